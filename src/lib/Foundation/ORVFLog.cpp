@@ -1,0 +1,8 @@
+#include "Foundation/ORVFLog.h"
+
+#include <QDebug>
+
+void ORVFLogLine(const QString& line)
+{
+    qInfo().noquote() << line;
+}
