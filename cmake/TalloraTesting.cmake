@@ -9,7 +9,7 @@ function(orv_add_test_program name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE OrvTestSupport ${ARG_LINKS})
   orv_set_warnings(${name})
-  target_precompile_headers(${name} REUSE_FROM OrvTestSupport)
+  target_precompile_headers(${name} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/pch/QtCorePch.h" <gtest/gtest.h>)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
