@@ -15,7 +15,8 @@ public:
     // match case-insensitive, [d] ignores diacritics in the text and the pattern).
     static bool matches(const QString& pattern, const QString& text, unsigned options);
 
-    // The ICU time limit of one match, in the engine's steps (roughly milliseconds).
+    // The ICU time limit of one match, in its own units (300 is a few tens of milliseconds):
+    // far above any real details text, far below a visible hang.
     static constexpr int kTimeLimit = 300;
 };
 
