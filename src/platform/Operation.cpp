@@ -60,17 +60,16 @@ void Operation::finish()
             qWarning().noquote() << QStringLiteral("Exception in the completion block of operation %1").arg(description());
         }
     }
-    {
-        std::lock_guard lock(m_mutex);
-        m_completionDone = true;
-        m_finishedCondition.notify_all();
-    }
+    // The queue lets the operation go before anyone waiting for it wakes up.
+    if (finishedInQueue)
+        finishedInQueue(*this);
     for (const std::weak_ptr<Operation>& weakDependent : dependents) {
         if (std::shared_ptr<Operation> dependent = weakDependent.lock())
             dependent->notifyReadinessChanged();
     }
-    if (finishedInQueue)
-        finishedInQueue(*this);
+    std::lock_guard lock(m_mutex);
+    m_completionDone = true;
+    m_finishedCondition.notify_all();
 }
 
 void Operation::cancel()

@@ -56,7 +56,7 @@ public:
     // For logs: the name, or the class and address when unnamed.
     virtual QString description() const;
 
-    // Blocks until the operation has finished and its completion block has run.
+    // Blocks until the operation has finished, its completion block has run and its queue has let it go.
     void waitUntilFinished() const;
 
     // Values other layers attach to any operation, keyed by the address of a private key.
