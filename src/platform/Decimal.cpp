@@ -1,0 +1,633 @@
+#include "platform/Decimal.h"
+
+#include "platform/DecimalBehavior.h"
+#include "platform/Error.h"
+#include "platform/WideUnsigned.h"
+
+#include <QDebug>
+#include <QHashFunctions>
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+
+namespace orv {
+
+using detail::UInt128;
+using detail::WideUnsigned;
+
+const QString DecimalCalculationErrorDomain = QStringLiteral("NSDecimalNumber calculation error");
+
+namespace {
+
+// Exponents beyond this are far outside the range; clamping keeps int arithmetic safe.
+constexpr int ExponentClamp = 1000000;
+
+int clampExponent(qint64 exponent)
+{
+    return int(std::clamp<qint64>(exponent, -ExponentClamp, ExponentClamp));
+}
+
+// An exact intermediate result. `sticky` says the true magnitude exceeds `magnitude` by a
+// positive fraction of its last digit; `inexact` says an earlier step already rounded.
+struct WideResult {
+    WideUnsigned magnitude;
+    int exponent = 0;
+    bool negative = false;
+    bool sticky = false;
+    bool inexact = false;
+};
+
+// Rounding, parsing and storage: keep what can be kept, NaN beyond the range, zero below it.
+class LenientBehavior final : public DecimalBehavior {
+public:
+    LenientBehavior(RoundingMode mode, qint16 scale) : m_mode(mode), m_scale(scale) { }
+    RoundingMode roundingMode() const override { return m_mode; }
+    qint16 scale() const override { return m_scale; }
+    DecimalErrorAnswer answerForError(CalculationError error, const Decimal&, const Decimal&) const override
+    {
+        return error == CalculationError::Underflow ? DecimalErrorAnswer::replaceBy(Decimal())
+                                                    : DecimalErrorAnswer::keepResult();
+    }
+
+private:
+    RoundingMode m_mode;
+    qint16 m_scale;
+};
+
+const LenientBehavior& parseBehavior()
+{
+    static const LenientBehavior behavior(RoundingMode::Plain, Decimal::NoScale);
+    return behavior;
+}
+
+} // namespace
+
+class DecimalArithmetic {
+public:
+    static WideResult wide(const Decimal& value)
+    {
+        WideResult result;
+        result.magnitude = WideUnsigned(mantissa(value));
+        result.exponent = value.m_exponent;
+        result.negative = value.m_negative;
+        return result;
+    }
+
+    static UInt128 mantissa(const Decimal& value) { return (UInt128(value.m_high) << 64) | value.m_low; }
+
+    static Decimal make(bool negative, UInt128 magnitude, int exponent)
+    {
+        Decimal result;
+        result.m_high = quint64(magnitude >> 64);
+        result.m_low = quint64(magnitude);
+        result.m_exponent = qint16(exponent);
+        result.m_negative = negative && magnitude != 0;
+        return result;
+    }
+
+    static Decimal nan()
+    {
+        Decimal result;
+        result.m_nan = true;
+        return result;
+    }
+
+    // Whether dropping the lowest digits must add one to the kept part.
+    static bool roundsAwayFromTruncation(RoundingMode mode, bool negative, int roundingDigit, bool restNonzero,
+                                         bool keptIsOdd)
+    {
+        const bool inexact = roundingDigit != 0 || restNonzero;
+        switch (mode) {
+        case RoundingMode::Down:
+            return inexact && negative;
+        case RoundingMode::Up:
+            return inexact && !negative;
+        case RoundingMode::Bankers:
+            return roundingDigit > 5 || (roundingDigit == 5 && (restNonzero || keptIsOdd));
+        case RoundingMode::Plain:
+        default:
+            return roundingDigit >= 5;
+        }
+    }
+
+    // Drops `count` low digits of the magnitude with the given rounding; answers whether
+    // anything nonzero was dropped.
+    static bool dropDigits(WideResult& value, int count, RoundingMode mode)
+    {
+        if (count <= 0)
+            return value.sticky;
+        bool restNonzero = value.magnitude.divideByPowerOf10(count - 1) || value.sticky;
+        const int roundingDigit = int(value.magnitude.divideSmall(10));
+        value.exponent += count;
+        value.sticky = false;
+        if (roundsAwayFromTruncation(mode, value.negative, roundingDigit, restNonzero, value.magnitude.isOdd())) {
+            value.magnitude.addSmall(1);
+            if (value.magnitude.digitCount() > Decimal::MaxDigits) {
+                value.magnitude.divideSmall(10);
+                ++value.exponent;
+            }
+        }
+        return roundingDigit != 0 || restNonzero;
+    }
+
+    static void stripTrailingZeros(WideResult& value)
+    {
+        if (value.magnitude.isZero()) {
+            value.exponent = 0;
+            value.negative = false;
+            return;
+        }
+        while (value.exponent < Decimal::MaxExponent) {
+            WideUnsigned shorter = value.magnitude;
+            if (shorter.divideSmall(10) != 0)
+                break;
+            value.magnitude = shorter;
+            ++value.exponent;
+        }
+    }
+
+    // Rounds an exact result once and settles its errors with the behaviour.
+    static Decimal finish(WideResult value, const DecimalBehavior& behavior, const Decimal& left,
+                          const Decimal& right, Error* error)
+    {
+        const bool wasNonzero = !value.magnitude.isZero() || value.sticky;
+        const int digits = value.magnitude.digitCount();
+        const int precisionDrop = std::max(0, digits - Decimal::MaxDigits);
+        const int scaleDrop = behavior.scale() == Decimal::NoScale ? INT_MIN : -value.exponent - behavior.scale();
+        const int floorDrop = Decimal::MinExponent - value.exponent;
+        const int drop = std::max({precisionDrop, scaleDrop, floorDrop, 0});
+        const bool floorBinds = floorDrop > 0 && floorDrop == drop && floorDrop > precisionDrop && floorDrop > scaleDrop;
+
+        bool lostPrecision = value.inexact || value.sticky;
+        if (precisionDrop > 0 && !lostPrecision) {
+            WideUnsigned probe = value.magnitude;
+            lostPrecision = probe.divideByPowerOf10(precisionDrop);
+        }
+        const bool droppedNonzero = dropDigits(value, drop, behavior.roundingMode());
+        stripTrailingZeros(value);
+
+        CalculationError kind = CalculationError::NoError;
+        if (floorBinds && droppedNonzero && value.magnitude.isZero() && wasNonzero)
+            kind = CalculationError::Underflow;
+        else if (!normaliseExponent(value))
+            kind = CalculationError::Overflow;
+        else if (lostPrecision || (floorBinds && droppedNonzero))
+            kind = CalculationError::LossOfPrecision;
+
+        Decimal result = make(value.negative, value.magnitude.low128(), value.exponent);
+        if (kind == CalculationError::Overflow)
+            result = nan();
+        if (kind == CalculationError::NoError)
+            return result;
+        return settle(kind, result, behavior, left, right, error);
+    }
+
+    // Brings an exponent above the range down by lengthening the mantissa; false when it can't.
+    static bool normaliseExponent(WideResult& value)
+    {
+        while (value.exponent > Decimal::MaxExponent && value.magnitude.digitCount() < Decimal::MaxDigits) {
+            value.magnitude.multiplySmall(10);
+            --value.exponent;
+        }
+        return value.exponent <= Decimal::MaxExponent;
+    }
+
+    static Decimal settle(CalculationError kind, const Decimal& computed, const DecimalBehavior& behavior,
+                          const Decimal& left, const Decimal& right, Error* error)
+    {
+        const DecimalErrorAnswer answer = behavior.answerForError(kind, left, right);
+        switch (answer.kind) {
+        case DecimalErrorAnswer::Kind::KeepResult:
+            return computed;
+        case DecimalErrorAnswer::Kind::Replace:
+            return answer.replacement;
+        case DecimalErrorAnswer::Kind::Raise:
+            break;
+        }
+        const QString reason = answer.reason.isEmpty() ? DecimalBehavior::raiseReason(kind, left, right) : answer.reason;
+        qWarning().noquote() << DecimalCalculationErrorDomain + QStringLiteral(": ") + reason;
+        setError(error, Error::make(DecimalCalculationErrorDomain, qint64(kind), reason));
+        return nan();
+    }
+
+    static Decimal add(const Decimal& a, const Decimal& b, bool subtract, const DecimalBehavior& behavior,
+                       Error* error)
+    {
+        if (a.m_nan || b.m_nan)
+            return nan();
+        WideResult sum = addMagnitudes(a, subtract ? b.negated() : b);
+        return finish(sum, behavior, a, b, error);
+    }
+
+    static WideResult addMagnitudes(const Decimal& a, const Decimal& b)
+    {
+        if (b.isZero())
+            return wide(a);
+        if (a.isZero())
+            return wide(b);
+        const Decimal& high = a.m_exponent >= b.m_exponent ? a : b;
+        const Decimal& low = a.m_exponent >= b.m_exponent ? b : a;
+        WideResult h = wide(high);
+        WideResult l = wide(low);
+        const int difference = high.m_exponent - low.m_exponent;
+        bool sticky = false;
+        if (difference <= Decimal::MaxDigits + 1) {
+            h.magnitude.multiplyByPowerOf10(difference);
+            h.exponent = low.m_exponent;
+        } else {
+            // The low operand lies wholly below the 39th digit of the high one: keep one guard
+            // digit and remember whether anything below it was nonzero.
+            h.magnitude.multiplyByPowerOf10(Decimal::MaxDigits + 1);
+            h.exponent = high.m_exponent - (Decimal::MaxDigits + 1);
+            sticky = l.magnitude.divideByPowerOf10(h.exponent - low.m_exponent);
+        }
+        WideResult result;
+        result.exponent = h.exponent;
+        if (h.negative == l.negative) {
+            result.magnitude = h.magnitude;
+            result.magnitude.add(l.magnitude);
+            result.negative = h.negative;
+            result.sticky = sticky;
+            return result;
+        }
+        const int order = h.magnitude.compare(l.magnitude);
+        if (order == 0 && !sticky)
+            return result;
+        const WideResult& larger = order > 0 ? h : l;
+        const WideResult& smaller = order > 0 ? l : h;
+        result.magnitude = larger.magnitude;
+        result.magnitude.subtract(smaller.magnitude);
+        result.negative = larger.negative;
+        if (sticky) {
+            // The true difference is a fraction below this one.
+            result.magnitude.subtract(WideUnsigned(1));
+            result.sticky = true;
+        }
+        return result;
+    }
+
+    static WideResult multiplyWide(const WideResult& a, const WideResult& b)
+    {
+        WideResult result;
+        result.magnitude = WideUnsigned::product(a.magnitude.low128(), b.magnitude.low128());
+        result.exponent = clampExponent(qint64(a.exponent) + b.exponent);
+        result.negative = a.negative != b.negative;
+        result.inexact = a.inexact || b.inexact;
+        return result;
+    }
+
+    static Decimal multiply(const Decimal& a, const Decimal& b, const DecimalBehavior& behavior, Error* error)
+    {
+        if (a.m_nan || b.m_nan)
+            return nan();
+        return finish(multiplyWide(wide(a), wide(b)), behavior, a, b, error);
+    }
+
+    static Decimal divide(const Decimal& a, const Decimal& b, const DecimalBehavior& behavior, Error* error)
+    {
+        if (a.m_nan || b.m_nan)
+            return nan();
+        if (b.isZero())
+            return settle(CalculationError::DivideByZero, nan(), behavior, a, b, error);
+        if (a.isZero())
+            return finish(wide(a), behavior, a, b, error);
+        WideResult quotient = wide(a);
+        // Widen the dividend to 77 digits so that the quotient has at least 39.
+        const int shift = 77 - quotient.magnitude.digitCount();
+        quotient.magnitude.multiplyByPowerOf10(shift);
+        quotient.sticky = quotient.magnitude.divideLarge(mantissa(b)) != 0;
+        quotient.exponent = a.m_exponent - shift - b.m_exponent;
+        quotient.negative = a.m_negative != b.m_negative;
+        return finish(quotient, behavior, a, b, error);
+    }
+
+    // Rounds to 38 digits between the steps of a power.
+    static void roundToPrecision(WideResult& value, RoundingMode mode)
+    {
+        const int drop = value.magnitude.digitCount() - Decimal::MaxDigits;
+        if (drop > 0 && dropDigits(value, drop, mode))
+            value.inexact = true;
+    }
+
+    static Decimal power(const Decimal& base, unsigned exponent, const DecimalBehavior& behavior, Error* error)
+    {
+        if (base.m_nan)
+            return nan();
+        WideResult result = wide(Decimal(1));
+        WideResult square = wide(base);
+        for (unsigned remaining = exponent; remaining != 0; remaining >>= 1) {
+            if (remaining & 1) {
+                result = multiplyWide(result, square);
+                roundToPrecision(result, behavior.roundingMode());
+            }
+            if (remaining > 1) {
+                square = multiplyWide(square, square);
+                roundToPrecision(square, behavior.roundingMode());
+            }
+        }
+        return finish(result, behavior, base, Decimal(qint64(exponent)), error);
+    }
+
+    static Decimal scaleByPowerOf10(const Decimal& value, int power, const DecimalBehavior& behavior, Error* error)
+    {
+        if (value.m_nan)
+            return nan();
+        WideResult scaled = wide(value);
+        if (!value.isZero())
+            scaled.exponent = clampExponent(qint64(scaled.exponent) + power);
+        return finish(scaled, behavior, value, Decimal(power), error);
+    }
+
+    static int compare(const Decimal& a, const Decimal& b)
+    {
+        if (a.m_nan || b.m_nan)
+            return a.m_nan == b.m_nan ? 0 : (a.m_nan ? -1 : 1);
+        const int signA = a.sign();
+        const int signB = b.sign();
+        if (signA != signB)
+            return signA < signB ? -1 : 1;
+        if (signA == 0)
+            return 0;
+        UInt128 ma = mantissa(a);
+        UInt128 mb = mantissa(b);
+        const int magnitudeA = detail::digitCount(ma) + a.m_exponent;
+        const int magnitudeB = detail::digitCount(mb) + b.m_exponent;
+        int order = 0;
+        if (magnitudeA != magnitudeB) {
+            order = magnitudeA < magnitudeB ? -1 : 1;
+        } else {
+            // Same leading position: the one with the larger exponent has fewer digits and
+            // widening it stays within 38 digits.
+            if (a.m_exponent > b.m_exponent)
+                ma *= detail::powerOf10As128(a.m_exponent - b.m_exponent);
+            else
+                mb *= detail::powerOf10As128(b.m_exponent - a.m_exponent);
+            order = ma == mb ? 0 : (ma < mb ? -1 : 1);
+        }
+        return signA * order;
+    }
+
+    static Decimal parse(QStringView text);
+    static QString print(const Decimal& value);
+    static std::optional<qint64> truncatedInteger(const Decimal& value);
+};
+
+namespace {
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Reads the digits of a numeral into a wide result: at most 77 significant digits, the rest
+// only move the exponent and mark the value as having more below.
+class NumeralReader {
+public:
+    explicit NumeralReader(QStringView text) : m_text(text) { }
+
+    bool read(WideResult& out)
+    {
+        if (m_position < m_text.size() && (m_text[m_position] == u'+' || m_text[m_position] == u'-'))
+            out.negative = m_text[m_position++] == u'-';
+        readDigits(out, false);
+        if (m_position < m_text.size() && m_text[m_position] == u'.') {
+            ++m_position;
+            readDigits(out, true);
+        }
+        if (!m_sawDigit)
+            return false;
+        qint64 exponent = 0;
+        if (m_position < m_text.size() && (m_text[m_position] == u'e' || m_text[m_position] == u'E')) {
+            ++m_position;
+            if (!readExponent(exponent))
+                return false;
+        }
+        out.exponent = clampExponent(m_exponent + exponent);
+        return m_position == m_text.size();
+    }
+
+private:
+    void readDigits(WideResult& out, bool fraction)
+    {
+        for (; m_position < m_text.size() && isAsciiDigit(m_text[m_position]); ++m_position) {
+            const int digit = m_text[m_position].unicode() - u'0';
+            m_sawDigit = true;
+            if (m_significant == 0 && digit == 0) {
+                m_exponent -= fraction ? 1 : 0;
+                continue;
+            }
+            if (m_significant < 77) {
+                out.magnitude.multiplySmall(10);
+                out.magnitude.addSmall(quint64(digit));
+                ++m_significant;
+                m_exponent -= fraction ? 1 : 0;
+            } else {
+                m_exponent += fraction ? 0 : 1;
+                out.sticky = out.sticky || digit != 0;
+            }
+        }
+    }
+
+    bool readExponent(qint64& exponent)
+    {
+        bool negative = false;
+        if (m_position < m_text.size() && (m_text[m_position] == u'+' || m_text[m_position] == u'-'))
+            negative = m_text[m_position++] == u'-';
+        const qsizetype start = m_position;
+        for (; m_position < m_text.size() && isAsciiDigit(m_text[m_position]); ++m_position)
+            exponent = std::min<qint64>(exponent * 10 + (m_text[m_position].unicode() - u'0'), ExponentClamp);
+        if (negative)
+            exponent = -exponent;
+        return m_position > start;
+    }
+
+    QStringView m_text;
+    qsizetype m_position = 0;
+    qint64 m_exponent = 0;
+    int m_significant = 0;
+    bool m_sawDigit = false;
+};
+
+} // namespace
+
+Decimal DecimalArithmetic::parse(QStringView text)
+{
+    text = text.trimmed();
+    if (text.compare(u"NaN", Qt::CaseInsensitive) == 0)
+        return nan();
+    WideResult value;
+    if (!NumeralReader(text).read(value))
+        return nan();
+    return finish(value, parseBehavior(), Decimal(), Decimal(), nullptr);
+}
+
+QString DecimalArithmetic::print(const Decimal& value)
+{
+    if (value.m_nan)
+        return QStringLiteral("NaN");
+    QString digits;
+    UInt128 magnitude = mantissa(value);
+    do {
+        digits.prepend(QChar(u'0' + int(magnitude % 10)));
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value.m_exponent >= 0) {
+        if (!value.isZero())
+            digits.append(QString(value.m_exponent, u'0'));
+    } else {
+        const int fractionDigits = -value.m_exponent;
+        if (digits.size() <= fractionDigits)
+            digits.prepend(QString(fractionDigits - digits.size() + 1, u'0'));
+        digits.insert(digits.size() - fractionDigits, u'.');
+    }
+    if (value.m_negative)
+        digits.prepend(u'-');
+    return digits;
+}
+
+std::optional<qint64> DecimalArithmetic::truncatedInteger(const Decimal& value)
+{
+    if (value.m_nan)
+        return std::nullopt;
+    WideResult w = wide(value);
+    if (w.exponent >= 0) {
+        if (w.magnitude.digitCount() + w.exponent > 20)
+            return std::nullopt;
+        w.magnitude.multiplyByPowerOf10(w.exponent);
+    } else {
+        w.magnitude.divideByPowerOf10(-w.exponent);
+    }
+    const UInt128 limit = UInt128(quint64(1) << 63) - (w.negative ? 0 : 1);
+    if (!w.magnitude.fits128() || w.magnitude.low128() > limit)
+        return std::nullopt;
+    const UInt128 magnitude = w.magnitude.low128();
+    return w.negative ? qint64(0 - quint64(magnitude)) : qint64(magnitude);
+}
+
+namespace {
+const DecimalBehavior& orDefault(const DecimalBehavior* behavior)
+{
+    return behavior ? *behavior : DecimalBehavior::defaultBehavior();
+}
+} // namespace
+
+void Decimal::setInteger(bool negative, quint64 magnitude)
+{
+    WideResult value;
+    value.magnitude = WideUnsigned(magnitude);
+    value.negative = negative;
+    DecimalArithmetic::stripTrailingZeros(value);
+    *this = DecimalArithmetic::make(value.negative, value.magnitude.low128(), value.exponent);
+}
+
+Decimal Decimal::notANumber()
+{
+    return DecimalArithmetic::nan();
+}
+
+Decimal Decimal::fromDouble(double value)
+{
+    char buffer[64];
+    const auto [end, status] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (status != std::errc())
+        return notANumber();
+    return fromString(QString::fromLatin1(buffer, end - buffer));
+}
+
+Decimal Decimal::fromString(QStringView text)
+{
+    return DecimalArithmetic::parse(text);
+}
+
+Decimal Decimal::fromParts(bool negative, quint64 mantissaHigh, quint64 mantissaLow, int exponent)
+{
+    WideResult value;
+    value.magnitude = WideUnsigned((UInt128(mantissaHigh) << 64) | mantissaLow);
+    value.exponent = clampExponent(exponent);
+    value.negative = negative;
+    return DecimalArithmetic::finish(value, parseBehavior(), Decimal(), Decimal(), nullptr);
+}
+
+QString Decimal::toString() const
+{
+    return DecimalArithmetic::print(*this);
+}
+
+double Decimal::toDouble() const
+{
+    if (m_nan)
+        return std::numeric_limits<double>::quiet_NaN();
+    const QByteArray text = toString().toLatin1();
+    double result = 0;
+    std::from_chars(text.constData(), text.constData() + text.size(), result);
+    return result;
+}
+
+std::optional<qint64> Decimal::toInt64() const
+{
+    return DecimalArithmetic::truncatedInteger(*this);
+}
+
+Decimal Decimal::adding(const Decimal& other, const DecimalBehavior* behavior, Error* error) const
+{
+    return DecimalArithmetic::add(*this, other, false, orDefault(behavior), error);
+}
+
+Decimal Decimal::subtracting(const Decimal& other, const DecimalBehavior* behavior, Error* error) const
+{
+    return DecimalArithmetic::add(*this, other, true, orDefault(behavior), error);
+}
+
+Decimal Decimal::multiplying(const Decimal& other, const DecimalBehavior* behavior, Error* error) const
+{
+    return DecimalArithmetic::multiply(*this, other, orDefault(behavior), error);
+}
+
+Decimal Decimal::dividing(const Decimal& divisor, const DecimalBehavior* behavior, Error* error) const
+{
+    return DecimalArithmetic::divide(*this, divisor, orDefault(behavior), error);
+}
+
+Decimal Decimal::raisedToPower(unsigned power, const DecimalBehavior* behavior, Error* error) const
+{
+    return DecimalArithmetic::power(*this, power, orDefault(behavior), error);
+}
+
+Decimal Decimal::multiplyingByPowerOf10(int power, const DecimalBehavior* behavior, Error* error) const
+{
+    return DecimalArithmetic::scaleByPowerOf10(*this, power, orDefault(behavior), error);
+}
+
+Decimal Decimal::rounded(const DecimalBehavior* behavior, Error* error) const
+{
+    if (m_nan)
+        return *this;
+    return DecimalArithmetic::finish(DecimalArithmetic::wide(*this), orDefault(behavior), *this, Decimal(), error);
+}
+
+Decimal Decimal::rounded(int scale, RoundingMode mode) const
+{
+    const LenientBehavior behavior(mode, qint16(std::clamp(scale, -32767, 32766)));
+    return rounded(&behavior);
+}
+
+Decimal Decimal::negated() const
+{
+    Decimal result = *this;
+    result.m_negative = !m_nan && !isZero() && !m_negative;
+    return result;
+}
+
+int Decimal::compare(const Decimal& other) const
+{
+    return DecimalArithmetic::compare(*this, other);
+}
+
+size_t qHash(const Decimal& value, size_t seed) noexcept
+{
+    return qHashMulti(seed, value.mantissaHigh(), value.mantissaLow(), value.exponent(), value.isNegative(),
+                      value.isNaN());
+}
+
+} // namespace orv

@@ -1,0 +1,605 @@
+#include "platform/PropertyList.h"
+
+#include "platform/AtomicFile.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QXmlStreamReader>
+#include <QtEndian>
+
+#include <plist/plist.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace orv {
+
+namespace {
+
+// Seconds between 1970-01-01 and 2001-01-01, the reference date of property-list dates.
+constexpr qint64 kReferenceDateOffsetMSecs = 978307200000LL;
+const QString kUidKey = QStringLiteral("CF$UID");
+
+Error corruptError(const QString& reason)
+{
+    return Error::make(NSCocoaErrorDomain, NSPropertyListReadCorruptError,
+                       QStringLiteral("The data couldn\u2019t be read because it isn\u2019t in the correct format. (%1)").arg(reason));
+}
+
+Error invalidValueError(const QString& what)
+{
+    return Error::make(NSCocoaErrorDomain, NSPropertyListWriteInvalidError,
+                       QStringLiteral("Property list invalid for format: %1").arg(what));
+}
+
+// Owns a libplist node tree.
+struct NodeDeleter {
+    void operator()(void* node) const
+    {
+        if (node)
+            plist_free(static_cast<plist_t>(node));
+    }
+};
+using NodePtr = std::unique_ptr<void, NodeDeleter>;
+
+// ---------------------------------------------------------------------------------------------
+// libplist 2.2.0 cannot say through its API whether an integer node is a negative 64-bit value
+// or an unsigned value above the signed range, loses the sign of a date's fraction before 2001
+// and limits dates to 32-bit seconds. Serialising one node as binary shows the stored bits, and
+// a hand-made binary list makes a node from exact bits; both go through the public API only.
+
+QByteArray binaryOfSingleNode(plist_t node)
+{
+    NodePtr array(plist_new_array());
+    plist_array_append_item(array.get(), plist_copy(node));
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(array.get(), &bytes, &length);
+    QByteArray result(bytes, bytes ? qsizetype(length) : 0);
+    if (bytes)
+        plist_to_bin_free(bytes);
+    return result;
+}
+
+// The object of a one-element array: "bplist00", the array (2 bytes), then the element.
+constexpr int kSingleElementOffset = 10;
+
+plist_t nodeFromSingleElementBinary(const QByteArray& element)
+{
+    QByteArray bytes("bplist00");
+    bytes.append(char(0xA1)).append(char(0x01)); // array of one, reference 1
+    bytes.append(element);
+    const quint64 offsetTableOffset = quint64(bytes.size());
+    bytes.append(char(8)).append(char(kSingleElementOffset));
+    QByteArray trailer(32, '\0');
+    trailer[6] = 1; // offset size
+    trailer[7] = 1; // reference size
+    qToBigEndian<quint64>(2, trailer.data() + 8);
+    qToBigEndian<quint64>(0, trailer.data() + 16);
+    qToBigEndian<quint64>(offsetTableOffset, trailer.data() + 24);
+    bytes.append(trailer);
+
+    plist_t array = nullptr;
+    plist_from_bin(bytes.constData(), uint32_t(bytes.size()), &array);
+    if (!array)
+        return nullptr;
+    plist_t element0 = plist_copy(plist_array_get_item(array, 0));
+    plist_free(array);
+    return element0;
+}
+
+double exactDateValue(plist_t node)
+{
+    const QByteArray bytes = binaryOfSingleNode(node);
+    if (bytes.size() >= kSingleElementOffset + 9 && quint8(bytes[kSingleElementOffset]) == 0x33)
+        return qFromBigEndian<double>(bytes.constData() + kSingleElementOffset + 1);
+    int32_t seconds = 0;
+    int32_t microseconds = 0;
+    plist_get_date_val(node, &seconds, &microseconds);
+    return double(seconds) + double(microseconds) / 1e6;
+}
+
+plist_t newDateNode(double secondsSinceReferenceDate)
+{
+    QByteArray element(1, char(0x33));
+    element.resize(9);
+    qToBigEndian<double>(secondsSinceReferenceDate, element.data() + 1);
+    return nodeFromSingleElementBinary(element);
+}
+
+bool isUnsignedBeyondSignedRange(plist_t node)
+{
+    const QByteArray bytes = binaryOfSingleNode(node);
+    return bytes.size() > kSingleElementOffset && quint8(bytes[kSingleElementOffset]) == 0x14;
+}
+
+plist_t newUnsignedNode(quint64 value)
+{
+    if (value <= quint64(std::numeric_limits<qint64>::max()))
+        return plist_new_uint(value);
+    QByteArray element(17, '\0');
+    element[0] = char(0x14);
+    qToBigEndian<quint64>(value, element.data() + 9);
+    return nodeFromSingleElementBinary(element);
+}
+
+QDateTime dateTimeFromReferenceSeconds(double seconds)
+{
+    return QDateTime::fromMSecsSinceEpoch(kReferenceDateOffsetMSecs + qint64(std::llround(seconds * 1000.0)),
+                                          Qt::UTC);
+}
+
+double referenceSecondsFromDateTime(const QDateTime& dateTime)
+{
+    return double(dateTime.toMSecsSinceEpoch() - kReferenceDateOffsetMSecs) / 1000.0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// libplist's XML reader is forgiving (text where a number belongs reads as 0, a bad date as
+// 1970, a key without a value is dropped). Money depends on these files, so the text is checked
+// strictly first and libplist only reads what passed.
+
+class XmlPropertyListChecker {
+public:
+    explicit XmlPropertyListChecker(const QByteArray& bytes) : m_reader(bytes) {}
+
+    bool check(QString* reason)
+    {
+        if (!nextElement() || m_reader.name() != QLatin1String("plist"))
+            return fail(QStringLiteral("no plist element"), reason);
+        if (!nextElement())
+            return fail(QStringLiteral("the plist element holds no value"), reason);
+        if (!checkValue())
+            return fail(m_problem, reason);
+        if (nextElement())
+            return fail(QStringLiteral("more than one value in the plist element"), reason);
+        if (m_strayText)
+            return fail(m_problem, reason);
+        while (!m_reader.atEnd())
+            m_reader.readNext();
+        if (m_reader.hasError())
+            return fail(m_reader.errorString(), reason);
+        return true;
+    }
+
+private:
+    // Moves to the next start element inside the current one; false at its end element.
+    bool nextElement()
+    {
+        while (!m_reader.atEnd()) {
+            switch (m_reader.readNext()) {
+            case QXmlStreamReader::StartElement:
+                return true;
+            case QXmlStreamReader::EndElement:
+            case QXmlStreamReader::EndDocument:
+                return false;
+            case QXmlStreamReader::Characters:
+                if (!m_reader.isWhitespace()) {
+                    m_problem = QStringLiteral("stray text \"%1\"").arg(m_reader.text().toString().left(40));
+                    m_strayText = true;
+                    return false;
+                }
+                break;
+            default:
+                break;
+            }
+        }
+        return false;
+    }
+
+    bool problem(const QString& text)
+    {
+        if (m_problem.isEmpty())
+            m_problem = text;
+        return false;
+    }
+
+    bool readerOk() { return !m_reader.hasError() || problem(m_reader.errorString()); }
+
+    bool checkValue()
+    {
+        const QString name = m_reader.name().toString();
+        if (name == QLatin1String("dict"))
+            return checkDictionary();
+        if (name == QLatin1String("array"))
+            return checkArray();
+        if (name == QLatin1String("true") || name == QLatin1String("false"))
+            return checkEmpty(name);
+        if (name == QLatin1String("string"))
+            return readText(nullptr) || problem(QStringLiteral("bad %1").arg(name));
+        QString text;
+        if (!readText(&text))
+            return problem(QStringLiteral("bad %1").arg(name));
+        if (name == QLatin1String("integer"))
+            return isInteger(text.trimmed()) || problem(QStringLiteral("bad integer \"%1\"").arg(text));
+        if (name == QLatin1String("real"))
+            return isReal(text.trimmed()) || problem(QStringLiteral("bad real \"%1\"").arg(text));
+        if (name == QLatin1String("date"))
+            return isDate(text.trimmed()) || problem(QStringLiteral("bad date \"%1\"").arg(text));
+        if (name == QLatin1String("data"))
+            return isBase64(text) || problem(QStringLiteral("bad data"));
+        return problem(QStringLiteral("unknown element <%1>").arg(name));
+    }
+
+    bool readText(QString* text)
+    {
+        const QString value = m_reader.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+        if (m_reader.hasError())
+            return false;
+        if (text)
+            *text = value;
+        return true;
+    }
+
+    bool checkEmpty(const QString& name)
+    {
+        QString text;
+        return (readText(&text) && text.trimmed().isEmpty()) || problem(QStringLiteral("bad <%1/>").arg(name));
+    }
+
+    bool checkArray()
+    {
+        while (nextElement()) {
+            if (!checkValue())
+                return false;
+        }
+        return !m_strayText && readerOk();
+    }
+
+    bool checkDictionary()
+    {
+        while (nextElement()) {
+            if (m_reader.name() != QLatin1String("key"))
+                return problem(QStringLiteral("a dictionary value without a key"));
+            if (!readText(nullptr))
+                return problem(QStringLiteral("bad key"));
+            if (!nextElement())
+                return problem(QStringLiteral("a dictionary key without a value"));
+            if (m_reader.name() == QLatin1String("key"))
+                return problem(QStringLiteral("a dictionary key without a value"));
+            if (!checkValue())
+                return false;
+        }
+        return !m_strayText && readerOk();
+    }
+
+    static bool isInteger(const QString& text)
+    {
+        static const QRegularExpression pattern(QStringLiteral("^([+-]?)(0[xX])?([0-9A-Fa-f]+)$"));
+        const QRegularExpressionMatch match = pattern.match(text);
+        if (!match.hasMatch())
+            return false;
+        const bool hex = !match.captured(2).isEmpty();
+        const QString digits = match.captured(3);
+        if (!hex && digits.contains(QRegularExpression(QStringLiteral("[^0-9]"))))
+            return false;
+        bool ok = false;
+        if (match.captured(1) == QLatin1String("-"))
+            (QLatin1Char('-') + digits).toLongLong(&ok, hex ? 16 : 10);
+        else
+            digits.toULongLong(&ok, hex ? 16 : 10);
+        return ok;
+    }
+
+    static bool isReal(const QString& text)
+    {
+        static const QStringList special{QStringLiteral("nan"), QStringLiteral("inf"), QStringLiteral("+inf"),
+                                         QStringLiteral("-inf"), QStringLiteral("infinity"),
+                                         QStringLiteral("+infinity"), QStringLiteral("-infinity")};
+        if (special.contains(text.toLower()))
+            return true;
+        bool ok = false;
+        text.toDouble(&ok);
+        return ok;
+    }
+
+    static bool isDate(const QString& text)
+    {
+        static const QRegularExpression pattern(
+            QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z$"));
+        return pattern.match(text).hasMatch()
+            && QDateTime::fromString(text, Qt::ISODate).isValid();
+    }
+
+    static bool isBase64(const QString& text)
+    {
+        QString compact = text;
+        compact.remove(QRegularExpression(QStringLiteral("\\s")));
+        static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9+/]*={0,2}$"));
+        if (!pattern.match(compact).hasMatch() || compact.size() % 4 == 1)
+            return false;
+        return QByteArray::fromBase64Encoding(compact.toLatin1(), QByteArray::AbortOnBase64DecodingErrors)
+            .decodingStatus == QByteArray::Base64DecodingStatus::Ok;
+    }
+
+    static bool fail(const QString& text, QString* reason)
+    {
+        if (reason)
+            *reason = text;
+        return false;
+    }
+
+    QXmlStreamReader m_reader;
+    QString m_problem;
+    bool m_strayText = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// libplist nodes to QVariant.
+
+QVariant variantFromNode(plist_t node);
+
+QVariant dictionaryFromNode(plist_t node)
+{
+    QVariantMap map;
+    plist_dict_iter iterator = nullptr;
+    plist_dict_new_iter(node, &iterator);
+    for (;;) {
+        char* key = nullptr;
+        plist_t value = nullptr;
+        plist_dict_next_item(node, iterator, &key, &value);
+        if (!value) {
+            std::free(key);
+            break;
+        }
+        map.insert(QString::fromUtf8(key), variantFromNode(value));
+        std::free(key);
+    }
+    std::free(iterator);
+    // Keyed archives written as XML hold their object references as one-entry dictionaries.
+    if (map.size() == 1 && map.contains(kUidKey) && map.value(kUidKey).typeId() == QMetaType::LongLong)
+        return QVariant::fromValue(PropertyListUid{quint64(map.value(kUidKey).toLongLong())});
+    return map;
+}
+
+QVariant integerFromNode(plist_t node)
+{
+    uint64_t value = 0;
+    plist_get_uint_val(node, &value);
+    if (value > uint64_t(std::numeric_limits<qint64>::max()) && isUnsignedBeyondSignedRange(node))
+        return QVariant::fromValue(quint64(value));
+    return QVariant::fromValue(qint64(value));
+}
+
+QVariant variantFromNode(plist_t node)
+{
+    switch (plist_get_node_type(node)) {
+    case PLIST_DICT:
+        return dictionaryFromNode(node);
+    case PLIST_ARRAY: {
+        QVariantList list;
+        const uint32_t count = plist_array_get_size(node);
+        list.reserve(count);
+        for (uint32_t index = 0; index < count; ++index)
+            list.append(variantFromNode(plist_array_get_item(node, index)));
+        return list;
+    }
+    case PLIST_STRING:
+    case PLIST_KEY: {
+        char* text = nullptr;
+        plist_get_string_val(node, &text);
+        const QString result = QString::fromUtf8(text);
+        std::free(text);
+        return result;
+    }
+    case PLIST_DATA: {
+        char* bytes = nullptr;
+        uint64_t length = 0;
+        plist_get_data_val(node, &bytes, &length);
+        const QByteArray result(bytes, qsizetype(length));
+        std::free(bytes);
+        return result;
+    }
+    case PLIST_DATE:
+        return dateTimeFromReferenceSeconds(exactDateValue(node));
+    case PLIST_UINT:
+        return integerFromNode(node);
+    case PLIST_REAL: {
+        double value = 0;
+        plist_get_real_val(node, &value);
+        return value;
+    }
+    case PLIST_BOOLEAN: {
+        uint8_t value = 0;
+        plist_get_bool_val(node, &value);
+        return value != 0;
+    }
+    case PLIST_UID: {
+        uint64_t value = 0;
+        plist_get_uid_val(node, &value);
+        return QVariant::fromValue(PropertyListUid{value});
+    }
+    default:
+        return {};
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// QVariant to libplist nodes.
+
+QString describeValue(const QVariant& value)
+{
+    if (!value.isValid())
+        return QStringLiteral("nil");
+    return QStringLiteral("a value of type %1").arg(QString::fromLatin1(value.typeName()));
+}
+
+plist_t nodeFromVariant(const QVariant& value, QString* problem);
+
+template <typename Map>
+plist_t dictionaryNode(const Map& map, QString* problem)
+{
+    NodePtr dict(plist_new_dict());
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        plist_t child = nodeFromVariant(it.value(), problem);
+        if (!child) {
+            *problem = QStringLiteral("%1 under the key \"%2\"").arg(*problem, it.key());
+            return nullptr;
+        }
+        plist_dict_set_item(dict.get(), it.key().toUtf8().constData(), child);
+    }
+    return dict.release();
+}
+
+plist_t arrayNode(const QVariantList& list, QString* problem)
+{
+    NodePtr array(plist_new_array());
+    for (qsizetype index = 0; index < list.size(); ++index) {
+        plist_t child = nodeFromVariant(list.at(index), problem);
+        if (!child) {
+            *problem = QStringLiteral("%1 at index %2").arg(*problem).arg(index);
+            return nullptr;
+        }
+        plist_array_append_item(array.get(), child);
+    }
+    return array.release();
+}
+
+plist_t nodeFromVariant(const QVariant& value, QString* problem)
+{
+    switch (value.typeId()) {
+    case QMetaType::QVariantMap:
+        return dictionaryNode(value.toMap(), problem);
+    case QMetaType::QVariantHash:
+        return dictionaryNode(value.toHash(), problem);
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList:
+        return arrayNode(value.toList(), problem);
+    case QMetaType::QString:
+        return plist_new_string(value.toString().toUtf8().constData());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return plist_new_data(bytes.constData(), uint64_t(bytes.size()));
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime dateTime = value.toDateTime();
+        if (!dateTime.isValid())
+            break;
+        return newDateNode(referenceSecondsFromDateTime(dateTime));
+    }
+    case QMetaType::Bool:
+        return plist_new_bool(value.toBool() ? 1 : 0);
+    case QMetaType::Int:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::SChar:
+        return plist_new_uint(uint64_t(value.toLongLong()));
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+        return newUnsignedNode(value.toULongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return plist_new_real(value.toDouble());
+    default:
+        if (value.metaType() == QMetaType::fromType<PropertyListUid>())
+            return plist_new_uid(value.value<PropertyListUid>().value);
+        break;
+    }
+    *problem = describeValue(value);
+    return nullptr;
+}
+
+} // namespace
+
+QVariant PropertyList::fromData(const QByteArray& bytes, PropertyListFormat* format, Error* error)
+{
+    if (bytes.isEmpty()) {
+        setError(error, corruptError(QStringLiteral("no data")));
+        return {};
+    }
+    const bool binary = plist_is_binary(bytes.constData(), uint32_t(bytes.size())) != 0;
+    if (!binary) {
+        QString reason;
+        if (!XmlPropertyListChecker(bytes).check(&reason)) {
+            setError(error, corruptError(reason));
+            return {};
+        }
+    }
+    plist_t root = nullptr;
+    if (binary)
+        plist_from_bin(bytes.constData(), uint32_t(bytes.size()), &root);
+    else
+        plist_from_xml(bytes.constData(), uint32_t(bytes.size()), &root);
+    if (!root) {
+        setError(error, corruptError(binary ? QStringLiteral("damaged binary property list")
+                                            : QStringLiteral("unreadable XML property list")));
+        return {};
+    }
+    NodePtr owner(root);
+    if (format)
+        *format = binary ? PropertyListFormat::Binary : PropertyListFormat::Xml;
+    return variantFromNode(root);
+}
+
+QVariant PropertyList::fromFile(const QString& path, PropertyListFormat* format, Error* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        const qint64 code = file.exists() ? NSFileReadUnknownError : NSFileNoSuchFileError;
+        Error failure = Error::make(NSCocoaErrorDomain, code,
+                                    QStringLiteral("The file \u201c%1\u201d couldn\u2019t be opened: %2")
+                                        .arg(path, file.errorString()));
+        failure.setUserInfoValue(NSFilePathErrorKey, path);
+        setError(error, failure);
+        return {};
+    }
+    Error readError;
+    QVariant value = fromData(file.readAll(), format, &readError);
+    if (!value.isValid()) {
+        readError.setUserInfoValue(NSFilePathErrorKey, path);
+        setError(error, readError);
+    }
+    return value;
+}
+
+QByteArray PropertyList::toData(const QVariant& value, PropertyListFormat format, Error* error)
+{
+    QString problem;
+    NodePtr root(nodeFromVariant(value, &problem));
+    if (!root) {
+        setError(error, invalidValueError(problem));
+        return {};
+    }
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    if (format == PropertyListFormat::Xml)
+        plist_to_xml(root.get(), &bytes, &length);
+    else
+        plist_to_bin(root.get(), &bytes, &length);
+    if (!bytes || length == 0) {
+        setError(error, invalidValueError(QStringLiteral("the serialiser gave no output")));
+        return {};
+    }
+    QByteArray result(bytes, qsizetype(length));
+    if (format == PropertyListFormat::Xml)
+        plist_to_xml_free(bytes);
+    else
+        plist_to_bin_free(bytes);
+    return result;
+}
+
+bool PropertyList::writeToFile(const QVariant& value, const QString& path, PropertyListFormat format, Error* error)
+{
+    const QByteArray bytes = toData(value, format, error);
+    if (bytes.isEmpty())
+        return false;
+    return AtomicFile::write(path, bytes, error);
+}
+
+bool PropertyList::isValidPropertyList(const QVariant& value)
+{
+    QString problem;
+    NodePtr root(nodeFromVariant(value, &problem));
+    return root != nullptr;
+}
+
+} // namespace orv

@@ -1,0 +1,53 @@
+#pragma once
+// Internal to the decimal arithmetic: a 256-bit unsigned integer, wide enough for the exact
+// product of two 38-digit mantissas and for a 77-digit dividend.
+
+#include <QtGlobal>
+
+#include <array>
+
+namespace orv::detail {
+
+__extension__ typedef unsigned __int128 UInt128;
+
+class WideUnsigned {
+public:
+    WideUnsigned() = default;
+    explicit WideUnsigned(UInt128 value) : m_words{quint64(value), quint64(value >> 64), 0, 0} { }
+
+    static WideUnsigned product(UInt128 a, UInt128 b);
+    // 10^n for n in 0...77.
+    static const WideUnsigned& powerOf10(int n);
+
+    bool isZero() const { return (m_words[0] | m_words[1] | m_words[2] | m_words[3]) == 0; }
+    bool fits128() const { return m_words[2] == 0 && m_words[3] == 0; }
+    UInt128 low128() const { return (UInt128(m_words[1]) << 64) | m_words[0]; }
+    bool isOdd() const { return m_words[0] & 1; }
+
+    int compare(const WideUnsigned& other) const;
+    int bitLength() const;
+    // Number of decimal digits; 0 for zero.
+    int digitCount() const;
+
+    void add(const WideUnsigned& other);
+    void addSmall(quint64 value);
+    // Requires *this >= other.
+    void subtract(const WideUnsigned& other);
+    // Answers false (and leaves garbage) when the product does not fit.
+    bool multiplySmall(quint64 factor);
+    bool multiplyByPowerOf10(int n);
+    // Divides in place and answers the remainder.
+    quint64 divideSmall(quint64 divisor);
+    // Divides in place by a divisor below 2^127 and answers the remainder.
+    UInt128 divideLarge(UInt128 divisor);
+    // Divides in place by 10^n (any n >= 0); answers whether the remainder was nonzero.
+    bool divideByPowerOf10(int n);
+
+private:
+    std::array<quint64, 4> m_words{}; // least significant first
+};
+
+int digitCount(UInt128 value);
+UInt128 powerOf10As128(int n); // n in 0...38
+
+} // namespace orv::detail

@@ -1,0 +1,56 @@
+#pragma once
+// Recursive-descent parser of the predicate format language.
+//
+//   predicate  := or
+//   or         := and (("OR" | "||") and)*
+//   and        := not (("AND" | "&&") not)*
+//   not        := ("NOT" | "!") not | "(" predicate ")" | TRUEPREDICATE | FALSEPREDICATE | comparison
+//   comparison := ["ANY" | "SOME" | "ALL" | "NONE"] expression operator ["[" letters "]"] expression
+//   expression := primary ("." key)*
+//   primary    := literal | argument | $variable | SELF | key | "{" list "}"
+//               | SUBQUERY "(" expression "," $variable "," predicate ")"
+
+#include "platform/Error.h"
+#include "platform/predicate/Predicate.h"
+#include "platform/predicate/PredicateLexer.h"
+
+#include <QVariantList>
+
+#include <optional>
+
+namespace orv {
+
+class PredicateParser {
+public:
+    PredicateParser(const QString& format, const QVariantList& arguments);
+
+    std::optional<Predicate> parse(Error* error);
+
+private:
+    std::optional<Predicate> orPredicate();
+    std::optional<Predicate> andPredicate();
+    std::optional<Predicate> notPredicate();
+    std::optional<Predicate> comparison();
+    std::optional<unsigned> comparisonOptions();
+    std::optional<Expression> expression();
+    std::optional<Expression> primary();
+    std::optional<Expression> subquery();
+    std::optional<Expression> aggregate();
+    std::optional<Expression> argument(const PredicateToken& token);
+    std::optional<QVariant> nextArgument(const PredicateToken& token);
+
+    bool advance();
+    bool expectPunctuation(char c);
+    bool fail(const QString& message, qsizetype position);
+    bool fail(const QString& message) { return fail(message, m_token.position); }
+
+    const QString& m_format;
+    const QVariantList& m_arguments;
+    PredicateLexer m_lexer;
+    PredicateToken m_token;
+    qsizetype m_nextArgument = 0;
+    int m_depth = 0;
+    Error m_error;
+};
+
+} // namespace orv

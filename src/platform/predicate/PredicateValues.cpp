@@ -1,0 +1,149 @@
+#include "platform/predicate/PredicateValues.h"
+
+#include "platform/KeyValueCoding.h"
+#include "platform/predicate/StringFolding.h"
+
+#include <QDateTime>
+#include <QSequentialIterable>
+
+#include <cmath>
+
+namespace orv {
+
+namespace {
+bool isSignedInteger(QMetaType type)
+{
+    return type == QMetaType::fromType<int>() || type == QMetaType::fromType<qlonglong>()
+        || type == QMetaType::fromType<long>() || type == QMetaType::fromType<short>()
+        || type == QMetaType::fromType<signed char>() || type == QMetaType::fromType<bool>();
+}
+
+bool isUnsignedInteger(QMetaType type)
+{
+    return type == QMetaType::fromType<uint>() || type == QMetaType::fromType<qulonglong>()
+        || type == QMetaType::fromType<ulong>() || type == QMetaType::fromType<ushort>()
+        || type == QMetaType::fromType<uchar>();
+}
+
+bool isFloatingPoint(QMetaType type)
+{
+    return type == QMetaType::fromType<double>() || type == QMetaType::fromType<float>();
+}
+
+template <typename T>
+int ordering(T a, T b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// Integers compare exactly, also across signedness; anything with a floating-point side
+// compares as double.
+std::optional<int> compareNumbers(const QVariant& left, const QVariant& right)
+{
+    const QMetaType l = left.metaType();
+    const QMetaType r = right.metaType();
+    if (isFloatingPoint(l) || isFloatingPoint(r)) {
+        const double a = left.toDouble();
+        const double b = right.toDouble();
+        if (std::isnan(a) || std::isnan(b))
+            return std::nullopt;
+        return ordering(a, b);
+    }
+    const bool leftNegative = isSignedInteger(l) && left.toLongLong() < 0;
+    const bool rightNegative = isSignedInteger(r) && right.toLongLong() < 0;
+    if (leftNegative || rightNegative) {
+        if (leftNegative != rightNegative)
+            return leftNegative ? -1 : 1;
+        return ordering(left.toLongLong(), right.toLongLong());
+    }
+    return ordering(left.toULongLong(), right.toULongLong());
+}
+} // namespace
+
+bool isNumericValue(const QVariant& value)
+{
+    const QMetaType type = value.metaType();
+    return isSignedInteger(type) || isUnsignedInteger(type) || isFloatingPoint(type);
+}
+
+bool isStringValue(const QVariant& value)
+{
+    return value.metaType() == QMetaType::fromType<QString>();
+}
+
+std::optional<QVariantList> collectionElements(const QVariant& value)
+{
+    const QMetaType type = value.metaType();
+    if (type == QMetaType::fromType<QVariantList>())
+        return value.toList();
+    if (type == QMetaType::fromType<QStringList>())
+        return value.toList();
+    if (type == QMetaType::fromType<QString>() || type == QMetaType::fromType<QByteArray>() || !value.isValid())
+        return std::nullopt;
+    if (QMetaType::canConvert(type, QMetaType::fromType<QSequentialIterable>())) {
+        QVariantList elements;
+        for (const QVariant& element : value.value<QSequentialIterable>())
+            elements.append(element);
+        return elements;
+    }
+    return std::nullopt;
+}
+
+QString stringValueOf(const QVariant& value)
+{
+    const QMetaType type = value.metaType();
+    if (type == QMetaType::fromType<QString>())
+        return value.toString();
+    if (isFloatingPoint(type))
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    if (isSignedInteger(type))
+        return QString::number(value.toLongLong());
+    if (isUnsignedInteger(type))
+        return QString::number(value.toULongLong());
+    return {};
+}
+
+bool valuesEqual(const QVariant& left, const QVariant& right, unsigned options)
+{
+    if (!left.isValid() || !right.isValid())
+        return !left.isValid() && !right.isValid();
+    if (isNumericValue(left) || isNumericValue(right)) {
+        const auto order = isNumericValue(left) && isNumericValue(right) ? compareNumbers(left, right) : std::nullopt;
+        return order == 0;
+    }
+    if (isStringValue(left) || isStringValue(right)) {
+        return isStringValue(left) && isStringValue(right)
+            && foldedString(left.toString(), options) == foldedString(right.toString(), options);
+    }
+    const ObjectRef leftObject = objectFromVariant(left);
+    const ObjectRef rightObject = objectFromVariant(right);
+    if (leftObject || rightObject)
+        return leftObject == rightObject;
+    const auto leftElements = collectionElements(left);
+    const auto rightElements = collectionElements(right);
+    if (leftElements || rightElements) {
+        if (!leftElements || !rightElements || leftElements->size() != rightElements->size())
+            return false;
+        for (qsizetype i = 0; i < leftElements->size(); ++i) {
+            if (!valuesEqual(leftElements->at(i), rightElements->at(i), options))
+                return false;
+        }
+        return true;
+    }
+    return left == right;
+}
+
+std::optional<int> compareValues(const QVariant& left, const QVariant& right, unsigned options)
+{
+    if (!left.isValid() || !right.isValid())
+        return std::nullopt;
+    if (isNumericValue(left) && isNumericValue(right))
+        return compareNumbers(left, right);
+    if (isStringValue(left) && isStringValue(right))
+        return ordering(QString::compare(foldedString(left.toString(), options), foldedString(right.toString(), options)), 0);
+    if (left.metaType() == QMetaType::fromType<QDateTime>() && right.metaType() == QMetaType::fromType<QDateTime>())
+        return ordering(left.toDateTime().toMSecsSinceEpoch(), right.toDateTime().toMSecsSinceEpoch());
+    return std::nullopt;
+}
+
+} // namespace orv

@@ -1,0 +1,27 @@
+#pragma once
+// How predicates look at values: numbers, strings, dates, objects and collections.
+
+#include <QVariant>
+#include <QVariantList>
+
+#include <optional>
+
+namespace orv {
+
+// Integers, floating-point numbers and booleans (a boolean is the number 0 or 1).
+bool isNumericValue(const QVariant& value);
+bool isStringValue(const QVariant& value);
+// The elements of a list, string list or other sequence; nullopt for anything else.
+std::optional<QVariantList> collectionElements(const QVariant& value);
+// The text of a number as its stringValue gives it: integers in decimal, floating point in the
+// shortest form that reads back the same. Strings give themselves; other values an empty string.
+QString stringValueOf(const QVariant& value);
+
+// Equality as comparisons see it: nil equals only nil, numbers compare by value across their
+// types, strings with the folding options, objects by identity, lists element by element.
+bool valuesEqual(const QVariant& left, const QVariant& right, unsigned options = 0);
+// The order of two values of one kind (numbers, strings, dates): negative, zero or positive;
+// nullopt when they cannot be ordered (nil, different kinds, objects).
+std::optional<int> compareValues(const QVariant& left, const QVariant& right, unsigned options = 0);
+
+} // namespace orv

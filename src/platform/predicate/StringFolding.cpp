@@ -1,0 +1,68 @@
+#include "platform/predicate/StringFolding.h"
+
+#include "platform/predicate/Predicate.h"
+
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+namespace orv {
+
+namespace {
+icu::UnicodeString toUnicode(const QString& text)
+{
+    return icu::UnicodeString(reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
+}
+
+QString fromUnicode(const icu::UnicodeString& text)
+{
+    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
+}
+
+icu::UnicodeString withoutDiacritics(const icu::UnicodeString& text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status))
+        return text;
+    const icu::UnicodeString decomposed = nfd->normalize(text, status);
+    if (U_FAILURE(status))
+        return text;
+    icu::UnicodeString stripped;
+    for (int32_t i = 0; i < decomposed.length();) {
+        const UChar32 c = decomposed.char32At(i);
+        if (u_charType(c) != U_NON_SPACING_MARK)
+            stripped.append(c);
+        i += U16_LENGTH(c);
+    }
+    const icu::UnicodeString composed = nfc->normalize(stripped, status);
+    return U_FAILURE(status) ? stripped : composed;
+}
+
+bool isAscii(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+QString foldedString(const QString& text, unsigned options)
+{
+    if (!(options & (CaseInsensitivePredicateOption | DiacriticInsensitivePredicateOption)))
+        return text;
+    // ASCII has no diacritics and folds case like toLower; this keeps searches over many rows cheap.
+    if (isAscii(text))
+        return (options & CaseInsensitivePredicateOption) ? text.toLower() : text;
+    icu::UnicodeString unicode = toUnicode(text);
+    if (options & DiacriticInsensitivePredicateOption)
+        unicode = withoutDiacritics(unicode);
+    if (options & CaseInsensitivePredicateOption)
+        unicode.foldCase();
+    return fromUnicode(unicode);
+}
+
+} // namespace orv

@@ -1,0 +1,254 @@
+#include "platform/PropertyList.h"
+
+#include "support/TestPaths.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QPoint>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace orv;
+
+namespace {
+
+QDateTime utc(const QString& text)
+{
+    return QDateTime::fromString(text, Qt::ISODateWithMs).toUTC();
+}
+
+// 2001-01-01T00:00:00Z plus a number of milliseconds.
+QDateTime referencePlus(qint64 msecs)
+{
+    return QDateTime::fromMSecsSinceEpoch(978307200000LL + msecs, Qt::UTC);
+}
+
+QVariant roundTrip(const QVariant& value, PropertyListFormat format)
+{
+    Error error;
+    const QByteArray bytes = PropertyList::toData(value, format, &error);
+    EXPECT_FALSE(bytes.isEmpty()) << error.debugDescription().toStdString();
+    PropertyListFormat seen = format == PropertyListFormat::Xml ? PropertyListFormat::Binary : PropertyListFormat::Xml;
+    const QVariant back = PropertyList::fromData(bytes, &seen, &error);
+    EXPECT_TRUE(back.isValid()) << error.debugDescription().toStdString();
+    EXPECT_EQ(seen, format);
+    return back;
+}
+
+QByteArray xmlDocument(const char* body)
+{
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">") + body + "</plist>";
+}
+
+} // namespace
+
+class PropertyListFormats : public ::testing::TestWithParam<PropertyListFormat> {};
+
+TEST_P(PropertyListFormats, CornerCasesRoundTrip)
+{
+    const QVariantMap tree{
+        {QStringLiteral("emptyDict"), QVariantMap()},
+        {QStringLiteral("emptyArray"), QVariantList()},
+        {QStringLiteral("emptyString"), QString()},
+        {QStringLiteral("emptyData"), QByteArray()},
+        {QStringLiteral("text"), QStringLiteral("Caf\u00e9 \u65e5\u672c <&> \U0001F4B6")},
+        {QStringLiteral("\u00dcbersicht"), QStringLiteral("key with umlaut")},
+        {QStringLiteral("data"), QByteArray("\x00\x01\xff\x7f", 4)},
+        {QStringLiteral("integers"), QVariantList{qint64(0), qint64(-1), std::numeric_limits<qint64>::min(),
+                                                  std::numeric_limits<qint64>::max()}},
+        {QStringLiteral("reals"), QVariantList{0.1, -2.5e-300, 1e300, 2.0}},
+        {QStringLiteral("flags"), QVariantList{true, false}},
+        {QStringLiteral("nested"), QVariantMap{{QStringLiteral("a"), QVariantList{QVariantMap(), QVariantList()}}}},
+    };
+    EXPECT_EQ(roundTrip(tree, GetParam()), QVariant(tree));
+}
+
+TEST_P(PropertyListFormats, IntegersKeepTheirWidthAndSign)
+{
+    const QVariant back = roundTrip(QVariantList{qint64(-5), std::numeric_limits<quint64>::max(), 42}, GetParam());
+    const QVariantList list = back.toList();
+    ASSERT_EQ(list.size(), 3);
+    EXPECT_EQ(list[0].typeId(), QMetaType::LongLong);
+    EXPECT_EQ(list[0].toLongLong(), -5);
+    EXPECT_EQ(list[1].typeId(), QMetaType::ULongLong);
+    EXPECT_EQ(list[1].toULongLong(), std::numeric_limits<quint64>::max());
+    EXPECT_EQ(list[2].toLongLong(), 42);
+}
+
+TEST_P(PropertyListFormats, DatesRoundTripWholeSeconds)
+{
+    // XML keeps whole seconds only, so these have none; dates beyond 32-bit seconds from 2001 included.
+    const QVariantList dates{utc(QStringLiteral("2001-01-01T00:00:00Z")), utc(QStringLiteral("1999-12-31T23:59:59Z")),
+                             utc(QStringLiteral("1900-03-01T12:00:00Z")), utc(QStringLiteral("2150-06-30T08:30:00Z"))};
+    EXPECT_EQ(roundTrip(dates, GetParam()), QVariant(dates));
+}
+
+INSTANTIATE_TEST_SUITE_P(XmlAndBinary, PropertyListFormats,
+                         ::testing::Values(PropertyListFormat::Xml, PropertyListFormat::Binary),
+                         [](const auto& info) {
+                             return std::string(info.param == PropertyListFormat::Xml ? "Xml" : "Binary");
+                         });
+
+TEST(PropertyList, BinaryDatesKeepFractionsAlsoBefore2001)
+{
+    // The library hands back -0.75 s as +0.75 s; the bridge must not.
+    const QVariantList dates{referencePlus(-750), referencePlus(750), referencePlus(-100250),
+                             utc(QStringLiteral("1987-10-19T14:30:15.125Z")), referencePlus(123456789)};
+    EXPECT_EQ(roundTrip(dates, PropertyListFormat::Binary), QVariant(dates));
+}
+
+TEST(PropertyList, SpecialRealsRoundTrip)
+{
+    for (const PropertyListFormat format : {PropertyListFormat::Xml, PropertyListFormat::Binary}) {
+        const QVariantList back = roundTrip(QVariantList{qInf(), -qInf(), qQNaN()}, format).toList();
+        ASSERT_EQ(back.size(), 3);
+        EXPECT_EQ(back[0].toDouble(), qInf());
+        EXPECT_EQ(back[1].toDouble(), -qInf());
+        EXPECT_TRUE(std::isnan(back[2].toDouble()));
+    }
+}
+
+TEST(PropertyList, UidsRoundTripAndXmlReferenceDictionariesReadAsUids)
+{
+    const QVariantList uids{QVariant::fromValue(PropertyListUid{0}), QVariant::fromValue(PropertyListUid{300})};
+    for (const PropertyListFormat format : {PropertyListFormat::Xml, PropertyListFormat::Binary}) {
+        const QVariantList back = roundTrip(uids, format).toList();
+        ASSERT_EQ(back.size(), 2);
+        EXPECT_EQ(back[1].value<PropertyListUid>().value, 300u);
+    }
+    const QVariant read = PropertyList::fromData(xmlDocument("<dict><key>CF$UID</key><integer>7</integer></dict>"));
+    EXPECT_EQ(read.value<PropertyListUid>().value, 7u);
+}
+
+TEST(PropertyList, WritesTheStandardXmlDocument)
+{
+    const QByteArray xml = PropertyList::toData(QVariantMap{{QStringLiteral("k"), QStringLiteral("a<b")}},
+                                                PropertyListFormat::Xml);
+    EXPECT_TRUE(xml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC"));
+    EXPECT_TRUE(xml.contains("<plist version=\"1.0\">"));
+    EXPECT_TRUE(xml.contains("<string>a&lt;b</string>"));
+    EXPECT_TRUE(PropertyList::toData(QVariantList(), PropertyListFormat::Binary).startsWith("bplist00"));
+}
+
+TEST(PropertyList, HandMadeFixtureReads)
+{
+    Error error;
+    PropertyListFormat format = PropertyListFormat::Binary;
+    const QVariantMap map =
+        PropertyList::fromFile(orvtest::fixturePath(QStringLiteral("plist/store-attributes.plist")), &format, &error)
+            .toMap();
+    ASSERT_FALSE(map.isEmpty()) << error.debugDescription().toStdString();
+    EXPECT_EQ(format, PropertyListFormat::Xml);
+    EXPECT_EQ(map.value(QStringLiteral("ORVCAccountingDataStoreAttributeExtensionVersions")).toMap(),
+              (QVariantMap{{QStringLiteral("com.example.core"), qint64(12)},
+                           {QStringLiteral("com.example.budgets"), qint64(3)}}));
+    const QVariantList list = map.value(QStringLiteral("Caf\u00e9 & Co")).toList();
+    const QVariantList expected{true, false, -12.5, std::numeric_limits<qint64>::min(),
+                                utc(QStringLiteral("1999-12-31T23:59:59Z")), QByteArray("\x00\x01\x02\xff", 4),
+                                QVariantList(), QVariantMap(), QString()};
+    EXPECT_EQ(list, expected);
+}
+
+TEST(PropertyList, MalformedInputIsRefusedWithAnError)
+{
+    const QByteArray binary = PropertyList::toData(QVariantList{1, 2, 3}, PropertyListFormat::Binary);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"not xml", QByteArray("garbage")},
+        {"truncated binary", binary.left(binary.size() - 10)},
+        {"binary header only", QByteArray("bplist00")},
+        {"no plist element", QByteArray("<array/>")},
+        {"unclosed", QByteArray("<plist><array><string>a</string>")},
+        {"mismatched", xmlDocument("<array><string>x</array>")},
+        {"key without value", xmlDocument("<dict><key>a</key></dict>")},
+        {"value without key", xmlDocument("<dict><string>a</string></dict>")},
+        {"two keys", xmlDocument("<dict><key>a</key><key>b</key><string>c</string></dict>")},
+        {"text integer", xmlDocument("<integer>abc</integer>")},
+        {"integer overflow", xmlDocument("<integer>99999999999999999999999</integer>")},
+        {"negative overflow", xmlDocument("<integer>-9223372036854775809</integer>")},
+        {"text real", xmlDocument("<real>zz</real>")},
+        {"bad date", xmlDocument("<date>garbage</date>")},
+        {"impossible date", xmlDocument("<date>2001-02-30T00:00:00Z</date>")},
+        {"bad base64", xmlDocument("<data>!!!</data>")},
+        {"unknown element", xmlDocument("<foo/>")},
+        {"two values", xmlDocument("<string>a</string><string>b</string>")},
+        {"stray text", xmlDocument("<array>oops<true/></array>")},
+        {"element in string", xmlDocument("<string>a<b/></string>")},
+        {"text in true", xmlDocument("<true>yes</true>")},
+        {"empty plist", xmlDocument("")},
+    };
+    for (const auto& item : cases) {
+        Error error;
+        EXPECT_FALSE(PropertyList::fromData(item.bytes, nullptr, &error).isValid()) << item.name;
+        EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSPropertyListReadCorruptError)) << item.name;
+    }
+}
+
+TEST(PropertyList, AcceptsTheLenientFormsOtherWritersUse)
+{
+    EXPECT_EQ(PropertyList::fromData(xmlDocument("<integer> 0x1F </integer>")).toLongLong(), 31);
+    EXPECT_EQ(PropertyList::fromData(xmlDocument("<integer>+12</integer>")).toLongLong(), 12);
+    EXPECT_EQ(PropertyList::fromData(xmlDocument("<real>1e3</real>")).toDouble(), 1000.0);
+    EXPECT_EQ(PropertyList::fromData(xmlDocument("<!-- note --><string>x</string>")).toString(), QStringLiteral("x"));
+}
+
+TEST(PropertyList, ValuesThatAreNoPropertyListsAreRefusedByName)
+{
+    const struct {
+        const char* name;
+        QVariant value;
+        const char* mentions;
+    } cases[] = {
+        {"nil at top", QVariant(), "nil"},
+        {"nil in a dictionary", QVariantMap{{QStringLiteral("gone"), QVariant()}}, "gone"},
+        {"point in a list", QVariantList{1, QPoint(1, 2)}, "index 1"},
+        {"invalid date", QDateTime(), "QDateTime"},
+    };
+    for (const auto& item : cases) {
+        Error error;
+        EXPECT_TRUE(PropertyList::toData(item.value, PropertyListFormat::Xml, &error).isEmpty()) << item.name;
+        EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSPropertyListWriteInvalidError)) << item.name;
+        EXPECT_TRUE(error.localizedDescription().contains(QLatin1String(item.mentions)))
+            << item.name << ": " << error.localizedDescription().toStdString();
+        EXPECT_FALSE(PropertyList::isValidPropertyList(item.value)) << item.name;
+    }
+    EXPECT_TRUE(PropertyList::isValidPropertyList(QVariantHash{{QStringLiteral("a"), QStringList{QStringLiteral("b")}}}));
+}
+
+TEST(PropertyList, FileReadsAndWrites)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("StoreAttributes.plist"));
+
+    Error error;
+    EXPECT_FALSE(PropertyList::fromFile(path, nullptr, &error).isValid());
+    EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSFileNoSuchFileError));
+    EXPECT_EQ(error.userInfo().value(NSFilePathErrorKey).toString(), path);
+
+    const QVariantMap value{{QStringLiteral("a"), 1}};
+    ASSERT_TRUE(PropertyList::writeToFile(value, path, PropertyListFormat::Xml, &error));
+    EXPECT_EQ(PropertyList::fromFile(path).toMap().value(QStringLiteral("a")).toLongLong(), 1);
+
+    // A failed serialisation leaves the file as it was.
+    EXPECT_FALSE(PropertyList::writeToFile(QVariantMap{{QStringLiteral("a"), QVariant()}}, path,
+                                           PropertyListFormat::Xml, &error));
+    EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSPropertyListWriteInvalidError));
+    EXPECT_EQ(PropertyList::fromFile(path).toMap().value(QStringLiteral("a")).toLongLong(), 1);
+
+    QFile corrupt(folder.filePath(QStringLiteral("corrupt.plist")));
+    ASSERT_TRUE(corrupt.open(QIODevice::WriteOnly));
+    corrupt.write("<plist><dict><key>a</key></dict></plist>");
+    corrupt.close();
+    EXPECT_FALSE(PropertyList::fromFile(corrupt.fileName(), nullptr, &error).isValid());
+    EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSPropertyListReadCorruptError));
+    EXPECT_EQ(error.userInfo().value(NSFilePathErrorKey).toString(), corrupt.fileName());
+}

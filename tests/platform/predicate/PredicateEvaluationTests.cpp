@@ -1,0 +1,225 @@
+#include "platform/predicate/Predicate.h"
+
+#include "FixtureObject.h"
+#include "support/LogCapture.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+using namespace orv;
+using orvtest::FixtureObject;
+
+namespace {
+
+bool evaluate(const char* format, const QVariant& object, const QVariantList& arguments = {},
+              const QVariantMap& variables = {})
+{
+    Error error;
+    const auto predicate = Predicate::predicateWithFormat(QString::fromUtf8(format), arguments, &error);
+    EXPECT_TRUE(predicate.has_value()) << format << ": " << qPrintable(error.debugDescription());
+    return predicate && predicate->evaluateWithObject(object, variables);
+}
+
+struct Case {
+    const char* format;
+    QVariantList arguments;
+    bool expected;
+};
+
+void runCases(const QVariant& object, const std::vector<Case>& cases)
+{
+    for (const Case& c : cases)
+        EXPECT_EQ(evaluate(c.format, object, c.arguments), c.expected) << c.format;
+}
+
+QString s(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+TEST(PredicateEvaluation, NilSemantics)
+{
+    const auto account = FixtureObject::make(s("Account"), {{s("pName"), s("Cash")}, {s("pHidden"), false}});
+    const auto absent = FixtureObject::make(s("Account"), {{s("pName"), s("Other")}});
+    runCases(absent->ref(), {
+        {"pHidden = nil", {}, true},
+        {"((pHidden = NO) || (pHidden = nil))", {}, true},
+        {"pHidden = NO", {}, false},
+        {"pHidden != nil", {}, false},
+        {"pHidden != YES", {}, true},
+        {"pHidden < 1", {}, false},
+        {"pHidden >= 0", {}, false},
+        {"pParentAccount.pName == nil", {}, true},
+        {"pParentAccount.pName CONTAINS 'x'", {}, false},
+        {"pName == %@", {QVariant()}, false},
+        {"pMissing IN %@", {QVariantList{1}}, false},
+        {"pName IN %@", {QVariant()}, false},
+    });
+    runCases(account->ref(), {
+        {"pHidden = nil", {}, false},
+        {"pHidden = NO", {}, true},
+        {"pHidden == 0", {}, true},
+        {"pHidden != YES AND pHidden != nil", {}, true},
+    });
+}
+
+TEST(PredicateEvaluation, NumbersDatesAndObjectsCompareByValueOrIdentity)
+{
+    const QDateTime march = QDateTime(QDate(2024, 3, 1), QTime(0, 0), Qt::UTC);
+    const auto parent = FixtureObject::make(s("Account"));
+    const auto twin = FixtureObject::make(s("Account"));
+    const auto item = FixtureObject::make(s("LineItem"), {{s("pCount"), 3}, {s("pRate"), 2.5}, {s("pBig"), qulonglong(1) << 63},
+                                                          {s("pDate"), march}, {s("pAccount"), parent->ref()}});
+    runCases(item->ref(), {
+        {"pCount == 3.0", {}, true},
+        {"pCount == %@", {qlonglong(3)}, true},
+        {"pCount > 2.5 AND pCount < %f", {3.5}, true},
+        {"pRate >= 2.5 AND pRate <= 2.5", {}, true},
+        {"pRate BETWEEN {2, 3}", {}, true},
+        {"pCount BETWEEN {4, 9}", {}, false},
+        {"pBig > %@", {std::numeric_limits<qlonglong>::max()}, true},
+        {"pBig > -1", {}, true},
+        {"pCount == '3'", {}, false},
+        {"pCount > '2'", {}, false},
+        {"pDate >= %@ AND pDate < %@", {march, march.addDays(31)}, true},
+        {"pDate < %@", {march}, false},
+        {"pDate == %@", {march.toOffsetFromUtc(3600)}, true},
+        {"pAccount == %@", {parent->ref()}, true},
+        {"pAccount == %@", {twin->ref()}, false},
+        {"pAccount IN %@", {QVariantList{twin->ref(), parent->ref()}}, true},
+        {"pAccount != nil", {}, true},
+        {"pCount IN {1, 2, 3}", {}, true},
+        {"pCount.stringValue == '3' AND pRate.stringValue == '2.5'", {}, true},
+    });
+}
+
+TEST(PredicateEvaluation, StringOperatorsFoldCaseAndDiacriticsWithUnicodeRules)
+{
+    const auto object = FixtureObject::make(s("Security"), {{s("pName"), s("Café Straße")}, {s("pSymbol"), s("ACME")}});
+    runCases(object->ref(), {
+        {"pName == 'Café Straße'", {}, true},
+        {"pName ==[c] 'CAFÉ STRASSE'", {}, true},
+        {"pName ==[c] 'cafe strasse'", {}, false},
+        {"pName ==[cd] 'CAFE STRASSE'", {}, true},
+        {"pName CONTAINS 'fé'", {}, true},
+        {"pName CONTAINS 'fe'", {}, false},
+        {"pName CONTAINS[d] 'fe'", {}, true},
+        {"pName CONTAINS[d] 'FE'", {}, false},
+        {"pName BEGINSWITH[cd] 'CAFE'", {}, true},
+        {"pName ENDSWITH[c] 'SSE'", {}, true},
+        {"pName ENDSWITH 'SSE'", {}, false},
+        {"pName LIKE 'Caf? *'", {}, true},
+        {"pName LIKE[cd] 'cafe*'", {}, true},
+        {"pName LIKE 'Café'", {}, false},
+        {"pSymbol LIKE 'A\\\\*'", {}, false},
+        {"pSymbol IN 'XACMEX'", {}, true},
+        {"pSymbol IN[c] 'xacmex'", {}, true},
+        {"pSymbol > 'ABC' AND pSymbol < 'ACMF'", {}, true},
+        {"pSymbol <[c] 'acmf'", {}, true},
+        {"pSymbol CONTAINS %@", {QVariant()}, false},
+        {"pSymbol CONTAINS 5", {}, false},
+    });
+}
+
+TEST(PredicateEvaluation, MatchesIsAWholeStringIcuExpression)
+{
+    runCases(s("Acme Corp 1234"), {
+        {"SELF MATCHES[cd] %@", {s("ACME.*")}, true},
+        {"SELF MATCHES %@", {s("ACME.*")}, false},
+        {"SELF MATCHES %@", {s("Acme")}, false},
+        {"SELF MATCHES %@", {s("Acme Corp [0-9][^\\p{L}]*")}, true},
+        {"SELF MATCHES[d] %@", {s("Acmé.*")}, true},
+        {"SELF MATCHES '.+'", {}, true},
+    });
+    runCases(s("Paid ACME"), {{"SELF MATCHES[cd] %@", {s("ACME.*")}, false}});
+    runCases(s(""), {{"SELF MATCHES '.+'", {}, false}});
+}
+
+TEST(PredicateEvaluation, BadOrRunawayPatternsMatchNothingAndLogOnce)
+{
+    orvtest::LogCapture log;
+    const QString broken = s("ACME (unbalanced");
+    EXPECT_FALSE(evaluate("SELF MATCHES[c] %@", s("ACME (unbalanced"), {broken}));
+    EXPECT_FALSE(evaluate("SELF MATCHES[c] %@", s("ACME (unbalanced"), {broken}));
+    qsizetype mentions = 0;
+    for (const QString& line : log.lines())
+        mentions += line.contains(broken) ? 1 : 0;
+    EXPECT_EQ(mentions, 1);
+
+    // Exponential backtracking: the time limit ends it with no match.
+    const QString subject = QString(40, QLatin1Char('a')) + QLatin1Char('!');
+    EXPECT_FALSE(evaluate("SELF MATCHES %@", subject, {s("(a+)+b")}));
+    EXPECT_TRUE(log.contains(s("took too long")));
+}
+
+TEST(PredicateEvaluation, ToManyModifiersSubqueriesAndAggregates)
+{
+    const auto cash = FixtureObject::make(s("Account"), {{s("pUniqueID"), s("A1")}, {s("pFullName"), s("Cash")}});
+    const auto rent = FixtureObject::make(s("Account"), {{s("pUniqueID"), s("A2")}, {s("pFullName"), s("Rent")}});
+    const auto groceries = FixtureObject::make(s("Tag"), {{s("pName"), s("Groceries")}});
+    const auto first = FixtureObject::make(s("LineItem"), {{s("pTransactionAmount"), -1250}, {s("pMemo"), s("weekly shop")},
+                                                           {s("pAccount"), cash->ref()}});
+    first->append(s("pTags"), groceries);
+    const auto second = FixtureObject::make(s("LineItem"), {{s("pTransactionAmount"), 1250}, {s("pAccount"), rent->ref()}});
+    const auto third = FixtureObject::make(s("LineItem"), {{s("pTransactionAmount"), 0}});
+    const auto transaction = FixtureObject::make(s("Transaction"), {{s("pTitle"), s("Market")}});
+    for (const auto& item : {first, second})
+        transaction->append(s("lineItems"), item);
+    const auto withUnassigned = FixtureObject::make(s("Transaction"));
+    withUnassigned->append(s("lineItems"), first);
+    withUnassigned->append(s("lineItems"), third);
+
+    runCases(transaction->ref(), {
+        {"ANY lineItems.pAccount == %@", {rent->ref()}, true},
+        {"ANY lineItems.pAccount = nil", {}, false},
+        {"ALL lineItems.pTransactionAmount != 0", {}, true},
+        {"NONE lineItems.pTransactionAmount > 2000", {}, true},
+        {"NONE lineItems.pTransactionAmount > 1000", {}, false},
+        {"ANY lineItems.pAccount IN %@", {QVariantList{cash->ref()}}, true},
+        {"NOT (ANY lineItems.pAccount.pUniqueID IN %@)", {QStringList{s("A3")}}, true},
+        {"ANY lineItems.pTags.pName BEGINSWITH[cd] 'gro'", {}, true},
+        {"SUBQUERY(lineItems, $oneLineItem, ANY $oneLineItem.pTags IN %@).@count > 0", {QVariantList{groceries->ref()}}, true},
+        {"SUBQUERY(lineItems, $li, $li.pTransactionAmount < 0).@count == 1", {}, true},
+        {"SUBQUERY(lineItems, $li, $li.pAccount.pUniqueID <> %@ AND $li.pAccount.pFullName CONTAINS[cd] %@).@count > 0",
+         {s("A2"), s("rent")}, false},
+        {"SUBQUERY(lineItems, $li, SUBQUERY($li.pTags, $t, $t.pName MATCHES '.+').@count > 0 OR $li.pMemo MATCHES '.+').@count == 1", {}, true},
+        {"SUBQUERY(lineItems, $li, $li.pTransactionAmount.stringValue CONTAINS %@).@count == 2", {s("125")}, true},
+        {"lineItems.@count == 2 AND lineItems.@sum.pTransactionAmount == 0", {}, true},
+        {"lineItems.@min.pTransactionAmount == -1250 AND lineItems.@max.pTransactionAmount == 1250", {}, true},
+        {"lineItems.@avg.pTransactionAmount == 0", {}, true},
+        {"lineItems.pTransactionAmount CONTAINS 1250", {}, true},
+        {"pTitle IN lineItems.pMemo", {}, false},
+        {"noSuchList.@count > 0", {}, false},
+    });
+    runCases(withUnassigned->ref(), {
+        {"ANY lineItems.pAccount = nil", {}, true},
+        {"(ANY lineItems.pAccount = nil) AND (pTitle = nil)", {}, true},
+        {"SUBQUERY(lineItems, $li, ($li.pAccount == nil && $li.pTransactionAmount < 0)).@count > 0", {}, false},
+        {"ALL lineItems.pAccount != nil", {}, false},
+    });
+    // A subquery may walk an argument; the evaluated object stays SELF inside it.
+    const QVariantMap page{{s("canonicalName"), s("quarterly tax report")}, {s("canonicalURL"), s("x")}};
+    EXPECT_TRUE(evaluate("SUBQUERY (%@, $word, canonicalName contains $word).@count = %@.@count OR canonicalURL contains %@",
+                         page, {QStringList{s("tax"), s("report")}, QStringList{s("tax"), s("report")}, s("zz")}));
+    EXPECT_FALSE(evaluate("SUBQUERY (%@, $word, canonicalName contains $word).@count = %@.@count OR canonicalURL contains %@",
+                          page, {QStringList{s("tax"), s("rates")}, QStringList{s("tax"), s("rates")}, s("zz")}));
+}
+
+TEST(PredicateEvaluation, VariablesComeFromSubstitutionValues)
+{
+    const QVariantMap record{{s("pLocalID"), s("L1")}, {s("pDocument"), s("D")}};
+    const char* format = "pLocalID == $LOCAL_ID AND pDocument == $DOCUMENT";
+    EXPECT_TRUE(evaluate(format, record, {}, {{s("LOCAL_ID"), s("L1")}, {s("DOCUMENT"), s("D")}}));
+    EXPECT_FALSE(evaluate(format, record, {}, {{s("LOCAL_ID"), s("L2")}, {s("DOCUMENT"), s("D")}}));
+    EXPECT_FALSE(evaluate(format, record)); // unbound variables are nil
+
+    const auto predicate = Predicate::predicateWithFormat(s("pName BEGINSWITH[c] %@"), {s("c")});
+    ASSERT_TRUE(predicate);
+    const QVariantList filtered = predicate->filteredList({QVariantMap{{s("pName"), s("cash")}}, QVariantMap{{s("pName"), s("Bank")}},
+                                                           QVariantMap{{s("pName"), s("Card")}}});
+    ASSERT_EQ(filtered.size(), 2);
+    EXPECT_EQ(filtered.at(1).toMap().value(s("pName")), QVariant(s("Card")));
+}

@@ -1,0 +1,94 @@
+#pragma once
+// A scripted HTTP/1.1 server on 127.0.0.1 for tests of service clients.
+//
+// It runs on a thread of its own, so clients that block their thread (synchronous requests)
+// are answered too. Answers are scripted by method and path: each call of `answer` queues one
+// answer; requests take them in order and the last one keeps answering. Unscripted requests get
+// 404 "not scripted". Every request is logged, whether answered or not.
+
+#include <QByteArray>
+#include <QList>
+#include <QMutex>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <functional>
+#include <memory>
+
+class QThread;
+class QTcpServer;
+
+namespace orvtest {
+
+using FakeHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+struct FakeRequest {
+    QByteArray method;
+    QString path;
+    QUrlQuery query;
+    FakeHeaders headers;
+    QByteArray body;
+
+    // The first header of that name (case-insensitive), or a null array.
+    QByteArray header(const QByteArray& name) const;
+};
+
+struct FakeResponse {
+    int status = 200;
+    FakeHeaders headers;
+    QByteArray body;
+    int delayMilliseconds = 0;
+    bool neverAnswer = false;  // keep the connection open without answering (for timeouts)
+
+    static FakeResponse withStatus(int status, const QByteArray& body = {});
+    FakeResponse& header(const QByteArray& name, const QByteArray& value);
+    // Adds a Set-Cookie header: "name=value" followed by "; attributes" when given.
+    FakeResponse& cookie(const QByteArray& name, const QByteArray& value, const QByteArray& attributes = {});
+    FakeResponse& delayedBy(int milliseconds);
+};
+
+using FakeHandler = std::function<FakeResponse(const FakeRequest&)>;
+
+class FakeHttpServer {
+public:
+    FakeHttpServer();
+    ~FakeHttpServer();
+    FakeHttpServer(const FakeHttpServer&) = delete;
+    FakeHttpServer& operator=(const FakeHttpServer&) = delete;
+
+    // Listens on 127.0.0.1 at a free port; false when that fails.
+    bool start();
+    quint16 port() const { return m_port; }
+    // "http://127.0.0.1:<port><path>".
+    QUrl url(const QString& pathAndQuery = QStringLiteral("/")) const;
+
+    // Queues an answer for requests with that method ("*" for any) and path (without query).
+    void answer(const QByteArray& method, const QString& path, const FakeResponse& response);
+    void answer(const QByteArray& method, const QString& path, FakeHandler handler);
+
+    QList<FakeRequest> requests() const;
+    // Waits, running the calling thread's event loop, until at least `count` requests arrived.
+    bool waitForRequests(int count, int timeoutMilliseconds = 10000) const;
+
+private:
+    struct Route {
+        QByteArray method;
+        QString path;
+        QList<FakeHandler> answers;
+    };
+    class Connection;
+
+    FakeResponse respondTo(const FakeRequest& request);
+    void accept();
+
+    mutable QMutex m_mutex;
+    QList<Route> m_routes;
+    QList<FakeRequest> m_requests;
+    std::unique_ptr<QThread> m_thread;
+    QTcpServer* m_server = nullptr; // lives on m_thread
+    quint16 m_port = 0;
+};
+
+} // namespace orvtest
