@@ -155,7 +155,7 @@ bool ManagedObject::setValueForKey(const QVariant& value, const QString& key, Er
     if (!slot)
         return KeyValueCoding::setValueForKey(value, key, error);
     willChangeValueForKey(key);
-    const bool ok = setPrimitiveValueForKey(value, key, error);
+    const bool ok = setValueForSlot(*slot, value, error);
     didChangeValueForKey(key);
     return ok;
 }
@@ -163,8 +163,13 @@ bool ManagedObject::setValueForKey(const QVariant& value, const QString& key, Er
 bool ManagedObject::setPrimitiveValueForKey(const QVariant& value, const QString& key, Error* error)
 {
     const PropertySlot* slot = slotForKey(key, error);
-    if (!slot)
-        return false;
+    return slot && setValueForSlot(*slot, value, error);
+}
+
+bool ManagedObject::setValueForSlot(const PropertySlot& slotRef, const QVariant& value, Error* error)
+{
+    const PropertySlot* slot = &slotRef;
+    const QString& key = slot->name();
     switch (slot->kind) {
     case PropertySlot::Kind::Attribute: {
         const auto canonical = canonicalAttributeValue(*slot->attribute, value);

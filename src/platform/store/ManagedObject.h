@@ -110,6 +110,7 @@ private:
     };
 
     const PropertySlot* slotForKey(const QString& key, Error* error) const;
+    bool setValueForSlot(const PropertySlot& slot, const QVariant& value, Error* error);
     bool validateProperties(Error* error);
     void rememberCommittedState();
     // Values of a slot; loads the object (or the to-many set) from below when needed.

@@ -266,14 +266,15 @@ void ManagedObjectContext::noteInsertedOrDeleted(ManagedObject& object)
     const ManagedObjectRef ref = m_objects.value(object.m_id);
     if (!ref)
         return;
-    m_pending.updated.removeOne(ref);
     if (object.m_deleted) {
+        m_pending.updated.removeOne(ref);
         if (!m_pending.inserted.removeOne(ref))
             m_pending.deleted.append(ref);
+        m_pendingMarks.insert(&object);
     } else {
+        // A new object is never told as updated, so it needs no mark.
         m_pending.inserted.append(ref);
     }
-    m_pendingMarks.insert(&object);
 }
 
 bool ManagedObjectContext::obtainPermanentIDsForObjects(const QList<ManagedObjectRef>& objects, Error* error)
@@ -287,26 +288,43 @@ bool ManagedObjectContext::obtainPermanentIDsForObjects(const QList<ManagedObjec
     const auto assigned = source() ? source()->obtainPermanentIDs(temporary, error) : std::nullopt;
     if (!assigned)
         return source() ? false : setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError, QStringLiteral("The context has no store.")));
-    for (const ManagedObjectRef& object : objects)
-        if (object && assigned->contains(object->m_id))
-            rekey(object, assigned->value(object->m_id));
+    rekey(*assigned);
     return true;
 }
 
-void ManagedObjectContext::rekey(const ManagedObjectRef& object, const ManagedObjectID& newID)
+void ManagedObjectContext::rekey(const QHash<ManagedObjectID, ManagedObjectID>& newIDs)
 {
-    const ManagedObjectID oldID = object->m_id;
-    m_objects.remove(oldID);
-    object->m_id = newID;
-    m_objects.insert(newID, object);
-    // Relationships of objects here that name the old id now name the new one.
+    if (newIDs.isEmpty())
+        return;
+    for (auto it = newIDs.cbegin(); it != newIDs.cend(); ++it) {
+        const ManagedObjectRef object = m_objects.take(it.key());
+        if (!object)
+            continue;
+        object->m_id = it.value();
+        m_objects.insert(it.value(), object);
+    }
+    // Relationships of objects here that name an old id now name the new one (one pass).
+    const int idType = qMetaTypeId<ManagedObjectID>();
     for (const ManagedObjectRef& other : std::as_const(m_objects)) {
         for (QVariant& value : other->m_values)
-            if (value.typeId() == qMetaTypeId<ManagedObjectID>() && value.value<ManagedObjectID>() == oldID)
-                value = QVariant::fromValue(newID);
-        for (auto& set : other->m_toMany)
-            if (set && set->remove(oldID))
-                set->insert(newID);
+            if (value.typeId() == idType)
+                if (const auto found = newIDs.constFind(value.value<ManagedObjectID>()); found != newIDs.cend())
+                    value = QVariant::fromValue(*found);
+        for (auto& set : other->m_toMany) {
+            if (!set)
+                continue;
+            QList<ManagedObjectID> renamed;
+            for (auto id = set->begin(); id != set->end();) {
+                if (const auto found = newIDs.constFind(*id); found != newIDs.cend()) {
+                    renamed.append(*found);
+                    id = set->erase(id);
+                } else {
+                    ++id;
+                }
+            }
+            for (const ManagedObjectID& id : std::as_const(renamed))
+                set->insert(id);
+        }
     }
 }
 
@@ -608,7 +626,7 @@ ObjectChange ManagedObjectContext::changeForObject(const ManagedObject& object, 
 {
     ObjectChange change;
     change.id = object.m_id;
-    change.values = object.m_values;
+    change.values = &object.m_values;
     change.version = object.m_version;
     change.toMany.resize(object.m_toMany.size());
     for (size_t i = 0; i < object.m_toMany.size(); ++i) {
@@ -652,6 +670,7 @@ bool ManagedObjectContext::save(Error* error)
             return;
         }
         ChangeSet changes;
+        changes.inserted.reserve(size_t(m_inserted.size()));
         changes.overwriteConflicts = m_mergePolicy == MergePolicy::Overwrite;
         for (const ManagedObjectRef& object : std::as_const(m_inserted))
             changes.inserted.push_back(changeForObject(*object, true));
@@ -678,9 +697,9 @@ void ManagedObjectContext::acceptSavedChanges(const QHash<ManagedObjectID, Manag
 {
     didSave.name = NSManagedObjectContextDidSaveNotification;
     didSave.context = this;
-    for (const ManagedObjectRef& object : std::as_const(m_inserted))
-        if (assigned.contains(object->m_id))
-            rekey(object, assigned.value(object->m_id));
+    didSave.inserted.reserve(m_inserted.size());
+    didSave.insertedIDs.reserve(m_inserted.size());
+    rekey(assigned);
     for (const ManagedObjectRef& object : std::as_const(m_inserted)) {
         object->m_inserted = false;
         object->m_committed.reset();
@@ -726,7 +745,7 @@ bool ManagedObjectContext::saveChanges(const ChangeSet& changes, const void* /*o
                 object = makeObject(change.id.entity(), change.id);
                 registerObject(object);
             }
-            object->m_values = change.values;
+            object->m_values = *change.values;
             object->m_fault = false;
             for (size_t i = 0; i < change.toMany.size(); ++i)
                 object->m_toMany[i] = change.toMany[i] ? std::optional(QSet<ManagedObjectID>(change.toMany[i]->begin(), change.toMany[i]->end()))
@@ -741,7 +760,7 @@ bool ManagedObjectContext::saveChanges(const ChangeSet& changes, const void* /*o
             const ManagedObjectRef object = objectWithID(change.id);
             fireFault(*object);
             object->rememberCommittedState();
-            object->m_values = change.values;
+            object->m_values = *change.values;
             for (size_t i = 0; i < change.toMany.size(); ++i)
                 if (change.toMany[i]) {
                     const PropertySlot* slot = nullptr;
@@ -1201,7 +1220,8 @@ void ManagedObjectContext::post(const ContextNotification& notification)
     }
     for (const ContextObserver& observer : std::as_const(observers))
         observer(notification);
-    NotificationCenter::defaultCenter().post(Notification(notification.name, this, notification.userInfo()));
+    if (m_postsToNotificationCenter)
+        NotificationCenter::defaultCenter().post(Notification(notification.name, this, notification.userInfo()));
 }
 
 } // namespace orv

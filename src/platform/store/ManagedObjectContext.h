@@ -107,6 +107,11 @@ public:
     // Notices: NSManagedObjectContextObjectsDidChangeNotification, ...WillSave..., ...DidSave...
     int addObserver(const QString& notificationName, ContextObserver observer);
     void removeObserver(int token);
+    // Also post every notice on the default notification centre (sender: this context, user
+    // information: ContextNotification::userInfo). Off by default: the user information lists
+    // every changed object, which costs time on large saves when nobody listens there.
+    bool postsToNotificationCenter() const { return m_postsToNotificationCenter; }
+    void setPostsToNotificationCenter(bool posts) { m_postsToNotificationCenter = posts; }
 
     // Store-level reads for children and internal use (ObjectRowSource).
     std::optional<StoreRow> rowForObjectID(const ManagedObjectID& id, Error* error) override;
@@ -153,7 +158,7 @@ private:
     bool validateChanges(Error* error);
     void acceptSavedChanges(const QHash<ManagedObjectID, ManagedObjectID>& assigned, ContextNotification& didSave);
     void mergeSavedChanges(const QList<ManagedObjectID>& updated, const QList<ManagedObjectID>& deleted);
-    void rekey(const ManagedObjectRef& object, const ManagedObjectID& newID);
+    void rekey(const QHash<ManagedObjectID, ManagedObjectID>& newIDs);
     void post(const ContextNotification& notification);
     void attachChild(const std::shared_ptr<ManagedObjectContext>& child);
     void mergeIntoChildren(const QList<ManagedObjectID>& updated, const QList<ManagedObjectID>& deleted);
@@ -167,6 +172,7 @@ private:
     MergePolicy m_mergePolicy = MergePolicy::Error;
     bool m_automaticallyMerges = false;
     bool m_deleteInaccessibleFaults = true;
+    bool m_postsToNotificationCenter = false;
 
     QHash<ManagedObjectID, ManagedObjectRef> m_objects;
     QList<ManagedObjectRef> m_inserted;

@@ -44,10 +44,11 @@ struct FetchedRows {
 };
 
 // One object's state in a save: all its values, and the full contents of its to-many
-// relationships that changed (by to-many index; nullopt when unchanged).
+// relationships that changed (by to-many index; nullopt when unchanged). The values are the
+// saving object's own; they stay put while the save runs, since the saving context waits for it.
 struct ObjectChange {
     ManagedObjectID id;
-    std::vector<QVariant> values;
+    const std::vector<QVariant>* values = nullptr;
     qint64 version = 0;
     std::vector<std::optional<QList<ManagedObjectID>>> toMany;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/Date.h"
 #include "platform/Decimal.h"
+#include "platform/NotificationCenter.h"
 #include "platform/store/EntityDescription.h"
 #include "platform/store/StoreConstants.h"
 
@@ -253,4 +254,17 @@ TEST(ManagedObjectContext, NotificationsNameWhatChanged)
     const QVariantMap info = seen[0].userInfo();
     EXPECT_EQ(info.value(NSUpdatedObjectsKey).toList().size(), 1);
     EXPECT_FALSE(info.contains(NSInsertedObjectsKey));
+
+    // On request the notices also go to the default notification centre.
+    QList<Notification> posted;
+    const auto token = NotificationCenter::defaultCenter().addObserver(NSManagedObjectContextObjectsDidChangeNotification, stack.context.get(),
+                                                                       [&posted](const Notification& n) { posted.append(n); });
+    storetest::insert(stack.context, QStringLiteral("Tag"), {{QStringLiteral("pName"), QStringLiteral("unheard")}});
+    EXPECT_TRUE(posted.isEmpty());
+    stack.context->setPostsToNotificationCenter(true);
+    storetest::insert(stack.context, QStringLiteral("Tag"), {{QStringLiteral("pName"), QStringLiteral("heard")}});
+    NotificationCenter::defaultCenter().removeObserver(token);
+    ASSERT_EQ(posted.size(), 1);
+    EXPECT_EQ(posted[0].senderAs<ManagedObjectContext>(), stack.context.get());
+    EXPECT_EQ(posted[0].userInfo().value(NSInsertedObjectsKey).toList().size(), 1);
 }

@@ -455,18 +455,21 @@ bool SQLiteStore::writeObject(const ObjectChange& change, bool insert, bool over
     const EntityDescription* entity = change.id.entity();
     const Table& table = m_schema.tableFor(entity);
     const EntityLayout& layout = m_schema.layoutFor(entity);
-    QStringList columns;
-    for (const Column& column : table.columns)
-        columns.append(StoreSchema::quoted(column.name));
-    QString sql;
-    if (insert) {
-        sql = QStringLiteral("INSERT INTO %1 (_pk, _ent, _opt, %2) VALUES (?, ?, ?%3)")
-                  .arg(StoreSchema::quoted(table.name), columns.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(columns.size()));
-    } else {
-        for (QString& column : columns)
-            column += QStringLiteral(" = ?");
-        sql = QStringLiteral("UPDATE %1 SET _pk = ?, _ent = ?, _opt = ?, %2 WHERE _pk = ?%3")
-                  .arg(StoreSchema::quoted(table.name), columns.join(QStringLiteral(", ")), overwrite ? QString() : QStringLiteral(" AND _opt = ?"));
+    const int columnCount = int(table.columns.size());
+    QString& sql = m_writeStatements[{table.name, insert ? 0 : (overwrite ? 1 : 2)}];
+    if (sql.isEmpty()) {
+        QStringList columns;
+        for (const Column& column : table.columns)
+            columns.append(StoreSchema::quoted(column.name));
+        if (insert) {
+            sql = QStringLiteral("INSERT INTO %1 (_pk, _ent, _opt, %2) VALUES (?, ?, ?%3)")
+                      .arg(StoreSchema::quoted(table.name), columns.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(columns.size()));
+        } else {
+            for (QString& column : columns)
+                column += QStringLiteral(" = ?");
+            sql = QStringLiteral("UPDATE %1 SET _pk = ?, _ent = ?, _opt = ?, %2 WHERE _pk = ?%3")
+                      .arg(StoreSchema::quoted(table.name), columns.join(QStringLiteral(", ")), overwrite ? QString() : QStringLiteral(" AND _opt = ?"));
+        }
     }
     Statement* statement = m_connection.prepare(sql, error);
     if (!statement)
@@ -480,7 +483,7 @@ bool SQLiteStore::writeObject(const ObjectChange& change, bool insert, bool over
         if (slot.valueIndex < 0)
             continue;
         const int column = layout.columnForValue[size_t(slot.valueIndex)];
-        const QVariant& value = change.values[size_t(slot.valueIndex)];
+        const QVariant& value = (*change.values)[size_t(slot.valueIndex)];
         if (slot.attribute) {
             if (!bindValue(*statement, column + 4, *slot.attribute, value, error))
                 return false;
@@ -493,9 +496,9 @@ bool SQLiteStore::writeObject(const ObjectChange& change, bool insert, bool over
         }
     }
     if (!insert) {
-        statement->bindInt64(int(columns.size()) + 4, key);
+        statement->bindInt64(columnCount + 4, key);
         if (!overwrite)
-            statement->bindInt64(int(columns.size()) + 5, change.version);
+            statement->bindInt64(columnCount + 5, change.version);
     }
     bool failed = false;
     Connection::runWriteHook();
@@ -581,6 +584,7 @@ bool SQLiteStore::save(const ChangeSet& changes, QHash<ManagedObjectID, ManagedO
         return setError(error, Error::make(NSCocoaErrorDomain, NSFileWriteNoPermissionError,
                                            QStringLiteral("The store %1 is read-only.").arg(url().toLocalFile())));
     QHash<ManagedObjectID, ManagedObjectID> keys;
+    keys.reserve(qsizetype(changes.inserted.size()));
     const auto fail = [&] {
         m_connection.rollback();
         return false;

@@ -70,6 +70,7 @@ private:
     QVariantMap m_metadata;
     bool m_metadataChanged = false;
     quint32 m_storeNumber = 0;
+    QHash<QPair<QString, int>, QString> m_writeStatements; // (table, insert/overwrite/checked update) → SQL
 };
 
 } // namespace orv::sqlite
