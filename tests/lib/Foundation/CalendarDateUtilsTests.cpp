@@ -12,7 +12,7 @@
 using namespace orv;
 
 namespace orv {
-void PrintTo(const Date& date, std::ostream* out)
+static void PrintTo(const Date& date, std::ostream* out)
 {
     *out << date.toQDateTime().toString(Qt::ISODateWithMs).toStdString();
 }
