@@ -138,7 +138,7 @@ public:
             value.negative = false;
             return;
         }
-        if (value.magnitude.fits128() && (value.magnitude.low128() >> 64) == 0) {
+        if (value.magnitude.fits64()) {
             // The common case of amounts: constant divisions on one word.
             quint64 magnitude = quint64(value.magnitude.low128());
             while (value.exponent < Decimal::MaxExponent && magnitude % 10 == 0) {
@@ -161,6 +161,13 @@ public:
     static Decimal finish(WideResult value, const DecimalBehavior& behavior, const Decimal& left,
                           const Decimal& right, Error* error)
     {
+        // Most amounts: an exact result of at most 19 digits that needs no rounding.
+        const qint16 scale = behavior.scale();
+        if (value.magnitude.fits64() && !value.sticky && !value.inexact && value.exponent >= Decimal::MinExponent
+            && value.exponent <= Decimal::MaxExponent && (scale == Decimal::NoScale || -value.exponent <= scale)) {
+            stripTrailingZeros(value);
+            return make(value.negative, value.magnitude.low128(), value.exponent);
+        }
         const bool wasNonzero = !value.magnitude.isZero() || value.sticky;
         const int digits = value.magnitude.digitCount();
         const int precisionDrop = std::max(0, digits - Decimal::MaxDigits);
