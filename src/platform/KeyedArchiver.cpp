@@ -1,5 +1,6 @@
 #include "platform/KeyedArchiver.h"
 
+#include "platform/Date.h"
 #include "platform/Decimal.h"
 #include "platform/KeyValueCoding.h"
 
@@ -225,6 +226,11 @@ QVariant KeyedArchiver::referenceFor(const QVariant& object, const QString& key)
         });
     default:
         break;
+    }
+    if (object.metaType() == QMetaType::fromType<Date>()) {
+        return encodeRecord(nullptr, hierarchyOf("NSDate"), [&] {
+            setField(QStringLiteral("NS.time"), object.value<Date>().timeIntervalSinceReferenceDate());
+        });
     }
     if (object.metaType() == QMetaType::fromType<Decimal>()) {
         const Decimal value = object.value<Decimal>();

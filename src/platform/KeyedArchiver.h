@@ -5,9 +5,9 @@
 //     "$top" = { key = UID; ... }; "$objects" = ( "$null", ... ) }
 // Every object is one entry of "$objects"; objects refer to each other by UID. Class records
 // ({ "$classname"; "$classes" }) are shared by the objects of one class. Strings, numbers and
-// data are stored as they are; lists, maps, sets, dates, decimals, URLs and UUIDs as the
-// platform's NSArray, NSDictionary, NSSet, NSDate, NSDecimalNumber, NSURL and NSUUID records;
-// our own classes through KeyedCoding. An object encoded twice is stored once.
+// data are stored as they are; lists, maps, sets, dates (QDateTime or orv::Date), decimals
+// (orv::Decimal), URLs and UUIDs as the platform's NSArray, NSDictionary, NSSet, NSDate,
+// NSDecimalNumber, NSURL and NSUUID records; our own classes through KeyedCoding. An object encoded twice is stored once.
 //
 // A value that cannot be archived (a type with no archived form, a map with non-string keys)
 // makes the archive fail as a whole: archivePropertyList and encodedData then answer nothing

@@ -1,3 +1,4 @@
+#include "platform/Date.h"
 #include "platform/Decimal.h"
 #include "platform/KeyValueCoding.h"
 #include "platform/KeyedArchiver.h"
@@ -129,6 +130,7 @@ TEST_P(KeyedArchiveFormats, ValuesAndObjectsRoundTrip)
                       QVariant::fromValue(Decimal::fromString(u"-0.001")),
                       QVariant::fromValue(Decimal::fromString(u"99999999999999999999999999999999999999")),
                       QVariant::fromValue(Decimal()), QVariant::fromValue(Decimal::notANumber())}},
+        {QStringLiteral("exactDate"), QVariant::fromValue(Date(-0.75))},
         {QStringLiteral("url"), QUrl(QStringLiteral("https://example.com/a%20b?x=1"))},
         {QStringLiteral("uuid"), QUuid(QStringLiteral("{0E1C5B4A-92D3-4F6B-8C1E-7A2D3F4B5C6D}"))},
         {QStringLiteral("items"), QVariantList{sharedRef, sharedRef}},
@@ -145,9 +147,12 @@ TEST_P(KeyedArchiveFormats, ValuesAndObjectsRoundTrip)
     QVariantMap plain = values;
     plain.remove(QStringLiteral("items"));
     plain.remove(QStringLiteral("date"));
+    plain.remove(QStringLiteral("exactDate"));
     for (auto it = plain.cbegin(); it != plain.cend(); ++it)
         EXPECT_EQ(back.value(it.key()), it.value()) << it.key().toStdString();
     EXPECT_EQ(back.value(QStringLiteral("date")).toDateTime(), values.value(QStringLiteral("date")).toDateTime());
+    EXPECT_EQ(back.value(QStringLiteral("exactDate")).toDateTime(),
+              QDateTime::fromString(QStringLiteral("2000-12-31T23:59:59.250Z"), Qt::ISODateWithMs));
 
     const QVariantList items = back.value(QStringLiteral("items")).toList();
     ASSERT_EQ(items.size(), 2);
