@@ -576,7 +576,15 @@ QString describeValue(const QVariant& value)
     return QStringLiteral("a value of type %1").arg(QString::fromLatin1(value.typeName()));
 }
 
-plist_t nodeFromVariant(const QVariant& value, QString* problem);
+plist_t nodeFromVariant(const QVariant& value, PropertyListFormat format, QString* problem);
+
+// XML keeps whole seconds; the library would cut a fraction toward 2001, so a date just before
+// 2001 would move forward. Whole seconds are taken toward the past here, as clocks count.
+plist_t dateNode(double secondsSinceReferenceDate, PropertyListFormat format)
+{
+    return newDateNode(format == PropertyListFormat::Xml ? std::floor(secondsSinceReferenceDate)
+                                                         : secondsSinceReferenceDate);
+}
 
 // A decimal is written as a real, as the platform writes its decimal numbers, but only when the
 // real reads back as the very same decimal; an amount is never rounded on its way to a file.
@@ -591,11 +599,11 @@ plist_t decimalNode(const Decimal& value, QString* problem)
 }
 
 template <typename Map>
-plist_t dictionaryNode(const Map& map, QString* problem)
+plist_t dictionaryNode(const Map& map, PropertyListFormat format, QString* problem)
 {
     NodePtr dict(plist_new_dict());
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        plist_t child = nodeFromVariant(it.value(), problem);
+        plist_t child = nodeFromVariant(it.value(), format, problem);
         if (!child) {
             *problem = QStringLiteral("%1 under the key \"%2\"").arg(*problem, it.key());
             return nullptr;
@@ -605,11 +613,11 @@ plist_t dictionaryNode(const Map& map, QString* problem)
     return dict.release();
 }
 
-plist_t arrayNode(const QVariantList& list, QString* problem)
+plist_t arrayNode(const QVariantList& list, PropertyListFormat format, QString* problem)
 {
     NodePtr array(plist_new_array());
     for (qsizetype index = 0; index < list.size(); ++index) {
-        plist_t child = nodeFromVariant(list.at(index), problem);
+        plist_t child = nodeFromVariant(list.at(index), format, problem);
         if (!child) {
             *problem = QStringLiteral("%1 at index %2").arg(*problem).arg(index);
             return nullptr;
@@ -619,16 +627,16 @@ plist_t arrayNode(const QVariantList& list, QString* problem)
     return array.release();
 }
 
-plist_t nodeFromVariant(const QVariant& value, QString* problem)
+plist_t nodeFromVariant(const QVariant& value, PropertyListFormat format, QString* problem)
 {
     switch (value.typeId()) {
     case QMetaType::QVariantMap:
-        return dictionaryNode(value.toMap(), problem);
+        return dictionaryNode(value.toMap(), format, problem);
     case QMetaType::QVariantHash:
-        return dictionaryNode(value.toHash(), problem);
+        return dictionaryNode(value.toHash(), format, problem);
     case QMetaType::QVariantList:
     case QMetaType::QStringList:
-        return arrayNode(value.toList(), problem);
+        return arrayNode(value.toList(), format, problem);
     case QMetaType::QString:
         return plist_new_string(value.toString().toUtf8().constData());
     case QMetaType::QByteArray: {
@@ -639,7 +647,7 @@ plist_t nodeFromVariant(const QVariant& value, QString* problem)
         const QDateTime dateTime = value.toDateTime();
         if (!dateTime.isValid())
             break;
-        return newDateNode(referenceSecondsFromDateTime(dateTime));
+        return dateNode(referenceSecondsFromDateTime(dateTime), format);
     }
     case QMetaType::Bool:
         return plist_new_bool(value.toBool() ? 1 : 0);
@@ -662,7 +670,7 @@ plist_t nodeFromVariant(const QVariant& value, QString* problem)
         if (value.metaType() == QMetaType::fromType<PropertyListUid>())
             return plist_new_uid(value.value<PropertyListUid>().value);
         if (value.metaType() == QMetaType::fromType<Date>())
-            return newDateNode(value.value<Date>().timeIntervalSinceReferenceDate());
+            return dateNode(value.value<Date>().timeIntervalSinceReferenceDate(), format);
         if (value.metaType() == QMetaType::fromType<Decimal>())
             return decimalNode(value.value<Decimal>(), problem);
         break;
@@ -727,7 +735,7 @@ QVariant PropertyList::fromFile(const QString& path, PropertyListFormat* format,
 QByteArray PropertyList::toData(const QVariant& value, PropertyListFormat format, Error* error)
 {
     QString problem;
-    NodePtr root(nodeFromVariant(value, &problem));
+    NodePtr root(nodeFromVariant(value, format, &problem));
     if (!root) {
         setError(error, invalidValueError(problem));
         return {};
@@ -761,7 +769,7 @@ bool PropertyList::writeToFile(const QVariant& value, const QString& path, Prope
 bool PropertyList::isValidPropertyList(const QVariant& value)
 {
     QString problem;
-    NodePtr root(nodeFromVariant(value, &problem));
+    NodePtr root(nodeFromVariant(value, PropertyListFormat::Binary, &problem));
     return root != nullptr;
 }
 

@@ -309,3 +309,11 @@ TEST(PropertyList, DeepNestingAndSelfContainingListsAreRefused)
     EXPECT_FALSE(PropertyList::fromData(loop, nullptr, &error).isValid());
     EXPECT_TRUE(error.localizedDescription().contains(QLatin1String("holds itself")));
 }
+
+TEST(PropertyList, XmlDatesKeepTheSecondTheyFallIn)
+{
+    // XML has no fractions: 23:59:59.250 stays in 23:59:59, also on the far side of 2001.
+    const QVariantList written{referencePlus(-750), referencePlus(1750), referencePlus(-100250)};
+    const QVariantList expected{referencePlus(-1000), referencePlus(1000), referencePlus(-101000)};
+    EXPECT_EQ(roundTrip(written, PropertyListFormat::Xml), QVariant(expected));
+}
