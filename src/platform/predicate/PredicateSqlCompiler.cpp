@@ -1,6 +1,5 @@
 #include "platform/predicate/PredicateSqlCompiler.h"
 
-#include "platform/predicate/DecimalText.h"
 #include "platform/predicate/PredicateEvaluator.h"
 #include "platform/predicate/PredicateValues.h"
 #include "platform/predicate/StringFolding.h"
@@ -372,24 +371,21 @@ std::optional<QVariant> Compilation::bindable(const QVariant& constant, SqlColum
     switch (kind) {
     case SqlColumnKind::Integer:
     case SqlColumnKind::Boolean:
-    case SqlColumnKind::Real:
-        if (!isNumericValue(constant))
+    case SqlColumnKind::Real: {
+        const auto number = decimalValue(constant);
+        if (!number || number->isNaN())
             return std::nullopt;
-        if (kind == SqlColumnKind::Real || constant.metaType() == QMetaType::fromType<double>()
-            || constant.metaType() == QMetaType::fromType<float>())
-            return constant.toDouble();
-        if (constant.metaType() == QMetaType::fromType<qulonglong>() || constant.metaType() == QMetaType::fromType<ulong>()
-            || constant.metaType() == QMetaType::fromType<uint>()) {
-            const qulonglong value = constant.toULongLong();
-            return value > qulonglong(std::numeric_limits<qlonglong>::max()) ? QVariant(double(value)) : QVariant(qlonglong(value));
-        }
-        return constant.toLongLong();
-    case SqlColumnKind::Decimal:
-        if (!isNumericValue(constant))
+        const auto integer = number->toInt64();
+        if (kind != SqlColumnKind::Real && integer && Decimal(*integer) == *number)
+            return qlonglong(*integer);
+        return number->toDouble();
+    }
+    case SqlColumnKind::Decimal: {
+        const auto number = decimalValue(constant);
+        if (!number || number->isNaN())
             return std::nullopt;
-        if (const auto text = canonicalDecimalText(stringValueOf(constant)))
-            return *text;
-        return std::nullopt;
+        return number->toString();
+    }
     case SqlColumnKind::Text:
         if (!isStringValue(constant))
             return std::nullopt;

@@ -1,3 +1,4 @@
+#include "platform/Decimal.h"
 #include "platform/predicate/Predicate.h"
 
 #include "FixtureObject.h"
@@ -222,4 +223,29 @@ TEST(PredicateEvaluation, VariablesComeFromSubstitutionValues)
                                                            QVariantMap{{s("pName"), s("Card")}}});
     ASSERT_EQ(filtered.size(), 2);
     EXPECT_EQ(filtered.at(1).toMap().value(s("pName")), QVariant(s("Card")));
+}
+
+TEST(PredicateEvaluation, DecimalsCompareExactlyAndGiveTheirCanonicalText)
+{
+    const auto decimal = [](const char16_t* text) { return QVariant::fromValue(Decimal::fromString(text)); };
+    QVariantList items;
+    for (const char16_t* text : {u"0.1", u"0.2", u"-1250.50"})
+        items.append(QVariantMap{{s("pAmount"), decimal(text)}});
+    const QVariantMap object{{s("pAmount"), decimal(u"1250.50")}, {s("items"), items}, {s("pNaN"), QVariant::fromValue(Decimal::notANumber())}};
+    runCases(object, {
+        {"pAmount == %@", {decimal(u"1250.5")}, true},
+        {"pAmount == 1250.5 AND pAmount == %@ AND pAmount > %d", {1250.5, 1250}, true},
+        {"pAmount == %@", {decimal(u"1250.500000000000000000000000000001")}, false},
+        {"pAmount < %@", {decimal(u"1250.500000000000000000000000000001")}, true},
+        {"pAmount.stringValue == '1250.5'", {}, true},
+        {"pAmount.stringValue CONTAINS '1250.50'", {}, false},
+        {"items.@sum.pAmount == -1250.2", {}, true},
+        {"items.@sum.pAmount.stringValue == '-1250.2'", {}, false}, // @sum ends the path
+        {"items.@max.pAmount == 0.2 AND items.@min.pAmount < 0", {}, true},
+        {"items.@avg.pAmount == %@", {QVariant::fromValue(Decimal::fromString(u"-1250.2") / Decimal(3))}, true},
+        {"items.@avg.pAmount < -416.7333 AND items.@avg.pAmount > -416.7334", {}, true},
+        {"pNaN == %@", {QVariant::fromValue(Decimal::notANumber())}, false},
+        {"pNaN != 0 AND NOT (pNaN < 0) AND NOT (pNaN >= 0)", {}, true},
+        {"pNaN.stringValue == 'NaN'", {}, true},
+    });
 }
