@@ -12,6 +12,10 @@ namespace orv {
 
 namespace {
 
+// Nesting that SQLite's parser accepts with room to spare (its stack ends near 100 levels);
+// deeper predicates are answered in memory instead.
+constexpr int kMaximumSqlNesting = 30;
+
 // Seconds between 1970-01-01 and 2001-01-01, the reference date of stored dates.
 constexpr double kReferenceDateOffset = 978307200.0;
 
@@ -157,6 +161,7 @@ private:
     bool m_failed = false;
     Error m_failure;
     std::deque<Scope> m_scopes;
+    int m_nesting = 0;
     Scope* m_root = nullptr;
     QHash<QString, Scope*> m_variables;
     QVariantList m_bindings;
@@ -266,8 +271,24 @@ std::optional<CompiledPredicate> Compilation::run(const Predicate& predicate, co
     return result;
 }
 
+class NestingGuard {
+public:
+    NestingGuard(int& nesting, int levels) : m_nesting(nesting), m_levels(levels) { m_nesting += levels; }
+    ~NestingGuard() { m_nesting -= m_levels; }
+    NestingGuard(const NestingGuard&) = delete;
+    NestingGuard& operator=(const NestingGuard&) = delete;
+    bool tooDeep() const { return m_nesting > kMaximumSqlNesting; }
+
+private:
+    int& m_nesting;
+    int m_levels;
+};
+
 Fragment Compilation::compile(const Predicate& predicate)
 {
+    const NestingGuard guard(m_nesting, 1);
+    if (guard.tooDeep())
+        return Fragment::unsupported();
     switch (predicate.predicateType()) {
     case PredicateType::True:
         return Fragment::ok(QStringLiteral("1"));
@@ -629,6 +650,9 @@ bool Compilation::openToMany(const Position& position, const SqlKeyMapping& mapp
 
 Operand Compilation::countOperand(const Position& position, const SqlKeyMapping& mapping, const Expression* subquery)
 {
+    const NestingGuard guard(m_nesting, 3);
+    if (guard.tooDeep())
+        return Operand::unsupported();
     Scope* sub = nullptr;
     QString where;
     if (!openToMany(position, mapping, &sub, &where))
@@ -664,6 +688,9 @@ Fragment Compilation::quantified(ComparisonPredicateModifier modifier, Position 
             return Fragment::failed();
         const bool last = i == keys.size() - 1;
         if (mapping->kind == SqlKeyMapping::Kind::ToMany) {
+            const NestingGuard guard(m_nesting, 3);
+            if (guard.tooDeep())
+                return Fragment::unsupported();
             Scope* sub = nullptr;
             QString where;
             if (!openToMany(position, *mapping, &sub, &where))

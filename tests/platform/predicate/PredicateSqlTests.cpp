@@ -255,3 +255,18 @@ TEST_F(PredicateSql, WhatSqlCannotExpressIsLeftForMemory)
     EXPECT_FALSE(compiledJoin->residual.has_value());
     EXPECT_EQ(compiledJoin->from.count(QStringLiteral("LEFT JOIN")), 2);
 }
+
+TEST_F(PredicateSql, DeepNestingIsAnsweredInMemoryInsteadOfOverflowingSqlite)
+{
+    // Found by fuzzing: 90 nested NOTs made SQL that SQLite's parser refuses.
+    QString format = QStringLiteral("pTitle == 'Market'");
+    for (int i = 0; i < 90; ++i)
+        format = QStringLiteral("NOT (%1)").arg(format);
+    const auto predicate = Predicate::predicateWithFormat(QStringLiteral("pDate != nil AND ") + format);
+    ASSERT_TRUE(predicate);
+    const auto compiled = PredicateSqlCompiler(fixture.store).compile(*predicate, QStringLiteral("Transaction"));
+    ASSERT_TRUE(compiled);
+    EXPECT_TRUE(compiled->residual.has_value());
+    EXPECT_TRUE(compiled->where.contains(QStringLiteral("pDate")));
+    EXPECT_EQ(compare(QStringLiteral("Transaction"), QStringLiteral("pDate != nil AND ") + format, {}), 1);
+}
