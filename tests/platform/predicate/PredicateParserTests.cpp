@@ -88,6 +88,8 @@ TEST(PredicateParser, SyntaxErrorsReportTheirPosition)
         {"pName. == 1", 7},
         {"pName == %q", 9},
         {"pName == $", 9},
+        {"pName == #01", 9},
+        {"pName == $1", 9},
         {"{1, 2 IN pList", 6},
     };
     for (const Case& c : cases) {
