@@ -249,3 +249,36 @@ TEST(PredicateEvaluation, DecimalsCompareExactlyAndGiveTheirCanonicalText)
         {"pNaN.stringValue == 'NaN'", {}, true},
     });
 }
+
+TEST(PredicateEvaluation, StringPredicateBuilderFormsWork)
+{
+    // The foundation's string-predicate builder writes "%K <operator><modifier> %@".
+    const QVariantMap payee{{s("pPayee"), s("Café Noir")}};
+    runCases(payee, {
+        {"%K == %@", {s("pPayee"), s("Café Noir")}, true},
+        {"%K ==[c] %@", {s("pPayee"), s("CAFÉ NOIR")}, true},
+        {"%K ==[d] %@", {s("pPayee"), s("Cafe Noir")}, true},
+        {"%K ==[cd] %@", {s("pPayee"), s("cafe noir")}, true},
+        {"%K MATCHES %@", {s("pPayee"), s("Caf. N.*")}, true},
+        {"%K MATCHES[cd] %@", {s("pPayee"), s("cafe n.*")}, true},
+        {"%K MATCHES[c] %@", {s("pPayee"), s("cafe n.*")}, false},
+    });
+}
+
+TEST(PredicateEvaluation, TemplateSearchReachesKeysThatAreNotStored)
+{
+    const auto rent = FixtureObject::make(s("Account"), {{s("fullName"), s("Expenses:Rent")}});
+    const auto line = FixtureObject::make(s("LineItemTemplate"), {{s("account"), rent->ref()}, {s("memo"), s("Monthly")},
+                                                                  {s("pTransactionAmount"), QVariant::fromValue(Decimal::fromString(u"-1250.50"))}});
+    const auto templ = FixtureObject::make(s("TransactionTemplate"), {{s("pTitle"), s("Room 101")}, {s("pAmount"), QVariant::fromValue(Decimal::fromString(u"-1250.5"))}});
+    templ->append(s("pLineItemTemplates"), line);
+    runCases(templ->ref(), {
+        {"SUBQUERY(pLineItemTemplates, $oneLineItem, $oneLineItem.account.fullName contains[cd] %@).@count > 0", {s("rent")}, true},
+        {"SUBQUERY(pLineItemTemplates, $oneLineItem, $oneLineItem.memo contains[cd] %@).@count > 0", {s("MONTH")}, true},
+        {"pAmount.stringValue contains[cd] %@", {s("1250")}, true},
+        {"pAmount.stringValue contains[cd] %@", {s("1250.50")}, false},
+        {"SUBQUERY(pLineItemTemplates, $oneLineItem, $oneLineItem.pTransactionAmount.stringValue contains[cd] %@).@count > 0", {s("1250.5")}, true},
+        {"pTitle contains[cd] %@ || pNote contains[cd] %@", {s("101"), s("101")}, true},
+    });
+    EXPECT_FALSE(Predicate::orPredicateWithSubpredicates({}).evaluateWithObject(templ->ref()));
+}
