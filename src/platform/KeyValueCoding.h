@@ -4,12 +4,20 @@
 // Values travel as QVariant. An object that takes part (a managed object, an editor, a plain
 // model object) derives from KeyValueCoding and travels inside a QVariant as an `orv::ObjectRef`.
 // Dictionaries (QVariantMap) answer their entries by key; lists answer, for a key, the list of
-// their elements' values for it.
+// their elements' values for it. Key paths over lists take the collection operators @count,
+// @sum, @avg, @min, @max, @unionOfObjects, @distinctUnionOfObjects, @unionOfArrays and
+// @distinctUnionOfArrays ("items.@sum.amount", "@count").
+//
+// Every object can be observed (KeyValueObserving.h): setValueForKeyPath notifies observers
+// by itself unless the class turns that off per key; typed setters call willChangeValueForKey
+// and didChangeValueForKey around their change.
 
 #include "platform/Error.h"
+#include "platform/KeyValueObserving.h"
 
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -19,9 +27,15 @@ namespace orv {
 class KeyValueCoding;
 using ObjectRef = std::shared_ptr<KeyValueCoding>;
 
+class ObservationInfo;
+
 class KeyValueCoding : public std::enable_shared_from_this<KeyValueCoding> {
 public:
-    virtual ~KeyValueCoding() = default;
+    KeyValueCoding();
+    virtual ~KeyValueCoding();
+    // Observers belong to one object: copies start unobserved, assignment keeps the observers.
+    KeyValueCoding(const KeyValueCoding&);
+    KeyValueCoding& operator=(const KeyValueCoding&);
 
     // The value for a key; an invalid QVariant for nil. Unknown keys answer valueForUndefinedKey.
     virtual QVariant valueForKey(const QString& key) const;
@@ -37,6 +51,53 @@ public:
 
     // The class name the object reports (for logs and registries).
     virtual QString className() const { return QStringLiteral("NSObject"); }
+
+    // Sets the value at a key path: the last object on the path gets setValueForKey, inside
+    // will/did-change notices when it notifies automatically for that key. A nil object on the
+    // way fails with ORVUndefinedKeyError.
+    bool setValueForKeyPath(const QVariant& value, const QString& keyPath, Error* error = nullptr);
+
+    // Validation before a value is set (bindings ask first). May replace the value; the
+    // default accepts every value.
+    virtual bool validateValueForKey(QVariant& value, const QString& key, Error* error);
+    bool validateValueForKeyPath(QVariant& value, const QString& keyPath, Error* error = nullptr);
+
+    // Edits of a list-valued key with to-many notices (insertion, removal, replacement at
+    // indexes). Indexes are positions in the resulting list for insertion and in the current
+    // list otherwise; out-of-range or repeated indexes fail with ORVIndexOutOfRangeError.
+    bool insertValuesAtIndexes(const QVariantList& values, const QList<qsizetype>& indexes, const QString& key,
+                               Error* error = nullptr);
+    bool removeValuesAtIndexes(const QList<qsizetype>& indexes, const QString& key, Error* error = nullptr);
+    bool replaceValuesAtIndexes(const QList<qsizetype>& indexes, const QVariantList& values, const QString& key,
+                                Error* error = nullptr);
+
+    // ---- Observing ----
+    // Starts an observation of a key path (dotted keys through objects).
+    void addObserver(KeyValueObserver* observer, const QString& keyPath, KeyValueObservingOptions options = 0,
+                     void* context = nullptr);
+    // Ends the latest matching observation; false, and nothing else, when there is none.
+    bool removeObserver(KeyValueObserver* observer, const QString& keyPath, void* context);
+    bool removeObserver(KeyValueObserver* observer, const QString& keyPath);
+    // Number of observations registered on this object.
+    qsizetype observationCount() const;
+
+    // Change notices of a key, sent around the change by its setter (or by setValueForKeyPath).
+    void willChangeValueForKey(const QString& key);
+    void didChangeValueForKey(const QString& key);
+    // Change notices of a list-valued key for a change of some of its elements.
+    void willChange(KeyValueChangeKind kind, const QList<qsizetype>& indexes, const QString& key);
+    void didChange(KeyValueChangeKind kind, const QList<qsizetype>& indexes, const QString& key);
+
+    // Whether setValueForKeyPath and the list edits send the notices for this key; a class
+    // that notifies by hand answers false.
+    virtual bool automaticallyNotifiesObserversForKey(const QString& key) const;
+    // The key paths whose changes change the value of `key` (observers of `key` hear them).
+    virtual QStringList keyPathsForValuesAffectingValueForKey(const QString& key) const;
+
+private:
+    friend class ObservationInfo;
+    ObservationInfo& observationInfo();
+    std::unique_ptr<ObservationInfo> m_observationInfo;
 };
 
 // Wraps an object for a QVariant; a null pointer gives an invalid (nil) QVariant.
@@ -50,9 +111,14 @@ QVariant valueForKey(const QVariant& target, const QString& key);
 // Walks a dotted key path from any value that takes part.
 QVariant valueForKeyPath(const QVariant& target, const QString& keyPath);
 
-// Error domain and code of an unknown key on set.
+// Sets the value at a key path of an object held in a QVariant (see the member).
+bool setValueForKeyPath(const QVariant& target, const QVariant& value, const QString& keyPath, Error* error = nullptr);
+
+// Error domain and codes of key-value coding.
 inline const QString ORVKeyValueCodingErrorDomain = QStringLiteral("ORVKeyValueCodingErrorDomain");
 inline constexpr qint64 ORVUndefinedKeyError = 1;
+inline constexpr qint64 ORVIndexOutOfRangeError = 2;
+inline constexpr qint64 ORVNotACollectionError = 3;
 
 } // namespace orv
 

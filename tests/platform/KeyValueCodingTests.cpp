@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace orv;
 
 namespace {
@@ -56,4 +58,94 @@ TEST(KeyValueCoding, UndefinedKeysAnswerNilAndFailOnSet)
     EXPECT_TRUE(person.setValueForKey(QStringLiteral("Cy"), QStringLiteral("name"), &error));
     EXPECT_EQ(person.name, QStringLiteral("Cy"));
     EXPECT_FALSE(objectFromVariant(QVariant(5)));
+}
+
+namespace {
+QVariantMap entry(const char* name, const QVariant& amount, const QVariantList& tags = {})
+{
+    return {{QStringLiteral("name"), QString::fromLatin1(name)},
+            {QStringLiteral("amount"), amount},
+            {QStringLiteral("tags"), tags}};
+}
+
+// Rejects empty names and trims the others.
+class Validated : public Person {
+public:
+    bool validateValueForKey(QVariant& value, const QString& key, Error* error) override
+    {
+        if (key != QLatin1String("name"))
+            return true;
+        const QString trimmed = value.toString().trimmed();
+        if (trimmed.isEmpty())
+            return setError(error, Error::make(QStringLiteral("Test"), 1, QStringLiteral("A name is needed.")));
+        value = trimmed;
+        return true;
+    }
+};
+} // namespace
+
+TEST(KeyValueCoding, CollectionOperatorsOverLists)
+{
+    const QVariantList entries{
+        entry("rent", qint64(-900), {QStringLiteral("home"), QStringLiteral("fixed")}),
+        entry("food", qint64(-250), {QStringLiteral("home")}),
+        entry("salary", qint64(3000), {QStringLiteral("income")}),
+        entry("food", QVariant(), {}),
+    };
+    const QVariantMap holder{{QStringLiteral("entries"), entries}, {QStringLiteral("empty"), QVariantList()}};
+    const struct {
+        const char* path;
+        QVariant expected;
+    } cases[] = {
+        {"entries.@count", qint64(4)},
+        {"entries.@sum.amount", qint64(1850)},
+        {"entries.@avg.amount", 1850.0 / 3.0},
+        {"entries.@min.amount", qint64(-900)},
+        {"entries.@max.amount", qint64(3000)},
+        {"entries.@max.name", QStringLiteral("salary")},
+        {"entries.@unionOfObjects.name",
+         QVariantList{QStringLiteral("rent"), QStringLiteral("food"), QStringLiteral("salary"), QStringLiteral("food")}},
+        {"entries.@distinctUnionOfObjects.name",
+         QVariantList{QStringLiteral("rent"), QStringLiteral("food"), QStringLiteral("salary")}},
+        {"entries.@unionOfArrays.tags",
+         QVariantList{QStringLiteral("home"), QStringLiteral("fixed"), QStringLiteral("home"), QStringLiteral("income")}},
+        {"entries.@distinctUnionOfArrays.tags",
+         QVariantList{QStringLiteral("home"), QStringLiteral("fixed"), QStringLiteral("income")}},
+        {"empty.@count", qint64(0)},
+        {"empty.@sum.amount", qint64(0)},
+        {"empty.@avg.amount", QVariant()},
+        {"empty.@max.amount", QVariant()},
+        {"entries.@noSuchOperator.amount", QVariant()},
+    };
+    for (const auto& item : cases)
+        EXPECT_EQ(valueForKeyPath(holder, QString::fromLatin1(item.path)), item.expected) << item.path;
+
+    EXPECT_EQ(valueForKeyPath(QVariantList{1.5, qint64(2)}, QStringLiteral("@sum")), QVariant(3.5));
+    EXPECT_EQ(valueForKeyPath(QVariantList{qint64(2), qint64(4)}, QStringLiteral("@avg")), QVariant(qint64(3)));
+    const qint64 big = std::numeric_limits<qint64>::max();
+    EXPECT_EQ(valueForKeyPath(QVariantList{big, big}, QStringLiteral("@sum")).typeId(), QMetaType::Double);
+}
+
+TEST(KeyValueCoding, SettingAndValidatingThroughKeyPaths)
+{
+    auto ann = std::make_shared<Validated>();
+    auto bob = std::make_shared<Person>();
+    bob->partner = ann;
+
+    ASSERT_TRUE(bob->setValueForKeyPath(QStringLiteral("Ann"), QStringLiteral("partner.name")));
+    EXPECT_EQ(ann->name, QStringLiteral("Ann"));
+    ASSERT_TRUE(setValueForKeyPath(variantFromObject(bob), QStringLiteral("Bob"), QStringLiteral("name")));
+    EXPECT_EQ(bob->name, QStringLiteral("Bob"));
+
+    Error error;
+    EXPECT_FALSE(ann->setValueForKeyPath(QStringLiteral("x"), QStringLiteral("partner.name"), &error));
+    EXPECT_TRUE(error.is(ORVKeyValueCodingErrorDomain, ORVUndefinedKeyError));
+    EXPECT_FALSE(setValueForKeyPath(QVariantMap(), 1, QStringLiteral("a"), &error));
+
+    QVariant value = QStringLiteral("  Annie ");
+    EXPECT_TRUE(bob->validateValueForKeyPath(value, QStringLiteral("partner.name"), &error));
+    EXPECT_EQ(value, QVariant(QStringLiteral("Annie")));
+    value = QStringLiteral("   ");
+    EXPECT_FALSE(bob->validateValueForKeyPath(value, QStringLiteral("partner.name"), &error));
+    EXPECT_EQ(error.localizedDescription(), QStringLiteral("A name is needed."));
 }

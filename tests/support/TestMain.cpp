@@ -1,6 +1,11 @@
 // GoogleTest entry point for every test program: a Qt core application exists for the whole
 // run so that main-thread work (queued calls, timers) has an event loop to run on.
+// The user defaults live in a private file for the run, so tests never touch the user's own
+// settings, and they mark the process as a test run.
+#include "platform/UserDefaults.h"
+
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
@@ -8,6 +13,9 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("TalloraTests"));
     QCoreApplication::setApplicationName(QStringLiteral("TalloraTests"));
+    QTemporaryDir defaultsFolder;
+    orv::UserDefaults::setStandardFilePath(defaultsFolder.filePath(QStringLiteral("standard.defaults")));
+    orv::UserDefaults::standard().registerDefaults({{QStringLiteral("XCTest"), true}});
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

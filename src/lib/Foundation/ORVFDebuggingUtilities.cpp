@@ -1,5 +1,7 @@
 #include "Foundation/ORVFDebuggingUtilities.h"
 
+#include "platform/UserDefaults.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +14,17 @@
 #include <unistd.h>
 
 void ORVFDebugger() {}
+
+bool ORVFConditionalLogIsOn(const QString& key)
+{
+    return orv::UserDefaults::standard().boolForKey(key);
+}
+
+bool IsTesting()
+{
+    static const bool testing = orv::UserDefaults::standard().objectForKey(QStringLiteral("XCTest")).isValid();
+    return testing;
+}
 
 bool IsDebugging()
 {

@@ -26,6 +26,19 @@ inline const QString ORVFErrorDomain = QStringLiteral("ORVFErrorDomain");
 // The program-wide debug log: every message is discarded, arguments are not evaluated.
 #define _ORVFDebugLog(...) do { } while (false)
 
+// Writes the message (as ORVFLog does) only while the user-defaults boolean named `key` is on;
+// the default is read at every call, so switching it takes effect at once.
+#define ORVFConditionalLog(key, ...)                                                               \
+    do {                                                                                           \
+        if (ORVFConditionalLogIsOn(key))                                                           \
+            ORVFLog(__VA_ARGS__);                                                                  \
+    } while (false)
+bool ORVFConditionalLogIsOn(const QString& key);
+
+// True when the standard user defaults hold any value for "XCTest" (test programs set it).
+// Decided once per process, at the first call.
+bool IsTesting();
+
 // Kept for callers of the interface; does nothing.
 void ORVFDebugger();
 

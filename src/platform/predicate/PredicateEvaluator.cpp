@@ -30,7 +30,7 @@ QVariant singleKeyValue(const QVariant& value, const QString& key)
             values.append(singleKeyValue(element, key));
         return values;
     }
-    if (key == QLatin1String("stringValue") && isNumericValue(value))
+    if (key == QLatin1String("stringValue") && (isNumericValue(value) || isStringValue(value)))
         return stringValueOf(value);
     return valueForKey(value, key);
 }

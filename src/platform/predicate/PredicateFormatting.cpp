@@ -47,7 +47,7 @@ QString quoted(const QString& text)
 
 QString formatConstant(const QVariant& value)
 {
-    if (!value.isValid() || value.isNull())
+    if (!value.isValid())
         return QStringLiteral("nil");
     if (value.metaType() == QMetaType::fromType<bool>())
         return value.toBool() ? QStringLiteral("YES") : QStringLiteral("NO");

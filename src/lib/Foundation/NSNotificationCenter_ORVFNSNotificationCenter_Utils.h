@@ -1,0 +1,13 @@
+#pragma once
+// Posting notifications on the main thread from any thread. The post is always deferred to the
+// main queue, also when the caller is on the main thread: observers run after the caller's
+// current main-queue work has ended. The arguments are held until the post has been made.
+
+#include "platform/NotificationCenter.h"
+
+#include <QString>
+#include <QVariantMap>
+
+void orvfPostNotificationOnMainThread(const orv::NotificationCenter& center, const orv::Notification& notification);
+void orvfPostNotificationNameOnMainThread(const orv::NotificationCenter& center, const QString& name,
+                                          const void* object = nullptr, const QVariantMap& userInfo = {});

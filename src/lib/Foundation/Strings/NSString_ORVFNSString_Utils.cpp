@@ -1,0 +1,136 @@
+#include "Foundation/Strings/NSString_ORVFNSString_Utils.h"
+
+#include "Foundation/Strings/ORVFNumericText.h"
+
+#include <QStringDecoder>
+#include <QUuid>
+
+#include <unicode/ucnv.h>
+
+#include <memory>
+
+QString orvfGenerateUniqueId() { return orvfGenerateUUIDString(); }
+
+QString orvfGenerateUUIDString() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }
+
+QString orvfStringWithInteger(qint64 value) { return QString::number(value); }
+
+QString orvfStringWithUnsignedInteger(quint64 value) { return QString::number(value); }
+
+QString orvfStringWithLongLong(qint64 value) { return QString::number(value); }
+
+bool orvfContainsString(const QString& receiver, const QString& text)
+{
+    return !text.isEmpty() && receiver.contains(text, Qt::CaseInsensitive);
+}
+
+namespace {
+std::optional<QString> decodeUtf8(const QByteArray& data)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = decoder.decode(data);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QString> decodeAscii(const QByteArray& data)
+{
+    for (const char byte : data) {
+        if (static_cast<unsigned char>(byte) > 0x7F)
+            return std::nullopt;
+    }
+    return QString::fromLatin1(data);
+}
+
+// Single-byte encodings through ICU, refusing bytes that have no character.
+std::optional<QString> decodeWithConverter(const char* converterName, const QByteArray& data)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UConverter, void (*)(UConverter*)> converter(ucnv_open(converterName, &status), ucnv_close);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    QString text(data.size() * 2 + 1, Qt::Uninitialized);
+    const int32_t length = ucnv_toUChars(converter.get(), reinterpret_cast<UChar*>(text.data()),
+                                         int32_t(text.size()), data.constData(), int32_t(data.size()), &status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    text.truncate(length);
+    return text;
+}
+} // namespace
+
+std::optional<QString> orvfStringWithData(const QByteArray& data, ORVFStringEncoding encoding)
+{
+    switch (encoding) {
+    case ORVFUTF8StringEncoding:
+        return decodeUtf8(data);
+    case ORVFASCIIStringEncoding:
+        return decodeAscii(data);
+    case ORVFMacOSRomanStringEncoding:
+        return decodeWithConverter("macintosh", data);
+    case ORVFWindowsCP1252StringEncoding:
+        return decodeWithConverter("windows-1252", data);
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> orvfStringWithDataUsedEncoding(const QByteArray& data, ORVFStringEncoding* usedEncoding,
+                                                      orv::Error*)
+{
+    static constexpr ORVFStringEncoding chain[] = {ORVFUTF8StringEncoding, ORVFMacOSRomanStringEncoding,
+                                                   ORVFWindowsCP1252StringEncoding, ORVFASCIIStringEncoding};
+    for (const ORVFStringEncoding encoding : chain) {
+        if (std::optional<QString> text = orvfStringWithData(data, encoding)) {
+            if (usedEncoding)
+                *usedEncoding = encoding;
+            return text;
+        }
+    }
+    if (usedEncoding)
+        *usedEncoding = 0;
+    return std::nullopt;
+}
+
+QString orvfStringByBackslashEscapingCharactersInString(const QString& receiver, const QString& characters)
+{
+    QString escaped;
+    escaped.reserve(receiver.size());
+    for (const QChar unit : receiver) {
+        if (characters.contains(unit))
+            escaped.append(QLatin1Char('\\'));
+        escaped.append(unit);
+    }
+    return escaped;
+}
+
+QString orvfCapitalizedStringPreservingCase(const QString& receiver)
+{
+    if (receiver.size() < 2)
+        return receiver;
+    return receiver.left(1).toUpper() + receiver.mid(1);
+}
+
+int orvfCaseInsensitiveSortCompare(const QString& receiver, const QString& other)
+{
+    int order = receiver.compare(other, Qt::CaseInsensitive);
+    if (order == 0)
+        order = receiver.compare(other, Qt::CaseSensitive);
+    return (order > 0) - (order < 0);
+}
+
+NSOperatingSystemVersion orvfOperatingSystemVersion(const QString& receiver)
+{
+    const QStringList parts = receiver.split(QLatin1Char('.'));
+    NSOperatingSystemVersion version;
+    if (parts.size() > 3)
+        return version;
+    qint64* fields[] = {&version.majorVersion, &version.minorVersion, &version.patchVersion};
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        *fields[i] = ORVFLeadingIntegerValue(parts[i]);
+    return version;
+}

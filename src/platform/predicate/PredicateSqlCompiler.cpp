@@ -1,0 +1,734 @@
+#include "platform/predicate/PredicateSqlCompiler.h"
+
+#include "platform/predicate/DecimalText.h"
+#include "platform/predicate/PredicateEvaluator.h"
+#include "platform/predicate/PredicateValues.h"
+#include "platform/predicate/StringFolding.h"
+
+#include <QDateTime>
+
+#include <deque>
+
+namespace orv {
+
+namespace {
+
+// Seconds between 1970-01-01 and 2001-01-01, the reference date of stored dates.
+constexpr double kReferenceDateOffset = 978307200.0;
+
+QString quoted(const QString& identifier)
+{
+    QString escaped = identifier;
+    escaped.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+QString column(const QString& alias, const QString& name)
+{
+    return alias + QLatin1Char('.') + quoted(name);
+}
+
+QString conjunction(const QStringList& parts)
+{
+    QStringList present;
+    for (const QString& part : parts) {
+        if (!part.isEmpty())
+            present.append(part);
+    }
+    if (present.isEmpty())
+        return QStringLiteral("1");
+    return present.size() == 1 ? present.first() : QLatin1Char('(') + present.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+}
+
+enum class Status { Ok, Unsupported, Failed };
+
+struct Fragment {
+    Status status = Status::Ok;
+    QString sql;
+    static Fragment ok(QString sql) { return {Status::Ok, std::move(sql)}; }
+    static Fragment unsupported() { return {Status::Unsupported, {}}; }
+    static Fragment failed() { return {Status::Failed, {}}; }
+};
+
+// One FROM clause: the root query or a subquery, with the to-one joins made inside it.
+struct Scope {
+    QString entity;
+    QString alias;
+    SqlEntityMapping mapping;
+    QString baseFrom;
+    QStringList joins;
+    QHash<QString, QString> joinAliases; // "alias.key" → alias of the joined table
+
+    QString from() const { return joins.isEmpty() ? baseFrom : baseFrom + QLatin1Char(' ') + joins.join(QLatin1Char(' ')); }
+};
+
+// A place in a key-path walk: a table alias inside a scope, and the entity of its rows.
+struct Position {
+    Scope* scope = nullptr;
+    QString alias;
+    QString entity;
+};
+
+struct Operand {
+    Status status = Status::Ok;
+    QString sql;
+    SqlColumnKind kind = SqlColumnKind::Integer;
+    QString exists; // for a count: the EXISTS form of "count > 0"
+    static Operand unsupported() { return {Status::Unsupported, {}, SqlColumnKind::Integer, {}}; }
+    static Operand failed() { return {Status::Failed, {}, SqlColumnKind::Integer, {}}; }
+};
+
+bool isOrdering(PredicateOperatorType type)
+{
+    return type == PredicateOperatorType::LessThan || type == PredicateOperatorType::LessThanOrEqualTo
+        || type == PredicateOperatorType::GreaterThan || type == PredicateOperatorType::GreaterThanOrEqualTo;
+}
+
+QString orderingSymbol(PredicateOperatorType type)
+{
+    switch (type) {
+    case PredicateOperatorType::LessThan: return QStringLiteral("<");
+    case PredicateOperatorType::LessThanOrEqualTo: return QStringLiteral("<=");
+    case PredicateOperatorType::GreaterThan: return QStringLiteral(">");
+    default: return QStringLiteral(">=");
+    }
+}
+
+std::optional<PredicateOperatorType> mirrored(PredicateOperatorType type)
+{
+    switch (type) {
+    case PredicateOperatorType::EqualTo:
+    case PredicateOperatorType::NotEqualTo: return type;
+    case PredicateOperatorType::LessThan: return PredicateOperatorType::GreaterThan;
+    case PredicateOperatorType::LessThanOrEqualTo: return PredicateOperatorType::GreaterThanOrEqualTo;
+    case PredicateOperatorType::GreaterThan: return PredicateOperatorType::LessThan;
+    case PredicateOperatorType::GreaterThanOrEqualTo: return PredicateOperatorType::LessThanOrEqualTo;
+    default: return std::nullopt;
+    }
+}
+
+// Whether an expression depends on nothing but constants, so that it can be computed once.
+bool isConstantExpression(const Expression& e)
+{
+    switch (e.expressionType()) {
+    case ExpressionType::ConstantValue: return true;
+    case ExpressionType::KeyPath: return isConstantExpression(e.operand());
+    case ExpressionType::Aggregate:
+        return std::all_of(e.elements().begin(), e.elements().end(), isConstantExpression);
+    default: return false;
+    }
+}
+
+class Compilation {
+public:
+    Compilation(const PredicateSqlSchema& schema, Error* error) : m_schema(schema), m_error(error) {}
+
+    std::optional<CompiledPredicate> run(const Predicate& predicate, const QString& entity);
+
+private:
+    Fragment compile(const Predicate& predicate);
+    Fragment comparison(const Predicate& predicate);
+    Fragment quantified(ComparisonPredicateModifier modifier, Position position, const QStringList& keys, qsizetype from,
+                        bool insideCollection, const Predicate& predicate, const QVariant& constant);
+    Fragment scalarQuantified(ComparisonPredicateModifier modifier, const Operand& operand, bool insideCollection,
+                              const Fragment& test);
+    Fragment atom(const Operand& operand, PredicateOperatorType type, unsigned options, const QVariant& constant);
+    Fragment columnComparison(const Operand& left, const Operand& right, const Predicate& predicate);
+
+    Operand operandFor(const Expression& expression);
+    Operand walkKeys(Position position, const QStringList& keys);
+    Operand stringValueOperand(const QString& sql, SqlColumnKind kind);
+    Operand countOperand(const Position& position, const SqlKeyMapping& mapping, const Expression* subquery);
+    std::optional<Position> startOf(const Expression& base);
+
+    Scope* newScope(const QString& entity, const QString& aliasPrefix);
+    bool openToMany(const Position& position, const SqlKeyMapping& mapping, Scope** scope, QString* where);
+    Position joinToOne(const Position& position, const QString& key, const SqlKeyMapping& mapping);
+    std::optional<SqlEntityMapping> entityMapping(const QString& entity);
+    std::optional<SqlKeyMapping> keyMapping(const QString& entity, const QString& key);
+    QString entityRestriction(const Scope& scope);
+    QString primaryKeyColumnOf(const QString& entity) const;
+    std::optional<QVariant> bindable(const QVariant& constant, SqlColumnKind kind, unsigned options) const;
+    QString bind(const QVariant& value);
+    QVariant constantValue(const Expression& expression);
+    Operand fail(qint64 code, const QString& description);
+
+    const PredicateSqlSchema& m_schema;
+    Error* m_error;
+    bool m_failed = false;
+    Error m_failure;
+    std::deque<Scope> m_scopes;
+    Scope* m_root = nullptr;
+    QHash<QString, Scope*> m_variables;
+    QVariantList m_bindings;
+    int m_aliasCounter = 0;
+};
+
+Operand Compilation::fail(qint64 code, const QString& description)
+{
+    if (!m_failed) {
+        m_failed = true;
+        m_failure = Error::make(ORVPredicateErrorDomain, code, description);
+    }
+    return Operand::failed();
+}
+
+std::optional<SqlEntityMapping> Compilation::entityMapping(const QString& entity)
+{
+    auto mapping = m_schema.entityMapping(entity);
+    if (!mapping)
+        fail(ORVPredicateUnknownKeyError, QStringLiteral("The store has no entity \"%1\".").arg(entity));
+    return mapping;
+}
+
+std::optional<SqlKeyMapping> Compilation::keyMapping(const QString& entity, const QString& key)
+{
+    auto mapping = m_schema.keyMapping(entity, key);
+    if (!mapping)
+        fail(ORVPredicateUnknownKeyError, QStringLiteral("The entity \"%1\" has no key \"%2\".").arg(entity, key));
+    return mapping;
+}
+
+Scope* Compilation::newScope(const QString& entity, const QString& aliasPrefix)
+{
+    const auto mapping = entityMapping(entity);
+    if (!mapping)
+        return nullptr;
+    Scope& scope = m_scopes.emplace_back();
+    scope.entity = entity;
+    scope.alias = aliasPrefix + QString::number(m_aliasCounter++);
+    scope.mapping = *mapping;
+    scope.baseFrom = quoted(mapping->table) + QLatin1Char(' ') + scope.alias;
+    return &scope;
+}
+
+QString Compilation::bind(const QVariant& value)
+{
+    m_bindings.append(value);
+    return QLatin1Char('?') + QString::number(m_bindings.size());
+}
+
+QString Compilation::entityRestriction(const Scope& scope)
+{
+    if (scope.mapping.entityColumn.isEmpty())
+        return {};
+    QStringList parameters;
+    for (const QVariant& value : scope.mapping.entityValues)
+        parameters.append(bind(value));
+    return QStringLiteral("%1 IN (%2)").arg(column(scope.alias, scope.mapping.entityColumn), parameters.join(QStringLiteral(", ")));
+}
+
+std::optional<CompiledPredicate> Compilation::run(const Predicate& predicate, const QString& entity)
+{
+    m_root = newScope(entity, QStringLiteral("t"));
+    if (!m_root) {
+        setError(m_error, m_failure);
+        return std::nullopt;
+    }
+    QStringList conditions{entityRestriction(*m_root)};
+    QList<Predicate> residual;
+
+    // The conjuncts of a top-level AND compile one by one; what cannot compile stays for memory.
+    QList<Predicate> conjuncts{predicate};
+    for (qsizetype i = 0; i < conjuncts.size(); ++i) {
+        const Predicate& part = conjuncts.at(i);
+        if (part.predicateType() == PredicateType::And) {
+            conjuncts.append(part.subpredicates());
+            continue;
+        }
+        const qsizetype bindingCount = m_bindings.size();
+        const QStringList joins = m_root->joins;
+        const auto joinAliases = m_root->joinAliases;
+        const Fragment fragment = compile(part);
+        if (fragment.status == Status::Failed || m_failed) {
+            setError(m_error, m_failure);
+            return std::nullopt;
+        }
+        if (fragment.status == Status::Unsupported) {
+            m_bindings.resize(bindingCount);
+            m_root->joins = joins;
+            m_root->joinAliases = joinAliases;
+            residual.append(part);
+            continue;
+        }
+        if (fragment.sql != QLatin1String("1"))
+            conditions.append(fragment.sql);
+    }
+
+    CompiledPredicate result;
+    result.from = m_root->from();
+    result.where = conjunction(conditions);
+    result.bindings = m_bindings;
+    result.primaryKey = column(m_root->alias, m_root->mapping.primaryKeyColumn);
+    if (residual.size() == 1)
+        result.residual = residual.first();
+    else if (!residual.isEmpty())
+        result.residual = Predicate::andPredicateWithSubpredicates(residual);
+    return result;
+}
+
+Fragment Compilation::compile(const Predicate& predicate)
+{
+    switch (predicate.predicateType()) {
+    case PredicateType::True:
+        return Fragment::ok(QStringLiteral("1"));
+    case PredicateType::False:
+        return Fragment::ok(QStringLiteral("0"));
+    case PredicateType::Comparison:
+        return comparison(predicate);
+    case PredicateType::And:
+    case PredicateType::Or: {
+        const bool isAnd = predicate.predicateType() == PredicateType::And;
+        QStringList parts;
+        for (const Predicate& sub : predicate.subpredicates()) {
+            const Fragment fragment = compile(sub);
+            if (fragment.status != Status::Ok)
+                return fragment;
+            parts.append(fragment.sql);
+        }
+        if (parts.isEmpty())
+            return Fragment::ok(isAnd ? QStringLiteral("1") : QStringLiteral("0"));
+        return Fragment::ok(QLatin1Char('(') + parts.join(isAnd ? QStringLiteral(" AND ") : QStringLiteral(" OR ")) + QLatin1Char(')'));
+    }
+    case PredicateType::Not: {
+        const Fragment inner = compile(predicate.subpredicates().first());
+        if (inner.status != Status::Ok)
+            return inner;
+        return Fragment::ok(QStringLiteral("NOT (") + inner.sql + QLatin1Char(')'));
+    }
+    }
+    return Fragment::unsupported();
+}
+
+QVariant Compilation::constantValue(const Expression& expression)
+{
+    return PredicateEvaluator().value(expression, QVariant());
+}
+
+Fragment Compilation::comparison(const Predicate& predicate)
+{
+    Expression left = predicate.leftExpression();
+    Expression right = predicate.rightExpression();
+    PredicateOperatorType type = predicate.predicateOperatorType();
+    const bool leftConstant = isConstantExpression(left);
+    const bool rightConstant = isConstantExpression(right);
+    if (leftConstant && rightConstant)
+        return Fragment::ok(predicate.evaluateWithObject(QVariant()) ? QStringLiteral("1") : QStringLiteral("0"));
+
+    if (predicate.comparisonPredicateModifier() != ComparisonPredicateModifier::Direct) {
+        if (!rightConstant || left.expressionType() != ExpressionType::KeyPath)
+            return Fragment::unsupported();
+        const auto start = startOf(left.operand());
+        if (!start)
+            return m_failed ? Fragment::failed() : Fragment::unsupported();
+        return quantified(predicate.comparisonPredicateModifier(), *start, left.keys(), 0, false, predicate,
+                          constantValue(right));
+    }
+
+    if (leftConstant) {
+        const auto swapped = mirrored(type);
+        if (!swapped)
+            return Fragment::unsupported();
+        std::swap(left, right);
+        type = *swapped;
+    }
+    const Operand lhs = operandFor(left);
+    if (lhs.status != Status::Ok)
+        return {lhs.status, {}};
+    if (!rightConstant) {
+        const Operand rhs = operandFor(right);
+        if (rhs.status != Status::Ok)
+            return {rhs.status, {}};
+        return columnComparison(lhs, rhs, predicate);
+    }
+    const QVariant constant = constantValue(right);
+    // A count compared with zero is an EXISTS, which stops at the first matching row.
+    if (!lhs.exists.isEmpty() && isNumericValue(constant)) {
+        const auto order = compareValues(constant, 0);
+        if (order == 0 && (type == PredicateOperatorType::GreaterThan || type == PredicateOperatorType::NotEqualTo))
+            return Fragment::ok(lhs.exists);
+        if (order == 0 && type == PredicateOperatorType::EqualTo)
+            return Fragment::ok(QStringLiteral("NOT ") + lhs.exists);
+    }
+    return atom(lhs, type, predicate.options(), constant);
+}
+
+Fragment Compilation::columnComparison(const Operand& left, const Operand& right, const Predicate& predicate)
+{
+    const PredicateOperatorType type = predicate.predicateOperatorType();
+    if (predicate.options() != 0 || left.kind != right.kind || left.kind == SqlColumnKind::Decimal)
+        return Fragment::unsupported();
+    if (type == PredicateOperatorType::EqualTo)
+        return Fragment::ok(QStringLiteral("(%1 IS %2)").arg(left.sql, right.sql));
+    if (type == PredicateOperatorType::NotEqualTo)
+        return Fragment::ok(QStringLiteral("(%1 IS NOT %2)").arg(left.sql, right.sql));
+    if (isOrdering(type) && left.kind != SqlColumnKind::ObjectReference)
+        return Fragment::ok(QStringLiteral("ifnull(%1 %2 %3, 0)").arg(left.sql, orderingSymbol(type), right.sql));
+    return Fragment::unsupported();
+}
+
+std::optional<QVariant> Compilation::bindable(const QVariant& constant, SqlColumnKind kind, unsigned options) const
+{
+    switch (kind) {
+    case SqlColumnKind::Integer:
+    case SqlColumnKind::Boolean:
+    case SqlColumnKind::Real:
+        if (!isNumericValue(constant))
+            return std::nullopt;
+        if (kind == SqlColumnKind::Real || constant.metaType() == QMetaType::fromType<double>()
+            || constant.metaType() == QMetaType::fromType<float>())
+            return constant.toDouble();
+        if (constant.metaType() == QMetaType::fromType<qulonglong>() || constant.metaType() == QMetaType::fromType<ulong>()
+            || constant.metaType() == QMetaType::fromType<uint>()) {
+            const qulonglong value = constant.toULongLong();
+            return value > qulonglong(std::numeric_limits<qlonglong>::max()) ? QVariant(double(value)) : QVariant(qlonglong(value));
+        }
+        return constant.toLongLong();
+    case SqlColumnKind::Decimal:
+        if (!isNumericValue(constant))
+            return std::nullopt;
+        if (const auto text = canonicalDecimalText(stringValueOf(constant)))
+            return *text;
+        return std::nullopt;
+    case SqlColumnKind::Text:
+        if (!isStringValue(constant))
+            return std::nullopt;
+        return foldedString(constant.toString(), options);
+    case SqlColumnKind::Date:
+        if (constant.metaType() != QMetaType::fromType<QDateTime>())
+            return std::nullopt;
+        return double(constant.toDateTime().toMSecsSinceEpoch()) / 1000.0 - kReferenceDateOffset;
+    case SqlColumnKind::ObjectReference:
+        if (const auto key = m_schema.primaryKeyOfObject(constant))
+            return *key;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+Fragment Compilation::atom(const Operand& operand, PredicateOperatorType type, unsigned options, const QVariant& constant)
+{
+    const SqlColumnKind kind = operand.kind;
+    const unsigned folding = kind == SqlColumnKind::Text ? options : 0;
+    const QString value = folding ? QStringLiteral("orv_fold(%1, %2)").arg(operand.sql).arg(folding) : operand.sql;
+    const QString never = QStringLiteral("0");
+
+    switch (type) {
+    case PredicateOperatorType::EqualTo:
+    case PredicateOperatorType::NotEqualTo: {
+        const QString is = type == PredicateOperatorType::EqualTo ? QStringLiteral("IS") : QStringLiteral("IS NOT");
+        if (!constant.isValid())
+            return Fragment::ok(QStringLiteral("(%1 %2 NULL)").arg(operand.sql, is));
+        const auto bound = bindable(constant, kind, folding);
+        if (!bound)
+            return Fragment::ok(type == PredicateOperatorType::EqualTo ? never : QStringLiteral("1"));
+        return Fragment::ok(QStringLiteral("(%1 %2 %3)").arg(value, is, bind(*bound)));
+    }
+    case PredicateOperatorType::LessThan:
+    case PredicateOperatorType::LessThanOrEqualTo:
+    case PredicateOperatorType::GreaterThan:
+    case PredicateOperatorType::GreaterThanOrEqualTo: {
+        const auto bound = bindable(constant, kind, folding);
+        if (!bound || kind == SqlColumnKind::ObjectReference)
+            return Fragment::ok(never);
+        if (kind == SqlColumnKind::Decimal)
+            return Fragment::ok(QStringLiteral("ifnull(orv_decimal_compare(%1, %2) %3 0, 0)").arg(value, bind(*bound), orderingSymbol(type)));
+        return Fragment::ok(QStringLiteral("ifnull(%1 %2 %3, 0)").arg(value, orderingSymbol(type), bind(*bound)));
+    }
+    case PredicateOperatorType::Between: {
+        const auto bounds = collectionElements(constant);
+        if (!bounds || bounds->size() != 2)
+            return Fragment::ok(never);
+        const Fragment low = atom(operand, PredicateOperatorType::GreaterThanOrEqualTo, options, bounds->at(0));
+        const Fragment high = atom(operand, PredicateOperatorType::LessThanOrEqualTo, options, bounds->at(1));
+        return Fragment::ok(QStringLiteral("(%1 AND %2)").arg(low.sql, high.sql));
+    }
+    case PredicateOperatorType::In: {
+        if (const auto elements = collectionElements(constant)) {
+            QStringList parameters;
+            bool includesNil = false;
+            for (const QVariant& element : *elements) {
+                if (!element.isValid()) {
+                    includesNil = true;
+                } else if (const auto bound = bindable(element, kind, folding)) {
+                    parameters.append(bind(*bound));
+                }
+            }
+            QStringList alternatives;
+            if (!parameters.isEmpty())
+                alternatives.append(QStringLiteral("ifnull(%1 IN (%2), 0)").arg(value, parameters.join(QStringLiteral(", "))));
+            if (includesNil)
+                alternatives.append(QStringLiteral("%1 IS NULL").arg(operand.sql));
+            if (alternatives.isEmpty())
+                return Fragment::ok(never);
+            return Fragment::ok(QLatin1Char('(') + alternatives.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
+        }
+        if (kind != SqlColumnKind::Text || !isStringValue(constant))
+            return Fragment::ok(never);
+        return Fragment::ok(QStringLiteral("ifnull(orv_string_op(%1, %2, %3, %4), 0)")
+                                .arg(int(PredicateOperatorType::Contains)).arg(options).arg(bind(constant), operand.sql));
+    }
+    case PredicateOperatorType::Contains:
+    case PredicateOperatorType::BeginsWith:
+    case PredicateOperatorType::EndsWith:
+    case PredicateOperatorType::Like:
+    case PredicateOperatorType::Matches:
+        if (kind != SqlColumnKind::Text || !isStringValue(constant))
+            return Fragment::ok(never);
+        return Fragment::ok(QStringLiteral("ifnull(orv_string_op(%1, %2, %3, %4), 0)")
+                                .arg(int(type)).arg(options).arg(operand.sql, bind(constant)));
+    }
+    return Fragment::unsupported();
+}
+
+std::optional<Position> Compilation::startOf(const Expression& base)
+{
+    if (base.expressionType() == ExpressionType::EvaluatedObject)
+        return Position{m_root, m_root->alias, m_root->entity};
+    if (base.expressionType() == ExpressionType::Variable) {
+        Scope* scope = m_variables.value(base.variable());
+        if (!scope) {
+            fail(ORVPredicateSubstitutionError,
+                 QStringLiteral("The variable $%1 has no value; substitute it before fetching.").arg(base.variable()));
+            return std::nullopt;
+        }
+        return Position{scope, scope->alias, scope->entity};
+    }
+    return std::nullopt;
+}
+
+Operand Compilation::operandFor(const Expression& expression)
+{
+    switch (expression.expressionType()) {
+    case ExpressionType::EvaluatedObject:
+    case ExpressionType::Variable: {
+        const auto start = startOf(expression);
+        if (!start)
+            return Operand::failed();
+        return {Status::Ok, column(start->alias, start->scope->mapping.primaryKeyColumn), SqlColumnKind::ObjectReference, {}};
+    }
+    case ExpressionType::KeyPath: {
+        const Expression& base = expression.operand();
+        if (base.expressionType() == ExpressionType::Subquery) {
+            if (expression.keys() != QStringList{QStringLiteral("@count")})
+                return Operand::unsupported();
+            const Expression& collection = base.collection();
+            if (collection.expressionType() != ExpressionType::KeyPath)
+                return Operand::unsupported();
+            const auto start = startOf(collection.operand());
+            if (!start)
+                return m_failed ? Operand::failed() : Operand::unsupported();
+            // Walk to the to-many key that ends the collection's path.
+            Position position = *start;
+            const QStringList& keys = collection.keys();
+            for (qsizetype i = 0; i < keys.size(); ++i) {
+                const auto mapping = keyMapping(position.entity, keys.at(i));
+                if (!mapping)
+                    return Operand::failed();
+                const bool last = i == keys.size() - 1;
+                if (mapping->kind == SqlKeyMapping::Kind::ToMany && last)
+                    return countOperand(position, *mapping, &base);
+                if (mapping->kind != SqlKeyMapping::Kind::ToOne || last)
+                    return Operand::unsupported();
+                position = joinToOne(position, keys.at(i), *mapping);
+            }
+            return Operand::unsupported();
+        }
+        const auto start = startOf(base);
+        if (!start)
+            return m_failed ? Operand::failed() : Operand::unsupported();
+        return walkKeys(*start, expression.keys());
+    }
+    default:
+        return Operand::unsupported();
+    }
+}
+
+Operand Compilation::walkKeys(Position position, const QStringList& keys)
+{
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const QString& key = keys.at(i);
+        const bool last = i == keys.size() - 1;
+        if (key.startsWith(QLatin1Char('@')))
+            return Operand::unsupported();
+        const auto mapping = keyMapping(position.entity, key);
+        if (!mapping)
+            return Operand::failed();
+        switch (mapping->kind) {
+        case SqlKeyMapping::Kind::Attribute: {
+            const QString sql = column(position.alias, mapping->column);
+            if (last)
+                return {Status::Ok, sql, mapping->columnKind, {}};
+            if (i == keys.size() - 2 && keys.last() == QLatin1String("stringValue"))
+                return stringValueOperand(sql, mapping->columnKind);
+            return Operand::unsupported();
+        }
+        case SqlKeyMapping::Kind::ToOne:
+            if (last)
+                return {Status::Ok, column(position.alias, mapping->column), SqlColumnKind::ObjectReference, {}};
+            position = joinToOne(position, key, *mapping);
+            break;
+        case SqlKeyMapping::Kind::ToMany:
+            if (i == keys.size() - 2 && keys.last() == QLatin1String("@count"))
+                return countOperand(position, *mapping, nullptr);
+            return Operand::unsupported();
+        }
+    }
+    return Operand::unsupported();
+}
+
+Operand Compilation::stringValueOperand(const QString& sql, SqlColumnKind kind)
+{
+    switch (kind) {
+    case SqlColumnKind::Text:
+    case SqlColumnKind::Decimal: // stored in its canonical text, which is its stringValue
+        return {Status::Ok, sql, SqlColumnKind::Text, {}};
+    case SqlColumnKind::Integer:
+    case SqlColumnKind::Real:
+    case SqlColumnKind::Boolean:
+        return {Status::Ok, QStringLiteral("orv_string_value(%1)").arg(sql), SqlColumnKind::Text, {}};
+    default:
+        return Operand::unsupported();
+    }
+}
+
+Position Compilation::joinToOne(const Position& position, const QString& key, const SqlKeyMapping& mapping)
+{
+    const QString path = position.alias + QLatin1Char('.') + key;
+    if (const auto found = position.scope->joinAliases.constFind(path); found != position.scope->joinAliases.constEnd())
+        return Position{position.scope, found.value(), mapping.destinationEntity};
+    const auto destination = entityMapping(mapping.destinationEntity);
+    const QString alias = QStringLiteral("j") + QString::number(m_aliasCounter++);
+    if (destination) {
+        position.scope->joins.append(QStringLiteral("LEFT JOIN %1 %2 ON %3 = %4")
+                                         .arg(quoted(destination->table), alias,
+                                              column(alias, destination->primaryKeyColumn),
+                                              column(position.alias, mapping.column)));
+    }
+    position.scope->joinAliases.insert(path, alias);
+    return Position{position.scope, alias, mapping.destinationEntity};
+}
+
+bool Compilation::openToMany(const Position& position, const SqlKeyMapping& mapping, Scope** scope, QString* where)
+{
+    Scope* sub = newScope(mapping.destinationEntity, QStringLiteral("s"));
+    if (!sub)
+        return false;
+    const QString parentKey = column(position.alias, primaryKeyColumnOf(position.entity));
+    QString link;
+    if (!mapping.inverseColumn.isEmpty()) {
+        link = QStringLiteral("%1 = %2").arg(column(sub->alias, mapping.inverseColumn), parentKey);
+    } else {
+        const QString joinAlias = QStringLiteral("k") + QString::number(m_aliasCounter++);
+        sub->baseFrom = QStringLiteral("%1 %2 JOIN %3 %4 ON %5 = %6")
+                            .arg(quoted(mapping.joinTable), joinAlias, quoted(sub->mapping.table), sub->alias,
+                                 column(sub->alias, sub->mapping.primaryKeyColumn),
+                                 column(joinAlias, mapping.joinDestinationColumn));
+        link = QStringLiteral("%1 = %2").arg(column(joinAlias, mapping.joinSourceColumn), parentKey);
+    }
+    *scope = sub;
+    *where = conjunction({link, entityRestriction(*sub)});
+    return true;
+}
+
+Operand Compilation::countOperand(const Position& position, const SqlKeyMapping& mapping, const Expression* subquery)
+{
+    Scope* sub = nullptr;
+    QString where;
+    if (!openToMany(position, mapping, &sub, &where))
+        return Operand::failed();
+    if (subquery) {
+        const QString& name = subquery->variable();
+        Scope* outer = m_variables.value(name);
+        m_variables.insert(name, sub);
+        const Fragment inner = compile(subquery->predicate());
+        if (outer)
+            m_variables.insert(name, outer);
+        else
+            m_variables.remove(name);
+        if (inner.status != Status::Ok)
+            return {inner.status, {}, SqlColumnKind::Integer, {}};
+        where = conjunction({where, inner.sql});
+    }
+    return {Status::Ok, QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE %2)").arg(sub->from(), where), SqlColumnKind::Integer,
+            QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2)").arg(sub->from(), where)};
+}
+
+Fragment Compilation::quantified(ComparisonPredicateModifier modifier, Position position, const QStringList& keys,
+                                 qsizetype from, bool insideCollection, const Predicate& predicate, const QVariant& constant)
+{
+    const PredicateOperatorType type = predicate.predicateOperatorType();
+    const unsigned options = predicate.options();
+    for (qsizetype i = from; i < keys.size(); ++i) {
+        const QString& key = keys.at(i);
+        if (key.startsWith(QLatin1Char('@')))
+            return Fragment::unsupported();
+        const auto mapping = keyMapping(position.entity, key);
+        if (!mapping)
+            return Fragment::failed();
+        const bool last = i == keys.size() - 1;
+        if (mapping->kind == SqlKeyMapping::Kind::ToMany) {
+            Scope* sub = nullptr;
+            QString where;
+            if (!openToMany(position, *mapping, &sub, &where))
+                return Fragment::failed();
+            const Position inside{sub, sub->alias, sub->entity};
+            // NONE is "not ANY"; ALL is "no element fails".
+            const auto innerModifier = modifier == ComparisonPredicateModifier::None ? ComparisonPredicateModifier::Any : modifier;
+            const Fragment inner = quantified(innerModifier, inside, keys, i + 1, true, predicate, constant);
+            if (inner.status != Status::Ok)
+                return inner;
+            if (modifier == ComparisonPredicateModifier::Any)
+                return Fragment::ok(QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2 AND %3)").arg(sub->from(), where, inner.sql));
+            if (modifier == ComparisonPredicateModifier::None)
+                return Fragment::ok(QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 WHERE %2 AND %3)").arg(sub->from(), where, inner.sql));
+            return Fragment::ok(QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 WHERE %2 AND NOT (%3))").arg(sub->from(), where, inner.sql));
+        }
+        if (mapping->kind == SqlKeyMapping::Kind::ToOne && !last) {
+            position = joinToOne(position, key, *mapping);
+            continue;
+        }
+        // The end of the path is one value.
+        const Operand operand = walkKeys(position, keys.mid(i));
+        if (operand.status != Status::Ok)
+            return {operand.status, {}};
+        return scalarQuantified(modifier, operand, insideCollection, atom(operand, type, options, constant));
+    }
+    // The path ended on the elements themselves (ANY lineItems == x).
+    const Operand element{Status::Ok, column(position.alias, primaryKeyColumnOf(position.entity)),
+                          SqlColumnKind::ObjectReference, {}};
+    return scalarQuantified(modifier, element, insideCollection, atom(element, type, options, constant));
+}
+
+Fragment Compilation::scalarQuantified(ComparisonPredicateModifier modifier, const Operand& operand, bool insideCollection,
+                                       const Fragment& test)
+{
+    // Inside a collection the value is one element; outside, a nil value is an empty collection.
+    if (test.status != Status::Ok || insideCollection)
+        return test;
+    const QString present = QStringLiteral("%1 IS NOT NULL").arg(operand.sql);
+    switch (modifier) {
+    case ComparisonPredicateModifier::Any:
+        return Fragment::ok(QStringLiteral("(%1 AND %2)").arg(present, test.sql));
+    case ComparisonPredicateModifier::None:
+        return Fragment::ok(QStringLiteral("NOT (%1 AND %2)").arg(present, test.sql));
+    default:
+        return Fragment::ok(QStringLiteral("(%1 IS NULL OR %2)").arg(operand.sql, test.sql));
+    }
+}
+
+QString Compilation::primaryKeyColumnOf(const QString& entity) const
+{
+    const auto mapping = m_schema.entityMapping(entity);
+    return mapping ? mapping->primaryKeyColumn : QString();
+}
+
+} // namespace
+
+std::optional<CompiledPredicate> PredicateSqlCompiler::compile(const Predicate& predicate, const QString& entity,
+                                                               Error* error) const
+{
+    return Compilation(m_schema, error).run(predicate, entity);
+}
+
+} // namespace orv

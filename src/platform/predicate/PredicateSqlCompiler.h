@@ -1,0 +1,46 @@
+#pragma once
+// Compiles predicates to SQL for store fetches.
+//
+// Key paths are resolved against the schema: to-one keys become LEFT JOINs, ANY/ALL/NONE over
+// to-many keys and SUBQUERY(...).@count become EXISTS/COUNT subqueries. Every value is bound
+// as a numbered parameter; no text of a predicate or its arguments reaches the SQL. Every
+// compiled condition is two-valued (never NULL), so NOT and OR agree with in-memory evaluation.
+// Parts that SQL cannot express (aggregates other than @count, subqueries over arguments,
+// to-many key paths without a modifier) are left as a residual predicate, to be evaluated in
+// memory on the rows the SQL returns. A key the schema does not know is an error.
+
+#include "platform/Error.h"
+#include "platform/predicate/Predicate.h"
+#include "platform/predicate/PredicateSqlSchema.h"
+
+#include <optional>
+
+namespace orv {
+
+struct CompiledPredicate {
+    QString from;          // the root table aliased t0 and its joins
+    QString where;         // a condition over t0; "1" when nothing could be compiled
+    QVariantList bindings; // the value of parameter ?N at index N-1
+    std::optional<Predicate> residual; // what the rows must still satisfy, evaluated in memory
+    QString primaryKey;    // t0's primary-key column, quoted
+
+    QString selectPrimaryKeysSql() const
+    {
+        return QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(primaryKey, from, where);
+    }
+};
+
+class PredicateSqlCompiler {
+public:
+    explicit PredicateSqlCompiler(const PredicateSqlSchema& schema) : m_schema(schema) {}
+
+    // Compiles a predicate over an entity. Fails for unknown entities and keys and for free
+    // $VARIABLES (substitute them first).
+    std::optional<CompiledPredicate> compile(const Predicate& predicate, const QString& entity,
+                                             Error* error = nullptr) const;
+
+private:
+    const PredicateSqlSchema& m_schema;
+};
+
+} // namespace orv

@@ -1,0 +1,18 @@
+#pragma once
+// SQL functions that compiled predicates call, registered on each connection that runs them:
+//   orv_fold(text, options)                 case/diacritic folding as in memory (ICU)
+//   orv_string_op(operator, options, a, b)  CONTAINS, BEGINSWITH, ENDSWITH, LIKE, MATCHES, IN on text
+//   orv_decimal_compare(a, b)               exact order of two decimal texts (-1, 0, 1)
+//   orv_string_value(x)                     stringValue of a stored number
+// Each answers NULL for a NULL argument. They run the same code as in-memory evaluation, so
+// both paths agree.
+
+#include "platform/Error.h"
+
+struct sqlite3;
+
+namespace orv {
+
+bool registerPredicateSqlFunctions(sqlite3* database, Error* error = nullptr);
+
+} // namespace orv

@@ -1,0 +1,88 @@
+#include "platform/store/EntityDescription.h"
+
+#include <QCryptographicHash>
+
+namespace orv {
+
+const EntityDescription* EntityDescription::rootEntity() const
+{
+    const EntityDescription* entity = this;
+    while (entity->m_superentity)
+        entity = entity->m_superentity;
+    return entity;
+}
+
+QList<const EntityDescription*> EntityDescription::selfAndDescendants() const
+{
+    QList<const EntityDescription*> result{this};
+    for (qsizetype i = 0; i < result.size(); ++i)
+        result.append(result.at(i)->m_subentities);
+    return result;
+}
+
+bool EntityDescription::isKindOfEntity(const EntityDescription* other) const
+{
+    for (const EntityDescription* entity = this; entity; entity = entity->m_superentity)
+        if (entity == other)
+            return true;
+    return false;
+}
+
+const PropertySlot* EntityDescription::slotNamed(const QString& name) const
+{
+    const auto found = m_slotByName.constFind(name);
+    return found == m_slotByName.constEnd() ? nullptr : &m_slots[size_t(*found)];
+}
+
+const AttributeDescription* EntityDescription::attributeNamed(const QString& name) const
+{
+    const PropertySlot* slot = slotNamed(name);
+    return slot ? slot->attribute : nullptr;
+}
+
+const RelationshipDescription* EntityDescription::relationshipNamed(const QString& name) const
+{
+    const PropertySlot* slot = slotNamed(name);
+    return slot ? slot->relationship : nullptr;
+}
+
+void EntityDescription::resolveLayout()
+{
+    QList<const EntityDescription*> chain;
+    for (const EntityDescription* entity = this; entity; entity = entity->m_superentity)
+        chain.prepend(entity);
+
+    m_slots.clear();
+    m_slotByName.clear();
+    m_valueCount = 0;
+    m_toManyCount = 0;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const EntityDescription* level : chain) {
+        hash.addData(QStringLiteral("E|%1|%2|").arg(level->m_name, level->m_abstract ? QStringLiteral("a") : QString()).toUtf8());
+        for (const AttributeDescription& attribute : level->m_ownAttributes) {
+            PropertySlot slot;
+            slot.attribute = &attribute;
+            slot.valueIndex = m_valueCount++;
+            m_slotByName.insert(attribute.name(), int(m_slots.size()));
+            m_slots.push_back(slot);
+            hash.addData(attribute.versionHashText().toUtf8());
+        }
+        for (const RelationshipDescription& relationship : level->m_ownRelationships) {
+            PropertySlot slot;
+            slot.relationship = &relationship;
+            if (relationship.isToMany()) {
+                slot.kind = PropertySlot::Kind::ToMany;
+                slot.toManyIndex = m_toManyCount++;
+            } else {
+                slot.kind = PropertySlot::Kind::ToOne;
+                slot.valueIndex = m_valueCount++;
+            }
+            m_slotByName.insert(relationship.name(), int(m_slots.size()));
+            m_slots.push_back(slot);
+            hash.addData(relationship.versionHashText().toUtf8());
+        }
+    }
+    m_versionHash = hash.result();
+}
+
+} // namespace orv

@@ -1,0 +1,95 @@
+#pragma once
+// An entity of a model: its name, the class of its objects, whether it is abstract, its parent
+// entity, and its attributes and relationships. Once the model is finished the entity also
+// knows its sub-entities and lays out every property (inherited ones first) as a slot.
+
+#include "platform/store/AttributeDescription.h"
+#include "platform/store/RelationshipDescription.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <vector>
+
+namespace orv {
+
+class ManagedObjectModel;
+
+// Where a property's value lives in a managed object.
+struct PropertySlot {
+    enum class Kind { Attribute, ToOne, ToMany };
+    Kind kind = Kind::Attribute;
+    const AttributeDescription* attribute = nullptr;       // for attributes
+    const RelationshipDescription* relationship = nullptr; // for relationships
+    int valueIndex = -1;  // attributes and to-one relationships: index in the object's values
+    int toManyIndex = -1; // to-many relationships: index in the object's to-many sets
+    const QString& name() const { return attribute ? attribute->name() : relationship->name(); }
+};
+
+class EntityDescription {
+public:
+    explicit EntityDescription(QString name = {}) : m_name(std::move(name)) {}
+
+    const QString& name() const { return m_name; }
+
+    // The class of the entity's objects; empty means the plain managed object.
+    const QString& managedObjectClassName() const { return m_className; }
+    void setManagedObjectClassName(const QString& name) { m_className = name; }
+
+    bool isAbstract() const { return m_abstract; }
+    void setAbstract(bool abstract) { m_abstract = abstract; }
+
+    const QString& parentEntityName() const { return m_parentName; }
+    void setParentEntityName(const QString& name) { m_parentName = name; }
+
+    // The entity's own properties, in declaration order.
+    void addAttribute(const AttributeDescription& attribute) { m_ownAttributes.push_back(attribute); }
+    void addRelationship(const RelationshipDescription& relationship) { m_ownRelationships.push_back(relationship); }
+    const std::vector<AttributeDescription>& ownAttributes() const { return m_ownAttributes; }
+    const std::vector<RelationshipDescription>& ownRelationships() const { return m_ownRelationships; }
+    std::vector<RelationshipDescription>& ownRelationships() { return m_ownRelationships; }
+
+    // Resolved by the model.
+    const EntityDescription* superentity() const { return m_superentity; }
+    const QList<const EntityDescription*>& subentities() const { return m_subentities; }
+    const EntityDescription* rootEntity() const;
+    // This entity and every entity below it, this one first.
+    QList<const EntityDescription*> selfAndDescendants() const;
+    bool isKindOfEntity(const EntityDescription* other) const;
+
+    // Every property, inherited first.
+    const std::vector<PropertySlot>& propertySlots() const { return m_slots; }
+    const PropertySlot* slotNamed(const QString& name) const;
+    int valueCount() const { return m_valueCount; }
+    int toManyCount() const { return m_toManyCount; }
+
+    const AttributeDescription* attributeNamed(const QString& name) const;
+    const RelationshipDescription* relationshipNamed(const QString& name) const;
+
+    // A digest of everything that decides the stored layout of this entity (inherited
+    // properties included); equal hashes mean the store can hold the entity's objects.
+    const QByteArray& versionHash() const { return m_versionHash; }
+
+private:
+    friend class ManagedObjectModel;
+    void resolveLayout();
+
+    QString m_name;
+    QString m_className;
+    QString m_parentName;
+    bool m_abstract = false;
+    std::vector<AttributeDescription> m_ownAttributes;
+    std::vector<RelationshipDescription> m_ownRelationships;
+
+    const EntityDescription* m_superentity = nullptr;
+    QList<const EntityDescription*> m_subentities;
+    std::vector<PropertySlot> m_slots;
+    QHash<QString, int> m_slotByName;
+    int m_valueCount = 0;
+    int m_toManyCount = 0;
+    QByteArray m_versionHash;
+};
+
+} // namespace orv

@@ -1,0 +1,68 @@
+#pragma once
+// What a context fetches: objects of an entity (with or without its sub-entities) that pass a
+// filter, in an order, up to a limit, as objects or as object ids.
+
+#include "platform/store/SortDescriptor.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+
+namespace orv {
+
+class ManagedObject;
+
+class FetchRequest {
+public:
+    enum class ResultType { ManagedObjects, ManagedObjectIDs };
+    using Filter = std::function<bool(const ManagedObject&)>;
+
+    explicit FetchRequest(QString entityName = {}) : m_entityName(std::move(entityName)) {}
+
+    const QString& entityName() const { return m_entityName; }
+    void setEntityName(const QString& name) { m_entityName = name; }
+
+    bool includesSubentities() const { return m_includesSubentities; }
+    void setIncludesSubentities(bool include) { m_includesSubentities = include; }
+
+    // An in-memory condition on each candidate; empty: every object of the entity.
+    const Filter& filter() const { return m_filter; }
+    void setFilter(Filter filter) { m_filter = std::move(filter); }
+
+    const QList<SortDescriptor>& sortDescriptors() const { return m_sortDescriptors; }
+    void setSortDescriptors(const QList<SortDescriptor>& descriptors) { m_sortDescriptors = descriptors; }
+
+    // 0: no limit.
+    int fetchLimit() const { return m_fetchLimit; }
+    void setFetchLimit(int limit) { m_fetchLimit = std::max(0, limit); }
+    int fetchOffset() const { return m_fetchOffset; }
+    void setFetchOffset(int offset) { m_fetchOffset = std::max(0, offset); }
+
+    // Results are always loaded whole; the batch size is kept for callers that read it.
+    int fetchBatchSize() const { return m_fetchBatchSize; }
+    void setFetchBatchSize(int size) { m_fetchBatchSize = std::max(0, size); }
+
+    ResultType resultType() const { return m_resultType; }
+    void setResultType(ResultType type) { m_resultType = type; }
+    bool returnsDistinctResults() const { return m_distinct; }
+    void setReturnsDistinctResults(bool distinct) { m_distinct = distinct; }
+
+    // To-one relationships whose destinations are loaded with the results, in one read each.
+    const QStringList& relationshipKeyPathsForPrefetching() const { return m_prefetch; }
+    void setRelationshipKeyPathsForPrefetching(const QStringList& keyPaths) { m_prefetch = keyPaths; }
+
+private:
+    QString m_entityName;
+    bool m_includesSubentities = true;
+    Filter m_filter;
+    QList<SortDescriptor> m_sortDescriptors;
+    int m_fetchLimit = 0;
+    int m_fetchOffset = 0;
+    int m_fetchBatchSize = 0;
+    ResultType m_resultType = ResultType::ManagedObjects;
+    bool m_distinct = false;
+    QStringList m_prefetch;
+};
+
+} // namespace orv

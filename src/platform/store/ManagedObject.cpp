@@ -1,0 +1,417 @@
+#include "platform/store/ManagedObject.h"
+
+#include "platform/store/AttributeValues.h"
+#include "platform/store/EntityDescription.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/StoreConstants.h"
+
+namespace orv {
+
+namespace {
+
+const QVariant& nilValue()
+{
+    static const QVariant nil;
+    return nil;
+}
+
+const QSet<ManagedObjectID>& emptySet()
+{
+    static const QSet<ManagedObjectID> empty;
+    return empty;
+}
+
+Error validationError(qint64 code, const ManagedObject& object, const QString& key, const QVariant& value, const QString& description)
+{
+    Error error = Error::make(NSCocoaErrorDomain, code, description);
+    error.setUserInfoValue(NSValidationKeyErrorKey, key);
+    error.setUserInfoValue(NSValidationObjectErrorKey, object.objectID().uriRepresentation());
+    if (value.isValid())
+        error.setUserInfoValue(NSValidationValueErrorKey, value);
+    return error;
+}
+
+QVariantList objectList(const QList<ManagedObjectRef>& objects)
+{
+    QVariantList list;
+    list.reserve(objects.size());
+    for (const ManagedObjectRef& object : objects)
+        list.append(variantFromObject(object));
+    return list;
+}
+
+} // namespace
+
+ManagedObject::~ManagedObject() = default;
+
+QString ManagedObject::className() const
+{
+    if (!m_entity)
+        return QStringLiteral("NSManagedObject");
+    return m_entity->managedObjectClassName().isEmpty() ? QStringLiteral("NSManagedObject") : m_entity->managedObjectClassName();
+}
+
+const PropertySlot* ManagedObject::slotForKey(const QString& key, Error* error) const
+{
+    const PropertySlot* slot = m_entity ? m_entity->slotNamed(key) : nullptr;
+    if (!slot)
+        setError(error, Error::make(ORVKeyValueCodingErrorDomain, ORVUndefinedKeyError,
+                                    QStringLiteral("The entity %1 has no key \"%2\".").arg(m_entity ? m_entity->name() : QString(), key)));
+    return slot;
+}
+
+const QVariant& ManagedObject::storedValue(const PropertySlot& slot) const
+{
+    if (m_fault && m_contextPointer)
+        m_contextPointer->fireFault(const_cast<ManagedObject&>(*this));
+    if (slot.valueIndex < 0 || size_t(slot.valueIndex) >= m_values.size())
+        return nilValue();
+    return m_values[size_t(slot.valueIndex)];
+}
+
+const QSet<ManagedObjectID>& ManagedObject::storedSet(const PropertySlot& slot) const
+{
+    auto& set = m_toMany[size_t(slot.toManyIndex)];
+    if (!set && m_contextPointer)
+        m_contextPointer->loadToMany(const_cast<ManagedObject&>(*this), slot);
+    return set ? *set : emptySet();
+}
+
+QSet<ManagedObjectID>& ManagedObject::mutableSet(const PropertySlot& slot)
+{
+    storedSet(slot);
+    auto& set = m_toMany[size_t(slot.toManyIndex)];
+    if (!set)
+        set.emplace();
+    if (m_committed && !m_committed->toMany[size_t(slot.toManyIndex)])
+        m_committed->toMany[size_t(slot.toManyIndex)] = *set;
+    return *set;
+}
+
+void ManagedObject::rememberCommittedState()
+{
+    if (m_committed || m_inserted)
+        return;
+    if (m_fault && m_contextPointer)
+        m_contextPointer->fireFault(*this);
+    m_committed = std::make_unique<Snapshot>();
+    m_committed->values = m_values;
+    m_committed->toMany.resize(m_toMany.size());
+    for (size_t i = 0; i < m_toMany.size(); ++i)
+        m_committed->toMany[i] = m_toMany[i];
+}
+
+void ManagedObject::noteChange()
+{
+    if (m_contextPointer)
+        m_contextPointer->noteUpdated(*this);
+}
+
+void ManagedObject::assignValue(const PropertySlot& slot, const QVariant& value)
+{
+    rememberCommittedState();
+    m_values[size_t(slot.valueIndex)] = value;
+    noteChange();
+}
+
+void ManagedObject::insertIntoSet(const PropertySlot& slot, const ManagedObjectID& id)
+{
+    rememberCommittedState();
+    mutableSet(slot).insert(id);
+    noteChange();
+}
+
+void ManagedObject::removeFromSet(const PropertySlot& slot, const ManagedObjectID& id)
+{
+    rememberCommittedState();
+    mutableSet(slot).remove(id);
+    noteChange();
+}
+
+QVariant ManagedObject::valueForKey(const QString& key) const
+{
+    const PropertySlot* slot = m_entity ? m_entity->slotNamed(key) : nullptr;
+    if (!slot)
+        return KeyValueCoding::valueForKey(key);
+    return primitiveValueForKey(key);
+}
+
+QVariant ManagedObject::primitiveValueForKey(const QString& key) const
+{
+    const PropertySlot* slot = slotForKey(key, nullptr);
+    if (!slot)
+        return {};
+    switch (slot->kind) {
+    case PropertySlot::Kind::Attribute: return storedValue(*slot);
+    case PropertySlot::Kind::ToOne: return variantFromObject(objectForKey(key));
+    case PropertySlot::Kind::ToMany: return objectList(objectsForKey(key));
+    }
+    return {};
+}
+
+bool ManagedObject::setValueForKey(const QVariant& value, const QString& key, Error* error)
+{
+    const PropertySlot* slot = m_entity ? m_entity->slotNamed(key) : nullptr;
+    if (!slot)
+        return KeyValueCoding::setValueForKey(value, key, error);
+    willChangeValueForKey(key);
+    const bool ok = setPrimitiveValueForKey(value, key, error);
+    didChangeValueForKey(key);
+    return ok;
+}
+
+bool ManagedObject::setPrimitiveValueForKey(const QVariant& value, const QString& key, Error* error)
+{
+    const PropertySlot* slot = slotForKey(key, error);
+    if (!slot)
+        return false;
+    switch (slot->kind) {
+    case PropertySlot::Kind::Attribute: {
+        const auto canonical = canonicalAttributeValue(*slot->attribute, value);
+        if (!canonical)
+            return setError(error, validationError(NSManagedObjectValidationError, *this, key, value,
+                                                   QStringLiteral("The value for %1 is not a %2.").arg(key, attributeTypeName(slot->attribute->type()))));
+        assignValue(*slot, *canonical);
+        return true;
+    }
+    case PropertySlot::Kind::ToOne: {
+        const auto object = std::dynamic_pointer_cast<ManagedObject>(objectFromVariant(value));
+        if (value.isValid() && !object)
+            return setError(error, validationError(NSManagedObjectValidationError, *this, key, value,
+                                                   QStringLiteral("The value for %1 is not an object.").arg(key)));
+        return setObjectForKey(object, key, error);
+    }
+    case PropertySlot::Kind::ToMany: {
+        QList<ManagedObjectRef> objects;
+        for (const QVariant& element : value.toList()) {
+            const auto object = std::dynamic_pointer_cast<ManagedObject>(objectFromVariant(element));
+            if (!object)
+                return setError(error, validationError(NSManagedObjectValidationError, *this, key, value,
+                                                       QStringLiteral("The values for %1 are not all objects.").arg(key)));
+            objects.append(object);
+        }
+        return setObjectsForKey(objects, key, error);
+    }
+    }
+    return false;
+}
+
+ManagedObjectRef ManagedObject::objectForKey(const QString& key) const
+{
+    const PropertySlot* slot = slotForKey(key, nullptr);
+    if (!slot || slot->kind != PropertySlot::Kind::ToOne || !m_contextPointer)
+        return nullptr;
+    const QVariant& value = storedValue(*slot);
+    return value.isValid() ? m_contextPointer->objectWithID(value.value<ManagedObjectID>()) : nullptr;
+}
+
+QList<ManagedObjectRef> ManagedObject::objectsForKey(const QString& key) const
+{
+    const PropertySlot* slot = slotForKey(key, nullptr);
+    if (!slot || slot->kind != PropertySlot::Kind::ToMany || !m_contextPointer)
+        return {};
+    QList<ManagedObjectRef> objects;
+    for (const ManagedObjectID& id : storedSet(*slot))
+        if (const ManagedObjectRef object = m_contextPointer->objectWithID(id))
+            objects.append(object);
+    return objects;
+}
+
+namespace {
+bool checkRelationship(const ManagedObject& self, const PropertySlot* slot, PropertySlot::Kind kind, const ManagedObjectRef& object,
+                       const QString& key, Error* error)
+{
+    if (!slot)
+        return false;
+    if (slot->kind != kind)
+        return setError(error, validationError(NSManagedObjectValidationError, self, key, {},
+                                               QStringLiteral("%1 is not a relationship of this kind.").arg(key)));
+    if (object && (object->managedObjectContext() != self.managedObjectContext()
+                   || !object->entity()->isKindOfEntity(slot->relationship->destinationEntity())))
+        return setError(error, validationError(NSManagedObjectValidationError, self, key, {},
+                                               QStringLiteral("The object for %1 is of another entity or context.").arg(key)));
+    return true;
+}
+} // namespace
+
+bool ManagedObject::setObjectForKey(const ManagedObjectRef& object, const QString& key, Error* error)
+{
+    const PropertySlot* slot = slotForKey(key, error);
+    if (!checkRelationship(*this, slot, PropertySlot::Kind::ToOne, object, key, error) || !m_contextPointer)
+        return false;
+    willChangeValueForKey(key);
+    m_contextPointer->setRelationship(*this, *slot, object);
+    didChangeValueForKey(key);
+    return true;
+}
+
+bool ManagedObject::addObjectForKey(const ManagedObjectRef& object, const QString& key, Error* error)
+{
+    const PropertySlot* slot = slotForKey(key, error);
+    if (!object || !checkRelationship(*this, slot, PropertySlot::Kind::ToMany, object, key, error) || !m_contextPointer)
+        return false;
+    willChangeValueForKey(key);
+    m_contextPointer->addToRelationship(*this, *slot, object);
+    didChangeValueForKey(key);
+    return true;
+}
+
+bool ManagedObject::removeObjectForKey(const ManagedObjectRef& object, const QString& key, Error* error)
+{
+    const PropertySlot* slot = slotForKey(key, error);
+    if (!object || !checkRelationship(*this, slot, PropertySlot::Kind::ToMany, object, key, error) || !m_contextPointer)
+        return false;
+    willChangeValueForKey(key);
+    m_contextPointer->removeFromRelationship(*this, *slot, object);
+    didChangeValueForKey(key);
+    return true;
+}
+
+bool ManagedObject::setObjectsForKey(const QList<ManagedObjectRef>& objects, const QString& key, Error* error)
+{
+    const PropertySlot* slot = slotForKey(key, error);
+    for (const ManagedObjectRef& object : objects)
+        if (!checkRelationship(*this, slot, PropertySlot::Kind::ToMany, object, key, error))
+            return false;
+    if (!slot || !m_contextPointer)
+        return false;
+    QSet<ManagedObjectID> wanted;
+    for (const ManagedObjectRef& object : objects)
+        wanted.insert(object->objectID());
+    willChangeValueForKey(key);
+    for (const ManagedObjectRef& current : objectsForKey(key))
+        if (!wanted.contains(current->objectID()))
+            m_contextPointer->removeFromRelationship(*this, *slot, current);
+    for (const ManagedObjectRef& object : objects)
+        m_contextPointer->addToRelationship(*this, *slot, object);
+    didChangeValueForKey(key);
+    return true;
+}
+
+QVariantMap ManagedObject::changedValues() const
+{
+    QVariantMap changes;
+    if (!m_entity || (!m_inserted && !m_committed))
+        return changes;
+    for (const PropertySlot& slot : m_entity->propertySlots()) {
+        if (slot.kind == PropertySlot::Kind::ToMany) {
+            const auto& current = m_toMany[size_t(slot.toManyIndex)];
+            const bool changed = m_inserted ? (current && !current->isEmpty())
+                                            : (m_committed->toMany[size_t(slot.toManyIndex)] && current != m_committed->toMany[size_t(slot.toManyIndex)]);
+            if (changed)
+                changes.insert(slot.name(), primitiveValueForKey(slot.name()));
+            continue;
+        }
+        const QVariant& current = m_values[size_t(slot.valueIndex)];
+        const bool changed = m_inserted ? current.isValid() : current != m_committed->values[size_t(slot.valueIndex)];
+        if (changed)
+            changes.insert(slot.name(), slot.kind == PropertySlot::Kind::ToOne ? primitiveValueForKey(slot.name()) : current);
+    }
+    return changes;
+}
+
+QVariantMap ManagedObject::committedValuesForKeys(const QStringList& keys) const
+{
+    QVariantMap committed;
+    if (!m_entity || m_inserted)
+        return committed;
+    if (m_fault && m_contextPointer)
+        m_contextPointer->fireFault(const_cast<ManagedObject&>(*this));
+    for (const PropertySlot& slot : m_entity->propertySlots()) {
+        if (!keys.isEmpty() && !keys.contains(slot.name()))
+            continue;
+        if (slot.kind == PropertySlot::Kind::ToMany) {
+            const auto& set = m_committed && m_committed->toMany[size_t(slot.toManyIndex)] ? m_committed->toMany[size_t(slot.toManyIndex)]
+                                                                                             : m_toMany[size_t(slot.toManyIndex)];
+            QVariantList list;
+            if (set && m_contextPointer)
+                for (const ManagedObjectID& id : *set)
+                    list.append(variantFromObject(m_contextPointer->objectWithID(id)));
+            committed.insert(slot.name(), list);
+            continue;
+        }
+        const QVariant& value = m_committed ? m_committed->values[size_t(slot.valueIndex)] : m_values[size_t(slot.valueIndex)];
+        if (slot.kind == PropertySlot::Kind::ToOne)
+            committed.insert(slot.name(), value.isValid() && m_contextPointer
+                                              ? variantFromObject(m_contextPointer->objectWithID(value.value<ManagedObjectID>()))
+                                              : QVariant());
+        else
+            committed.insert(slot.name(), value);
+    }
+    return committed;
+}
+
+void ManagedObject::willChangeValueForKey(const QString& /*key*/) {}
+
+void ManagedObject::didChangeValueForKey(const QString& /*key*/) {}
+
+bool ManagedObject::validateValueForKey(QVariant& /*value*/, const QString& /*key*/, Error* /*error*/)
+{
+    return true;
+}
+
+bool ManagedObject::validateProperties(Error* error)
+{
+    QList<Error> errors;
+    for (const PropertySlot& slot : m_entity->propertySlots()) {
+        QVariant value;
+        bool missing = false;
+        if (slot.kind == PropertySlot::Kind::ToMany) {
+            missing = !slot.relationship->isOptional() && storedSet(slot).isEmpty();
+        } else {
+            value = storedValue(slot);
+            const bool optional = slot.attribute ? slot.attribute->isOptional() : slot.relationship->isOptional();
+            missing = !optional && !value.isValid();
+        }
+        if (missing) {
+            errors.append(validationError(NSValidationMissingMandatoryPropertyError, *this, slot.name(), {},
+                                          QStringLiteral("%1 of %2 is required.").arg(slot.name(), m_entity->name())));
+            continue;
+        }
+        if (slot.attribute && value.isValid()) {
+            QVariant checked = value;
+            Error keyError;
+            if (!validateValueForKey(checked, slot.name(), &keyError))
+                errors.append(keyError);
+            else if (checked != value)
+                assignValue(slot, checked);
+        }
+    }
+    if (errors.isEmpty())
+        return true;
+    return setError(error, combinedErrors(errors));
+}
+
+bool ManagedObject::validateForInsert(Error* error)
+{
+    return validateProperties(error);
+}
+
+bool ManagedObject::validateForUpdate(Error* error)
+{
+    return validateProperties(error);
+}
+
+bool ManagedObject::validateForDelete(Error* error)
+{
+    QList<Error> errors;
+    for (const PropertySlot& slot : m_entity->propertySlots()) {
+        if (!slot.relationship || slot.relationship->deleteRule() != DeleteRule::Deny)
+            continue;
+        bool present = false;
+        if (slot.kind == PropertySlot::Kind::ToMany) {
+            for (const ManagedObjectRef& object : objectsForKey(slot.name()))
+                present = present || !object->isDeleted();
+        } else if (const ManagedObjectRef object = objectForKey(slot.name())) {
+            present = !object->isDeleted();
+        }
+        if (present)
+            errors.append(validationError(NSValidationRelationshipDeniedDeleteError, *this, slot.name(), {},
+                                          QStringLiteral("%1 cannot be deleted while its %2 are present.").arg(m_entity->name(), slot.name())));
+    }
+    if (errors.isEmpty())
+        return true;
+    return setError(error, combinedErrors(errors));
+}
+
+} // namespace orv

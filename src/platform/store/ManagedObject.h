@@ -1,0 +1,139 @@
+#pragma once
+// orv::ManagedObject: an object of a context, with its values by key, change tracking and the
+// hooks that entity classes override. Entity classes derive from it and wrap their stored
+// attributes in typed accessors; predicates, sorting and bindings reach the same values by
+// key (KeyValueCoding). An object is used only on its context's queue.
+//
+// Relationships hold object ids, not objects: to-one values come back as objects of the
+// context (faults when not yet loaded), to-many values as lists of them (a set: no repeats,
+// no defined order). Setting either side keeps the inverse side in step.
+
+#include "platform/KeyValueCoding.h"
+#include "platform/store/ManagedObjectID.h"
+
+#include <QList>
+#include <QSet>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace orv {
+
+class EntityDescription;
+class ManagedObjectContext;
+class ManagedObject;
+struct PropertySlot;
+using ManagedObjectRef = std::shared_ptr<ManagedObject>;
+
+// What awakeFromSnapshotEvents was called for (bit flags).
+enum SnapshotEvent : int {
+    SnapshotEventUndoInsertion = 1 << 1,
+    SnapshotEventUndoDeletion = 1 << 2,
+    SnapshotEventUndoUpdate = 1 << 3,
+    SnapshotEventRollback = 1 << 4,
+    SnapshotEventRefresh = 1 << 5,
+    SnapshotEventMergePolicy = 1 << 6,
+};
+
+class ManagedObject : public KeyValueCoding {
+public:
+    ManagedObject() = default;
+    ~ManagedObject() override;
+    ManagedObject(const ManagedObject&) = delete;
+    ManagedObject& operator=(const ManagedObject&) = delete;
+
+    const EntityDescription* entity() const { return m_entity; }
+    const ManagedObjectID& objectID() const { return m_id; }
+    std::shared_ptr<ManagedObjectContext> managedObjectContext() const { return m_context.lock(); }
+    QString className() const override;
+
+    bool isInserted() const { return m_inserted; }
+    bool isUpdated() const { return m_updated && !m_inserted && !m_deleted; }
+    bool isDeleted() const { return m_deleted; }
+    bool isFault() const { return m_fault; }
+    bool hasChanges() const { return m_inserted || m_deleted || m_updated; }
+
+    // Values by key: attributes (canonical values, see AttributeValues.h), to-one relationships
+    // (an ObjectRef) and to-many relationships (a QVariantList of ObjectRefs).
+    QVariant valueForKey(const QString& key) const override;
+    bool setValueForKey(const QVariant& value, const QString& key, Error* error = nullptr) override;
+    // The same without will/did-change notices (for accessors that send their own).
+    QVariant primitiveValueForKey(const QString& key) const;
+    bool setPrimitiveValueForKey(const QVariant& value, const QString& key, Error* error = nullptr);
+
+    // Relationships with objects.
+    ManagedObjectRef objectForKey(const QString& key) const;
+    bool setObjectForKey(const ManagedObjectRef& object, const QString& key, Error* error = nullptr);
+    QList<ManagedObjectRef> objectsForKey(const QString& key) const;
+    bool addObjectForKey(const ManagedObjectRef& object, const QString& key, Error* error = nullptr);
+    bool removeObjectForKey(const ManagedObjectRef& object, const QString& key, Error* error = nullptr);
+    bool setObjectsForKey(const QList<ManagedObjectRef>& objects, const QString& key, Error* error = nullptr);
+
+    // Changed keys with their new values (to-many: the new list), and the values as last
+    // saved or fetched (keys empty: every key).
+    QVariantMap changedValues() const;
+    QVariantMap committedValuesForKeys(const QStringList& keys = {}) const;
+
+    // Manual change notices: accessors that set primitive values call these around the change,
+    // as setValueForKey does. They are the points where observers of a key are told; the change
+    // itself is recorded for the context when the value is set.
+    virtual void willChangeValueForKey(const QString& key);
+    virtual void didChangeValueForKey(const QString& key);
+
+    // Validation. The per-key hook may adjust the value; the whole-object checks run the
+    // model's rules (required values, value types) and then the per-key hook for every key;
+    // several failures come back as one error of code 1560.
+    virtual bool validateValueForKey(QVariant& value, const QString& key, Error* error);
+    virtual bool validateForInsert(Error* error);
+    virtual bool validateForUpdate(Error* error);
+    virtual bool validateForDelete(Error* error);
+
+    // Lifecycle hooks for entity classes; the base does nothing.
+    virtual void awakeFromInsert() {}
+    virtual void awakeFromFetch() {}
+    virtual void awakeFromSnapshotEvents(int /*events*/) {}
+    virtual void willSave() {}
+    virtual void didSave() {}
+    virtual void prepareForDeletion() {}
+    virtual void willTurnIntoFault() {}
+    virtual void didTurnIntoFault() {}
+
+private:
+    friend class ManagedObjectContext;
+
+    struct Snapshot {
+        std::vector<QVariant> values;
+        std::vector<std::optional<QSet<ManagedObjectID>>> toMany;
+    };
+
+    const PropertySlot* slotForKey(const QString& key, Error* error) const;
+    bool validateProperties(Error* error);
+    void rememberCommittedState();
+    // Values of a slot; loads the object (or the to-many set) from below when needed.
+    const QVariant& storedValue(const PropertySlot& slot) const;
+    const QSet<ManagedObjectID>& storedSet(const PropertySlot& slot) const;
+    QSet<ManagedObjectID>& mutableSet(const PropertySlot& slot);
+    // Changes without inverse maintenance or notices.
+    void assignValue(const PropertySlot& slot, const QVariant& value);
+    void insertIntoSet(const PropertySlot& slot, const ManagedObjectID& id);
+    void removeFromSet(const PropertySlot& slot, const ManagedObjectID& id);
+    void noteChange();
+
+    const EntityDescription* m_entity = nullptr;
+    ManagedObjectID m_id;
+    std::weak_ptr<ManagedObjectContext> m_context;
+    ManagedObjectContext* m_contextPointer = nullptr; // valid while registered
+    mutable std::vector<QVariant> m_values;
+    mutable std::vector<std::optional<QSet<ManagedObjectID>>> m_toMany; // nullopt: not loaded
+    std::unique_ptr<Snapshot> m_committed; // made at the first change after a load or save
+    qint64 m_version = 0;
+    mutable bool m_fault = false;
+    bool m_inserted = false;
+    bool m_deleted = false;
+    bool m_updated = false;
+};
+
+} // namespace orv

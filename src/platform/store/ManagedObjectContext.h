@@ -1,0 +1,182 @@
+#pragma once
+// orv::ManagedObjectContext: a scratch pad of managed objects over a coordinator (a root
+// context) or over another context (a child). Changes stay in the context until it saves: a
+// child pushes them into its parent, a root writes them to the store in one transaction.
+//
+// Everything a context and its objects do happens on its queue: inside perform (asynchronous)
+// or performAndWait (waits; may be nested, also child → parent → child). A main-queue
+// context's queue is the Qt main thread.
+
+#include "platform/Error.h"
+#include "platform/store/ContextNotification.h"
+#include "platform/store/FetchRequest.h"
+#include "platform/store/ManagedObject.h"
+#include "platform/store/ObjectRowSource.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+
+#include <functional>
+#include <memory>
+
+namespace orv {
+
+class ContextExecutor;
+class EntityDescription;
+class ManagedObjectModel;
+class PersistentStoreCoordinator;
+
+enum class ConcurrencyType { PrivateQueue, MainQueue };
+
+enum class MergePolicy {
+    Error,     // a save fails when the store changed under an object it updates
+    Overwrite, // what the context holds wins over what is stored
+};
+
+class ManagedObjectContext final : public ObjectRowSource, public std::enable_shared_from_this<ManagedObjectContext> {
+public:
+    static std::shared_ptr<ManagedObjectContext> create(ConcurrencyType type);
+    ~ManagedObjectContext() override;
+    ManagedObjectContext(const ManagedObjectContext&) = delete;
+    ManagedObjectContext& operator=(const ManagedObjectContext&) = delete;
+
+    ConcurrencyType concurrencyType() const { return m_concurrencyType; }
+    QString name() const { return m_name; }
+    void setName(const QString& name) { m_name = name; }
+
+    // A context sits on exactly one of these; set it before first use.
+    void setPersistentStoreCoordinator(const std::shared_ptr<PersistentStoreCoordinator>& coordinator);
+    void setParentContext(const std::shared_ptr<ManagedObjectContext>& parent);
+    std::shared_ptr<PersistentStoreCoordinator> persistentStoreCoordinator() const;
+    std::shared_ptr<ManagedObjectContext> parentContext() const { return m_parent; }
+    const EntityDescription* entityNamed(const QString& name) const;
+
+    void perform(std::function<void()> block);
+    void performAndWait(const std::function<void()>& block);
+
+    MergePolicy mergePolicy() const { return m_mergePolicy; }
+    void setMergePolicy(MergePolicy policy) { m_mergePolicy = policy; }
+    // Root contexts merge what other contexts save to the coordinator; children merge what
+    // their parent saves.
+    bool automaticallyMergesChangesFromParent() const { return m_automaticallyMerges; }
+    void setAutomaticallyMergesChangesFromParent(bool merges) { m_automaticallyMerges = merges; }
+    // A fault whose row is gone turns into a deleted object with nil values (else it stays nil
+    // and the fault is reported in the log).
+    bool shouldDeleteInaccessibleFaults() const { return m_deleteInaccessibleFaults; }
+    void setShouldDeleteInaccessibleFaults(bool value) { m_deleteInaccessibleFaults = value; }
+
+    // Objects.
+    ManagedObjectRef insertNewObject(const QString& entityName, Error* error = nullptr);
+    // Marks the object deleted (deleting it again does nothing) and applies its delete rules.
+    void deleteObject(const ManagedObjectRef& object);
+    // The object for an id: registered, or a fault that loads when first used.
+    ManagedObjectRef objectWithID(const ManagedObjectID& id);
+    // The object for an id, loaded; null with an error when it does not exist.
+    ManagedObjectRef existingObjectWithID(const ManagedObjectID& id, Error* error = nullptr);
+    ManagedObjectRef objectRegisteredForID(const ManagedObjectID& id) const;
+    bool obtainPermanentIDsForObjects(const QList<ManagedObjectRef>& objects, Error* error = nullptr);
+
+    bool hasChanges() const;
+    QList<ManagedObjectRef> insertedObjects() const;
+    QList<ManagedObjectRef> updatedObjects() const;
+    QList<ManagedObjectRef> deletedObjects() const;
+    QList<ManagedObjectRef> registeredObjects() const;
+
+    bool save(Error* error = nullptr);
+    void rollback();
+    void reset();
+    // mergeChanges false: drop the object's changes and turn it into a fault; true: reload its
+    // stored values and keep its changed ones over them.
+    void refreshObject(const ManagedObjectRef& object, bool mergeChanges);
+    // Posts objects-did-change for what changed since the last notice.
+    void processPendingChanges();
+
+    // Fetching.
+    std::optional<QList<ManagedObjectRef>> executeFetchRequest(const FetchRequest& request, Error* error = nullptr);
+    std::optional<QList<ManagedObjectID>> executeFetchRequestForObjectIDs(const FetchRequest& request, Error* error = nullptr);
+    std::optional<qint64> countForFetchRequest(const FetchRequest& request, Error* error = nullptr);
+    // Deletes the matching objects in the store at once (a root's store, also from a child),
+    // applying delete rules there; returns their ids. Contexts merge them in as deletions.
+    std::optional<QList<ManagedObjectID>> executeBatchDelete(const FetchRequest& request, Error* error = nullptr);
+
+    // Merging a save made elsewhere (object ids only, so any thread's save will do).
+    void mergeChangesFromContextDidSave(const ContextNotification& notification);
+
+    // Notices: NSManagedObjectContextObjectsDidChangeNotification, ...WillSave..., ...DidSave...
+    int addObserver(const QString& notificationName, ContextObserver observer);
+    void removeObserver(int token);
+
+    // Store-level reads for children and internal use (ObjectRowSource).
+    std::optional<StoreRow> rowForObjectID(const ManagedObjectID& id, Error* error) override;
+    std::optional<QList<ManagedObjectID>> relatedObjectIDs(const ManagedObjectID& id, const RelationshipDescription& relationship,
+                                                           Error* error) override;
+    std::optional<QList<StoreRow>> fetchRows(const FetchPlan& plan, Error* error) override;
+    std::optional<qint64> countRows(const FetchPlan& plan, Error* error) override;
+    std::optional<QHash<ManagedObjectID, ManagedObjectID>> obtainPermanentIDs(const QList<ManagedObjectID>& ids, Error* error) override;
+    bool saveChanges(const ChangeSet& changes, const void* origin, QHash<ManagedObjectID, ManagedObjectID>* assigned, Error* error) override;
+
+    // Called by the coordinator (any thread): merge another root's save on this context's queue.
+    void scheduleMergeOfSavedChanges(const QList<ManagedObjectID>& inserted, const QList<ManagedObjectID>& updated,
+                                     const QList<ManagedObjectID>& deleted);
+
+private:
+    friend class ManagedObject;
+    explicit ManagedObjectContext(ConcurrencyType type);
+
+    ObjectRowSource* source() const;
+    ManagedObjectRef makeObject(const EntityDescription* entity, const ManagedObjectID& id);
+    void registerObject(const ManagedObjectRef& object);
+    void fillObject(ManagedObject& object, const StoreRow& row);
+    // Loads a fault; false when its row is gone.
+    bool fireFault(ManagedObject& object) const;
+    void loadToMany(ManagedObject& object, const PropertySlot& slot) const;
+    void noteUpdated(ManagedObject& object);
+    void noteInsertedOrDeleted(ManagedObject& object);
+    void applyDeleteRules(const ManagedObjectRef& object, QList<ManagedObjectRef>& cascade);
+    void setRelationship(ManagedObject& object, const PropertySlot& slot, const ManagedObjectRef& destination);
+    void addToRelationship(ManagedObject& object, const PropertySlot& slot, const ManagedObjectRef& destination);
+    void removeFromRelationship(ManagedObject& object, const PropertySlot& slot, const ManagedObjectRef& destination);
+    void changeInverse(const ManagedObject& object, const PropertySlot& slot, const ManagedObjectID& destination, bool add);
+    void forgetObject(const ManagedObjectRef& object);
+    void turnIntoFault(ManagedObject& object);
+
+    StoreRow rowForObject(const ManagedObject& object) const;
+    ObjectChange changeForObject(const ManagedObject& object, bool allToMany) const;
+    bool overlayChanges(QList<StoreRow>& rows, const FetchPlan& plan) const;
+    bool hasChangesForEntity(const EntityDescription* entity, bool includesSubentities) const;
+    std::optional<QList<ManagedObjectRef>> fetchObjects(const FetchRequest& request, Error* error);
+    void sortObjects(QList<ManagedObjectRef>& objects, const QList<SortDescriptor>& descriptors) const;
+    void prefetch(const QList<ManagedObjectRef>& objects, const QStringList& keyPaths);
+    bool validateChanges(Error* error);
+    void acceptSavedChanges(const QHash<ManagedObjectID, ManagedObjectID>& assigned, ContextNotification& didSave);
+    void mergeSavedChanges(const QList<ManagedObjectID>& updated, const QList<ManagedObjectID>& deleted);
+    void rekey(const ManagedObjectRef& object, const ManagedObjectID& newID);
+    void post(const ContextNotification& notification);
+    void attachChild(const std::shared_ptr<ManagedObjectContext>& child);
+    void mergeIntoChildren(const QList<ManagedObjectID>& updated, const QList<ManagedObjectID>& deleted);
+
+    ConcurrencyType m_concurrencyType;
+    std::unique_ptr<ContextExecutor> m_executor;
+    QString m_name;
+    std::shared_ptr<PersistentStoreCoordinator> m_coordinator;
+    std::shared_ptr<ManagedObjectContext> m_parent;
+    QList<std::weak_ptr<ManagedObjectContext>> m_children;
+    MergePolicy m_mergePolicy = MergePolicy::Error;
+    bool m_automaticallyMerges = false;
+    bool m_deleteInaccessibleFaults = true;
+
+    QHash<ManagedObjectID, ManagedObjectRef> m_objects;
+    QList<ManagedObjectRef> m_inserted;
+    QList<ManagedObjectRef> m_deleted;
+    QList<ManagedObjectRef> m_updated; // objects with changes (may hold inserted/deleted ones; filtered on use)
+    ContextNotification m_pending;
+    QSet<const ManagedObject*> m_pendingMarks;
+
+    std::mutex m_observerMutex;
+    QHash<int, std::pair<QString, ContextObserver>> m_observers;
+    int m_nextObserverToken = 1;
+    int m_performDepth = 0;
+};
+
+} // namespace orv

@@ -1,0 +1,54 @@
+#include "platform/store/ManagedObjectID.h"
+
+#include "platform/store/EntityDescription.h"
+#include "platform/store/StoreRegistry.h"
+
+#include <atomic>
+
+namespace orv {
+
+ManagedObjectID ManagedObjectID::makeTemporary(const EntityDescription* entity)
+{
+    static std::atomic<qint64> next{1};
+    ManagedObjectID id;
+    id.m_entity = entity;
+    id.m_key = -next.fetch_add(1, std::memory_order_relaxed);
+    return id;
+}
+
+ManagedObjectID ManagedObjectID::makePermanent(const EntityDescription* entity, quint32 storeNumber, qint64 primaryKey)
+{
+    ManagedObjectID id;
+    id.m_entity = entity;
+    id.m_store = storeNumber;
+    id.m_key = primaryKey;
+    return id;
+}
+
+QUrl ManagedObjectID::uriRepresentation() const
+{
+    if (isNull())
+        return {};
+    QUrl url;
+    url.setScheme(QStringLiteral("x-orvstore"));
+    url.setHost(isTemporaryID() ? QStringLiteral("temporary") : StoreRegistry::identifierForStoreNumber(m_store).toLower());
+    url.setPath(QStringLiteral("/%1/%2%3").arg(m_entity->name(), isTemporaryID() ? QStringLiteral("t") : QStringLiteral("p"))
+                    .arg(isTemporaryID() ? -m_key : m_key));
+    return url;
+}
+
+bool ManagedObjectID::operator==(const ManagedObjectID& other) const
+{
+    if (m_key != other.m_key || m_store != other.m_store)
+        return false;
+    if (m_entity == other.m_entity)
+        return true;
+    return m_entity && other.m_entity && m_entity->rootEntity() == other.m_entity->rootEntity();
+}
+
+size_t qHash(const ManagedObjectID& id, size_t seed) noexcept
+{
+    return qHashMulti(seed, id.m_key, id.m_store);
+}
+
+} // namespace orv

@@ -1,0 +1,51 @@
+#pragma once
+// The identity of a managed object: its entity and a key, either temporary (made at insert,
+// unique in the process) or permanent (the row key in a store). Object ids are plain values:
+// they may be copied to and used from any thread, which is how objects are handed between
+// contexts. A temporary id becomes permanent when the object is saved or when permanent ids
+// are obtained for it; the object then carries the new id.
+
+#include <QHash>
+#include <QMetaType>
+#include <QString>
+#include <QUrl>
+
+namespace orv {
+
+class EntityDescription;
+
+class ManagedObjectID {
+public:
+    ManagedObjectID() = default;
+
+    // A new temporary id for an object of the entity.
+    static ManagedObjectID makeTemporary(const EntityDescription* entity);
+    // The permanent id of a row of a store (store numbers come from the coordinator).
+    static ManagedObjectID makePermanent(const EntityDescription* entity, quint32 storeNumber, qint64 primaryKey);
+
+    bool isNull() const { return m_entity == nullptr; }
+    bool isTemporaryID() const { return m_store == 0 && m_key < 0; }
+    const EntityDescription* entity() const { return m_entity; }
+    quint32 storeNumber() const { return m_store; }
+    qint64 primaryKey() const { return m_key; }
+
+    // "x-orvstore://<store uuid>/<Entity>/p<key>" (or "t<n>" for temporary ids).
+    QUrl uriRepresentation() const;
+
+    // Two ids are equal when they name the same row (or the same temporary object); entities of
+    // one table share keys, so the root entity is what is compared.
+    bool operator==(const ManagedObjectID& other) const;
+    bool operator!=(const ManagedObjectID& other) const { return !(*this == other); }
+
+private:
+    const EntityDescription* m_entity = nullptr;
+    qint64 m_key = 0;
+    quint32 m_store = 0;
+    friend size_t qHash(const ManagedObjectID& id, size_t seed) noexcept;
+};
+
+size_t qHash(const ManagedObjectID& id, size_t seed = 0) noexcept;
+
+} // namespace orv
+
+Q_DECLARE_METATYPE(orv::ManagedObjectID)

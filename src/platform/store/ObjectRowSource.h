@@ -1,0 +1,33 @@
+#pragma once
+// What a context asks of whatever lies beneath it: the coordinator for a root context, the
+// parent context for a child. Internal to the store.
+
+#include "platform/Error.h"
+#include "platform/store/StoreRow.h"
+
+#include <QHash>
+
+namespace orv {
+
+class RelationshipDescription;
+
+class ObjectRowSource {
+public:
+    virtual ~ObjectRowSource() = default;
+    // The object's values as they stand below; nullopt when there is no such object (error
+    // untouched) or reading failed (error set).
+    virtual std::optional<StoreRow> rowForObjectID(const ManagedObjectID& id, Error* error) = 0;
+    virtual std::optional<QList<ManagedObjectID>> relatedObjectIDs(const ManagedObjectID& id, const RelationshipDescription& relationship,
+                                                                   Error* error) = 0;
+    // Rows of the plan's entity with their values as they stand below.
+    virtual std::optional<QList<StoreRow>> fetchRows(const FetchPlan& plan, Error* error) = 0;
+    virtual std::optional<qint64> countRows(const FetchPlan& plan, Error* error) = 0;
+    // Permanent ids for temporary ones (by the temporary id).
+    virtual std::optional<QHash<ManagedObjectID, ManagedObjectID>> obtainPermanentIDs(const QList<ManagedObjectID>& ids, Error* error) = 0;
+    // Takes the changes of a context that saves; `assigned` receives permanent ids given to
+    // temporary ones.
+    virtual bool saveChanges(const ChangeSet& changes, const void* origin, QHash<ManagedObjectID, ManagedObjectID>* assigned,
+                             Error* error) = 0;
+};
+
+} // namespace orv

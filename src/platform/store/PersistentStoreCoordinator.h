@@ -1,0 +1,99 @@
+#pragma once
+// The persistent store coordinator: the model, the stores added to it and the one lock under
+// which they are read and written. Root contexts sit on it; what one of them saves is merged
+// into the others that merge automatically.
+//
+// Objects are kept in the first store added; further stores may be added (for example to read
+// another file's metadata) but hold no objects of contexts.
+
+#include "platform/Error.h"
+#include "platform/store/ManagedObjectModel.h"
+#include "platform/store/ObjectRowSource.h"
+#include "platform/store/PersistentStore.h"
+
+#include <QList>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace orv {
+
+namespace sqlite {
+class SQLiteStore;
+}
+class ManagedObjectContext;
+
+struct StoresWillChangeNotification {
+    QList<std::shared_ptr<PersistentStore>> removed;
+};
+
+class PersistentStoreCoordinator final : public ObjectRowSource, public std::enable_shared_from_this<PersistentStoreCoordinator> {
+public:
+    static std::shared_ptr<PersistentStoreCoordinator> create(ManagedObjectModelRef model);
+    explicit PersistentStoreCoordinator(ManagedObjectModelRef model);
+    ~PersistentStoreCoordinator() override;
+
+    const ManagedObjectModelRef& managedObjectModel() const { return m_model; }
+
+    // Adds the SQLite store at a file URL (created when missing unless read-only). Options:
+    // NSReadOnlyPersistentStoreOption, NSSQLitePragmasOption. A store made with another model
+    // fails with NSPersistentStoreIncompatibleVersionHashError; a file another process writes,
+    // with NSFileLockingError.
+    std::shared_ptr<PersistentStore> addPersistentStore(const QString& type, const QString& configuration, const QUrl& url,
+                                                        const QVariantMap& options, Error* error = nullptr);
+    // Tells observers (will-change, with the store under "removed"), then closes the store.
+    bool removePersistentStore(const std::shared_ptr<PersistentStore>& store, Error* error = nullptr);
+    QList<std::shared_ptr<PersistentStore>> persistentStores() const;
+    std::shared_ptr<PersistentStore> persistentStoreForURL(const QUrl& url) const;
+    // Points an open store at another file (the store moved on disk).
+    bool setURL(const QUrl& url, const std::shared_ptr<PersistentStore>& store, Error* error = nullptr);
+
+    QVariantMap metadataForPersistentStore(const std::shared_ptr<PersistentStore>& store) const;
+    // Kept with the store and written with its next save.
+    void setMetadata(const QVariantMap& metadata, const std::shared_ptr<PersistentStore>& store);
+    // Reads a store file's metadata without adding it.
+    static std::optional<QVariantMap> metadataForPersistentStoreOfType(const QString& type, const QUrl& url,
+                                                                        const QVariantMap& options, Error* error = nullptr);
+
+    // Runs the block under the coordinator's lock, on the calling thread.
+    void performBlockAndWait(const std::function<void()>& block);
+
+    int addStoresWillChangeObserver(std::function<void(const StoresWillChangeNotification&)> observer);
+    void removeStoresWillChangeObserver(int token);
+
+    // ObjectRowSource, for root contexts.
+    std::optional<StoreRow> rowForObjectID(const ManagedObjectID& id, Error* error) override;
+    std::optional<QList<ManagedObjectID>> relatedObjectIDs(const ManagedObjectID& id, const RelationshipDescription& relationship,
+                                                           Error* error) override;
+    std::optional<QList<StoreRow>> fetchRows(const FetchPlan& plan, Error* error) override;
+    std::optional<qint64> countRows(const FetchPlan& plan, Error* error) override;
+    std::optional<QHash<ManagedObjectID, ManagedObjectID>> obtainPermanentIDs(const QList<ManagedObjectID>& ids, Error* error) override;
+    bool saveChanges(const ChangeSet& changes, const void* origin, QHash<ManagedObjectID, ManagedObjectID>* assigned, Error* error) override;
+
+    // Deletes the objects in the store directly (delete rules applied in SQL); the deleted ids.
+    std::optional<QList<ManagedObjectID>> deleteObjectsDirectly(const QList<ManagedObjectID>& ids, Error* error);
+
+    // Root contexts register so that saves of one are merged into the others.
+    void registerContext(const std::shared_ptr<ManagedObjectContext>& context);
+    void unregisterContext(const ManagedObjectContext* context);
+    void notifyContextsOfSave(const ManagedObjectContext* origin, const QList<ManagedObjectID>& inserted,
+                              const QList<ManagedObjectID>& updated, const QList<ManagedObjectID>& deleted);
+
+private:
+    std::shared_ptr<sqlite::SQLiteStore> objectStore(Error* error) const;
+    std::shared_ptr<sqlite::SQLiteStore> storeFor(const std::shared_ptr<PersistentStore>& store) const;
+
+    ManagedObjectModelRef m_model;
+    mutable std::recursive_mutex m_mutex;
+    QList<std::shared_ptr<sqlite::SQLiteStore>> m_stores;
+    std::mutex m_observerMutex;
+    QHash<int, std::function<void(const StoresWillChangeNotification&)>> m_observers;
+    int m_nextToken = 1;
+    std::mutex m_contextMutex;
+    QList<std::weak_ptr<ManagedObjectContext>> m_contexts;
+};
+
+} // namespace orv

@@ -1,0 +1,63 @@
+#pragma once
+// One relationship of an entity: destination, inverse, cardinality and delete rule.
+
+#include <QString>
+
+namespace orv {
+
+class EntityDescription;
+
+enum class DeleteRule {
+    NoAction,
+    Nullify,
+    Cascade,
+    Deny,
+};
+
+QString deleteRuleName(DeleteRule rule);
+std::optional<DeleteRule> deleteRuleFromName(const QString& name);
+
+class RelationshipDescription {
+public:
+    RelationshipDescription() = default;
+    RelationshipDescription(QString name, QString destinationEntityName, bool toMany)
+        : m_name(std::move(name)), m_destinationEntityName(std::move(destinationEntityName)), m_toMany(toMany) {}
+
+    const QString& name() const { return m_name; }
+    const QString& destinationEntityName() const { return m_destinationEntityName; }
+    bool isToMany() const { return m_toMany; }
+
+    const QString& inverseName() const { return m_inverseName; }
+    void setInverseName(const QString& name) { m_inverseName = name; }
+
+    DeleteRule deleteRule() const { return m_deleteRule; }
+    void setDeleteRule(DeleteRule rule) { m_deleteRule = rule; }
+
+    bool isOptional() const { return m_optional; }
+    void setOptional(bool optional) { m_optional = optional; }
+
+    // Resolved when the model is finished: the destination entity and the inverse (or null).
+    const EntityDescription* destinationEntity() const { return m_destination; }
+    const RelationshipDescription* inverseRelationship() const { return m_inverse; }
+    void resolve(const EntityDescription* destination, const RelationshipDescription* inverse)
+    {
+        m_destination = destination;
+        m_inverse = inverse;
+    }
+
+    bool isManyToMany() const { return m_toMany && m_inverse && m_inverse->isToMany(); }
+
+    QString versionHashText() const;
+
+private:
+    QString m_name;
+    QString m_destinationEntityName;
+    QString m_inverseName;
+    bool m_toMany = false;
+    bool m_optional = true;
+    DeleteRule m_deleteRule = DeleteRule::Nullify;
+    const EntityDescription* m_destination = nullptr;
+    const RelationshipDescription* m_inverse = nullptr;
+};
+
+} // namespace orv

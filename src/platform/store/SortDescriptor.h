@@ -1,0 +1,40 @@
+#pragma once
+// How fetched objects are ordered: a key or key path (through to-one relationships), the
+// direction, and how values compare: naturally, as text without regard to case in the user's
+// locale, or by a caller's comparator. Nil sorts before every value.
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+namespace orv {
+
+class SortDescriptor {
+public:
+    enum class Comparison { Natural, LocalizedCaseInsensitive, Custom };
+    using Comparator = std::function<int(const QVariant&, const QVariant&)>;
+
+    SortDescriptor(QString key, bool ascending = true) : m_key(std::move(key)), m_ascending(ascending) {}
+    static SortDescriptor localizedCaseInsensitive(QString key, bool ascending = true);
+    static SortDescriptor withComparator(QString key, bool ascending, Comparator comparator);
+
+    const QString& key() const { return m_key; }
+    bool ascending() const { return m_ascending; }
+    Comparison comparison() const { return m_comparison; }
+    bool isKeyPath() const { return m_key.contains(QLatin1Char('.')); }
+
+    // Negative, zero or positive, with the direction applied. `decimal` says that the values
+    // are exact decimal texts, which compare by number.
+    int compare(const QVariant& left, const QVariant& right, bool decimal = false) const;
+    // The natural order of two values of one attribute type.
+    static int compareValues(const QVariant& left, const QVariant& right, bool decimal = false);
+
+private:
+    QString m_key;
+    bool m_ascending = true;
+    Comparison m_comparison = Comparison::Natural;
+    Comparator m_comparator;
+};
+
+} // namespace orv

@@ -1,0 +1,53 @@
+#pragma once
+// What passes between a context and whatever lies beneath it (its parent context or the
+// coordinator): rows of values, fetch plans and the changes of a save. Internal to the store.
+
+#include "platform/store/ManagedObjectID.h"
+
+#include <QList>
+#include <QVariant>
+
+#include <optional>
+#include <vector>
+
+namespace orv {
+
+class EntityDescription;
+
+// The values of one object as it stands below the asking context: attributes (canonical
+// values) and to-one relationships (a ManagedObjectID or nil), by the entity's value index.
+struct StoreRow {
+    ManagedObjectID id;
+    std::vector<QVariant> values;
+    qint64 version = 0; // the row's update count in the store, for conflict detection
+};
+
+struct SortKey {
+    QString attributeName;
+    bool ascending = true;
+};
+
+struct FetchPlan {
+    const EntityDescription* entity = nullptr;
+    bool includesSubentities = true;
+    QList<SortKey> sort; // plain attributes only; empty: no order
+    int limit = 0;       // 0: all rows
+};
+
+// One object's state in a save: all its values, and the full contents of its to-many
+// relationships that changed (by to-many index; nullopt when unchanged).
+struct ObjectChange {
+    ManagedObjectID id;
+    std::vector<QVariant> values;
+    qint64 version = 0;
+    std::vector<std::optional<QList<ManagedObjectID>>> toMany;
+};
+
+struct ChangeSet {
+    std::vector<ObjectChange> inserted;
+    std::vector<ObjectChange> updated;
+    QList<ManagedObjectID> deleted;
+    bool overwriteConflicts = false;
+};
+
+} // namespace orv

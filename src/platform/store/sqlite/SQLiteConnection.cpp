@@ -1,0 +1,188 @@
+#include "platform/store/sqlite/SQLiteConnection.h"
+
+#include "platform/store/AttributeValues.h"
+#include "platform/store/StoreConstants.h"
+
+#include <sqlite3.h>
+
+namespace orv::sqlite {
+
+namespace {
+
+std::function<void()>& writeHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+// Orders decimal texts by their numeric value, so that decimal columns compare as numbers.
+int compareDecimals(void*, int leftLength, const void* left, int rightLength, const void* right)
+{
+    const QString a = QString::fromUtf8(static_cast<const char*>(left), leftLength);
+    const QString b = QString::fromUtf8(static_cast<const char*>(right), rightLength);
+    return compareDecimalText(a, b);
+}
+
+} // namespace
+
+void Statement::reset()
+{
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+}
+
+void Statement::bindNull(int index) { sqlite3_bind_null(m_statement, index); }
+void Statement::bindInt64(int index, qint64 value) { sqlite3_bind_int64(m_statement, index, value); }
+void Statement::bindDouble(int index, double value) { sqlite3_bind_double(m_statement, index, value); }
+
+void Statement::bindText(int index, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(m_statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void Statement::bindBlob(int index, const QByteArray& data)
+{
+    sqlite3_bind_blob(m_statement, index, data.constData(), int(data.size()), SQLITE_TRANSIENT);
+}
+
+bool Statement::step(Error* error, bool* failed)
+{
+    const int rc = sqlite3_step(m_statement);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE) {
+        if (failed)
+            *failed = true;
+        sqlite3* db = sqlite3_db_handle(m_statement);
+        setError(error, Error::make(NSCocoaErrorDomain, NSSQLiteError,
+                                    QStringLiteral("The store could not be read or written: %1.").arg(QString::fromUtf8(sqlite3_errmsg(db)))));
+        sqlite3_reset(m_statement);
+    }
+    return false;
+}
+
+bool Statement::isNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
+qint64 Statement::int64(int column) const { return sqlite3_column_int64(m_statement, column); }
+double Statement::real(int column) const { return sqlite3_column_double(m_statement, column); }
+
+QString Statement::text(int column) const
+{
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    return QString::fromUtf8(data, sqlite3_column_bytes(m_statement, column));
+}
+
+QByteArray Statement::blob(int column) const
+{
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(m_statement, column));
+    return QByteArray(data, sqlite3_column_bytes(m_statement, column));
+}
+
+Connection::~Connection() { close(); }
+
+bool Connection::open(const QString& path, bool readOnly, bool create, Error* error)
+{
+    int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    if (create && !readOnly)
+        flags |= SQLITE_OPEN_CREATE;
+    flags |= SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
+        close();
+        return setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreOpenError,
+                                           QStringLiteral("The store %1 could not be opened: %2.").arg(path, message)));
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, 5000);
+    sqlite3_create_collation(m_db, "ORVDecimal", SQLITE_UTF8, nullptr, compareDecimals);
+    return true;
+}
+
+void Connection::finalizeStatements()
+{
+    for (const auto& [sql, statement] : m_statements)
+        sqlite3_finalize(statement->handle());
+    m_statements.clear();
+}
+
+void Connection::close()
+{
+    finalizeStatements();
+    if (m_db)
+        sqlite3_close(m_db);
+    m_db = nullptr;
+}
+
+Error Connection::lastError(const QString& context) const
+{
+    const int code = m_db ? sqlite3_errcode(m_db) : SQLITE_ERROR;
+    const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();
+    Error error = Error::make(NSCocoaErrorDomain, NSSQLiteError, QStringLiteral("%1: %2.").arg(context, message));
+    error.setUserInfoValue(QStringLiteral("NSSQLiteErrorDomain"), code);
+    return error;
+}
+
+bool Connection::execute(const QString& sql, Error* error)
+{
+    char* message = nullptr;
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    sqlite3_free(message);
+    if (rc != SQLITE_OK)
+        return setError(error, lastError(QStringLiteral("The store could not run a statement")));
+    return true;
+}
+
+Statement* Connection::prepare(const QString& sql, Error* error)
+{
+    auto found = m_statements.find(sql);
+    if (found == m_statements.end()) {
+        const QByteArray utf8 = sql.toUtf8();
+        sqlite3_stmt* handle = nullptr;
+        if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &handle, nullptr) != SQLITE_OK) {
+            setError(error, lastError(QStringLiteral("The store could not prepare a statement")));
+            return nullptr;
+        }
+        found = m_statements.emplace(sql, std::make_unique<Statement>(handle)).first;
+    }
+    found->second->reset();
+    return found->second.get();
+}
+
+QVariant Connection::queryValue(const QString& sql, Error* error)
+{
+    Statement* statement = prepare(sql, error);
+    if (!statement)
+        return {};
+    bool failed = false;
+    if (!statement->step(error, &failed))
+        return {};
+    QVariant value;
+    switch (sqlite3_column_type(statement->handle(), 0)) {
+    case SQLITE_INTEGER: value = statement->int64(0); break;
+    case SQLITE_FLOAT: value = statement->real(0); break;
+    case SQLITE_TEXT: value = statement->text(0); break;
+    case SQLITE_BLOB: value = statement->blob(0); break;
+    default: break;
+    }
+    statement->reset();
+    return value;
+}
+
+void Connection::rollback()
+{
+    if (m_db && !sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+qint64 Connection::changes() const { return sqlite3_changes64(m_db); }
+
+void Connection::setWriteHookForTesting(std::function<void()> hook) { writeHook() = std::move(hook); }
+
+void Connection::runWriteHook()
+{
+    if (writeHook())
+        writeHook()();
+}
+
+} // namespace orv::sqlite

@@ -1,0 +1,81 @@
+#pragma once
+// A thin owner of one SQLite database connection and its prepared statements. Internal to the
+// object store; the connection is only used under the coordinator's lock.
+
+#include "platform/Error.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace orv::sqlite {
+
+class Statement {
+public:
+    explicit Statement(sqlite3_stmt* statement = nullptr) : m_statement(statement) {}
+    sqlite3_stmt* handle() const { return m_statement; }
+
+    void reset();
+    void bindNull(int index);
+    void bindInt64(int index, qint64 value);
+    void bindDouble(int index, double value);
+    void bindText(int index, const QString& text);
+    void bindBlob(int index, const QByteArray& data);
+    // Steps once: true with a row, false when done; errors are reported through `error`.
+    bool step(Error* error, bool* failed);
+
+    bool isNull(int column) const;
+    qint64 int64(int column) const;
+    double real(int column) const;
+    QString text(int column) const;
+    QByteArray blob(int column) const;
+
+private:
+    sqlite3_stmt* m_statement;
+};
+
+class Connection {
+public:
+    Connection() = default;
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool open(const QString& path, bool readOnly, bool create, Error* error);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+
+    bool execute(const QString& sql, Error* error);
+    // A cached prepared statement, reset and ready for binding; null with an error on failure.
+    Statement* prepare(const QString& sql, Error* error);
+    // A single-valued query (first column of the first row), or an invalid QVariant.
+    QVariant queryValue(const QString& sql, Error* error);
+
+    bool begin(Error* error) { return execute(QStringLiteral("BEGIN IMMEDIATE"), error); }
+    bool commit(Error* error) { return execute(QStringLiteral("COMMIT"), error); }
+    void rollback();
+    qint64 changes() const;
+
+    Error lastError(const QString& context) const;
+    sqlite3* handle() const { return m_db; }
+
+    // Called before every statement that writes; tests use it to stop the process midway.
+    static void setWriteHookForTesting(std::function<void()> hook);
+    static void runWriteHook();
+
+private:
+    void finalizeStatements();
+
+    sqlite3* m_db = nullptr;
+    std::map<QString, std::unique_ptr<Statement>> m_statements;
+};
+
+} // namespace orv::sqlite

@@ -1,0 +1,673 @@
+#include "platform/store/sqlite/SQLiteStore.h"
+
+#include "platform/store/AttributeValues.h"
+#include "platform/store/StoreConstants.h"
+#include "platform/store/StoreRegistry.h"
+#include "platform/store/StoreValueTransformer.h"
+
+#include <QDataStream>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUuid>
+
+namespace orv::sqlite {
+
+namespace {
+
+// The metadata dictionary travels as one blob: a QVariantMap in a fixed QDataStream format.
+QByteArray encodeMetadata(const QVariantMap& metadata)
+{
+    QByteArray data;
+    QDataStream stream(&data, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_6_4);
+    stream << metadata;
+    return data;
+}
+
+std::optional<QVariantMap> decodeMetadata(const QByteArray& data)
+{
+    QVariantMap metadata;
+    QDataStream stream(data);
+    stream.setVersion(QDataStream::Qt_6_4);
+    stream >> metadata;
+    if (stream.status() != QDataStream::Ok)
+        return std::nullopt;
+    return metadata;
+}
+
+Error corruptStoreError(const QString& path)
+{
+    return Error::make(NSCocoaErrorDomain, NSFileReadCorruptFileError,
+                       QStringLiteral("The file %1 is not a store or is damaged.").arg(path));
+}
+
+// Pragmas a caller may set, and the values they accept: words and numbers only, because a
+// pragma value cannot be bound as a parameter.
+bool isAllowedPragma(const QString& name, const QString& value)
+{
+    static const QStringList names{QStringLiteral("journal_mode"), QStringLiteral("synchronous"), QStringLiteral("cache_size"),
+                                   QStringLiteral("secure_delete"), QStringLiteral("temp_store"), QStringLiteral("auto_vacuum")};
+    static const QRegularExpression valuePattern(QStringLiteral("^-?[A-Za-z0-9_]{1,32}$"));
+    return names.contains(name) && valuePattern.match(value).hasMatch();
+}
+
+} // namespace
+
+SQLiteStore::SQLiteStore(const QUrl& url, const QVariantMap& options)
+    : PersistentStore(NSSQLiteStoreType, url, options, options.value(NSReadOnlyPersistentStoreOption).toBool())
+{
+}
+
+SQLiteStore::~SQLiteStore() { close(); }
+
+void SQLiteStore::close()
+{
+    m_connection.close();
+    m_lock.release();
+}
+
+bool SQLiteStore::open(const ManagedObjectModelRef& model, Error* error)
+{
+    const QString path = url().toLocalFile();
+    const bool exists = QFileInfo::exists(path);
+    if (!exists && isReadOnly())
+        return setError(error, Error::make(NSCocoaErrorDomain, NSFileReadNoSuchFileError,
+                                           QStringLiteral("The store %1 does not exist.").arg(path)));
+    if (!m_schema.build(model, error) || !m_connection.open(path, isReadOnly(), true, error))
+        return false;
+    if (!isReadOnly() && !m_lock.acquire(path, error)) {
+        close();
+        return false;
+    }
+    Error failure;
+    const bool isStore = m_connection.queryValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='_metadata'"), &failure).toLongLong() > 0;
+    if (failure) {
+        close();
+        return setError(error, corruptStoreError(path));
+    }
+    bool ok = applyPragmas(error);
+    if (ok && !isStore) {
+        if (isReadOnly()) {
+            close();
+            return setError(error, corruptStoreError(path));
+        }
+        ok = createSchema(error);
+    } else if (ok) {
+        ok = loadSchema(error);
+    }
+    if (ok && !model->isConfigurationCompatibleWithStoreMetadata(m_metadata))
+        ok = setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreIncompatibleVersionHashError,
+                                         QStringLiteral("The store %1 was made with another version of the model.").arg(path)));
+    if (!ok) {
+        close();
+        return false;
+    }
+    setIdentifier(m_metadata.value(NSStoreUUIDKey).toString());
+    m_storeNumber = StoreRegistry::registerStore(identifier());
+    return true;
+}
+
+bool SQLiteStore::applyPragmas(Error* error)
+{
+    const QVariantMap pragmas = options().value(NSSQLitePragmasOption).toMap();
+    for (auto it = pragmas.cbegin(); it != pragmas.cend(); ++it) {
+        const QString value = it.value().toString();
+        if (!isAllowedPragma(it.key(), value))
+            return setError(error, Error::make(ORVObjectStoreErrorDomain, ORVInvalidStoreOptionError,
+                                               QStringLiteral("The SQLite setting %1 = %2 is not accepted.").arg(it.key(), value)));
+        if (!m_connection.execute(QStringLiteral("PRAGMA %1 = %2").arg(it.key(), value), error))
+            return false;
+    }
+    return true;
+}
+
+bool SQLiteStore::createSchema(Error* error)
+{
+    QStringList statements{QStringLiteral("CREATE TABLE _metadata (id INTEGER PRIMARY KEY, plist BLOB NOT NULL)"),
+                           QStringLiteral("CREATE TABLE _entities (number INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE)"),
+                           QStringLiteral("CREATE TABLE _sequences (tbl TEXT PRIMARY KEY, max INTEGER NOT NULL)")};
+    statements += m_schema.creationStatements();
+    m_metadata = {{NSStoreTypeKey, NSSQLiteStoreType},
+                  {NSStoreUUIDKey, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()},
+                  {NSStoreModelVersionHashesKey, m_schema.model()->entityVersionHashes()},
+                  {NSStoreModelVersionIdentifiersKey, QStringList(m_schema.model()->versionIdentifiers().begin(),
+                                                                  m_schema.model()->versionIdentifiers().end())}};
+    if (!m_connection.begin(error))
+        return false;
+    for (const QString& sql : std::as_const(statements))
+        if (!m_connection.execute(sql, error)) {
+            m_connection.rollback();
+            return false;
+        }
+    const QHash<QString, int> numbers = m_schema.entityNumbers();
+    for (auto it = numbers.cbegin(); it != numbers.cend(); ++it) {
+        Statement* insert = m_connection.prepare(QStringLiteral("INSERT INTO _entities (number, name) VALUES (?, ?)"), error);
+        if (!insert) {
+            m_connection.rollback();
+            return false;
+        }
+        insert->bindInt64(1, it.value());
+        insert->bindText(2, it.key());
+        bool failed = false;
+        insert->step(error, &failed);
+        if (failed) {
+            m_connection.rollback();
+            return false;
+        }
+    }
+    if (!writeMetadata(error) || !m_connection.commit(error)) {
+        m_connection.rollback();
+        return false;
+    }
+    return true;
+}
+
+bool SQLiteStore::loadSchema(Error* error)
+{
+    const QString path = url().toLocalFile();
+    const auto metadata = decodeMetadata(m_connection.queryValue(QStringLiteral("SELECT plist FROM _metadata WHERE id = 1"), nullptr).toByteArray());
+    if (!metadata)
+        return setError(error, corruptStoreError(path));
+    m_metadata = *metadata;
+    Statement* select = m_connection.prepare(QStringLiteral("SELECT number, name FROM _entities"), error);
+    if (!select)
+        return false;
+    QHash<QString, int> numbers;
+    bool failed = false;
+    while (select->step(error, &failed))
+        numbers.insert(select->text(1), int(select->int64(0)));
+    if (failed)
+        return false;
+    m_schema.setEntityNumbers(numbers);
+    return true;
+}
+
+std::optional<QVariantMap> SQLiteStore::readMetadata(const QString& path, Error* error)
+{
+    if (!QFileInfo::exists(path)) {
+        setError(error, Error::make(NSCocoaErrorDomain, NSFileReadNoSuchFileError, QStringLiteral("The store %1 does not exist.").arg(path)));
+        return std::nullopt;
+    }
+    Connection connection;
+    if (!connection.open(path, true, false, error))
+        return std::nullopt;
+    Error failure;
+    const QVariant blob = connection.queryValue(QStringLiteral("SELECT plist FROM _metadata WHERE id = 1"), &failure);
+    const auto metadata = failure ? std::nullopt : decodeMetadata(blob.toByteArray());
+    if (!metadata)
+        setError(error, corruptStoreError(path));
+    return metadata;
+}
+
+bool SQLiteStore::relocate(const QUrl& newUrl, Error* error)
+{
+    const QString path = newUrl.toLocalFile();
+    Connection moved;
+    StoreFileLock lock;
+    if (!moved.open(path, isReadOnly(), false, error) || (!isReadOnly() && !lock.acquire(path, error)))
+        return false;
+    m_connection.close();
+    m_lock.release();
+    m_connection.open(path, isReadOnly(), false, nullptr);
+    if (!isReadOnly())
+        m_lock.acquire(path, nullptr);
+    setStoreUrl(newUrl);
+    return applyPragmas(error);
+}
+
+bool SQLiteStore::writeMetadata(Error* error)
+{
+    Statement* statement = m_connection.prepare(QStringLiteral("INSERT OR REPLACE INTO _metadata (id, plist) VALUES (1, ?)"), error);
+    if (!statement)
+        return false;
+    statement->bindBlob(1, encodeMetadata(m_metadata));
+    bool failed = false;
+    Connection::runWriteHook();
+    statement->step(error, &failed);
+    return !failed;
+}
+
+QString SQLiteStore::selectColumns(const Table& table) const
+{
+    QStringList columns{QStringLiteral("_pk"), QStringLiteral("_ent"), QStringLiteral("_opt")};
+    for (const Column& column : table.columns)
+        columns.append(StoreSchema::quoted(column.name));
+    return columns.join(QStringLiteral(", "));
+}
+
+QVariant SQLiteStore::valueFromColumn(Statement& statement, int column, const Column& info) const
+{
+    if (statement.isNull(column))
+        return {};
+    switch (info.attribute->type()) {
+    case AttributeType::Integer16:
+    case AttributeType::Integer32:
+    case AttributeType::Integer64: return QVariant(qlonglong(statement.int64(column)));
+    case AttributeType::Boolean: return QVariant(statement.int64(column) != 0);
+    case AttributeType::Double: return QVariant(statement.real(column));
+    case AttributeType::String:
+    case AttributeType::Decimal: return QVariant(statement.text(column));
+    case AttributeType::Date: return QVariant(dateFromSecondsSinceReferenceDate(statement.real(column)));
+    case AttributeType::Binary: return QVariant(statement.blob(column));
+    case AttributeType::Transformable:
+        return StoreValueTransformer::reverseTransformedValue(info.attribute->valueTransformerName(), statement.blob(column));
+    }
+    return {};
+}
+
+StoreRow SQLiteStore::rowFromStatement(Statement& statement, const Table& table, const EntityDescription* entity) const
+{
+    StoreRow row;
+    row.id = permanentID(entity, statement.int64(0));
+    row.version = statement.int64(2);
+    const EntityLayout& layout = m_schema.layoutFor(entity);
+    row.values.resize(size_t(entity->valueCount()));
+    for (const PropertySlot& slot : entity->propertySlots()) {
+        if (slot.valueIndex < 0)
+            continue;
+        const int column = layout.columnForValue[size_t(slot.valueIndex)];
+        const Column& info = table.columns[size_t(column)];
+        if (slot.attribute) {
+            row.values[size_t(slot.valueIndex)] = valueFromColumn(statement, column + 3, info);
+        } else if (!statement.isNull(column + 3)) {
+            const EntityDescription* destination = slot.relationship->destinationEntity();
+            const int entityColumn = layout.entityColumnForValue[size_t(slot.valueIndex)];
+            if (entityColumn >= 0)
+                if (const EntityDescription* concrete = m_schema.entityForNumber(int(statement.int64(entityColumn + 3))))
+                    destination = concrete;
+            row.values[size_t(slot.valueIndex)] = QVariant::fromValue(permanentID(destination, statement.int64(column + 3)));
+        }
+    }
+    return row;
+}
+
+std::optional<StoreRow> SQLiteStore::readRow(const ManagedObjectID& id, Error* error)
+{
+    const Table& table = m_schema.tableFor(id.entity());
+    Statement* statement = m_connection.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE _pk = ?").arg(selectColumns(table), StoreSchema::quoted(table.name)), error);
+    if (!statement)
+        return std::nullopt;
+    statement->bindInt64(1, id.primaryKey());
+    bool failed = false;
+    if (!statement->step(error, &failed))
+        return std::nullopt;
+    const EntityDescription* entity = m_schema.entityForNumber(int(statement->int64(1)));
+    if (!entity)
+        entity = id.entity();
+    StoreRow row = rowFromStatement(*statement, table, entity);
+    statement->reset();
+    return row;
+}
+
+std::optional<QList<ManagedObjectID>> SQLiteStore::readRelated(const ManagedObjectID& id, const RelationshipDescription& relationship, Error* error)
+{
+    QString sql;
+    const EntityDescription* destination = relationship.destinationEntity();
+    if (const JoinTable* join = m_schema.joinTableFor(&relationship)) {
+        const bool owner = join->relationship == &relationship;
+        sql = owner ? QStringLiteral("SELECT dst, dst_ent FROM %1 WHERE src = ?") : QStringLiteral("SELECT src, src_ent FROM %1 WHERE dst = ?");
+        sql = sql.arg(StoreSchema::quoted(join->name));
+    } else {
+        const Table& table = m_schema.tableFor(destination);
+        sql = QStringLiteral("SELECT _pk, _ent FROM %1 WHERE %2 = ? AND _ent IN %3")
+                  .arg(StoreSchema::quoted(table.name), StoreSchema::quoted(relationship.inverseRelationship()->name()),
+                       m_schema.entityNumberList(destination, true));
+    }
+    Statement* statement = m_connection.prepare(sql, error);
+    if (!statement)
+        return std::nullopt;
+    statement->bindInt64(1, id.primaryKey());
+    QList<ManagedObjectID> result;
+    bool failed = false;
+    while (statement->step(error, &failed)) {
+        const EntityDescription* entity = m_schema.entityForNumber(int(statement->int64(1)));
+        result.append(permanentID(entity ? entity : destination, statement->int64(0)));
+    }
+    if (failed)
+        return std::nullopt;
+    return result;
+}
+
+std::optional<QList<StoreRow>> SQLiteStore::fetchRows(const FetchPlan& plan, Error* error)
+{
+    const Table& table = m_schema.tableFor(plan.entity);
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selectColumns(table), StoreSchema::quoted(table.name));
+    if (table.root != plan.entity || !table.root->subentities().isEmpty())
+        sql += QStringLiteral(" WHERE _ent IN ") + m_schema.entityNumberList(plan.entity, plan.includesSubentities);
+    QStringList order;
+    for (const SortKey& key : plan.sort)
+        order.append(StoreSchema::quoted(key.attributeName) + (key.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
+    if (!order.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    if (plan.limit > 0)
+        sql += QStringLiteral(" LIMIT %1").arg(plan.limit);
+    Statement* statement = m_connection.prepare(sql, error);
+    if (!statement)
+        return std::nullopt;
+    QList<StoreRow> rows;
+    bool failed = false;
+    while (statement->step(error, &failed)) {
+        const EntityDescription* entity = m_schema.entityForNumber(int(statement->int64(1)));
+        rows.append(rowFromStatement(*statement, table, entity ? entity : plan.entity));
+    }
+    if (failed)
+        return std::nullopt;
+    return rows;
+}
+
+std::optional<qint64> SQLiteStore::countRows(const FetchPlan& plan, Error* error)
+{
+    const Table& table = m_schema.tableFor(plan.entity);
+    const QString sql = QStringLiteral("SELECT count(*) FROM %1 WHERE _ent IN %2")
+                            .arg(StoreSchema::quoted(table.name), m_schema.entityNumberList(plan.entity, plan.includesSubentities));
+    Error failure;
+    const QVariant count = m_connection.queryValue(sql, &failure);
+    if (failure) {
+        setError(error, failure);
+        return std::nullopt;
+    }
+    return count.toLongLong();
+}
+
+std::optional<qint64> SQLiteStore::allocateKeys(const EntityDescription* entity, qint64 count, Error* error)
+{
+    const Table& table = m_schema.tableFor(entity);
+    const QVariant current = m_connection.queryValue(
+        QStringLiteral("SELECT max FROM _sequences WHERE tbl = '%1'").arg(table.name), nullptr);
+    qint64 first = current.isValid() ? current.toLongLong() + 1 : 0;
+    if (!current.isValid()) {
+        const QVariant highest = m_connection.queryValue(QStringLiteral("SELECT max(_pk) FROM %1").arg(StoreSchema::quoted(table.name)), nullptr);
+        first = (highest.isValid() ? highest.toLongLong() : 0) + 1;
+    }
+    Statement* update = m_connection.prepare(QStringLiteral("INSERT OR REPLACE INTO _sequences (tbl, max) VALUES (?, ?)"), error);
+    if (!update)
+        return std::nullopt;
+    update->bindText(1, table.name);
+    update->bindInt64(2, first + count - 1);
+    bool failed = false;
+    Connection::runWriteHook();
+    update->step(error, &failed);
+    if (failed)
+        return std::nullopt;
+    return first;
+}
+
+qint64 SQLiteStore::keyOf(const ManagedObjectID& id, const QHash<ManagedObjectID, ManagedObjectID>& assigned) const
+{
+    if (!id.isTemporaryID())
+        return id.primaryKey();
+    return assigned.value(id).primaryKey();
+}
+
+bool SQLiteStore::bindValue(Statement& statement, int parameter, const AttributeDescription& attribute, const QVariant& value, Error* error) const
+{
+    if (!value.isValid()) {
+        statement.bindNull(parameter);
+        return true;
+    }
+    switch (attribute.type()) {
+    case AttributeType::Integer16:
+    case AttributeType::Integer32:
+    case AttributeType::Integer64: statement.bindInt64(parameter, value.toLongLong()); break;
+    case AttributeType::Boolean: statement.bindInt64(parameter, value.toBool() ? 1 : 0); break;
+    case AttributeType::Double: statement.bindDouble(parameter, value.toDouble()); break;
+    case AttributeType::String:
+    case AttributeType::Decimal: statement.bindText(parameter, value.toString()); break;
+    case AttributeType::Date: statement.bindDouble(parameter, secondsSinceReferenceDate(value.toDateTime())); break;
+    case AttributeType::Binary: statement.bindBlob(parameter, value.toByteArray()); break;
+    case AttributeType::Transformable: {
+        const auto data = StoreValueTransformer::transformedValue(attribute.valueTransformerName(), value);
+        if (!data)
+            return setError(error, Error::make(ORVObjectStoreErrorDomain, ORVUnknownValueTransformerError,
+                                               QStringLiteral("The value of %1 could not be transformed for the store (transformer \"%2\").")
+                                                   .arg(attribute.name(), attribute.valueTransformerName())));
+        statement.bindBlob(parameter, *data);
+        break;
+    }
+    }
+    return true;
+}
+
+bool SQLiteStore::writeObject(const ObjectChange& change, bool insert, bool overwrite,
+                              const QHash<ManagedObjectID, ManagedObjectID>& assigned, Error* error)
+{
+    const EntityDescription* entity = change.id.entity();
+    const Table& table = m_schema.tableFor(entity);
+    const EntityLayout& layout = m_schema.layoutFor(entity);
+    QStringList columns;
+    for (const Column& column : table.columns)
+        columns.append(StoreSchema::quoted(column.name));
+    QString sql;
+    if (insert) {
+        sql = QStringLiteral("INSERT INTO %1 (_pk, _ent, _opt, %2) VALUES (?, ?, ?%3)")
+                  .arg(StoreSchema::quoted(table.name), columns.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(columns.size()));
+    } else {
+        for (QString& column : columns)
+            column += QStringLiteral(" = ?");
+        sql = QStringLiteral("UPDATE %1 SET _pk = ?, _ent = ?, _opt = ?, %2 WHERE _pk = ?%3")
+                  .arg(StoreSchema::quoted(table.name), columns.join(QStringLiteral(", ")), overwrite ? QString() : QStringLiteral(" AND _opt = ?"));
+    }
+    Statement* statement = m_connection.prepare(sql, error);
+    if (!statement)
+        return false;
+    const qint64 key = keyOf(change.id, assigned);
+    statement->bindInt64(1, key);
+    statement->bindInt64(2, layout.number);
+    statement->bindInt64(3, insert ? 0 : change.version + 1);
+    // Columns of other entities of the table stay NULL (bound as nothing).
+    for (const PropertySlot& slot : entity->propertySlots()) {
+        if (slot.valueIndex < 0)
+            continue;
+        const int column = layout.columnForValue[size_t(slot.valueIndex)];
+        const QVariant& value = change.values[size_t(slot.valueIndex)];
+        if (slot.attribute) {
+            if (!bindValue(*statement, column + 4, *slot.attribute, value, error))
+                return false;
+        } else if (value.isValid()) {
+            const ManagedObjectID destination = value.value<ManagedObjectID>();
+            statement->bindInt64(column + 4, keyOf(destination, assigned));
+            const int entityColumn = layout.entityColumnForValue[size_t(slot.valueIndex)];
+            if (entityColumn >= 0)
+                statement->bindInt64(entityColumn + 4, m_schema.layoutFor(destination.entity()).number);
+        }
+    }
+    if (!insert) {
+        statement->bindInt64(int(columns.size()) + 4, key);
+        if (!overwrite)
+            statement->bindInt64(int(columns.size()) + 5, change.version);
+    }
+    bool failed = false;
+    Connection::runWriteHook();
+    statement->step(error, &failed);
+    if (failed)
+        return false;
+    if (!insert && m_connection.changes() == 0) {
+        Error conflict = Error::make(NSCocoaErrorDomain, NSManagedObjectMergeError,
+                                     QStringLiteral("The object was changed or deleted by someone else since it was read."));
+        conflict.setUserInfoValue(QStringLiteral("conflictedObjectURI"), change.id.uriRepresentation());
+        return setError(error, conflict);
+    }
+    return writeJoinRows(change, assigned, error);
+}
+
+bool SQLiteStore::writeJoinRows(const ObjectChange& change, const QHash<ManagedObjectID, ManagedObjectID>& assigned, Error* error)
+{
+    const EntityDescription* entity = change.id.entity();
+    for (const PropertySlot& slot : entity->propertySlots()) {
+        if (slot.kind != PropertySlot::Kind::ToMany || !change.toMany[size_t(slot.toManyIndex)] || !m_schema.ownsJoinRows(slot.relationship))
+            continue;
+        const QString table = StoreSchema::quoted(m_schema.joinTableFor(slot.relationship)->name);
+        const qint64 key = keyOf(change.id, assigned);
+        Statement* clear = m_connection.prepare(QStringLiteral("DELETE FROM %1 WHERE src = ?").arg(table), error);
+        if (!clear)
+            return false;
+        clear->bindInt64(1, key);
+        bool failed = false;
+        Connection::runWriteHook();
+        clear->step(error, &failed);
+        if (failed)
+            return false;
+        for (const ManagedObjectID& destination : *change.toMany[size_t(slot.toManyIndex)]) {
+            Statement* insert = m_connection.prepare(QStringLiteral("INSERT OR IGNORE INTO %1 (src, src_ent, dst, dst_ent) VALUES (?, ?, ?, ?)").arg(table), error);
+            if (!insert)
+                return false;
+            insert->bindInt64(1, key);
+            insert->bindInt64(2, m_schema.layoutFor(entity).number);
+            insert->bindInt64(3, keyOf(destination, assigned));
+            insert->bindInt64(4, m_schema.layoutFor(destination.entity()).number);
+            Connection::runWriteHook();
+            insert->step(error, &failed);
+            if (failed)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool SQLiteStore::deleteRow(const ManagedObjectID& id, Error* error)
+{
+    const Table& table = m_schema.tableFor(id.entity());
+    Statement* statement = m_connection.prepare(QStringLiteral("DELETE FROM %1 WHERE _pk = ?").arg(StoreSchema::quoted(table.name)), error);
+    if (!statement)
+        return false;
+    statement->bindInt64(1, id.primaryKey());
+    bool failed = false;
+    Connection::runWriteHook();
+    statement->step(error, &failed);
+    if (failed)
+        return false;
+    for (const PropertySlot& slot : id.entity()->propertySlots()) {
+        const JoinTable* join = slot.kind == PropertySlot::Kind::ToMany ? m_schema.joinTableFor(slot.relationship) : nullptr;
+        if (!join)
+            continue;
+        const bool owner = join->relationship == slot.relationship;
+        Statement* clear = m_connection.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                                                    .arg(StoreSchema::quoted(join->name), owner ? QStringLiteral("src") : QStringLiteral("dst")), error);
+        if (!clear)
+            return false;
+        clear->bindInt64(1, id.primaryKey());
+        Connection::runWriteHook();
+        clear->step(error, &failed);
+        if (failed)
+            return false;
+    }
+    return true;
+}
+
+bool SQLiteStore::save(const ChangeSet& changes, QHash<ManagedObjectID, ManagedObjectID>* assigned, Error* error)
+{
+    if (isReadOnly())
+        return setError(error, Error::make(NSCocoaErrorDomain, NSFileWriteNoPermissionError,
+                                           QStringLiteral("The store %1 is read-only.").arg(url().toLocalFile())));
+    QHash<ManagedObjectID, ManagedObjectID> keys;
+    const auto fail = [&] {
+        m_connection.rollback();
+        return false;
+    };
+    if (!m_connection.begin(error))
+        return false;
+    // Keys for new objects, one reservation per table.
+    QHash<const EntityDescription*, QList<const ObjectChange*>> newByRoot;
+    for (const ObjectChange& change : changes.inserted)
+        if (change.id.isTemporaryID())
+            newByRoot[change.id.entity()->rootEntity()].append(&change);
+    for (auto it = newByRoot.cbegin(); it != newByRoot.cend(); ++it) {
+        const auto first = allocateKeys(it.key(), it->size(), error);
+        if (!first)
+            return fail();
+        qint64 next = *first;
+        for (const ObjectChange* change : *it)
+            keys.insert(change->id, permanentID(change->id.entity(), next++));
+    }
+    for (const ObjectChange& change : changes.inserted)
+        if (!writeObject(change, true, true, keys, error))
+            return fail();
+    for (const ObjectChange& change : changes.updated)
+        if (!writeObject(change, false, changes.overwriteConflicts, keys, error))
+            return fail();
+    for (const ManagedObjectID& id : changes.deleted)
+        if (!id.isTemporaryID() && !deleteRow(id, error))
+            return fail();
+    if (m_metadataChanged && !writeMetadata(error))
+        return fail();
+    Connection::runWriteHook();
+    if (!m_connection.commit(error))
+        return fail();
+    m_metadataChanged = false;
+    if (assigned)
+        *assigned = keys;
+    return true;
+}
+
+std::optional<QList<ManagedObjectID>> SQLiteStore::deleteRows(const QList<ManagedObjectID>& ids, Error* error)
+{
+    if (isReadOnly()) {
+        setError(error, Error::make(NSCocoaErrorDomain, NSFileWriteNoPermissionError,
+                                    QStringLiteral("The store %1 is read-only.").arg(url().toLocalFile())));
+        return std::nullopt;
+    }
+    if (!m_connection.begin(error))
+        return std::nullopt;
+    QList<ManagedObjectID> pending = ids;
+    QSet<ManagedObjectID> seen(ids.begin(), ids.end());
+    QList<ManagedObjectID> deleted;
+    const auto fail = [&]() -> std::optional<QList<ManagedObjectID>> {
+        m_connection.rollback();
+        return std::nullopt;
+    };
+    while (!pending.isEmpty()) {
+        const ManagedObjectID id = pending.takeFirst();
+        if (!readRow(id, nullptr))
+            continue;
+        for (const PropertySlot& slot : id.entity()->propertySlots()) {
+            if (!slot.relationship || slot.relationship->deleteRule() == DeleteRule::NoAction)
+                continue;
+            const auto related = slot.kind == PropertySlot::Kind::ToMany
+                                     ? readRelated(id, *slot.relationship, error)
+                                     : std::optional<QList<ManagedObjectID>>(QList<ManagedObjectID>());
+            if (!related)
+                return fail();
+            QList<ManagedObjectID> targets = *related;
+            if (slot.kind == PropertySlot::Kind::ToOne) {
+                const auto row = readRow(id, error);
+                if (row && row->values[size_t(slot.valueIndex)].isValid())
+                    targets.append(row->values[size_t(slot.valueIndex)].value<ManagedObjectID>());
+            }
+            if (targets.isEmpty())
+                continue;
+            if (slot.relationship->deleteRule() == DeleteRule::Deny) {
+                m_connection.rollback();
+                setError(error, Error::make(NSCocoaErrorDomain, NSValidationRelationshipDeniedDeleteError,
+                                            QStringLiteral("The object cannot be deleted while its %1 are present.").arg(slot.relationship->name())));
+                return std::nullopt;
+            }
+            if (slot.relationship->deleteRule() == DeleteRule::Cascade) {
+                for (const ManagedObjectID& target : std::as_const(targets))
+                    if (!seen.contains(target)) {
+                        seen.insert(target);
+                        pending.append(target);
+                    }
+            } else if (slot.kind == PropertySlot::Kind::ToMany && !slot.relationship->isManyToMany() && slot.relationship->inverseRelationship()) {
+                const Table& table = m_schema.tableFor(slot.relationship->destinationEntity());
+                Statement* nullify = m_connection.prepare(QStringLiteral("UPDATE %1 SET %2 = NULL, _opt = _opt + 1 WHERE %2 = ?")
+                                                              .arg(StoreSchema::quoted(table.name), StoreSchema::quoted(slot.relationship->inverseRelationship()->name())), error);
+                if (!nullify)
+                    return fail();
+                nullify->bindInt64(1, id.primaryKey());
+                bool failed = false;
+                Connection::runWriteHook();
+                nullify->step(error, &failed);
+                if (failed)
+                    return fail();
+            }
+        }
+        if (!deleteRow(id, error))
+            return fail();
+        deleted.append(id);
+    }
+    if (!m_connection.commit(error))
+        return fail();
+    return deleted;
+}
+
+} // namespace orv::sqlite

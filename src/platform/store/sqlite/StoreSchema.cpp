@@ -1,0 +1,181 @@
+#include "platform/store/sqlite/StoreSchema.h"
+
+#include "platform/store/StoreConstants.h"
+
+namespace orv::sqlite {
+
+namespace {
+
+QString sqlType(const AttributeDescription& attribute)
+{
+    switch (attribute.type()) {
+    case AttributeType::Integer16:
+    case AttributeType::Integer32:
+    case AttributeType::Integer64:
+    case AttributeType::Boolean: return QStringLiteral("INTEGER");
+    case AttributeType::Double:
+    case AttributeType::Date: return QStringLiteral("REAL");
+    case AttributeType::String: return QStringLiteral("TEXT");
+    // Exact text that still orders numerically through the decimal collation.
+    case AttributeType::Decimal: return QStringLiteral("TEXT COLLATE ORVDecimal");
+    case AttributeType::Binary:
+    case AttributeType::Transformable: return QStringLiteral("BLOB");
+    }
+    return QStringLiteral("BLOB");
+}
+
+bool isUniqueIdName(const QString& name)
+{
+    return name == QLatin1String("pUniqueID") || name == QLatin1String("uniqueID") || name == QLatin1String("pUniqueId");
+}
+
+// A relationship's join-table rows belong to one side: the one whose "Entity.name" sorts first.
+bool ownsRows(const RelationshipDescription* relationship, const EntityDescription* source)
+{
+    const RelationshipDescription* inverse = relationship->inverseRelationship();
+    if (!inverse)
+        return true;
+    const QString mine = source->name() + QLatin1Char('.') + relationship->name();
+    const QString theirs = relationship->destinationEntity()->name() + QLatin1Char('.') + inverse->name();
+    return mine < theirs;
+}
+
+} // namespace
+
+bool StoreSchema::build(const ManagedObjectModelRef& model, Error* error)
+{
+    m_model = model;
+    int nextNumber = 1;
+    for (const EntityDescription* entity : model->entities()) {
+        if (entity->superentity())
+            continue;
+        auto table = std::make_unique<Table>();
+        table->root = entity;
+        table->name = QStringLiteral("E_") + entity->name();
+        for (const EntityDescription* member : entity->selfAndDescendants()) {
+            m_entityByNumber.insert(nextNumber, member);
+            EntityLayout& layout = m_layouts[member];
+            layout.table = table.get();
+            layout.number = nextNumber++;
+            layout.columnForValue.assign(size_t(member->valueCount()), -1);
+            layout.entityColumnForValue.assign(size_t(member->valueCount()), -1);
+            for (const PropertySlot& slot : member->propertySlots()) {
+                if (slot.kind == PropertySlot::Kind::ToMany) {
+                    const RelationshipDescription* relationship = slot.relationship;
+                    if ((!relationship->inverseRelationship() || relationship->isManyToMany()) && ownsRows(relationship, member)
+                        && !joinTableFor(relationship))
+                        m_joinTables.push_back({relationship, QStringLiteral("J_%1_%2").arg(member->name(), relationship->name())});
+                    continue;
+                }
+                const auto existing = table->columnByName.constFind(slot.name());
+                int index = -1;
+                if (existing != table->columnByName.constEnd()) {
+                    const Column& column = table->columns[size_t(*existing)];
+                    const bool sameKind = slot.attribute ? (column.attribute && column.attribute->type() == slot.attribute->type())
+                                                         : column.relationship != nullptr;
+                    if (!sameKind)
+                        return setError(error, Error::make(ORVObjectStoreErrorDomain, ORVInvalidModelError,
+                                                           QStringLiteral("The property %1 has different types within %2.")
+                                                               .arg(slot.name(), entity->name())));
+                    index = *existing;
+                } else {
+                    index = int(table->columns.size());
+                    table->columnByName.insert(slot.name(), index);
+                    table->columns.push_back({slot.name(), slot.attribute, slot.relationship, false});
+                    if (slot.relationship && !slot.relationship->destinationEntity()->subentities().isEmpty()) {
+                        const QString entityColumn = slot.name() + QStringLiteral("_ent");
+                        table->columnByName.insert(entityColumn, index + 1);
+                        table->columns.push_back({entityColumn, nullptr, slot.relationship, true});
+                    }
+                }
+                layout.columnForValue[size_t(slot.valueIndex)] = index;
+                if (slot.relationship)
+                    layout.entityColumnForValue[size_t(slot.valueIndex)] =
+                        table->columnByName.value(slot.name() + QStringLiteral("_ent"), -1);
+            }
+        }
+        m_tableByRoot.insert(entity, table.get());
+        m_tables.push_back(std::move(table));
+    }
+    return true;
+}
+
+QStringList StoreSchema::creationStatements() const
+{
+    QStringList statements;
+    for (const auto& table : m_tables) {
+        QStringList columns{QStringLiteral("_pk INTEGER PRIMARY KEY"), QStringLiteral("_ent INTEGER NOT NULL"),
+                            QStringLiteral("_opt INTEGER NOT NULL DEFAULT 0")};
+        for (const Column& column : table->columns)
+            columns.append(quoted(column.name) + QLatin1Char(' ')
+                           + (column.attribute ? sqlType(*column.attribute) : QStringLiteral("INTEGER")));
+        statements.append(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table->name), columns.join(QStringLiteral(", "))));
+        if (!table->root->subentities().isEmpty())
+            statements.append(QStringLiteral("CREATE INDEX %1 ON %2 (_ent)").arg(quoted(table->name + QStringLiteral("_ent")), quoted(table->name)));
+        for (const Column& column : table->columns) {
+            const bool indexed = column.relationship ? !column.isEntityColumn
+                                                     : (column.attribute->isIndexed() || isUniqueIdName(column.name));
+            if (indexed)
+                statements.append(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                                      .arg(quoted(table->name + QLatin1Char('_') + column.name), quoted(table->name), quoted(column.name)));
+        }
+    }
+    for (const JoinTable& join : m_joinTables) {
+        statements.append(QStringLiteral("CREATE TABLE %1 (src INTEGER NOT NULL, src_ent INTEGER NOT NULL, dst INTEGER NOT NULL, dst_ent INTEGER NOT NULL, PRIMARY KEY (src, dst))")
+                              .arg(quoted(join.name)));
+        statements.append(QStringLiteral("CREATE INDEX %1 ON %2 (dst)").arg(quoted(join.name + QStringLiteral("_dst")), quoted(join.name)));
+    }
+    return statements;
+}
+
+const Table& StoreSchema::tableFor(const EntityDescription* entity) const
+{
+    return *m_tableByRoot.value(entity->rootEntity());
+}
+
+const EntityLayout& StoreSchema::layoutFor(const EntityDescription* entity) const
+{
+    return *m_layouts.constFind(entity);
+}
+
+const JoinTable* StoreSchema::joinTableFor(const RelationshipDescription* relationship) const
+{
+    for (const JoinTable& join : m_joinTables)
+        if (join.relationship == relationship || (relationship->inverseRelationship() && join.relationship == relationship->inverseRelationship()))
+            return &join;
+    return nullptr;
+}
+
+bool StoreSchema::ownsJoinRows(const RelationshipDescription* relationship) const
+{
+    const JoinTable* join = joinTableFor(relationship);
+    return join && join->relationship == relationship;
+}
+
+void StoreSchema::setEntityNumbers(const QHash<QString, int>& numbers)
+{
+    m_entityByNumber.clear();
+    for (auto it = m_layouts.begin(); it != m_layouts.end(); ++it) {
+        it->number = numbers.value(it.key()->name(), it->number);
+        m_entityByNumber.insert(it->number, it.key());
+    }
+}
+
+QHash<QString, int> StoreSchema::entityNumbers() const
+{
+    QHash<QString, int> numbers;
+    for (auto it = m_layouts.cbegin(); it != m_layouts.cend(); ++it)
+        numbers.insert(it.key()->name(), it->number);
+    return numbers;
+}
+
+QString StoreSchema::entityNumberList(const EntityDescription* entity, bool includeSubentities) const
+{
+    QStringList numbers;
+    const QList<const EntityDescription*> members = includeSubentities ? entity->selfAndDescendants() : QList{entity};
+    for (const EntityDescription* member : members)
+        numbers.append(QString::number(layoutFor(member).number));
+    return QLatin1Char('(') + numbers.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+} // namespace orv::sqlite

@@ -1,0 +1,75 @@
+#pragma once
+// How a model lies in SQLite: one table per root entity (sub-entities share it, told apart by
+// an entity number), one column per attribute and per to-one relationship (plus the entity
+// number of the destination when it has sub-entities), join tables for many-to-many and
+// inverse-less to-many relationships. Names come from the checked model and are quoted.
+
+#include "platform/Error.h"
+#include "platform/store/ManagedObjectModel.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <vector>
+
+namespace orv::sqlite {
+
+struct Column {
+    QString name;
+    const AttributeDescription* attribute = nullptr;
+    const RelationshipDescription* relationship = nullptr;
+    bool isEntityColumn = false; // the destination entity number of a to-one relationship
+};
+
+struct Table {
+    const EntityDescription* root = nullptr;
+    QString name;
+    std::vector<Column> columns;
+    QHash<QString, int> columnByName;
+};
+
+struct JoinTable {
+    const RelationshipDescription* relationship = nullptr; // the side that owns the rows
+    QString name;
+};
+
+// Per concrete entity: its table, number and where each value slot lives.
+struct EntityLayout {
+    const Table* table = nullptr;
+    int number = 0;
+    std::vector<int> columnForValue;       // value index → column index
+    std::vector<int> entityColumnForValue; // value index → destination-entity column, or -1
+};
+
+class StoreSchema {
+public:
+    bool build(const ManagedObjectModelRef& model, Error* error);
+
+    QStringList creationStatements() const;
+    const ManagedObjectModelRef& model() const { return m_model; }
+
+    const Table& tableFor(const EntityDescription* entity) const;
+    const EntityLayout& layoutFor(const EntityDescription* entity) const;
+    const EntityDescription* entityForNumber(int number) const { return m_entityByNumber.value(number); }
+    // The join table holding a relationship's rows (from either side), or null.
+    const JoinTable* joinTableFor(const RelationshipDescription* relationship) const;
+    bool ownsJoinRows(const RelationshipDescription* relationship) const;
+
+    // Entity numbers are kept in the store so they survive model changes.
+    void setEntityNumbers(const QHash<QString, int>& numbers);
+    QHash<QString, int> entityNumbers() const;
+    // The numbers of an entity and, when asked, its sub-entities, as an SQL list "(1,2)".
+    QString entityNumberList(const EntityDescription* entity, bool includeSubentities) const;
+
+    static QString quoted(const QString& identifier) { return QLatin1Char('"') + identifier + QLatin1Char('"'); }
+
+private:
+    ManagedObjectModelRef m_model;
+    std::vector<std::unique_ptr<Table>> m_tables;
+    QHash<const EntityDescription*, const Table*> m_tableByRoot;
+    QHash<const EntityDescription*, EntityLayout> m_layouts;
+    QHash<int, const EntityDescription*> m_entityByNumber;
+    std::vector<JoinTable> m_joinTables;
+};
+
+} // namespace orv::sqlite

@@ -1,0 +1,407 @@
+#include "platform/KeyValueCoding.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace orv;
+
+namespace {
+
+class Person : public KeyValueCoding {
+public:
+    QString name;
+
+    QVariant valueForKey(const QString& key) const override
+    {
+        if (key == QLatin1String("name"))
+            return name;
+        return KeyValueCoding::valueForKey(key);
+    }
+    bool setValueForKey(const QVariant& value, const QString& key, Error* error) override
+    {
+        if (key == QLatin1String("name")) {
+            name = value.toString();
+            return true;
+        }
+        return KeyValueCoding::setValueForKey(value, key, error);
+    }
+};
+
+// An account with plain keys, a computed title, a list, an owner and a hand-notified balance.
+class Account : public KeyValueCoding {
+public:
+    QString name = QStringLiteral("Cash");
+    QString currency = QStringLiteral("EUR");
+    qint64 balance = 0;
+    QVariantList items;
+    std::shared_ptr<Person> owner;
+
+    void setBalance(qint64 value)
+    {
+        willChangeValueForKey(QStringLiteral("balance"));
+        balance = value;
+        didChangeValueForKey(QStringLiteral("balance"));
+    }
+
+    QVariant valueForKey(const QString& key) const override
+    {
+        if (key == QLatin1String("name"))
+            return name;
+        if (key == QLatin1String("currency"))
+            return currency;
+        if (key == QLatin1String("title"))
+            return QStringLiteral("%1 (%2)").arg(name, currency);
+        if (key == QLatin1String("ownerName"))
+            return owner ? QVariant(owner->name) : QVariant();
+        if (key == QLatin1String("balance"))
+            return balance;
+        if (key == QLatin1String("items"))
+            return items;
+        if (key == QLatin1String("owner"))
+            return variantFromObject(owner);
+        return KeyValueCoding::valueForKey(key);
+    }
+
+    bool setValueForKey(const QVariant& value, const QString& key, Error* error) override
+    {
+        if (key == QLatin1String("name"))
+            name = value.toString();
+        else if (key == QLatin1String("currency"))
+            currency = value.toString();
+        else if (key == QLatin1String("balance"))
+            setBalance(value.toLongLong());
+        else if (key == QLatin1String("items"))
+            items = value.toList();
+        else if (key == QLatin1String("owner"))
+            owner = std::dynamic_pointer_cast<Person>(objectFromVariant(value));
+        else
+            return KeyValueCoding::setValueForKey(value, key, error);
+        return true;
+    }
+
+    bool automaticallyNotifiesObserversForKey(const QString& key) const override
+    {
+        return key != QLatin1String("balance");
+    }
+
+    QStringList keyPathsForValuesAffectingValueForKey(const QString& key) const override
+    {
+        if (key == QLatin1String("title"))
+            return {QStringLiteral("name"), QStringLiteral("currency")};
+        if (key == QLatin1String("ownerName"))
+            return {QStringLiteral("owner.name")};
+        return {};
+    }
+};
+
+struct Notice {
+    QString keyPath;
+    KeyValueCoding* object = nullptr;
+    KeyValueChange change;
+    void* context = nullptr;
+    QVariant valueWhenNoticed;
+};
+
+class Recorder : public KeyValueObserver {
+public:
+    QList<Notice> notices;
+    std::function<void(const Notice&)> onNotice;
+
+    void observeValueForKeyPath(const QString& keyPath, KeyValueCoding* object, const KeyValueChange& change,
+                                void* context) override
+    {
+        notices.append({keyPath, object, change, context, object->valueForKeyPath(keyPath)});
+        if (onNotice)
+            onNotice(notices.last());
+    }
+};
+
+constexpr KeyValueObservingOptions kNewAndOld = KeyValueObservingOptionNew | KeyValueObservingOptionOld;
+
+} // namespace
+
+TEST(KeyValueObserving, PriorAndAfterNoticesCarryOldAndNewInOrder)
+{
+    auto account = std::make_shared<Account>();
+    Recorder recorder;
+    int context = 0;
+    account->addObserver(&recorder, QStringLiteral("name"), kNewAndOld | KeyValueObservingOptionPrior, &context);
+
+    ASSERT_TRUE(account->setValueForKeyPath(QStringLiteral("Savings"), QStringLiteral("name")));
+    ASSERT_EQ(recorder.notices.size(), 2);
+    const Notice& prior = recorder.notices[0];
+    EXPECT_TRUE(prior.change.isPrior);
+    EXPECT_EQ(prior.change.kind, KeyValueChangeKind::Setting);
+    EXPECT_EQ(prior.change.oldValue, QVariant(QStringLiteral("Cash")));
+    EXPECT_FALSE(prior.change.newValue.isValid());
+    EXPECT_EQ(prior.valueWhenNoticed, QVariant(QStringLiteral("Cash"))); // sent before the change
+    const Notice& after = recorder.notices[1];
+    EXPECT_FALSE(after.change.isPrior);
+    EXPECT_EQ(after.change.oldValue, QVariant(QStringLiteral("Cash")));
+    EXPECT_EQ(after.change.newValue, QVariant(QStringLiteral("Savings")));
+    EXPECT_EQ(after.valueWhenNoticed, QVariant(QStringLiteral("Savings")));
+    EXPECT_EQ(after.object, account.get());
+    EXPECT_EQ(after.context, &context);
+    EXPECT_EQ(after.keyPath, QStringLiteral("name"));
+}
+
+TEST(KeyValueObserving, OptionsDecideWhatANoticeCarries)
+{
+    auto account = std::make_shared<Account>();
+    Recorder plain;
+    Recorder initial;
+    Recorder initialWithNew;
+    account->addObserver(&plain, QStringLiteral("name"));
+    account->addObserver(&initial, QStringLiteral("name"), KeyValueObservingOptionInitial);
+    account->addObserver(&initialWithNew, QStringLiteral("name"),
+                         KeyValueObservingOptionInitial | KeyValueObservingOptionNew);
+
+    EXPECT_TRUE(plain.notices.isEmpty());
+    ASSERT_EQ(initial.notices.size(), 1);
+    EXPECT_FALSE(initial.notices[0].change.newValue.isValid());
+    ASSERT_EQ(initialWithNew.notices.size(), 1);
+    EXPECT_EQ(initialWithNew.notices[0].change.newValue, QVariant(QStringLiteral("Cash")));
+
+    account->setValueForKeyPath(QStringLiteral("Giro"), QStringLiteral("name"));
+    ASSERT_EQ(plain.notices.size(), 1);
+    EXPECT_FALSE(plain.notices[0].change.oldValue.isValid());
+    EXPECT_FALSE(plain.notices[0].change.newValue.isValid());
+    EXPECT_EQ(initialWithNew.notices.last().change.newValue, QVariant(QStringLiteral("Giro")));
+}
+
+TEST(KeyValueObserving, DependentKeysFire)
+{
+    auto account = std::make_shared<Account>();
+    Recorder recorder;
+    account->addObserver(&recorder, QStringLiteral("title"), kNewAndOld);
+
+    account->setValueForKeyPath(QStringLiteral("USD"), QStringLiteral("currency"));
+    account->setValueForKeyPath(QStringLiteral("Wallet"), QStringLiteral("name"));
+    ASSERT_EQ(recorder.notices.size(), 2);
+    EXPECT_EQ(recorder.notices[0].change.oldValue, QVariant(QStringLiteral("Cash (EUR)")));
+    EXPECT_EQ(recorder.notices[0].change.newValue, QVariant(QStringLiteral("Cash (USD)")));
+    EXPECT_EQ(recorder.notices[1].change.newValue, QVariant(QStringLiteral("Wallet (USD)")));
+
+    account->setValueForKeyPath(10, QStringLiteral("balance"));
+    EXPECT_EQ(recorder.notices.size(), 2); // an unrelated key
+}
+
+TEST(KeyValueObserving, DependentKeyPathsThroughOtherObjectsFollowReplacement)
+{
+    auto account = std::make_shared<Account>();
+    auto ann = std::make_shared<Person>();
+    auto bob = std::make_shared<Person>();
+    ann->name = QStringLiteral("Ann");
+    bob->name = QStringLiteral("Bob");
+    account->owner = ann;
+
+    Recorder recorder;
+    account->addObserver(&recorder, QStringLiteral("ownerName"), kNewAndOld);
+    ann->setValueForKeyPath(QStringLiteral("Anna"), QStringLiteral("name"));
+    ASSERT_EQ(recorder.notices.size(), 1);
+    EXPECT_EQ(recorder.notices[0].change.oldValue, QVariant(QStringLiteral("Ann")));
+    EXPECT_EQ(recorder.notices[0].change.newValue, QVariant(QStringLiteral("Anna")));
+
+    account->setValueForKeyPath(variantFromObject(bob), QStringLiteral("owner"));
+    ASSERT_EQ(recorder.notices.size(), 2);
+    EXPECT_EQ(recorder.notices[1].change.newValue, QVariant(QStringLiteral("Bob")));
+
+    ann->setValueForKeyPath(QStringLiteral("Annie"), QStringLiteral("name")); // no longer the owner
+    EXPECT_EQ(recorder.notices.size(), 2);
+    bob->setValueForKeyPath(QStringLiteral("Robert"), QStringLiteral("name"));
+    ASSERT_EQ(recorder.notices.size(), 3);
+    EXPECT_EQ(recorder.notices[2].change.newValue, QVariant(QStringLiteral("Robert")));
+}
+
+TEST(KeyValueObserving, KeyPathsMoveToReplacedObjects)
+{
+    auto account = std::make_shared<Account>();
+    auto ann = std::make_shared<Person>();
+    auto bob = std::make_shared<Person>();
+    ann->name = QStringLiteral("Ann");
+    bob->name = QStringLiteral("Bob");
+
+    Recorder recorder;
+    account->addObserver(&recorder, QStringLiteral("owner.name"), kNewAndOld);
+    account->setValueForKeyPath(variantFromObject(ann), QStringLiteral("owner"));
+    ASSERT_EQ(recorder.notices.size(), 1);
+    EXPECT_FALSE(recorder.notices[0].change.oldValue.isValid()); // there was no owner
+    EXPECT_EQ(recorder.notices[0].change.newValue, QVariant(QStringLiteral("Ann")));
+
+    ASSERT_TRUE(account->setValueForKeyPath(QStringLiteral("Anna"), QStringLiteral("owner.name")));
+    ASSERT_EQ(recorder.notices.size(), 2);
+    EXPECT_EQ(recorder.notices[1].change.newValue, QVariant(QStringLiteral("Anna")));
+
+    account->setValueForKeyPath(variantFromObject(bob), QStringLiteral("owner"));
+    ann->setValueForKeyPath(QStringLiteral("Ann again"), QStringLiteral("name"));
+    ASSERT_EQ(recorder.notices.size(), 3);
+    EXPECT_EQ(recorder.notices[2].change.oldValue, QVariant(QStringLiteral("Anna")));
+    EXPECT_EQ(recorder.notices[2].change.newValue, QVariant(QStringLiteral("Bob")));
+
+    account->setValueForKeyPath(QVariant(), QStringLiteral("owner"));
+    bob->setValueForKeyPath(QStringLiteral("Robert"), QStringLiteral("name"));
+    EXPECT_EQ(recorder.notices.size(), 4);
+    EXPECT_EQ(ann->observationCount() + bob->observationCount(), 0);
+}
+
+TEST(KeyValueObserving, ToManyChangesCarryKindIndexesAndElements)
+{
+    auto account = std::make_shared<Account>();
+    account->items = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    Recorder recorder;
+    account->addObserver(&recorder, QStringLiteral("items"), kNewAndOld | KeyValueObservingOptionPrior);
+
+    ASSERT_TRUE(account->insertValuesAtIndexes({QStringLiteral("x"), QStringLiteral("y")}, {3, 1},
+                                               QStringLiteral("items")));
+    EXPECT_EQ(account->items, (QVariantList{QStringLiteral("a"), QStringLiteral("y"), QStringLiteral("b"),
+                                            QStringLiteral("x"), QStringLiteral("c")}));
+    ASSERT_TRUE(account->removeValuesAtIndexes({0, 4}, QStringLiteral("items")));
+    ASSERT_TRUE(account->replaceValuesAtIndexes({1}, {QStringLiteral("z")}, QStringLiteral("items")));
+    EXPECT_EQ(account->items, (QVariantList{QStringLiteral("y"), QStringLiteral("z"), QStringLiteral("x")}));
+
+    ASSERT_EQ(recorder.notices.size(), 6);
+    const struct {
+        KeyValueChangeKind kind;
+        QList<qsizetype> indexes;
+        QVariant old;
+        QVariant added;
+    } expected[] = {
+        {KeyValueChangeKind::Insertion, {1, 3}, QVariant(), QVariantList{QStringLiteral("y"), QStringLiteral("x")}},
+        {KeyValueChangeKind::Removal, {0, 4}, QVariantList{QStringLiteral("a"), QStringLiteral("c")}, QVariant()},
+        {KeyValueChangeKind::Replacement, {1}, QVariantList{QStringLiteral("b")}, QVariantList{QStringLiteral("z")}},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const KeyValueChange& prior = recorder.notices[2 * i].change;
+        const KeyValueChange& after = recorder.notices[2 * i + 1].change;
+        EXPECT_TRUE(prior.isPrior) << i;
+        EXPECT_EQ(prior.kind, expected[i].kind) << i;
+        EXPECT_EQ(prior.indexes, expected[i].indexes) << i;
+        EXPECT_EQ(after.kind, expected[i].kind) << i;
+        EXPECT_EQ(after.indexes, expected[i].indexes) << i;
+        EXPECT_EQ(after.oldValue, expected[i].old) << i;
+        EXPECT_EQ(after.newValue, expected[i].added) << i;
+    }
+
+    Error error;
+    EXPECT_FALSE(account->removeValuesAtIndexes({7}, QStringLiteral("items"), &error));
+    EXPECT_TRUE(error.is(ORVKeyValueCodingErrorDomain, ORVIndexOutOfRangeError));
+    EXPECT_FALSE(account->replaceValuesAtIndexes({0, 0}, {1, 2}, QStringLiteral("items"), &error));
+    EXPECT_FALSE(account->insertValuesAtIndexes({1}, {}, QStringLiteral("items"), &error));
+    EXPECT_EQ(recorder.notices.size(), 6); // refused edits change nothing and say nothing
+}
+
+TEST(KeyValueObserving, ToManyChangesSeenThroughAPathArriveAsSettings)
+{
+    auto inner = std::make_shared<Account>();
+    Recorder recorder;
+    inner->addObserver(&recorder, QStringLiteral("items"), KeyValueObservingOptionNew);
+    inner->addObserver(&recorder, QStringLiteral("items.@count"), KeyValueObservingOptionNew);
+    inner->insertValuesAtIndexes({1}, {0}, QStringLiteral("items"));
+    ASSERT_EQ(recorder.notices.size(), 2);
+    EXPECT_EQ(recorder.notices[0].change.kind, KeyValueChangeKind::Insertion);
+    EXPECT_EQ(recorder.notices[1].change.kind, KeyValueChangeKind::Setting);
+    EXPECT_EQ(recorder.notices[1].change.newValue.toLongLong(), 1);
+}
+
+TEST(KeyValueObserving, ManualNotificationIsSentOnceByTheSetter)
+{
+    auto account = std::make_shared<Account>();
+    Recorder recorder;
+    account->addObserver(&recorder, QStringLiteral("balance"), kNewAndOld);
+    account->setValueForKeyPath(250, QStringLiteral("balance"));
+    account->setBalance(300);
+    ASSERT_EQ(recorder.notices.size(), 2);
+    EXPECT_EQ(recorder.notices[0].change.oldValue.toLongLong(), 0);
+    EXPECT_EQ(recorder.notices[0].change.newValue.toLongLong(), 250);
+    EXPECT_EQ(recorder.notices[1].change.oldValue.toLongLong(), 250);
+    EXPECT_EQ(recorder.notices[1].change.newValue.toLongLong(), 300);
+}
+
+TEST(KeyValueObserving, NestedNoticesPairUp)
+{
+    auto account = std::make_shared<Account>();
+    Recorder recorder;
+    account->addObserver(&recorder, QStringLiteral("name"), kNewAndOld);
+    account->willChangeValueForKey(QStringLiteral("name"));
+    account->name = QStringLiteral("one");
+    account->willChangeValueForKey(QStringLiteral("name"));
+    account->name = QStringLiteral("two");
+    account->didChangeValueForKey(QStringLiteral("name"));
+    account->didChangeValueForKey(QStringLiteral("name"));
+    ASSERT_EQ(recorder.notices.size(), 2);
+    EXPECT_EQ(recorder.notices[0].change.oldValue, QVariant(QStringLiteral("one")));
+    EXPECT_EQ(recorder.notices[1].change.oldValue, QVariant(QStringLiteral("Cash")));
+    EXPECT_EQ(recorder.notices[1].change.newValue, QVariant(QStringLiteral("two")));
+}
+
+TEST(KeyValueObserving, RemovalIsHarmlessAndPrecise)
+{
+    auto account = std::make_shared<Account>();
+    Recorder recorder;
+    int first = 0;
+    int second = 0;
+    EXPECT_FALSE(account->removeObserver(&recorder, QStringLiteral("name"))); // never observed
+    EXPECT_FALSE(account->removeObserver(&recorder, QStringLiteral("name"), &first));
+
+    account->addObserver(&recorder, QStringLiteral("name"), 0, &first);
+    account->addObserver(&recorder, QStringLiteral("name"), 0, &second);
+    EXPECT_EQ(account->observationCount(), 2);
+    EXPECT_TRUE(account->removeObserver(&recorder, QStringLiteral("name"), &first));
+    EXPECT_FALSE(account->removeObserver(&recorder, QStringLiteral("name"), &first));
+    account->setValueForKeyPath(QStringLiteral("x"), QStringLiteral("name"));
+    ASSERT_EQ(recorder.notices.size(), 1);
+    EXPECT_EQ(recorder.notices[0].context, &second);
+
+    EXPECT_TRUE(account->removeObserver(&recorder, QStringLiteral("name")));
+    EXPECT_EQ(account->observationCount(), 0);
+    account->setValueForKeyPath(QStringLiteral("y"), QStringLiteral("name"));
+    EXPECT_EQ(recorder.notices.size(), 1);
+}
+
+TEST(KeyValueObserving, ObserversAndObjectsMayGoInEitherOrder)
+{
+    auto account = std::make_shared<Account>();
+    auto owner = std::make_shared<Person>();
+    account->owner = owner;
+    {
+        Recorder shortLived;
+        account->addObserver(&shortLived, QStringLiteral("owner.name"));
+    }
+    EXPECT_EQ(account->observationCount(), 0);
+    EXPECT_EQ(owner->observationCount(), 0);
+    owner->setValueForKeyPath(QStringLiteral("still fine"), QStringLiteral("name"));
+
+    Recorder recorder;
+    account->addObserver(&recorder, QStringLiteral("owner.name"));
+    account.reset(); // the observed object goes first
+    owner->setValueForKeyPath(QStringLiteral("later"), QStringLiteral("name"));
+    EXPECT_TRUE(recorder.notices.isEmpty());
+}
+
+TEST(KeyValueObserving, ObserversMayRemoveThemselvesWhileNotified)
+{
+    auto account = std::make_shared<Account>();
+    Recorder quitter;
+    Recorder stayer;
+    quitter.onNotice = [&](const Notice&) { account->removeObserver(&quitter, QStringLiteral("name")); };
+    account->addObserver(&quitter, QStringLiteral("name"), KeyValueObservingOptionPrior);
+    account->addObserver(&stayer, QStringLiteral("name"));
+    account->setValueForKeyPath(QStringLiteral("a"), QStringLiteral("name"));
+    account->setValueForKeyPath(QStringLiteral("b"), QStringLiteral("name"));
+    EXPECT_EQ(quitter.notices.size(), 1); // only the prior notice of the first change
+    EXPECT_EQ(stayer.notices.size(), 2);
+}
+
+TEST(KeyValueObserving, CopiesStartUnobserved)
+{
+    Account original;
+    Recorder recorder;
+    original.addObserver(&recorder, QStringLiteral("name"));
+    Account copy = original;
+    EXPECT_EQ(copy.observationCount(), 0);
+    copy.setValueForKeyPath(QStringLiteral("copy"), QStringLiteral("name"));
+    EXPECT_TRUE(recorder.notices.isEmpty());
+    original.setValueForKeyPath(QStringLiteral("original"), QStringLiteral("name"));
+    EXPECT_EQ(recorder.notices.size(), 1);
+}

@@ -1,0 +1,103 @@
+#include "StoreTestSupport.h"
+
+#include "platform/store/ManagedObjectClassRegistry.h"
+#include "platform/store/StoreConstants.h"
+#include "platform/store/StoreValueTransformer.h"
+#include "support/TestPaths.h"
+
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+namespace storetest {
+
+bool TestPrimaryAccount::validateValueForKey(QVariant& value, const QString& key, orv::Error* error)
+{
+    if (key == QLatin1String("pName") && value.toString().trimmed().isEmpty())
+        return orv::setError(error, orv::Error::make(orv::NSCocoaErrorDomain, orv::NSManagedObjectValidationError,
+                                                     QStringLiteral("An account needs a name.")));
+    if (key == QLatin1String("pName"))
+        value = value.toString().trimmed();
+    return true;
+}
+
+orv::ManagedObjectModelRef ledgerModel()
+{
+    static const orv::ManagedObjectModelRef model = [] {
+        orv::ManagedObjectClassRegistry::registerClass<TestPrimaryAccount>(QStringLiteral("TestPrimaryAccount"));
+        orv::StoreValueTransformer::registerTransformer(
+            QStringLiteral("TestJSONTransformer"),
+            [](const QVariant& value) -> std::optional<QByteArray> {
+                if (value.typeId() != QMetaType::QVariantMap)
+                    return std::nullopt;
+                return QJsonDocument::fromVariant(value).toJson(QJsonDocument::Compact);
+            },
+            [](const QByteArray& data) { return QJsonDocument::fromJson(data).toVariant(); });
+        orv::Error error;
+        auto loaded = orv::ManagedObjectModel::fromFile(orvtest::fixturePath(QStringLiteral("store/ledger.model.json")), &error);
+        EXPECT_TRUE(loaded) << error.debugDescription().toStdString();
+        return loaded;
+    }();
+    return model;
+}
+
+StoreStack::StoreStack()
+{
+    coordinator = openCoordinator();
+    context = makeRootContext(coordinator);
+}
+
+QUrl StoreStack::storeUrl() const
+{
+    return QUrl::fromLocalFile(folder.filePath(QStringLiteral("core.sql")));
+}
+
+std::shared_ptr<orv::PersistentStoreCoordinator> StoreStack::openCoordinator(const QVariantMap& options) const
+{
+    auto result = orv::PersistentStoreCoordinator::create(ledgerModel());
+    orv::Error error;
+    const bool added = result->addPersistentStore(orv::NSSQLiteStoreType, {}, storeUrl(), options, &error) != nullptr;
+    EXPECT_TRUE(added) << error.debugDescription().toStdString();
+    return result;
+}
+
+std::shared_ptr<orv::ManagedObjectContext> StoreStack::makeRootContext(const std::shared_ptr<orv::PersistentStoreCoordinator>& on) const
+{
+    auto result = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);
+    result->setPersistentStoreCoordinator(on ? on : coordinator);
+    return result;
+}
+
+orv::ManagedObjectRef insert(const std::shared_ptr<orv::ManagedObjectContext>& context, const QString& entity, const QVariantMap& values)
+{
+    orv::ManagedObjectRef object;
+    context->performAndWait([&] {
+        orv::Error error;
+        object = context->insertNewObject(entity, &error);
+        EXPECT_TRUE(object) << error.debugDescription().toStdString();
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            EXPECT_TRUE(object->setValueForKey(it.value(), it.key(), &error)) << it.key().toStdString() << error.debugDescription().toStdString();
+    });
+    return object;
+}
+
+QList<orv::ManagedObjectRef> fetchAll(const std::shared_ptr<orv::ManagedObjectContext>& context, const QString& entity,
+                                      const QList<orv::SortDescriptor>& sort)
+{
+    orv::FetchRequest request(entity);
+    request.setSortDescriptors(sort);
+    orv::Error error;
+    const auto objects = context->executeFetchRequest(request, &error);
+    EXPECT_TRUE(objects) << error.debugDescription().toStdString();
+    return objects.value_or(QList<orv::ManagedObjectRef>());
+}
+
+QStringList valuesOf(const QList<orv::ManagedObjectRef>& objects, const QString& key)
+{
+    QStringList values;
+    for (const orv::ManagedObjectRef& object : objects)
+        values.append(object->valueForKeyPath(key).toString());
+    return values;
+}
+
+} // namespace storetest
