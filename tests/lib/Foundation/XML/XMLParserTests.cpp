@@ -3,6 +3,7 @@
 #include "Foundation/XML/ORVFXMLParserObjectBuilder.h"
 #include "Foundation/XML/ORVFXMLParserStringPropertyHandler.h"
 #include "platform/Decimal.h"
+#include "platform/UserDefaults.h"
 #include "support/LogCapture.h"
 #include "support/TestPaths.h"
 #include "../FoundationTestPrinting.h"
@@ -178,6 +179,20 @@ TEST(ORVFXMLParser, UnhandledRootFailsOrIsSkippedByBehavior)
         EXPECT_EQ(parser.starts, 1);
         EXPECT_EQ(parser.ends, 1);
     }
+}
+
+TEST(ORVFXMLParser, SkippedElementsAreLoggedOnlyWhileTheSwitchIsOn)
+{
+    const QString key = QStringLiteral("ORVFXMLParserLogging");
+    for (const bool on : {false, true}) {
+        orv::UserDefaults::standard().setBool(on, key);
+        orvtest::LogCapture log;
+        TestParser parser;
+        parser.setUnhandledElementBehavior(ORVFXMLParserUnhandledElementIgnoreTree);
+        ASSERT_TRUE(parser.parseData("<unknown><inner/></unknown>"));
+        EXPECT_EQ(log.lines().filter(QStringLiteral("Unhandled element: unknown")).size(), on ? 1 : 0);
+    }
+    orv::UserDefaults::standard().removeObjectForKey(key);
 }
 
 TEST(ORVFXMLParser, ChildOfSkippedElementReachesTheLogicalParentOnlyWhenIgnoringTheElementOnly)
