@@ -1,6 +1,8 @@
 #include "Foundation/XML/ORVFSerializableObject.h"
 
 #include "Foundation/ORVFDebuggingUtilities.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
 
 #include <QDebug>
 
@@ -47,4 +49,48 @@ bool ORVFSerializableObject::setValueForUndefinedKey(const QVariant& value, cons
 std::shared_ptr<ORVFSerializableObject> ORVFSerializableObject::makeInstance() const
 {
     return std::make_shared<ORVFSerializableObject>();
+}
+
+namespace {
+const QString dataKey = QStringLiteral("data");
+const QString baseClassName = QStringLiteral("ORVFSerializableObject");
+} // namespace
+
+QStringList ORVFSerializableObject::archivedClassHierarchy() const
+{
+    if (className() == baseClassName)
+        return {baseClassName, QStringLiteral("NSObject")};
+    return {className(), baseClassName, QStringLiteral("NSObject")};
+}
+
+void ORVFSerializableObject::encodeWithCoder(orv::KeyedArchiver& coder) const { coder.encodeObject(m_data, dataKey); }
+
+bool ORVFSerializableObject::initWithCoder(orv::KeyedUnarchiver& coder)
+{
+    // The dictionary and the property-list-like values it may hold, at any depth.
+    static const QStringList valueClasses{
+        QStringLiteral("NSDictionary"), QStringLiteral("NSArray"),  QStringLiteral("NSSet"),
+        QStringLiteral("NSString"),     QStringLiteral("NSNumber"), QStringLiteral("NSData"),
+        QStringLiteral("NSDate"),       QStringLiteral("NSDecimalNumber"), QStringLiteral("NSURL"),
+        QStringLiteral("NSUUID")};
+    const QVariant data = coder.decodeObjectOfClasses(dataKey, valueClasses);
+    if (coder.hasFailed())
+        return false;
+    if (data.isValid() && data.metaType() != QMetaType::fromType<QVariantMap>()) {
+        coder.failWithError(QStringLiteral("\"data\" of %1 is not a dictionary").arg(className()));
+        return false;
+    }
+    m_data = data.toMap();
+    return true;
+}
+
+void ORVFSerializableObject::registerClassWithUnarchiver(orv::KeyedUnarchiver& unarchiver, const QString& className,
+                                                         const std::function<std::shared_ptr<ORVFSerializableObject>()>& make)
+{
+    unarchiver.registerClass(className, [make](orv::KeyedUnarchiver& coder) {
+        const std::shared_ptr<ORVFSerializableObject> object = make();
+        if (!object || !object->initWithCoder(coder))
+            return QVariant();
+        return orv::variantFromObject(object);
+    });
 }

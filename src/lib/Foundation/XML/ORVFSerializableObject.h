@@ -4,15 +4,24 @@
 // typed accessors of subclasses and generic code see the same data.
 //
 // Subclasses add typed accessors over fixed keys, and override className() and makeInstance()
-// so that copies keep their class.
+// so that copies and archives keep their class.
+//
+// The archived form is one keyed entry: "data" holding the dictionary.
 
 #include "platform/KeyValueCoding.h"
+#include "platform/KeyedCoding.h"
+
+#include <functional>
 
 #include <QVariantMap>
 
 #include <memory>
 
-class ORVFSerializableObject : public orv::KeyValueCoding {
+namespace orv {
+class KeyedUnarchiver;
+}
+
+class ORVFSerializableObject : public orv::KeyValueCoding, public orv::KeyedCoding {
 public:
     ORVFSerializableObject() = default;
     explicit ORVFSerializableObject(const QVariantMap& data) : m_data(data) {}
@@ -34,6 +43,17 @@ public:
     bool setValueForUndefinedKey(const QVariant& value, const QString& key, orv::Error* error) override;
 
     QString className() const override { return QStringLiteral("ORVFSerializableObject"); }
+
+    // Archiving: the class name is className(); the dictionary goes under "data".
+    QString archivedClassName() const override { return className(); }
+    QStringList archivedClassHierarchy() const override;
+    void encodeWithCoder(orv::KeyedArchiver& coder) const override;
+    // Reads "data" (a dictionary, or nothing) of the record the coder is reading; false when the
+    // archive holds something else there.
+    bool initWithCoder(orv::KeyedUnarchiver& coder);
+    // Lets `unarchiver` read archives of the class named `className`, made by `make`.
+    static void registerClassWithUnarchiver(orv::KeyedUnarchiver& unarchiver, const QString& className,
+                                            const std::function<std::shared_ptr<ORVFSerializableObject>()>& make);
 
 protected:
     // A new, empty object of the receiver's own class.

@@ -3,6 +3,8 @@
 #include "Foundation/XML/ORVFXMLParserObjectBuilder.h"
 #include "Foundation/XML/ORVFXMLParserPropertyBuilder.h"
 #include "platform/Decimal.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
 #include "support/LogCapture.h"
 #include "../FoundationTestPrinting.h"
 
@@ -258,4 +260,66 @@ TEST(ORVFSerializableObject, UndeclaredKeysLiveInTheDictionary)
     EXPECT_TRUE(object.description().startsWith(QStringLiteral("<ORVFSerializableObject: 0x")));
     EXPECT_TRUE(object.description().contains(QStringLiteral("data: QMap((\"b\", QVariant(QString, \"x\")))")))
         << object.description().toStdString();
+}
+
+TEST(ORVFSerializableObject, ArchivesAsOneDictionaryUnderData)
+{
+    auto vendor = std::make_shared<Vendor>();
+    vendor->data() = {{QStringLiteral("name"), QStringLiteral("Anna")},
+                      {QStringLiteral("limit"), QVariant::fromValue(orv::Decimal::fromString(u"250.75"))},
+                      {QStringLiteral("tags"), QVariantList{QStringLiteral("a"), qint64(2)}}};
+    orv::Error error;
+    const QByteArray bytes = orv::KeyedArchiver::archivedData(orv::variantFromObject(vendor), orv::PropertyListFormat::Xml, &error);
+    ASSERT_FALSE(bytes.isEmpty()) << error.debugDescription().toStdString();
+
+    // The object's record holds exactly one key besides its class: "data".
+    orv::KeyedArchiver archiver;
+    archiver.encodeObject(orv::variantFromObject(vendor), orv::KeyedArchiver::RootKey);
+    const QVariantList objects = archiver.archivePropertyList().toMap().value(QStringLiteral("$objects")).toList();
+    bool foundRecord = false;
+    for (const QVariant& object : objects) {
+        const QVariantMap record = object.toMap();
+        if (record.contains(QStringLiteral("data"))) {
+            foundRecord = true;
+            EXPECT_EQ(record.keys(), (QStringList{QStringLiteral("$class"), QStringLiteral("data")}));
+        }
+        if (record.contains(QStringLiteral("$classname"))
+            && record.value(QStringLiteral("$classname")) == QStringLiteral("Vendor")) {
+            EXPECT_EQ(record.value(QStringLiteral("$classes")).toStringList(),
+                      (QStringList{QStringLiteral("Vendor"), QStringLiteral("ORVFSerializableObject"), QStringLiteral("NSObject")}));
+        }
+    }
+    EXPECT_TRUE(foundRecord);
+
+    orv::KeyedUnarchiver unarchiver;
+    ORVFSerializableObject::registerClassWithUnarchiver(unarchiver, QStringLiteral("Vendor"), [] { return std::make_shared<Vendor>(); });
+    const auto back = std::dynamic_pointer_cast<Vendor>(orv::objectFromVariant(unarchiver.decodeRootObject(bytes, {}, &error)));
+    ASSERT_TRUE(back) << error.debugDescription().toStdString();
+    EXPECT_TRUE(back->isEqual(vendor.get()));
+}
+
+TEST(ORVFSerializableObject, UnregisteredClassesAndWrongDataAreRefused)
+{
+    auto payee = std::make_shared<Payee>();
+    payee->data().insert(QStringLiteral("name"), QStringLiteral("Anna"));
+    const QByteArray bytes = orv::KeyedArchiver::archivedData(orv::variantFromObject(payee));
+    {
+        orv::KeyedUnarchiver unarchiver;
+        ORVFSerializableObject::registerClassWithUnarchiver(unarchiver, QStringLiteral("Vendor"), [] { return std::make_shared<Vendor>(); });
+        orv::Error error;
+        EXPECT_FALSE(unarchiver.decodeRootObject(bytes, {}, &error).isValid());
+        EXPECT_TRUE(error.is(orv::NSCocoaErrorDomain, orv::NSCoderReadCorruptError));
+    }
+    // A record of the class whose "data" is not a dictionary.
+    class Impostor : public orv::KeyedCoding {
+    public:
+        QString archivedClassName() const override { return QStringLiteral("Payee"); }
+        void encodeWithCoder(orv::KeyedArchiver& coder) const override { coder.encodeObject(QStringLiteral("text"), QStringLiteral("data")); }
+    };
+    const QByteArray forged = orv::KeyedArchiver::archivedData(QVariant::fromValue(orv::CodingRef(std::make_shared<Impostor>())));
+    orv::KeyedUnarchiver unarchiver;
+    ORVFSerializableObject::registerClassWithUnarchiver(unarchiver, QStringLiteral("Payee"), [] { return std::make_shared<Payee>(); });
+    orv::Error error;
+    EXPECT_FALSE(unarchiver.decodeRootObject(forged, {}, &error).isValid());
+    EXPECT_TRUE(error.is(orv::NSCocoaErrorDomain, orv::NSCoderReadCorruptError));
 }
