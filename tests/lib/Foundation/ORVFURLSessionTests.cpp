@@ -3,10 +3,15 @@
 #include "Foundation/ORVFURLSession.h"
 #include "platform/NotificationCenter.h"
 #include "support/FakeHttpServer.h"
+#include "support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSemaphore>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QThread>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -499,4 +504,40 @@ TEST(LogURLSessionTaskMessage, AppendsEntriesAndSkipsFolders)
 
     LogURLSessionTaskMessage("ignored", "ignored", QUrl::fromLocalFile(folder.path()));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"log.txt"});
+}
+
+TEST_F(ORVFURLSessionTest, UntrustedCertificateFailsTheExchange)
+{
+    // A TLS server on 127.0.0.1 with a self-signed certificate, on a thread of its own.
+    QFile certificateFile(orvtest::fixturePath("crypto/tls-selfsigned-cert.pem"));
+    QFile keyFile(orvtest::fixturePath("crypto/tls-selfsigned-key.pem"));
+    ASSERT_TRUE(certificateFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(QSslCertificate(certificateFile.readAll()));
+    configuration.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa));
+    QThread serverThread;
+    serverThread.start();
+    auto* tlsServer = new QSslServer;
+    tlsServer->setSslConfiguration(configuration);
+    tlsServer->moveToThread(&serverThread);
+    quint16 port = 0;
+    QMetaObject::invokeMethod(
+        tlsServer,
+        [&] {
+            if (tlsServer->listen(QHostAddress::LocalHost, 0))
+                port = tlsServer->serverPort();
+        },
+        Qt::BlockingQueuedConnection);
+    ASSERT_NE(port, 0);
+
+    orv::URLRequest request(QUrl(QStringLiteral("https://127.0.0.1:%1/secure").arg(port)));
+    request.timeoutInterval = 10;
+    const auto task = run(session, request, outcome);
+    EXPECT_TRUE(outcome->error.is(orv::NSURLErrorDomain, orv::NSURLErrorSecureConnectionFailed))
+        << outcome->error.debugDescription().toStdString();
+    EXPECT_FALSE(task->result().isValid());
+
+    QMetaObject::invokeMethod(tlsServer, [tlsServer] { delete tlsServer; }, Qt::BlockingQueuedConnection);
+    serverThread.quit();
+    serverThread.wait();
 }
