@@ -138,6 +138,16 @@ public:
             value.negative = false;
             return;
         }
+        if (value.magnitude.fits128() && (value.magnitude.low128() >> 64) == 0) {
+            // The common case of amounts: constant divisions on one word.
+            quint64 magnitude = quint64(value.magnitude.low128());
+            while (value.exponent < Decimal::MaxExponent && magnitude % 10 == 0) {
+                magnitude /= 10;
+                ++value.exponent;
+            }
+            value.magnitude = WideUnsigned(magnitude);
+            return;
+        }
         while (value.exponent < Decimal::MaxExponent) {
             WideUnsigned shorter = value.magnitude;
             if (shorter.divideSmall(10) != 0)

@@ -1,6 +1,8 @@
 #include "platform/PropertyList.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/Date.h"
+#include "platform/Decimal.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -431,6 +433,18 @@ QString describeValue(const QVariant& value)
 
 plist_t nodeFromVariant(const QVariant& value, QString* problem);
 
+// A decimal is written as a real, as the platform writes its decimal numbers, but only when the
+// real reads back as the very same decimal; an amount is never rounded on its way to a file.
+plist_t decimalNode(const Decimal& value, QString* problem)
+{
+    const double real = value.toDouble();
+    if (!value.isNaN() && Decimal::fromDouble(real) != value) {
+        *problem = QStringLiteral("the decimal %1 has more digits than a real keeps").arg(value.toString());
+        return nullptr;
+    }
+    return plist_new_real(real);
+}
+
 template <typename Map>
 plist_t dictionaryNode(const Map& map, QString* problem)
 {
@@ -502,6 +516,10 @@ plist_t nodeFromVariant(const QVariant& value, QString* problem)
     default:
         if (value.metaType() == QMetaType::fromType<PropertyListUid>())
             return plist_new_uid(value.value<PropertyListUid>().value);
+        if (value.metaType() == QMetaType::fromType<Date>())
+            return newDateNode(value.value<Date>().timeIntervalSinceReferenceDate());
+        if (value.metaType() == QMetaType::fromType<Decimal>())
+            return decimalNode(value.value<Decimal>(), problem);
         break;
     }
     *problem = describeValue(value);

@@ -10,7 +10,7 @@
 using namespace orv;
 
 namespace orv {
-void PrintTo(const Date& date, std::ostream* out)
+static void PrintTo(const Date& date, std::ostream* out)
 {
     *out << date.toQDateTime().toString(Qt::ISODateWithMs).toStdString();
 }
@@ -246,6 +246,9 @@ TEST(Calendar, FindsTheNextMatchingDate)
         {pattern({{CalendarUnitWeekday, 6}, {CalendarUnitWeekdayOrdinal, 2}}), at(2024, 5, 1), false, at(2024, 5, 10)},
         {pattern({{CalendarUnitYear, 2020}}), at(2024, 5, 1), false, std::nullopt},
         {pattern({{CalendarUnitYear, 2020}}), at(2024, 5, 1), true, at(2020, 12, 31)},
+        {pattern({{CalendarUnitMonth, 2}, {CalendarUnitDay, 29}}), at(2024, 3, 1), true, at(2024, 2, 29)},
+        {pattern({{CalendarUnitMonth, 2}, {CalendarUnitDay, 30}}), at(2024, 3, 1), false, std::nullopt},
+        {pattern({{CalendarUnitMonth, 12}, {CalendarUnitDay, 31}}), at(2024, 3, 1), true, at(2023, 12, 31)},
     };
     for (const auto& c : cases)
         EXPECT_EQ(cal.nextDate(c.after, c.pattern, c.backwards), c.expected) << c.after.timeIntervalSinceReferenceDate();

@@ -12,7 +12,7 @@
 using namespace orv;
 
 namespace orv {
-void PrintTo(const Decimal& value, std::ostream* out)
+static void PrintTo(const Decimal& value, std::ostream* out)
 {
     *out << value.toString().toStdString();
 }

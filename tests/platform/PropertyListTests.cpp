@@ -1,3 +1,5 @@
+#include "platform/Date.h"
+#include "platform/Decimal.h"
 #include "platform/PropertyList.h"
 
 #include "support/TestPaths.h"
@@ -251,4 +253,29 @@ TEST(PropertyList, FileReadsAndWrites)
     EXPECT_FALSE(PropertyList::fromFile(corrupt.fileName(), nullptr, &error).isValid());
     EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSPropertyListReadCorruptError));
     EXPECT_EQ(error.userInfo().value(NSFilePathErrorKey).toString(), corrupt.fileName());
+}
+
+TEST(PropertyList, DecimalsAreWrittenAsRealsOnlyWhenExact)
+{
+    const Decimal amount = Decimal::fromString(u"-1234567.89");
+    for (const PropertyListFormat format : {PropertyListFormat::Xml, PropertyListFormat::Binary}) {
+        const QVariant back = roundTrip(QVariant::fromValue(amount), format);
+        EXPECT_EQ(back.typeId(), QMetaType::Double);
+        EXPECT_EQ(Decimal::fromDouble(back.toDouble()), amount);
+    }
+    Error error;
+    const Decimal tooLong = Decimal::fromString(u"12345678901234567890.12");
+    EXPECT_TRUE(PropertyList::toData(QVariantMap{{QStringLiteral("amount"), QVariant::fromValue(tooLong)}},
+                                     PropertyListFormat::Xml, &error)
+                    .isEmpty());
+    EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSPropertyListWriteInvalidError));
+    EXPECT_TRUE(error.localizedDescription().contains(QLatin1String("12345678901234567890.12")));
+}
+
+TEST(PropertyList, DatesAreWrittenFromEitherDateType)
+{
+    const QVariantList written{QVariant::fromValue(Date(-0.75)), QVariant::fromValue(Date(-3e9)),
+                               referencePlus(1500)};
+    const QVariantList expected{referencePlus(-750), referencePlus(-3000000000000LL), referencePlus(1500)};
+    EXPECT_EQ(roundTrip(written, PropertyListFormat::Binary), QVariant(expected));
 }
