@@ -4,8 +4,6 @@
 #include "platform/predicate/PredicateValues.h"
 #include "platform/predicate/StringFolding.h"
 
-#include <QDateTime>
-
 #include <deque>
 
 namespace orv {
@@ -15,9 +13,6 @@ namespace {
 // Nesting that SQLite's parser accepts with room to spare (its stack ends near 100 levels);
 // deeper predicates are answered in memory instead.
 constexpr int kMaximumSqlNesting = 30;
-
-// Seconds between 1970-01-01 and 2001-01-01, the reference date of stored dates.
-constexpr double kReferenceDateOffset = 978307200.0;
 
 QString quoted(const QString& identifier)
 {
@@ -412,9 +407,9 @@ std::optional<QVariant> Compilation::bindable(const QVariant& constant, SqlColum
             return std::nullopt;
         return foldedString(constant.toString(), options);
     case SqlColumnKind::Date:
-        if (constant.metaType() != QMetaType::fromType<QDateTime>())
-            return std::nullopt;
-        return double(constant.toDateTime().toMSecsSinceEpoch()) / 1000.0 - kReferenceDateOffset;
+        if (const auto seconds = secondsSinceReferenceDate(constant))
+            return *seconds;
+        return std::nullopt;
     case SqlColumnKind::ObjectReference:
         if (const auto key = m_schema.primaryKeyOfObject(constant))
             return *key;

@@ -1,5 +1,6 @@
 #include "platform/predicate/PredicateValues.h"
 
+#include "platform/Date.h"
 #include "platform/Decimal.h"
 #include "platform/KeyValueCoding.h"
 #include "platform/predicate/StringFolding.h"
@@ -79,6 +80,15 @@ std::optional<int> compareNumbers(const QVariant& left, const QVariant& right)
 }
 } // namespace
 
+std::optional<double> secondsSinceReferenceDate(const QVariant& value)
+{
+    if (value.metaType() == QMetaType::fromType<Date>())
+        return value.value<Date>().timeIntervalSinceReferenceDate();
+    if (value.metaType() == QMetaType::fromType<QDateTime>() && value.toDateTime().isValid())
+        return double(value.toDateTime().toMSecsSinceEpoch()) / 1000.0 - Date::ReferenceDateSince1970;
+    return std::nullopt;
+}
+
 bool isNumericValue(const QVariant& value)
 {
     const QMetaType type = value.metaType();
@@ -150,6 +160,10 @@ bool valuesEqual(const QVariant& left, const QVariant& right, unsigned options)
         return isStringValue(left) && isStringValue(right)
             && foldedString(left.toString(), options) == foldedString(right.toString(), options);
     }
+    const auto leftDate = secondsSinceReferenceDate(left);
+    const auto rightDate = secondsSinceReferenceDate(right);
+    if (leftDate || rightDate)
+        return leftDate && rightDate && *leftDate == *rightDate;
     const ObjectRef leftObject = objectFromVariant(left);
     const ObjectRef rightObject = objectFromVariant(right);
     if (leftObject || rightObject)
@@ -176,8 +190,10 @@ std::optional<int> compareValues(const QVariant& left, const QVariant& right, un
         return compareNumbers(left, right);
     if (isStringValue(left) && isStringValue(right))
         return ordering(QString::compare(foldedString(left.toString(), options), foldedString(right.toString(), options)), 0);
-    if (left.metaType() == QMetaType::fromType<QDateTime>() && right.metaType() == QMetaType::fromType<QDateTime>())
-        return ordering(left.toDateTime().toMSecsSinceEpoch(), right.toDateTime().toMSecsSinceEpoch());
+    const auto leftDate = secondsSinceReferenceDate(left);
+    const auto rightDate = secondsSinceReferenceDate(right);
+    if (leftDate && rightDate)
+        return ordering(*leftDate, *rightDate);
     return std::nullopt;
 }
 

@@ -1,3 +1,4 @@
+#include "platform/Date.h"
 #include "platform/Decimal.h"
 #include "platform/predicate/Predicate.h"
 
@@ -88,6 +89,10 @@ TEST(PredicateEvaluation, NumbersDatesAndObjectsCompareByValueOrIdentity)
         {"pDate >= %@ AND pDate < %@", {march, march.addDays(31)}, true},
         {"pDate < %@", {march}, false},
         {"pDate == %@", {march.toOffsetFromUtc(3600)}, true},
+        {"pDate == %@", {QVariant::fromValue(Date::fromQDateTime(march))}, true},
+        {"pDate > %@", {QVariant::fromValue(Date::fromQDateTime(march).addingTimeInterval(-0.5))}, true},
+        {"pDate >= %@", {QVariant::fromValue(Date::fromQDateTime(march).addingTimeInterval(0.5))}, false},
+        {"pDate == %@", {march.toSecsSinceEpoch()}, false},
         {"pAccount == %@", {parent->ref()}, true},
         {"pAccount == %@", {twin->ref()}, false},
         {"pAccount IN %@", {QVariantList{twin->ref(), parent->ref()}}, true},

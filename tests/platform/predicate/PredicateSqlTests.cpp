@@ -1,3 +1,4 @@
+#include "platform/Date.h"
 #include "platform/Decimal.h"
 #include "platform/predicate/PredicateSqlCompiler.h"
 
@@ -109,6 +110,8 @@ TEST_F(PredicateSql, CorpusPredicatesAgreeInMemoryAndInSql)
         {"Account", 0, "NONE childAccounts.pName BEGINSWITH 'R'", {}, 5},
         {"Account", 0, "pParentAccount.pParentAccount == nil AND pParentAccount.pName == 'Expenses'", {}, 3},
         {"Transaction", 0, "pDate >= %@ AND pDate < %@", {mar1, apr1}, 2},
+        {"Transaction", 0, "pDate >= %@ AND pDate < %@", {QVariant::fromValue(Date::fromQDateTime(mar1)), apr1}, 2},
+        {"Transaction", 0, "pDate == %@ OR pDate == %@", {QVariant::fromValue(Date::fromQDateTime(mar1).addingTimeInterval(0.25)), 0}, 0},
         {"Transaction", 0, "pDate <= %@ AND ANY lineItems.pAccount == %@", {mar1, ref("a1")}, 3},
         {"Transaction", 0, "ANY lineItems.pAccount IN %@", {refs({"a2", "a3"})}, 3},
         {"Transaction", 0, "(ANY lineItems.pAccount = nil)", {}, 3},
