@@ -71,6 +71,8 @@ void DispatchWorkerPool::workerLoop()
         std::function<void()> job = std::move(m_jobs.front());
         m_jobs.pop_front();
         ++m_jobsTaken;
+        if (saturated()) // the last idle thread is now busy while work still waits
+            m_monitorWake.notify_one();
         lock.unlock();
         job();
         job = nullptr; // captured state is released outside the lock

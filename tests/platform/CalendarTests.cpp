@@ -133,6 +133,30 @@ TEST(Calendar, DaysAcrossDaylightSavingChangesKeepTheWallClock)
     EXPECT_EQ(cal.rangeOfUnit(CalendarUnitHour, secondHalfPastOne)->start, secondHalfPastOne.addingTimeInterval(-1800));
 }
 
+TEST(Calendar, ADayWhoseMidnightIsSkippedStartsAtItsFirstInstant)
+{
+    // In São Paulo daylight saving time began at midnight on 4 November 2018: the day began at 01:00.
+    const Calendar saoPaulo(QStringLiteral("America/Sao_Paulo"), QStringLiteral("pt_BR"));
+    DateComponents noon;
+    noon.year = 2018;
+    noon.month = 11;
+    noon.day = 4;
+    noon.hour = 12;
+    const Date date = *saoPaulo.dateFromComponents(noon);
+    const auto day = saoPaulo.rangeOfUnit(CalendarUnitDay, date);
+    ASSERT_TRUE(day.has_value());
+    EXPECT_EQ(saoPaulo.component(CalendarUnitHour, day->start), 1);
+    EXPECT_EQ(saoPaulo.component(CalendarUnitDay, day->start), 4);
+    EXPECT_EQ(day->duration, 23 * 3600.0);
+    EXPECT_EQ(saoPaulo.rangeOfUnit(CalendarUnitMonth, date)->start, *saoPaulo.dateFromComponents([] {
+        DateComponents first;
+        first.year = 2018;
+        first.month = 11;
+        first.day = 1;
+        return first;
+    }()));
+}
+
 TEST(Calendar, DifferencesAreWholeAndTruncatedTowardZero)
 {
     const Calendar& cal = newYork();

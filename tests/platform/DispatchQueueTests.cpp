@@ -422,20 +422,23 @@ TEST(DispatchQueue, TargetCycleIsRefused)
 TEST(DispatchQueue, ManyBlockedBlocksDoNotStarveThePool)
 {
     // Blocks that wait for each other (as operations waiting on semaphores do) all get a thread.
-    const int count = 40;
-    ASSERT_LE(count, orv::DispatchWorkerPool::shared().maximumThreadCount());
+    // The second, larger round starts while the first round's threads are idle: the pool must
+    // still grow past them.
     DispatchQueue queue = DispatchQueue::concurrent(QStringLiteral("test.starve"));
-    QSemaphore arrived, leave, done;
-    for (int i = 0; i < count; ++i) {
-        queue.async([&] {
-            arrived.release();
-            if (leave.tryAcquire(1, WaitMs))
-                done.release();
-        });
+    for (const int count : {20, 40}) {
+        ASSERT_LE(count, orv::DispatchWorkerPool::shared().maximumThreadCount());
+        QSemaphore arrived, leave, done;
+        for (int i = 0; i < count; ++i) {
+            queue.async([&] {
+                arrived.release();
+                if (leave.tryAcquire(1, WaitMs))
+                    done.release();
+            });
+        }
+        ASSERT_TRUE(arrived.tryAcquire(count, WaitMs)) << count;
+        leave.release(count);
+        EXPECT_TRUE(done.tryAcquire(count, WaitMs)) << count;
     }
-    ASSERT_TRUE(arrived.tryAcquire(count, WaitMs));
-    leave.release(count);
-    EXPECT_TRUE(done.tryAcquire(count, WaitMs));
 }
 
 TEST(DispatchQueue, LaneShutdownBarriersWaitForRunningWorkOnBothLanes)

@@ -20,6 +20,9 @@ constexpr qsizetype saltLength = 8;
 constexpr qint64 NSFileReadNoSuchFileError = 260;
 constexpr orv::KeychainStatus errSecAuthFailed = -25293;
 
+// The password documents have always opened their key store with.
+const QString builtInDocumentPassword = QStringLiteral("KeyStoreTall42");
+
 const QString passwordsKey = QStringLiteral("passwords");
 const QString userKey = QStringLiteral("user");
 const QString contextKey = QStringLiteral("context");
@@ -73,6 +76,19 @@ int indexOfEntry(const QVariantList& entries, const QString& user, const QByteAr
 }
 
 } // namespace
+
+const QString ORVFEncryptedStore::DocumentPasswordDefaultsKey = QStringLiteral("ORVFEncryptedStoreDocumentPassword");
+
+void ORVFEncryptedStore::registerDefaults(orv::UserDefaults& defaults)
+{
+    defaults.registerDefaults({{DocumentPasswordDefaultsKey, builtInDocumentPassword}});
+}
+
+QString ORVFEncryptedStore::documentPassword(const orv::UserDefaults& defaults)
+{
+    const QString password = defaults.stringForKey(DocumentPasswordDefaultsKey);
+    return password.isEmpty() ? builtInDocumentPassword : password;
+}
 
 orv::DispatchQueue ORVFEncryptedStore::sharedEventQueue()
 {

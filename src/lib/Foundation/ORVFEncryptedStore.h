@@ -16,6 +16,7 @@
 #include "platform/DispatchQueue.h"
 #include "platform/Error.h"
 #include "platform/Keychain.h"
+#include "platform/UserDefaults.h"
 
 #include <QByteArray>
 #include <QMutex>
@@ -36,6 +37,13 @@ inline const QString ORVFSecurityErrorDomain = QStringLiteral("ORVFSecurityError
 
 class ORVFEncryptedStore : public std::enable_shared_from_this<ORVFEncryptedStore> {
 public:
+    // The user default holding the password that documents open their key store with. Its
+    // registered default is the password built into earlier versions, so their files still open.
+    static const QString DocumentPasswordDefaultsKey;
+    static void registerDefaults(orv::UserDefaults& defaults = orv::UserDefaults::standard());
+    // The documents' key-store password: the user default, else the built-in one. Never logged.
+    static QString documentPassword(const orv::UserDefaults& defaults = orv::UserDefaults::standard());
+
     static orv::DispatchQueue sharedEventQueue();
 
     static std::optional<QVariantMap> readEncryptedPropertyListForFileAtURL(const QUrl& url, const QString& password,

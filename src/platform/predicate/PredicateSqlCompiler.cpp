@@ -419,6 +419,8 @@ std::optional<QVariant> Compilation::bindable(const QVariant& constant, SqlColum
         if (const auto key = m_schema.primaryKeyOfObject(constant))
             return *key;
         return std::nullopt;
+    case SqlColumnKind::Opaque:
+        return std::nullopt;
     }
     return std::nullopt;
 }
@@ -430,6 +432,10 @@ Fragment Compilation::atom(const Operand& operand, PredicateOperatorType type, u
     const QString value = folding ? QStringLiteral("orv_fold(%1, %2)").arg(operand.sql).arg(folding) : operand.sql;
     const QString never = QStringLiteral("0");
 
+    const bool nilTest = !constant.isValid()
+        && (type == PredicateOperatorType::EqualTo || type == PredicateOperatorType::NotEqualTo);
+    if (kind == SqlColumnKind::Opaque && !nilTest)
+        return Fragment::unsupported();
     switch (type) {
     case PredicateOperatorType::EqualTo:
     case PredicateOperatorType::NotEqualTo: {
@@ -598,8 +604,9 @@ Operand Compilation::stringValueOperand(const QString& sql, SqlColumnKind kind)
 {
     switch (kind) {
     case SqlColumnKind::Text:
-    case SqlColumnKind::Decimal: // stored in its canonical text, which is its stringValue
         return {Status::Ok, sql, SqlColumnKind::Text, {}};
+    case SqlColumnKind::Decimal:
+        return {Status::Ok, QStringLiteral("orv_decimal_string(%1)").arg(sql), SqlColumnKind::Text, {}};
     case SqlColumnKind::Integer:
     case SqlColumnKind::Real:
     case SqlColumnKind::Boolean:

@@ -3,6 +3,7 @@
 #include "platform/InMemoryKeychain.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
+#include "support/LogCapture.h"
 #include "support/TestPaths.h"
 
 #include <QFile>
@@ -325,4 +326,30 @@ TEST_F(ORVFEncryptedStoreTest, ChangesWrittenElsewhereAreReadBackAndAnnounced)
     ASSERT_TRUE(QTest::qWaitFor([&] { return announced > before; }, 10000));
     center.removeObserver(token);
     ORVFEncryptedStore::closeStore(store, false);
+}
+
+TEST_F(ORVFEncryptedStoreTest, DocumentPasswordIsAUserDefaultWithTheBuiltInDefault)
+{
+    orv::UserDefaults defaults(folder.filePath("test.defaults"));
+    const QString builtIn = ORVFEncryptedStore::documentPassword(defaults);
+    EXPECT_FALSE(builtIn.isEmpty());
+    ORVFEncryptedStore::registerDefaults(defaults);
+    EXPECT_EQ(defaults.stringForKey(ORVFEncryptedStore::DocumentPasswordDefaultsKey), builtIn);
+    EXPECT_TRUE(defaults.persistentDomain().isEmpty()); // registered, never stored
+
+    defaults.setObject(QStringLiteral("site password"), ORVFEncryptedStore::DocumentPasswordDefaultsKey);
+    EXPECT_EQ(ORVFEncryptedStore::documentPassword(defaults), "site password");
+    defaults.removeObjectForKey(ORVFEncryptedStore::DocumentPasswordDefaultsKey);
+    EXPECT_EQ(ORVFEncryptedStore::documentPassword(defaults), builtIn);
+
+    // A store made with it opens only with it, and the password reaches no log.
+    orvtest::LogCapture log;
+    const auto store = open(builtIn);
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->setPassword("pw", "alice", "bank", {}, false));
+    ASSERT_TRUE(ORVFEncryptedStore::closeStore(store, false));
+    EXPECT_FALSE(ORVFEncryptedStore::readEncryptedPropertyListForFileAtURL(url, "site password"));
+    EXPECT_TRUE(ORVFEncryptedStore::readEncryptedPropertyListForFileAtURL(url, builtIn));
+    for (const QString& line : log.lines())
+        EXPECT_FALSE(line.contains(builtIn));
 }

@@ -161,6 +161,7 @@ TEST(ChildContexts, ObjectIdsTravelBetweenThreads)
         done.release();
     });
     ASSERT_TRUE(done.tryAcquire(1, 10000));
+    reader->performAndWait([] {}); // the block has finished entirely, not only released the semaphore
     EXPECT_EQ(name, QStringLiteral("threaded"));
     EXPECT_NE(readerThread, QCoreApplication::instance()->thread());
 
@@ -192,6 +193,7 @@ TEST(ChildContexts, NestedWaitsFromChildToParentAndBackDoNotDeadlock)
         done.release();
     });
     ASSERT_TRUE(done.tryAcquire(1, 10000));
+    child->performAndWait([] {});
     EXPECT_EQ(depth, 3);
 }
 

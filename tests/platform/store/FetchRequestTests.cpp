@@ -201,3 +201,57 @@ TEST(FetchRequests, BatchDeleteAppliesRulesInTheStoreAndReachesContexts)
     EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSValidationRelationshipDeniedDeleteError));
     EXPECT_EQ(storetest::fetchAll(fresh, QStringLiteral("Currency")).size(), 1);
 }
+
+TEST(FetchRequests, PredicatesRunInSqlAndOnUnsavedObjectsAlike)
+{
+    Ledger ledger;
+    const auto& context = ledger.stack.context;
+    const auto byName = QList<SortDescriptor>{SortDescriptor(QStringLiteral("pName"))};
+    const auto request = [&](const QString& format, const QVariantList& arguments, const QString& entity = QStringLiteral("PrimaryAccount")) {
+        FetchRequest r = sorted(entity, byName);
+        Error error;
+        r.setPredicate(Predicate::predicateWithFormat(format, arguments, &error));
+        EXPECT_TRUE(r.predicate()) << error.debugDescription().toStdString();
+        return r;
+    };
+    // Stored rows only: the store answers in SQL.
+    EXPECT_EQ(ledger.names(request(QStringLiteral("pBalance > 5"), {})), (QStringList{QStringLiteral("Cash"), QStringLiteral("bank")}));
+    EXPECT_EQ(ledger.names(request(QStringLiteral("pName BEGINSWITH[c] %@"), {QStringLiteral("B")})), QStringList{QStringLiteral("bank")});
+    EXPECT_EQ(ledger.names(request(QStringLiteral("pAccount.pName == %@"), {QStringLiteral("Zeta")}, QStringLiteral("LineItem")),
+                           QStringLiteral("pAccount.pName")),
+              QStringList{QStringLiteral("Zeta")});
+    EXPECT_EQ(ledger.names(request(QStringLiteral("ANY pLineItems.pSequence >= 2"), {})), (QStringList{QStringLiteral("Zeta"), QStringLiteral("bank")}));
+
+    // Unsaved changes: a renamed, an inserted and a deleted account, judged in memory.
+    context->performAndWait([&] {
+        const auto accounts = storetest::fetchAll(context, QStringLiteral("PrimaryAccount"), byName);
+        accounts.value(0)->setValueForKey(QStringLiteral("Bills"), QStringLiteral("pName")); // Cash
+        context->deleteObject(accounts.value(2));                                           // bank
+        const auto added = context->insertNewObject(QStringLiteral("PrimaryAccount"));
+        added->setValueForKey(QStringLiteral("Brokerage"), QStringLiteral("pName"));
+    });
+    EXPECT_EQ(ledger.names(request(QStringLiteral("pName BEGINSWITH[c] %@"), {QStringLiteral("B")})),
+              (QStringList{QStringLiteral("Bills"), QStringLiteral("Brokerage")}));
+    const auto limited = [&] {
+        FetchRequest r = request(QStringLiteral("pName BEGINSWITH[c] %@"), {QStringLiteral("B")});
+        r.setFetchLimit(1);
+        return r;
+    }();
+    EXPECT_EQ(ledger.names(limited), QStringList{QStringLiteral("Bills")});
+
+    // A child judges its parent's unsaved objects the same way.
+    auto child = ManagedObjectContext::create(ConcurrencyType::PrivateQueue);
+    child->setParentContext(context);
+    child->performAndWait([&] {
+        const auto objects = child->executeFetchRequest(request(QStringLiteral("pName BEGINSWITH[c] %@"), {QStringLiteral("B")}));
+        ASSERT_TRUE(objects);
+        EXPECT_EQ(storetest::valuesOf(*objects, QStringLiteral("pName")), (QStringList{QStringLiteral("Bills"), QStringLiteral("Brokerage")}));
+    });
+
+    // A key the model does not know is an error, not an empty answer.
+    Error error;
+    FetchRequest unknown(QStringLiteral("PrimaryAccount"));
+    unknown.setPredicate(Predicate::predicateWithFormat(QStringLiteral("pNoSuchKey == 1")));
+    EXPECT_FALSE(context->executeFetchRequest(unknown, &error));
+    EXPECT_FALSE(error.isNull());
+}

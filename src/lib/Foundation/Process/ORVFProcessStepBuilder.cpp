@@ -1,6 +1,7 @@
 #include "Foundation/Process/ORVFProcessStepBuilder.h"
 
 #include "Foundation/ORVFLog.h"
+#include "Foundation/XML/ORVFXMLParser.h"
 #include "platform/Decimal.h"
 
 #include <QFile>
@@ -9,9 +10,6 @@
 #include <QXmlStreamReader>
 
 namespace {
-
-const QString kXMLParserErrorDomain = QStringLiteral("NSXMLParserErrorDomain");
-constexpr qint64 kXMLParserInternalError = 1;
 
 // Logs a failed check in the soft-check format with the condition as the system words it.
 void softCheck(bool condition, const char* conditionText, const char* message)
@@ -95,7 +93,7 @@ bool ORVFProcessStepBuilder::readDocument(QXmlStreamReader& reader)
             break;
         case QXmlStreamReader::DTD:
             // Declarations could define entities; a process description never needs them.
-            fail(orv::Error::make(kXMLParserErrorDomain, kXMLParserInternalError,
+            fail(orv::Error::make(NSXMLParserErrorDomain, ORVFXMLParserInternalError,
                                   QStringLiteral("Document type declarations are not accepted (line %1).")
                                       .arg(reader.lineNumber())));
             break;
@@ -107,7 +105,7 @@ bool ORVFProcessStepBuilder::readDocument(QXmlStreamReader& reader)
         }
     }
     if (!m_error && reader.hasError()) {
-        m_error = orv::Error::make(kXMLParserErrorDomain, kXMLParserInternalError,
+        m_error = orv::Error::make(NSXMLParserErrorDomain, ORVFXMLParserInternalError,
                                    QStringLiteral("The process description is not well-formed XML: %1 (line %2, column %3).")
                                        .arg(reader.errorString())
                                        .arg(reader.lineNumber())

@@ -246,6 +246,19 @@ TEST_F(ORVFProcessStepBuilderTest, MisplacedElementsAreLoggedAndParsingGoesOn)
     EXPECT_TRUE(root->possibleTransitions().isEmpty()) << "stray transitions reach no step";
 }
 
+TEST_F(ORVFProcessStepBuilderTest, AReferenceInsideAPlainStepIsLoggedAndStillBuilt)
+{
+    orvtest::LogCapture log;
+    const ORVFProcessStepRef root = read(R"(<process rootstep="r">
+        <step id="r" firststep="plain"><step id="plain"><stepref id="shared"/></step></step>
+        <step id="shared"><representedobject type="screenStep"/></step>
+      </process>)");
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(log.contains(QStringLiteral(
+        "Condition Failed: self.currentStepData.group The <stepref> element should only occure in a step group")));
+    EXPECT_EQ(typeOf(root->childStepWithIdentifierPath(QStringLiteral("plain.shared"))), QStringLiteral("screenStep"));
+}
+
 TEST_F(ORVFProcessStepBuilderTest, AProcessWithoutRootStepIsLogged)
 {
     orvtest::LogCapture log;
