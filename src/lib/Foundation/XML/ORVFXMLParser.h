@@ -118,6 +118,8 @@ private:
     orv::Error readerError(const QXmlStreamReader& reader) const;
 
     QList<ORVFXMLParserFragmentHandlerRef> m_fragmentHandlerStack;
+    // First stack position of each handler, so that finding a parent does not walk the stack.
+    QHash<const ORVFXMLParserFragmentHandler*, qsizetype> m_firstPositions;
     ORVFXMLParserUnhandledElementBehavior m_unhandledElementBehavior = ORVFXMLParserUnhandledElementFail;
     orv::Error m_parserError;
     QXmlStreamReader* m_parser = nullptr;

@@ -278,6 +278,51 @@ TEST(ORVFXMLParser, RefusedContentFailsWithTheFragmentErrorAndLeavesHandlersOnTh
     EXPECT_TRUE(parser.readerSetDuringParse);
 }
 
+TEST(ORVFXMLParser, DeeplyNestedDocumentsUnwindCompletely)
+{
+    constexpr int depth = 50000;
+    QByteArray xml = "<A>";
+    for (int i = 0; i < depth; ++i)
+        xml += "<X><B>";
+    xml += "deep";
+    for (int i = 0; i < depth; ++i)
+        xml += "</B></X>";
+    xml += "</A>";
+    TestParser parser;
+    parser.setUnhandledElementBehavior(ORVFXMLParserUnhandledElementIgnoreElementOnly);
+    auto root = recorder({QStringLiteral("B")});
+    root->make = [](const QString&) {
+        auto child = recorder();
+        child->setIncludeUnhandledSubElementContent(true);
+        return child;
+    };
+    parser.rootName = QStringLiteral("A");
+    parser.root = root;
+    orv::Error error;
+    ASSERT_TRUE(parser.parseData(xml, &error)) << error.debugDescription().toStdString();
+    EXPECT_TRUE(parser.fragmentHandlerStack().isEmpty());
+    EXPECT_EQ(root->events.filter(QStringLiteral("will:B")).size(), 1); // inner B's belong to the outer B
+}
+
+TEST(ORVFXMLParser, AHandlerPushedTwiceHasTheParentOfItsFirstPosition)
+{
+    ORVFXMLParser parser;
+    auto outer = recorder();
+    auto twice = recorder();
+    parser.pushFragmentHandler(outer);
+    parser.pushFragmentHandler(twice);
+    parser.pushFragmentHandler(twice);
+    EXPECT_EQ(parser.parentFragmentHandlerForHandler(twice), outer);
+    EXPECT_EQ(parser.parentFragmentHandlerForHandler(outer), nullptr);
+    EXPECT_EQ(parser.parentFragmentHandlerForHandler(recorder()), twice); // not pushed: the innermost
+    parser.popFragmentHandler();
+    EXPECT_EQ(parser.parentFragmentHandlerForHandler(twice), outer);
+    parser.popFragmentHandler();
+    EXPECT_EQ(parser.parentFragmentHandlerForHandler(twice), outer); // not in the stack any more
+    parser.pushFragmentHandler(nullptr);
+    EXPECT_EQ(parser.fragmentHandlerStack().size(), 1);
+}
+
 TEST(ORVFXMLParser, FirstErrorWins)
 {
     const orv::Error malformed(NSXMLParserErrorDomain, ORVFXMLParserInternalError);
