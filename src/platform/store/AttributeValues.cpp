@@ -1,19 +1,15 @@
 #include "platform/store/AttributeValues.h"
 
+#include "platform/Date.h"
+#include "platform/Decimal.h"
+
 #include <QDateTime>
-#include <QTimeZone>
 
 #include <limits>
 
 namespace orv {
 
 namespace {
-
-const QDateTime& referenceDate()
-{
-    static const QDateTime date(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
-    return date;
-}
 
 std::optional<QVariant> integerInRange(const QVariant& value, qlonglong min, qlonglong max)
 {
@@ -27,6 +23,11 @@ std::optional<QVariant> integerInRange(const QVariant& value, qlonglong min, qlo
         ok = true;
     } else if (value.typeId() == QMetaType::QString) {
         number = value.toString().toLongLong(&ok);
+    } else if (value.metaType() == QMetaType::fromType<Decimal>()) {
+        const Decimal decimal = value.value<Decimal>();
+        const auto integral = decimal.toInt64();
+        ok = integral && Decimal(*integral) == decimal;
+        number = integral.value_or(0);
     } else if (value.canConvert<qlonglong>()) {
         number = value.toLongLong(&ok);
     }
@@ -35,90 +36,38 @@ std::optional<QVariant> integerInRange(const QVariant& value, qlonglong min, qlo
     return QVariant(number);
 }
 
-// Strips a decimal text to sign, integer digits (no leading zeros) and fraction digits.
-struct DecimalParts {
-    bool negative = false;
-    QStringView integer;
-    QStringView fraction;
-};
-
-std::optional<DecimalParts> splitDecimal(QStringView text)
+bool isIntegerType(const QVariant& value)
 {
-    DecimalParts parts;
-    if (text.startsWith(u'-') || text.startsWith(u'+')) {
-        parts.negative = text.front() == u'-';
-        text = text.mid(1);
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong: return true;
+    default: return false;
     }
-    const qsizetype dot = text.indexOf(u'.');
-    parts.integer = dot < 0 ? text : text.left(dot);
-    parts.fraction = dot < 0 ? QStringView() : text.mid(dot + 1);
-    if (parts.integer.isEmpty() && parts.fraction.isEmpty())
+}
+
+std::optional<QVariant> decimalValue(const QVariant& value)
+{
+    if (value.metaType() == QMetaType::fromType<Decimal>())
+        return value;
+    // Binary floating point never becomes an amount: only text and integers are exact.
+    if (isIntegerType(value))
+        return QVariant::fromValue(Decimal(value.toLongLong()));
+    if (value.typeId() != QMetaType::QString)
         return std::nullopt;
-    for (QStringView digits : {parts.integer, parts.fraction})
-        for (QChar c : digits)
-            if (c < u'0' || c > u'9')
-                return std::nullopt;
-    while (!parts.integer.isEmpty() && parts.integer.front() == u'0')
-        parts.integer = parts.integer.mid(1);
-    return parts;
-}
-
-bool isZero(const DecimalParts& parts)
-{
-    if (!parts.integer.isEmpty())
-        return false;
-    for (QChar c : parts.fraction)
-        if (c != u'0')
-            return false;
-    return true;
-}
-
-// Compares magnitudes.
-int compareMagnitude(const DecimalParts& a, const DecimalParts& b)
-{
-    if (a.integer.size() != b.integer.size())
-        return a.integer.size() < b.integer.size() ? -1 : 1;
-    if (const int c = a.integer.compare(b.integer); c != 0)
-        return c < 0 ? -1 : 1;
-    const qsizetype n = std::max(a.fraction.size(), b.fraction.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar ca = i < a.fraction.size() ? a.fraction[i] : u'0';
-        const QChar cb = i < b.fraction.size() ? b.fraction[i] : u'0';
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-    }
-    return 0;
+    const QString text = value.toString().trimmed();
+    const Decimal decimal = Decimal::fromString(text);
+    if (decimal.isNaN() && text != QLatin1String("NaN"))
+        return std::nullopt;
+    return QVariant::fromValue(decimal);
 }
 
 } // namespace
-
-std::optional<QString> canonicalDecimalText(const QString& text)
-{
-    const auto parts = splitDecimal(QStringView(text).trimmed());
-    if (!parts)
-        return std::nullopt;
-    QString result;
-    if (parts->negative && !isZero(*parts))
-        result += u'-';
-    result += parts->integer.isEmpty() ? QStringLiteral("0") : parts->integer.toString();
-    if (!parts->fraction.isEmpty())
-        result += u'.' + parts->fraction.toString();
-    return result;
-}
-
-int compareDecimalText(QStringView left, QStringView right)
-{
-    const auto a = splitDecimal(left);
-    const auto b = splitDecimal(right);
-    if (!a || !b) // text that is no number sorts before every number, and by its text among its kind
-        return (!a && !b) ? left.compare(right) : (!a ? -1 : 1);
-    const bool aNegative = a->negative && !isZero(*a);
-    const bool bNegative = b->negative && !isZero(*b);
-    if (aNegative != bNegative)
-        return aNegative ? -1 : 1;
-    const int magnitude = compareMagnitude(*a, *b);
-    return aNegative ? -magnitude : magnitude;
-}
 
 std::optional<QVariant> canonicalAttributeValue(const AttributeDescription& attribute, const QVariant& value)
 {
@@ -142,21 +91,13 @@ std::optional<QVariant> canonicalAttributeValue(const AttributeDescription& attr
         if (value.typeId() != QMetaType::QString)
             return std::nullopt;
         return value;
-    case AttributeType::Decimal: {
-        // Binary floating point never becomes an amount: only text and integers are exact.
-        if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
-            return std::nullopt;
-        if (value.typeId() != QMetaType::QString && !value.canConvert<qlonglong>())
-            return std::nullopt;
-        const auto text = canonicalDecimalText(value.toString());
-        if (!text)
-            return std::nullopt;
-        return QVariant(*text);
-    }
+    case AttributeType::Decimal: return decimalValue(value);
     case AttributeType::Date:
+        if (value.metaType() == QMetaType::fromType<Date>())
+            return value;
         if (value.typeId() != QMetaType::QDateTime || !value.toDateTime().isValid())
             return std::nullopt;
-        return QVariant(value.toDateTime().toUTC());
+        return QVariant::fromValue(Date::fromQDateTime(value.toDateTime()));
     case AttributeType::Binary:
         if (value.typeId() != QMetaType::QByteArray)
             return std::nullopt;
@@ -165,16 +106,6 @@ std::optional<QVariant> canonicalAttributeValue(const AttributeDescription& attr
         return value;
     }
     return std::nullopt;
-}
-
-double secondsSinceReferenceDate(const QDateTime& dateTime)
-{
-    return double(referenceDate().msecsTo(dateTime)) / 1000.0;
-}
-
-QDateTime dateFromSecondsSinceReferenceDate(double seconds)
-{
-    return referenceDate().addMSecs(qint64(std::llround(seconds * 1000.0)));
 }
 
 QVariant attributeValueFromJson(AttributeType type, const QJsonValue& json)
@@ -188,11 +119,8 @@ QVariant attributeValueFromJson(AttributeType type, const QJsonValue& json)
     case AttributeType::Double: return QVariant(json.toDouble());
     case AttributeType::Boolean: return QVariant(json.toBool());
     case AttributeType::String: return QVariant(json.toString());
-    case AttributeType::Decimal: {
-        const auto text = canonicalDecimalText(json.isString() ? json.toString() : QString::number(json.toInteger()));
-        return text ? QVariant(*text) : QVariant();
-    }
-    case AttributeType::Date: return QVariant(dateFromSecondsSinceReferenceDate(json.toDouble()));
+    case AttributeType::Decimal: return decimalValue(json.isString() ? QVariant(json.toString()) : QVariant(json.toInteger())).value_or(QVariant());
+    case AttributeType::Date: return QVariant::fromValue(Date(json.toDouble()));
     case AttributeType::Binary: return QVariant(QByteArray::fromBase64(json.toString().toLatin1()));
     case AttributeType::Transformable: return json.toVariant();
     }
@@ -209,9 +137,9 @@ QJsonValue attributeValueToJson(AttributeType type, const QVariant& value)
     case AttributeType::Integer64: return QJsonValue(value.toLongLong());
     case AttributeType::Double: return QJsonValue(value.toDouble());
     case AttributeType::Boolean: return QJsonValue(value.toBool());
-    case AttributeType::String:
-    case AttributeType::Decimal: return QJsonValue(value.toString());
-    case AttributeType::Date: return QJsonValue(secondsSinceReferenceDate(value.toDateTime()));
+    case AttributeType::String: return QJsonValue(value.toString());
+    case AttributeType::Decimal: return QJsonValue(value.value<Decimal>().toString());
+    case AttributeType::Date: return QJsonValue(value.value<Date>().timeIntervalSinceReferenceDate());
     case AttributeType::Binary: return QJsonValue(QString::fromLatin1(value.toByteArray().toBase64()));
     case AttributeType::Transformable: return QJsonValue::fromVariant(value);
     }

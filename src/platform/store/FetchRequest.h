@@ -1,7 +1,8 @@
 #pragma once
-// What a context fetches: objects of an entity (with or without its sub-entities) that pass a
-// filter, in an order, up to a limit, as objects or as object ids.
+// What a context fetches: objects of an entity (with or without its sub-entities) that match a
+// predicate (and an optional filter in code), in an order, up to a limit, as objects or ids.
 
+#include "platform/predicate/Predicate.h"
 #include "platform/store/SortDescriptor.h"
 
 #include <QList>
@@ -26,7 +27,12 @@ public:
     bool includesSubentities() const { return m_includesSubentities; }
     void setIncludesSubentities(bool include) { m_includesSubentities = include; }
 
-    // An in-memory condition on each candidate; empty: every object of the entity.
+    // The condition on the objects: compiled to SQL where it can be and evaluated in memory on
+    // unsaved objects and wherever SQL cannot decide it. None: every object of the entity.
+    const std::optional<Predicate>& predicate() const { return m_predicate; }
+    void setPredicate(std::optional<Predicate> predicate) { m_predicate = std::move(predicate); }
+
+    // A further condition in code, evaluated in memory after the predicate.
     const Filter& filter() const { return m_filter; }
     void setFilter(Filter filter) { m_filter = std::move(filter); }
 
@@ -55,6 +61,7 @@ public:
 private:
     QString m_entityName;
     bool m_includesSubentities = true;
+    std::optional<Predicate> m_predicate;
     Filter m_filter;
     QList<SortDescriptor> m_sortDescriptors;
     int m_fetchLimit = 0;

@@ -1,6 +1,6 @@
 #include "platform/store/ManagedObjectContext.h"
 
-#include "platform/store/ContextExecutor.h"
+#include "platform/NotificationCenter.h"
 #include "platform/store/EntityDescription.h"
 #include "platform/store/ManagedObjectClassRegistry.h"
 #include "platform/store/ManagedObjectModel.h"
@@ -18,21 +18,6 @@ bool matchesEntity(const EntityDescription* candidate, const FetchPlan& plan)
     return plan.includesSubentities ? candidate->isKindOfEntity(plan.entity) : candidate == plan.entity;
 }
 
-// The attribute at the end of a key path, or null.
-const AttributeDescription* attributeAtKeyPath(const EntityDescription* entity, const QString& keyPath)
-{
-    const QStringList keys = keyPath.split(QLatin1Char('.'));
-    for (qsizetype i = 0; entity && i < keys.size(); ++i) {
-        const PropertySlot* slot = entity->slotNamed(keys[i]);
-        if (!slot)
-            return nullptr;
-        if (i == keys.size() - 1)
-            return slot->attribute;
-        entity = slot->relationship ? slot->relationship->destinationEntity() : nullptr;
-    }
-    return nullptr;
-}
-
 void sortRows(QList<StoreRow>& rows, const FetchPlan& plan)
 {
     if (plan.sort.isEmpty())
@@ -43,8 +28,7 @@ void sortRows(QList<StoreRow>& rows, const FetchPlan& plan)
             const PropertySlot* slotB = b.id.entity()->slotNamed(key.attributeName);
             const QVariant left = slotA ? a.values[size_t(slotA->valueIndex)] : QVariant();
             const QVariant right = slotB ? b.values[size_t(slotB->valueIndex)] : QVariant();
-            const bool decimal = slotA && slotA->attribute && slotA->attribute->type() == AttributeType::Decimal;
-            const int order = SortDescriptor(key.attributeName, key.ascending).compare(left, right, decimal);
+            const int order = SortDescriptor(key.attributeName, key.ascending).compare(left, right);
             if (order != 0)
                 return order < 0;
         }
@@ -66,7 +50,7 @@ std::shared_ptr<ManagedObjectContext> ManagedObjectContext::create(ConcurrencyTy
 
 ManagedObjectContext::ManagedObjectContext(ConcurrencyType type)
     : m_concurrencyType(type),
-      m_executor(type == ConcurrencyType::MainQueue ? ContextExecutor::makeMainQueue() : ContextExecutor::makePrivateQueue(QStringLiteral("context")))
+      m_queue(type == ConcurrencyType::MainQueue ? DispatchQueue::main() : DispatchQueue::serial(QStringLiteral("orv.store.context")))
 {
 }
 
@@ -122,7 +106,7 @@ ObjectRowSource* ManagedObjectContext::source() const
 void ManagedObjectContext::perform(std::function<void()> block)
 {
     std::weak_ptr<ManagedObjectContext> weak = weak_from_this();
-    m_executor->async([weak, block = std::move(block)] {
+    m_queue.async([weak, block = std::move(block)] {
         const auto self = weak.lock();
         if (!self)
             return;
@@ -135,12 +119,16 @@ void ManagedObjectContext::perform(std::function<void()> block)
 
 void ManagedObjectContext::performAndWait(const std::function<void()>& block)
 {
-    m_executor->sync([this, &block] {
+    const auto run = [this, &block] {
         ++m_performDepth;
         block();
         if (--m_performDepth == 0)
             processPendingChanges();
-    });
+    };
+    if (m_concurrencyType == ConcurrencyType::MainQueue && DispatchQueue::isMainThread())
+        run();
+    else
+        m_queue.sync(run);
 }
 
 // ---- Objects ----
@@ -833,6 +821,11 @@ bool ManagedObjectContext::hasChangesForEntity(const EntityDescription* entity, 
     return false;
 }
 
+bool ManagedObjectContext::matchesPredicate(const ManagedObjectRef& object, const FetchPlan& plan) const
+{
+    return !plan.predicate || plan.predicate->evaluateWithObject(variantFromObject(object));
+}
+
 bool ManagedObjectContext::overlayChanges(QList<StoreRow>& rows, const FetchPlan& plan) const
 {
     if (!hasChangesForEntity(plan.entity, plan.includesSubentities))
@@ -844,10 +837,21 @@ bool ManagedObjectContext::overlayChanges(QList<StoreRow>& rows, const FetchPlan
     for (const ManagedObjectRef& object : m_deleted)
         if (const auto found = indexByID.constFind(object->m_id); found != indexByID.constEnd())
             removed.insert(*found);
-    for (const ManagedObjectRef& object : m_updated)
-        if (object->isUpdated())
-            if (const auto found = indexByID.constFind(object->m_id); found != indexByID.constEnd())
+    QList<StoreRow> added;
+    for (const ManagedObjectRef& object : m_updated) {
+        if (!object->isUpdated() || !matchesEntity(object->entity(), plan))
+            continue;
+        const auto found = indexByID.constFind(object->m_id);
+        const bool matches = matchesPredicate(object, plan);
+        if (found != indexByID.constEnd()) {
+            if (matches)
                 rows[*found] = rowForObject(*object);
+            else
+                removed.insert(*found);
+        } else if (matches && plan.predicate) {
+            added.append(rowForObject(*object)); // changed so that it matches now
+        }
+    }
     if (!removed.isEmpty()) {
         QList<StoreRow> kept;
         kept.reserve(rows.size() - removed.size());
@@ -856,28 +860,29 @@ bool ManagedObjectContext::overlayChanges(QList<StoreRow>& rows, const FetchPlan
                 kept.append(std::move(rows[i]));
         rows = std::move(kept);
     }
+    rows.append(added);
     for (const ManagedObjectRef& object : m_inserted)
-        if (matchesEntity(object->entity(), plan))
+        if (matchesEntity(object->entity(), plan) && matchesPredicate(object, plan))
             rows.append(rowForObject(*object));
     return true;
 }
 
-std::optional<QList<StoreRow>> ManagedObjectContext::fetchRows(const FetchPlan& plan, Error* error)
+std::optional<FetchedRows> ManagedObjectContext::fetchRows(const FetchPlan& plan, Error* error)
 {
-    std::optional<QList<StoreRow>> rows;
+    std::optional<FetchedRows> fetched;
     performAndWait([&] {
         FetchPlan below = plan;
         const bool changed = hasChangesForEntity(plan.entity, plan.includesSubentities);
         if (changed)
             below.limit = 0;
-        rows = source() ? source()->fetchRows(below, error) : std::nullopt;
-        if (!rows || !overlayChanges(*rows, plan))
+        fetched = source() ? source()->fetchRows(below, error) : std::nullopt;
+        if (!fetched || !overlayChanges(fetched->rows, plan))
             return;
-        sortRows(*rows, plan);
-        if (plan.limit > 0 && rows->size() > plan.limit)
-            rows->resize(plan.limit);
+        sortRows(fetched->rows, plan);
+        if (plan.limit > 0 && !fetched->needsFiltering && fetched->rows.size() > plan.limit)
+            fetched->rows.resize(plan.limit);
     });
-    return rows;
+    return fetched;
 }
 
 std::optional<qint64> ManagedObjectContext::countRows(const FetchPlan& plan, Error* error)
@@ -888,9 +893,9 @@ std::optional<qint64> ManagedObjectContext::countRows(const FetchPlan& plan, Err
             count = source() ? source()->countRows(plan, error) : std::nullopt;
             return;
         }
-        const auto rows = fetchRows(plan, error);
-        if (rows)
-            count = rows->size();
+        const auto fetchedRows = fetchRows(plan, error);
+        if (fetchedRows)
+            count = fetchedRows->rows.size();
     });
     return count;
 }
@@ -927,12 +932,14 @@ std::optional<QList<ManagedObjectRef>> ManagedObjectContext::fetchObjects(const 
     }
     if (!sortedBelow)
         plan.sort.clear();
+    plan.predicate = request.predicate();
     const bool limitBelow = !request.filter() && sortedBelow && !hasChangesForEntity(entity, plan.includesSubentities);
     if (limitBelow && request.fetchLimit() > 0)
         plan.limit = request.fetchLimit() + request.fetchOffset();
-    auto rows = source()->fetchRows(plan, error);
-    if (!rows)
+    auto fetched = source()->fetchRows(plan, error);
+    if (!fetched)
         return std::nullopt;
+    QList<StoreRow>* rows = &fetched->rows;
     const bool overlaid = overlayChanges(*rows, plan);
     QList<ManagedObjectRef> objects;
     objects.reserve(rows->size());
@@ -950,10 +957,12 @@ std::optional<QList<ManagedObjectRef>> ManagedObjectContext::fetchObjects(const 
         }
         if (object->m_deleted && !object->m_inserted)
             continue;
+        if (fetched->needsFiltering && !matchesPredicate(object, plan))
+            continue;
         if (!request.filter() || request.filter()(*object))
             objects.append(std::move(object));
     }
-    if (!request.sortDescriptors().isEmpty() && (!sortedBelow || overlaid))
+    if (!request.sortDescriptors().isEmpty() && (!sortedBelow || overlaid || fetched->needsFiltering))
         sortObjects(objects, request.sortDescriptors());
     if (request.fetchOffset() > 0)
         objects.remove(0, std::min<qsizetype>(request.fetchOffset(), objects.size()));
@@ -970,11 +979,6 @@ void ManagedObjectContext::sortObjects(QList<ManagedObjectRef>& objects, const Q
         ManagedObjectRef object;
         QVariantList values;
     };
-    QList<bool> decimal;
-    for (const SortDescriptor& descriptor : descriptors) {
-        const AttributeDescription* attribute = objects.isEmpty() ? nullptr : attributeAtKeyPath(objects.first()->entity(), descriptor.key());
-        decimal.append(attribute && attribute->type() == AttributeType::Decimal);
-    }
     QList<Keyed> keyed;
     keyed.reserve(objects.size());
     for (ManagedObjectRef& object : objects) {
@@ -985,7 +989,7 @@ void ManagedObjectContext::sortObjects(QList<ManagedObjectRef>& objects, const Q
     }
     std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
         for (qsizetype i = 0; i < descriptors.size(); ++i) {
-            const int order = descriptors[i].compare(a.values[i], b.values[i], decimal[i]);
+            const int order = descriptors[i].compare(a.values[i], b.values[i]);
             if (order != 0)
                 return order < 0;
         }
@@ -1015,8 +1019,8 @@ void ManagedObjectContext::prefetch(const QList<ManagedObjectRef>& objects, cons
         FetchPlan plan;
         plan.entity = faults.first()->entity()->rootEntity();
         Error error;
-        if (const auto rows = source()->fetchRows(plan, &error)) {
-            for (const StoreRow& row : *rows)
+        if (const auto fetchedRows = source()->fetchRows(plan, &error)) {
+            for (const StoreRow& row : fetchedRows->rows)
                 if (const ManagedObjectRef fault = m_objects.value(row.id); fault && fault->m_fault) {
                     fillObject(*fault, row);
                     fault->awakeFromFetch();
@@ -1057,7 +1061,7 @@ std::optional<qint64> ManagedObjectContext::countForFetchRequest(const FetchRequ
     std::optional<qint64> count;
     performAndWait([&] {
         const EntityDescription* entity = entityNamed(request.entityName());
-        if (entity && !request.filter() && !hasChangesForEntity(entity, request.includesSubentities()) && source()) {
+        if (entity && !request.filter() && !request.predicate() && !hasChangesForEntity(entity, request.includesSubentities()) && source()) {
             FetchPlan plan;
             plan.entity = entity;
             plan.includesSubentities = request.includesSubentities();
@@ -1197,6 +1201,7 @@ void ManagedObjectContext::post(const ContextNotification& notification)
     }
     for (const ContextObserver& observer : std::as_const(observers))
         observer(notification);
+    NotificationCenter::defaultCenter().post(Notification(notification.name, this, notification.userInfo()));
 }
 
 } // namespace orv

@@ -4,9 +4,11 @@
 // child pushes them into its parent, a root writes them to the store in one transaction.
 //
 // Everything a context and its objects do happens on its queue: inside perform (asynchronous)
-// or performAndWait (waits; may be nested, also child → parent → child). A main-queue
-// context's queue is the Qt main thread.
+// or performAndWait (waits; may be nested, also child → parent → child). A private-queue
+// context owns a serial dispatch queue; a main-queue context uses the main queue, and its
+// performAndWait called on the main thread runs at once.
 
+#include "platform/DispatchQueue.h"
 #include "platform/Error.h"
 #include "platform/store/ContextNotification.h"
 #include "platform/store/FetchRequest.h"
@@ -22,7 +24,6 @@
 
 namespace orv {
 
-class ContextExecutor;
 class EntityDescription;
 class ManagedObjectModel;
 class PersistentStoreCoordinator;
@@ -111,7 +112,7 @@ public:
     std::optional<StoreRow> rowForObjectID(const ManagedObjectID& id, Error* error) override;
     std::optional<QList<ManagedObjectID>> relatedObjectIDs(const ManagedObjectID& id, const RelationshipDescription& relationship,
                                                            Error* error) override;
-    std::optional<QList<StoreRow>> fetchRows(const FetchPlan& plan, Error* error) override;
+    std::optional<FetchedRows> fetchRows(const FetchPlan& plan, Error* error) override;
     std::optional<qint64> countRows(const FetchPlan& plan, Error* error) override;
     std::optional<QHash<ManagedObjectID, ManagedObjectID>> obtainPermanentIDs(const QList<ManagedObjectID>& ids, Error* error) override;
     bool saveChanges(const ChangeSet& changes, const void* origin, QHash<ManagedObjectID, ManagedObjectID>* assigned, Error* error) override;
@@ -143,6 +144,7 @@ private:
 
     StoreRow rowForObject(const ManagedObject& object) const;
     ObjectChange changeForObject(const ManagedObject& object, bool allToMany) const;
+    bool matchesPredicate(const ManagedObjectRef& object, const FetchPlan& plan) const;
     bool overlayChanges(QList<StoreRow>& rows, const FetchPlan& plan) const;
     bool hasChangesForEntity(const EntityDescription* entity, bool includesSubentities) const;
     std::optional<QList<ManagedObjectRef>> fetchObjects(const FetchRequest& request, Error* error);
@@ -157,7 +159,7 @@ private:
     void mergeIntoChildren(const QList<ManagedObjectID>& updated, const QList<ManagedObjectID>& deleted);
 
     ConcurrencyType m_concurrencyType;
-    std::unique_ptr<ContextExecutor> m_executor;
+    DispatchQueue m_queue; // serial; the main queue for main-queue contexts
     QString m_name;
     std::shared_ptr<PersistentStoreCoordinator> m_coordinator;
     std::shared_ptr<ManagedObjectContext> m_parent;

@@ -20,7 +20,7 @@ public:
     virtual std::optional<QList<ManagedObjectID>> relatedObjectIDs(const ManagedObjectID& id, const RelationshipDescription& relationship,
                                                                    Error* error) = 0;
     // Rows of the plan's entity with their values as they stand below.
-    virtual std::optional<QList<StoreRow>> fetchRows(const FetchPlan& plan, Error* error) = 0;
+    virtual std::optional<FetchedRows> fetchRows(const FetchPlan& plan, Error* error) = 0;
     virtual std::optional<qint64> countRows(const FetchPlan& plan, Error* error) = 0;
     // Permanent ids for temporary ones (by the temporary id).
     virtual std::optional<QHash<ManagedObjectID, ManagedObjectID>> obtainPermanentIDs(const QList<ManagedObjectID>& ids, Error* error) = 0;

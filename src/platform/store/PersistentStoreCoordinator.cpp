@@ -1,5 +1,6 @@
 #include "platform/store/PersistentStoreCoordinator.h"
 
+#include "platform/NotificationCenter.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/StoreConstants.h"
 #include "platform/store/sqlite/SQLiteStore.h"
@@ -59,6 +60,8 @@ bool PersistentStoreCoordinator::removePersistentStore(const std::shared_ptr<Per
     const StoresWillChangeNotification notification{{store}};
     for (const auto& observer : observers)
         observer(notification);
+    NotificationCenter::defaultCenter().post(Notification(NSPersistentStoreCoordinatorStoresWillChangeNotification, this,
+                                                          {{NSRemovedPersistentStoresKey, QVariant::fromValue(store->identifier())}}));
     std::lock_guard lock(m_mutex);
     sqliteStore->close();
     m_stores.removeAll(sqliteStore);
@@ -179,7 +182,7 @@ std::optional<QList<ManagedObjectID>> PersistentStoreCoordinator::relatedObjectI
     return store->readRelated(id, relationship, error);
 }
 
-std::optional<QList<StoreRow>> PersistentStoreCoordinator::fetchRows(const FetchPlan& plan, Error* error)
+std::optional<FetchedRows> PersistentStoreCoordinator::fetchRows(const FetchPlan& plan, Error* error)
 {
     std::lock_guard lock(m_mutex);
     const auto store = objectStore(error);

@@ -68,7 +68,7 @@ public:
     std::optional<StoreRow> rowForObjectID(const ManagedObjectID& id, Error* error) override;
     std::optional<QList<ManagedObjectID>> relatedObjectIDs(const ManagedObjectID& id, const RelationshipDescription& relationship,
                                                            Error* error) override;
-    std::optional<QList<StoreRow>> fetchRows(const FetchPlan& plan, Error* error) override;
+    std::optional<FetchedRows> fetchRows(const FetchPlan& plan, Error* error) override;
     std::optional<qint64> countRows(const FetchPlan& plan, Error* error) override;
     std::optional<QHash<ManagedObjectID, ManagedObjectID>> obtainPermanentIDs(const QList<ManagedObjectID>& ids, Error* error) override;
     bool saveChanges(const ChangeSet& changes, const void* origin, QHash<ManagedObjectID, ManagedObjectID>* assigned, Error* error) override;

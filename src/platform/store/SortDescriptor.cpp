@@ -1,6 +1,7 @@
 #include "platform/store/SortDescriptor.h"
 
-#include "platform/store/AttributeValues.h"
+#include "platform/Date.h"
+#include "platform/Decimal.h"
 
 #include <QCollator>
 #include <QDateTime>
@@ -22,16 +23,21 @@ SortDescriptor SortDescriptor::withComparator(QString key, bool ascending, Compa
     return descriptor;
 }
 
-int SortDescriptor::compareValues(const QVariant& left, const QVariant& right, bool decimal)
+int SortDescriptor::compareValues(const QVariant& left, const QVariant& right)
 {
     const bool leftNil = !left.isValid() || left.isNull();
     const bool rightNil = !right.isValid() || right.isNull();
     if (leftNil || rightNil)
         return leftNil == rightNil ? 0 : (leftNil ? -1 : 1);
+    if (left.metaType() == QMetaType::fromType<Decimal>() && right.metaType() == QMetaType::fromType<Decimal>())
+        return left.value<Decimal>().compare(right.value<Decimal>());
+    if (left.metaType() == QMetaType::fromType<Date>() && right.metaType() == QMetaType::fromType<Date>()) {
+        const double a = left.value<Date>().timeIntervalSinceReferenceDate();
+        const double b = right.value<Date>().timeIntervalSinceReferenceDate();
+        return a == b ? 0 : (a < b ? -1 : 1);
+    }
     switch (left.typeId()) {
     case QMetaType::QString: {
-        if (decimal)
-            return compareDecimalText(left.toString(), right.toString());
         const int order = left.toString().compare(right.toString());
         return order == 0 ? 0 : (order < 0 ? -1 : 1);
     }
@@ -60,11 +66,11 @@ int SortDescriptor::compareValues(const QVariant& left, const QVariant& right, b
     }
 }
 
-int SortDescriptor::compare(const QVariant& left, const QVariant& right, bool decimal) const
+int SortDescriptor::compare(const QVariant& left, const QVariant& right) const
 {
     int result = 0;
     switch (m_comparison) {
-    case Comparison::Natural: result = compareValues(left, right, decimal); break;
+    case Comparison::Natural: result = compareValues(left, right); break;
     case Comparison::LocalizedCaseInsensitive: {
         thread_local QCollator collator = [] {
             QCollator c;

@@ -24,11 +24,10 @@ public:
     Comparison comparison() const { return m_comparison; }
     bool isKeyPath() const { return m_key.contains(QLatin1Char('.')); }
 
-    // Negative, zero or positive, with the direction applied. `decimal` says that the values
-    // are exact decimal texts, which compare by number.
-    int compare(const QVariant& left, const QVariant& right, bool decimal = false) const;
-    // The natural order of two values of one attribute type.
-    static int compareValues(const QVariant& left, const QVariant& right, bool decimal = false);
+    // Negative, zero or positive, with the direction applied.
+    int compare(const QVariant& left, const QVariant& right) const;
+    // The natural order of two values of one attribute type (decimals and dates included).
+    static int compareValues(const QVariant& left, const QVariant& right);
 
 private:
     QString m_key;

@@ -2,6 +2,7 @@
 // What passes between a context and whatever lies beneath it (its parent context or the
 // coordinator): rows of values, fetch plans and the changes of a save. Internal to the store.
 
+#include "platform/predicate/Predicate.h"
 #include "platform/store/ManagedObjectID.h"
 
 #include <QList>
@@ -30,8 +31,16 @@ struct SortKey {
 struct FetchPlan {
     const EntityDescription* entity = nullptr;
     bool includesSubentities = true;
+    std::optional<Predicate> predicate; // compiled to SQL where it can be
     QList<SortKey> sort; // plain attributes only; empty: no order
     int limit = 0;       // 0: all rows
+};
+
+// Rows of a fetch. `needsFiltering`: part of the predicate could not be decided below, so the
+// asking context must still evaluate it on the objects.
+struct FetchedRows {
+    QList<StoreRow> rows;
+    bool needsFiltering = false;
 };
 
 // One object's state in a save: all its values, and the full contents of its to-many

@@ -1,5 +1,7 @@
 #include "StoreTestSupport.h"
 
+#include "platform/Date.h"
+#include "platform/Decimal.h"
 #include "platform/store/EntityDescription.h"
 #include "platform/store/StoreConstants.h"
 
@@ -39,11 +41,11 @@ TEST(ManagedObjectContext, EveryAttributeTypeSurvivesTheStore)
         EXPECT_EQ(a->valueForKey(QStringLiteral("pRatio")), QVariant(0.125));
         const auto transaction = storetest::fetchAll(other, QStringLiteral("Transaction")).value(0);
         ASSERT_TRUE(transaction);
-        EXPECT_EQ(transaction->valueForKey(QStringLiteral("pDate")).toDateTime(), when);
+        EXPECT_EQ(transaction->valueForKey(QStringLiteral("pDate")).value<Date>().toQDateTime(), when);
         EXPECT_EQ(transaction->valueForKey(QStringLiteral("pNote")), QStringLiteral("Ünïcödé ✓"));
         const auto loaded = storetest::fetchAll(other, QStringLiteral("PrimaryAccount")).value(0);
         ASSERT_TRUE(loaded);
-        EXPECT_EQ(loaded->valueForKey(QStringLiteral("pBalance")), QStringLiteral("-1234567890123456789.0100"));
+        EXPECT_EQ(loaded->valueForKey(QStringLiteral("pBalance")).value<Decimal>().toString(), QStringLiteral("-1234567890123456789.01"));
         EXPECT_EQ(loaded->valueForKey(QStringLiteral("pHidden")), QVariant(false)); // the model's default
         EXPECT_EQ(loaded->objectID(), account->objectID());
     });
@@ -210,7 +212,7 @@ TEST(ManagedObjectContext, RefreshDiscardsOrMergesChanges)
         account->setValueForKey(QStringLiteral("B"), QStringLiteral("pName"));
         stack.context->refreshObject(account, true);
         EXPECT_EQ(account->valueForKey(QStringLiteral("pName")), QStringLiteral("B"));
-        EXPECT_EQ(account->valueForKey(QStringLiteral("pBalance")), QStringLiteral("2"));
+        EXPECT_EQ(account->valueForKey(QStringLiteral("pBalance")).value<Decimal>(), Decimal(2));
         EXPECT_TRUE(account->isUpdated());
         stack.context->refreshObject(account, false);
         EXPECT_TRUE(account->isFault());

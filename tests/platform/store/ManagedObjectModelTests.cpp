@@ -1,5 +1,6 @@
 #include "StoreTestSupport.h"
 
+#include "platform/Decimal.h"
 #include "platform/store/StoreConstants.h"
 
 #include <QDir>
@@ -55,7 +56,7 @@ TEST(ManagedObjectModel, ArchiveRoundTripKeepsEverythingAndHashes)
     EXPECT_EQ(loaded->versionIdentifiers(), model->versionIdentifiers());
     EXPECT_EQ(loaded->toJson(), model->toJson());
     const AttributeDescription* balance = loaded->entityNamed(QStringLiteral("PrimaryAccount"))->attributeNamed(QStringLiteral("pBalance"));
-    EXPECT_EQ(balance->defaultValue(), QVariant(QStringLiteral("0")));
+    EXPECT_EQ(balance->defaultValue().value<Decimal>(), Decimal(0));
     EXPECT_EQ(loaded->entityNamed(QStringLiteral("PrimaryAccount"))->managedObjectClassName(), QStringLiteral("TestPrimaryAccount"));
     EXPECT_EQ(loaded->entityNamed(QStringLiteral("Currency"))->relationshipNamed(QStringLiteral("pAccounts"))->deleteRule(), DeleteRule::Deny);
 }

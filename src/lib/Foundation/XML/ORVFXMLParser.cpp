@@ -177,7 +177,7 @@ void ORVFXMLParser::parserDidStartElement(const QString& elementName, const ORVF
             fragementErrorOccurred(fragmentError());
             return;
         }
-        _ORVFDebugLog("Unhandled element: %1", elementName);
+        ORVFConditionalLog(QStringLiteral("ORVFXMLParserLogging"), "Unhandled element: %1", elementName);
         handler = std::make_shared<ORVFXMLParserIgnoreFragmentHandler>(
             m_unhandledElementBehavior == ORVFXMLParserUnhandledElementIgnoreElementOnly);
     }

@@ -1,6 +1,7 @@
 #include "platform/store/sqlite/SQLiteConnection.h"
 
-#include "platform/store/AttributeValues.h"
+#include "platform/predicate/DecimalText.h"
+#include "platform/predicate/PredicateSqlFunctions.h"
 #include "platform/store/StoreConstants.h"
 
 #include <sqlite3.h>
@@ -20,7 +21,14 @@ int compareDecimals(void*, int leftLength, const void* left, int rightLength, co
 {
     const QString a = QString::fromUtf8(static_cast<const char*>(left), leftLength);
     const QString b = QString::fromUtf8(static_cast<const char*>(right), rightLength);
-    return compareDecimalText(a, b);
+    if (const auto order = compareDecimalTexts(a, b))
+        return *order;
+    // Text that is no number (only "NaN" is ever stored) sorts before every number.
+    const bool aNumber = compareDecimalTexts(a, a).has_value();
+    const bool bNumber = compareDecimalTexts(b, b).has_value();
+    if (aNumber != bNumber)
+        return aNumber ? 1 : -1;
+    return a.compare(b);
 }
 
 } // namespace
@@ -44,6 +52,20 @@ void Statement::bindText(int index, const QString& text)
 void Statement::bindBlob(int index, const QByteArray& data)
 {
     sqlite3_bind_blob(m_statement, index, data.constData(), int(data.size()), SQLITE_TRANSIENT);
+}
+
+void Statement::bindVariant(int index, const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        bindNull(index);
+    else if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        bindDouble(index, value.toDouble());
+    else if (value.typeId() == QMetaType::QString)
+        bindText(index, value.toString());
+    else if (value.typeId() == QMetaType::QByteArray)
+        bindBlob(index, value.toByteArray());
+    else
+        bindInt64(index, value.toLongLong());
 }
 
 bool Statement::step(Error* error, bool* failed)
@@ -96,6 +118,11 @@ bool Connection::open(const QString& path, bool readOnly, bool create, Error* er
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, 5000);
     sqlite3_create_collation(m_db, "ORVDecimal", SQLITE_UTF8, nullptr, compareDecimals);
+    // Compiled predicates call these (folding, string operators, exact decimal order).
+    if (!registerPredicateSqlFunctions(m_db, error)) {
+        close();
+        return false;
+    }
     return true;
 }
 

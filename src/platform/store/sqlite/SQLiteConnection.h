@@ -29,6 +29,8 @@ public:
     void bindDouble(int index, double value);
     void bindText(int index, const QString& text);
     void bindBlob(int index, const QByteArray& data);
+    // Integers, doubles, text, bytes or nil, by the value's type.
+    void bindVariant(int index, const QVariant& value);
     // Steps once: true with a row, false when done; errors are reported through `error`.
     bool step(Error* error, bool* failed);
 

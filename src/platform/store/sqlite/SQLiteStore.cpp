@@ -1,9 +1,12 @@
 #include "platform/store/sqlite/SQLiteStore.h"
 
-#include "platform/store/AttributeValues.h"
+#include "platform/Date.h"
+#include "platform/Decimal.h"
+#include "platform/predicate/PredicateSqlCompiler.h"
 #include "platform/store/StoreConstants.h"
 #include "platform/store/StoreRegistry.h"
 #include "platform/store/StoreValueTransformer.h"
+#include "platform/store/sqlite/StorePredicateSchema.h"
 
 #include <QDataStream>
 #include <QFileInfo>
@@ -227,11 +230,12 @@ bool SQLiteStore::writeMetadata(Error* error)
     return !failed;
 }
 
-QString SQLiteStore::selectColumns(const Table& table) const
+QString SQLiteStore::selectColumns(const Table& table, const QString& alias) const
 {
-    QStringList columns{QStringLiteral("_pk"), QStringLiteral("_ent"), QStringLiteral("_opt")};
+    const QString prefix = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    QStringList columns{prefix + QStringLiteral("_pk"), prefix + QStringLiteral("_ent"), prefix + QStringLiteral("_opt")};
     for (const Column& column : table.columns)
-        columns.append(StoreSchema::quoted(column.name));
+        columns.append(prefix + StoreSchema::quoted(column.name));
     return columns.join(QStringLiteral(", "));
 }
 
@@ -245,9 +249,9 @@ QVariant SQLiteStore::valueFromColumn(Statement& statement, int column, const Co
     case AttributeType::Integer64: return QVariant(qlonglong(statement.int64(column)));
     case AttributeType::Boolean: return QVariant(statement.int64(column) != 0);
     case AttributeType::Double: return QVariant(statement.real(column));
-    case AttributeType::String:
-    case AttributeType::Decimal: return QVariant(statement.text(column));
-    case AttributeType::Date: return QVariant(dateFromSecondsSinceReferenceDate(statement.real(column)));
+    case AttributeType::String: return QVariant(statement.text(column));
+    case AttributeType::Decimal: return QVariant::fromValue(Decimal::fromString(statement.text(column)));
+    case AttributeType::Date: return QVariant::fromValue(Date(statement.real(column)));
     case AttributeType::Binary: return QVariant(statement.blob(column));
     case AttributeType::Transformable:
         return StoreValueTransformer::reverseTransformedValue(info.attribute->valueTransformerName(), statement.blob(column));
@@ -328,31 +332,48 @@ std::optional<QList<ManagedObjectID>> SQLiteStore::readRelated(const ManagedObje
     return result;
 }
 
-std::optional<QList<StoreRow>> SQLiteStore::fetchRows(const FetchPlan& plan, Error* error)
+std::optional<FetchedRows> SQLiteStore::fetchRows(const FetchPlan& plan, Error* error)
 {
     const Table& table = m_schema.tableFor(plan.entity);
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selectColumns(table), StoreSchema::quoted(table.name));
+    FetchedRows fetched;
+    QString from = StoreSchema::quoted(table.name) + QStringLiteral(" t0");
+    QStringList conditions;
+    QVariantList bindings;
+    if (plan.predicate) {
+        const StorePredicateSchema predicateSchema(m_schema, m_storeNumber);
+        const auto compiled = PredicateSqlCompiler(predicateSchema).compile(*plan.predicate, plan.entity->name(), error);
+        if (!compiled)
+            return std::nullopt;
+        from = compiled->from;
+        conditions.append(QLatin1Char('(') + compiled->where + QLatin1Char(')'));
+        bindings = compiled->bindings;
+        fetched.needsFiltering = compiled->residual.has_value();
+    }
     if (table.root != plan.entity || !table.root->subentities().isEmpty())
-        sql += QStringLiteral(" WHERE _ent IN ") + m_schema.entityNumberList(plan.entity, plan.includesSubentities);
+        conditions.append(QStringLiteral("t0._ent IN ") + m_schema.entityNumberList(plan.entity, plan.includesSubentities));
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selectColumns(table, QStringLiteral("t0")), from);
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     QStringList order;
     for (const SortKey& key : plan.sort)
-        order.append(StoreSchema::quoted(key.attributeName) + (key.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
+        order.append(QStringLiteral("t0.") + StoreSchema::quoted(key.attributeName) + (key.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
     if (!order.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
-    if (plan.limit > 0)
+    if (plan.limit > 0 && !fetched.needsFiltering)
         sql += QStringLiteral(" LIMIT %1").arg(plan.limit);
     Statement* statement = m_connection.prepare(sql, error);
     if (!statement)
         return std::nullopt;
-    QList<StoreRow> rows;
+    for (qsizetype i = 0; i < bindings.size(); ++i)
+        statement->bindVariant(int(i) + 1, bindings[i]);
     bool failed = false;
     while (statement->step(error, &failed)) {
         const EntityDescription* entity = m_schema.entityForNumber(int(statement->int64(1)));
-        rows.append(rowFromStatement(*statement, table, entity ? entity : plan.entity));
+        fetched.rows.append(rowFromStatement(*statement, table, entity ? entity : plan.entity));
     }
     if (failed)
         return std::nullopt;
-    return rows;
+    return fetched;
 }
 
 std::optional<qint64> SQLiteStore::countRows(const FetchPlan& plan, Error* error)
@@ -411,9 +432,9 @@ bool SQLiteStore::bindValue(Statement& statement, int parameter, const Attribute
     case AttributeType::Integer64: statement.bindInt64(parameter, value.toLongLong()); break;
     case AttributeType::Boolean: statement.bindInt64(parameter, value.toBool() ? 1 : 0); break;
     case AttributeType::Double: statement.bindDouble(parameter, value.toDouble()); break;
-    case AttributeType::String:
-    case AttributeType::Decimal: statement.bindText(parameter, value.toString()); break;
-    case AttributeType::Date: statement.bindDouble(parameter, secondsSinceReferenceDate(value.toDateTime())); break;
+    case AttributeType::String: statement.bindText(parameter, value.toString()); break;
+    case AttributeType::Decimal: statement.bindText(parameter, value.value<Decimal>().toString()); break;
+    case AttributeType::Date: statement.bindDouble(parameter, value.value<Date>().timeIntervalSinceReferenceDate()); break;
     case AttributeType::Binary: statement.bindBlob(parameter, value.toByteArray()); break;
     case AttributeType::Transformable: {
         const auto data = StoreValueTransformer::transformedValue(attribute.valueTransformerName(), value);

@@ -33,7 +33,7 @@ public:
 
     std::optional<StoreRow> readRow(const ManagedObjectID& id, Error* error);
     std::optional<QList<ManagedObjectID>> readRelated(const ManagedObjectID& id, const RelationshipDescription& relationship, Error* error);
-    std::optional<QList<StoreRow>> fetchRows(const FetchPlan& plan, Error* error);
+    std::optional<FetchedRows> fetchRows(const FetchPlan& plan, Error* error);
     std::optional<qint64> countRows(const FetchPlan& plan, Error* error);
 
     // Reserves `count` keys of the entity's table; returns the first.
@@ -54,7 +54,7 @@ private:
     bool createSchema(Error* error);
     bool loadSchema(Error* error);
     bool writeMetadata(Error* error);
-    QString selectColumns(const Table& table) const;
+    QString selectColumns(const Table& table, const QString& alias = {}) const;
     StoreRow rowFromStatement(Statement& statement, const Table& table, const EntityDescription* entity) const;
     QVariant valueFromColumn(Statement& statement, int column, const Column& info) const;
     bool bindValue(Statement& statement, int parameter, const AttributeDescription& attribute, const QVariant& value, Error* error) const;

@@ -2,6 +2,8 @@
 #include "Foundation/XML/ORVFXMLParserIgnoreFragmentHandler.h"
 #include "Foundation/XML/ORVFXMLParserObjectBuilder.h"
 #include "Foundation/XML/ORVFXMLParserStringPropertyHandler.h"
+#include "platform/Decimal.h"
+#include "platform/UserDefaults.h"
 #include "support/LogCapture.h"
 #include "support/TestPaths.h"
 #include "../FoundationTestPrinting.h"
@@ -177,6 +179,20 @@ TEST(ORVFXMLParser, UnhandledRootFailsOrIsSkippedByBehavior)
         EXPECT_EQ(parser.starts, 1);
         EXPECT_EQ(parser.ends, 1);
     }
+}
+
+TEST(ORVFXMLParser, SkippedElementsAreLoggedOnlyWhileTheSwitchIsOn)
+{
+    const QString key = QStringLiteral("ORVFXMLParserLogging");
+    for (const bool on : {false, true}) {
+        orv::UserDefaults::standard().setBool(on, key);
+        orvtest::LogCapture log;
+        TestParser parser;
+        parser.setUnhandledElementBehavior(ORVFXMLParserUnhandledElementIgnoreTree);
+        ASSERT_TRUE(parser.parseData("<unknown><inner/></unknown>"));
+        EXPECT_EQ(log.lines().filter(QStringLiteral("Unhandled element: unknown")).size(), on ? 1 : 0);
+    }
+    orv::UserDefaults::standard().removeObjectForKey(key);
 }
 
 TEST(ORVFXMLParser, ChildOfSkippedElementReachesTheLogicalParentOnlyWhenIgnoringTheElementOnly)
@@ -449,4 +465,31 @@ TEST(ORVFXMLParserAttributes, Conversions)
     EXPECT_EQ(ORVFXMLParser::selectorValueNamed(QStringLiteral("action"), attributes), QStringLiteral("refresh:"));
     EXPECT_EQ(ORVFXMLParser::selectorValueNamed(QStringLiteral("absent"), attributes), std::nullopt);
     EXPECT_EQ(ORVFXMLParser::USLocal().name(), QStringLiteral("en_US"));
+}
+
+TEST(ORVFXMLParserAttributes, DecimalsReadTheSameInEveryLocale)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const struct {
+        QString text;
+        QString decimal;
+    } cases[] = {
+        {QStringLiteral("1234.56"), QStringLiteral("1234.56")},
+        {QStringLiteral(" -0.10 EUR"), QStringLiteral("-0.1")},
+        {QStringLiteral("12345678901234567890.123456789"), QStringLiteral("12345678901234567890.123456789")},
+        {QStringLiteral("1,5"), QStringLiteral("1")},
+        {QStringLiteral("2e3"), QStringLiteral("2000")},
+        {QStringLiteral("abc"), QStringLiteral("NaN")},
+    };
+    for (const auto& c : cases) {
+        const std::optional<orv::Decimal> value = ORVFXMLParser::decimalValueForString(c.text);
+        ASSERT_TRUE(value.has_value());
+        EXPECT_EQ(value->toString(), c.decimal) << c.text.toStdString();
+    }
+    QLocale::setDefault(saved);
+    EXPECT_FALSE(ORVFXMLParser::decimalValueForString(std::nullopt).has_value());
+    EXPECT_FALSE(ORVFXMLParser::decimalValueNamed(QStringLiteral("amount"), {}).has_value());
+    EXPECT_EQ(ORVFXMLParser::decimalValueNamed(QStringLiteral("amount"), {{QStringLiteral("amount"), QStringLiteral("7.25")}})->toString(),
+              QStringLiteral("7.25"));
 }

@@ -1,0 +1,22 @@
+#pragma once
+// Tells the predicate compiler how the store lays out its entities (see StoreSchema.h).
+
+#include "platform/predicate/PredicateSqlSchema.h"
+#include "platform/store/sqlite/StoreSchema.h"
+
+namespace orv::sqlite {
+
+class StorePredicateSchema final : public PredicateSqlSchema {
+public:
+    StorePredicateSchema(const StoreSchema& schema, quint32 storeNumber) : m_schema(schema), m_storeNumber(storeNumber) {}
+
+    std::optional<SqlEntityMapping> entityMapping(const QString& entity) const override;
+    std::optional<SqlKeyMapping> keyMapping(const QString& entity, const QString& key) const override;
+    std::optional<qint64> primaryKeyOfObject(const QVariant& object) const override;
+
+private:
+    const StoreSchema& m_schema;
+    quint32 m_storeNumber;
+};
+
+} // namespace orv::sqlite
