@@ -296,6 +296,12 @@ void ORVFURLSession::startOnNetworkThread(quint64 identifier, const orv::URLRequ
         if (const auto task = m_sessionTasks.value(identifier))
             task->didReceiveData(data);
     });
+    QObject::connect(exchange->reply, &QNetworkReply::downloadProgress, m_context,
+                     [this, identifier](qint64 received, qint64 expected) {
+                         QMutexLocker locker(&m_sessionTasksLock);
+                         if (const auto task = m_sessionTasks.value(identifier))
+                             task->didReceiveBytes(received, expected);
+                     });
     QObject::connect(exchange->reply, &QNetworkReply::finished, m_context,
                      [this, identifier] { exchangeFinished(identifier); });
 }

@@ -132,6 +132,33 @@ void ORVFURLSessionTask::didReceiveData(const QByteArray& data)
     m_taskResponseData += data;
 }
 
+ORVFProgressItemRef ORVFURLSessionTask::downloadProgressItem() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_downloadProgressItem;
+}
+
+void ORVFURLSessionTask::setDownloadProgressItem(const ORVFProgressItemRef& item)
+{
+    QMutexLocker locker(&m_mutex);
+    m_downloadProgressItem = item;
+}
+
+namespace {
+
+void follow(const ORVFProgressItemRef& item, qint64 done, qint64 expected)
+{
+    if (item)
+        item->updateValue(double(done), 0, double(expected >= 0 ? expected : done));
+}
+
+} // namespace
+
+void ORVFURLSessionTask::didReceiveBytes(qint64 received, qint64 expected)
+{
+    follow(downloadProgressItem(), received, expected);
+}
+
 void ORVFURLSessionTask::didFinishDownloadingToLocation(const QString& temporaryPath)
 {
     const QString destination = m_destinationURL.toLocalFile();

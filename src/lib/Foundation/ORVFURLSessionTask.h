@@ -4,6 +4,7 @@
 // completion call on its completion queue. A 401 answer asks the session for a replacement
 // request and, when one comes, starts a new attempt.
 
+#include "Foundation/Progress/ORVFProgressItem.h"
 #include "Foundation/URLRequest.h"
 #include "Foundation/URLResponse.h"
 #include "platform/Error.h"
@@ -39,6 +40,9 @@ public:
     long state() const;
     quint64 failures() const;
     const QUrl& destinationURL() const { return m_destinationURL; }
+    // An optional item the caller sets to follow the bytes received.
+    ORVFProgressItemRef downloadProgressItem() const;
+    void setDownloadProgressItem(const ORVFProgressItemRef& item);
 
     // Starts the task when it is ready; a task of an invalidated session ends at once with
     // the cancellation error.
@@ -55,6 +59,8 @@ public:
 
     // Messages of the session's network thread about the running attempt.
     void didReceiveData(const QByteArray& data);
+    // Bytes of the body received so far and in all (-1 when unknown).
+    void didReceiveBytes(qint64 received, qint64 expected);
     void didFinishDownloadingToLocation(const QString& temporaryPath);
     void didCompleteWithError(const std::optional<orv::URLResponse>& response, const orv::Error& error);
 
@@ -76,6 +82,7 @@ private:
     quint64 m_connection = 0; // identifier of the running attempt, 0 when none
     std::shared_ptr<QSemaphore> m_completionLock;
     QByteArray m_taskResponseData;
+    ORVFProgressItemRef m_downloadProgressItem;
     orv::Error m_taskDestinationError;
 };
 

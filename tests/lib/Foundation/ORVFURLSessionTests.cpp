@@ -306,6 +306,21 @@ TEST_F(ORVFURLSessionTest, DownloadMovesTheBodyToTheDestination)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"statement.ofx"});
 }
 
+TEST_F(ORVFURLSessionTest, DownloadProgressItemFollowsTheBytes)
+{
+    const QByteArray body(64 * 1024, 'x');
+    server.answer("GET", "/big", FakeResponse::withStatus(200, body));
+    const auto task = session->taskWithRequest(orv::URLRequest(server.url("/big")), recordInto(outcome));
+    const auto downloaded = ORVFProgressItem::create();
+    task->setDownloadProgressItem(downloaded);
+    task->resume();
+    task->waitUntilFinished();
+
+    EXPECT_TRUE(outcome->error.isNull());
+    EXPECT_EQ(downloaded->value(), double(body.size()));
+    EXPECT_EQ(downloaded->maxValue(), double(body.size()));
+}
+
 TEST_F(ORVFURLSessionTest, DownloadThatCannotBeMovedEndsWithTheMoveError)
 {
     server.answer("GET", "/file", FakeResponse::withStatus(200, "contents"));

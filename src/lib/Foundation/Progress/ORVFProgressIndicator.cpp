@@ -1,9 +1,8 @@
 #include "Foundation/Progress/ORVFProgressIndicator.h"
 
-#include <QMutexLocker>
 
 namespace {
-using Locker = QMutexLocker<QRecursiveMutex>;
+using Locker = std::lock_guard<std::recursive_mutex>;
 }
 
 std::shared_ptr<ORVFProgressIndicator> ORVFProgressIndicator::create(std::shared_ptr<ORVFProgressDisplayScheduler> scheduler)
@@ -34,7 +33,7 @@ void ORVFProgressIndicator::displayProgressItem(const ORVFProgressItemRef& item)
 {
     if (!item)
         return;
-    Locker lock(&ORVFProgressItem::progressLock());
+    Locker lock(ORVFProgressItem::progressLock());
     const std::shared_ptr<ORVFProgressIndicator> self = shared_from_this();
     if (item->currentIndicator() == self)
         return;
@@ -48,7 +47,7 @@ void ORVFProgressIndicator::removeProgressItem(const ORVFProgressItemRef& item)
 {
     if (!item)
         return;
-    Locker lock(&ORVFProgressItem::progressLock());
+    Locker lock(ORVFProgressItem::progressLock());
     if (item->currentIndicator().get() != this)
         return;
     item->setCurrentIndicator(nullptr);
@@ -62,7 +61,7 @@ bool ORVFProgressIndicator::isDisplayingProgressItem(const ORVFProgressItemRef& 
 {
     if (!item)
         return false;
-    Locker lock(&ORVFProgressItem::progressLock());
+    Locker lock(ORVFProgressItem::progressLock());
     bool displaying = false;
     sharedProgressIndicatorQueue().sync([&] { displaying = m_progressItems.contains(item); });
     return displaying;
@@ -77,7 +76,7 @@ bool ORVFProgressIndicator::isShownItem(const ORVFProgressItem* item) const
 {
     if (!item)
         return false;
-    Locker lock(&ORVFProgressItem::progressLock());
+    Locker lock(ORVFProgressItem::progressLock());
     bool shown = false;
     sharedProgressIndicatorQueue().sync([&] { shown = !m_progressItems.isEmpty() && m_progressItems.last().get() == item; });
     return shown;
@@ -110,7 +109,7 @@ void ORVFProgressIndicator::updateDisplayValuesWithItem(const ORVFProgressItemRe
 {
     Display display;
     if (item) {
-        Locker lock(&ORVFProgressItem::progressLock());
+        Locker lock(ORVFProgressItem::progressLock());
         display.indeterminate = item->currentIndeterminate();
         display.minValue = item->currentMinValue();
         display.maxValue = item->currentMaxValue();
@@ -166,7 +165,7 @@ void ORVFProgressIndicator::progressValuesWillChangeForItem(ORVFProgressItem*) {
 
 void ORVFProgressIndicator::progressValuesDidChangeForItem(ORVFProgressItem* item)
 {
-    Locker lock(&ORVFProgressItem::progressLock());
+    Locker lock(ORVFProgressItem::progressLock());
     if (isShownItem(item))
         updateDisplayTimer();
 }
@@ -175,7 +174,7 @@ void ORVFProgressIndicator::currentProgressDidChangeForItem(ORVFProgressItem*) {
 
 void ORVFProgressIndicator::currentProgressWillChangeForItem(ORVFProgressItem* item)
 {
-    Locker lock(&ORVFProgressItem::progressLock());
+    Locker lock(ORVFProgressItem::progressLock());
     if (!isShownItem(item))
         return;
     const Display snapshot{true, item->currentIndeterminate(), item->currentValue(), item->currentMinValue(),

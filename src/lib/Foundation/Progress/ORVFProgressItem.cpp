@@ -2,10 +2,9 @@
 
 #include "Foundation/Progress/ORVFProgressIndicator.h"
 
-#include <QMutexLocker>
 
 namespace {
-using Locker = QMutexLocker<QRecursiveMutex>;
+using Locker = std::lock_guard<std::recursive_mutex>;
 }
 
 ORVFProgressItemRef ORVFProgressItem::create()
@@ -13,57 +12,57 @@ ORVFProgressItemRef ORVFProgressItem::create()
     return std::make_shared<ORVFProgressItem>();
 }
 
-QRecursiveMutex& ORVFProgressItem::progressLock()
+std::recursive_mutex& ORVFProgressItem::progressLock()
 {
-    static QRecursiveMutex lock;
+    static std::recursive_mutex lock;
     return lock;
 }
 
 double ORVFProgressItem::value() const
 {
-    Locker lock(&progressLock());
+    Locker lock(progressLock());
     return m_value;
 }
 
 void ORVFProgressItem::setValue(double value)
 {
-    Locker lock(&progressLock());
+    Locker lock(progressLock());
     m_value = value;
 }
 
 double ORVFProgressItem::minValue() const
 {
-    Locker lock(&progressLock());
+    Locker lock(progressLock());
     return m_minValue;
 }
 
 void ORVFProgressItem::setMinValue(double value)
 {
-    Locker lock(&progressLock());
+    Locker lock(progressLock());
     m_minValue = value;
 }
 
 double ORVFProgressItem::maxValue() const
 {
-    Locker lock(&progressLock());
+    Locker lock(progressLock());
     return m_maxValue;
 }
 
 void ORVFProgressItem::setMaxValue(double value)
 {
-    Locker lock(&progressLock());
+    Locker lock(progressLock());
     m_maxValue = value;
 }
 
 std::optional<QString> ORVFProgressItem::message() const
 {
-    Locker lock(&progressLock());
+    Locker lock(progressLock());
     return m_message;
 }
 
 void ORVFProgressItem::setMessage(const std::optional<QString>& message)
 {
-    Locker lock(&progressLock());
+    Locker lock(progressLock());
     if (message == m_message)
         return;
     progressValuesWillChange();
@@ -73,13 +72,13 @@ void ORVFProgressItem::setMessage(const std::optional<QString>& message)
 
 bool ORVFProgressItem::isIndeterminate() const
 {
-    Locker lock(&progressLock());
+    Locker lock(progressLock());
     return m_indeterminate;
 }
 
 void ORVFProgressItem::setIndeterminate(bool indeterminate)
 {
-    Locker lock(&progressLock());
+    Locker lock(progressLock());
     if (indeterminate == m_indeterminate)
         return;
     progressValuesWillChange();
@@ -89,13 +88,13 @@ void ORVFProgressItem::setIndeterminate(bool indeterminate)
 
 std::shared_ptr<ORVFProgressIndicator> ORVFProgressItem::currentIndicator() const
 {
-    Locker lock(&progressLock());
+    Locker lock(progressLock());
     return m_currentIndicator.lock();
 }
 
 void ORVFProgressItem::setCurrentIndicator(const std::shared_ptr<ORVFProgressIndicator>& indicator)
 {
-    Locker lock(&progressLock());
+    Locker lock(progressLock());
     if (indicator == m_currentIndicator.lock())
         return;
     progressValuesWillChange();
@@ -105,72 +104,72 @@ void ORVFProgressItem::setCurrentIndicator(const std::shared_ptr<ORVFProgressInd
 
 QList<ORVFProgressItemRef> ORVFProgressItem::children() const
 {
-    Locker lock(&progressLock());
+    Locker lock(progressLock());
     return m_children;
 }
 
 ORVFProgressItemRef ORVFProgressItem::parent() const
 {
-    Locker lock(&progressLock());
+    Locker lock(progressLock());
     return m_parent.lock();
 }
 
 void ORVFProgressItem::setParent(const ORVFProgressItemRef& parent)
 {
-    Locker lock(&progressLock());
+    Locker lock(progressLock());
     m_parent = parent;
 }
 
 ORVFProgressItemRef ORVFProgressItem::currentChild() const
 {
-    Locker lock(&progressLock());
+    Locker lock(progressLock());
     return m_currentChild.lock();
 }
 
 void ORVFProgressItem::setCurrentChild(const ORVFProgressItemRef& child)
 {
-    Locker lock(&progressLock());
+    Locker lock(progressLock());
     m_currentChild = child;
 }
 
 std::optional<QString> ORVFProgressItem::currentMessage() const
 {
-    Locker lock(&progressLock());
+    Locker lock(progressLock());
     const ORVFProgressItemRef child = m_currentChild.lock();
     return child ? child->currentMessage() : m_message;
 }
 
 bool ORVFProgressItem::currentIndeterminate() const
 {
-    Locker lock(&progressLock());
+    Locker lock(progressLock());
     const ORVFProgressItemRef child = m_currentChild.lock();
     return child ? child->currentIndeterminate() : m_indeterminate;
 }
 
 double ORVFProgressItem::currentValue() const
 {
-    Locker lock(&progressLock());
+    Locker lock(progressLock());
     const ORVFProgressItemRef child = m_currentChild.lock();
     return child ? child->currentValue() : m_value;
 }
 
 double ORVFProgressItem::currentMinValue() const
 {
-    Locker lock(&progressLock());
+    Locker lock(progressLock());
     const ORVFProgressItemRef child = m_currentChild.lock();
     return child ? child->currentMinValue() : m_minValue;
 }
 
 double ORVFProgressItem::currentMaxValue() const
 {
-    Locker lock(&progressLock());
+    Locker lock(progressLock());
     const ORVFProgressItemRef child = m_currentChild.lock();
     return child ? child->currentMaxValue() : m_maxValue;
 }
 
 void ORVFProgressItem::updateValue(double value, double min, double max)
 {
-    Locker lock(&progressLock());
+    Locker lock(progressLock());
     if (value == m_value && min == m_minValue && max == m_maxValue)
         return;
     progressValuesWillChange();
@@ -183,7 +182,7 @@ void ORVFProgressItem::updateValue(double value, double min, double max)
 
 void ORVFProgressItem::updateValue(double value)
 {
-    Locker lock(&progressLock());
+    Locker lock(progressLock());
     if (value == m_value)
         return;
     progressValuesWillChange();
@@ -194,7 +193,7 @@ void ORVFProgressItem::updateValue(double value)
 
 void ORVFProgressItem::updateValueByIncrement(double delta)
 {
-    Locker lock(&progressLock());
+    Locker lock(progressLock());
     progressValuesWillChange();
     m_value += delta;
     clamp();
@@ -213,7 +212,7 @@ ORVFProgressItemRef ORVFProgressItem::childProgressWithTotalCount(double count)
 {
     ORVFProgressItemRef child = create();
     child->m_maxValue = count;
-    Locker lock(&progressLock());
+    Locker lock(progressLock());
     child->m_parent = weak_from_this();
     m_children.append(child);
     return child;
@@ -221,7 +220,7 @@ ORVFProgressItemRef ORVFProgressItem::childProgressWithTotalCount(double count)
 
 void ORVFProgressItem::makeChildCurrent(const ORVFProgressItemRef& child)
 {
-    Locker lock(&progressLock());
+    Locker lock(progressLock());
     if (child && !m_children.contains(child))
         return;
     if (child == m_currentChild.lock())
@@ -233,7 +232,7 @@ void ORVFProgressItem::makeChildCurrent(const ORVFProgressItemRef& child)
 
 void ORVFProgressItem::addToIndicator()
 {
-    Locker lock(&progressLock());
+    Locker lock(progressLock());
     const ORVFProgressItemRef self = shared_from_this();
     if (const ORVFProgressItemRef parent = m_parent.lock()) {
         parent->makeChildCurrent(self);
@@ -246,7 +245,7 @@ void ORVFProgressItem::addToIndicator()
 
 void ORVFProgressItem::removeFromIndicator()
 {
-    Locker lock(&progressLock());
+    Locker lock(progressLock());
     const ORVFProgressItemRef self = shared_from_this();
     if (const ORVFProgressItemRef parent = m_parent.lock()) {
         parent->makeChildCurrent(nullptr);
@@ -269,7 +268,7 @@ ORVFProgressObservation* ORVFProgressItem::observer(std::shared_ptr<ORVFProgress
 
 void ORVFProgressItem::progressValuesWillChange()
 {
-    Locker lock(&progressLock());
+    Locker lock(progressLock());
     std::shared_ptr<ORVFProgressObservation> keepAlive;
     if (ORVFProgressObservation* target = observer(keepAlive))
         target->progressValuesWillChangeForItem(this);
@@ -277,7 +276,7 @@ void ORVFProgressItem::progressValuesWillChange()
 
 void ORVFProgressItem::progressValuesDidChange()
 {
-    Locker lock(&progressLock());
+    Locker lock(progressLock());
     std::shared_ptr<ORVFProgressObservation> keepAlive;
     if (ORVFProgressObservation* target = observer(keepAlive))
         target->progressValuesDidChangeForItem(this);
@@ -285,7 +284,7 @@ void ORVFProgressItem::progressValuesDidChange()
 
 void ORVFProgressItem::currentProgressWillChange()
 {
-    Locker lock(&progressLock());
+    Locker lock(progressLock());
     std::shared_ptr<ORVFProgressObservation> keepAlive;
     if (ORVFProgressObservation* target = observer(keepAlive))
         target->currentProgressWillChangeForItem(this);
@@ -293,7 +292,7 @@ void ORVFProgressItem::currentProgressWillChange()
 
 void ORVFProgressItem::currentProgressDidChange()
 {
-    Locker lock(&progressLock());
+    Locker lock(progressLock());
     std::shared_ptr<ORVFProgressObservation> keepAlive;
     if (ORVFProgressObservation* target = observer(keepAlive))
         target->currentProgressDidChangeForItem(this);
@@ -306,28 +305,28 @@ bool ORVFProgressItem::isCurrentChild(const ORVFProgressItem* item) const
 
 void ORVFProgressItem::progressValuesWillChangeForItem(ORVFProgressItem* item)
 {
-    Locker lock(&progressLock());
+    Locker lock(progressLock());
     if (isCurrentChild(item))
         progressValuesWillChange();
 }
 
 void ORVFProgressItem::progressValuesDidChangeForItem(ORVFProgressItem* item)
 {
-    Locker lock(&progressLock());
+    Locker lock(progressLock());
     if (isCurrentChild(item))
         progressValuesDidChange();
 }
 
 void ORVFProgressItem::currentProgressDidChangeForItem(ORVFProgressItem* item)
 {
-    Locker lock(&progressLock());
+    Locker lock(progressLock());
     if (isCurrentChild(item))
         currentProgressDidChange();
 }
 
 void ORVFProgressItem::currentProgressWillChangeForItem(ORVFProgressItem* item)
 {
-    Locker lock(&progressLock());
+    Locker lock(progressLock());
     if (isCurrentChild(item))
         currentProgressWillChange();
 }

@@ -9,7 +9,7 @@
 #include "Foundation/Progress/ORVFProgressObservation.h"
 
 #include <QList>
-#include <QRecursiveMutex>
+#include <mutex>
 #include <QString>
 
 #include <memory>
@@ -28,7 +28,7 @@ public:
     ORVFProgressItem& operator=(const ORVFProgressItem&) = delete;
 
     // The lock that guards every item and every indicator step that reads items.
-    static QRecursiveMutex& progressLock();
+    static std::recursive_mutex& progressLock();
 
     // Plain reads and writes without notices; change progress with the update operations.
     double value() const;
