@@ -674,10 +674,22 @@ std::optional<Date> Calendar::nextDate(Date after, const DateComponents& pattern
     const UDate limit = toUDate(after);
     d->setDate(after);
     d->moveToStartOfCurrentDay();
-    for (int day = 0; day < 366 * 1000; ++day) {
+    // Every day pattern of the Gregorian calendar recurs within its 400-year cycle.
+    const int32_t lastYear = d->get(UCAL_YEAR) + (backwards ? -401 : 401);
+    while (backwards ? d->get(UCAL_YEAR) >= lastYear : d->get(UCAL_YEAR) <= lastYear) {
         if (pattern.year != DateComponents::Undefined && d->get(UCAL_YEAR) != pattern.year
             && ((d->get(UCAL_YEAR) > pattern.year) != backwards))
             return std::nullopt; // the wanted year is behind the search
+        if (pattern.month != DateComponents::Undefined && d->value(CalendarUnitMonth) != pattern.month) {
+            // Skip the rest of a month that cannot match.
+            d->moveToDayStart(d->get(UCAL_ERA), d->get(UCAL_YEAR), d->get(UCAL_MONTH), 1);
+            if (backwards)
+                d->add(UCAL_DATE, -1);
+            else
+                d->add(UCAL_MONTH, 1);
+            d->moveToStartOfCurrentDay();
+            continue;
+        }
         if (d->matchesDay(pattern)) {
             const Date dayStart = d->date();
             const int32_t era = d->get(UCAL_ERA), year = d->get(UCAL_YEAR), month = d->get(UCAL_MONTH),

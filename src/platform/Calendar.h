@@ -83,7 +83,7 @@ public:
     bool date(Date date, const DateComponents& pattern) const;
     // The nearest instant strictly after (or, backwards, strictly before) the date whose fields
     // match the pattern; undefined fields below the pattern's smallest defined one take their
-    // smallest value. Empty when nothing matches within 1000 years.
+    // smallest value. Empty when nothing matches (the search covers 401 years).
     std::optional<Date> nextDate(Date after, const DateComponents& pattern, bool backwards = false) const;
     // The first instant at or after the date whose day of the month is `day`, keeping the time of
     // day; a month without that day gives the first day of the following month. Only the day

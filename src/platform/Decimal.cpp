@@ -138,12 +138,26 @@ public:
             value.negative = false;
             return;
         }
-        while (value.exponent < Decimal::MaxExponent) {
-            WideUnsigned shorter = value.magnitude;
-            if (shorter.divideSmall(10) != 0)
-                break;
-            value.magnitude = shorter;
-            ++value.exponent;
+        if (value.magnitude.fits64()) {
+            // The common case of amounts: constant divisions on one word.
+            quint64 magnitude = quint64(value.magnitude.low128());
+            while (value.exponent < Decimal::MaxExponent && magnitude % 10 == 0) {
+                magnitude /= 10;
+                ++value.exponent;
+            }
+            value.magnitude = WideUnsigned(magnitude);
+            return;
+        }
+        // Wider values: try long runs of zeros first, then shorter ones.
+        for (int run : {16, 8, 4, 2, 1}) {
+            const quint64 divisor = quint64(detail::powerOf10As128(run));
+            while (value.exponent + run <= Decimal::MaxExponent) {
+                WideUnsigned shorter = value.magnitude;
+                if (shorter.divideSmall(divisor) != 0)
+                    break;
+                value.magnitude = shorter;
+                value.exponent += run;
+            }
         }
     }
 
@@ -151,6 +165,13 @@ public:
     static Decimal finish(WideResult value, const DecimalBehavior& behavior, const Decimal& left,
                           const Decimal& right, Error* error)
     {
+        // Most amounts: an exact result of at most 19 digits that needs no rounding.
+        const qint16 scale = behavior.scale();
+        if (value.magnitude.fits64() && !value.sticky && !value.inexact && value.exponent >= Decimal::MinExponent
+            && value.exponent <= Decimal::MaxExponent && (scale == Decimal::NoScale || -value.exponent <= scale)) {
+            stripTrailingZeros(value);
+            return make(value.negative, value.magnitude.low128(), value.exponent);
+        }
         const bool wasNonzero = !value.magnitude.isZero() || value.sticky;
         const int digits = value.magnitude.digitCount();
         const int precisionDrop = std::max(0, digits - Decimal::MaxDigits);
@@ -293,8 +314,11 @@ public:
         if (a.isZero())
             return finish(wide(a), behavior, a, b, error);
         WideResult quotient = wide(a);
-        // Widen the dividend to 77 digits so that the quotient has at least 39.
-        const int shift = 77 - quotient.magnitude.digitCount();
+        // Widen the dividend so that the quotient has at least 39 digits (one guard digit beyond
+        // the precision), and no more than needed: at most 40 + divisor digits, at most 77 in all.
+        const int dividendDigits = quotient.magnitude.digitCount();
+        const int divisorDigits = detail::digitCount(mantissa(b));
+        const int shift = std::min(77 - dividendDigits, Decimal::MaxDigits + 2 + divisorDigits - dividendDigits);
         quotient.magnitude.multiplyByPowerOf10(shift);
         quotient.sticky = quotient.magnitude.divideLarge(mantissa(b)) != 0;
         quotient.exponent = a.m_exponent - shift - b.m_exponent;

@@ -236,22 +236,23 @@ DispatchQueue DispatchQueue::concurrent(const QString& label, const DispatchQueu
 
 DispatchQueue DispatchQueue::main()
 {
-    static const StatePtr state = [] {
+    // Never destroyed: detached pool threads may still refer to it while the process exits.
+    static const StatePtr* state = new StatePtr([] {
         StatePtr s = makeState(QStringLiteral("main"), 1);
         s->isMain = true;
         return s;
-    }();
-    return DispatchQueue(state);
+    }());
+    return DispatchQueue(*state);
 }
 
 DispatchQueue DispatchQueue::global()
 {
-    static const StatePtr state = [] {
+    static const StatePtr* state = new StatePtr([] {
         StatePtr s = makeState(QStringLiteral("global"), INT_MAX);
         s->isGlobal = true;
         return s;
-    }();
-    return DispatchQueue(state);
+    }());
+    return DispatchQueue(*state);
 }
 
 QString DispatchQueue::label() const

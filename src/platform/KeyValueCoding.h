@@ -63,8 +63,9 @@ public:
     bool validateValueForKeyPath(QVariant& value, const QString& keyPath, Error* error = nullptr);
 
     // Edits of a list-valued key with to-many notices (insertion, removal, replacement at
-    // indexes). Indexes are positions in the resulting list for insertion and in the current
-    // list otherwise; out-of-range or repeated indexes fail with ORVIndexOutOfRangeError.
+    // indexes). values[i] goes with indexes[i]. Indexes are positions in the resulting list for
+    // insertion and in the current list otherwise; out-of-range or repeated indexes fail with
+    // ORVIndexOutOfRangeError and change nothing.
     bool insertValuesAtIndexes(const QVariantList& values, const QList<qsizetype>& indexes, const QString& key,
                                Error* error = nullptr);
     bool removeValuesAtIndexes(const QList<qsizetype>& indexes, const QString& key, Error* error = nullptr);

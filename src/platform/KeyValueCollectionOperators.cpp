@@ -1,5 +1,7 @@
 #include "platform/KeyValueCollectionOperators.h"
 
+#include "platform/Date.h"
+#include "platform/Decimal.h"
 #include "platform/KeyValueCoding.h"
 
 #include <QDebug>
@@ -44,13 +46,46 @@ bool isRealNumber(const QVariant& value)
         || value.typeId() == QMetaType::ULong;
 }
 
+bool isDecimal(const QVariant& value)
+{
+    return value.metaType() == QMetaType::fromType<Decimal>();
+}
+
+// Any number as a decimal; empty for values that are no numbers.
+std::optional<Decimal> asDecimal(const QVariant& value)
+{
+    if (isDecimal(value))
+        return value.value<Decimal>();
+    if (isWholeNumber(value))
+        return Decimal(value.toLongLong());
+    if (isRealNumber(value))
+        return Decimal::fromDouble(value.toDouble());
+    return std::nullopt;
+}
+
+// With a decimal among the values the sum is exact decimal arithmetic, as amounts need.
+Decimal decimalSum(const QVariantList& values, qsizetype* count)
+{
+    Decimal total;
+    for (const QVariant& value : values) {
+        if (const auto number = asDecimal(value)) {
+            total = total + *number;
+            ++*count;
+        }
+    }
+    return total;
+}
+
 // The sum of the numbers among `values` and how many there were.
 QVariant sum(const QVariantList& values, qsizetype* count)
 {
+    *count = 0;
+    if (std::any_of(values.cbegin(), values.cend(), isDecimal))
+        return QVariant::fromValue(decimalSum(values, count));
+
     qint64 whole = 0;
     double real = 0;
     bool useReal = false;
-    *count = 0;
     for (const QVariant& value : values) {
         if (isWholeNumber(value) && !useReal) {
             if (!__builtin_add_overflow(whole, value.toLongLong(), &whole)) {
@@ -74,6 +109,31 @@ QVariant sum(const QVariantList& values, qsizetype* count)
     return useReal ? QVariant(real) : QVariant(whole);
 }
 
+// -1, 0 or 1, or nothing when the two do not compare.
+std::optional<int> compareValues(const QVariant& a, const QVariant& b)
+{
+    if (isDecimal(a) || isDecimal(b)) {
+        const auto left = asDecimal(a);
+        const auto right = asDecimal(b);
+        if (!left || !right)
+            return std::nullopt;
+        return left->compare(*right);
+    }
+    const QMetaType dateType = QMetaType::fromType<Date>();
+    if (a.metaType() == dateType || b.metaType() == dateType) {
+        if (a.metaType() != b.metaType())
+            return std::nullopt;
+        const std::partial_ordering order = a.value<Date>() <=> b.value<Date>();
+        if (order == std::partial_ordering::unordered)
+            return std::nullopt;
+        return order < 0 ? -1 : (order > 0 ? 1 : 0);
+    }
+    const QPartialOrdering order = QVariant::compare(a, b);
+    if (order == QPartialOrdering::Unordered)
+        return std::nullopt;
+    return order == QPartialOrdering::Less ? -1 : (order == QPartialOrdering::Greater ? 1 : 0);
+}
+
 QVariant extreme(const QVariantList& values, bool wantMaximum)
 {
     QVariant best;
@@ -82,8 +142,8 @@ QVariant extreme(const QVariantList& values, bool wantMaximum)
             best = value;
             continue;
         }
-        const QPartialOrdering order = QVariant::compare(value, best);
-        if ((wantMaximum && order == QPartialOrdering::Greater) || (!wantMaximum && order == QPartialOrdering::Less))
+        const std::optional<int> order = compareValues(value, best);
+        if (order && ((wantMaximum && *order > 0) || (!wantMaximum && *order < 0)))
             best = value;
     }
     return best;
@@ -122,6 +182,8 @@ QVariant KeyValueCollectionOperators::apply(const QVariantList& elements, const 
         const QVariant total = sum(values, &count);
         if (count == 0)
             return {};
+        if (isDecimal(total))
+            return QVariant::fromValue(total.value<Decimal>().dividing(Decimal(count)));
         return total.typeId() == QMetaType::LongLong && total.toLongLong() % count == 0
             ? QVariant(total.toLongLong() / count)
             : QVariant(total.toDouble() / double(count));

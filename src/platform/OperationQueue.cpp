@@ -109,14 +109,15 @@ OperationQueue::~OperationQueue() = default;
 
 std::shared_ptr<OperationQueue> OperationQueue::mainQueue()
 {
-    static const std::shared_ptr<OperationQueue> queue = [] {
+    // Never destroyed, like the main dispatch queue it runs on.
+    static const auto* queue = new std::shared_ptr<OperationQueue>([] {
         auto q = std::make_shared<OperationQueue>();
         q->setName(QStringLiteral("main"));
         q->setUnderlyingQueue(DispatchQueue::main());
         q->setMaxConcurrentOperationCount(1);
         return q;
-    }();
-    return queue;
+    }());
+    return *queue;
 }
 
 void OperationQueue::addOperation(const std::shared_ptr<Operation>& operation)

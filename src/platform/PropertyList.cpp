@@ -1,6 +1,8 @@
 #include "platform/PropertyList.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/Date.h"
+#include "platform/Decimal.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -16,6 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace orv {
 
@@ -140,6 +144,144 @@ double referenceSecondsFromDateTime(const QDateTime& dateTime)
 }
 
 // ---------------------------------------------------------------------------------------------
+// libplist reads containers recursively and runs out of stack on a few hundred kilobytes of
+// nested arrays (or loops on a container that holds itself). A binary list's object graph is
+// walked here first, without recursion, and refused when it nests deeper than the limit.
+
+constexpr int kMaximumNesting = 512;
+
+class BinaryPropertyListDepthCheck {
+public:
+    explicit BinaryPropertyListDepthCheck(const QByteArray& bytes) : m_bytes(bytes) {}
+
+    // The longest chain of containers from the top object, found in one pass over the graph.
+    bool check(QString* reason)
+    {
+        if (!readTrailer())
+            return true; // libplist reports the damage
+        enum class State : quint8 { New, Open, Done };
+        std::vector<State> state(size_t(m_objectCount), State::New);
+        std::vector<int> height(size_t(m_objectCount), 1);
+        struct Frame {
+            quint64 object;
+            QList<quint64> children;
+            qsizetype next = 0;
+        };
+        std::vector<Frame> stack;
+        const auto open = [&](quint64 object) {
+            state[size_t(object)] = State::Open;
+            stack.push_back({object, children(object)});
+        };
+        if (m_topObject >= m_objectCount)
+            return true;
+        open(m_topObject);
+        while (!stack.empty()) {
+            if (int(stack.size()) > kMaximumNesting)
+                return fail(QStringLiteral("containers nest deeper than %1 levels").arg(kMaximumNesting), reason);
+            Frame& frame = stack.back();
+            if (frame.next == frame.children.size()) {
+                state[size_t(frame.object)] = State::Done;
+                const int finished = height[size_t(frame.object)];
+                stack.pop_back();
+                if (!stack.empty())
+                    height[size_t(stack.back().object)] = std::max(height[size_t(stack.back().object)], finished + 1);
+                continue;
+            }
+            const quint64 child = frame.children[frame.next++];
+            if (child >= m_objectCount)
+                continue; // libplist reports the damage
+            if (state[size_t(child)] == State::Open)
+                return fail(QStringLiteral("a container holds itself"), reason);
+            if (state[size_t(child)] == State::New) {
+                open(child);
+                continue;
+            }
+            // Done already: a shared container, reached again through another path.
+            if (height[size_t(child)] + int(stack.size()) > kMaximumNesting)
+                return fail(QStringLiteral("containers nest deeper than %1 levels").arg(kMaximumNesting), reason);
+            height[size_t(frame.object)] = std::max(height[size_t(frame.object)], height[size_t(child)] + 1);
+        }
+        return true;
+    }
+
+private:
+    bool readTrailer()
+    {
+        if (m_bytes.size() < 8 + 32)
+            return false;
+        const char* trailer = m_bytes.constData() + m_bytes.size() - 32;
+        m_offsetSize = quint8(trailer[6]);
+        m_referenceSize = quint8(trailer[7]);
+        m_objectCount = qFromBigEndian<quint64>(trailer + 8);
+        m_topObject = qFromBigEndian<quint64>(trailer + 16);
+        m_offsetTable = qFromBigEndian<quint64>(trailer + 24);
+        const quint64 size = quint64(m_bytes.size());
+        return m_offsetSize >= 1 && m_offsetSize <= 8 && m_referenceSize >= 1 && m_referenceSize <= 8
+            && m_objectCount > 0 && m_objectCount <= size && m_offsetTable < size
+            && m_objectCount * m_offsetSize <= size - m_offsetTable;
+    }
+
+    // A big-endian unsigned of `width` bytes at `position`; nothing when it lies outside.
+    std::optional<quint64> readUnsigned(quint64 position, int width) const
+    {
+        if (position + quint64(width) > quint64(m_bytes.size()))
+            return std::nullopt;
+        quint64 value = 0;
+        for (int i = 0; i < width; ++i)
+            value = (value << 8) | quint8(m_bytes[qsizetype(position) + i]);
+        return value;
+    }
+
+    QList<quint64> children(quint64 object) const
+    {
+        const auto offset = readUnsigned(m_offsetTable + object * m_offsetSize, m_offsetSize);
+        if (!offset || *offset >= quint64(m_bytes.size()))
+            return {};
+        const quint8 marker = quint8(m_bytes[qsizetype(*offset)]);
+        const quint8 kind = marker >> 4;
+        if (kind != 0xA && kind != 0xC && kind != 0xD)
+            return {};
+        quint64 count = marker & 0x0F;
+        quint64 position = *offset + 1;
+        if (count == 0x0F) {
+            const auto countMarker = readUnsigned(position, 1);
+            if (!countMarker || (*countMarker >> 4) != 0x1 || (*countMarker & 0x0F) > 3)
+                return {};
+            const int width = 1 << (*countMarker & 0x0F);
+            const auto longCount = readUnsigned(position + 1, width);
+            if (!longCount)
+                return {};
+            count = *longCount;
+            position += 1 + quint64(width);
+        }
+        const quint64 references = kind == 0xD ? count * 2 : count;
+        if (references > quint64(m_bytes.size()))
+            return {};
+        QList<quint64> result;
+        for (quint64 i = 0; i < references; ++i) {
+            const auto reference = readUnsigned(position + i * m_referenceSize, m_referenceSize);
+            if (!reference)
+                return result;
+            result.append(*reference);
+        }
+        return result;
+    }
+
+    static bool fail(const QString& text, QString* reason)
+    {
+        *reason = text;
+        return false;
+    }
+
+    const QByteArray& m_bytes;
+    int m_offsetSize = 0;
+    int m_referenceSize = 0;
+    quint64 m_objectCount = 0;
+    quint64 m_topObject = 0;
+    quint64 m_offsetTable = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
 // libplist's XML reader is forgiving (text where a number belongs reads as 0, a bad date as
 // 1970, a key without a value is dropped). Money depends on these files, so the text is checked
 // strictly first and libplist only reads what passed.
@@ -204,10 +346,14 @@ private:
     bool checkValue()
     {
         const QString name = m_reader.name().toString();
-        if (name == QLatin1String("dict"))
-            return checkDictionary();
-        if (name == QLatin1String("array"))
-            return checkArray();
+        if (name == QLatin1String("dict") || name == QLatin1String("array")) {
+            if (m_depth >= kMaximumNesting)
+                return problem(QStringLiteral("containers nest deeper than %1 levels").arg(kMaximumNesting));
+            ++m_depth;
+            const bool ok = name == QLatin1String("dict") ? checkDictionary() : checkArray();
+            --m_depth;
+            return ok;
+        }
         if (name == QLatin1String("true") || name == QLatin1String("false"))
             return checkEmpty(name);
         if (name == QLatin1String("string"))
@@ -327,6 +473,7 @@ private:
     QXmlStreamReader m_reader;
     QString m_problem;
     bool m_strayText = false;
+    int m_depth = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -429,14 +576,34 @@ QString describeValue(const QVariant& value)
     return QStringLiteral("a value of type %1").arg(QString::fromLatin1(value.typeName()));
 }
 
-plist_t nodeFromVariant(const QVariant& value, QString* problem);
+plist_t nodeFromVariant(const QVariant& value, PropertyListFormat format, QString* problem);
+
+// XML keeps whole seconds; the library would cut a fraction toward 2001, so a date just before
+// 2001 would move forward. Whole seconds are taken toward the past here, as clocks count.
+plist_t dateNode(double secondsSinceReferenceDate, PropertyListFormat format)
+{
+    return newDateNode(format == PropertyListFormat::Xml ? std::floor(secondsSinceReferenceDate)
+                                                         : secondsSinceReferenceDate);
+}
+
+// A decimal is written as a real, as the platform writes its decimal numbers, but only when the
+// real reads back as the very same decimal; an amount is never rounded on its way to a file.
+plist_t decimalNode(const Decimal& value, QString* problem)
+{
+    const double real = value.toDouble();
+    if (!value.isNaN() && Decimal::fromDouble(real) != value) {
+        *problem = QStringLiteral("the decimal %1 has more digits than a real keeps").arg(value.toString());
+        return nullptr;
+    }
+    return plist_new_real(real);
+}
 
 template <typename Map>
-plist_t dictionaryNode(const Map& map, QString* problem)
+plist_t dictionaryNode(const Map& map, PropertyListFormat format, QString* problem)
 {
     NodePtr dict(plist_new_dict());
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        plist_t child = nodeFromVariant(it.value(), problem);
+        plist_t child = nodeFromVariant(it.value(), format, problem);
         if (!child) {
             *problem = QStringLiteral("%1 under the key \"%2\"").arg(*problem, it.key());
             return nullptr;
@@ -446,11 +613,11 @@ plist_t dictionaryNode(const Map& map, QString* problem)
     return dict.release();
 }
 
-plist_t arrayNode(const QVariantList& list, QString* problem)
+plist_t arrayNode(const QVariantList& list, PropertyListFormat format, QString* problem)
 {
     NodePtr array(plist_new_array());
     for (qsizetype index = 0; index < list.size(); ++index) {
-        plist_t child = nodeFromVariant(list.at(index), problem);
+        plist_t child = nodeFromVariant(list.at(index), format, problem);
         if (!child) {
             *problem = QStringLiteral("%1 at index %2").arg(*problem).arg(index);
             return nullptr;
@@ -460,16 +627,16 @@ plist_t arrayNode(const QVariantList& list, QString* problem)
     return array.release();
 }
 
-plist_t nodeFromVariant(const QVariant& value, QString* problem)
+plist_t nodeFromVariant(const QVariant& value, PropertyListFormat format, QString* problem)
 {
     switch (value.typeId()) {
     case QMetaType::QVariantMap:
-        return dictionaryNode(value.toMap(), problem);
+        return dictionaryNode(value.toMap(), format, problem);
     case QMetaType::QVariantHash:
-        return dictionaryNode(value.toHash(), problem);
+        return dictionaryNode(value.toHash(), format, problem);
     case QMetaType::QVariantList:
     case QMetaType::QStringList:
-        return arrayNode(value.toList(), problem);
+        return arrayNode(value.toList(), format, problem);
     case QMetaType::QString:
         return plist_new_string(value.toString().toUtf8().constData());
     case QMetaType::QByteArray: {
@@ -480,7 +647,7 @@ plist_t nodeFromVariant(const QVariant& value, QString* problem)
         const QDateTime dateTime = value.toDateTime();
         if (!dateTime.isValid())
             break;
-        return newDateNode(referenceSecondsFromDateTime(dateTime));
+        return dateNode(referenceSecondsFromDateTime(dateTime), format);
     }
     case QMetaType::Bool:
         return plist_new_bool(value.toBool() ? 1 : 0);
@@ -502,6 +669,10 @@ plist_t nodeFromVariant(const QVariant& value, QString* problem)
     default:
         if (value.metaType() == QMetaType::fromType<PropertyListUid>())
             return plist_new_uid(value.value<PropertyListUid>().value);
+        if (value.metaType() == QMetaType::fromType<Date>())
+            return dateNode(value.value<Date>().timeIntervalSinceReferenceDate(), format);
+        if (value.metaType() == QMetaType::fromType<Decimal>())
+            return decimalNode(value.value<Decimal>(), problem);
         break;
     }
     *problem = describeValue(value);
@@ -517,12 +688,12 @@ QVariant PropertyList::fromData(const QByteArray& bytes, PropertyListFormat* for
         return {};
     }
     const bool binary = plist_is_binary(bytes.constData(), uint32_t(bytes.size())) != 0;
-    if (!binary) {
-        QString reason;
-        if (!XmlPropertyListChecker(bytes).check(&reason)) {
-            setError(error, corruptError(reason));
-            return {};
-        }
+    QString reason;
+    const bool checked = binary ? BinaryPropertyListDepthCheck(bytes).check(&reason)
+                                : XmlPropertyListChecker(bytes).check(&reason);
+    if (!checked) {
+        setError(error, corruptError(reason));
+        return {};
     }
     plist_t root = nullptr;
     if (binary)
@@ -564,7 +735,7 @@ QVariant PropertyList::fromFile(const QString& path, PropertyListFormat* format,
 QByteArray PropertyList::toData(const QVariant& value, PropertyListFormat format, Error* error)
 {
     QString problem;
-    NodePtr root(nodeFromVariant(value, &problem));
+    NodePtr root(nodeFromVariant(value, format, &problem));
     if (!root) {
         setError(error, invalidValueError(problem));
         return {};
@@ -598,7 +769,7 @@ bool PropertyList::writeToFile(const QVariant& value, const QString& path, Prope
 bool PropertyList::isValidPropertyList(const QVariant& value)
 {
     QString problem;
-    NodePtr root(nodeFromVariant(value, &problem));
+    NodePtr root(nodeFromVariant(value, PropertyListFormat::Binary, &problem));
     return root != nullptr;
 }
 

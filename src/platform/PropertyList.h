@@ -6,9 +6,11 @@
 //   array   <-> QVariantList (QStringList is written too)
 //   string  <-> QString
 //   data    <-> QByteArray
-//   date    <-> QDateTime in UTC (millisecond precision; any QDateTime is written)
+//   date    <-> QDateTime in UTC, to the millisecond, as dates travel elsewhere in QVariants
+//               (a QDateTime or an orv::Date is written; orv::Date keeps its exact seconds)
 //   integer <-> qint64; values above the signed 64-bit range read and write as quint64
-//   real    <-> double (float is written too)
+//   real    <-> double (float is written too); an orv::Decimal is written as a real when the
+//               real reads back as the same decimal (Decimal::fromDouble), and refused otherwise
 //   boolean <-> bool
 //   uid     <-> orv::PropertyListUid (only keyed archives use it)
 // Every other value, and nil (an invalid QVariant), cannot be written: the write fails with

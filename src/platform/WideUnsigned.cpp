@@ -124,15 +124,36 @@ bool WideUnsigned::multiplyByPowerOf10(int n)
     return n == 0 || multiplySmall(powerOf10(n).m_words[0]);
 }
 
+namespace {
+// One step of long division: (high:low) / divisor with high < divisor, so the quotient fits 64 bits.
+inline quint64 divideStep(quint64 high, quint64 low, quint64 divisor, quint64& remainder)
+{
+#if defined(__x86_64__)
+    quint64 quotient;
+    __asm__("divq %4" : "=a"(quotient), "=d"(remainder) : "a"(low), "d"(high), "rm"(divisor));
+    return quotient;
+#else
+    const UInt128 dividend = (UInt128(high) << 64) | low;
+    remainder = quint64(dividend % divisor);
+    return quint64(dividend / divisor);
+#endif
+}
+} // namespace
+
 quint64 WideUnsigned::divideSmall(quint64 divisor)
 {
-    UInt128 remainder = 0;
+    quint64 remainder = 0;
     for (int i = 3; i >= 0; --i) {
-        const UInt128 current = (remainder << 64) | m_words[i];
-        m_words[i] = quint64(current / divisor);
-        remainder = current % divisor;
+        if (remainder == 0) {
+            if (m_words[i] == 0)
+                continue;
+            remainder = m_words[i] % divisor;
+            m_words[i] /= divisor;
+        } else {
+            m_words[i] = divideStep(remainder, m_words[i], divisor, remainder);
+        }
     }
-    return quint64(remainder);
+    return remainder;
 }
 
 UInt128 WideUnsigned::divideLarge(UInt128 divisor)

@@ -21,6 +21,7 @@ public:
 
     bool isZero() const { return (m_words[0] | m_words[1] | m_words[2] | m_words[3]) == 0; }
     bool fits128() const { return m_words[2] == 0 && m_words[3] == 0; }
+    bool fits64() const { return (m_words[1] | m_words[2] | m_words[3]) == 0; }
     UInt128 low128() const { return (UInt128(m_words[1]) << 64) | m_words[0]; }
     bool isOdd() const { return m_words[0] & 1; }
 

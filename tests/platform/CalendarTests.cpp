@@ -10,7 +10,7 @@
 using namespace orv;
 
 namespace orv {
-void PrintTo(const Date& date, std::ostream* out)
+static void PrintTo(const Date& date, std::ostream* out)
 {
     *out << date.toQDateTime().toString(Qt::ISODateWithMs).toStdString();
 }
@@ -133,6 +133,30 @@ TEST(Calendar, DaysAcrossDaylightSavingChangesKeepTheWallClock)
     EXPECT_EQ(cal.rangeOfUnit(CalendarUnitHour, secondHalfPastOne)->start, secondHalfPastOne.addingTimeInterval(-1800));
 }
 
+TEST(Calendar, ADayWhoseMidnightIsSkippedStartsAtItsFirstInstant)
+{
+    // In São Paulo daylight saving time began at midnight on 4 November 2018: the day began at 01:00.
+    const Calendar saoPaulo(QStringLiteral("America/Sao_Paulo"), QStringLiteral("pt_BR"));
+    DateComponents noon;
+    noon.year = 2018;
+    noon.month = 11;
+    noon.day = 4;
+    noon.hour = 12;
+    const Date date = *saoPaulo.dateFromComponents(noon);
+    const auto day = saoPaulo.rangeOfUnit(CalendarUnitDay, date);
+    ASSERT_TRUE(day.has_value());
+    EXPECT_EQ(saoPaulo.component(CalendarUnitHour, day->start), 1);
+    EXPECT_EQ(saoPaulo.component(CalendarUnitDay, day->start), 4);
+    EXPECT_EQ(day->duration, 23 * 3600.0);
+    EXPECT_EQ(saoPaulo.rangeOfUnit(CalendarUnitMonth, date)->start, *saoPaulo.dateFromComponents([] {
+        DateComponents first;
+        first.year = 2018;
+        first.month = 11;
+        first.day = 1;
+        return first;
+    }()));
+}
+
 TEST(Calendar, DifferencesAreWholeAndTruncatedTowardZero)
 {
     const Calendar& cal = newYork();
@@ -246,6 +270,9 @@ TEST(Calendar, FindsTheNextMatchingDate)
         {pattern({{CalendarUnitWeekday, 6}, {CalendarUnitWeekdayOrdinal, 2}}), at(2024, 5, 1), false, at(2024, 5, 10)},
         {pattern({{CalendarUnitYear, 2020}}), at(2024, 5, 1), false, std::nullopt},
         {pattern({{CalendarUnitYear, 2020}}), at(2024, 5, 1), true, at(2020, 12, 31)},
+        {pattern({{CalendarUnitMonth, 2}, {CalendarUnitDay, 29}}), at(2024, 3, 1), true, at(2024, 2, 29)},
+        {pattern({{CalendarUnitMonth, 2}, {CalendarUnitDay, 30}}), at(2024, 3, 1), false, std::nullopt},
+        {pattern({{CalendarUnitMonth, 12}, {CalendarUnitDay, 31}}), at(2024, 3, 1), true, at(2023, 12, 31)},
     };
     for (const auto& c : cases)
         EXPECT_EQ(cal.nextDate(c.after, c.pattern, c.backwards), c.expected) << c.after.timeIntervalSinceReferenceDate();

@@ -12,7 +12,7 @@
 using namespace orv;
 
 namespace orv {
-void PrintTo(const Decimal& value, std::ostream* out)
+static void PrintTo(const Decimal& value, std::ostream* out)
 {
     *out << value.toString().toStdString();
 }
@@ -386,6 +386,58 @@ TEST(Decimal, AgreesWithIntegerArithmeticOnManyOperands)
                 --floorQuotient;
             EXPECT_EQ((Decimal(a) / Decimal(b)).rounded(0, RoundingMode::Down).toString(), toText(floorQuotient))
                 << a << " " << b;
+        }
+    }
+}
+
+TEST(Decimal, AgreesWithScaledIntegersOnFractions)
+{
+    // Amounts with up to six fraction digits, summed and multiplied exactly in 128-bit integers
+    // scaled to a common exponent; rounding to cents checked against integer half-to-even.
+    __extension__ typedef __int128 Int128;
+    quint64 state = 0xD1B54A32D192ED03ULL;
+    const auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    const auto text = [](Int128 scaled, int fractionDigits) {
+        const bool negative = scaled < 0;
+        unsigned __int128 magnitude = negative ? 0 - (unsigned __int128)scaled : (unsigned __int128)scaled;
+        std::string digits;
+        do {
+            digits.insert(digits.begin(), char('0' + int(magnitude % 10)));
+            magnitude /= 10;
+        } while (magnitude != 0);
+        while (int(digits.size()) <= fractionDigits)
+            digits.insert(digits.begin(), '0');
+        digits.insert(digits.end() - fractionDigits, '.');
+        return Decimal::fromString(QString::fromStdString((negative ? "-" : "") + digits));
+    };
+    Int128 powers[13] = {1};
+    for (int i = 1; i < 13; ++i)
+        powers[i] = powers[i - 1] * 10;
+    for (int i = 0; i < 3000; ++i) {
+        const int ea = int(next() % 7), eb = int(next() % 7);
+        const Int128 ma = Int128(qint64(next()) >> (next() % 40 + 20));
+        const Int128 mb = Int128(qint64(next()) >> (next() % 40 + 20));
+        const Decimal a = text(ma, ea), b = text(mb, eb);
+        const int common = std::max(ea, eb);
+        const Int128 sa = ma * powers[common - ea], sb = mb * powers[common - eb];
+        EXPECT_EQ(a + b, text(sa + sb, common)) << a.toString().toStdString() << " + " << b.toString().toStdString();
+        EXPECT_EQ(a - b, text(sa - sb, common)) << a.toString().toStdString() << " - " << b.toString().toStdString();
+        EXPECT_EQ(a * b, text(ma * mb, ea + eb)) << a.toString().toStdString() << " * " << b.toString().toStdString();
+
+        // Half to even at two fraction digits.
+        if (ea > 2) {
+            const Int128 unit = powers[ea - 2];
+            Int128 quotient = ma / unit;
+            const Int128 remainder = ma % unit;
+            const Int128 twice = 2 * (remainder < 0 ? -remainder : remainder);
+            if (twice > unit || (twice == unit && (quotient & 1)))
+                quotient += ma < 0 ? -1 : 1;
+            EXPECT_EQ(a.rounded(2, RoundingMode::Bankers), text(quotient, 2)) << a.toString().toStdString();
         }
     }
 }

@@ -422,18 +422,67 @@ TEST(DispatchQueue, TargetCycleIsRefused)
 TEST(DispatchQueue, ManyBlockedBlocksDoNotStarveThePool)
 {
     // Blocks that wait for each other (as operations waiting on semaphores do) all get a thread.
-    const int count = 40;
-    ASSERT_LE(count, orv::DispatchWorkerPool::shared().maximumThreadCount());
+    // The second, larger round starts while the first round's threads are idle: the pool must
+    // still grow past them.
     DispatchQueue queue = DispatchQueue::concurrent(QStringLiteral("test.starve"));
-    QSemaphore arrived, leave, done;
-    for (int i = 0; i < count; ++i) {
-        queue.async([&] {
-            arrived.release();
-            if (leave.tryAcquire(1, WaitMs))
-                done.release();
-        });
+    for (const int count : {20, 40}) {
+        ASSERT_LE(count, orv::DispatchWorkerPool::shared().maximumThreadCount());
+        QSemaphore arrived, leave, done;
+        for (int i = 0; i < count; ++i) {
+            queue.async([&] {
+                arrived.release();
+                if (leave.tryAcquire(1, WaitMs))
+                    done.release();
+            });
+        }
+        ASSERT_TRUE(arrived.tryAcquire(count, WaitMs)) << count;
+        leave.release(count);
+        EXPECT_TRUE(done.tryAcquire(count, WaitMs)) << count;
     }
-    ASSERT_TRUE(arrived.tryAcquire(count, WaitMs));
-    leave.release(count);
-    EXPECT_TRUE(done.tryAcquire(count, WaitMs));
+}
+
+TEST(DispatchQueue, LaneShutdownBarriersWaitForRunningWorkOnBothLanes)
+{
+    // The engine's close: a barrier on the serial input lane suspends it and queues a barrier on
+    // the concurrent internal queue, which runs after every running calculation and input block.
+    DispatchQueue input = DispatchQueue::serial(QStringLiteral("test.close.input"));
+    DispatchQueue inputQueue = DispatchQueue::serial(QStringLiteral("test.close.input.queue"), input);
+    DispatchQueue internal = DispatchQueue::concurrent(QStringLiteral("test.close.internal"));
+    DispatchQueue calculation = DispatchQueue::concurrent(QStringLiteral("test.close.calculation"), internal);
+    EventLog log;
+    QSemaphore started, release, closed;
+
+    inputQueue.async([&] {
+        started.release();
+        release.acquire();
+        log.add(QStringLiteral("input end"));
+    });
+    calculation.async([&] {
+        started.release();
+        release.acquire();
+        log.add(QStringLiteral("calculation end"));
+    });
+    ASSERT_TRUE(started.tryAcquire(2, WaitMs));
+
+    input.asyncBarrier([&] {
+        input.suspend();
+        log.add(QStringLiteral("input lane closed"));
+        internal.asyncBarrier([&] {
+            internal.suspend();
+            log.add(QStringLiteral("internal closed"));
+            input.resume();
+            internal.resume();
+            closed.release();
+        });
+    });
+    release.release(2);
+    ASSERT_TRUE(closed.tryAcquire(1, WaitMs));
+
+    const QStringList events = log.events();
+    ASSERT_EQ(events.size(), 4);
+    EXPECT_LT(events.indexOf(QStringLiteral("input end")), events.indexOf(QStringLiteral("input lane closed")));
+    EXPECT_LT(events.indexOf(QStringLiteral("calculation end")), events.indexOf(QStringLiteral("internal closed")));
+    EXPECT_EQ(events.last(), QStringLiteral("internal closed"));
+    EXPECT_FALSE(input.isSuspended());
+    EXPECT_FALSE(internal.isSuspended());
 }

@@ -1,3 +1,5 @@
+#include "platform/Date.h"
+#include "platform/Decimal.h"
 #include "platform/KeyValueCoding.h"
 
 #include <gtest/gtest.h>
@@ -148,4 +150,18 @@ TEST(KeyValueCoding, SettingAndValidatingThroughKeyPaths)
     value = QStringLiteral("   ");
     EXPECT_FALSE(bob->validateValueForKeyPath(value, QStringLiteral("partner.name"), &error));
     EXPECT_EQ(error.localizedDescription(), QStringLiteral("A name is needed."));
+}
+
+TEST(KeyValueCoding, CollectionOperatorsKeepDecimalsExactAndCompareDates)
+{
+    const auto decimal = [](const char16_t* text) { return QVariant::fromValue(Decimal::fromString(text)); };
+    const QVariantList amounts{decimal(u"0.1"), decimal(u"0.2"), qint64(1), QVariant(), decimal(u"-0.05")};
+    EXPECT_EQ(valueForKeyPath(amounts, QStringLiteral("@sum")).value<Decimal>(), Decimal::fromString(u"1.25"));
+    EXPECT_EQ(valueForKeyPath(amounts, QStringLiteral("@avg")).value<Decimal>(), Decimal::fromString(u"0.3125"));
+    EXPECT_EQ(valueForKeyPath(amounts, QStringLiteral("@max")), QVariant(qint64(1)));
+    EXPECT_EQ(valueForKeyPath(amounts, QStringLiteral("@min")).value<Decimal>(), Decimal::fromString(u"-0.05"));
+
+    const QVariantList dates{QVariant::fromValue(Date(10)), QVariant::fromValue(Date(-5)), QVariant::fromValue(Date(7))};
+    EXPECT_EQ(valueForKeyPath(dates, QStringLiteral("@max")).value<Date>(), Date(10));
+    EXPECT_EQ(valueForKeyPath(dates, QStringLiteral("@min")).value<Date>(), Date(-5));
 }

@@ -1,3 +1,5 @@
+#include "platform/Date.h"
+#include "platform/Decimal.h"
 #include "platform/PropertyList.h"
 
 #include "support/TestPaths.h"
@@ -251,4 +253,67 @@ TEST(PropertyList, FileReadsAndWrites)
     EXPECT_FALSE(PropertyList::fromFile(corrupt.fileName(), nullptr, &error).isValid());
     EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSPropertyListReadCorruptError));
     EXPECT_EQ(error.userInfo().value(NSFilePathErrorKey).toString(), corrupt.fileName());
+}
+
+TEST(PropertyList, DecimalsAreWrittenAsRealsOnlyWhenExact)
+{
+    const Decimal amount = Decimal::fromString(u"-1234567.89");
+    for (const PropertyListFormat format : {PropertyListFormat::Xml, PropertyListFormat::Binary}) {
+        const QVariant back = roundTrip(QVariant::fromValue(amount), format);
+        EXPECT_EQ(back.typeId(), QMetaType::Double);
+        EXPECT_EQ(Decimal::fromDouble(back.toDouble()), amount);
+    }
+    Error error;
+    const Decimal tooLong = Decimal::fromString(u"12345678901234567890.12");
+    EXPECT_TRUE(PropertyList::toData(QVariantMap{{QStringLiteral("amount"), QVariant::fromValue(tooLong)}},
+                                     PropertyListFormat::Xml, &error)
+                    .isEmpty());
+    EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSPropertyListWriteInvalidError));
+    EXPECT_TRUE(error.localizedDescription().contains(QLatin1String("12345678901234567890.12")));
+}
+
+TEST(PropertyList, DatesAreWrittenFromEitherDateType)
+{
+    const QVariantList written{QVariant::fromValue(Date(-0.75)), QVariant::fromValue(Date(-3e9)),
+                               referencePlus(1500)};
+    const QVariantList expected{referencePlus(-750), referencePlus(-3000000000000LL), referencePlus(1500)};
+    EXPECT_EQ(roundTrip(written, PropertyListFormat::Binary), QVariant(expected));
+}
+
+TEST(PropertyList, DeepNestingAndSelfContainingListsAreRefused)
+{
+    const auto nested = [](int depth) {
+        QVariant value = QVariantList();
+        for (int i = 1; i < depth; ++i)
+            value = QVariantList{value};
+        return value;
+    };
+    for (const PropertyListFormat format : {PropertyListFormat::Xml, PropertyListFormat::Binary}) {
+        EXPECT_EQ(roundTrip(nested(500), format), nested(500));
+        Error error;
+        const QByteArray tooDeep = PropertyList::toData(nested(5000), format);
+        EXPECT_FALSE(PropertyList::fromData(tooDeep, nullptr, &error).isValid());
+        EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSPropertyListReadCorruptError));
+        EXPECT_TRUE(error.localizedDescription().contains(QLatin1String("deeper")));
+    }
+
+    // One array whose only element is itself: header, array, offset table, trailer.
+    QByteArray loop("bplist00\xA1\x00\x08", 11);
+    QByteArray trailer(32, '\0');
+    trailer[6] = 1;
+    trailer[7] = 1;
+    trailer[15] = 1;  // one object
+    trailer[31] = 10; // offset table at byte 10
+    loop.append(trailer);
+    Error error;
+    EXPECT_FALSE(PropertyList::fromData(loop, nullptr, &error).isValid());
+    EXPECT_TRUE(error.localizedDescription().contains(QLatin1String("holds itself")));
+}
+
+TEST(PropertyList, XmlDatesKeepTheSecondTheyFallIn)
+{
+    // XML has no fractions: 23:59:59.250 stays in 23:59:59, also on the far side of 2001.
+    const QVariantList written{referencePlus(-750), referencePlus(1750), referencePlus(-100250)};
+    const QVariantList expected{referencePlus(-1000), referencePlus(1000), referencePlus(-101000)};
+    EXPECT_EQ(roundTrip(written, PropertyListFormat::Xml), QVariant(expected));
 }

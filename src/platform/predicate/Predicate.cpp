@@ -320,8 +320,13 @@ QString Predicate::predicateFormat() const
     case PredicateType::Or:
         return m_node->subpredicates.isEmpty() ? QStringLiteral("FALSEPREDICATE")
                                                : compoundFormat(m_node->subpredicates, QStringLiteral(" OR "));
-    case PredicateType::Not:
-        return QStringLiteral("NOT (") + m_node->subpredicates.first().predicateFormat() + QLatin1Char(')');
+    case PredicateType::Not: {
+        // Parentheses only around compounds, so that writing never nests deeper than parsing did.
+        const Predicate& inner = m_node->subpredicates.first();
+        const bool isCompound = inner.predicateType() == PredicateType::And || inner.predicateType() == PredicateType::Or;
+        return isCompound ? QStringLiteral("NOT (") + inner.predicateFormat() + QLatin1Char(')')
+                          : QStringLiteral("NOT ") + inner.predicateFormat();
+    }
     }
     return {};
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Evaluates predicates and expressions in memory against values with key-value access.
 //
-// Nil follows the platform: nil equals nil (an absent value matches "== nil"), every ordering
+// Nil: nil equals nil (an absent value matches "== nil"), every ordering
 // and string test with a nil side is false, a key path stops at nil. Variables come from the
 // substitution values and from the SUBQUERY that binds them.
 

@@ -1,5 +1,6 @@
 #include "platform/predicate/PredicateFormatting.h"
 
+#include "platform/Date.h"
 #include "platform/predicate/PredicateValues.h"
 
 #include <QDateTime>
@@ -61,8 +62,8 @@ QString formatConstant(const QVariant& value)
             parts.append(formatConstant(element));
         return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
     }
-    if (value.metaType() == QMetaType::fromType<QDateTime>())
-        return QStringLiteral("<date %1>").arg(value.toDateTime().toString(Qt::ISODateWithMs));
+    if (const auto seconds = secondsSinceReferenceDate(value))
+        return QStringLiteral("<date %1>").arg(Date(*seconds).toQDateTime().toString(Qt::ISODateWithMs));
     return QStringLiteral("<%1>").arg(QString::fromLatin1(value.metaType().name()));
 }
 

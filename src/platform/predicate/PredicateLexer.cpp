@@ -48,8 +48,9 @@ std::optional<PredicateToken> PredicateLexer::next(QString* message, qsizetype* 
     if (c == QLatin1Char('%'))
         return argument(message);
     if (c == QLatin1Char('$') || c == QLatin1Char('#')) {
-        const QString name = identifierAt(m_index + 1);
-        if (name.isEmpty() || name.startsWith(QLatin1Char('@'))) {
+        const QChar first = at(m_index + 1);
+        const QString name = isIdentifierStart(first) && first != QLatin1Char('@') ? identifierAt(m_index + 1) : QString();
+        if (name.isEmpty()) {
             *message = QStringLiteral("a name must follow \"%1\"").arg(c);
             return std::nullopt;
         }

@@ -132,23 +132,37 @@ QVariant applyCollectionOperator(const QString& name, const QVariantList& values
         return best;
     }
     if (name == QLatin1String("@sum") || name == QLatin1String("@avg")) {
-        qlonglong integerSum = 0;
-        double realSum = 0;
+        // Decimals add exactly; with none among the values, integers add as integers and
+        // doubles as doubles.
+        bool anyDecimal = false;
         bool anyReal = false;
-        qsizetype count = 0;
+        QList<QVariant> numbers;
         for (const QVariant& value : values) {
             if (!isNumericValue(value))
                 continue;
-            ++count;
-            const QMetaType type = value.metaType();
-            if (type == QMetaType::fromType<double>() || type == QMetaType::fromType<float>())
-                anyReal = true;
-            integerSum += value.toLongLong();
-            realSum += value.toDouble();
+            numbers.append(value);
+            anyDecimal = anyDecimal || value.metaType() == QMetaType::fromType<Decimal>();
+            anyReal = anyReal || value.metaType() == QMetaType::fromType<double>() || value.metaType() == QMetaType::fromType<float>();
         }
-        if (name == QLatin1String("@avg"))
-            return count == 0 ? QVariant() : QVariant(realSum / double(count));
-        return anyReal ? QVariant(realSum) : QVariant(integerSum);
+        const bool average = name == QLatin1String("@avg");
+        if (average && numbers.isEmpty())
+            return {};
+        if (anyDecimal) {
+            Decimal sum;
+            for (const QVariant& number : numbers)
+                sum = sum + decimalValue(number).value_or(Decimal::notANumber());
+            return QVariant::fromValue(average ? sum / Decimal(numbers.size()) : sum);
+        }
+        if (anyReal || average) {
+            double sum = 0;
+            for (const QVariant& number : numbers)
+                sum += number.toDouble();
+            return average ? sum / double(numbers.size()) : sum;
+        }
+        qlonglong sum = 0;
+        for (const QVariant& number : numbers)
+            sum += number.toLongLong();
+        return sum;
     }
     return {};
 }

@@ -1,11 +1,8 @@
 #include "platform/predicate/PredicateSqlCompiler.h"
 
-#include "platform/predicate/DecimalText.h"
 #include "platform/predicate/PredicateEvaluator.h"
 #include "platform/predicate/PredicateValues.h"
 #include "platform/predicate/StringFolding.h"
-
-#include <QDateTime>
 
 #include <deque>
 
@@ -13,8 +10,9 @@ namespace orv {
 
 namespace {
 
-// Seconds between 1970-01-01 and 2001-01-01, the reference date of stored dates.
-constexpr double kReferenceDateOffset = 978307200.0;
+// Nesting that SQLite's parser accepts with room to spare (its stack ends near 100 levels);
+// deeper predicates are answered in memory instead.
+constexpr int kMaximumSqlNesting = 30;
 
 QString quoted(const QString& identifier)
 {
@@ -158,6 +156,7 @@ private:
     bool m_failed = false;
     Error m_failure;
     std::deque<Scope> m_scopes;
+    int m_nesting = 0;
     Scope* m_root = nullptr;
     QHash<QString, Scope*> m_variables;
     QVariantList m_bindings;
@@ -267,8 +266,24 @@ std::optional<CompiledPredicate> Compilation::run(const Predicate& predicate, co
     return result;
 }
 
+class NestingGuard {
+public:
+    NestingGuard(int& nesting, int levels) : m_nesting(nesting), m_levels(levels) { m_nesting += levels; }
+    ~NestingGuard() { m_nesting -= m_levels; }
+    NestingGuard(const NestingGuard&) = delete;
+    NestingGuard& operator=(const NestingGuard&) = delete;
+    bool tooDeep() const { return m_nesting > kMaximumSqlNesting; }
+
+private:
+    int& m_nesting;
+    int m_levels;
+};
+
 Fragment Compilation::compile(const Predicate& predicate)
 {
+    const NestingGuard guard(m_nesting, 1);
+    if (guard.tooDeep())
+        return Fragment::unsupported();
     switch (predicate.predicateType()) {
     case PredicateType::True:
         return Fragment::ok(QStringLiteral("1"));
@@ -372,35 +387,34 @@ std::optional<QVariant> Compilation::bindable(const QVariant& constant, SqlColum
     switch (kind) {
     case SqlColumnKind::Integer:
     case SqlColumnKind::Boolean:
-    case SqlColumnKind::Real:
-        if (!isNumericValue(constant))
+    case SqlColumnKind::Real: {
+        const auto number = decimalValue(constant);
+        if (!number || number->isNaN())
             return std::nullopt;
-        if (kind == SqlColumnKind::Real || constant.metaType() == QMetaType::fromType<double>()
-            || constant.metaType() == QMetaType::fromType<float>())
-            return constant.toDouble();
-        if (constant.metaType() == QMetaType::fromType<qulonglong>() || constant.metaType() == QMetaType::fromType<ulong>()
-            || constant.metaType() == QMetaType::fromType<uint>()) {
-            const qulonglong value = constant.toULongLong();
-            return value > qulonglong(std::numeric_limits<qlonglong>::max()) ? QVariant(double(value)) : QVariant(qlonglong(value));
-        }
-        return constant.toLongLong();
-    case SqlColumnKind::Decimal:
-        if (!isNumericValue(constant))
+        const auto integer = number->toInt64();
+        if (kind != SqlColumnKind::Real && integer && Decimal(*integer) == *number)
+            return qlonglong(*integer);
+        return number->toDouble();
+    }
+    case SqlColumnKind::Decimal: {
+        const auto number = decimalValue(constant);
+        if (!number || number->isNaN())
             return std::nullopt;
-        if (const auto text = canonicalDecimalText(stringValueOf(constant)))
-            return *text;
-        return std::nullopt;
+        return number->toString();
+    }
     case SqlColumnKind::Text:
         if (!isStringValue(constant))
             return std::nullopt;
         return foldedString(constant.toString(), options);
     case SqlColumnKind::Date:
-        if (constant.metaType() != QMetaType::fromType<QDateTime>())
-            return std::nullopt;
-        return double(constant.toDateTime().toMSecsSinceEpoch()) / 1000.0 - kReferenceDateOffset;
+        if (const auto seconds = secondsSinceReferenceDate(constant))
+            return *seconds;
+        return std::nullopt;
     case SqlColumnKind::ObjectReference:
         if (const auto key = m_schema.primaryKeyOfObject(constant))
             return *key;
+        return std::nullopt;
+    case SqlColumnKind::Opaque:
         return std::nullopt;
     }
     return std::nullopt;
@@ -413,6 +427,10 @@ Fragment Compilation::atom(const Operand& operand, PredicateOperatorType type, u
     const QString value = folding ? QStringLiteral("orv_fold(%1, %2)").arg(operand.sql).arg(folding) : operand.sql;
     const QString never = QStringLiteral("0");
 
+    const bool nilTest = !constant.isValid()
+        && (type == PredicateOperatorType::EqualTo || type == PredicateOperatorType::NotEqualTo);
+    if (kind == SqlColumnKind::Opaque && !nilTest)
+        return Fragment::unsupported();
     switch (type) {
     case PredicateOperatorType::EqualTo:
     case PredicateOperatorType::NotEqualTo: {
@@ -581,8 +599,9 @@ Operand Compilation::stringValueOperand(const QString& sql, SqlColumnKind kind)
 {
     switch (kind) {
     case SqlColumnKind::Text:
-    case SqlColumnKind::Decimal: // stored in its canonical text, which is its stringValue
         return {Status::Ok, sql, SqlColumnKind::Text, {}};
+    case SqlColumnKind::Decimal:
+        return {Status::Ok, QStringLiteral("orv_decimal_string(%1)").arg(sql), SqlColumnKind::Text, {}};
     case SqlColumnKind::Integer:
     case SqlColumnKind::Real:
     case SqlColumnKind::Boolean:
@@ -633,6 +652,9 @@ bool Compilation::openToMany(const Position& position, const SqlKeyMapping& mapp
 
 Operand Compilation::countOperand(const Position& position, const SqlKeyMapping& mapping, const Expression* subquery)
 {
+    const NestingGuard guard(m_nesting, 3);
+    if (guard.tooDeep())
+        return Operand::unsupported();
     Scope* sub = nullptr;
     QString where;
     if (!openToMany(position, mapping, &sub, &where))
@@ -668,6 +690,9 @@ Fragment Compilation::quantified(ComparisonPredicateModifier modifier, Position 
             return Fragment::failed();
         const bool last = i == keys.size() - 1;
         if (mapping->kind == SqlKeyMapping::Kind::ToMany) {
+            const NestingGuard guard(m_nesting, 3);
+            if (guard.tooDeep())
+                return Fragment::unsupported();
             Scope* sub = nullptr;
             QString where;
             if (!openToMany(position, *mapping, &sub, &where))

@@ -60,6 +60,14 @@ void decimalCompare(sqlite3_context* context, int count, sqlite3_value** values)
     sqlite3_result_int(context, *order);
 }
 
+void decimalString(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    if (anyNull(count, values))
+        return sqlite3_result_null(context);
+    const QString text = textArgument(values[0]);
+    resultText(context, canonicalDecimalText(text).value_or(text));
+}
+
 void stringValue(sqlite3_context* context, int count, sqlite3_value** values)
 {
     switch (sqlite3_value_type(values[0])) {
@@ -87,6 +95,7 @@ bool registerPredicateSqlFunctions(sqlite3* database, Error* error)
         {"orv_string_op", 4, stringOperator},
         {"orv_decimal_compare", 2, decimalCompare},
         {"orv_string_value", 1, stringValue},
+        {"orv_decimal_string", 1, decimalString},
     };
     for (const Function& f : functions) {
         const int rc = sqlite3_create_function_v2(database, f.name, f.arguments, SQLITE_UTF16 | SQLITE_DETERMINISTIC,

@@ -15,11 +15,13 @@ namespace orv {
 enum class SqlColumnKind {
     Integer,          // 64-bit integers
     Real,             // doubles
-    Decimal,          // canonical decimal text (DecimalText.h)
+    Decimal,          // decimal text, either canonical (DecimalText.h) or in a column whose collation
+                      // compares numerically, so that = is numeric equality
     Text,
     Boolean,          // 0 or 1
     Date,             // seconds since 2001-01-01T00:00:00Z as a double
     ObjectReference,  // a primary key
+    Opaque,           // binary or transformed values: only nil tests compile, the rest is left for memory
 };
 
 struct SqlEntityMapping {

@@ -1,5 +1,7 @@
 #include "platform/predicate/PredicateValues.h"
 
+#include "platform/Date.h"
+#include "platform/Decimal.h"
 #include "platform/KeyValueCoding.h"
 #include "platform/predicate/StringFolding.h"
 
@@ -30,18 +32,36 @@ bool isFloatingPoint(QMetaType type)
     return type == QMetaType::fromType<double>() || type == QMetaType::fromType<float>();
 }
 
+bool isDecimal(QMetaType type)
+{
+    return type == QMetaType::fromType<Decimal>();
+}
+
 template <typename T>
 int ordering(T a, T b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-// Integers compare exactly, also across signedness; anything with a floating-point side
-// compares as double.
+// With a decimal on either side both compare as decimals, exactly (a double by its shortest
+// text). Not-a-number is unordered: it equals nothing, not even itself.
+std::optional<int> compareDecimals(const QVariant& left, const QVariant& right)
+{
+    const auto a = decimalValue(left);
+    const auto b = decimalValue(right);
+    if (!a || !b || a->isNaN() || b->isNaN())
+        return std::nullopt;
+    return a->compare(*b);
+}
+
+// Integers compare exactly, also across signedness; decimals exactly; anything else with a
+// floating-point side compares as double.
 std::optional<int> compareNumbers(const QVariant& left, const QVariant& right)
 {
     const QMetaType l = left.metaType();
     const QMetaType r = right.metaType();
+    if (isDecimal(l) || isDecimal(r))
+        return compareDecimals(left, right);
     if (isFloatingPoint(l) || isFloatingPoint(r)) {
         const double a = left.toDouble();
         const double b = right.toDouble();
@@ -60,10 +80,33 @@ std::optional<int> compareNumbers(const QVariant& left, const QVariant& right)
 }
 } // namespace
 
+std::optional<double> secondsSinceReferenceDate(const QVariant& value)
+{
+    if (value.metaType() == QMetaType::fromType<Date>())
+        return value.value<Date>().timeIntervalSinceReferenceDate();
+    if (value.metaType() == QMetaType::fromType<QDateTime>() && value.toDateTime().isValid())
+        return double(value.toDateTime().toMSecsSinceEpoch()) / 1000.0 - Date::ReferenceDateSince1970;
+    return std::nullopt;
+}
+
 bool isNumericValue(const QVariant& value)
 {
     const QMetaType type = value.metaType();
-    return isSignedInteger(type) || isUnsignedInteger(type) || isFloatingPoint(type);
+    return isSignedInteger(type) || isUnsignedInteger(type) || isFloatingPoint(type) || isDecimal(type);
+}
+
+std::optional<Decimal> decimalValue(const QVariant& value)
+{
+    const QMetaType type = value.metaType();
+    if (isDecimal(type))
+        return value.value<Decimal>();
+    if (isFloatingPoint(type))
+        return Decimal::fromDouble(value.toDouble());
+    if (isSignedInteger(type))
+        return Decimal(value.toLongLong());
+    if (isUnsignedInteger(type))
+        return Decimal(value.toULongLong());
+    return std::nullopt;
 }
 
 bool isStringValue(const QVariant& value)
@@ -94,6 +137,8 @@ QString stringValueOf(const QVariant& value)
     const QMetaType type = value.metaType();
     if (type == QMetaType::fromType<QString>())
         return value.toString();
+    if (isDecimal(type))
+        return value.value<Decimal>().toString();
     if (isFloatingPoint(type))
         return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
     if (isSignedInteger(type))
@@ -115,6 +160,10 @@ bool valuesEqual(const QVariant& left, const QVariant& right, unsigned options)
         return isStringValue(left) && isStringValue(right)
             && foldedString(left.toString(), options) == foldedString(right.toString(), options);
     }
+    const auto leftDate = secondsSinceReferenceDate(left);
+    const auto rightDate = secondsSinceReferenceDate(right);
+    if (leftDate || rightDate)
+        return leftDate && rightDate && *leftDate == *rightDate;
     const ObjectRef leftObject = objectFromVariant(left);
     const ObjectRef rightObject = objectFromVariant(right);
     if (leftObject || rightObject)
@@ -141,8 +190,10 @@ std::optional<int> compareValues(const QVariant& left, const QVariant& right, un
         return compareNumbers(left, right);
     if (isStringValue(left) && isStringValue(right))
         return ordering(QString::compare(foldedString(left.toString(), options), foldedString(right.toString(), options)), 0);
-    if (left.metaType() == QMetaType::fromType<QDateTime>() && right.metaType() == QMetaType::fromType<QDateTime>())
-        return ordering(left.toDateTime().toMSecsSinceEpoch(), right.toDateTime().toMSecsSinceEpoch());
+    const auto leftDate = secondsSinceReferenceDate(left);
+    const auto rightDate = secondsSinceReferenceDate(right);
+    if (leftDate && rightDate)
+        return ordering(*leftDate, *rightDate);
     return std::nullopt;
 }
 

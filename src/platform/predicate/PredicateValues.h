@@ -1,6 +1,8 @@
 #pragma once
 // How predicates look at values: numbers, strings, dates, objects and collections.
 
+#include "platform/Decimal.h"
+
 #include <QVariant>
 #include <QVariantList>
 
@@ -8,19 +10,23 @@
 
 namespace orv {
 
-// Integers, floating-point numbers and booleans (a boolean is the number 0 or 1).
+// Integers, floating-point numbers, decimals and booleans (a boolean is the number 0 or 1).
 bool isNumericValue(const QVariant& value);
+// A number as a decimal (a double by its shortest text); nullopt for anything else.
+std::optional<Decimal> decimalValue(const QVariant& value);
 bool isStringValue(const QVariant& value);
+// An instant (orv::Date or a valid QDateTime) as seconds since 2001-01-01T00:00:00Z.
+std::optional<double> secondsSinceReferenceDate(const QVariant& value);
 // The elements of a list, string list or other sequence; nullopt for anything else.
 std::optional<QVariantList> collectionElements(const QVariant& value);
-// The text of a number as its stringValue gives it: integers in decimal, floating point in the
-// shortest form that reads back the same. Strings give themselves; other values an empty string.
+// The text of a number as its stringValue gives it: integers in decimal, decimals in their
+// canonical text, floating point in the shortest form that reads back the same. Strings give themselves; other values an empty string.
 QString stringValueOf(const QVariant& value);
 
 // Equality as comparisons see it: nil equals only nil, numbers compare by value across their
 // types, strings with the folding options, objects by identity, lists element by element.
 bool valuesEqual(const QVariant& left, const QVariant& right, unsigned options = 0);
-// The order of two values of one kind (numbers, strings, dates): negative, zero or positive;
+// The order of two values of one kind (numbers, strings, dates: orv::Date and QDateTime alike): negative, zero or positive;
 // nullopt when they cannot be ordered (nil, different kinds, objects).
 std::optional<int> compareValues(const QVariant& left, const QVariant& right, unsigned options = 0);
 

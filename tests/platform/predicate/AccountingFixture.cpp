@@ -1,5 +1,7 @@
 #include "AccountingFixture.h"
 
+#include "platform/Decimal.h"
+
 using namespace orv;
 
 namespace orvtest {
@@ -62,6 +64,12 @@ QVariantMap values(std::initializer_list<std::pair<const char*, QVariant>> pairs
 }
 
 const QVariant nil;
+
+// Amounts are decimals, as the model keeps them.
+QVariant amount(const QVariant& number)
+{
+    return number.isValid() ? QVariant::fromValue(Decimal::fromString(number.toString())) : QVariant();
+}
 } // namespace
 
 AccountingFixture::AccountingFixture() : store(accountingModel())
@@ -107,10 +115,10 @@ AccountingFixture::AccountingFixture() : store(accountingModel())
             store.relate(object, QStringLiteral("pTransactionType"), objects.value(QString::fromUtf8(type)));
     };
     int itemCount = 0;
-    auto item = [&](const char* transactionName, QVariant amount, QVariant memo, const char* accountName,
+    auto item = [&](const char* transactionName, QVariant value, QVariant memo, const char* accountName,
                     std::initializer_list<const char*> tags = {}, const char* securityItem = nullptr, QVariant cleared = {}) {
         auto object = add(QStringLiteral("li%1").arg(++itemCount).toUtf8().constData(), "LineItem",
-                          values({{"pTransactionAmount", amount}, {"pMemo", memo}, {"pCleared", cleared}}));
+                          values({{"pTransactionAmount", amount(value)}, {"pMemo", memo}, {"pCleared", cleared}}));
         store.relate(object, QStringLiteral("pTransaction"), objects.value(QString::fromUtf8(transactionName)));
         if (accountName)
             store.relate(object, QStringLiteral("pAccount"), objects.value(QString::fromUtf8(accountName)));
@@ -119,10 +127,10 @@ AccountingFixture::AccountingFixture() : store(accountingModel())
         if (securityItem)
             store.relate(object, QStringLiteral("pSecurityLineItem"), objects.value(QString::fromUtf8(securityItem)));
     };
-    auto securityItem = [&](const char* name, QVariant amount, QVariant shares, QVariant commission, QVariant price,
+    auto securityItem = [&](const char* name, QVariant value, QVariant shares, QVariant commission, QVariant price,
                             const char* security) {
-        auto object = add(name, "SecurityLineItem", values({{"pAmount", amount}, {"pShares", shares}, {"pCommission", commission},
-                                                            {"pPricePerShare", price}}));
+        auto object = add(name, "SecurityLineItem", values({{"pAmount", amount(value)}, {"pShares", amount(shares)},
+                                                            {"pCommission", amount(commission)}, {"pPricePerShare", amount(price)}}));
         store.relate(object, QStringLiteral("pSecurity"), objects.value(QString::fromUtf8(security)));
     };
 
@@ -156,8 +164,8 @@ AccountingFixture::AccountingFixture() : store(accountingModel())
     item("t9", 50, nil, "a1");
     transaction("t10", QStringLiteral("Empty"), nil, nil, nil, nil, nullptr);
 
-    auto template_ = [&](const char* name, QVariant title, QVariant active, QVariant amount) {
-        add(name, "TransactionTemplate", values({{"pTitle", title}, {"pActive", active}, {"pAmount", amount}}));
+    auto template_ = [&](const char* name, QVariant title, QVariant active, QVariant value) {
+        add(name, "TransactionTemplate", values({{"pTitle", title}, {"pActive", active}, {"pAmount", amount(value)}}));
     };
     auto selector = [&](const char* name, const char* entity, const char* id, const char* key, const char* value, const char* owner) {
         auto object = add(name, entity, values({{"pUniqueID", QString::fromUtf8(id)}, {key, QString::fromUtf8(value)}}));

@@ -1,3 +1,5 @@
+#include "platform/Date.h"
+#include "platform/Decimal.h"
 #include "platform/predicate/Predicate.h"
 
 #include "FixtureObject.h"
@@ -87,6 +89,10 @@ TEST(PredicateEvaluation, NumbersDatesAndObjectsCompareByValueOrIdentity)
         {"pDate >= %@ AND pDate < %@", {march, march.addDays(31)}, true},
         {"pDate < %@", {march}, false},
         {"pDate == %@", {march.toOffsetFromUtc(3600)}, true},
+        {"pDate == %@", {QVariant::fromValue(Date::fromQDateTime(march))}, true},
+        {"pDate > %@", {QVariant::fromValue(Date::fromQDateTime(march).addingTimeInterval(-0.5))}, true},
+        {"pDate >= %@", {QVariant::fromValue(Date::fromQDateTime(march).addingTimeInterval(0.5))}, false},
+        {"pDate == %@", {march.toSecsSinceEpoch()}, false},
         {"pAccount == %@", {parent->ref()}, true},
         {"pAccount == %@", {twin->ref()}, false},
         {"pAccount IN %@", {QVariantList{twin->ref(), parent->ref()}}, true},
@@ -222,4 +228,62 @@ TEST(PredicateEvaluation, VariablesComeFromSubstitutionValues)
                                                            QVariantMap{{s("pName"), s("Card")}}});
     ASSERT_EQ(filtered.size(), 2);
     EXPECT_EQ(filtered.at(1).toMap().value(s("pName")), QVariant(s("Card")));
+}
+
+TEST(PredicateEvaluation, DecimalsCompareExactlyAndGiveTheirCanonicalText)
+{
+    const auto decimal = [](const char16_t* text) { return QVariant::fromValue(Decimal::fromString(text)); };
+    QVariantList items;
+    for (const char16_t* text : {u"0.1", u"0.2", u"-1250.50"})
+        items.append(QVariantMap{{s("pAmount"), decimal(text)}});
+    const QVariantMap object{{s("pAmount"), decimal(u"1250.50")}, {s("items"), items}, {s("pNaN"), QVariant::fromValue(Decimal::notANumber())}};
+    runCases(object, {
+        {"pAmount == %@", {decimal(u"1250.5")}, true},
+        {"pAmount == 1250.5 AND pAmount == %@ AND pAmount > %d", {1250.5, 1250}, true},
+        {"pAmount == %@", {decimal(u"1250.500000000000000000000000000001")}, false},
+        {"pAmount < %@", {decimal(u"1250.500000000000000000000000000001")}, true},
+        {"pAmount.stringValue == '1250.5'", {}, true},
+        {"pAmount.stringValue CONTAINS '1250.50'", {}, false},
+        {"items.@sum.pAmount == -1250.2", {}, true},
+        {"items.@sum.pAmount.stringValue == '-1250.2'", {}, false}, // @sum ends the path
+        {"items.@max.pAmount == 0.2 AND items.@min.pAmount < 0", {}, true},
+        {"items.@avg.pAmount == %@", {QVariant::fromValue(Decimal::fromString(u"-1250.2") / Decimal(3))}, true},
+        {"items.@avg.pAmount < -416.7333 AND items.@avg.pAmount > -416.7334", {}, true},
+        {"pNaN == %@", {QVariant::fromValue(Decimal::notANumber())}, false},
+        {"pNaN != 0 AND NOT (pNaN < 0) AND NOT (pNaN >= 0)", {}, true},
+        {"pNaN.stringValue == 'NaN'", {}, true},
+    });
+}
+
+TEST(PredicateEvaluation, StringPredicateBuilderFormsWork)
+{
+    // The foundation's string-predicate builder writes "%K <operator><modifier> %@".
+    const QVariantMap payee{{s("pPayee"), s("Café Noir")}};
+    runCases(payee, {
+        {"%K == %@", {s("pPayee"), s("Café Noir")}, true},
+        {"%K ==[c] %@", {s("pPayee"), s("CAFÉ NOIR")}, true},
+        {"%K ==[d] %@", {s("pPayee"), s("Cafe Noir")}, true},
+        {"%K ==[cd] %@", {s("pPayee"), s("cafe noir")}, true},
+        {"%K MATCHES %@", {s("pPayee"), s("Caf. N.*")}, true},
+        {"%K MATCHES[cd] %@", {s("pPayee"), s("cafe n.*")}, true},
+        {"%K MATCHES[c] %@", {s("pPayee"), s("cafe n.*")}, false},
+    });
+}
+
+TEST(PredicateEvaluation, TemplateSearchReachesKeysThatAreNotStored)
+{
+    const auto rent = FixtureObject::make(s("Account"), {{s("fullName"), s("Expenses:Rent")}});
+    const auto line = FixtureObject::make(s("LineItemTemplate"), {{s("account"), rent->ref()}, {s("memo"), s("Monthly")},
+                                                                  {s("pTransactionAmount"), QVariant::fromValue(Decimal::fromString(u"-1250.50"))}});
+    const auto templ = FixtureObject::make(s("TransactionTemplate"), {{s("pTitle"), s("Room 101")}, {s("pAmount"), QVariant::fromValue(Decimal::fromString(u"-1250.5"))}});
+    templ->append(s("pLineItemTemplates"), line);
+    runCases(templ->ref(), {
+        {"SUBQUERY(pLineItemTemplates, $oneLineItem, $oneLineItem.account.fullName contains[cd] %@).@count > 0", {s("rent")}, true},
+        {"SUBQUERY(pLineItemTemplates, $oneLineItem, $oneLineItem.memo contains[cd] %@).@count > 0", {s("MONTH")}, true},
+        {"pAmount.stringValue contains[cd] %@", {s("1250")}, true},
+        {"pAmount.stringValue contains[cd] %@", {s("1250.50")}, false},
+        {"SUBQUERY(pLineItemTemplates, $oneLineItem, $oneLineItem.pTransactionAmount.stringValue contains[cd] %@).@count > 0", {s("1250.5")}, true},
+        {"pTitle contains[cd] %@ || pNote contains[cd] %@", {s("101"), s("101")}, true},
+    });
+    EXPECT_FALSE(Predicate::orPredicateWithSubpredicates({}).evaluateWithObject(templ->ref()));
 }

@@ -88,6 +88,8 @@ TEST(PredicateParser, SyntaxErrorsReportTheirPosition)
         {"pName. == 1", 7},
         {"pName == %q", 9},
         {"pName == $", 9},
+        {"pName == #01", 9},
+        {"pName == $1", 9},
         {"{1, 2 IN pList", 6},
     };
     for (const Case& c : cases) {
@@ -125,8 +127,9 @@ TEST(PredicateParser, OperatorsKeywordsAndOptionsInAnyLetterCase)
         {"self BEGINSWITH[c] 'q'", "SELF BEGINSWITH[c] \"q\""},
         {"a == nil OR b == NULL", "a == nil OR b == nil"},
         {"a == YES AND b == no AND c == TRUE AND d == false", "a == YES AND b == NO AND c == YES AND d == NO"},
-        {"NOT a == 1", "NOT (a == 1)"},
-        {"! (a == 1)", "NOT (a == 1)"},
+        {"NOT a == 1", "NOT a == 1"},
+        {"! (a == 1)", "NOT a == 1"},
+        {"NOT NOT (a == 1 OR b == 2)", "NOT NOT (a == 1 OR b == 2)"},
         {"some lineItems.pAccount == nil", "ANY lineItems.pAccount == nil"},
         {"ALL x > 1 AND NONE y < 2", "ALL x > 1 AND NONE y < 2"},
         {"a BETWEEN {1, 2}", "a BETWEEN {1, 2}"},
@@ -229,4 +232,14 @@ TEST(PredicateParser, ProgrammaticCompounds)
     EXPECT_EQ(Predicate::andPredicateWithSubpredicates({a, b}).predicateFormat(), QStringLiteral("a == 1 AND (b == 2 OR c == 3)"));
     EXPECT_EQ(Predicate::notPredicateWithSubpredicate(b).predicateFormat(), QStringLiteral("NOT (b == 2 OR c == 3)"));
     EXPECT_EQ(Predicate().predicateType(), PredicateType::True);
+}
+
+TEST(PredicateParser, WrittenFormatOfADeepPredicateParsesAgain)
+{
+    // Found by fuzzing: writing NOT as "NOT (…)" nested twice as deep as the input and broke the limit.
+    const QString format = QString(150, QLatin1Char('!')) + QStringLiteral("((pHidden = NO))");
+    const Predicate predicate = parsed(format);
+    const auto again = Predicate::predicateWithFormat(predicate.predicateFormat());
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->predicateFormat(), predicate.predicateFormat());
 }

@@ -1,3 +1,5 @@
+#include "platform/Date.h"
+#include "platform/Decimal.h"
 #include "platform/predicate/PredicateSqlCompiler.h"
 
 #include "AccountingFixture.h"
@@ -84,7 +86,8 @@ TEST_F(PredicateSql, CorpusPredicatesAgreeInMemoryAndInSql)
 {
     const QDateTime jan1 = fixture.date(1, 1), mar1 = fixture.date(3, 1), apr1 = fixture.date(4, 1);
     const auto s = [](const char* text) { return QString::fromUtf8(text); };
-    const auto n = [](double value) { return QVariant(value); };
+    // Amount arguments are decimals, as callers pass them; a few cases below pass integers and doubles.
+    const auto n = [](double value) { return QVariant::fromValue(Decimal::fromDouble(value)); };
     // Transaction-search arguments: a number word and its negation, a text word, a tag word.
     const QVariant w = s("1250"), a = s("A1");
     const QVariantList number{n(-1250.5), n(1250.5), s("1250.5"), n(1250.5), s("1250.5"), n(1250.5), s("1250.5"), n(1250.5),
@@ -107,6 +110,8 @@ TEST_F(PredicateSql, CorpusPredicatesAgreeInMemoryAndInSql)
         {"Account", 0, "NONE childAccounts.pName BEGINSWITH 'R'", {}, 5},
         {"Account", 0, "pParentAccount.pParentAccount == nil AND pParentAccount.pName == 'Expenses'", {}, 3},
         {"Transaction", 0, "pDate >= %@ AND pDate < %@", {mar1, apr1}, 2},
+        {"Transaction", 0, "pDate >= %@ AND pDate < %@", {QVariant::fromValue(Date::fromQDateTime(mar1)), apr1}, 2},
+        {"Transaction", 0, "pDate == %@ OR pDate == %@", {QVariant::fromValue(Date::fromQDateTime(mar1).addingTimeInterval(0.25)), 0}, 0},
         {"Transaction", 0, "pDate <= %@ AND ANY lineItems.pAccount == %@", {mar1, ref("a1")}, 3},
         {"Transaction", 0, "ANY lineItems.pAccount IN %@", {refs({"a2", "a3"})}, 3},
         {"Transaction", 0, "(ANY lineItems.pAccount = nil)", {}, 3},
@@ -157,6 +162,10 @@ TEST_F(PredicateSql, CorpusPredicatesAgreeInMemoryAndInSql)
         {"LineItem", 0, "pTransactionAmount > 0", {}, 7},
         {"LineItem", 0, "pTransactionAmount BETWEEN {-100, 100}", {}, 9},
         {"LineItem", 0, "pTransactionAmount < -99.99 OR pTransactionAmount >= 3000", {}, 5},
+        {"LineItem", 0, "pTransactionAmount == %@ OR pTransactionAmount == %@", {-99.99, QVariant::fromValue(Decimal::fromString(u"12.50"))}, 2},
+        {"LineItem", 0, "pTransactionAmount == %@", {QVariant::fromValue(Decimal::fromString(u"-99.990000000000000000001"))}, 0},
+        {"LineItem", 0, "pTransactionAmount > %@", {QVariant::fromValue(Decimal::fromString(u"-99.990000000000000000001"))}, 13},
+        {"LineItem", 0, "pTransactionAmount != %@", {QVariant::fromValue(Decimal::notANumber())}, 17},
         {"LineItem", 0, "pTransactionAmount.stringValue CONTAINS %@", {s("1250.5")}, 2},
         {"LineItem", 0, "pSecurityLineItem.pCommission.stringValue CONTAINS '9.9'", {}, 1},
         {"LineItem", 0, "pMemo MATCHES '.+'", {}, 7},
@@ -248,4 +257,19 @@ TEST_F(PredicateSql, WhatSqlCannotExpressIsLeftForMemory)
     ASSERT_TRUE(compiledJoin);
     EXPECT_FALSE(compiledJoin->residual.has_value());
     EXPECT_EQ(compiledJoin->from.count(QStringLiteral("LEFT JOIN")), 2);
+}
+
+TEST_F(PredicateSql, DeepNestingIsAnsweredInMemoryInsteadOfOverflowingSqlite)
+{
+    // Found by fuzzing: 90 nested NOTs made SQL that SQLite's parser refuses.
+    QString format = QStringLiteral("pTitle == 'Market'");
+    for (int i = 0; i < 90; ++i)
+        format = QStringLiteral("NOT (%1)").arg(format);
+    const auto predicate = Predicate::predicateWithFormat(QStringLiteral("pDate != nil AND ") + format);
+    ASSERT_TRUE(predicate);
+    const auto compiled = PredicateSqlCompiler(fixture.store).compile(*predicate, QStringLiteral("Transaction"));
+    ASSERT_TRUE(compiled);
+    EXPECT_TRUE(compiled->residual.has_value());
+    EXPECT_TRUE(compiled->where.contains(QStringLiteral("pDate")));
+    EXPECT_EQ(compare(QStringLiteral("Transaction"), QStringLiteral("pDate != nil AND ") + format, {}), 1);
 }

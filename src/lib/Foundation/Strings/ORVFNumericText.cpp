@@ -44,48 +44,50 @@ qint64 ORVFLeadingIntegerValue(QStringView text)
     return value == lowest ? std::numeric_limits<qint64>::max() : -value;
 }
 
-double ORVFLeadingDoubleValue(QStringView text)
+QString ORVFLeadingNumeral(QStringView text)
 {
     qsizetype i = skipWhitespace(text);
-    QByteArray number;
-    auto take = [&](auto accept) {
-        while (i < text.size() && accept(text[i]))
-            number.append(char(text[i++].unicode()));
+    QString numeral;
+    auto takeDigits = [&] {
+        qsizetype count = 0;
+        for (; i < text.size() && isAsciiDigit(text[i]); ++i, ++count)
+            numeral.append(text[i]);
+        return count;
     };
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
-        if (text[i] == QLatin1Char('-'))
-            number.append('-');
-        ++i;
-    }
-    qsizetype digits = number.size();
-    take(isAsciiDigit);
-    digits = number.size() - digits;
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+        numeral.append(text[i++]);
+    qsizetype digits = takeDigits();
     if (i < text.size() && text[i] == QLatin1Char('.')) {
-        number.append('.');
-        ++i;
-        const qsizetype before = number.size();
-        take(isAsciiDigit);
-        digits += number.size() - before;
+        numeral.append(text[i++]);
+        digits += takeDigits();
     }
     if (digits == 0)
-        return 0.0;
+        return QString();
     // An exponent counts only when digits follow it.
     if (i + 1 < text.size() && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
         qsizetype j = i + 1;
         if (text[j] == QLatin1Char('-') || text[j] == QLatin1Char('+'))
             ++j;
         if (j < text.size() && isAsciiDigit(text[j])) {
-            number.append('e');
-            number.append(text.mid(i + 1, j - i - 1).toLatin1());
+            numeral.append(text.mid(i, j - i));
             i = j;
-            take(isAsciiDigit);
+            takeDigits();
         }
     }
+    return numeral;
+}
+
+double ORVFLeadingDoubleValue(QStringView text)
+{
+    const QByteArray number = ORVFLeadingNumeral(text).toLatin1();
+    if (number.isEmpty())
+        return 0.0;
+    const char* begin = number.constData() + (number.startsWith('+') ? 1 : 0);
     double value = 0.0;
-    const auto result = std::from_chars(number.constData(), number.constData() + number.size(), value);
+    const auto result = std::from_chars(begin, number.constData() + number.size(), value);
     if (result.ec == std::errc::result_out_of_range) {
         const bool negative = number.startsWith('-');
-        if (number.contains("e-"))
+        if (number.contains("e-") || number.contains("E-"))
             return negative ? -0.0 : 0.0;
         return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
     }

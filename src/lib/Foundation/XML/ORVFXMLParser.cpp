@@ -119,7 +119,7 @@ ORVFXMLParserFragmentHandlerRef ORVFXMLParser::parentFragmentHandlerForHandler(c
         if (ignored->logicalParent())
             return ignored->logicalParent();
     }
-    const qsizetype position = m_fragmentHandlerStack.indexOf(handler);
+    const qsizetype position = m_firstPositions.value(handler.get(), -1);
     ORVFXMLParserFragmentHandlerRef parent;
     if (position < 0)
         parent = currentFragmentHandler();
@@ -141,12 +141,20 @@ void ORVFXMLParser::pushFragmentHandler(const ORVFXMLParserFragmentHandlerRef& h
         return;
     if (m_fragmentHandlerStack.capacity() == 0)
         m_fragmentHandlerStack.reserve(10);
+    if (!m_firstPositions.contains(handler.get()))
+        m_firstPositions.insert(handler.get(), m_fragmentHandlerStack.size());
     m_fragmentHandlerStack.append(handler);
 }
 
 ORVFXMLParserFragmentHandlerRef ORVFXMLParser::popFragmentHandler()
 {
-    return m_fragmentHandlerStack.isEmpty() ? nullptr : m_fragmentHandlerStack.takeLast();
+    if (m_fragmentHandlerStack.isEmpty())
+        return nullptr;
+    ORVFXMLParserFragmentHandlerRef handler = m_fragmentHandlerStack.takeLast();
+    const auto first = m_firstPositions.constFind(handler.get());
+    if (first != m_firstPositions.constEnd() && *first == m_fragmentHandlerStack.size())
+        m_firstPositions.erase(first);
+    return handler;
 }
 
 void ORVFXMLParser::fragementErrorOccurred(const orv::Error& error)
@@ -177,7 +185,7 @@ void ORVFXMLParser::parserDidStartElement(const QString& elementName, const ORVF
             fragementErrorOccurred(fragmentError());
             return;
         }
-        _ORVFDebugLog("Unhandled element: %1", elementName);
+        ORVFConditionalLog(QStringLiteral("ORVFXMLParserLogging"), "Unhandled element: %1", elementName);
         handler = std::make_shared<ORVFXMLParserIgnoreFragmentHandler>(
             m_unhandledElementBehavior == ORVFXMLParserUnhandledElementIgnoreElementOnly);
     }

@@ -18,6 +18,9 @@
 
 class QIODevice;
 class QXmlStreamReader;
+namespace orv {
+class Decimal;
+}
 
 // The error domain of the reader and of this framework.
 inline const QString NSXMLParserErrorDomain = QStringLiteral("NSXMLParserErrorDomain");
@@ -89,12 +92,16 @@ public:
     static const QLocale& USLocal();
     // Leading 64-bit integer after optional whitespace and sign; 0 when there are no digits.
     static std::optional<qint64> integerValueForString(const std::optional<QString>& text);
+    // The leading numeral read with a full stop as decimal separator, whatever the user's locale;
+    // not-a-number when the text starts with no number.
+    static std::optional<orv::Decimal> decimalValueForString(const std::optional<QString>& text);
     // "YES" or "NO" in any letter case; anything else answers nothing.
     static std::optional<bool> boolValueForString(const std::optional<QString>& text);
     static std::optional<QString> stringValueNamed(const QString& name, const ORVFXMLAttributes& attributes);
     static std::optional<bool> boolValueNamed(const QString& name, const ORVFXMLAttributes& attributes);
     static std::optional<qint64> integerValueNamed(const QString& name, const ORVFXMLAttributes& attributes);
     static std::optional<double> realValueNamed(const QString& name, const ORVFXMLAttributes& attributes);
+    static std::optional<orv::Decimal> decimalValueNamed(const QString& name, const ORVFXMLAttributes& attributes);
     // The name of an operation, as written in the attribute. Callers map it through their own
     // fixed table of operations; it is never looked up dynamically.
     static std::optional<QString> selectorValueNamed(const QString& name, const ORVFXMLAttributes& attributes);
@@ -111,6 +118,8 @@ private:
     orv::Error readerError(const QXmlStreamReader& reader) const;
 
     QList<ORVFXMLParserFragmentHandlerRef> m_fragmentHandlerStack;
+    // First stack position of each handler, so that finding a parent does not walk the stack.
+    QHash<const ORVFXMLParserFragmentHandler*, qsizetype> m_firstPositions;
     ORVFXMLParserUnhandledElementBehavior m_unhandledElementBehavior = ORVFXMLParserUnhandledElementFail;
     orv::Error m_parserError;
     QXmlStreamReader* m_parser = nullptr;

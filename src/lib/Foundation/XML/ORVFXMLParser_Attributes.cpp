@@ -3,6 +3,7 @@
 #include "Foundation/XML/ORVFXMLParser.h"
 
 #include "Foundation/Strings/ORVFNumericText.h"
+#include "platform/Decimal.h"
 
 const QLocale& ORVFXMLParser::USLocal()
 {
@@ -15,6 +16,14 @@ std::optional<qint64> ORVFXMLParser::integerValueForString(const std::optional<Q
     if (!text)
         return std::nullopt;
     return ORVFLeadingIntegerValue(*text);
+}
+
+std::optional<orv::Decimal> ORVFXMLParser::decimalValueForString(const std::optional<QString>& text)
+{
+    if (!text)
+        return std::nullopt;
+    const QString numeral = ORVFLeadingNumeral(*text);
+    return numeral.isEmpty() ? orv::Decimal::notANumber() : orv::Decimal::fromString(numeral);
 }
 
 std::optional<bool> ORVFXMLParser::boolValueForString(const std::optional<QString>& text)
@@ -58,4 +67,9 @@ std::optional<double> ORVFXMLParser::realValueNamed(const QString& name, const O
 std::optional<QString> ORVFXMLParser::selectorValueNamed(const QString& name, const ORVFXMLAttributes& attributes)
 {
     return stringValueNamed(name, attributes);
+}
+
+std::optional<orv::Decimal> ORVFXMLParser::decimalValueNamed(const QString& name, const ORVFXMLAttributes& attributes)
+{
+    return decimalValueForString(stringValueNamed(name, attributes));
 }

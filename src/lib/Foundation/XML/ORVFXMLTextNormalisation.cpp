@@ -48,9 +48,10 @@ char32_t referenceAt(QStringView text, qsizetype i, qsizetype* length)
         return 0;
     const bool hex = rest.size() > 2 && (rest[2] == QLatin1Char('x') || rest[2] == QLatin1Char('X'));
     const qsizetype digitsStart = hex ? 3 : 2;
-    const qsizetype semicolon = rest.indexOf(QLatin1Char(';'), digitsStart);
     // Eight hexadecimal or seven decimal digits reach every code point; longer is no reference.
-    if (semicolon <= digitsStart || semicolon - digitsStart > (hex ? 8 : 7))
+    const qsizetype maximumDigits = hex ? 8 : 7;
+    const qsizetype semicolon = rest.left(digitsStart + maximumDigits + 1).indexOf(QLatin1Char(';'), digitsStart);
+    if (semicolon <= digitsStart)
         return 0;
     bool ok = false;
     const uint value = rest.mid(digitsStart, semicolon - digitsStart).toUInt(&ok, hex ? 16 : 10);

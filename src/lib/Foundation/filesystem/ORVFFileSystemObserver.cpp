@@ -83,8 +83,11 @@ public:
     // May run inside the watcher's own signal, hence the deferred delete.
     ~ORVFFileWatch()
     {
-        if (m_watcher)
+        if (m_watcher) {
+            // The watcher may report again within the same batch of notices: not to us.
+            m_watcher->disconnect();
             m_watcher->deleteLater();
+        }
         if (m_descriptor >= 0)
             ::close(m_descriptor);
     }
@@ -110,7 +113,7 @@ private:
     QFileSystemWatcher* m_watcher = nullptr;
 };
 
-struct ORVFFileSystemObserver::State {
+struct ORVFFileSystemObserver::State : std::enable_shared_from_this<ORVFFileSystemObserver::State> {
     QUrl url;
     orv::DispatchQueue eventQueue;
     EventHandler eventHandler;
@@ -121,7 +124,11 @@ struct ORVFFileSystemObserver::State {
     {
         if (!eventHandler)
             return;
-        eventQueue.async([handler = eventHandler, event, movedTo] { handler(event, movedTo); });
+        // Nothing is reported once the observer is gone.
+        eventQueue.async([weakState = weak_from_this(), event, movedTo] {
+            if (const auto state = weakState.lock())
+                state->eventHandler(event, movedTo);
+        });
     }
 
     // Ends a watch on the watching thread (closing its descriptor there).

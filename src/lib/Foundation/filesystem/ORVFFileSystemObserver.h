@@ -5,7 +5,8 @@
 //
 // Events: 1 observation started (once per start), 2 changed or replaced, 3 deleted or moved to
 // the trash, 4 moved (with the new URL when it can be found), 5 access revoked. After 3, 4 or 5
-// the observer has stopped; it can be started again.
+// the observer has stopped; it can be started again. Once the observer is released nothing
+// more is reported; after `stopObserving` a report already on its way may still arrive.
 
 #include "platform/DispatchQueue.h"
 

@@ -2,6 +2,8 @@
 #include "Foundation/XML/ORVFXMLParserIgnoreFragmentHandler.h"
 #include "Foundation/XML/ORVFXMLParserObjectBuilder.h"
 #include "Foundation/XML/ORVFXMLParserStringPropertyHandler.h"
+#include "platform/Decimal.h"
+#include "platform/UserDefaults.h"
 #include "support/LogCapture.h"
 #include "support/TestPaths.h"
 #include "../FoundationTestPrinting.h"
@@ -179,6 +181,20 @@ TEST(ORVFXMLParser, UnhandledRootFailsOrIsSkippedByBehavior)
     }
 }
 
+TEST(ORVFXMLParser, SkippedElementsAreLoggedOnlyWhileTheSwitchIsOn)
+{
+    const QString key = QStringLiteral("ORVFXMLParserLogging");
+    for (const bool on : {false, true}) {
+        orv::UserDefaults::standard().setBool(on, key);
+        orvtest::LogCapture log;
+        TestParser parser;
+        parser.setUnhandledElementBehavior(ORVFXMLParserUnhandledElementIgnoreTree);
+        ASSERT_TRUE(parser.parseData("<unknown><inner/></unknown>"));
+        EXPECT_EQ(log.lines().filter(QStringLiteral("Unhandled element: unknown")).size(), on ? 1 : 0);
+    }
+    orv::UserDefaults::standard().removeObjectForKey(key);
+}
+
 TEST(ORVFXMLParser, ChildOfSkippedElementReachesTheLogicalParentOnlyWhenIgnoringTheElementOnly)
 {
     const QByteArray xml("<A><X><B>inner</B></X></A>");
@@ -260,6 +276,51 @@ TEST(ORVFXMLParser, RefusedContentFailsWithTheFragmentErrorAndLeavesHandlersOnTh
     EXPECT_EQ(parser.ends, 0);
     EXPECT_EQ(parser.parser(), nullptr);
     EXPECT_TRUE(parser.readerSetDuringParse);
+}
+
+TEST(ORVFXMLParser, DeeplyNestedDocumentsUnwindCompletely)
+{
+    constexpr int depth = 50000;
+    QByteArray xml = "<A>";
+    for (int i = 0; i < depth; ++i)
+        xml += "<X><B>";
+    xml += "deep";
+    for (int i = 0; i < depth; ++i)
+        xml += "</B></X>";
+    xml += "</A>";
+    TestParser parser;
+    parser.setUnhandledElementBehavior(ORVFXMLParserUnhandledElementIgnoreElementOnly);
+    auto root = recorder({QStringLiteral("B")});
+    root->make = [](const QString&) {
+        auto child = recorder();
+        child->setIncludeUnhandledSubElementContent(true);
+        return child;
+    };
+    parser.rootName = QStringLiteral("A");
+    parser.root = root;
+    orv::Error error;
+    ASSERT_TRUE(parser.parseData(xml, &error)) << error.debugDescription().toStdString();
+    EXPECT_TRUE(parser.fragmentHandlerStack().isEmpty());
+    EXPECT_EQ(root->events.filter(QStringLiteral("will:B")).size(), 1); // inner B's belong to the outer B
+}
+
+TEST(ORVFXMLParser, AHandlerPushedTwiceHasTheParentOfItsFirstPosition)
+{
+    ORVFXMLParser parser;
+    auto outer = recorder();
+    auto twice = recorder();
+    parser.pushFragmentHandler(outer);
+    parser.pushFragmentHandler(twice);
+    parser.pushFragmentHandler(twice);
+    EXPECT_EQ(parser.parentFragmentHandlerForHandler(twice), outer);
+    EXPECT_EQ(parser.parentFragmentHandlerForHandler(outer), nullptr);
+    EXPECT_EQ(parser.parentFragmentHandlerForHandler(recorder()), twice); // not pushed: the innermost
+    parser.popFragmentHandler();
+    EXPECT_EQ(parser.parentFragmentHandlerForHandler(twice), outer);
+    parser.popFragmentHandler();
+    EXPECT_EQ(parser.parentFragmentHandlerForHandler(twice), outer); // not in the stack any more
+    parser.pushFragmentHandler(nullptr);
+    EXPECT_EQ(parser.fragmentHandlerStack().size(), 1);
 }
 
 TEST(ORVFXMLParser, FirstErrorWins)
@@ -449,4 +510,31 @@ TEST(ORVFXMLParserAttributes, Conversions)
     EXPECT_EQ(ORVFXMLParser::selectorValueNamed(QStringLiteral("action"), attributes), QStringLiteral("refresh:"));
     EXPECT_EQ(ORVFXMLParser::selectorValueNamed(QStringLiteral("absent"), attributes), std::nullopt);
     EXPECT_EQ(ORVFXMLParser::USLocal().name(), QStringLiteral("en_US"));
+}
+
+TEST(ORVFXMLParserAttributes, DecimalsReadTheSameInEveryLocale)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const struct {
+        QString text;
+        QString decimal;
+    } cases[] = {
+        {QStringLiteral("1234.56"), QStringLiteral("1234.56")},
+        {QStringLiteral(" -0.10 EUR"), QStringLiteral("-0.1")},
+        {QStringLiteral("12345678901234567890.123456789"), QStringLiteral("12345678901234567890.123456789")},
+        {QStringLiteral("1,5"), QStringLiteral("1")},
+        {QStringLiteral("2e3"), QStringLiteral("2000")},
+        {QStringLiteral("abc"), QStringLiteral("NaN")},
+    };
+    for (const auto& c : cases) {
+        const std::optional<orv::Decimal> value = ORVFXMLParser::decimalValueForString(c.text);
+        ASSERT_TRUE(value.has_value());
+        EXPECT_EQ(value->toString(), c.decimal) << c.text.toStdString();
+    }
+    QLocale::setDefault(saved);
+    EXPECT_FALSE(ORVFXMLParser::decimalValueForString(std::nullopt).has_value());
+    EXPECT_FALSE(ORVFXMLParser::decimalValueNamed(QStringLiteral("amount"), {}).has_value());
+    EXPECT_EQ(ORVFXMLParser::decimalValueNamed(QStringLiteral("amount"), {{QStringLiteral("amount"), QStringLiteral("7.25")}})->toString(),
+              QStringLiteral("7.25"));
 }

@@ -69,6 +69,11 @@ protected:
         ASSERT_TRUE(writeFile(path, "first"));
         observer = std::make_unique<ORVFFileSystemObserver>(QUrl::fromLocalFile(path), queue, log.handler());
     }
+    void TearDown() override
+    {
+        observer.reset();
+        queue.sync([] {});
+    }
 
     QTemporaryDir folder;
     QString path;

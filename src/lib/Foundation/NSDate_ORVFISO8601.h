@@ -1,0 +1,17 @@
+#pragma once
+// The ISO 8601 text form of dates: "yyyy-MM-dd'T'HH:mm:ssZZZ" (2019-03-07T14:05:09-0800), in the
+// default time zone, POSIX locale, Gregorian calendar. One shared formatter serves every thread.
+
+#include "platform/Date.h"
+
+#include <QString>
+
+#include <optional>
+
+// A text ending in "Z" reads that letter as "-0000". Absent for text that is no such date.
+std::optional<orv::Date> orvfDateFromISO8601String(const QString& text);
+QString orvfISO8601StringFromDate(orv::Date date);
+inline QString orvfISO8601String(orv::Date receiver)
+{
+    return orvfISO8601StringFromDate(receiver);
+}

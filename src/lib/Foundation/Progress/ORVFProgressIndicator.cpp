@@ -1,0 +1,312 @@
+#include "Foundation/Progress/ORVFProgressIndicator.h"
+
+
+namespace {
+using Locker = std::lock_guard<std::recursive_mutex>;
+}
+
+std::shared_ptr<ORVFProgressIndicator> ORVFProgressIndicator::create(std::shared_ptr<ORVFProgressDisplayScheduler> scheduler)
+{
+    return std::make_shared<ORVFProgressIndicator>(std::move(scheduler));
+}
+
+ORVFProgressIndicator::ORVFProgressIndicator(std::shared_ptr<ORVFProgressDisplayScheduler> scheduler)
+    : m_scheduler(std::move(scheduler))
+{
+}
+
+ORVFProgressIndicator::~ORVFProgressIndicator()
+{
+    // Items on the stack refer to this indicator weakly, so they lose it by themselves.
+    if (m_displayTimer)
+        m_scheduler->cancel(*m_displayTimer);
+}
+
+orv::DispatchQueue ORVFProgressIndicator::sharedProgressIndicatorQueue()
+{
+    static const orv::DispatchQueue queue =
+        orv::DispatchQueue::serial(QStringLiteral("com.orvworks.foundation.ORVFProgressIndicator"));
+    return queue;
+}
+
+void ORVFProgressIndicator::displayProgressItem(const ORVFProgressItemRef& item)
+{
+    if (!item)
+        return;
+    Locker lock(ORVFProgressItem::progressLock());
+    const std::shared_ptr<ORVFProgressIndicator> self = shared_from_this();
+    if (item->currentIndicator() == self)
+        return;
+    item->removeFromIndicator();
+    sharedProgressIndicatorQueue().sync([&] { m_progressItems.append(item); });
+    item->setCurrentIndicator(self);
+    updateDisplayTimer();
+}
+
+void ORVFProgressIndicator::removeProgressItem(const ORVFProgressItemRef& item)
+{
+    if (!item)
+        return;
+    Locker lock(ORVFProgressItem::progressLock());
+    if (item->currentIndicator().get() != this)
+        return;
+    item->setCurrentIndicator(nullptr);
+    // Holds the removed tree's last state on screen while it is the one shown.
+    currentProgressWillChangeForItem(item.get());
+    sharedProgressIndicatorQueue().sync([&] { m_progressItems.removeAll(item); });
+    currentProgressDidChangeForItem(item.get());
+}
+
+bool ORVFProgressIndicator::isDisplayingProgressItem(const ORVFProgressItemRef& item) const
+{
+    if (!item)
+        return false;
+    Locker lock(ORVFProgressItem::progressLock());
+    bool displaying = false;
+    sharedProgressIndicatorQueue().sync([&] { displaying = m_progressItems.contains(item); });
+    return displaying;
+}
+
+bool ORVFProgressIndicator::isProgressItemVisible(const ORVFProgressItemRef& item) const
+{
+    return item && isShownItem(item.get());
+}
+
+bool ORVFProgressIndicator::isShownItem(const ORVFProgressItem* item) const
+{
+    if (!item)
+        return false;
+    Locker lock(ORVFProgressItem::progressLock());
+    bool shown = false;
+    sharedProgressIndicatorQueue().sync([&] { shown = !m_progressItems.isEmpty() && m_progressItems.last().get() == item; });
+    return shown;
+}
+
+void ORVFProgressIndicator::updateDisplayTimer()
+{
+    const std::weak_ptr<ORVFProgressIndicator> weakSelf = weak_from_this();
+    sharedProgressIndicatorQueue().sync([&] {
+        if (m_displayTimer || m_displayTimerCounter != 0)
+            return;
+        m_displayTimer = m_scheduler->schedule(DisplayRefreshDelay, [weakSelf] {
+            if (const std::shared_ptr<ORVFProgressIndicator> self = weakSelf.lock())
+                self->updateDisplayValues();
+        });
+    });
+}
+
+void ORVFProgressIndicator::updateDisplayValues()
+{
+    ORVFProgressItemRef shown;
+    sharedProgressIndicatorQueue().sync([&] {
+        shown = m_progressItems.isEmpty() ? nullptr : m_progressItems.last();
+        m_displayTimer.reset();
+    });
+    updateDisplayValuesWithItem(shown);
+}
+
+void ORVFProgressIndicator::updateDisplayValuesWithItem(const ORVFProgressItemRef& item)
+{
+    Display display;
+    if (item) {
+        Locker lock(ORVFProgressItem::progressLock());
+        display.indeterminate = item->currentIndeterminate();
+        display.minValue = item->currentMinValue();
+        display.maxValue = item->currentMaxValue();
+        display.currentValue = item->currentValue();
+        display.message = item->currentMessage();
+        display.visible = true;
+    } else {
+        display.indeterminate = true;
+    }
+    setDisplay(display);
+    tellDelegate();
+}
+
+void ORVFProgressIndicator::updateDisplayValuesWithMessage(const std::optional<QString>& message, double value,
+                                                           double minValue, double maxValue, bool indeterminate)
+{
+    setDisplay({true, indeterminate, value, minValue, maxValue, message});
+    tellDelegate();
+}
+
+void ORVFProgressIndicator::stopDisplayTimer()
+{
+    sharedProgressIndicatorQueue().sync([&] {
+        --m_displayTimerCounter;
+        if (m_displayTimer) {
+            m_scheduler->cancel(*m_displayTimer);
+            m_displayTimer.reset();
+        }
+    });
+}
+
+void ORVFProgressIndicator::startDisplayTimer()
+{
+    bool resumed = false;
+    sharedProgressIndicatorQueue().sync([&] {
+        if (m_displayTimerCounter < 0) {
+            ++m_displayTimerCounter;
+            resumed = m_displayTimerCounter == 0;
+        }
+    });
+    if (resumed)
+        updateDisplayTimer();
+}
+
+double ORVFProgressIndicator::normalizedValue() const
+{
+    std::lock_guard lock(m_displayMutex);
+    const double range = m_display.maxValue - m_display.minValue;
+    return range == 0 ? 0 : (m_display.currentValue - m_display.minValue) / range;
+}
+
+void ORVFProgressIndicator::progressValuesWillChangeForItem(ORVFProgressItem*) {}
+
+void ORVFProgressIndicator::progressValuesDidChangeForItem(ORVFProgressItem* item)
+{
+    Locker lock(ORVFProgressItem::progressLock());
+    if (isShownItem(item))
+        updateDisplayTimer();
+}
+
+void ORVFProgressIndicator::currentProgressDidChangeForItem(ORVFProgressItem*) {}
+
+void ORVFProgressIndicator::currentProgressWillChangeForItem(ORVFProgressItem* item)
+{
+    Locker lock(ORVFProgressItem::progressLock());
+    if (!isShownItem(item))
+        return;
+    const Display snapshot{true, item->currentIndeterminate(), item->currentValue(), item->currentMinValue(),
+                           item->currentMaxValue(), item->currentMessage()};
+    stopDisplayTimer();
+    const std::weak_ptr<ORVFProgressIndicator> weakSelf = weak_from_this();
+    m_scheduler->schedule(0, [weakSelf, snapshot] {
+        const std::shared_ptr<ORVFProgressIndicator> self = weakSelf.lock();
+        if (!self)
+            return;
+        self->updateDisplayValuesWithMessage(snapshot.message, snapshot.currentValue, snapshot.minValue,
+                                             snapshot.maxValue, snapshot.indeterminate);
+        self->m_scheduler->schedule(DisplayHoldDuration, [weakSelf] {
+            if (const std::shared_ptr<ORVFProgressIndicator> held = weakSelf.lock())
+                held->startDisplayTimer();
+        });
+    });
+}
+
+void ORVFProgressIndicator::setDisplay(const Display& display)
+{
+    std::lock_guard lock(m_displayMutex);
+    m_display = display;
+}
+
+void ORVFProgressIndicator::tellDelegate()
+{
+    if (const std::shared_ptr<ORVFProgressIndicatorDelegate> target = delegate())
+        target->progressIndicatorDidChange(this);
+}
+
+bool ORVFProgressIndicator::visible() const
+{
+    std::lock_guard lock(m_displayMutex);
+    return m_display.visible;
+}
+
+void ORVFProgressIndicator::setVisible(bool visible)
+{
+    std::lock_guard lock(m_displayMutex);
+    m_display.visible = visible;
+}
+
+bool ORVFProgressIndicator::indeterminate() const
+{
+    std::lock_guard lock(m_displayMutex);
+    return m_display.indeterminate;
+}
+
+void ORVFProgressIndicator::setIndeterminate(bool indeterminate)
+{
+    std::lock_guard lock(m_displayMutex);
+    m_display.indeterminate = indeterminate;
+}
+
+double ORVFProgressIndicator::currentValue() const
+{
+    std::lock_guard lock(m_displayMutex);
+    return m_display.currentValue;
+}
+
+void ORVFProgressIndicator::setCurrentValue(double value)
+{
+    std::lock_guard lock(m_displayMutex);
+    m_display.currentValue = value;
+}
+
+double ORVFProgressIndicator::minValue() const
+{
+    std::lock_guard lock(m_displayMutex);
+    return m_display.minValue;
+}
+
+void ORVFProgressIndicator::setMinValue(double value)
+{
+    std::lock_guard lock(m_displayMutex);
+    m_display.minValue = value;
+}
+
+double ORVFProgressIndicator::maxValue() const
+{
+    std::lock_guard lock(m_displayMutex);
+    return m_display.maxValue;
+}
+
+void ORVFProgressIndicator::setMaxValue(double value)
+{
+    std::lock_guard lock(m_displayMutex);
+    m_display.maxValue = value;
+}
+
+std::optional<QString> ORVFProgressIndicator::message() const
+{
+    std::lock_guard lock(m_displayMutex);
+    return m_display.message;
+}
+
+void ORVFProgressIndicator::setMessage(const std::optional<QString>& message)
+{
+    std::lock_guard lock(m_displayMutex);
+    m_display.message = message;
+}
+
+std::shared_ptr<ORVFProgressIndicatorDelegate> ORVFProgressIndicator::delegate() const
+{
+    std::lock_guard lock(m_displayMutex);
+    return m_delegate.lock();
+}
+
+void ORVFProgressIndicator::setDelegate(const std::shared_ptr<ORVFProgressIndicatorDelegate>& delegate)
+{
+    std::lock_guard lock(m_displayMutex);
+    m_delegate = delegate;
+}
+
+bool ORVFProgressIndicator::hasDisplayTimer() const
+{
+    bool pending = false;
+    sharedProgressIndicatorQueue().sync([&] { pending = m_displayTimer.has_value(); });
+    return pending;
+}
+
+qint64 ORVFProgressIndicator::displayTimerCounter() const
+{
+    qint64 counter = 0;
+    sharedProgressIndicatorQueue().sync([&] { counter = m_displayTimerCounter; });
+    return counter;
+}
+
+QList<ORVFProgressItemRef> ORVFProgressIndicator::progressItems() const
+{
+    QList<ORVFProgressItemRef> items;
+    sharedProgressIndicatorQueue().sync([&] { items = m_progressItems; });
+    return items;
+}

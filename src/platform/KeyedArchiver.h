@@ -1,0 +1,81 @@
+#pragma once
+// KeyedArchiver: writes objects and values into a keyed archive, the platform's property-list
+// structure that other clients exchange:
+//   { "$archiver" = "NSKeyedArchiver"; "$version" = 100000;
+//     "$top" = { key = UID; ... }; "$objects" = ( "$null", ... ) }
+// Every object is one entry of "$objects"; objects refer to each other by UID. Class records
+// ({ "$classname"; "$classes" }) are shared by the objects of one class. Strings, numbers and
+// data are stored as they are; lists, maps, sets, dates (QDateTime or orv::Date), decimals
+// (orv::Decimal), URLs and UUIDs as the platform's NSArray, NSDictionary, NSSet, NSDate,
+// NSDecimalNumber, NSURL and NSUUID records; our own classes through KeyedCoding. An object encoded twice is stored once.
+//
+// A value that cannot be archived (a type with no archived form, a map with non-string keys)
+// makes the archive fail as a whole: archivePropertyList and encodedData then answer nothing
+// and the error names the key.
+
+#include "platform/Error.h"
+#include "platform/KeyedCoding.h"
+#include "platform/PropertyList.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace orv {
+
+// Codes of the Cocoa domain for archives.
+enum : qint64 {
+    NSCoderReadCorruptError = 4864,
+    NSCoderValueNotFoundError = 4865,
+    NSCoderInvalidValueError = 4866,
+};
+
+class KeyedArchiver {
+public:
+    // The key under which archivedData stores its root object.
+    static inline const QString RootKey = QStringLiteral("root");
+
+    KeyedArchiver();
+
+    // Object values; nil is stored as the null reference.
+    void encodeObject(const QVariant& object, const QString& key);
+    // Scalars, stored in the encoding object's own record.
+    void encodeBool(bool value, const QString& key);
+    void encodeInteger(qint64 value, const QString& key);
+    void encodeInt32(qint32 value, const QString& key);
+    void encodeDouble(double value, const QString& key);
+
+    bool hasFailed() const { return m_error.has_value(); }
+    // The finished archive as a property-list tree; invalid and an error after a failure.
+    QVariant archivePropertyList(Error* error = nullptr) const;
+    // The finished archive serialised; empty and an error after a failure.
+    QByteArray encodedData(PropertyListFormat format = PropertyListFormat::Binary, Error* error = nullptr) const;
+
+    // Archives one object under RootKey.
+    static QByteArray archivedData(const QVariant& rootObject, PropertyListFormat format = PropertyListFormat::Binary,
+                                   Error* error = nullptr);
+
+private:
+    QVariant referenceFor(const QVariant& object, const QString& key);
+    QVariant plainReference(const QVariant& value);
+    PropertyListUid classReference(const QStringList& hierarchy);
+    QVariant encodeRecord(const void* identity, const QStringList& hierarchy,
+                          const std::function<void()>& encodeFields);
+    QVariant encodeContainer(const QString& className, const QVariantList& elements, const QString& key);
+    QVariant encodeMap(const QVariantMap& map, const QString& key);
+    QVariant encodeCoding(const CodingRef& object, const void* identity);
+    void fail(const QString& reason);
+    void setField(const QString& key, const QVariant& value);
+
+    QVariantList m_objects;
+    QVariantMap m_top;
+    QVariantMap* m_record = nullptr; // the record being filled; the top when null
+    QHash<QString, quint64> m_stringUids;
+    QHash<const void*, quint64> m_objectUids;
+    QHash<QString, quint64> m_classUids;
+    std::optional<Error> m_error;
+};
+
+} // namespace orv

@@ -1,0 +1,89 @@
+#pragma once
+// KeyedUnarchiver: reads keyed archives written by KeyedArchiver or by other clients.
+//
+// Decoding is strict. Only the platform's value records (NSArray, NSDictionary, NSSet, NSDate,
+// NSDecimalNumber, NSURL, NSUUID, NSData, NSString and their mutable forms) and the classes
+// registered with this unarchiver are read; the class an archive names is never looked up
+// anywhere else. A call may narrow the accepted classes further (decodeObjectOfClasses); the
+// narrowing also applies to the elements of lists, maps and sets it reads. Anything else - an
+// unknown or unexpected class, a value of the wrong kind, a broken reference, an object that
+// contains itself, nesting deeper than 256 - fails with NSCoderReadCorruptError: the decode call
+// answers nil, hasFailed() turns true and every later call answers nil or zero.
+//
+// Values come back as written: strings, qint64, double, bool, QByteArray, QVariantList (lists
+// and sets), QVariantMap, QDateTime (UTC), orv::Decimal, QUrl, QUuid, and for registered
+// classes whatever their decoder answers. Missing scalar keys read as 0 or false, missing object
+// keys as nil, as on the platform.
+
+#include "platform/Error.h"
+#include "platform/KeyedArchiver.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+namespace orv {
+
+class KeyedUnarchiver {
+public:
+    // Reads the fields of the current record through the coder and answers the object (nil
+    // after coder.failWithError).
+    using Decoder = std::function<QVariant(KeyedUnarchiver& coder)>;
+
+    KeyedUnarchiver() = default;
+
+    // Allows a class and says how to read it.
+    void registerClass(const QString& className, Decoder decoder);
+
+    // Loads an archive; false and NSCoderReadCorruptError when it is no keyed archive.
+    bool loadData(const QByteArray& bytes, Error* error = nullptr);
+    bool loadPropertyList(const QVariant& archive, Error* error = nullptr);
+
+    // ---- Reading the current record (the top level, or the object a decoder is reading) ----
+    bool containsValueForKey(const QString& key) const;
+    // Any accepted class.
+    QVariant decodeObject(const QString& key);
+    // Only these classes (the platform's class names, "NSString", "NSNumber" and "NSData" for
+    // plain values, or registered names); a subclass record is accepted when a class it names
+    // among its bases is.
+    QVariant decodeObjectOfClasses(const QString& key, const QStringList& classes);
+    bool decodeBool(const QString& key);
+    qint64 decodeInteger(const QString& key);
+    qint32 decodeInt32(const QString& key);
+    double decodeDouble(const QString& key);
+
+    // For decoders: stops the decoding with an error (the first one is kept).
+    void failWithError(const QString& reason);
+    bool hasFailed() const { return m_error.has_value(); }
+    Error error() const { return m_error.value_or(Error()); }
+
+    // Loads `bytes` and decodes the object under KeyedArchiver::RootKey limited to `classes`
+    // (any accepted class when empty).
+    QVariant decodeRootObject(const QByteArray& bytes, const QStringList& classes = {}, Error* error = nullptr);
+
+private:
+    QVariant decodeReference(const QVariant& reference, const QStringList* classes);
+    QVariant decodeRecord(quint64 index, const QVariantMap& record, const QStringList* classes);
+    QVariant decodeBuiltIn(const QString& className, const QStringList* classes);
+    QVariant decodeElements(const QString& field, const QStringList* classes);
+    QVariant currentValue(const QString& key) const;
+    bool classRecord(const QVariant& reference, QStringList* hierarchy);
+    QVariant failed(const QString& reason);
+
+    QHash<QString, Decoder> m_decoders;
+    QVariantList m_objects;
+    QVariantMap m_top;
+    const QVariantMap* m_record = nullptr; // the record being read; the top when null
+    QHash<QString, QVariant> m_decoded; // "index|accepted classes" -> value
+    QSet<quint64> m_inProgress;
+    int m_depth = 0;
+    bool m_loaded = false;
+    std::optional<Error> m_error;
+};
+
+} // namespace orv
