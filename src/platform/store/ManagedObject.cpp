@@ -346,9 +346,20 @@ QVariantMap ManagedObject::committedValuesForKeys(const QStringList& keys) const
     return committed;
 }
 
-void ManagedObject::willChangeValueForKey(const QString& /*key*/) {}
+void ManagedObject::willChangeValueForKey(const QString& key)
+{
+    KeyValueCoding::willChangeValueForKey(key);
+}
 
-void ManagedObject::didChangeValueForKey(const QString& /*key*/) {}
+void ManagedObject::didChangeValueForKey(const QString& key)
+{
+    KeyValueCoding::didChangeValueForKey(key);
+}
+
+bool ManagedObject::automaticallyNotifiesObserversForKey(const QString& /*key*/) const
+{
+    return false;
+}
 
 bool ManagedObject::validateValueForKey(QVariant& /*value*/, const QString& /*key*/, Error* /*error*/)
 {

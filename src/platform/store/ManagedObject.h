@@ -80,8 +80,12 @@ public:
     // Manual change notices: accessors that set primitive values call these around the change,
     // as setValueForKey does. They are the points where observers of a key are told; the change
     // itself is recorded for the context when the value is set.
+    // They reach the observing layer; automatic notices are off for entities (see below).
     virtual void willChangeValueForKey(const QString& key);
     virtual void didChangeValueForKey(const QString& key);
+    // Entities announce every change through their setters, so the observing layer must not
+    // announce setValueForKeyPath changes a second time.
+    bool automaticallyNotifiesObserversForKey(const QString& key) const override;
 
     // Validation. The per-key hook may adjust the value; the whole-object checks run the
     // model's rules (required values, value types) and then the per-key hook for every key;
