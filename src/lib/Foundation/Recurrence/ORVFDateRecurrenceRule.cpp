@@ -224,11 +224,11 @@ std::optional<ORVFDateRecurrenceRule> ORVFDateRecurrenceRule::dateRecurrenceRule
     DayList days;
     NumberList months, daysOfMonth, weeks, daysOfYear;
     for (const QString& part : text.mid(start + marker.size()).split(u';')) {
-        const QStringList pieces = part.split(u'=');
-        if (pieces.size() != 2)
+        const QStringList nameAndValue = part.split(u'=');
+        if (nameAndValue.size() != 2)
             return std::nullopt;
-        const QString& name = pieces.at(0);
-        const QString& value = pieces.at(1);
+        const QString& name = nameAndValue.at(0);
+        const QString& value = nameAndValue.at(1);
         bool ok = true;
         if (name == u"FREQ")
             ok = frequencyFromName(value, frequency);
