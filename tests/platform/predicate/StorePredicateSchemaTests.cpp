@@ -1,4 +1,4 @@
-#include "platform/predicate/StorePredicateSchema.h"
+#include "platform/store/sqlite/StorePredicateSchema.h"
 
 #include "platform/Decimal.h"
 #include "platform/predicate/PredicateSqlCompiler.h"
@@ -62,7 +62,7 @@ protected:
         Error error;
         const auto predicate = Predicate::predicateWithFormat(QString::fromUtf8(format), arguments, &error);
         EXPECT_TRUE(predicate) << format;
-        const StorePredicateSchema mapping(schema, 1);
+        const sqlite::StorePredicateSchema mapping(schema, 1);
         const auto compiled = predicate ? PredicateSqlCompiler(mapping).compile(*predicate, QString::fromUtf8(entity), &error) : std::nullopt;
         EXPECT_TRUE(compiled) << format << ": " << qPrintable(error.debugDescription());
         if (!compiled)
@@ -123,7 +123,7 @@ TEST_F(StorePredicates, CompiledPredicatesRunOnTheStoresOwnLayout)
 
 TEST_F(StorePredicates, UnknownKeysAndUnsavedObjects)
 {
-    const StorePredicateSchema mapping(schema, 1);
+    const sqlite::StorePredicateSchema mapping(schema, 1);
     Error error;
     const auto unknown = Predicate::predicateWithFormat(QStringLiteral("pNoSuchKey == 1"));
     EXPECT_FALSE(PredicateSqlCompiler(mapping).compile(*unknown, QStringLiteral("LineItem"), &error));
