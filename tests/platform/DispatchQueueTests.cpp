@@ -1,3 +1,4 @@
+#include "support/EventLog.h"
 #include "platform/DispatchGroup.h"
 #include "platform/DispatchQueue.h"
 #include "platform/DispatchWorkItem.h"
@@ -25,23 +26,7 @@ namespace {
 constexpr int WaitMs = 10000; // generous bound so a broken queue fails instead of hanging
 
 // Records events from many threads in the order they happen.
-class EventLog {
-public:
-    void add(const QString& event)
-    {
-        std::lock_guard lock(m_mutex);
-        m_events.append(event);
-    }
-    QStringList events() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_events;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    QStringList m_events;
-};
+using orvtest::EventLog;
 
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "support/EventLog.h"
 #include "platform/DispatchQueue.h"
 #include "platform/OperationQueue.h"
 #include "support/LogCapture.h"
@@ -20,23 +21,7 @@ namespace {
 
 constexpr int WaitMs = 10000;
 
-class EventLog {
-public:
-    void add(const QString& event)
-    {
-        std::lock_guard lock(m_mutex);
-        m_events.append(event);
-    }
-    QStringList events() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_events;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    QStringList m_events;
-};
+using orvtest::EventLog;
 
 // Work that waits until the test lets it go.
 std::shared_ptr<BlockOperation> gatedOperation(QSemaphore& started, QSemaphore& gate, std::function<void()> after = {})

@@ -1,3 +1,4 @@
+#include "support/EventLog.h"
 #include "Foundation/NSOperation_ORVFOperationQueue.h"
 #include "Foundation/ORVFOperationQueue.h"
 #include "Foundation/ORVFOperationQueueBehaviors.h"
@@ -19,23 +20,7 @@ namespace {
 
 constexpr int WaitMs = 10000;
 
-class EventLog {
-public:
-    void add(const QString& event)
-    {
-        std::lock_guard lock(m_mutex);
-        m_events.append(event);
-    }
-    QStringList events() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_events;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    QStringList m_events;
-};
+using orvtest::EventLog;
 
 // An operation that waits at a gate and carries a single-instance identifier.
 class SingleInstanceOperation : public Operation, public ORVFOperationQueueBehaviors {
