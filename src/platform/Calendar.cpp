@@ -564,14 +564,22 @@ Date Calendar::startOfDay(Date date) const
     return rangeOfUnit(CalendarUnitDay, date)->start;
 }
 
+namespace {
+// The ICU field whose limits give a unit's minimum and maximum ranges.
+UCalendarDateFields rangeField(CalendarUnit unit)
+{
+    return unit == CalendarUnitWeekdayOrdinal ? UCAL_DAY_OF_WEEK_IN_MONTH
+         : unit == CalendarUnitWeekOfMonth    ? UCAL_WEEK_OF_MONTH
+         : unit == CalendarUnitWeekday        ? UCAL_DAY_OF_WEEK
+                                              : stepField(unit);
+}
+} // namespace
+
 std::optional<Calendar::Range> Calendar::minimumRangeOfUnit(CalendarUnit unit) const
 {
     if (unit == CalendarUnitQuarter)
         return Range{1, 4};
-    const UCalendarDateFields field = unit == CalendarUnitWeekdayOrdinal ? UCAL_DAY_OF_WEEK_IN_MONTH
-                                      : unit == CalendarUnitWeekOfMonth  ? UCAL_WEEK_OF_MONTH
-                                      : unit == CalendarUnitWeekday      ? UCAL_DAY_OF_WEEK
-                                                                         : stepField(unit);
+    const UCalendarDateFields field = rangeField(unit);
     if (field == UCAL_FIELD_COUNT)
         return std::nullopt;
     std::lock_guard lock(d->mutex);
@@ -585,10 +593,7 @@ std::optional<Calendar::Range> Calendar::maximumRangeOfUnit(CalendarUnit unit) c
 {
     if (unit == CalendarUnitQuarter)
         return Range{1, 4};
-    const UCalendarDateFields field = unit == CalendarUnitWeekdayOrdinal ? UCAL_DAY_OF_WEEK_IN_MONTH
-                                      : unit == CalendarUnitWeekOfMonth  ? UCAL_WEEK_OF_MONTH
-                                      : unit == CalendarUnitWeekday      ? UCAL_DAY_OF_WEEK
-                                                                         : stepField(unit);
+    const UCalendarDateFields field = rangeField(unit);
     if (field == UCAL_FIELD_COUNT)
         return std::nullopt;
     std::lock_guard lock(d->mutex);

@@ -132,19 +132,15 @@ QVariant KeyedUnarchiver::failed(const QString& reason)
 
 QVariant KeyedUnarchiver::decodeObject(const QString& key)
 {
-    if (!m_loaded)
-        return failed(QStringLiteral("no archive is loaded"));
-    if (m_error)
-        return {};
-    const QVariant reference = currentValue(key);
-    if (!reference.isValid())
-        return {};
-    if (!isUid(reference))
-        return failed(QStringLiteral("the value for \"%1\" is no object").arg(key));
-    return decodeReference(reference, nullptr);
+    return decodeObjectForKey(key, nullptr);
 }
 
 QVariant KeyedUnarchiver::decodeObjectOfClasses(const QString& key, const QStringList& classes)
+{
+    return decodeObjectForKey(key, &classes);
+}
+
+QVariant KeyedUnarchiver::decodeObjectForKey(const QString& key, const QStringList* classes)
 {
     if (!m_loaded)
         return failed(QStringLiteral("no archive is loaded"));
@@ -155,7 +151,7 @@ QVariant KeyedUnarchiver::decodeObjectOfClasses(const QString& key, const QStrin
         return {};
     if (!isUid(reference))
         return failed(QStringLiteral("the value for \"%1\" is no object").arg(key));
-    return decodeReference(reference, &classes);
+    return decodeReference(reference, classes);
 }
 
 bool KeyedUnarchiver::decodeBool(const QString& key)

@@ -67,6 +67,8 @@ public:
     QVariant decodeRootObject(const QByteArray& bytes, const QStringList& classes = {}, Error* error = nullptr);
 
 private:
+    // Decodes the object a key refers to, narrowed to `classes` when given.
+    QVariant decodeObjectForKey(const QString& key, const QStringList* classes);
     QVariant decodeReference(const QVariant& reference, const QStringList* classes);
     QVariant decodeRecord(quint64 index, const QVariantMap& record, const QStringList* classes);
     QVariant decodeBuiltIn(const QString& className, const QStringList* classes);
