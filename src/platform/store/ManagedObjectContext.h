@@ -127,6 +127,7 @@ public:
 
     // Store-level reads for children and internal use (ObjectRowSource).
     std::optional<StoreRow> rowForObjectID(const ManagedObjectID& id, Error* error) override;
+    std::optional<QList<StoreRow>> rowsForObjectIDs(const QList<ManagedObjectID>& ids, Error* error) override;
     std::optional<QList<ManagedObjectID>> relatedObjectIDs(const ManagedObjectID& id, const RelationshipDescription& relationship,
                                                            Error* error) override;
     std::optional<FetchedRows> fetchRows(const FetchPlan& plan, Error* error) override;
@@ -148,6 +149,9 @@ private:
     void fillObject(ManagedObject& object, const StoreRow& row);
     // Loads a fault; false when its row is gone.
     bool fireFault(ManagedObject& object) const;
+    // Loads the still unloaded objects of a paged result's batch in one read.
+    void loadBatch(std::shared_ptr<FaultBatch> batch) const;
+    void pageResults(const QList<ManagedObjectRef>& objects, int batchSize) const;
     void loadToMany(ManagedObject& object, const PropertySlot& slot) const;
     void noteUpdated(ManagedObject& object);
     void noteInsertedOrDeleted(ManagedObject& object);

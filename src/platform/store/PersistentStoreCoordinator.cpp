@@ -170,6 +170,19 @@ std::optional<StoreRow> PersistentStoreCoordinator::rowForObjectID(const Managed
     return store->readRow(id, error);
 }
 
+std::optional<QList<StoreRow>> PersistentStoreCoordinator::rowsForObjectIDs(const QList<ManagedObjectID>& ids, Error* error)
+{
+    std::lock_guard lock(m_mutex);
+    const auto store = objectStore(error);
+    if (!store)
+        return std::nullopt;
+    QList<ManagedObjectID> own;
+    for (const ManagedObjectID& id : ids)
+        if (id.storeNumber() == store->storeNumber())
+            own.append(id);
+    return store->readRows(own, error);
+}
+
 std::optional<QList<ManagedObjectID>> PersistentStoreCoordinator::relatedObjectIDs(const ManagedObjectID& id,
                                                                                    const RelationshipDescription& relationship, Error* error)
 {

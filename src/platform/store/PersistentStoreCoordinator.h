@@ -66,6 +66,7 @@ public:
 
     // ObjectRowSource, for root contexts.
     std::optional<StoreRow> rowForObjectID(const ManagedObjectID& id, Error* error) override;
+    std::optional<QList<StoreRow>> rowsForObjectIDs(const QList<ManagedObjectID>& ids, Error* error) override;
     std::optional<QList<ManagedObjectID>> relatedObjectIDs(const ManagedObjectID& id, const RelationshipDescription& relationship,
                                                            Error* error) override;
     std::optional<FetchedRows> fetchRows(const FetchPlan& plan, Error* error) override;
