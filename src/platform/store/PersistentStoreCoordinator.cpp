@@ -272,6 +272,19 @@ void PersistentStoreCoordinator::unregisterContext(const ManagedObjectContext* c
     });
 }
 
+void PersistentStoreCoordinator::notifyContextsOfBatchDeletion(const ManagedObjectContext* origin, const QList<ManagedObjectID>& deleted)
+{
+    QList<std::shared_ptr<ManagedObjectContext>> targets;
+    {
+        std::lock_guard lock(m_contextMutex);
+        for (const auto& weak : std::as_const(m_contexts))
+            if (const auto context = weak.lock(); context && context.get() != origin)
+                targets.append(context);
+    }
+    for (const auto& context : std::as_const(targets))
+        context->scheduleBatchDeletion(deleted);
+}
+
 void PersistentStoreCoordinator::notifyContextsOfSave(const ManagedObjectContext* origin, const QList<ManagedObjectID>& inserted,
                                                       const QList<ManagedObjectID>& updated, const QList<ManagedObjectID>& deleted)
 {

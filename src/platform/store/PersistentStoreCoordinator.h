@@ -80,6 +80,7 @@ public:
     // Root contexts register so that saves of one are merged into the others.
     void registerContext(const std::shared_ptr<ManagedObjectContext>& context);
     void unregisterContext(const ManagedObjectContext* context);
+    void notifyContextsOfBatchDeletion(const ManagedObjectContext* origin, const QList<ManagedObjectID>& deleted);
     void notifyContextsOfSave(const ManagedObjectContext* origin, const QList<ManagedObjectID>& inserted,
                               const QList<ManagedObjectID>& updated, const QList<ManagedObjectID>& deleted);
 
