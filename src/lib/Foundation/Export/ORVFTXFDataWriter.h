@@ -72,10 +72,9 @@ public:
                                                const orv::Decimal& grossProceeds, const orv::Date& purchaseDate,
                                                const orv::Date& saleDate, orv::Error* error = nullptr);
 
+private:
     // The text on one line, padded with spaces or cut to exactly `width` characters.
     static QString fittedToColumn(const Text& text, int width);
-
-private:
     QString recordHeader(const QString& kind, const QString& refNumber, quint64 copy, quint64 lineNumber) const;
     bool writeCapitalGains(const QString& refNumber, const QString& securityName, quint64 copy, quint64 lineNumber,
                            const orv::Decimal& shares, const orv::Decimal& costBasis,

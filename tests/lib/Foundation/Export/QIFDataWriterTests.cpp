@@ -199,6 +199,7 @@ TEST(QIFDataWriter, AmountsKeepEveryDigitInEachLocale)
         {"en_US", "12.3456", QStringLiteral("12.3456")},
         {"en_US", "-0.000001", QStringLiteral("-0.000001")},
         {"en_US", "1234567.125", QStringLiteral("1,234,567.125")},
+        {"en_US", "123456789012345678901234.56789012345678", QStringLiteral("123,456,789,012,345,678,901,234.56789012345678")},
         {"de_DE", "1234.5", QStringLiteral("1.234,50")},
         {"de_DE", "12.3456", QStringLiteral("12,3456")},
     };
