@@ -415,7 +415,7 @@ std::optional<QVariant> NumberFormatter::Impl::parseAt(const QString& text, qsiz
     return QVariant(number);
 }
 
-bool NumberFormatter::getObjectValue(QVariant* value, const QString& text, TextRange* range, Error* error) const
+bool NumberFormatter::parseNumber(QVariant* value, const QString& text, TextRange* range, Error* error) const
 {
     const qsizetype start = range ? std::clamp<qsizetype>(range->location, 0, text.size()) : 0;
     const qsizetype end = range ? std::clamp<qsizetype>(range->end(), start, text.size()) : text.size();
@@ -429,29 +429,50 @@ bool NumberFormatter::getObjectValue(QVariant* value, const QString& text, TextR
             parsed.reset();
     }
     if (value)
-        *value = QVariant();
+        *value = parsed.value_or(QVariant());
     if (!parsed) {
         if (error)
             *error = parseError(text.mid(start, end - start));
         return false;
     }
-    const std::optional<Decimal> exact = decimalFromValue(*parsed);
+    if (range)
+        *range = TextRange{start, parsedEnd - start};
+    return true;
+}
+
+bool NumberFormatter::checkLimits(const QVariant& value, Error* error) const
+{
+    const std::optional<Decimal> exact = decimalFromValue(value);
+    if (!exact)
+        return true;
     const std::optional<Decimal> lowest = minimum();
     const std::optional<Decimal> highest = maximum();
-    if (exact && highest && *exact > *highest) {
+    if (highest && *exact > *highest) {
         if (error)
-            *error = aboveMaximumError(*parsed, QVariant::fromValue(*highest));
+            *error = aboveMaximumError(value, QVariant::fromValue(*highest));
         return false;
     }
-    if (exact && lowest && *exact < *lowest) {
+    if (lowest && *exact < *lowest) {
         if (error)
-            *error = belowMinimumError(*parsed, QVariant::fromValue(*lowest));
+            *error = belowMinimumError(value, QVariant::fromValue(*lowest));
+        return false;
+    }
+    return true;
+}
+
+bool NumberFormatter::getObjectValue(QVariant* value, const QString& text, TextRange* range, Error* error) const
+{
+    QVariant parsed;
+    TextRange read = range ? *range : TextRange{};
+    if (!parseNumber(&parsed, text, range ? &read : nullptr, error) || !checkLimits(parsed, error)) {
+        if (value)
+            *value = QVariant();
         return false;
     }
     if (range)
-        *range = TextRange{start, parsedEnd - start};
+        *range = read;
     if (value)
-        *value = *parsed;
+        *value = parsed;
     return true;
 }
 

@@ -39,7 +39,7 @@ public:
     NumberFormatter();
     NumberFormatter(const NumberFormatter& other);
     NumberFormatter& operator=(const NumberFormatter& other);
-    ~NumberFormatter();
+    virtual ~NumberFormatter();
 
     Style numberStyle() const;
     // Changing the style keeps every explicit setting below; they apply on top of any style.
@@ -110,12 +110,18 @@ public:
     // with one, the number may end early and the range becomes the part read, starting at the
     // range's location. Failure (nothing read, a value outside the limits) answers false with a
     // null value, leaves the range unchanged and fills the error.
-    bool getObjectValue(QVariant* value, const QString& text, TextRange* range = nullptr, Error* error = nullptr) const;
+    virtual bool getObjectValue(QVariant* value, const QString& text, TextRange* range = nullptr,
+                                Error* error = nullptr) const;
+    // The same reading without the minimum and maximum.
+    bool parseNumber(QVariant* value, const QString& text, TextRange* range = nullptr, Error* error = nullptr) const;
+    // Checks a parsed value against the minimum and maximum; false with the range error when it
+    // lies outside (the maximum is tested first).
+    bool checkLimits(const QVariant& value, Error* error = nullptr) const;
     // The whole text as a number; an invalid variant when it is none.
     QVariant numberFromString(const QString& text) const;
     // The check while the user types. Typing is never refused: a field that holds an unfinished
     // number, an expression or words is checked when it is read.
-    bool isPartialStringValid(const QString& partialString, QString* errorDescription = nullptr) const;
+    virtual bool isPartialStringValid(const QString& partialString, QString* errorDescription = nullptr) const;
 
     // The range errors (Cocoa domain): below the minimum 2048, above the maximum 2559, with the
     // value and the limit in the user information.
