@@ -126,6 +126,7 @@ private:
     void insertIntoSet(const PropertySlot& slot, const ManagedObjectID& id);
     void removeFromSet(const PropertySlot& slot, const ManagedObjectID& id);
     void noteChange();
+    bool recordsUndo() const;
 
     const EntityDescription* m_entity = nullptr;
     ManagedObjectID m_id;

@@ -1,6 +1,7 @@
 #include "platform/store/ManagedObjectContext.h"
 
 #include "platform/NotificationCenter.h"
+#include "platform/UndoManager.h"
 #include "platform/store/EntityDescription.h"
 #include "platform/store/ManagedObjectClassRegistry.h"
 #include "platform/store/ManagedObjectModel.h"
@@ -56,6 +57,7 @@ ManagedObjectContext::ManagedObjectContext(ConcurrencyType type)
 
 ManagedObjectContext::~ManagedObjectContext()
 {
+    dropUndoSteps();
     if (m_coordinator)
         m_coordinator->unregisterContext(this);
     for (const ManagedObjectRef& object : std::as_const(m_objects))
@@ -177,6 +179,8 @@ ManagedObjectRef ManagedObjectContext::insertNewObject(const QString& entityName
     registerObject(object);
     m_inserted.append(object);
     noteInsertedOrDeleted(*object);
+    if (m_undoManager)
+        registerUndo([object](ManagedObjectContext& context) { context.setExistence(object, false); });
     object->awakeFromInsert();
     return object;
 }
@@ -303,6 +307,8 @@ void ManagedObjectContext::rekey(const QHash<ManagedObjectID, ManagedObjectID>& 
         object->m_id = it.value();
         m_objects.insert(it.value(), object);
     }
+    if (m_undoManager)
+        m_renamedIDs.insert(newIDs);
     // Relationships of objects here that name an old id now name the new one (one pass).
     const int idType = qMetaTypeId<ManagedObjectID>();
     for (const ManagedObjectRef& other : std::as_const(m_objects)) {
@@ -421,6 +427,8 @@ void ManagedObjectContext::deleteObject(const ManagedObjectRef& object)
         m_deleted.append(object);
     }
     noteInsertedOrDeleted(*object);
+    if (m_undoManager)
+        registerUndo([object](ManagedObjectContext& context) { context.setExistence(object, true); });
     for (const ManagedObjectRef& next : std::as_const(cascade))
         deleteObject(next);
 }
@@ -476,6 +484,7 @@ QList<ManagedObjectRef> ManagedObjectContext::registeredObjects() const { return
 
 void ManagedObjectContext::processPendingChanges()
 {
+    closeUndoGroup();
     if (m_pending.isEmpty())
         return;
     ContextNotification notification = std::move(m_pending);
@@ -511,6 +520,7 @@ void ManagedObjectContext::turnIntoFault(ManagedObject& object)
 
 void ManagedObjectContext::rollback()
 {
+    dropUndoSteps();
     ContextNotification notification;
     for (const ManagedObjectRef& object : QList<ManagedObjectRef>(m_inserted)) {
         forgetObject(object);
@@ -548,6 +558,7 @@ void ManagedObjectContext::rollback()
 
 void ManagedObjectContext::reset()
 {
+    dropUndoSteps();
     for (const ManagedObjectRef& object : std::as_const(m_objects)) {
         object->m_contextPointer = nullptr;
         object->m_context.reset();

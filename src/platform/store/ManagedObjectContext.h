@@ -27,6 +27,7 @@ namespace orv {
 class EntityDescription;
 class ManagedObjectModel;
 class PersistentStoreCoordinator;
+class UndoManager;
 
 enum class ConcurrencyType { PrivateQueue, MainQueue };
 
@@ -66,6 +67,17 @@ public:
     // and the fault is reported in the log).
     bool shouldDeleteInaccessibleFaults() const { return m_deleteInaccessibleFaults; }
     void setShouldDeleteInaccessibleFaults(bool value) { m_deleteInaccessibleFaults = value; }
+
+    // Undo. With a manager, every insert, delete and value or relationship change registers its
+    // undo (inverse sides included); the changes up to the next processPendingChanges (the end of
+    // a perform block, or the end of the event-loop turn) make one undo step unless the caller
+    // has opened a group. Saving keeps the steps; rollback and reset drop this context's steps.
+    // None by default: a context without a manager records nothing.
+    std::shared_ptr<UndoManager> undoManager() const { return m_undoManager; }
+    void setUndoManager(std::shared_ptr<UndoManager> manager);
+    // Close the pending step, then undo or redo one step on the manager.
+    void undo();
+    void redo();
 
     // Objects.
     ManagedObjectRef insertNewObject(const QString& entityName, Error* error = nullptr);
@@ -161,6 +173,17 @@ private:
     void rekey(const QHash<ManagedObjectID, ManagedObjectID>& newIDs);
     void post(const ContextNotification& notification);
     void attachChild(const std::shared_ptr<ManagedObjectContext>& child);
+    // Undo recording (ManagedObjectContextUndo.cpp).
+    void registerUndo(std::function<void(ManagedObjectContext&)> action);
+    void registerValueUndo(const ManagedObject& object, const PropertySlot& slot, const QVariant& previous);
+    void registerSetUndo(const ManagedObject& object, const PropertySlot& slot, const ManagedObjectID& id, bool added);
+    void setExistence(const ManagedObjectRef& object, bool exists);
+    void settleAfterUndo(ManagedObject& object);
+    void closeUndoGroup();
+    void dropUndoSteps();
+    void scheduleProcessingOfPendingChanges();
+    ManagedObjectID currentID(const ManagedObjectID& id) const;
+    QVariant currentValue(const QVariant& value) const;
     void mergeIntoChildren(const QList<ManagedObjectID>& updated, const QList<ManagedObjectID>& deleted);
 
     ConcurrencyType m_concurrencyType;
@@ -185,6 +208,11 @@ private:
     QHash<int, std::pair<QString, ContextObserver>> m_observers;
     int m_nextObserverToken = 1;
     int m_performDepth = 0;
+
+    std::shared_ptr<UndoManager> m_undoManager;
+    int m_undoGroupLevel = 0;              // the level of the group this context opened; 0: none
+    bool m_processingScheduled = false;
+    QHash<ManagedObjectID, ManagedObjectID> m_renamedIDs; // temporary → permanent, for replaying undo
 };
 
 } // namespace orv
