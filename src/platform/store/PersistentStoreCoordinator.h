@@ -68,6 +68,7 @@ public:
 
     // ObjectRowSource, for root contexts.
     std::optional<StoreRow> rowForObjectID(const ManagedObjectID& id, Error* error) override;
+    std::optional<QList<StoreRow>> rowsForObjectIDs(const QList<ManagedObjectID>& ids, Error* error) override;
     std::optional<QList<ManagedObjectID>> relatedObjectIDs(const ManagedObjectID& id, const RelationshipDescription& relationship,
                                                            Error* error) override;
     std::optional<FetchedRows> fetchRows(const FetchPlan& plan, Error* error) override;
@@ -81,6 +82,7 @@ public:
     // Root contexts register so that saves of one are merged into the others.
     void registerContext(const std::shared_ptr<ManagedObjectContext>& context);
     void unregisterContext(const ManagedObjectContext* context);
+    void notifyContextsOfBatchDeletion(const ManagedObjectContext* origin, const QList<ManagedObjectID>& deleted);
     void notifyContextsOfSave(const ManagedObjectContext* origin, const QList<ManagedObjectID>& inserted,
                               const QList<ManagedObjectID>& updated, const QList<ManagedObjectID>& deleted);
 

@@ -34,6 +34,8 @@ public:
     bool relocate(const QUrl& url, Error* error);
 
     std::optional<StoreRow> readRow(const ManagedObjectID& id, Error* error);
+    // The rows of those keys (of any tables) that exist.
+    std::optional<QList<StoreRow>> readRows(const QList<ManagedObjectID>& ids, Error* error);
     std::optional<QList<ManagedObjectID>> readRelated(const ManagedObjectID& id, const RelationshipDescription& relationship, Error* error);
     std::optional<FetchedRows> fetchRows(const FetchPlan& plan, Error* error);
     std::optional<qint64> countRows(const FetchPlan& plan, Error* error);
