@@ -365,3 +365,37 @@ TEST_F(MigrationManagerTest, AnExistingDestinationOfAnotherModelIsRefusedAndKept
     EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSMigrationManagerSourceStoreError)) << error.debugDescription().toStdString();
     EXPECT_EQ(folderEntries(folder.path()), (QStringList{QStringLiteral("other.sql"), QStringLiteral("v1.sql")}));
 }
+
+TEST_F(MigrationManagerTest, AWriteAheadLogStoreIsReadWithoutBeingChanged)
+{
+    const auto v1 = modelFromJson(kPayeeModelV1);
+    const QVariantMap wal{{NSSQLitePragmasOption, QVariantMap{{QStringLiteral("journal_mode"), QStringLiteral("WAL")}}}};
+    {
+        OpenStore open(v1, urlOf(QStringLiteral("wal.sql")));
+        open.coordinator->removePersistentStore(open.store);
+    }
+    auto coordinator = PersistentStoreCoordinator::create(v1);
+    ASSERT_TRUE(coordinator->addPersistentStore(NSSQLiteStoreType, {}, urlOf(QStringLiteral("wal.sql")), wal));
+    auto context = ManagedObjectContext::create(ConcurrencyType::PrivateQueue);
+    context->setPersistentStoreCoordinator(coordinator);
+    context->performAndWait([&] {
+        fillPayees(*context);
+        ASSERT_TRUE(context->save());
+    });
+    coordinator.reset();
+    context.reset();
+    const QStringList before = folderEntries(folder.path());
+    const QByteArray digest = fileDigest(pathOf(QStringLiteral("wal.sql")));
+
+    Error error;
+    ASSERT_TRUE(MigrationManager::create(v1, v1)->migrateStoreFromURL(urlOf(QStringLiteral("wal.sql")), NSSQLiteStoreType, {},
+                                                                      MappingModel::inferredMappingModel(*v1, *v1), urlOf(QStringLiteral("copy.sql")),
+                                                                      NSSQLiteStoreType, {}, &error))
+        << error.debugDescription().toStdString();
+    EXPECT_EQ(dumpStore(v1, urlOf(QStringLiteral("copy.sql"))).size(), 7);
+    EXPECT_EQ(fileDigest(pathOf(QStringLiteral("wal.sql"))), digest);
+    QStringList expected = before;
+    expected.append(QStringLiteral("copy.sql"));
+    expected.sort();
+    EXPECT_EQ(folderEntries(folder.path()), expected);
+}
