@@ -274,11 +274,11 @@ QString createUniqueFileAtPath(const QString& path, const QByteArray& contents, 
         }
         const QVariant modified = attributes.value(QStringLiteral("NSFileModificationDate"));
         if (written && modified.isValid()) {
-            const double seconds = modified.canConvert<orv::Date>() && modified.typeId() == qMetaTypeId<orv::Date>()
-                ? modified.value<orv::Date>().timeIntervalSince1970()
-                : double(modified.toDateTime().toMSecsSinceEpoch()) / 1000.0;
+            const double seconds = modified.typeId() == qMetaTypeId<orv::Date>() ? modified.value<orv::Date>().timeIntervalSince1970()
+                                                                                  : double(modified.toDateTime().toMSecsSinceEpoch()) / 1000.0;
             const auto whole = static_cast<time_t>(std::floor(seconds));
-            const struct timespec times[2] = {{whole, long((seconds - double(whole)) * 1e9)}, {whole, long((seconds - double(whole)) * 1e9)}};
+            const struct timespec when {whole, long((seconds - double(whole)) * 1e9)};
+            const struct timespec times[2] = {when, when};
             ::futimens(descriptor, times);
         }
         ::close(descriptor);
@@ -302,11 +302,10 @@ bool orvfRemoveItemAtURL(const QUrl& url, Error* error)
         return orv::setError(error, writeError(posixError, path));
     }
     if (S_ISDIR(info->st_mode)) {
-        if (QDir(path).removeRecursively())
+        if (QDir(path).removeRecursively() || ::rmdir(native(path).constData()) == 0 || isMissing(errno))
             return true;
-        // Find the item that stayed, for a precise error.
-        const int failure = ::rmdir(native(path).constData()) == 0 ? 0 : errno;
-        return failure == 0 || isMissing(failure) || orv::setError(error, writeError(failure == ENOTEMPTY ? EACCES : failure, path));
+        // Something inside could not be removed; that is a permission problem as the caller sees it.
+        return orv::setError(error, writeError(errno == ENOTEMPTY ? EACCES : errno, path));
     }
     if (::unlink(native(path).constData()) == 0 || isMissing(errno))
         return true;

@@ -131,7 +131,10 @@ TEST(NSFileManagerUtils, UniqueFilesCountUpFromTheWantedName)
     const QString wanted = folder.filePath(QStringLiteral("report.txt"));
     EXPECT_EQ(createUniqueFileAtPath(wanted, "one"), wanted);
     EXPECT_EQ(createUniqueFileAtPath(wanted, "two", {{QStringLiteral("NSFilePosixPermissions"), 0600}}), folder.filePath(QStringLiteral("report-1.txt")));
-    EXPECT_EQ(createUniqueFileAtPath(wanted, "three"), folder.filePath(QStringLiteral("report-2.txt")));
+    const QDateTime modified = QDateTime::fromMSecsSinceEpoch(1500000000250);
+    EXPECT_EQ(createUniqueFileAtPath(wanted, "three", {{QStringLiteral("NSFileModificationDate"), modified}}),
+              folder.filePath(QStringLiteral("report-2.txt")));
+    EXPECT_EQ(QFileInfo(folder.filePath(QStringLiteral("report-2.txt"))).lastModified(), modified);
     EXPECT_EQ(readFile(wanted), "one");
     EXPECT_EQ(readFile(folder.filePath(QStringLiteral("report-1.txt"))), "two");
     struct stat info {};
@@ -233,4 +236,17 @@ TEST_F(ReplaceContentsTest, AMissingSourceFolderChangesNothing)
     EXPECT_FALSE(orvfReplaceContentsOfDirectoryAtURL(targetUrl(), QUrl::fromLocalFile(folder.filePath(QStringLiteral("absent"))), 0, &error));
     EXPECT_EQ(error.code(), 260);
     EXPECT_EQ(snapshot(target()), before);
+}
+
+TEST_F(ReplaceContentsTest, FilesAndFoldersMayTradePlaces)
+{
+    writeFile(source(QStringLiteral("swap/inside.txt")), "now a folder");
+    writeFile(target(QStringLiteral("swap")), "was a file");
+    writeFile(source(QStringLiteral("flip")), "now a file");
+    writeFile(target(QStringLiteral("flip/inside.txt")), "was a folder");
+    QList<HandlerCall> calls;
+    ASSERT_TRUE(replace(&calls));
+    EXPECT_EQ(snapshot(target()), snapshot(source()));
+    EXPECT_TRUE(calls.contains(HandlerCall{QStringLiteral("target/swap"), ORVFReplacementActionReplace}));
+    EXPECT_TRUE(calls.contains(HandlerCall{QStringLiteral("target/flip"), ORVFReplacementActionReplace}));
 }
