@@ -61,8 +61,11 @@ double contributionsValue(double contribution, double periodRate, double growthR
     return (growth - 1) / periodRate * contribution * (1 + periodRate);
 }
 
+// Absent for a result beyond the range of a double (growth over a very long time at a huge rate).
 ORVFAmount roundedAmount(double value, const orv::DecimalBehavior* behavior)
 {
+    if (!std::isfinite(value))
+        return std::nullopt;
     return orvfDecimalNumberWithDouble(value).rounded(behavior);
 }
 

@@ -103,6 +103,9 @@ TEST_F(AmortizationPlanSegment, AbsentTermsGiveAbsentAmounts)
     EXPECT_FALSE(Segment::plannedPrincipalOnDate(day("2024-01-01"), amount("1"), std::nullopt, amount("1"), Monthly,
                                                  amount("0.1"), std::nullopt, calendar, &cents));
     EXPECT_FALSE(Segment::contributionDateAfterCount(3, day("2024-01-01"), noPeriods, calendar));
+    // Growth beyond the range of a double gives no amount rather than a number that is none.
+    EXPECT_FALSE(principalOn("2124-01-01", "1000", "100", Monthly, "1000000", nullptr));
+    EXPECT_FALSE(Segment::furureValueForPresentValue(amount("1000"), 100000, Monthly, amount("120"), calendar, &cents));
 }
 
 TEST_F(AmortizationPlanSegment, PeriodSearch)
