@@ -107,24 +107,38 @@ void ManagedObject::noteChange()
         m_contextPointer->noteUpdated(*this);
 }
 
+bool ManagedObject::recordsUndo() const
+{
+    return m_contextPointer && m_contextPointer->m_undoManager;
+}
+
 void ManagedObject::assignValue(const PropertySlot& slot, const QVariant& value)
 {
     rememberCommittedState();
-    m_values[size_t(slot.valueIndex)] = value;
+    QVariant& current = m_values[size_t(slot.valueIndex)];
+    if (recordsUndo() && current != value)
+        m_contextPointer->registerValueUndo(*this, slot, current);
+    current = value;
     noteChange();
 }
 
 void ManagedObject::insertIntoSet(const PropertySlot& slot, const ManagedObjectID& id)
 {
     rememberCommittedState();
-    mutableSet(slot).insert(id);
+    QSet<ManagedObjectID>& set = mutableSet(slot);
+    if (recordsUndo() && !set.contains(id))
+        m_contextPointer->registerSetUndo(*this, slot, id, true);
+    set.insert(id);
     noteChange();
 }
 
 void ManagedObject::removeFromSet(const PropertySlot& slot, const ManagedObjectID& id)
 {
     rememberCommittedState();
-    mutableSet(slot).remove(id);
+    QSet<ManagedObjectID>& set = mutableSet(slot);
+    if (recordsUndo() && set.contains(id))
+        m_contextPointer->registerSetUndo(*this, slot, id, false);
+    set.remove(id);
     noteChange();
 }
 
