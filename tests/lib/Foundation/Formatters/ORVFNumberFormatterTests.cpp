@@ -1,5 +1,6 @@
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
 #include "Foundation/Formatters/ORVFPercentNumberFormatter.h"
+#include "platform/format/Locale.h"
 
 #include "../FoundationTestPrinting.h"
 
@@ -319,6 +320,22 @@ TEST(ORVFPercentNumberFormatter, ShowsUpToThreeFractionDigits)
     QVariant value;
     ASSERT_TRUE(formatter.getObjectValue(&value, QStringLiteral("12"), &range));
     EXPECT_EQ(range, (orv::TextRange{0, 2})); // the retry leaves the caller's range alone
+}
+
+} // namespace
+
+namespace {
+
+TEST(ORVFNumberFormatter, LocalizedInterfaceFormatsTakeTheCurrentSeparators)
+{
+    ORVFNumberFormatter formatter = amountFormatter(QStringLiteral("en_US"));
+    formatter.setDecimalSeparator(QStringLiteral("#"));
+    formatter.awakeFromNib();
+    EXPECT_EQ(formatter.decimalSeparator(), QStringLiteral("#")); // not a localised format
+    formatter.setLocalizesFormat(true);
+    formatter.awakeFromNib();
+    EXPECT_EQ(formatter.decimalSeparator(), orv::Locale::decimalSeparator());
+    EXPECT_EQ(formatter.groupingSeparator(), orv::Locale::groupingSeparator());
 }
 
 } // namespace
