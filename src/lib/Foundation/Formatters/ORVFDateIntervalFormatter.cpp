@@ -1,8 +1,10 @@
 #include "Foundation/Formatters/ORVFDateIntervalFormatter.h"
 
-#include "Foundation/Formatters/ORVFDateFormatter.h"
 #include "Foundation/ORVFDebuggingUtilities.h"
 #include "platform/Calendar.h"
+#include "platform/format/DateFormatter.h"
+
+#include <QStringList>
 
 namespace {
 
@@ -53,16 +55,15 @@ std::optional<QString> ORVFDateIntervalFormatter::compactText(orv::Date start, o
     const bool startsYear = first.month == 1 && first.day == 1;
     const bool startsMonth = first.day == 1;
 
-    ORVFDateFormatter years;
+    orv::DateFormatter years;
     years.setLocaleId(localeId());
     years.setCalendar(cal);
     years.setDateFormat(QStringLiteral("yyyy"));
+    const QStringList monthNames = years.shortMonthSymbols();
     auto yearOf = [&](orv::Date date) { return years.stringFromDate(date); };
     auto monthOf = [&](orv::Date date) {
-        ORVFDateFormatter months;
-        months.setLocaleId(localeId());
         const qint64 month = cal.component(orv::CalendarUnitMonth, date);
-        return months.shortMonthSymbols().value(int(month - 1)).toUpper();
+        return monthNames.value(int(month - 1)).toUpper();
     };
 
     if (span.day != 0)

@@ -249,6 +249,12 @@ TEST(ORVFNumberFormatter, CopiesKeepTheExpressionSwitch)
     EXPECT_EQ(copy.simpleFormatter().localeId(), QStringLiteral("de_DE"));
     EXPECT_EQ(copy.simpleFormatter().numberStyle(), orv::NumberFormatter::Style::Decimal);
     EXPECT_TRUE(copy.expressionCharacters().characterIsMember(U'['));
+
+    // The fallback follows a change of locale.
+    ORVFNumberFormatter changed = copy;
+    changed.setLocaleId(QStringLiteral("en_US"));
+    EXPECT_EQ(changed.simpleFormatter().localeId(), QStringLiteral("en_US"));
+    EXPECT_EQ(changed.numberFromString(QStringLiteral("forty-two")).value<Decimal>(), Decimal(42));
     EXPECT_FALSE(copy.expressionCharacters().characterIsMember(U'('));
 }
 
