@@ -373,12 +373,18 @@ bool MigrationManager::openDestination(Run& run, Error* error)
 bool MigrationManager::runStages(Run& run, Error* error)
 {
     bool ok = false;
+    Error failure;
     m_sourceContext->performAndWait([&] {
         m_destinationContext->performAndWait([&] {
-            ok = createDestinationInstances(run, error) && createRelationships(run, error) && validateAndSave(run, error);
+            ok = createDestinationInstances(run, &failure) && createRelationships(run, &failure) && validateAndSave(run, &failure);
         });
     });
-    return ok;
+    if (ok)
+        return true;
+    // A policy that threw is logged by the queue; the migration still fails with an error.
+    if (!failure)
+        failure = migrationError(NSMigrationError, QStringLiteral("The migration stopped unexpectedly."));
+    return setError(error, failure);
 }
 
 namespace {

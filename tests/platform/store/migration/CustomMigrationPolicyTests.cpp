@@ -7,10 +7,12 @@
 #include "platform/store/migration/MappingModel.h"
 #include "platform/store/migration/MigrationManager.h"
 #include "support/EventLog.h"
+#include "support/LogCapture.h"
 #include "support/TestPaths.h"
 
 #include <QTemporaryDir>
 
+#include <stdexcept>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -227,5 +229,39 @@ TEST(CustomMigrationPolicy, AnotherThreadCancelsWithItsOwnError)
     EXPECT_FALSE(manager->migrateStoreFromURL(source, NSSQLiteStoreType, {}, mapping, QUrl::fromLocalFile(folder.filePath(QStringLiteral("copy.sql"))),
                                               NSSQLiteStoreType, {}, &error));
     EXPECT_EQ(error, reason);
+    EXPECT_EQ(folderEntries(folder.path()), QStringList{QStringLiteral("v1.sql")});
+}
+
+namespace {
+
+class TestThrowingPolicy : public EntityMigrationPolicy {
+public:
+    bool createDestinationInstancesForSourceInstance(const ManagedObjectRef&, const EntityMapping&, MigrationManager&, Error*) override
+    {
+        throw std::runtime_error("policy bug");
+    }
+};
+
+} // namespace
+
+TEST(CustomMigrationPolicy, APolicyThatThrowsFailsTheMigrationWithAnError)
+{
+    EntityMigrationPolicyRegistry::registerPolicyClass<TestThrowingPolicy>(QStringLiteral("TestThrowingPolicy"));
+    QTemporaryDir folder;
+    const auto v1 = modelFromJson(kPayeeModelV1);
+    const QUrl source = QUrl::fromLocalFile(folder.filePath(QStringLiteral("v1.sql")));
+    createStore(v1, source, fillPayees);
+    auto mapping = MappingModel::inferredMappingModel(*v1, *v1);
+    QList<EntityMapping> mappings = mapping->entityMappings();
+    mappings[1].setEntityMigrationPolicyClassName(QStringLiteral("TestThrowingPolicy"));
+    mapping->setEntityMappings(mappings);
+
+    orvtest::LogCapture log;
+    Error error;
+    EXPECT_FALSE(MigrationManager::create(v1, v1)->migrateStoreFromURL(source, NSSQLiteStoreType, {}, mapping,
+                                                                       QUrl::fromLocalFile(folder.filePath(QStringLiteral("copy.sql"))),
+                                                                       NSSQLiteStoreType, {}, &error));
+    EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSMigrationError)) << error.debugDescription().toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("policy bug")));
     EXPECT_EQ(folderEntries(folder.path()), QStringList{QStringLiteral("v1.sql")});
 }
