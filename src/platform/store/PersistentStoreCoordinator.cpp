@@ -1,9 +1,12 @@
 #include "platform/store/PersistentStoreCoordinator.h"
 
 #include "platform/NotificationCenter.h"
+#include "platform/store/EntityDescription.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/StoreConstants.h"
 #include "platform/store/sqlite/SQLiteStore.h"
+
+#include <algorithm>
 
 namespace orv {
 
@@ -131,6 +134,29 @@ std::optional<QVariantMap> PersistentStoreCoordinator::metadataForPersistentStor
         return std::nullopt;
     }
     return sqlite::SQLiteStore::readMetadata(url.toLocalFile(), error);
+}
+
+ManagedObjectID PersistentStoreCoordinator::managedObjectIDForURIRepresentation(const QUrl& uri) const
+{
+    if (!uri.isValid() || uri.scheme().compare(QLatin1String("x-orvstore"), Qt::CaseInsensitive) != 0 || !uri.userInfo().isEmpty()
+        || uri.port() != -1 || uri.hasQuery() || uri.hasFragment())
+        return {};
+    const QStringList parts = uri.path().split(QLatin1Char('/'));
+    if (parts.size() != 3 || !parts[0].isEmpty() || parts[2].size() < 2 || parts[2][0] != QLatin1Char('p'))
+        return {};
+    const QString digits = parts[2].mid(1);
+    if (!std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }))
+        return {};
+    bool ok = false;
+    const qint64 key = digits.toLongLong(&ok);
+    const EntityDescription* entity = m_model->entityNamed(parts[1]);
+    if (!ok || key <= 0 || !entity || entity->isAbstract())
+        return {};
+    std::lock_guard lock(m_mutex);
+    for (const auto& store : m_stores)
+        if (store->identifier().compare(uri.host(), Qt::CaseInsensitive) == 0)
+            return store->permanentID(entity, key);
+    return {};
 }
 
 void PersistentStoreCoordinator::performBlockAndWait(const std::function<void()>& block)

@@ -58,6 +58,12 @@ public:
     static std::optional<QVariantMap> metadataForPersistentStoreOfType(const QString& type, const QUrl& url,
                                                                         const QVariantMap& options, Error* error = nullptr);
 
+    // The object id that a URI from ManagedObjectID::uriRepresentation names: a permanent id of a
+    // store added here and an entity of the model. Anything else (another store, a temporary id,
+    // an unknown or abstract entity, a malformed URI) gives a null id. Whether the object still
+    // exists is not checked; existingObjectWithID says so.
+    ManagedObjectID managedObjectIDForURIRepresentation(const QUrl& uri) const;
+
     // Runs the block under the coordinator's lock, on the calling thread.
     void performBlockAndWait(const std::function<void()>& block);
 
