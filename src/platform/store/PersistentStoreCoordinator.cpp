@@ -126,6 +126,15 @@ void PersistentStoreCoordinator::setMetadata(const QVariantMap& metadata, const 
     }
 }
 
+bool PersistentStoreCoordinator::saveMetadata(const std::shared_ptr<PersistentStore>& store, Error* error)
+{
+    std::lock_guard lock(m_mutex);
+    const auto sqliteStore = storeFor(store);
+    if (!sqliteStore)
+        return setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError, QStringLiteral("The store is not added here.")));
+    return sqliteStore->saveMetadata(error);
+}
+
 std::optional<QVariantMap> PersistentStoreCoordinator::metadataForPersistentStoreOfType(const QString& type, const QUrl& url,
                                                                                        const QVariantMap& /*options*/, Error* error)
 {

@@ -54,6 +54,8 @@ public:
     QVariantMap metadataForPersistentStore(const std::shared_ptr<PersistentStore>& store) const;
     // Kept with the store and written with its next save.
     void setMetadata(const QVariantMap& metadata, const std::shared_ptr<PersistentStore>& store);
+    // Writes the store's metadata now, without waiting for a save of objects.
+    bool saveMetadata(const std::shared_ptr<PersistentStore>& store, Error* error = nullptr);
     // Reads a store file's metadata without adding it.
     static std::optional<QVariantMap> metadataForPersistentStoreOfType(const QString& type, const QUrl& url,
                                                                         const QVariantMap& options, Error* error = nullptr);

@@ -3,6 +3,7 @@
 #include "Foundation/Strings/ORVFNumericText.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QUuid>
 
 #include <unicode/ucnv.h>
@@ -74,6 +75,52 @@ std::optional<QString> orvfStringWithData(const QByteArray& data, ORVFStringEnco
         return decodeWithConverter("macintosh", data);
     case ORVFWindowsCP1252StringEncoding:
         return decodeWithConverter("windows-1252", data);
+    default:
+        return std::nullopt;
+    }
+}
+
+namespace {
+std::optional<QByteArray> encodeWithConverter(const char* converterName, const QString& text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UConverter, void (*)(UConverter*)> converter(ucnv_open(converterName, &status), ucnv_close);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    // Single-byte encodings: one byte per UTF-16 unit at most.
+    QByteArray bytes(text.size() + 1, Qt::Uninitialized);
+    const int32_t length = ucnv_fromUChars(converter.get(), bytes.data(), int32_t(bytes.size()),
+                                           reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()), &status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    bytes.truncate(length);
+    return bytes;
+}
+} // namespace
+
+std::optional<QByteArray> orvfDataUsingEncoding(const QString& receiver, ORVFStringEncoding encoding)
+{
+    switch (encoding) {
+    case ORVFUTF8StringEncoding: {
+        QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        QByteArray bytes = encoder.encode(receiver);
+        if (encoder.hasError())
+            return std::nullopt;
+        return bytes;
+    }
+    case ORVFASCIIStringEncoding:
+        for (const QChar character : receiver) {
+            if (character.unicode() > 0x7F)
+                return std::nullopt;
+        }
+        return receiver.toLatin1();
+    case ORVFMacOSRomanStringEncoding:
+        return encodeWithConverter("macintosh", receiver);
+    case ORVFWindowsCP1252StringEncoding:
+        return encodeWithConverter("windows-1252", receiver);
     default:
         return std::nullopt;
     }

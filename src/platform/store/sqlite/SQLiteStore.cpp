@@ -218,6 +218,21 @@ bool SQLiteStore::relocate(const QUrl& newUrl, Error* error)
     return applyPragmas(error);
 }
 
+bool SQLiteStore::saveMetadata(Error* error)
+{
+    if (isReadOnly())
+        return setError(error, Error::make(NSCocoaErrorDomain, NSFileWriteNoPermissionError,
+                                           QStringLiteral("The store %1 is read-only.").arg(url().toLocalFile())));
+    if (!m_connection.begin(error))
+        return false;
+    if (!writeMetadata(error) || !m_connection.commit(error)) {
+        m_connection.rollback();
+        return false;
+    }
+    m_metadataChanged = false;
+    return true;
+}
+
 bool SQLiteStore::writeMetadata(Error* error)
 {
     Statement* statement = m_connection.prepare(QStringLiteral("INSERT OR REPLACE INTO _metadata (id, plist) VALUES (1, ?)"), error);

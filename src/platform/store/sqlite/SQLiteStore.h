@@ -27,6 +27,8 @@ public:
     const QVariantMap& metadata() const { return m_metadata; }
     // Kept in memory and written with the next save.
     void setMetadata(const QVariantMap& metadata) { m_metadata = metadata; m_metadataChanged = true; }
+    // Writes the metadata in a transaction of its own.
+    bool saveMetadata(Error* error);
 
     // Moves the open store to another file: the connection is reopened there (the file must exist).
     bool relocate(const QUrl& url, Error* error);

@@ -1,0 +1,36 @@
+#pragma once
+// Names of the document package, its store attributes, the store metadata key and the
+// notifications of the data store and its extensions.
+
+#include <QString>
+
+// Package layout.
+inline const QString ORVCAccountingDatabaseDirectoryName = QStringLiteral("StoreContent");
+inline const QString ORVCAccountingTemporaryDirectoryName = QStringLiteral("Temporary StoreContent");
+// The folder attachments had in packages of an earlier format.
+inline const QString TransactionFileAttachmentGroupName = QStringLiteral("TransactionAttachments");
+inline const QString ORVCAccountingArchivedModelFileExtension = QStringLiteral("momd");
+
+// The document's unique id in the object store's metadata.
+inline const QString ORVCAccountingDataStoreUniqueIDKey = QStringLiteral("ORVCAccountingDataStoreUniqueIDKey");
+
+// Store attributes the data store interprets.
+inline const QString ORVCAccountingDataStoreAttributeExtensionVersionsKey =
+    QStringLiteral("ORVCAccountingDataStoreAttributeExtensionVersions");
+inline const QString ORVCAccountingDataStoreAttributeUniqueIdKey = QStringLiteral("ORVCAccountingDataStoreAttributeUniqueId");
+inline const QString ORVCAccountingDeprecatedDataStoreUniqueIdKey = QStringLiteral("ORVCAccountingDataStoreUniqueIdKey");
+
+// Notifications.
+inline const QString ORVCAccountingDataStoreConfigurationDidChangeNotification =
+    QStringLiteral("ORVCAccountingDataStoreConfigurationDidChangeNotification");
+inline const QString ORVCAccountingDataStoreExtensionDidChangeNotification =
+    QStringLiteral("ORVCAccountingDataStoreExtensionDidChangeNotification");
+inline const QString ORVCAccountingDataStoreExtensionDidChangeKey = QStringLiteral("ORVCAccountingDataStoreExtensionDidChangeKey");
+
+// Configuration states; the numbers are part of the interface.
+enum ORVCAccountingDataStoreConfiguration : qint64 {
+    ORVCAccountingDataStoreConfigurationNone = 0,
+    ORVCAccountingDataStoreConfigurationUnlocked = 1,
+    ORVCAccountingDataStoreConfigurationLocked = 2,
+    ORVCAccountingDataStoreConfigurationNeedsValidation = 3,
+};

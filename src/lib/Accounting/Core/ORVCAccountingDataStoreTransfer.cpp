@@ -1,0 +1,210 @@
+// Moving whole packages: into the working folder on open, back onto the document on save, and
+// to other places on save-as, save-a-copy and move. The database is never copied as a file:
+// it is written anew through the store, and a package is put in place only once it is
+// complete, so a failure or a crash leaves the previous package as it was.
+
+#include "Accounting/Core/ORVCAccountingDataStore.h"
+
+#include "Accounting/Core/NSURL_ORVCAccountingDataStore.h"
+#include "Accounting/Core/ORVCAccountingDataStoreConstants.h"
+#include "Accounting/Core/ORVCAccountingDataStorePaths.h"
+#include "Accounting/Core/ORVCPackageFiles.h"
+#include "Accounting/Core/ORVCPackageLock.h"
+#include "platform/store/StoreConstants.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace {
+
+bool samePath(const QUrl& a, const QUrl& b)
+{
+    return QDir::cleanPath(QFileInfo(orvcPath(a)).absoluteFilePath()) == QDir::cleanPath(QFileInfo(orvcPath(b)).absoluteFilePath());
+}
+
+// Where a package is assembled before it is put in place: beside the destination, so that the
+// final rename stays on one file system.
+QUrl stagingURLForPackage(const QUrl& destination)
+{
+    const QFileInfo info(QDir::cleanPath(orvcPath(destination)));
+    return orvcChildURL(orvcParentURL(destination),
+                        QStringLiteral(".%1.saving-%2").arg(info.fileName()).arg(QCoreApplication::applicationPid()));
+}
+
+orv::Error sqliteError(sqlite3* database, const QString& path)
+{
+    const QString message = database ? QString::fromUtf8(sqlite3_errmsg(database)) : QStringLiteral("out of memory");
+    return ORVCPackageFiles::fileError(orv::NSSQLiteError, path,
+                                       QStringLiteral("The store %1 could not be copied: %2.").arg(path, message));
+}
+
+// Writes a consistent copy of the store through SQLite's online backup, so that a journal or a
+// write in progress never ends up half copied.
+bool writeStoreCopy(const QString& source, const QString& target, orv::Error* error)
+{
+    sqlite3* from = nullptr;
+    sqlite3* to = nullptr;
+    bool copied = false;
+    if (sqlite3_open_v2(QFile::encodeName(source).constData(), &from, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        setError(error, sqliteError(from, source));
+    } else if (sqlite3_open_v2(QFile::encodeName(target).constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                               nullptr) != SQLITE_OK) {
+        setError(error, sqliteError(to, target));
+    } else if (sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main")) {
+        const int stepped = sqlite3_backup_step(backup, -1);
+        sqlite3_backup_finish(backup);
+        copied = stepped == SQLITE_DONE;
+        if (!copied)
+            setError(error, sqliteError(to, target));
+    } else {
+        setError(error, sqliteError(to, target));
+    }
+    sqlite3_close(from);
+    sqlite3_close(to);
+    if (!copied)
+        QFile::remove(target);
+    return copied;
+}
+
+// Puts the assembled package where the destination is: an atomic exchange with an existing
+// package (whose old contents are then removed), or a rename into a free place.
+bool placePackage(const QUrl& staging, const QUrl& destination, bool destinationExists, orv::Error* error)
+{
+    if (destinationExists)
+        return ORVCPackageFiles::replaceItem(orvcPath(destination), orvcPath(staging), error);
+    if (QFile::rename(orvcPath(staging), orvcPath(destination)))
+        return true;
+    return setError(error, ORVCPackageFiles::fileError(orv::NSFileWriteUnknownError, orvcPath(destination),
+                                                       QStringLiteral("The document %1 could not be written.")
+                                                           .arg(orvcPath(destination))));
+}
+
+} // namespace
+
+bool ORVCAccountingDataStore::copyDatabaseAtURL(const QUrl& sourceURL, const QUrl& destinationURL,
+                                                const orv::ManagedObjectModelRef& model,
+                                                const QList<ORVCAccountingDataStoreExtensionRef>& extensions, orv::Error* error)
+{
+    const auto size = ORVCPackageFiles::fileSize(orvcPath(sourceURL), error);
+    if (!size || *size == 0)
+        return false;
+    if (!model)
+        return setError(error, orv::Error::make(orv::NSCocoaErrorDomain, orv::NSPersistentStoreIncompatibleSchemaError,
+                                                QStringLiteral("The document's model could not be built.")));
+
+    const QUrl destinationFolder = orvcParentURL(destinationURL);
+    const bool replacing = ORVCPackageFiles::isReachable(orvcPath(destinationURL));
+    const QUrl temporaryFolder = orvcParentURL(orvcItemReplacementURLWithParentName(destinationFolder, ORVCAccountingTemporaryDirectoryName));
+    QUrl target = destinationURL;
+    if (replacing) {
+        ORVCPackageFiles::removeItem(orvcPath(temporaryFolder));
+        target = orvcChildURL(orvcChildURL(temporaryFolder, ORVCAccountingDatabaseDirectoryName), QFileInfo(orvcPath(destinationURL)).fileName());
+    }
+    const QUrl targetFolder = orvcParentURL(target);
+    ORVCPackageFiles::createDirectory(orvcPath(targetFolder), true);
+
+    bool result = writeStoreCopy(orvcPath(sourceURL), orvcPath(target), error);
+    for (const auto& extension : extensions) {
+        if (!result)
+            break;
+        result = extension->archiveModelToBaseURL(targetFolder, error);
+    }
+    if (result && replacing)
+        result = ORVCPackageFiles::replaceItem(orvcPath(destinationFolder), orvcPath(targetFolder), error);
+    if (replacing)
+        ORVCPackageFiles::removeItem(orvcPath(temporaryFolder));
+    else if (!result)
+        ORVCPackageFiles::removeItem(orvcPath(target));
+    return result;
+}
+
+bool ORVCAccountingDataStore::copyDataStoreAtURL(const QUrl& sourceURL, const QUrl& destinationURL, bool overwriteDestination,
+                                                 bool migrateDatabase, orv::Error* error)
+{
+    if (samePath(sourceURL, destinationURL))
+        return true;
+    const bool destinationExists = ORVCPackageFiles::isReachable(orvcPath(destinationURL));
+    if (destinationExists && !overwriteDestination && !ORVCPackageFiles::isDirectory(orvcPath(destinationURL)))
+        return setError(error, ORVCPackageFiles::fileError(ORVCFileWriteFileExistsError, orvcPath(destinationURL),
+                                                           QStringLiteral("%1 is not a document.").arg(orvcPath(destinationURL))));
+    if (!ORVCPackageFiles::createDirectory(orvcPath(orvcParentURL(destinationURL)), true, error))
+        return false;
+
+    // The new package is assembled beside the destination and put in place whole.
+    const QUrl staging = stagingURLForPackage(destinationURL);
+    ORVCPackageFiles::removeItem(orvcPath(staging));
+    const auto fail = [&] {
+        ORVCPackageFiles::removeItem(orvcPath(staging));
+        return false;
+    };
+    if (!ORVCPackageFiles::createDirectory(orvcPath(staging), true, error))
+        return fail();
+    const auto everythingButTheDatabase = [](const QString& name) { return name != ORVCAccountingDatabaseDirectoryName; };
+    if (!ORVCPackageFiles::replaceContentsOfDirectory(orvcPath(staging), orvcPath(sourceURL), everythingButTheDatabase, error))
+        return fail();
+
+    const QUrl sourceDatabase = databaseURLForPackageAtURL(sourceURL);
+    const QUrl stagedDatabase = databaseURLForPackageAtURL(staging);
+    if (migrateDatabase) {
+        setError(error, orv::Error::make(orv::NSCocoaErrorDomain, orv::NSPersistentStoreIncompatibleVersionHashError,
+                                         QStringLiteral("The document was written by another version and cannot be "
+                                                        "brought up to date here.")));
+        return fail();
+    }
+    if (!copyDatabaseAtURL(sourceDatabase, stagedDatabase, managedObjectModel(error), orderedDataStoreExtensions(), error))
+        return fail();
+    if (!placePackage(staging, destinationURL, destinationExists, error))
+        return fail();
+    return true;
+}
+
+bool ORVCAccountingDataStore::save(orv::Error* error)
+{
+    if (!isUnlocked(error))
+        return false;
+    const QUrl working = workingDocumentURL();
+    const QUrl document = documentURL();
+    if (working.isEmpty() || document.isEmpty() || !ORVCPackageFiles::isReachable(orvcPath(working)))
+        return true;
+    bool saved = false;
+    ORVCPackageLock::performWithPaths({orvcPath(working), orvcPath(document)},
+                                      [&] { saved = copyDataStoreAtURL(working, document, false, false, error); });
+    return saved;
+}
+
+bool ORVCAccountingDataStore::saveAsURL(const QUrl& url, orv::Error* error)
+{
+    if (!isUnlocked(error))
+        return false;
+    return saveCopyToURL(url, error) && updateConfigurationWithURL(url);
+}
+
+bool ORVCAccountingDataStore::saveCopyToURL(const QUrl& url, orv::Error* error)
+{
+    if (!isUnlocked(error))
+        return false;
+    const QUrl source = usesWorkingDocument() ? workingDocumentURL() : documentURL();
+    if (!ORVCPackageFiles::isReachable(orvcPath(source), error))
+        return false;
+    bool saved = false;
+    ORVCPackageLock::performWithPaths({orvcPath(source), orvcPath(url)},
+                                      [&] { saved = copyDataStoreAtURL(source, url, true, false, error); });
+    return saved;
+}
+
+bool ORVCAccountingDataStore::moveToURL(const QUrl& url, bool overwriteDestination, orv::Error* error)
+{
+    if (!isUnlocked(error))
+        return false;
+    const QUrl document = documentURL();
+    const bool documentExists = ORVCPackageFiles::isReachable(orvcPath(document));
+    if (documentExists && !copyDataStoreAtURL(document, url, overwriteDestination, false, error))
+        return false;
+    const bool updated = updateConfigurationWithURL(url);
+    if (updated && documentExists && !samePath(document, url))
+        ORVCPackageFiles::removeItem(orvcPath(document));
+    return updated;
+}

@@ -1,0 +1,264 @@
+#include "Accounting/Core/ORVCPackageFiles.h"
+
+#include "platform/store/StoreConstants.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#ifndef RENAME_EXCHANGE
+#define RENAME_EXCHANGE (1 << 1)
+#endif
+
+namespace {
+
+const QDir::Filters kAllEntries = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+
+// Copies keep the source's modification time, so that a later comparison sees them as equal.
+void copyModificationTime(const QString& from, const QString& to)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(from).constData(), &info) != 0)
+        return;
+    const struct timespec times[2] = {info.st_atim, info.st_mtim};
+    ::utimensat(AT_FDCWD, QFile::encodeName(to).constData(), times, 0);
+}
+
+bool copyFile(const QString& from, const QString& to, orv::Error* error)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return setError(error, ORVCPackageFiles::fileError(orv::NSFileReadUnknownError, from,
+                                                           QStringLiteral("The file %1 could not be read.").arg(from)));
+    QSaveFile target(to);
+    if (!target.open(QIODevice::WriteOnly))
+        return setError(error, ORVCPackageFiles::fileError(orv::NSFileWriteUnknownError, to,
+                                                           QStringLiteral("The file %1 could not be written.").arg(to)));
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(1 << 20);
+        if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
+            break;
+        if (target.write(chunk) != chunk.size())
+            break;
+    }
+    if (source.error() != QFileDevice::NoError || !target.commit())
+        return setError(error, ORVCPackageFiles::fileError(orv::NSFileWriteUnknownError, to,
+                                                           QStringLiteral("The file %1 could not be written.").arg(to)));
+    QFile::setPermissions(to, source.permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    copyModificationTime(from, to);
+    return true;
+}
+
+// Package items are small (the database is never compared), so equal sizes are settled by
+// the contents: times alone cannot tell two writes within one clock tick apart.
+bool sameFile(const QFileInfo& a, const QFileInfo& b)
+{
+    if (a.size() != b.size())
+        return false;
+    QFile first(a.filePath());
+    QFile second(b.filePath());
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly))
+        return false;
+    while (!first.atEnd()) {
+        if (first.read(1 << 16) != second.read(1 << 16))
+            return false;
+    }
+    return second.atEnd();
+}
+
+struct Plan {
+    QStringList copies; // relative paths to copy over (whole items)
+    QStringList removals;
+};
+
+void planDirectory(const QString& target, const QString& source, const QString& relative,
+                   const std::function<bool(const QString&)>& filter, Plan& plan)
+{
+    const QDir sourceDir(QDir(source).filePath(relative));
+    const QDir targetDir(QDir(target).filePath(relative));
+    const auto accepted = [&](const QString& name) { return !relative.isEmpty() || !filter || filter(name); };
+    const auto join = [&](const QString& name) { return relative.isEmpty() ? name : relative + QLatin1Char('/') + name; };
+
+    for (const QFileInfo& existing : targetDir.entryInfoList(kAllEntries)) {
+        if (accepted(existing.fileName()) && !QFileInfo::exists(sourceDir.filePath(existing.fileName())) &&
+            !QFileInfo(sourceDir.filePath(existing.fileName())).isSymLink())
+            plan.removals.append(join(existing.fileName()));
+    }
+    for (const QFileInfo& item : sourceDir.entryInfoList(kAllEntries)) {
+        if (!accepted(item.fileName()))
+            continue;
+        const QFileInfo counterpart(targetDir.filePath(item.fileName()));
+        if (item.isDir() && counterpart.isDir())
+            planDirectory(target, source, join(item.fileName()), filter, plan);
+        else if (!counterpart.exists() || item.isDir() || counterpart.isDir() || !sameFile(item, counterpart))
+            plan.copies.append(join(item.fileName()));
+    }
+}
+
+} // namespace
+
+orv::Error ORVCPackageFiles::fileError(qint64 code, const QString& path, const QString& description)
+{
+    orv::Error error = orv::Error::make(orv::NSCocoaErrorDomain, code, description);
+    error.setUserInfoValue(orv::NSFilePathErrorKey, path);
+    return error;
+}
+
+bool ORVCPackageFiles::isReachable(const QString& path, orv::Error* error)
+{
+    if (!path.isEmpty() && (QFileInfo::exists(path) || QFileInfo(path).isSymLink()))
+        return true;
+    return setError(error, fileError(orv::NSFileReadNoSuchFileError, path,
+                                     QStringLiteral("The file %1 does not exist.").arg(path)));
+}
+
+bool ORVCPackageFiles::isDirectory(const QString& path)
+{
+    return QFileInfo(path).isDir();
+}
+
+std::optional<qint64> ORVCPackageFiles::fileSize(const QString& path, orv::Error* error)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        setError(error, fileError(orv::NSFileReadNoSuchFileError, path,
+                                  QStringLiteral("The file %1 does not exist.").arg(path)));
+        return std::nullopt;
+    }
+    return info.size();
+}
+
+bool ORVCPackageFiles::createDirectory(const QString& path, bool withIntermediateDirectories, orv::Error* error)
+{
+    const QFileInfo info(path);
+    if (withIntermediateDirectories) {
+        if (info.isDir() || QDir().mkpath(path))
+            return true;
+        return setError(error, fileError(orv::NSFileWriteUnknownError, path,
+                                         QStringLiteral("The folder %1 could not be created.").arg(path)));
+    }
+    if (info.exists() || info.isSymLink())
+        return setError(error, fileError(ORVCFileWriteFileExistsError, path,
+                                         QStringLiteral("The item %1 already exists.").arg(path)));
+    if (!QFileInfo(info.absolutePath()).isDir())
+        return setError(error, fileError(ORVCFileNoSuchFileError, path,
+                                         QStringLiteral("The folder that should hold %1 does not exist.").arg(path)));
+    if (QDir().mkdir(path))
+        return true;
+    return setError(error, fileError(orv::NSFileWriteUnknownError, path,
+                                     QStringLiteral("The folder %1 could not be created.").arg(path)));
+}
+
+bool ORVCPackageFiles::removeItem(const QString& path, orv::Error* error)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    const bool removed = info.isDir() && !info.isSymLink() ? QDir(path).removeRecursively() : QFile::remove(path);
+    if (removed)
+        return true;
+    return setError(error, fileError(orv::NSFileWriteNoPermissionError, path,
+                                     QStringLiteral("The item %1 could not be removed.").arg(path)));
+}
+
+bool ORVCPackageFiles::copyItem(const QString& from, const QString& to, orv::Error* error)
+{
+    const QFileInfo source(from);
+    if (!source.exists())
+        return setError(error, fileError(orv::NSFileReadNoSuchFileError, from,
+                                         QStringLiteral("The item %1 does not exist.").arg(from)));
+    if (QFileInfo::exists(to))
+        return setError(error, fileError(ORVCFileWriteFileExistsError, to,
+                                         QStringLiteral("The item %1 already exists.").arg(to)));
+    if (!source.isDir())
+        return copyFile(from, to, error);
+    if (!QDir().mkdir(to))
+        return setError(error, fileError(orv::NSFileWriteUnknownError, to,
+                                         QStringLiteral("The folder %1 could not be created.").arg(to)));
+    for (const QFileInfo& item : QDir(from).entryInfoList(kAllEntries)) {
+        if (!copyItem(item.filePath(), QDir(to).filePath(item.fileName()), error))
+            return false;
+    }
+    return true;
+}
+
+bool ORVCPackageFiles::replaceContentsOfDirectory(const QString& target, const QString& source,
+                                                  const std::function<bool(const QString& name)>& topLevelFilter,
+                                                  orv::Error* error)
+{
+    if (!QFileInfo(source).isDir())
+        return setError(error, fileError(orv::NSFileReadNoSuchFileError, source,
+                                         QStringLiteral("The folder %1 does not exist.").arg(source)));
+    if (!QFileInfo(target).isDir())
+        return setError(error, fileError(orv::NSFileReadNoSuchFileError, target,
+                                         QStringLiteral("The folder %1 does not exist.").arg(target)));
+    Plan plan;
+    planDirectory(target, source, QString(), topLevelFilter, plan);
+    for (const QString& relative : plan.copies) {
+        const QString destination = QDir(target).filePath(relative);
+        const QString staged = QStringLiteral("%1.replacing-%2").arg(destination).arg(QCoreApplication::applicationPid());
+        removeItem(staged);
+        bool copied = copyItem(QDir(source).filePath(relative), staged, error);
+        if (copied) {
+            if (QFileInfo::exists(destination))
+                copied = replaceItem(destination, staged, error);
+            else if (!QFile::rename(staged, destination))
+                copied = setError(error, fileError(orv::NSFileWriteUnknownError, destination,
+                                                   QStringLiteral("The item %1 could not be written.").arg(destination)));
+        }
+        if (!copied) {
+            removeItem(staged);
+            return false;
+        }
+    }
+    for (const QString& relative : plan.removals) {
+        if (!removeItem(QDir(target).filePath(relative), error))
+            return false;
+    }
+    return true;
+}
+
+bool ORVCPackageFiles::replaceItem(const QString& original, const QString& replacement, orv::Error* error)
+{
+    const QByteArray from = QFile::encodeName(replacement);
+    const QByteArray to = QFile::encodeName(original);
+    if (syscall(SYS_renameat2, AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0) {
+        // The old item now sits at the replacement's path.
+        removeItem(replacement);
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return setError(error, fileError(orv::NSFileWriteUnknownError, original,
+                                         QStringLiteral("The item %1 could not be replaced: %2.")
+                                             .arg(original, QString::fromLocal8Bit(std::strerror(errno)))));
+    // File systems without an exchange: files can be renamed over the original; folders are
+    // moved aside first, so the original path is briefly empty but nothing is lost.
+    if (!QFileInfo(original).isDir() || QFileInfo(original).isSymLink()) {
+        if (std::rename(from.constData(), to.constData()) == 0)
+            return true;
+    } else {
+        const QString aside = original + QStringLiteral(".replaced");
+        removeItem(aside);
+        if (std::rename(to.constData(), QFile::encodeName(aside).constData()) == 0) {
+            if (std::rename(from.constData(), to.constData()) == 0) {
+                removeItem(aside);
+                return true;
+            }
+            std::rename(QFile::encodeName(aside).constData(), to.constData());
+        }
+    }
+    return setError(error, fileError(orv::NSFileWriteUnknownError, original,
+                                     QStringLiteral("The item %1 could not be replaced: %2.")
+                                         .arg(original, QString::fromLocal8Bit(std::strerror(errno)))));
+}

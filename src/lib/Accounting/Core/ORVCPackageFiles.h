@@ -1,0 +1,50 @@
+#pragma once
+// File operations on document packages: reachability, folder creation, removal that treats
+// "not found" as done, whole-tree copies (also out of Qt resources), bringing one folder's
+// contents in line with another's, and the atomic replacement of a folder by another.
+// Failures are Cocoa-domain errors naming the path.
+
+#include "platform/Error.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+enum : qint64 {
+    ORVCFileNoSuchFileError = 4,
+    ORVCFileWriteFileExistsError = 516,
+};
+
+class ORVCPackageFiles {
+public:
+    // True when something exists at the path; else false with Cocoa error 260.
+    static bool isReachable(const QString& path, orv::Error* error = nullptr);
+    static bool isDirectory(const QString& path);
+    // The size of the file, or nullopt with the error of reading its attributes.
+    static std::optional<qint64> fileSize(const QString& path, orv::Error* error = nullptr);
+
+    // Without intermediate folders an existing item fails with code 516 and a missing parent
+    // with code 4; with them an existing folder is fine.
+    static bool createDirectory(const QString& path, bool withIntermediateDirectories, orv::Error* error = nullptr);
+    // Removes a file or a whole folder tree; an item that is not there counts as removed.
+    static bool removeItem(const QString& path, orv::Error* error = nullptr);
+    // Copies a file or folder tree to a place where nothing exists yet. Works on Qt resource
+    // paths too; copied files are writable by their owner.
+    static bool copyItem(const QString& from, const QString& to, orv::Error* error = nullptr);
+
+    // Makes the target folder's contents equal to the source folder's: items missing or
+    // different (size or contents) in the target are copied over, items the source
+    // lacks are removed. Top-level names the filter refuses are neither copied nor removed.
+    // Each item is replaced whole by a complete copy, so a failure leaves every item either
+    // old or new.
+    static bool replaceContentsOfDirectory(const QString& target, const QString& source,
+                                           const std::function<bool(const QString& name)>& topLevelFilter,
+                                           orv::Error* error = nullptr);
+
+    // Puts `replacement` where `original` is in one atomic step and removes the old item.
+    // A crash leaves either the old or the new item at the original path, never neither.
+    static bool replaceItem(const QString& original, const QString& replacement, orv::Error* error = nullptr);
+
+    static orv::Error fileError(qint64 code, const QString& path, const QString& description);
+};

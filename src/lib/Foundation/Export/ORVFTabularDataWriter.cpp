@@ -1,0 +1,84 @@
+#include "Foundation/Export/ORVFTabularDataWriter.h"
+
+#include <algorithm>
+
+namespace {
+bool isLineBreak(QChar character)
+{
+    switch (character.unicode()) {
+    case 0x000A:
+    case 0x000B:
+    case 0x000C:
+    case 0x000D:
+    case 0x0085:
+    case 0x2028:
+    case 0x2029:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool startsWithWhitespace(const QString& value)
+{
+    if (value.isEmpty())
+        return false;
+    const QChar first = value.front();
+    return first == QLatin1Char('\t') || first.category() == QChar::Separator_Space;
+}
+} // namespace
+
+ORVFTabularDataWriter::ORVFTabularDataWriter(qint64 delimiterType) : m_delimiterType(delimiterType) {}
+
+QChar ORVFTabularDataWriter::delimiter() const
+{
+    return m_delimiterType == ORVFTabularDelimiterComma ? QLatin1Char(',') : QLatin1Char('\t');
+}
+
+QString ORVFTabularDataWriter::encodeValue(const QString& value) const
+{
+    if (value.contains(QLatin1Char('"'))) {
+        QString doubled = value;
+        doubled.replace(QLatin1String("\""), QLatin1String("\"\""));
+        return QLatin1Char('"') + doubled + QLatin1Char('"');
+    }
+    const bool commaType = m_delimiterType == ORVFTabularDelimiterComma;
+    // A semicolon on the first row would make a reader that detects the delimiter take ";".
+    const bool needsQuotes = startsWithWhitespace(value) || std::any_of(value.begin(), value.end(), [&](QChar c) {
+                                 return c == QLatin1Char('\t') || isLineBreak(c)
+                                     || (commaType && (c == QLatin1Char(',') || c == QLatin1Char(';')));
+                             });
+    if (needsQuotes)
+        return QLatin1Char('"') + value + QLatin1Char('"');
+    return value;
+}
+
+QString& ORVFTabularDataWriter::text()
+{
+    if (!m_string)
+        m_string.emplace();
+    return *m_string;
+}
+
+void ORVFTabularDataWriter::writeColumnValue(const QString& value, quint64 span)
+{
+    if (span == 0)
+        return;
+    QString& written = text();
+    if (m_hasPrecedingValue)
+        written.append(delimiter());
+    written.append(encodeValue(value));
+    m_hasPrecedingValue = true;
+    for (quint64 column = 1; column < span; ++column) {
+        written.append(delimiter());
+        written.append(QLatin1String("\"\""));
+    }
+}
+
+void ORVFTabularDataWriter::writeNewRow(quint64 count)
+{
+    if (count == 0)
+        return;
+    text().append(QString(qsizetype(count), QLatin1Char('\n')));
+    m_hasPrecedingValue = false;
+}
