@@ -5,6 +5,9 @@
 
 #include <QDateTime>
 
+#include <atomic>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace orv {
@@ -232,6 +235,29 @@ TEST(ORVFDateFormatter, UnreadableTextFails)
     EXPECT_FALSE(formatter.getObjectValue(&date, QStringLiteral("tomorrow-ish"), nullptr, &error));
     EXPECT_TRUE(error.is(orv::NSCocoaErrorDomain, 2048));
     EXPECT_FALSE(date.has_value());
+}
+
+} // namespace
+
+namespace {
+
+TEST(ORVFDateFormatter, ThreadsShareOneFormatter)
+{
+    const ORVFDateFormatter formatter = fieldFormatter(QStringLiteral("en_US"));
+    std::atomic<int> wrong = 0;
+    auto work = [&] {
+        for (int i = 0; i < 100; ++i) {
+            std::optional<orv::Date> date;
+            if (!formatter.getObjectValue(&date, QStringLiteral("315")) || date != day(2024, 3, 15))
+                ++wrong;
+            if (formatter.stringFromDate(day(1930, 1, 2)) != QStringLiteral("1/2/1930"))
+                ++wrong;
+        }
+    };
+    std::thread a(work), b(work);
+    a.join();
+    b.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 } // namespace
