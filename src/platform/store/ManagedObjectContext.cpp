@@ -365,8 +365,13 @@ void ManagedObjectContext::rekey(const QHash<ManagedObjectID, ManagedObjectID>& 
         object->m_id = it.value();
         m_objects.insert(it.value(), object);
     }
-    if (m_undoManager)
+    if (m_undoManager) {
+        // With no step left anywhere no record names an old id any more.
+        const UndoManager& manager = *m_undoManager;
+        if (!manager.canUndo() && !manager.canRedo() && manager.groupingLevel() == 0 && !manager.isUndoing() && !manager.isRedoing())
+            m_renamedIDs.clear();
         m_renamedIDs.insert(newIDs);
+    }
     // Relationships of objects here that name an old id now name the new one (one pass).
     const int idType = qMetaTypeId<ManagedObjectID>();
     for (const ManagedObjectRef& other : std::as_const(m_objects)) {
