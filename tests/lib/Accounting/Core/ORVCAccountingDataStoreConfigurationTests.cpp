@@ -368,3 +368,41 @@ TEST(ORVCAccountingDataStoreConfiguration, UpdatesItsURLOnlyWhenConfigured)
     EXPECT_EQ(store->documentURL(), moved);
     EXPECT_EQ(store->workingDocumentURL(), working) << "with a working copy nothing moves";
 }
+
+TEST(ORVCAccountingDataStoreConfiguration, ResetClosesTheStoreAndOptionallyDropsTheWorkingCopy)
+{
+    QTemporaryDir work;
+    auto store = makeDataStore();
+    ASSERT_TRUE(store->configureWithURL({}, urlOf(work.path()), {}));
+    auto coordinator = makeCoordinator(*store);
+    ASSERT_TRUE(store->openPersistentStore(coordinator));
+    const QString working = pathOf(store->workingDocumentURL());
+
+    store->resetConfiguration(false);
+    EXPECT_FALSE(store->persistentStore());
+    EXPECT_TRUE(coordinator->persistentStores().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(working));
+    EXPECT_EQ(store->configuration(), ORVCAccountingDataStoreConfigurationUnlocked);
+
+    store->resetConfiguration(true);
+    EXPECT_FALSE(QFileInfo::exists(working));
+    EXPECT_EQ(pathOf(store->workingDocumentURL()), working) << "URLs and state stay as they were";
+}
+
+TEST(ORVCAccountingDataStoreConfiguration, ALastReleaseTearsTheConfigurationDown)
+{
+    QTemporaryDir work;
+    auto extension = makeNotesExtension();
+    QString working;
+    {
+        auto store = makeDataStore();
+        store->addDataStoreExtension(extension);
+        ASSERT_TRUE(store->configureWithURL({}, urlOf(work.path()), {}));
+        ASSERT_TRUE(store->openPersistentStore(makeCoordinator(*store)));
+        working = pathOf(store->workingDocumentURL());
+        EXPECT_EQ(extension->dataStore(), store);
+    }
+    EXPECT_FALSE(QFileInfo::exists(working));
+    EXPECT_FALSE(extension->dataStore());
+    EXPECT_TRUE(treeOf(work.path()).isEmpty());
+}
