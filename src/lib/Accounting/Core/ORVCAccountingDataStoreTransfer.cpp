@@ -1,6 +1,6 @@
 // Moving whole packages: into the working folder on open, back onto the document on save, and
 // to other places on save-as, save-a-copy and move. The database is never copied as a file:
-// it is written anew through the store, and a package is put in place only once it is
+// it is written anew by a migration, and a package is put in place only once it is
 // complete, so a failure or a crash leaves the previous package as it was.
 
 #include "Accounting/Core/ORVCAccountingDataStore.h"
@@ -11,12 +11,13 @@
 #include "Accounting/Core/ORVCPackageFiles.h"
 #include "Accounting/Core/ORVCPackageLock.h"
 #include "platform/store/StoreConstants.h"
+#include "platform/store/migration/MappingModel.h"
+#include "platform/store/migration/MigrationManager.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
-#include <sqlite3.h>
 
 namespace {
 
@@ -32,41 +33,6 @@ QUrl stagingURLForPackage(const QUrl& destination)
     const QFileInfo info(QDir::cleanPath(orvcPath(destination)));
     return orvcChildURL(orvcParentURL(destination),
                         QStringLiteral(".%1.saving-%2").arg(info.fileName()).arg(QCoreApplication::applicationPid()));
-}
-
-orv::Error sqliteError(sqlite3* database, const QString& path)
-{
-    const QString message = database ? QString::fromUtf8(sqlite3_errmsg(database)) : QStringLiteral("out of memory");
-    return ORVCPackageFiles::fileError(orv::NSSQLiteError, path,
-                                       QStringLiteral("The store %1 could not be copied: %2.").arg(path, message));
-}
-
-// Writes a consistent copy of the store through SQLite's online backup, so that a journal or a
-// write in progress never ends up half copied.
-bool writeStoreCopy(const QString& source, const QString& target, orv::Error* error)
-{
-    sqlite3* from = nullptr;
-    sqlite3* to = nullptr;
-    bool copied = false;
-    if (sqlite3_open_v2(QFile::encodeName(source).constData(), &from, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        setError(error, sqliteError(from, source));
-    } else if (sqlite3_open_v2(QFile::encodeName(target).constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                               nullptr) != SQLITE_OK) {
-        setError(error, sqliteError(to, target));
-    } else if (sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main")) {
-        const int stepped = sqlite3_backup_step(backup, -1);
-        sqlite3_backup_finish(backup);
-        copied = stepped == SQLITE_DONE;
-        if (!copied)
-            setError(error, sqliteError(to, target));
-    } else {
-        setError(error, sqliteError(to, target));
-    }
-    sqlite3_close(from);
-    sqlite3_close(to);
-    if (!copied)
-        QFile::remove(target);
-    return copied;
 }
 
 // Puts the assembled package where the destination is: an atomic exchange with an existing
@@ -94,6 +60,11 @@ bool ORVCAccountingDataStore::copyDatabaseAtURL(const QUrl& sourceURL, const QUr
     if (!model)
         return setError(error, orv::Error::make(orv::NSCocoaErrorDomain, orv::NSPersistentStoreIncompatibleSchemaError,
                                                 QStringLiteral("The document's model could not be built.")));
+    // A copy is a migration from the model to itself, so the database is written anew object by object.
+    const auto mapping = orv::MappingModel::inferredMappingModel(*model, *model, error);
+    if (!mapping)
+        return false;
+    const auto manager = orv::MigrationManager::create(model, model);
 
     const QUrl destinationFolder = orvcParentURL(destinationURL);
     const bool replacing = ORVCPackageFiles::isReachable(orvcPath(destinationURL));
@@ -106,7 +77,8 @@ bool ORVCAccountingDataStore::copyDatabaseAtURL(const QUrl& sourceURL, const QUr
     const QUrl targetFolder = orvcParentURL(target);
     ORVCPackageFiles::createDirectory(orvcPath(targetFolder), true);
 
-    bool result = writeStoreCopy(orvcPath(sourceURL), orvcPath(target), error);
+    bool result = manager->migrateStoreFromURL(sourceURL, orv::NSSQLiteStoreType, {}, mapping, target, orv::NSSQLiteStoreType, {},
+                                               error);
     for (const auto& extension : extensions) {
         if (!result)
             break;
