@@ -10,7 +10,10 @@
 #include "Accounting/Core/ORVCAccountingDataStorePaths.h"
 #include "Accounting/Core/ORVCPackageFiles.h"
 #include "Accounting/Core/ORVCPackageLock.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/StoreConstants.h"
+#include "platform/store/migration/MigrationConstants.h"
 #include "platform/store/migration/MappingModel.h"
 #include "platform/store/migration/MigrationManager.h"
 
@@ -50,22 +53,12 @@ bool placePackage(const QUrl& staging, const QUrl& destination, bool destination
 
 } // namespace
 
-bool ORVCAccountingDataStore::copyDatabaseAtURL(const QUrl& sourceURL, const QUrl& destinationURL,
-                                                const orv::ManagedObjectModelRef& model,
-                                                const QList<ORVCAccountingDataStoreExtensionRef>& extensions, orv::Error* error)
+bool ORVCAccountingDataStore::migrateIntoDatabase(const QUrl& sourceURL, const QUrl& destinationURL,
+                                                  const std::shared_ptr<orv::MigrationManager>& manager,
+                                                  const orv::MappingModelRef& mapping,
+                                                  const QList<ORVCAccountingDataStoreExtensionRef>& extensions, orv::Error* error)
 {
-    const auto size = ORVCPackageFiles::fileSize(orvcPath(sourceURL), error);
-    if (!size || *size == 0)
-        return false;
-    if (!model)
-        return setError(error, orv::Error::make(orv::NSCocoaErrorDomain, orv::NSPersistentStoreIncompatibleSchemaError,
-                                                QStringLiteral("The document's model could not be built.")));
-    // A copy is a migration from the model to itself, so the database is written anew object by object.
-    const auto mapping = orv::MappingModel::inferredMappingModel(*model, *model, error);
-    if (!mapping)
-        return false;
-    const auto manager = orv::MigrationManager::create(model, model);
-
+    // Over an existing database the new one is written beside it and swapped in whole.
     const QUrl destinationFolder = orvcParentURL(destinationURL);
     const bool replacing = ORVCPackageFiles::isReachable(orvcPath(destinationURL));
     const QUrl temporaryFolder = orvcParentURL(orvcItemReplacementURLWithParentName(destinationFolder, ORVCAccountingTemporaryDirectoryName));
@@ -91,6 +84,55 @@ bool ORVCAccountingDataStore::copyDatabaseAtURL(const QUrl& sourceURL, const QUr
     else if (!result)
         ORVCPackageFiles::removeItem(orvcPath(target));
     return result;
+}
+
+bool ORVCAccountingDataStore::copyDatabaseAtURL(const QUrl& sourceURL, const QUrl& destinationURL,
+                                                const orv::ManagedObjectModelRef& model,
+                                                const QList<ORVCAccountingDataStoreExtensionRef>& extensions, orv::Error* error)
+{
+    const auto size = ORVCPackageFiles::fileSize(orvcPath(sourceURL), error);
+    if (!size || *size == 0)
+        return false;
+    if (!model)
+        return setError(error, orv::Error::make(orv::NSCocoaErrorDomain, orv::NSPersistentStoreIncompatibleSchemaError,
+                                                QStringLiteral("The document's model could not be built.")));
+    // A copy is a migration from the model to itself, so the database is written anew object by object.
+    const auto mapping = orv::MappingModel::inferredMappingModel(*model, *model, error);
+    if (!mapping)
+        return false;
+    return migrateIntoDatabase(sourceURL, destinationURL, orv::MigrationManager::create(model, model), mapping, extensions, error);
+}
+
+bool ORVCAccountingDataStore::migrateDatabaseAtURL(const QUrl& sourceURL, const QUrl& destinationURL,
+                                                   const orv::ManagedObjectModelRef& sourceModel, const QVariantMap& sourceAttributes,
+                                                   const orv::ManagedObjectModelRef& destinationModel,
+                                                   const QList<ORVCAccountingDataStoreExtensionRef>& extensions, orv::Error* error)
+{
+    const auto size = ORVCPackageFiles::fileSize(orvcPath(sourceURL), error);
+    if (!size || *size == 0)
+        return false;
+    if (!sourceModel || !destinationModel)
+        return setError(error, orv::Error::make(orv::NSCocoaErrorDomain, orv::NSMigrationMissingSourceModelError,
+                                                QStringLiteral("The models of the document could not be read.")));
+    bool customPolicy = false;
+    const auto mapping = mappingModelForSourceModel(*sourceModel, sourceAttributes, sourceURL, extensions, &customPolicy, error);
+    if (!mapping)
+        return false;
+    const auto manager = orv::MigrationManager::create(sourceModel, destinationModel);
+    manager->setUsesStoreSpecificMigrationManager(!customPolicy);
+    if (!migrateIntoDatabase(sourceURL, destinationURL, manager, mapping, extensions, error))
+        return false;
+
+    auto coordinator = orv::PersistentStoreCoordinator::create(destinationModel);
+    if (!coordinator->addPersistentStore(orv::NSSQLiteStoreType, {}, destinationURL, {}, error))
+        return false;
+    auto context = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);
+    context->setPersistentStoreCoordinator(coordinator);
+    const QUrl sourcePackage = orvcParentURL(orvcParentURL(sourceURL));
+    const bool fixed = updateEntitiesForExtensions(extensions, sourcePackage, sourceAttributes, context, error);
+    for (const auto& store : coordinator->persistentStores())
+        coordinator->removePersistentStore(store);
+    return fixed;
 }
 
 bool ORVCAccountingDataStore::copyDataStoreAtURL(const QUrl& sourceURL, const QUrl& destinationURL, bool overwriteDestination,
@@ -121,13 +163,14 @@ bool ORVCAccountingDataStore::copyDataStoreAtURL(const QUrl& sourceURL, const QU
     const QUrl sourceDatabase = databaseURLForPackageAtURL(sourceURL);
     const QUrl stagedDatabase = databaseURLForPackageAtURL(staging);
     if (migrateDatabase) {
-        setError(error, orv::Error::make(orv::NSCocoaErrorDomain, orv::NSPersistentStoreIncompatibleVersionHashError,
-                                         QStringLiteral("The document was written by another version and cannot be "
-                                                        "brought up to date here.")));
+        const QVariantMap sourceAttributes = readPropertyListAtURL(dataStoreAttributesURLForPackageAtURL(sourceURL)).toMap();
+        if (!migrateDatabaseAtURL(sourceDatabase, stagedDatabase, archivedManagedObjectModelForPackageAtURL(sourceURL),
+                                  sourceAttributes, managedObjectModel(error), orderedDataStoreExtensions(), error) ||
+            !migrateAttributes(sourceAttributes, dataStoreAttributesURLForPackageAtURL(staging), error))
+            return fail();
+    } else if (!copyDatabaseAtURL(sourceDatabase, stagedDatabase, managedObjectModel(error), orderedDataStoreExtensions(), error)) {
         return fail();
     }
-    if (!copyDatabaseAtURL(sourceDatabase, stagedDatabase, managedObjectModel(error), orderedDataStoreExtensions(), error))
-        return fail();
     if (!placePackage(staging, destinationURL, destinationExists, error))
         return fail();
     return true;
