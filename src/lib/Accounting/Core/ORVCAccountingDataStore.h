@@ -135,6 +135,9 @@ public:
     static bool migrateDatabaseAtURL(const QUrl& sourceURL, const QUrl& destinationURL, const orv::ManagedObjectModelRef& sourceModel,
                                      const QVariantMap& sourceAttributes, const orv::ManagedObjectModelRef& destinationModel,
                                      const QList<ORVCAccountingDataStoreExtensionRef>& extensions, orv::Error* error = nullptr);
+    // Migrates the document's own database: onto itself for an in-place document, else into the
+    // working copy. Needs an unlocked store with no object store open.
+    bool migrateDataStore(orv::Error* error = nullptr);
     // Each extension's fix-ups in turn, each saved (and the context reset) before the next.
     static bool updateEntitiesForExtensions(const QList<ORVCAccountingDataStoreExtensionRef>& extensions,
                                             const QUrl& sourcePackageURL, const QVariantMap& sourceAttributes,

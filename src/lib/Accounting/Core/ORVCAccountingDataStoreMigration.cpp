@@ -6,6 +6,7 @@
 #include "Accounting/Core/ORVCAccountingDataStoreConstants.h"
 #include "Accounting/Core/ORVCAccountingDataStorePaths.h"
 #include "Accounting/Core/ORVCPackageFiles.h"
+#include "Accounting/Core/ORVCPackageLock.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/StoreConstants.h"
@@ -133,4 +134,25 @@ bool ORVCAccountingDataStore::updateEntitiesForExtensions(const QList<ORVCAccoun
         }
     });
     return result;
+}
+
+bool ORVCAccountingDataStore::migrateDataStore(orv::Error* error)
+{
+    if (!isUnlocked(error))
+        return false;
+    const QUrl document = documentURL();
+    if (persistentStore() || document.isEmpty())
+        return false;
+    const QUrl working = workingDocumentURL();
+    const QUrl database = databaseURLForPackageAtURL(document);
+    if (!working.isEmpty() && databaseURLForPackageAtURL(working) != database)
+        return copyDataStoreAtURL(document, working, true, true, error);
+    const QVariantMap attributes = readPropertyListAtURL(dataStoreAttributesURLForPackageAtURL(document)).toMap();
+    bool migrated = false;
+    ORVCPackageLock::performWithPaths({orvcPath(document)}, [&] {
+        migrated = migrateDatabaseAtURL(database, database, archivedManagedObjectModelForPackageAtURL(document), attributes,
+                                        managedObjectModel(error), orderedDataStoreExtensions(), error) &&
+            migrateAttributes(attributes, dataStoreAttributesURLForPackageAtURL(document), error);
+    });
+    return migrated;
 }

@@ -196,3 +196,30 @@ TEST(ORVCAccountingDataStoreMigration, OpeningAnOlderDocumentMigratesItsWorkingC
     EXPECT_EQ(entryNamesOfDocument(urlOf(package), urlOf(folder.filePath(QStringLiteral("w-check")))),
               (QStringList{QStringLiteral("RENT"), QStringLiteral("SALARY")}));
 }
+
+TEST(ORVCAccountingDataStoreMigration, MigratesAnInPlaceDocumentOntoItself)
+{
+    orv::EntityMigrationPolicyRegistry::registerPolicyClass<CapitalisingEntryPolicy>(
+        QStringLiteral("ORVCAccountingMigrationPolicyForEntry_fromV1"));
+    QTemporaryDir folder;
+    const QString package = makeOldDocument(folder);
+    auto store = makeDataStore();
+    ASSERT_TRUE(store->configureWithURL(urlOf(package), {}, {}));
+    orv::Error error;
+    EXPECT_FALSE(store->migrateDataStore(&error)) << "a store that is not unlocked";
+    EXPECT_EQ(error.code(), 1025);
+    ASSERT_TRUE(store->unlockWithPasscode(std::nullopt));
+    ASSERT_TRUE(store->migrateDataStore(&error)) << error.debugDescription().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QDir(package).filePath(ORVCAccountingTemporaryDirectoryName)));
+    EXPECT_FALSE(QFileInfo::exists(QDir(package).filePath(QStringLiteral("StoreContent/memo.momd"))))
+        << "the database folder was replaced whole";
+    const QVariantMap attributes = orv::PropertyList::fromFile(QDir(package).filePath(QStringLiteral("StoreAttributes.plist"))).toMap();
+    EXPECT_EQ(attributes.value(kVersions), store->dataStoreAttributeDefaults().value(kVersions));
+    EXPECT_EQ(attributes.value(ORVCAccountingDataStoreAttributeUniqueIdKey), QStringLiteral("OLD-ID"));
+
+    auto coordinator = makeCoordinator(*store);
+    ASSERT_TRUE(store->openPersistentStore(coordinator, &error)) << error.debugDescription().toStdString();
+    EXPECT_EQ(entryNames(makeContext(coordinator)), (QStringList{QStringLiteral("RENT"), QStringLiteral("SALARY")}));
+    EXPECT_FALSE(store->migrateDataStore()) << "not while the object store is open";
+    store->discardConfiguration();
+}
