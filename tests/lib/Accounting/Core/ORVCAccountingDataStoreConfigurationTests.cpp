@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using namespace datastoretest;
 
 namespace {
@@ -405,4 +409,30 @@ TEST(ORVCAccountingDataStoreConfiguration, ALastReleaseTearsTheConfigurationDown
     EXPECT_FALSE(QFileInfo::exists(working));
     EXPECT_FALSE(extension->dataStore());
     EXPECT_TRUE(treeOf(work.path()).isEmpty());
+}
+
+TEST(ORVCAccountingDataStoreConfiguration, ConcurrentOpensAddOneStore)
+{
+    QTemporaryDir work;
+    auto store = makeDataStore();
+    ASSERT_TRUE(store->configureWithURL({}, urlOf(work.path()), {}));
+    auto coordinator = makeCoordinator(*store);
+    std::atomic<int> opened = 0;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back([&] { opened += store->openPersistentStore(coordinator) ? 1 : 0; });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(opened.load(), 4);
+    EXPECT_EQ(coordinator->persistentStores().size(), 1);
+    EXPECT_EQ(QDir(pathOf(store->workingDirectoryURL())).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+
+    // A close from one thread while another opens leaves either an open store or none, never a half.
+    std::thread closer([&] { store->closePersistentStore(); });
+    std::thread opener([&] { EXPECT_TRUE(store->openPersistentStore(coordinator)); });
+    closer.join();
+    opener.join();
+    EXPECT_EQ(coordinator->persistentStores().size(), store->persistentStore() ? 1 : 0);
+    store->discardConfiguration();
+    EXPECT_TRUE(coordinator->persistentStores().isEmpty());
 }
