@@ -247,10 +247,36 @@ bool ORVCAccountingContext::saveManagedObjectContext(orv::Error* error)
         }
         if (deferObtainingPermanentIDs())
             result = m_managedObjectContext->obtainPermanentIDsForObjects(m_managedObjectContext->insertedObjects(), error);
-        if (result)
-            result = m_managedObjectContext->save(error);
+        if (!result)
+            return;
+        const auto parent = parentAccountingContext();
+        const QList<orv::ManagedObjectRef> changed =
+            m_managedObjectContext->insertedObjects() + m_managedObjectContext->updatedObjects() + m_managedObjectContext->deletedObjects();
+        const quint64 noticesBefore = parent ? parent->m_changeNoticeCount.load() : 0;
+        result = m_managedObjectContext->save(error);
+        if (result && parent && parent->m_changeNoticeCount.load() == noticesBefore) {
+            QList<orv::ManagedObjectID> ids;
+            for (const orv::ManagedObjectRef& object : changed)
+                ids.append(object->objectID());
+            parent->announceChangesCommittedByChild(ids);
+        }
     });
     return result;
+}
+
+// The store announces neither further changes of objects its context inserted and has not yet
+// saved, nor a child's deletion of them; observers of the parent (the engine saving an input
+// context among them) must still learn that a child committed into it.
+void ORVCAccountingContext::announceChangesCommittedByChild(const QList<orv::ManagedObjectID>& ids)
+{
+    orv::ContextNotification notification;
+    performBlockAndWait([&] {
+        for (const orv::ManagedObjectID& id : ids)
+            if (const auto object = m_managedObjectContext->objectRegisteredForID(id))
+                notification.updated.append(object);
+    });
+    if (!notification.updated.isEmpty())
+        postNotification(ORVCAccountingContextDidChangeNotification, this, notification.userInfo());
 }
 
 bool ORVCAccountingContext::commitChanges(orv::Error* error)
@@ -302,6 +328,7 @@ void ORVCAccountingContext::postNotification(const QString& name, const ORVCAcco
 
 void ORVCAccountingContext::objectsInContextDidChange(const orv::ContextNotification& notification)
 {
+    ++m_changeNoticeCount;
     postNotification(ORVCAccountingContextDidChangeNotification, this, notification.userInfo());
 }
 

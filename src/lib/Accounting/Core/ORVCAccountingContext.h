@@ -170,11 +170,15 @@ private:
     void objectsInContextDidChange(const orv::ContextNotification& notification);
     void persistentStoreCoordinatorWillRemoveStore();
     bool saveManagedObjectContext(orv::Error* error);
+    void announceChangesCommittedByChild(const QList<orv::ManagedObjectID>& ids);
     void postNotification(const QString& name, const ORVCAccountingContext* sender, const QVariantMap& userInfo = {}) const;
 
     const std::shared_ptr<ORVCAccountingDataStore> m_dataStore;
     const std::shared_ptr<orv::ManagedObjectContext> m_managedObjectContext;
     std::atomic<bool> m_readonly{false};
+    // Counts the change notices of the wrapped context, so a child's commit can tell whether
+    // the store announced what it brought.
+    std::atomic<quint64> m_changeNoticeCount{0};
 
     mutable std::mutex m_mutex; // guards the fields below
     std::shared_ptr<ORVCAccountingContext> m_parentAccountingContext;

@@ -364,3 +364,25 @@ TEST(ORVCAccountingContext, TransactionTypesComeFromTheCacheUntilDeleted)
         EXPECT_FALSE(context->transactionTypeForID(QStringLiteral("dep")));
     });
 }
+
+TEST(ORVCAccountingContext, AChildsChangeToAnUnsavedObjectOfItsParentIsAnnouncedByTheParent)
+{
+    Document document;
+    auto root = makeRootContext(document);
+    root->performBlockAndWait([&] { insertObject(root, QStringLiteral("Tag"), {{QStringLiteral("pName"), QStringLiteral("Trips")}}); });
+    auto child = root->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue);
+    child->performBlockAndWait([&] {
+        const auto tags = child->managedObjectContext()->executeFetchRequest(orv::FetchRequest(QStringLiteral("Tag")));
+        ASSERT_TRUE(tags && tags->size() == 1);
+        tags->first()->setValueForKey(QStringLiteral("Travel"), QStringLiteral("pName"));
+    });
+    int updatedAnnounced = 0;
+    const auto token = orv::NotificationCenter::defaultCenter().addObserver(ORVCAccountingContextDidChangeNotification, root.get(),
+                                                                            [&](const orv::Notification& n) {
+                                                                                updatedAnnounced += int(n.userInfo().value(orv::NSUpdatedObjectsKey).toList().size());
+                                                                            });
+    EXPECT_TRUE(child->commitChanges());
+    orv::NotificationCenter::defaultCenter().removeObserver(token);
+    EXPECT_EQ(updatedAnnounced, 1);
+    EXPECT_EQ(valuesOf(root, QStringLiteral("Tag"), QStringLiteral("pName")), QStringList{QStringLiteral("Travel")});
+}
