@@ -45,6 +45,10 @@ public:
     const QString& valueTransformerName() const { return m_valueTransformerName; }
     void setValueTransformerName(const QString& name) { m_valueTransformerName = name; }
 
+    // The attribute's earlier name, when it was renamed; migration matches by it.
+    const QString& renamingIdentifier() const { return m_renamingIdentifier; }
+    void setRenamingIdentifier(const QString& identifier) { m_renamingIdentifier = identifier; }
+
     // The text the entity's version hash is made from.
     QString versionHashText() const;
 
@@ -55,6 +59,7 @@ private:
     bool m_indexed = false;
     QVariant m_defaultValue;
     QString m_valueTransformerName;
+    QString m_renamingIdentifier;
 };
 
 } // namespace orv

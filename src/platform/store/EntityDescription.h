@@ -41,6 +41,10 @@ public:
     bool isAbstract() const { return m_abstract; }
     void setAbstract(bool abstract) { m_abstract = abstract; }
 
+    // The entity's earlier name, when it was renamed; migration matches by it.
+    const QString& renamingIdentifier() const { return m_renamingIdentifier; }
+    void setRenamingIdentifier(const QString& identifier) { m_renamingIdentifier = identifier; }
+
     const QString& parentEntityName() const { return m_parentName; }
     void setParentEntityName(const QString& name) { m_parentName = name; }
 
@@ -79,6 +83,7 @@ private:
     QString m_name;
     QString m_className;
     QString m_parentName;
+    QString m_renamingIdentifier;
     bool m_abstract = false;
     std::vector<AttributeDescription> m_ownAttributes;
     std::vector<RelationshipDescription> m_ownRelationships;

@@ -45,7 +45,10 @@ public:
     int fetchOffset() const { return m_fetchOffset; }
     void setFetchOffset(int offset) { m_fetchOffset = std::max(0, offset); }
 
-    // Results are always loaded whole; the batch size is kept for callers that read it.
+    // 0: the results load whole. Otherwise the first batch of objects loads with the fetch and
+    // the others stay faults until one of them is used, when its batch loads in one read. The
+    // results are the same either way; paging applies when the store decides the matches and
+    // their order alone (no filter in code, no unsaved changes of the entity, plain sorts).
     int fetchBatchSize() const { return m_fetchBatchSize; }
     void setFetchBatchSize(int size) { m_fetchBatchSize = std::max(0, size); }
 

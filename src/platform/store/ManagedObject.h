@@ -26,6 +26,7 @@ class EntityDescription;
 class ManagedObjectContext;
 class ManagedObject;
 struct PropertySlot;
+struct FaultBatch;
 using ManagedObjectRef = std::shared_ptr<ManagedObject>;
 
 // What awakeFromSnapshotEvents was called for (bit flags).
@@ -135,6 +136,7 @@ private:
     mutable std::vector<QVariant> m_values;
     mutable std::vector<std::optional<QSet<ManagedObjectID>>> m_toMany; // nullopt: not loaded
     std::unique_ptr<Snapshot> m_committed; // made at the first change after a load or save
+    std::shared_ptr<FaultBatch> m_batch;   // a fault of a paged result: loads with its batch
     qint64 m_version = 0;
     mutable bool m_fault = false;
     bool m_inserted = false;

@@ -12,6 +12,11 @@
 
 namespace orv {
 
+// The objects of one batch of a paged fetch result.
+struct FaultBatch {
+    QList<ManagedObjectID> ids;
+};
+
 namespace {
 
 bool matchesEntity(const EntityDescription* candidate, const FetchPlan& plan)
@@ -221,6 +226,11 @@ bool ManagedObjectContext::fireFault(ManagedObject& object) const
 {
     if (!object.m_fault)
         return true;
+    if (object.m_batch) {
+        loadBatch(object.m_batch);
+        if (!object.m_fault)
+            return true;
+    }
     object.m_fault = false; // before reading, so that a failed read does not retry forever
     Error error;
     const auto row = source() ? source()->rowForObjectID(object.m_id, &error) : std::nullopt;
@@ -235,6 +245,56 @@ bool ManagedObjectContext::fireFault(ManagedObject& object) const
     if (m_deleteInaccessibleFaults)
         object.m_deleted = true;
     return false;
+}
+
+void ManagedObjectContext::loadBatch(std::shared_ptr<FaultBatch> batch) const
+{
+    QList<ManagedObjectID> wanted;
+    for (const ManagedObjectID& id : std::as_const(batch->ids)) {
+        const ManagedObjectRef object = m_objects.value(id);
+        if (object && object->m_batch == batch) {
+            object->m_batch.reset();
+            if (object->m_fault)
+                wanted.append(id);
+        }
+    }
+    if (wanted.isEmpty() || !source())
+        return;
+    Error error;
+    const auto rows = source()->rowsForObjectIDs(wanted, &error);
+    if (!rows) {
+        qWarning().noquote() << QStringLiteral("A batch of %1 objects could not be loaded: %2").arg(wanted.size()).arg(error.debugDescription());
+        return;
+    }
+    // Objects whose rows are gone stay faults and are dealt with one by one when used.
+    for (const StoreRow& row : *rows) {
+        const ManagedObjectRef object = m_objects.value(row.id);
+        if (!object || !object->m_fault)
+            continue;
+        object->m_values = row.values;
+        object->m_version = row.version;
+        object->m_fault = false;
+        object->awakeFromFetch();
+    }
+}
+
+void ManagedObjectContext::pageResults(const QList<ManagedObjectRef>& objects, int batchSize) const
+{
+    std::shared_ptr<FaultBatch> first;
+    for (qsizetype start = 0; start < objects.size(); start += batchSize) {
+        auto batch = std::make_shared<FaultBatch>();
+        for (qsizetype i = start; i < std::min<qsizetype>(start + batchSize, objects.size()); ++i) {
+            const ManagedObjectRef& object = objects[i];
+            if (object->m_fault && !object->m_batch) {
+                object->m_batch = batch;
+                batch->ids.append(object->m_id);
+            }
+        }
+        if (!first)
+            first = batch;
+    }
+    if (first)
+        loadBatch(first);
 }
 
 void ManagedObjectContext::loadToMany(ManagedObject& object, const PropertySlot& slot) const
@@ -821,6 +881,30 @@ std::optional<StoreRow> ManagedObjectContext::rowForObjectID(const ManagedObject
     return row;
 }
 
+std::optional<QList<StoreRow>> ManagedObjectContext::rowsForObjectIDs(const QList<ManagedObjectID>& ids, Error* error)
+{
+    std::optional<QList<StoreRow>> rows;
+    performAndWait([&] {
+        QList<StoreRow> found;
+        QList<ManagedObjectID> below;
+        for (const ManagedObjectID& id : ids) {
+            const ManagedObjectRef object = m_objects.value(id);
+            if (!object || object->m_fault)
+                below.append(id);
+            else if (!object->m_deleted)
+                found.append(rowForObject(*object));
+        }
+        if (!below.isEmpty()) {
+            const auto more = source() ? source()->rowsForObjectIDs(below, error) : std::nullopt;
+            if (!more)
+                return;
+            found.append(*more);
+        }
+        rows = std::move(found);
+    });
+    return rows;
+}
+
 std::optional<QList<ManagedObjectID>> ManagedObjectContext::relatedObjectIDs(const ManagedObjectID& id, const RelationshipDescription& relationship,
                                                                              Error* error)
 {
@@ -903,8 +987,10 @@ std::optional<FetchedRows> ManagedObjectContext::fetchRows(const FetchPlan& plan
     performAndWait([&] {
         FetchPlan below = plan;
         const bool changed = hasChangesForEntity(plan.entity, plan.includesSubentities);
-        if (changed)
+        if (changed) {
             below.limit = 0;
+            below.keysOnly = false; // laying changes over the rows needs their values
+        }
         fetched = source() ? source()->fetchRows(below, error) : std::nullopt;
         if (!fetched || !overlayChanges(fetched->rows, plan))
             return;
@@ -966,6 +1052,9 @@ std::optional<QList<ManagedObjectRef>> ManagedObjectContext::fetchObjects(const 
     const bool limitBelow = !request.filter() && sortedBelow && !hasChangesForEntity(entity, plan.includesSubentities);
     if (limitBelow && request.fetchLimit() > 0)
         plan.limit = request.fetchLimit() + request.fetchOffset();
+    // Paging needs nothing judged here: the order and the matches come from below.
+    const bool paged = request.fetchBatchSize() > 0 && limitBelow;
+    plan.keysOnly = paged;
     auto fetched = source()->fetchRows(plan, error);
     if (!fetched)
         return std::nullopt;
@@ -975,13 +1064,18 @@ std::optional<QList<ManagedObjectRef>> ManagedObjectContext::fetchObjects(const 
     objects.reserve(rows->size());
     for (StoreRow& row : *rows) {
         ManagedObjectRef object = m_objects.value(row.id);
+        const bool withoutValues = paged && row.values.size() != size_t(row.id.entity()->valueCount());
         if (!object) {
             object = makeObject(row.id.entity(), row.id);
-            object->m_values = std::move(row.values);
             object->m_version = row.version;
             registerObject(object);
-            object->awakeFromFetch();
-        } else if (object->m_fault) {
+            if (withoutValues) {
+                object->m_fault = true;
+            } else {
+                object->m_values = std::move(row.values);
+                object->awakeFromFetch();
+            }
+        } else if (object->m_fault && !withoutValues) {
             fillObject(*object, row);
             object->awakeFromFetch();
         }
@@ -998,6 +1092,8 @@ std::optional<QList<ManagedObjectRef>> ManagedObjectContext::fetchObjects(const 
         objects.remove(0, std::min<qsizetype>(request.fetchOffset(), objects.size()));
     if (request.fetchLimit() > 0 && objects.size() > request.fetchLimit())
         objects.resize(request.fetchLimit());
+    if (paged)
+        pageResults(objects, request.fetchBatchSize());
     prefetch(objects, request.relationshipKeyPathsForPrefetching());
     return objects;
 }
@@ -1122,9 +1218,73 @@ std::optional<QList<ManagedObjectID>> ManagedObjectContext::executeBatchDelete(c
     const auto deleted = coordinator->deleteObjectsDirectly(*ids, error);
     if (!deleted)
         return std::nullopt;
-    performAndWait([&] { mergeSavedChanges({}, *deleted); });
-    coordinator->notifyContextsOfSave(this, {}, {}, *deleted);
+    performAndWait([&] { applyBatchDeletion(*deleted); });
+    coordinator->notifyContextsOfBatchDeletion(this, *deleted);
     return deleted;
+}
+
+void ManagedObjectContext::scheduleBatchDeletion(const QList<ManagedObjectID>& deleted)
+{
+    perform([this, deleted] { applyBatchDeletion(deleted); });
+}
+
+// Rows deleted in the store behind every context's back: whatever a context holds of them goes,
+// changed or not (a later save must not write them back), and so do references to them.
+void ManagedObjectContext::applyBatchDeletion(const QList<ManagedObjectID>& deleted)
+{
+    const QSet<ManagedObjectID> gone(deleted.begin(), deleted.end());
+    ContextNotification notification;
+    notification.name = NSManagedObjectContextObjectsDidChangeNotification;
+    notification.context = this;
+    for (const ManagedObjectID& id : deleted) {
+        const ManagedObjectRef object = m_objects.value(id);
+        if (!object)
+            continue;
+        m_pending.inserted.removeOne(object);
+        m_pending.updated.removeOne(object);
+        m_pending.deleted.removeOne(object);
+        forgetObject(object);
+        object->m_deleted = true;
+        notification.deleted.append(object);
+    }
+    if (!notification.deleted.isEmpty())
+        dropReferencesTo(gone);
+    if (!notification.isEmpty())
+        post(notification);
+    QList<std::shared_ptr<ManagedObjectContext>> children;
+    {
+        std::lock_guard lock(m_observerMutex);
+        for (const auto& weak : std::as_const(m_children))
+            if (const auto child = weak.lock())
+                children.append(child);
+    }
+    for (const auto& child : std::as_const(children))
+        child->scheduleBatchDeletion(deleted);
+}
+
+void ManagedObjectContext::dropReferencesTo(const QSet<ManagedObjectID>& gone)
+{
+    const int idType = qMetaTypeId<ManagedObjectID>();
+    const auto clearValues = [&](std::vector<QVariant>& values) {
+        for (QVariant& value : values)
+            if (value.typeId() == idType && gone.contains(value.value<ManagedObjectID>()))
+                value = QVariant();
+    };
+    const auto clearSets = [&](std::vector<std::optional<QSet<ManagedObjectID>>>& sets) {
+        for (auto& set : sets)
+            if (set)
+                set->removeIf([&gone](const ManagedObjectID& id) { return gone.contains(id); });
+    };
+    for (const ManagedObjectRef& object : std::as_const(m_objects)) {
+        if (object->m_fault)
+            continue;
+        clearValues(object->m_values);
+        clearSets(object->m_toMany);
+        if (object->m_committed) {
+            clearValues(object->m_committed->values);
+            clearSets(object->m_committed->toMany);
+        }
+    }
 }
 
 // ---- Merging ----

@@ -110,7 +110,10 @@ public:
     std::optional<QList<ManagedObjectID>> executeFetchRequestForObjectIDs(const FetchRequest& request, Error* error = nullptr);
     std::optional<qint64> countForFetchRequest(const FetchRequest& request, Error* error = nullptr);
     // Deletes the matching objects in the store at once (a root's store, also from a child),
-    // applying delete rules there; returns their ids. Contexts merge them in as deletions.
+    // applying delete rules there; returns their ids (their number is the count). Every context
+    // on the coordinator is told, whether it merges automatically or not: the objects it holds
+    // turn deleted and leave it (changes to them are dropped, so a save cannot bring them back),
+    // references to them are cleared, and it posts objects-did-change with them as deleted.
     std::optional<QList<ManagedObjectID>> executeBatchDelete(const FetchRequest& request, Error* error = nullptr);
 
     // Merging a save made elsewhere (object ids only, so any thread's save will do).
@@ -127,6 +130,7 @@ public:
 
     // Store-level reads for children and internal use (ObjectRowSource).
     std::optional<StoreRow> rowForObjectID(const ManagedObjectID& id, Error* error) override;
+    std::optional<QList<StoreRow>> rowsForObjectIDs(const QList<ManagedObjectID>& ids, Error* error) override;
     std::optional<QList<ManagedObjectID>> relatedObjectIDs(const ManagedObjectID& id, const RelationshipDescription& relationship,
                                                            Error* error) override;
     std::optional<FetchedRows> fetchRows(const FetchPlan& plan, Error* error) override;
@@ -134,6 +138,9 @@ public:
     std::optional<QHash<ManagedObjectID, ManagedObjectID>> obtainPermanentIDs(const QList<ManagedObjectID>& ids, Error* error) override;
     bool saveChanges(const ChangeSet& changes, const void* origin, QHash<ManagedObjectID, ManagedObjectID>* assigned, Error* error) override;
 
+    // Called by the coordinator (any thread): objects deleted straight in the store, told to every
+    // context whether it merges automatically or not.
+    void scheduleBatchDeletion(const QList<ManagedObjectID>& deleted);
     // Called by the coordinator (any thread): merge another root's save on this context's queue.
     void scheduleMergeOfSavedChanges(const QList<ManagedObjectID>& inserted, const QList<ManagedObjectID>& updated,
                                      const QList<ManagedObjectID>& deleted);
@@ -148,6 +155,9 @@ private:
     void fillObject(ManagedObject& object, const StoreRow& row);
     // Loads a fault; false when its row is gone.
     bool fireFault(ManagedObject& object) const;
+    // Loads the still unloaded objects of a paged result's batch in one read.
+    void loadBatch(std::shared_ptr<FaultBatch> batch) const;
+    void pageResults(const QList<ManagedObjectRef>& objects, int batchSize) const;
     void loadToMany(ManagedObject& object, const PropertySlot& slot) const;
     void noteUpdated(ManagedObject& object);
     void noteInsertedOrDeleted(ManagedObject& object);
@@ -184,6 +194,8 @@ private:
     void scheduleProcessingOfPendingChanges();
     ManagedObjectID currentID(const ManagedObjectID& id) const;
     QVariant currentValue(const QVariant& value) const;
+    void applyBatchDeletion(const QList<ManagedObjectID>& deleted);
+    void dropReferencesTo(const QSet<ManagedObjectID>& gone);
     void mergeIntoChildren(const QList<ManagedObjectID>& updated, const QList<ManagedObjectID>& deleted);
 
     ConcurrencyType m_concurrencyType;

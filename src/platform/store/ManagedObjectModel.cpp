@@ -39,6 +39,7 @@ bool readAttribute(const QJsonObject& json, EntityDescription& entity, Error* er
     attribute.setOptional(json.value(QStringLiteral("optional")).toBool(true));
     attribute.setIndexed(json.value(QStringLiteral("indexed")).toBool(false));
     attribute.setValueTransformerName(json.value(QStringLiteral("transformer")).toString());
+    attribute.setRenamingIdentifier(json.value(QStringLiteral("renamingIdentifier")).toString());
     attribute.setDefaultValue(attributeValueFromJson(*type, json.value(QStringLiteral("default"))));
     entity.addAttribute(attribute);
     return true;
@@ -51,6 +52,7 @@ bool readRelationship(const QJsonObject& json, EntityDescription& entity, Error*
                                           json.value(QStringLiteral("toMany")).toBool(false));
     relationship.setInverseName(json.value(QStringLiteral("inverse")).toString());
     relationship.setOptional(json.value(QStringLiteral("optional")).toBool(true));
+    relationship.setRenamingIdentifier(json.value(QStringLiteral("renamingIdentifier")).toString());
     const QString ruleName = json.value(QStringLiteral("deleteRule")).toString(QStringLiteral("nullify"));
     const auto rule = deleteRuleFromName(ruleName);
     if (!rule)
@@ -70,6 +72,8 @@ QJsonObject entityToJson(const EntityDescription& entity)
         json.insert(QStringLiteral("abstract"), true);
     if (!entity.parentEntityName().isEmpty())
         json.insert(QStringLiteral("parent"), entity.parentEntityName());
+    if (!entity.renamingIdentifier().isEmpty())
+        json.insert(QStringLiteral("renamingIdentifier"), entity.renamingIdentifier());
     QJsonArray attributes;
     for (const AttributeDescription& attribute : entity.ownAttributes()) {
         QJsonObject a{{QStringLiteral("name"), attribute.name()}, {QStringLiteral("type"), attributeTypeName(attribute.type())}};
@@ -81,6 +85,8 @@ QJsonObject entityToJson(const EntityDescription& entity)
             a.insert(QStringLiteral("transformer"), attribute.valueTransformerName());
         if (attribute.defaultValue().isValid())
             a.insert(QStringLiteral("default"), attributeValueToJson(attribute.type(), attribute.defaultValue()));
+        if (!attribute.renamingIdentifier().isEmpty())
+            a.insert(QStringLiteral("renamingIdentifier"), attribute.renamingIdentifier());
         attributes.append(a);
     }
     QJsonArray relationships;
@@ -94,6 +100,8 @@ QJsonObject entityToJson(const EntityDescription& entity)
             r.insert(QStringLiteral("inverse"), relationship.inverseName());
         if (!relationship.isOptional())
             r.insert(QStringLiteral("optional"), false);
+        if (!relationship.renamingIdentifier().isEmpty())
+            r.insert(QStringLiteral("renamingIdentifier"), relationship.renamingIdentifier());
         relationships.append(r);
     }
     json.insert(QStringLiteral("attributes"), attributes);
@@ -209,6 +217,7 @@ ManagedObjectModelRef ManagedObjectModel::fromJson(const QByteArray& json, Error
         entity.setManagedObjectClassName(json.value(QStringLiteral("class")).toString());
         entity.setAbstract(json.value(QStringLiteral("abstract")).toBool(false));
         entity.setParentEntityName(json.value(QStringLiteral("parent")).toString());
+        entity.setRenamingIdentifier(json.value(QStringLiteral("renamingIdentifier")).toString());
         for (const QJsonValue& attribute : json.value(QStringLiteral("attributes")).toArray())
             if (!readAttribute(attribute.toObject(), entity, error))
                 return nullptr;
@@ -251,6 +260,7 @@ ManagedObjectModelRef ManagedObjectModel::merged(const QList<ManagedObjectModelR
             copy.setManagedObjectClassName(entity->managedObjectClassName());
             copy.setAbstract(entity->isAbstract());
             copy.setParentEntityName(entity->parentEntityName());
+            copy.setRenamingIdentifier(entity->renamingIdentifier());
             for (const auto& attribute : entity->ownAttributes())
                 copy.addAttribute(attribute);
             for (const auto& relationship : entity->ownRelationships())

@@ -17,6 +17,9 @@ public:
     // The object's values as they stand below; nullopt when there is no such object (error
     // untouched) or reading failed (error set).
     virtual std::optional<StoreRow> rowForObjectID(const ManagedObjectID& id, Error* error) = 0;
+    // The rows of those objects that exist below (in no particular order), in as few reads as
+    // the source can manage.
+    virtual std::optional<QList<StoreRow>> rowsForObjectIDs(const QList<ManagedObjectID>& ids, Error* error) = 0;
     virtual std::optional<QList<ManagedObjectID>> relatedObjectIDs(const ManagedObjectID& id, const RelationshipDescription& relationship,
                                                                    Error* error) = 0;
     // Rows of the plan's entity with their values as they stand below.

@@ -123,6 +123,15 @@ void PersistentStoreCoordinator::setMetadata(const QVariantMap& metadata, const 
     }
 }
 
+bool PersistentStoreCoordinator::saveMetadata(const std::shared_ptr<PersistentStore>& store, Error* error)
+{
+    std::lock_guard lock(m_mutex);
+    const auto sqliteStore = storeFor(store);
+    if (!sqliteStore)
+        return setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError, QStringLiteral("The store is not added here.")));
+    return sqliteStore->saveMetadata(error);
+}
+
 std::optional<QVariantMap> PersistentStoreCoordinator::metadataForPersistentStoreOfType(const QString& type, const QUrl& url,
                                                                                        const QVariantMap& /*options*/, Error* error)
 {
@@ -168,6 +177,19 @@ std::optional<StoreRow> PersistentStoreCoordinator::rowForObjectID(const Managed
     if (!store || id.isTemporaryID() || id.storeNumber() != store->storeNumber())
         return std::nullopt;
     return store->readRow(id, error);
+}
+
+std::optional<QList<StoreRow>> PersistentStoreCoordinator::rowsForObjectIDs(const QList<ManagedObjectID>& ids, Error* error)
+{
+    std::lock_guard lock(m_mutex);
+    const auto store = objectStore(error);
+    if (!store)
+        return std::nullopt;
+    QList<ManagedObjectID> own;
+    for (const ManagedObjectID& id : ids)
+        if (id.storeNumber() == store->storeNumber())
+            own.append(id);
+    return store->readRows(own, error);
 }
 
 std::optional<QList<ManagedObjectID>> PersistentStoreCoordinator::relatedObjectIDs(const ManagedObjectID& id,
@@ -257,6 +279,19 @@ void PersistentStoreCoordinator::unregisterContext(const ManagedObjectContext* c
         const auto locked = candidate.lock();
         return !locked || locked.get() == context;
     });
+}
+
+void PersistentStoreCoordinator::notifyContextsOfBatchDeletion(const ManagedObjectContext* origin, const QList<ManagedObjectID>& deleted)
+{
+    QList<std::shared_ptr<ManagedObjectContext>> targets;
+    {
+        std::lock_guard lock(m_contextMutex);
+        for (const auto& weak : std::as_const(m_contexts))
+            if (const auto context = weak.lock(); context && context.get() != origin)
+                targets.append(context);
+    }
+    for (const auto& context : std::as_const(targets))
+        context->scheduleBatchDeletion(deleted);
 }
 
 void PersistentStoreCoordinator::notifyContextsOfSave(const ManagedObjectContext* origin, const QList<ManagedObjectID>& inserted,

@@ -54,6 +54,8 @@ public:
     QVariantMap metadataForPersistentStore(const std::shared_ptr<PersistentStore>& store) const;
     // Kept with the store and written with its next save.
     void setMetadata(const QVariantMap& metadata, const std::shared_ptr<PersistentStore>& store);
+    // Writes the store's metadata now, without waiting for a save of objects.
+    bool saveMetadata(const std::shared_ptr<PersistentStore>& store, Error* error = nullptr);
     // Reads a store file's metadata without adding it.
     static std::optional<QVariantMap> metadataForPersistentStoreOfType(const QString& type, const QUrl& url,
                                                                         const QVariantMap& options, Error* error = nullptr);
@@ -66,6 +68,7 @@ public:
 
     // ObjectRowSource, for root contexts.
     std::optional<StoreRow> rowForObjectID(const ManagedObjectID& id, Error* error) override;
+    std::optional<QList<StoreRow>> rowsForObjectIDs(const QList<ManagedObjectID>& ids, Error* error) override;
     std::optional<QList<ManagedObjectID>> relatedObjectIDs(const ManagedObjectID& id, const RelationshipDescription& relationship,
                                                            Error* error) override;
     std::optional<FetchedRows> fetchRows(const FetchPlan& plan, Error* error) override;
@@ -79,6 +82,7 @@ public:
     // Root contexts register so that saves of one are merged into the others.
     void registerContext(const std::shared_ptr<ManagedObjectContext>& context);
     void unregisterContext(const ManagedObjectContext* context);
+    void notifyContextsOfBatchDeletion(const ManagedObjectContext* origin, const QList<ManagedObjectID>& deleted);
     void notifyContextsOfSave(const ManagedObjectContext* origin, const QList<ManagedObjectID>& inserted,
                               const QList<ManagedObjectID>& updated, const QList<ManagedObjectID>& deleted);
 

@@ -36,6 +36,10 @@ public:
     bool isOptional() const { return m_optional; }
     void setOptional(bool optional) { m_optional = optional; }
 
+    // The relationship's earlier name, when it was renamed; migration matches by it.
+    const QString& renamingIdentifier() const { return m_renamingIdentifier; }
+    void setRenamingIdentifier(const QString& identifier) { m_renamingIdentifier = identifier; }
+
     // Resolved when the model is finished: the destination entity and the inverse (or null).
     const EntityDescription* destinationEntity() const { return m_destination; }
     const RelationshipDescription* inverseRelationship() const { return m_inverse; }
@@ -53,6 +57,7 @@ private:
     QString m_name;
     QString m_destinationEntityName;
     QString m_inverseName;
+    QString m_renamingIdentifier;
     bool m_toMany = false;
     bool m_optional = true;
     DeleteRule m_deleteRule = DeleteRule::Nullify;

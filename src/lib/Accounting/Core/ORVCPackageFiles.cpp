@@ -60,9 +60,21 @@ bool copyFile(const QString& from, const QString& to, orv::Error* error)
     return true;
 }
 
+// Package items are small (the database is never compared), so equal sizes are settled by
+// the contents: times alone cannot tell two writes within one clock tick apart.
 bool sameFile(const QFileInfo& a, const QFileInfo& b)
 {
-    return a.size() == b.size() && a.lastModified() == b.lastModified();
+    if (a.size() != b.size())
+        return false;
+    QFile first(a.filePath());
+    QFile second(b.filePath());
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly))
+        return false;
+    while (!first.atEnd()) {
+        if (first.read(1 << 16) != second.read(1 << 16))
+            return false;
+    }
+    return second.atEnd();
 }
 
 struct Plan {

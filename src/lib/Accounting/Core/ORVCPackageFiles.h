@@ -34,7 +34,7 @@ public:
     static bool copyItem(const QString& from, const QString& to, orv::Error* error = nullptr);
 
     // Makes the target folder's contents equal to the source folder's: items missing or
-    // different (size or modification time) in the target are copied over, items the source
+    // different (size or contents) in the target are copied over, items the source
     // lacks are removed. Top-level names the filter refuses are neither copied nor removed.
     // Each item is replaced whole by a complete copy, so a failure leaves every item either
     // old or new.

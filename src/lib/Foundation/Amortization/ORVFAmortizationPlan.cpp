@@ -126,7 +126,8 @@ void ORVFAmortizationPlan::setPlanSegment(const ORVFAmortizationPlanSegment& seg
     const ORVFOptionalDate oldPlanStart = planStartDate();
     const Segment added = segment.copy();
     added->setAmortizationPlan(self());
-    added->setStartDate(startDate);
+    // Without a start the new segment starts where the plan does, so the plan keeps its start.
+    added->setStartDate(startDate ? startDate : oldPlanStart);
     const Date spanStart = startDate.value_or(oldPlanStart.value_or(Date::distantPast()));
     const Date spanEnd = endDate.value_or(Date::distantFuture());
 

@@ -56,6 +56,8 @@ double contributionsValue(double contribution, double periodRate, double growthR
 {
     if (growthRate != 0 && periodRate - growthRate != 0)
         return (1 + periodRate) * contribution * (growth - std::pow(1 + growthRate, count)) / (periodRate - growthRate);
+    if (periodRate == 0)
+        return contribution * count;
     return (growth - 1) / periodRate * contribution * (1 + periodRate);
 }
 
@@ -287,8 +289,9 @@ ORVFAmount ORVFAmortizationPlanSegment::startingPrincipalForRecuringPayment(
     const ORVFAmount& anualCompoundingRate, const ORVFOptionalRecurrencePeriod& /*compoundingFrequncy*/,
     const ORVFAmount& anualInflationRate, const orv::Calendar& calendar, const orv::DecimalBehavior* roundingBehavior)
 {
+    // A zero rate is a valid plan: the payments themselves are needed.
     const std::optional<Cadence> cadence = cadenceOf(paymentFrequncey);
-    if (!isAboveZero(anualCompoundingRate) || !cadence)
+    if (!anualCompoundingRate || anualCompoundingRate->isNaN() || anualCompoundingRate->isNegative() || !cadence)
         return std::nullopt;
     const std::optional<double> perYear = unitsPerYear(calendar, cadence->unit, orvfNow(calendar));
     if (!perYear)

@@ -89,8 +89,8 @@ public:
         const ORVFAmount& anualInflationRate, const orv::Calendar& calendar,
         const orv::DecimalBehavior* roundingBehavior);
     // The principal that funds `numberOfPayments` payments, each paid at the start of its period,
-    // as a negative amount; absent without a positive rate. The units per year are measured on the
-    // calendar's current date.
+    // as a negative amount (at a zero rate, the sum of the payments); absent without a rate and for
+    // a negative one. The units per year are measured on the calendar's current date.
     static ORVFAmount startingPrincipalForRecuringPayment(const ORVFAmount& payment,
                                                           const ORVFOptionalRecurrencePeriod& paymentFrequncey,
                                                           qint64 numberOfPayments, const ORVFAmount& anualCompoundingRate,

@@ -218,6 +218,21 @@ bool SQLiteStore::relocate(const QUrl& newUrl, Error* error)
     return applyPragmas(error);
 }
 
+bool SQLiteStore::saveMetadata(Error* error)
+{
+    if (isReadOnly())
+        return setError(error, Error::make(NSCocoaErrorDomain, NSFileWriteNoPermissionError,
+                                           QStringLiteral("The store %1 is read-only.").arg(url().toLocalFile())));
+    if (!m_connection.begin(error))
+        return false;
+    if (!writeMetadata(error) || !m_connection.commit(error)) {
+        m_connection.rollback();
+        return false;
+    }
+    m_metadataChanged = false;
+    return true;
+}
+
 bool SQLiteStore::writeMetadata(Error* error)
 {
     Statement* statement = m_connection.prepare(QStringLiteral("INSERT OR REPLACE INTO _metadata (id, plist) VALUES (1, ?)"), error);
@@ -303,6 +318,39 @@ std::optional<StoreRow> SQLiteStore::readRow(const ManagedObjectID& id, Error* e
     return row;
 }
 
+std::optional<QList<StoreRow>> SQLiteStore::readRows(const QList<ManagedObjectID>& ids, Error* error)
+{
+    constexpr qsizetype kKeysPerRead = 500; // well under SQLite's limit on bound parameters
+    QHash<const Table*, QList<qint64>> keysByTable;
+    for (const ManagedObjectID& id : ids)
+        if (!id.isTemporaryID())
+            keysByTable[&m_schema.tableFor(id.entity())].append(id.primaryKey());
+    QList<StoreRow> rows;
+    for (auto it = keysByTable.cbegin(); it != keysByTable.cend(); ++it) {
+        const Table& table = *it.key();
+        for (qsizetype start = 0; start < it->size(); start += kKeysPerRead) {
+            const QList<qint64> keys = it->mid(start, kKeysPerRead);
+            QStringList marks(keys.size(), QStringLiteral("?"));
+            Statement* statement = m_connection.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE _pk IN (%3)")
+                                                            .arg(selectColumns(table), StoreSchema::quoted(table.name), marks.join(QLatin1Char(','))),
+                                                        error);
+            if (!statement)
+                return std::nullopt;
+            for (qsizetype i = 0; i < keys.size(); ++i)
+                statement->bindInt64(int(i) + 1, keys[i]);
+            bool failed = false;
+            while (statement->step(error, &failed)) {
+                const EntityDescription* entity = m_schema.entityForNumber(int(statement->int64(1)));
+                if (entity)
+                    rows.append(rowFromStatement(*statement, table, entity));
+            }
+            if (failed)
+                return std::nullopt;
+        }
+    }
+    return rows;
+}
+
 std::optional<QList<ManagedObjectID>> SQLiteStore::readRelated(const ManagedObjectID& id, const RelationshipDescription& relationship, Error* error)
 {
     QString sql;
@@ -351,7 +399,9 @@ std::optional<FetchedRows> SQLiteStore::fetchRows(const FetchPlan& plan, Error* 
     }
     if (table.root != plan.entity || !table.root->subentities().isEmpty())
         conditions.append(QStringLiteral("t0._ent IN ") + m_schema.entityNumberList(plan.entity, plan.includesSubentities));
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selectColumns(table, QStringLiteral("t0")), from);
+    const bool keysOnly = plan.keysOnly && !fetched.needsFiltering;
+    const QString columns = keysOnly ? QStringLiteral("t0._pk, t0._ent, t0._opt") : selectColumns(table, QStringLiteral("t0"));
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns, from);
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     QStringList order;
@@ -369,7 +419,10 @@ std::optional<FetchedRows> SQLiteStore::fetchRows(const FetchPlan& plan, Error* 
     bool failed = false;
     while (statement->step(error, &failed)) {
         const EntityDescription* entity = m_schema.entityForNumber(int(statement->int64(1)));
-        fetched.rows.append(rowFromStatement(*statement, table, entity ? entity : plan.entity));
+        if (keysOnly)
+            fetched.rows.append(StoreRow{permanentID(entity ? entity : plan.entity, statement->int64(0)), {}, statement->int64(2)});
+        else
+            fetched.rows.append(rowFromStatement(*statement, table, entity ? entity : plan.entity));
     }
     if (failed)
         return std::nullopt;

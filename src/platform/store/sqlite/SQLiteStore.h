@@ -27,11 +27,15 @@ public:
     const QVariantMap& metadata() const { return m_metadata; }
     // Kept in memory and written with the next save.
     void setMetadata(const QVariantMap& metadata) { m_metadata = metadata; m_metadataChanged = true; }
+    // Writes the metadata in a transaction of its own.
+    bool saveMetadata(Error* error);
 
     // Moves the open store to another file: the connection is reopened there (the file must exist).
     bool relocate(const QUrl& url, Error* error);
 
     std::optional<StoreRow> readRow(const ManagedObjectID& id, Error* error);
+    // The rows of those keys (of any tables) that exist.
+    std::optional<QList<StoreRow>> readRows(const QList<ManagedObjectID>& ids, Error* error);
     std::optional<QList<ManagedObjectID>> readRelated(const ManagedObjectID& id, const RelationshipDescription& relationship, Error* error);
     std::optional<FetchedRows> fetchRows(const FetchPlan& plan, Error* error);
     std::optional<qint64> countRows(const FetchPlan& plan, Error* error);

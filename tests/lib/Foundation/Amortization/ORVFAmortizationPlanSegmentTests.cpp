@@ -157,7 +157,15 @@ TEST_F(AmortizationPlanSegment, PrincipalForPayments)
         amount("100"), EveryTwoMonths, 6, amount("0.12"), Monthly, std::nullopt, calendar, &cents);
     EXPECT_EQ(text(twoMonthly),
               orvfDecimalNumberWithDouble(-sixPayments).rounded(2, orv::RoundingMode::Plain).toString().toStdString());
-    EXPECT_FALSE(Segment::startingPrincipalForRecuringPayment(amount("100"), Monthly, 12, amount("0"), Monthly,
+    // At a zero rate the payments themselves are needed; with inflation they grow by it.
+    EXPECT_EQ(text(Segment::startingPrincipalForRecuringPayment(amount("100"), Monthly, 12, amount("0"), Monthly,
+                                                                std::nullopt, calendar, &cents)),
+              "-1200");
+    const double growing = 100 * (std::pow(1 + 0.06 / 12, 12) - 1) / (0.06 / 12);
+    EXPECT_EQ(text(Segment::startingPrincipalForRecuringPayment(amount("100"), Monthly, 12, amount("0"), Monthly,
+                                                                amount("0.06"), calendar, &cents)),
+              orvfDecimalNumberWithDouble(-growing).rounded(2, orv::RoundingMode::Plain).toString().toStdString());
+    EXPECT_FALSE(Segment::startingPrincipalForRecuringPayment(amount("100"), Monthly, 12, amount("-0.01"), Monthly,
                                                               std::nullopt, calendar, &cents));
     EXPECT_FALSE(Segment::startingPrincipalForRecuringPayment(amount("100"), Monthly, 12, std::nullopt, Monthly,
                                                               std::nullopt, calendar, &cents));

@@ -1,0 +1,19 @@
+#pragma once
+// The formatter of percentage fields: shows and reads percentages (at most three fraction
+// digits) and also reads a percentage typed without the percent sign ("12" is 0.12).
+
+#include "platform/format/NumberFormatter.h"
+
+class ORVFPercentNumberFormatter : public orv::NumberFormatter {
+public:
+    ORVFPercentNumberFormatter();
+
+    // As ORVFNumberFormatter: a localised format takes the current locale's separators.
+    void awakeFromNib();
+
+    // The platform's parse; when it fails on a text without "%", once more with the percent sign
+    // added where and as the locale writes it. The retry reads a copy, so the caller's range is left as it was; a
+    // failure hands back the last attempt's error.
+    bool getObjectValue(QVariant* value, const QString& text, orv::TextRange* range = nullptr,
+                        orv::Error* error = nullptr) const override;
+};

@@ -1,0 +1,133 @@
+#pragma once
+// Migrates a store written with one model into a store of another model, following a mapping
+// model, in three stages: destination objects are created for the source objects, then their
+// relationships, then everything is validated and saved.
+//
+// - The source store is opened read-only and never changed.
+// - A destination that does not exist (or is an empty file) is written as a new file beside
+//   it and moved into place only when the migration succeeded. A destination store that exists
+//   already (a migration in several passes into one store) gets the new objects in one
+//   transaction. Either way a failed or cancelled migration leaves the destination as it was.
+// - Objects of a source entity that no entity mapping names make the migration fail with an
+//   error naming the entity; only a removal mapping drops them.
+// - Store metadata is carried over, apart from the keys each store keeps itself.
+//
+// Policies reach the manager's source and destination contexts, its user information and
+// the lookups between source and destination objects while the migration runs; all of that is
+// used on the migrating thread. `migrationProgress` (0 to 1) is observable by key and is
+// announced on the migrating thread. `cancelMigrationWithError` may be called from any thread;
+// a cancelled manager fails its running and any later migration with that error.
+
+#include "platform/Error.h"
+#include "platform/KeyValueCoding.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/ManagedObjectModel.h"
+#include "platform/store/PersistentStoreCoordinator.h"
+#include "platform/store/migration/MappingModel.h"
+
+#include <QHash>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+namespace orv {
+
+class EntityMigrationPolicy;
+
+class MigrationManager final : public KeyValueCoding {
+public:
+    static std::shared_ptr<MigrationManager> create(ManagedObjectModelRef sourceModel, ManagedObjectModelRef destinationModel);
+    MigrationManager(ManagedObjectModelRef sourceModel, ManagedObjectModelRef destinationModel);
+    ~MigrationManager() override;
+
+    const ManagedObjectModelRef& sourceModel() const { return m_sourceModel; }
+    const ManagedObjectModelRef& destinationModel() const { return m_destinationModel; }
+
+    bool migrateStoreFromURL(const QUrl& sourceURL, const QString& sourceType, const QVariantMap& sourceOptions,
+                             const MappingModelRef& mappingModel, const QUrl& destinationURL, const QString& destinationType,
+                             const QVariantMap& destinationOptions, Error* error = nullptr);
+
+    // While a migration runs (null otherwise).
+    MappingModelRef mappingModel() const { return m_mappingModel; }
+    std::shared_ptr<ManagedObjectContext> sourceContext() const { return m_sourceContext; }
+    std::shared_ptr<ManagedObjectContext> destinationContext() const { return m_destinationContext; }
+    const EntityMapping* currentEntityMapping() const { return m_currentEntityMapping; }
+    const EntityDescription* sourceEntityForEntityMapping(const EntityMapping& mapping) const;
+    const EntityDescription* destinationEntityForEntityMapping(const EntityMapping& mapping) const;
+
+    // Records that the destination object was made from the source object under the mapping.
+    void associateSourceInstance(const ManagedObjectRef& source, const ManagedObjectRef& destination, const EntityMapping& mapping);
+    // The destination objects that the named mapping made from the given source objects (in
+    // the order they were made), and back.
+    QList<ManagedObjectRef> destinationInstancesForEntityMappingNamed(const QString& mappingName,
+                                                                      const QList<ManagedObjectRef>& sourceInstances) const;
+    QList<ManagedObjectRef> sourceInstancesForEntityMappingNamed(const QString& mappingName,
+                                                                 const QList<ManagedObjectRef>& destinationInstances) const;
+    // Every destination object made from the source object, whichever mapping made it.
+    QList<ManagedObjectRef> destinationInstancesForSourceInstance(const ManagedObjectRef& source) const;
+
+    // Free values of the migration, kept across the migrations this manager runs.
+    QVariantMap userInfo() const;
+    void setUserInfo(const QVariantMap& userInfo);
+
+    // 0 before the first object, 1 once the destination is saved.
+    double migrationProgress() const;
+    void cancelMigrationWithError(const Error& error);
+    bool isCancelled() const { return m_cancelled.load(); }
+
+    // Kept for callers that choose between migration kinds; every migration here goes through
+    // the objects, so it changes nothing.
+    bool usesStoreSpecificMigrationManager() const { return m_usesStoreSpecificMigrationManager; }
+    void setUsesStoreSpecificMigrationManager(bool uses) { m_usesStoreSpecificMigrationManager = uses; }
+
+    // "migrationProgress" and "userInfo".
+    QVariant valueForKey(const QString& key) const override;
+    bool automaticallyNotifiesObserversForKey(const QString& key) const override;
+
+private:
+    struct Run;
+
+    bool checkMappingModel(const MappingModel& mapping, Error* error) const;
+    bool openSource(Run& run, Error* error);
+    bool checkUnclaimedEntities(const MappingModel& mapping, Error* error);
+    bool openDestination(Run& run, Error* error);
+    bool runStages(Run& run, Error* error);
+    bool createDestinationInstances(Run& run, Error* error);
+    bool createRelationships(Run& run, Error* error);
+    bool validateAndSave(Run& run, Error* error);
+    bool finishDestination(Run& run, Error* error);
+    void discardDestination(Run& run);
+    void closeStores(Run& run);
+    bool checkCancelled(Error* error) const;
+    void advanceProgress(Run& run, qint64 units);
+    void setProgress(double progress);
+    void clearRunState();
+
+    ManagedObjectModelRef m_sourceModel;
+    ManagedObjectModelRef m_destinationModel;
+    MappingModelRef m_mappingModel;
+    std::shared_ptr<PersistentStoreCoordinator> m_sourceCoordinator;
+    std::shared_ptr<PersistentStoreCoordinator> m_destinationCoordinator;
+    std::shared_ptr<ManagedObjectContext> m_sourceContext;
+    std::shared_ptr<ManagedObjectContext> m_destinationContext;
+    const EntityMapping* m_currentEntityMapping = nullptr;
+
+    // Mapping name → source object → destination objects, and back; every mapping's objects
+    // in the order they were made.
+    QHash<QString, QHash<ManagedObjectID, QList<ManagedObjectRef>>> m_destinationsBySource;
+    QHash<QString, QHash<const ManagedObject*, QList<ManagedObjectRef>>> m_sourcesByDestination;
+    QHash<ManagedObjectID, QList<ManagedObjectRef>> m_allDestinationsBySource;
+    QHash<QString, QList<ManagedObjectRef>> m_destinationsOfMapping;
+
+    mutable std::mutex m_mutex; // guards the user information, the progress and the cancel error
+    QVariantMap m_userInfo;
+    double m_progress = 0;
+    std::atomic<bool> m_cancelled = false;
+    Error m_cancelError;
+    bool m_usesStoreSpecificMigrationManager = false;
+};
+
+} // namespace orv

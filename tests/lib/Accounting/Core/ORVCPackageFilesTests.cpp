@@ -1,0 +1,131 @@
+#include "Accounting/Core/ORVCPackageFiles.h"
+#include "Accounting/Core/ORVCPackageLock.h"
+#include "DataStoreTestSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSemaphore>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using datastoretest::treeOf;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(ORVCPackageFiles, MirrorsASourceFolderExceptFilteredTopLevelItems)
+{
+    QTemporaryDir folder;
+    const QString source = folder.filePath(QStringLiteral("source"));
+    const QString target = folder.filePath(QStringLiteral("target"));
+    writeFile(source + QStringLiteral("/same"), "same");
+    writeFile(source + QStringLiteral("/changed"), "new");
+    writeFile(source + QStringLiteral("/added/deep/file"), "added");
+    writeFile(source + QStringLiteral("/StoreContent/core.sql"), "source database");
+    writeFile(target + QStringLiteral("/changed"), "old");
+    writeFile(target + QStringLiteral("/removed/file"), "gone");
+    writeFile(target + QStringLiteral("/StoreContent/core.sql"), "target database");
+    writeFile(target + QStringLiteral("/same"), "same");
+    // An unchanged file is left as it is.
+    const auto sameInode = QFileInfo(target + QStringLiteral("/same")).fileTime(QFileDevice::FileMetadataChangeTime);
+
+    orv::Error error;
+    ASSERT_TRUE(ORVCPackageFiles::replaceContentsOfDirectory(target, source,
+                                                             [](const QString& name) { return name != QStringLiteral("StoreContent"); },
+                                                             &error))
+        << error.debugDescription().toStdString();
+    EXPECT_EQ(treeOf(target), (QStringList{QStringLiteral("StoreContent"), QStringLiteral("StoreContent/core.sql"), QStringLiteral("added"),
+                                           QStringLiteral("added/deep"), QStringLiteral("added/deep/file"), QStringLiteral("changed"),
+                                           QStringLiteral("same")}));
+    EXPECT_EQ(readAll(target + QStringLiteral("/changed")), QByteArray("new"));
+    EXPECT_EQ(readAll(target + QStringLiteral("/added/deep/file")), QByteArray("added"));
+    EXPECT_EQ(readAll(target + QStringLiteral("/StoreContent/core.sql")), QByteArray("target database"));
+    EXPECT_EQ(QFileInfo(target + QStringLiteral("/same")).fileTime(QFileDevice::FileMetadataChangeTime), sameInode);
+
+    // A second pass finds nothing to do.
+    ASSERT_TRUE(ORVCPackageFiles::replaceContentsOfDirectory(target, source, {}, &error));
+    EXPECT_EQ(readAll(target + QStringLiteral("/StoreContent/core.sql")), QByteArray("source database"));
+}
+
+TEST(ORVCPackageFiles, ReplacesAFolderWholeAndRemovesTheOldOne)
+{
+    QTemporaryDir folder;
+    const QString original = folder.filePath(QStringLiteral("StoreContent"));
+    const QString replacement = folder.filePath(QStringLiteral("Temporary StoreContent/StoreContent"));
+    writeFile(original + QStringLiteral("/core.sql"), "old");
+    writeFile(original + QStringLiteral("/old-only"), "x");
+    writeFile(replacement + QStringLiteral("/core.sql"), "new");
+    orv::Error error;
+    ASSERT_TRUE(ORVCPackageFiles::replaceItem(original, replacement, &error)) << error.debugDescription().toStdString();
+    EXPECT_EQ(treeOf(original), QStringList{QStringLiteral("core.sql")});
+    EXPECT_EQ(readAll(original + QStringLiteral("/core.sql")), QByteArray("new"));
+    EXPECT_FALSE(QFileInfo::exists(replacement));
+}
+
+TEST(ORVCPackageFiles, CreatesRemovesAndCopiesWithClearAnswers)
+{
+    QTemporaryDir folder;
+    const QString made = folder.filePath(QStringLiteral("a/b"));
+    orv::Error error;
+    EXPECT_FALSE(ORVCPackageFiles::createDirectory(made, false, &error));
+    EXPECT_EQ(error.code(), 4) << "the parent is missing";
+    ASSERT_TRUE(ORVCPackageFiles::createDirectory(made, true));
+    EXPECT_TRUE(ORVCPackageFiles::createDirectory(made, true));
+    EXPECT_FALSE(ORVCPackageFiles::createDirectory(made, false, &error));
+    EXPECT_EQ(error.code(), 516);
+
+    EXPECT_TRUE(ORVCPackageFiles::removeItem(folder.filePath(QStringLiteral("never-there"))));
+    writeFile(made + QStringLiteral("/f"), "x");
+    ASSERT_TRUE(ORVCPackageFiles::copyItem(folder.filePath(QStringLiteral("a")), folder.filePath(QStringLiteral("copy"))));
+    EXPECT_EQ(readAll(folder.filePath(QStringLiteral("copy/b/f"))), QByteArray("x"));
+    EXPECT_FALSE(ORVCPackageFiles::copyItem(folder.filePath(QStringLiteral("a")), folder.filePath(QStringLiteral("copy")), &error));
+    EXPECT_EQ(error.code(), 516);
+    ASSERT_TRUE(ORVCPackageFiles::removeItem(folder.filePath(QStringLiteral("a"))));
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("a"))));
+    EXPECT_FALSE(ORVCPackageFiles::isReachable(folder.filePath(QStringLiteral("a")), &error));
+    EXPECT_EQ(error.code(), 260);
+    EXPECT_EQ(error.userInfo().value(orv::NSFilePathErrorKey).toString(), folder.filePath(QStringLiteral("a")));
+}
+
+TEST(ORVCPackageLock, SerialisesAccessToOnePackage)
+{
+    // While one thread holds a package, another thread's access to the same package (named
+    // differently) waits; an access to another package does not.
+    QSemaphore holding;
+    QSemaphore release;
+    QSemaphore otherDone;
+    QSemaphore sameDone;
+    std::thread holder([&] {
+        ORVCPackageLock::performWithPaths({QStringLiteral("/docs/A.tallora")}, [&] {
+            holding.release();
+            release.acquire();
+        });
+    });
+    holding.acquire();
+    std::thread other([&] { ORVCPackageLock::performWithPaths({QStringLiteral("/docs/B.tallora")}, [&] { otherDone.release(); }); });
+    std::thread same([&] { ORVCPackageLock::performWithPaths({QStringLiteral("/docs/x/../A.tallora/")}, [&] { sameDone.release(); }); });
+    otherDone.acquire();
+    EXPECT_FALSE(sameDone.tryAcquire(1, 50));
+    release.release();
+    sameDone.acquire();
+    holder.join();
+    other.join();
+    same.join();
+}

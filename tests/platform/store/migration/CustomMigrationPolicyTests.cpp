@@ -1,0 +1,185 @@
+#include "MigrationTestSupport.h"
+#include "PayeeModels.h"
+
+#include "platform/Decimal.h"
+#include "platform/store/StoreConstants.h"
+#include "platform/store/migration/EntityMigrationPolicyRegistry.h"
+#include "platform/store/migration/MappingModel.h"
+#include "platform/store/migration/MigrationManager.h"
+#include "support/EventLog.h"
+#include "support/TestPaths.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace orv;
+using namespace migrationtest;
+
+namespace {
+
+// Version 3 splits a payee into a person and an address.
+const char* kPersonModel = R"({
+  "versionIdentifiers": ["3"],
+  "entities": [
+    {"name": "Person", "attributes": [{"name": "name", "type": "string", "optional": false}],
+     "relationships": [{"name": "payments", "destination": "Payment", "toMany": true, "inverse": "payee", "deleteRule": "cascade"},
+                       {"name": "address", "destination": "Address", "inverse": "person", "deleteRule": "cascade"}]},
+    {"name": "Address", "attributes": [{"name": "line", "type": "string"}, {"name": "country", "type": "string"}],
+     "relationships": [{"name": "person", "destination": "Person", "inverse": "address", "optional": false}]},
+    {"name": "Payment", "attributes": [{"name": "amount", "type": "decimal"}, {"name": "memo", "type": "string"}, {"name": "day", "type": "date"},
+                                       {"name": "cleared", "type": "boolean", "default": false}],
+     "relationships": [{"name": "payee", "destination": "Person", "inverse": "payments"}]}
+  ]
+})";
+
+orvtest::EventLog& hookLog()
+{
+    static orvtest::EventLog log;
+    return log;
+}
+
+class TestSplitPayeePolicy : public EntityMigrationPolicy {
+public:
+    bool beginEntityMapping(const EntityMapping& mapping, MigrationManager& manager, Error* error) override
+    {
+        hookLog().add(QStringLiteral("begin"));
+        return EntityMigrationPolicy::beginEntityMapping(mapping, manager, error);
+    }
+
+    bool createDestinationInstancesForSourceInstance(const ManagedObjectRef& source, const EntityMapping& mapping, MigrationManager& manager,
+                                                     Error* error) override
+    {
+        hookLog().add(QStringLiteral("create ") + source->valueForKey(QStringLiteral("name")).toString());
+        if (!EntityMigrationPolicy::createDestinationInstancesForSourceInstance(source, mapping, manager, error))
+            return false;
+        const ManagedObjectRef address = manager.destinationContext()->insertNewObject(QStringLiteral("Address"), error);
+        if (!address || !address->setValueForKey(source->valueForKey(QStringLiteral("note")), QStringLiteral("line"), error)
+            || !address->setValueForKey(mapping.userInfo().value(QStringLiteral("country")), QStringLiteral("country"), error))
+            return false;
+        manager.associateSourceInstance(source, address, mapping);
+        QVariantMap info = manager.userInfo();
+        info.insert(QStringLiteral("split"), info.value(QStringLiteral("split")).toInt() + 1);
+        manager.setUserInfo(info);
+        return true;
+    }
+
+    bool endInstanceCreationForEntityMapping(const EntityMapping& mapping, MigrationManager& manager, Error* error) override
+    {
+        hookLog().add(QStringLiteral("end creation"));
+        return EntityMigrationPolicy::endInstanceCreationForEntityMapping(mapping, manager, error);
+    }
+
+    bool createRelationshipsForDestinationInstance(const ManagedObjectRef& destination, const EntityMapping& mapping, MigrationManager& manager,
+                                                   Error* error) override
+    {
+        hookLog().add(QStringLiteral("relate ") + destination->entity()->name());
+        if (!EntityMigrationPolicy::createRelationshipsForDestinationInstance(destination, mapping, manager, error))
+            return false;
+        if (destination->entity()->name() != QLatin1String("Person"))
+            return true;
+        const auto sources = manager.sourceInstancesForEntityMappingNamed(mapping.name(), {destination});
+        for (const ManagedObjectRef& made : manager.destinationInstancesForEntityMappingNamed(mapping.name(), sources))
+            if (made->entity()->name() == QLatin1String("Address"))
+                return destination->setObjectForKey(made, QStringLiteral("address"), error);
+        return true;
+    }
+
+    bool endRelationshipCreationForEntityMapping(const EntityMapping& mapping, MigrationManager& manager, Error* error) override
+    {
+        hookLog().add(QStringLiteral("end relationships"));
+        return EntityMigrationPolicy::endRelationshipCreationForEntityMapping(mapping, manager, error);
+    }
+
+    bool performCustomValidationForEntityMapping(const EntityMapping& mapping, MigrationManager& manager, Error* error) override
+    {
+        hookLog().add(QStringLiteral("validate"));
+        return EntityMigrationPolicy::performCustomValidationForEntityMapping(mapping, manager, error);
+    }
+
+    bool endEntityMapping(const EntityMapping& mapping, MigrationManager& manager, Error* error) override
+    {
+        hookLog().add(QStringLiteral("end"));
+        return EntityMigrationPolicy::endEntityMapping(mapping, manager, error);
+    }
+};
+
+// Refuses every object without saying why.
+class TestSilentlyFailingPolicy : public EntityMigrationPolicy {
+public:
+    bool createDestinationInstancesForSourceInstance(const ManagedObjectRef&, const EntityMapping&, MigrationManager&, Error*) override
+    {
+        return false;
+    }
+};
+
+void fillPayees(ManagedObjectContext& context)
+{
+    auto anna = insertObject(context, QStringLiteral("Payee"), {{QStringLiteral("name"), QStringLiteral("Anna")}, {QStringLiteral("note"), QStringLiteral("Hauptgasse 1")}});
+    auto bert = insertObject(context, QStringLiteral("Payee"), {{QStringLiteral("name"), QStringLiteral("Bert")}, {QStringLiteral("note"), QStringLiteral("Seeweg 9")}});
+    for (int i = 0; i < 3; ++i) {
+        auto payment = insertObject(context, QStringLiteral("Payment"),
+                                    {{QStringLiteral("amount"), QVariant::fromValue(Decimal(10 + i))}, {QStringLiteral("memo"), QStringLiteral("p%1").arg(i)}});
+        payment->setObjectForKey(i == 2 ? bert : anna, QStringLiteral("payee"));
+    }
+}
+
+} // namespace
+
+TEST(CustomMigrationPolicy, SplitsOneEntityIntoTwoAndRelinksTheRelationships)
+{
+    EntityMigrationPolicyRegistry::registerPolicyClass<TestSplitPayeePolicy>(QStringLiteral("TestSplitPayeePolicy"));
+    QTemporaryDir folder;
+    const auto v1 = modelFromJson(kPayeeModelV1);
+    const auto v3 = modelFromJson(kPersonModel);
+    const QUrl source = QUrl::fromLocalFile(folder.filePath(QStringLiteral("v1.sql")));
+    const QUrl destination = QUrl::fromLocalFile(folder.filePath(QStringLiteral("v3.sql")));
+    createStore(v1, source, fillPayees);
+    Error error;
+    const auto mapping = MappingModel::fromFile(orvtest::fixturePath(QStringLiteral("migration/split-payee.mapping.json")), &error);
+    ASSERT_TRUE(mapping) << error.debugDescription().toStdString();
+
+    const auto manager = MigrationManager::create(v1, v3);
+    ASSERT_TRUE(manager->migrateStoreFromURL(source, NSSQLiteStoreType, {}, mapping, destination, NSSQLiteStoreType, {}, &error))
+        << error.debugDescription().toStdString();
+
+    EXPECT_EQ(hookLog().events(), (QStringList{QStringLiteral("begin"), QStringLiteral("create Anna"), QStringLiteral("create Bert"),
+                                               QStringLiteral("end creation"), QStringLiteral("relate Person"), QStringLiteral("relate Address"),
+                                               QStringLiteral("relate Person"), QStringLiteral("relate Address"), QStringLiteral("end relationships"),
+                                               QStringLiteral("validate"), QStringLiteral("end")}));
+    EXPECT_EQ(manager->userInfo().value(QStringLiteral("split")).toInt(), 2);
+    const QStringList dump = dumpStore(v3, destination);
+    ASSERT_EQ(dump.size(), 7);
+    EXPECT_EQ(dump.at(0).toStdString(), "Address|line=QString:Hauptgasse 1|country=QString:CH person->[Person|name=QString:Anna]");
+    EXPECT_EQ(dump.at(1).toStdString(), "Address|line=QString:Seeweg 9|country=QString:CH person->[Person|name=QString:Bert]");
+    EXPECT_EQ(dump.at(2).toStdString(),
+              "Payment|amount=D:10|memo=QString:p0|day=nil|cleared=bool:true payee->[Person|name=QString:Anna]");
+    EXPECT_EQ(dump.at(5).toStdString(),
+              "Person|name=QString:Anna payments->[Payment|amount=D:10|memo=QString:p0|day=nil|cleared=bool:true; "
+              "Payment|amount=D:11|memo=QString:p1|day=nil|cleared=bool:true] address->[Address|line=QString:Hauptgasse 1|country=QString:CH]");
+    EXPECT_EQ(dump.at(6).toStdString(),
+              "Person|name=QString:Bert payments->[Payment|amount=D:12|memo=QString:p2|day=nil|cleared=bool:true] "
+              "address->[Address|line=QString:Seeweg 9|country=QString:CH]");
+}
+
+TEST(CustomMigrationPolicy, APolicyThatFailsWithoutAReasonStillStopsTheMigration)
+{
+    EntityMigrationPolicyRegistry::registerPolicyClass<TestSilentlyFailingPolicy>(QStringLiteral("TestSilentlyFailingPolicy"));
+    QTemporaryDir folder;
+    const auto v1 = modelFromJson(kPayeeModelV1);
+    const QUrl source = QUrl::fromLocalFile(folder.filePath(QStringLiteral("v1.sql")));
+    createStore(v1, source, fillPayees);
+    auto mapping = MappingModel::inferredMappingModel(*v1, *v1);
+    QList<EntityMapping> mappings = mapping->entityMappings();
+    mappings[0].setEntityMigrationPolicyClassName(QStringLiteral("TestSilentlyFailingPolicy"));
+    mappings[0].setMappingType(EntityMappingType::Custom);
+    mapping->setEntityMappings(mappings);
+
+    Error error;
+    EXPECT_FALSE(MigrationManager::create(v1, v1)->migrateStoreFromURL(source, NSSQLiteStoreType, {}, mapping,
+                                                                       QUrl::fromLocalFile(folder.filePath(QStringLiteral("copy.sql"))),
+                                                                       NSSQLiteStoreType, {}, &error));
+    EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSEntityMigrationPolicyError)) << error.debugDescription().toStdString();
+    EXPECT_TRUE(error.localizedDescription().contains(QLatin1String("PayeeToPayee"))) << error.localizedDescription().toStdString();
+    EXPECT_EQ(folderEntries(folder.path()), QStringList{QStringLiteral("v1.sql")});
+}
