@@ -413,3 +413,42 @@ TEST(ORVCAccountingEngine, AnEngineWithoutADataStoreMakesNothing)
     engine->closeAccountingEngineCompletion([&] { completed = true; });
     EXPECT_TRUE(completed);
 }
+
+TEST(ORVCAccountingEngine, AnInputContextThatOnlyMergedAnotherSaveIsNotSaved)
+{
+    EngineDocument doc;
+    auto input = doc.engine->makeNewInputQueue();
+    ASSERT_TRUE(acquire(*addAndSignal(*input, tagWriter(QStringLiteral("Trips")))));
+    const auto inputContext = input->context();
+    inputContext->performBlockAndWait([&] {
+        const auto tags = inputContext->managedObjectContext()->executeFetchRequest(orv::FetchRequest(QStringLiteral("Tag")));
+        ASSERT_TRUE(tags && tags->size() == 1);
+    });
+
+    int inputSaves = 0;
+    bool refreshed = false;
+    Observers observers;
+    observers.add(ORVCAccountingDataStoreDidChangeNotification, doc.dataStore().get(), [&](const orv::Notification& n) {
+        if (n.userInfo().value(ORVCAccountingContextNotificationKey).value<ORVCAccountingContextRef>() == inputContext)
+            ++inputSaves;
+    });
+    observers.add(ORVCAccountingContextDidChangeNotification, inputContext.get(), [&](const orv::Notification& n) {
+        refreshed = refreshed || n.userInfo().contains(orv::NSRefreshedObjectsKey);
+    });
+    auto other = doc.engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, true);
+    other->performBlockAndWait([&] {
+        const auto tags = other->managedObjectContext()->executeFetchRequest(orv::FetchRequest(QStringLiteral("Tag")));
+        ASSERT_TRUE(tags && tags->size() == 1);
+        tags->first()->setValueForKey(QStringLiteral("Travel"), QStringLiteral("pName"));
+    });
+    ASSERT_TRUE(other->commitChanges());
+    // The merge runs on the input context's queue; a save it caused would be a barrier queued
+    // before the internal queue's next operation.
+    inputContext->performBlockAndWait([] {});
+    auto afterwards = orv::BlockOperation::make([] {});
+    doc.engine->internalQueue()->addOperation(afterwards);
+    afterwards->waitUntilFinished();
+    EXPECT_TRUE(refreshed);
+    EXPECT_EQ(inputSaves, 0);
+    EXPECT_EQ(doc.storedTagNames(), QStringList{QStringLiteral("Travel")});
+}
