@@ -11,7 +11,6 @@
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/StoreConstants.h"
 
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QUuid>
 
@@ -199,48 +198,4 @@ bool ORVCAccountingDataStore::finishOpening(const std::shared_ptr<orv::Persisten
         finished = true;
     });
     return finished;
-}
-
-bool ORVCAccountingDataStore::isCompatibleWithDatabaseAtURL(const QUrl& databaseURL, const QVariantMap& sourceAttributes,
-                                                            orv::Error* error) const
-{
-    const QString path = orvcPath(databaseURL);
-    if (!QFileInfo::exists(path) || QFileInfo(path).size() == 0)
-        return true;
-    const auto metadata = orv::PersistentStoreCoordinator::metadataForPersistentStoreOfType(orv::NSSQLiteStoreType, databaseURL, {}, error);
-    if (!metadata)
-        return false;
-    const auto model = managedObjectModel();
-    if (!model || !model->isConfigurationCompatibleWithStoreMetadata(*metadata))
-        return false;
-    QVariantMap versions = sourceAttributes.value(ORVCAccountingDataStoreAttributeExtensionVersionsKey).toMap();
-    for (const auto& extension : orderedDataStoreExtensions()) {
-        const QString identifier = extension->extensionIdentifier();
-        if (versions.contains(identifier)) {
-            const auto current = extension->extensionVersion();
-            if (!current || versions.value(identifier).toLongLong() != *current)
-                return false;
-            versions.remove(identifier);
-        }
-    }
-    return versions.isEmpty();
-}
-
-orv::ManagedObjectModelRef ORVCAccountingDataStore::archivedManagedObjectModelForPackageAtURL(const QUrl& packageURL)
-{
-    const QString storeContent = orvcPath(orvcChildURL(packageURL, ORVCAccountingDatabaseDirectoryName));
-    QList<orv::ManagedObjectModelRef> models;
-    QDirIterator items(storeContent, QDir::AllEntries | QDir::NoDotAndDotDot);
-    QStringList archives;
-    while (items.hasNext()) {
-        const QString item = items.next();
-        if (QFileInfo(item).suffix().compare(ORVCAccountingArchivedModelFileExtension, Qt::CaseInsensitive) == 0)
-            archives.append(item);
-    }
-    archives.sort();
-    for (const QString& archive : archives) {
-        if (auto model = orv::ManagedObjectModel::fromArchive(archive))
-            models.append(model);
-    }
-    return orv::ManagedObjectModel::merged(models);
 }
