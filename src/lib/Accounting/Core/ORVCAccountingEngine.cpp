@@ -228,6 +228,7 @@ void ORVCAccountingEngine::observeRootContext(const ORVCAccountingContextRef& co
                                                         });
     {
         std::lock_guard guard(m_mutex);
+        m_saveObservations.removeIf([](const SaveObservation& observation) { return observation.context.expired(); });
         m_saveObservations.append({managedObjectContext, token});
     }
     orv::NotificationCenter::defaultCenter().addObserver(
