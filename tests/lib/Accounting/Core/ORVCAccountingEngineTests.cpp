@@ -452,3 +452,22 @@ TEST(ORVCAccountingEngine, AnInputContextThatOnlyMergedAnotherSaveIsNotSaved)
     EXPECT_EQ(inputSaves, 0);
     EXPECT_EQ(doc.storedTagNames(), QStringList{QStringLiteral("Travel")});
 }
+
+TEST(ORVCAccountingEngine, SavesOfTheMainQueueContextAreRepostedForTheDocument)
+{
+    EngineDocument doc;
+    const auto mainQueueContext = doc.engine->mainQueueContext();
+    ORVCAccountingContextRef saving;
+    int inserted = 0;
+    Observers observers;
+    observers.add(ORVCAccountingDataStoreDidChangeNotification, doc.dataStore().get(), [&](const orv::Notification& n) {
+        saving = n.userInfo().value(ORVCAccountingContextNotificationKey).value<ORVCAccountingContextRef>();
+        inserted = int(n.userInfo().value(orv::NSInsertedObjectsKey).toList().size());
+    });
+    mainQueueContext->performBlockAndWait([&] { insertObject(mainQueueContext, QStringLiteral("Tag"), {{QStringLiteral("pName"), QStringLiteral("Home")}}); });
+    orv::Error error;
+    ASSERT_TRUE(mainQueueContext->commitChanges(&error)) << error.debugDescription().toStdString();
+    EXPECT_EQ(saving, mainQueueContext);
+    EXPECT_EQ(inserted, 1);
+    EXPECT_EQ(doc.storedTagNames(), QStringList{QStringLiteral("Home")});
+}
