@@ -87,6 +87,10 @@ public:
 private:
     ORVFDateRecurrenceRule() = default;
 
+    // The boundary from which an enumeration counts its periods (the reference date moved by the
+    // anchor index; for absolute rules the grid's last boundary at or before the reference day).
+    std::optional<orv::Date> periodOrigin(const orv::Calendar& calendar, orv::Date refernceDate, qint64 unitsPerPeriod) const;
+
     bool m_absolute = false;
     qint64 m_frequency = 0;
     qint64 m_interval = 1;
