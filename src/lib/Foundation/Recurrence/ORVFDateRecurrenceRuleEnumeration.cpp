@@ -206,9 +206,8 @@ orv::Date ORVFDateRecurrenceRule::canonicalReferenceDateForDate(std::optional<or
         return day;
     const orv::DateComponents difference = calendar.components(unit | orv::CalendarUnitDay, *earliest, day);
     const qint64 count = quarterly ? 0 : fieldForUnit(difference, m_frequency);
-    const qint64 dayPart = difference.day == Undefined ? 0 : difference.day;
-    const qint64 units = dayPart < 0 ? 1 - count : std::abs(count);
-    const qint64 shift = gridLength - 1 - (units % gridLength);
+    const qint64 remainder = unit == orv::CalendarUnitDay || difference.day == Undefined ? 0 : difference.day;
+    const qint64 shift = gridLength - 1 - gridPosition(count, remainder, gridLength);
     return moved(calendar, unit, shift, day).value_or(day);
 }
 

@@ -135,19 +135,22 @@ const GridCase weekCases[] = {
     {orv::CalendarUnitWeekOfYear, 2, "2024-06-14"}, {orv::CalendarUnitWeekOfYear, 2, "2024-06-21"},
     {orv::CalendarUnitWeekOfYear, 2, "2011-06-03"}, {orv::CalendarUnitWeekOfYear, 2, "2011-06-10"},
     {orv::CalendarUnitWeekOfYear, 3, "2024-06-14"}, {orv::CalendarUnitWeekOfYear, 3, "2024-06-21"},
-    {orv::CalendarUnitWeekOfYear, 3, "2024-06-28"},
+    {orv::CalendarUnitWeekOfYear, 3, "2024-06-28"}, {orv::CalendarUnitWeekOfYear, 3, "2011-06-03"},
+    {orv::CalendarUnitWeekOfYear, 3, "2011-06-10"}, {orv::CalendarUnitWeekOfYear, 3, "2011-06-17"},
 };
 const GridCase monthCases[] = {
     {orv::CalendarUnitMonth, 2, "2024-06-14"}, {orv::CalendarUnitMonth, 2, "2024-07-14"},
     {orv::CalendarUnitMonth, 2, "2011-06-10"}, {orv::CalendarUnitMonth, 2, "2011-07-10"},
     {orv::CalendarUnitMonth, 3, "2024-06-14"}, {orv::CalendarUnitMonth, 3, "2024-07-14"},
-    {orv::CalendarUnitMonth, 3, "2024-08-14"},
+    {orv::CalendarUnitMonth, 3, "2024-08-14"}, {orv::CalendarUnitMonth, 3, "2011-06-10"},
+    {orv::CalendarUnitMonth, 3, "2011-07-10"}, {orv::CalendarUnitMonth, 3, "2011-08-10"},
 };
 const GridCase yearCases[] = {
     {orv::CalendarUnitYear, 2, "2024-06-14"}, {orv::CalendarUnitYear, 2, "2025-06-14"},
     {orv::CalendarUnitYear, 2, "2009-06-10"}, {orv::CalendarUnitYear, 2, "2010-06-10"},
     {orv::CalendarUnitYear, 3, "2024-06-14"}, {orv::CalendarUnitYear, 3, "2025-06-14"},
-    {orv::CalendarUnitYear, 3, "2026-06-14"},
+    {orv::CalendarUnitYear, 3, "2026-06-14"}, {orv::CalendarUnitYear, 3, "2008-06-10"},
+    {orv::CalendarUnitYear, 3, "2009-06-10"}, {orv::CalendarUnitYear, 3, "2010-06-10"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Weeks, AbsoluteGrid, ::testing::ValuesIn(weekCases));
