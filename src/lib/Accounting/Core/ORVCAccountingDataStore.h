@@ -201,7 +201,17 @@ private:
 
     // The working copy when it is on disk, else the document package.
     QUrl packageInUse() const;
+    struct OpeningState {
+        std::shared_ptr<orv::PersistentStore> store;
+        QUrl working;
+        bool exists = false;
+        bool compatible = true;
+    };
     bool openPersistentStoreSteps(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator, orv::Error* error);
+    bool openDocumentStore(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator, OpeningState& state,
+                           orv::Error* error);
+    bool openWorkingCopyStore(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator, OpeningState& state,
+                              orv::Error* error);
     bool finishOpening(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator,
                        const std::shared_ptr<orv::PersistentStore>& store, orv::Error* error);
     void removeStoreFromCoordinator(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator,

@@ -253,9 +253,9 @@ ORVFAmount ORVFAmortizationPlan::plannedContributionsFromStartDate(const ORVFOpt
             until = ORVFAmortizationPlanSegment::contributionDateAfterCount(-1, until, frequency, calendar);
         }
         if (until && !(current > *until)) {
-            const ORVFAmount part =
+            const ORVFAmount segmentContributions =
                 segment->plannedContributionsFromStartDate(current, until, calendar, continuous, roundingBehavior);
-            total = orvfDecimalNumberByAddingTo(total, part, roundingBehavior);
+            total = orvfDecimalNumberByAddingTo(total, segmentContributions, roundingBehavior);
         }
         current = *segmentEnd;
     }

@@ -45,11 +45,6 @@ double doubleOr(const ORVFAmount& amount, double fallback)
     return amount ? amount->toDouble() : fallback;
 }
 
-bool isAboveZero(const ORVFAmount& amount)
-{
-    return orvfIsPositiveNumber(amount);
-}
-
 // The value of `count` contributions K paid at the start of each period with the period rate
 // rp, growing by ip each period, at the end of the last period. F is (1 + rp)^count.
 double contributionsValue(double contribution, double periodRate, double growthRate, double count, double growth)
@@ -61,8 +56,11 @@ double contributionsValue(double contribution, double periodRate, double growthR
     return (growth - 1) / periodRate * contribution * (1 + periodRate);
 }
 
+// Absent for a result beyond the range of a double (growth over a very long time at a huge rate).
 ORVFAmount roundedAmount(double value, const orv::DecimalBehavior* behavior)
 {
+    if (!std::isfinite(value))
+        return std::nullopt;
     return orvfDecimalNumberWithDouble(value).rounded(behavior);
 }
 
@@ -197,7 +195,7 @@ ORVFAmount ORVFAmortizationPlanSegment::plannedPrincipalOnDate(
         return std::nullopt;
     const orv::Date firstDate = *fristContributionDate;
 
-    if (isAboveZero(anualCompoundingRate)) {
+    if (orvfIsPositiveNumber(anualCompoundingRate)) {
         const std::optional<double> perYear = unitsPerYear(calendar, cadence->unit, firstDate);
         if (!perYear)
             return std::nullopt;

@@ -67,7 +67,8 @@ public:
     // The planned principal on `date`: principal grown at the rate plus the contributions paid at
     // the start of each started period since the first contribution date (growing with inflation).
     // Without a positive rate: principal plus one contribution per whole period. Absent principal,
-    // contribution and inflation count as zero; absent dates give an absent amount.
+    // contribution and inflation count as zero; absent dates, and growth beyond the range of a
+    // double, give an absent amount.
     static ORVFAmount plannedPrincipalOnDate(const ORVFOptionalDate& date, const ORVFAmount& principal,
                                              const ORVFOptionalDate& fristContributionDate,
                                              const ORVFAmount& contribution,

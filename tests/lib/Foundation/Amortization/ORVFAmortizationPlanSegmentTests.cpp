@@ -86,6 +86,14 @@ TEST_F(AmortizationPlanSegment, WeeklyAndYearlyContributions)
 {
     const ORVFDateRecurrencePeriod weekly(orv::CalendarUnitWeekOfYear, 1);
     const ORVFDateRecurrencePeriod yearly(orv::CalendarUnitYear, 1);
+    const ORVFDateRecurrencePeriod quarterly(orv::CalendarUnitQuarter, 1);
+    // Four quarters a year at 8 %: 2 % a quarter.
+    EXPECT_EQ(text(principalOn("2025-01-01", "1000", "0", quarterly, "0.08", nullptr)),
+              orvfDecimalNumberWithDouble(1000 * std::pow(1.02, 4)).rounded(2, orv::RoundingMode::Plain).toString().toStdString());
+    // Daily in a leap year: 366 periods a year.
+    EXPECT_EQ(text(principalOn("2024-01-11", "1000000", "0", ORVFDateRecurrencePeriod(orv::CalendarUnitDay, 1), "0.0366",
+                               nullptr)),
+              orvfDecimalNumberWithDouble(1000000 * std::pow(1.0001, 10)).rounded(2, orv::RoundingMode::Plain).toString().toStdString());
     // Four whole weeks without a rate.
     EXPECT_EQ(text(principalOn("2024-01-29", "0", "10", weekly, nullptr, nullptr)), "40");
     // Two years at 5 % a year, contributions at the start of each year.
@@ -103,6 +111,9 @@ TEST_F(AmortizationPlanSegment, AbsentTermsGiveAbsentAmounts)
     EXPECT_FALSE(Segment::plannedPrincipalOnDate(day("2024-01-01"), amount("1"), std::nullopt, amount("1"), Monthly,
                                                  amount("0.1"), std::nullopt, calendar, &cents));
     EXPECT_FALSE(Segment::contributionDateAfterCount(3, day("2024-01-01"), noPeriods, calendar));
+    // Growth beyond the range of a double gives no amount rather than a number that is none.
+    EXPECT_FALSE(principalOn("2124-01-01", "1000", "100", Monthly, "1000000", nullptr));
+    EXPECT_FALSE(Segment::furureValueForPresentValue(amount("1000"), 100000, Monthly, amount("120"), calendar, &cents));
 }
 
 TEST_F(AmortizationPlanSegment, PeriodSearch)
