@@ -239,3 +239,33 @@ TEST(ContextUndo, MainQueueChangesCloseTheirStepWhenTheEventLoopTurns)
     context->setUndoManager(nullptr);
     EXPECT_FALSE(undo->canRedo());
 }
+
+TEST(ContextUndo, ActionsOfModelCodeJoinTheStepOfTheirBlock)
+{
+    UndoStack s;
+    const auto& context = s.context();
+    const auto account = storetest::insert(context, QStringLiteral("PrimaryAccount"), {{kName, QStringLiteral("Cash")}});
+    ASSERT_TRUE(context->save());
+    s.undo->removeAllActions();
+
+    int replayed = 0;
+    std::function<void()> announce = [&] {
+        ++replayed;
+        s.undo->registerUndo(&replayed, announce);
+    };
+    s.inContext([&] {
+        // Registered before any change of the context: the manager opens its own group, which
+        // lasts until the event loop turns, so both blocks below make one step.
+        s.undo->registerUndo(&replayed, announce);
+        account->setValueForKey(QStringLiteral("Bills"), kName);
+    });
+    s.inContext([&] { account->setValueForKey(QStringLiteral("Bank"), kName); });
+
+    context->undo();
+    s.inContext([&] { EXPECT_EQ(account->valueForKey(kName), QStringLiteral("Cash")); });
+    EXPECT_EQ(replayed, 1);
+    EXPECT_FALSE(s.undo->canUndo());
+    context->redo();
+    s.inContext([&] { EXPECT_EQ(account->valueForKey(kName), QStringLiteral("Bank")); });
+    EXPECT_EQ(replayed, 2);
+}
