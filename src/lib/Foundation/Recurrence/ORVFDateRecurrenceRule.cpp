@@ -277,12 +277,21 @@ qint64 ORVFDateRecurrenceRule::anchorIndexForAbsoluteRecurrenceWithFrequency(qin
     }
     if (count == orv::DateComponents::Undefined)
         count = 0;
-    const qint64 dayPart = difference.day == orv::DateComponents::Undefined ? 0 : difference.day;
-    const qint64 units = dayPart < 0 ? 1 - count : std::abs(count);
+    const qint64 remainder = unit == orv::CalendarUnitDay || difference.day == orv::DateComponents::Undefined ? 0 : difference.day;
     const qint64 modulus = quarterly ? 3 * interval : interval;
     if (modulus <= 0)
         return 1;
-    return (units % modulus) + 1;
+    return gridPosition(count, remainder, modulus) + 1;
+}
+
+qint64 ORVFDateRecurrenceRule::gridPosition(qint64 count, qint64 remainderDays, qint64 gridLength)
+{
+    // A distance short of a whole unit rounds towards the past, and the position stays
+    // non-negative, so the grid keeps one rhythm on both sides of its start instead of
+    // mirroring there (which breaks intervals of three and more).
+    const qint64 units = remainderDays < 0 ? count - 1 : count;
+    const qint64 position = units % gridLength;
+    return position < 0 ? position + gridLength : position;
 }
 
 QString ORVFDateRecurrenceRule::archivedClassName() const

@@ -87,6 +87,13 @@ public:
 private:
     ORVFDateRecurrenceRule() = default;
 
+    // Where a distance from the grid's start (whole units and the days left over) falls within a
+    // grid of the given length: 0 to length - 1.
+    static qint64 gridPosition(qint64 count, qint64 remainderDays, qint64 gridLength);
+    // The boundary from which an enumeration counts its periods (the reference date moved by the
+    // anchor index; for absolute rules the grid's last boundary at or before the reference day).
+    std::optional<orv::Date> periodOrigin(const orv::Calendar& calendar, orv::Date refernceDate, qint64 unitsPerPeriod) const;
+
     bool m_absolute = false;
     qint64 m_frequency = 0;
     qint64 m_interval = 1;

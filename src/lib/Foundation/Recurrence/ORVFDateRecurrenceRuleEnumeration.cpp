@@ -206,9 +206,8 @@ orv::Date ORVFDateRecurrenceRule::canonicalReferenceDateForDate(std::optional<or
         return day;
     const orv::DateComponents difference = calendar.components(unit | orv::CalendarUnitDay, *earliest, day);
     const qint64 count = quarterly ? 0 : fieldForUnit(difference, m_frequency);
-    const qint64 dayPart = difference.day == Undefined ? 0 : difference.day;
-    const qint64 units = dayPart < 0 ? 1 - count : std::abs(count);
-    const qint64 shift = gridLength - 1 - (units % gridLength);
+    const qint64 remainder = unit == orv::CalendarUnitDay || difference.day == Undefined ? 0 : difference.day;
+    const qint64 shift = gridLength - 1 - gridPosition(count, remainder, gridLength);
     return moved(calendar, unit, shift, day).value_or(day);
 }
 
@@ -220,15 +219,11 @@ void ORVFDateRecurrenceRule::enumerateDatesForCalendar(const orv::Calendar& cale
         return; // a rule without a forward step has no periods
     const std::optional<QList<orv::DateComponents>> patterns = matchingDateComponenets();
     const Step step = stepFor(m_frequency);
-    orv::Date reference = m_absolute ? canonicalReferenceDateForDate(refernceDate, calendar) : refernceDate;
-    if (m_interval >= 2) {
-        const std::optional<orv::Date> shifted =
-            moved(calendar, step.unit, (m_anchorIndex - m_interval) * step.factor, reference);
-        if (!shifted)
-            return;
-        reference = *shifted;
-    }
     const qint64 monthsPerPeriod = m_frequency == orv::CalendarUnitQuarter ? (patterns ? 12 : 3) : step.factor;
+    const std::optional<orv::Date> origin = periodOrigin(calendar, refernceDate, m_interval * monthsPerPeriod);
+    if (!origin)
+        return;
+    const orv::Date reference = *origin;
     // Each date is delivered once, in order and beyond the reference date (at or before it going
     // backwards), although a pattern without a match in a period repeats its earlier match.
     std::optional<orv::Date> last;
@@ -267,6 +262,33 @@ void ORVFDateRecurrenceRule::enumerateDatesForCalendar(const orv::Calendar& cale
             if (stop)
                 break;
         }
+    }
+}
+
+std::optional<orv::Date> ORVFDateRecurrenceRule::periodOrigin(const orv::Calendar& calendar, orv::Date refernceDate,
+                                                              qint64 unitsPerPeriod) const
+{
+    const Step step = stepFor(m_frequency);
+    orv::Date origin = m_absolute ? canonicalReferenceDateForDate(refernceDate, calendar) : refernceDate;
+    if (m_interval >= 2) {
+        const std::optional<orv::Date> shifted = moved(calendar, step.unit, (m_anchorIndex - m_interval) * step.factor, origin);
+        if (!shifted)
+            return std::nullopt;
+        origin = *shifted;
+    }
+    if (!m_absolute)
+        return origin;
+    // The canonical date lies at the end of a grid period, up to a whole period after the reference
+    // day, and the anchor shift moves back by less than a period: the origin can still come out after
+    // the day, where counting periods from it would pass over the occurrence between the day and the
+    // origin. The origin is the grid's last boundary at or before the day, so step back whole periods.
+    const orv::Date day = calendar.startOfDay(refernceDate);
+    for (qint64 periods = 0;; ++periods) {
+        const std::optional<orv::Date> candidate = moved(calendar, step.unit, -periods * unitsPerPeriod, origin);
+        if (!candidate)
+            return std::nullopt;
+        if (*candidate <= day)
+            return candidate;
     }
 }
 
