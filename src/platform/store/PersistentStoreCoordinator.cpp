@@ -432,6 +432,9 @@ bool PersistentStoreCoordinator::saveChanges(const ChangeSet& changes, const voi
             return setError(error, missingStoreError());
         part->deleted.append(id);
     }
+    std::stable_sort(parts.begin(), parts.end(), [this](const auto& a, const auto& b) {
+        return m_stores.indexOf(a.first) < m_stores.indexOf(b.first);
+    });
     QHash<ManagedObjectID, ManagedObjectID> keys;
     for (size_t i = 0; i < parts.size(); ++i) {
         QHash<ManagedObjectID, ManagedObjectID> partKeys;

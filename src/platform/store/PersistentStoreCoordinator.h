@@ -6,7 +6,8 @@
 // Several stores may be added. Every store holds every entity (models define no configurations).
 // A new object is saved to the store it was assigned to (ManagedObjectContext::
 // assignObjectToPersistentStore), else to the first writable store; fetches span all stores;
-// a save writes each object to its own store in one pass that fails as a whole (see saveChanges).
+// a save writes each object to its own store, and commits only once every store's part is
+// written (any failure before that leaves every store as it was).
 // Relationships cannot reach from one store into another.
 
 #include "platform/Error.h"

@@ -1,8 +1,13 @@
 #include "StoreTestSupport.h"
 
 #include "platform/store/StoreConstants.h"
+#include "platform/store/sqlite/SQLiteConnection.h"
 
 #include <QFile>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -194,4 +199,53 @@ TEST(MultipleStores, BatchDeletesReachBothStores)
     EXPECT_EQ(deleted->size(), 2);
     EXPECT_EQ(files.names({files.first}), QStringList{QStringLiteral("y")});
     EXPECT_TRUE(files.names({files.second}).isEmpty());
+}
+
+// The process dies at each write of a save into two stores in turn. Neither store is ever half
+// written, and the second store never has its part without the first (commits run in order).
+TEST(MultipleStores, AKilledSaveNeverLeavesAStoreHalfWritten)
+{
+    bool completed = false;
+    for (int killAt = 1; !completed && killAt < 40; ++killAt) {
+        TwoStores files;
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto coordinator = PersistentStoreCoordinator::create(storetest::ledgerModel());
+            if (!coordinator->addPersistentStore(NSSQLiteStoreType, {}, files.first, {})
+                || !coordinator->addPersistentStore(NSSQLiteStoreType, {}, files.second, {}))
+                _exit(2);
+            const auto context = TwoStores::contextOn(coordinator);
+            context->performAndWait([&] {
+                for (int i = 0; i < 2; ++i) {
+                    insertTag(context, QStringLiteral("a"));
+                    context->assignObjectToPersistentStore(insertTag(context, QStringLiteral("b")), coordinator->persistentStores().value(1));
+                }
+            });
+            int writes = 0;
+            sqlite::Connection::setWriteHookForTesting([&writes, killAt] {
+                if (++writes == killAt)
+                    ::kill(::getpid(), SIGKILL);
+            });
+            _exit(context->save() ? 3 : 4);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        completed = WIFEXITED(status) && WEXITSTATUS(status) == 3;
+        ASSERT_TRUE(completed || WIFSIGNALED(status)) << "killAt " << killAt << " exit " << WEXITSTATUS(status);
+        const QStringList first = files.names({files.first});
+        const QStringList second = files.names({files.second});
+        const QStringList firstPart{QStringLiteral("a"), QStringLiteral("a")};
+        const QStringList secondPart{QStringLiteral("b"), QStringLiteral("b")};
+        EXPECT_TRUE(first.isEmpty() || first == firstPart) << "killAt " << killAt;
+        EXPECT_TRUE(second.isEmpty() || second == secondPart) << "killAt " << killAt;
+        if (!second.isEmpty()) {
+            EXPECT_EQ(first, firstPart) << "killAt " << killAt;
+        }
+        if (completed) {
+            EXPECT_EQ(first, firstPart);
+            EXPECT_EQ(second, secondPart);
+        }
+    }
+    EXPECT_TRUE(completed);
 }
