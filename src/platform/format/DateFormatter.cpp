@@ -85,9 +85,7 @@ std::unique_ptr<icu::DateFormat> makeFormat(const Settings& s)
         format = makePatternFormat(s);
     if (!format)
         return nullptr;
-    const QString zone = s.calendar.timeZoneId();
-    format->adoptTimeZone(zone.isEmpty() ? icu::TimeZone::createDefault()
-                                         : icu::TimeZone::createTimeZone(icutext::toUnicode(zone)));
+    format->adoptTimeZone(icutext::createTimeZone(s.calendar.timeZoneId()));
     format->setLenient(s.lenient);
     if (auto* simple = dynamic_cast<icu::SimpleDateFormat*>(format.get()); simple && s.twoDigitStart) {
         UErrorCode status = U_ZERO_ERROR;

@@ -72,7 +72,9 @@ public:
     bool doesRelativeDateFormatting() const;
     void setDoesRelativeDateFormatting(bool relative);
 
-    QString stringFromDate(Date date) const;
+    // Virtual so that formatters adding to the written text (wider fields) do so whichever class
+    // they are called through.
+    virtual QString stringFromDate(Date date) const;
     // Without a range the whole text must be a date (white space around it allowed); with one
     // the date may end early and the range becomes the part read. Failure answers false, leaves
     // the range as it was and fills the error (Cocoa domain, 2048).

@@ -12,10 +12,17 @@
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/StoreConstants.h"
 
+#include <utility>
+
 namespace {
 
 // Cocoa's "no permission to write".
 constexpr qint64 NSFileWriteNoPermissionError = 513;
+
+// While a child commits on this thread: the parent whose change notices it watches, and whether
+// one came. The parent's store work for the child runs on the committing thread.
+thread_local const ORVCAccountingContext* t_watchedParent = nullptr;
+thread_local bool t_parentAnnounced = false;
 
 } // namespace
 
@@ -252,9 +259,13 @@ bool ORVCAccountingContext::saveManagedObjectContext(orv::Error* error)
         const auto parent = parentAccountingContext();
         const QList<orv::ManagedObjectRef> changed =
             m_managedObjectContext->insertedObjects() + m_managedObjectContext->updatedObjects() + m_managedObjectContext->deletedObjects();
-        const quint64 noticesBefore = parent ? parent->m_changeNoticeCount.load() : 0;
+        const auto* previousWatch = std::exchange(t_watchedParent, parent.get());
+        const bool previousAnnounced = std::exchange(t_parentAnnounced, false);
         result = m_managedObjectContext->save(error);
-        if (result && parent && parent->m_changeNoticeCount.load() == noticesBefore) {
+        const bool announced = t_parentAnnounced;
+        t_watchedParent = previousWatch;
+        t_parentAnnounced = previousAnnounced;
+        if (result && parent && !announced && !changed.isEmpty()) {
             QList<orv::ManagedObjectID> ids;
             for (const orv::ManagedObjectRef& object : changed)
                 ids.append(object->objectID());
@@ -328,7 +339,8 @@ void ORVCAccountingContext::postNotification(const QString& name, const ORVCAcco
 
 void ORVCAccountingContext::objectsInContextDidChange(const orv::ContextNotification& notification)
 {
-    ++m_changeNoticeCount;
+    if (t_watchedParent == this)
+        t_parentAnnounced = true;
     postNotification(ORVCAccountingContextDidChangeNotification, this, notification.userInfo());
 }
 

@@ -176,9 +176,6 @@ private:
     const std::shared_ptr<ORVCAccountingDataStore> m_dataStore;
     const std::shared_ptr<orv::ManagedObjectContext> m_managedObjectContext;
     std::atomic<bool> m_readonly{false};
-    // Counts the change notices of the wrapped context, so a child's commit can tell whether
-    // the store announced what it brought.
-    std::atomic<quint64> m_changeNoticeCount{0};
 
     mutable std::mutex m_mutex; // guards the fields below
     std::shared_ptr<ORVCAccountingContext> m_parentAccountingContext;

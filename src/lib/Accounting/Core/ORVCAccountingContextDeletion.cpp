@@ -4,7 +4,6 @@
 #include "Accounting/Core/ORVCAccountingContext.h"
 
 #include "Accounting/Core/NSManagedObjectContext_ORVCAccountingManagedObject.h"
-#include "Foundation/ORVFDebuggingUtilities.h"
 #include "Foundation/ORVFLog.h"
 #include "platform/Decimal.h"
 

@@ -43,7 +43,7 @@ public:
 
     // Writing, with the widened fields; a null value gives the empty text.
     QString stringForObjectValue(const QVariant& value) const;
-    QString stringFromDate(orv::Date date) const;
+    QString stringFromDate(orv::Date date) const override;
     // Reading. An absent date comes back for empty text when allowNilDates is on. Errors: Cocoa
     // domain 2048, "This field requires a date.", "Invalid date" (before the minimum date), or
     // the platform's parse error.

@@ -213,11 +213,11 @@ void MigrationManager::setProgress(double progress)
 
 void MigrationManager::advanceProgress(Run& run, qint64 units)
 {
-    // Announced in steps of at least a thousandth, so large stores do not flood observers.
-    const double before = run.doneUnits / run.totalUnits;
+    // Announced in steps of at least a thousandth, so large stores do not flood observers. The
+    // last unit is the save, so the stages never reach 1 by themselves.
     run.doneUnits += double(units);
     const double now = std::min(run.doneUnits / run.totalUnits, 1.0);
-    if (now - migrationProgress() >= 0.001 || (now > before && now >= 1.0))
+    if (now - migrationProgress() >= 0.001)
         setProgress(now);
 }
 
@@ -246,7 +246,10 @@ bool MigrationManager::migrateStoreFromURL(const QUrl& sourceURL, const QString&
     run.destinationURL = destinationURL;
     run.destinationOptions = destinationOptions;
     bool ok = openSource(run, error) && checkUnclaimedEntities(*mappingModel, error) && openDestination(run, error) && runStages(run, error);
-    ok = ok ? finishDestination(run, error) : (discardDestination(run), false);
+    if (ok)
+        ok = finishDestination(run, error);
+    else
+        discardDestination(run);
     if (ok)
         setProgress(1);
     clearRunState();

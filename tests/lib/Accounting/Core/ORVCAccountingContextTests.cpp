@@ -386,3 +386,19 @@ TEST(ORVCAccountingContext, AChildsChangeToAnUnsavedObjectOfItsParentIsAnnounced
     EXPECT_EQ(updatedAnnounced, 1);
     EXPECT_EQ(valuesOf(root, QStringLiteral("Tag"), QStringLiteral("pName")), QStringList{QStringLiteral("Travel")});
 }
+
+TEST(ORVCAccountingContext, WhatTheStoreAnnouncesForAChildsCommitIsNotAnnouncedTwice)
+{
+    Document document;
+    auto root = makeRootContext(document);
+    auto child = root->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue);
+    child->performBlockAndWait([&] { insertObject(child, QStringLiteral("Tag"), {{QStringLiteral("pName"), QStringLiteral("Trips")}}); });
+    QStringList notices;
+    const auto token = orv::NotificationCenter::defaultCenter().addObserver(ORVCAccountingContextDidChangeNotification, root.get(),
+                                                                            [&](const orv::Notification& n) {
+                                                                                notices.append(n.userInfo().keys().join(QLatin1Char(',')));
+                                                                            });
+    EXPECT_TRUE(child->commitChanges());
+    orv::NotificationCenter::defaultCenter().removeObserver(token);
+    EXPECT_EQ(notices, QStringList{orv::NSInsertedObjectsKey});
+}

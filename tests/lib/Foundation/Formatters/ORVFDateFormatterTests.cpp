@@ -210,6 +210,14 @@ TEST(ORVFDateFormatter, WideYearAndOtherValues)
     EXPECT_EQ(formatter.stringFromDate(day(2024, 3, 5)), QStringLiteral("März 05"));
 }
 
+TEST(ORVFDateFormatter, WideFieldsHoldThroughThePlatformClass)
+{
+    ORVFDateFormatter formatter = fieldFormatter(QStringLiteral("de_DE"));
+    formatter.setForceWideYear(true);
+    const orv::DateFormatter& platform = formatter;
+    EXPECT_EQ(platform.stringFromDate(day(2024, 3, 5)), QStringLiteral("05.03.2024"));
+}
+
 TEST(ORVFDateFormatter, CopiesKeepTheFieldSettings)
 {
     ORVFDateFormatter formatter = fieldFormatter(QStringLiteral("de_DE"));
