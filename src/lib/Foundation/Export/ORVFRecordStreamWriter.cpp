@@ -1,6 +1,7 @@
 #include "Foundation/Export/ORVFRecordStreamWriter.h"
 
 #include "Foundation/Strings/NSString_ORVFNSString_Utils.h"
+#include "Foundation/Strings/ORVFCharacterSet.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -14,21 +15,7 @@ orv::Error streamError(const QIODevice& stream, const QString& fallback)
     return orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError,
                             message.isEmpty() || message == QLatin1String("Unknown error") ? fallback : message);
 }
-bool isLineBreak(char16_t unit)
-{
-    switch (unit) {
-    case 0x000A:
-    case 0x000B:
-    case 0x000C:
-    case 0x000D:
-    case 0x0085:
-    case 0x2028:
-    case 0x2029:
-        return true;
-    default:
-        return false;
-    }
-}
+bool isLineBreak(char16_t unit) { return ORVFCharacterSet::isNewline(unit); }
 } // namespace
 
 ORVFRecordStreamWriter::ORVFRecordStreamWriter() = default;
