@@ -4,6 +4,7 @@
 //   insert and save 100,000 objects of a ten-attribute entity   (target: within 3x)
 //   fetch one object by its indexed unique id                   (target: within 3x)
 //   fetch 100,000 objects sorted on an attribute                (target: within 3x)
+//   the same in batches of 100, reading the first batch          (paging: keys only, then one read)
 //   fetch 10,000 objects through a to-one key-path predicate    (target: within 3x)
 //   memory that 100,000 fetched objects hold                    (target: under 100 MB)
 
@@ -315,6 +316,26 @@ void Store_FetchAllSorted(benchmark::State& state)
     state.counters["heap_MB"] = growth;
 }
 
+void Store_FetchAllSortedPaged(benchmark::State& state)
+{
+    StoreFile& store = filledStore();
+    double growth = 0;
+    measure(state, "sorted", false, [&] { return contextOn(store.coordinator); }, [&](const std::shared_ptr<ManagedObjectContext>& context) {
+        const double before = heapInUseMegabytes();
+        FetchRequest request(QStringLiteral("Row"));
+        request.setSortDescriptors({SortDescriptor(QStringLiteral("pName"))});
+        request.setFetchBatchSize(100);
+        const auto objects = context->executeFetchRequest(request);
+        if (!objects || objects->size() != kRows)
+            state.SkipWithError("wrong count");
+        else
+            for (int i = 0; i < 100; ++i)
+                benchmark::DoNotOptimize(objects->at(i)->valueForKey(QStringLiteral("pName")));
+        growth = std::max(growth, heapInUseMegabytes() - before);
+    });
+    state.counters["heap_MB"] = growth;
+}
+
 void SQLite_FetchThroughToOne(benchmark::State& state)
 {
     RawDatabase& raw = rawFilled();
@@ -345,5 +366,6 @@ BENCHMARK(SQLite_FetchByUniqueID)->UseManualTime()->Unit(benchmark::kMicrosecond
 BENCHMARK(Store_FetchByUniqueID)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(SQLite_FetchAllSorted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Store_FetchAllSorted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Store_FetchAllSortedPaged)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(SQLite_FetchThroughToOne)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Store_FetchThroughToOne)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

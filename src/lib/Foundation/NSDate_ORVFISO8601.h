@@ -1,6 +1,7 @@
 #pragma once
-// The ISO 8601 text form of dates: "yyyy-MM-dd'T'HH:mm:ssZZZ" (2019-03-07T14:05:09-0800), in the
-// default time zone, POSIX locale, Gregorian calendar. One shared formatter serves every thread.
+// The ISO 8601 text form of dates: "yyyy-MM-dd'T'HH:mm:ssZZZ" (2019-03-07T14:05:09-0800), POSIX
+// locale, Gregorian calendar. Dates are written in whole seconds (rounded down) in the system's
+// time zone; reading takes the offset written in the text. Any thread may call these.
 
 #include "platform/Date.h"
 
@@ -8,7 +9,8 @@
 
 #include <optional>
 
-// A text ending in "Z" reads that letter as "-0000". Absent for text that is no such date.
+// A text ending in "Z" reads that letter as "-0000". White space may lead, never trail; fractions
+// of seconds are refused. Absent for text that is no such date.
 std::optional<orv::Date> orvfDateFromISO8601String(const QString& text);
 QString orvfISO8601StringFromDate(orv::Date date);
 inline QString orvfISO8601String(orv::Date receiver)

@@ -85,9 +85,7 @@ std::unique_ptr<icu::DateFormat> makeFormat(const Settings& s)
         format = makePatternFormat(s);
     if (!format)
         return nullptr;
-    const QString zone = s.calendar.timeZoneId();
-    format->adoptTimeZone(zone.isEmpty() ? icu::TimeZone::createDefault()
-                                         : icu::TimeZone::createTimeZone(icutext::toUnicode(zone)));
+    format->adoptTimeZone(icutext::createTimeZone(s.calendar.timeZoneId()));
     format->setLenient(s.lenient);
     if (auto* simple = dynamic_cast<icu::SimpleDateFormat*>(format.get()); simple && s.twoDigitStart) {
         UErrorCode status = U_ZERO_ERROR;
@@ -124,12 +122,15 @@ public:
         return format.get();
     }
 
+    // Applies one change of settings through the owner's hook, which subclasses may wrap.
     template <typename F>
-    void change(F&& apply)
+    void change(DateFormatter& owner, F&& apply)
     {
-        std::lock_guard lock(mutex);
-        apply(settings);
-        format.reset();
+        owner.applySettingsChange([&] {
+            std::lock_guard lock(mutex);
+            apply(settings);
+            format.reset();
+        });
     }
 
     std::unique_ptr<icu::DateFormatSymbols> symbols() const
@@ -191,12 +192,17 @@ DateFormatter& DateFormatter::operator=(const DateFormatter& other)
             std::lock_guard lock(other.d->mutex);
             copied = other.d->settings;
         }
-        d->change([&](Settings& s) { s = copied; });
+        d->change(*this, [&](Settings& s) { s = copied; });
     }
     return *this;
 }
 
 DateFormatter::~DateFormatter() = default;
+
+void DateFormatter::applySettingsChange(const std::function<void()>& change)
+{
+    change();
+}
 
 DateFormatter::Style DateFormatter::dateStyle() const
 {
@@ -206,7 +212,7 @@ DateFormatter::Style DateFormatter::dateStyle() const
 
 void DateFormatter::setDateStyle(Style style)
 {
-    d->change([&](Settings& s) {
+    d->change(*this, [&](Settings& s) {
         s.dateStyle = style;
         s.fixedPattern.clear();
     });
@@ -220,7 +226,7 @@ DateFormatter::Style DateFormatter::timeStyle() const
 
 void DateFormatter::setTimeStyle(Style style)
 {
-    d->change([&](Settings& s) {
+    d->change(*this, [&](Settings& s) {
         s.timeStyle = style;
         s.fixedPattern.clear();
     });
@@ -241,7 +247,7 @@ QString DateFormatter::dateFormat() const
 
 void DateFormatter::setDateFormat(const QString& pattern)
 {
-    d->change([&](Settings& s) { s.fixedPattern = pattern; });
+    d->change(*this, [&](Settings& s) { s.fixedPattern = pattern; });
 }
 
 QString DateFormatter::dateFormatFromTemplate(const QString& dateTemplate, const QString& localeId)
@@ -268,7 +274,7 @@ QString DateFormatter::localeId() const
 
 void DateFormatter::setLocaleId(const QString& localeId)
 {
-    d->change([&](Settings& s) {
+    d->change(*this, [&](Settings& s) {
         s.localeId = localeId;
         if (!localeId.isEmpty())
             s.calendar.setLocaleId(localeId);
@@ -283,7 +289,7 @@ Calendar DateFormatter::calendar() const
 
 void DateFormatter::setCalendar(const Calendar& calendar)
 {
-    d->change([&](Settings& s) { s.calendar = calendar; });
+    d->change(*this, [&](Settings& s) { s.calendar = calendar; });
 }
 
 QString DateFormatter::timeZoneId() const
@@ -295,7 +301,7 @@ QString DateFormatter::timeZoneId() const
 bool DateFormatter::setTimeZoneId(const QString& timeZoneId)
 {
     bool known = false;
-    d->change([&](Settings& s) { known = s.calendar.setTimeZoneId(timeZoneId); });
+    d->change(*this, [&](Settings& s) { known = s.calendar.setTimeZoneId(timeZoneId); });
     return known;
 }
 
@@ -307,7 +313,7 @@ QString DateFormatter::calendarIdentifier() const
 
 void DateFormatter::setCalendarIdentifier(const QString& identifier)
 {
-    d->change([&](Settings& s) { s.calendarIdentifier = identifier; });
+    d->change(*this, [&](Settings& s) { s.calendarIdentifier = identifier; });
 }
 
 Date DateFormatter::twoDigitStartDate() const
@@ -325,7 +331,7 @@ Date DateFormatter::twoDigitStartDate() const
 
 void DateFormatter::setTwoDigitStartDate(std::optional<Date> start)
 {
-    d->change([&](Settings& s) { s.twoDigitStart = start; });
+    d->change(*this, [&](Settings& s) { s.twoDigitStart = start; });
 }
 
 bool DateFormatter::isLenient() const
@@ -336,7 +342,7 @@ bool DateFormatter::isLenient() const
 
 void DateFormatter::setLenient(bool lenient)
 {
-    d->change([&](Settings& s) { s.lenient = lenient; });
+    d->change(*this, [&](Settings& s) { s.lenient = lenient; });
 }
 
 bool DateFormatter::doesRelativeDateFormatting() const
@@ -347,7 +353,7 @@ bool DateFormatter::doesRelativeDateFormatting() const
 
 void DateFormatter::setDoesRelativeDateFormatting(bool relative)
 {
-    d->change([&](Settings& s) { s.relative = relative; });
+    d->change(*this, [&](Settings& s) { s.relative = relative; });
 }
 
 QString DateFormatter::stringFromDate(Date date) const

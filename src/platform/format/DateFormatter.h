@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -32,7 +33,7 @@ public:
     DateFormatter();
     DateFormatter(const DateFormatter& other);
     DateFormatter& operator=(const DateFormatter& other);
-    ~DateFormatter();
+    virtual ~DateFormatter();
 
     // Setting a style drops a fixed pattern: the formatter follows its styles again.
     Style dateStyle() const;
@@ -71,7 +72,9 @@ public:
     bool doesRelativeDateFormatting() const;
     void setDoesRelativeDateFormatting(bool relative);
 
-    QString stringFromDate(Date date) const;
+    // Virtual so that formatters adding to the written text (wider fields) do so whichever class
+    // they are called through.
+    virtual QString stringFromDate(Date date) const;
     // Without a range the whole text must be a date (white space around it allowed); with one
     // the date may end early and the range becomes the part read. Failure answers false, leaves
     // the range as it was and fills the error (Cocoa domain, 2048).
@@ -90,6 +93,13 @@ public:
     QStringList longEraSymbols() const;
     QString amSymbol() const;
     QString pmSymbol() const;
+
+protected:
+    // Every setter and assignment runs its change through here. The default just applies it.
+    // Subclasses that derive state from the settings override it to run `change` (exactly once)
+    // under their own lock and to recompute that state afterwards, so the state follows however
+    // the formatter is reached, also through a reference to this class.
+    virtual void applySettingsChange(const std::function<void()>& change);
 
 private:
     class Impl;

@@ -48,9 +48,7 @@ std::unique_ptr<icu::DateIntervalFormat> makeFormat(const Settings& s)
         icu::DateIntervalFormat::createInstance(icutext::toUnicode(skeleton), icutext::locale(s.localeId), status));
     if (U_FAILURE(status) || !format)
         return nullptr;
-    const QString zone = s.calendar.timeZoneId();
-    format->adoptTimeZone(zone.isEmpty() ? icu::TimeZone::createDefault()
-                                         : icu::TimeZone::createTimeZone(icutext::toUnicode(zone)));
+    format->adoptTimeZone(icutext::createTimeZone(s.calendar.timeZoneId()));
     return format;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/Date.h"
 
 #include <unicode/locid.h>
+#include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
 #include <QString>
@@ -36,5 +37,10 @@ inline Date fromUDate(UDate milliseconds)
 
 // The ICU locale of an id; an empty id is the current locale.
 icu::Locale locale(const QString& localeId);
+
+// A new ICU zone for an id, as a calendar's timeZoneId() answers it. An empty id, or one the
+// zone database does not know, is the default zone: a zone taken from the environment may
+// carry an id of its own ("XYZ-3") that names nothing in the database.
+icu::TimeZone* createTimeZone(const QString& timeZoneId);
 
 } // namespace orv::icutext

@@ -16,6 +16,17 @@ icu::Locale icutext::locale(const QString& localeId)
     return icu::Locale::createCanonical(localeId.toUtf8().constData());
 }
 
+icu::TimeZone* icutext::createTimeZone(const QString& timeZoneId)
+{
+    if (timeZoneId.isEmpty())
+        return icu::TimeZone::createDefault();
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(toUnicode(timeZoneId)));
+    icu::UnicodeString id;
+    if (zone->getID(id) == icu::UnicodeString(UCAL_UNKNOWN_ZONE_ID))
+        return icu::TimeZone::createDefault();
+    return zone.release();
+}
+
 QString Locale::currentLocaleId()
 {
     return QString::fromUtf8(icu::Locale::getDefault().getName());

@@ -407,10 +407,12 @@ std::optional<QVariant> NumberFormatter::Impl::parseAt(const QString& text, qsiz
         if (U_FAILURE(status))
             return std::nullopt;
         const Decimal number = Decimal::fromString(QString::fromLatin1(digits.data(), digits.size()));
+        if (number.isNaN()) // "NaN", infinities, magnitudes beyond the decimal range
+            return std::nullopt;
         return QVariant::fromValue(number);
     }
     const double number = result.getDouble(status);
-    if (U_FAILURE(status))
+    if (U_FAILURE(status) || !std::isfinite(number))
         return std::nullopt;
     return QVariant(number);
 }

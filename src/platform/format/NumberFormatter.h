@@ -108,8 +108,8 @@ public:
 
     // Reading. Without a range the whole text must be a number (white space around it allowed);
     // with one, the number may end early and the range becomes the part read, starting at the
-    // range's location. Failure (nothing read, a value outside the limits) answers false with a
-    // null value, leaves the range unchanged and fills the error.
+    // range's location. Failure (nothing read, not-a-number or infinity, a value outside the
+    // limits) answers false with a null value, leaves the range unchanged and fills the error.
     virtual bool getObjectValue(QVariant* value, const QString& text, TextRange* range = nullptr,
                                 Error* error = nullptr) const;
     // The same reading without the minimum and maximum.

@@ -7,6 +7,7 @@
 #include "platform/store/ManagedObjectModel.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/StoreConstants.h"
+#include "platform/store/StoreRowSorting.h"
 
 #include <QDebug>
 
@@ -22,24 +23,6 @@ namespace {
 bool matchesEntity(const EntityDescription* candidate, const FetchPlan& plan)
 {
     return plan.includesSubentities ? candidate->isKindOfEntity(plan.entity) : candidate == plan.entity;
-}
-
-void sortRows(QList<StoreRow>& rows, const FetchPlan& plan)
-{
-    if (plan.sort.isEmpty())
-        return;
-    std::stable_sort(rows.begin(), rows.end(), [&plan](const StoreRow& a, const StoreRow& b) {
-        for (const SortKey& key : plan.sort) {
-            const PropertySlot* slotA = a.id.entity()->slotNamed(key.attributeName);
-            const PropertySlot* slotB = b.id.entity()->slotNamed(key.attributeName);
-            const QVariant left = slotA ? a.values[size_t(slotA->valueIndex)] : QVariant();
-            const QVariant right = slotB ? b.values[size_t(slotB->valueIndex)] : QVariant();
-            const int order = SortDescriptor(key.attributeName, key.ascending).compare(left, right);
-            if (order != 0)
-                return order < 0;
-        }
-        return false;
-    });
 }
 
 Error unknownEntityError(const QString& name)
@@ -356,6 +339,21 @@ bool ManagedObjectContext::obtainPermanentIDsForObjects(const QList<ManagedObjec
     return true;
 }
 
+bool ManagedObjectContext::assignObjectToPersistentStore(const ManagedObjectRef& object, const std::shared_ptr<PersistentStore>& store, Error* error)
+{
+    const auto coordinator = persistentStoreCoordinator();
+    const quint32 number = coordinator && store ? coordinator->numberOfStore(store) : 0;
+    if (number == 0)
+        return setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError,
+                                           QStringLiteral("The store is not added to this context's coordinator.")));
+    if (!object || object->m_contextPointer != this || !object->m_inserted || !object->m_id.isTemporaryID())
+        return setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError,
+                                           QStringLiteral("Only a new object of this context without a permanent id can be assigned to a store.")));
+    if (object->m_id.storeNumber() != number)
+        rekey({{object->m_id, object->m_id.assignedToStore(number)}});
+    return true;
+}
+
 void ManagedObjectContext::rekey(const QHash<ManagedObjectID, ManagedObjectID>& newIDs)
 {
     if (newIDs.isEmpty())
@@ -367,8 +365,13 @@ void ManagedObjectContext::rekey(const QHash<ManagedObjectID, ManagedObjectID>& 
         object->m_id = it.value();
         m_objects.insert(it.value(), object);
     }
-    if (m_undoManager)
+    if (m_undoManager) {
+        // With no step left anywhere no record names an old id any more.
+        const UndoManager& manager = *m_undoManager;
+        if (!manager.canUndo() && !manager.canRedo() && manager.groupingLevel() == 0 && !manager.isUndoing() && !manager.isRedoing())
+            m_renamedIDs.clear();
         m_renamedIDs.insert(newIDs);
+    }
     // Relationships of objects here that name an old id now name the new one (one pass).
     const int idType = qMetaTypeId<ManagedObjectID>();
     for (const ManagedObjectRef& other : std::as_const(m_objects)) {
@@ -994,7 +997,7 @@ std::optional<FetchedRows> ManagedObjectContext::fetchRows(const FetchPlan& plan
         fetched = source() ? source()->fetchRows(below, error) : std::nullopt;
         if (!fetched || !overlayChanges(fetched->rows, plan))
             return;
-        sortRows(fetched->rows, plan);
+        sortStoreRows(fetched->rows, plan.sort);
         if (plan.limit > 0 && !fetched->needsFiltering && fetched->rows.size() > plan.limit)
             fetched->rows.resize(plan.limit);
     });

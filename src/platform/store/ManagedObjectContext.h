@@ -26,6 +26,7 @@ namespace orv {
 
 class EntityDescription;
 class ManagedObjectModel;
+class PersistentStore;
 class PersistentStoreCoordinator;
 class UndoManager;
 
@@ -89,6 +90,10 @@ public:
     ManagedObjectRef existingObjectWithID(const ManagedObjectID& id, Error* error = nullptr);
     ManagedObjectRef objectRegisteredForID(const ManagedObjectID& id) const;
     bool obtainPermanentIDsForObjects(const QList<ManagedObjectRef>& objects, Error* error = nullptr);
+    // Chooses the store a new object will be saved to (one added to this context's coordinator).
+    // Only for inserted objects that do not have a permanent id yet; without it the coordinator
+    // picks the first writable store.
+    bool assignObjectToPersistentStore(const ManagedObjectRef& object, const std::shared_ptr<PersistentStore>& store, Error* error = nullptr);
 
     bool hasChanges() const;
     QList<ManagedObjectRef> insertedObjects() const;

@@ -25,6 +25,14 @@ ManagedObjectID ManagedObjectID::makePermanent(const EntityDescription* entity, 
     return id;
 }
 
+ManagedObjectID ManagedObjectID::assignedToStore(quint32 storeNumber) const
+{
+    ManagedObjectID id = *this;
+    if (isTemporaryID())
+        id.m_store = storeNumber;
+    return id;
+}
+
 QUrl ManagedObjectID::uriRepresentation() const
 {
     if (isNull())

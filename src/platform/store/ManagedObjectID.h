@@ -23,9 +23,14 @@ public:
     // The permanent id of a row of a store (store numbers come from the coordinator).
     static ManagedObjectID makePermanent(const EntityDescription* entity, quint32 storeNumber, qint64 primaryKey);
 
+    // A temporary id with the number of the store its object is assigned to (see
+    // ManagedObjectContext::assignObjectToPersistentStore); 0 leaves the choice to the coordinator.
+    ManagedObjectID assignedToStore(quint32 storeNumber) const;
+
     bool isNull() const { return m_entity == nullptr; }
-    bool isTemporaryID() const { return m_store == 0 && m_key < 0; }
+    bool isTemporaryID() const { return m_key < 0; }
     const EntityDescription* entity() const { return m_entity; }
+    // The store of a permanent id; for a temporary id the store it is assigned to, or 0.
     quint32 storeNumber() const { return m_store; }
     qint64 primaryKey() const { return m_key; }
 

@@ -18,6 +18,10 @@ public:
     QString identifier() const { return m_identifier; }
     QVariantMap options() const { return m_options; }
     bool isReadOnly() const { return m_readOnly; }
+    // The configuration named when the store was added (kept for callers; every store holds
+    // every entity of the model).
+    QString configurationName() const { return m_configurationName; }
+    void setConfigurationName(const QString& name) { m_configurationName = name; }
     QUrl url() const
     {
         std::lock_guard lock(m_urlMutex);
@@ -37,6 +41,7 @@ protected:
 private:
     QString m_type;
     QString m_identifier;
+    QString m_configurationName;
     QVariantMap m_options;
     bool m_readOnly;
     mutable std::mutex m_urlMutex;

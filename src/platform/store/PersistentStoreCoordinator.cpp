@@ -1,9 +1,13 @@
 #include "platform/store/PersistentStoreCoordinator.h"
 
 #include "platform/NotificationCenter.h"
+#include "platform/store/EntityDescription.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/StoreConstants.h"
+#include "platform/store/StoreRowSorting.h"
 #include "platform/store/sqlite/SQLiteStore.h"
+
+#include <algorithm>
 
 namespace orv {
 
@@ -11,6 +15,11 @@ namespace {
 Error noStoreError()
 {
     return Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError, QStringLiteral("The coordinator has no store."));
+}
+
+Error missingStoreError()
+{
+    return Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError, QStringLiteral("An object belongs to a store that is not added here."));
 }
 } // namespace
 
@@ -23,7 +32,7 @@ PersistentStoreCoordinator::PersistentStoreCoordinator(ManagedObjectModelRef mod
 
 PersistentStoreCoordinator::~PersistentStoreCoordinator() = default;
 
-std::shared_ptr<PersistentStore> PersistentStoreCoordinator::addPersistentStore(const QString& type, const QString& /*configuration*/,
+std::shared_ptr<PersistentStore> PersistentStoreCoordinator::addPersistentStore(const QString& type, const QString& configuration,
                                                                                 const QUrl& url, const QVariantMap& options, Error* error)
 {
     if (type != NSSQLiteStoreType) {
@@ -43,6 +52,16 @@ std::shared_ptr<PersistentStore> PersistentStoreCoordinator::addPersistentStore(
     auto store = std::make_shared<sqlite::SQLiteStore>(url, options);
     if (!store->open(m_model, error))
         return nullptr;
+    // Object ids name their store by its identifier: a copy of an added store cannot join it.
+    for (const auto& added : std::as_const(m_stores))
+        if (added->storeNumber() == store->storeNumber()) {
+            store->close();
+            setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreOpenError,
+                                        QStringLiteral("The store %1 has the identifier of the added store %2.")
+                                            .arg(url.toLocalFile(), added->url().toLocalFile())));
+            return nullptr;
+        }
+    store->setConfigurationName(configuration);
     m_stores.append(store);
     return store;
 }
@@ -142,6 +161,29 @@ std::optional<QVariantMap> PersistentStoreCoordinator::metadataForPersistentStor
     return sqlite::SQLiteStore::readMetadata(url.toLocalFile(), error);
 }
 
+ManagedObjectID PersistentStoreCoordinator::managedObjectIDForURIRepresentation(const QUrl& uri) const
+{
+    if (!uri.isValid() || uri.scheme().compare(QLatin1String("x-orvstore"), Qt::CaseInsensitive) != 0 || !uri.userInfo().isEmpty()
+        || uri.port() != -1 || uri.hasQuery() || uri.hasFragment())
+        return {};
+    const QStringList parts = uri.path().split(QLatin1Char('/'));
+    if (parts.size() != 3 || !parts[0].isEmpty() || parts[2].size() < 2 || parts[2][0] != QLatin1Char('p'))
+        return {};
+    const QString digits = parts[2].mid(1);
+    if (!std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }))
+        return {};
+    bool ok = false;
+    const qint64 key = digits.toLongLong(&ok);
+    const EntityDescription* entity = m_model->entityNamed(parts[1]);
+    if (!ok || key <= 0 || !entity || entity->isAbstract())
+        return {};
+    std::lock_guard lock(m_mutex);
+    for (const auto& store : m_stores)
+        if (store->identifier().compare(uri.host(), Qt::CaseInsensitive) == 0)
+            return store->permanentID(entity, key);
+    return {};
+}
+
 void PersistentStoreCoordinator::performBlockAndWait(const std::function<void()>& block)
 {
     std::lock_guard lock(m_mutex);
@@ -161,45 +203,87 @@ void PersistentStoreCoordinator::removeStoresWillChangeObserver(int token)
     m_observers.remove(token);
 }
 
-std::shared_ptr<sqlite::SQLiteStore> PersistentStoreCoordinator::objectStore(Error* error) const
+std::shared_ptr<sqlite::SQLiteStore> PersistentStoreCoordinator::storeNumbered(quint32 number) const
 {
-    if (m_stores.isEmpty()) {
-        setError(error, noStoreError());
-        return nullptr;
-    }
-    return m_stores.first();
+    for (const auto& store : m_stores)
+        if (store->storeNumber() == number)
+            return store;
+    return nullptr;
+}
+
+// A new object goes to the store it was assigned to, else to the first writable store (every
+// store holds every entity: models define no configurations), else to the first store.
+std::shared_ptr<sqlite::SQLiteStore> PersistentStoreCoordinator::storeForNewObject(const ManagedObjectID& id) const
+{
+    if (id.storeNumber() != 0)
+        return storeNumbered(id.storeNumber());
+    for (const auto& store : m_stores)
+        if (!store->isReadOnly())
+            return store;
+    return m_stores.isEmpty() ? nullptr : m_stores.first();
+}
+
+std::shared_ptr<sqlite::SQLiteStore> PersistentStoreCoordinator::storeOf(const ManagedObjectID& id) const
+{
+    return id.isTemporaryID() ? storeForNewObject(id) : storeNumbered(id.storeNumber());
+}
+
+std::shared_ptr<PersistentStore> PersistentStoreCoordinator::persistentStoreForObjectID(const ManagedObjectID& id) const
+{
+    std::lock_guard lock(m_mutex);
+    return storeOf(id);
+}
+
+quint32 PersistentStoreCoordinator::numberOfStore(const std::shared_ptr<PersistentStore>& store) const
+{
+    const auto sqliteStore = storeFor(store);
+    return sqliteStore ? sqliteStore->storeNumber() : 0;
+}
+
+bool PersistentStoreCoordinator::hasStores(Error* error) const
+{
+    return !m_stores.isEmpty() || setError(error, noStoreError());
 }
 
 std::optional<StoreRow> PersistentStoreCoordinator::rowForObjectID(const ManagedObjectID& id, Error* error)
 {
     std::lock_guard lock(m_mutex);
-    const auto store = objectStore(error);
-    if (!store || id.isTemporaryID() || id.storeNumber() != store->storeNumber())
+    if (!hasStores(error) || id.isTemporaryID())
         return std::nullopt;
-    return store->readRow(id, error);
+    const auto store = storeNumbered(id.storeNumber());
+    return store ? store->readRow(id, error) : std::nullopt;
 }
 
 std::optional<QList<StoreRow>> PersistentStoreCoordinator::rowsForObjectIDs(const QList<ManagedObjectID>& ids, Error* error)
 {
     std::lock_guard lock(m_mutex);
-    const auto store = objectStore(error);
-    if (!store)
+    if (!hasStores(error))
         return std::nullopt;
-    QList<ManagedObjectID> own;
+    QHash<quint32, QList<ManagedObjectID>> byStore;
     for (const ManagedObjectID& id : ids)
-        if (id.storeNumber() == store->storeNumber())
-            own.append(id);
-    return store->readRows(own, error);
+        if (!id.isTemporaryID())
+            byStore[id.storeNumber()].append(id);
+    QList<StoreRow> rows;
+    for (auto it = byStore.cbegin(); it != byStore.cend(); ++it) {
+        const auto store = storeNumbered(it.key());
+        if (!store)
+            continue;
+        const auto part = store->readRows(*it, error);
+        if (!part)
+            return std::nullopt;
+        rows.append(*part);
+    }
+    return rows;
 }
 
 std::optional<QList<ManagedObjectID>> PersistentStoreCoordinator::relatedObjectIDs(const ManagedObjectID& id,
                                                                                    const RelationshipDescription& relationship, Error* error)
 {
     std::lock_guard lock(m_mutex);
-    const auto store = objectStore(error);
-    if (!store)
+    if (!hasStores(error))
         return std::nullopt;
-    if (id.isTemporaryID())
+    const auto store = id.isTemporaryID() ? nullptr : storeNumbered(id.storeNumber());
+    if (!store)
         return QList<ManagedObjectID>();
     return store->readRelated(id, relationship, error);
 }
@@ -207,39 +291,68 @@ std::optional<QList<ManagedObjectID>> PersistentStoreCoordinator::relatedObjectI
 std::optional<FetchedRows> PersistentStoreCoordinator::fetchRows(const FetchPlan& plan, Error* error)
 {
     std::lock_guard lock(m_mutex);
-    const auto store = objectStore(error);
-    if (!store)
+    if (!hasStores(error))
         return std::nullopt;
-    return store->fetchRows(plan, error);
+    if (m_stores.size() == 1)
+        return m_stores.first()->fetchRows(plan, error);
+    FetchPlan each = plan;
+    if (!plan.sort.isEmpty())
+        each.keysOnly = false; // the rows of several stores are put in order here, by their values
+    FetchedRows merged;
+    for (const auto& store : std::as_const(m_stores)) {
+        const auto part = store->fetchRows(each, error);
+        if (!part)
+            return std::nullopt;
+        merged.rows.append(part->rows);
+        merged.needsFiltering = merged.needsFiltering || part->needsFiltering;
+    }
+    sortStoreRows(merged.rows, plan.sort);
+    if (plan.limit > 0 && !merged.needsFiltering && merged.rows.size() > plan.limit)
+        merged.rows.resize(plan.limit);
+    return merged;
 }
 
 std::optional<qint64> PersistentStoreCoordinator::countRows(const FetchPlan& plan, Error* error)
 {
     std::lock_guard lock(m_mutex);
-    const auto store = objectStore(error);
-    if (!store)
+    if (!hasStores(error))
         return std::nullopt;
-    return store->countRows(plan, error);
+    qint64 total = 0;
+    for (const auto& store : std::as_const(m_stores)) {
+        const auto count = store->countRows(plan, error);
+        if (!count)
+            return std::nullopt;
+        total += *count;
+    }
+    return total;
 }
 
 std::optional<QHash<ManagedObjectID, ManagedObjectID>> PersistentStoreCoordinator::obtainPermanentIDs(const QList<ManagedObjectID>& ids,
                                                                                                       Error* error)
 {
     std::lock_guard lock(m_mutex);
-    const auto store = objectStore(error);
-    if (!store)
+    if (!hasStores(error))
         return std::nullopt;
-    if (store->isReadOnly()) {
-        setError(error, Error::make(NSCocoaErrorDomain, NSFileWriteNoPermissionError, QStringLiteral("The store is read-only.")));
-        return std::nullopt;
+    QHash<QPair<sqlite::SQLiteStore*, const EntityDescription*>, QList<ManagedObjectID>> groups;
+    for (const ManagedObjectID& id : ids) {
+        if (!id.isTemporaryID())
+            continue;
+        const auto store = storeForNewObject(id);
+        if (!store) {
+            setError(error, missingStoreError());
+            return std::nullopt;
+        }
+        if (store->isReadOnly()) {
+            setError(error, Error::make(NSCocoaErrorDomain, NSFileWriteNoPermissionError,
+                                        QStringLiteral("The store %1 is read-only.").arg(store->url().toLocalFile())));
+            return std::nullopt;
+        }
+        groups[{store.get(), id.entity()->rootEntity()}].append(id);
     }
-    QHash<const EntityDescription*, QList<ManagedObjectID>> byRoot;
-    for (const ManagedObjectID& id : ids)
-        if (id.isTemporaryID())
-            byRoot[id.entity()->rootEntity()].append(id);
     QHash<ManagedObjectID, ManagedObjectID> assigned;
-    for (auto it = byRoot.cbegin(); it != byRoot.cend(); ++it) {
-        const auto first = store->allocateKeys(it.key(), it->size(), error);
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+        sqlite::SQLiteStore* store = it.key().first;
+        const auto first = store->allocateKeys(it.key().second, it->size(), error);
         if (!first)
             return std::nullopt;
         qint64 next = *first;
@@ -249,21 +362,125 @@ std::optional<QHash<ManagedObjectID, ManagedObjectID>> PersistentStoreCoordinato
     return assigned;
 }
 
+// Relationships cannot cross stores: a row can only name rows of its own file.
+bool PersistentStoreCoordinator::checkRelationshipsStayInTheirStores(const ChangeSet& changes, Error* error) const
+{
+    const auto crossing = [&](const ObjectChange& change, const PropertySlot& slot) {
+        return setError(error, Error::make(NSCocoaErrorDomain, NSManagedObjectValidationError,
+                                           QStringLiteral("The %1 of a %2 names an object of another store.").arg(slot.name(), change.id.entity()->name())));
+    };
+    for (const std::vector<ObjectChange>* list : {&changes.inserted, &changes.updated}) {
+        for (const ObjectChange& change : *list) {
+            const auto owner = storeOf(change.id);
+            for (const PropertySlot& slot : change.id.entity()->propertySlots()) {
+                if (slot.kind == PropertySlot::Kind::ToOne) {
+                    const QVariant& value = (*change.values)[size_t(slot.valueIndex)];
+                    if (value.isValid() && storeOf(value.value<ManagedObjectID>()) != owner)
+                        return crossing(change, slot);
+                } else if (slot.kind == PropertySlot::Kind::ToMany && change.toMany[size_t(slot.toManyIndex)]) {
+                    for (const ManagedObjectID& member : *change.toMany[size_t(slot.toManyIndex)])
+                        if (storeOf(member) != owner)
+                            return crossing(change, slot);
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// With several stores every store's part is written in its own open transaction first; only
+// when all writes succeeded are the transactions committed, in the order the stores were added.
 bool PersistentStoreCoordinator::saveChanges(const ChangeSet& changes, const void* /*origin*/,
                                              QHash<ManagedObjectID, ManagedObjectID>* assigned, Error* error)
 {
     std::lock_guard lock(m_mutex);
-    const auto store = objectStore(error);
-    return store && store->save(changes, assigned, error);
+    if (!hasStores(error))
+        return false;
+    if (m_stores.size() == 1)
+        return m_stores.first()->save(changes, assigned, error);
+    if (!checkRelationshipsStayInTheirStores(changes, error))
+        return false;
+    std::vector<std::pair<std::shared_ptr<sqlite::SQLiteStore>, ChangeSet>> parts;
+    const auto partFor = [&](const ManagedObjectID& id) -> ChangeSet* {
+        const auto store = storeOf(id);
+        if (!store)
+            return nullptr;
+        for (auto& part : parts)
+            if (part.first == store)
+                return &part.second;
+        parts.emplace_back(store, ChangeSet{});
+        parts.back().second.overwriteConflicts = changes.overwriteConflicts;
+        return &parts.back().second;
+    };
+    for (const ObjectChange& change : changes.inserted) {
+        ChangeSet* part = partFor(change.id);
+        if (!part)
+            return setError(error, missingStoreError());
+        part->inserted.push_back(change);
+    }
+    for (const ObjectChange& change : changes.updated) {
+        ChangeSet* part = partFor(change.id);
+        if (!part)
+            return setError(error, missingStoreError());
+        part->updated.push_back(change);
+    }
+    for (const ManagedObjectID& id : changes.deleted) {
+        if (id.isTemporaryID())
+            continue;
+        ChangeSet* part = partFor(id);
+        if (!part)
+            return setError(error, missingStoreError());
+        part->deleted.append(id);
+    }
+    std::stable_sort(parts.begin(), parts.end(), [this](const auto& a, const auto& b) {
+        return m_stores.indexOf(a.first) < m_stores.indexOf(b.first);
+    });
+    QHash<ManagedObjectID, ManagedObjectID> keys;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        QHash<ManagedObjectID, ManagedObjectID> partKeys;
+        if (!parts[i].first->writeChanges(parts[i].second, &partKeys, error)) {
+            for (size_t j = 0; j < i; ++j)
+                parts[j].first->rollbackChanges();
+            return false;
+        }
+        keys.insert(partKeys);
+    }
+    for (size_t i = 0; i < parts.size(); ++i) {
+        Error failure;
+        if (parts[i].first->commitChanges(&failure))
+            continue;
+        for (size_t j = i + 1; j < parts.size(); ++j)
+            parts[j].first->rollbackChanges();
+        if (i == 0)
+            return setError(error, failure);
+        return setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreIncompleteSaveError,
+                                           QStringLiteral("The save was written to some stores but not to %1.").arg(parts[i].first->url().toLocalFile()),
+                                           {}, failure));
+    }
+    if (assigned)
+        *assigned = std::move(keys);
+    return true;
 }
 
 std::optional<QList<ManagedObjectID>> PersistentStoreCoordinator::deleteObjectsDirectly(const QList<ManagedObjectID>& ids, Error* error)
 {
     std::lock_guard lock(m_mutex);
-    const auto store = objectStore(error);
-    if (!store)
+    if (!hasStores(error))
         return std::nullopt;
-    return store->deleteRows(ids, error);
+    QList<ManagedObjectID> deleted;
+    for (const auto& store : std::as_const(m_stores)) {
+        QList<ManagedObjectID> own;
+        for (const ManagedObjectID& id : ids)
+            if (!id.isTemporaryID() && id.storeNumber() == store->storeNumber())
+                own.append(id);
+        if (own.isEmpty())
+            continue;
+        const auto part = store->deleteRows(own, error);
+        if (!part)
+            return std::nullopt;
+        deleted.append(*part);
+    }
+    return deleted;
 }
 
 void PersistentStoreCoordinator::registerContext(const std::shared_ptr<ManagedObjectContext>& context)

@@ -3,8 +3,12 @@
 // which they are read and written. Root contexts sit on it; what one of them saves is merged
 // into the others that merge automatically.
 //
-// Objects are kept in the first store added; further stores may be added (for example to read
-// another file's metadata) but hold no objects of contexts.
+// Several stores may be added. Every store holds every entity (models define no configurations).
+// A new object is saved to the store it was assigned to (ManagedObjectContext::
+// assignObjectToPersistentStore), else to the first writable store; fetches span all stores;
+// a save writes each object to its own store, and commits only once every store's part is
+// written (any failure before that leaves every store as it was).
+// Relationships cannot reach from one store into another.
 
 #include "platform/Error.h"
 #include "platform/store/ManagedObjectModel.h"
@@ -60,6 +64,17 @@ public:
     static std::optional<QVariantMap> metadataForPersistentStoreOfType(const QString& type, const QUrl& url,
                                                                         const QVariantMap& options, Error* error = nullptr);
 
+    // The object id that a URI from ManagedObjectID::uriRepresentation names: a permanent id of a
+    // store added here and an entity of the model. Anything else (another store, a temporary id,
+    // an unknown or abstract entity, a malformed URI) gives a null id. Whether the object still
+    // exists is not checked; existingObjectWithID says so.
+    ManagedObjectID managedObjectIDForURIRepresentation(const QUrl& uri) const;
+
+    // The store that holds the object of the id (for a new object: the store it will be saved to).
+    std::shared_ptr<PersistentStore> persistentStoreForObjectID(const ManagedObjectID& id) const;
+    // The number object ids carry for an added store; 0 for a store not added here.
+    quint32 numberOfStore(const std::shared_ptr<PersistentStore>& store) const;
+
     // Runs the block under the coordinator's lock, on the calling thread.
     void performBlockAndWait(const std::function<void()>& block);
 
@@ -87,7 +102,11 @@ public:
                               const QList<ManagedObjectID>& updated, const QList<ManagedObjectID>& deleted);
 
 private:
-    std::shared_ptr<sqlite::SQLiteStore> objectStore(Error* error) const;
+    bool hasStores(Error* error) const;
+    std::shared_ptr<sqlite::SQLiteStore> storeNumbered(quint32 number) const;
+    std::shared_ptr<sqlite::SQLiteStore> storeForNewObject(const ManagedObjectID& id) const;
+    std::shared_ptr<sqlite::SQLiteStore> storeOf(const ManagedObjectID& id) const;
+    bool checkRelationshipsStayInTheirStores(const ChangeSet& changes, Error* error) const;
     std::shared_ptr<sqlite::SQLiteStore> storeFor(const std::shared_ptr<PersistentStore>& store) const;
 
     ManagedObjectModelRef m_model;

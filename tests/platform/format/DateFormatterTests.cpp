@@ -3,7 +3,11 @@
 
 #include "FormatTestPrinting.h"
 
+#include <unicode/simpletz.h>
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace orv;
 
@@ -143,6 +147,57 @@ TEST(DateFormatter, TimeZoneAndCalendarSystemShapeTheText)
 
     f.setCalendarIdentifier(QStringLiteral("buddhist"));
     EXPECT_EQ(f.stringFromDate(date), QStringLiteral("2567-07-01 08:00"));
+}
+
+struct ZoneCase {
+    const char* zone;
+    double secondsSince1970;
+    const char16_t* text;
+};
+
+void PrintTo(const ZoneCase& c, std::ostream* out)
+{
+    *out << c.zone << ' ' << QString::fromUtf16(c.text).toStdString();
+}
+
+class WireFormatZones : public testing::TestWithParam<ZoneCase> { };
+
+TEST_P(WireFormatZones, WriteAndReadTheOffsetOfTheZone)
+{
+    const ZoneCase c = GetParam();
+    DateFormatter f = formatter(QStringLiteral("en_US_POSIX"), QStringLiteral("yyyy-MM-dd'T'HH:mm:ssZZZ"));
+    ASSERT_TRUE(f.setTimeZoneId(QString::fromLatin1(c.zone)));
+    const Date date = Date::fromSecondsSince1970(c.secondsSince1970);
+    EXPECT_EQ(f.stringFromDate(date), QString::fromUtf16(c.text));
+    EXPECT_EQ(f.dateFromString(QString::fromUtf16(c.text)), date);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WireFormatZones,
+    testing::Values(ZoneCase{"UTC", 1551967509, u"2019-03-07T14:05:09+0000"},
+                    ZoneCase{"Asia/Kolkata", 1551967509, u"2019-03-07T19:35:09+0530"},
+                    ZoneCase{"America/St_Johns", 1551967509, u"2019-03-07T10:35:09-0330"},
+                    ZoneCase{"America/Los_Angeles", 1562508309, u"2019-07-07T07:05:09-0700"},
+                    ZoneCase{"Pacific/Kiritimati", 978307199, u"2001-01-01T13:59:59+1400"},
+                    ZoneCase{"America/New_York", -1, u"1969-12-31T18:59:59-0500"},
+                    // Local mean time before standard zones: the offset has seconds.
+                    ZoneCase{"Europe/Brussels", -4102444800, u"1840-01-01T00:17:30+001730"},
+                    ZoneCase{"UTC", -12219292801, u"1582-10-04T23:59:59+0000"}));
+
+// A default zone from the environment may have an id that names no zone in the database
+// ("XYZ-3" for TZ=XYZ-3); the formatter must keep its offset rather than fall back to GMT.
+TEST(DateFormatter, DefaultZoneWithAnIdOfItsOwnKeepsItsOffset)
+{
+    std::unique_ptr<icu::TimeZone> saved(icu::TimeZone::createDefault());
+    icu::TimeZone::adoptDefault(new icu::SimpleTimeZone(3 * 3600 * 1000, icu::UnicodeString(u"XYZ-3")));
+    DateFormatter f;
+    f.setLocaleId(QStringLiteral("en_US_POSIX"));
+    f.setDateFormat(QStringLiteral("HH:mm ZZZ"));
+    const QString zone = f.timeZoneId();
+    const QString text = f.stringFromDate(Date::fromSecondsSince1970(0));
+    icu::TimeZone::adoptDefault(saved.release());
+    EXPECT_EQ(zone, QStringLiteral("XYZ-3"));
+    EXPECT_EQ(text, QStringLiteral("03:00 +0300"));
 }
 
 TEST(DateFormatter, SymbolsInTwoLocales)

@@ -229,3 +229,21 @@ TEST(Locale, SeparatorsFollowTheLocale)
 }
 
 } // namespace
+
+namespace {
+
+TEST(NumberFormatter, NotANumberAndInfinityAreNoAmounts)
+{
+    for (const bool decimals : {true, false}) {
+        NumberFormatter formatter = decimalFormatter(QStringLiteral("en_US"));
+        formatter.setGeneratesDecimalNumbers(decimals);
+        for (const QString& text : {QStringLiteral("NaN"), QString::fromUtf16(u"\u221e"), QString::fromUtf16(u"-\u221e")}) {
+            QVariant value;
+            Error error;
+            EXPECT_FALSE(formatter.getObjectValue(&value, text, nullptr, &error)) << text.toStdString();
+            EXPECT_TRUE(error.is(NSCocoaErrorDomain, NumberFormatter::FormattingError));
+        }
+    }
+}
+
+} // namespace

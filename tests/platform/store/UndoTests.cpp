@@ -1,10 +1,13 @@
 #include "StoreTestSupport.h"
 
+#include "platform/Decimal.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "platform/store/StoreConstants.h"
 
 #include <QTest>
+
+#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -238,4 +241,69 @@ TEST(ContextUndo, MainQueueChangesCloseTheirStepWhenTheEventLoopTurns)
     EXPECT_TRUE(undo->canRedo());
     context->setUndoManager(nullptr);
     EXPECT_FALSE(undo->canRedo());
+}
+
+TEST(ContextUndo, ActionsOfModelCodeJoinTheStepOfTheirBlock)
+{
+    UndoStack s;
+    const auto& context = s.context();
+    const auto account = storetest::insert(context, QStringLiteral("PrimaryAccount"), {{kName, QStringLiteral("Cash")}});
+    ASSERT_TRUE(context->save());
+    s.undo->removeAllActions();
+
+    int replayed = 0;
+    std::function<void()> announce = [&] {
+        ++replayed;
+        s.undo->registerUndo(&replayed, announce);
+    };
+    s.inContext([&] {
+        // Registered before any change of the context: the manager opens its own group, which
+        // lasts until the event loop turns, so both blocks below make one step.
+        s.undo->registerUndo(&replayed, announce);
+        account->setValueForKey(QStringLiteral("Bills"), kName);
+    });
+    s.inContext([&] { account->setValueForKey(QStringLiteral("Bank"), kName); });
+
+    context->undo();
+    s.inContext([&] { EXPECT_EQ(account->valueForKey(kName), QStringLiteral("Cash")); });
+    EXPECT_EQ(replayed, 1);
+    EXPECT_FALSE(s.undo->canUndo());
+    context->redo();
+    s.inContext([&] { EXPECT_EQ(account->valueForKey(kName), QStringLiteral("Bank")); });
+    EXPECT_EQ(replayed, 2);
+}
+
+// The document's pattern: edit and save, another context saves meanwhile and is merged in, then
+// undo and save again. Only this context's own edit is undone.
+TEST(ContextUndo, UndoAfterMergingAnotherContextsSaveRevertsOnlyOwnEdits)
+{
+    UndoStack s;
+    const auto& context = s.context();
+    context->setAutomaticallyMergesChangesFromParent(true);
+    const auto account = storetest::insert(context, QStringLiteral("PrimaryAccount"), {{kName, QStringLiteral("Cash")}});
+    ASSERT_TRUE(context->save());
+    s.inContext([&] { account->setValueForKey(QStringLiteral("Wallet"), kName); });
+    ASSERT_TRUE(context->save());
+
+    std::atomic<int> refreshed{0};
+    context->addObserver(NSManagedObjectContextObjectsDidChangeNotification,
+                         [&](const ContextNotification& notice) { refreshed += int(notice.refreshed.size()); });
+    const auto input = s.stack.makeRootContext();
+    input->performAndWait([&] {
+        const auto same = input->objectWithID(account->objectID());
+        same->setValueForKey(QStringLiteral("12"), QStringLiteral("pBalance"));
+        input->insertNewObject(QStringLiteral("PrimaryAccount"))->setValueForKey(QStringLiteral("Bank"), kName);
+    });
+    ASSERT_TRUE(input->save());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed.load() > 0; }, 10000));
+
+    context->undo();
+    Error error;
+    ASSERT_TRUE(context->save(&error)) << error.debugDescription().toStdString();
+    EXPECT_EQ(s.storedNames(), (QStringList{QStringLiteral("Bank"), QStringLiteral("Cash")}));
+    const auto fresh = s.stack.makeRootContext();
+    fresh->performAndWait([&] {
+        const QVariant balance = fresh->existingObjectWithID(account->objectID())->valueForKey(QStringLiteral("pBalance"));
+        EXPECT_EQ(balance.value<Decimal>().toString(), QStringLiteral("12"));
+    });
 }

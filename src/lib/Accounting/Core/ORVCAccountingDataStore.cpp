@@ -1,5 +1,6 @@
 #include "Accounting/Core/ORVCAccountingDataStore.h"
 
+#include "Accounting/Core/ORVAccountModelErrors.h"
 #include "Accounting/Core/ORVCAccountingDataStoreConstants.h"
 #include "Accounting/Core/ORVCAccountingDataStorePaths.h"
 #include "Accounting/Core/ORVCPackageFiles.h"
@@ -341,7 +342,7 @@ bool ORVCAccountingDataStore::isUnlocked(orv::Error* error) const
 {
     if (m_configuration == ORVCAccountingDataStoreConfigurationUnlocked)
         return true;
-    return setError(error, orv::Error(QStringLiteral("ORVAccountModelErrorsDomain"), 1025));
+    return setError(error, orv::Error(kORVAccountModelErrorsDomain, ORVAccountModelErrorDataStoreNotUnlocked));
 }
 
 void ORVCAccountingDataStore::closePersistentStore()

@@ -33,6 +33,9 @@
 #include <optional>
 
 namespace orv {
+class ManagedObjectContext;
+class MappingModel;
+class MigrationManager;
 class PersistentStore;
 class PersistentStoreCoordinator;
 }
@@ -120,6 +123,26 @@ public:
     // The merge of the models archived in the package's "StoreContent" folder.
     static orv::ManagedObjectModelRef archivedManagedObjectModelForPackageAtURL(const QUrl& packageURL);
 
+    // ---- Migration between extension versions ----
+    // One mapping from the extensions' own mappings (an extension new to the document may have
+    // none: code 4 and no stored version), plus removals of source entities no extension claims.
+    // customPolicy, when given, tells whether any entity mapping uses a migration policy.
+    static std::shared_ptr<orv::MappingModel> mappingModelForSourceModel(
+        const orv::ManagedObjectModel& sourceModel, const QVariantMap& sourceAttributes, const QUrl& sourceDatabaseURL,
+        const QList<ORVCAccountingDataStoreExtensionRef>& extensions, bool* customPolicy, orv::Error* error = nullptr);
+    // Migrates the database into the destination (swapping an existing one whole), archives the
+    // current models beside it and runs every extension's fix-ups on the result.
+    static bool migrateDatabaseAtURL(const QUrl& sourceURL, const QUrl& destinationURL, const orv::ManagedObjectModelRef& sourceModel,
+                                     const QVariantMap& sourceAttributes, const orv::ManagedObjectModelRef& destinationModel,
+                                     const QList<ORVCAccountingDataStoreExtensionRef>& extensions, orv::Error* error = nullptr);
+    // Migrates the document's own database: onto itself for an in-place document, else into the
+    // working copy. Needs an unlocked store with no object store open.
+    bool migrateDataStore(orv::Error* error = nullptr);
+    // Each extension's fix-ups in turn, each saved (and the context reset) before the next.
+    static bool updateEntitiesForExtensions(const QList<ORVCAccountingDataStoreExtensionRef>& extensions,
+                                            const QUrl& sourcePackageURL, const QVariantMap& sourceAttributes,
+                                            const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error = nullptr);
+
     // ---- Store attributes ----
     // The cached attributes (loaded over the defaults on first use).
     QVariantMap dataStoreAttributes();
@@ -171,9 +194,24 @@ public:
 private:
     ORVCAccountingDataStore();
 
+    static bool migrateIntoDatabase(const QUrl& sourceURL, const QUrl& destinationURL,
+                                    const std::shared_ptr<orv::MigrationManager>& manager,
+                                    const std::shared_ptr<const orv::MappingModel>& mapping,
+                                    const QList<ORVCAccountingDataStoreExtensionRef>& extensions, orv::Error* error);
+
     // The working copy when it is on disk, else the document package.
     QUrl packageInUse() const;
+    struct OpeningState {
+        std::shared_ptr<orv::PersistentStore> store;
+        QUrl working;
+        bool exists = false;
+        bool compatible = true;
+    };
     bool openPersistentStoreSteps(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator, orv::Error* error);
+    bool openDocumentStore(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator, OpeningState& state,
+                           orv::Error* error);
+    bool openWorkingCopyStore(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator, OpeningState& state,
+                              orv::Error* error);
     bool finishOpening(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator,
                        const std::shared_ptr<orv::PersistentStore>& store, orv::Error* error);
     void removeStoreFromCoordinator(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator,

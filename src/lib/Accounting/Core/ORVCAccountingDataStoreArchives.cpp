@@ -31,6 +31,17 @@ std::optional<QString> resolvedInside(const QUrl& folder, const QString& name, b
     const QString resolved = QDir::cleanPath(base + QLatin1Char('/') + name);
     if (!resolved.startsWith(base + QLatin1Char('/')))
         return std::nullopt;
+    // Links inside the folder must not lead out of it either: the deepest part of the path
+    // that exists, with its links resolved, must still lie inside the folder.
+    QString existing = resolved;
+    while (!existing.isEmpty() && !QFileInfo::exists(existing) && existing != base)
+        existing = QFileInfo(existing).path();
+    const QString canonicalBase = QFileInfo(base).canonicalFilePath();
+    if (!canonicalBase.isEmpty() && existing != base) {
+        const QString canonical = QFileInfo(existing).canonicalFilePath();
+        if (!canonical.startsWith(canonicalBase + QLatin1Char('/')))
+            return std::nullopt;
+    }
     return resolved;
 }
 

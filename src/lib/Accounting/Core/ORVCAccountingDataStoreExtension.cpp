@@ -12,8 +12,30 @@
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ManagedObjectContext.h"
 
+#include "platform/store/migration/EntityMigrationPolicyRegistry.h"
+
 #include <QDir>
 #include <QFileInfo>
+
+namespace {
+
+// True when every entity mapping names entities of the two models with the hashes they have.
+bool mappingFits(const orv::MappingModel& mapping, const orv::ManagedObjectModel& source, const orv::ManagedObjectModel& destination)
+{
+    const QVariantMap sourceHashes = source.entityVersionHashes();
+    const QVariantMap destinationHashes = destination.entityVersionHashes();
+    const auto fits = [](const QVariantMap& hashes, const QString& entity, const QByteArray& hash) {
+        return entity.isEmpty() || (hashes.contains(entity) && (hash.isEmpty() || hashes.value(entity).toByteArray() == hash));
+    };
+    for (const orv::EntityMapping& entityMapping : mapping.entityMappings()) {
+        if (!fits(sourceHashes, entityMapping.sourceEntityName(), entityMapping.sourceEntityVersionHash()) ||
+            !fits(destinationHashes, entityMapping.destinationEntityName(), entityMapping.destinationEntityVersionHash()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 ORVCAccountingDataStoreExtension::ORVCAccountingDataStoreExtension(const QString& extensionIdentifier)
     : m_extensionIdentifier(extensionIdentifier)
@@ -97,6 +119,61 @@ orv::ManagedObjectModelRef ORVCAccountingDataStoreExtension::archivedManagedObje
     if (!QFileInfo(archive).isDir())
         return nullptr;
     return orv::ManagedObjectModel::fromArchive(archive);
+}
+
+std::shared_ptr<orv::MappingModel> ORVCAccountingDataStoreExtension::mappingModelForSourceModelAtURL(const QUrl& baseURL,
+                                                                                                   qint64 sourceVersion,
+                                                                                                   orv::Error* error) const
+{
+    orv::ManagedObjectModelRef source = archivedManagedObjectModelForSourceModelAtURL(baseURL);
+    if (!source) {
+        auto empty = std::make_shared<orv::ManagedObjectModel>();
+        empty->finish();
+        source = empty;
+    }
+    const auto destination = managedObjectModel();
+    if (!destination) {
+        setError(error, orv::Error::make(orv::NSCocoaErrorDomain, ORVCFileNoSuchFileError,
+                                         QStringLiteral("The model %1 of %2 was not found.").arg(modelFileName(), extensionIdentifier())));
+        return nullptr;
+    }
+    return mappingModelForSourceModel(*source, sourceVersion, *destination, error);
+}
+
+std::shared_ptr<orv::MappingModel> ORVCAccountingDataStoreExtension::mappingModelForSourceModel(
+    const orv::ManagedObjectModel& sourceModel, qint64 sourceVersion, const orv::ManagedObjectModel& destinationModel,
+    orv::Error* error) const
+{
+    orv::Error inferenceError;
+    auto mapping = orv::MappingModel::inferredMappingModel(sourceModel, destinationModel, &inferenceError);
+    if (!mapping) {
+        const QDir bundle(bundlePath());
+        for (const QString& name : bundle.entryList({QStringLiteral("*.cdm")}, QDir::Files, QDir::Name)) {
+            auto candidate = orv::MappingModel::fromFile(bundle.filePath(name));
+            if (candidate && mappingFits(*candidate, sourceModel, destinationModel)) {
+                mapping = candidate;
+                break;
+            }
+        }
+    }
+    if (!mapping) {
+        setError(error, inferenceError);
+        return nullptr;
+    }
+    if (extensionVersion().value_or(0) == sourceVersion)
+        return mapping;
+    QList<orv::EntityMapping> entityMappings = mapping->entityMappings();
+    for (orv::EntityMapping& entityMapping : entityMappings) {
+        if (!entityMapping.entityMigrationPolicyClassName().isEmpty())
+            continue;
+        const QString policy = entityMigrationPolicyClassNameForSourceEntityName(entityMapping.sourceEntityName(), sourceVersion);
+        if (orv::EntityMigrationPolicyRegistry::isRegistered(policy)) {
+            entityMapping.setEntityMigrationPolicyClassName(policy);
+            entityMapping.setMappingType(orv::EntityMappingType::Custom);
+        }
+    }
+    mapping->setEntityMappings(entityMappings);
+    return mapping;
 }
 
 bool ORVCAccountingDataStoreExtension::updateEntitiesForName(const QString& entityName,

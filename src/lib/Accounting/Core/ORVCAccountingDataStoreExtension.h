@@ -10,6 +10,7 @@
 
 #include "platform/Error.h"
 #include "platform/store/ManagedObjectModel.h"
+#include "platform/store/migration/MappingModel.h"
 
 #include <QMetaType>
 #include <QString>
@@ -68,6 +69,18 @@ public:
     bool archiveModelToBaseURL(const QUrl& baseURL, orv::Error* error = nullptr) const;
     // The model archived in the folder, or null when there is none.
     orv::ManagedObjectModelRef archivedManagedObjectModelForSourceModelAtURL(const QUrl& baseURL) const;
+
+    // The mapping from the model archived in the folder (an empty model when there is none, so
+    // a store that never held the extension gains all its entities) to the current model.
+    virtual std::shared_ptr<orv::MappingModel> mappingModelForSourceModelAtURL(const QUrl& baseURL, qint64 sourceVersion,
+                                                                                orv::Error* error = nullptr) const;
+    // The inferred mapping between the models, else a mapping model of the bundle (a "cdm" file
+    // whose entity mappings fit both models). When the source version is not the current one,
+    // entity mappings without a policy get the registered policy named after their source
+    // entity and that version, and become custom mappings.
+    std::shared_ptr<orv::MappingModel> mappingModelForSourceModel(const orv::ManagedObjectModel& sourceModel, qint64 sourceVersion,
+                                                                  const orv::ManagedObjectModel& destinationModel,
+                                                                  orv::Error* error = nullptr) const;
 
     // Gives every object of the entity that lacks "pUniqueID" or "pCreationTime" a new unique
     // id or the current time. The changes stay unsaved in the context. Call on the context's queue.

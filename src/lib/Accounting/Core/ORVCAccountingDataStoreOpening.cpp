@@ -11,7 +11,6 @@
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/StoreConstants.h"
 
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QUuid>
 
@@ -82,88 +81,89 @@ bool ORVCAccountingDataStore::openPersistentStore(const std::shared_ptr<orv::Per
 bool ORVCAccountingDataStore::openPersistentStoreSteps(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator,
                                                        orv::Error* error)
 {
-    std::shared_ptr<orv::PersistentStore> store;
-    const QUrl document = documentURL();
-    const QUrl documentDatabase = databaseURLForPackageAtURL(document);
-    bool exists = false;
-    bool compatible = true;
-    orv::Error failure;
-
-    // 1. The document package: the store itself, or a read-only probe when a working copy is used.
-    if (!document.isEmpty()) {
-        QVariantMap options = persistentStoreOptions();
-        exists = ORVCPackageFiles::isReachable(orvcPath(documentDatabase));
-        if (usesWorkingDocument()) {
-            options.insert(orv::NSReadOnlyPersistentStoreOption, true);
-            if (exists) {
-                compatible = isCompatibleWithDatabaseAtURL(documentDatabase, dataStoreAttributes(), &failure);
-                if (!compatible && !failure.isNull())
-                    return setError(error, failure);
-            }
-        }
-        if ((!usesWorkingDocument() || compatible) && (exists || !usesWorkingDocument())) {
-            const CreatedForDatabase created = CreatedForDatabase::before(document);
-            bool added = false;
-            ORVCPackageLock::performWithPaths({orvcPath(document)}, [&] {
-                if (!ORVCPackageFiles::createDirectory(orvcPath(orvcParentURL(documentDatabase)), true, &failure))
-                    return;
-                store = coordinator->addPersistentStore(orv::NSSQLiteStoreType, {}, documentDatabase, options, &failure);
-                added = store != nullptr;
-                if (!added && !exists)
-                    created.remove();
-            });
-            if (!added)
-                return setError(error, failure);
-        }
-    }
-
-    // 2. The working copy.
-    QUrl working;
-    if (usesWorkingDocument()) {
-        if (!ORVCPackageFiles::createDirectory(orvcPath(workingDirectoryURL()), true, &failure)) {
-            if (!store)
-                return setError(error, failure);
-        } else {
-            working = workingDocumentURL().isEmpty() ? makeUniqueWorkingURLInDirectoryAtURL(workingDirectoryURL())
-                                                     : workingDocumentURL();
-            bool copyFailed = false;
-            if (exists) {
-                orv::Error copyFailure;
-                if (!copyDataStoreAtURL(document, working, true, !compatible, &copyFailure) && !copyFailure.isNull()) {
-                    copyFailed = true;
-                    failure = copyFailure;
-                }
-                removeStoreFromCoordinator(coordinator, store);
-                store.reset();
-            }
-            if (!copyFailed) {
-                const QUrl database = databaseURLForPackageAtURL(working);
-                ORVCPackageLock::performWithPaths({orvcPath(working)}, [&] {
-                    if (ORVCPackageFiles::createDirectory(orvcPath(orvcParentURL(database)), true, &failure))
-                        store = coordinator->addPersistentStore(orv::NSSQLiteStoreType, {}, database,
-                                                                persistentStoreOptions(), &failure);
-                });
-            }
-            if (!store) {
-                ORVCPackageFiles::removeItem(orvcPath(working));
-                return setError(error, failure);
-            }
-        }
-    }
-
-    // 3. Finishing.
-    if (!store)
+    OpeningState state;
+    if (!documentURL().isEmpty() && !openDocumentStore(coordinator, state, error))
         return false;
-    if (!finishOpening(coordinator, store, &failure)) {
-        removeStoreFromCoordinator(coordinator, store);
-        if (!working.isEmpty())
-            ORVCPackageFiles::removeItem(orvcPath(working));
+    if (usesWorkingDocument() && !openWorkingCopyStore(coordinator, state, error))
+        return false;
+    if (!state.store)
+        return false;
+    orv::Error failure;
+    if (!finishOpening(coordinator, state.store, &failure)) {
+        removeStoreFromCoordinator(coordinator, state.store);
+        if (!state.working.isEmpty())
+            ORVCPackageFiles::removeItem(orvcPath(state.working));
         return setError(error, failure);
     }
     std::lock_guard guard(m_fieldMutex);
-    m_workingDocumentURL = working;
+    m_workingDocumentURL = state.working;
     m_persistentStoreCoordinator = coordinator;
-    m_persistentStore = store;
+    m_persistentStore = state.store;
+    return true;
+}
+
+// The document package: the store itself, or a read-only probe when a working copy is used.
+// A database that needs migration gets no probe; the working copy is migrated instead.
+bool ORVCAccountingDataStore::openDocumentStore(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator,
+                                                OpeningState& state, orv::Error* error)
+{
+    const QUrl document = documentURL();
+    const QUrl database = databaseURLForPackageAtURL(document);
+    const bool working = usesWorkingDocument();
+    QVariantMap options = persistentStoreOptions();
+    orv::Error failure;
+    state.exists = ORVCPackageFiles::isReachable(orvcPath(database));
+    if (working) {
+        options.insert(orv::NSReadOnlyPersistentStoreOption, true);
+        if (state.exists) {
+            state.compatible = isCompatibleWithDatabaseAtURL(database, dataStoreAttributes(), &failure);
+            if (!state.compatible && !failure.isNull())
+                return setError(error, failure);
+        }
+    }
+    if ((working && !state.compatible) || (working && !state.exists))
+        return true;
+
+    const CreatedForDatabase created = CreatedForDatabase::before(document);
+    ORVCPackageLock::performWithPaths({orvcPath(document)}, [&] {
+        if (!ORVCPackageFiles::createDirectory(orvcPath(orvcParentURL(database)), true, &failure))
+            return;
+        state.store = coordinator->addPersistentStore(orv::NSSQLiteStoreType, {}, database, options, &failure);
+        if (!state.store && !state.exists)
+            created.remove();
+    });
+    return state.store || setError(error, failure);
+}
+
+// The working copy: made from the document (migrated when it must be) and opened. When the
+// working folder cannot be made, a read-only store of the document, if there is one, serves.
+bool ORVCAccountingDataStore::openWorkingCopyStore(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator,
+                                                   OpeningState& state, orv::Error* error)
+{
+    orv::Error failure;
+    if (!ORVCPackageFiles::createDirectory(orvcPath(workingDirectoryURL()), true, &failure))
+        return state.store || setError(error, failure);
+
+    const QUrl working = workingDocumentURL().isEmpty() ? makeUniqueWorkingURLInDirectoryAtURL(workingDirectoryURL())
+                                                        : workingDocumentURL();
+    if (state.exists) {
+        // A copy that fails without an error (an empty database) leaves a fresh store to be made.
+        const bool copied = copyDataStoreAtURL(documentURL(), working, true, !state.compatible, &failure);
+        removeStoreFromCoordinator(coordinator, state.store);
+        state.store.reset();
+        if (!copied && !failure.isNull())
+            return setError(error, failure);
+    }
+    const QUrl database = databaseURLForPackageAtURL(working);
+    ORVCPackageLock::performWithPaths({orvcPath(working)}, [&] {
+        if (ORVCPackageFiles::createDirectory(orvcPath(orvcParentURL(database)), true, &failure))
+            state.store = coordinator->addPersistentStore(orv::NSSQLiteStoreType, {}, database, persistentStoreOptions(), &failure);
+    });
+    if (!state.store) {
+        ORVCPackageFiles::removeItem(orvcPath(working));
+        return setError(error, failure);
+    }
+    state.working = working;
     return true;
 }
 
@@ -199,48 +199,4 @@ bool ORVCAccountingDataStore::finishOpening(const std::shared_ptr<orv::Persisten
         finished = true;
     });
     return finished;
-}
-
-bool ORVCAccountingDataStore::isCompatibleWithDatabaseAtURL(const QUrl& databaseURL, const QVariantMap& sourceAttributes,
-                                                            orv::Error* error) const
-{
-    const QString path = orvcPath(databaseURL);
-    if (!QFileInfo::exists(path) || QFileInfo(path).size() == 0)
-        return true;
-    const auto metadata = orv::PersistentStoreCoordinator::metadataForPersistentStoreOfType(orv::NSSQLiteStoreType, databaseURL, {}, error);
-    if (!metadata)
-        return false;
-    const auto model = managedObjectModel();
-    if (!model || !model->isConfigurationCompatibleWithStoreMetadata(*metadata))
-        return false;
-    QVariantMap versions = sourceAttributes.value(ORVCAccountingDataStoreAttributeExtensionVersionsKey).toMap();
-    for (const auto& extension : orderedDataStoreExtensions()) {
-        const QString identifier = extension->extensionIdentifier();
-        if (versions.contains(identifier)) {
-            const auto current = extension->extensionVersion();
-            if (!current || versions.value(identifier).toLongLong() != *current)
-                return false;
-            versions.remove(identifier);
-        }
-    }
-    return versions.isEmpty();
-}
-
-orv::ManagedObjectModelRef ORVCAccountingDataStore::archivedManagedObjectModelForPackageAtURL(const QUrl& packageURL)
-{
-    const QString storeContent = orvcPath(orvcChildURL(packageURL, ORVCAccountingDatabaseDirectoryName));
-    QList<orv::ManagedObjectModelRef> models;
-    QDirIterator items(storeContent, QDir::AllEntries | QDir::NoDotAndDotDot);
-    QStringList archives;
-    while (items.hasNext()) {
-        const QString item = items.next();
-        if (QFileInfo(item).suffix().compare(ORVCAccountingArchivedModelFileExtension, Qt::CaseInsensitive) == 0)
-            archives.append(item);
-    }
-    archives.sort();
-    for (const QString& archive : archives) {
-        if (auto model = orv::ManagedObjectModel::fromArchive(archive))
-            models.append(model);
-    }
-    return orv::ManagedObjectModel::merged(models);
 }

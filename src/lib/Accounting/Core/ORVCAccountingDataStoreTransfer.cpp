@@ -1,6 +1,6 @@
 // Moving whole packages: into the working folder on open, back onto the document on save, and
 // to other places on save-as, save-a-copy and move. The database is never copied as a file:
-// it is written anew through the store, and a package is put in place only once it is
+// it is written anew by a migration, and a package is put in place only once it is
 // complete, so a failure or a crash leaves the previous package as it was.
 
 #include "Accounting/Core/ORVCAccountingDataStore.h"
@@ -10,13 +10,17 @@
 #include "Accounting/Core/ORVCAccountingDataStorePaths.h"
 #include "Accounting/Core/ORVCPackageFiles.h"
 #include "Accounting/Core/ORVCPackageLock.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/StoreConstants.h"
+#include "platform/store/migration/MigrationConstants.h"
+#include "platform/store/migration/MappingModel.h"
+#include "platform/store/migration/MigrationManager.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
-#include <sqlite3.h>
 
 namespace {
 
@@ -34,41 +38,6 @@ QUrl stagingURLForPackage(const QUrl& destination)
                         QStringLiteral(".%1.saving-%2").arg(info.fileName()).arg(QCoreApplication::applicationPid()));
 }
 
-orv::Error sqliteError(sqlite3* database, const QString& path)
-{
-    const QString message = database ? QString::fromUtf8(sqlite3_errmsg(database)) : QStringLiteral("out of memory");
-    return ORVCPackageFiles::fileError(orv::NSSQLiteError, path,
-                                       QStringLiteral("The store %1 could not be copied: %2.").arg(path, message));
-}
-
-// Writes a consistent copy of the store through SQLite's online backup, so that a journal or a
-// write in progress never ends up half copied.
-bool writeStoreCopy(const QString& source, const QString& target, orv::Error* error)
-{
-    sqlite3* from = nullptr;
-    sqlite3* to = nullptr;
-    bool copied = false;
-    if (sqlite3_open_v2(QFile::encodeName(source).constData(), &from, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        setError(error, sqliteError(from, source));
-    } else if (sqlite3_open_v2(QFile::encodeName(target).constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                               nullptr) != SQLITE_OK) {
-        setError(error, sqliteError(to, target));
-    } else if (sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main")) {
-        const int stepped = sqlite3_backup_step(backup, -1);
-        sqlite3_backup_finish(backup);
-        copied = stepped == SQLITE_DONE;
-        if (!copied)
-            setError(error, sqliteError(to, target));
-    } else {
-        setError(error, sqliteError(to, target));
-    }
-    sqlite3_close(from);
-    sqlite3_close(to);
-    if (!copied)
-        QFile::remove(target);
-    return copied;
-}
-
 // Puts the assembled package where the destination is: an atomic exchange with an existing
 // package (whose old contents are then removed), or a rename into a free place.
 bool placePackage(const QUrl& staging, const QUrl& destination, bool destinationExists, orv::Error* error)
@@ -84,17 +53,12 @@ bool placePackage(const QUrl& staging, const QUrl& destination, bool destination
 
 } // namespace
 
-bool ORVCAccountingDataStore::copyDatabaseAtURL(const QUrl& sourceURL, const QUrl& destinationURL,
-                                                const orv::ManagedObjectModelRef& model,
-                                                const QList<ORVCAccountingDataStoreExtensionRef>& extensions, orv::Error* error)
+bool ORVCAccountingDataStore::migrateIntoDatabase(const QUrl& sourceURL, const QUrl& destinationURL,
+                                                  const std::shared_ptr<orv::MigrationManager>& manager,
+                                                  const orv::MappingModelRef& mapping,
+                                                  const QList<ORVCAccountingDataStoreExtensionRef>& extensions, orv::Error* error)
 {
-    const auto size = ORVCPackageFiles::fileSize(orvcPath(sourceURL), error);
-    if (!size || *size == 0)
-        return false;
-    if (!model)
-        return setError(error, orv::Error::make(orv::NSCocoaErrorDomain, orv::NSPersistentStoreIncompatibleSchemaError,
-                                                QStringLiteral("The document's model could not be built.")));
-
+    // Over an existing database the new one is written beside it and swapped in whole.
     const QUrl destinationFolder = orvcParentURL(destinationURL);
     const bool replacing = ORVCPackageFiles::isReachable(orvcPath(destinationURL));
     const QUrl temporaryFolder = orvcParentURL(orvcItemReplacementURLWithParentName(destinationFolder, ORVCAccountingTemporaryDirectoryName));
@@ -106,7 +70,8 @@ bool ORVCAccountingDataStore::copyDatabaseAtURL(const QUrl& sourceURL, const QUr
     const QUrl targetFolder = orvcParentURL(target);
     ORVCPackageFiles::createDirectory(orvcPath(targetFolder), true);
 
-    bool result = writeStoreCopy(orvcPath(sourceURL), orvcPath(target), error);
+    bool result = manager->migrateStoreFromURL(sourceURL, orv::NSSQLiteStoreType, {}, mapping, target, orv::NSSQLiteStoreType, {},
+                                               error);
     for (const auto& extension : extensions) {
         if (!result)
             break;
@@ -119,6 +84,55 @@ bool ORVCAccountingDataStore::copyDatabaseAtURL(const QUrl& sourceURL, const QUr
     else if (!result)
         ORVCPackageFiles::removeItem(orvcPath(target));
     return result;
+}
+
+bool ORVCAccountingDataStore::copyDatabaseAtURL(const QUrl& sourceURL, const QUrl& destinationURL,
+                                                const orv::ManagedObjectModelRef& model,
+                                                const QList<ORVCAccountingDataStoreExtensionRef>& extensions, orv::Error* error)
+{
+    const auto size = ORVCPackageFiles::fileSize(orvcPath(sourceURL), error);
+    if (!size || *size == 0)
+        return false;
+    if (!model)
+        return setError(error, orv::Error::make(orv::NSCocoaErrorDomain, orv::NSPersistentStoreIncompatibleSchemaError,
+                                                QStringLiteral("The document's model could not be built.")));
+    // A copy is a migration from the model to itself, so the database is written anew object by object.
+    const auto mapping = orv::MappingModel::inferredMappingModel(*model, *model, error);
+    if (!mapping)
+        return false;
+    return migrateIntoDatabase(sourceURL, destinationURL, orv::MigrationManager::create(model, model), mapping, extensions, error);
+}
+
+bool ORVCAccountingDataStore::migrateDatabaseAtURL(const QUrl& sourceURL, const QUrl& destinationURL,
+                                                   const orv::ManagedObjectModelRef& sourceModel, const QVariantMap& sourceAttributes,
+                                                   const orv::ManagedObjectModelRef& destinationModel,
+                                                   const QList<ORVCAccountingDataStoreExtensionRef>& extensions, orv::Error* error)
+{
+    const auto size = ORVCPackageFiles::fileSize(orvcPath(sourceURL), error);
+    if (!size || *size == 0)
+        return false;
+    if (!sourceModel || !destinationModel)
+        return setError(error, orv::Error::make(orv::NSCocoaErrorDomain, orv::NSMigrationMissingSourceModelError,
+                                                QStringLiteral("The models of the document could not be read.")));
+    bool customPolicy = false;
+    const auto mapping = mappingModelForSourceModel(*sourceModel, sourceAttributes, sourceURL, extensions, &customPolicy, error);
+    if (!mapping)
+        return false;
+    const auto manager = orv::MigrationManager::create(sourceModel, destinationModel);
+    manager->setUsesStoreSpecificMigrationManager(!customPolicy);
+    if (!migrateIntoDatabase(sourceURL, destinationURL, manager, mapping, extensions, error))
+        return false;
+
+    auto coordinator = orv::PersistentStoreCoordinator::create(destinationModel);
+    if (!coordinator->addPersistentStore(orv::NSSQLiteStoreType, {}, destinationURL, {}, error))
+        return false;
+    auto context = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);
+    context->setPersistentStoreCoordinator(coordinator);
+    const QUrl sourcePackage = orvcParentURL(orvcParentURL(sourceURL));
+    const bool fixed = updateEntitiesForExtensions(extensions, sourcePackage, sourceAttributes, context, error);
+    for (const auto& store : coordinator->persistentStores())
+        coordinator->removePersistentStore(store);
+    return fixed;
 }
 
 bool ORVCAccountingDataStore::copyDataStoreAtURL(const QUrl& sourceURL, const QUrl& destinationURL, bool overwriteDestination,
@@ -149,13 +163,14 @@ bool ORVCAccountingDataStore::copyDataStoreAtURL(const QUrl& sourceURL, const QU
     const QUrl sourceDatabase = databaseURLForPackageAtURL(sourceURL);
     const QUrl stagedDatabase = databaseURLForPackageAtURL(staging);
     if (migrateDatabase) {
-        setError(error, orv::Error::make(orv::NSCocoaErrorDomain, orv::NSPersistentStoreIncompatibleVersionHashError,
-                                         QStringLiteral("The document was written by another version and cannot be "
-                                                        "brought up to date here.")));
+        const QVariantMap sourceAttributes = readPropertyListAtURL(dataStoreAttributesURLForPackageAtURL(sourceURL)).toMap();
+        if (!migrateDatabaseAtURL(sourceDatabase, stagedDatabase, archivedManagedObjectModelForPackageAtURL(sourceURL),
+                                  sourceAttributes, managedObjectModel(error), orderedDataStoreExtensions(), error) ||
+            !migrateAttributes(sourceAttributes, dataStoreAttributesURLForPackageAtURL(staging), error))
+            return fail();
+    } else if (!copyDatabaseAtURL(sourceDatabase, stagedDatabase, managedObjectModel(error), orderedDataStoreExtensions(), error)) {
         return fail();
     }
-    if (!copyDatabaseAtURL(sourceDatabase, stagedDatabase, managedObjectModel(error), orderedDataStoreExtensions(), error))
-        return fail();
     if (!placePackage(staging, destinationURL, destinationExists, error))
         return fail();
     return true;

@@ -175,12 +175,19 @@ bool ORVCPackageFiles::removeItem(const QString& path, orv::Error* error)
 bool ORVCPackageFiles::copyItem(const QString& from, const QString& to, orv::Error* error)
 {
     const QFileInfo source(from);
-    if (!source.exists())
+    if (!source.exists() && !source.isSymLink())
         return setError(error, fileError(orv::NSFileReadNoSuchFileError, from,
                                          QStringLiteral("The item %1 does not exist.").arg(from)));
     if (QFileInfo::exists(to))
         return setError(error, fileError(ORVCFileWriteFileExistsError, to,
                                          QStringLiteral("The item %1 already exists.").arg(to)));
+    // A link is copied as a link, never as what it points to.
+    if (source.isSymLink()) {
+        if (QFile::link(source.symLinkTarget(), to))
+            return true;
+        return setError(error, fileError(orv::NSFileWriteUnknownError, to,
+                                         QStringLiteral("The link %1 could not be made.").arg(to)));
+    }
     if (!source.isDir())
         return copyFile(from, to, error);
     if (!QDir().mkdir(to))

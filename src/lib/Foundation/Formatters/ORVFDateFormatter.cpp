@@ -140,40 +140,11 @@ void ORVFDateFormatter::overrideUseTestingFormat(std::optional<bool> value)
     testingOverride() = value;
 }
 
-void ORVFDateFormatter::setDateStyle(Style style)
+void ORVFDateFormatter::applySettingsChange(const std::function<void()>& change)
 {
     std::lock_guard lock(m_mutex);
-    orv::DateFormatter::setDateStyle(style);
+    change();
     updateFormatInfo();
-}
-
-void ORVFDateFormatter::setDateFormat(const QString& pattern)
-{
-    std::lock_guard lock(m_mutex);
-    orv::DateFormatter::setDateFormat(pattern);
-    updateFormatInfo();
-}
-
-void ORVFDateFormatter::setLocaleId(const QString& localeId)
-{
-    std::lock_guard lock(m_mutex);
-    orv::DateFormatter::setLocaleId(localeId);
-    updateFormatInfo();
-}
-
-void ORVFDateFormatter::setCalendar(const orv::Calendar& calendar)
-{
-    std::lock_guard lock(m_mutex);
-    orv::DateFormatter::setCalendar(calendar);
-    updateFormatInfo();
-}
-
-bool ORVFDateFormatter::setTimeZoneId(const QString& timeZoneId)
-{
-    std::lock_guard lock(m_mutex);
-    const bool known = orv::DateFormatter::setTimeZoneId(timeZoneId);
-    updateFormatInfo();
-    return known;
 }
 
 void ORVFDateFormatter::updateFormatInfo()

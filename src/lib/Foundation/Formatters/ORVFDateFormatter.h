@@ -5,8 +5,8 @@
 // separators) by completing them against today and the locale's short numeric date pattern.
 // Empty text is an error unless the field allows no date.
 //
-// One formatter may be shared between threads: reading, writing, copying and style changes
-// hold the formatter's own lock.
+// One formatter may be shared between threads: reading, writing, copying and every change of
+// settings hold the formatter's own lock.
 
 #include "platform/Date.h"
 #include "platform/Error.h"
@@ -36,12 +36,6 @@ public:
     static bool useTestingFormat();
     static void overrideUseTestingFormat(std::optional<bool> value);
 
-    // Changing what the short pattern depends on recomputes it (updateFormatInfo).
-    void setDateStyle(Style style);
-    void setDateFormat(const QString& pattern);
-    void setLocaleId(const QString& localeId);
-    void setCalendar(const orv::Calendar& calendar);
-    bool setTimeZoneId(const QString& timeZoneId);
     // Recomputes shortDateFormatter, recognized and monthFirst from the locale's short date
     // pattern; a pattern that is not day/month/year or month/day/year is logged and leaves
     // partial dates unsupported.
@@ -49,7 +43,7 @@ public:
 
     // Writing, with the widened fields; a null value gives the empty text.
     QString stringForObjectValue(const QVariant& value) const;
-    QString stringFromDate(orv::Date date) const;
+    QString stringFromDate(orv::Date date) const override;
     // Reading. An absent date comes back for empty text when allowNilDates is on. Errors: Cocoa
     // domain 2048, "This field requires a date.", "Invalid date" (before the minimum date), or
     // the platform's parse error.
@@ -71,6 +65,12 @@ public:
     // The locale's short numeric date formatter (lenient), absent when its pattern was not
     // recognized.
     std::optional<orv::DateFormatter> shortDateFormatter() const;
+
+protected:
+    // Every change of the platform settings (style, pattern, locale, calendar, time zone, ...)
+    // holds this formatter's lock and ends with updateFormatInfo, whichever class the setter is
+    // called through.
+    void applySettingsChange(const std::function<void()>& change) override;
 
 private:
     QString widenedPattern(orv::Date date) const;

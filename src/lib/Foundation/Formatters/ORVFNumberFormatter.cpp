@@ -56,11 +56,14 @@ ORVFCharacterSet ORVFNumberFormatter::expressionCharacters() const
     return ORVFCharacterSet::characterSetWithCharactersInString(QStringLiteral("+-*/[]"));
 }
 
-const ORVFNumberFormatter::Fallbacks& ORVFNumberFormatter::fallbacks() const
+std::shared_ptr<const ORVFNumberFormatter::Fallbacks> ORVFNumberFormatter::fallbacks() const
 {
     std::lock_guard lock(m_fallbackMutex);
-    if (!m_fallbacks) {
-        auto made = std::make_unique<Fallbacks>();
+    const bool current = m_fallbacks && m_fallbacks->decimal.localeId() == localeId()
+        && m_fallbacks->decimal.isLenient() == isLenient()
+        && m_fallbacks->decimal.generatesDecimalNumbers() == generatesDecimalNumbers();
+    if (!current) {
+        auto made = std::make_shared<Fallbacks>();
         for (auto* formatter : {&made->decimal, &made->spellOut}) {
             formatter->setLocaleId(localeId());
             formatter->setGeneratesDecimalNumbers(generatesDecimalNumbers());
@@ -72,12 +75,12 @@ const ORVFNumberFormatter::Fallbacks& ORVFNumberFormatter::fallbacks() const
         made->spellOut.setNumberStyle(Style::SpellOut);
         m_fallbacks = std::move(made);
     }
-    return *m_fallbacks;
+    return m_fallbacks;
 }
 
 orv::NumberFormatter ORVFNumberFormatter::simpleFormatter() const
 {
-    return fallbacks().decimal;
+    return fallbacks()->decimal;
 }
 
 void ORVFNumberFormatter::awakeFromNib()
@@ -131,12 +134,12 @@ bool ORVFNumberFormatter::parseOneNumber(QVariant* value, const QString& text, o
     orv::Error firstError;
     bool ok = parseNumber(value, text, attemptRange, &firstError);
     if (!ok) {
-        const Fallbacks& fallback = fallbacks();
+        const auto fallback = fallbacks();
         attempt = range ? *range : orv::TextRange{0, text.size()};
-        ok = fallback.decimal.parseNumber(value, text, attemptRange);
+        ok = fallback->decimal.parseNumber(value, text, attemptRange);
         if (!ok) {
             attempt = range ? *range : orv::TextRange{0, text.size()};
-            ok = fallback.spellOut.parseNumber(value, text, attemptRange);
+            ok = fallback->spellOut.parseNumber(value, text, attemptRange);
         }
     }
     if (!ok) {

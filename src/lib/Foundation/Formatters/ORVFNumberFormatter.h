@@ -37,8 +37,9 @@ public:
     // The six characters "+-*/[]".
     ORVFCharacterSet expressionCharacters() const;
     // The plain decimal-style formatter used when this formatter's own style does not read a
-    // text; made on first need with this formatter's locale, leniency and decimal setting,
-    // without limits (the limits are this formatter's to check).
+    // text; made on first need with this formatter's locale, leniency and decimal setting (and
+    // made again when one of them changes), without limits (the limits are this formatter's to
+    // check).
     orv::NumberFormatter simpleFormatter() const;
 
     // After loading from an interface file: a localised format takes the current locale's
@@ -80,11 +81,11 @@ private:
         orv::NumberFormatter decimal;
         orv::NumberFormatter spellOut;
     };
-    const Fallbacks& fallbacks() const;
+    std::shared_ptr<const Fallbacks> fallbacks() const;
     bool parseOneNumber(QVariant* value, const QString& text, orv::TextRange* range, orv::Error* error) const;
     static bool isOperatorCharacter(QChar ch);
 
     bool m_allowExpressions = true;
     mutable std::mutex m_fallbackMutex;
-    mutable std::unique_ptr<Fallbacks> m_fallbacks;
+    mutable std::shared_ptr<const Fallbacks> m_fallbacks;
 };

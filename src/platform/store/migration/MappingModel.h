@@ -9,7 +9,8 @@
 // "custom"), "sourceEntity", "sourceEntityVersionHash" (base64), "destinationEntity",
 // "destinationEntityVersionHash", "policy" (a registered policy class name), "userInfo",
 // "attributeMappings" and "relationshipMappings": [{"name", and "keyPath" (with
-// "entityMapping" for relationships) or "constant"}]}]}.
+// "entityMapping" for relationships) or "constant"}]}]}. A constant is taken as the JSON value it
+// is and must fit its attribute as such (decimals as text, for example "0.10").
 
 #include "platform/Error.h"
 #include "platform/store/ManagedObjectModel.h"

@@ -40,6 +40,28 @@ void removeCompanionFiles(const QString& path)
         QFile::remove(path + suffix);
 }
 
+QStringList existingCompanionFiles(const QString& path)
+{
+    QStringList existing;
+    for (const QString& suffix : kCompanionSuffixes)
+        if (QFileInfo::exists(path + suffix))
+            existing.append(suffix);
+    return existing;
+}
+
+// A read-only connection to a write-ahead-log store leaves an empty log and its index behind,
+// which it may not delete itself. Only files that were not there before are removed, and the
+// log only when empty, so nothing another connection uses is touched.
+void removeEmptyLogsLeftByReading(const QString& path, const QStringList& existedBefore)
+{
+    const QString log = path + QStringLiteral("-wal");
+    if (existedBefore.contains(QStringLiteral("-wal")) || existedBefore.contains(QStringLiteral("-shm")) || !QFileInfo::exists(log)
+        || QFileInfo(log).size() != 0)
+        return;
+    QFile::remove(log);
+    QFile::remove(path + QStringLiteral("-shm"));
+}
+
 FetchRequest exactEntityRequest(const QString& entityName)
 {
     FetchRequest request(entityName);
@@ -55,6 +77,7 @@ struct MigrationManager::Run {
     QUrl destinationURL;
     QVariantMap destinationOptions;
     QString workingPath; // where the destination is written
+    QStringList sourceCompanionsBefore;
     bool inPlace = false;
     std::shared_ptr<PersistentStore> sourceStore;
     std::shared_ptr<PersistentStore> destinationStore;
@@ -190,11 +213,11 @@ void MigrationManager::setProgress(double progress)
 
 void MigrationManager::advanceProgress(Run& run, qint64 units)
 {
-    // Announced in steps of at least a thousandth, so large stores do not flood observers.
-    const double before = run.doneUnits / run.totalUnits;
+    // Announced in steps of at least a thousandth, so large stores do not flood observers. The
+    // last unit is the save, so the stages never reach 1 by themselves.
     run.doneUnits += double(units);
     const double now = std::min(run.doneUnits / run.totalUnits, 1.0);
-    if (now - migrationProgress() >= 0.001 || (now > before && now >= 1.0))
+    if (now - migrationProgress() >= 0.001)
         setProgress(now);
 }
 
@@ -223,7 +246,10 @@ bool MigrationManager::migrateStoreFromURL(const QUrl& sourceURL, const QString&
     run.destinationURL = destinationURL;
     run.destinationOptions = destinationOptions;
     bool ok = openSource(run, error) && checkUnclaimedEntities(*mappingModel, error) && openDestination(run, error) && runStages(run, error);
-    ok = ok ? finishDestination(run, error) : (discardDestination(run), false);
+    if (ok)
+        ok = finishDestination(run, error);
+    else
+        discardDestination(run);
     if (ok)
         setProgress(1);
     clearRunState();
@@ -268,6 +294,7 @@ bool MigrationManager::openSource(Run& run, Error* error)
     QVariantMap options = run.sourceOptions;
     options.insert(NSReadOnlyPersistentStoreOption, true);
     m_sourceCoordinator = PersistentStoreCoordinator::create(m_sourceModel);
+    run.sourceCompanionsBefore = existingCompanionFiles(run.sourceURL.toLocalFile());
     Error failure;
     run.sourceStore = m_sourceCoordinator->addPersistentStore(NSSQLiteStoreType, {}, run.sourceURL, options, &failure);
     if (!run.sourceStore)
@@ -349,12 +376,18 @@ bool MigrationManager::openDestination(Run& run, Error* error)
 bool MigrationManager::runStages(Run& run, Error* error)
 {
     bool ok = false;
+    Error failure;
     m_sourceContext->performAndWait([&] {
         m_destinationContext->performAndWait([&] {
-            ok = createDestinationInstances(run, error) && createRelationships(run, error) && validateAndSave(run, error);
+            ok = createDestinationInstances(run, &failure) && createRelationships(run, &failure) && validateAndSave(run, &failure);
         });
     });
-    return ok;
+    if (ok)
+        return true;
+    // A policy that threw is logged by the queue; the migration still fails with an error.
+    if (!failure)
+        failure = migrationError(NSMigrationError, QStringLiteral("The migration stopped unexpectedly."));
+    return setError(error, failure);
 }
 
 namespace {
@@ -452,8 +485,10 @@ bool MigrationManager::validateAndSave(Run& run, Error* error)
 
 void MigrationManager::closeStores(Run& run)
 {
-    if (run.sourceStore)
+    if (run.sourceStore) {
         m_sourceCoordinator->removePersistentStore(run.sourceStore);
+        removeEmptyLogsLeftByReading(run.sourceURL.toLocalFile(), run.sourceCompanionsBefore);
+    }
     if (run.destinationStore)
         m_destinationCoordinator->removePersistentStore(run.destinationStore);
     run.sourceStore.reset();

@@ -633,6 +633,32 @@ bool SQLiteStore::deleteRow(const ManagedObjectID& id, Error* error)
 
 bool SQLiteStore::save(const ChangeSet& changes, QHash<ManagedObjectID, ManagedObjectID>* assigned, Error* error)
 {
+    QHash<ManagedObjectID, ManagedObjectID> keys;
+    if (!writeChanges(changes, &keys, error) || !commitChanges(error))
+        return false;
+    if (assigned)
+        *assigned = std::move(keys);
+    return true;
+}
+
+bool SQLiteStore::commitChanges(Error* error)
+{
+    Connection::runWriteHook();
+    if (!m_connection.commit(error)) {
+        m_connection.rollback();
+        return false;
+    }
+    m_metadataChanged = false;
+    return true;
+}
+
+void SQLiteStore::rollbackChanges()
+{
+    m_connection.rollback();
+}
+
+bool SQLiteStore::writeChanges(const ChangeSet& changes, QHash<ManagedObjectID, ManagedObjectID>* assigned, Error* error)
+{
     if (isReadOnly())
         return setError(error, Error::make(NSCocoaErrorDomain, NSFileWriteNoPermissionError,
                                            QStringLiteral("The store %1 is read-only.").arg(url().toLocalFile())));
@@ -668,12 +694,7 @@ bool SQLiteStore::save(const ChangeSet& changes, QHash<ManagedObjectID, ManagedO
             return fail();
     if (m_metadataChanged && !writeMetadata(error))
         return fail();
-    Connection::runWriteHook();
-    if (!m_connection.commit(error))
-        return fail();
-    m_metadataChanged = false;
-    if (assigned)
-        *assigned = keys;
+    *assigned = std::move(keys);
     return true;
 }
 

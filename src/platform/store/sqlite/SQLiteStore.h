@@ -45,6 +45,12 @@ public:
     // Writes the changes in one transaction. Temporary ids in the changes are given permanent
     // ones (handed out in `assigned`); on failure nothing is written and nothing assigned.
     bool save(const ChangeSet& changes, QHash<ManagedObjectID, ManagedObjectID>* assigned, Error* error);
+    // The two halves of a save, for saving into several stores at once: writeChanges leaves its
+    // transaction open (rolled back already when it fails); then exactly one of commitChanges
+    // (rolls back when the commit fails) or rollbackChanges.
+    bool writeChanges(const ChangeSet& changes, QHash<ManagedObjectID, ManagedObjectID>* assigned, Error* error);
+    bool commitChanges(Error* error);
+    void rollbackChanges();
     // Deletes rows directly (keys of the entity's table); delete rules are applied in SQL.
     std::optional<QList<ManagedObjectID>> deleteRows(const QList<ManagedObjectID>& ids, Error* error);
 

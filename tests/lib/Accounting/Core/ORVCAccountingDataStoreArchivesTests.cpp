@@ -101,6 +101,19 @@ TEST_F(ArchivesTest, KeysAndPathsThatLeaveTheirFolderAreRefused)
     EXPECT_FALSE(QFileInfo::exists(QDir(work.path()).filePath(QStringLiteral("escaped"))));
 }
 
+TEST_F(ArchivesTest, LinksInsideThePublicFolderDoNotLeadOut)
+{
+    QTemporaryDir elsewhere;
+    const QString publicFolder = pathOf(ORVCAccountingDataStore::dataURLForPackageAtURL(store->workingDocumentURL()));
+    ASSERT_TRUE(QDir().mkpath(publicFolder));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), QDir(publicFolder).filePath(QStringLiteral("SyncCache"))));
+    orv::Error error;
+    EXPECT_FALSE(store->accessDirectoryAtPath(QStringLiteral("SyncCache/inner"), true, &error, [](bool, const QUrl&) { ADD_FAILURE(); }));
+    EXPECT_FALSE(store->writeDirectoryForKey(QStringLiteral("SyncCache"), &error, [](const QUrl&) { ADD_FAILURE(); }));
+    EXPECT_FALSE(store->removeDirectoryAtPath(QStringLiteral("SyncCache/inner")));
+    EXPECT_TRUE(treeOf(elsewhere.path()).isEmpty());
+}
+
 TEST_F(ArchivesTest, PublicDirectoriesAreMadeOnDemand)
 {
     const QString publicFolder = pathOf(ORVCAccountingDataStore::dataURLForPackageAtURL(store->workingDocumentURL()));

@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using namespace datastoretest;
 
 namespace {
@@ -367,4 +371,68 @@ TEST(ORVCAccountingDataStoreConfiguration, UpdatesItsURLOnlyWhenConfigured)
     EXPECT_TRUE(store->updateConfigurationWithURL(moved));
     EXPECT_EQ(store->documentURL(), moved);
     EXPECT_EQ(store->workingDocumentURL(), working) << "with a working copy nothing moves";
+}
+
+TEST(ORVCAccountingDataStoreConfiguration, ResetClosesTheStoreAndOptionallyDropsTheWorkingCopy)
+{
+    QTemporaryDir work;
+    auto store = makeDataStore();
+    ASSERT_TRUE(store->configureWithURL({}, urlOf(work.path()), {}));
+    auto coordinator = makeCoordinator(*store);
+    ASSERT_TRUE(store->openPersistentStore(coordinator));
+    const QString working = pathOf(store->workingDocumentURL());
+
+    store->resetConfiguration(false);
+    EXPECT_FALSE(store->persistentStore());
+    EXPECT_TRUE(coordinator->persistentStores().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(working));
+    EXPECT_EQ(store->configuration(), ORVCAccountingDataStoreConfigurationUnlocked);
+
+    store->resetConfiguration(true);
+    EXPECT_FALSE(QFileInfo::exists(working));
+    EXPECT_EQ(pathOf(store->workingDocumentURL()), working) << "URLs and state stay as they were";
+}
+
+TEST(ORVCAccountingDataStoreConfiguration, ALastReleaseTearsTheConfigurationDown)
+{
+    QTemporaryDir work;
+    auto extension = makeNotesExtension();
+    QString working;
+    {
+        auto store = makeDataStore();
+        store->addDataStoreExtension(extension);
+        ASSERT_TRUE(store->configureWithURL({}, urlOf(work.path()), {}));
+        ASSERT_TRUE(store->openPersistentStore(makeCoordinator(*store)));
+        working = pathOf(store->workingDocumentURL());
+        EXPECT_EQ(extension->dataStore(), store);
+    }
+    EXPECT_FALSE(QFileInfo::exists(working));
+    EXPECT_FALSE(extension->dataStore());
+    EXPECT_TRUE(treeOf(work.path()).isEmpty());
+}
+
+TEST(ORVCAccountingDataStoreConfiguration, ConcurrentOpensAddOneStore)
+{
+    QTemporaryDir work;
+    auto store = makeDataStore();
+    ASSERT_TRUE(store->configureWithURL({}, urlOf(work.path()), {}));
+    auto coordinator = makeCoordinator(*store);
+    std::atomic<int> opened = 0;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back([&] { opened += store->openPersistentStore(coordinator) ? 1 : 0; });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(opened.load(), 4);
+    EXPECT_EQ(coordinator->persistentStores().size(), 1);
+    EXPECT_EQ(QDir(pathOf(store->workingDirectoryURL())).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+
+    // A close from one thread while another opens leaves either an open store or none, never a half.
+    std::thread closer([&] { store->closePersistentStore(); });
+    std::thread opener([&] { EXPECT_TRUE(store->openPersistentStore(coordinator)); });
+    closer.join();
+    opener.join();
+    EXPECT_EQ(coordinator->persistentStores().size(), store->persistentStore() ? 1 : 0);
+    store->discardConfiguration();
+    EXPECT_TRUE(coordinator->persistentStores().isEmpty());
 }

@@ -2,6 +2,7 @@
 #include "Accounting/Core/ORVCAccountingDataStoreConstants.h"
 #include "DataStoreTestSupport.h"
 #include "platform/PropertyList.h"
+#include "platform/store/PersistentStore.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -228,4 +229,27 @@ TEST(ORVCAccountingDataStoreTransfer, ADatabaseCopyOverAnExistingOneSwapsTheFold
     auto reader = makeCoordinator(*store);
     ASSERT_TRUE(reader->addPersistentStore(QStringLiteral("SQLite"), {}, urlOf(destination), {}));
     EXPECT_EQ(entryNames(makeContext(reader)), QStringList{QStringLiteral("new")});
+}
+
+TEST(ORVCAccountingDataStoreTransfer, SaveAsRepointsTheStoreOfAnInPlaceDocument)
+{
+    QTemporaryDir folder;
+    const QString original = folder.filePath(QStringLiteral("InPlace.tallora"));
+    auto store = makeDataStore();
+    ASSERT_TRUE(store->configureWithURL(urlOf(original), {}, {}));
+    auto coordinator = makeCoordinator(*store);
+    ASSERT_TRUE(store->openPersistentStore(coordinator));
+    auto context = makeContext(coordinator);
+    ASSERT_TRUE(insertEntries(context, {QStringLiteral("before")}));
+    EXPECT_TRUE(store->save()) << "an in-place document has nothing to write back";
+
+    const QString renamed = folder.filePath(QStringLiteral("Renamed.tallora"));
+    orv::Error error;
+    ASSERT_TRUE(store->saveAsURL(urlOf(renamed), &error)) << error.debugDescription().toStdString();
+    EXPECT_EQ(pathOf(store->persistentStore()->url()), QDir(renamed).filePath(QStringLiteral("StoreContent/core.sql")));
+    ASSERT_TRUE(insertEntries(context, {QStringLiteral("after")}));
+    store->discardConfiguration();
+    EXPECT_EQ(entryNamesOfDocument(urlOf(renamed), urlOf(folder.filePath(QStringLiteral("w")))),
+              (QStringList{QStringLiteral("after"), QStringLiteral("before")}));
+    EXPECT_EQ(entryNamesOfDocument(urlOf(original), urlOf(folder.filePath(QStringLiteral("w")))), QStringList{QStringLiteral("before")});
 }

@@ -104,6 +104,22 @@ TEST(ORVCPackageFiles, CreatesRemovesAndCopiesWithClearAnswers)
     EXPECT_EQ(error.userInfo().value(orv::NSFilePathErrorKey).toString(), folder.filePath(QStringLiteral("a")));
 }
 
+TEST(ORVCPackageFiles, CopiesLinksAsLinks)
+{
+    QTemporaryDir folder;
+    QTemporaryDir elsewhere;
+    writeFile(elsewhere.filePath(QStringLiteral("secret")), "outside");
+    const QString source = folder.filePath(QStringLiteral("source"));
+    ASSERT_TRUE(QDir().mkpath(source));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), source + QStringLiteral("/link")));
+    ASSERT_TRUE(ORVCPackageFiles::copyItem(source, folder.filePath(QStringLiteral("copy"))));
+    const QFileInfo copied(folder.filePath(QStringLiteral("copy/link")));
+    EXPECT_TRUE(copied.isSymLink());
+    EXPECT_EQ(copied.symLinkTarget(), elsewhere.path());
+    ASSERT_TRUE(ORVCPackageFiles::removeItem(folder.filePath(QStringLiteral("copy"))));
+    EXPECT_EQ(readAll(elsewhere.filePath(QStringLiteral("secret"))), QByteArray("outside")) << "removal never follows a link";
+}
+
 TEST(ORVCPackageLock, SerialisesAccessToOnePackage)
 {
     // While one thread holds a package, another thread's access to the same package (named

@@ -5,6 +5,9 @@
 
 #include <QDateTime>
 
+#include <atomic>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace orv {
@@ -207,6 +210,14 @@ TEST(ORVFDateFormatter, WideYearAndOtherValues)
     EXPECT_EQ(formatter.stringFromDate(day(2024, 3, 5)), QStringLiteral("März 05"));
 }
 
+TEST(ORVFDateFormatter, WideFieldsHoldThroughThePlatformClass)
+{
+    ORVFDateFormatter formatter = fieldFormatter(QStringLiteral("de_DE"));
+    formatter.setForceWideYear(true);
+    const orv::DateFormatter& platform = formatter;
+    EXPECT_EQ(platform.stringFromDate(day(2024, 3, 5)), QStringLiteral("05.03.2024"));
+}
+
 TEST(ORVFDateFormatter, CopiesKeepTheFieldSettings)
 {
     ORVFDateFormatter formatter = fieldFormatter(QStringLiteral("de_DE"));
@@ -232,6 +243,81 @@ TEST(ORVFDateFormatter, UnreadableTextFails)
     EXPECT_FALSE(formatter.getObjectValue(&date, QStringLiteral("tomorrow-ish"), nullptr, &error));
     EXPECT_TRUE(error.is(orv::NSCocoaErrorDomain, 2048));
     EXPECT_FALSE(date.has_value());
+}
+
+// Setters reached through the platform class still move the short pattern and its "today".
+TEST(ORVFDateFormatter, ShortPatternFollowsChangesMadeThroughThePlatformClass)
+{
+    ORVFDateFormatter formatter = fieldFormatter(QStringLiteral("en_US"));
+    orv::DateFormatter& platform = formatter;
+    std::optional<orv::Date> date;
+
+    platform.setLocaleId(QStringLiteral("de_DE"));
+    EXPECT_FALSE(formatter.monthFirst());
+    ASSERT_TRUE(formatter.shortDateFormatter().has_value());
+    EXPECT_EQ(formatter.shortDateFormatter()->dateFormat(), QStringLiteral("dd.MM.yy"));
+    ASSERT_TRUE(formatter.getObjectValue(&date, QStringLiteral("1503")));
+    EXPECT_EQ(date, day(2024, 3, 15));
+
+    orv::Calendar july(QStringLiteral("UTC"), QStringLiteral("de_DE"));
+    july.setNow(day(2025, 7, 10));
+    platform.setCalendar(july);
+    ASSERT_TRUE(formatter.getObjectValue(&date, QStringLiteral("15")));
+    EXPECT_EQ(date, day(2025, 7, 15));
+
+    ASSERT_TRUE(platform.setTimeZoneId(QStringLiteral("Asia/Tokyo")));
+    EXPECT_EQ(formatter.shortDateFormatter()->timeZoneId(), QStringLiteral("Asia/Tokyo"));
+    ASSERT_TRUE(formatter.getObjectValue(&date, QStringLiteral("15")));
+    EXPECT_EQ(date, day(2025, 7, 15).addingTimeInterval(-9 * 3600));
+    ASSERT_TRUE(platform.setTimeZoneId(QStringLiteral("UTC")));
+
+    platform.setCalendarIdentifier(QStringLiteral("buddhist"));
+    EXPECT_EQ(formatter.shortDateFormatter()->calendarIdentifier(), QStringLiteral("buddhist"));
+    platform.setCalendarIdentifier(QStringLiteral("gregorian"));
+
+    // Without a date style the short pattern stays as it was; the style brings it back in line.
+    platform.setDateStyle(orv::DateFormatter::Style::None);
+    platform.setLocaleId(QStringLiteral("en_US"));
+    EXPECT_FALSE(formatter.monthFirst());
+    platform.setDateStyle(orv::DateFormatter::Style::Short);
+    EXPECT_TRUE(formatter.monthFirst());
+    EXPECT_EQ(formatter.shortDateFormatter()->dateFormat(), QStringLiteral("M/d/yy"));
+    ASSERT_TRUE(formatter.getObjectValue(&date, QStringLiteral("3/15")));
+    EXPECT_EQ(date, day(2025, 3, 15));
+
+    orv::DateFormatter german;
+    german.setLocaleId(QStringLiteral("de_DE"));
+    german.setDateStyle(orv::DateFormatter::Style::Short);
+    platform = german;
+    EXPECT_FALSE(formatter.monthFirst());
+    EXPECT_EQ(formatter.shortDateFormatter()->localeId(), QStringLiteral("de_DE"));
+
+    // Year-first patterns cannot complete partial dates: the short formatter goes away.
+    platform.setLocaleId(QStringLiteral("ja_JP"));
+    EXPECT_FALSE(formatter.shortDateFormatter().has_value());
+}
+
+} // namespace
+
+namespace {
+
+TEST(ORVFDateFormatter, ThreadsShareOneFormatter)
+{
+    const ORVFDateFormatter formatter = fieldFormatter(QStringLiteral("en_US"));
+    std::atomic<int> wrong = 0;
+    auto work = [&] {
+        for (int i = 0; i < 100; ++i) {
+            std::optional<orv::Date> date;
+            if (!formatter.getObjectValue(&date, QStringLiteral("315")) || date != day(2024, 3, 15))
+                ++wrong;
+            if (formatter.stringFromDate(day(1930, 1, 2)) != QStringLiteral("1/2/1930"))
+                ++wrong;
+        }
+    };
+    std::thread a(work), b(work);
+    a.join();
+    b.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 } // namespace

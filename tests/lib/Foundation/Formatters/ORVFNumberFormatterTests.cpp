@@ -1,5 +1,6 @@
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
 #include "Foundation/Formatters/ORVFPercentNumberFormatter.h"
+#include "platform/format/Locale.h"
 
 #include "../FoundationTestPrinting.h"
 
@@ -248,6 +249,12 @@ TEST(ORVFNumberFormatter, CopiesKeepTheExpressionSwitch)
     EXPECT_EQ(copy.simpleFormatter().localeId(), QStringLiteral("de_DE"));
     EXPECT_EQ(copy.simpleFormatter().numberStyle(), orv::NumberFormatter::Style::Decimal);
     EXPECT_TRUE(copy.expressionCharacters().characterIsMember(U'['));
+
+    // The fallback follows a change of locale.
+    ORVFNumberFormatter changed = copy;
+    changed.setLocaleId(QStringLiteral("en_US"));
+    EXPECT_EQ(changed.simpleFormatter().localeId(), QStringLiteral("en_US"));
+    EXPECT_EQ(changed.numberFromString(QStringLiteral("forty-two")).value<Decimal>(), Decimal(42));
     EXPECT_FALSE(copy.expressionCharacters().characterIsMember(U'('));
 }
 
@@ -319,6 +326,22 @@ TEST(ORVFPercentNumberFormatter, ShowsUpToThreeFractionDigits)
     QVariant value;
     ASSERT_TRUE(formatter.getObjectValue(&value, QStringLiteral("12"), &range));
     EXPECT_EQ(range, (orv::TextRange{0, 2})); // the retry leaves the caller's range alone
+}
+
+} // namespace
+
+namespace {
+
+TEST(ORVFNumberFormatter, LocalizedInterfaceFormatsTakeTheCurrentSeparators)
+{
+    ORVFNumberFormatter formatter = amountFormatter(QStringLiteral("en_US"));
+    formatter.setDecimalSeparator(QStringLiteral("#"));
+    formatter.awakeFromNib();
+    EXPECT_EQ(formatter.decimalSeparator(), QStringLiteral("#")); // not a localised format
+    formatter.setLocalizesFormat(true);
+    formatter.awakeFromNib();
+    EXPECT_EQ(formatter.decimalSeparator(), orv::Locale::decimalSeparator());
+    EXPECT_EQ(formatter.groupingSeparator(), orv::Locale::groupingSeparator());
 }
 
 } // namespace

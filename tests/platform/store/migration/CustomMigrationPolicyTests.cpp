@@ -7,9 +7,13 @@
 #include "platform/store/migration/MappingModel.h"
 #include "platform/store/migration/MigrationManager.h"
 #include "support/EventLog.h"
+#include "support/LogCapture.h"
 #include "support/TestPaths.h"
 
 #include <QTemporaryDir>
+
+#include <stdexcept>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -181,5 +185,83 @@ TEST(CustomMigrationPolicy, APolicyThatFailsWithoutAReasonStillStopsTheMigration
                                                                        NSSQLiteStoreType, {}, &error));
     EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSEntityMigrationPolicyError)) << error.debugDescription().toStdString();
     EXPECT_TRUE(error.localizedDescription().contains(QLatin1String("PayeeToPayee"))) << error.localizedDescription().toStdString();
+    EXPECT_EQ(folderEntries(folder.path()), QStringList{QStringLiteral("v1.sql")});
+}
+
+namespace {
+
+// Holds the first object until another thread has cancelled the migration.
+class TestWaitForCancelPolicy : public EntityMigrationPolicy {
+public:
+    static inline std::function<void()> waitForCancel;
+    bool createDestinationInstancesForSourceInstance(const ManagedObjectRef& source, const EntityMapping& mapping, MigrationManager& manager,
+                                                     Error* error) override
+    {
+        if (waitForCancel) {
+            waitForCancel();
+            waitForCancel = nullptr;
+        }
+        return EntityMigrationPolicy::createDestinationInstancesForSourceInstance(source, mapping, manager, error);
+    }
+};
+
+} // namespace
+
+TEST(CustomMigrationPolicy, AnotherThreadCancelsWithItsOwnError)
+{
+    EntityMigrationPolicyRegistry::registerPolicyClass<TestWaitForCancelPolicy>(QStringLiteral("TestWaitForCancelPolicy"));
+    QTemporaryDir folder;
+    const auto v1 = modelFromJson(kPayeeModelV1);
+    const QUrl source = QUrl::fromLocalFile(folder.filePath(QStringLiteral("v1.sql")));
+    createStore(v1, source, fillPayees);
+    auto mapping = MappingModel::inferredMappingModel(*v1, *v1);
+    QList<EntityMapping> mappings = mapping->entityMappings();
+    mappings[0].setEntityMigrationPolicyClassName(QStringLiteral("TestWaitForCancelPolicy"));
+    mapping->setEntityMappings(mappings);
+
+    const auto manager = MigrationManager::create(v1, v1);
+    const Error reason = Error::make(QStringLiteral("TestDomain"), 7, QStringLiteral("The user closed the window."));
+    TestWaitForCancelPolicy::waitForCancel = [&] {
+        std::thread canceller([&] { manager->cancelMigrationWithError(reason); });
+        canceller.join();
+    };
+    Error error;
+    EXPECT_FALSE(manager->migrateStoreFromURL(source, NSSQLiteStoreType, {}, mapping, QUrl::fromLocalFile(folder.filePath(QStringLiteral("copy.sql"))),
+                                              NSSQLiteStoreType, {}, &error));
+    EXPECT_EQ(error, reason);
+    EXPECT_EQ(folderEntries(folder.path()), QStringList{QStringLiteral("v1.sql")});
+}
+
+namespace {
+
+class TestThrowingPolicy : public EntityMigrationPolicy {
+public:
+    bool createDestinationInstancesForSourceInstance(const ManagedObjectRef&, const EntityMapping&, MigrationManager&, Error*) override
+    {
+        throw std::runtime_error("policy bug");
+    }
+};
+
+} // namespace
+
+TEST(CustomMigrationPolicy, APolicyThatThrowsFailsTheMigrationWithAnError)
+{
+    EntityMigrationPolicyRegistry::registerPolicyClass<TestThrowingPolicy>(QStringLiteral("TestThrowingPolicy"));
+    QTemporaryDir folder;
+    const auto v1 = modelFromJson(kPayeeModelV1);
+    const QUrl source = QUrl::fromLocalFile(folder.filePath(QStringLiteral("v1.sql")));
+    createStore(v1, source, fillPayees);
+    auto mapping = MappingModel::inferredMappingModel(*v1, *v1);
+    QList<EntityMapping> mappings = mapping->entityMappings();
+    mappings[1].setEntityMigrationPolicyClassName(QStringLiteral("TestThrowingPolicy"));
+    mapping->setEntityMappings(mappings);
+
+    orvtest::LogCapture log;
+    Error error;
+    EXPECT_FALSE(MigrationManager::create(v1, v1)->migrateStoreFromURL(source, NSSQLiteStoreType, {}, mapping,
+                                                                       QUrl::fromLocalFile(folder.filePath(QStringLiteral("copy.sql"))),
+                                                                       NSSQLiteStoreType, {}, &error));
+    EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSMigrationError)) << error.debugDescription().toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("policy bug")));
     EXPECT_EQ(folderEntries(folder.path()), QStringList{QStringLiteral("v1.sql")});
 }

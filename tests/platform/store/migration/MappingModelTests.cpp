@@ -76,6 +76,26 @@ TEST(MappingModelInference, FollowsRenamesAndLeavesNewPropertiesAtTheirDefaults)
                   .toStdString());
 }
 
+TEST(MappingModelInference, AModelNewToTheStoreAddsAllItsEntities)
+{
+    const auto empty = modelFromJson(R"({"entities": []})");
+    const auto model = modelFromJson(kPayeeModelV1);
+    const auto added = MappingModel::inferredMappingModel(*empty, *model);
+    ASSERT_TRUE(added);
+    QStringList names;
+    for (const EntityMapping& mapping : added->entityMappings()) {
+        EXPECT_EQ(mapping.mappingType(), EntityMappingType::Add);
+        EXPECT_EQ(mapping.destinationEntityVersionHash(), model->entityNamed(mapping.destinationEntityName())->versionHash());
+        names.append(mapping.name());
+    }
+    EXPECT_EQ(names, (QStringList{QStringLiteral("AddPayee"), QStringLiteral("AddPayment"), QStringLiteral("AddObsolete")}));
+
+    const auto removed = MappingModel::inferredMappingModel(*model, *empty);
+    ASSERT_TRUE(removed);
+    ASSERT_EQ(removed->entityMappings().size(), 3);
+    EXPECT_EQ(removed->entityMappings().first().mappingType(), EntityMappingType::Remove);
+}
+
 TEST(MappingModelInference, RefusesChangesThatNeedAHandMadeMapping)
 {
     const auto v1 = modelFromJson(kPayeeModelV1);
@@ -165,4 +185,30 @@ TEST(MappingModel, ReadsMappingResources)
         EXPECT_FALSE(MappingModel::fromJson(c.json, &failure)) << c.json;
         EXPECT_TRUE(failure.localizedDescription().contains(QLatin1String(c.message))) << failure.localizedDescription().toStdString();
     }
+}
+
+TEST(MappingModelInference, RenamingIdentifiersSurviveTheModelArchiveAndLeaveVersionHashesAlone)
+{
+    const auto v2 = modelFromJson(kPayeeModelV2);
+    const auto reread = ManagedObjectModel::fromJson(v2->toJson());
+    ASSERT_TRUE(reread);
+    const EntityDescription* counterparty = reread->entityNamed(QStringLiteral("Counterparty"));
+    ASSERT_TRUE(counterparty);
+    EXPECT_EQ(counterparty->renamingIdentifier(), QStringLiteral("Payee"));
+    EXPECT_EQ(counterparty->attributeNamed(QStringLiteral("title"))->renamingIdentifier(), QStringLiteral("name"));
+    EXPECT_EQ(reread->entityVersionHashes(), v2->entityVersionHashes());
+
+    // A renamed relationship is a layout change (new hash) that inference follows.
+    QByteArray json = QByteArray(kPayeeModelV2)
+                          .replace(R"({"name": "payments", "destination": "Payment", "toMany": true, "inverse": "payee")",
+                                   R"({"name": "settlements", "renamingIdentifier": "payments", "destination": "Payment", "toMany": true, "inverse": "payee")")
+                          .replace(R"({"name": "payee", "destination": "Counterparty", "inverse": "payments"})",
+                                   R"({"name": "payee", "destination": "Counterparty", "inverse": "settlements"})");
+    const auto renamed = ManagedObjectModel::fromJson(json);
+    ASSERT_TRUE(renamed);
+    EXPECT_NE(renamed->entityNamed(QStringLiteral("Counterparty"))->versionHash(), v2->entityNamed(QStringLiteral("Counterparty"))->versionHash());
+    const auto mapping = MappingModel::inferredMappingModel(*modelFromJson(kPayeeModelV1), *renamed);
+    ASSERT_TRUE(mapping);
+    EXPECT_EQ(mapping->entityMappings().first().relationshipMappingNamed(QStringLiteral("settlements"))->valueExpression().keyPath(),
+              QStringLiteral("payments"));
 }

@@ -320,3 +320,82 @@ TEST_F(MigrationManagerTest, PassesIntoAnExistingStoreAddToItAndAFailedPassChang
     EXPECT_EQ(dump.at(1).count(QStringLiteral("Payment|")), 2) << dump.at(1).toStdString();
     EXPECT_EQ(folderEntries(folder.path()), (QStringList{QStringLiteral("v1.sql"), QStringLiteral("v2.sql")}));
 }
+
+TEST_F(MigrationManagerTest, MigratingAStoreOntoItselfSwapsInTheNewFileOnlyAtTheEnd)
+{
+    const auto v1 = modelFromJson(kPayeeModelV1);
+    const auto v2 = modelFromJson(kPayeeModelV2);
+    createStore(v1, urlOf(QStringLiteral("core.sql")), fillPayees);
+    const QVariantMap wal{{NSSQLitePragmasOption, QVariantMap{{QStringLiteral("journal_mode"), QStringLiteral("WAL")}}}};
+
+    Error error;
+    ASSERT_TRUE(MigrationManager::create(v1, v2)->migrateStoreFromURL(urlOf(QStringLiteral("core.sql")), NSSQLiteStoreType, {},
+                                                                      MappingModel::inferredMappingModel(*v1, *v2), urlOf(QStringLiteral("core.sql")),
+                                                                      NSSQLiteStoreType, wal, &error))
+        << error.debugDescription().toStdString();
+    const auto metadata = PersistentStoreCoordinator::metadataForPersistentStoreOfType(NSSQLiteStoreType, urlOf(QStringLiteral("core.sql")), {});
+    ASSERT_TRUE(metadata);
+    EXPECT_TRUE(v2->isConfigurationCompatibleWithStoreMetadata(*metadata));
+    EXPECT_EQ(dumpStore(v2, urlOf(QStringLiteral("core.sql"))).size(), 6);
+    EXPECT_EQ(folderEntries(folder.path()), QStringList{QStringLiteral("core.sql")});
+}
+
+TEST_F(MigrationManagerTest, AnExistingDestinationOfAnotherModelIsRefusedAndKept)
+{
+    const auto v1 = modelFromJson(kPayeeModelV1);
+    const auto v2 = modelFromJson(kPayeeModelV2);
+    createStore(v1, urlOf(QStringLiteral("v1.sql")), fillPayees);
+    createStore(v1, urlOf(QStringLiteral("other.sql")), fillPayees);
+    const QByteArray before = fileDigest(pathOf(QStringLiteral("other.sql")));
+
+    Error error;
+    EXPECT_FALSE(MigrationManager::create(v1, v2)->migrateStoreFromURL(urlOf(QStringLiteral("v1.sql")), NSSQLiteStoreType, {},
+                                                                       MappingModel::inferredMappingModel(*v1, *v2), urlOf(QStringLiteral("other.sql")),
+                                                                       NSSQLiteStoreType, {}, &error));
+    EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSMigrationManagerDestinationStoreError)) << error.debugDescription().toStdString();
+    ASSERT_TRUE(error.underlyingError());
+    EXPECT_EQ(error.underlyingError()->code(), NSPersistentStoreIncompatibleVersionHashError);
+    EXPECT_EQ(fileDigest(pathOf(QStringLiteral("other.sql"))), before);
+    EXPECT_EQ(folderEntries(folder.path()), (QStringList{QStringLiteral("other.sql"), QStringLiteral("v1.sql")}));
+
+    // A source that cannot be opened is named as such.
+    EXPECT_FALSE(MigrationManager::create(v2, v2)->migrateStoreFromURL(urlOf(QStringLiteral("v1.sql")), NSSQLiteStoreType, {},
+                                                                       MappingModel::inferredMappingModel(*v2, *v2), urlOf(QStringLiteral("new.sql")),
+                                                                       NSSQLiteStoreType, {}, &error));
+    EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSMigrationManagerSourceStoreError)) << error.debugDescription().toStdString();
+    EXPECT_EQ(folderEntries(folder.path()), (QStringList{QStringLiteral("other.sql"), QStringLiteral("v1.sql")}));
+}
+
+TEST_F(MigrationManagerTest, AWriteAheadLogStoreIsReadWithoutBeingChanged)
+{
+    const auto v1 = modelFromJson(kPayeeModelV1);
+    const QVariantMap wal{{NSSQLitePragmasOption, QVariantMap{{QStringLiteral("journal_mode"), QStringLiteral("WAL")}}}};
+    {
+        OpenStore open(v1, urlOf(QStringLiteral("wal.sql")));
+        open.coordinator->removePersistentStore(open.store);
+    }
+    auto coordinator = PersistentStoreCoordinator::create(v1);
+    ASSERT_TRUE(coordinator->addPersistentStore(NSSQLiteStoreType, {}, urlOf(QStringLiteral("wal.sql")), wal));
+    auto context = ManagedObjectContext::create(ConcurrencyType::PrivateQueue);
+    context->setPersistentStoreCoordinator(coordinator);
+    context->performAndWait([&] {
+        fillPayees(*context);
+        ASSERT_TRUE(context->save());
+    });
+    coordinator.reset();
+    context.reset();
+    const QStringList before = folderEntries(folder.path());
+    const QByteArray digest = fileDigest(pathOf(QStringLiteral("wal.sql")));
+
+    Error error;
+    ASSERT_TRUE(MigrationManager::create(v1, v1)->migrateStoreFromURL(urlOf(QStringLiteral("wal.sql")), NSSQLiteStoreType, {},
+                                                                      MappingModel::inferredMappingModel(*v1, *v1), urlOf(QStringLiteral("copy.sql")),
+                                                                      NSSQLiteStoreType, {}, &error))
+        << error.debugDescription().toStdString();
+    EXPECT_EQ(dumpStore(v1, urlOf(QStringLiteral("copy.sql"))).size(), 7);
+    EXPECT_EQ(fileDigest(pathOf(QStringLiteral("wal.sql"))), digest);
+    QStringList expected = before;
+    expected.append(QStringLiteral("copy.sql"));
+    expected.sort();
+    EXPECT_EQ(folderEntries(folder.path()), expected);
+}

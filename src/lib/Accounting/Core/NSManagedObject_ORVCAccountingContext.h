@@ -1,0 +1,14 @@
+#pragma once
+// The accounting context that wraps a managed-object context, reached from the context or from
+// one of its objects. Null when there is none (or the object has no context).
+
+#include <memory>
+
+namespace orv {
+class ManagedObject;
+class ManagedObjectContext;
+}
+class ORVCAccountingContext;
+
+std::shared_ptr<ORVCAccountingContext> accountingContext(const orv::ManagedObjectContext& context);
+std::shared_ptr<ORVCAccountingContext> accountingContext(const orv::ManagedObject& object);

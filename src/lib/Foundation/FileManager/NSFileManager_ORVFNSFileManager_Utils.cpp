@@ -1,0 +1,378 @@
+#include "Foundation/FileManager/NSFileManager_ORVFNSFileManager_Utils.h"
+
+#include "platform/Date.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using orv::Error;
+
+namespace {
+
+constexpr int kMaximumUniqueNameAttempts = 10000;
+
+Error fileError(qint64 code, int posixError, const QString& path)
+{
+    const Error underlying(orv::NSPOSIXErrorDomain, posixError);
+    Error error = Error::make(orv::NSCocoaErrorDomain, code,
+                              QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(posixError))), {}, underlying);
+    error.setUserInfoValue(orv::NSFilePathErrorKey, path);
+    return error;
+}
+
+Error readError(int posixError, const QString& path)
+{
+    if (posixError == ENOENT || posixError == ENOTDIR)
+        return fileError(260, posixError, path); // no such file
+    if (posixError == EACCES || posixError == EPERM)
+        return fileError(257, posixError, path); // no permission to read
+    return fileError(orv::NSFileReadUnknownError, posixError, path);
+}
+
+Error writeError(int posixError, const QString& path)
+{
+    if (posixError == EACCES || posixError == EPERM || posixError == EROFS)
+        return fileError(orv::NSFileWriteNoPermissionError, posixError, path);
+    if (posixError == ENOSPC)
+        return fileError(640, posixError, path); // out of space
+    return fileError(orv::NSFileWriteUnknownError, posixError, path);
+}
+
+bool isMissing(int posixError) { return posixError == ENOENT || posixError == ENOTDIR; }
+
+QByteArray native(const QString& path) { return QFile::encodeName(path); }
+
+// The attributes of the item itself (a final link is not followed); errno on failure.
+std::optional<struct stat> itemAttributes(const QString& path, int* posixError)
+{
+    struct stat info {};
+    if (::lstat(native(path).constData(), &info) == 0)
+        return info;
+    *posixError = errno;
+    return std::nullopt;
+}
+
+bool sameModificationDate(const struct stat& a, const struct stat& b)
+{
+    return a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// ---- Enumeration ----
+
+enum class Visit { Descend, SkipDescendants, Stop };
+using Visitor = std::function<Visit(const QString& path, const struct stat& info)>;
+
+std::optional<QStringList> folderNames(const QString& folder, unsigned options, Error* error)
+{
+    DIR* directory = ::opendir(native(folder).constData());
+    if (!directory) {
+        *error = readError(errno, folder);
+        return std::nullopt;
+    }
+    QStringList names;
+    while (const dirent* entry = ::readdir(directory)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name == QLatin1String(".") || name == QLatin1String(".."))
+            continue;
+        if ((options & orv::DirectoryEnumerationSkipsHiddenFiles) && name.startsWith(QLatin1Char('.')))
+            continue;
+        names.append(name);
+    }
+    ::closedir(directory);
+    names.sort();
+    return names;
+}
+
+// Visits every item below the folder, parents before their contents; false when reading
+// failed (first error in `error`) or the visitor stopped.
+bool enumerateFolder(const QString& folder, unsigned options, const Visitor& visit, Error* error)
+{
+    const auto names = folderNames(folder, options, error);
+    if (!names)
+        return false;
+    for (const QString& name : *names) {
+        const QString path = folder + QLatin1Char('/') + name;
+        int posixError = 0;
+        const auto info = itemAttributes(path, &posixError);
+        if (!info) {
+            *error = readError(posixError, path);
+            return false;
+        }
+        const Visit next = visit(path, *info);
+        if (next == Visit::Stop)
+            return false;
+        if (next == Visit::Descend && S_ISDIR(info->st_mode) && !(options & orv::DirectoryEnumerationSkipsSubdirectoryDescendants)
+            && !enumerateFolder(path, options, visit, error))
+            return false;
+    }
+    return true;
+}
+
+// ---- Copying and replacing ----
+
+bool keepTimes(const QString& path, const struct stat& from, Error* error)
+{
+    const struct timespec times[2] = {from.st_atim, from.st_mtim};
+    if (::utimensat(AT_FDCWD, native(path).constData(), times, AT_SYMLINK_NOFOLLOW) != 0)
+        return orv::setError(error, writeError(errno, path));
+    return true;
+}
+
+// Copies a file, link or folder tree with its permissions and modification dates.
+bool copyItem(const QString& source, const QString& destination, Error* error)
+{
+    int posixError = 0;
+    const auto info = itemAttributes(source, &posixError);
+    if (!info)
+        return orv::setError(error, readError(posixError, source));
+    if (S_ISLNK(info->st_mode)) {
+        const QString target = QFile::symLinkTarget(source);
+        if (::symlink(native(QFileInfo(source).dir().relativeFilePath(target)).constData(), native(destination).constData()) != 0)
+            return orv::setError(error, writeError(errno, destination));
+        return true;
+    }
+    if (S_ISDIR(info->st_mode)) {
+        if (::mkdir(native(destination).constData(), info->st_mode & 07777) != 0)
+            return orv::setError(error, writeError(errno, destination));
+        const auto names = folderNames(source, 0, error);
+        if (!names)
+            return false;
+        for (const QString& name : *names)
+            if (!copyItem(source + QLatin1Char('/') + name, destination + QLatin1Char('/') + name, error))
+                return false;
+        return keepTimes(destination, *info, error);
+    }
+    QFile in(source);
+    if (!in.copy(destination))
+        return orv::setError(error, writeError(EIO, destination));
+    ::chmod(native(destination).constData(), info->st_mode & 07777);
+    return keepTimes(destination, *info, error);
+}
+
+// Puts `replacement` where `destination` is (or is not yet); the old item is deleted.
+bool replaceItem(const QString& destination, const QString& replacement, const QString& scratchFolder, Error* error)
+{
+    if (::rename(native(replacement).constData(), native(destination).constData()) == 0)
+        return true;
+    const int firstError = errno;
+    if (firstError != EISDIR && firstError != ENOTDIR && firstError != ENOTEMPTY && firstError != EEXIST)
+        return orv::setError(error, writeError(firstError, destination));
+    // A folder cannot be renamed over a file or a full folder: move the old item aside first.
+    const QString aside = scratchFolder + QStringLiteral("/.replaced");
+    if (::rename(native(destination).constData(), native(aside).constData()) != 0)
+        return orv::setError(error, writeError(errno, destination));
+    if (::rename(native(replacement).constData(), native(destination).constData()) != 0) {
+        const int posixError = errno;
+        ::rename(native(aside).constData(), native(destination).constData());
+        return orv::setError(error, writeError(posixError, destination));
+    }
+    orvfRemoveItemAtURL(QUrl::fromLocalFile(aside));
+    return true;
+}
+
+struct PendingReplacement {
+    QString source;
+    QString destination;
+};
+
+bool applyChanges(const QString& targetBase, const QList<PendingReplacement>& replacements, const QStringList& removals, Error* error)
+{
+    const QFileInfo target(targetBase);
+    QByteArray pattern = native(target.dir().filePath(QStringLiteral(".%1.replacing-XXXXXX").arg(target.fileName())));
+    if (!::mkdtemp(pattern.data()))
+        return orv::setError(error, writeError(errno, QFile::decodeName(pattern)));
+    const QString scratch = QFile::decodeName(pattern);
+    bool ok = true;
+    for (const PendingReplacement& replacement : replacements) {
+        const QString copy = scratch + QLatin1Char('/') + QFileInfo(replacement.destination).fileName();
+        ok = copyItem(replacement.source, copy, error) && replaceItem(replacement.destination, copy, scratch, error);
+        orvfRemoveItemAtURL(QUrl::fromLocalFile(copy));
+        if (!ok)
+            break;
+    }
+    for (qsizetype i = 0; ok && i < removals.size(); ++i)
+        ok = orvfRemoveItemAtURL(QUrl::fromLocalFile(removals.at(i)), error);
+    QDir(scratch).removeRecursively();
+    return ok;
+}
+
+} // namespace
+
+bool orvfIsPathEquivalentToPath(const QString& path, const QString& otherPath, Error* error)
+{
+    int posixError = 0;
+    const auto other = itemAttributes(otherPath, &posixError);
+    if (error)
+        *error = other ? Error() : readError(posixError, otherPath);
+    if (!other)
+        return false;
+    const auto first = itemAttributes(path, &posixError);
+    if (error)
+        *error = first ? Error() : readError(posixError, path);
+    return first && first->st_dev == other->st_dev && first->st_ino == other->st_ino;
+}
+
+bool orvfIsPathAnsestorOfPath(const QString& ancestor, const QString& path, Error* error)
+{
+    if (path.isEmpty())
+        return false;
+    QString candidate = path;
+    while (candidate != QLatin1String("/")) {
+        Error outcome;
+        if (orvfIsPathEquivalentToPath(ancestor, candidate, &outcome)) {
+            if (error)
+                *error = outcome;
+            return true;
+        }
+        while (candidate.size() > 1 && candidate.endsWith(QLatin1Char('/')))
+            candidate.chop(1);
+        const qsizetype slash = candidate.lastIndexOf(QLatin1Char('/'));
+        candidate = slash < 0 ? QString() : slash == 0 ? QStringLiteral("/") : candidate.left(slash);
+        if (candidate.isEmpty())
+            return false;
+    }
+    return false;
+}
+
+QString createUniqueFileAtPath(const QString& path, const QByteArray& contents, const QVariantMap& attributes)
+{
+    const QFileInfo wanted(path);
+    const QString suffix = wanted.suffix();
+    const QString base = suffix.isEmpty() ? path : path.left(path.size() - suffix.size() - 1);
+    const mode_t mode = attributes.contains(QStringLiteral("NSFilePosixPermissions"))
+        ? mode_t(attributes.value(QStringLiteral("NSFilePosixPermissions")).toInt() & 07777)
+        : mode_t(0644);
+    for (int attempt = 0; attempt < kMaximumUniqueNameAttempts; ++attempt) {
+        QString candidate = attempt == 0 ? path : QStringLiteral("%1-%2").arg(base).arg(attempt);
+        if (attempt > 0 && !suffix.isEmpty())
+            candidate += QLatin1Char('.') + suffix;
+        const int descriptor = ::open(native(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (descriptor < 0) {
+            if (errno == EEXIST)
+                continue;
+            return {}; // another name would fail the same way
+        }
+        ::fchmod(descriptor, mode); // the process umask does not narrow asked-for permissions
+        bool written = true;
+        for (qsizetype done = 0; written && done < contents.size();) {
+            const ssize_t count = ::write(descriptor, contents.constData() + done, size_t(contents.size() - done));
+            written = count > 0;
+            done += written ? count : 0;
+        }
+        const QVariant modified = attributes.value(QStringLiteral("NSFileModificationDate"));
+        if (written && modified.isValid()) {
+            const double seconds = modified.typeId() == qMetaTypeId<orv::Date>() ? modified.value<orv::Date>().timeIntervalSince1970()
+                                                                                  : double(modified.toDateTime().toMSecsSinceEpoch()) / 1000.0;
+            const auto whole = static_cast<time_t>(std::floor(seconds));
+            const struct timespec when {whole, long((seconds - double(whole)) * 1e9)};
+            const struct timespec times[2] = {when, when};
+            ::futimens(descriptor, times);
+        }
+        ::close(descriptor);
+        if (!written) {
+            ::unlink(native(candidate).constData());
+            return {};
+        }
+        return candidate;
+    }
+    return {};
+}
+
+bool orvfRemoveItemAtURL(const QUrl& url, Error* error)
+{
+    const QString path = url.toLocalFile();
+    int posixError = 0;
+    const auto info = itemAttributes(path, &posixError);
+    if (!info) {
+        if (isMissing(posixError))
+            return true;
+        return orv::setError(error, writeError(posixError, path));
+    }
+    if (S_ISDIR(info->st_mode)) {
+        if (QDir(path).removeRecursively() || ::rmdir(native(path).constData()) == 0 || isMissing(errno))
+            return true;
+        // Something inside could not be removed; that is a permission problem as the caller sees it.
+        return orv::setError(error, writeError(errno == ENOTEMPTY ? EACCES : errno, path));
+    }
+    if (::unlink(native(path).constData()) == 0 || isMissing(errno))
+        return true;
+    return orv::setError(error, writeError(errno, path));
+}
+
+bool orvfReplaceContentsOfDirectoryAtURL(const QUrl& targetFolder, const QUrl& sourceFolder, unsigned options, Error* error,
+                                         const ORVFReplacementHandler& handler)
+{
+    const QString targetBase = QFileInfo(targetFolder.toLocalFile()).canonicalFilePath();
+    const QString sourceBase = QFileInfo(sourceFolder.toLocalFile()).canonicalFilePath();
+    if (targetBase.isEmpty() || sourceBase.isEmpty())
+        return orv::setError(error, readError(ENOENT, targetBase.isEmpty() ? targetFolder.toLocalFile() : sourceFolder.toLocalFile()));
+    const auto ask = [&](const QString& path, int action) { return !handler || handler(QUrl::fromLocalFile(path), action); };
+
+    QStringList removals;
+    Error failure;
+    const bool targetRead = enumerateFolder(targetBase, options, [&](const QString& path, const struct stat&) {
+        int posixError = 0;
+        struct stat counterpart {};
+        if (::stat(native(sourceBase + path.mid(targetBase.size())).constData(), &counterpart) == 0)
+            return Visit::Descend;
+        posixError = errno;
+        if (!isMissing(posixError)) {
+            failure = readError(posixError, sourceBase + path.mid(targetBase.size()));
+            return Visit::Stop;
+        }
+        // A folder the handler keeps is kept with everything in it.
+        if (!ask(path, ORVFReplacementActionRemove))
+            return Visit::SkipDescendants;
+        removals.append(path);
+        return Visit::SkipDescendants;
+    }, &failure);
+    if (!targetRead)
+        return orv::setError(error, failure);
+
+    QList<PendingReplacement> replacements;
+    const bool sourceRead = enumerateFolder(sourceBase, options, [&](const QString& path, const struct stat& source) {
+        const QString destination = targetBase + path.mid(sourceBase.size());
+        const bool sourceIsFolder = S_ISDIR(source.st_mode);
+        int posixError = 0;
+        const auto existing = itemAttributes(destination, &posixError);
+        int action = ORVFReplacementActionAdd;
+        if (!existing && !isMissing(posixError)) {
+            failure = readError(posixError, destination);
+            return Visit::Stop;
+        }
+        if (existing && sourceIsFolder && S_ISDIR(existing->st_mode))
+            action = ORVFReplacementActionDescend;
+        else if (existing && sameModificationDate(source, *existing) && source.st_size == existing->st_size)
+            return Visit::Descend;
+        else if (existing)
+            action = ORVFReplacementActionReplace;
+        if (!ask(destination, action))
+            return sourceIsFolder ? Visit::SkipDescendants : Visit::Descend;
+        if (action == ORVFReplacementActionDescend)
+            return Visit::Descend;
+        replacements.append({path, destination});
+        return Visit::SkipDescendants;
+    }, &failure);
+    if (!sourceRead)
+        return orv::setError(error, failure);
+    if (replacements.isEmpty() && removals.isEmpty())
+        return true;
+    if (!applyChanges(targetBase, replacements, removals, error))
+        return false;
+    if (error)
+        *error = Error();
+    return true;
+}
