@@ -50,9 +50,9 @@ bool ORVFRecordStreamWriter::writeStringToStream(const QString& text, orv::Error
     const std::optional<QByteArray> bytes = orvfDataUsingEncoding(text, m_encoding);
     if (!bytes) {
         orv::Error failure = orv::Error::make(
-            orv::NSCocoaErrorDomain, NSFileWriteInapplicableStringEncodingError,
+            orv::NSCocoaErrorDomain, orv::NSFileWriteInapplicableStringEncodingError,
             QCoreApplication::translate("Localizable", "The text could not be written in the chosen text encoding."));
-        failure.setUserInfoValue(NSStringEncodingErrorKey, QVariant::fromValue(quint64(m_encoding)));
+        failure.setUserInfoValue(orv::NSStringEncodingErrorKey, QVariant::fromValue(quint64(m_encoding)));
         return orv::setError(error, failure);
     }
     QIODevice& device = *stream();
