@@ -28,6 +28,7 @@ enum : qint64 {
     NSFileReadCorruptFileError = 259,
     NSFileWriteUnknownError = 512,
     NSFileWriteNoPermissionError = 513,
+    NSFileWriteInapplicableStringEncodingError = 517, // a text has no form in the requested encoding
     NSValidationMultipleErrorsError = 1560,
     NSUserCancelledError = 3072,
 };
@@ -42,6 +43,8 @@ inline const QString NSLocalizedRecoveryOptionsErrorKey = QStringLiteral("NSLoca
 inline const QString NSUnderlyingErrorKey = QStringLiteral("NSUnderlyingError");
 inline const QString NSDetailedErrorsKey = QStringLiteral("NSDetailedErrors");
 inline const QString NSFilePathErrorKey = QStringLiteral("NSFilePath");
+// The encoding (its code) that a text could not be converted into.
+inline const QString NSStringEncodingErrorKey = QStringLiteral("NSStringEncodingErrorKey");
 
 class Error {
 public:

@@ -32,6 +32,10 @@
 #include <mutex>
 #include <optional>
 
+class ORVCAccountingContext;
+class ORVCAccountingMigrationIssue;
+class ORVFProgressItem;
+
 namespace orv {
 class ManagedObjectContext;
 class MappingModel;
@@ -138,6 +142,26 @@ public:
     // Migrates the document's own database: onto itself for an in-place document, else into the
     // working copy. Needs an unlocked store with no object store open.
     bool migrateDataStore(orv::Error* error = nullptr);
+    // ---- Migration in several passes, driven from outside ----
+    // Asked before each pass (numbered from 0) for its mapping; no mapping ends the passes.
+    using MigrationPassMapping = std::function<std::shared_ptr<const orv::MappingModel>(
+        orv::MigrationManager& manager, const QList<ORVCAccountingDataStoreExtensionRef>& extensions, int pass,
+        bool* customPolicy, bool* cancel, orv::Error* error)>;
+    // The running migration of migrateDataStoreAtURL, or null.
+    std::shared_ptr<orv::MigrationManager> migrationManager() const;
+    // An accounting context on a new coordinator over the current model; opens the object store.
+    std::shared_ptr<ORVCAccountingContext> makeNewMigrationContext(orv::Error* error = nullptr);
+    // Migrates the source store into the document (its working copy when there is one) in the
+    // passes the mapping block gives. On success the destination holds the current archived
+    // models and migrated attributes; on failure the destination package is removed. Every
+    // collected migration issue goes to `warnings`; no object store is left open.
+    bool migrateDataStoreAtURL(const QUrl& sourceStoreURL, const orv::ManagedObjectModelRef& sourceModel,
+                               const QVariantMap& attributes, const std::shared_ptr<ORVFProgressItem>& progress,
+                               QList<ORVCAccountingMigrationIssue>* warnings, orv::Error* error,
+                               const MigrationPassMapping& mapping);
+    // Cancels the running migration with the user-cancelled error (any thread).
+    void cancelDataStoreMigration();
+
     // Each extension's fix-ups in turn, each saved (and the context reset) before the next.
     static bool updateEntitiesForExtensions(const QList<ORVCAccountingDataStoreExtensionRef>& extensions,
                                             const QUrl& sourcePackageURL, const QVariantMap& sourceAttributes,
@@ -194,6 +218,9 @@ public:
 private:
     ORVCAccountingDataStore();
 
+    bool runMigrationPasses(orv::MigrationManager& manager, const QUrl& sourceStoreURL, const QUrl& destinationDatabase,
+                            const std::shared_ptr<ORVFProgressItem>& progress, QList<ORVCAccountingMigrationIssue>& warnings,
+                            orv::Error* error, const MigrationPassMapping& mapping);
     static bool migrateIntoDatabase(const QUrl& sourceURL, const QUrl& destinationURL,
                                     const std::shared_ptr<orv::MigrationManager>& manager,
                                     const std::shared_ptr<const orv::MappingModel>& mapping,
@@ -237,5 +264,6 @@ private:
     QVariantMap m_persistentStoreOptions;
     QVariantMap m_dataStoreAttributeDefaults;
     QHash<QString, ORVCAccountingDataStoreExtensionRef> m_dataStoreExtensions;
+    std::shared_ptr<orv::MigrationManager> m_migrationManager;
     QList<QString> m_extensionOrder;
 };

@@ -7,15 +7,11 @@
 #include "Accounting/Core/ORVCAccountingDataStoreConstants.h"
 #include "Accounting/Core/ORVCAccountingDataStorePaths.h"
 #include "Accounting/Core/ORVCPackageFiles.h"
+#include "Foundation/FileManager/NSPersistentStoreCoordinator_Utils.h"
 #include "Foundation/NSData_Hash.h"
-#include "Foundation/ORVFLog.h"
-#include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/StoreConstants.h"
 
-#include <QFile>
 #include <QFileInfo>
-
-#include <sqlite3.h>
 
 namespace {
 
@@ -25,23 +21,6 @@ const QString kHint = QStringLiteral("hint");
 QByteArray passcodeDigest(const QString& passcode)
 {
     return orvfSHAHash(passcode.toUtf8());
-}
-
-// One read of the database through SQLite itself, which lets SQLite roll back a hot journal
-// or recover what it can before the store reads the file again.
-bool touchDatabaseThroughSQLite(const QString& path)
-{
-    sqlite3* database = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &database, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        sqlite3_close(database);
-        return false;
-    }
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(database, "SELECT * FROM sqlite_master", -1, &statement, nullptr) == SQLITE_OK)
-        sqlite3_step(statement);
-    sqlite3_finalize(statement);
-    sqlite3_close(database);
-    return true;
 }
 
 } // namespace
@@ -140,19 +119,6 @@ bool ORVCAccountingDataStore::validateStoreAtURL(const QUrl& databaseURL, orv::E
         return false;
     if (*size == 0)
         return true;
-    orv::Error failure;
-    if (orv::PersistentStoreCoordinator::metadataForPersistentStoreOfType(orv::NSSQLiteStoreType, databaseURL, {}, &failure))
-        return true;
-    // Our store reports a damaged file as an unreadable (256) or corrupt (259) file.
-    const bool damaged = failure.domain() == orv::NSCocoaErrorDomain &&
-        (failure.code() == orv::NSFileReadUnknownError || failure.code() == orv::NSFileReadCorruptFileError);
-    if (!damaged)
-        return setError(error, failure);
-    ORVFLog("Detected damaged file. Attempting repairs...");
-    if (!touchDatabaseThroughSQLite(path))
-        return setError(error, failure);
-    orv::Error secondFailure;
-    if (orv::PersistentStoreCoordinator::metadataForPersistentStoreOfType(orv::NSSQLiteStoreType, databaseURL, {}, &secondFailure))
-        return true;
-    return setError(error, secondFailure);
+    // The foundation library's metadata read makes the one repair attempt on a damaged file.
+    return orvfMetadataForPersistentStoreOfType(orv::NSSQLiteStoreType, databaseURL, error).has_value();
 }

@@ -10,6 +10,7 @@
 #include "Accounting/Core/ORVCAccountingDataStorePaths.h"
 #include "Accounting/Core/ORVCPackageFiles.h"
 #include "Accounting/Core/ORVCPackageLock.h"
+#include "Foundation/FileManager/NSFileManager_ORVFNSFileManager_Utils.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/StoreConstants.h"
@@ -156,8 +157,12 @@ bool ORVCAccountingDataStore::copyDataStoreAtURL(const QUrl& sourceURL, const QU
     };
     if (!ORVCPackageFiles::createDirectory(orvcPath(staging), true, error))
         return fail();
-    const auto everythingButTheDatabase = [](const QString& name) { return name != ORVCAccountingDatabaseDirectoryName; };
-    if (!ORVCPackageFiles::replaceContentsOfDirectory(orvcPath(staging), orvcPath(sourceURL), everythingButTheDatabase, error))
+    // Every item but the database folder, which is written anew below.
+    const QString stagedDatabaseFolder = QDir::cleanPath(orvcPath(orvcChildURL(staging, ORVCAccountingDatabaseDirectoryName)));
+    const auto everythingButTheDatabase = [&](const QUrl& item, int) {
+        return QDir::cleanPath(orvcPath(item)) != stagedDatabaseFolder;
+    };
+    if (!orvfReplaceContentsOfDirectoryAtURL(staging, sourceURL, 0, error, everythingButTheDatabase))
         return fail();
 
     const QUrl sourceDatabase = databaseURLForPackageAtURL(sourceURL);

@@ -1,5 +1,6 @@
 #include "Accounting/Core/ORVCPackageFiles.h"
 
+#include "Foundation/FileManager/NSFileManager_ORVFNSFileManager_Utils.h"
 #include "platform/store/StoreConstants.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QUrl>
 
 #include <cerrno>
 #include <cstdio>
@@ -58,52 +60,6 @@ bool copyFile(const QString& from, const QString& to, orv::Error* error)
     QFile::setPermissions(to, source.permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     copyModificationTime(from, to);
     return true;
-}
-
-// Package items are small (the database is never compared), so equal sizes are settled by
-// the contents: times alone cannot tell two writes within one clock tick apart.
-bool sameFile(const QFileInfo& a, const QFileInfo& b)
-{
-    if (a.size() != b.size())
-        return false;
-    QFile first(a.filePath());
-    QFile second(b.filePath());
-    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly))
-        return false;
-    while (!first.atEnd()) {
-        if (first.read(1 << 16) != second.read(1 << 16))
-            return false;
-    }
-    return second.atEnd();
-}
-
-struct Plan {
-    QStringList copies; // relative paths to copy over (whole items)
-    QStringList removals;
-};
-
-void planDirectory(const QString& target, const QString& source, const QString& relative,
-                   const std::function<bool(const QString&)>& filter, Plan& plan)
-{
-    const QDir sourceDir(QDir(source).filePath(relative));
-    const QDir targetDir(QDir(target).filePath(relative));
-    const auto accepted = [&](const QString& name) { return !relative.isEmpty() || !filter || filter(name); };
-    const auto join = [&](const QString& name) { return relative.isEmpty() ? name : relative + QLatin1Char('/') + name; };
-
-    for (const QFileInfo& existing : targetDir.entryInfoList(kAllEntries)) {
-        if (accepted(existing.fileName()) && !QFileInfo::exists(sourceDir.filePath(existing.fileName())) &&
-            !QFileInfo(sourceDir.filePath(existing.fileName())).isSymLink())
-            plan.removals.append(join(existing.fileName()));
-    }
-    for (const QFileInfo& item : sourceDir.entryInfoList(kAllEntries)) {
-        if (!accepted(item.fileName()))
-            continue;
-        const QFileInfo counterpart(targetDir.filePath(item.fileName()));
-        if (item.isDir() && counterpart.isDir())
-            planDirectory(target, source, join(item.fileName()), filter, plan);
-        else if (!counterpart.exists() || item.isDir() || counterpart.isDir() || !sameFile(item, counterpart))
-            plan.copies.append(join(item.fileName()));
-    }
 }
 
 } // namespace
@@ -162,14 +118,7 @@ bool ORVCPackageFiles::createDirectory(const QString& path, bool withIntermediat
 
 bool ORVCPackageFiles::removeItem(const QString& path, orv::Error* error)
 {
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
-        return true;
-    const bool removed = info.isDir() && !info.isSymLink() ? QDir(path).removeRecursively() : QFile::remove(path);
-    if (removed)
-        return true;
-    return setError(error, fileError(orv::NSFileWriteNoPermissionError, path,
-                                     QStringLiteral("The item %1 could not be removed.").arg(path)));
+    return orvfRemoveItemAtURL(QUrl::fromLocalFile(path), error);
 }
 
 bool ORVCPackageFiles::copyItem(const QString& from, const QString& to, orv::Error* error)
@@ -195,42 +144,6 @@ bool ORVCPackageFiles::copyItem(const QString& from, const QString& to, orv::Err
                                          QStringLiteral("The folder %1 could not be created.").arg(to)));
     for (const QFileInfo& item : QDir(from).entryInfoList(kAllEntries)) {
         if (!copyItem(item.filePath(), QDir(to).filePath(item.fileName()), error))
-            return false;
-    }
-    return true;
-}
-
-bool ORVCPackageFiles::replaceContentsOfDirectory(const QString& target, const QString& source,
-                                                  const std::function<bool(const QString& name)>& topLevelFilter,
-                                                  orv::Error* error)
-{
-    if (!QFileInfo(source).isDir())
-        return setError(error, fileError(orv::NSFileReadNoSuchFileError, source,
-                                         QStringLiteral("The folder %1 does not exist.").arg(source)));
-    if (!QFileInfo(target).isDir())
-        return setError(error, fileError(orv::NSFileReadNoSuchFileError, target,
-                                         QStringLiteral("The folder %1 does not exist.").arg(target)));
-    Plan plan;
-    planDirectory(target, source, QString(), topLevelFilter, plan);
-    for (const QString& relative : plan.copies) {
-        const QString destination = QDir(target).filePath(relative);
-        const QString staged = QStringLiteral("%1.replacing-%2").arg(destination).arg(QCoreApplication::applicationPid());
-        removeItem(staged);
-        bool copied = copyItem(QDir(source).filePath(relative), staged, error);
-        if (copied) {
-            if (QFileInfo::exists(destination))
-                copied = replaceItem(destination, staged, error);
-            else if (!QFile::rename(staged, destination))
-                copied = setError(error, fileError(orv::NSFileWriteUnknownError, destination,
-                                                   QStringLiteral("The item %1 could not be written.").arg(destination)));
-        }
-        if (!copied) {
-            removeItem(staged);
-            return false;
-        }
-    }
-    for (const QString& relative : plan.removals) {
-        if (!removeItem(QDir(target).filePath(relative), error))
             return false;
     }
     return true;

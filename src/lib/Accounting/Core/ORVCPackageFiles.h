@@ -1,14 +1,13 @@
 #pragma once
 // File operations on document packages: reachability, folder creation, removal that treats
-// "not found" as done, whole-tree copies (also out of Qt resources), bringing one folder's
-// contents in line with another's, and the atomic replacement of a folder by another.
-// Failures are Cocoa-domain errors naming the path.
+// "not found" as done (the foundation library's removal, by path), whole-tree copies (also out
+// of Qt resources) and the atomic replacement of a folder by another. Failures are
+// Cocoa-domain errors naming the path.
 
 #include "platform/Error.h"
 
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 enum : qint64 {
@@ -32,15 +31,6 @@ public:
     // Copies a file or folder tree to a place where nothing exists yet. Works on Qt resource
     // paths too; copied files are writable by their owner.
     static bool copyItem(const QString& from, const QString& to, orv::Error* error = nullptr);
-
-    // Makes the target folder's contents equal to the source folder's: items missing or
-    // different (size or contents) in the target are copied over, items the source
-    // lacks are removed. Top-level names the filter refuses are neither copied nor removed.
-    // Each item is replaced whole by a complete copy, so a failure leaves every item either
-    // old or new.
-    static bool replaceContentsOfDirectory(const QString& target, const QString& source,
-                                           const std::function<bool(const QString& name)>& topLevelFilter,
-                                           orv::Error* error = nullptr);
 
     // Puts `replacement` where `original` is in one atomic step and removes the old item.
     // A crash leaves either the old or the new item at the original path, never neither.

@@ -1,6 +1,7 @@
 #include "Foundation/Export/ORVFRecordStreamWriter.h"
 
 #include "Foundation/Strings/NSString_ORVFNSString_Utils.h"
+#include "Foundation/Strings/ORVFCharacterSet.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -14,21 +15,7 @@ orv::Error streamError(const QIODevice& stream, const QString& fallback)
     return orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError,
                             message.isEmpty() || message == QLatin1String("Unknown error") ? fallback : message);
 }
-bool isLineBreak(char16_t unit)
-{
-    switch (unit) {
-    case 0x000A:
-    case 0x000B:
-    case 0x000C:
-    case 0x000D:
-    case 0x0085:
-    case 0x2028:
-    case 0x2029:
-        return true;
-    default:
-        return false;
-    }
-}
+bool isLineBreak(char16_t unit) { return ORVFCharacterSet::isNewline(unit); }
 } // namespace
 
 ORVFRecordStreamWriter::ORVFRecordStreamWriter() = default;
@@ -63,9 +50,9 @@ bool ORVFRecordStreamWriter::writeStringToStream(const QString& text, orv::Error
     const std::optional<QByteArray> bytes = orvfDataUsingEncoding(text, m_encoding);
     if (!bytes) {
         orv::Error failure = orv::Error::make(
-            orv::NSCocoaErrorDomain, NSFileWriteInapplicableStringEncodingError,
+            orv::NSCocoaErrorDomain, orv::NSFileWriteInapplicableStringEncodingError,
             QCoreApplication::translate("Localizable", "The text could not be written in the chosen text encoding."));
-        failure.setUserInfoValue(NSStringEncodingErrorKey, QVariant::fromValue(quint64(m_encoding)));
+        failure.setUserInfoValue(orv::NSStringEncodingErrorKey, QVariant::fromValue(quint64(m_encoding)));
         return orv::setError(error, failure);
     }
     QIODevice& device = *stream();

@@ -47,8 +47,3 @@ private:
     std::shared_ptr<QIODevice> m_stream;
     ORVFStringEncoding m_encoding = ORVFUTF8StringEncoding;
 };
-
-// User-information key of the encoding that a text could not be converted into.
-inline const QString NSStringEncodingErrorKey = QStringLiteral("NSStringEncodingErrorKey");
-// Cocoa code of a text that cannot be represented in the requested encoding.
-inline constexpr qint64 NSFileWriteInapplicableStringEncodingError = 517;

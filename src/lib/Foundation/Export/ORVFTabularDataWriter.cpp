@@ -1,23 +1,11 @@
 #include "Foundation/Export/ORVFTabularDataWriter.h"
 
+#include "Foundation/Strings/ORVFCharacterSet.h"
+
 #include <algorithm>
 
 namespace {
-bool isLineBreak(QChar character)
-{
-    switch (character.unicode()) {
-    case 0x000A:
-    case 0x000B:
-    case 0x000C:
-    case 0x000D:
-    case 0x0085:
-    case 0x2028:
-    case 0x2029:
-        return true;
-    default:
-        return false;
-    }
-}
+bool isLineBreak(QChar character) { return ORVFCharacterSet::isNewline(character.unicode()); }
 
 bool startsWithWhitespace(const QString& value)
 {

@@ -1,5 +1,7 @@
 #include "Foundation/Strings/NSScanner_Utils.h"
 
+#include "Foundation/Strings/ORVFCharacterSet.h"
+
 namespace {
 int hexDigitValue(char16_t unit)
 {
@@ -40,21 +42,7 @@ namespace {
 constexpr char16_t byteOrderMark = 0xFEFF;
 constexpr char16_t doubleQuote = '"';
 
-bool isCsvLineBreak(char16_t unit)
-{
-    switch (unit) {
-    case 0x000A:
-    case 0x000B:
-    case 0x000C:
-    case 0x000D:
-    case 0x0085:
-    case 0x2028:
-    case 0x2029:
-        return true;
-    default:
-        return false;
-    }
-}
+bool isCsvLineBreak(char16_t unit) { return ORVFCharacterSet::isNewline(unit); }
 
 bool isCsvWhitespace(char16_t unit)
 {

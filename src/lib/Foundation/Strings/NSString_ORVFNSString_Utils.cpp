@@ -101,7 +101,14 @@ std::optional<QByteArray> encodeWithConverter(const char* converterName, const Q
 }
 } // namespace
 
-std::optional<QByteArray> orvfDataUsingEncoding(const QString& receiver, ORVFStringEncoding encoding)
+namespace {
+bool isKnownEncoding(ORVFStringEncoding encoding)
+{
+    return encoding == ORVFUTF8StringEncoding || encoding == ORVFASCIIStringEncoding
+        || encoding == ORVFMacOSRomanStringEncoding || encoding == ORVFWindowsCP1252StringEncoding;
+}
+
+std::optional<QByteArray> encodeWithoutLoss(const QString& receiver, ORVFStringEncoding encoding)
 {
     switch (encoding) {
     case ORVFUTF8StringEncoding: {
@@ -124,6 +131,31 @@ std::optional<QByteArray> orvfDataUsingEncoding(const QString& receiver, ORVFStr
     default:
         return std::nullopt;
     }
+}
+
+// Code point by code point, each one the encoding cannot hold (or an unpaired surrogate) as "?".
+QByteArray encodeReplacingUnrepresentable(const QString& receiver, ORVFStringEncoding encoding)
+{
+    QByteArray bytes;
+    bytes.reserve(receiver.size());
+    for (qsizetype i = 0; i < receiver.size();) {
+        const qsizetype length = receiver.at(i).isHighSurrogate() && i + 1 < receiver.size()
+                && receiver.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const std::optional<QByteArray> piece = encodeWithoutLoss(receiver.mid(i, length), encoding);
+        bytes.append(piece ? *piece : QByteArray("?"));
+        i += length;
+    }
+    return bytes;
+}
+} // namespace
+
+std::optional<QByteArray> orvfDataUsingEncoding(const QString& receiver, ORVFStringEncoding encoding,
+                                                bool allowLossyConversion)
+{
+    std::optional<QByteArray> bytes = encodeWithoutLoss(receiver, encoding);
+    if (bytes || !allowLossyConversion || !isKnownEncoding(encoding))
+        return bytes;
+    return encodeReplacingUnrepresentable(receiver, encoding);
 }
 
 std::optional<QString> orvfStringWithDataUsedEncoding(const QByteArray& data, ORVFStringEncoding* usedEncoding,

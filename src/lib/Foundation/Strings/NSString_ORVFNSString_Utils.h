@@ -31,9 +31,11 @@ std::optional<QString> orvfStringWithData(const QByteArray& data, ORVFStringEnco
 std::optional<QString> orvfStringWithDataUsedEncoding(const QByteArray& data, ORVFStringEncoding* usedEncoding,
                                                       orv::Error* error = nullptr);
 
-// The text encoded in the encoding without loss; nothing when a character has no form in it
-// (an unpaired surrogate included) or the encoding is not one the system knows.
-std::optional<QByteArray> orvfDataUsingEncoding(const QString& receiver, ORVFStringEncoding encoding);
+// The text encoded in the encoding; nothing when the encoding is not one the system knows.
+// Without loss, nothing either when a character has no form in it (an unpaired surrogate
+// included); with lossy conversion allowed such a character becomes "?".
+std::optional<QByteArray> orvfDataUsingEncoding(const QString& receiver, ORVFStringEncoding encoding,
+                                                bool allowLossyConversion = false);
 
 // A backslash before every code unit of the receiver that occurs in `characters`.
 QString orvfStringByBackslashEscapingCharactersInString(const QString& receiver, const QString& characters);

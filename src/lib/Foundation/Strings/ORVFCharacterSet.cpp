@@ -24,9 +24,7 @@ ORVFCharacterSet ORVFCharacterSet::whitespaceCharacterSet()
 
 ORVFCharacterSet ORVFCharacterSet::newlineCharacterSet()
 {
-    return ORVFCharacterSet([](char32_t c) {
-        return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
-    });
+    return ORVFCharacterSet(&isNewline);
 }
 
 ORVFCharacterSet ORVFCharacterSet::whitespaceAndNewlineCharacterSet()

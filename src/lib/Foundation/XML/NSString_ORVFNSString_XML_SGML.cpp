@@ -5,15 +5,12 @@
 #include "Foundation/XML/NSString_ORVFNSString_XML.h"
 
 #include "Foundation/Strings/NSString_ORVFNSString_Utils.h"
+#include "Foundation/Strings/ORVFCharacterSet.h"
 #include "Foundation/XML/ORVFXMLTextNormalisation.h"
 
 namespace {
 
-bool isLineBreak(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
-}
+bool isLineBreak(QChar c) { return ORVFCharacterSet::isNewline(c.unicode()); }
 
 bool isWhitespaceOrLineBreak(QChar c)
 {

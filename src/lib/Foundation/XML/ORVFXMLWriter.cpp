@@ -1,32 +1,7 @@
 #include "Foundation/XML/ORVFXMLWriter.h"
 
+#include "Foundation/Strings/NSString_ORVFNSString_Utils.h"
 #include "Foundation/XML/NSString_ORVFNSString_XML.h"
-
-#include <QStringEncoder>
-
-namespace {
-std::optional<QByteArray> encoded(const QString& text, ORVFStringEncoding encoding, bool allowLossy)
-{
-    if (encoding == ORVFUTF8StringEncoding) {
-        QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        QByteArray bytes = encoder.encode(text);
-        if (encoder.hasError() && !allowLossy)
-            return std::nullopt;
-        return bytes;
-    }
-    if (encoding == ORVFASCIIStringEncoding) {
-        QByteArray bytes;
-        bytes.reserve(text.size());
-        for (const QChar c : text) {
-            if (c.unicode() > 0x7F && !allowLossy)
-                return std::nullopt;
-            bytes.append(c.unicode() > 0x7F ? '?' : char(c.unicode()));
-        }
-        return bytes;
-    }
-    return std::nullopt;
-}
-} // namespace
 
 ORVFXMLWriter::ORVFXMLWriter(std::shared_ptr<QByteArray> outputData) : m_outputData(std::move(outputData))
 {
@@ -44,7 +19,7 @@ bool ORVFXMLWriter::appendString(const QString& text, bool allowLossy, orv::Erro
 {
     if (text.isEmpty())
         return true;
-    const std::optional<QByteArray> bytes = encoded(text, m_encoding, allowLossy);
+    const std::optional<QByteArray> bytes = orvfDataUsingEncoding(text, m_encoding, allowLossy);
     if (!bytes)
         return false;
     m_outputData->append(*bytes);

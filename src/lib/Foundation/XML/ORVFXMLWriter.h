@@ -18,7 +18,9 @@ public:
     explicit ORVFXMLWriter(std::shared_ptr<QByteArray> outputData);
 
     // Every operation answers false only when text could not be converted into the output
-    // encoding; `error` is never filled, and what was appended before stays in the buffer.
+    // encoding (see orvfDataUsingEncoding: a character the encoding cannot hold is refused, or
+    // written as "?" where lossy conversion is allowed); `error` is never filled, and what was
+    // appended before stays in the buffer.
     bool appendBytes(const char* bytes, qsizetype length, orv::Error* error = nullptr);
     bool appendString(const QString& text, bool allowLossy, orv::Error* error = nullptr);
     bool closeStartElementIfNeeded(orv::Error* error = nullptr);

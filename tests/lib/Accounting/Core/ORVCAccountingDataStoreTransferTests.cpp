@@ -79,7 +79,10 @@ TEST_F(TransferTest, SaveCarriesOtherItemsAndDropsRemovedOnes)
     const QString working = pathOf(store->workingDocumentURL());
     writeFile(QDir(working).filePath(QStringLiteral("Keys")), "key store");
     writeFile(QDir(working).filePath(QStringLiteral("public/SyncCache/record")), "r1");
+    writeFile(QDir(working).filePath(QStringLiteral("StoreContent/stray")), "not part of the database");
     ASSERT_TRUE(store->saveAsURL(urlOf(path)));
+    EXPECT_FALSE(QFileInfo::exists(QDir(path).filePath(QStringLiteral("StoreContent/stray"))))
+        << "the database folder is written anew, never copied";
     EXPECT_EQ(readAll(QDir(path).filePath(QStringLiteral("Keys"))), QByteArray("key store"));
     EXPECT_EQ(readAll(QDir(path).filePath(QStringLiteral("public/SyncCache/record"))), QByteArray("r1"));
 

@@ -30,40 +30,6 @@ QByteArray readAll(const QString& path)
 
 } // namespace
 
-TEST(ORVCPackageFiles, MirrorsASourceFolderExceptFilteredTopLevelItems)
-{
-    QTemporaryDir folder;
-    const QString source = folder.filePath(QStringLiteral("source"));
-    const QString target = folder.filePath(QStringLiteral("target"));
-    writeFile(source + QStringLiteral("/same"), "same");
-    writeFile(source + QStringLiteral("/changed"), "new");
-    writeFile(source + QStringLiteral("/added/deep/file"), "added");
-    writeFile(source + QStringLiteral("/StoreContent/core.sql"), "source database");
-    writeFile(target + QStringLiteral("/changed"), "old");
-    writeFile(target + QStringLiteral("/removed/file"), "gone");
-    writeFile(target + QStringLiteral("/StoreContent/core.sql"), "target database");
-    writeFile(target + QStringLiteral("/same"), "same");
-    // An unchanged file is left as it is.
-    const auto sameInode = QFileInfo(target + QStringLiteral("/same")).fileTime(QFileDevice::FileMetadataChangeTime);
-
-    orv::Error error;
-    ASSERT_TRUE(ORVCPackageFiles::replaceContentsOfDirectory(target, source,
-                                                             [](const QString& name) { return name != QStringLiteral("StoreContent"); },
-                                                             &error))
-        << error.debugDescription().toStdString();
-    EXPECT_EQ(treeOf(target), (QStringList{QStringLiteral("StoreContent"), QStringLiteral("StoreContent/core.sql"), QStringLiteral("added"),
-                                           QStringLiteral("added/deep"), QStringLiteral("added/deep/file"), QStringLiteral("changed"),
-                                           QStringLiteral("same")}));
-    EXPECT_EQ(readAll(target + QStringLiteral("/changed")), QByteArray("new"));
-    EXPECT_EQ(readAll(target + QStringLiteral("/added/deep/file")), QByteArray("added"));
-    EXPECT_EQ(readAll(target + QStringLiteral("/StoreContent/core.sql")), QByteArray("target database"));
-    EXPECT_EQ(QFileInfo(target + QStringLiteral("/same")).fileTime(QFileDevice::FileMetadataChangeTime), sameInode);
-
-    // A second pass finds nothing to do.
-    ASSERT_TRUE(ORVCPackageFiles::replaceContentsOfDirectory(target, source, {}, &error));
-    EXPECT_EQ(readAll(target + QStringLiteral("/StoreContent/core.sql")), QByteArray("source database"));
-}
-
 TEST(ORVCPackageFiles, ReplacesAFolderWholeAndRemovesTheOldOne)
 {
     QTemporaryDir folder;

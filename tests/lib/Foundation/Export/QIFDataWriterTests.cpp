@@ -257,7 +257,7 @@ TEST(QIFDataWriter, RecordThatCannotBeEncodedIsNotWritten)
     EXPECT_FALSE(writer->writeCategoryName(QStringLiteral("Café"), ORVFQIFCategoryTypeExpense, std::nullopt, false,
                                            std::nullopt, &error));
     EXPECT_TRUE(error.is(orv::NSCocoaErrorDomain, 517));
-    EXPECT_EQ(error.userInfo().value(NSStringEncodingErrorKey).toULongLong(), ORVFASCIIStringEncoding);
+    EXPECT_EQ(error.userInfo().value(orv::NSStringEncodingErrorKey).toULongLong(), ORVFASCIIStringEncoding);
     EXPECT_EQ(written(*writer), QStringLiteral("NFood\nE\n^\n"));
 }
 

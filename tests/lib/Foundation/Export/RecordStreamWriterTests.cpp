@@ -79,7 +79,7 @@ TEST(RecordStreamWriter, ConvertsIntoTheEncodingOrWritesNothing)
             EXPECT_EQ(writer.memoryData(), QByteArray("A\n") + *c.bytes);
         } else {
             EXPECT_TRUE(error.is(orv::NSCocoaErrorDomain, 517));
-            EXPECT_EQ(error.userInfo().value(NSStringEncodingErrorKey).toULongLong(), c.encoding);
+            EXPECT_EQ(error.userInfo().value(orv::NSStringEncodingErrorKey).toULongLong(), c.encoding);
             EXPECT_EQ(writer.memoryData(), QByteArray("A\n")) << "nothing of the failed record is written";
         }
     }

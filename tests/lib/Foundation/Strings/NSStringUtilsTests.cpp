@@ -59,6 +59,32 @@ TEST(NSStringUtils, DecodingWithTheFallbackChain)
     }
 }
 
+TEST(NSStringUtils, EncodingRefusesCharactersTheEncodingCannotHoldUnlessLossy)
+{
+    const QString loneSurrogate = QString(QChar(0xd800)) + QStringLiteral("x");
+    const struct {
+        QString text;
+        ORVFStringEncoding encoding;
+        std::optional<QByteArray> exact;
+        std::optional<QByteArray> lossy;
+    } cases[] = {
+        {QStringLiteral("caf\u00e9 \U0001F600"), ORVFUTF8StringEncoding, QByteArray("caf\xc3\xa9 \xf0\x9f\x98\x80"),
+         QByteArray("caf\xc3\xa9 \xf0\x9f\x98\x80")},
+        {loneSurrogate, ORVFUTF8StringEncoding, std::nullopt, QByteArray("?x")},
+        {QStringLiteral("plain"), ORVFASCIIStringEncoding, QByteArray("plain"), QByteArray("plain")},
+        {QStringLiteral("caf\u00e9"), ORVFASCIIStringEncoding, std::nullopt, QByteArray("caf?")},
+        {QStringLiteral("\u00e9\u2022"), ORVFMacOSRomanStringEncoding, QByteArray("\x8e\xa5"), QByteArray("\x8e\xa5")},
+        {QStringLiteral("\u20ac\U0001F600"), ORVFMacOSRomanStringEncoding, std::nullopt, QByteArray("\xdb?")},
+        {QStringLiteral("\u20ac\u00e9"), ORVFWindowsCP1252StringEncoding, QByteArray("\x80\xe9"), QByteArray("\x80\xe9")},
+        {QStringLiteral("\u0142\u00e9"), ORVFWindowsCP1252StringEncoding, std::nullopt, QByteArray("?\xe9")},
+        {QStringLiteral("abc"), 777, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(orvfDataUsingEncoding(c.text, c.encoding), c.exact) << c.text.toStdString() << " in " << c.encoding;
+        EXPECT_EQ(orvfDataUsingEncoding(c.text, c.encoding, true), c.lossy) << c.text.toStdString() << " in " << c.encoding;
+    }
+}
+
 TEST(NSStringUtils, DecodingInOneEncodingRefusesBytesThatAreNotValidInIt)
 {
     EXPECT_FALSE(orvfStringWithData(QByteArray("\xe9"), ORVFUTF8StringEncoding).has_value());

@@ -120,6 +120,38 @@ TEST(ORVFXMLWriter, AppendsToTheCallersBufferAndReportsEncodingFailures)
     EXPECT_EQ(*data, QByteArray("<?xml version=\"1.0\"?><r x?"));
 }
 
+TEST(ORVFXMLWriter, WritesInEachEncodingAndRefusesWhatItCannotHold)
+{
+    const struct {
+        ORVFStringEncoding encoding;
+        QString text;
+        std::optional<QByteArray> written;
+    } cases[] = {
+        {ORVFUTF8StringEncoding, QStringLiteral("\u00e9 & \u20ac"), QByteArray("<t v=\"\xc3\xa9 &amp; \xe2\x82\xac\">")},
+        {ORVFMacOSRomanStringEncoding, QStringLiteral("\u00e9 & \u20ac"), QByteArray("<t v=\"\x8e &amp; \xdb\">")},
+        {ORVFWindowsCP1252StringEncoding, QStringLiteral("\u00e9 & \u20ac"), QByteArray("<t v=\"\xe9 &amp; \x80\">")},
+        {ORVFASCIIStringEncoding, QStringLiteral("a < b"), QByteArray("<t v=\"a &lt; b\">")},
+        // No character references: a character the encoding cannot hold fails the write.
+        {ORVFASCIIStringEncoding, QStringLiteral("\u00e9"), std::nullopt},
+        {ORVFWindowsCP1252StringEncoding, QStringLiteral("\u0142"), std::nullopt},
+        {ORVFMacOSRomanStringEncoding, QStringLiteral("\U0001F600"), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto data = std::make_shared<QByteArray>();
+        ORVFXMLWriter writer(data);
+        writer.setEncoding(c.encoding);
+        ASSERT_TRUE(writer.writeStartElementName(QStringLiteral("t")));
+        const bool attributeWritten = writer.writeAttribue(QStringLiteral("v"), c.text);
+        EXPECT_EQ(attributeWritten, c.written.has_value()) << c.text.toStdString() << " in " << c.encoding;
+        if (c.written) {
+            EXPECT_TRUE(writer.closeStartElementIfNeeded());
+            EXPECT_EQ(*data, *c.written) << c.text.toStdString() << " in " << c.encoding;
+        } else {
+            EXPECT_EQ(*data, QByteArray("<t")) << "nothing of a refused text is written";
+        }
+    }
+}
+
 TEST(XMLEntities, EscapingExamples)
 {
     const struct {
