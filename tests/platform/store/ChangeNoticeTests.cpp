@@ -3,6 +3,8 @@
 
 #include "StoreTestSupport.h"
 
+#include "platform/NotificationCenter.h"
+#include "platform/UndoManager.h"
 #include "platform/store/StoreConstants.h"
 
 #include <gtest/gtest.h>
@@ -172,4 +174,37 @@ TEST(ChangeNotices, AChildsChangeToASavedObjectIsToldInTheParentAsUpdated)
     ASSERT_EQ(log.notices.size(), 1);
     EXPECT_EQ(log.notices[0].updated, QList<ManagedObjectRef>{saved});
     stack.context->performAndWait([&] { EXPECT_TRUE(saved->isUpdated()); });
+}
+
+TEST(ChangeNotices, UndoingChangesToAnUnsavedObjectTellsWhatTheUndoChanged)
+{
+    StoreStack stack;
+    NotificationCenter center; // its own, so tests running side by side do not hear each other
+    const auto undo = std::make_shared<UndoManager>(&center);
+    stack.context->setUndoManager(undo);
+    const auto tag = insertTag(stack.context, QStringLiteral("new"));
+    stack.context->performAndWait([&] { tag->setValueForKey(QStringLiteral("renamed"), QStringLiteral("pName")); });
+    NoticeLog log(stack.context);
+
+    // Undoing the rename of an object inserted earlier is an update of it.
+    stack.context->undo();
+    ASSERT_EQ(log.notices.size(), 1);
+    EXPECT_EQ(log.notices[0].updated, QList<ManagedObjectRef>{tag});
+    EXPECT_TRUE(log.notices[0].inserted.isEmpty());
+
+    // One step that renames and deletes it; undoing that step brings it back, told once, as inserted.
+    stack.context->performAndWait([&] {
+        tag->setValueForKey(QStringLiteral("again"), QStringLiteral("pName"));
+        stack.context->deleteObject(tag);
+    });
+    log.notices.clear();
+    stack.context->undo();
+    ASSERT_EQ(log.notices.size(), 1);
+    EXPECT_EQ(log.notices[0].inserted, QList<ManagedObjectRef>{tag});
+    EXPECT_TRUE(log.notices[0].updated.isEmpty());
+    stack.context->performAndWait([&] {
+        EXPECT_TRUE(tag->isInserted());
+        EXPECT_FALSE(tag->isDeleted());
+        EXPECT_EQ(tag->valueForKey(QStringLiteral("pName")), QStringLiteral("new"));
+    });
 }
