@@ -293,12 +293,15 @@ void ManagedObjectContext::loadToMany(ManagedObject& object, const PropertySlot&
         qWarning().noquote() << QStringLiteral("The %1 of %2 could not be loaded: %3").arg(slot.name(), object.m_id.uriRepresentation().toString(), error.debugDescription());
 }
 
+// Each notice tells what changed since the previous one. An object inserted in this round is
+// marked already (told once, as inserted); one inserted in an earlier round and still unsaved is
+// told as updated, though it stays inserted and out of updatedObjects.
 void ManagedObjectContext::noteUpdated(ManagedObject& object)
 {
-    if (object.m_inserted || object.m_deleted || !m_objects.contains(object.m_id))
+    if (object.m_deleted || !m_objects.contains(object.m_id))
         return;
     const ManagedObjectRef ref = m_objects.value(object.m_id);
-    if (!object.m_updated) {
+    if (!object.m_inserted && !object.m_updated) {
         object.m_updated = true;
         m_updated.append(ref);
     }
@@ -319,8 +322,8 @@ void ManagedObjectContext::noteInsertedOrDeleted(ManagedObject& object)
             m_pending.deleted.append(ref);
         m_pendingMarks.insert(&object);
     } else {
-        // A new object is never told as updated, so it needs no mark.
         m_pending.inserted.append(ref);
+        m_pendingMarks.insert(&object);
     }
 }
 

@@ -108,9 +108,12 @@ void ManagedObjectContext::setExistence(const ManagedObjectRef& object, bool exi
             m_inserted.append(object);
         else
             m_deleted.removeOne(object);
-        m_pendingMarks.remove(object.get());
-        if (!m_pending.deleted.removeOne(object))
+        if (m_pending.deleted.removeOne(object)) {
+            m_pendingMarks.remove(object.get());
+        } else {
             m_pending.inserted.append(object);
+            m_pendingMarks.insert(object.get());
+        }
         settleAfterUndo(*object);
     } else if (registered) {
         if (object->m_inserted) {

@@ -19,11 +19,6 @@ namespace {
 // Cocoa's "no permission to write".
 constexpr qint64 NSFileWriteNoPermissionError = 513;
 
-// While a child commits on this thread: the parent whose change notices it watches, and whether
-// one came. The parent's store work for the child runs on the committing thread.
-thread_local const ORVCAccountingContext* t_watchedParent = nullptr;
-thread_local bool t_parentAnnounced = false;
-
 } // namespace
 
 ORVCAccountingContext::ORVCAccountingContext(std::shared_ptr<ORVCAccountingDataStore> dataStore,
@@ -256,38 +251,11 @@ bool ORVCAccountingContext::saveManagedObjectContext(orv::Error* error)
             result = m_managedObjectContext->obtainPermanentIDsForObjects(m_managedObjectContext->insertedObjects(), error);
         if (!result)
             return;
-        const auto parent = parentAccountingContext();
-        const QList<orv::ManagedObjectRef> changed =
-            m_managedObjectContext->insertedObjects() + m_managedObjectContext->updatedObjects() + m_managedObjectContext->deletedObjects();
-        const auto* previousWatch = std::exchange(t_watchedParent, parent.get());
-        const bool previousAnnounced = std::exchange(t_parentAnnounced, false);
+        // The parent's context announces what this commit pushed into it; its observers (the
+        // engine saving an input context among them) learn of the commit from that notice.
         result = m_managedObjectContext->save(error);
-        const bool announced = t_parentAnnounced;
-        t_watchedParent = previousWatch;
-        t_parentAnnounced = previousAnnounced;
-        if (result && parent && !announced && !changed.isEmpty()) {
-            QList<orv::ManagedObjectID> ids;
-            for (const orv::ManagedObjectRef& object : changed)
-                ids.append(object->objectID());
-            parent->announceChangesCommittedByChild(ids);
-        }
     });
     return result;
-}
-
-// The store announces neither further changes of objects its context inserted and has not yet
-// saved, nor a child's deletion of them; observers of the parent (the engine saving an input
-// context among them) must still learn that a child committed into it.
-void ORVCAccountingContext::announceChangesCommittedByChild(const QList<orv::ManagedObjectID>& ids)
-{
-    orv::ContextNotification notification;
-    performBlockAndWait([&] {
-        for (const orv::ManagedObjectID& id : ids)
-            if (const auto object = m_managedObjectContext->objectRegisteredForID(id))
-                notification.updated.append(object);
-    });
-    if (!notification.updated.isEmpty())
-        postNotification(ORVCAccountingContextDidChangeNotification, this, notification.userInfo());
 }
 
 bool ORVCAccountingContext::commitChanges(orv::Error* error)
@@ -339,8 +307,6 @@ void ORVCAccountingContext::postNotification(const QString& name, const ORVCAcco
 
 void ORVCAccountingContext::objectsInContextDidChange(const orv::ContextNotification& notification)
 {
-    if (t_watchedParent == this)
-        t_parentAnnounced = true;
     postNotification(ORVCAccountingContextDidChangeNotification, this, notification.userInfo());
 }
 

@@ -170,7 +170,6 @@ private:
     void objectsInContextDidChange(const orv::ContextNotification& notification);
     void persistentStoreCoordinatorWillRemoveStore();
     bool saveManagedObjectContext(orv::Error* error);
-    void announceChangesCommittedByChild(const QList<orv::ManagedObjectID>& ids);
     void postNotification(const QString& name, const ORVCAccountingContext* sender, const QVariantMap& userInfo = {}) const;
 
     const std::shared_ptr<ORVCAccountingDataStore> m_dataStore;
