@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include "support/TestDates.h"
 
 using namespace orv;
 
@@ -26,14 +27,7 @@ const Calendar& newYork()
 
 Date at(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, const Calendar& cal = newYork())
 {
-    DateComponents c;
-    c.year = year;
-    c.month = month;
-    c.day = day;
-    c.hour = hour;
-    c.minute = minute;
-    c.second = second;
-    return *cal.dateFromComponents(c);
+    return orvtest::dateFromFields(cal, year, month, day, hour, minute, second);
 }
 
 } // namespace

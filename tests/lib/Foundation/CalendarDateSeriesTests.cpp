@@ -3,6 +3,7 @@
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
+#include "support/TestDates.h"
 
 using namespace orv;
 
@@ -16,12 +17,7 @@ const Calendar& calendar()
 
 Date at(int year, int month, int day, int hour = 0)
 {
-    DateComponents c;
-    c.year = year;
-    c.month = month;
-    c.day = day;
-    c.hour = hour;
-    return *calendar().dateFromComponents(c);
+    return orvtest::dateFromFields(calendar(), year, month, day, hour);
 }
 
 QStringList days(const std::optional<QList<Date>>& dates)

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+#include "support/TestDates.h"
 
 using namespace orv;
 
@@ -28,13 +29,7 @@ const Calendar& calendar()
 
 Date at(int year, int month, int day, int hour = 0, int minute = 0)
 {
-    DateComponents c;
-    c.year = year;
-    c.month = month;
-    c.day = day;
-    c.hour = hour;
-    c.minute = minute;
-    return *calendar().dateFromComponents(c);
+    return orvtest::dateFromFields(calendar(), year, month, day, hour, minute);
 }
 
 } // namespace

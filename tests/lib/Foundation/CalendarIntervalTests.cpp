@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include "support/TestDates.h"
 
 using namespace orv;
 
@@ -22,12 +23,7 @@ const Calendar& germanCalendar()
 
 Date at(const Calendar& cal, int year, int month, int day, int hour = 0)
 {
-    DateComponents c;
-    c.year = year;
-    c.month = month;
-    c.day = day;
-    c.hour = hour;
-    return *cal.dateFromComponents(c);
+    return orvtest::dateFromFields(cal, year, month, day, hour);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include "support/TestDates.h"
 
 using namespace orv;
 
@@ -20,14 +21,7 @@ Calendar utcCalendar()
 
 Date utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
 {
-    DateComponents c;
-    c.year = year;
-    c.month = month;
-    c.day = day;
-    c.hour = hour;
-    c.minute = minute;
-    c.second = second;
-    return *utcCalendar().dateFromComponents(c);
+    return orvtest::dateFromFields(utcCalendar(), year, month, day, hour, minute, second);
 }
 
 DateFormatter formatter(const QString& locale, const QString& pattern = {})

@@ -12,6 +12,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include "support/TestDates.h"
 
 namespace amortizationtest {
 
@@ -35,11 +36,7 @@ protected:
     orv::Date day(const char* iso) const
     {
         const QDate date = QDate::fromString(QString::fromLatin1(iso), Qt::ISODate);
-        orv::DateComponents components;
-        components.year = date.year();
-        components.month = date.month();
-        components.day = date.day();
-        return calendar.dateFromComponents(components).value();
+        return orvtest::dateFromFields(calendar, date.year(), date.month(), date.day());
     }
 
     std::string iso(const std::optional<orv::Date>& date) const

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <gtest/gtest.h>
+#include "support/TestDates.h"
 
 namespace orv {
 inline void PrintTo(const Date& date, std::ostream* out)
@@ -18,11 +19,7 @@ namespace {
 
 orv::Date day(int year, int month, int dayOfMonth)
 {
-    orv::DateComponents c;
-    c.year = year;
-    c.month = month;
-    c.day = dayOfMonth;
-    return *orv::Calendar(QStringLiteral("UTC")).dateFromComponents(c);
+    return orvtest::dateFromFields(orv::Calendar(QStringLiteral("UTC")), year, month, dayOfMonth);
 }
 
 // An engine in UTC whose "this year" is 2024.

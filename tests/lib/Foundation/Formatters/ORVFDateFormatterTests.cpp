@@ -9,6 +9,7 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include "support/TestDates.h"
 
 namespace orv {
 inline void PrintTo(const Date& date, std::ostream* out)
@@ -33,11 +34,7 @@ orv::Calendar marchCalendar(const QString& locale)
 
 orv::Date day(int year, int month, int dayOfMonth)
 {
-    orv::DateComponents c;
-    c.year = year;
-    c.month = month;
-    c.day = dayOfMonth;
-    return *orv::Calendar(QStringLiteral("UTC")).dateFromComponents(c);
+    return orvtest::dateFromFields(orv::Calendar(QStringLiteral("UTC")), year, month, dayOfMonth);
 }
 
 // A formatter as a date field has it, with today in March 2024.

@@ -4,6 +4,7 @@
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
+#include "support/TestDates.h"
 
 namespace {
 
@@ -14,13 +15,7 @@ orv::Calendar utc()
 
 orv::Date at(int year, int month, int day, int hour = 0, int minute = 0)
 {
-    orv::DateComponents c;
-    c.year = year;
-    c.month = month;
-    c.day = day;
-    c.hour = hour;
-    c.minute = minute;
-    return *utc().dateFromComponents(c);
+    return orvtest::dateFromFields(utc(), year, month, day, hour, minute);
 }
 
 ORVFDateIntervalFormatter periodFormatter(const QString& locale = QStringLiteral("en_US"))

@@ -5,6 +5,7 @@
 #include <QDate>
 
 #include <gtest/gtest.h>
+#include "support/TestDates.h"
 
 constexpr qint64 CalendarUnitDay = orv::CalendarUnitDay;
 constexpr qint64 CalendarUnitMonth = orv::CalendarUnitMonth;
@@ -23,11 +24,7 @@ protected:
     orv::Date day(const char* iso) const
     {
         const QDate date = QDate::fromString(QString::fromUtf8(iso), Qt::ISODate);
-        orv::DateComponents components;
-        components.year = date.year();
-        components.month = date.month();
-        components.day = date.day();
-        return calendar.dateFromComponents(components).value();
+        return orvtest::dateFromFields(calendar, date.year(), date.month(), date.day());
     }
 
     QString text(orv::Date date) const

@@ -1,0 +1,14 @@
+#pragma once
+// Building dates for tests from their calendar fields.
+
+#include "platform/Calendar.h"
+#include "platform/Date.h"
+
+namespace orvtest {
+
+// The date with these fields in the calendar (and its time zone); the fields must name a real
+// moment, or the test stops with a failed check.
+orv::Date dateFromFields(const orv::Calendar& calendar, int year, int month, int day, int hour = 0, int minute = 0,
+                         int second = 0);
+
+} // namespace orvtest
