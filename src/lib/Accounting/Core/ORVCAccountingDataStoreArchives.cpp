@@ -51,6 +51,17 @@ orv::Error invalidNameError(qint64 code, const QString& name)
                             QStringLiteral("\"%1\" cannot name an item of the document.").arg(name));
 }
 
+// The path a public directory's name gives inside the package's data folder; nullopt with the
+// file-name error `invalidNameCode` when the name would lead outside it.
+std::optional<QString> publicDirectoryInside(const QUrl& package, const QString& name, qint64 invalidNameCode,
+                                             orv::Error* error)
+{
+    auto directory = resolvedInside(ORVCAccountingDataStore::dataURLForPackageAtURL(package), name, true);
+    if (!directory)
+        orv::setError(error, invalidNameError(invalidNameCode, name));
+    return directory;
+}
+
 } // namespace
 
 // ---- Archived data ----
@@ -146,9 +157,9 @@ bool ORVCAccountingDataStore::accessDirectoryAtPath(const QString& path, bool cr
     if (!isUnlocked(error) || path.isNull())
         return false;
     const QUrl package = usesWorkingDocument() && !workingDocumentURL().isEmpty() ? workingDocumentURL() : documentURL();
-    const auto directory = resolvedInside(dataURLForPackageAtURL(package), path, true);
+    const auto directory = publicDirectoryInside(package, path, NSFileReadInvalidFileNameError, error);
     if (!directory)
-        return setError(error, invalidNameError(NSFileReadInvalidFileNameError, path));
+        return false;
     const bool readOnly = readonly();
     if (readOnly && !ORVCPackageFiles::isReachable(*directory, error))
         return false;
@@ -170,9 +181,9 @@ bool ORVCAccountingDataStore::removeDirectoryAtPath(const QString& path, orv::Er
     if (!isUnlocked(error) || path.isNull() || readonly())
         return false;
     const QUrl package = usesWorkingDocument() && !workingDocumentURL().isEmpty() ? workingDocumentURL() : documentURL();
-    const auto directory = resolvedInside(dataURLForPackageAtURL(package), path, true);
+    const auto directory = publicDirectoryInside(package, path, NSFileWriteInvalidFileNameError, error);
     if (!directory)
-        return setError(error, invalidNameError(NSFileWriteInvalidFileNameError, path));
+        return false;
     bool removed = false;
     ORVCPackageLock::performWithPaths({orvcPath(package)}, [&] { removed = ORVCPackageFiles::removeItem(*directory, error); });
     return removed;
@@ -187,9 +198,9 @@ bool ORVCAccountingDataStore::readDirectoryForKey(const QString& name, orv::Erro
     if (name.isNull() || readonly())
         return true;
     const QUrl package = packageInUse();
-    const auto directory = resolvedInside(dataURLForPackageAtURL(package), name, true);
+    const auto directory = publicDirectoryInside(package, name, NSFileReadInvalidFileNameError, error);
     if (!directory)
-        return setError(error, invalidNameError(NSFileReadInvalidFileNameError, name));
+        return false;
     bool read = false;
     ORVCPackageLock::performWithPaths({orvcPath(package)}, [&] {
         if (!ORVCPackageFiles::isReachable(*directory, error))
@@ -208,9 +219,9 @@ bool ORVCAccountingDataStore::writeDirectoryForKey(const QString& name, orv::Err
     if (name.isNull() || readonly())
         return true;
     const QUrl package = packageInUse();
-    const auto directory = resolvedInside(dataURLForPackageAtURL(package), name, true);
+    const auto directory = publicDirectoryInside(package, name, NSFileWriteInvalidFileNameError, error);
     if (!directory)
-        return setError(error, invalidNameError(NSFileWriteInvalidFileNameError, name));
+        return false;
     bool written = false;
     ORVCPackageLock::performWithPaths({orvcPath(package)}, [&] {
         orv::Error failure;
