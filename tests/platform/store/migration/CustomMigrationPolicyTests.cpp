@@ -12,6 +12,7 @@
 
 #include <QTemporaryDir>
 
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -21,6 +22,21 @@ using namespace orv;
 using namespace migrationtest;
 
 namespace {
+
+// The identity mapping of a model with one of its entity mappings handed to a policy class
+// (and given another mapping type when asked).
+std::shared_ptr<MappingModel> identityMappingWithPolicy(const ManagedObjectModelRef& model, qsizetype mappingIndex,
+                                                        const QString& policyClass,
+                                                        std::optional<EntityMappingType> type = std::nullopt)
+{
+    auto mapping = MappingModel::inferredMappingModel(*model, *model);
+    QList<EntityMapping> mappings = mapping->entityMappings();
+    mappings[mappingIndex].setEntityMigrationPolicyClassName(policyClass);
+    if (type)
+        mappings[mappingIndex].setMappingType(*type);
+    mapping->setEntityMappings(mappings);
+    return mapping;
+}
 
 // Version 3 splits a payee into a person and an address.
 const char* kPersonModel = R"({
@@ -173,11 +189,7 @@ TEST(CustomMigrationPolicy, APolicyThatFailsWithoutAReasonStillStopsTheMigration
     const auto v1 = modelFromJson(kPayeeModelV1);
     const QUrl source = QUrl::fromLocalFile(folder.filePath(QStringLiteral("v1.sql")));
     createStore(v1, source, fillPayees);
-    auto mapping = MappingModel::inferredMappingModel(*v1, *v1);
-    QList<EntityMapping> mappings = mapping->entityMappings();
-    mappings[0].setEntityMigrationPolicyClassName(QStringLiteral("TestSilentlyFailingPolicy"));
-    mappings[0].setMappingType(EntityMappingType::Custom);
-    mapping->setEntityMappings(mappings);
+    auto mapping = identityMappingWithPolicy(v1, 0, QStringLiteral("TestSilentlyFailingPolicy"), EntityMappingType::Custom);
 
     Error error;
     EXPECT_FALSE(MigrationManager::create(v1, v1)->migrateStoreFromURL(source, NSSQLiteStoreType, {}, mapping,
@@ -214,10 +226,7 @@ TEST(CustomMigrationPolicy, AnotherThreadCancelsWithItsOwnError)
     const auto v1 = modelFromJson(kPayeeModelV1);
     const QUrl source = QUrl::fromLocalFile(folder.filePath(QStringLiteral("v1.sql")));
     createStore(v1, source, fillPayees);
-    auto mapping = MappingModel::inferredMappingModel(*v1, *v1);
-    QList<EntityMapping> mappings = mapping->entityMappings();
-    mappings[0].setEntityMigrationPolicyClassName(QStringLiteral("TestWaitForCancelPolicy"));
-    mapping->setEntityMappings(mappings);
+    auto mapping = identityMappingWithPolicy(v1, 0, QStringLiteral("TestWaitForCancelPolicy"));
 
     const auto manager = MigrationManager::create(v1, v1);
     const Error reason = Error::make(QStringLiteral("TestDomain"), 7, QStringLiteral("The user closed the window."));
@@ -251,10 +260,7 @@ TEST(CustomMigrationPolicy, APolicyThatThrowsFailsTheMigrationWithAnError)
     const auto v1 = modelFromJson(kPayeeModelV1);
     const QUrl source = QUrl::fromLocalFile(folder.filePath(QStringLiteral("v1.sql")));
     createStore(v1, source, fillPayees);
-    auto mapping = MappingModel::inferredMappingModel(*v1, *v1);
-    QList<EntityMapping> mappings = mapping->entityMappings();
-    mappings[1].setEntityMigrationPolicyClassName(QStringLiteral("TestThrowingPolicy"));
-    mapping->setEntityMappings(mappings);
+    auto mapping = identityMappingWithPolicy(v1, 1, QStringLiteral("TestThrowingPolicy"));
 
     orvtest::LogCapture log;
     Error error;
