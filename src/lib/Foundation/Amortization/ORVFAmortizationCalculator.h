@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Foundation/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h"
+#include "Foundation/Numbers/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h"
 #include "platform/Date.h"
 
 #include <QFlags>

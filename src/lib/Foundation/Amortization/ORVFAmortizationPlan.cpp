@@ -1,6 +1,6 @@
 #include "Foundation/Amortization/ORVFAmortizationPlan.h"
 
-#include "Foundation/ORVFDebuggingUtilities.h"
+#include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 

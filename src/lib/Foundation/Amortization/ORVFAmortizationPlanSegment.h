@@ -12,8 +12,8 @@
 // contributions are monthly. A frequency with an interval below 1 has no periods: formulas given
 // one answer an absent amount or date, and the period search answers NeverReached.
 
-#include "Foundation/NSCalendar_ORVFNSCalendar_Date.h"
-#include "Foundation/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h"
+#include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
+#include "Foundation/Numbers/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h"
 #include "Foundation/Recurrence/ORVFDateRecurrencePeriod.h"
 #include "platform/KeyValueCoding.h"
 #include "platform/KeyedCoding.h"

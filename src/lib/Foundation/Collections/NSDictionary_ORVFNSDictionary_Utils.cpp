@@ -1,6 +1,6 @@
 #include "Foundation/Collections/NSDictionary_ORVFNSDictionary_Utils.h"
 
-#include "Foundation/ORVFLog.h"
+#include "Foundation/Diagnostics/ORVFLog.h"
 
 #include <QSet>
 #include <QStringDecoder>

@@ -11,7 +11,7 @@
 // line: line breaks inside it are written as spaces.
 
 #include "Foundation/Export/ORVFRecordStreamWriter.h"
-#include "Foundation/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h"
+#include "Foundation/Numbers/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h"
 #include "platform/Date.h"
 #include "platform/format/DateFormatter.h"
 #include "platform/format/NumberFormatter.h"

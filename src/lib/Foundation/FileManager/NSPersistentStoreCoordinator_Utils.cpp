@@ -1,6 +1,6 @@
 #include "Foundation/FileManager/NSPersistentStoreCoordinator_Utils.h"
 
-#include "Foundation/ORVFLog.h"
+#include "Foundation/Diagnostics/ORVFLog.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/StoreConstants.h"
 

@@ -1,6 +1,6 @@
 #include "Foundation/Formatters/ORVFDateFormatter.h"
 
-#include "Foundation/ORVFLog.h"
+#include "Foundation/Diagnostics/ORVFLog.h"
 #include "Foundation/Strings/NSString_CharacterSet.h"
 #include "platform/Calendar.h"
 #include "platform/UserDefaults.h"

@@ -1,6 +1,6 @@
 #include "Foundation/Formatters/ORVFDateIntervalFormatter.h"
 
-#include "Foundation/ORVFDebuggingUtilities.h"
+#include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
 #include "platform/Calendar.h"
 #include "platform/format/DateFormatter.h"
 

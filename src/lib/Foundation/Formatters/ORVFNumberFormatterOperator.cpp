@@ -1,6 +1,6 @@
 #include "Foundation/Formatters/ORVFNumberFormatterOperator.h"
 
-#include "Foundation/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h"
+#include "Foundation/Numbers/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h"
 #include "platform/Decimal.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "Foundation/Process/ORVFProcessStepBuilder.h"
 
-#include "Foundation/ORVFLog.h"
+#include "Foundation/Diagnostics/ORVFLog.h"
 #include "Foundation/XML/ORVFXMLParser.h"
 #include "platform/Decimal.h"
 

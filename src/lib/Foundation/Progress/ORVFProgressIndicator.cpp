@@ -156,9 +156,10 @@ void ORVFProgressIndicator::startDisplayTimer()
 
 double ORVFProgressIndicator::normalizedValue() const
 {
-    std::lock_guard lock(m_displayMutex);
-    const double range = m_display.maxValue - m_display.minValue;
-    return range == 0 ? 0 : (m_display.currentValue - m_display.minValue) / range;
+    return m_display.with([](const Display& display) {
+        const double range = display.maxValue - display.minValue;
+        return range == 0 ? 0 : (display.currentValue - display.minValue) / range;
+    });
 }
 
 void ORVFProgressIndicator::progressValuesWillChangeForItem(ORVFProgressItem*) {}
@@ -196,8 +197,7 @@ void ORVFProgressIndicator::currentProgressWillChangeForItem(ORVFProgressItem* i
 
 void ORVFProgressIndicator::setDisplay(const Display& display)
 {
-    std::lock_guard lock(m_displayMutex);
-    m_display = display;
+    m_display.set(display);
 }
 
 void ORVFProgressIndicator::tellDelegate()
@@ -208,86 +208,72 @@ void ORVFProgressIndicator::tellDelegate()
 
 bool ORVFProgressIndicator::visible() const
 {
-    std::lock_guard lock(m_displayMutex);
-    return m_display.visible;
+    return m_display.get(&Display::visible);
 }
 
 void ORVFProgressIndicator::setVisible(bool visible)
 {
-    std::lock_guard lock(m_displayMutex);
-    m_display.visible = visible;
+    m_display.set(&Display::visible, visible);
 }
 
 bool ORVFProgressIndicator::indeterminate() const
 {
-    std::lock_guard lock(m_displayMutex);
-    return m_display.indeterminate;
+    return m_display.get(&Display::indeterminate);
 }
 
 void ORVFProgressIndicator::setIndeterminate(bool indeterminate)
 {
-    std::lock_guard lock(m_displayMutex);
-    m_display.indeterminate = indeterminate;
+    m_display.set(&Display::indeterminate, indeterminate);
 }
 
 double ORVFProgressIndicator::currentValue() const
 {
-    std::lock_guard lock(m_displayMutex);
-    return m_display.currentValue;
+    return m_display.get(&Display::currentValue);
 }
 
 void ORVFProgressIndicator::setCurrentValue(double value)
 {
-    std::lock_guard lock(m_displayMutex);
-    m_display.currentValue = value;
+    m_display.set(&Display::currentValue, value);
 }
 
 double ORVFProgressIndicator::minValue() const
 {
-    std::lock_guard lock(m_displayMutex);
-    return m_display.minValue;
+    return m_display.get(&Display::minValue);
 }
 
 void ORVFProgressIndicator::setMinValue(double value)
 {
-    std::lock_guard lock(m_displayMutex);
-    m_display.minValue = value;
+    m_display.set(&Display::minValue, value);
 }
 
 double ORVFProgressIndicator::maxValue() const
 {
-    std::lock_guard lock(m_displayMutex);
-    return m_display.maxValue;
+    return m_display.get(&Display::maxValue);
 }
 
 void ORVFProgressIndicator::setMaxValue(double value)
 {
-    std::lock_guard lock(m_displayMutex);
-    m_display.maxValue = value;
+    m_display.set(&Display::maxValue, value);
 }
 
 std::optional<QString> ORVFProgressIndicator::message() const
 {
-    std::lock_guard lock(m_displayMutex);
-    return m_display.message;
+    return m_display.get(&Display::message);
 }
 
 void ORVFProgressIndicator::setMessage(const std::optional<QString>& message)
 {
-    std::lock_guard lock(m_displayMutex);
-    m_display.message = message;
+    m_display.set(&Display::message, message);
 }
 
 std::shared_ptr<ORVFProgressIndicatorDelegate> ORVFProgressIndicator::delegate() const
 {
-    std::lock_guard lock(m_displayMutex);
-    return m_delegate.lock();
+    return m_delegate.get().lock();
 }
 
 void ORVFProgressIndicator::setDelegate(const std::shared_ptr<ORVFProgressIndicatorDelegate>& delegate)
 {
-    std::lock_guard lock(m_displayMutex);
-    m_delegate = delegate;
+    m_delegate.set(delegate);
 }
 
 bool ORVFProgressIndicator::hasDisplayTimer() const

@@ -13,12 +13,12 @@
 #include "Foundation/Progress/ORVFProgressItem.h"
 #include "Foundation/Progress/ORVFProgressObservation.h"
 #include "platform/DispatchQueue.h"
+#include "platform/Guarded.h"
 
 #include <QList>
 #include <QString>
 
 #include <memory>
-#include <mutex>
 #include <optional>
 
 class ORVFProgressIndicator : public ORVFProgressObservation,
@@ -94,9 +94,8 @@ private:
     void tellDelegate();
 
     const std::shared_ptr<ORVFProgressDisplayScheduler> m_scheduler;
-    mutable std::mutex m_displayMutex; // guards m_display and m_delegate
-    Display m_display;
-    std::weak_ptr<ORVFProgressIndicatorDelegate> m_delegate;
+    orv::Guarded<Display> m_display;
+    orv::Guarded<std::weak_ptr<ORVFProgressIndicatorDelegate>> m_delegate;
     // Inside the indicator queue only:
     std::optional<ORVFProgressDisplayScheduler::Token> m_displayTimer;
     qint64 m_displayTimerCounter = 0;

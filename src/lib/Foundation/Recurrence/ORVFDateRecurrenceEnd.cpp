@@ -1,6 +1,6 @@
 #include "Foundation/Recurrence/ORVFDateRecurrenceEnd.h"
 
-#include "Foundation/ORVFLog.h"
+#include "Foundation/Diagnostics/ORVFLog.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 

@@ -1,8 +1,8 @@
 // Turning a recurrence rule into dates: the rule's lists become date patterns, and each period's
 // dates are the patterns' nearest matches at or before the period's boundary.
 
-#include "Foundation/NSCalendar_ORVFNSCalendar_Date.h"
-#include "Foundation/ORVFLog.h"
+#include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
+#include "Foundation/Diagnostics/ORVFLog.h"
 #include "Foundation/Recurrence/ORVFDateRecurrenceRule.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "Foundation/XML/ORVFXMLParser.h"
 
-#include "Foundation/ORVFDebuggingUtilities.h"
+#include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
 #include "Foundation/XML/ORVFXMLParserIgnoreFragmentHandler.h"
 
 #include <QFile>

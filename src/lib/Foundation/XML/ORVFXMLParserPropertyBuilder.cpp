@@ -1,6 +1,6 @@
 #include "Foundation/XML/ORVFXMLParserPropertyBuilder.h"
 
-#include "Foundation/ORVFLog.h"
+#include "Foundation/Diagnostics/ORVFLog.h"
 #include "Foundation/XML/ORVFXMLParser.h"
 #include "Foundation/XML/ORVFXMLParserObjectBuilder.h"
 

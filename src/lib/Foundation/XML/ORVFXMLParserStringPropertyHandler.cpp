@@ -1,6 +1,6 @@
 #include "Foundation/XML/ORVFXMLParserStringPropertyHandler.h"
 
-#include "Foundation/ORVFLog.h"
+#include "Foundation/Diagnostics/ORVFLog.h"
 
 bool ORVFXMLParserStringPropertyHandler::finalizeContent(const QString& content, const QString& elementName)
 {

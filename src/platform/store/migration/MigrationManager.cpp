@@ -154,27 +154,24 @@ QList<ManagedObjectRef> MigrationManager::destinationInstancesForSourceInstance(
 
 QVariantMap MigrationManager::userInfo() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_userInfo;
+    return m_userInfo.get();
 }
 
 void MigrationManager::setUserInfo(const QVariantMap& userInfo)
 {
-    std::lock_guard lock(m_mutex);
-    m_userInfo = userInfo;
+    m_userInfo.set(userInfo);
 }
 
 double MigrationManager::migrationProgress() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_progress;
+    return m_progress.get();
 }
 
 void MigrationManager::cancelMigrationWithError(const Error& error)
 {
-    std::lock_guard lock(m_mutex);
-    m_cancelError = error ? error
-                          : Error::make(NSCocoaErrorDomain, NSUserCancelledError, QStringLiteral("The migration was cancelled."));
+    m_cancelError.set(error ? error
+                            : Error::make(NSCocoaErrorDomain, NSUserCancelledError,
+                                          QStringLiteral("The migration was cancelled.")));
     m_cancelled = true;
 }
 
@@ -196,18 +193,14 @@ bool MigrationManager::checkCancelled(Error* error) const
 {
     if (!m_cancelled.load())
         return false;
-    std::lock_guard lock(m_mutex);
-    setError(error, m_cancelError);
+    setError(error, m_cancelError.get());
     return true;
 }
 
 void MigrationManager::setProgress(double progress)
 {
     willChangeValueForKey(kMigrationProgressKey);
-    {
-        std::lock_guard lock(m_mutex);
-        m_progress = progress;
-    }
+    m_progress.set(progress);
     didChangeValueForKey(kMigrationProgressKey);
 }
 

@@ -19,6 +19,7 @@
 // a cancelled manager fails its running and any later migration with that error.
 
 #include "platform/Error.h"
+#include "platform/Guarded.h"
 #include "platform/KeyValueCoding.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/ManagedObjectModel.h"
@@ -31,7 +32,6 @@
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 
 namespace orv {
 
@@ -122,11 +122,10 @@ private:
     QHash<ManagedObjectID, QList<ManagedObjectRef>> m_allDestinationsBySource;
     QHash<QString, QList<ManagedObjectRef>> m_destinationsOfMapping;
 
-    mutable std::mutex m_mutex; // guards the user information, the progress and the cancel error
-    QVariantMap m_userInfo;
-    double m_progress = 0;
+    Guarded<QVariantMap> m_userInfo;
+    Guarded<double> m_progress;
     std::atomic<bool> m_cancelled = false;
-    Error m_cancelError;
+    Guarded<Error> m_cancelError; // set before m_cancelled
     bool m_usesStoreSpecificMigrationManager = false;
 };
 

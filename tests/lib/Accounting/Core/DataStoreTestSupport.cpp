@@ -1,4 +1,4 @@
-#include "DataStoreTestSupport.h"
+#include "lib/Accounting/Core/DataStoreTestSupport.h"
 
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObject.h"

@@ -1,8 +1,8 @@
 #pragma once
 // Small extensions with their own tiny models, and helpers that open, fill and read documents.
 
-#include "Accounting/Core/ORVCAccountingDataStore.h"
-#include "Accounting/Core/ORVCAccountingDataStoreExtension.h"
+#include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
+#include "Accounting/Core/DataStore/ORVCAccountingDataStoreExtension.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "support/TestPaths.h"

@@ -1,7 +1,7 @@
-#include "EngineTestSupport.h"
+#include "lib/Accounting/Core/EngineTestSupport.h"
 
-#include "Accounting/Core/NSManagedObjectContext_ORVCAccountingManagedObject.h"
-#include "Accounting/Core/ORVCAccountingDataStore_ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/NSManagedObjectContext_ORVCAccountingManagedObject.h"
+#include "Accounting/Core/Contexts/ORVCAccountingDataStore_ORVCAccountingContext.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"

@@ -3,10 +3,10 @@
 // line items, security line items), a context extension that records what the deletion protocol
 // asks and tells, and documents opened on a temporary folder.
 
-#include "Accounting/Core/ORVCAccountingContext.h"
-#include "Accounting/Core/ORVCAccountingContextExtension.h"
-#include "Accounting/Core/ORVCAccountingDataStore.h"
-#include "Accounting/Core/ORVCAccountingDataStoreExtension.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextExtension.h"
+#include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
+#include "Accounting/Core/DataStore/ORVCAccountingDataStoreExtension.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "support/EventLog.h"
 

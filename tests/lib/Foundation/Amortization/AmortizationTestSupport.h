@@ -2,8 +2,8 @@
 // Shared helpers of the plan and schedule tests: a UTC calendar, dates from ISO text, amounts from
 // text and the cent-rounding behaviour of amounts.
 
-#include "Foundation/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h"
-#include "Foundation/ORVFDecimalNumberHandler.h"
+#include "Foundation/Numbers/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h"
+#include "Foundation/Numbers/ORVFDecimalNumberHandler.h"
 #include "platform/Calendar.h"
 
 #include <QDate>

@@ -3,7 +3,7 @@
 #include "Foundation/Collections/NSPredicate_Utils.h"
 #include "Foundation/Collections/NSValue_ORVFUtilityFunctions.h"
 #include "Foundation/Collections/ORVFNonretainingMutableCollection.h"
-#include "../FoundationTestPrinting.h"
+#include "lib/Foundation/FoundationTestPrinting.h"
 
 #include <gtest/gtest.h>
 

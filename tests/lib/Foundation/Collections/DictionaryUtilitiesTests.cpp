@@ -1,6 +1,6 @@
 #include "Foundation/Collections/NSDictionary_ORVFNSDictionary_Utils.h"
 #include "Foundation/Collections/ORVFNonretainingMutableMap.h"
-#include "../FoundationTestPrinting.h"
+#include "lib/Foundation/FoundationTestPrinting.h"
 
 #include <gtest/gtest.h>
 

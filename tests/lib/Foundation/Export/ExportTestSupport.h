@@ -5,7 +5,7 @@
 #include "platform/Decimal.h"
 
 #include "support/TestPaths.h"
-#include "../FoundationTestPrinting.h"
+#include "lib/Foundation/FoundationTestPrinting.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "Foundation/Formatters/ORVFDateFormatInferenceEngine.h"
 
-#include "../FoundationTestPrinting.h"
+#include "lib/Foundation/FoundationTestPrinting.h"
 
 #include <QDateTime>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "Foundation/Formatters/ORVFDateFormatter.h"
 
-#include "../FoundationTestPrinting.h"
+#include "lib/Foundation/FoundationTestPrinting.h"
 #include "support/LogCapture.h"
 
 #include <QDateTime>

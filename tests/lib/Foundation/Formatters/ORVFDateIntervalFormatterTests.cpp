@@ -1,6 +1,6 @@
 #include "Foundation/Formatters/ORVFDateIntervalFormatter.h"
 
-#include "../FoundationTestPrinting.h"
+#include "lib/Foundation/FoundationTestPrinting.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "Foundation/Formatters/ORVFPercentNumberFormatter.h"
 #include "platform/format/Locale.h"
 
-#include "../FoundationTestPrinting.h"
+#include "lib/Foundation/FoundationTestPrinting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Foundation/XML/NSData_ORVFNSString_XML.h"
 #include "Foundation/XML/NSString_ORVFNSString_XML.h"
 #include "support/TestPaths.h"
-#include "../FoundationTestPrinting.h"
+#include "lib/Foundation/FoundationTestPrinting.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "platform/UserDefaults.h"
 #include "support/LogCapture.h"
 #include "support/TestPaths.h"
-#include "../FoundationTestPrinting.h"
+#include "lib/Foundation/FoundationTestPrinting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Foundation/XML/NSString_ORVFNSString_XML.h"
 #include "Foundation/XML/ORVFXMLWriter.h"
-#include "../FoundationTestPrinting.h"
+#include "lib/Foundation/FoundationTestPrinting.h"
 
 #include <gtest/gtest.h>
 

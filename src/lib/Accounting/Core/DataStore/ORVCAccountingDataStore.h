@@ -1,0 +1,273 @@
+#pragma once
+// One document on disk: a folder package holding the SQLite object store ("StoreContent/core.sql"),
+// the store attributes ("StoreAttributes.plist"), an optional passcode lock ("StoreLock"),
+// archived data ("archives") and public folders ("public").
+//
+// The data store decides where the object store lives (in the package, or in a working copy
+// of it inside a per-process working folder), opens and closes it, keeps the document's
+// attributes, guards the document with its passcode, and moves whole packages on save.
+//
+// Configuration states: 0 not configured, 1 unlocked and usable, 2 locked by a passcode,
+// 3 to be validated by an unlock without passcode. Every operation that needs a usable
+// document asks isUnlocked first.
+//
+// Every access to a package's files takes that package's ORVCPackageLock. The data store holds
+// its own lock while it opens or closes the object store and while it loads or replaces its
+// cached attributes; stores are added and removed only inside the coordinator's perform call.
+
+#include "Accounting/Core/DataStore/ORVCAccountingDataStoreExtension.h"
+#include "platform/Error.h"
+#include "platform/Guarded.h"
+#include "platform/store/ManagedObjectModel.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QUrl>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class ORVCAccountingContext;
+class ORVCAccountingMigrationIssue;
+class ORVFProgressItem;
+
+namespace orv {
+class ManagedObjectContext;
+class MappingModel;
+class MigrationManager;
+class PersistentStore;
+class PersistentStoreCoordinator;
+}
+
+class ORVCAccountingDataStore : public std::enable_shared_from_this<ORVCAccountingDataStore> {
+public:
+    using DirectoryAccessor = std::function<void(bool readOnly, const QUrl& directoryURL)>;
+    using DirectoryURLAccessor = std::function<void(const QUrl& directoryURL)>;
+
+    // A new, unconfigured data store holding the core extension.
+    static std::shared_ptr<ORVCAccountingDataStore> create(const ORVCAccountingDataStoreExtensionRef& coreExtension);
+    ~ORVCAccountingDataStore();
+    ORVCAccountingDataStore(const ORVCAccountingDataStore&) = delete;
+    ORVCAccountingDataStore& operator=(const ORVCAccountingDataStore&) = delete;
+
+    // ---- Package layout ----
+    static QUrl databaseURLForPackageAtURL(const QUrl& packageURL);
+    static QUrl dataStoreLockURLForPackageAtURL(const QUrl& packageURL);
+    static QUrl dataStoreAttributesURLForPackageAtURL(const QUrl& packageURL);
+    static QUrl archivesURLForPackageAtURL(const QUrl& packageURL);
+    static QUrl dataURLForPackageAtURL(const QUrl& packageURL);
+    // "<UUID>.datastore" inside the folder.
+    static QUrl makeUniqueWorkingURLInDirectoryAtURL(const QUrl& directoryURL);
+
+    // Property-list files of a package. An empty URL reads as nil (an invalid QVariant) and
+    // does not write. Writing nil deletes the file (a missing file is fine); otherwise the
+    // list is written as XML, atomically. Both hold the file's lock throughout.
+    static QVariant readPropertyListAtURL(const QUrl& url, orv::Error* error = nullptr);
+    static bool writePropertyList(const QVariant& propertyList, const QUrl& url, orv::Error* error = nullptr);
+
+    // ---- Fields ----
+    bool readonly() const { return m_readonly; }
+    void setReadonly(bool readonly) { m_readonly = readonly; }
+    bool supportsDataArchiving() const { return m_supportsDataArchiving; }
+    // Switching archiving off removes every archive first.
+    void setSupportsDataArchiving(bool supports);
+    bool usesWorkingDocument() const { return m_usesWorkingDocument; }
+    void setUsesWorkingDocument(bool uses) { m_usesWorkingDocument = uses; }
+    qint64 configuration() const { return m_configuration; }
+    void setConfiguration(qint64 configuration) { m_configuration = configuration; }
+    QUrl documentURL() const;
+    // A different URL drops the cached attributes.
+    void setDocumentURL(const QUrl& url);
+    QUrl workingDocumentURL() const;
+    void setWorkingDocumentURL(const QUrl& url);
+    QUrl workingDirectoryURL() const;
+    void setWorkingDirectoryURL(const QUrl& url);
+    // The document. File access is serialised by package locks; the presenter is only kept.
+    std::shared_ptr<void> filePresenter() const { return m_filePresenter.lock(); }
+    void setFilePresenter(const std::weak_ptr<void>& presenter) { m_filePresenter = presenter; }
+    std::shared_ptr<orv::PersistentStoreCoordinator> persistentStoreCoordinator() const;
+    std::shared_ptr<orv::PersistentStore> persistentStore() const;
+    QVariantMap persistentStoreOptions() const;
+    void setPersistentStoreOptions(const QVariantMap& options);
+    QVariantMap dataStoreAttributeDefaults() const;
+    void setDataStoreAttributeDefaults(const QVariantMap& defaults);
+
+    // ---- Extensions and model ----
+    QHash<QString, ORVCAccountingDataStoreExtensionRef> dataStoreExtensions() const;
+    QList<ORVCAccountingDataStoreExtensionRef> orderedDataStoreExtensions() const;
+    // Replaces an extension of the same identifier, records its version in the defaults and
+    // drops the cached attributes.
+    void addDataStoreExtension(const ORVCAccountingDataStoreExtensionRef& extension);
+    // The merge of every extension's model (extensions without one are skipped).
+    orv::ManagedObjectModelRef managedObjectModel(orv::Error* error = nullptr) const;
+
+    // ---- Configuration and object store ----
+    bool configureWithURL(const QUrl& url, const QUrl& workingDirectory, const QVariantMap& options,
+                          orv::Error* error = nullptr);
+    // Closes the object store; with deleteWorkingCopy also deletes the working copy package.
+    void resetConfiguration(bool deleteWorkingCopy);
+    void discardConfiguration();
+    void tearDownConfiguration();
+    bool updateConfigurationWithURL(const QUrl& url);
+    bool openPersistentStore(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator, orv::Error* error = nullptr);
+    void closePersistentStore();
+    // The document's unique id: from the open store's metadata, else from the store file of the
+    // working copy or the document; empty when not configured or not found.
+    QString uniqueID() const;
+
+    // Compatibility of a database with the current extensions: NO without an error means that
+    // it needs a migration; NO with an error that it cannot be read.
+    bool isCompatibleWithDatabaseAtURL(const QUrl& databaseURL, const QVariantMap& sourceAttributes,
+                                       orv::Error* error = nullptr) const;
+    // The merge of the models archived in the package's "StoreContent" folder.
+    static orv::ManagedObjectModelRef archivedManagedObjectModelForPackageAtURL(const QUrl& packageURL);
+
+    // ---- Migration between extension versions ----
+    // One mapping from the extensions' own mappings (an extension new to the document may have
+    // none: code 4 and no stored version), plus removals of source entities no extension claims.
+    // customPolicy, when given, tells whether any entity mapping uses a migration policy.
+    static std::shared_ptr<orv::MappingModel> mappingModelForSourceModel(
+        const orv::ManagedObjectModel& sourceModel, const QVariantMap& sourceAttributes, const QUrl& sourceDatabaseURL,
+        const QList<ORVCAccountingDataStoreExtensionRef>& extensions, bool* customPolicy, orv::Error* error = nullptr);
+    // Migrates the database into the destination (swapping an existing one whole), archives the
+    // current models beside it and runs every extension's fix-ups on the result.
+    static bool migrateDatabaseAtURL(const QUrl& sourceURL, const QUrl& destinationURL, const orv::ManagedObjectModelRef& sourceModel,
+                                     const QVariantMap& sourceAttributes, const orv::ManagedObjectModelRef& destinationModel,
+                                     const QList<ORVCAccountingDataStoreExtensionRef>& extensions, orv::Error* error = nullptr);
+    // Migrates the document's own database: onto itself for an in-place document, else into the
+    // working copy. Needs an unlocked store with no object store open.
+    bool migrateDataStore(orv::Error* error = nullptr);
+    // ---- Migration in several passes, driven from outside ----
+    // Asked before each pass (numbered from 0) for its mapping; no mapping ends the passes.
+    using MigrationPassMapping = std::function<std::shared_ptr<const orv::MappingModel>(
+        orv::MigrationManager& manager, const QList<ORVCAccountingDataStoreExtensionRef>& extensions, int pass,
+        bool* customPolicy, bool* cancel, orv::Error* error)>;
+    // The running migration of migrateDataStoreAtURL, or null.
+    std::shared_ptr<orv::MigrationManager> migrationManager() const;
+    // An accounting context on a new coordinator over the current model; opens the object store.
+    std::shared_ptr<ORVCAccountingContext> makeNewMigrationContext(orv::Error* error = nullptr);
+    // Migrates the source store into the document (its working copy when there is one) in the
+    // passes the mapping block gives. On success the destination holds the current archived
+    // models and migrated attributes; on failure the destination package is removed. Every
+    // collected migration issue goes to `warnings`; no object store is left open.
+    bool migrateDataStoreAtURL(const QUrl& sourceStoreURL, const orv::ManagedObjectModelRef& sourceModel,
+                               const QVariantMap& attributes, const std::shared_ptr<ORVFProgressItem>& progress,
+                               QList<ORVCAccountingMigrationIssue>* warnings, orv::Error* error,
+                               const MigrationPassMapping& mapping);
+    // Cancels the running migration with the user-cancelled error (any thread).
+    void cancelDataStoreMigration();
+
+    // Each extension's fix-ups in turn, each saved (and the context reset) before the next.
+    static bool updateEntitiesForExtensions(const QList<ORVCAccountingDataStoreExtensionRef>& extensions,
+                                            const QUrl& sourcePackageURL, const QVariantMap& sourceAttributes,
+                                            const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error = nullptr);
+
+    // ---- Store attributes ----
+    // The cached attributes (loaded over the defaults on first use).
+    QVariantMap dataStoreAttributes();
+    // nullopt drops the cache.
+    void setDataStoreAttributes(const std::optional<QVariantMap>& attributes);
+    QVariantMap storedAttributes();
+    // nullopt deletes the attributes file.
+    bool commitDataStoreAttributes(const std::optional<QVariantMap>& attributes, orv::Error* error = nullptr);
+    // True when the candidate, written as a property list and read back, equals the stored value.
+    static bool normalizePropertyList(const QVariant& candidate, const QVariant& stored);
+    bool migrateAttributes(const QVariantMap& sourceAttributes, const QUrl& attributesURL, orv::Error* error = nullptr);
+
+    // ---- Passcode lock and validation ----
+    bool isUnlocked(orv::Error* error = nullptr) const;
+    static bool isValidPasscodeForPackageAtURL(const std::optional<QString>& passcode, const QUrl& packageURL);
+    QUrl dataStoreLockURL() const;
+    bool hasPasscode() const;
+    bool isValidPasscode(const std::optional<QString>& passcode) const;
+    std::optional<QString> passcodeHint() const;
+    void lock();
+    bool unlockWithPasscode(const std::optional<QString>& passcode, orv::Error* error = nullptr);
+    bool updateWithPasscode(const std::optional<QString>& passcode, const std::optional<QString>& hint,
+                            orv::Error* error = nullptr);
+    static bool validateStoreAtURL(const QUrl& databaseURL, orv::Error* error = nullptr);
+
+    // ---- Archived data ----
+    std::optional<QByteArray> archivedDataForKey(const QString& key) const;
+    static std::optional<QByteArray> archivedDataForKeyInPackageAtURL(const QString& key, const QUrl& packageURL);
+    bool archiveData(const QByteArray& data, const QString& key, orv::Error* error = nullptr);
+    bool removeArchivedDataForKey(const QString& key);
+    void removeAllArchives();
+
+    // ---- Public directories ----
+    bool accessDirectoryAtPath(const QString& path, bool create, orv::Error* error, const DirectoryAccessor& accessor);
+    bool removeDirectoryAtPath(const QString& path, orv::Error* error = nullptr);
+    bool readDirectoryForKey(const QString& name, orv::Error* error, const DirectoryURLAccessor& accessor);
+    bool writeDirectoryForKey(const QString& name, orv::Error* error, const DirectoryURLAccessor& accessor);
+
+    // ---- Package copy, save and move ----
+    bool copyDataStoreAtURL(const QUrl& sourceURL, const QUrl& destinationURL, bool overwriteDestination,
+                            bool migrateDatabase, orv::Error* error = nullptr);
+    static bool copyDatabaseAtURL(const QUrl& sourceURL, const QUrl& destinationURL, const orv::ManagedObjectModelRef& model,
+                                  const QList<ORVCAccountingDataStoreExtensionRef>& extensions, orv::Error* error = nullptr);
+    bool save(orv::Error* error = nullptr);
+    bool saveAsURL(const QUrl& url, orv::Error* error = nullptr);
+    bool saveCopyToURL(const QUrl& url, orv::Error* error = nullptr);
+    bool moveToURL(const QUrl& url, bool overwriteDestination, orv::Error* error = nullptr);
+
+private:
+    ORVCAccountingDataStore();
+
+    bool runMigrationPasses(orv::MigrationManager& manager, const QUrl& sourceStoreURL, const QUrl& destinationDatabase,
+                            const std::shared_ptr<ORVFProgressItem>& progress, QList<ORVCAccountingMigrationIssue>& warnings,
+                            orv::Error* error, const MigrationPassMapping& mapping);
+    static bool migrateIntoDatabase(const QUrl& sourceURL, const QUrl& destinationURL,
+                                    const std::shared_ptr<orv::MigrationManager>& manager,
+                                    const std::shared_ptr<const orv::MappingModel>& mapping,
+                                    const QList<ORVCAccountingDataStoreExtensionRef>& extensions, orv::Error* error);
+
+    // The working copy when it is on disk, else the document package.
+    QUrl packageInUse() const;
+    struct OpeningState {
+        std::shared_ptr<orv::PersistentStore> store;
+        QUrl working;
+        bool exists = false;
+        bool compatible = true;
+    };
+    bool openPersistentStoreSteps(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator, orv::Error* error);
+    bool openDocumentStore(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator, OpeningState& state,
+                           orv::Error* error);
+    bool openWorkingCopyStore(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator, OpeningState& state,
+                              orv::Error* error);
+    bool finishOpening(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator,
+                       const std::shared_ptr<orv::PersistentStore>& store, orv::Error* error);
+    void removeStoreFromCoordinator(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator,
+                                    const std::shared_ptr<orv::PersistentStore>& store);
+    QVariantMap loadAttributes() const;
+    bool attributesFileIsReadable(const QUrl& packageURL, orv::Error* error) const;
+
+    // Held while the object store opens or closes and while the cached attributes load or change.
+    mutable std::recursive_mutex m_mutex;
+    std::atomic<bool> m_readonly = false;
+    std::atomic<bool> m_supportsDataArchiving = true;
+    std::atomic<bool> m_usesWorkingDocument = false;
+    std::atomic<qint64> m_configuration = 0;
+    // Read and changed from any thread for a moment at a time; some change together (a new
+    // document or extension drops the cached attributes).
+    struct Fields {
+        std::optional<QVariantMap> dataStoreAttributes;
+        QUrl documentURL;
+        QUrl workingDocumentURL;
+        QUrl workingDirectoryURL;
+        std::shared_ptr<orv::PersistentStoreCoordinator> persistentStoreCoordinator;
+        std::shared_ptr<orv::PersistentStore> persistentStore;
+        QVariantMap persistentStoreOptions;
+        QVariantMap dataStoreAttributeDefaults;
+        QHash<QString, ORVCAccountingDataStoreExtensionRef> dataStoreExtensions;
+        QList<QString> extensionOrder;
+    };
+    orv::Guarded<Fields> m_fields;
+    std::weak_ptr<void> m_filePresenter;
+    orv::Guarded<std::shared_ptr<orv::MigrationManager>> m_migrationManager;
+};

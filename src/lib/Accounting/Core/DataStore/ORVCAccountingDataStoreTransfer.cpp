@@ -1,0 +1,230 @@
+// Moving whole packages: into the working folder on open, back onto the document on save, and
+// to other places on save-as, save-a-copy and move. The database is never copied as a file:
+// it is written anew by a migration, and a package is put in place only once it is
+// complete, so a failure or a crash leaves the previous package as it was.
+
+#include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
+
+#include "Accounting/Core/DataStore/NSURL_ORVCAccountingDataStore.h"
+#include "Accounting/Core/DataStore/ORVCAccountingDataStoreConstants.h"
+#include "Accounting/Core/DataStore/ORVCAccountingDataStorePaths.h"
+#include "Accounting/Core/DataStore/ORVCPackageFiles.h"
+#include "Accounting/Core/DataStore/ORVCPackageLock.h"
+#include "Foundation/FileManager/NSFileManager_ORVFNSFileManager_Utils.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/PersistentStoreCoordinator.h"
+#include "platform/store/StoreConstants.h"
+#include "platform/store/migration/MigrationConstants.h"
+#include "platform/store/migration/MappingModel.h"
+#include "platform/store/migration/MigrationManager.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+
+namespace {
+
+bool samePath(const QUrl& a, const QUrl& b)
+{
+    return QDir::cleanPath(QFileInfo(orvcPath(a)).absoluteFilePath()) == QDir::cleanPath(QFileInfo(orvcPath(b)).absoluteFilePath());
+}
+
+// Where a package is assembled before it is put in place: beside the destination, so that the
+// final rename stays on one file system.
+QUrl stagingURLForPackage(const QUrl& destination)
+{
+    const QFileInfo info(QDir::cleanPath(orvcPath(destination)));
+    return orvcChildURL(orvcParentURL(destination),
+                        QStringLiteral(".%1.saving-%2").arg(info.fileName()).arg(QCoreApplication::applicationPid()));
+}
+
+// Puts the assembled package where the destination is: an atomic exchange with an existing
+// package (whose old contents are then removed), or a rename into a free place.
+bool placePackage(const QUrl& staging, const QUrl& destination, bool destinationExists, orv::Error* error)
+{
+    if (destinationExists)
+        return ORVCPackageFiles::replaceItem(orvcPath(destination), orvcPath(staging), error);
+    if (QFile::rename(orvcPath(staging), orvcPath(destination)))
+        return true;
+    return setError(error, ORVCPackageFiles::fileError(orv::NSFileWriteUnknownError, orvcPath(destination),
+                                                       QStringLiteral("The document %1 could not be written.")
+                                                           .arg(orvcPath(destination))));
+}
+
+} // namespace
+
+bool ORVCAccountingDataStore::migrateIntoDatabase(const QUrl& sourceURL, const QUrl& destinationURL,
+                                                  const std::shared_ptr<orv::MigrationManager>& manager,
+                                                  const orv::MappingModelRef& mapping,
+                                                  const QList<ORVCAccountingDataStoreExtensionRef>& extensions, orv::Error* error)
+{
+    // Over an existing database the new one is written beside it and swapped in whole.
+    const QUrl destinationFolder = orvcParentURL(destinationURL);
+    const bool replacing = ORVCPackageFiles::isReachable(orvcPath(destinationURL));
+    const QUrl temporaryFolder = orvcParentURL(orvcItemReplacementURLWithParentName(destinationFolder, ORVCAccountingTemporaryDirectoryName));
+    QUrl target = destinationURL;
+    if (replacing) {
+        ORVCPackageFiles::removeItem(orvcPath(temporaryFolder));
+        target = orvcChildURL(orvcChildURL(temporaryFolder, ORVCAccountingDatabaseDirectoryName), QFileInfo(orvcPath(destinationURL)).fileName());
+    }
+    const QUrl targetFolder = orvcParentURL(target);
+    ORVCPackageFiles::createDirectory(orvcPath(targetFolder), true);
+
+    bool result = manager->migrateStoreFromURL(sourceURL, orv::NSSQLiteStoreType, {}, mapping, target, orv::NSSQLiteStoreType, {},
+                                               error);
+    for (const auto& extension : extensions) {
+        if (!result)
+            break;
+        result = extension->archiveModelToBaseURL(targetFolder, error);
+    }
+    if (result && replacing)
+        result = ORVCPackageFiles::replaceItem(orvcPath(destinationFolder), orvcPath(targetFolder), error);
+    if (replacing)
+        ORVCPackageFiles::removeItem(orvcPath(temporaryFolder));
+    else if (!result)
+        ORVCPackageFiles::removeItem(orvcPath(target));
+    return result;
+}
+
+bool ORVCAccountingDataStore::copyDatabaseAtURL(const QUrl& sourceURL, const QUrl& destinationURL,
+                                                const orv::ManagedObjectModelRef& model,
+                                                const QList<ORVCAccountingDataStoreExtensionRef>& extensions, orv::Error* error)
+{
+    const auto size = ORVCPackageFiles::fileSize(orvcPath(sourceURL), error);
+    if (!size || *size == 0)
+        return false;
+    if (!model)
+        return setError(error, orv::Error::make(orv::NSCocoaErrorDomain, orv::NSPersistentStoreIncompatibleSchemaError,
+                                                QStringLiteral("The document's model could not be built.")));
+    // A copy is a migration from the model to itself, so the database is written anew object by object.
+    const auto mapping = orv::MappingModel::inferredMappingModel(*model, *model, error);
+    if (!mapping)
+        return false;
+    return migrateIntoDatabase(sourceURL, destinationURL, orv::MigrationManager::create(model, model), mapping, extensions, error);
+}
+
+bool ORVCAccountingDataStore::migrateDatabaseAtURL(const QUrl& sourceURL, const QUrl& destinationURL,
+                                                   const orv::ManagedObjectModelRef& sourceModel, const QVariantMap& sourceAttributes,
+                                                   const orv::ManagedObjectModelRef& destinationModel,
+                                                   const QList<ORVCAccountingDataStoreExtensionRef>& extensions, orv::Error* error)
+{
+    const auto size = ORVCPackageFiles::fileSize(orvcPath(sourceURL), error);
+    if (!size || *size == 0)
+        return false;
+    if (!sourceModel || !destinationModel)
+        return setError(error, orv::Error::make(orv::NSCocoaErrorDomain, orv::NSMigrationMissingSourceModelError,
+                                                QStringLiteral("The models of the document could not be read.")));
+    bool customPolicy = false;
+    const auto mapping = mappingModelForSourceModel(*sourceModel, sourceAttributes, sourceURL, extensions, &customPolicy, error);
+    if (!mapping)
+        return false;
+    const auto manager = orv::MigrationManager::create(sourceModel, destinationModel);
+    manager->setUsesStoreSpecificMigrationManager(!customPolicy);
+    if (!migrateIntoDatabase(sourceURL, destinationURL, manager, mapping, extensions, error))
+        return false;
+
+    auto coordinator = orv::PersistentStoreCoordinator::create(destinationModel);
+    if (!coordinator->addPersistentStore(orv::NSSQLiteStoreType, {}, destinationURL, {}, error))
+        return false;
+    auto context = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);
+    context->setPersistentStoreCoordinator(coordinator);
+    const QUrl sourcePackage = orvcParentURL(orvcParentURL(sourceURL));
+    const bool fixed = updateEntitiesForExtensions(extensions, sourcePackage, sourceAttributes, context, error);
+    for (const auto& store : coordinator->persistentStores())
+        coordinator->removePersistentStore(store);
+    return fixed;
+}
+
+bool ORVCAccountingDataStore::copyDataStoreAtURL(const QUrl& sourceURL, const QUrl& destinationURL, bool overwriteDestination,
+                                                 bool migrateDatabase, orv::Error* error)
+{
+    if (samePath(sourceURL, destinationURL))
+        return true;
+    const bool destinationExists = ORVCPackageFiles::isReachable(orvcPath(destinationURL));
+    if (destinationExists && !overwriteDestination && !ORVCPackageFiles::isDirectory(orvcPath(destinationURL)))
+        return setError(error, ORVCPackageFiles::fileError(ORVCFileWriteFileExistsError, orvcPath(destinationURL),
+                                                           QStringLiteral("%1 is not a document.").arg(orvcPath(destinationURL))));
+    if (!ORVCPackageFiles::createDirectory(orvcPath(orvcParentURL(destinationURL)), true, error))
+        return false;
+
+    // The new package is assembled beside the destination and put in place whole.
+    const QUrl staging = stagingURLForPackage(destinationURL);
+    ORVCPackageFiles::removeItem(orvcPath(staging));
+    const auto fail = [&] {
+        ORVCPackageFiles::removeItem(orvcPath(staging));
+        return false;
+    };
+    if (!ORVCPackageFiles::createDirectory(orvcPath(staging), true, error))
+        return fail();
+    // Every item but the database folder, which is written anew below.
+    const QString stagedDatabaseFolder = QDir::cleanPath(orvcPath(orvcChildURL(staging, ORVCAccountingDatabaseDirectoryName)));
+    const auto everythingButTheDatabase = [&](const QUrl& item, int) {
+        return QDir::cleanPath(orvcPath(item)) != stagedDatabaseFolder;
+    };
+    if (!orvfReplaceContentsOfDirectoryAtURL(staging, sourceURL, 0, error, everythingButTheDatabase))
+        return fail();
+
+    const QUrl sourceDatabase = databaseURLForPackageAtURL(sourceURL);
+    const QUrl stagedDatabase = databaseURLForPackageAtURL(staging);
+    if (migrateDatabase) {
+        const QVariantMap sourceAttributes = readPropertyListAtURL(dataStoreAttributesURLForPackageAtURL(sourceURL)).toMap();
+        if (!migrateDatabaseAtURL(sourceDatabase, stagedDatabase, archivedManagedObjectModelForPackageAtURL(sourceURL),
+                                  sourceAttributes, managedObjectModel(error), orderedDataStoreExtensions(), error) ||
+            !migrateAttributes(sourceAttributes, dataStoreAttributesURLForPackageAtURL(staging), error))
+            return fail();
+    } else if (!copyDatabaseAtURL(sourceDatabase, stagedDatabase, managedObjectModel(error), orderedDataStoreExtensions(), error)) {
+        return fail();
+    }
+    if (!placePackage(staging, destinationURL, destinationExists, error))
+        return fail();
+    return true;
+}
+
+bool ORVCAccountingDataStore::save(orv::Error* error)
+{
+    if (!isUnlocked(error))
+        return false;
+    const QUrl working = workingDocumentURL();
+    const QUrl document = documentURL();
+    if (working.isEmpty() || document.isEmpty() || !ORVCPackageFiles::isReachable(orvcPath(working)))
+        return true;
+    bool saved = false;
+    ORVCPackageLock::performWithPaths({orvcPath(working), orvcPath(document)},
+                                      [&] { saved = copyDataStoreAtURL(working, document, false, false, error); });
+    return saved;
+}
+
+bool ORVCAccountingDataStore::saveAsURL(const QUrl& url, orv::Error* error)
+{
+    if (!isUnlocked(error))
+        return false;
+    return saveCopyToURL(url, error) && updateConfigurationWithURL(url);
+}
+
+bool ORVCAccountingDataStore::saveCopyToURL(const QUrl& url, orv::Error* error)
+{
+    if (!isUnlocked(error))
+        return false;
+    const QUrl source = usesWorkingDocument() ? workingDocumentURL() : documentURL();
+    if (!ORVCPackageFiles::isReachable(orvcPath(source), error))
+        return false;
+    bool saved = false;
+    ORVCPackageLock::performWithPaths({orvcPath(source), orvcPath(url)},
+                                      [&] { saved = copyDataStoreAtURL(source, url, true, false, error); });
+    return saved;
+}
+
+bool ORVCAccountingDataStore::moveToURL(const QUrl& url, bool overwriteDestination, orv::Error* error)
+{
+    if (!isUnlocked(error))
+        return false;
+    const QUrl document = documentURL();
+    const bool documentExists = ORVCPackageFiles::isReachable(orvcPath(document));
+    if (documentExists && !copyDataStoreAtURL(document, url, overwriteDestination, false, error))
+        return false;
+    const bool updated = updateConfigurationWithURL(url);
+    if (updated && documentExists && !samePath(document, url))
+        ORVCPackageFiles::removeItem(orvcPath(document));
+    return updated;
+}

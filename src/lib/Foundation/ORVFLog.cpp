@@ -1,8 +1,0 @@
-#include "Foundation/ORVFLog.h"
-
-#include <QDebug>
-
-void ORVFLogLine(const QString& line)
-{
-    qInfo().noquote() << line;
-}

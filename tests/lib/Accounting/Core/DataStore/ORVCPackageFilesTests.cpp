@@ -1,0 +1,113 @@
+#include "Accounting/Core/DataStore/ORVCPackageFiles.h"
+#include "Accounting/Core/DataStore/ORVCPackageLock.h"
+#include "lib/Accounting/Core/DataStoreTestSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSemaphore>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using datastoretest::treeOf;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(ORVCPackageFiles, ReplacesAFolderWholeAndRemovesTheOldOne)
+{
+    QTemporaryDir folder;
+    const QString original = folder.filePath(QStringLiteral("StoreContent"));
+    const QString replacement = folder.filePath(QStringLiteral("Temporary StoreContent/StoreContent"));
+    writeFile(original + QStringLiteral("/core.sql"), "old");
+    writeFile(original + QStringLiteral("/old-only"), "x");
+    writeFile(replacement + QStringLiteral("/core.sql"), "new");
+    orv::Error error;
+    ASSERT_TRUE(ORVCPackageFiles::replaceItem(original, replacement, &error)) << error.debugDescription().toStdString();
+    EXPECT_EQ(treeOf(original), QStringList{QStringLiteral("core.sql")});
+    EXPECT_EQ(readAll(original + QStringLiteral("/core.sql")), QByteArray("new"));
+    EXPECT_FALSE(QFileInfo::exists(replacement));
+}
+
+TEST(ORVCPackageFiles, CreatesRemovesAndCopiesWithClearAnswers)
+{
+    QTemporaryDir folder;
+    const QString made = folder.filePath(QStringLiteral("a/b"));
+    orv::Error error;
+    EXPECT_FALSE(ORVCPackageFiles::createDirectory(made, false, &error));
+    EXPECT_EQ(error.code(), 4) << "the parent is missing";
+    ASSERT_TRUE(ORVCPackageFiles::createDirectory(made, true));
+    EXPECT_TRUE(ORVCPackageFiles::createDirectory(made, true));
+    EXPECT_FALSE(ORVCPackageFiles::createDirectory(made, false, &error));
+    EXPECT_EQ(error.code(), 516);
+
+    EXPECT_TRUE(ORVCPackageFiles::removeItem(folder.filePath(QStringLiteral("never-there"))));
+    writeFile(made + QStringLiteral("/f"), "x");
+    ASSERT_TRUE(ORVCPackageFiles::copyItem(folder.filePath(QStringLiteral("a")), folder.filePath(QStringLiteral("copy"))));
+    EXPECT_EQ(readAll(folder.filePath(QStringLiteral("copy/b/f"))), QByteArray("x"));
+    EXPECT_FALSE(ORVCPackageFiles::copyItem(folder.filePath(QStringLiteral("a")), folder.filePath(QStringLiteral("copy")), &error));
+    EXPECT_EQ(error.code(), 516);
+    ASSERT_TRUE(ORVCPackageFiles::removeItem(folder.filePath(QStringLiteral("a"))));
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("a"))));
+    EXPECT_FALSE(ORVCPackageFiles::isReachable(folder.filePath(QStringLiteral("a")), &error));
+    EXPECT_EQ(error.code(), 260);
+    EXPECT_EQ(error.userInfo().value(orv::NSFilePathErrorKey).toString(), folder.filePath(QStringLiteral("a")));
+}
+
+TEST(ORVCPackageFiles, CopiesLinksAsLinks)
+{
+    QTemporaryDir folder;
+    QTemporaryDir elsewhere;
+    writeFile(elsewhere.filePath(QStringLiteral("secret")), "outside");
+    const QString source = folder.filePath(QStringLiteral("source"));
+    ASSERT_TRUE(QDir().mkpath(source));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), source + QStringLiteral("/link")));
+    ASSERT_TRUE(ORVCPackageFiles::copyItem(source, folder.filePath(QStringLiteral("copy"))));
+    const QFileInfo copied(folder.filePath(QStringLiteral("copy/link")));
+    EXPECT_TRUE(copied.isSymLink());
+    EXPECT_EQ(copied.symLinkTarget(), elsewhere.path());
+    ASSERT_TRUE(ORVCPackageFiles::removeItem(folder.filePath(QStringLiteral("copy"))));
+    EXPECT_EQ(readAll(elsewhere.filePath(QStringLiteral("secret"))), QByteArray("outside")) << "removal never follows a link";
+}
+
+TEST(ORVCPackageLock, SerialisesAccessToOnePackage)
+{
+    // While one thread holds a package, another thread's access to the same package (named
+    // differently) waits; an access to another package does not.
+    QSemaphore holding;
+    QSemaphore release;
+    QSemaphore otherDone;
+    QSemaphore sameDone;
+    std::thread holder([&] {
+        ORVCPackageLock::performWithPaths({QStringLiteral("/docs/A.tallora")}, [&] {
+            holding.release();
+            release.acquire();
+        });
+    });
+    holding.acquire();
+    std::thread other([&] { ORVCPackageLock::performWithPaths({QStringLiteral("/docs/B.tallora")}, [&] { otherDone.release(); }); });
+    std::thread same([&] { ORVCPackageLock::performWithPaths({QStringLiteral("/docs/x/../A.tallora/")}, [&] { sameDone.release(); }); });
+    otherDone.acquire();
+    EXPECT_FALSE(sameDone.tryAcquire(1, 50));
+    release.release();
+    sameDone.acquire();
+    holder.join();
+    other.join();
+    same.join();
+}
