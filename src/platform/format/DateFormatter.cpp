@@ -1,5 +1,6 @@
 #include "platform/format/DateFormatter.h"
 
+#include "platform/format/FormatterState.h"
 #include "platform/format/IcuText.h"
 
 #include <unicode/datefmt.h>
@@ -109,12 +110,8 @@ bool isSpace(QChar ch)
 
 } // namespace
 
-class DateFormatter::Impl {
+class DateFormatter::Impl : public format::FormatterState<Settings, icu::DateFormat> {
 public:
-    Settings settings;
-    mutable std::mutex mutex;
-    mutable std::unique_ptr<icu::DateFormat> format;
-
     icu::DateFormat* icuFormat() const
     {
         if (!format)
@@ -180,18 +177,13 @@ DateFormatter::DateFormatter() : d(std::make_unique<Impl>()) { }
 
 DateFormatter::DateFormatter(const DateFormatter& other) : d(std::make_unique<Impl>())
 {
-    std::lock_guard lock(other.d->mutex);
-    d->settings = other.d->settings;
+    d->settings = other.d->copyOfSettings();
 }
 
 DateFormatter& DateFormatter::operator=(const DateFormatter& other)
 {
     if (this != &other) {
-        Settings copied;
-        {
-            std::lock_guard lock(other.d->mutex);
-            copied = other.d->settings;
-        }
+        const Settings copied = other.d->copyOfSettings();
         d->change(*this, [&](Settings& s) { s = copied; });
     }
     return *this;
@@ -206,8 +198,7 @@ void DateFormatter::applySettingsChange(const std::function<void()>& change)
 
 DateFormatter::Style DateFormatter::dateStyle() const
 {
-    std::lock_guard lock(d->mutex);
-    return d->settings.dateStyle;
+    return d->read(&Settings::dateStyle);
 }
 
 void DateFormatter::setDateStyle(Style style)
@@ -220,8 +211,7 @@ void DateFormatter::setDateStyle(Style style)
 
 DateFormatter::Style DateFormatter::timeStyle() const
 {
-    std::lock_guard lock(d->mutex);
-    return d->settings.timeStyle;
+    return d->read(&Settings::timeStyle);
 }
 
 void DateFormatter::setTimeStyle(Style style)
@@ -268,8 +258,7 @@ void DateFormatter::setLocalizedDateFormatFromTemplate(const QString& dateTempla
 
 QString DateFormatter::localeId() const
 {
-    std::lock_guard lock(d->mutex);
-    return d->settings.localeId;
+    return d->read(&Settings::localeId);
 }
 
 void DateFormatter::setLocaleId(const QString& localeId)
@@ -283,8 +272,7 @@ void DateFormatter::setLocaleId(const QString& localeId)
 
 Calendar DateFormatter::calendar() const
 {
-    std::lock_guard lock(d->mutex);
-    return d->settings.calendar;
+    return d->read(&Settings::calendar);
 }
 
 void DateFormatter::setCalendar(const Calendar& calendar)
@@ -307,8 +295,7 @@ bool DateFormatter::setTimeZoneId(const QString& timeZoneId)
 
 QString DateFormatter::calendarIdentifier() const
 {
-    std::lock_guard lock(d->mutex);
-    return d->settings.calendarIdentifier;
+    return d->read(&Settings::calendarIdentifier);
 }
 
 void DateFormatter::setCalendarIdentifier(const QString& identifier)
@@ -336,8 +323,7 @@ void DateFormatter::setTwoDigitStartDate(std::optional<Date> start)
 
 bool DateFormatter::isLenient() const
 {
-    std::lock_guard lock(d->mutex);
-    return d->settings.lenient;
+    return d->read(&Settings::lenient);
 }
 
 void DateFormatter::setLenient(bool lenient)
@@ -347,8 +333,7 @@ void DateFormatter::setLenient(bool lenient)
 
 bool DateFormatter::doesRelativeDateFormatting() const
 {
-    std::lock_guard lock(d->mutex);
-    return d->settings.relative;
+    return d->read(&Settings::relative);
 }
 
 void DateFormatter::setDoesRelativeDateFormatting(bool relative)

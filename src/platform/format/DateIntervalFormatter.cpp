@@ -1,5 +1,6 @@
 #include "platform/format/DateIntervalFormatter.h"
 
+#include "platform/format/FormatterState.h"
 #include "platform/format/IcuText.h"
 
 #include <unicode/dtintrv.h>
@@ -54,44 +55,20 @@ std::unique_ptr<icu::DateIntervalFormat> makeFormat(const Settings& s)
 
 } // namespace
 
-class DateIntervalFormatter::Impl {
-public:
-    Settings settings;
-    mutable std::mutex mutex;
-    mutable std::unique_ptr<icu::DateIntervalFormat> format;
-
-    template <typename F>
-    void change(F&& apply)
-    {
-        std::lock_guard lock(mutex);
-        apply(settings);
-        format.reset();
-    }
-
-    template <typename T>
-    T read(T Settings::*field) const
-    {
-        std::lock_guard lock(mutex);
-        return settings.*field;
-    }
-};
+class DateIntervalFormatter::Impl : public format::FormatterState<Settings, icu::DateIntervalFormat> {
+public:};
 
 DateIntervalFormatter::DateIntervalFormatter() : d(std::make_unique<Impl>()) { }
 
 DateIntervalFormatter::DateIntervalFormatter(const DateIntervalFormatter& other) : d(std::make_unique<Impl>())
 {
-    std::lock_guard lock(other.d->mutex);
-    d->settings = other.d->settings;
+    d->settings = other.d->copyOfSettings();
 }
 
 DateIntervalFormatter& DateIntervalFormatter::operator=(const DateIntervalFormatter& other)
 {
     if (this != &other) {
-        Settings copied;
-        {
-            std::lock_guard lock(other.d->mutex);
-            copied = other.d->settings;
-        }
+        const Settings copied = other.d->copyOfSettings();
         d->change([&](Settings& s) { s = copied; });
     }
     return *this;

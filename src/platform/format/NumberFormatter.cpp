@@ -1,5 +1,6 @@
 #include "platform/format/NumberFormatter.h"
 
+#include "platform/format/FormatterState.h"
 #include "platform/format/IcuText.h"
 #include "platform/format/Locale.h"
 
@@ -145,12 +146,8 @@ Error parseError(const QString& text)
 
 } // namespace
 
-class NumberFormatter::Impl {
+class NumberFormatter::Impl : public format::FormatterState<Settings, icu::NumberFormat> {
 public:
-    Settings settings;
-    mutable std::mutex mutex;
-    mutable std::unique_ptr<icu::NumberFormat> format;
-
     // The ICU formatter of the current settings; the mutex must be held.
     icu::NumberFormat* icuFormat() const
     {
@@ -159,14 +156,6 @@ public:
         return format.get();
     }
     icu::DecimalFormat* decimalFormat() const { return dynamic_cast<icu::DecimalFormat*>(icuFormat()); }
-
-    template <typename F>
-    void change(F&& apply)
-    {
-        std::lock_guard lock(mutex);
-        apply(settings);
-        format.reset();
-    }
 
     QString affix(const std::optional<QString> Settings::*field,
                   icu::UnicodeString& (icu::DecimalFormat::*getter)(icu::UnicodeString&) const) const
@@ -187,18 +176,13 @@ NumberFormatter::NumberFormatter() : d(std::make_unique<Impl>()) { }
 
 NumberFormatter::NumberFormatter(const NumberFormatter& other) : d(std::make_unique<Impl>())
 {
-    std::lock_guard lock(other.d->mutex);
-    d->settings = other.d->settings;
+    d->settings = other.d->copyOfSettings();
 }
 
 NumberFormatter& NumberFormatter::operator=(const NumberFormatter& other)
 {
     if (this != &other) {
-        Settings copied;
-        {
-            std::lock_guard lock(other.d->mutex);
-            copied = other.d->settings;
-        }
+        const Settings copied = other.d->copyOfSettings();
         d->change([&](Settings& s) { s = copied; });
     }
     return *this;
@@ -209,8 +193,7 @@ NumberFormatter::~NumberFormatter() = default;
 #define ORV_SETTING_GETTER(Type, name, field)                                                                          \
     Type NumberFormatter::name() const                                                                                 \
     {                                                                                                                  \
-        std::lock_guard lock(d->mutex);                                                                                \
-        return d->settings.field;                                                                                      \
+        return d->read(&Settings::field);                                                                              \
     }
 #define ORV_SETTING_SETTER(Type, name, field)                                                                          \
     void NumberFormatter::name(Type value)                                                                             \
