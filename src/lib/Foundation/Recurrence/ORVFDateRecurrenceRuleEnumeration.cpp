@@ -12,6 +12,8 @@ namespace {
 constexpr qint64 Undefined = orv::DateComponents::Undefined;
 // The Gregorian calendar repeats every 400 years, so a day pattern without a match in 401 years has none.
 constexpr qint64 SearchDays = 401 * 366;
+// Periods up to a week long (daily and weekly rules) are tried day by day.
+constexpr qint64 ShortPeriodDays = 8;
 
 // A field about to be set is defined already (days of the year together with days of the month):
 // the check fails and the later list's value wins.
@@ -147,6 +149,40 @@ std::optional<orv::Date> matchBefore(const orv::Calendar& calendar, const DayPat
     return std::nullopt;
 }
 
+// The matches of a pattern with an extended field after `after` and before `lastDay`. Such a field
+// allows one day of each year (a day of the year), one day of each month (a day counted from the
+// month's end) or seven (the week of a weekday counted from the month's end); each is checked.
+void appendExtendedMatches(const orv::Calendar& calendar, const DayPattern& pattern, orv::Date after,
+                           orv::Date lastDay, QList<orv::Date>& found)
+{
+    const orv::DateComponents& f = pattern.fields;
+    const bool byYear = isDefined(pattern.dayOfYear);
+    const orv::CalendarUnit unit = byYear ? orv::CalendarUnitYear : orv::CalendarUnitMonth;
+    std::optional<orv::Calendar::Interval> span = calendar.rangeOfUnit(unit, after);
+    while (span && span->start < lastDay) {
+        const std::optional<orv::Calendar::Range> days = calendar.rangeOfUnit(orv::CalendarUnitDay, unit, span->start);
+        if (!days)
+            return;
+        qint64 first = 0;
+        qint64 count = 1;
+        if (byYear) {
+            first = pattern.dayOfYear > 0 ? pattern.dayOfYear - 1 : days->length + pattern.dayOfYear;
+        } else if (isDefined(f.day) && f.day < 0) {
+            first = days->length + f.day;
+        } else {
+            first = days->length + 7 * f.weekdayOrdinal; // a negative ordinal
+            count = 7;
+        }
+        for (qint64 offset = std::max<qint64>(first, 0); offset < first + count && offset < days->length; ++offset) {
+            const std::optional<orv::Date> day = nextDay(calendar, span->start, offset);
+            if (day && *day > after && *day < lastDay && matches(calendar, *day, pattern))
+                found.append(*day);
+        }
+        const std::optional<orv::Date> next = calendar.dateByAddingUnit(unit, 1, span->start);
+        span = next ? calendar.rangeOfUnit(unit, *next) : std::nullopt;
+    }
+}
+
 // The days after `after` up to and including the day of `through` that match the pattern; a match
 // on the last day is `through` itself (it keeps its time of day).
 void appendMatchesWithin(const orv::Calendar& calendar, const DayPattern& given, orv::Date after, orv::Date through,
@@ -160,13 +196,17 @@ void appendMatchesWithin(const orv::Calendar& calendar, const DayPattern& given,
     if (onLastDay)
         found.append(through);
     // Patterns the calendar matches itself are searched for (the search skips months that cannot
-    // match); the others are tried day by day, within the period only.
+    // match); the others are tried on the days their extended field allows.
     if (hasExtendedFields(pattern)) {
-        std::optional<orv::Date> day = nextDay(calendar, lastDay, -1);
-        for (qint64 i = 0; day && *day > after && i <= SearchDays; ++i) {
+        appendExtendedMatches(calendar, pattern, after, lastDay, found);
+        return;
+    }
+    // A search would run on to the pattern's previous match, far beyond a period of a few days.
+    if (lastDay.timeIntervalSince(after) <= ShortPeriodDays * 86400.0) {
+        for (std::optional<orv::Date> day = nextDay(calendar, lastDay, -1); day && *day > after;
+             day = nextDay(calendar, *day, -1)) {
             if (matches(calendar, *day, pattern))
                 found.append(*day);
-            day = nextDay(calendar, *day, -1);
         }
         return;
     }
