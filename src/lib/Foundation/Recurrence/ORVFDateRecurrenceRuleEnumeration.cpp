@@ -6,6 +6,7 @@
 #include "Foundation/Recurrence/ORVFDateRecurrenceRule.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -35,6 +36,23 @@ Step stepFor(qint64 frequency)
     if (frequency == orv::CalendarUnitQuarter)
         return {orv::CalendarUnitMonth, 3};
     return {orv::CalendarUnit(frequency), 1};
+}
+
+// How many periods of a rule pass before they fall on the same days of the calendar's 400-year
+// cycle again (146097 days, 20871 weeks, 4800 months, 400 years): the cycle's length in the rule's
+// units divided by what it shares with the interval.
+qint64 periodsInCalendarCycle(qint64 frequency, qint64 interval)
+{
+    qint64 unitsInCycle = 0;
+    switch (frequency) {
+    case orv::CalendarUnitDay: unitsInCycle = 146097; break;
+    case orv::CalendarUnitWeekOfYear: unitsInCycle = 20871; break;
+    case orv::CalendarUnitMonth: unitsInCycle = 4800; break;
+    case orv::CalendarUnitQuarter: // periods of a year: the month lists cover the quarters
+    case orv::CalendarUnitYear: unitsInCycle = 400; break;
+    default: unitsInCycle = 146097 * 24; break; // a frequency below a day counts at least hours
+    }
+    return unitsInCycle / std::gcd(unitsInCycle, interval);
 }
 
 std::optional<orv::Date> moved(const orv::Calendar& calendar, orv::CalendarUnit unit, qint64 value, orv::Date date)
@@ -392,9 +410,9 @@ void ORVFDateRecurrenceRule::enumerateDatesForCalendar(const orv::Calendar& cale
     // can lie up to an interval before the reference date, so period 1 is read in both directions and
     // the reference date itself divides the dates between them.
     const auto boundaryOf = [&](qint64 units) { return moved(calendar, step.unit, units * monthsPerPeriod, *origin); };
-    // Every day pattern recurs within the calendar's 400-year cycle and the periods within that many
-    // intervals, so a rule without a match in as many periods never matches.
-    const double hopelessSpan = 400.0 * 366 * 86400 * double(m_interval);
+    // The calendar repeats itself every 400 years, and so do the periods after as many of them as
+    // that cycle holds: a rule without a match in those periods has none in any.
+    const qint64 periodsInCycle = periodsInCalendarCycle(m_frequency, m_interval);
     bool matchedOnce = false;
     std::optional<orv::Date> last;
     quint64 delivered = 0;
@@ -413,7 +431,7 @@ void ORVFDateRecurrenceRule::enumerateDatesForCalendar(const orv::Calendar& cale
                 return;
             candidates = matchesWithin(calendar, *patterns, *periodStart, *boundary);
             matchedOnce = matchedOnce || !candidates.isEmpty();
-            if (!matchedOnce && std::abs(boundary->timeIntervalSince(*origin)) > hopelessSpan)
+            if (!matchedOnce && k > periodsInCycle)
                 return;
         }
         if (backwards)
