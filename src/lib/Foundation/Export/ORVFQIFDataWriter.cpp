@@ -304,11 +304,13 @@ bool ORVFQIFDataWriter::writeRawNonInvestmentSplitItemAmount(const ORVFAmount& a
                                                              const Text& account, const Text& category,
                                                              const QStringList& tags, orv::Error* error)
 {
+    // Readers open a split at its S line and give an E line to the split that is open, so the
+    // memo follows the category line.
     QString record;
-    appendOptionalLine(record, QLatin1String("E"), memo);
     const QString categoryLine = categoryLineValue(account, category, tags);
     if (!categoryLine.isNull())
         appendLine(record, QLatin1String("S"), categoryLine);
+    appendOptionalLine(record, QLatin1String("E"), memo);
     const ORVFAmount reversed = orvfDecimalNumberByNegatingNumber(amount);
     appendLine(record, QLatin1String("$"), formattedAmount(reversed.value_or(orv::Decimal::zero())));
     return writeStringToStream(record, error);

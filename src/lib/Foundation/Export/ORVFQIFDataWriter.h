@@ -160,7 +160,7 @@ public:
                                                   const Text& refNum, const Text& payee, const Text& memo,
                                                   const Text& address, orv::Error* error = nullptr);
 
-    // Split items: memo, category and tags, then the amount with its sign reversed.
+    // Split items: category and tags (S), memo (E), then the amount with its sign reversed ($).
     bool writeRawNonInvestmentSplitItemAmount(const ORVFAmount& amount, const Text& memo, const Text& account,
                                               const Text& category, const QStringList& tags,
                                               orv::Error* error = nullptr);

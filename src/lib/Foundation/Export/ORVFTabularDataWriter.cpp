@@ -7,6 +7,10 @@
 namespace {
 bool isLineBreak(QChar character) { return ORVFCharacterSet::isNewline(character.unicode()); }
 
+// A reader drops a byte-order mark at the start of the text, so a cell that opens with one is
+// quoted to keep it (wherever it stands: the writer does not know where its text will begin).
+bool startsWithByteOrderMark(const QString& value) { return value.startsWith(QChar(0xFEFF)); }
+
 bool startsWithWhitespace(const QString& value)
 {
     if (value.isEmpty())
@@ -32,7 +36,7 @@ QString ORVFTabularDataWriter::encodeValue(const QString& value) const
     }
     const bool commaType = m_delimiterType == ORVFTabularDelimiterComma;
     // A semicolon on the first row would make a reader that detects the delimiter take ";".
-    const bool needsQuotes = startsWithWhitespace(value) || std::any_of(value.begin(), value.end(), [&](QChar c) {
+    const bool needsQuotes = startsWithWhitespace(value) || startsWithByteOrderMark(value) || std::any_of(value.begin(), value.end(), [&](QChar c) {
                                  return c == QLatin1Char('\t') || isLineBreak(c)
                                      || (commaType && (c == QLatin1Char(',') || c == QLatin1Char(';')));
                              });

@@ -71,7 +71,8 @@ public:
     // is absolute with an interval of at least 2.
     orv::Date canonicalReferenceDateForDate(std::optional<orv::Date> date, const orv::Calendar& calendar) const;
     // Delivers the rule's dates after (or, backwards, at and before) the reference date until the
-    // end, the block or the first period without a match stops it. A rule without an end runs
+    // end or the block stops it: each period (one unit ending at a boundary) gives every day in it
+    // that matches the lists. A rule that can never match ends at once. A rule without an end runs
     // until the block stops it: callers bound it.
     void enumerateDatesForCalendar(const orv::Calendar& calendar, orv::Date refernceDate,
                                    const ORVFDateRecurrenceEnd* end, bool backwards, const DateBlock& block) const;

@@ -2,6 +2,9 @@
 
 #include "ExportTestSupport.h"
 
+#include <ostream>
+#include <vector>
+
 
 using exporttest::dec;
 using exporttest::noonUtc;
@@ -274,4 +277,55 @@ TEST(QIFDataWriter, DefaultsAreMadeOnFirstUse)
     ASSERT_TRUE(writer.beginWriting());
     ASSERT_TRUE(writer.beginSecurityList());
     EXPECT_EQ(writer.memoryData(), QByteArray("!Type:Security\n"));
+}
+
+namespace {
+struct ReadSplit {
+    QString category;
+    QString memo;
+    QString amount;
+    friend bool operator==(const ReadSplit&, const ReadSplit&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const ReadSplit& split)
+{
+    return out << "{" << split.category.toStdString() << ", " << split.memo.toStdString() << ", "
+               << split.amount.toStdString() << "}";
+}
+
+// Reads split lines the way QIF readers do: an S line opens a split, and E and $ lines belong to
+// the split that is open (lines before the first S have no split to go to and are dropped).
+std::vector<ReadSplit> readSplits(const QString& text)
+{
+    std::vector<ReadSplit> splits;
+    for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts)) {
+        const QChar code = line.front();
+        const QString value = line.mid(1);
+        if (code == u'S')
+            splits.push_back({value, {}, {}});
+        else if (code == u'E' && !splits.empty())
+            splits.back().memo = value;
+        else if (code == u'$' && !splits.empty())
+            splits.back().amount = value;
+    }
+    return splits;
+}
+} // namespace
+
+TEST(QIFDataWriter, SplitMemosBelongToTheirOwnSplits)
+{
+    auto writer = makeWriter();
+    ASSERT_TRUE(writer->writeNonInvestmentSplitItemAmount(dec("100"), QStringLiteral("Food"), QStringLiteral("Groceries"), {}));
+    ASSERT_TRUE(writer->writeNonInvestmentSplitItemAmount(dec("15.5"), std::nullopt, QStringLiteral("Household"), {}));
+    ASSERT_TRUE(writer->writeNonInvestmentSplitTransferItemAmount(dec("4.5"), QStringLiteral("Set aside"),
+                                                                  QStringLiteral("Savings"), {}));
+    ASSERT_TRUE(writer->writeNonInvestmentSplitItemAmount(dec("1"), QStringLiteral(""), QStringLiteral("Fees"), {}));
+    EXPECT_EQ(readSplits(written(*writer)), (std::vector<ReadSplit>{{"Groceries", "Food", "-100.00"},
+                                                                    {"Household", "", "-15.50"},
+                                                                    {"[Savings]", "Set aside", "-4.50"},
+                                                                    {"Fees", "", "-1.00"}}));
+    // Each split is written category, memo, amount.
+    auto single = makeWriter();
+    ASSERT_TRUE(single->writeNonInvestmentSplitItemAmount(dec("2"), QStringLiteral("Note"), QStringLiteral("Misc"), {}));
+    EXPECT_EQ(written(*single), QStringLiteral("SMisc\nENote\n$-2.00\n"));
 }

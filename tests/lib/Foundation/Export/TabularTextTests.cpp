@@ -160,6 +160,8 @@ TEST(TabularDataWriter, QuotesCellsThatWouldChangeTheTable)
         {QStringLiteral("cr\rlf"), QStringLiteral("\"cr\rlf\""), QStringLiteral("\"cr\rlf\"")},
         {QStringLiteral(" lead"), QStringLiteral("\" lead\""), QStringLiteral("\" lead\"")},
         {QStringLiteral("trail "), QStringLiteral("trail "), QStringLiteral("trail ")},
+        {QStringLiteral("\uFEFFmark"), QStringLiteral("\"\uFEFFmark\""), QStringLiteral("\"\uFEFFmark\"")},
+        {QStringLiteral("in\uFEFFside"), QStringLiteral("in\uFEFFside"), QStringLiteral("in\uFEFFside")},
     };
     const ORVFTabularDataWriter comma(ORVFTabularDelimiterComma);
     const ORVFTabularDataWriter tab(ORVFTabularDelimiterTab);
@@ -224,5 +226,21 @@ TEST(TabularDataWriter, WrittenCellsReadBackUnchanged)
                                       ? csvRows(decoded)
                                       : orvfCsvRowsWithDelimiter(decoded, QLatin1Char('\t'));
         EXPECT_EQ(readWithMark, rows) << "type " << type << " with a byte-order mark";
+    }
+}
+
+TEST(TabularDataWriter, FirstCellOpeningWithAByteOrderMarkReadsBackUnchanged)
+{
+    const Rows rows = {{"\uFEFFx", "y"}, {"\uFEFF", "\uFEFFz"}};
+    for (const qint64 type : {qint64(ORVFTabularDelimiterComma), qint64(ORVFTabularDelimiterTab)}) {
+        const QString text = writtenTable(rows, type);
+        const auto read = [type](const QString& written) {
+            return type == ORVFTabularDelimiterComma ? csvRows(written)
+                                                     : orvfCsvRowsWithDelimiter(written, QLatin1Char('\t'));
+        };
+        EXPECT_EQ(read(text), rows) << "type " << type << "\n" << shown(read(text));
+        // Through UTF-8 bytes, with and without a mark of the file's own in front.
+        EXPECT_EQ(read(QString::fromUtf8(text.toUtf8())), rows) << "type " << type;
+        EXPECT_EQ(read(decodedKeepingMark(QByteArray("\xEF\xBB\xBF") + text.toUtf8())), rows) << "type " << type;
     }
 }

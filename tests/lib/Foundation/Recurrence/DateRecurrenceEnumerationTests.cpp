@@ -230,3 +230,17 @@ TEST_F(DateRecurrenceEnumeration, PatternsOfTheLists)
     EXPECT_EQ(conflicting->first().day, 5);
     EXPECT_TRUE(log.contains(QStringLiteral("NSDateComponents day should not be defined yet")));
 }
+
+TEST_F(DateRecurrenceEnumeration, RulesWhosePeriodsNeverHoldAMatchEnd)
+{
+    // Leap days fall in no period of a rule every fourth year whose periods end on 1 March 2026,
+    // 2030, ...; a daily rule with periods on Wednesdays never meets a Monday.
+    for (const auto& [rrule, from] : {std::pair{"RRULE:FREQ=YEARLY;INTERVAL=4;BYMONTH=2;BYMONTHDAY=29", "2025-03-01"},
+                                      std::pair{"RRULE:FREQ=DAILY;INTERVAL=7;BYDAY=MO", "2024-01-09"}}) {
+        EXPECT_TRUE(dates(parsed(rrule), from, 1).isEmpty()) << rrule;
+        EXPECT_TRUE(dates(parsed(rrule), from, 1, true).isEmpty()) << rrule;
+    }
+    // One period in four years holds the leap day when the periods end on 1 March of a leap year.
+    EXPECT_EQ(dates(parsed("RRULE:FREQ=YEARLY;INTERVAL=4;BYMONTH=2;BYMONTHDAY=29"), "2023-03-01", 2),
+              list({"2024-02-29", "2028-02-29"}));
+}
