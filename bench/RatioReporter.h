@@ -31,6 +31,13 @@ inline std::vector<PathDescription>& describedPaths()
     return paths;
 }
 
+// The heading of the measured column ("store", "decimal", …).
+inline std::string& measuredColumnName()
+{
+    static std::string name = "measured";
+    return name;
+}
+
 inline void describePath(std::string name, std::string path, double target)
 {
     describedPaths().push_back({std::move(name), std::move(path), target, {}, {}});
@@ -128,7 +135,7 @@ private:
         int width = 4;
         for (const PathDescription& described : describedPaths())
             width = std::max(width, int(described.path.size()));
-        std::printf("\n%-*s | %10s | %10s | %7s | %-7s | %s\n", width, "path", "measured", "baseline", "ratio", "target", "");
+        std::printf("\n%-*s | %10s | %10s | %7s | %-7s | %s\n", width, "path", measuredColumnName().c_str(), "baseline", "ratio", "target", "");
         std::printf("%s\n", std::string(size_t(width) + 48, '-').c_str());
         for (const PathDescription& described : describedPaths()) {
             const double measured = timeOf(described.name);
@@ -150,7 +157,7 @@ private:
             std::printf("%-*s | %10s | %10s | %7s | %-7s | %s\n", width, described.path.c_str(), formatTime(measured).c_str(),
                         formatTime(baseline).c_str(), ratioText, targetText, verdict.c_str());
         }
-        std::printf("(times are medians of the repetitions; ratio = measured / baseline)\n");
+        std::printf("(times are medians of the repetitions; ratio = %s / baseline)\n", measuredColumnName().c_str());
         for (const PathDescription& described : describedPaths())
             if (!described.details.empty())
                 std::printf("%s: %s\n", described.name.c_str(), described.details.c_str());

@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -693,11 +694,15 @@ void check(benchmark::State& state, bool ok, const char* what)
         state.SkipWithError(what);
 }
 
+// Bytes the heap has handed out and not had back: what live objects hold.
+double heapInUseMegabytes() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+
 // What a timed store pass made; released off the clock.
 struct StorePass {
     std::shared_ptr<ManagedObjectContext> context;
     QList<ManagedObjectRef> objects;
     qsizetype count = 0;
+    double heapBefore = heapInUseMegabytes();
 };
 
 StorePass freshPass(const Fixture& fixture) { return StorePass{freshContext(*fixture.store), {}, 0}; }
@@ -761,37 +766,123 @@ void InsertOneSave_baseline(benchmark::State& state)
 
 // ---- All transactions sorted by their indexed date ----
 
+// What the fetched transactions hold in memory, store and baseline, for the summary.
+struct HeldMemory {
+    double store = 0;
+    double baseline = 0;
+    qsizetype storeStatements = 0;
+    void note() const
+    {
+        char text[160];
+        std::snprintf(text, sizeof text, "store ran %lld SQL statement(s); objects hold %.0f MB (baseline rows %.0f MB)",
+                      static_cast<long long>(storeStatements), store, baseline);
+        orvbench::notePath("SortedFetch", text);
+    }
+};
+
+HeldMemory& sortedFetchMemory()
+{
+    static HeldMemory held;
+    return held;
+}
+
+void sortTransactionsByDate(StorePass& pass, int batchSize)
+{
+    FetchRequest request(QStringLiteral("Transaction"));
+    request.setSortDescriptors({SortDescriptor(QStringLiteral("pDate"))});
+    request.setFetchBatchSize(batchSize);
+    pass.objects = fetch(*pass.context, request);
+}
+
 void SortedFetch(benchmark::State& state)
 {
     Fixture& fixture = documentFixture();
-    const auto run = [](StorePass& pass) {
-        FetchRequest request(QStringLiteral("Transaction"));
-        request.setSortDescriptors({SortDescriptor(QStringLiteral("pDate"))});
-        pass.objects = fetch(*pass.context, request);
-    };
-    timeEach(state, [&] { return freshPass(fixture); }, run, [&](StorePass& pass) {
+    timeEach(state, [&] { return freshPass(fixture); }, [](StorePass& pass) { sortTransactionsByDate(pass, 0); }, [&](StorePass& pass) {
+        sortedFetchMemory().store = std::max(sortedFetchMemory().store, heapInUseMegabytes() - pass.heapBefore);
         // The objects are loaded: reading their dates touches memory only.
         check(state, pass.objects.size() == qsizetype(document().transactions.size()) && datesAscend(pass.objects, QStringLiteral("pDate")),
               "wrong result");
     });
-    noteStatementCount("SortedFetch", [&] {
-        StorePass pass = freshPass(fixture);
-        run(pass);
-    });
+    if (sortedFetchMemory().storeStatements == 0)
+        sortedFetchMemory().storeStatements = qsizetype(recordStatements([&] {
+                                                            StorePass pass = freshPass(fixture);
+                                                            sortTransactionsByDate(pass, 0);
+                                                        }).size());
+    sortedFetchMemory().note();
 }
 
 void SortedFetch_baseline(benchmark::State& state)
 {
     Fixture& fixture = documentFixture();
     const Statement query(fixture.baseline->db, "SELECT pk, pUniqueID, pDate, pPayee, pAmount FROM Transactions ORDER BY pDate");
+    struct Rows {
+        std::vector<TransactionRow> rows;
+        double heapBefore = heapInUseMegabytes();
+    };
     timeEach(
-        state, [] { return std::vector<TransactionRow>(); },
-        [&](std::vector<TransactionRow>& rows) {
+        state, [] { return Rows(); },
+        [&](Rows& read) {
             while (sqlite3_step(*query) == SQLITE_ROW)
-                rows.push_back(transactionRow(*query));
+                read.rows.push_back(transactionRow(*query));
             sqlite3_reset(*query);
         },
-        [&](const std::vector<TransactionRow>& rows) { check(state, rows.size() == document().transactions.size(), "wrong count"); });
+        [&](const Rows& read) {
+            sortedFetchMemory().baseline = std::max(sortedFetchMemory().baseline, heapInUseMegabytes() - read.heapBefore);
+            check(state, read.rows.size() == document().transactions.size(), "wrong count");
+        });
+    sortedFetchMemory().note();
+}
+
+// The same order in batches of 100: the store reads the keys, then the first batch's rows.
+constexpr int kBatchSize = 100;
+
+void PagedSortedFetch(benchmark::State& state)
+{
+    Fixture& fixture = documentFixture();
+    const auto run = [](StorePass& pass) {
+        sortTransactionsByDate(pass, kBatchSize);
+        pass.context->performAndWait([&] {
+            for (qsizetype i = 0; i < std::min<qsizetype>(kBatchSize, pass.objects.size()); ++i)
+                pass.count += pass.objects[i]->valueForKey(QStringLiteral("pUniqueID")).toString().size();
+        });
+    };
+    timeEach(state, [&] { return freshPass(fixture); }, run, [&](StorePass& pass) {
+        check(state, pass.objects.size() == qsizetype(document().transactions.size()) && pass.count > 0, "wrong result");
+    });
+    noteStatementCount("PagedSortedFetch", [&] {
+        StorePass pass = freshPass(fixture);
+        run(pass);
+    });
+}
+
+void PagedSortedFetch_baseline(benchmark::State& state)
+{
+    Fixture& fixture = documentFixture();
+    const Statement keys(fixture.baseline->db, "SELECT pk FROM Transactions ORDER BY pDate");
+    std::string batchSql = "SELECT pk, pUniqueID, pDate, pPayee, pAmount FROM Transactions WHERE pk IN (?";
+    for (int i = 1; i < kBatchSize; ++i)
+        batchSql += ",?";
+    const Statement batch(fixture.baseline->db, (batchSql + ")").c_str());
+    struct Read {
+        std::vector<qint64> keys;
+        std::vector<TransactionRow> firstBatch;
+    };
+    timeEach(
+        state, [] { return Read(); },
+        [&](Read& read) {
+            while (sqlite3_step(*keys) == SQLITE_ROW)
+                read.keys.push_back(sqlite3_column_int64(*keys, 0));
+            sqlite3_reset(*keys);
+            for (int i = 0; i < kBatchSize && i < int(read.keys.size()); ++i)
+                sqlite3_bind_int64(*batch, i + 1, read.keys[size_t(i)]);
+            while (sqlite3_step(*batch) == SQLITE_ROW)
+                read.firstBatch.push_back(transactionRow(*batch));
+            sqlite3_reset(*batch);
+        },
+        [&](const Read& read) {
+            check(state, read.keys.size() == document().transactions.size() && read.firstBatch.size() == size_t(kBatchSize),
+                  "wrong result");
+        });
 }
 
 // ---- One transaction by its unique id, many times ----
@@ -1063,9 +1154,11 @@ void registerPaths()
     registerPair("InsertOneSave", InsertOneSave, InsertOneSave_baseline,
                  QStringLiteral("insert %1 objects in one save (%2 transactions, 3 line items each)")
                      .arg(thousands(s.insertedObjects), thousands(transactions)),
-                 2.0, 1, 3);
+                 2.0, 1, 5);
     registerPair("SortedFetch", SortedFetch, SortedFetch_baseline,
                  QStringLiteral("fetch %1 transactions sorted by indexed date").arg(thousands(s.documentTransactions)), 2.0, 1, 5);
+    registerPair("PagedSortedFetch", PagedSortedFetch, PagedSortedFetch_baseline,
+                 QStringLiteral("the same in batches of %1, reading the first batch").arg(kBatchSize), 0, 1, 5);
     registerPair("FetchByUniqueID", FetchByUniqueID, FetchByUniqueID_baseline,
                  QStringLiteral("fetch one object by unique id, %1 lookups").arg(thousands(s.lookups)), 1.5, 1, 5);
     registerPair("SmallToManyFaults", SmallToManyFaults, SmallToManyFaults_baseline,
@@ -1111,9 +1204,18 @@ int main(int argc, char** argv)
         return 1;
     }
     applyScale(scale);
+    orvbench::measuredColumnName() = "store";
     watchStoreConnections();
     registerPaths();
     std::printf("Scale %g: a %s-transaction document; building fixtures on first use.\n", scale,
                 qPrintable(thousands(sizes().documentTransactions)));
+    // Repetitions of all paths run in a shuffled order, so a change in the machine's load
+    // during the run falls on store and baseline alike.
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    const bool interleavingChosen = std::any_of(arguments.begin(), arguments.end(), [](const char* argument) {
+        return std::strncmp(argument, "--benchmark_enable_random_interleaving", 38) == 0;
+    });
+    if (!interleavingChosen)
+        arguments.insert(arguments.begin() + 1, interleave);
     return orvbench::runWithRatios(int(arguments.size()), arguments.data());
 }
