@@ -4,9 +4,13 @@
 // amount), line items (to-one transaction with its to-many inverse, amount, memo, indexed
 // account) and payees, made from a fixed seed. The baseline uses the sqlite3 C API with every
 // statement prepared once, the indexes the model declares (checked against the store's file
-// before anything is timed) and reads the same columns into the same value types (QString,
-// Decimal, Date). Set-up happens outside the timed region; each path is repeated and its median
-// compared. The summary at the end prints "path | measured | baseline | ratio | target".
+// before anything is timed), the store's connection settings, and reads the same attribute and
+// key columns into the same value types (QString, Decimal, Date); the store's own bookkeeping
+// columns (entity number, update count) have no counterpart in a hand-written schema and are
+// the store's cost. Set-up and releasing what a pass made happen off the clock; each path is
+// repeated, repetitions of all paths interleaved, and medians compared. The summary at the end
+// prints "path | store | baseline | ratio | target", with the SQL statements the store ran for
+// one pass of a path and, for the date range, the plan SQLite chose for the store's query.
 //
 //   store_object_store                     the full sizes (a 100,000-transaction document)
 //   store_object_store --scale=0.1         everything ten times smaller, for a quick run
@@ -67,7 +71,7 @@ void applyScale(double scale)
     s.documentTransactions = scaled(s.documentTransactions, 100) / s.bankAccounts * s.bankAccounts;
     s.bigToMany = scaled(s.bigToMany, 10);
     s.insertedObjects = scaled(s.insertedObjects, 100) / 4 * 4;
-    s.lookups = scaled(s.lookups, 100);
+    s.lookups = std::min(scaled(s.lookups, 100), s.documentTransactions - 1);
     s.smallToManyFaults = std::min(scaled(s.smallToManyFaults, 10), s.documentTransactions - 1);
     s.rangeTransactions = scaled(s.rangeTransactions, 20 * s.rangeRows);
 }
@@ -598,7 +602,9 @@ int traceEvent(unsigned type, void*, void* subject, void* detail)
 int onConnectionOpened(sqlite3* db, char**, const sqlite3_api_routines*)
 {
     const char* file = sqlite3_db_filename(db, "main");
-    if (file && std::strstr(file, kStoreFilePrefix)) {
+    const char* slash = file ? std::strrchr(file, '/') : nullptr;
+    const char* baseName = slash ? slash + 1 : file;
+    if (baseName && std::strncmp(baseName, kStoreFilePrefix, std::strlen(kStoreFilePrefix)) == 0) {
         std::lock_guard lock(statementLog().mutex);
         statementLog().storeConnections.insert(db);
         sqlite3_trace_v2(db, SQLITE_TRACE_CLOSE, traceEvent, nullptr);
