@@ -780,8 +780,10 @@ struct HeldMemory {
     void note() const
     {
         char text[160];
-        std::snprintf(text, sizeof text, "store ran %lld SQL statement(s); objects hold %.0f MB (baseline rows %.0f MB)",
-                      static_cast<long long>(storeStatements), store, baseline);
+        const int length = std::snprintf(text, sizeof text, "store ran %lld SQL statement(s)", static_cast<long long>(storeStatements));
+        // The heap figures stay at zero under a sanitizer, whose allocator the heap does not see.
+        if (store > 0 && length > 0)
+            std::snprintf(text + length, sizeof text - size_t(length), "; objects hold %.0f MB (baseline rows %.0f MB)", store, baseline);
         orvbench::notePath("SortedFetch", text);
     }
 };
