@@ -1170,7 +1170,7 @@ void registerPaths()
     registerPair("FetchByUniqueID", FetchByUniqueID, FetchByUniqueID_baseline,
                  QStringLiteral("fetch one object by unique id, %1 lookups").arg(thousands(s.lookups)), 1.5, 1, 5);
     registerPair("SmallToManyFaults", SmallToManyFaults, SmallToManyFaults_baseline,
-                 QStringLiteral("fault a to-many of 2 objects, %1 times").arg(thousands(s.smallToManyFaults)), 2.0, 1, 5);
+                 QStringLiteral("fault a to-many of 2 objects, %1 times").arg(thousands(s.smallToManyFaults)), 2.0, 3, 5);
     registerPair("LargeToManyFault", LargeToManyFault, LargeToManyFault_baseline,
                  QStringLiteral("fault a to-many of %1 objects").arg(thousands(s.bigToMany)), 2.0, 10, 5);
     registerPair("AccountRegister", AccountRegister, AccountRegister_baseline,
