@@ -45,7 +45,7 @@ public:
         }
         return std::nullopt;
     }
-    std::optional<qint64> primaryKeyOfObject(const QVariant&) const override { return std::nullopt; }
+    std::optional<qint64> primaryKeyOfObject(const QVariant&, const QString&) const override { return std::nullopt; }
 };
 
 sqlite3* database()

@@ -68,6 +68,22 @@ void decimalString(sqlite3_context* context, int count, sqlite3_value** values)
     resultText(context, canonicalDecimalText(text).value_or(text));
 }
 
+// Orders decimal texts by their numeric value, so that decimal columns and their indexes
+// compare as numbers.
+int compareDecimalCollation(void*, int leftLength, const void* left, int rightLength, const void* right)
+{
+    const QString a = QString::fromUtf8(static_cast<const char*>(left), leftLength);
+    const QString b = QString::fromUtf8(static_cast<const char*>(right), rightLength);
+    if (const auto order = compareDecimalTexts(a, b))
+        return *order;
+    // Text that is no number (only "NaN" is ever stored) sorts before every number.
+    const bool aNumber = compareDecimalTexts(a, a).has_value();
+    const bool bNumber = compareDecimalTexts(b, b).has_value();
+    if (aNumber != bNumber)
+        return aNumber ? 1 : -1;
+    return a.compare(b);
+}
+
 void stringValue(sqlite3_context* context, int count, sqlite3_value** values)
 {
     switch (sqlite3_value_type(values[0])) {
@@ -97,6 +113,10 @@ bool registerPredicateSqlFunctions(sqlite3* database, Error* error)
         {"orv_string_value", 1, stringValue},
         {"orv_decimal_string", 1, decimalString},
     };
+    if (sqlite3_create_collation(database, "ORVDecimal", SQLITE_UTF8, nullptr, compareDecimalCollation) != SQLITE_OK)
+        return setError(error, Error::make(ORVPredicateErrorDomain, ORVPredicateUnsupportedError,
+                                           QStringLiteral("Could not register the decimal collation: %1")
+                                               .arg(QString::fromUtf8(sqlite3_errmsg(database)))));
     for (const Function& f : functions) {
         const int rc = sqlite3_create_function_v2(database, f.name, f.arguments, SQLITE_UTF16 | SQLITE_DETERMINISTIC,
                                                   nullptr, f.call, nullptr, nullptr, nullptr);

@@ -1,5 +1,6 @@
 #pragma once
-// SQL functions that compiled predicates call, registered on each connection that runs them:
+// SQL functions that compiled predicates call, registered on each connection that runs them,
+// with the collation ORVDecimal that decimal columns are declared with (numeric, exact order):
 //   orv_fold(text, options)                 case/diacritic folding as in memory (ICU)
 //   orv_string_op(operator, options, a, b)  CONTAINS, BEGINSWITH, ENDSWITH, LIKE, MATCHES, IN on text
 //   orv_decimal_compare(a, b)               exact order of two decimal texts (-1, 0, 1)
