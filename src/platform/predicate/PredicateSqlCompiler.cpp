@@ -26,18 +26,6 @@ QString column(const QString& alias, const QString& name)
     return alias + QLatin1Char('.') + quoted(name);
 }
 
-QString conjunction(const QStringList& parts)
-{
-    QStringList present;
-    for (const QString& part : parts) {
-        if (!part.isEmpty())
-            present.append(part);
-    }
-    if (present.isEmpty())
-        return QStringLiteral("1");
-    return present.size() == 1 ? present.first() : QLatin1Char('(') + present.join(QStringLiteral(" AND ")) + QLatin1Char(')');
-}
-
 // Joins conditions as a balanced tree of parenthesised groups: SQLite parses a flat chain
 // "a OR b OR c ..." into a tree as deep as it is long and refuses depths beyond 1000.
 QString balancedJoin(const QStringList& parts, qsizetype from, qsizetype to, const QString& separator)
@@ -50,6 +38,18 @@ QString balancedJoin(const QStringList& parts, qsizetype from, qsizetype to, con
     for (qsizetype start = from; start < to; start += step)
         groups.append(balancedJoin(parts, start, std::min(to, start + step), separator));
     return QLatin1Char('(') + groups.join(separator) + QLatin1Char(')');
+}
+
+QString conjunction(const QStringList& parts)
+{
+    QStringList present;
+    for (const QString& part : parts) {
+        if (!part.isEmpty())
+            present.append(part);
+    }
+    if (present.isEmpty())
+        return QStringLiteral("1");
+    return present.size() == 1 ? present.first() : balancedJoin(present, 0, present.size(), QStringLiteral(" AND "));
 }
 
 // The code points of a string with the last one moved up by one: the least string above

@@ -118,7 +118,7 @@ bool registerPredicateSqlFunctions(sqlite3* database, Error* error)
                                            QStringLiteral("Could not register the decimal collation: %1")
                                                .arg(QString::fromUtf8(sqlite3_errmsg(database)))));
     for (const Function& f : functions) {
-        const int rc = sqlite3_create_function_v2(database, f.name, f.arguments, SQLITE_UTF16 | SQLITE_DETERMINISTIC,
+        const int rc = sqlite3_create_function_v2(database, f.name, f.arguments, SQLITE_UTF16 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                                   nullptr, f.call, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             return setError(error, Error::make(ORVPredicateErrorDomain, ORVPredicateUnsupportedError,

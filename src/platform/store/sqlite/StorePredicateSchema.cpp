@@ -72,6 +72,7 @@ std::optional<SqlKeyMapping> StorePredicateSchema::keyMapping(const QString& ent
     if (slot->kind == PropertySlot::Kind::Attribute) {
         mapping.columnKind = columnKind(slot->attribute->type());
         mapping.column = key;
+        mapping.foldedColumn = StoreSchema::foldedColumnFor(m_schema.tableFor(entity), key);
         return mapping;
     }
     const RelationshipDescription* relationship = slot->relationship;
