@@ -394,8 +394,21 @@ Fragment Compilation::compile(const Predicate& predicate)
         return Fragment::ok(balancedJoin(parts, 0, parts.size(), isAnd ? QStringLiteral(" AND ") : QStringLiteral(" OR ")));
     }
     case PredicateType::Not: {
+        const Predicate& negated = predicate.subpredicates().first();
+        // NOT (a == b) is exactly a != b in memory (and the other way round); the plain form
+        // can use an index.
+        if (negated.predicateType() == PredicateType::Comparison
+            && negated.comparisonPredicateModifier() == ComparisonPredicateModifier::Direct
+            && (negated.predicateOperatorType() == PredicateOperatorType::EqualTo
+                || negated.predicateOperatorType() == PredicateOperatorType::NotEqualTo)) {
+            const auto opposite = negated.predicateOperatorType() == PredicateOperatorType::EqualTo
+                                      ? PredicateOperatorType::NotEqualTo
+                                      : PredicateOperatorType::EqualTo;
+            return compile(Predicate::comparisonPredicate(negated.leftExpression(), negated.rightExpression(), opposite,
+                                                          ComparisonPredicateModifier::Direct, negated.options()));
+        }
         const NegationReset negation(m_negation, m_negation + 1);
-        const Fragment inner = compile(predicate.subpredicates().first());
+        const Fragment inner = compile(negated);
         if (inner.status != Status::Ok)
             return inner;
         return Fragment::ok(QStringLiteral("NOT (") + inner.sql + QLatin1Char(')'));
@@ -436,10 +449,11 @@ Fragment Compilation::comparison(const Predicate& predicate)
         std::swap(left, right);
         type = *swapped;
     }
+    const bool constantOperand = leftConstant || rightConstant;
     const Operand lhs = operandFor(left);
     if (lhs.status != Status::Ok)
         return {lhs.status, {}};
-    if (!rightConstant) {
+    if (!constantOperand) {
         const Operand rhs = operandFor(right);
         if (rhs.status != Status::Ok)
             return {rhs.status, {}};
