@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace orv {
 
 namespace {
@@ -72,6 +74,9 @@ void decimalString(sqlite3_context* context, int count, sqlite3_value** values)
 // compare as numbers.
 int compareDecimalCollation(void*, int leftLength, const void* left, int rightLength, const void* right)
 {
+    // The store writes canonical text, so equal numbers are mostly equal bytes.
+    if (leftLength == rightLength && std::memcmp(left, right, size_t(leftLength)) == 0)
+        return 0;
     const QString a = QString::fromUtf8(static_cast<const char*>(left), leftLength);
     const QString b = QString::fromUtf8(static_cast<const char*>(right), rightLength);
     if (const auto order = compareDecimalTexts(a, b))

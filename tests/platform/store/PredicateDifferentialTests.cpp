@@ -499,3 +499,29 @@ TEST_F(PredicateDifferential, LongFlatChainsOfComparisons)
 }
 
 } // namespace
+
+namespace {
+
+// SQLite sorts text by code point; sorting in memory must agree, also where characters above
+// U+FFFF meet U+E000-U+FFFF (UTF-16 units order them the other way).
+TEST_F(PredicateDifferential, TextSortsByCodePointInSqlAndInMemory)
+{
+    EXPECT_GT(SortDescriptor::compareValues(QString::fromUcs4(U"\U0001F600"), QStringLiteral("\uFFFD")), 0);
+    EXPECT_LT(SortDescriptor::compareValues(QStringLiteral("ab"), QStringLiteral("abc")), 0);
+    const QList<SortDescriptor> byText{SortDescriptor(QStringLiteral("pText")), SortDescriptor(QStringLiteral("pInt"))};
+    const QList<ManagedObjectRef> sortedBySql = storetest::fetchAll(context, QStringLiteral("Item"), byText);
+    QList<ManagedObjectRef> sortedInMemory = all(context, QStringLiteral("Item"));
+    std::stable_sort(sortedInMemory.begin(), sortedInMemory.end(), [&](const ManagedObjectRef& a, const ManagedObjectRef& b) {
+        for (const SortDescriptor& descriptor : byText) {
+            if (const int order = descriptor.compare(a->valueForKey(descriptor.key()), b->valueForKey(descriptor.key())))
+                return order < 0;
+        }
+        return false;
+    });
+    const QStringList sqlTexts = storetest::valuesOf(sortedBySql, QStringLiteral("pText"));
+    EXPECT_EQ(sqlTexts, storetest::valuesOf(sortedInMemory, QStringLiteral("pText")));
+    EXPECT_TRUE(sqlTexts.contains(QString::fromUcs4(U"\U0001F600")) && sqlTexts.contains(QStringLiteral("\uFFFD")))
+        << "the fixture should hold both sides of the UTF-16 difference";
+}
+
+} // namespace
