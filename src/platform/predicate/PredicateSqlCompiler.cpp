@@ -699,9 +699,19 @@ Fragment Compilation::atom(const Operand& operand, PredicateOperatorType type, u
         const Bound bound = boundFor(operand, type, folding, constant);
         if (bound.kind == Bound::Kind::Never)
             return Fragment::ok(never);
+        // A stored not-a-number decimal is unordered in memory but sorts below every number in
+        // the collation: a test that reaches down to it must stop above it.
+        const bool downwards = bound.kind == Bound::Kind::Always || bound.type == PredicateOperatorType::LessThan
+            || bound.type == PredicateOperatorType::LessThanOrEqualTo;
+        const QString aboveNaN = kind == SqlColumnKind::Decimal && downwards
+                                     ? QStringLiteral("%1 > %2").arg(value, bind(QStringLiteral("NaN")))
+                                     : QString();
         if (bound.kind == Bound::Kind::Always)
-            return Fragment::ok(QStringLiteral("(%1 IS NOT NULL)").arg(operand.sql));
-        return Fragment::ok(twoValued(QStringLiteral("%1 %2 %3").arg(value, orderingSymbol(bound.type), bind(bound.value))));
+            return Fragment::ok(aboveNaN.isEmpty() ? QStringLiteral("(%1 IS NOT NULL)").arg(operand.sql) : twoValued(aboveNaN));
+        QString test = QStringLiteral("%1 %2 %3").arg(value, orderingSymbol(bound.type), bind(bound.value));
+        if (!aboveNaN.isEmpty())
+            test = QStringLiteral("(%1 AND %2)").arg(test, aboveNaN);
+        return Fragment::ok(twoValued(test));
     }
     case PredicateOperatorType::Between: {
         const auto bounds = collectionElements(constant);

@@ -233,7 +233,7 @@ protected:
         const QVariantList ints{0, 1, -1, 2, 30, qlonglong(9007199254740992LL), std::numeric_limits<qlonglong>::max()};
         const QVariantList doubles{0.0, -0.5, 2.5, 0.1, 1.0, 30.0, 9007199254740992.0, 1e-200};
         const QVariantList amounts{decimal("0"), decimal("1"), decimal("-12.50"), decimal("0.1"), decimal("2.5"), decimal("30"),
-                                   decimal("1.0000000000000000001"), decimal("-0.0000001")};
+                                   decimal("1.0000000000000000001"), decimal("-0.0000001"), QVariant::fromValue(Decimal::notANumber())};
         for (int i = 0; i < 36; ++i) {
             const bool special = i % 4 == 3;
             QVariantMap values{{"pInt", sometimesNil(pick(ints))},
@@ -471,6 +471,49 @@ TEST_F(PredicateDifferential, RandomPredicatesMeanTheSameInSqlAndInMemory)
     }
     EXPECT_EQ(differing, 0) << "of " << seeds.size() * kPredicatesPerSeed << " predicates; shrunk:\n"
                             << qPrintable(failures.join(QLatin1Char('\n')));
+}
+
+// The kinds of disagreement found before, each written out once.
+TEST_F(PredicateDifferential, KnownDisagreementsAreGone)
+{
+    const auto objectOf = [this](const char* entity, qint64 key) -> QVariant {
+        for (const ManagedObjectRef& object : otherObjects)
+            if (object->entity()->name() == QLatin1String(entity) && object->objectID().primaryKey() == key)
+                return variantFromObject(object);
+        ADD_FAILURE() << "no " << entity << " " << key;
+        return {};
+    };
+    const QVariant item3 = objectOf("Item", 3); // of the other context
+    const ManagedObjectID item3ID = std::dynamic_pointer_cast<ManagedObject>(objectFromVariant(item3))->objectID();
+    const QVariant item3Here = variantFromObject(context->objectWithID(item3ID));
+    const double infinity = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* entity;
+        const char* format;
+        QVariantList arguments;
+    };
+    const Case cases[] = {
+        {"Item", "pGroup == SELF", {}},                   // keys equal across tables
+        {"Tag", "SELF == %@", {item3}},
+        {"Group", "SELF IN %@", {QVariantList{item3, objectOf("Tag", 2)}}},
+        {"Group", "pParent.pItems.@count == 0", {}},      // a count through a nil to-one
+        {"Group", "pParent.pItems.@count < 1 OR pParent.pItems.@count BETWEEN {0, 0}", {}},
+        {"Group", "NOT (pParent.pItems.@count != 0)", {}},
+        {"Item", "pDouble == %@ OR pDouble <= %@", {1e-300, -infinity}}, // doubles beyond the decimal range
+        {"Item", "pDouble <= %@", {infinity}},
+        {"Item", "pAmount <= %@ AND pAmount > %@", {infinity, -1e300}},
+        {"Item", "pInt >= %@", {decimal("1.0000000000000000001")}}, // more digits than a double
+        {"Item", "pText < %@", {QStringLiteral("\uFFFD")}},  // code-point order
+        {"Item", "SELF == %@ OR SELF == %@", {QVariant::fromValue(item3ID), item3Here}},
+        {"Item", "pPartner == %@ OR pPartner IN %@", {item3, QVariantList{item3}}}, // a twin from another context
+        {"Item", "2.5 < pDouble AND %@ >= pAmount", {decimal("2.5")}},  // constants on the left
+    };
+    for (const Case& c : cases) {
+        Node node;
+        node.format = QString::fromUtf8(c.format);
+        node.arguments = c.arguments;
+        EXPECT_EQ(difference(QString::fromUtf8(c.entity), node), QString()) << c.entity << ": " << c.format;
+    }
 }
 
 // SQLite refuses expressions deeper than 1000; a flat chain must still be answered the same.
