@@ -52,16 +52,6 @@ void stringOperator(sqlite3_context* context, int count, sqlite3_value** values)
     sqlite3_result_int(context, result ? 1 : 0);
 }
 
-void decimalCompare(sqlite3_context* context, int count, sqlite3_value** values)
-{
-    if (anyNull(count, values))
-        return sqlite3_result_null(context);
-    const auto order = compareDecimalTexts(textArgument(values[0]), textArgument(values[1]));
-    if (!order)
-        return sqlite3_result_null(context);
-    sqlite3_result_int(context, *order);
-}
-
 void decimalString(sqlite3_context* context, int count, sqlite3_value** values)
 {
     if (anyNull(count, values))
@@ -114,7 +104,6 @@ bool registerPredicateSqlFunctions(sqlite3* database, Error* error)
     static const Function functions[] = {
         {"orv_fold", 2, fold},
         {"orv_string_op", 4, stringOperator},
-        {"orv_decimal_compare", 2, decimalCompare},
         {"orv_string_value", 1, stringValue},
         {"orv_decimal_string", 1, decimalString},
     };

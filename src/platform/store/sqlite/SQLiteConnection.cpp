@@ -1,6 +1,5 @@
 #include "platform/store/sqlite/SQLiteConnection.h"
 
-#include "platform/predicate/DecimalText.h"
 #include "platform/predicate/PredicateSqlFunctions.h"
 #include "platform/store/StoreConstants.h"
 
