@@ -575,26 +575,13 @@ Bound realBound(PredicateOperatorType type, const Decimal& decimal)
     }
 }
 
-// A decimal column against a double: its shortest text, or for doubles beyond the decimal
-// range the answer they give (huge ones lie beyond every decimal, tiny ones next to zero).
+// A decimal column against a double: its shortest text, which the column's collation compares
+// exactly even beyond the decimal range; infinities lie beyond every decimal.
 Bound decimalBoundForDouble(PredicateOperatorType type, double real)
 {
-    const Decimal converted = Decimal::fromDouble(real);
-    if (!converted.isNaN() && converted.toDouble() == real)
-        return Bound::of(type, converted.toString());
-    if (std::isinf(real) || std::fabs(real) >= 1)
+    if (std::isinf(real))
         return beyondEveryValue(type, real > 0);
-    const QString zero = QStringLiteral("0");
-    switch (type) {
-    case PredicateOperatorType::GreaterThan:
-    case PredicateOperatorType::GreaterThanOrEqualTo:
-        return Bound::of(real > 0 ? PredicateOperatorType::GreaterThan : PredicateOperatorType::GreaterThanOrEqualTo, zero);
-    case PredicateOperatorType::LessThan:
-    case PredicateOperatorType::LessThanOrEqualTo:
-        return Bound::of(real > 0 ? PredicateOperatorType::LessThanOrEqualTo : PredicateOperatorType::LessThan, zero);
-    default:
-        return Bound::never();
-    }
+    return Bound::of(type, shortestText(real));
 }
 
 // Numbers keep their own type: doubles are bound as doubles, decimals compare exactly with

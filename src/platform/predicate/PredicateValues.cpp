@@ -3,6 +3,7 @@
 #include "platform/Date.h"
 #include "platform/Decimal.h"
 #include "platform/KeyValueCoding.h"
+#include "platform/predicate/DecimalText.h"
 #include "platform/predicate/StringFolding.h"
 
 #include <QDateTime>
@@ -111,15 +112,13 @@ std::optional<int> compareDecimalWithDouble(const Decimal& decimal, double real)
         return std::nullopt;
     if (std::isinf(real))
         return real > 0 ? -1 : 1;
-    const Decimal converted = Decimal::fromDouble(real);
-    if (!converted.isNaN() && converted.toDouble() == real)
-        return decimal.compare(converted);
-    // Beyond the decimal range: larger than every decimal, or nearer to zero than any but zero.
-    if (std::fabs(real) >= 1)
-        return real > 0 ? -1 : 1;
-    if (!decimal.isZero())
-        return decimal.sign();
-    return real > 0 ? -1 : 1;
+    // Compared as texts, so that doubles beyond the decimal range (1e300, 1e-300) keep their value.
+    return compareDecimalTexts(decimal.toString(), shortestText(real));
+}
+
+QString shortestText(double real)
+{
+    return QString::number(real, 'g', QLocale::FloatingPointShortest);
 }
 
 std::optional<int> decimalOrder(const QVariant& left, const QVariant& right)
@@ -202,7 +201,7 @@ QString stringValueOf(const QVariant& value)
     if (isDecimal(type))
         return value.value<Decimal>().toString();
     if (isFloatingPoint(type))
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+        return shortestText(value.toDouble());
     if (isSignedInteger(type))
         return QString::number(value.toLongLong());
     if (isUnsignedInteger(type))

@@ -23,10 +23,12 @@ std::optional<QVariantList> collectionElements(const QVariant& value);
 // canonical text, floating point in the shortest form that reads back the same. Strings give themselves; other values an empty string.
 QString stringValueOf(const QVariant& value);
 
-// The exact order of a decimal and a double: the double counts as its shortest text, and
-// doubles beyond the decimal range (infinities, huge or tiny magnitudes) keep their place.
+// The exact order of a decimal and a double: the double counts as its shortest text, also
+// beyond the decimal range (1e300, 1e-300); infinities lie beyond every decimal.
 // nullopt when either is not a number.
 std::optional<int> compareDecimalWithDouble(const Decimal& decimal, double real);
+// The shortest text that reads back as the same double ("1e-300", "0.1").
+QString shortestText(double real);
 // The order of two numbers at least one of which is a decimal, exactly.
 std::optional<int> decimalOrder(const QVariant& left, const QVariant& right);
 

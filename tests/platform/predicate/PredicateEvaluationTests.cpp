@@ -297,6 +297,7 @@ TEST(PredicateEvaluation, NumbersCompareExactlyAcrossTheirTypes)
     const QVariantMap object{{s("pZero"), decimal(u"0")},
                              {s("pAmount"), decimal(u"12.5")},
                              {s("pTiny"), decimal(u"1e-100")},
+                             {s("pSmall"), decimal(u"1e-116")},
                              {s("pDouble"), 0.0},
                              {s("pInt"), qlonglong(9007199254740993LL)},
                              {s("pOne"), 1}};
@@ -305,6 +306,7 @@ TEST(PredicateEvaluation, NumbersCompareExactlyAcrossTheirTypes)
         {"pZero == %@", {1e-300}, false},
         {"pZero < %@ AND pZero > %@", {1e-300, -1e-300}, true},
         {"pTiny > %@", {1e-300}, true},
+        {"pSmall < %@ AND pSmall > %@", {1.2345678901234567e-115, 1e-300}, true}, // more digits than the exponent range holds
         {"pAmount <= %@ AND pAmount < %@ AND pAmount > %@", {infinity, 1e300, -1e300}, true},
         {"pAmount >= %@", {infinity}, false},
         {"pAmount == 12.5 AND pAmount == %@", {12.5}, true}, // a double counts as its shortest text

@@ -72,7 +72,7 @@ QVariantList integerValues()
 QVariantList doubleValues()
 {
     return {0.0, 1e-300, -1e-300, -0.5, 2.5, 0.1, 1e300, -1e300, 1.0, 30.0, 9007199254740992.0,
-            std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+            std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), 1.2345678901234567e-115};
 }
 
 QVariantList decimalValues()
@@ -233,7 +233,7 @@ protected:
         const QVariantList ints{0, 1, -1, 2, 30, qlonglong(9007199254740992LL), std::numeric_limits<qlonglong>::max()};
         const QVariantList doubles{0.0, -0.5, 2.5, 0.1, 1.0, 30.0, 9007199254740992.0, 1e-200};
         const QVariantList amounts{decimal("0"), decimal("1"), decimal("-12.50"), decimal("0.1"), decimal("2.5"), decimal("30"),
-                                   decimal("1.0000000000000000001"), decimal("-0.0000001"), QVariant::fromValue(Decimal::notANumber())};
+                                   decimal("1.0000000000000000001"), decimal("-0.0000001"), QVariant::fromValue(Decimal::notANumber()), decimal("1e-116")};
         for (int i = 0; i < 36; ++i) {
             const bool special = i % 4 == 3;
             QVariantMap values{{"pInt", sometimesNil(pick(ints))},
