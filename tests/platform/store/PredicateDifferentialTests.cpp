@@ -21,7 +21,7 @@ using namespace orv;
 
 namespace {
 
-// Item and SpecialItem share a table; Group has a to-one to itself with its inverse; Item.pTags
+// Every attribute type but transformable (stored like binary). Item and SpecialItem share a table; Group has a to-one to itself with its inverse; Item.pTags
 // is many-to-many; Item.pPartner is a to-one without inverse.
 const char* const kModel = R"({
   "versionIdentifiers": ["1"],
@@ -40,7 +40,8 @@ const char* const kModel = R"({
        {"name": "pBool", "type": "boolean"},
        {"name": "pText", "type": "string", "indexed": true, "foldedIndex": true},
        {"name": "pAmount", "type": "decimal", "indexed": true},
-       {"name": "pDate", "type": "date", "indexed": true}],
+       {"name": "pDate", "type": "date", "indexed": true},
+       {"name": "pData", "type": "binary"}],
      "relationships": [
        {"name": "pGroup", "destination": "Group", "inverse": "pItems"},
        {"name": "pPartner", "destination": "Item"},
@@ -99,7 +100,7 @@ QVariantList numberValues()
     return integerValues() + doubleValues() + decimalValues();
 }
 
-enum class KeyKind { Number, Text, Date, Object };
+enum class KeyKind { Number, Text, Date, Object, Data };
 
 struct Key {
     QString path;
@@ -124,7 +125,7 @@ QList<EntityKeys> entityKeys()
     const auto t = KeyKind::Text;
     const auto o = KeyKind::Object;
     const QList<Key> itemKeys{{"pInt", n}, {"pShort", n}, {"pDouble", n}, {"pBool", n}, {"pAmount", n}, {"pText", t},
-                              {"pDate", KeyKind::Date}, {"pGroup.pRank", n}, {"pGroup.pParent.pRank", n},
+                              {"pDate", KeyKind::Date}, {"pData", KeyKind::Data}, {"pGroup.pRank", n}, {"pGroup.pParent.pRank", n},
                               {"pTags.@count", n}, {"pGroup.pItems.@count", n}, {"pGroup.pParent.pChildren.@count", n},
                               {"pGroup.pName", t}, {"pAmount.stringValue", t}, {"pInt.stringValue", t},
                               {"SELF", o}, {"pGroup", o}, {"pPartner", o}, {"pGroup.pParent", o}, {"pPartner.pGroup", o}};
@@ -242,7 +243,8 @@ protected:
                                {"pBool", sometimesNil(i % 2 == 0)},
                                {"pText", sometimesNil(pick(stringValues()))},
                                {"pAmount", sometimesNil(pick(amounts))},
-                               {"pDate", sometimesNil(pick(dateValues()))}};
+                               {"pDate", sometimesNil(pick(dateValues()))},
+                               {"pData", sometimesNil(QByteArray(i % 3 ? "ab" : "\xff"))}};
             if (special)
                 values.insert(QStringLiteral("pExtra"), sometimesNil(pick(stringValues())));
             items.append(storetest::insert(writer, special ? QStringLiteral("SpecialItem") : QStringLiteral("Item"), values));
@@ -292,6 +294,7 @@ protected:
         case KeyKind::Text: return pick(stringValues());
         case KeyKind::Date: return pick(dateValues());
         case KeyKind::Object: return objectArgument(random);
+        case KeyKind::Data: return pick(QVariantList{QVariant(), QByteArray("ab"), QByteArray("\xff")});
         }
         return {};
     }
