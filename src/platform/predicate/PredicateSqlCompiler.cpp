@@ -1,6 +1,7 @@
 #include "platform/predicate/PredicateSqlCompiler.h"
 
 #include "platform/predicate/PredicateEvaluator.h"
+#include "platform/predicate/PredicateSqlBounds.h"
 #include "platform/predicate/PredicateValues.h"
 #include "platform/predicate/StringFolding.h"
 
@@ -169,18 +170,6 @@ bool isConstantExpression(const Expression& e)
     }
 }
 
-// What a comparison with a constant becomes for a column: a test against a bound value (its
-// operator may differ, e.g. "integer >= 1.5" is "integer >= 2"), or the same answer for every
-// value that is not nil.
-struct Bound {
-    enum class Kind { Value, Always, Never } kind = Kind::Never;
-    PredicateOperatorType type = PredicateOperatorType::EqualTo;
-    QVariant value;
-    static Bound never() { return {}; }
-    static Bound always() { return {Kind::Always, PredicateOperatorType::EqualTo, {}}; }
-    static Bound of(PredicateOperatorType type, QVariant value) { return {Kind::Value, type, std::move(value)}; }
-};
-
 class NegationReset {
 public:
     NegationReset(int& negation, int value) : m_negation(negation), m_saved(std::exchange(negation, value)) {}
@@ -211,7 +200,7 @@ private:
     Fragment inList(const Operand& operand, unsigned options, const QVariantList& elements);
     Fragment countTest(const Operand& count, PredicateOperatorType type, const QVariant& constant);
     QString valueSql(const Operand& operand, unsigned folding) const;
-    Bound boundFor(const Operand& operand, PredicateOperatorType type, unsigned folding, const QVariant& constant) const;
+    SqlBound boundFor(const Operand& operand, PredicateOperatorType type, unsigned folding, const QVariant& constant) const;
     // A test that is NULL for a nil operand, made two-valued under NOT (where NULL would turn into
     // a match); elsewhere NULL acts as false already and the plain form keeps indexes usable.
     QString twoValued(const QString& test) const
@@ -505,144 +494,32 @@ QString Compilation::tableOf(const QString& entity) const
     return mapping ? mapping->table : QString();
 }
 
-bool isUnsigned(const QVariant& value)
-{
-    const QMetaType type = value.metaType();
-    return type == QMetaType::fromType<uint>() || type == QMetaType::fromType<qulonglong>()
-        || type == QMetaType::fromType<ulong>() || type == QMetaType::fromType<ushort>() || type == QMetaType::fromType<uchar>();
-}
-
-bool isReal(const QVariant& value)
-{
-    return value.metaType() == QMetaType::fromType<double>() || value.metaType() == QMetaType::fromType<float>();
-}
-
-bool isDecimalValue(const QVariant& value)
-{
-    return value.metaType() == QMetaType::fromType<Decimal>();
-}
-
-// The answer for values beyond every value of a column: above them all (or below them all).
-Bound beyondEveryValue(PredicateOperatorType type, bool above)
-{
-    const bool less = type == PredicateOperatorType::LessThan || type == PredicateOperatorType::LessThanOrEqualTo;
-    const bool greater = type == PredicateOperatorType::GreaterThan || type == PredicateOperatorType::GreaterThanOrEqualTo;
-    return (above && less) || (!above && greater) ? Bound::always() : Bound::never();
-}
-
-// An integer column against a decimal: the nearest integers on the right side of it.
-Bound integerBound(PredicateOperatorType type, const Decimal& decimal)
-{
-    if (type == PredicateOperatorType::EqualTo) {
-        const auto integer = decimal.toInt64();
-        return integer && Decimal(*integer) == decimal ? Bound::of(type, qlonglong(*integer)) : Bound::never();
-    }
-    const bool roundUp = type == PredicateOperatorType::GreaterThanOrEqualTo || type == PredicateOperatorType::LessThan;
-    const auto integer = decimal.rounded(0, roundUp ? RoundingMode::Up : RoundingMode::Down).toInt64();
-    if (!integer)
-        return beyondEveryValue(type, decimal.sign() > 0);
-    return Bound::of(type, qlonglong(*integer));
-}
-
-// A double column against a decimal: the first (or last) double on the right side of it, in the
-// exact order of compareDecimalWithDouble.
-Bound realBound(PredicateOperatorType type, const Decimal& decimal)
-{
-    const auto columnOrder = [&decimal](double value) { return -compareDecimalWithDouble(decimal, value).value_or(0); };
-    const auto up = [](double value) { return std::nextafter(value, std::numeric_limits<double>::infinity()); };
-    const auto down = [](double value) { return std::nextafter(value, -std::numeric_limits<double>::infinity()); };
-    double value = decimal.toDouble();
-    switch (type) {
-    case PredicateOperatorType::EqualTo:
-        return columnOrder(value) == 0 ? Bound::of(type, value) : Bound::never();
-    case PredicateOperatorType::GreaterThanOrEqualTo:
-    case PredicateOperatorType::GreaterThan: {
-        const auto matches = [&](double v) { return type == PredicateOperatorType::GreaterThan ? columnOrder(v) > 0 : columnOrder(v) >= 0; };
-        while (!matches(value))
-            value = up(value);
-        while (matches(down(value)))
-            value = down(value);
-        return Bound::of(PredicateOperatorType::GreaterThanOrEqualTo, value);
-    }
-    default: {
-        const auto matches = [&](double v) { return type == PredicateOperatorType::LessThan ? columnOrder(v) < 0 : columnOrder(v) <= 0; };
-        while (!matches(value))
-            value = down(value);
-        while (matches(up(value)))
-            value = up(value);
-        return Bound::of(PredicateOperatorType::LessThanOrEqualTo, value);
-    }
-    }
-}
-
-// A decimal column against a double: its shortest text, which the column's collation compares
-// exactly even beyond the decimal range; infinities lie beyond every decimal.
-Bound decimalBoundForDouble(PredicateOperatorType type, double real)
-{
-    if (std::isinf(real))
-        return beyondEveryValue(type, real > 0);
-    return Bound::of(type, shortestText(real));
-}
-
-// Numbers keep their own type: doubles are bound as doubles, decimals compare exactly with
-// integer and double columns, the way memory compares them (PredicateValues.h).
-Bound numericBound(SqlColumnKind kind, PredicateOperatorType type, const QVariant& constant)
-{
-    if (!isNumericValue(constant))
-        return Bound::never();
-    if (isReal(constant) && std::isnan(constant.toDouble()))
-        return Bound::never();
-    if (isDecimalValue(constant) && constant.value<Decimal>().isNaN())
-        return Bound::never();
-    const bool hugeUnsigned = isUnsigned(constant) && constant.toULongLong() > quint64(std::numeric_limits<qint64>::max());
-    switch (kind) {
-    case SqlColumnKind::Decimal:
-        if (isReal(constant))
-            return decimalBoundForDouble(type, constant.toDouble());
-        return Bound::of(type, decimalValue(constant)->toString());
-    case SqlColumnKind::Real:
-        if (isDecimalValue(constant))
-            return realBound(type, constant.value<Decimal>());
-        if (isReal(constant) || hugeUnsigned)
-            return Bound::of(type, constant.toDouble());
-        return Bound::of(type, constant.toLongLong());
-    default: // integers and booleans
-        if (isDecimalValue(constant))
-            return integerBound(type, constant.value<Decimal>());
-        if (isReal(constant))
-            return Bound::of(type, constant.toDouble());
-        if (hugeUnsigned)
-            return beyondEveryValue(type, true);
-        return Bound::of(type, constant.toLongLong());
-    }
-}
-
-Bound Compilation::boundFor(const Operand& operand, PredicateOperatorType type, unsigned folding, const QVariant& constant) const
+SqlBound Compilation::boundFor(const Operand& operand, PredicateOperatorType type, unsigned folding, const QVariant& constant) const
 {
     switch (operand.kind) {
     case SqlColumnKind::Integer:
     case SqlColumnKind::Boolean:
     case SqlColumnKind::Real:
     case SqlColumnKind::Decimal:
-        return numericBound(operand.kind, type, constant);
+        return numericSqlBound(operand.kind, type, constant);
     case SqlColumnKind::Text:
         if (!isStringValue(constant))
-            return Bound::never();
-        return Bound::of(type, foldedString(constant.toString(), folding));
+            return SqlBound::never();
+        return SqlBound::of(type, foldedString(constant.toString(), folding));
     case SqlColumnKind::Date:
         if (const auto seconds = secondsSinceReferenceDate(constant))
-            return Bound::of(type, *seconds);
-        return Bound::never();
+            return SqlBound::of(type, *seconds);
+        return SqlBound::never();
     case SqlColumnKind::ObjectReference:
         if (type != PredicateOperatorType::EqualTo)
-            return Bound::never();
+            return SqlBound::never();
         if (const auto key = m_schema.primaryKeyOfObject(constant, operand.entity))
-            return Bound::of(type, *key);
-        return Bound::never();
+            return SqlBound::of(type, *key);
+        return SqlBound::never();
     case SqlColumnKind::Opaque:
-        return Bound::never();
+        return SqlBound::never();
     }
-    return Bound::never();
+    return SqlBound::never();
 }
 
 QString Compilation::valueSql(const Operand& operand, unsigned folding) const
@@ -672,8 +549,8 @@ Fragment Compilation::atom(const Operand& operand, PredicateOperatorType type, u
         const bool equal = type == PredicateOperatorType::EqualTo;
         if (!constant.isValid())
             return Fragment::ok(QStringLiteral("(%1 %2 NULL)").arg(operand.sql, equal ? QStringLiteral("IS") : QStringLiteral("IS NOT")));
-        const Bound bound = boundFor(operand, PredicateOperatorType::EqualTo, folding, constant);
-        if (bound.kind != Bound::Kind::Value)
+        const SqlBound bound = boundFor(operand, PredicateOperatorType::EqualTo, folding, constant);
+        if (bound.kind != SqlBound::Kind::Value)
             return Fragment::ok(equal ? never : QStringLiteral("1"));
         // "=" can use an index; IS (two-valued) is needed only under NOT and for "!=".
         const QString symbol = !equal ? QStringLiteral("IS NOT") : (m_negation % 2 ? QStringLiteral("IS") : QStringLiteral("="));
@@ -683,17 +560,17 @@ Fragment Compilation::atom(const Operand& operand, PredicateOperatorType type, u
     case PredicateOperatorType::LessThanOrEqualTo:
     case PredicateOperatorType::GreaterThan:
     case PredicateOperatorType::GreaterThanOrEqualTo: {
-        const Bound bound = boundFor(operand, type, folding, constant);
-        if (bound.kind == Bound::Kind::Never)
+        const SqlBound bound = boundFor(operand, type, folding, constant);
+        if (bound.kind == SqlBound::Kind::Never)
             return Fragment::ok(never);
         // A stored not-a-number decimal is unordered in memory but sorts below every number in
         // the collation: a test that reaches down to it must stop above it.
-        const bool downwards = bound.kind == Bound::Kind::Always || bound.type == PredicateOperatorType::LessThan
+        const bool downwards = bound.kind == SqlBound::Kind::Always || bound.type == PredicateOperatorType::LessThan
             || bound.type == PredicateOperatorType::LessThanOrEqualTo;
         const QString aboveNaN = kind == SqlColumnKind::Decimal && downwards
                                      ? QStringLiteral("%1 > %2").arg(value, bind(QStringLiteral("NaN")))
                                      : QString();
-        if (bound.kind == Bound::Kind::Always)
+        if (bound.kind == SqlBound::Kind::Always)
             return Fragment::ok(aboveNaN.isEmpty() ? QStringLiteral("(%1 IS NOT NULL)").arg(operand.sql) : twoValued(aboveNaN));
         QString test = QStringLiteral("%1 %2 %3").arg(value, orderingSymbol(bound.type), bind(bound.value));
         if (!aboveNaN.isEmpty())
@@ -732,8 +609,8 @@ Fragment Compilation::inList(const Operand& operand, unsigned options, const QVa
             includesNil = true;
             continue;
         }
-        const Bound bound = boundFor(operand, PredicateOperatorType::EqualTo, folding, element);
-        if (bound.kind == Bound::Kind::Value)
+        const SqlBound bound = boundFor(operand, PredicateOperatorType::EqualTo, folding, element);
+        if (bound.kind == SqlBound::Kind::Value)
             parameters.append(bind(bound.value));
     }
     QStringList alternatives;
