@@ -52,7 +52,7 @@ public:
         }
         return mapping;
     }
-    std::optional<qint64> primaryKeyOfObject(const QVariant&) const override { return std::nullopt; }
+    std::optional<qint64> primaryKeyOfObject(const QVariant&, const QString&) const override { return std::nullopt; }
 };
 
 sqlite3* database()

@@ -1,6 +1,7 @@
 #include "platform/predicate/PredicateSqlCompiler.h"
 
 #include "platform/predicate/PredicateEvaluator.h"
+#include "platform/predicate/PredicateSqlBounds.h"
 #include "platform/predicate/PredicateValues.h"
 #include "platform/predicate/StringFolding.h"
 
@@ -26,6 +27,20 @@ QString column(const QString& alias, const QString& name)
     return alias + QLatin1Char('.') + quoted(name);
 }
 
+// Joins conditions as a balanced tree of parenthesised groups: SQLite parses a flat chain
+// "a OR b OR c ..." into a tree as deep as it is long and refuses depths beyond 1000.
+QString balancedJoin(const QStringList& parts, qsizetype from, qsizetype to, const QString& separator)
+{
+    constexpr qsizetype kGroupSize = 8;
+    if (to - from <= kGroupSize)
+        return QLatin1Char('(') + parts.mid(from, to - from).join(separator) + QLatin1Char(')');
+    QStringList groups;
+    const qsizetype step = std::max(kGroupSize, (to - from + kGroupSize - 1) / kGroupSize);
+    for (qsizetype start = from; start < to; start += step)
+        groups.append(balancedJoin(parts, start, std::min(to, start + step), separator));
+    return QLatin1Char('(') + groups.join(separator) + QLatin1Char(')');
+}
+
 QString conjunction(const QStringList& parts)
 {
     QStringList present;
@@ -35,7 +50,23 @@ QString conjunction(const QStringList& parts)
     }
     if (present.isEmpty())
         return QStringLiteral("1");
-    return present.size() == 1 ? present.first() : QLatin1Char('(') + present.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+    return present.size() == 1 ? present.first() : balancedJoin(present, 0, present.size(), QStringLiteral(" AND "));
+}
+
+// The code points of a string with the last one moved up by one: the least string above
+// every string that begins with the given one; empty when there is none.
+QString successorOfPrefix(const QString& prefix)
+{
+    QList<uint> codePoints = prefix.toUcs4();
+    while (!codePoints.isEmpty()) {
+        uint& last = codePoints.last();
+        if (last < 0x10FFFF) {
+            last = last == 0xD7FF ? 0xE000 : last + 1;
+            return QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData()), codePoints.size());
+        }
+        codePoints.removeLast();
+    }
+    return {};
 }
 
 enum class Status { Ok, Unsupported, Failed };
@@ -72,8 +103,30 @@ struct Operand {
     QString sql;
     SqlColumnKind kind = SqlColumnKind::Integer;
     QString exists; // for a count: the EXISTS form of "count > 0"
-    static Operand unsupported() { return {Status::Unsupported, {}, SqlColumnKind::Integer, {}}; }
-    static Operand failed() { return {Status::Failed, {}, SqlColumnKind::Integer, {}}; }
+    QString entity; // ObjectReference: the entity whose keys it holds
+    QString folded; // Text: the column holding the [cd]-folded value, when the store keeps one
+    QString guard;  // a count through to-one keys: the key that is NULL when the path stops at nil
+    static Operand of(QString sql, SqlColumnKind kind)
+    {
+        Operand operand;
+        operand.sql = std::move(sql);
+        operand.kind = kind;
+        return operand;
+    }
+    static Operand reference(QString sql, QString entity)
+    {
+        Operand operand = of(std::move(sql), SqlColumnKind::ObjectReference);
+        operand.entity = std::move(entity);
+        return operand;
+    }
+    static Operand withStatus(Status status)
+    {
+        Operand operand;
+        operand.status = status;
+        return operand;
+    }
+    static Operand unsupported() { return withStatus(Status::Unsupported); }
+    static Operand failed() { return withStatus(Status::Failed); }
 };
 
 bool isOrdering(PredicateOperatorType type)
@@ -117,6 +170,18 @@ bool isConstantExpression(const Expression& e)
     }
 }
 
+class NegationReset {
+public:
+    NegationReset(int& negation, int value) : m_negation(negation), m_saved(std::exchange(negation, value)) {}
+    ~NegationReset() { m_negation = m_saved; }
+    NegationReset(const NegationReset&) = delete;
+    NegationReset& operator=(const NegationReset&) = delete;
+
+private:
+    int& m_negation;
+    int m_saved;
+};
+
 class Compilation {
 public:
     Compilation(const PredicateSqlSchema& schema, Error* error) : m_schema(schema), m_error(error) {}
@@ -131,6 +196,17 @@ private:
     Fragment scalarQuantified(ComparisonPredicateModifier modifier, const Operand& operand, bool insideCollection,
                               const Fragment& test);
     Fragment atom(const Operand& operand, PredicateOperatorType type, unsigned options, const QVariant& constant);
+    Fragment stringOperation(const Operand& operand, PredicateOperatorType type, unsigned options, const QVariant& constant);
+    Fragment inList(const Operand& operand, unsigned options, const QVariantList& elements);
+    Fragment countTest(const Operand& count, PredicateOperatorType type, const QVariant& constant);
+    QString valueSql(const Operand& operand, unsigned folding) const;
+    SqlBound boundFor(const Operand& operand, PredicateOperatorType type, unsigned folding, const QVariant& constant) const;
+    // A test that is NULL for a nil operand, made two-valued under NOT (where NULL would turn into
+    // a match); elsewhere NULL acts as false already and the plain form keeps indexes usable.
+    QString twoValued(const QString& test) const
+    {
+        return m_negation % 2 ? QStringLiteral("ifnull(%1, 0)").arg(test) : test;
+    }
     Fragment columnComparison(const Operand& left, const Operand& right, const Predicate& predicate);
 
     Operand operandFor(const Expression& expression);
@@ -146,7 +222,7 @@ private:
     std::optional<SqlKeyMapping> keyMapping(const QString& entity, const QString& key);
     QString entityRestriction(const Scope& scope);
     QString primaryKeyColumnOf(const QString& entity) const;
-    std::optional<QVariant> bindable(const QVariant& constant, SqlColumnKind kind, unsigned options) const;
+    QString tableOf(const QString& entity) const;
     QString bind(const QVariant& value);
     QVariant constantValue(const Expression& expression);
     Operand fail(qint64 code, const QString& description);
@@ -157,6 +233,7 @@ private:
     Error m_failure;
     std::deque<Scope> m_scopes;
     int m_nesting = 0;
+    int m_negation = 0; // NOTs around the condition being compiled, within its (sub)query
     Scope* m_root = nullptr;
     QHash<QString, Scope*> m_variables;
     QVariantList m_bindings;
@@ -303,10 +380,24 @@ Fragment Compilation::compile(const Predicate& predicate)
         }
         if (parts.isEmpty())
             return Fragment::ok(isAnd ? QStringLiteral("1") : QStringLiteral("0"));
-        return Fragment::ok(QLatin1Char('(') + parts.join(isAnd ? QStringLiteral(" AND ") : QStringLiteral(" OR ")) + QLatin1Char(')'));
+        return Fragment::ok(balancedJoin(parts, 0, parts.size(), isAnd ? QStringLiteral(" AND ") : QStringLiteral(" OR ")));
     }
     case PredicateType::Not: {
-        const Fragment inner = compile(predicate.subpredicates().first());
+        const Predicate& negated = predicate.subpredicates().first();
+        // NOT (a == b) is exactly a != b in memory (and the other way round); the plain form
+        // can use an index.
+        if (negated.predicateType() == PredicateType::Comparison
+            && negated.comparisonPredicateModifier() == ComparisonPredicateModifier::Direct
+            && (negated.predicateOperatorType() == PredicateOperatorType::EqualTo
+                || negated.predicateOperatorType() == PredicateOperatorType::NotEqualTo)) {
+            const auto opposite = negated.predicateOperatorType() == PredicateOperatorType::EqualTo
+                                      ? PredicateOperatorType::NotEqualTo
+                                      : PredicateOperatorType::EqualTo;
+            return compile(Predicate::comparisonPredicate(negated.leftExpression(), negated.rightExpression(), opposite,
+                                                          ComparisonPredicateModifier::Direct, negated.options()));
+        }
+        const NegationReset negation(m_negation, m_negation + 1);
+        const Fragment inner = compile(negated);
         if (inner.status != Status::Ok)
             return inner;
         return Fragment::ok(QStringLiteral("NOT (") + inner.sql + QLatin1Char(')'));
@@ -347,25 +438,36 @@ Fragment Compilation::comparison(const Predicate& predicate)
         std::swap(left, right);
         type = *swapped;
     }
+    const bool constantOperand = leftConstant || rightConstant;
     const Operand lhs = operandFor(left);
     if (lhs.status != Status::Ok)
         return {lhs.status, {}};
-    if (!rightConstant) {
+    if (!constantOperand) {
         const Operand rhs = operandFor(right);
         if (rhs.status != Status::Ok)
             return {rhs.status, {}};
         return columnComparison(lhs, rhs, predicate);
     }
     const QVariant constant = constantValue(right);
-    // A count compared with zero is an EXISTS, which stops at the first matching row.
-    if (!lhs.exists.isEmpty() && isNumericValue(constant)) {
-        const auto order = compareValues(constant, 0);
-        if (order == 0 && (type == PredicateOperatorType::GreaterThan || type == PredicateOperatorType::NotEqualTo))
-            return Fragment::ok(lhs.exists);
-        if (order == 0 && type == PredicateOperatorType::EqualTo)
-            return Fragment::ok(QStringLiteral("NOT ") + lhs.exists);
-    }
+    if (!lhs.exists.isEmpty())
+        return countTest(lhs, type, constant);
     return atom(lhs, type, predicate.options(), constant);
+}
+
+Fragment Compilation::countTest(const Operand& count, PredicateOperatorType type, const QVariant& constant)
+{
+    // A count compared with zero is an EXISTS, which stops at the first matching row. Through a
+    // nil to-one key the count is nil, as a key path in memory stops at nil.
+    const QString present = count.guard.isEmpty() ? QString() : count.guard + QStringLiteral(" IS NOT NULL AND ");
+    if (isNumericValue(constant) && compareValues(constant, 0) == 0) {
+        if (type == PredicateOperatorType::GreaterThan)
+            return Fragment::ok(QLatin1Char('(') + present + count.exists + QLatin1Char(')'));
+        if (type == PredicateOperatorType::NotEqualTo && present.isEmpty())
+            return Fragment::ok(count.exists);
+        if (type == PredicateOperatorType::EqualTo)
+            return Fragment::ok(QLatin1Char('(') + present + QStringLiteral("NOT ") + count.exists + QLatin1Char(')'));
+    }
+    return atom(count, type, 0, constant);
 }
 
 Fragment Compilation::columnComparison(const Operand& left, const Operand& right, const Predicate& predicate)
@@ -373,58 +475,68 @@ Fragment Compilation::columnComparison(const Operand& left, const Operand& right
     const PredicateOperatorType type = predicate.predicateOperatorType();
     if (predicate.options() != 0 || left.kind != right.kind || left.kind == SqlColumnKind::Decimal)
         return Fragment::unsupported();
+    const bool equality = type == PredicateOperatorType::EqualTo || type == PredicateOperatorType::NotEqualTo;
+    // Keys are unique within a table only: objects of different tables are never equal.
+    if (left.kind == SqlColumnKind::ObjectReference && equality && tableOf(left.entity) != tableOf(right.entity))
+        return Fragment::ok(type == PredicateOperatorType::EqualTo ? QStringLiteral("0") : QStringLiteral("1"));
     if (type == PredicateOperatorType::EqualTo)
         return Fragment::ok(QStringLiteral("(%1 IS %2)").arg(left.sql, right.sql));
     if (type == PredicateOperatorType::NotEqualTo)
         return Fragment::ok(QStringLiteral("(%1 IS NOT %2)").arg(left.sql, right.sql));
     if (isOrdering(type) && left.kind != SqlColumnKind::ObjectReference)
-        return Fragment::ok(QStringLiteral("ifnull(%1 %2 %3, 0)").arg(left.sql, orderingSymbol(type), right.sql));
+        return Fragment::ok(twoValued(QStringLiteral("%1 %2 %3").arg(left.sql, orderingSymbol(type), right.sql)));
     return Fragment::unsupported();
 }
 
-std::optional<QVariant> Compilation::bindable(const QVariant& constant, SqlColumnKind kind, unsigned options) const
+QString Compilation::tableOf(const QString& entity) const
 {
-    switch (kind) {
+    const auto mapping = m_schema.entityMapping(entity);
+    return mapping ? mapping->table : QString();
+}
+
+SqlBound Compilation::boundFor(const Operand& operand, PredicateOperatorType type, unsigned folding, const QVariant& constant) const
+{
+    switch (operand.kind) {
     case SqlColumnKind::Integer:
     case SqlColumnKind::Boolean:
-    case SqlColumnKind::Real: {
-        const auto number = decimalValue(constant);
-        if (!number || number->isNaN())
-            return std::nullopt;
-        const auto integer = number->toInt64();
-        if (kind != SqlColumnKind::Real && integer && Decimal(*integer) == *number)
-            return qlonglong(*integer);
-        return number->toDouble();
-    }
-    case SqlColumnKind::Decimal: {
-        const auto number = decimalValue(constant);
-        if (!number || number->isNaN())
-            return std::nullopt;
-        return number->toString();
-    }
+    case SqlColumnKind::Real:
+    case SqlColumnKind::Decimal:
+        return numericSqlBound(operand.kind, type, constant);
     case SqlColumnKind::Text:
         if (!isStringValue(constant))
-            return std::nullopt;
-        return foldedString(constant.toString(), options);
+            return SqlBound::never();
+        return SqlBound::of(type, foldedString(constant.toString(), folding));
     case SqlColumnKind::Date:
         if (const auto seconds = secondsSinceReferenceDate(constant))
-            return *seconds;
-        return std::nullopt;
+            return SqlBound::of(type, *seconds);
+        return SqlBound::never();
     case SqlColumnKind::ObjectReference:
-        if (const auto key = m_schema.primaryKeyOfObject(constant))
-            return *key;
-        return std::nullopt;
+        if (type != PredicateOperatorType::EqualTo)
+            return SqlBound::never();
+        if (const auto key = m_schema.primaryKeyOfObject(constant, operand.entity))
+            return SqlBound::of(type, *key);
+        return SqlBound::never();
     case SqlColumnKind::Opaque:
-        return std::nullopt;
+        return SqlBound::never();
     }
-    return std::nullopt;
+    return SqlBound::never();
+}
+
+QString Compilation::valueSql(const Operand& operand, unsigned folding) const
+{
+    if (!folding)
+        return operand.sql;
+    const unsigned both = CaseInsensitivePredicateOption | DiacriticInsensitivePredicateOption;
+    if (folding == both && !operand.folded.isEmpty())
+        return operand.folded;
+    return QStringLiteral("orv_fold(%1, %2)").arg(operand.sql).arg(folding);
 }
 
 Fragment Compilation::atom(const Operand& operand, PredicateOperatorType type, unsigned options, const QVariant& constant)
 {
     const SqlColumnKind kind = operand.kind;
     const unsigned folding = kind == SqlColumnKind::Text ? options : 0;
-    const QString value = folding ? QStringLiteral("orv_fold(%1, %2)").arg(operand.sql).arg(folding) : operand.sql;
+    const QString value = valueSql(operand, folding);
     const QString never = QStringLiteral("0");
 
     const bool nilTest = !constant.isValid()
@@ -434,24 +546,36 @@ Fragment Compilation::atom(const Operand& operand, PredicateOperatorType type, u
     switch (type) {
     case PredicateOperatorType::EqualTo:
     case PredicateOperatorType::NotEqualTo: {
-        const QString is = type == PredicateOperatorType::EqualTo ? QStringLiteral("IS") : QStringLiteral("IS NOT");
+        const bool equal = type == PredicateOperatorType::EqualTo;
         if (!constant.isValid())
-            return Fragment::ok(QStringLiteral("(%1 %2 NULL)").arg(operand.sql, is));
-        const auto bound = bindable(constant, kind, folding);
-        if (!bound)
-            return Fragment::ok(type == PredicateOperatorType::EqualTo ? never : QStringLiteral("1"));
-        return Fragment::ok(QStringLiteral("(%1 %2 %3)").arg(value, is, bind(*bound)));
+            return Fragment::ok(QStringLiteral("(%1 %2 NULL)").arg(operand.sql, equal ? QStringLiteral("IS") : QStringLiteral("IS NOT")));
+        const SqlBound bound = boundFor(operand, PredicateOperatorType::EqualTo, folding, constant);
+        if (bound.kind != SqlBound::Kind::Value)
+            return Fragment::ok(equal ? never : QStringLiteral("1"));
+        // "=" can use an index; IS (two-valued) is needed only under NOT and for "!=".
+        const QString symbol = !equal ? QStringLiteral("IS NOT") : (m_negation % 2 ? QStringLiteral("IS") : QStringLiteral("="));
+        return Fragment::ok(QStringLiteral("(%1 %2 %3)").arg(value, symbol, bind(bound.value)));
     }
     case PredicateOperatorType::LessThan:
     case PredicateOperatorType::LessThanOrEqualTo:
     case PredicateOperatorType::GreaterThan:
     case PredicateOperatorType::GreaterThanOrEqualTo: {
-        const auto bound = bindable(constant, kind, folding);
-        if (!bound || kind == SqlColumnKind::ObjectReference)
+        const SqlBound bound = boundFor(operand, type, folding, constant);
+        if (bound.kind == SqlBound::Kind::Never)
             return Fragment::ok(never);
-        if (kind == SqlColumnKind::Decimal)
-            return Fragment::ok(QStringLiteral("ifnull(orv_decimal_compare(%1, %2) %3 0, 0)").arg(value, bind(*bound), orderingSymbol(type)));
-        return Fragment::ok(QStringLiteral("ifnull(%1 %2 %3, 0)").arg(value, orderingSymbol(type), bind(*bound)));
+        // A stored not-a-number decimal is unordered in memory but sorts below every number in
+        // the collation: a test that reaches down to it must stop above it.
+        const bool downwards = bound.kind == SqlBound::Kind::Always || bound.type == PredicateOperatorType::LessThan
+            || bound.type == PredicateOperatorType::LessThanOrEqualTo;
+        const QString aboveNaN = kind == SqlColumnKind::Decimal && downwards
+                                     ? QStringLiteral("%1 > %2").arg(value, bind(QStringLiteral("NaN")))
+                                     : QString();
+        if (bound.kind == SqlBound::Kind::Always)
+            return Fragment::ok(aboveNaN.isEmpty() ? QStringLiteral("(%1 IS NOT NULL)").arg(operand.sql) : twoValued(aboveNaN));
+        QString test = QStringLiteral("%1 %2 %3").arg(value, orderingSymbol(bound.type), bind(bound.value));
+        if (!aboveNaN.isEmpty())
+            test = QStringLiteral("(%1 AND %2)").arg(test, aboveNaN);
+        return Fragment::ok(twoValued(test));
     }
     case PredicateOperatorType::Between: {
         const auto bounds = collectionElements(constant);
@@ -461,42 +585,65 @@ Fragment Compilation::atom(const Operand& operand, PredicateOperatorType type, u
         const Fragment high = atom(operand, PredicateOperatorType::LessThanOrEqualTo, options, bounds->at(1));
         return Fragment::ok(QStringLiteral("(%1 AND %2)").arg(low.sql, high.sql));
     }
-    case PredicateOperatorType::In: {
-        if (const auto elements = collectionElements(constant)) {
-            QStringList parameters;
-            bool includesNil = false;
-            for (const QVariant& element : *elements) {
-                if (!element.isValid()) {
-                    includesNil = true;
-                } else if (const auto bound = bindable(element, kind, folding)) {
-                    parameters.append(bind(*bound));
-                }
-            }
-            QStringList alternatives;
-            if (!parameters.isEmpty())
-                alternatives.append(QStringLiteral("ifnull(%1 IN (%2), 0)").arg(value, parameters.join(QStringLiteral(", "))));
-            if (includesNil)
-                alternatives.append(QStringLiteral("%1 IS NULL").arg(operand.sql));
-            if (alternatives.isEmpty())
-                return Fragment::ok(never);
-            return Fragment::ok(QLatin1Char('(') + alternatives.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
-        }
-        if (kind != SqlColumnKind::Text || !isStringValue(constant))
-            return Fragment::ok(never);
-        return Fragment::ok(QStringLiteral("ifnull(orv_string_op(%1, %2, %3, %4), 0)")
-                                .arg(int(PredicateOperatorType::Contains)).arg(options).arg(bind(constant), operand.sql));
-    }
+    case PredicateOperatorType::In:
+        if (const auto elements = collectionElements(constant))
+            return inList(operand, options, *elements);
+        return stringOperation(operand, type, options, constant);
     case PredicateOperatorType::Contains:
     case PredicateOperatorType::BeginsWith:
     case PredicateOperatorType::EndsWith:
     case PredicateOperatorType::Like:
     case PredicateOperatorType::Matches:
-        if (kind != SqlColumnKind::Text || !isStringValue(constant))
-            return Fragment::ok(never);
-        return Fragment::ok(QStringLiteral("ifnull(orv_string_op(%1, %2, %3, %4), 0)")
-                                .arg(int(type)).arg(options).arg(operand.sql, bind(constant)));
+        return stringOperation(operand, type, options, constant);
     }
     return Fragment::unsupported();
+}
+
+Fragment Compilation::inList(const Operand& operand, unsigned options, const QVariantList& elements)
+{
+    const unsigned folding = operand.kind == SqlColumnKind::Text ? options : 0;
+    QStringList parameters;
+    bool includesNil = false;
+    for (const QVariant& element : elements) {
+        if (!element.isValid()) {
+            includesNil = true;
+            continue;
+        }
+        const SqlBound bound = boundFor(operand, PredicateOperatorType::EqualTo, folding, element);
+        if (bound.kind == SqlBound::Kind::Value)
+            parameters.append(bind(bound.value));
+    }
+    QStringList alternatives;
+    if (!parameters.isEmpty())
+        alternatives.append(twoValued(QStringLiteral("%1 IN (%2)").arg(valueSql(operand, folding), parameters.join(QStringLiteral(", ")))));
+    if (includesNil)
+        alternatives.append(QStringLiteral("%1 IS NULL").arg(operand.sql));
+    if (alternatives.isEmpty())
+        return Fragment::ok(QStringLiteral("0"));
+    return Fragment::ok(QLatin1Char('(') + alternatives.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
+}
+
+Fragment Compilation::stringOperation(const Operand& operand, PredicateOperatorType type, unsigned options, const QVariant& constant)
+{
+    if (operand.kind != SqlColumnKind::Text || !isStringValue(constant))
+        return Fragment::ok(QStringLiteral("0"));
+    const unsigned both = CaseInsensitivePredicateOption | DiacriticInsensitivePredicateOption;
+    const bool plainOrder = options == 0 || (options == both && !operand.folded.isEmpty());
+    if (type == PredicateOperatorType::BeginsWith && plainOrder) {
+        // A prefix is a range in code-point order, which an index on the column (or on its
+        // folded copy) answers.
+        const QString prefix = foldedString(constant.toString(), options);
+        const QString value = valueSql(operand, options);
+        const QString successor = successorOfPrefix(prefix);
+        QString range = QStringLiteral("%1 >= %2").arg(value, bind(prefix));
+        if (!successor.isEmpty())
+            range += QStringLiteral(" AND %1 < %2").arg(value, bind(successor));
+        return Fragment::ok(twoValued(QLatin1Char('(') + range + QLatin1Char(')')));
+    }
+    if (type == PredicateOperatorType::In)
+        return Fragment::ok(twoValued(QStringLiteral("orv_string_op(%1, %2, %3, %4)")
+                                          .arg(int(PredicateOperatorType::Contains)).arg(options).arg(bind(constant), operand.sql)));
+    return Fragment::ok(twoValued(QStringLiteral("orv_string_op(%1, %2, %3, %4)").arg(int(type)).arg(options).arg(operand.sql, bind(constant))));
 }
 
 std::optional<Position> Compilation::startOf(const Expression& base)
@@ -523,7 +670,7 @@ Operand Compilation::operandFor(const Expression& expression)
         const auto start = startOf(expression);
         if (!start)
             return Operand::failed();
-        return {Status::Ok, column(start->alias, start->scope->mapping.primaryKeyColumn), SqlColumnKind::ObjectReference, {}};
+        return Operand::reference(column(start->alias, start->scope->mapping.primaryKeyColumn), start->entity);
     }
     case ExpressionType::KeyPath: {
         const Expression& base = expression.operand();
@@ -575,15 +722,19 @@ Operand Compilation::walkKeys(Position position, const QStringList& keys)
         switch (mapping->kind) {
         case SqlKeyMapping::Kind::Attribute: {
             const QString sql = column(position.alias, mapping->column);
-            if (last)
-                return {Status::Ok, sql, mapping->columnKind, {}};
+            if (last) {
+                Operand value = Operand::of(sql, mapping->columnKind);
+                if (!mapping->foldedColumn.isEmpty())
+                    value.folded = column(position.alias, mapping->foldedColumn);
+                return value;
+            }
             if (i == keys.size() - 2 && keys.last() == QLatin1String("stringValue"))
                 return stringValueOperand(sql, mapping->columnKind);
             return Operand::unsupported();
         }
         case SqlKeyMapping::Kind::ToOne:
             if (last)
-                return {Status::Ok, column(position.alias, mapping->column), SqlColumnKind::ObjectReference, {}};
+                return Operand::reference(column(position.alias, mapping->column), mapping->destinationEntity);
             position = joinToOne(position, key, *mapping);
             break;
         case SqlKeyMapping::Kind::ToMany:
@@ -599,13 +750,13 @@ Operand Compilation::stringValueOperand(const QString& sql, SqlColumnKind kind)
 {
     switch (kind) {
     case SqlColumnKind::Text:
-        return {Status::Ok, sql, SqlColumnKind::Text, {}};
+        return Operand::of(sql, SqlColumnKind::Text);
     case SqlColumnKind::Decimal:
-        return {Status::Ok, QStringLiteral("orv_decimal_string(%1)").arg(sql), SqlColumnKind::Text, {}};
+        return Operand::of(QStringLiteral("orv_decimal_string(%1)").arg(sql), SqlColumnKind::Text);
     case SqlColumnKind::Integer:
     case SqlColumnKind::Real:
     case SqlColumnKind::Boolean:
-        return {Status::Ok, QStringLiteral("orv_string_value(%1)").arg(sql), SqlColumnKind::Text, {}};
+        return Operand::of(QStringLiteral("orv_string_value(%1)").arg(sql), SqlColumnKind::Text);
     default:
         return Operand::unsupported();
     }
@@ -659,6 +810,7 @@ Operand Compilation::countOperand(const Position& position, const SqlKeyMapping&
     QString where;
     if (!openToMany(position, mapping, &sub, &where))
         return Operand::failed();
+    const NegationReset negation(m_negation, 0); // a subquery's WHERE is two-valued by itself
     if (subquery) {
         const QString& name = subquery->variable();
         Scope* outer = m_variables.value(name);
@@ -669,11 +821,17 @@ Operand Compilation::countOperand(const Position& position, const SqlKeyMapping&
         else
             m_variables.remove(name);
         if (inner.status != Status::Ok)
-            return {inner.status, {}, SqlColumnKind::Integer, {}};
+            return Operand::withStatus(inner.status);
         where = conjunction({where, inner.sql});
     }
-    return {Status::Ok, QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE %2)").arg(sub->from(), where), SqlColumnKind::Integer,
-            QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2)").arg(sub->from(), where)};
+    Operand count = Operand::of(QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE %2)").arg(sub->from(), where), SqlColumnKind::Integer);
+    count.exists = QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2)").arg(sub->from(), where);
+    // Reached through to-one joins, the row may be missing: then the count is nil.
+    if (position.alias != position.scope->alias) {
+        count.guard = column(position.alias, primaryKeyColumnOf(position.entity));
+        count.sql = QStringLiteral("(CASE WHEN %1 IS NULL THEN NULL ELSE %2 END)").arg(count.guard, count.sql);
+    }
+    return count;
 }
 
 Fragment Compilation::quantified(ComparisonPredicateModifier modifier, Position position, const QStringList& keys,
@@ -700,6 +858,8 @@ Fragment Compilation::quantified(ComparisonPredicateModifier modifier, Position 
             const Position inside{sub, sub->alias, sub->entity};
             // NONE is "not ANY"; ALL is "no element fails".
             const auto innerModifier = modifier == ComparisonPredicateModifier::None ? ComparisonPredicateModifier::Any : modifier;
+            // Inside EXISTS NULL counts as false; ALL tests each element under a NOT.
+            const NegationReset negation(m_negation, modifier == ComparisonPredicateModifier::All ? 1 : 0);
             const Fragment inner = quantified(innerModifier, inside, keys, i + 1, true, predicate, constant);
             if (inner.status != Status::Ok)
                 return inner;
@@ -720,8 +880,7 @@ Fragment Compilation::quantified(ComparisonPredicateModifier modifier, Position 
         return scalarQuantified(modifier, operand, insideCollection, atom(operand, type, options, constant));
     }
     // The path ended on the elements themselves (ANY lineItems == x).
-    const Operand element{Status::Ok, column(position.alias, primaryKeyColumnOf(position.entity)),
-                          SqlColumnKind::ObjectReference, {}};
+    const Operand element = Operand::reference(column(position.alias, primaryKeyColumnOf(position.entity)), position.entity);
     return scalarQuantified(modifier, element, insideCollection, atom(element, type, options, constant));
 }
 

@@ -3,8 +3,10 @@
 //
 // Key paths are resolved against the schema: to-one keys become LEFT JOINs, ANY/ALL/NONE over
 // to-many keys and SUBQUERY(...).@count become EXISTS/COUNT subqueries. Every value is bound
-// as a numbered parameter; no text of a predicate or its arguments reaches the SQL. Every
-// compiled condition is two-valued (never NULL), so NOT and OR agree with in-memory evaluation.
+// as a numbered parameter; no text of a predicate or its arguments reaches the SQL.
+// Comparisons are plain "col op ?" so that SQLite can search an index; where a NOT would turn a
+// NULL (a nil value) into a match, the condition is made two-valued, so NOT and OR agree with
+// in-memory evaluation. Numbers are bound in their own type and compared exactly.
 // Parts that SQL cannot express (aggregates other than @count, subqueries over arguments,
 // to-many key paths without a modifier) are left as a residual predicate, to be evaluated in
 // memory on the rows the SQL returns. A key the schema does not know is an error.

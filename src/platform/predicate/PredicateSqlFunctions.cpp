@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace orv {
 
 namespace {
@@ -50,22 +52,31 @@ void stringOperator(sqlite3_context* context, int count, sqlite3_value** values)
     sqlite3_result_int(context, result ? 1 : 0);
 }
 
-void decimalCompare(sqlite3_context* context, int count, sqlite3_value** values)
-{
-    if (anyNull(count, values))
-        return sqlite3_result_null(context);
-    const auto order = compareDecimalTexts(textArgument(values[0]), textArgument(values[1]));
-    if (!order)
-        return sqlite3_result_null(context);
-    sqlite3_result_int(context, *order);
-}
-
 void decimalString(sqlite3_context* context, int count, sqlite3_value** values)
 {
     if (anyNull(count, values))
         return sqlite3_result_null(context);
     const QString text = textArgument(values[0]);
     resultText(context, canonicalDecimalText(text).value_or(text));
+}
+
+// Orders decimal texts by their numeric value, so that decimal columns and their indexes
+// compare as numbers.
+int compareDecimalCollation(void*, int leftLength, const void* left, int rightLength, const void* right)
+{
+    // The store writes canonical text, so equal numbers are mostly equal bytes.
+    if (leftLength == rightLength && std::memcmp(left, right, size_t(leftLength)) == 0)
+        return 0;
+    const QString a = QString::fromUtf8(static_cast<const char*>(left), leftLength);
+    const QString b = QString::fromUtf8(static_cast<const char*>(right), rightLength);
+    if (const auto order = compareDecimalTexts(a, b))
+        return *order;
+    // Text that is no number (only "NaN" is ever stored) sorts before every number.
+    const bool aNumber = compareDecimalTexts(a, a).has_value();
+    const bool bNumber = compareDecimalTexts(b, b).has_value();
+    if (aNumber != bNumber)
+        return aNumber ? 1 : -1;
+    return a.compare(b);
 }
 
 void stringValue(sqlite3_context* context, int count, sqlite3_value** values)
@@ -93,12 +104,15 @@ bool registerPredicateSqlFunctions(sqlite3* database, Error* error)
     static const Function functions[] = {
         {"orv_fold", 2, fold},
         {"orv_string_op", 4, stringOperator},
-        {"orv_decimal_compare", 2, decimalCompare},
         {"orv_string_value", 1, stringValue},
         {"orv_decimal_string", 1, decimalString},
     };
+    if (sqlite3_create_collation(database, "ORVDecimal", SQLITE_UTF8, nullptr, compareDecimalCollation) != SQLITE_OK)
+        return setError(error, Error::make(ORVPredicateErrorDomain, ORVPredicateUnsupportedError,
+                                           QStringLiteral("Could not register the decimal collation: %1")
+                                               .arg(QString::fromUtf8(sqlite3_errmsg(database)))));
     for (const Function& f : functions) {
-        const int rc = sqlite3_create_function_v2(database, f.name, f.arguments, SQLITE_UTF16 | SQLITE_DETERMINISTIC,
+        const int rc = sqlite3_create_function_v2(database, f.name, f.arguments, SQLITE_UTF16 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                                   nullptr, f.call, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             return setError(error, Error::make(ORVPredicateErrorDomain, ORVPredicateUnsupportedError,

@@ -15,8 +15,8 @@ namespace orv {
 enum class SqlColumnKind {
     Integer,          // 64-bit integers
     Real,             // doubles
-    Decimal,          // decimal text, either canonical (DecimalText.h) or in a column whose collation
-                      // compares numerically, so that = is numeric equality
+    Decimal,          // decimal text in a column declared COLLATE ORVDecimal (registered with the SQL
+                      // functions): = and < compare numerically and exactly, and so do its indexes
     Text,
     Boolean,          // 0 or 1
     Date,             // seconds since 2001-01-01T00:00:00Z as a double
@@ -45,6 +45,9 @@ struct SqlKeyMapping {
     QString joinTable;
     QString joinSourceColumn;
     QString joinDestinationColumn;
+    // Text attribute: a column holding the value folded by case and diacritics (orv_fold with
+    // [cd]), kept by the store and indexed, so that [cd] comparisons need no function on a column.
+    QString foldedColumn;
 };
 
 class PredicateSqlSchema {
@@ -54,8 +57,9 @@ public:
     virtual std::optional<SqlEntityMapping> entityMapping(const QString& entity) const = 0;
     // The mapping of a key of an entity (inherited keys included); nullopt for unknown keys.
     virtual std::optional<SqlKeyMapping> keyMapping(const QString& entity, const QString& key) const = 0;
-    // The primary key of an object that lives in this store; nullopt for anything else.
-    virtual std::optional<qint64> primaryKeyOfObject(const QVariant& object) const = 0;
+    // The primary key of an object (or object id) that lives in this store, in the table of the
+    // entity given, so that it can equal a row of that entity; nullopt for anything else.
+    virtual std::optional<qint64> primaryKeyOfObject(const QVariant& object, const QString& entity) const = 0;
 };
 
 } // namespace orv

@@ -3,6 +3,7 @@
 #include "platform/Date.h"
 #include "platform/Decimal.h"
 #include "platform/KeyValueCoding.h"
+#include "platform/predicate/DecimalText.h"
 #include "platform/predicate/StringFolding.h"
 
 #include <QDateTime>
@@ -43,31 +44,50 @@ int ordering(T a, T b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-// With a decimal on either side both compare as decimals, exactly (a double by its shortest
-// text). Not-a-number is unordered: it equals nothing, not even itself.
-std::optional<int> compareDecimals(const QVariant& left, const QVariant& right)
+// An integer against a double, exactly (no rounding of large integers to a double).
+template <typename Integer>
+std::optional<int> compareIntegerWithDouble(Integer integer, double real)
 {
-    const auto a = decimalValue(left);
-    const auto b = decimalValue(right);
-    if (!a || !b || a->isNaN() || b->isNaN())
+    if (std::isnan(real))
         return std::nullopt;
-    return a->compare(*b);
+    constexpr double kUpperBound = std::is_signed_v<Integer> ? 9223372036854775808.0 : 18446744073709551616.0;
+    constexpr double kLowerBound = std::is_signed_v<Integer> ? -9223372036854775808.0 : 0.0;
+    if (real >= kUpperBound)
+        return -1;
+    if (real < kLowerBound)
+        return 1;
+    const double whole = std::trunc(real);
+    const auto truncated = static_cast<Integer>(whole);
+    if (integer != truncated)
+        return ordering(integer, truncated);
+    return ordering(0.0, real - whole);
 }
 
-// Integers compare exactly, also across signedness; decimals exactly; anything else with a
-// floating-point side compares as double.
+// Integers compare exactly, also across signedness and against doubles; anything with a
+// decimal side compares exactly as decimals (decimalOrder).
 std::optional<int> compareNumbers(const QVariant& left, const QVariant& right)
 {
     const QMetaType l = left.metaType();
     const QMetaType r = right.metaType();
     if (isDecimal(l) || isDecimal(r))
-        return compareDecimals(left, right);
-    if (isFloatingPoint(l) || isFloatingPoint(r)) {
+        return decimalOrder(left, right);
+    const bool leftReal = isFloatingPoint(l);
+    const bool rightReal = isFloatingPoint(r);
+    if (leftReal && rightReal) {
         const double a = left.toDouble();
         const double b = right.toDouble();
         if (std::isnan(a) || std::isnan(b))
             return std::nullopt;
         return ordering(a, b);
+    }
+    if (leftReal || rightReal) {
+        const QVariant& integer = leftReal ? right : left;
+        const double real = (leftReal ? left : right).toDouble();
+        const auto order = isUnsignedInteger(integer.metaType()) ? compareIntegerWithDouble(integer.toULongLong(), real)
+                                                                 : compareIntegerWithDouble(integer.toLongLong(), real);
+        if (!order || !leftReal)
+            return order;
+        return -*order;
     }
     const bool leftNegative = isSignedInteger(l) && left.toLongLong() < 0;
     const bool rightNegative = isSignedInteger(r) && right.toLongLong() < 0;
@@ -78,7 +98,48 @@ std::optional<int> compareNumbers(const QVariant& left, const QVariant& right)
     }
     return ordering(left.toULongLong(), right.toULongLong());
 }
+
+ObjectIdentityTest& objectIdentityTest()
+{
+    static ObjectIdentityTest test = nullptr;
+    return test;
+}
 } // namespace
+
+std::optional<int> compareDecimalWithDouble(const Decimal& decimal, double real)
+{
+    if (decimal.isNaN() || std::isnan(real))
+        return std::nullopt;
+    if (std::isinf(real))
+        return real > 0 ? -1 : 1;
+    // Compared as texts, so that doubles beyond the decimal range (1e300, 1e-300) keep their value.
+    return compareDecimalTexts(decimal.toString(), shortestText(real));
+}
+
+QString shortestText(double real)
+{
+    return QString::number(real, 'g', QLocale::FloatingPointShortest);
+}
+
+std::optional<int> decimalOrder(const QVariant& left, const QVariant& right)
+{
+    if (isFloatingPoint(left.metaType()) && isDecimal(right.metaType())) {
+        const auto order = compareDecimalWithDouble(right.value<Decimal>(), left.toDouble());
+        return order ? std::optional<int>(-*order) : std::nullopt;
+    }
+    if (isFloatingPoint(right.metaType()) && isDecimal(left.metaType()))
+        return compareDecimalWithDouble(left.value<Decimal>(), right.toDouble());
+    const auto a = decimalValue(left);
+    const auto b = decimalValue(right);
+    if (!a || !b || a->isNaN() || b->isNaN())
+        return std::nullopt;
+    return a->compare(*b);
+}
+
+void setObjectIdentityTest(ObjectIdentityTest test)
+{
+    objectIdentityTest() = test;
+}
 
 std::optional<double> secondsSinceReferenceDate(const QVariant& value)
 {
@@ -140,7 +201,7 @@ QString stringValueOf(const QVariant& value)
     if (isDecimal(type))
         return value.value<Decimal>().toString();
     if (isFloatingPoint(type))
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+        return shortestText(value.toDouble());
     if (isSignedInteger(type))
         return QString::number(value.toLongLong());
     if (isUnsignedInteger(type))
@@ -164,6 +225,10 @@ bool valuesEqual(const QVariant& left, const QVariant& right, unsigned options)
     const auto rightDate = secondsSinceReferenceDate(right);
     if (leftDate || rightDate)
         return leftDate && rightDate && *leftDate == *rightDate;
+    if (const ObjectIdentityTest sameRecord = objectIdentityTest()) {
+        if (const auto same = sameRecord(left, right))
+            return *same;
+    }
     const ObjectRef leftObject = objectFromVariant(left);
     const ObjectRef rightObject = objectFromVariant(right);
     if (leftObject || rightObject)
@@ -189,7 +254,7 @@ std::optional<int> compareValues(const QVariant& left, const QVariant& right, un
     if (isNumericValue(left) && isNumericValue(right))
         return compareNumbers(left, right);
     if (isStringValue(left) && isStringValue(right))
-        return ordering(QString::compare(foldedString(left.toString(), options), foldedString(right.toString(), options)), 0);
+        return ordering(compareByCodePoint(foldedString(left.toString(), options), foldedString(right.toString(), options)), 0);
     const auto leftDate = secondsSinceReferenceDate(left);
     const auto rightDate = secondsSinceReferenceDate(right);
     if (leftDate && rightDate)

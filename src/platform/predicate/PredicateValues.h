@@ -23,10 +23,25 @@ std::optional<QVariantList> collectionElements(const QVariant& value);
 // canonical text, floating point in the shortest form that reads back the same. Strings give themselves; other values an empty string.
 QString stringValueOf(const QVariant& value);
 
+// The exact order of a decimal and a double: the double counts as its shortest text, also
+// beyond the decimal range (1e300, 1e-300); infinities lie beyond every decimal.
+// nullopt when either is not a number.
+std::optional<int> compareDecimalWithDouble(const Decimal& decimal, double real);
+// The shortest text that reads back as the same double ("1e-300", "0.1").
+QString shortestText(double real);
+// The order of two numbers at least one of which is a decimal, exactly.
+std::optional<int> decimalOrder(const QVariant& left, const QVariant& right);
+
+// Recognises values that stand for one stored record (an object, its id, its copy in another
+// context) and answers whether two such values are the same record; nullopt when neither is
+// one. The object store installs it; without it objects compare by identity.
+using ObjectIdentityTest = std::optional<bool> (*)(const QVariant& left, const QVariant& right);
+void setObjectIdentityTest(ObjectIdentityTest test);
+
 // Equality as comparisons see it: nil equals only nil, numbers compare by value across their
-// types, strings with the folding options, objects by identity, lists element by element.
+// types, strings with the folding options, objects by identity (or record, see above), lists element by element.
 bool valuesEqual(const QVariant& left, const QVariant& right, unsigned options = 0);
-// The order of two values of one kind (numbers, strings, dates: orv::Date and QDateTime alike): negative, zero or positive;
+// The order of two values of one kind (numbers, strings by code point, dates: orv::Date and QDateTime alike): negative, zero or positive;
 // nullopt when they cannot be ordered (nil, different kinds, objects).
 std::optional<int> compareValues(const QVariant& left, const QVariant& right, unsigned options = 0);
 

@@ -65,4 +65,22 @@ QString foldedString(const QString& text, unsigned options)
     return fromUnicode(unicode);
 }
 
+int compareByCodePoint(QStringView left, QStringView right)
+{
+    const qsizetype common = std::min(left.size(), right.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        char16_t a = left[i].unicode();
+        char16_t b = right[i].unicode();
+        if (a == b)
+            continue;
+        // Surrogates (U+D800-U+DFFF) encode code points above U+FFFF: move them above U+E000-U+FFFF.
+        if (a >= 0xD800 && b >= 0xD800) {
+            a = a >= 0xE000 ? char16_t(a - 0x800) : char16_t(a + 0x2000);
+            b = b >= 0xE000 ? char16_t(b - 0x800) : char16_t(b + 0x2000);
+        }
+        return a < b ? -1 : 1;
+    }
+    return left.size() == right.size() ? 0 : (left.size() < right.size() ? -1 : 1);
+}
+
 } // namespace orv

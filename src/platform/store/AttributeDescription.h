@@ -42,6 +42,12 @@ public:
     bool isIndexed() const { return m_indexed; }
     void setIndexed(bool indexed) { m_indexed = indexed; }
 
+    // A string attribute whose value the store also keeps folded by case and diacritics, in an
+    // indexed column, so that [cd] comparisons on it can use an index. Changes the store's
+    // layout, so it is part of the version hash.
+    bool isFoldedIndexed() const { return m_foldedIndexed; }
+    void setFoldedIndexed(bool foldedIndexed) { m_foldedIndexed = foldedIndexed; }
+
     const QString& valueTransformerName() const { return m_valueTransformerName; }
     void setValueTransformerName(const QString& name) { m_valueTransformerName = name; }
 
@@ -57,6 +63,7 @@ private:
     AttributeType m_type = AttributeType::String;
     bool m_optional = true;
     bool m_indexed = false;
+    bool m_foldedIndexed = false;
     QVariant m_defaultValue;
     QString m_valueTransformerName;
     QString m_renamingIdentifier;

@@ -38,6 +38,9 @@ bool readAttribute(const QJsonObject& json, EntityDescription& entity, Error* er
     AttributeDescription attribute(name, *type);
     attribute.setOptional(json.value(QStringLiteral("optional")).toBool(true));
     attribute.setIndexed(json.value(QStringLiteral("indexed")).toBool(false));
+    attribute.setFoldedIndexed(json.value(QStringLiteral("foldedIndex")).toBool(false));
+    if (attribute.isFoldedIndexed() && *type != AttributeType::String)
+        return setError(error, modelError(QStringLiteral("Attribute %1.%2 is no string and cannot have a folded index.").arg(entity.name(), name)));
     attribute.setValueTransformerName(json.value(QStringLiteral("transformer")).toString());
     attribute.setRenamingIdentifier(json.value(QStringLiteral("renamingIdentifier")).toString());
     attribute.setDefaultValue(attributeValueFromJson(*type, json.value(QStringLiteral("default"))));
@@ -81,6 +84,8 @@ QJsonObject entityToJson(const EntityDescription& entity)
             a.insert(QStringLiteral("optional"), false);
         if (attribute.isIndexed())
             a.insert(QStringLiteral("indexed"), true);
+        if (attribute.isFoldedIndexed())
+            a.insert(QStringLiteral("foldedIndex"), true);
         if (!attribute.valueTransformerName().isEmpty())
             a.insert(QStringLiteral("transformer"), attribute.valueTransformerName());
         if (attribute.defaultValue().isValid())

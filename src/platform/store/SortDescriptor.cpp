@@ -2,6 +2,7 @@
 
 #include "platform/Date.h"
 #include "platform/Decimal.h"
+#include "platform/predicate/StringFolding.h"
 
 #include <QCollator>
 #include <QDateTime>
@@ -37,10 +38,8 @@ int SortDescriptor::compareValues(const QVariant& left, const QVariant& right)
         return a == b ? 0 : (a < b ? -1 : 1);
     }
     switch (left.typeId()) {
-    case QMetaType::QString: {
-        const int order = left.toString().compare(right.toString());
-        return order == 0 ? 0 : (order < 0 ? -1 : 1);
-    }
+    case QMetaType::QString: // by code point, as SQLite sorts text and predicates order it
+        return compareByCodePoint(left.toString(), right.toString());
     case QMetaType::QDateTime: {
         const QDateTime a = left.toDateTime();
         const QDateTime b = right.toDateTime();

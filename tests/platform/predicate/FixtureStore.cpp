@@ -25,6 +25,7 @@ QString sqlType(SqlColumnKind kind)
     case SqlColumnKind::ObjectReference: return QStringLiteral("INTEGER");
     case SqlColumnKind::Real:
     case SqlColumnKind::Date: return QStringLiteral("REAL");
+    case SqlColumnKind::Decimal: return QStringLiteral("TEXT COLLATE ORVDecimal");
     default: return QStringLiteral("TEXT");
     }
 }
@@ -177,11 +178,11 @@ bool FixtureStore::save(QString* message)
             for (const FixtureRelationship& relationship : current->relationships) {
                 if (relationship.kind == FixtureRelationship::Kind::ToOne) {
                     names.append(QLatin1Char('"') + relationship.key + QLatin1Char('"'));
-                    const auto key = primaryKeyOfObject(object->values().value(relationship.key));
+                    const auto key = keyOf(object->values().value(relationship.key));
                     values.append(key ? QVariant(*key) : QVariant());
                 } else if (relationship.kind == FixtureRelationship::Kind::ManyToMany) {
                     for (const QVariant& target : object->values().value(relationship.key).toList())
-                        joinRows.append({relationship.inverseKey, primaryKeyOfObject(target).value_or(0)});
+                        joinRows.append({relationship.inverseKey, keyOf(target).value_or(0)});
                 }
             }
         }
@@ -274,31 +275,41 @@ std::optional<SqlKeyMapping> FixtureStore::keyMapping(const QString& name, const
     for (const FixtureEntity* current = entityNamed(name); current; current = entityNamed(current->parent)) {
         for (const FixtureAttribute& attribute : current->attributes) {
             if (attribute.key == key)
-                return SqlKeyMapping{SqlKeyMapping::Kind::Attribute, attribute.kind, key, {}, {}, {}, {}, {}};
+                return SqlKeyMapping{SqlKeyMapping::Kind::Attribute, attribute.kind, key, {}, {}, {}, {}, {}, {}};
         }
         for (const FixtureRelationship& relationship : current->relationships) {
             if (relationship.key != key)
                 continue;
             switch (relationship.kind) {
             case FixtureRelationship::Kind::ToOne:
-                return SqlKeyMapping{SqlKeyMapping::Kind::ToOne, SqlColumnKind::ObjectReference, key, relationship.destination, {}, {}, {}, {}};
+                return SqlKeyMapping{SqlKeyMapping::Kind::ToOne, SqlColumnKind::ObjectReference, key, relationship.destination, {}, {}, {}, {}, {}};
             case FixtureRelationship::Kind::ToMany:
                 return SqlKeyMapping{SqlKeyMapping::Kind::ToMany, SqlColumnKind::ObjectReference, {}, relationship.destination,
-                                     relationship.inverseKey, {}, {}, {}};
+                                     relationship.inverseKey, {}, {}, {}, {}};
             case FixtureRelationship::Kind::ManyToMany:
                 return SqlKeyMapping{SqlKeyMapping::Kind::ToMany, SqlColumnKind::ObjectReference, {}, relationship.destination, {},
-                                     relationship.inverseKey, QStringLiteral("source"), QStringLiteral("destination")};
+                                     relationship.inverseKey, QStringLiteral("source"), QStringLiteral("destination"), {}};
             }
         }
     }
     return std::nullopt;
 }
 
-std::optional<qint64> FixtureStore::primaryKeyOfObject(const QVariant& object) const
+std::optional<qint64> FixtureStore::keyOf(const QVariant& object) const
 {
-    const ObjectRef reference = objectFromVariant(object);
+    const auto found = m_keys.constFind(objectFromVariant(object).get());
+    return found == m_keys.constEnd() ? std::nullopt : std::optional<qint64>(found.value());
+}
+
+std::optional<qint64> FixtureStore::primaryKeyOfObject(const QVariant& object, const QString& entity) const
+{
+    const auto reference = std::dynamic_pointer_cast<FixtureObject>(objectFromVariant(object));
     const auto found = m_keys.constFind(reference.get());
     if (found == m_keys.constEnd())
+        return std::nullopt;
+    const FixtureEntity* own = entityNamed(reference->entity());
+    const FixtureEntity* wanted = entityNamed(entity);
+    if (!own || !wanted || rootOf(*own).table != rootOf(*wanted).table)
         return std::nullopt;
     return found.value();
 }

@@ -61,9 +61,10 @@ public:
 
     std::optional<orv::SqlEntityMapping> entityMapping(const QString& entity) const override;
     std::optional<orv::SqlKeyMapping> keyMapping(const QString& entity, const QString& key) const override;
-    std::optional<qint64> primaryKeyOfObject(const QVariant& object) const override;
+    std::optional<qint64> primaryKeyOfObject(const QVariant& object, const QString& entity) const override;
 
 private:
+    std::optional<qint64> keyOf(const QVariant& object) const;
     const FixtureEntity* entityNamed(const QString& name) const;
     const FixtureEntity& rootOf(const FixtureEntity& entity) const;
     QList<const FixtureEntity*> familyOf(const FixtureEntity& entity) const; // itself and its sub-entities

@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 using namespace orv;
@@ -286,4 +288,47 @@ TEST(PredicateEvaluation, TemplateSearchReachesKeysThatAreNotStored)
         {"pTitle contains[cd] %@ || pNote contains[cd] %@", {s("101"), s("101")}, true},
     });
     EXPECT_FALSE(Predicate::orPredicateWithSubpredicates({}).evaluateWithObject(templ->ref()));
+}
+
+TEST(PredicateEvaluation, NumbersCompareExactlyAcrossTheirTypes)
+{
+    const auto decimal = [](const char16_t* text) { return QVariant::fromValue(Decimal::fromString(text)); };
+    const double infinity = std::numeric_limits<double>::infinity();
+    const QVariantMap object{{s("pZero"), decimal(u"0")},
+                             {s("pAmount"), decimal(u"12.5")},
+                             {s("pTiny"), decimal(u"1e-100")},
+                             {s("pSmall"), decimal(u"1e-116")},
+                             {s("pDouble"), 0.0},
+                             {s("pInt"), qlonglong(9007199254740993LL)},
+                             {s("pOne"), 1}};
+    runCases(object, {
+        // Doubles beyond the decimal range keep their place against decimals.
+        {"pZero == %@", {1e-300}, false},
+        {"pZero < %@ AND pZero > %@", {1e-300, -1e-300}, true},
+        {"pTiny > %@", {1e-300}, true},
+        {"pSmall < %@ AND pSmall > %@", {1.2345678901234567e-115, 1e-300}, true}, // more digits than the exponent range holds
+        {"pAmount <= %@ AND pAmount < %@ AND pAmount > %@", {infinity, 1e300, -1e300}, true},
+        {"pAmount >= %@", {infinity}, false},
+        {"pAmount == 12.5 AND pAmount == %@", {12.5}, true}, // a double counts as its shortest text
+        // Doubles compare as doubles, integers against doubles exactly.
+        {"pDouble == %@", {1e-300}, false},
+        {"pDouble < %@", {1e-300}, true},
+        {"pDouble <= %@", {infinity}, true},
+        {"pInt == %@", {9007199254740992.0}, false},
+        {"pInt > %@", {9007199254740992.0}, true},
+        // Decimals with more digits than a double holds.
+        {"pOne >= %@", {decimal(u"1.0000000000000000001")}, false},
+        {"pOne > %@", {decimal(u"0.9999999999999999999")}, true},
+    });
+}
+
+TEST(PredicateEvaluation, StringsOrderByCodePoint)
+{
+    // UTF-16 units put U+FFFD above U+1F600; code points (and SQLite) below.
+    const QVariantMap object{{s("pText"), QString::fromUcs4(U"\U0001F600")}};
+    runCases(object, {
+        {"pText > %@", {s("\uFFFD")}, true},
+        {"pText BETWEEN %@", {QVariantList{s("\uE000"), QString::fromUcs4(U"\U0001F601")}}, true},
+        {"pText <[c] %@", {s("\uFFFD")}, false},
+    });
 }

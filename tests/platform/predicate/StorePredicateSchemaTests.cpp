@@ -130,7 +130,7 @@ TEST_F(StorePredicates, UnknownKeysAndUnsavedObjects)
     EXPECT_TRUE(error.is(ORVPredicateErrorDomain, ORVPredicateUnknownKeyError));
     EXPECT_FALSE(mapping.entityMapping(QStringLiteral("NoSuchEntity")));
     // Something that is no saved object of this store matches no row.
-    EXPECT_FALSE(mapping.primaryKeyOfObject(QStringLiteral("1")));
+    EXPECT_FALSE(mapping.primaryKeyOfObject(QStringLiteral("1"), QStringLiteral("Account")));
     EXPECT_EQ(fetch("LineItem", "pAccount == %@", {QStringLiteral("1")}), Keys{});
     EXPECT_EQ(fetch("LineItem", "pAccount != %@ AND pAccount != nil", {QStringLiteral("1")}), (Keys{1, 2}));
 }

@@ -1,6 +1,5 @@
 #include "platform/store/sqlite/SQLiteConnection.h"
 
-#include "platform/predicate/DecimalText.h"
 #include "platform/predicate/PredicateSqlFunctions.h"
 #include "platform/store/StoreConstants.h"
 
@@ -14,21 +13,6 @@ std::function<void()>& writeHook()
 {
     static std::function<void()> hook;
     return hook;
-}
-
-// Orders decimal texts by their numeric value, so that decimal columns compare as numbers.
-int compareDecimals(void*, int leftLength, const void* left, int rightLength, const void* right)
-{
-    const QString a = QString::fromUtf8(static_cast<const char*>(left), leftLength);
-    const QString b = QString::fromUtf8(static_cast<const char*>(right), rightLength);
-    if (const auto order = compareDecimalTexts(a, b))
-        return *order;
-    // Text that is no number (only "NaN" is ever stored) sorts before every number.
-    const bool aNumber = compareDecimalTexts(a, a).has_value();
-    const bool bNumber = compareDecimalTexts(b, b).has_value();
-    if (aNumber != bNumber)
-        return aNumber ? 1 : -1;
-    return a.compare(b);
 }
 
 } // namespace
@@ -117,8 +101,8 @@ bool Connection::open(const QString& path, bool readOnly, bool create, Error* er
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, 5000);
-    sqlite3_create_collation(m_db, "ORVDecimal", SQLITE_UTF8, nullptr, compareDecimals);
-    // Compiled predicates call these (folding, string operators, exact decimal order).
+    // The decimal collation of decimal columns, and what compiled predicates call (folding,
+    // string operators).
     if (!registerPredicateSqlFunctions(m_db, error)) {
         close();
         return false;

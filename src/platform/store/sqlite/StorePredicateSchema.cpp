@@ -1,10 +1,35 @@
 #include "platform/store/sqlite/StorePredicateSchema.h"
 
+#include "platform/predicate/PredicateValues.h"
 #include "platform/store/ManagedObject.h"
 
 namespace orv::sqlite {
 
 namespace {
+std::optional<ManagedObjectID> recordOf(const QVariant& value)
+{
+    if (value.metaType() == QMetaType::fromType<ManagedObjectID>())
+        return value.value<ManagedObjectID>();
+    if (const auto object = std::dynamic_pointer_cast<ManagedObject>(objectFromVariant(value)))
+        return object->objectID();
+    return std::nullopt;
+}
+
+// In memory an object equals its id and its copy in another context, as its primary key does in SQL.
+std::optional<bool> sameRecord(const QVariant& left, const QVariant& right)
+{
+    const auto a = recordOf(left);
+    const auto b = recordOf(right);
+    if (!a && !b)
+        return std::nullopt;
+    return a && b && !a->isNull() && *a == *b;
+}
+
+[[maybe_unused]] const bool kRecordIdentityInstalled = [] {
+    setObjectIdentityTest(sameRecord);
+    return true;
+}();
+
 SqlColumnKind columnKind(AttributeType type)
 {
     switch (type) {
@@ -47,6 +72,7 @@ std::optional<SqlKeyMapping> StorePredicateSchema::keyMapping(const QString& ent
     if (slot->kind == PropertySlot::Kind::Attribute) {
         mapping.columnKind = columnKind(slot->attribute->type());
         mapping.column = key;
+        mapping.foldedColumn = StoreSchema::foldedColumnFor(m_schema.tableFor(entity), key);
         return mapping;
     }
     const RelationshipDescription* relationship = slot->relationship;
@@ -73,15 +99,14 @@ std::optional<SqlKeyMapping> StorePredicateSchema::keyMapping(const QString& ent
     return mapping;
 }
 
-std::optional<qint64> StorePredicateSchema::primaryKeyOfObject(const QVariant& value) const
+std::optional<qint64> StorePredicateSchema::primaryKeyOfObject(const QVariant& value, const QString& entityName) const
 {
-    ManagedObjectID id;
-    if (value.metaType() == QMetaType::fromType<ManagedObjectID>()) {
-        id = value.value<ManagedObjectID>();
-    } else if (const auto object = std::dynamic_pointer_cast<ManagedObject>(objectFromVariant(value))) {
-        id = object->objectID();
-    }
+    const ManagedObjectID id = recordOf(value).value_or(ManagedObjectID());
     if (id.isNull() || id.isTemporaryID() || id.storeNumber() != m_storeNumber)
+        return std::nullopt;
+    // Keys are unique within a table: an object of another table is no row of this one.
+    const EntityDescription* entity = m_schema.model()->entityNamed(entityName);
+    if (!entity || id.entity()->rootEntity()->name() != entity->rootEntity()->name())
         return std::nullopt;
     return id.primaryKey();
 }

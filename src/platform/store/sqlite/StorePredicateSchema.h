@@ -12,7 +12,7 @@ public:
 
     std::optional<SqlEntityMapping> entityMapping(const QString& entity) const override;
     std::optional<SqlKeyMapping> keyMapping(const QString& entity, const QString& key) const override;
-    std::optional<qint64> primaryKeyOfObject(const QVariant& object) const override;
+    std::optional<qint64> primaryKeyOfObject(const QVariant& object, const QString& entity) const override;
 
 private:
     const StoreSchema& m_schema;

@@ -88,6 +88,14 @@ bool StoreSchema::build(const ManagedObjectModelRef& model, Error* error)
                         table->columns.push_back({entityColumn, nullptr, slot.relationship, true});
                     }
                 }
+                if (slot.attribute && slot.attribute->isFoldedIndexed() && foldedColumnFor(*table, slot.name()).isEmpty()) {
+                    const QString folded = slot.name() + QStringLiteral("_folded");
+                    if (table->columnByName.contains(folded))
+                        return setError(error, Error::make(ORVObjectStoreErrorDomain, ORVInvalidModelError,
+                                                           QStringLiteral("The folded copy of %1 would clash with the property %2 in %3.")
+                                                               .arg(slot.name(), folded, entity->name())));
+                    table->foldedColumns.push_back({folded, slot.name()});
+                }
                 layout.columnForValue[size_t(slot.valueIndex)] = index;
                 if (slot.relationship)
                     layout.entityColumnForValue[size_t(slot.valueIndex)] =
@@ -109,6 +117,9 @@ QStringList StoreSchema::creationStatements() const
         for (const Column& column : table->columns)
             columns.append(quoted(column.name) + QLatin1Char(' ')
                            + (column.attribute ? sqlType(*column.attribute) : QStringLiteral("INTEGER")));
+        // orv_fold with 3: case and diacritics ([cd]), the folding compiled predicates bind.
+        for (const FoldedColumn& folded : table->foldedColumns)
+            columns.append(QStringLiteral("%1 TEXT GENERATED ALWAYS AS (orv_fold(%2, 3)) STORED").arg(quoted(folded.name), quoted(folded.source)));
         statements.append(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table->name), columns.join(QStringLiteral(", "))));
         if (!table->root->subentities().isEmpty())
             statements.append(QStringLiteral("CREATE INDEX %1 ON %2 (_ent)").arg(quoted(table->name + QStringLiteral("_ent")), quoted(table->name)));
@@ -119,6 +130,9 @@ QStringList StoreSchema::creationStatements() const
                 statements.append(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                                       .arg(quoted(table->name + QLatin1Char('_') + column.name), quoted(table->name), quoted(column.name)));
         }
+        for (const FoldedColumn& folded : table->foldedColumns)
+            statements.append(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                                  .arg(quoted(table->name + QLatin1Char('_') + folded.name), quoted(table->name), quoted(folded.name)));
     }
     for (const JoinTable& join : m_joinTables) {
         statements.append(QStringLiteral("CREATE TABLE %1 (src INTEGER NOT NULL, src_ent INTEGER NOT NULL, dst INTEGER NOT NULL, dst_ent INTEGER NOT NULL, PRIMARY KEY (src, dst))")
@@ -126,6 +140,14 @@ QStringList StoreSchema::creationStatements() const
         statements.append(QStringLiteral("CREATE INDEX %1 ON %2 (dst)").arg(quoted(join.name + QStringLiteral("_dst")), quoted(join.name)));
     }
     return statements;
+}
+
+QString StoreSchema::foldedColumnFor(const Table& table, const QString& column)
+{
+    for (const FoldedColumn& folded : table.foldedColumns)
+        if (folded.source == column)
+            return folded.name;
+    return {};
 }
 
 const Table& StoreSchema::tableFor(const EntityDescription* entity) const

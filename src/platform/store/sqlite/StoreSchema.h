@@ -21,11 +21,19 @@ struct Column {
     bool isEntityColumn = false; // the destination entity number of a to-one relationship
 };
 
+// A string column's copy folded by case and diacritics, for indexed [cd] comparisons. SQLite
+// computes it (a stored generated column), so no write path of the store deals with it.
+struct FoldedColumn {
+    QString name;
+    QString source;
+};
+
 struct Table {
     const EntityDescription* root = nullptr;
     QString name;
     std::vector<Column> columns;
     QHash<QString, int> columnByName;
+    std::vector<FoldedColumn> foldedColumns;
 };
 
 struct JoinTable {
@@ -60,6 +68,9 @@ public:
     QHash<QString, int> entityNumbers() const;
     // The numbers of an entity and, when asked, its sub-entities, as an SQL list "(1,2)".
     QString entityNumberList(const EntityDescription* entity, bool includeSubentities) const;
+
+    // The folded copy of a string column, or an empty string when it has none.
+    static QString foldedColumnFor(const Table& table, const QString& column);
 
     static QString quoted(const QString& identifier) { return QLatin1Char('"') + identifier + QLatin1Char('"'); }
 
