@@ -71,14 +71,7 @@ QVariant ORVCAccountingDataStore::readPropertyListAtURL(const QUrl& url, orv::Er
     if (url.isEmpty())
         return {};
     QVariant result;
-    ORVCPackageLock::performWithPaths({orvcPath(url)}, [&] {
-        if (!QFileInfo::exists(orvcPath(url))) {
-            setError(error, ORVCPackageFiles::fileError(orv::NSFileReadNoSuchFileError, orvcPath(url),
-                                                        QStringLiteral("The file %1 does not exist.").arg(orvcPath(url))));
-            return;
-        }
-        result = orv::PropertyList::fromFile(orvcPath(url), nullptr, error);
-    });
+    ORVCPackageLock::performWithPaths({orvcPath(url)}, [&] { result = ORVCPackageFiles::readPropertyList(orvcPath(url), error); });
     return result;
 }
 

@@ -6,14 +6,30 @@
 
 #include "platform/Error.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QVariant>
 
+#include <memory>
 #include <optional>
+
+namespace orv {
+class ManagedObjectModel;
+using ManagedObjectModelRef = std::shared_ptr<const ManagedObjectModel>;
+}
 
 enum : qint64 {
     ORVCFileNoSuchFileError = 4,
+    ORVCFileReadNoPermissionError = 257,
+    ORVCFileReadTooLargeError = 263,
     ORVCFileWriteFileExistsError = 516,
 };
+
+// The most a package file may hold for it to be read: documents come from anywhere, and a file
+// of unbounded size must not take the process's memory.
+inline constexpr qint64 ORVCPackagePropertyListSizeLimit = qint64(4) << 20;
+inline constexpr qint64 ORVCPackageArchiveSizeLimit = qint64(64) << 20;
+inline constexpr qint64 ORVCPackageModelSizeLimit = qint64(16) << 20;
 
 class ORVCPackageFiles {
 public:
@@ -22,6 +38,15 @@ public:
     static bool isDirectory(const QString& path);
     // The size of the file, or nullopt with the error of reading its attributes.
     static std::optional<qint64> fileSize(const QString& path, orv::Error* error = nullptr);
+
+    // The whole contents of a package file, read only when the item at the path is itself a
+    // regular file (a link, folder, FIFO, socket or device is refused without reading it) of
+    // at most `sizeLimit` bytes. Missing files fail with code 260, others with 256, 257 or 263.
+    static std::optional<QByteArray> readRegularFile(const QString& path, qint64 sizeLimit, orv::Error* error = nullptr);
+    // A property list of a package ("StoreAttributes.plist", "StoreLock"), read as above.
+    static QVariant readPropertyList(const QString& path, orv::Error* error = nullptr);
+    // A model archived in the package ("<name>.momd/model.json"), read as above.
+    static orv::ManagedObjectModelRef readArchivedModel(const QString& archiveFolder, orv::Error* error = nullptr);
 
     // Without intermediate folders an existing item fails with code 516 and a missing parent
     // with code 4; with them an existing folder is fine.
