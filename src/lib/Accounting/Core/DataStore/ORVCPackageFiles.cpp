@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -65,6 +66,28 @@ bool copyFile(const QString& from, const QString& to, orv::Error* error)
 }
 
 orv::Error notARegularFileError(const QString& path);
+
+bool isResourcePath(const QString& path)
+{
+    return path.startsWith(QLatin1Char(':')) || path.startsWith(QLatin1String("qrc:"));
+}
+
+bool isRegularFile(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The text of a link as it was written; empty when it cannot be read.
+QByteArray linkText(const QString& path)
+{
+    QByteArray text(PATH_MAX + 1, Qt::Uninitialized);
+    const ssize_t length = ::readlink(QFile::encodeName(path).constData(), text.data(), size_t(text.size()));
+    if (length <= 0 || length >= text.size())
+        return {};
+    text.truncate(length);
+    return text;
+}
 
 orv::Error readError(int posixError, const QString& path)
 {
@@ -228,15 +251,20 @@ bool ORVCPackageFiles::copyItem(const QString& from, const QString& to, orv::Err
     if (QFileInfo::exists(to))
         return setError(error, fileError(ORVCFileWriteFileExistsError, to,
                                          QStringLiteral("The item %1 already exists.").arg(to)));
-    // A link is copied as a link, never as what it points to.
+    // A link is copied as a link with its text as written, never as what it points to.
     if (source.isSymLink()) {
-        if (QFile::link(source.symLinkTarget(), to))
+        const QByteArray target = linkText(from);
+        if (!target.isEmpty() && ::symlink(target.constData(), QFile::encodeName(to).constData()) == 0)
             return true;
         return setError(error, fileError(orv::NSFileWriteUnknownError, to,
                                          QStringLiteral("The link %1 could not be made.").arg(to)));
     }
-    if (!source.isDir())
+    if (!source.isDir()) {
+        // Qt resources are files; on disk anything but a regular file (FIFO, device) is refused.
+        if (!isResourcePath(from) && !isRegularFile(from))
+            return setError(error, notARegularFileError(from));
         return copyFile(from, to, error);
+    }
     if (!QDir().mkdir(to))
         return setError(error, fileError(orv::NSFileWriteUnknownError, to,
                                          QStringLiteral("The folder %1 could not be created.").arg(to)));

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using datastoretest::treeOf;
 
@@ -80,10 +81,14 @@ TEST(ORVCPackageFiles, CopiesLinksAsLinks)
     const QString source = folder.filePath(QStringLiteral("source"));
     ASSERT_TRUE(QDir().mkpath(source));
     ASSERT_TRUE(QFile::link(elsewhere.path(), source + QStringLiteral("/link")));
+    ASSERT_EQ(::symlink("link/secret", QFile::encodeName(source + QStringLiteral("/relative")).constData()), 0);
     ASSERT_TRUE(ORVCPackageFiles::copyItem(source, folder.filePath(QStringLiteral("copy"))));
     const QFileInfo copied(folder.filePath(QStringLiteral("copy/link")));
     EXPECT_TRUE(copied.isSymLink());
     EXPECT_EQ(copied.symLinkTarget(), elsewhere.path());
+    char text[256] = {};
+    ASSERT_GT(::readlink(QFile::encodeName(folder.filePath(QStringLiteral("copy/relative"))).constData(), text, sizeof text - 1), 0);
+    EXPECT_STREQ(text, "link/secret") << "the link keeps its text, relative to where it lies";
     ASSERT_TRUE(ORVCPackageFiles::removeItem(folder.filePath(QStringLiteral("copy"))));
     EXPECT_EQ(readAll(elsewhere.filePath(QStringLiteral("secret"))), QByteArray("outside")) << "removal never follows a link";
 }
