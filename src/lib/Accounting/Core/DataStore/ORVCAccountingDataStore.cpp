@@ -5,6 +5,7 @@
 #include "Accounting/Core/DataStore/ORVCAccountingDataStorePaths.h"
 #include "Accounting/Core/DataStore/ORVCPackageFiles.h"
 #include "Accounting/Core/DataStore/ORVCPackageLock.h"
+#include "Accounting/Core/DataStore/ORVCPackageRecovery.h"
 #include "Foundation/Strings/NSString_ORVFNSString_Utils.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
@@ -226,6 +227,7 @@ bool ORVCAccountingDataStore::configureWithURL(const QUrl& url, const QUrl& work
                                                orv::Error* error)
 {
     const bool readOnly = options.value(orv::NSReadOnlyPersistentStoreOption).toBool();
+    ORVCPackageRecovery::recoverAndTidy(orvcPath(url));
     setDocumentURL(url);
     {
         const QUrl workingDirectoryURL = workingDirectory.isEmpty()
