@@ -197,6 +197,12 @@ bool ORVCAccountingDataStore::updateWithPasscode(const std::optional<QString>& p
 bool ORVCAccountingDataStore::validateStoreAtURL(const QUrl& databaseURL, orv::Error* error)
 {
     const QString path = orvcPath(databaseURL);
+    // SQLite would wait forever on a FIFO and read a device without end: the database and its
+    // journals are opened only as regular files of their own (not links).
+    for (const QString& suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        if (!ORVCPackageFiles::isRegularFileOrAbsent(path + suffix, error))
+            return false;
+    }
     const QFileInfo info(path);
     if (!info.exists())
         return true;

@@ -200,6 +200,14 @@ std::optional<QByteArray> ORVCPackageFiles::readRegularFile(const QString& path,
     return contents;
 }
 
+bool ORVCPackageFiles::isRegularFileOrAbsent(const QString& path, orv::Error* error)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || S_ISREG(info.st_mode))
+        return true;
+    return setError(error, notARegularFileError(path));
+}
+
 QVariant ORVCPackageFiles::readPropertyList(const QString& path, orv::Error* error)
 {
     const auto contents = readRegularFile(path, ORVCPackagePropertyListSizeLimit, error);

@@ -9,6 +9,7 @@
 
 #include <openssl/evp.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -290,4 +291,36 @@ TEST(ORVCAccountingDataStorePasscode, RepairsAStoreThatSQLiteCanRecover)
     EXPECT_TRUE(ORVCAccountingDataStore::validateStoreAtURL(urlOf(crashed), &error)) << error.debugDescription().toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Detected damaged file. Attempting repairs...")));
     EXPECT_FALSE(QFileInfo::exists(crashed + QStringLiteral("-journal"))) << "the journal was rolled back";
+}
+
+// A database (or journal) that is a FIFO would keep SQLite waiting forever, a link to a device
+// would be read without end: the unlock refuses them before anything opens them.
+TEST(ORVCAccountingDataStorePasscode, AnUnlockRefusesADatabaseThatIsNoRegularFile)
+{
+    struct Case {
+        const char* label;
+        const char* item;
+        bool fifo;
+    };
+    for (const Case& c : {Case{"database linked to /dev/zero", "core.sql", false}, Case{"database as a FIFO", "core.sql", true},
+                          Case{"journal as a FIFO", "core.sql-journal", true}}) {
+        QTemporaryDir folder;
+        const QString package = folder.filePath(QStringLiteral("Doc.tallora"));
+        QDir().mkpath(package + QStringLiteral("/StoreContent"));
+        ASSERT_TRUE(orv::PropertyList::writeToFile(QVariantMap{}, package + QStringLiteral("/StoreAttributes.plist"),
+                                                   orv::PropertyListFormat::Xml));
+        writeFile(package + QStringLiteral("/StoreContent/core.sql"), {});
+        const QString item = package + QStringLiteral("/StoreContent/") + QString::fromUtf8(c.item);
+        QFile::remove(item);
+        if (c.fifo)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(item).constData(), 0644), 0);
+        else
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), item));
+        auto store = makeDataStore();
+        ASSERT_TRUE(store->configureWithURL(urlOf(package), urlOf(folder.filePath(QStringLiteral("w"))), {})) << c.label;
+        orv::Error error;
+        EXPECT_FALSE(store->unlockWithPasscode(std::nullopt, &error)) << c.label;
+        EXPECT_EQ(error.userInfo().value(orv::NSFilePathErrorKey).toString(), item) << c.label;
+        EXPECT_EQ(store->configuration(), ORVCAccountingDataStoreConfigurationNeedsValidation) << c.label;
+    }
 }
