@@ -60,8 +60,10 @@ public:
     // paths too; copied files are writable by their owner.
     static bool copyItem(const QString& from, const QString& to, orv::Error* error = nullptr);
 
-    // Puts `replacement` where `original` is in one atomic step and removes the old item.
-    // A crash leaves either the old or the new item at the original path, never neither.
+    // Puts `replacement` where `original` is in one atomic step (an exchange) and removes the old
+    // item. Where the file system cannot exchange folders, the old folder is first renamed to
+    // "<original>.replaced"; a crash before the new one is renamed in leaves nothing at the
+    // original path, which the next open puts right (ORVCPackageRecovery).
     static bool replaceItem(const QString& original, const QString& replacement, orv::Error* error = nullptr);
 
     static orv::Error fileError(qint64 code, const QString& path, const QString& description);
