@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -121,6 +122,33 @@ bool enumerateFolder(const QString& folder, unsigned options, const Visitor& vis
     return true;
 }
 
+// ---- Removing ----
+
+// Removes an item and, for a folder, everything in it without following links; 0 or the
+// first errno. A folder of the user's own that is read-only (say 555) is made writable first,
+// as its contents could not be removed otherwise.
+int removeTree(const QString& path, const struct stat& info)
+{
+    if (!S_ISDIR(info.st_mode))
+        return ::unlink(native(path).constData()) == 0 || isMissing(errno) ? 0 : errno;
+    if ((info.st_mode & S_IRWXU) != S_IRWXU)
+        ::chmod(native(path).constData(), (info.st_mode & 07777) | S_IRWXU);
+    Error unread;
+    const auto names = folderNames(path, 0, &unread);
+    int failed = 0;
+    for (const QString& name : names.value_or(QStringList())) {
+        const QString child = path + QLatin1Char('/') + name;
+        int posixError = 0;
+        const auto childInfo = itemAttributes(child, &posixError);
+        const int childFailed = childInfo ? removeTree(child, *childInfo) : (isMissing(posixError) ? 0 : posixError);
+        if (failed == 0)
+            failed = childFailed;
+    }
+    if (::rmdir(native(path).constData()) == 0 || isMissing(errno))
+        return 0;
+    return failed != 0 ? failed : errno;
+}
+
 // ---- Copying and replacing ----
 
 bool keepTimes(const QString& path, const struct stat& from, Error* error)
@@ -131,35 +159,126 @@ bool keepTimes(const QString& path, const struct stat& from, Error* error)
     return true;
 }
 
-// Copies a file, link or folder tree with its permissions and modification dates.
-bool copyItem(const QString& source, const QString& destination, Error* error)
+// A folder's own mode and dates, applied once the copy is in its final place: a copy is
+// filled and moved while its folders are writable, since a read-only folder (say 555) could
+// neither take its contents nor be moved into another folder.
+struct FolderAttributes {
+    QString relativePath; // inside the copied item; empty for the item itself
+    struct stat info;
+};
+
+bool writeAll(int descriptor, const char* bytes, ssize_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(descriptor, bytes, size_t(size));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= written;
+    }
+    return true;
+}
+
+// Copies the bytes of a regular file. The source is opened without following a final link
+// and without waiting (a FIFO put in its place meanwhile is refused, not waited on).
+bool copyFileContents(const QString& source, const QString& destination, mode_t mode, Error* error)
+{
+    const int input = ::open(native(source).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (input < 0)
+        return orv::setError(error, readError(errno, source));
+    struct stat info {};
+    if (::fstat(input, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(input);
+        return orv::setError(error, readError(EINVAL, source));
+    }
+    const int output = ::open(native(destination).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (output < 0) {
+        const int posixError = errno;
+        ::close(input);
+        return orv::setError(error, writeError(posixError, destination));
+    }
+    char buffer[1 << 16];
+    Error failure;
+    for (;;) {
+        const ssize_t count = ::read(input, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            failure = readError(errno, source);
+            break;
+        }
+        if (count == 0)
+            break;
+        if (!writeAll(output, buffer, count)) {
+            failure = writeError(errno, destination);
+            break;
+        }
+    }
+    if (failure.isNull() && ::fchmod(output, mode) != 0)
+        failure = writeError(errno, destination);
+    ::close(input);
+    if (::close(output) != 0 && failure.isNull())
+        failure = writeError(errno, destination);
+    if (failure.isNull())
+        return true;
+    ::unlink(native(destination).constData());
+    return orv::setError(error, failure);
+}
+
+// Copies a file, link or folder tree with its permissions and modification dates. Links keep
+// their text exactly as written. Folders are left writable; their own attributes are listed
+// in `folders` (parents before their contents) for applyFolderAttributes. FIFOs, sockets and
+// devices are not copied: they fail as unreadable.
+bool copyItem(const QString& source, const QString& destination, const QString& relativePath, QList<FolderAttributes>& folders,
+              Error* error)
 {
     int posixError = 0;
     const auto info = itemAttributes(source, &posixError);
     if (!info)
         return orv::setError(error, readError(posixError, source));
     if (S_ISLNK(info->st_mode)) {
-        const QString target = QFile::symLinkTarget(source);
-        if (::symlink(native(QFileInfo(source).dir().relativeFilePath(target)).constData(), native(destination).constData()) != 0)
+        QByteArray target(qsizetype(info->st_size > 0 ? info->st_size : PATH_MAX) + 1, Qt::Uninitialized);
+        const ssize_t length = ::readlink(native(source).constData(), target.data(), size_t(target.size()));
+        if (length < 0 || length >= target.size())
+            return orv::setError(error, readError(length < 0 ? errno : ENAMETOOLONG, source));
+        target.truncate(length);
+        if (::symlink(target.constData(), native(destination).constData()) != 0)
             return orv::setError(error, writeError(errno, destination));
         return true;
     }
     if (S_ISDIR(info->st_mode)) {
-        if (::mkdir(native(destination).constData(), info->st_mode & 07777) != 0)
+        if (::mkdir(native(destination).constData(), (info->st_mode & 07777) | S_IRWXU) != 0)
             return orv::setError(error, writeError(errno, destination));
+        folders.append({relativePath, *info});
         const auto names = folderNames(source, 0, error);
         if (!names)
             return false;
-        for (const QString& name : *names)
-            if (!copyItem(source + QLatin1Char('/') + name, destination + QLatin1Char('/') + name, error))
+        for (const QString& name : *names) {
+            const QString childPath = relativePath.isEmpty() ? name : relativePath + QLatin1Char('/') + name;
+            if (!copyItem(source + QLatin1Char('/') + name, destination + QLatin1Char('/') + name, childPath, folders, error))
                 return false;
-        return keepTimes(destination, *info, error);
+        }
+        return true;
     }
-    QFile in(source);
-    if (!in.copy(destination))
-        return orv::setError(error, writeError(EIO, destination));
-    ::chmod(native(destination).constData(), info->st_mode & 07777);
-    return keepTimes(destination, *info, error);
+    if (!S_ISREG(info->st_mode))
+        return orv::setError(error, readError(EINVAL, source));
+    return copyFileContents(source, destination, info->st_mode & 07777, error) && keepTimes(destination, *info, error);
+}
+
+// Gives the folders of a copy (now at `base`) their modes and dates, contents before the
+// folders that hold them, so that no later change inside a folder touches its date again.
+bool applyFolderAttributes(const QString& base, const QList<FolderAttributes>& folders, Error* error)
+{
+    for (auto it = folders.crbegin(); it != folders.crend(); ++it) {
+        const QString path = it->relativePath.isEmpty() ? base : base + QLatin1Char('/') + it->relativePath;
+        if (::chmod(native(path).constData(), it->info.st_mode & 07777) != 0)
+            return orv::setError(error, writeError(errno, path));
+        if (!keepTimes(path, it->info, error))
+            return false;
+    }
+    return true;
 }
 
 // Puts `replacement` where `destination` is (or is not yet); the old item is deleted.
@@ -198,14 +317,16 @@ bool applyChanges(const QString& targetBase, const QList<PendingReplacement>& re
     bool ok = true;
     for (const PendingReplacement& replacement : replacements) {
         const QString copy = scratch + QLatin1Char('/') + QFileInfo(replacement.destination).fileName();
-        ok = copyItem(replacement.source, copy, error) && replaceItem(replacement.destination, copy, scratch, error);
+        QList<FolderAttributes> folders;
+        ok = copyItem(replacement.source, copy, QString(), folders, error) && replaceItem(replacement.destination, copy, scratch, error)
+            && applyFolderAttributes(replacement.destination, folders, error);
         orvfRemoveItemAtURL(QUrl::fromLocalFile(copy));
         if (!ok)
             break;
     }
     for (qsizetype i = 0; ok && i < removals.size(); ++i)
         ok = orvfRemoveItemAtURL(QUrl::fromLocalFile(removals.at(i)), error);
-    QDir(scratch).removeRecursively();
+    orvfRemoveItemAtURL(QUrl::fromLocalFile(scratch));
     return ok;
 }
 
@@ -301,15 +422,11 @@ bool orvfRemoveItemAtURL(const QUrl& url, Error* error)
             return true;
         return orv::setError(error, writeError(posixError, path));
     }
-    if (S_ISDIR(info->st_mode)) {
-        if (QDir(path).removeRecursively() || ::rmdir(native(path).constData()) == 0 || isMissing(errno))
-            return true;
-        // Something inside could not be removed; that is a permission problem as the caller sees it.
-        return orv::setError(error, writeError(errno == ENOTEMPTY ? EACCES : errno, path));
-    }
-    if (::unlink(native(path).constData()) == 0 || isMissing(errno))
+    const int failed = removeTree(path, *info);
+    if (failed == 0)
         return true;
-    return orv::setError(error, writeError(errno, path));
+    // Something inside could not be removed; that is a permission problem as the caller sees it.
+    return orv::setError(error, writeError(failed == ENOTEMPTY ? EACCES : failed, path));
 }
 
 bool orvfReplaceContentsOfDirectoryAtURL(const QUrl& targetFolder, const QUrl& sourceFolder, unsigned options, Error* error,

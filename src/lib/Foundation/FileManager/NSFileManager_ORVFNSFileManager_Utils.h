@@ -53,14 +53,18 @@ bool orvfIsPathAnsestorOfPath(const QString& ancestor, const QString& path, orv:
 // (a folder that is missing or cannot be written ends the attempts at once).
 QString createUniqueFileAtPath(const QString& path, const QByteArray& contents, const QVariantMap& attributes = {});
 
-// Removes the file or folder tree (links themselves, never their targets). An item that is
-// not there counts as removed and leaves `error` untouched.
+// Removes the file or folder tree (links themselves, never their targets); read-only folders
+// of the user's inside it are made writable to be emptied. An item that is not there counts
+// as removed and leaves `error` untouched.
 bool orvfRemoveItemAtURL(const QUrl& url, orv::Error* error = nullptr);
 
 // Makes the contents of `targetFolder` equal to those of `sourceFolder`: items missing or
 // differing (by modification date and size) are copied over, items the source lacks are
-// removed, after asking the handler (item URL, action) when one is given. Nothing changes when
-// reading either folder fails; a failure while changing the target leaves what was done.
+// removed, after asking the handler (item URL, action) when one is given. Copies keep modes
+// and modification dates (a folder gets its mode once it is filled and in place) and keep
+// links exactly as written; FIFOs, sockets and devices are never opened and fail as unreadable.
+// Nothing changes when reading either folder fails; a failure while changing the target leaves
+// what was done.
 using ORVFReplacementHandler = std::function<bool(const QUrl& itemURL, int action)>;
 bool orvfReplaceContentsOfDirectoryAtURL(const QUrl& targetFolder, const QUrl& sourceFolder, unsigned options,
                                          orv::Error* error = nullptr, const ORVFReplacementHandler& handler = {});

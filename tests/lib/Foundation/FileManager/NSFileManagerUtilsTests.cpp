@@ -1,4 +1,5 @@
 #include "Foundation/FileManager/NSFileManager_ORVFNSFileManager_Utils.h"
+#include "support/WithoutFilePrivileges.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -47,6 +48,20 @@ QStringList snapshot(const QString& folder)
     }
     lines.sort();
     return lines;
+}
+
+// The permission bits of the item itself (a link is not followed).
+mode_t modeOf(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : mode_t(0);
+}
+
+QByteArray linkTextOf(const QString& path)
+{
+    char text[4096];
+    const ssize_t length = ::readlink(QFile::encodeName(path).constData(), text, sizeof text);
+    return length < 0 ? QByteArray("<no link>") : QByteArray(text, length);
 }
 
 struct HandlerCall {
@@ -249,4 +264,63 @@ TEST_F(ReplaceContentsTest, FilesAndFoldersMayTradePlaces)
     EXPECT_EQ(snapshot(target()), snapshot(source()));
     EXPECT_TRUE(calls.contains(HandlerCall{QStringLiteral("target/swap"), ORVFReplacementActionReplace}));
     EXPECT_TRUE(calls.contains(HandlerCall{QStringLiteral("target/flip"), ORVFReplacementActionReplace}));
+}
+
+TEST_F(ReplaceContentsTest, LinksKeepTheirTextAsWritten)
+{
+    const QList<QByteArray> texts{"same.txt", "../source/docs/kept.txt", "/nowhere/absolute", "dangling-relative"};
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        ASSERT_EQ(::symlink(texts[i].constData(), QFile::encodeName(source(QStringLiteral("docs/link%1").arg(i))).constData()), 0);
+    ASSERT_EQ(::symlink("docs/kept.txt", QFile::encodeName(source(QStringLiteral("fresh/deep/up"))).constData()), 0);
+    QList<HandlerCall> calls;
+    Error error;
+    ASSERT_TRUE(replace(&calls, {}, &error)) << error.debugDescription().toStdString();
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(linkTextOf(target(QStringLiteral("docs/link%1").arg(i))), texts[i]) << i;
+    EXPECT_EQ(linkTextOf(target(QStringLiteral("fresh/deep/up"))), QByteArray("docs/kept.txt")) << "inside a folder copied whole";
+}
+
+// An ordinary user cannot put anything into a folder of mode 555 nor move such a folder into
+// another one: copies are filled and placed while writable, and get the source's modes after.
+TEST_F(ReplaceContentsTest, ReadOnlyFoldersAreCopiedWithTheirModesByAnOrdinaryUser)
+{
+    writeFile(source(QStringLiteral("fresh/locked/inner/file.txt")), "inside");
+    writeFile(source(QStringLiteral("locked/file.txt")), "top");
+    writeFile(source(QStringLiteral("docs/locked/file.txt")), "below a descended folder");
+    const QStringList lockedFolders{QStringLiteral("fresh/locked/inner"), QStringLiteral("fresh/locked"), QStringLiteral("locked"),
+                                    QStringLiteral("docs/locked")};
+    ASSERT_EQ(::chmod(QFile::encodeName(source(QStringLiteral("locked/file.txt"))).constData(), 0444), 0);
+    for (const QString& locked : lockedFolders)
+        ASSERT_EQ(::chmod(QFile::encodeName(source(locked)).constData(), 0555), 0);
+
+    orvtest::runWithoutFilePrivileges([&] {
+        ASSERT_NE(::mkdir(QFile::encodeName(source(QStringLiteral("locked/probe"))).constData(), 0755), 0)
+            << "the work runs without the right to pass over permissions";
+        QList<HandlerCall> calls;
+        Error error;
+        EXPECT_TRUE(replace(&calls, {}, &error)) << error.debugDescription().toStdString();
+    });
+    EXPECT_EQ(snapshot(target()), snapshot(source()));
+    for (const QString& locked : lockedFolders)
+        EXPECT_EQ(modeOf(target(locked)), mode_t(0555)) << locked.toStdString();
+    EXPECT_EQ(modeOf(target(QStringLiteral("locked/file.txt"))), mode_t(0444));
+    EXPECT_EQ(modeOf(target(QStringLiteral("fresh"))), modeOf(source(QStringLiteral("fresh"))));
+
+    // The same user can remove the copy again, read-only folders and all.
+    orvtest::runWithoutFilePrivileges([&] {
+        Error error;
+        EXPECT_TRUE(orvfRemoveItemAtURL(targetUrl(), &error)) << error.debugDescription().toStdString();
+    });
+    EXPECT_FALSE(QFileInfo::exists(target()));
+}
+
+TEST_F(ReplaceContentsTest, FifosAreRefusedUnread)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(source(QStringLiteral("docs/pipe"))).constData(), 0644), 0);
+    QList<HandlerCall> calls;
+    Error error;
+    EXPECT_FALSE(replace(&calls, {}, &error));
+    EXPECT_EQ(error.domain(), orv::NSCocoaErrorDomain);
+    EXPECT_EQ(error.userInfo().value(orv::NSFilePathErrorKey).toString(), source(QStringLiteral("docs/pipe")));
+    EXPECT_FALSE(QFileInfo::exists(target(QStringLiteral("docs/pipe"))));
 }

@@ -5,6 +5,7 @@
 #include "Accounting/Core/DataStore/ORVCAccountingDataStorePaths.h"
 #include "Accounting/Core/DataStore/ORVCPackageFiles.h"
 #include "Accounting/Core/DataStore/ORVCPackageLock.h"
+#include "Accounting/Core/DataStore/ORVCPackageRecovery.h"
 #include "Foundation/Strings/NSString_ORVFNSString_Utils.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
@@ -71,14 +72,7 @@ QVariant ORVCAccountingDataStore::readPropertyListAtURL(const QUrl& url, orv::Er
     if (url.isEmpty())
         return {};
     QVariant result;
-    ORVCPackageLock::performWithPaths({orvcPath(url)}, [&] {
-        if (!QFileInfo::exists(orvcPath(url))) {
-            setError(error, ORVCPackageFiles::fileError(orv::NSFileReadNoSuchFileError, orvcPath(url),
-                                                        QStringLiteral("The file %1 does not exist.").arg(orvcPath(url))));
-            return;
-        }
-        result = orv::PropertyList::fromFile(orvcPath(url), nullptr, error);
-    });
+    ORVCPackageLock::performWithPaths({orvcPath(url)}, [&] { result = ORVCPackageFiles::readPropertyList(orvcPath(url), error); });
     return result;
 }
 
@@ -233,6 +227,7 @@ bool ORVCAccountingDataStore::configureWithURL(const QUrl& url, const QUrl& work
                                                orv::Error* error)
 {
     const bool readOnly = options.value(orv::NSReadOnlyPersistentStoreOption).toBool();
+    ORVCPackageRecovery::recoverAndTidy(orvcPath(url));
     setDocumentURL(url);
     {
         const QUrl workingDirectoryURL = workingDirectory.isEmpty()

@@ -89,11 +89,8 @@ std::optional<QByteArray> ORVCAccountingDataStore::archivedDataForKeyInPackageAt
     if (!path)
         return std::nullopt;
     std::optional<QByteArray> data;
-    ORVCPackageLock::performWithPaths({orvcPath(packageURL)}, [&] {
-        QFile file(*path);
-        if (file.open(QIODevice::ReadOnly))
-            data = file.readAll();
-    });
+    ORVCPackageLock::performWithPaths({orvcPath(packageURL)},
+                                      [&] { data = ORVCPackageFiles::readRegularFile(*path, ORVCPackageArchiveSizeLimit); });
     return data;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Names of the document package, its store attributes, the store metadata key and the
-// notifications of the data store and its extensions.
+// Names of the document package, its store attributes, the store metadata key, the passcode
+// derivation's strength and the notifications of the data store and its extensions.
 
 #include <QString>
 
@@ -26,6 +26,10 @@ inline const QString ORVCAccountingDataStoreConfigurationDidChangeNotification =
 inline const QString ORVCAccountingDataStoreExtensionDidChangeNotification =
     QStringLiteral("ORVCAccountingDataStoreExtensionDidChangeNotification");
 inline const QString ORVCAccountingDataStoreExtensionDidChangeKey = QStringLiteral("ORVCAccountingDataStoreExtensionDidChangeKey");
+
+// PBKDF2-HMAC-SHA256 rounds for a passcode stored now; locks made with fewer are rewritten with
+// this count on their next unlock.
+inline constexpr qint64 ORVCAccountingPasscodeDerivationRounds = 310'000;
 
 // Configuration states; the numbers are part of the interface.
 enum ORVCAccountingDataStoreConfiguration : qint64 {

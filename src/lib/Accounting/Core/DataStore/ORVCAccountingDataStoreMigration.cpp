@@ -65,7 +65,7 @@ orv::ManagedObjectModelRef ORVCAccountingDataStore::archivedManagedObjectModelFo
     archives.sort();
     QList<orv::ManagedObjectModelRef> models;
     for (const QString& archive : archives) {
-        if (auto model = orv::ManagedObjectModel::fromArchive(archive))
+        if (auto model = ORVCPackageFiles::readArchivedModel(archive))
             models.append(model);
     }
     return orv::ManagedObjectModel::merged(models);

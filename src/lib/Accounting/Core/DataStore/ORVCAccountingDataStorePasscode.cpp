@@ -1,5 +1,7 @@
-// The passcode lock ("StoreLock": the passcode's SHA-1 digest and an optional hint) and the
-// validation of the object store that every unlock makes.
+// The passcode lock ("StoreLock") and the validation of the object store that every unlock
+// makes. The lock keeps a salted, slowly derived key of the passcode (PBKDF2-HMAC-SHA256) and
+// an optional hint; a lock of the earlier form (the unsalted SHA-1 digest alone) still opens
+// and is rewritten in the current form on the unlock it opens.
 
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
 
@@ -7,20 +9,102 @@
 #include "Accounting/Core/DataStore/ORVCAccountingDataStoreConstants.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStorePaths.h"
 #include "Accounting/Core/DataStore/ORVCPackageFiles.h"
+#include "Foundation/Diagnostics/ORVFLog.h"
 #include "Foundation/FileManager/NSPersistentStoreCoordinator_Utils.h"
 #include "Foundation/Security/NSData_Hash.h"
 #include "platform/store/StoreConstants.h"
 
 #include <QFileInfo>
 
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
 namespace {
 
 const QString kKey = QStringLiteral("key");
 const QString kHint = QStringLiteral("hint");
+const QString kSalt = QStringLiteral("salt");
+const QString kRounds = QStringLiteral("rounds");
+const QString kDerivation = QStringLiteral("derivation");
+const QString kDerivationName = QStringLiteral("PBKDF2-HMAC-SHA256");
+constexpr int kSaltLength = 16;
+constexpr int kKeyLength = 32;
+// A lock asking for more rounds than this is refused rather than left to take minutes.
+constexpr qint64 kMostRoundsAccepted = 10'000'000;
 
-QByteArray passcodeDigest(const QString& passcode)
+std::optional<QByteArray> derivedKey(const QString& passcode, const QByteArray& salt, qint64 rounds)
 {
-    return orvfSHAHash(passcode.toUtf8());
+    const QByteArray secret = passcode.toUtf8();
+    QByteArray key(kKeyLength, Qt::Uninitialized);
+    if (PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
+                          int(salt.size()), int(rounds), EVP_sha256(), kKeyLength, reinterpret_cast<unsigned char*>(key.data()))
+        != 1)
+        return std::nullopt;
+    return key;
+}
+
+bool sameBytes(const QByteArray& a, const QByteArray& b)
+{
+    return a.size() == b.size() && CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
+}
+
+bool isEarlierForm(const QVariantMap& lock)
+{
+    return !lock.contains(kSalt) && !lock.contains(kDerivation);
+}
+
+// Whether the passcode opens the lock. Keys are compared in constant time.
+bool passcodeOpensLock(const QString& passcode, const QVariantMap& lock)
+{
+    const QVariant key = lock.value(kKey);
+    if (key.typeId() != QMetaType::QByteArray)
+        return false;
+    if (isEarlierForm(lock))
+        return sameBytes(key.toByteArray(), orvfSHAHash(passcode.toUtf8()));
+    bool isNumber = false;
+    const qint64 rounds = lock.value(kRounds).toLongLong(&isNumber);
+    const QByteArray salt = lock.value(kSalt).toByteArray();
+    if (lock.value(kDerivation).toString() != kDerivationName || !isNumber || rounds < 1 || rounds > kMostRoundsAccepted || salt.isEmpty())
+        return false;
+    const auto derived = derivedKey(passcode, salt, rounds);
+    return derived && sameBytes(key.toByteArray(), *derived);
+}
+
+// A lock for the passcode in the current form, with a fresh random salt; nullopt when the
+// system's generator or the derivation fails.
+std::optional<QVariantMap> makeLock(const QString& passcode, const std::optional<QString>& hint)
+{
+    QByteArray salt(kSaltLength, Qt::Uninitialized);
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), kSaltLength) != 1)
+        return std::nullopt;
+    const auto key = derivedKey(passcode, salt, ORVCAccountingPasscodeDerivationRounds);
+    if (!key)
+        return std::nullopt;
+    QVariantMap lock{{kKey, *key}, {kSalt, salt}, {kRounds, ORVCAccountingPasscodeDerivationRounds}, {kDerivation, kDerivationName}};
+    if (hint)
+        lock.insert(kHint, *hint);
+    return lock;
+}
+
+bool needsRewrite(const QVariantMap& lock)
+{
+    return isEarlierForm(lock) || lock.value(kRounds).toLongLong() < ORVCAccountingPasscodeDerivationRounds;
+}
+
+// After an unlock with the passcode: a lock of the earlier form, or with fewer rounds than
+// are used now, is written anew in the current form (the hint stays). A failure to write
+// leaves the lock as it was and the store unlocked.
+void renewLock(const QUrl& lockURL, const QString& passcode)
+{
+    const QVariantMap lock = ORVCAccountingDataStore::readPropertyListAtURL(lockURL).toMap();
+    if (lockURL.isEmpty() || !needsRewrite(lock) || !passcodeOpensLock(passcode, lock))
+        return;
+    const QVariant hint = lock.value(kHint);
+    const auto renewed = makeLock(passcode, hint.isValid() ? std::optional<QString>(hint.toString()) : std::nullopt);
+    orv::Error failure;
+    if (!renewed || !ORVCAccountingDataStore::writePropertyList(*renewed, lockURL, &failure))
+        ORVFLog("The passcode lock %1 could not be renewed: %2", orvcPath(lockURL), failure.debugDescription());
 }
 
 } // namespace
@@ -30,8 +114,7 @@ bool ORVCAccountingDataStore::isValidPasscodeForPackageAtURL(const std::optional
     if (!passcode)
         return false;
     const QVariantMap lock = readPropertyListAtURL(dataStoreLockURLForPackageAtURL(packageURL)).toMap();
-    const QVariant key = lock.value(kKey);
-    return key.isValid() && key.toByteArray() == passcodeDigest(*passcode);
+    return passcodeOpensLock(*passcode, lock);
 }
 
 QUrl ORVCAccountingDataStore::dataStoreLockURL() const
@@ -89,6 +172,8 @@ bool ORVCAccountingDataStore::unlockWithPasscode(const std::optional<QString>& p
     if (!validateStoreAtURL(databaseURLForPackageAtURL(package), error))
         return false;
     m_configuration = ORVCAccountingDataStoreConfigurationUnlocked;
+    if (state == ORVCAccountingDataStoreConfigurationLocked && !readonly())
+        renewLock(dataStoreLockURL(), *passcode);
     return true;
 }
 
@@ -102,15 +187,22 @@ bool ORVCAccountingDataStore::updateWithPasscode(const std::optional<QString>& p
         return false;
     if (!passcode)
         return writePropertyList(QVariant(), lockURL, error);
-    QVariantMap lock{{kKey, passcodeDigest(*passcode)}};
-    if (hint)
-        lock.insert(kHint, *hint);
-    return writePropertyList(lock, lockURL, error);
+    const auto lock = makeLock(*passcode, hint);
+    if (!lock)
+        return setError(error, orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError,
+                                                QStringLiteral("The passcode could not be stored: no random salt could be drawn.")));
+    return writePropertyList(*lock, lockURL, error);
 }
 
 bool ORVCAccountingDataStore::validateStoreAtURL(const QUrl& databaseURL, orv::Error* error)
 {
     const QString path = orvcPath(databaseURL);
+    // SQLite would wait forever on a FIFO and read a device without end: the database and its
+    // journals are opened only as regular files of their own (not links).
+    for (const QString& suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        if (!ORVCPackageFiles::isRegularFileOrAbsent(path + suffix, error))
+            return false;
+    }
     const QFileInfo info(path);
     if (!info.exists())
         return true;

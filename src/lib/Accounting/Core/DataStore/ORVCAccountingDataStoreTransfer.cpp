@@ -10,6 +10,7 @@
 #include "Accounting/Core/DataStore/ORVCAccountingDataStorePaths.h"
 #include "Accounting/Core/DataStore/ORVCPackageFiles.h"
 #include "Accounting/Core/DataStore/ORVCPackageLock.h"
+#include "Accounting/Core/DataStore/ORVCPackageRecovery.h"
 #include "Foundation/FileManager/NSFileManager_ORVFNSFileManager_Utils.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
@@ -141,6 +142,7 @@ bool ORVCAccountingDataStore::copyDataStoreAtURL(const QUrl& sourceURL, const QU
 {
     if (samePath(sourceURL, destinationURL))
         return true;
+    ORVCPackageRecovery::recoverAndTidy(orvcPath(destinationURL));
     const bool destinationExists = ORVCPackageFiles::isReachable(orvcPath(destinationURL));
     if (destinationExists && !overwriteDestination && !ORVCPackageFiles::isDirectory(orvcPath(destinationURL)))
         return setError(error, ORVCPackageFiles::fileError(ORVCFileWriteFileExistsError, orvcPath(destinationURL),

@@ -1,6 +1,8 @@
 #include "Accounting/Core/DataStore/ORVCPackageFiles.h"
 
 #include "Foundation/FileManager/NSFileManager_ORVFNSFileManager_Utils.h"
+#include "platform/PropertyList.h"
+#include "platform/store/ManagedObjectModel.h"
 #include "platform/store/StoreConstants.h"
 
 #include <QCoreApplication>
@@ -12,6 +14,7 @@
 #include <QUrl>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -62,6 +65,57 @@ bool copyFile(const QString& from, const QString& to, orv::Error* error)
     return true;
 }
 
+orv::Error notARegularFileError(const QString& path);
+
+bool isResourcePath(const QString& path)
+{
+    return path.startsWith(QLatin1Char(':')) || path.startsWith(QLatin1String("qrc:"));
+}
+
+bool isRegularFile(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The text of a link as it was written; empty when it cannot be read.
+QByteArray linkText(const QString& path)
+{
+    QByteArray text(PATH_MAX + 1, Qt::Uninitialized);
+    const ssize_t length = ::readlink(QFile::encodeName(path).constData(), text.data(), size_t(text.size()));
+    if (length <= 0 || length >= text.size())
+        return {};
+    text.truncate(length);
+    return text;
+}
+
+orv::Error readError(int posixError, const QString& path)
+{
+    if (posixError == ENOENT || posixError == ENOTDIR)
+        return ORVCPackageFiles::fileError(orv::NSFileReadNoSuchFileError, path,
+                                           QStringLiteral("The file %1 does not exist.").arg(path));
+    if (posixError == EACCES || posixError == EPERM)
+        return ORVCPackageFiles::fileError(ORVCFileReadNoPermissionError, path,
+                                           QStringLiteral("The file %1 may not be read.").arg(path));
+    if (posixError == ELOOP)
+        return notARegularFileError(path);
+    return ORVCPackageFiles::fileError(orv::NSFileReadUnknownError, path,
+                                       QStringLiteral("The file %1 could not be read: %2.")
+                                           .arg(path, QString::fromLocal8Bit(std::strerror(posixError))));
+}
+
+orv::Error notARegularFileError(const QString& path)
+{
+    return ORVCPackageFiles::fileError(orv::NSFileReadUnknownError, path,
+                                       QStringLiteral("The item %1 is not a regular file.").arg(path));
+}
+
+orv::Error tooLargeError(const QString& path)
+{
+    return ORVCPackageFiles::fileError(ORVCFileReadTooLargeError, path,
+                                       QStringLiteral("The file %1 is too large to be read.").arg(path));
+}
+
 } // namespace
 
 orv::Error ORVCPackageFiles::fileError(qint64 code, const QString& path, const QString& description)
@@ -93,6 +147,81 @@ std::optional<qint64> ORVCPackageFiles::fileSize(const QString& path, orv::Error
         return std::nullopt;
     }
     return info.size();
+}
+
+// The item is looked at before it is opened, so that nothing but a regular file is ever
+// opened (opening a FIFO would wait for a writer, a device could be endless); the open itself
+// follows no final link and its result is checked again, in case the item changed between.
+std::optional<QByteArray> ORVCPackageFiles::readRegularFile(const QString& path, qint64 sizeLimit, orv::Error* error)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0) {
+        setError(error, readError(errno, path));
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        setError(error, notARegularFileError(path));
+        return std::nullopt;
+    }
+    const int descriptor = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) {
+        setError(error, readError(errno, path));
+        return std::nullopt;
+    }
+    const auto fail = [&](const orv::Error& failure) -> std::optional<QByteArray> {
+        ::close(descriptor);
+        setError(error, failure);
+        return std::nullopt;
+    };
+    if (::fstat(descriptor, &info) != 0)
+        return fail(readError(errno, path));
+    if (!S_ISREG(info.st_mode))
+        return fail(notARegularFileError(path));
+    if (info.st_size > sizeLimit)
+        return fail(tooLargeError(path));
+    QByteArray contents;
+    contents.reserve(qsizetype(info.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return fail(readError(errno, path));
+        if (count == 0)
+            break;
+        // The file may have grown since it was looked at.
+        if (contents.size() + count > sizeLimit)
+            return fail(tooLargeError(path));
+        contents.append(buffer, qsizetype(count));
+    }
+    ::close(descriptor);
+    return contents;
+}
+
+bool ORVCPackageFiles::isRegularFileOrAbsent(const QString& path, orv::Error* error)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || S_ISREG(info.st_mode))
+        return true;
+    return setError(error, notARegularFileError(path));
+}
+
+QVariant ORVCPackageFiles::readPropertyList(const QString& path, orv::Error* error)
+{
+    const auto contents = readRegularFile(path, ORVCPackagePropertyListSizeLimit, error);
+    if (!contents)
+        return {};
+    return orv::PropertyList::fromData(*contents, nullptr, error);
+}
+
+orv::ManagedObjectModelRef ORVCPackageFiles::readArchivedModel(const QString& archiveFolder, orv::Error* error)
+{
+    const auto contents = readRegularFile(QDir(archiveFolder).filePath(QStringLiteral("model.json")), ORVCPackageModelSizeLimit, error);
+    if (!contents)
+        return nullptr;
+    return orv::ManagedObjectModel::fromJson(*contents, error);
 }
 
 bool ORVCPackageFiles::createDirectory(const QString& path, bool withIntermediateDirectories, orv::Error* error)
@@ -130,15 +259,20 @@ bool ORVCPackageFiles::copyItem(const QString& from, const QString& to, orv::Err
     if (QFileInfo::exists(to))
         return setError(error, fileError(ORVCFileWriteFileExistsError, to,
                                          QStringLiteral("The item %1 already exists.").arg(to)));
-    // A link is copied as a link, never as what it points to.
+    // A link is copied as a link with its text as written, never as what it points to.
     if (source.isSymLink()) {
-        if (QFile::link(source.symLinkTarget(), to))
+        const QByteArray target = linkText(from);
+        if (!target.isEmpty() && ::symlink(target.constData(), QFile::encodeName(to).constData()) == 0)
             return true;
         return setError(error, fileError(orv::NSFileWriteUnknownError, to,
                                          QStringLiteral("The link %1 could not be made.").arg(to)));
     }
-    if (!source.isDir())
+    if (!source.isDir()) {
+        // Qt resources are files; on disk anything but a regular file (FIFO, device) is refused.
+        if (!isResourcePath(from) && !isRegularFile(from))
+            return setError(error, notARegularFileError(from));
         return copyFile(from, to, error);
+    }
     if (!QDir().mkdir(to))
         return setError(error, fileError(orv::NSFileWriteUnknownError, to,
                                          QStringLiteral("The folder %1 could not be created.").arg(to)));

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace datastoretest;
 
 namespace {
@@ -76,6 +78,17 @@ TEST_F(ArchivesTest, ALockedStoreNeitherReadsNorWrites)
     EXPECT_FALSE(store->accessDirectoryAtPath(QStringLiteral("SyncCache"), true, &error, [&](bool, const QUrl&) { called = true; }));
     EXPECT_EQ(error.code(), 1025);
     EXPECT_FALSE(called);
+}
+
+TEST_F(ArchivesTest, ArchivesThatAreNoPlainFilesReadAsMissing)
+{
+    ASSERT_TRUE(store->archiveData("kept", QStringLiteral("Plain")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), QDir(archives).filePath(QStringLiteral("Zero"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("Plain"), QDir(archives).filePath(QStringLiteral("Link"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(QDir(archives).filePath(QStringLiteral("Fifo"))).constData(), 0644), 0);
+    for (const char* key : {"Zero", "Link", "Fifo"})
+        EXPECT_FALSE(store->archivedDataForKey(QString::fromUtf8(key))) << key;
+    EXPECT_EQ(store->archivedDataForKey(QStringLiteral("Plain")), QByteArray("kept"));
 }
 
 TEST_F(ArchivesTest, KeysAndPathsThatLeaveTheirFolderAreRefused)

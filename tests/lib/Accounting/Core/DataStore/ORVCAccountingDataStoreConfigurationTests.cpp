@@ -1,4 +1,5 @@
 #include "Accounting/Core/DataStore/ORVCAccountingDataStoreConstants.h"
+#include "Accounting/Core/DataStore/ORVCPackageFiles.h"
 #include "lib/Accounting/Core/DataStoreTestSupport.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
@@ -13,8 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 using namespace datastoretest;
 
@@ -220,6 +224,43 @@ TEST(ORVCAccountingDataStoreConfiguration, UnreadableAttributesOrLockFailAndLeav
         EXPECT_EQ(store->configuration(), ORVCAccountingDataStoreConfigurationNone) << damaged;
         EXPECT_TRUE(store->documentURL().isEmpty()) << damaged;
         EXPECT_TRUE(store->workingDocumentURL().isEmpty()) << damaged;
+    }
+}
+
+// Documents arrive from anywhere: an attributes or lock file that is a link to an endless
+// device, a FIFO that no one writes or a huge file must fail the open with a read error, not
+// exhaust memory or wait forever.
+TEST(ORVCAccountingDataStoreConfiguration, AttributesOrLockThatAreNoPlainSmallFilesFailTheOpen)
+{
+    struct Case {
+        const char* label;
+        const char* damaged;
+        std::function<void(const QString& path)> make;
+    };
+    const auto linkToZero = [](const QString& path) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path)); };
+    const auto fifo = [](const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0); };
+    const auto huge = [](const QString& path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(ORVCPackagePropertyListSizeLimit + 1));
+    };
+    for (const Case& c : {Case{"attributes linked to /dev/zero", "StoreAttributes.plist", linkToZero},
+                          Case{"lock linked to /dev/zero", "StoreLock", linkToZero},
+                          Case{"attributes as a FIFO", "StoreAttributes.plist", fifo},
+                          Case{"lock as a FIFO", "StoreLock", fifo},
+                          Case{"attributes too large", "StoreAttributes.plist", huge}}) {
+        QTemporaryDir folder;
+        const QString package = folder.filePath(QStringLiteral("Doc.tallora"));
+        writePlist(QDir(package).filePath(QStringLiteral("StoreAttributes.plist")), {{QStringLiteral("a"), 1}});
+        const QString damaged = QDir(package).filePath(QString::fromUtf8(c.damaged));
+        QFile::remove(damaged);
+        c.make(damaged);
+        auto store = makeDataStore();
+        orv::Error error;
+        EXPECT_FALSE(store->configureWithURL(urlOf(package), urlOf(folder.filePath(QStringLiteral("work"))), {}, &error)) << c.label;
+        EXPECT_EQ(error.domain(), orv::NSCocoaErrorDomain) << c.label;
+        EXPECT_EQ(error.userInfo().value(orv::NSFilePathErrorKey).toString(), damaged) << c.label;
+        EXPECT_EQ(store->configuration(), ORVCAccountingDataStoreConfigurationNone) << c.label;
     }
 }
 

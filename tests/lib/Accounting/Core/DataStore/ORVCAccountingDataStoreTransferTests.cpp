@@ -3,11 +3,15 @@
 #include "lib/Accounting/Core/DataStoreTestSupport.h"
 #include "platform/PropertyList.h"
 #include "platform/store/PersistentStore.h"
+#include "support/WithoutFilePrivileges.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace datastoretest;
 
@@ -25,6 +29,19 @@ QByteArray readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : mode_t(0);
+}
+
+QByteArray linkTextOf(const QString& path)
+{
+    char text[4096];
+    const ssize_t length = ::readlink(QFile::encodeName(path).constData(), text, sizeof text);
+    return length < 0 ? QByteArray("<no link>") : QByteArray(text, length);
 }
 
 // An untitled document, opened, with entries in its working copy.
@@ -255,4 +272,45 @@ TEST(ORVCAccountingDataStoreTransfer, SaveAsRepointsTheStoreOfAnInPlaceDocument)
     EXPECT_EQ(entryNamesOfDocument(urlOf(renamed), urlOf(folder.filePath(QStringLiteral("w")))),
               (QStringList{QStringLiteral("after"), QStringLiteral("before")}));
     EXPECT_EQ(entryNamesOfDocument(urlOf(original), urlOf(folder.filePath(QStringLiteral("w")))), QStringList{QStringLiteral("before")});
+}
+
+// A document as a user may be sent it: a read-only folder and links of both kinds inside. An
+// ordinary user opens it into a working copy and saves it back; folders keep their modes and
+// links their text.
+TEST_F(TransferTest, ReadOnlyFoldersAndLinksSurviveOpenAndSaveByAnOrdinaryUser)
+{
+    const QString path = documentPath(QStringLiteral("Money.tallora"));
+    ASSERT_TRUE(store->saveAsURL(urlOf(path)));
+    store->discardConfiguration();
+    writeFile(QDir(path).filePath(QStringLiteral("public/Locked/file")), "kept");
+    ASSERT_EQ(::chmod(QFile::encodeName(QDir(path).filePath(QStringLiteral("public/Locked"))).constData(), 0555), 0);
+    const QList<std::pair<QString, QByteArray>> links{{QStringLiteral("public/absolute"), "/nowhere/absolute"},
+                                                      {QStringLiteral("public/relative"), "Locked/file"}};
+    for (const auto& [name, text] : links)
+        ASSERT_EQ(::symlink(text.constData(), QFile::encodeName(QDir(path).filePath(name)).constData()), 0);
+
+    orvtest::runWithoutFilePrivileges([&] {
+        auto opened = makeDataStore();
+        orv::Error error;
+        ASSERT_TRUE(opened->configureWithURL(urlOf(path), urlOf(folder.filePath(QStringLiteral("user-work"))), {}, &error));
+        ASSERT_TRUE(opened->unlockWithPasscode(std::nullopt, &error));
+        auto openedCoordinator = makeCoordinator(*opened);
+        ASSERT_TRUE(opened->openPersistentStore(openedCoordinator, &error)) << error.debugDescription().toStdString();
+        const QString working = pathOf(opened->workingDocumentURL());
+        EXPECT_EQ(modeOf(QDir(working).filePath(QStringLiteral("public/Locked"))), mode_t(0555));
+        EXPECT_EQ(readAll(QDir(working).filePath(QStringLiteral("public/relative"))), QByteArray("kept")) << "the link resolves";
+        for (const auto& [name, text] : links)
+            EXPECT_EQ(linkTextOf(QDir(working).filePath(name)), text) << name.toStdString();
+
+        ASSERT_TRUE(insertEntries(makeContext(openedCoordinator), {QStringLiteral("by the user")}));
+        EXPECT_TRUE(opened->save(&error)) << error.debugDescription().toStdString();
+        opened->discardConfiguration();
+        EXPECT_FALSE(QFileInfo::exists(working)) << "the working copy is removed, read-only folder and all";
+    });
+    EXPECT_EQ(modeOf(QDir(path).filePath(QStringLiteral("public/Locked"))), mode_t(0555));
+    EXPECT_EQ(readAll(QDir(path).filePath(QStringLiteral("public/Locked/file"))), QByteArray("kept"));
+    for (const auto& [name, text] : links)
+        EXPECT_EQ(linkTextOf(QDir(path).filePath(name)), text) << name.toStdString();
+    EXPECT_EQ(treeOf(folder.path()).filter(QStringLiteral("saving")), QStringList()) << "the old package was removed";
+    EXPECT_EQ(reopened(path), (QStringList{QStringLiteral("by the user"), QStringLiteral("rent"), QStringLiteral("salary")}));
 }

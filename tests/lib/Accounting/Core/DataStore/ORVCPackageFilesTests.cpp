@@ -10,6 +10,9 @@
 
 #include <thread>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using datastoretest::treeOf;
 
 namespace {
@@ -78,12 +81,48 @@ TEST(ORVCPackageFiles, CopiesLinksAsLinks)
     const QString source = folder.filePath(QStringLiteral("source"));
     ASSERT_TRUE(QDir().mkpath(source));
     ASSERT_TRUE(QFile::link(elsewhere.path(), source + QStringLiteral("/link")));
+    ASSERT_EQ(::symlink("link/secret", QFile::encodeName(source + QStringLiteral("/relative")).constData()), 0);
     ASSERT_TRUE(ORVCPackageFiles::copyItem(source, folder.filePath(QStringLiteral("copy"))));
     const QFileInfo copied(folder.filePath(QStringLiteral("copy/link")));
     EXPECT_TRUE(copied.isSymLink());
     EXPECT_EQ(copied.symLinkTarget(), elsewhere.path());
+    char text[256] = {};
+    ASSERT_GT(::readlink(QFile::encodeName(folder.filePath(QStringLiteral("copy/relative"))).constData(), text, sizeof text - 1), 0);
+    EXPECT_STREQ(text, "link/secret") << "the link keeps its text, relative to where it lies";
     ASSERT_TRUE(ORVCPackageFiles::removeItem(folder.filePath(QStringLiteral("copy"))));
     EXPECT_EQ(readAll(elsewhere.filePath(QStringLiteral("secret"))), QByteArray("outside")) << "removal never follows a link";
+}
+
+TEST(ORVCPackageFiles, ReadsOnlyRegularFilesUpToTheirLimit)
+{
+    QTemporaryDir folder;
+    const QString plain = folder.filePath(QStringLiteral("plain"));
+    writeFile(plain, "contents");
+    const QString innerLink = folder.filePath(QStringLiteral("inner-link"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("plain"), innerLink));
+    const QString zeroLink = folder.filePath(QStringLiteral("zero"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zeroLink));
+    const QString fifo = folder.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    const QString subfolder = folder.filePath(QStringLiteral("folder"));
+    ASSERT_TRUE(QDir().mkdir(subfolder));
+
+    orv::Error error;
+    EXPECT_EQ(ORVCPackageFiles::readRegularFile(plain, 8, &error), QByteArray("contents"));
+    EXPECT_TRUE(error.isNull());
+    struct Case {
+        QString path;
+        qint64 limit;
+        qint64 code;
+    };
+    for (const Case& c : {Case{plain, 7, 263}, Case{innerLink, 100, 256}, Case{zeroLink, 100, 256}, Case{fifo, 100, 256},
+                          Case{subfolder, 100, 256}, Case{folder.filePath(QStringLiteral("missing")), 100, 260},
+                          Case{plain + QStringLiteral("/below-a-file"), 100, 260}}) {
+        orv::Error failure;
+        EXPECT_FALSE(ORVCPackageFiles::readRegularFile(c.path, c.limit, &failure)) << c.path.toStdString();
+        EXPECT_EQ(failure.code(), c.code) << c.path.toStdString();
+        EXPECT_EQ(failure.userInfo().value(orv::NSFilePathErrorKey).toString(), c.path);
+    }
 }
 
 TEST(ORVCPackageLock, SerialisesAccessToOnePackage)
