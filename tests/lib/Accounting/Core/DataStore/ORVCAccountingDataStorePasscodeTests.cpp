@@ -33,12 +33,7 @@ protected:
     std::shared_ptr<orv::PersistentStoreCoordinator> coordinator;
 };
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using datastoretest::writeFile;
 
 } // namespace
 
