@@ -9,6 +9,10 @@ function(orv_add_test_program name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE OrvTestSupport ${ARG_LINKS})
   orv_set_warnings(${name})
+  # Tests are compiled for the compiler's speed more than for their own: -O1 halves their compile
+  # time against -O3 and still runs them fast.
+  target_compile_options(${name} PRIVATE -O1)
+  orv_unity_by_folder(${name} "${ARG_DIR}" "${sources}")
   target_precompile_headers(${name} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/pch/QtCorePch.h" <gtest/gtest.h>)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

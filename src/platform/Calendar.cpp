@@ -1,5 +1,6 @@
 #include "platform/Calendar.h"
 
+#include "platform/format/IcuText.h"
 #include <unicode/gregocal.h>
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
@@ -24,16 +25,6 @@ UDate toUDate(Date date)
 Date fromUDate(UDate milliseconds)
 {
     return Date::fromSecondsSince1970(milliseconds / 1000.0);
-}
-
-icu::UnicodeString toUnicode(const QString& text)
-{
-    return icu::UnicodeString(reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
-}
-
-QString fromUnicode(const icu::UnicodeString& text)
-{
-    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
 }
 
 int32_t clampToInt32(qint64 value)
@@ -95,7 +86,7 @@ public:
     void rebuild(const QString& timeZoneId, const QString& localeId)
     {
         std::unique_ptr<icu::TimeZone> zone(timeZoneId.isEmpty() ? icu::TimeZone::createDefault()
-                                                                  : icu::TimeZone::createTimeZone(toUnicode(timeZoneId)));
+                                                                  : icu::TimeZone::createTimeZone(icutext::toUnicode(timeZoneId)));
         if (isUnknown(*zone))
             zone.reset(icu::TimeZone::createDefault());
         const icu::Locale locale =
@@ -381,12 +372,12 @@ QString Calendar::timeZoneId() const
     std::lock_guard lock(d->mutex);
     icu::UnicodeString id;
     d->cal().getTimeZone().getID(id);
-    return fromUnicode(id);
+    return icutext::fromUnicode(id);
 }
 
 bool Calendar::setTimeZoneId(const QString& timeZoneId)
 {
-    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(toUnicode(timeZoneId)));
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(icutext::toUnicode(timeZoneId)));
     if (Impl::isUnknown(*zone))
         return false;
     std::lock_guard lock(d->mutex);

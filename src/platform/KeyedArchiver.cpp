@@ -13,8 +13,6 @@ namespace orv {
 
 namespace {
 
-constexpr qint64 kArchiveVersion = 100000;
-constexpr qint64 kReferenceDateMSecs = 978307200000LL;
 
 QVariant uid(quint64 value)
 {
@@ -212,7 +210,7 @@ QVariant KeyedArchiver::referenceFor(const QVariant& object, const QString& key)
         if (!date.isValid())
             break;
         return encodeRecord(nullptr, hierarchyOf("NSDate"), [&] {
-            setField(QStringLiteral("NS.time"), double(date.toMSecsSinceEpoch() - kReferenceDateMSecs) / 1000.0);
+            setField(QStringLiteral("NS.time"), double(date.toMSecsSinceEpoch() - kKeyedArchiveReferenceDateMSecs) / 1000.0);
         });
     }
     case QMetaType::QUrl:
@@ -271,7 +269,7 @@ QVariant KeyedArchiver::archivePropertyList(Error* error) const
         return {};
     }
     return QVariantMap{{QStringLiteral("$archiver"), QStringLiteral("NSKeyedArchiver")},
-                       {QStringLiteral("$version"), kArchiveVersion},
+                       {QStringLiteral("$version"), kKeyedArchiveVersion},
                        {QStringLiteral("$top"), m_top},
                        {QStringLiteral("$objects"), m_objects}};
 }

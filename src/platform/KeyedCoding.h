@@ -14,6 +14,11 @@
 
 namespace orv {
 
+// The archive format's version, written as "$version" and required when reading.
+inline constexpr qint64 kKeyedArchiveVersion = 100000;
+// Dates are archived as seconds since 2001-01-01T00:00:00Z; this is that instant in Unix milliseconds.
+inline constexpr qint64 kKeyedArchiveReferenceDateMSecs = 978307200000LL;
+
 class KeyedArchiver;
 
 class KeyedCoding {

@@ -14,8 +14,6 @@ namespace orv {
 
 namespace {
 
-constexpr qint64 kArchiveVersion = 100000;
-constexpr qint64 kReferenceDateMSecs = 978307200000LL;
 constexpr int kMaximumDepth = 256;
 
 const QStringList kBuiltInClasses{
@@ -90,7 +88,7 @@ bool KeyedUnarchiver::loadPropertyList(const QVariant& archive, Error* error)
     const QVariant version = map.value(QStringLiteral("$version"));
     const bool wellFormed = archive.typeId() == QMetaType::QVariantMap
         && map.value(QStringLiteral("$archiver")) == QVariant(QStringLiteral("NSKeyedArchiver"))
-        && version.typeId() == QMetaType::LongLong && version.toLongLong() == kArchiveVersion
+        && version.typeId() == QMetaType::LongLong && version.toLongLong() == kKeyedArchiveVersion
         && map.value(QStringLiteral("$objects")).typeId() == QMetaType::QVariantList
         && map.value(QStringLiteral("$top")).typeId() == QMetaType::QVariantMap;
     if (!wellFormed)
@@ -344,7 +342,7 @@ QVariant KeyedUnarchiver::decodeBuiltIn(const QString& className, const QStringL
         if (!std::isfinite(seconds) || std::abs(seconds) > 1e14)
             return failed(QStringLiteral("a date is out of range"));
         return m_error ? QVariant()
-                       : QVariant(QDateTime::fromMSecsSinceEpoch(kReferenceDateMSecs + qint64(std::llround(seconds * 1000)),
+                       : QVariant(QDateTime::fromMSecsSinceEpoch(kKeyedArchiveReferenceDateMSecs + qint64(std::llround(seconds * 1000)),
                                                                  Qt::UTC));
     }
     if (className == QLatin1String("NSDecimalNumber")) {

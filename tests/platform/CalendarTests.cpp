@@ -10,13 +10,6 @@
 
 using namespace orv;
 
-namespace orv {
-static void PrintTo(const Date& date, std::ostream* out)
-{
-    *out << date.toQDateTime().toString(Qt::ISODateWithMs).toStdString();
-}
-} // namespace orv
-
 namespace {
 
 const Calendar& newYork()

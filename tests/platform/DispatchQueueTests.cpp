@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QThread>
 
+#include "support/EventWait.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -23,7 +25,6 @@ using orv::DispatchWorkItem;
 
 namespace {
 
-constexpr int WaitMs = 10000; // generous bound so a broken queue fails instead of hanging
 
 // Records events from many threads in the order they happen.
 using orvtest::EventLog;
@@ -58,15 +59,15 @@ TEST(DispatchQueue, ConcurrentQueueRunsBlocksSideBySide)
     QSemaphore first, second, done;
     queue.async([&] {
         first.release();
-        if (second.tryAcquire(1, WaitMs))
+        if (second.tryAcquire(1, orvtest::kEventWaitMs))
             done.release();
     });
     queue.async([&] {
         second.release();
-        if (first.tryAcquire(1, WaitMs))
+        if (first.tryAcquire(1, orvtest::kEventWaitMs))
             done.release();
     });
-    EXPECT_TRUE(done.tryAcquire(2, WaitMs));
+    EXPECT_TRUE(done.tryAcquire(2, orvtest::kEventWaitMs));
 }
 
 TEST(DispatchQueue, BarrierOnConcurrentQueueRunsAloneUnderLoad)
@@ -102,7 +103,7 @@ TEST(DispatchQueue, BarrierOnConcurrentQueueRunsAloneUnderLoad)
             group.leave();
         });
     }
-    ASSERT_TRUE(group.wait(WaitMs / 1000.0));
+    ASSERT_TRUE(group.wait(orvtest::kEventWaitMs / 1000.0));
     EXPECT_EQ(violations.load(), 0);
     EXPECT_EQ(barriersRun.load(), 20);
     std::vector<int> expected(20);
@@ -135,7 +136,7 @@ TEST(DispatchQueue, BarrierWaitsForBlocksOfQueuesThatTargetIt)
         log.add(QStringLiteral("lane end"));
         childrenRunning.fetch_sub(1);
     });
-    ASSERT_TRUE(started.tryAcquire(2, WaitMs));
+    ASSERT_TRUE(started.tryAcquire(2, orvtest::kEventWaitMs));
 
     internal.asyncBarrier([&] {
         log.add(childrenRunning.load() == 0 ? QStringLiteral("barrier alone") : QStringLiteral("barrier overlapped"));
@@ -150,7 +151,7 @@ TEST(DispatchQueue, BarrierWaitsForBlocksOfQueuesThatTargetIt)
         done.release();
     });
     release.release(2);
-    ASSERT_TRUE(done.tryAcquire(3, WaitMs));
+    ASSERT_TRUE(done.tryAcquire(3, orvtest::kEventWaitMs));
 
     const QStringList events = log.events();
     ASSERT_EQ(events.size(), 5);
@@ -178,7 +179,7 @@ TEST(DispatchQueue, SerialQueuesSharingASerialTargetNeverOverlap)
             active.fetch_sub(1);
         });
     }
-    ASSERT_TRUE(group.wait(WaitMs / 1000.0));
+    ASSERT_TRUE(group.wait(orvtest::kEventWaitMs / 1000.0));
     EXPECT_EQ(overlaps.load(), 0);
 }
 
@@ -193,7 +194,7 @@ TEST(DispatchQueue, SuspensionHoldsBackBlocksUntilResumed)
         finishRunning.acquire();
         firstFinished.store(true);
     });
-    ASSERT_TRUE(running.tryAcquire(1, WaitMs));
+    ASSERT_TRUE(running.tryAcquire(1, orvtest::kEventWaitMs));
     queue.suspend();
     queue.suspend();
     EXPECT_TRUE(queue.isSuspended());
@@ -202,7 +203,7 @@ TEST(DispatchQueue, SuspensionHoldsBackBlocksUntilResumed)
 
     // Let everything else in the process run; the held block must not start.
     DispatchQueue::global().sync([] {});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return firstFinished.load(); }, WaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return firstFinished.load(); }, orvtest::kEventWaitMs));
     EXPECT_FALSE(heldRan.load());
 
     queue.resume();
@@ -250,7 +251,7 @@ TEST(DispatchQueue, AsyncAfterFiresOnceAndCanBeCancelled)
     queue.asyncAfter(0.02, [&] { fired.fetch_add(1); });
     // Fires later than both above; the serial queue keeps deadline order.
     queue.asyncAfter(0.06, [&] { last.release(); });
-    ASSERT_TRUE(last.tryAcquire(1, WaitMs));
+    ASSERT_TRUE(last.tryAcquire(1, orvtest::kEventWaitMs));
     EXPECT_EQ(fired.load(), 1);
     EXPECT_EQ(cancelledFired.load(), 0);
     EXPECT_TRUE(cancelled.isCancelled());
@@ -313,7 +314,7 @@ TEST(DispatchQueue, SyncBarrierWaitsForRunningBlocks)
         release.acquire();
         blockDone.store(true);
     });
-    ASSERT_TRUE(started.tryAcquire(1, WaitMs));
+    ASSERT_TRUE(started.tryAcquire(1, orvtest::kEventWaitMs));
     std::thread releaser([&] { release.release(); });
     bool sawDone = false;
     queue.syncBarrier([&] { sawDone = blockDone.load(); });
@@ -333,7 +334,7 @@ TEST(DispatchQueue, MainQueueRunsOnTheMainThreadThroughTheEventLoop)
     });
     worker.join();
     EXPECT_FALSE(ran.load()); // only the event loop runs it
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ran.load(); }, WaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ran.load(); }, orvtest::kEventWaitMs));
     EXPECT_TRUE(ranOnMain.load());
 }
 
@@ -345,7 +346,7 @@ TEST(DispatchQueue, SyncOnTheMainQueueFromAWorkerWaitsForTheMainThread)
         DispatchQueue::main().sync([&] { ranOnMain.store(DispatchQueue::isMainThread()); });
         returned.store(true);
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return returned.load(); }, WaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return returned.load(); }, orvtest::kEventWaitMs));
     worker.join();
     EXPECT_TRUE(ranOnMain.load());
 
@@ -367,9 +368,9 @@ TEST(DispatchQueue, GroupWaitsForAllBlocksAndNotifiesOnce)
         doneAtNotify.store(done.load());
         notified.release();
     });
-    EXPECT_TRUE(group.wait(WaitMs / 1000.0));
+    EXPECT_TRUE(group.wait(orvtest::kEventWaitMs / 1000.0));
     EXPECT_EQ(done.load(), 100);
-    ASSERT_TRUE(notified.tryAcquire(1, WaitMs));
+    ASSERT_TRUE(notified.tryAcquire(1, orvtest::kEventWaitMs));
     EXPECT_EQ(doneAtNotify.load(), 100);
 }
 
@@ -416,13 +417,13 @@ TEST(DispatchQueue, ManyBlockedBlocksDoNotStarveThePool)
         for (int i = 0; i < count; ++i) {
             queue.async([&] {
                 arrived.release();
-                if (leave.tryAcquire(1, WaitMs))
+                if (leave.tryAcquire(1, orvtest::kEventWaitMs))
                     done.release();
             });
         }
-        ASSERT_TRUE(arrived.tryAcquire(count, WaitMs)) << count;
+        ASSERT_TRUE(arrived.tryAcquire(count, orvtest::kEventWaitMs)) << count;
         leave.release(count);
-        EXPECT_TRUE(done.tryAcquire(count, WaitMs)) << count;
+        EXPECT_TRUE(done.tryAcquire(count, orvtest::kEventWaitMs)) << count;
     }
 }
 
@@ -447,7 +448,7 @@ TEST(DispatchQueue, LaneShutdownBarriersWaitForRunningWorkOnBothLanes)
         release.acquire();
         log.add(QStringLiteral("calculation end"));
     });
-    ASSERT_TRUE(started.tryAcquire(2, WaitMs));
+    ASSERT_TRUE(started.tryAcquire(2, orvtest::kEventWaitMs));
 
     input.asyncBarrier([&] {
         input.suspend();
@@ -461,7 +462,7 @@ TEST(DispatchQueue, LaneShutdownBarriersWaitForRunningWorkOnBothLanes)
         });
     });
     release.release(2);
-    ASSERT_TRUE(closed.tryAcquire(1, WaitMs));
+    ASSERT_TRUE(closed.tryAcquire(1, orvtest::kEventWaitMs));
 
     const QStringList events = log.events();
     ASSERT_EQ(events.size(), 4);

@@ -9,7 +9,7 @@
 using namespace orv;
 
 namespace {
-class Person : public KeyValueCoding {
+class CodedPerson : public KeyValueCoding {
 public:
     QString name;
     ObjectRef partner;
@@ -35,8 +35,8 @@ public:
 
 TEST(KeyValueCoding, KeyPathsWalkObjectsDictionariesAndLists)
 {
-    auto ann = std::make_shared<Person>();
-    auto bob = std::make_shared<Person>();
+    auto ann = std::make_shared<CodedPerson>();
+    auto bob = std::make_shared<CodedPerson>();
     ann->name = QStringLiteral("Ann");
     bob->name = QStringLiteral("Bob");
     ann->partner = bob;
@@ -52,7 +52,7 @@ TEST(KeyValueCoding, KeyPathsWalkObjectsDictionariesAndLists)
 
 TEST(KeyValueCoding, UndefinedKeysAnswerNilAndFailOnSet)
 {
-    Person person;
+    CodedPerson person;
     EXPECT_FALSE(person.valueForKey(QStringLiteral("age")).isValid());
     Error error;
     EXPECT_FALSE(person.setValueForKey(42, QStringLiteral("age"), &error));
@@ -71,7 +71,7 @@ QVariantMap entry(const char* name, const QVariant& amount, const QVariantList& 
 }
 
 // Rejects empty names and trims the others.
-class Validated : public Person {
+class Validated : public CodedPerson {
 public:
     bool validateValueForKey(QVariant& value, const QString& key, Error* error) override
     {
@@ -131,7 +131,7 @@ TEST(KeyValueCoding, CollectionOperatorsOverLists)
 TEST(KeyValueCoding, SettingAndValidatingThroughKeyPaths)
 {
     auto ann = std::make_shared<Validated>();
-    auto bob = std::make_shared<Person>();
+    auto bob = std::make_shared<CodedPerson>();
     bob->partner = ann;
 
     ASSERT_TRUE(bob->setValueForKeyPath(QStringLiteral("Ann"), QStringLiteral("partner.name")));

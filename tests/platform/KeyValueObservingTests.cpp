@@ -8,7 +8,7 @@ using namespace orv;
 
 namespace {
 
-class Person : public KeyValueCoding {
+class ObservedPerson : public KeyValueCoding {
 public:
     QString name;
 
@@ -35,7 +35,7 @@ public:
     QString currency = QStringLiteral("EUR");
     qint64 balance = 0;
     QVariantList items;
-    std::shared_ptr<Person> owner;
+    std::shared_ptr<ObservedPerson> owner;
 
     void setBalance(qint64 value)
     {
@@ -74,7 +74,7 @@ public:
         else if (key == QLatin1String("items"))
             items = value.toList();
         else if (key == QLatin1String("owner"))
-            owner = std::dynamic_pointer_cast<Person>(objectFromVariant(value));
+            owner = std::dynamic_pointer_cast<ObservedPerson>(objectFromVariant(value));
         else
             return KeyValueCoding::setValueForKey(value, key, error);
         return true;
@@ -190,8 +190,8 @@ TEST(KeyValueObserving, DependentKeysFire)
 TEST(KeyValueObserving, DependentKeyPathsThroughOtherObjectsFollowReplacement)
 {
     auto account = std::make_shared<Account>();
-    auto ann = std::make_shared<Person>();
-    auto bob = std::make_shared<Person>();
+    auto ann = std::make_shared<ObservedPerson>();
+    auto bob = std::make_shared<ObservedPerson>();
     ann->name = QStringLiteral("Ann");
     bob->name = QStringLiteral("Bob");
     account->owner = ann;
@@ -217,8 +217,8 @@ TEST(KeyValueObserving, DependentKeyPathsThroughOtherObjectsFollowReplacement)
 TEST(KeyValueObserving, KeyPathsMoveToReplacedObjects)
 {
     auto account = std::make_shared<Account>();
-    auto ann = std::make_shared<Person>();
-    auto bob = std::make_shared<Person>();
+    auto ann = std::make_shared<ObservedPerson>();
+    auto bob = std::make_shared<ObservedPerson>();
     ann->name = QStringLiteral("Ann");
     bob->name = QStringLiteral("Bob");
 
@@ -362,7 +362,7 @@ TEST(KeyValueObserving, RemovalIsHarmlessAndPrecise)
 TEST(KeyValueObserving, ObserversAndObjectsMayGoInEitherOrder)
 {
     auto account = std::make_shared<Account>();
-    auto owner = std::make_shared<Person>();
+    auto owner = std::make_shared<ObservedPerson>();
     account->owner = owner;
     {
         Recorder shortLived;

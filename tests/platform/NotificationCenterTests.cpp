@@ -4,6 +4,8 @@
 #include <QSemaphore>
 #include <QTest>
 
+#include "support/EventWait.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,7 +16,6 @@ using orv::Notification;
 using orv::NotificationCenter;
 
 namespace {
-constexpr int WaitMs = 10000;
 const QString Changed = QStringLiteral("TestDidChangeNotification");
 const QString Other = QStringLiteral("TestOtherNotification");
 struct Sender {
@@ -89,7 +90,7 @@ TEST(NotificationCenter, RemovalFromAnotherThreadWaitsForARunningDelivery)
         blockEnded.store(true);
     });
     std::thread poster([&] { center.post(Changed); });
-    ASSERT_TRUE(entered.tryAcquire(1, WaitMs));
+    ASSERT_TRUE(entered.tryAcquire(1, orvtest::kEventWaitMs));
     std::thread releaser([&] { goOn.release(); });
     center.removeObserver(token);
     EXPECT_TRUE(blockEnded.load());
@@ -127,7 +128,7 @@ TEST(NotificationCenter, PostOnMainThreadIsDeferredAndArrivesOnTheMainThread)
     EXPECT_EQ(deliveries.load(), 0);
     std::thread worker([&] { center.postOnMainThread(Notification(Changed)); });
     worker.join();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return deliveries.load() == 2; }, WaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return deliveries.load() == 2; }, orvtest::kEventWaitMs));
     EXPECT_EQ(onMain.load(), 2);
 }
 
@@ -146,5 +147,5 @@ TEST(NotificationCenter, DeferredPostKeepsASharedSenderAlive)
         center.postOnMainThread(Notification(Changed, sender));
     }
     EXPECT_FALSE(watch.expired());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return seenId == 42; }, WaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seenId == 42; }, orvtest::kEventWaitMs));
 }

@@ -6,6 +6,8 @@
 #include <QSemaphore>
 #include <QTest>
 
+#include "support/EventWait.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -19,7 +21,6 @@ using orv::OperationQueue;
 
 namespace {
 
-constexpr int WaitMs = 10000;
 
 using orvtest::EventLog;
 
@@ -65,7 +66,7 @@ TEST(OperationQueue, DependencyInAnotherQueueHoldsTheDependentBack)
     dependent->addDependency(dependency);
     a.addOperation(dependency);
     b.addOperation(dependent);
-    ASSERT_TRUE(started.tryAcquire(1, WaitMs));
+    ASSERT_TRUE(started.tryAcquire(1, orvtest::kEventWaitMs));
     EXPECT_FALSE(dependent->isExecuting());
     gate.release();
     dependent->waitUntilFinished();
@@ -99,7 +100,7 @@ TEST(OperationQueue, CancelledOperationDoesNotWaitForItsDependencies)
     auto dependent = BlockOperation::make([] {});
     dependent->addDependency(blocker);
     queue.addOperations({blocker, dependent}, false);
-    ASSERT_TRUE(started.tryAcquire(1, WaitMs));
+    ASSERT_TRUE(started.tryAcquire(1, orvtest::kEventWaitMs));
     dependent->cancel();
     dependent->waitUntilFinished(); // would hang if it still waited for the blocker
     EXPECT_FALSE(blocker->isFinished());
@@ -134,7 +135,7 @@ TEST(OperationQueue, MaximumConcurrencyIsHonoured)
         queue.addOperations(operations, false);
         for (int round = 0; round < 12 / c.maxCount; ++round) {
             // Exactly maxCount operations arrive before any is let go.
-            ASSERT_TRUE(arrivals.tryAcquire(c.maxCount, WaitMs)) << c.maxCount;
+            ASSERT_TRUE(arrivals.tryAcquire(c.maxCount, orvtest::kEventWaitMs)) << c.maxCount;
             EXPECT_EQ(active.load(), c.maxCount);
             gate.release(c.maxCount);
         }
@@ -191,7 +192,7 @@ TEST(OperationQueue, SuspensionHoldsBackNewStartsButNotRunningWork)
     std::atomic<bool> laterRan{false};
     auto running = gatedOperation(started, gate);
     queue.addOperation(running);
-    ASSERT_TRUE(started.tryAcquire(1, WaitMs));
+    ASSERT_TRUE(started.tryAcquire(1, orvtest::kEventWaitMs));
     queue.setSuspended(true);
     queue.addOperationWithBlock([&] { laterRan.store(true); });
     gate.release();
@@ -218,7 +219,7 @@ TEST(OperationQueue, CancelAllOperationsCancelsPendingAndRunning)
     });
     auto pending = BlockOperation::make([&] { pendingWorked.store(true); });
     queue.addOperations({running, pending}, false);
-    ASSERT_TRUE(started.tryAcquire(1, WaitMs));
+    ASSERT_TRUE(started.tryAcquire(1, orvtest::kEventWaitMs));
     queue.cancelAllOperations();
     gate.release();
     queue.waitUntilAllOperationsAreFinished();
@@ -247,7 +248,7 @@ TEST(OperationQueue, MainQueueRunsOperationsOnTheMainThread)
         onMain.store(DispatchQueue::isMainThread());
         done.store(true);
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, WaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, orvtest::kEventWaitMs));
     EXPECT_TRUE(onMain.load());
 }
 
@@ -260,7 +261,7 @@ TEST(OperationQueue, QueueFinishesItsOperationsAfterItsOwnerLetsItGo)
         auto queue = std::make_unique<OperationQueue>();
         queue->setMaxConcurrentOperationCount(1);
         queue->addOperations({first, second}, false);
-        ASSERT_TRUE(started.tryAcquire(1, WaitMs));
+        ASSERT_TRUE(started.tryAcquire(1, orvtest::kEventWaitMs));
     }
     gate.release();
     second->waitUntilFinished();

@@ -1,5 +1,7 @@
 #include "support/TestDates.h"
 
+#include <QDateTime>
+
 #include "platform/DateComponents.h"
 
 #include <gtest/gtest.h>
@@ -20,4 +22,16 @@ orv::Date dateFromFields(const orv::Calendar& calendar, int year, int month, int
     return date.value_or(orv::Date());
 }
 
+orv::Date utcDay(int year, int month, int day)
+{
+    return dateFromFields(orv::Calendar(QStringLiteral("UTC")), year, month, day);
+}
+
 } // namespace orvtest
+
+namespace orv {
+void PrintTo(const Date& date, std::ostream* out)
+{
+    *out << date.toQDateTime().toString(Qt::ISODateWithMs).toStdString();
+}
+} // namespace orv

@@ -18,7 +18,7 @@ namespace orv {
 
 namespace {
 
-struct Settings {
+struct DateSettings {
     DateFormatter::Style dateStyle = DateFormatter::Style::None;
     DateFormatter::Style timeStyle = DateFormatter::Style::None;
     QString fixedPattern;
@@ -41,7 +41,7 @@ icu::DateFormat::EStyle icuStyle(DateFormatter::Style style)
     }
 }
 
-icu::Locale localeOf(const Settings& s)
+icu::Locale localeOf(const DateSettings& s)
 {
     icu::Locale locale = icutext::locale(s.localeId);
     if (!s.calendarIdentifier.isEmpty()) {
@@ -52,7 +52,7 @@ icu::Locale localeOf(const Settings& s)
 }
 
 // The plain (never relative) formatter of the settings' pattern; null when there is no pattern.
-std::unique_ptr<icu::SimpleDateFormat> makePatternFormat(const Settings& s)
+std::unique_ptr<icu::SimpleDateFormat> makePatternFormat(const DateSettings& s)
 {
     const icu::Locale locale = localeOf(s);
     std::unique_ptr<icu::DateFormat> format;
@@ -71,7 +71,7 @@ std::unique_ptr<icu::SimpleDateFormat> makePatternFormat(const Settings& s)
     return std::unique_ptr<icu::SimpleDateFormat>(simple);
 }
 
-std::unique_ptr<icu::DateFormat> makeFormat(const Settings& s)
+std::unique_ptr<icu::DateFormat> makeFormat(const DateSettings& s)
 {
     std::unique_ptr<icu::DateFormat> format;
     if (s.relative && s.fixedPattern.isEmpty() && s.dateStyle != DateFormatter::Style::None) {
@@ -103,14 +103,9 @@ QStringList toList(const icu::UnicodeString* symbols, int32_t count)
     return list;
 }
 
-bool isSpace(QChar ch)
-{
-    return ch.isSpace();
-}
-
 } // namespace
 
-class DateFormatter::Impl : public format::FormatterState<Settings, icu::DateFormat> {
+class DateFormatter::Impl : public format::FormatterState<DateSettings, icu::DateFormat> {
 public:
     icu::DateFormat* icuFormat() const
     {
@@ -183,8 +178,8 @@ DateFormatter::DateFormatter(const DateFormatter& other) : d(std::make_unique<Im
 DateFormatter& DateFormatter::operator=(const DateFormatter& other)
 {
     if (this != &other) {
-        const Settings copied = other.d->copyOfSettings();
-        d->change(*this, [&](Settings& s) { s = copied; });
+        const DateSettings copied = other.d->copyOfSettings();
+        d->change(*this, [&](DateSettings& s) { s = copied; });
     }
     return *this;
 }
@@ -198,12 +193,12 @@ void DateFormatter::applySettingsChange(const std::function<void()>& change)
 
 DateFormatter::Style DateFormatter::dateStyle() const
 {
-    return d->read(&Settings::dateStyle);
+    return d->read(&DateSettings::dateStyle);
 }
 
 void DateFormatter::setDateStyle(Style style)
 {
-    d->change(*this, [&](Settings& s) {
+    d->change(*this, [&](DateSettings& s) {
         s.dateStyle = style;
         s.fixedPattern.clear();
     });
@@ -211,12 +206,12 @@ void DateFormatter::setDateStyle(Style style)
 
 DateFormatter::Style DateFormatter::timeStyle() const
 {
-    return d->read(&Settings::timeStyle);
+    return d->read(&DateSettings::timeStyle);
 }
 
 void DateFormatter::setTimeStyle(Style style)
 {
-    d->change(*this, [&](Settings& s) {
+    d->change(*this, [&](DateSettings& s) {
         s.timeStyle = style;
         s.fixedPattern.clear();
     });
@@ -237,7 +232,7 @@ QString DateFormatter::dateFormat() const
 
 void DateFormatter::setDateFormat(const QString& pattern)
 {
-    d->change(*this, [&](Settings& s) { s.fixedPattern = pattern; });
+    d->change(*this, [&](DateSettings& s) { s.fixedPattern = pattern; });
 }
 
 QString DateFormatter::dateFormatFromTemplate(const QString& dateTemplate, const QString& localeId)
@@ -258,12 +253,12 @@ void DateFormatter::setLocalizedDateFormatFromTemplate(const QString& dateTempla
 
 QString DateFormatter::localeId() const
 {
-    return d->read(&Settings::localeId);
+    return d->read(&DateSettings::localeId);
 }
 
 void DateFormatter::setLocaleId(const QString& localeId)
 {
-    d->change(*this, [&](Settings& s) {
+    d->change(*this, [&](DateSettings& s) {
         s.localeId = localeId;
         if (!localeId.isEmpty())
             s.calendar.setLocaleId(localeId);
@@ -272,12 +267,12 @@ void DateFormatter::setLocaleId(const QString& localeId)
 
 Calendar DateFormatter::calendar() const
 {
-    return d->read(&Settings::calendar);
+    return d->read(&DateSettings::calendar);
 }
 
 void DateFormatter::setCalendar(const Calendar& calendar)
 {
-    d->change(*this, [&](Settings& s) { s.calendar = calendar; });
+    d->change(*this, [&](DateSettings& s) { s.calendar = calendar; });
 }
 
 QString DateFormatter::timeZoneId() const
@@ -289,18 +284,18 @@ QString DateFormatter::timeZoneId() const
 bool DateFormatter::setTimeZoneId(const QString& timeZoneId)
 {
     bool known = false;
-    d->change(*this, [&](Settings& s) { known = s.calendar.setTimeZoneId(timeZoneId); });
+    d->change(*this, [&](DateSettings& s) { known = s.calendar.setTimeZoneId(timeZoneId); });
     return known;
 }
 
 QString DateFormatter::calendarIdentifier() const
 {
-    return d->read(&Settings::calendarIdentifier);
+    return d->read(&DateSettings::calendarIdentifier);
 }
 
 void DateFormatter::setCalendarIdentifier(const QString& identifier)
 {
-    d->change(*this, [&](Settings& s) { s.calendarIdentifier = identifier; });
+    d->change(*this, [&](DateSettings& s) { s.calendarIdentifier = identifier; });
 }
 
 Date DateFormatter::twoDigitStartDate() const
@@ -308,7 +303,7 @@ Date DateFormatter::twoDigitStartDate() const
     std::lock_guard lock(d->mutex);
     if (d->settings.twoDigitStart)
         return *d->settings.twoDigitStart;
-    Settings plain = d->settings;
+    DateSettings plain = d->settings;
     if (plain.fixedPattern.isEmpty())
         plain.fixedPattern = QStringLiteral("yy");
     const auto format = makePatternFormat(plain);
@@ -318,27 +313,27 @@ Date DateFormatter::twoDigitStartDate() const
 
 void DateFormatter::setTwoDigitStartDate(std::optional<Date> start)
 {
-    d->change(*this, [&](Settings& s) { s.twoDigitStart = start; });
+    d->change(*this, [&](DateSettings& s) { s.twoDigitStart = start; });
 }
 
 bool DateFormatter::isLenient() const
 {
-    return d->read(&Settings::lenient);
+    return d->read(&DateSettings::lenient);
 }
 
 void DateFormatter::setLenient(bool lenient)
 {
-    d->change(*this, [&](Settings& s) { s.lenient = lenient; });
+    d->change(*this, [&](DateSettings& s) { s.lenient = lenient; });
 }
 
 bool DateFormatter::doesRelativeDateFormatting() const
 {
-    return d->read(&Settings::relative);
+    return d->read(&DateSettings::relative);
 }
 
 void DateFormatter::setDoesRelativeDateFormatting(bool relative)
 {
-    d->change(*this, [&](Settings& s) { s.relative = relative; });
+    d->change(*this, [&](DateSettings& s) { s.relative = relative; });
 }
 
 QString DateFormatter::stringFromDate(Date date) const
@@ -357,7 +352,7 @@ bool DateFormatter::getObjectValue(Date* date, const QString& text, TextRange* r
     const qsizetype start = range ? std::clamp<qsizetype>(range->location, 0, text.size()) : 0;
     const qsizetype end = range ? std::clamp<qsizetype>(range->end(), start, text.size()) : text.size();
     qsizetype first = start;
-    while (first < end && isSpace(text.at(first)))
+    while (first < end && text.at(first).isSpace())
         ++first;
     std::optional<Date> parsed;
     qsizetype parsedEnd = first;
@@ -374,7 +369,7 @@ bool DateFormatter::getObjectValue(Date* date, const QString& text, TextRange* r
     }
     if (parsed && !range) {
         qsizetype rest = parsedEnd;
-        while (rest < end && isSpace(text.at(rest)))
+        while (rest < end && text.at(rest).isSpace())
             ++rest;
         if (rest != end)
             parsed.reset();

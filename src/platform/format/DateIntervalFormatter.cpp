@@ -14,7 +14,7 @@ namespace orv {
 
 namespace {
 
-struct Settings {
+struct IntervalSettings {
     DateIntervalFormatter::Style dateStyle = DateIntervalFormatter::Style::None;
     DateIntervalFormatter::Style timeStyle = DateIntervalFormatter::Style::None;
     QString dateTemplate;
@@ -23,7 +23,7 @@ struct Settings {
 };
 
 // The fields the styles show: the skeleton of the locale's pattern for them.
-QString skeletonOf(const Settings& s)
+QString skeletonOf(const IntervalSettings& s)
 {
     if (!s.dateTemplate.isEmpty())
         return s.dateTemplate;
@@ -39,7 +39,7 @@ QString skeletonOf(const Settings& s)
     return U_SUCCESS(status) ? icutext::fromUnicode(skeleton) : QString();
 }
 
-std::unique_ptr<icu::DateIntervalFormat> makeFormat(const Settings& s)
+std::unique_ptr<icu::DateIntervalFormat> makeFormat(const IntervalSettings& s)
 {
     const QString skeleton = skeletonOf(s);
     if (skeleton.isEmpty())
@@ -55,7 +55,7 @@ std::unique_ptr<icu::DateIntervalFormat> makeFormat(const Settings& s)
 
 } // namespace
 
-class DateIntervalFormatter::Impl : public format::FormatterState<Settings, icu::DateIntervalFormat> {
+class DateIntervalFormatter::Impl : public format::FormatterState<IntervalSettings, icu::DateIntervalFormat> {
 public:};
 
 DateIntervalFormatter::DateIntervalFormatter() : d(std::make_unique<Impl>()) { }
@@ -68,38 +68,38 @@ DateIntervalFormatter::DateIntervalFormatter(const DateIntervalFormatter& other)
 DateIntervalFormatter& DateIntervalFormatter::operator=(const DateIntervalFormatter& other)
 {
     if (this != &other) {
-        const Settings copied = other.d->copyOfSettings();
-        d->change([&](Settings& s) { s = copied; });
+        const IntervalSettings copied = other.d->copyOfSettings();
+        d->change([&](IntervalSettings& s) { s = copied; });
     }
     return *this;
 }
 
 DateIntervalFormatter::~DateIntervalFormatter() = default;
 
-DateIntervalFormatter::Style DateIntervalFormatter::dateStyle() const { return d->read(&Settings::dateStyle); }
-void DateIntervalFormatter::setDateStyle(Style style) { d->change([&](Settings& s) { s.dateStyle = style; }); }
-DateIntervalFormatter::Style DateIntervalFormatter::timeStyle() const { return d->read(&Settings::timeStyle); }
-void DateIntervalFormatter::setTimeStyle(Style style) { d->change([&](Settings& s) { s.timeStyle = style; }); }
-QString DateIntervalFormatter::dateTemplate() const { return d->read(&Settings::dateTemplate); }
+DateIntervalFormatter::Style DateIntervalFormatter::dateStyle() const { return d->read(&IntervalSettings::dateStyle); }
+void DateIntervalFormatter::setDateStyle(Style style) { d->change([&](IntervalSettings& s) { s.dateStyle = style; }); }
+DateIntervalFormatter::Style DateIntervalFormatter::timeStyle() const { return d->read(&IntervalSettings::timeStyle); }
+void DateIntervalFormatter::setTimeStyle(Style style) { d->change([&](IntervalSettings& s) { s.timeStyle = style; }); }
+QString DateIntervalFormatter::dateTemplate() const { return d->read(&IntervalSettings::dateTemplate); }
 
 void DateIntervalFormatter::setDateTemplate(const QString& dateTemplate)
 {
-    d->change([&](Settings& s) { s.dateTemplate = dateTemplate; });
+    d->change([&](IntervalSettings& s) { s.dateTemplate = dateTemplate; });
 }
 
-QString DateIntervalFormatter::localeId() const { return d->read(&Settings::localeId); }
+QString DateIntervalFormatter::localeId() const { return d->read(&IntervalSettings::localeId); }
 
 void DateIntervalFormatter::setLocaleId(const QString& localeId)
 {
-    d->change([&](Settings& s) {
+    d->change([&](IntervalSettings& s) {
         s.localeId = localeId;
         if (!localeId.isEmpty())
             s.calendar.setLocaleId(localeId);
     });
 }
 
-Calendar DateIntervalFormatter::calendar() const { return d->read(&Settings::calendar); }
-void DateIntervalFormatter::setCalendar(const Calendar& calendar) { d->change([&](Settings& s) { s.calendar = calendar; }); }
+Calendar DateIntervalFormatter::calendar() const { return d->read(&IntervalSettings::calendar); }
+void DateIntervalFormatter::setCalendar(const Calendar& calendar) { d->change([&](IntervalSettings& s) { s.calendar = calendar; }); }
 
 QString DateIntervalFormatter::stringFromDate(Date from, Date to) const
 {

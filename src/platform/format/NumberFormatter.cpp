@@ -25,7 +25,7 @@ const QString NumberFormatter::MaximumValidValueKey = QStringLiteral("NSMaximumV
 
 namespace {
 
-struct Settings {
+struct NumberSettings {
     NumberFormatter::Style style = NumberFormatter::Style::None;
     QString localeId;
     bool decimals = false;
@@ -64,7 +64,7 @@ UNumberFormatStyle icuStyle(NumberFormatter::Style style)
     }
 }
 
-void applySymbols(icu::DecimalFormat& format, const Settings& s)
+void applySymbols(icu::DecimalFormat& format, const NumberSettings& s)
 {
     if (s.decimalSeparator.isEmpty() && s.groupingSeparator.isEmpty() && s.currencySymbol.isEmpty())
         return;
@@ -83,7 +83,7 @@ void applySymbols(icu::DecimalFormat& format, const Settings& s)
     format.setDecimalFormatSymbols(symbols);
 }
 
-void applyDecimalSettings(icu::DecimalFormat& format, const Settings& s)
+void applyDecimalSettings(icu::DecimalFormat& format, const NumberSettings& s)
 {
     UErrorCode status = U_ZERO_ERROR;
     if (s.style == NumberFormatter::Style::Currency && !s.currencyCode.isEmpty())
@@ -114,7 +114,7 @@ void applyDecimalSettings(icu::DecimalFormat& format, const Settings& s)
         format.setNegativeSuffix(icutext::toUnicode(*s.negativeSuffix));
 }
 
-std::unique_ptr<icu::NumberFormat> makeFormat(const Settings& s)
+std::unique_ptr<icu::NumberFormat> makeFormat(const NumberSettings& s)
 {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale locale = icutext::locale(s.localeId);
@@ -131,11 +131,6 @@ std::unique_ptr<icu::NumberFormat> makeFormat(const Settings& s)
     return format;
 }
 
-bool isSpace(QChar ch)
-{
-    return ch.isSpace();
-}
-
 Error parseError(const QString& text)
 {
     Error error(NSCocoaErrorDomain, NumberFormatter::FormattingError);
@@ -146,7 +141,7 @@ Error parseError(const QString& text)
 
 } // namespace
 
-class NumberFormatter::Impl : public format::FormatterState<Settings, icu::NumberFormat> {
+class NumberFormatter::Impl : public format::FormatterState<NumberSettings, icu::NumberFormat> {
 public:
     // The ICU formatter of the current settings; the mutex must be held.
     icu::NumberFormat* icuFormat() const
@@ -157,7 +152,7 @@ public:
     }
     icu::DecimalFormat* decimalFormat() const { return dynamic_cast<icu::DecimalFormat*>(icuFormat()); }
 
-    QString affix(const std::optional<QString> Settings::*field,
+    QString affix(const std::optional<QString> NumberSettings::*field,
                   icu::UnicodeString& (icu::DecimalFormat::*getter)(icu::UnicodeString&) const) const
     {
         std::lock_guard lock(mutex);
@@ -182,8 +177,8 @@ NumberFormatter::NumberFormatter(const NumberFormatter& other) : d(std::make_uni
 NumberFormatter& NumberFormatter::operator=(const NumberFormatter& other)
 {
     if (this != &other) {
-        const Settings copied = other.d->copyOfSettings();
-        d->change([&](Settings& s) { s = copied; });
+        const NumberSettings copied = other.d->copyOfSettings();
+        d->change([&](NumberSettings& s) { s = copied; });
     }
     return *this;
 }
@@ -193,12 +188,12 @@ NumberFormatter::~NumberFormatter() = default;
 #define ORV_SETTING_GETTER(Type, name, field)                                                                          \
     Type NumberFormatter::name() const                                                                                 \
     {                                                                                                                  \
-        return d->read(&Settings::field);                                                                              \
+        return d->read(&NumberSettings::field);                                                                              \
     }
 #define ORV_SETTING_SETTER(Type, name, field)                                                                          \
     void NumberFormatter::name(Type value)                                                                             \
     {                                                                                                                  \
-        d->change([&](Settings& s) { s.field = value; });                                                              \
+        d->change([&](NumberSettings& s) { s.field = value; });                                                              \
     }
 
 ORV_SETTING_GETTER(NumberFormatter::Style, numberStyle, style)
@@ -298,7 +293,7 @@ QString NumberFormatter::currencySymbol() const
     std::lock_guard lock(d->mutex);
     if (!d->settings.currencySymbol.isEmpty())
         return d->settings.currencySymbol;
-    Settings currency = d->settings;
+    NumberSettings currency = d->settings;
     currency.style = Style::Currency;
     const auto format = makeFormat(currency);
     const auto* decimal = dynamic_cast<const icu::DecimalFormat*>(format.get());
@@ -309,22 +304,22 @@ QString NumberFormatter::currencySymbol() const
 
 QString NumberFormatter::positivePrefix() const
 {
-    return d->affix(&Settings::positivePrefix, &icu::DecimalFormat::getPositivePrefix);
+    return d->affix(&NumberSettings::positivePrefix, &icu::DecimalFormat::getPositivePrefix);
 }
 
 QString NumberFormatter::positiveSuffix() const
 {
-    return d->affix(&Settings::positiveSuffix, &icu::DecimalFormat::getPositiveSuffix);
+    return d->affix(&NumberSettings::positiveSuffix, &icu::DecimalFormat::getPositiveSuffix);
 }
 
 QString NumberFormatter::negativePrefix() const
 {
-    return d->affix(&Settings::negativePrefix, &icu::DecimalFormat::getNegativePrefix);
+    return d->affix(&NumberSettings::negativePrefix, &icu::DecimalFormat::getNegativePrefix);
 }
 
 QString NumberFormatter::negativeSuffix() const
 {
-    return d->affix(&Settings::negativeSuffix, &icu::DecimalFormat::getNegativeSuffix);
+    return d->affix(&NumberSettings::negativeSuffix, &icu::DecimalFormat::getNegativeSuffix);
 }
 
 QString NumberFormatter::stringFromNumber(const Decimal& number) const
@@ -375,7 +370,7 @@ std::optional<QVariant> NumberFormatter::Impl::parseAt(const QString& text, qsiz
     if (!icu)
         return std::nullopt;
     qsizetype first = start;
-    while (first < end && isSpace(text.at(first)))
+    while (first < end && text.at(first).isSpace())
         ++first;
     const icu::UnicodeString source = icutext::toUnicode(text.left(end));
     icu::Formattable result;
@@ -408,7 +403,7 @@ bool NumberFormatter::parseNumber(QVariant* value, const QString& text, TextRang
     auto parsed = d->parseAt(text, start, end, &parsedEnd);
     if (parsed && !range) {
         qsizetype rest = parsedEnd;
-        while (rest < end && isSpace(text.at(rest)))
+        while (rest < end && text.at(rest).isSpace())
             ++rest;
         if (rest != end)
             parsed.reset();

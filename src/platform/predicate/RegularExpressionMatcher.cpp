@@ -1,5 +1,6 @@
 #include "platform/predicate/RegularExpressionMatcher.h"
 
+#include "platform/format/IcuText.h"
 #include "platform/predicate/Predicate.h"
 #include "platform/predicate/StringFolding.h"
 
@@ -31,11 +32,6 @@ void logOnce(const QString& kind, const QString& pattern, const QString& detail)
     qInfo().noquote() << QStringLiteral("Regular expression \"%1\" %2: %3").arg(pattern, kind, detail);
 }
 
-icu::UnicodeString toUnicode(const QString& text)
-{
-    return icu::UnicodeString(reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
-}
-
 // Compiled patterns, per thread so that no lock is taken while filtering.
 PatternRef compiledPattern(const QString& pattern, uint32_t flags)
 {
@@ -46,7 +42,7 @@ PatternRef compiledPattern(const QString& pattern, uint32_t flags)
         return found.value();
     UParseError parseError{};
     UErrorCode status = U_ZERO_ERROR;
-    PatternRef compiled(icu::RegexPattern::compile(toUnicode(pattern), flags, parseError, status));
+    PatternRef compiled(icu::RegexPattern::compile(icutext::toUnicode(pattern), flags, parseError, status));
     if (U_FAILURE(status)) {
         compiled.reset();
         logOnce(QStringLiteral("does not compile"), pattern,
@@ -67,7 +63,7 @@ bool RegularExpressionMatcher::matches(const QString& pattern, const QString& te
     const PatternRef compiled = compiledPattern(foldedString(pattern, diacritics), flags);
     if (!compiled)
         return false;
-    const icu::UnicodeString subject = toUnicode(subjectText);
+    const icu::UnicodeString subject = icutext::toUnicode(subjectText);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(subject, status));
     if (U_FAILURE(status))

@@ -1,5 +1,6 @@
 #include "platform/predicate/StringFolding.h"
 
+#include "platform/format/IcuText.h"
 #include "platform/predicate/Predicate.h"
 
 #include <unicode/normalizer2.h>
@@ -9,16 +10,6 @@
 namespace orv {
 
 namespace {
-icu::UnicodeString toUnicode(const QString& text)
-{
-    return icu::UnicodeString(reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
-}
-
-QString fromUnicode(const icu::UnicodeString& text)
-{
-    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
-}
-
 icu::UnicodeString withoutDiacritics(const icu::UnicodeString& text)
 {
     UErrorCode status = U_ZERO_ERROR;
@@ -57,12 +48,12 @@ QString foldedString(const QString& text, unsigned options)
     // ASCII has no diacritics and folds case like toLower; this keeps searches over many rows cheap.
     if (isAscii(text))
         return (options & CaseInsensitivePredicateOption) ? text.toLower() : text;
-    icu::UnicodeString unicode = toUnicode(text);
+    icu::UnicodeString unicode = icutext::toUnicode(text);
     if (options & DiacriticInsensitivePredicateOption)
         unicode = withoutDiacritics(unicode);
     if (options & CaseInsensitivePredicateOption)
         unicode.foldCase();
-    return fromUnicode(unicode);
+    return icutext::fromUnicode(unicode);
 }
 
 int compareByCodePoint(QStringView left, QStringView right)

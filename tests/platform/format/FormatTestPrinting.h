@@ -2,6 +2,7 @@
 // Readable failure messages for the formatter tests.
 
 #include "platform/Date.h"
+#include "support/TestDates.h"
 #include "platform/Decimal.h"
 
 #include <QDateTime>
@@ -18,9 +19,5 @@ namespace orv {
 inline void PrintTo(const Decimal& value, std::ostream* out)
 {
     *out << value.toString().toStdString();
-}
-inline void PrintTo(const Date& date, std::ostream* out)
-{
-    *out << date.toQDateTime().toString(Qt::ISODateWithMs).toStdString();
 }
 } // namespace orv

@@ -25,15 +25,15 @@ bool evaluate(const char* format, const QVariant& object, const QVariantList& ar
     return predicate && predicate->evaluateWithObject(object, variables);
 }
 
-struct Case {
+struct EvaluationCase {
     const char* format;
     QVariantList arguments;
     bool expected;
 };
 
-void runCases(const QVariant& object, const std::vector<Case>& cases)
+void runCases(const QVariant& object, const std::vector<EvaluationCase>& cases)
 {
-    for (const Case& c : cases)
+    for (const EvaluationCase& c : cases)
         EXPECT_EQ(evaluate(c.format, object, c.arguments), c.expected) << c.format;
 }
 

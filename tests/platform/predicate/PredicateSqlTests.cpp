@@ -72,7 +72,7 @@ protected:
     QStringList lines;
 };
 
-struct Case {
+struct SqlCase {
     const char* entity;
     int corpusLine; // 1-based line of the corpus, or 0 when the format is given
     const char* format;
@@ -93,7 +93,7 @@ TEST_F(PredicateSql, CorpusPredicatesAgreeInMemoryAndInSql)
     const QVariantList number{n(-1250.5), n(1250.5), s("1250.5"), n(1250.5), s("1250.5"), n(1250.5), s("1250.5"), n(1250.5),
                               s("1250.5"), s("1250.5"), s("1250.5"), s("1250.5")};
     const double lo = 12, hi = 1000, L = 20, max = 10, m = 1000, M = 30;
-    const std::vector<Case> cases = {
+    const std::vector<SqlCase> cases = {
         {"Account", 2, nullptr, {QStringList{s("A1"), s("A3"), s("ZZ")}}, 2},
         {"Account", 6, nullptr, {}, 3},
         {"Account", 7, nullptr, {}, 5},
@@ -184,7 +184,7 @@ TEST_F(PredicateSql, CorpusPredicatesAgreeInMemoryAndInSql)
         {"PayeeTemplateSelector", 0, "pUniqueID != nil", {}, 2},
         {"ImportSourceTemplateSelector", 0, "pDetailsExpression != nil AND pTransactionTemplate.pTitle == 'Rent'", {}, 1},
     };
-    for (const Case& c : cases) {
+    for (const SqlCase& c : cases) {
         const QString format = c.corpusLine ? lines.at(c.corpusLine - 1) : QString::fromUtf8(c.format);
         const qsizetype count = compare(QString::fromUtf8(c.entity), format, c.arguments);
         EXPECT_EQ(count, c.expected) << qPrintable(format);

@@ -13,7 +13,7 @@ using storetest::StoreStack;
 
 namespace {
 
-const QString kName = QStringLiteral("pName");
+using storetest::kName;
 
 ManagedObjectRef fetchAccount(const std::shared_ptr<ManagedObjectContext>& context, const QString& name)
 {

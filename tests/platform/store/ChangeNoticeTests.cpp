@@ -30,12 +30,7 @@ struct NoticeLog {
     QList<ContextNotification> notices;
 };
 
-std::shared_ptr<ManagedObjectContext> childOf(const std::shared_ptr<ManagedObjectContext>& parent)
-{
-    auto child = ManagedObjectContext::create(ConcurrencyType::PrivateQueue);
-    child->setParentContext(parent);
-    return child;
-}
+using storetest::childOf;
 
 ManagedObjectRef insertTag(const std::shared_ptr<ManagedObjectContext>& context, const QString& name)
 {

@@ -16,12 +16,7 @@ using storetest::StoreStack;
 
 namespace {
 
-std::shared_ptr<ManagedObjectContext> childOf(const std::shared_ptr<ManagedObjectContext>& parent)
-{
-    auto child = ManagedObjectContext::create(ConcurrencyType::PrivateQueue);
-    child->setParentContext(parent);
-    return child;
-}
+using storetest::childOf;
 
 QStringList tagNames(const std::shared_ptr<ManagedObjectContext>& context)
 {

@@ -16,7 +16,7 @@ using storetest::StoreStack;
 
 namespace {
 
-const QString kName = QStringLiteral("pName");
+using storetest::kName;
 
 // Two store files; coordinators over both, or over one of them.
 struct TwoStores {

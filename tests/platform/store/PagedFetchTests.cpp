@@ -9,7 +9,7 @@ using storetest::StoreStack;
 
 namespace {
 
-const QString kName = QStringLiteral("pName");
+using storetest::kName;
 
 // 25 saved accounts named "a00" … "a24" (inserted in reverse, so store order is not name order).
 struct Accounts {

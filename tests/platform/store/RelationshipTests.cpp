@@ -14,8 +14,8 @@ QSet<ManagedObjectRef> setOf(const QList<ManagedObjectRef>& objects)
     return QSet<ManagedObjectRef>(objects.begin(), objects.end());
 }
 
-const QString kAccount = QStringLiteral("pAccount");
-const QString kLineItems = QStringLiteral("pLineItems");
+using storetest::kAccount;
+using storetest::kLineItems;
 
 } // namespace
 

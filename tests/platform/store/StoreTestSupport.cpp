@@ -100,4 +100,11 @@ QStringList valuesOf(const QList<orv::ManagedObjectRef>& objects, const QString&
     return values;
 }
 
+std::shared_ptr<orv::ManagedObjectContext> childOf(const std::shared_ptr<orv::ManagedObjectContext>& parent)
+{
+    auto child = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);
+    child->setParentContext(parent);
+    return child;
+}
+
 } // namespace storetest

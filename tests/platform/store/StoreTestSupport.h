@@ -13,6 +13,14 @@
 
 namespace storetest {
 
+// Keys of the ledger model that many store tests name.
+inline const QString kName = QStringLiteral("pName");
+inline const QString kAccount = QStringLiteral("pAccount");
+inline const QString kLineItems = QStringLiteral("pLineItems");
+
+// A private-queue context whose parent is `parent`.
+std::shared_ptr<orv::ManagedObjectContext> childOf(const std::shared_ptr<orv::ManagedObjectContext>& parent);
+
 // The entity class the model names for primary accounts; counts its hooks.
 class TestPrimaryAccount : public orv::ManagedObject {
 public:

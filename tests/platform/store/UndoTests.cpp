@@ -16,9 +16,9 @@ using storetest::StoreStack;
 
 namespace {
 
-const QString kName = QStringLiteral("pName");
-const QString kAccount = QStringLiteral("pAccount");
-const QString kLineItems = QStringLiteral("pLineItems");
+using storetest::kName;
+using storetest::kAccount;
+using storetest::kLineItems;
 const QString kCurrency = QStringLiteral("pCurrency");
 
 // A store with a context that records undo into its own manager (and its own notice centre,

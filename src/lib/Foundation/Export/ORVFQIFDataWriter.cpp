@@ -32,7 +32,6 @@ void appendClearedLine(QString& record, qint32 cleared)
         record += QLatin1String("CR\n");
 }
 
-const QLatin1String endOfRecord("^\n");
 } // namespace
 
 ORVFQIFDataWriter::ORVFQIFDataWriter() = default;
@@ -190,7 +189,7 @@ bool ORVFQIFDataWriter::writeAccountName(const QString& name, qint32 accountType
         appendLine(record, QLatin1String("L"), creditLimit->toString());
     if (balance)
         appendLine(record, QLatin1String("B"), balance->toString());
-    record += endOfRecord;
+    record += ORVFRecordStreamWriter::EndOfRecord;
     return writeStringToStream(record, error);
 }
 
@@ -215,7 +214,7 @@ bool ORVFQIFDataWriter::writeCategoryName(const QString& name, qint32 categoryTy
     if (taxible)
         record += QLatin1String("T\n");
     appendOptionalLine(record, QLatin1String("R"), taxCode);
-    record += endOfRecord;
+    record += ORVFRecordStreamWriter::EndOfRecord;
     return writeStringToStream(record, error);
 }
 
@@ -226,7 +225,7 @@ bool ORVFQIFDataWriter::beginTransactionListAccountName(const QString& accountNa
     QString record = QStringLiteral("!Account\n");
     appendLine(record, QLatin1String("N"), accountName);
     appendLine(record, QLatin1String("T"), stringForAccountType(accountType));
-    record += endOfRecord;
+    record += ORVFRecordStreamWriter::EndOfRecord;
     appendLine(record, QLatin1String("!Type:"),
                stringForAccountType(investmentList ? qint32(ORVFQIFAccountTypeInvestment) : accountType));
     return writeStringToStream(record, error);
@@ -389,14 +388,14 @@ bool ORVFQIFDataWriter::writeInvestmentSplitSecurity(const Text& security, const
                                              std::nullopt, error);
 }
 
-bool ORVFQIFDataWriter::endTransaction(orv::Error* error) { return writeStringToStream(endOfRecord, error); }
+bool ORVFQIFDataWriter::endTransaction(orv::Error* error) { return writeStringToStream(ORVFRecordStreamWriter::EndOfRecord, error); }
 
 bool ORVFQIFDataWriter::beginSecurityList(orv::Error* error)
 {
     return writeStringToStream(QStringLiteral("!Type:Security\n"), error);
 }
 
-bool ORVFQIFDataWriter::endSecurityList(orv::Error* error) { return writeStringToStream(endOfRecord, error); }
+bool ORVFQIFDataWriter::endSecurityList(orv::Error* error) { return writeStringToStream(ORVFRecordStreamWriter::EndOfRecord, error); }
 
 bool ORVFQIFDataWriter::writeRawSecurityName(const Text& name, const Text& symbol, qint32 securityType,
                                              qint32 riskType, orv::Error* error)
@@ -406,7 +405,7 @@ bool ORVFQIFDataWriter::writeRawSecurityName(const Text& name, const Text& symbo
     appendLine(record, QLatin1String("S"), symbol.value_or(QString()));
     appendLine(record, QLatin1String("T"), securityTypeNameFromType(securityType));
     appendLine(record, QLatin1String("G"), securityRiskNameFromRiskType(riskType));
-    record += endOfRecord;
+    record += ORVFRecordStreamWriter::EndOfRecord;
     return writeStringToStream(record, error);
 }
 
@@ -438,6 +437,6 @@ bool ORVFQIFDataWriter::writeSecurityPriceSymbol(const Text& symbol, const orv::
     return writeRawSecurityPriceSymbol(symbol, price, date, error);
 }
 
-bool ORVFQIFDataWriter::endSecurityPrices(orv::Error* error) { return writeStringToStream(endOfRecord, error); }
+bool ORVFQIFDataWriter::endSecurityPrices(orv::Error* error) { return writeStringToStream(ORVFRecordStreamWriter::EndOfRecord, error); }
 
 bool ORVFQIFDataWriter::endSecurityPriceList(orv::Error*) { return true; }

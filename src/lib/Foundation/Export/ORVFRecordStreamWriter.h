@@ -22,6 +22,9 @@ public:
     ORVFRecordStreamWriter(const ORVFRecordStreamWriter&) = delete;
     ORVFRecordStreamWriter& operator=(const ORVFRecordStreamWriter&) = delete;
 
+    // The line that closes a record in the caret-delimited formats (QIF, TXF).
+    static constexpr QLatin1StringView EndOfRecord{"^\n"};
+
     // Converts the text into the encoding without loss and writes the bytes in one write.
     // Fails with NSCocoaErrorDomain 517 (the encoding's code under "NSStringEncodingErrorKey")
     // when a character has no form in the encoding, writing nothing; with NSCocoaErrorDomain 512

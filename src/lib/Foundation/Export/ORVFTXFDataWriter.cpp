@@ -1,8 +1,6 @@
 #include "Foundation/Export/ORVFTXFDataWriter.h"
 
 namespace {
-const QLatin1String endOfRecord("^\n");
-
 QString line(QLatin1StringView code, const QString& value)
 {
     return code + ORVFRecordStreamWriter::singleLineValue(value) + QLatin1Char('\n');
@@ -94,7 +92,7 @@ QString ORVFTXFDataWriter::recordHeader(const QString& kind, const QString& refN
 bool ORVFTXFDataWriter::writeForHeaderAppName(const QString& appName, const orv::Date& exportDate, orv::Error* error)
 {
     const QString record = QLatin1String("V042\n") + line(QLatin1String("A"), appName)
-        + line(QLatin1String("D"), dateFormatter().stringFromDate(exportDate)) + endOfRecord;
+        + line(QLatin1String("D"), dateFormatter().stringFromDate(exportDate)) + ORVFRecordStreamWriter::EndOfRecord;
     return writeStringToStream(record, error);
 }
 
@@ -102,7 +100,7 @@ bool ORVFTXFDataWriter::writeSummaryForTaxFormCopy(quint64 copy, quint64 lineNum
                                                    const orv::Decimal& amount, orv::Error* error)
 {
     const QString record = recordHeader(QStringLiteral("TS"), refNumber, copy, lineNumber)
-        + line(QLatin1String("$"), amountFormatter().stringFromNumber(amount)) + endOfRecord;
+        + line(QLatin1String("$"), amountFormatter().stringFromNumber(amount)) + ORVFRecordStreamWriter::EndOfRecord;
     return writeStringToStream(record, error);
 }
 
@@ -122,7 +120,7 @@ bool ORVFTXFDataWriter::writeDetailForTaxFormCopy(quint64 copy, quint64 lineNumb
     };
     const QString record = recordHeader(QStringLiteral("TD"), refNumber, copy, lineNumber)
         + line(QLatin1String("$"), amountFormatter().stringFromNumber(amount)) + QLatin1Char('X')
-        + description.join(QLatin1Char(' ')) + QLatin1Char('\n') + endOfRecord;
+        + description.join(QLatin1Char(' ')) + QLatin1Char('\n') + ORVFRecordStreamWriter::EndOfRecord;
     return writeStringToStream(record, error);
 }
 
@@ -136,7 +134,7 @@ bool ORVFTXFDataWriter::writeCapitalGains(const QString& refNumber, const QStrin
         + line(QLatin1String("D"), dateFormatter().stringFromDate(purchaseDate))
         + line(QLatin1String("D"), dateFormatter().stringFromDate(saleDate))
         + line(QLatin1String("$"), amountFormatter().stringFromNumber(costBasis))
-        + line(QLatin1String("$"), amountFormatter().stringFromNumber(grossProceeds)) + endOfRecord;
+        + line(QLatin1String("$"), amountFormatter().stringFromNumber(grossProceeds)) + ORVFRecordStreamWriter::EndOfRecord;
     return writeStringToStream(record, error);
 }
 

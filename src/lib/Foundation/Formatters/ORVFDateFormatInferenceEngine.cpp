@@ -152,7 +152,7 @@ QString trimmedOf(const QString& text, const ORVFCharacterSet& set)
     return text.mid(first, last - first);
 }
 
-std::mutex& classMutex()
+std::mutex& inferenceEngineClassMutex()
 {
     static std::mutex mutex;
     return mutex;
@@ -192,13 +192,13 @@ void ORVFDateFormatInferenceEngine::updateAllDateSeperatorCharacterSet()
 
 std::optional<QSet<int>> ORVFDateFormatInferenceEngine::defaultPerferedDateFormats()
 {
-    std::lock_guard lock(classMutex());
+    std::lock_guard lock(inferenceEngineClassMutex());
     return classPreferences();
 }
 
 void ORVFDateFormatInferenceEngine::setDefaultPerferedDateFormats(const std::optional<QSet<int>>& formats)
 {
-    std::lock_guard lock(classMutex());
+    std::lock_guard lock(inferenceEngineClassMutex());
     classPreferences() = formats;
 }
 

@@ -13,7 +13,7 @@ const QString ORVFDateFormatter::UseTestingFormatDefaultsKey = QStringLiteral("O
 
 namespace {
 
-std::mutex& classMutex()
+std::mutex& dateFormatterClassMutex()
 {
     static std::mutex mutex;
     return mutex;
@@ -112,20 +112,20 @@ ORVFDateFormatter& ORVFDateFormatter::operator=(const ORVFDateFormatter& other)
 
 std::optional<orv::Date> ORVFDateFormatter::defaultMinimunDate()
 {
-    std::lock_guard lock(classMutex());
+    std::lock_guard lock(dateFormatterClassMutex());
     return defaultMinimum();
 }
 
 void ORVFDateFormatter::setDefaultMinimunDate(std::optional<orv::Date> date)
 {
-    std::lock_guard lock(classMutex());
+    std::lock_guard lock(dateFormatterClassMutex());
     defaultMinimum() = date;
 }
 
 bool ORVFDateFormatter::useTestingFormat()
 {
     {
-        std::lock_guard lock(classMutex());
+        std::lock_guard lock(dateFormatterClassMutex());
         if (testingOverride())
             return *testingOverride();
     }
@@ -136,7 +136,7 @@ bool ORVFDateFormatter::useTestingFormat()
 
 void ORVFDateFormatter::overrideUseTestingFormat(std::optional<bool> value)
 {
-    std::lock_guard lock(classMutex());
+    std::lock_guard lock(dateFormatterClassMutex());
     testingOverride() = value;
 }
 

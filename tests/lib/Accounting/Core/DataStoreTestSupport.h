@@ -2,19 +2,50 @@
 // Small extensions with their own tiny models, and helpers that open, fill and read documents.
 
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
+#include "Accounting/Core/DataStore/ORVCAccountingDataStoreConstants.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStoreExtension.h"
+#include "platform/PropertyList.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
 
+#include <gtest/gtest.h>
+
 namespace datastoretest {
+
+inline const QString kVersions = ORVCAccountingDataStoreAttributeExtensionVersionsKey;
+
+// Writes the bytes to the path, making its folders.
+inline void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// The file's bytes; empty when it cannot be read.
+inline QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Writes the map as an XML property list to the path, making its folders.
+inline void writePlist(const QString& path, const QVariantMap& map)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    ASSERT_TRUE(orv::PropertyList::writeToFile(map, path, orv::PropertyListFormat::Xml));
+}
 
 class TestExtension : public ORVCAccountingDataStoreExtension {
 public:

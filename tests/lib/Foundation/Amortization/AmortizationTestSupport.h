@@ -16,6 +16,8 @@
 
 namespace amortizationtest {
 
+inline const ORVFDateRecurrencePeriod Monthly(orv::CalendarUnitMonth, 1);
+
 inline ORVFAmount amount(const char* text)
 {
     return orvfDecimalNumberWithString(QString::fromLatin1(text));

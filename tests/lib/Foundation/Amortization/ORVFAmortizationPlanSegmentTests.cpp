@@ -13,7 +13,7 @@ using Segment = ORVFAmortizationPlanSegment;
 
 namespace {
 
-const ORVFDateRecurrencePeriod Monthly(orv::CalendarUnitMonth, 1);
+using amortizationtest::Monthly;
 const ORVFDateRecurrencePeriod EveryTwoMonths(orv::CalendarUnitMonth, 2);
 
 class AmortizationPlanSegment : public amortizationtest::CalendarTest {

@@ -14,7 +14,7 @@ using Segment = ORVFAmortizationPlanSegment;
 
 namespace {
 
-const ORVFDateRecurrencePeriod Monthly(orv::CalendarUnitMonth, 1);
+using amortizationtest::Monthly;
 
 ORVFAmount roundedToCents(double value)
 {

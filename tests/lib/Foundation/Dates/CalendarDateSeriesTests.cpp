@@ -9,15 +9,15 @@ using namespace orv;
 
 namespace {
 
-const Calendar& calendar()
+const Calendar& berlinCalendar()
 {
     static const Calendar cal(QStringLiteral("Europe/Berlin"), QStringLiteral("en_US"));
     return cal;
 }
 
-Date at(int year, int month, int day, int hour = 0)
+Date berlinAt(int year, int month, int day, int hour = 0)
 {
-    return orvtest::dateFromFields(calendar(), year, month, day, hour);
+    return orvtest::dateFromFields(berlinCalendar(), year, month, day, hour);
 }
 
 QStringList days(const std::optional<QList<Date>>& dates)
@@ -26,7 +26,7 @@ QStringList days(const std::optional<QList<Date>>& dates)
     if (!dates)
         return {QStringLiteral("nil")};
     for (Date date : *dates) {
-        const DateComponents c = calendar().components(CalendarUnitYear | CalendarUnitMonth | CalendarUnitDay, date);
+        const DateComponents c = berlinCalendar().components(CalendarUnitYear | CalendarUnitMonth | CalendarUnitDay, date);
         out.append(QStringLiteral("%1-%2-%3").arg(c.year).arg(c.month).arg(c.day));
     }
     return out;
@@ -44,89 +44,89 @@ QStringList list(std::initializer_list<const char*> items)
 
 TEST(DateSeries, EventsAroundAnAnchor)
 {
-    const Calendar& cal = calendar();
+    const Calendar& cal = berlinCalendar();
     const struct {
         Date anchor;
         Date end;
         bool inclusive;
         QStringList expected;
     } cases[] = {
-        {at(2024, 3, 15), at(2024, 6, 1), false,
+        {berlinAt(2024, 3, 15), berlinAt(2024, 6, 1), false,
          list({"2024-3-15", "2024-2-15", "2024-1-15", "2024-4-15", "2024-5-15"})},
-        {at(2024, 8, 15), at(2024, 6, 1), false,
+        {berlinAt(2024, 8, 15), berlinAt(2024, 6, 1), false,
          list({"2024-5-15", "2024-4-15", "2024-3-15", "2024-2-15", "2024-1-15"})},
-        {at(2023, 11, 15), at(2024, 6, 1), false,
+        {berlinAt(2023, 11, 15), berlinAt(2024, 6, 1), false,
          list({"2024-1-15", "2024-2-15", "2024-3-15", "2024-4-15", "2024-5-15"})},
-        {at(2024, 5, 15), at(2024, 5, 15), true, list({"2024-5-15", "2024-4-15", "2024-3-15", "2024-2-15", "2024-1-15"})},
-        {at(2024, 5, 15), at(2024, 5, 15), false, list({"2024-4-15", "2024-3-15", "2024-2-15", "2024-1-15"})},
+        {berlinAt(2024, 5, 15), berlinAt(2024, 5, 15), true, list({"2024-5-15", "2024-4-15", "2024-3-15", "2024-2-15", "2024-1-15"})},
+        {berlinAt(2024, 5, 15), berlinAt(2024, 5, 15), false, list({"2024-4-15", "2024-3-15", "2024-2-15", "2024-1-15"})},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(days(orvfDatesOfEventsRepeatingWithUnit(cal, CalendarUnitMonth, 1, c.anchor, at(2024, 1, 1), c.end,
+        EXPECT_EQ(days(orvfDatesOfEventsRepeatingWithUnit(cal, CalendarUnitMonth, 1, c.anchor, berlinAt(2024, 1, 1), c.end,
                                                           c.inclusive)),
                   c.expected);
-    EXPECT_EQ(days(orvfDatesOfEventsRepeatingWithUnit(cal, CalendarUnitDay, 2, at(2024, 1, 1), at(2024, 1, 1),
-                                                      at(2024, 1, 7), true)),
+    EXPECT_EQ(days(orvfDatesOfEventsRepeatingWithUnit(cal, CalendarUnitDay, 2, berlinAt(2024, 1, 1), berlinAt(2024, 1, 1),
+                                                      berlinAt(2024, 1, 7), true)),
               list({"2024-1-1", "2024-1-3", "2024-1-5", "2024-1-7"}));
 }
 
 TEST(DateSeries, EventsGuardTheirArguments)
 {
-    Calendar cal = calendar();
+    Calendar cal = berlinCalendar();
     orvtest::LogCapture log;
-    EXPECT_FALSE(orvfDatesOfEventsRepeatingWithUnit(cal, CalendarUnitMonth, 1, at(2024, 3, 15), std::nullopt,
-                                                    at(2024, 6, 1), false)
+    EXPECT_FALSE(orvfDatesOfEventsRepeatingWithUnit(cal, CalendarUnitMonth, 1, berlinAt(2024, 3, 15), std::nullopt,
+                                                    berlinAt(2024, 6, 1), false)
                      .has_value());
     EXPECT_TRUE(log.contains(QStringLiteral("Can't pass nil for fromDate")));
 
-    EXPECT_EQ(days(orvfDatesOfEventsRepeatingWithUnit(cal, CalendarUnitMonth, 1, at(2024, 3, 15), at(2024, 6, 1),
-                                                      at(2024, 1, 1), false)),
+    EXPECT_EQ(days(orvfDatesOfEventsRepeatingWithUnit(cal, CalendarUnitMonth, 1, berlinAt(2024, 3, 15), berlinAt(2024, 6, 1),
+                                                      berlinAt(2024, 1, 1), false)),
               QStringList());
     EXPECT_TRUE(log.contains(QStringLiteral("fromDate must not be after toDate")));
 
-    cal.setNow(at(2024, 3, 20));
-    EXPECT_EQ(days(orvfDatesOfEventsRepeatingWithUnit(cal, CalendarUnitMonth, 1, at(2024, 1, 15), at(2024, 1, 1),
+    cal.setNow(berlinAt(2024, 3, 20));
+    EXPECT_EQ(days(orvfDatesOfEventsRepeatingWithUnit(cal, CalendarUnitMonth, 1, berlinAt(2024, 1, 15), berlinAt(2024, 1, 1),
                                                       std::nullopt, false)),
               list({"2024-1-15", "2024-2-15", "2024-3-15"}));
 
     // Steps that cannot move would never end.
-    EXPECT_EQ(days(orvfDatesOfEventsRepeatingWithUnit(cal, CalendarUnitMonth, 0, at(2024, 1, 15), at(2024, 1, 1),
-                                                      at(2024, 6, 1), false)),
+    EXPECT_EQ(days(orvfDatesOfEventsRepeatingWithUnit(cal, CalendarUnitMonth, 0, berlinAt(2024, 1, 15), berlinAt(2024, 1, 1),
+                                                      berlinAt(2024, 6, 1), false)),
               QStringList());
-    EXPECT_EQ(days(orvfDatesOfEventsRepeatingWithUnit(cal, CalendarUnitNanosecond, 1, at(2024, 1, 15), at(2024, 1, 1),
-                                                      at(2024, 6, 1), false)),
+    EXPECT_EQ(days(orvfDatesOfEventsRepeatingWithUnit(cal, CalendarUnitNanosecond, 1, berlinAt(2024, 1, 15), berlinAt(2024, 1, 1),
+                                                      berlinAt(2024, 6, 1), false)),
               QStringList());
 }
 
 TEST(DateSeries, DatesAtAnInterval)
 {
-    const Calendar& cal = calendar();
-    EXPECT_EQ(days(orvfDatesAtInterval(cal, 2, true, CalendarUnitMonth, at(2024, 1, 10), at(2024, 6, 1), true, true)),
+    const Calendar& cal = berlinCalendar();
+    EXPECT_EQ(days(orvfDatesAtInterval(cal, 2, true, CalendarUnitMonth, berlinAt(2024, 1, 10), berlinAt(2024, 6, 1), true, true)),
               list({"2024-1-10", "2024-3-1", "2024-5-1", "2024-7-1"}));
-    EXPECT_EQ(days(orvfDatesAtInterval(cal, 2, false, CalendarUnitMonth, at(2024, 1, 10), at(2024, 6, 1), true, true)),
+    EXPECT_EQ(days(orvfDatesAtInterval(cal, 2, false, CalendarUnitMonth, berlinAt(2024, 1, 10), berlinAt(2024, 6, 1), true, true)),
               list({"2024-1-10", "2024-3-10", "2024-5-10", "2024-7-10"}));
-    EXPECT_EQ(days(orvfDatesAtInterval(cal, 2, false, CalendarUnitMonth, at(2024, 1, 10), at(2024, 6, 1), true, false)),
+    EXPECT_EQ(days(orvfDatesAtInterval(cal, 2, false, CalendarUnitMonth, berlinAt(2024, 1, 10), berlinAt(2024, 6, 1), true, false)),
               list({"2024-7-10", "2024-5-10", "2024-3-10", "2024-1-10"}));
-    EXPECT_EQ(days(orvfDatesAtInterval(cal, 2, true, CalendarUnitMonth, at(2024, 1, 10), at(2024, 6, 20), false, true)),
+    EXPECT_EQ(days(orvfDatesAtInterval(cal, 2, true, CalendarUnitMonth, berlinAt(2024, 1, 10), berlinAt(2024, 6, 20), false, true)),
               list({"2023-12-1", "2024-2-1", "2024-4-1", "2024-6-1", "2024-6-20"}));
-    EXPECT_EQ(days(orvfDatesAtInterval(cal, 1, false, CalendarUnitDay, at(2024, 1, 10), at(2024, 1, 10), true, true)),
+    EXPECT_EQ(days(orvfDatesAtInterval(cal, 1, false, CalendarUnitDay, berlinAt(2024, 1, 10), berlinAt(2024, 1, 10), true, true)),
               list({"2024-1-10", "2024-1-11"}));
-    EXPECT_EQ(days(orvfDatesAtInterval(cal, 0, false, CalendarUnitDay, at(2024, 1, 10), at(2024, 2, 10), true, true)),
+    EXPECT_EQ(days(orvfDatesAtInterval(cal, 0, false, CalendarUnitDay, berlinAt(2024, 1, 10), berlinAt(2024, 2, 10), true, true)),
               list({"2024-1-10"}));
 }
 
 TEST(FiscalPeriods, AprilFirstYear)
 {
-    const Calendar& cal = calendar();
-    const Date date = at(2020, 2, 15, 13);
-    EXPECT_EQ(orvfDateByRoundingDateDownToCalendarUnit(cal, date, CalendarUnitYear, 4, 1), at(2019, 4, 1));
-    EXPECT_EQ(orvfDateByRoundingDateDownToCalendarUnit(cal, date, CalendarUnitQuarter, 4, 1), at(2020, 1, 1));
-    EXPECT_EQ(orvfDateByRoundingDateDownToCalendarUnit(cal, date, CalendarUnitMonth, 4, 1), at(2020, 2, 1));
-    EXPECT_EQ(orvfDateByRoundingDateDownToCalendarUnit(cal, date, CalendarUnitDay, 4, 1), at(2020, 2, 15));
-    EXPECT_EQ(orvfDateByRoundingDateUpToCalendarUnit(cal, date, CalendarUnitYear, 4, 1), at(2020, 4, 1));
-    EXPECT_EQ(orvfDateByRoundingDateUpToCalendarUnit(cal, date, CalendarUnitMonth, 4, 1), at(2020, 3, 1));
-    EXPECT_EQ(orvfDateByRoundingDateUpToCalendarUnit(cal, date, CalendarUnitQuarter, 4, 1), at(2020, 1, 1));
-    EXPECT_EQ(orvfDateByRoundingDateUpToCalendarUnit(cal, at(2020, 4, 1), CalendarUnitYear, 4, 1), at(2020, 4, 1));
-    EXPECT_EQ(orvfDateByRoundingDateUpToCalendarUnit(cal, date, CalendarUnitDay, 4, 1), at(2020, 2, 16));
+    const Calendar& cal = berlinCalendar();
+    const Date date = berlinAt(2020, 2, 15, 13);
+    EXPECT_EQ(orvfDateByRoundingDateDownToCalendarUnit(cal, date, CalendarUnitYear, 4, 1), berlinAt(2019, 4, 1));
+    EXPECT_EQ(orvfDateByRoundingDateDownToCalendarUnit(cal, date, CalendarUnitQuarter, 4, 1), berlinAt(2020, 1, 1));
+    EXPECT_EQ(orvfDateByRoundingDateDownToCalendarUnit(cal, date, CalendarUnitMonth, 4, 1), berlinAt(2020, 2, 1));
+    EXPECT_EQ(orvfDateByRoundingDateDownToCalendarUnit(cal, date, CalendarUnitDay, 4, 1), berlinAt(2020, 2, 15));
+    EXPECT_EQ(orvfDateByRoundingDateUpToCalendarUnit(cal, date, CalendarUnitYear, 4, 1), berlinAt(2020, 4, 1));
+    EXPECT_EQ(orvfDateByRoundingDateUpToCalendarUnit(cal, date, CalendarUnitMonth, 4, 1), berlinAt(2020, 3, 1));
+    EXPECT_EQ(orvfDateByRoundingDateUpToCalendarUnit(cal, date, CalendarUnitQuarter, 4, 1), berlinAt(2020, 1, 1));
+    EXPECT_EQ(orvfDateByRoundingDateUpToCalendarUnit(cal, berlinAt(2020, 4, 1), CalendarUnitYear, 4, 1), berlinAt(2020, 4, 1));
+    EXPECT_EQ(orvfDateByRoundingDateUpToCalendarUnit(cal, date, CalendarUnitDay, 4, 1), berlinAt(2020, 2, 16));
     EXPECT_FALSE(orvfDateByRoundingDateDownToCalendarUnit(cal, std::nullopt, CalendarUnitYear, 4, 1).has_value());
 
     const DateComponents c =
@@ -136,19 +136,19 @@ TEST(FiscalPeriods, AprilFirstYear)
     EXPECT_EQ(c.year, 2020);
     EXPECT_EQ(c.day, 15);
     // The fiscal year that starts on 1 April 2019 is 2020 from its first day.
-    EXPECT_EQ(orvfComponents(cal, CalendarUnitYear, at(2019, 4, 1), 4, 1).year, 2020);
-    EXPECT_EQ(orvfComponents(cal, CalendarUnitYear, at(2019, 3, 31, 23), 4, 1).year, 2019);
-    EXPECT_EQ(orvfComponents(cal, CalendarUnitQuarter | CalendarUnitMonth, at(2019, 4, 1), 4, 1).quarter, 1);
-    EXPECT_EQ(orvfComponents(cal, CalendarUnitWeekOfYear, at(2019, 4, 1), 4, 1).weekOfYear, 1);
-    EXPECT_EQ(orvfComponents(cal, CalendarUnitWeekOfYear, at(2019, 4, 8), 4, 1).weekOfYear, 2);
-    EXPECT_EQ(orvfComponents(cal, CalendarUnitWeekOfYear, at(2019, 12, 31), 4, 1).weekOfYear, 40);
+    EXPECT_EQ(orvfComponents(cal, CalendarUnitYear, berlinAt(2019, 4, 1), 4, 1).year, 2020);
+    EXPECT_EQ(orvfComponents(cal, CalendarUnitYear, berlinAt(2019, 3, 31, 23), 4, 1).year, 2019);
+    EXPECT_EQ(orvfComponents(cal, CalendarUnitQuarter | CalendarUnitMonth, berlinAt(2019, 4, 1), 4, 1).quarter, 1);
+    EXPECT_EQ(orvfComponents(cal, CalendarUnitWeekOfYear, berlinAt(2019, 4, 1), 4, 1).weekOfYear, 1);
+    EXPECT_EQ(orvfComponents(cal, CalendarUnitWeekOfYear, berlinAt(2019, 4, 8), 4, 1).weekOfYear, 2);
+    EXPECT_EQ(orvfComponents(cal, CalendarUnitWeekOfYear, berlinAt(2019, 12, 31), 4, 1).weekOfYear, 40);
 }
 
 TEST(FiscalPeriods, CalendarYearStartMatchesThePlainCalendar)
 {
-    const Calendar& cal = calendar();
+    const Calendar& cal = berlinCalendar();
     constexpr CalendarUnits units = CalendarUnitYear | CalendarUnitQuarter | CalendarUnitMonth | CalendarUnitWeekOfYear;
-    for (Date date = at(2023, 1, 1, 12); date < at(2025, 1, 1); date = date.addingTimeInterval(5 * 86400 + 3600)) {
+    for (Date date = berlinAt(2023, 1, 1, 12); date < berlinAt(2025, 1, 1); date = date.addingTimeInterval(5 * 86400 + 3600)) {
         const DateComponents fiscal = orvfComponents(cal, units, date, 1, 1);
         const DateComponents plain = cal.components(units, date);
         EXPECT_EQ(fiscal.year, plain.year);
@@ -160,21 +160,21 @@ TEST(FiscalPeriods, CalendarYearStartMatchesThePlainCalendar)
 
 TEST(FiscalPeriods, MonthsStartingMidMonthNeverRoundDownToALaterDate)
 {
-    const Calendar& cal = calendar();
-    EXPECT_EQ(orvfDateByRoundingDateDownToCalendarUnit(cal, at(2020, 2, 10), CalendarUnitMonth, 4, 15), at(2020, 1, 15));
-    EXPECT_EQ(orvfDateByRoundingDateDownToCalendarUnit(cal, at(2020, 2, 15, 9), CalendarUnitMonth, 4, 15), at(2020, 2, 15));
-    EXPECT_EQ(orvfDateByRoundingDateDownToCalendarUnit(cal, at(2020, 2, 10), CalendarUnitYear, 4, 15), at(2019, 4, 15));
-    EXPECT_EQ(orvfDateByRoundingDateDownToCalendarUnit(cal, at(2020, 4, 10), CalendarUnitYear, 4, 15), at(2019, 4, 15));
-    EXPECT_EQ(orvfDateByRoundingDateDownToCalendarUnit(cal, at(2020, 4, 16), CalendarUnitYear, 4, 15), at(2020, 4, 15));
-    EXPECT_EQ(orvfDateByRoundingDateUpToCalendarUnit(cal, at(2020, 2, 10), CalendarUnitMonth, 4, 15), at(2020, 2, 15));
-    EXPECT_EQ(orvfDateByRoundingDateUpToCalendarUnit(cal, at(2020, 2, 15), CalendarUnitMonth, 4, 15), at(2020, 2, 15));
-    EXPECT_EQ(orvfDateByRoundingDateUpToCalendarUnit(cal, at(2020, 2, 10), CalendarUnitYear, 4, 15), at(2020, 4, 15));
+    const Calendar& cal = berlinCalendar();
+    EXPECT_EQ(orvfDateByRoundingDateDownToCalendarUnit(cal, berlinAt(2020, 2, 10), CalendarUnitMonth, 4, 15), berlinAt(2020, 1, 15));
+    EXPECT_EQ(orvfDateByRoundingDateDownToCalendarUnit(cal, berlinAt(2020, 2, 15, 9), CalendarUnitMonth, 4, 15), berlinAt(2020, 2, 15));
+    EXPECT_EQ(orvfDateByRoundingDateDownToCalendarUnit(cal, berlinAt(2020, 2, 10), CalendarUnitYear, 4, 15), berlinAt(2019, 4, 15));
+    EXPECT_EQ(orvfDateByRoundingDateDownToCalendarUnit(cal, berlinAt(2020, 4, 10), CalendarUnitYear, 4, 15), berlinAt(2019, 4, 15));
+    EXPECT_EQ(orvfDateByRoundingDateDownToCalendarUnit(cal, berlinAt(2020, 4, 16), CalendarUnitYear, 4, 15), berlinAt(2020, 4, 15));
+    EXPECT_EQ(orvfDateByRoundingDateUpToCalendarUnit(cal, berlinAt(2020, 2, 10), CalendarUnitMonth, 4, 15), berlinAt(2020, 2, 15));
+    EXPECT_EQ(orvfDateByRoundingDateUpToCalendarUnit(cal, berlinAt(2020, 2, 15), CalendarUnitMonth, 4, 15), berlinAt(2020, 2, 15));
+    EXPECT_EQ(orvfDateByRoundingDateUpToCalendarUnit(cal, berlinAt(2020, 2, 10), CalendarUnitYear, 4, 15), berlinAt(2020, 4, 15));
     // A start day that February lacks begins that fiscal month on 1 March.
-    EXPECT_EQ(orvfDateByRoundingDateDownToCalendarUnit(cal, at(2023, 3, 1, 8), CalendarUnitMonth, 1, 31), at(2023, 3, 1));
-    EXPECT_EQ(orvfDateByRoundingDateDownToCalendarUnit(cal, at(2023, 2, 27), CalendarUnitMonth, 1, 31), at(2023, 1, 31));
+    EXPECT_EQ(orvfDateByRoundingDateDownToCalendarUnit(cal, berlinAt(2023, 3, 1, 8), CalendarUnitMonth, 1, 31), berlinAt(2023, 3, 1));
+    EXPECT_EQ(orvfDateByRoundingDateDownToCalendarUnit(cal, berlinAt(2023, 2, 27), CalendarUnitMonth, 1, 31), berlinAt(2023, 1, 31));
 
     for (int startDay : {1, 10, 29, 31}) {
-        for (Date date = at(2023, 1, 1, 7); date < at(2024, 12, 31); date = date.addingTimeInterval(3 * 86400 + 7200)) {
+        for (Date date = berlinAt(2023, 1, 1, 7); date < berlinAt(2024, 12, 31); date = date.addingTimeInterval(3 * 86400 + 7200)) {
             for (CalendarUnit unit : {CalendarUnitYear, CalendarUnitQuarter, CalendarUnitMonth}) {
                 const ORVFOptionalDate down = orvfDateByRoundingDateDownToCalendarUnit(cal, date, unit, 7, startDay);
                 ASSERT_TRUE(down.has_value());

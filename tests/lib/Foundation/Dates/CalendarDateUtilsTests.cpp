@@ -12,24 +12,17 @@
 
 using namespace orv;
 
-namespace orv {
-static void PrintTo(const Date& date, std::ostream* out)
-{
-    *out << date.toQDateTime().toString(Qt::ISODateWithMs).toStdString();
-}
-} // namespace orv
-
 namespace {
 
-const Calendar& calendar()
+const Calendar& newYorkCalendar()
 {
     static const Calendar cal(QStringLiteral("America/New_York"), QStringLiteral("en_US"));
     return cal;
 }
 
-Date at(int year, int month, int day, int hour = 0, int minute = 0)
+Date newYorkAt(int year, int month, int day, int hour = 0, int minute = 0)
 {
-    return orvtest::dateFromFields(calendar(), year, month, day, hour, minute);
+    return orvtest::dateFromFields(newYorkCalendar(), year, month, day, hour, minute);
 }
 
 } // namespace
@@ -66,100 +59,100 @@ TEST(CalendarDateUtils, CompareCalendarUnits)
 
 TEST(CalendarDateUtils, AddingByUnit)
 {
-    const Calendar& cal = calendar();
-    EXPECT_EQ(orvfDateByAddingInterval(cal, 1, CalendarUnitMonth, at(2023, 1, 31, 9)), at(2023, 2, 28, 9));
-    EXPECT_EQ(orvfDateByAddingInterval(cal, 1, CalendarUnitQuarter, at(2024, 1, 15)), at(2024, 4, 15));
-    EXPECT_EQ(orvfDateByAddingInterval(cal, -2, CalendarUnitYear, at(2024, 2, 29)), at(2022, 2, 28));
-    EXPECT_EQ(orvfDateByAddingInterval(cal, 2, CalendarUnitWeek, at(2024, 1, 1)), at(2024, 1, 15));
-    EXPECT_EQ(orvfDateByAddingInterval(cal, 3, CalendarUnitNanosecond, at(2024, 1, 1)), at(2024, 1, 1));
+    const Calendar& cal = newYorkCalendar();
+    EXPECT_EQ(orvfDateByAddingInterval(cal, 1, CalendarUnitMonth, newYorkAt(2023, 1, 31, 9)), newYorkAt(2023, 2, 28, 9));
+    EXPECT_EQ(orvfDateByAddingInterval(cal, 1, CalendarUnitQuarter, newYorkAt(2024, 1, 15)), newYorkAt(2024, 4, 15));
+    EXPECT_EQ(orvfDateByAddingInterval(cal, -2, CalendarUnitYear, newYorkAt(2024, 2, 29)), newYorkAt(2022, 2, 28));
+    EXPECT_EQ(orvfDateByAddingInterval(cal, 2, CalendarUnitWeek, newYorkAt(2024, 1, 1)), newYorkAt(2024, 1, 15));
+    EXPECT_EQ(orvfDateByAddingInterval(cal, 3, CalendarUnitNanosecond, newYorkAt(2024, 1, 1)), newYorkAt(2024, 1, 1));
     EXPECT_FALSE(orvfDateByAddingInterval(cal, 1, CalendarUnitDay, std::nullopt).has_value());
 }
 
 TEST(CalendarDateUtils, RoundingDownAndUp)
 {
-    const Calendar& cal = calendar();
-    EXPECT_EQ(orvfDateByRoundingDateDownToCalendarUnit(cal, at(2024, 5, 15, 10), CalendarUnitMonth), at(2024, 5, 1));
-    EXPECT_EQ(orvfDateByRoundingDateUpToCalendarUnit(cal, at(2024, 5, 15, 10), CalendarUnitDay), at(2024, 5, 16));
-    EXPECT_EQ(orvfDateByRoundingDateUpToCalendarUnit(cal, at(2024, 5, 1), CalendarUnitMonth), at(2024, 5, 1));
-    EXPECT_EQ(orvfDateByRoundingDateUpToCalendarUnit(cal, at(2024, 12, 31, 23), CalendarUnitYear), at(2025, 1, 1));
-    EXPECT_EQ(orvfDateByRoundingDateDownToCalendarUnit(cal, at(2024, 5, 15, 10), CalendarUnitWeekOfYear), at(2024, 5, 12));
-    EXPECT_EQ(orvfDateByRoundingDateUpToCalendarUnit(cal, at(2024, 3, 9, 12), CalendarUnitDay), at(2024, 3, 10));
-    EXPECT_EQ(orvfDateByRoundingDateUpToCalendarUnit(cal, at(2024, 3, 10, 12), CalendarUnitDay), at(2024, 3, 11));
+    const Calendar& cal = newYorkCalendar();
+    EXPECT_EQ(orvfDateByRoundingDateDownToCalendarUnit(cal, newYorkAt(2024, 5, 15, 10), CalendarUnitMonth), newYorkAt(2024, 5, 1));
+    EXPECT_EQ(orvfDateByRoundingDateUpToCalendarUnit(cal, newYorkAt(2024, 5, 15, 10), CalendarUnitDay), newYorkAt(2024, 5, 16));
+    EXPECT_EQ(orvfDateByRoundingDateUpToCalendarUnit(cal, newYorkAt(2024, 5, 1), CalendarUnitMonth), newYorkAt(2024, 5, 1));
+    EXPECT_EQ(orvfDateByRoundingDateUpToCalendarUnit(cal, newYorkAt(2024, 12, 31, 23), CalendarUnitYear), newYorkAt(2025, 1, 1));
+    EXPECT_EQ(orvfDateByRoundingDateDownToCalendarUnit(cal, newYorkAt(2024, 5, 15, 10), CalendarUnitWeekOfYear), newYorkAt(2024, 5, 12));
+    EXPECT_EQ(orvfDateByRoundingDateUpToCalendarUnit(cal, newYorkAt(2024, 3, 9, 12), CalendarUnitDay), newYorkAt(2024, 3, 10));
+    EXPECT_EQ(orvfDateByRoundingDateUpToCalendarUnit(cal, newYorkAt(2024, 3, 10, 12), CalendarUnitDay), newYorkAt(2024, 3, 11));
     EXPECT_FALSE(orvfDateByRoundingDateDownToCalendarUnit(cal, std::nullopt, CalendarUnitDay).has_value());
     EXPECT_FALSE(orvfDateByRoundingDateUpToCalendarUnit(cal, std::nullopt, CalendarUnitDay).has_value());
 }
 
 TEST(CalendarDateUtils, IntervalsAndQuarters)
 {
-    const Calendar& cal = calendar();
+    const Calendar& cal = newYorkCalendar();
     EXPECT_EQ(orvfMonthsPerQuarter(cal), 3);
-    EXPECT_EQ(orvfQuarterForDate(cal, at(2024, 3, 31, 23)), 1);
-    EXPECT_EQ(orvfQuarterForDate(cal, at(2024, 4, 1)), 2);
-    EXPECT_EQ(orvfQuarterForDate(cal, at(2024, 12, 1)), 4);
+    EXPECT_EQ(orvfQuarterForDate(cal, newYorkAt(2024, 3, 31, 23)), 1);
+    EXPECT_EQ(orvfQuarterForDate(cal, newYorkAt(2024, 4, 1)), 2);
+    EXPECT_EQ(orvfQuarterForDate(cal, newYorkAt(2024, 12, 1)), 4);
     const Calendar utc(QStringLiteral("UTC"), QStringLiteral("en_US"));
     EXPECT_EQ(orvfQuartersForDateSince1970(utc, Date::fromSecondsSince1970(0)), 0);
     EXPECT_EQ(orvfQuartersForDateSince1970(utc, Date::fromQDateTime(QDateTime(QDate(1970, 4, 1), QTime(0, 0), Qt::UTC))), 1);
     EXPECT_EQ(orvfQuartersForDateSince1970(utc, Date::fromQDateTime(QDateTime(QDate(2000, 3, 31), QTime(0, 0), Qt::UTC))), 120);
-    EXPECT_EQ(orvfIntervalInCalendarUnit(cal, CalendarUnitQuarter, at(2024, 3, 31), at(2024, 4, 1)), 1);
-    EXPECT_EQ(orvfIntervalInCalendarUnit(cal, CalendarUnitMonth, at(2024, 3, 31), at(2024, 4, 1)), 0);
-    EXPECT_EQ(orvfIntervalInCalendarUnit(cal, CalendarUnitWeek, at(2024, 1, 1), at(2024, 1, 20)), 2);
-    EXPECT_EQ(orvfIntervalInCalendarUnit(cal, CalendarUnitYear, at(2024, 6, 1), at(2021, 7, 1)), -2);
-    EXPECT_EQ(orvfIntervalInCalendarUnit(cal, CalendarUnitNanosecond, at(2024, 6, 1), at(2021, 7, 1)), 0);
+    EXPECT_EQ(orvfIntervalInCalendarUnit(cal, CalendarUnitQuarter, newYorkAt(2024, 3, 31), newYorkAt(2024, 4, 1)), 1);
+    EXPECT_EQ(orvfIntervalInCalendarUnit(cal, CalendarUnitMonth, newYorkAt(2024, 3, 31), newYorkAt(2024, 4, 1)), 0);
+    EXPECT_EQ(orvfIntervalInCalendarUnit(cal, CalendarUnitWeek, newYorkAt(2024, 1, 1), newYorkAt(2024, 1, 20)), 2);
+    EXPECT_EQ(orvfIntervalInCalendarUnit(cal, CalendarUnitYear, newYorkAt(2024, 6, 1), newYorkAt(2021, 7, 1)), -2);
+    EXPECT_EQ(orvfIntervalInCalendarUnit(cal, CalendarUnitNanosecond, newYorkAt(2024, 6, 1), newYorkAt(2021, 7, 1)), 0);
 }
 
 TEST(CalendarDateUtils, CountingWithFractions)
 {
-    const Calendar& cal = calendar();
-    EXPECT_DOUBLE_EQ(orvfCountOfCalendarUnit(cal, CalendarUnitDay, at(2024, 1, 1, 10), at(2024, 1, 3, 9)), 1.0);
-    EXPECT_DOUBLE_EQ(orvfCountOfCalendarUnit(cal, CalendarUnitMonth, at(2024, 1, 5), at(2024, 1, 20)), 15.0 / 31.0);
+    const Calendar& cal = newYorkCalendar();
+    EXPECT_DOUBLE_EQ(orvfCountOfCalendarUnit(cal, CalendarUnitDay, newYorkAt(2024, 1, 1, 10), newYorkAt(2024, 1, 3, 9)), 1.0);
+    EXPECT_DOUBLE_EQ(orvfCountOfCalendarUnit(cal, CalendarUnitMonth, newYorkAt(2024, 1, 5), newYorkAt(2024, 1, 20)), 15.0 / 31.0);
     // In New York March is an hour short (its first nine days are not); in UTC the fractions are whole days.
-    EXPECT_DOUBLE_EQ(orvfCountOfCalendarUnit(cal, CalendarUnitMonth, at(2024, 1, 15), at(2024, 3, 10)),
+    EXPECT_DOUBLE_EQ(orvfCountOfCalendarUnit(cal, CalendarUnitMonth, newYorkAt(2024, 1, 15), newYorkAt(2024, 3, 10)),
                      1.0 + 17.0 / 31.0 + (9.0 * 86400) / (31.0 * 86400 - 3600));
     const Calendar utc(QStringLiteral("UTC"), QStringLiteral("en_US"));
     const Date utcJanuary15 = Date::fromQDateTime(QDateTime(QDate(2024, 1, 15), QTime(0, 0), Qt::UTC));
     const Date utcMarch10 = Date::fromQDateTime(QDateTime(QDate(2024, 3, 10), QTime(0, 0), Qt::UTC));
     EXPECT_DOUBLE_EQ(orvfCountOfCalendarUnit(utc, CalendarUnitMonth, utcJanuary15, utcMarch10), 1.0 + 17.0 / 31.0 + 9.0 / 31.0);
-    EXPECT_DOUBLE_EQ(orvfCountOfCalendarUnit(cal, CalendarUnitMonth, at(2024, 1, 31), at(2024, 2, 29)), 1.0);
-    EXPECT_DOUBLE_EQ(orvfCountOfCalendarUnit(cal, CalendarUnitYear, at(2020, 3, 1), at(2024, 3, 1)), 4.0);
-    EXPECT_DOUBLE_EQ(orvfCountOfCalendarUnit(cal, CalendarUnitHour, at(2024, 1, 1, 1), at(2024, 1, 1, 4)), 3.0);
+    EXPECT_DOUBLE_EQ(orvfCountOfCalendarUnit(cal, CalendarUnitMonth, newYorkAt(2024, 1, 31), newYorkAt(2024, 2, 29)), 1.0);
+    EXPECT_DOUBLE_EQ(orvfCountOfCalendarUnit(cal, CalendarUnitYear, newYorkAt(2020, 3, 1), newYorkAt(2024, 3, 1)), 4.0);
+    EXPECT_DOUBLE_EQ(orvfCountOfCalendarUnit(cal, CalendarUnitHour, newYorkAt(2024, 1, 1, 1), newYorkAt(2024, 1, 1, 4)), 3.0);
 
     orvtest::LogCapture log;
-    EXPECT_DOUBLE_EQ(orvfCountOfCalendarUnit(cal, CalendarUnitHour, at(2024, 1, 1, 1, 30), at(2024, 1, 1, 4, 15)), 2.0);
+    EXPECT_DOUBLE_EQ(orvfCountOfCalendarUnit(cal, CalendarUnitHour, newYorkAt(2024, 1, 1, 1, 30), newYorkAt(2024, 1, 1, 4, 15)), 2.0);
     EXPECT_TRUE(log.contains(QStringLiteral("Condition Failed: unit == NSCalendarUnitDay Units smaller than day are not supported")));
 }
 
 TEST(CalendarDateUtils, MaximumValuesAndRatios)
 {
-    const Calendar& cal = calendar();
-    EXPECT_DOUBLE_EQ(orvfMaximumValueOfUnit(cal, CalendarUnitDay, CalendarUnitMonth, at(2024, 2, 10)), 29.0);
-    EXPECT_DOUBLE_EQ(orvfMaximumValueOfUnit(cal, CalendarUnitHour, CalendarUnitDay, at(2024, 3, 10, 12)), 23.0);
-    EXPECT_DOUBLE_EQ(orvfMaximumValueOfUnit(cal, CalendarUnitMonth, CalendarUnitYear, at(2023, 1, 10)), 365.0 / 31.0);
-    EXPECT_DOUBLE_EQ(orvfMaximumValueOfUnit(cal, CalendarUnitWeekOfYear, CalendarUnitYear, at(2023, 1, 10)), 365.0 / 7.0);
-    EXPECT_DOUBLE_EQ(orvfMaximumValueOfUnit(cal, CalendarUnitSecond, CalendarUnitMinute, at(2023, 1, 10)), 60.0);
-    EXPECT_DOUBLE_EQ(orvfMaximumValueOfUnit(cal, CalendarUnitWeekday, CalendarUnitYear, at(2023, 1, 10)), 0.0);
-    EXPECT_DOUBLE_EQ(orvfMaximumValueOfUnit(cal, CalendarUnitDay, CalendarUnitEra, at(2023, 1, 10)), 0.0);
+    const Calendar& cal = newYorkCalendar();
+    EXPECT_DOUBLE_EQ(orvfMaximumValueOfUnit(cal, CalendarUnitDay, CalendarUnitMonth, newYorkAt(2024, 2, 10)), 29.0);
+    EXPECT_DOUBLE_EQ(orvfMaximumValueOfUnit(cal, CalendarUnitHour, CalendarUnitDay, newYorkAt(2024, 3, 10, 12)), 23.0);
+    EXPECT_DOUBLE_EQ(orvfMaximumValueOfUnit(cal, CalendarUnitMonth, CalendarUnitYear, newYorkAt(2023, 1, 10)), 365.0 / 31.0);
+    EXPECT_DOUBLE_EQ(orvfMaximumValueOfUnit(cal, CalendarUnitWeekOfYear, CalendarUnitYear, newYorkAt(2023, 1, 10)), 365.0 / 7.0);
+    EXPECT_DOUBLE_EQ(orvfMaximumValueOfUnit(cal, CalendarUnitSecond, CalendarUnitMinute, newYorkAt(2023, 1, 10)), 60.0);
+    EXPECT_DOUBLE_EQ(orvfMaximumValueOfUnit(cal, CalendarUnitWeekday, CalendarUnitYear, newYorkAt(2023, 1, 10)), 0.0);
+    EXPECT_DOUBLE_EQ(orvfMaximumValueOfUnit(cal, CalendarUnitDay, CalendarUnitEra, newYorkAt(2023, 1, 10)), 0.0);
     EXPECT_DOUBLE_EQ(orvfMaximumValueOfUnit(cal, CalendarUnitDay, CalendarUnitMonth, std::nullopt), 0.0);
 
-    EXPECT_DOUBLE_EQ(orvfRatioOfCalendarUnit(cal, CalendarUnitWeekOfYear, CalendarUnitMonth, at(2023, 1, 10)), 53.0 / 12.0);
-    EXPECT_DOUBLE_EQ(orvfRatioOfCalendarUnit(cal, CalendarUnitWeekOfYear, CalendarUnitMonth, at(2023, 2, 10)), 53.0 / 14.0);
-    EXPECT_DOUBLE_EQ(orvfRatioOfCalendarUnit(cal, CalendarUnitMonth, CalendarUnitYear, at(2023, 1, 10)), 12.0);
-    EXPECT_DOUBLE_EQ(orvfRatioOfCalendarUnit(cal, CalendarUnitWeekday, CalendarUnitYear, at(2023, 1, 10)), 0.0);
+    EXPECT_DOUBLE_EQ(orvfRatioOfCalendarUnit(cal, CalendarUnitWeekOfYear, CalendarUnitMonth, newYorkAt(2023, 1, 10)), 53.0 / 12.0);
+    EXPECT_DOUBLE_EQ(orvfRatioOfCalendarUnit(cal, CalendarUnitWeekOfYear, CalendarUnitMonth, newYorkAt(2023, 2, 10)), 53.0 / 14.0);
+    EXPECT_DOUBLE_EQ(orvfRatioOfCalendarUnit(cal, CalendarUnitMonth, CalendarUnitYear, newYorkAt(2023, 1, 10)), 12.0);
+    EXPECT_DOUBLE_EQ(orvfRatioOfCalendarUnit(cal, CalendarUnitWeekday, CalendarUnitYear, newYorkAt(2023, 1, 10)), 0.0);
 }
 
 TEST(CalendarDateUtils, NowTodayAndSameDay)
 {
-    Calendar cal = calendar();
-    orvfSetNow(cal, at(2024, 5, 15, 17, 45));
-    EXPECT_EQ(orvfNow(cal), at(2024, 5, 15, 17, 45));
-    EXPECT_EQ(orvfToday(cal), at(2024, 5, 15));
+    Calendar cal = newYorkCalendar();
+    orvfSetNow(cal, newYorkAt(2024, 5, 15, 17, 45));
+    EXPECT_EQ(orvfNow(cal), newYorkAt(2024, 5, 15, 17, 45));
+    EXPECT_EQ(orvfToday(cal), newYorkAt(2024, 5, 15));
     orvfSetNow(cal, std::nullopt);
-    EXPECT_GT(orvfNow(cal), at(2024, 5, 15));
+    EXPECT_GT(orvfNow(cal), newYorkAt(2024, 5, 15));
 
-    EXPECT_EQ(orvfDateOnSameDayAsDate(cal, at(2024, 5, 15, 1), at(2024, 5, 15, 23)), 0);
-    EXPECT_EQ(orvfDateOnSameDayAsDate(cal, at(2024, 5, 14, 23), at(2024, 5, 15, 1)), -1);
-    EXPECT_EQ(orvfDateOnSameDayAsDate(cal, at(2024, 5, 16), at(2024, 5, 15, 1)), 1);
-    EXPECT_EQ(orvfDateOnSameDayAsDate(cal, std::nullopt, at(2024, 5, 15)), -1);
-    EXPECT_EQ(orvfDateOnSameDayAsDate(cal, at(2024, 5, 15), std::nullopt), -1);
+    EXPECT_EQ(orvfDateOnSameDayAsDate(cal, newYorkAt(2024, 5, 15, 1), newYorkAt(2024, 5, 15, 23)), 0);
+    EXPECT_EQ(orvfDateOnSameDayAsDate(cal, newYorkAt(2024, 5, 14, 23), newYorkAt(2024, 5, 15, 1)), -1);
+    EXPECT_EQ(orvfDateOnSameDayAsDate(cal, newYorkAt(2024, 5, 16), newYorkAt(2024, 5, 15, 1)), 1);
+    EXPECT_EQ(orvfDateOnSameDayAsDate(cal, std::nullopt, newYorkAt(2024, 5, 15)), -1);
+    EXPECT_EQ(orvfDateOnSameDayAsDate(cal, newYorkAt(2024, 5, 15), std::nullopt), -1);
 }
 
 TEST(CalendarDateUtils, UnitNames)

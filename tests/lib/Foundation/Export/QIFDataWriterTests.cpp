@@ -11,7 +11,7 @@ using exporttest::noonUtc;
 
 namespace {
 // A writer into memory with explicit locale and time zone, so that no test depends on the machine.
-std::unique_ptr<ORVFQIFDataWriter> makeWriter(const QString& localeId = QStringLiteral("en_US"))
+std::unique_ptr<ORVFQIFDataWriter> makeQifWriter(const QString& localeId = QStringLiteral("en_US"))
 {
     auto writer = std::make_unique<ORVFQIFDataWriter>();
     writer->setDateFormatter(ORVFQIFDataWriter::makeDefaultDateFormatter(localeId, QStringLiteral("UTC")));
@@ -25,7 +25,7 @@ QString written(const ORVFQIFDataWriter& writer) { return QString::fromUtf8(writ
 
 TEST(QIFDataWriter, WritesBankRegisterWithSplitsAndTransfers)
 {
-    auto writer = makeWriter();
+    auto writer = makeQifWriter();
     ORVFQIFDataWriter& w = *writer;
     ASSERT_TRUE(w.beginAccountList());
     ASSERT_TRUE(w.writeAccountName(QStringLiteral("Checking"), ORVFQIFAccountTypeBank, QStringLiteral("Everyday account"),
@@ -73,7 +73,7 @@ TEST(QIFDataWriter, WritesBankRegisterWithSplitsAndTransfers)
 
 TEST(QIFDataWriter, WritesInvestmentRegisterSecuritiesAndPrices)
 {
-    auto writer = makeWriter();
+    auto writer = makeQifWriter();
     ORVFQIFDataWriter& w = *writer;
     ASSERT_TRUE(w.beginTransactionListAccountName(QStringLiteral("Retirement Fund"), ORVFQIFAccountTypeRetirement));
     ASSERT_TRUE(w.writeInvestmentTransactionType(ORVFQIFInvestmentActionBuy, QStringLiteral("Acme Corp"),
@@ -136,14 +136,14 @@ TEST(QIFDataWriter, CategoryLineOfTransactionsAndSplitItems)
         {"line break in a category", std::nullopt, QStringLiteral("Gifts\nFamily"), {}, QStringLiteral("Gifts Family")},
     };
     for (const Case& c : cases) {
-        auto writer = makeWriter();
+        auto writer = makeQifWriter();
         ASSERT_TRUE(writer->writeRawNonInvestmentTransactionAmount(dec("1"), noonUtc(2021, 1, 5), 0, std::nullopt,
                                                                    std::nullopt, std::nullopt, std::nullopt, c.account,
                                                                    c.category, c.tags));
         const QString expectedLines = QStringLiteral("D1/5/21\nT1.00\n") + (c.line.isNull() ? QString() : "L" + c.line + "\n");
         EXPECT_EQ(written(*writer), expectedLines) << c.name;
 
-        auto splitWriter = makeWriter();
+        auto splitWriter = makeQifWriter();
         ASSERT_TRUE(splitWriter->writeRawNonInvestmentSplitItemAmount(dec("-25"), std::nullopt, c.account, c.category,
                                                                       c.tags));
         const QString expectedSplit = (c.line.isNull() ? QString() : "S" + c.line + "\n") + QStringLiteral("$25.00\n");
@@ -167,7 +167,7 @@ TEST(QIFDataWriter, HeadersOfTransactionLists)
         {42, "!Account\nNA\nTBank\n^\n!Type:Bank\n"},
     };
     for (const Case& c : cases) {
-        auto writer = makeWriter();
+        auto writer = makeQifWriter();
         ASSERT_TRUE(writer->beginTransactionListAccountName(QStringLiteral("A"), c.type));
         EXPECT_EQ(written(*writer), QString::fromLatin1(c.expected)) << c.type;
     }
@@ -207,7 +207,7 @@ TEST(QIFDataWriter, AmountsKeepEveryDigitInEachLocale)
         {"de_DE", "12.3456", QStringLiteral("12,3456")},
     };
     for (const Case& c : cases) {
-        auto writer = makeWriter(QString::fromLatin1(c.locale));
+        auto writer = makeQifWriter(QString::fromLatin1(c.locale));
         ASSERT_TRUE(writer->writeRawInvestmentTransactionType(ORVFQIFInvestmentActionBuy, std::nullopt,
                                                               noonUtc(2021, 1, 5), dec(c.amount), std::nullopt,
                                                               std::nullopt, std::nullopt, 0, std::nullopt,
@@ -220,15 +220,15 @@ TEST(QIFDataWriter, AmountsKeepEveryDigitInEachLocale)
 
 TEST(QIFDataWriter, DatesFollowTheLocalesShortStyle)
 {
-    auto us = makeWriter(QStringLiteral("en_US"));
+    auto us = makeQifWriter(QStringLiteral("en_US"));
     EXPECT_EQ(us->dateFormatter().stringFromDate(noonUtc(2021, 1, 5)), QStringLiteral("1/5/21"));
-    auto german = makeWriter(QStringLiteral("de_DE"));
+    auto german = makeQifWriter(QStringLiteral("de_DE"));
     EXPECT_EQ(german->dateFormatter().stringFromDate(noonUtc(2021, 1, 5)), QStringLiteral("05.01.21"));
 }
 
 TEST(QIFDataWriter, PriceLinesNeverCarryACommaInThePrice)
 {
-    auto german = makeWriter(QStringLiteral("de_DE"));
+    auto german = makeQifWriter(QStringLiteral("de_DE"));
     ASSERT_TRUE(german->writeSecurityPriceSymbol(QStringLiteral("ACME"), dec("1234.5"), noonUtc(2021, 1, 5)));
     ASSERT_TRUE(german->writeSecurityPriceSymbol(std::nullopt, dec("7.25"), noonUtc(2021, 1, 6)));
     EXPECT_EQ(written(*german), QStringLiteral("\"ACME\",1234.50,\"05.01.21\"\n\"\",7.25,\"06.01.21\"\n"));
@@ -238,7 +238,7 @@ TEST(QIFDataWriter, PriceLinesNeverCarryACommaInThePrice)
 
 TEST(QIFDataWriter, LineBreaksInValuesNeverSplitARecord)
 {
-    auto writer = makeWriter();
+    auto writer = makeQifWriter();
     ASSERT_TRUE(writer->writeExportHeaderName(QStringLiteral("Type"), QStringLiteral("Cat\n")));
     ASSERT_TRUE(writer->writeCategoryName(QStringLiteral("Gifts\r\nFamily"), ORVFQIFCategoryTypeExpense,
                                           QStringLiteral("For\nbirthdays"), false, std::nullopt));
@@ -252,7 +252,7 @@ TEST(QIFDataWriter, LineBreaksInValuesNeverSplitARecord)
 
 TEST(QIFDataWriter, RecordThatCannotBeEncodedIsNotWritten)
 {
-    auto writer = makeWriter();
+    auto writer = makeQifWriter();
     writer->setEncoding(ORVFASCIIStringEncoding);
     ASSERT_TRUE(writer->writeCategoryName(QStringLiteral("Food"), ORVFQIFCategoryTypeExpense, std::nullopt, false,
                                           std::nullopt));
@@ -314,7 +314,7 @@ std::vector<ReadSplit> readSplits(const QString& text)
 
 TEST(QIFDataWriter, SplitMemosBelongToTheirOwnSplits)
 {
-    auto writer = makeWriter();
+    auto writer = makeQifWriter();
     ASSERT_TRUE(writer->writeNonInvestmentSplitItemAmount(dec("100"), QStringLiteral("Food"), QStringLiteral("Groceries"), {}));
     ASSERT_TRUE(writer->writeNonInvestmentSplitItemAmount(dec("15.5"), std::nullopt, QStringLiteral("Household"), {}));
     ASSERT_TRUE(writer->writeNonInvestmentSplitTransferItemAmount(dec("4.5"), QStringLiteral("Set aside"),
@@ -325,7 +325,7 @@ TEST(QIFDataWriter, SplitMemosBelongToTheirOwnSplits)
                                                                     {"[Savings]", "Set aside", "-4.50"},
                                                                     {"Fees", "", "-1.00"}}));
     // Each split is written category, memo, amount.
-    auto single = makeWriter();
+    auto single = makeQifWriter();
     ASSERT_TRUE(single->writeNonInvestmentSplitItemAmount(dec("2"), QStringLiteral("Note"), QStringLiteral("Misc"), {}));
     EXPECT_EQ(written(*single), QStringLiteral("SMisc\nENote\n$-2.00\n"));
 }

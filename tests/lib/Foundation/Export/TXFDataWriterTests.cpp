@@ -6,7 +6,7 @@ using exporttest::dec;
 using exporttest::noonUtc;
 
 namespace {
-std::unique_ptr<ORVFTXFDataWriter> makeWriter(const QString& localeId = QStringLiteral("en_US"))
+std::unique_ptr<ORVFTXFDataWriter> makeTxfWriter(const QString& localeId = QStringLiteral("en_US"))
 {
     auto writer = std::make_unique<ORVFTXFDataWriter>();
     writer->setDateFormatter(ORVFTXFDataWriter::makeDefaultDateFormatter(QStringLiteral("UTC")));
@@ -31,7 +31,7 @@ QString descriptionLine(const ORVFTXFDataWriter& writer)
 
 TEST(TXFDataWriter, WritesATaxReport)
 {
-    auto writer = makeWriter();
+    auto writer = makeTxfWriter();
     ORVFTXFDataWriter& w = *writer;
     ASSERT_TRUE(w.writeForHeaderAppName(QStringLiteral("Tallora"), noonUtc(2021, 1, 5)));
     ASSERT_TRUE(w.writeSummaryForTaxFormCopy(1, 1, QStringLiteral("256"), dec("1234.5")));
@@ -72,7 +72,7 @@ TEST(TXFDataWriter, DescriptionColumnsLineUp)
          QStringLiteral("💰").repeated(30), QString(40, QLatin1Char(' '))},
     };
     for (const Case& c : cases) {
-        auto writer = makeWriter();
+        auto writer = makeTxfWriter();
         ASSERT_TRUE(writer->writeDetailForTaxFormCopy(1, 3, QStringLiteral("273"), dec("1"), noonUtc(2021, 1, 5),
                                                       c.account, QStringLiteral("12"), c.payee, std::nullopt,
                                                       std::nullopt))
@@ -105,7 +105,7 @@ TEST(TXFDataWriter, NumbersInEachLocaleKeepEveryDigit)
         {"de_DE", "1250.5", "1234.5", "P1.250,5 X\nD01/04/2021\nD01/05/2021\n$1.234,50\n$1.234,50\n"},
     };
     for (const Case& c : cases) {
-        auto writer = makeWriter(QString::fromLatin1(c.locale));
+        auto writer = makeTxfWriter(QString::fromLatin1(c.locale));
         ASSERT_TRUE(writer->writeCapitalGainsShortForSecurityName(QStringLiteral("X"), 1, 1, dec(c.shares),
                                                                   dec(c.amount), dec(c.amount), noonUtc(2021, 1, 4),
                                                                   noonUtc(2021, 1, 5)));
@@ -129,7 +129,7 @@ TEST(TXFDataWriter, DatesAreTheFixedPatternWhateverTheUsersLocale)
 
 TEST(TXFDataWriter, FailedRecordsLeaveEarlierOnesInPlace)
 {
-    auto writer = makeWriter();
+    auto writer = makeTxfWriter();
     writer->setEncoding(ORVFWindowsCP1252StringEncoding);
     ASSERT_TRUE(writer->writeForHeaderAppName(QStringLiteral("Tallora"), noonUtc(2021, 1, 5)));
     orv::Error error;

@@ -8,19 +8,7 @@
 #include <gtest/gtest.h>
 #include "support/TestDates.h"
 
-namespace orv {
-inline void PrintTo(const Date& date, std::ostream* out)
-{
-    *out << date.toQDateTime().toString(Qt::ISODateWithMs).toStdString();
-}
-} // namespace orv
-
 namespace {
-
-orv::Date day(int year, int month, int dayOfMonth)
-{
-    return orvtest::dateFromFields(orv::Calendar(QStringLiteral("UTC")), year, month, dayOfMonth);
-}
 
 // An engine in UTC whose "this year" is 2024.
 ORVFDateFormatInferenceEngine engineIn2024()
@@ -134,15 +122,15 @@ TEST(ORVFDateFormatInferenceEngine, NarrowsBitsByElimination)
 TEST(ORVFDateFormatInferenceEngine, BuildsDatesWithTwoDigitYearsAroundThisYear)
 {
     ORVFDateFormatInferenceEngine engine = engineIn2024();
-    EXPECT_EQ(engine.dateFromString(QStringLiteral("1/5/30"), 1), day(1930, 5, 1));
-    EXPECT_EQ(engine.dateFromString(QStringLiteral("1/5/25"), 1), day(2025, 5, 1));
-    EXPECT_EQ(engine.dateFromString(QStringLiteral("1/5/26"), 1), day(1926, 5, 1));
-    EXPECT_EQ(engine.dateFromString(QStringLiteral("1/5/100"), 1), day(2000, 5, 1));
+    EXPECT_EQ(engine.dateFromString(QStringLiteral("1/5/30"), 1), orvtest::utcDay(1930, 5, 1));
+    EXPECT_EQ(engine.dateFromString(QStringLiteral("1/5/25"), 1), orvtest::utcDay(2025, 5, 1));
+    EXPECT_EQ(engine.dateFromString(QStringLiteral("1/5/26"), 1), orvtest::utcDay(1926, 5, 1));
+    EXPECT_EQ(engine.dateFromString(QStringLiteral("1/5/100"), 1), orvtest::utcDay(2000, 5, 1));
     EXPECT_FALSE(engine.dateFromString(QStringLiteral("1/5/150"), 1).has_value());
-    EXPECT_EQ(engine.dateFromString(QStringLiteral("2020-03-04"), 3), day(2020, 3, 4));
-    EXPECT_EQ(engine.dateFromString(QStringLiteral("4-2020-3"), 6), day(2020, 3, 4));
-    EXPECT_EQ(engine.dateFromString(QStringLiteral("3-2020-4"), 5), day(2020, 3, 4));
-    EXPECT_EQ(engine.dateFromString(QStringLiteral("2020-4-3"), 4), day(2020, 3, 4));
+    EXPECT_EQ(engine.dateFromString(QStringLiteral("2020-03-04"), 3), orvtest::utcDay(2020, 3, 4));
+    EXPECT_EQ(engine.dateFromString(QStringLiteral("4-2020-3"), 6), orvtest::utcDay(2020, 3, 4));
+    EXPECT_EQ(engine.dateFromString(QStringLiteral("3-2020-4"), 5), orvtest::utcDay(2020, 3, 4));
+    EXPECT_EQ(engine.dateFromString(QStringLiteral("2020-4-3"), 4), orvtest::utcDay(2020, 3, 4));
     EXPECT_FALSE(engine.dateFromString(QStringLiteral("1/5/2020"), 7).has_value());
     EXPECT_FALSE(engine.dateFromString(QStringLiteral("0/5/2020"), 1).has_value());
 }
@@ -152,7 +140,7 @@ TEST(ORVFDateFormatInferenceEngine, RefusesDaysTheCalendarDoesNotHave)
     ORVFDateFormatInferenceEngine engine = engineIn2024();
     EXPECT_FALSE(engine.dateFromString(QStringLiteral("31/02/2020"), 1).has_value());
     EXPECT_FALSE(engine.dateFromString(QStringLiteral("13/13/2020"), 1).has_value());
-    EXPECT_EQ(engine.dateFromString(QStringLiteral("29/02/2020"), 1), day(2020, 2, 29));
+    EXPECT_EQ(engine.dateFromString(QStringLiteral("29/02/2020"), 1), orvtest::utcDay(2020, 2, 29));
     EXPECT_FALSE(engine.dateFromString(QStringLiteral("29/02/2021"), 1).has_value());
 }
 
@@ -160,24 +148,24 @@ TEST(ORVFDateFormatInferenceEngine, FillsThisYearFromTheCalendar)
 {
     ORVFDateFormatInferenceEngine engine;
     orv::Calendar calendar(QStringLiteral("UTC"));
-    calendar.setNow(day(2031, 6, 1));
+    calendar.setNow(orvtest::utcDay(2031, 6, 1));
     engine.setDateParsingCalendar(calendar);
     EXPECT_EQ(engine.currentYear(), 0u);
-    EXPECT_EQ(engine.dateFromString(QStringLiteral("1/5/32"), 1), day(2032, 5, 1));
+    EXPECT_EQ(engine.dateFromString(QStringLiteral("1/5/32"), 1), orvtest::utcDay(2032, 5, 1));
     EXPECT_EQ(engine.currentYear(), 2031u);
 }
 
 TEST(ORVFDateFormatInferenceEngine, InfersOneDateWithoutKeepingItsSample)
 {
     ORVFDateFormatInferenceEngine engine = engineIn2024();
-    EXPECT_EQ(engine.dateInferredFromString(QStringLiteral("13/01/2020")), day(2020, 1, 13));
+    EXPECT_EQ(engine.dateInferredFromString(QStringLiteral("13/01/2020")), orvtest::utcDay(2020, 1, 13));
     EXPECT_EQ(engine.bits(), ORVFDateFormatInferenceEngine::AllBits);
     // Ambiguous: the lowest preferred format, day first.
-    EXPECT_EQ(engine.dateInferredFromString(QStringLiteral("01/02/2020")), day(2020, 2, 1));
+    EXPECT_EQ(engine.dateInferredFromString(QStringLiteral("01/02/2020")), orvtest::utcDay(2020, 2, 1));
 
     ASSERT_TRUE(engine.processDateString(QStringLiteral("01/13/2020")));
     const qint64 settled = engine.bits();
-    EXPECT_EQ(engine.dateInferredFromString(QStringLiteral("02/03/2020")), day(2020, 2, 3));
+    EXPECT_EQ(engine.dateInferredFromString(QStringLiteral("02/03/2020")), orvtest::utcDay(2020, 2, 3));
     EXPECT_FALSE(engine.dateInferredFromString(QStringLiteral("13/01/2020")).has_value());
     EXPECT_EQ(engine.bits(), settled);
 }

@@ -11,13 +11,6 @@
 #include <gtest/gtest.h>
 #include "support/TestDates.h"
 
-namespace orv {
-inline void PrintTo(const Date& date, std::ostream* out)
-{
-    *out << date.toQDateTime().toString(Qt::ISODateWithMs).toStdString();
-}
-} // namespace orv
-
 namespace {
 
 orv::Calendar marchCalendar(const QString& locale)
@@ -30,11 +23,6 @@ orv::Calendar marchCalendar(const QString& locale)
     noon.hour = 12;
     calendar.setNow(*calendar.dateFromComponents(noon));
     return calendar;
-}
-
-orv::Date day(int year, int month, int dayOfMonth)
-{
-    return orvtest::dateFromFields(orv::Calendar(QStringLiteral("UTC")), year, month, dayOfMonth);
 }
 
 // A formatter as a date field has it, with today in March 2024.
@@ -72,16 +60,16 @@ TEST_P(PartialDates, AreCompletedAgainstToday)
 
 INSTANTIATE_TEST_SUITE_P(
     TwoLocales, PartialDates,
-    testing::Values(TypedDate{"en_US", u"3/15", day(2024, 3, 15)}, TypedDate{"en_US", u"15", day(2024, 3, 15)},
-                    TypedDate{"en_US", u"315", day(2024, 3, 15)}, TypedDate{"en_US", u"1231", day(2024, 12, 31)},
-                    TypedDate{"en_US", u"12312023", day(2023, 12, 31)}, TypedDate{"en_US", u"3.15", day(2024, 3, 15)},
-                    TypedDate{"en_US", u"3-15", day(2024, 3, 15)}, TypedDate{"en_US", u"3/15/7", day(2007, 3, 15)},
-                    TypedDate{"en_US", u"3/15/24", day(2024, 3, 15)},
-                    TypedDate{"en_US", u"12/31/2023", day(2023, 12, 31)}, TypedDate{"en_US", u"3/", day(2024, 3, 3)},
-                    TypedDate{"de_DE", u"15", day(2024, 3, 15)}, TypedDate{"de_DE", u"1503", day(2024, 3, 15)},
-                    TypedDate{"de_DE", u"15.3", day(2024, 3, 15)}, TypedDate{"de_DE", u"15.03.", day(2024, 3, 15)},
-                    TypedDate{"de_DE", u"3", day(2024, 3, 3)}, TypedDate{"de_DE", u"15.03.24", day(2024, 3, 15)},
-                    TypedDate{"de_DE", u"1.2.2023", day(2023, 2, 1)}, TypedDate{"de_DE", u"24122023", day(2023, 12, 24)}));
+    testing::Values(TypedDate{"en_US", u"3/15", orvtest::utcDay(2024, 3, 15)}, TypedDate{"en_US", u"15", orvtest::utcDay(2024, 3, 15)},
+                    TypedDate{"en_US", u"315", orvtest::utcDay(2024, 3, 15)}, TypedDate{"en_US", u"1231", orvtest::utcDay(2024, 12, 31)},
+                    TypedDate{"en_US", u"12312023", orvtest::utcDay(2023, 12, 31)}, TypedDate{"en_US", u"3.15", orvtest::utcDay(2024, 3, 15)},
+                    TypedDate{"en_US", u"3-15", orvtest::utcDay(2024, 3, 15)}, TypedDate{"en_US", u"3/15/7", orvtest::utcDay(2007, 3, 15)},
+                    TypedDate{"en_US", u"3/15/24", orvtest::utcDay(2024, 3, 15)},
+                    TypedDate{"en_US", u"12/31/2023", orvtest::utcDay(2023, 12, 31)}, TypedDate{"en_US", u"3/", orvtest::utcDay(2024, 3, 3)},
+                    TypedDate{"de_DE", u"15", orvtest::utcDay(2024, 3, 15)}, TypedDate{"de_DE", u"1503", orvtest::utcDay(2024, 3, 15)},
+                    TypedDate{"de_DE", u"15.3", orvtest::utcDay(2024, 3, 15)}, TypedDate{"de_DE", u"15.03.", orvtest::utcDay(2024, 3, 15)},
+                    TypedDate{"de_DE", u"3", orvtest::utcDay(2024, 3, 3)}, TypedDate{"de_DE", u"15.03.24", orvtest::utcDay(2024, 3, 15)},
+                    TypedDate{"de_DE", u"1.2.2023", orvtest::utcDay(2023, 2, 1)}, TypedDate{"de_DE", u"24122023", orvtest::utcDay(2023, 12, 24)}));
 
 TEST(ORVFDateFormatter, RecognizesTheLocaleOrder)
 {
@@ -106,13 +94,13 @@ TEST(ORVFDateFormatter, YearFirstLocalesReadOnlyFullDates)
     std::optional<orv::Date> date;
     EXPECT_FALSE(formatter.getObjectValue(&date, QStringLiteral("3/15")));
     EXPECT_TRUE(formatter.getObjectValue(&date, QStringLiteral("2024/03/15")));
-    EXPECT_EQ(date, day(2024, 3, 15));
+    EXPECT_EQ(date, orvtest::utcDay(2024, 3, 15));
 }
 
 TEST(ORVFDateFormatter, EmptyTextNeedsPermission)
 {
     ORVFDateFormatter formatter = fieldFormatter(QStringLiteral("en_US"));
-    std::optional<orv::Date> date = day(2000, 1, 1);
+    std::optional<orv::Date> date = orvtest::utcDay(2000, 1, 1);
     orv::Error error;
     EXPECT_FALSE(formatter.getObjectValue(&date, QString(), nullptr, &error));
     EXPECT_FALSE(date.has_value());
@@ -120,7 +108,7 @@ TEST(ORVFDateFormatter, EmptyTextNeedsPermission)
     EXPECT_EQ(error.localizedDescription(), QStringLiteral("This field requires a date."));
 
     formatter.setAllowNilDates(true);
-    date = day(2000, 1, 1);
+    date = orvtest::utcDay(2000, 1, 1);
     EXPECT_TRUE(formatter.getObjectValue(&date, QString(), nullptr, &error));
     EXPECT_FALSE(date.has_value());
     orv::TextRange emptyRange{2, 0};
@@ -130,7 +118,7 @@ TEST(ORVFDateFormatter, EmptyTextNeedsPermission)
 TEST(ORVFDateFormatter, RefusesDatesBeforeTheMinimum)
 {
     ORVFDateFormatter formatter = fieldFormatter(QStringLiteral("en_US"));
-    formatter.setMinimunDate(day(2020, 1, 1));
+    formatter.setMinimunDate(orvtest::utcDay(2020, 1, 1));
     std::optional<orv::Date> date;
     orv::Error error;
     EXPECT_FALSE(formatter.getObjectValue(&date, QStringLiteral("12/31/2019"), nullptr, &error));
@@ -142,10 +130,10 @@ TEST(ORVFDateFormatter, RefusesDatesBeforeTheMinimum)
 
 TEST(ORVFDateFormatter, NewFormattersTakeTheDefaultMinimum)
 {
-    ORVFDateFormatter::setDefaultMinimunDate(day(1990, 1, 1));
+    ORVFDateFormatter::setDefaultMinimunDate(orvtest::utcDay(1990, 1, 1));
     const ORVFDateFormatter formatter;
     ORVFDateFormatter::setDefaultMinimunDate(std::nullopt);
-    EXPECT_EQ(formatter.minimunDate(), day(1990, 1, 1));
+    EXPECT_EQ(formatter.minimunDate(), orvtest::utcDay(1990, 1, 1));
     EXPECT_FALSE(ORVFDateFormatter().minimunDate().has_value());
 }
 
@@ -156,7 +144,7 @@ TEST(ORVFDateFormatter, RangeOfAnInsertedZeroShrinksBack)
     orv::TextRange range{0, text.size()};
     std::optional<orv::Date> date;
     ASSERT_TRUE(formatter.getObjectValue(&date, text, &range));
-    EXPECT_EQ(date, day(2007, 3, 15));
+    EXPECT_EQ(date, orvtest::utcDay(2007, 3, 15));
     EXPECT_EQ(range, (orv::TextRange{0, 6}));
 }
 
@@ -175,7 +163,7 @@ TEST_P(WideFields, FollowTheSwitchesAndTheTwoDigitWindow)
     const WrittenDate c = GetParam();
     ORVFDateFormatter formatter = fieldFormatter(QStringLiteral("en_US"));
     formatter.setDateFormat(QStringLiteral("M/d/yy"));
-    formatter.setTwoDigitStartDate(day(1960, 1, 1));
+    formatter.setTwoDigitStartDate(orvtest::utcDay(1960, 1, 1));
     formatter.setForceWideMonth(c.wideMonth);
     formatter.setForceWideDay(c.wideDay);
     ORVFDateFormatter::overrideUseTestingFormat(c.testing);
@@ -186,25 +174,25 @@ TEST_P(WideFields, FollowTheSwitchesAndTheTwoDigitWindow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WideFields,
-                         testing::Values(WrittenDate{day(1975, 1, 2), false, false, false, u"1/2/75"},
-                                         WrittenDate{day(1950, 1, 2), false, false, false, u"1/2/1950"},
-                                         WrittenDate{day(2060, 1, 2), false, false, false, u"1/2/2060"},
-                                         WrittenDate{day(1975, 1, 2), true, true, false, u"01/02/75"},
-                                         WrittenDate{day(1975, 1, 2), false, true, false, u"1/02/75"},
-                                         WrittenDate{day(1975, 1, 2), false, false, true, u"01-02-1975"}));
+                         testing::Values(WrittenDate{orvtest::utcDay(1975, 1, 2), false, false, false, u"1/2/75"},
+                                         WrittenDate{orvtest::utcDay(1950, 1, 2), false, false, false, u"1/2/1950"},
+                                         WrittenDate{orvtest::utcDay(2060, 1, 2), false, false, false, u"1/2/2060"},
+                                         WrittenDate{orvtest::utcDay(1975, 1, 2), true, true, false, u"01/02/75"},
+                                         WrittenDate{orvtest::utcDay(1975, 1, 2), false, true, false, u"1/02/75"},
+                                         WrittenDate{orvtest::utcDay(1975, 1, 2), false, false, true, u"01-02-1975"}));
 
 TEST(ORVFDateFormatter, WideYearAndOtherValues)
 {
     ORVFDateFormatter formatter = fieldFormatter(QStringLiteral("de_DE"));
-    EXPECT_EQ(formatter.stringFromDate(day(2024, 3, 5)), QStringLiteral("05.03.24"));
+    EXPECT_EQ(formatter.stringFromDate(orvtest::utcDay(2024, 3, 5)), QStringLiteral("05.03.24"));
     formatter.setForceWideYear(true);
-    EXPECT_EQ(formatter.stringFromDate(day(2024, 3, 5)), QStringLiteral("05.03.2024"));
+    EXPECT_EQ(formatter.stringFromDate(orvtest::utcDay(2024, 3, 5)), QStringLiteral("05.03.2024"));
     EXPECT_EQ(formatter.stringForObjectValue(QVariant()), QString());
     EXPECT_TRUE(formatter.stringForObjectValue(QVariant(5)).isEmpty());
     // Month names are no numbers to widen.
     formatter.setDateFormat(QStringLiteral("MMM d"));
     formatter.setForceWideDay(true);
-    EXPECT_EQ(formatter.stringFromDate(day(2024, 3, 5)), QStringLiteral("März 05"));
+    EXPECT_EQ(formatter.stringFromDate(orvtest::utcDay(2024, 3, 5)), QStringLiteral("März 05"));
 }
 
 TEST(ORVFDateFormatter, WideFieldsHoldThroughThePlatformClass)
@@ -212,7 +200,7 @@ TEST(ORVFDateFormatter, WideFieldsHoldThroughThePlatformClass)
     ORVFDateFormatter formatter = fieldFormatter(QStringLiteral("de_DE"));
     formatter.setForceWideYear(true);
     const orv::DateFormatter& platform = formatter;
-    EXPECT_EQ(platform.stringFromDate(day(2024, 3, 5)), QStringLiteral("05.03.2024"));
+    EXPECT_EQ(platform.stringFromDate(orvtest::utcDay(2024, 3, 5)), QStringLiteral("05.03.2024"));
 }
 
 TEST(ORVFDateFormatter, CopiesKeepTheFieldSettings)
@@ -220,16 +208,16 @@ TEST(ORVFDateFormatter, CopiesKeepTheFieldSettings)
     ORVFDateFormatter formatter = fieldFormatter(QStringLiteral("de_DE"));
     formatter.setAllowNilDates(true);
     formatter.setForceWideYear(true);
-    formatter.setMinimunDate(day(2000, 1, 1));
+    formatter.setMinimunDate(orvtest::utcDay(2000, 1, 1));
     const ORVFDateFormatter copy(formatter);
     EXPECT_TRUE(copy.allowNilDates());
     EXPECT_TRUE(copy.forceWideYear());
-    EXPECT_EQ(copy.minimunDate(), day(2000, 1, 1));
+    EXPECT_EQ(copy.minimunDate(), orvtest::utcDay(2000, 1, 1));
     EXPECT_TRUE(copy.recognized());
     EXPECT_FALSE(copy.monthFirst());
     std::optional<orv::Date> date;
     EXPECT_TRUE(copy.getObjectValue(&date, QStringLiteral("1503")));
-    EXPECT_EQ(date, day(2024, 3, 15));
+    EXPECT_EQ(date, orvtest::utcDay(2024, 3, 15));
 }
 
 TEST(ORVFDateFormatter, UnreadableTextFails)
@@ -254,22 +242,24 @@ TEST(ORVFDateFormatter, ShortPatternFollowsChangesMadeThroughThePlatformClass)
     ASSERT_TRUE(formatter.shortDateFormatter().has_value());
     EXPECT_EQ(formatter.shortDateFormatter()->dateFormat(), QStringLiteral("dd.MM.yy"));
     ASSERT_TRUE(formatter.getObjectValue(&date, QStringLiteral("1503")));
-    EXPECT_EQ(date, day(2024, 3, 15));
+    EXPECT_EQ(date, orvtest::utcDay(2024, 3, 15));
 
     orv::Calendar july(QStringLiteral("UTC"), QStringLiteral("de_DE"));
-    july.setNow(day(2025, 7, 10));
+    july.setNow(orvtest::utcDay(2025, 7, 10));
     platform.setCalendar(july);
     ASSERT_TRUE(formatter.getObjectValue(&date, QStringLiteral("15")));
-    EXPECT_EQ(date, day(2025, 7, 15));
+    EXPECT_EQ(date, orvtest::utcDay(2025, 7, 15));
 
     ASSERT_TRUE(platform.setTimeZoneId(QStringLiteral("Asia/Tokyo")));
     EXPECT_EQ(formatter.shortDateFormatter()->timeZoneId(), QStringLiteral("Asia/Tokyo"));
     ASSERT_TRUE(formatter.getObjectValue(&date, QStringLiteral("15")));
-    EXPECT_EQ(date, day(2025, 7, 15).addingTimeInterval(-9 * 3600));
+    EXPECT_EQ(date, orvtest::utcDay(2025, 7, 15).addingTimeInterval(-9 * 3600));
     ASSERT_TRUE(platform.setTimeZoneId(QStringLiteral("UTC")));
 
+    // The Buddhist short pattern carries an era ("dd.MM.yy GGGGG"), which no partial date can
+    // complete: the formatter drops its short pattern instead of following it.
     platform.setCalendarIdentifier(QStringLiteral("buddhist"));
-    EXPECT_EQ(formatter.shortDateFormatter()->calendarIdentifier(), QStringLiteral("buddhist"));
+    EXPECT_FALSE(formatter.shortDateFormatter().has_value());
     platform.setCalendarIdentifier(QStringLiteral("gregorian"));
 
     // Without a date style the short pattern stays as it was; the style brings it back in line.
@@ -280,7 +270,7 @@ TEST(ORVFDateFormatter, ShortPatternFollowsChangesMadeThroughThePlatformClass)
     EXPECT_TRUE(formatter.monthFirst());
     EXPECT_EQ(formatter.shortDateFormatter()->dateFormat(), QStringLiteral("M/d/yy"));
     ASSERT_TRUE(formatter.getObjectValue(&date, QStringLiteral("3/15")));
-    EXPECT_EQ(date, day(2025, 3, 15));
+    EXPECT_EQ(date, orvtest::utcDay(2025, 3, 15));
 
     orv::DateFormatter german;
     german.setLocaleId(QStringLiteral("de_DE"));
@@ -305,9 +295,9 @@ TEST(ORVFDateFormatter, ThreadsShareOneFormatter)
     auto work = [&] {
         for (int i = 0; i < 100; ++i) {
             std::optional<orv::Date> date;
-            if (!formatter.getObjectValue(&date, QStringLiteral("315")) || date != day(2024, 3, 15))
+            if (!formatter.getObjectValue(&date, QStringLiteral("315")) || date != orvtest::utcDay(2024, 3, 15))
                 ++wrong;
-            if (formatter.stringFromDate(day(1930, 1, 2)) != QStringLiteral("1/2/1930"))
+            if (formatter.stringFromDate(orvtest::utcDay(1930, 1, 2)) != QStringLiteral("1/2/1930"))
                 ++wrong;
         }
     };

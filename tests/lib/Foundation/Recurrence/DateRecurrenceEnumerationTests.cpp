@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 #include "support/TestDates.h"
 
-constexpr qint64 CalendarUnitDay = orv::CalendarUnitDay;
-constexpr qint64 CalendarUnitMonth = orv::CalendarUnitMonth;
-constexpr qint64 CalendarUnitQuarter = orv::CalendarUnitQuarter;
-constexpr qint64 CalendarUnitWeekOfYear = orv::CalendarUnitWeekOfYear;
-constexpr qint64 CalendarUnitYear = orv::CalendarUnitYear;
+using orv::CalendarUnitDay;
+using orv::CalendarUnitMonth;
+using orv::CalendarUnitQuarter;
+using orv::CalendarUnitWeekOfYear;
+using orv::CalendarUnitYear;
 using Rule = ORVFDateRecurrenceRule;
 using Day = ORVFDateRecurrenceDayOfWeek;
 

@@ -1,4 +1,5 @@
 #include "Foundation/Threading/NSNotificationCenter_ORVFNSNotificationCenter_Utils.h"
+#include "support/EventWait.h"
 #include "Foundation/Threading/NSObject_ORVFThreading.h"
 #include "Foundation/Threading/ORVFDelayedBlock.h"
 #include "Foundation/Threading/ORVFDispatchContinuation.h"
@@ -20,7 +21,6 @@ using orv::NotificationCenter;
 
 namespace {
 
-constexpr int WaitMs = 10000;
 
 // Runs every pending queued call of the main thread once (one turn of the run loop).
 void runOnePass()
@@ -59,7 +59,7 @@ TEST(ORVFNotificationCenterUtils, MainThreadPostIsDeferredEvenFromTheMainThread)
         orvfPostNotificationOnMainThread(center, Notification(QStringLiteral("ORVDocumentDidChangeNotification"), &sender));
     });
     worker.join();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return delivered.load() == 2; }, WaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return delivered.load() == 2; }, orvtest::kEventWaitMs));
     EXPECT_EQ(deliveredOnMain.load(), 2);
     EXPECT_TRUE(seenInfo.isEmpty()); // the second post carried none
 }
@@ -79,7 +79,7 @@ TEST(ORVFDispatchContinuation, ContinuesOnTheGivenQueueAfterTheWork)
             onNext.store(next.isCurrent() && !work.isCurrent());
             finished.release();
         });
-    ASSERT_TRUE(finished.tryAcquire(1, WaitMs));
+    ASSERT_TRUE(finished.tryAcquire(1, orvtest::kEventWaitMs));
     EXPECT_TRUE(sawWorkDone.load());
     EXPECT_TRUE(onNext.load());
 }
@@ -105,7 +105,7 @@ TEST(ORVFDispatchContinuation, MainVariantContinuesOnTheMainThread)
         continuedOnMain.store(DispatchQueue::isMainThread());
         done.store(true);
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, WaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, orvtest::kEventWaitMs));
     EXPECT_TRUE(continuedOnMain.load());
 }
 
@@ -144,7 +144,7 @@ TEST(ORVFDelayedBlock, RunsOnTheMainThreadAfterTheDelayAndIsForgotten)
     }, 0.01);
     EXPECT_FALSE(ran.load());
     EXPECT_EQ(orvfPendingPerformBlockRequestCount(&target), 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ran.load(); }, WaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ran.load(); }, orvtest::kEventWaitMs));
     EXPECT_TRUE(ranOnMain.load());
     EXPECT_EQ(orvfPendingPerformBlockRequestCount(&target), 0);
 }
@@ -157,7 +157,7 @@ TEST(ORVFDelayedBlock, CancellingByReceiptStopsOnlyThatClosure)
     const qint64 cancelled = orvfPerformBlockOnMainThread(&target, [&] { cancelledRan.store(true); }, 0.01);
     orvfPerformBlockOnMainThread(&target, [&] { keptRan.store(true); }, 0.02);
     orvfCancelPreviousPerformBlockRequestsWithTarget(&target, cancelled);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return keptRan.load(); }, WaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return keptRan.load(); }, orvtest::kEventWaitMs));
     EXPECT_FALSE(cancelledRan.load());
     // Receipts that have run, or were never issued, change nothing.
     orvfCancelPreviousPerformBlockRequestsWithTarget(&target, cancelled);
@@ -174,7 +174,7 @@ TEST(ORVFDelayedBlock, CancellingATargetStopsAllItsClosuresOnly)
     orvfPerformBlockOnMainThread(&target, [&] { targetRuns.fetch_add(1); }, 0.01);
     orvfPerformBlockOnMainThread(&other, [&] { otherRan.store(true); }, 0.02);
     orvfCancelPreviousPerformBlockRequestsWithTarget(&target);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return otherRan.load(); }, WaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return otherRan.load(); }, orvtest::kEventWaitMs));
     EXPECT_EQ(targetRuns.load(), 0);
     orvfCancelPreviousPerformBlockRequestsWithTarget(&other); // all have run: nothing to do
     EXPECT_EQ(orvfPendingPerformBlockRequestCount(&other), 0);
@@ -188,7 +188,7 @@ TEST(ORVFDelayedBlock, CallsFromOtherThreadsRunOnTheMainThread)
     std::thread worker([&] {
         receipt.store(orvfPerformBlockOnMainThread(&target, [&] { ran.store(DispatchQueue::isMainThread()); }, 0));
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ran.load(); }, WaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ran.load(); }, orvtest::kEventWaitMs));
     worker.join();
     EXPECT_GT(receipt.load(), 0);
 }

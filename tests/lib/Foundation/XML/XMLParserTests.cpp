@@ -77,7 +77,7 @@ protected:
 };
 
 // A model object with a fixed set of keys.
-class Payee : public orv::KeyValueCoding {
+class ParsedPayee : public orv::KeyValueCoding {
 public:
     QVariantMap values;
     QVariant valueForKey(const QString& key) const override
@@ -91,7 +91,7 @@ public:
         values.insert(key, value);
         return true;
     }
-    QString className() const override { return QStringLiteral("Payee"); }
+    QString className() const override { return QStringLiteral("ParsedPayee"); }
 
 private:
     static QStringList keys() { return {QStringLiteral("name"), QStringLiteral("city"), QStringLiteral("kind")}; }
@@ -99,7 +99,7 @@ private:
 
 class PayeeBuilder : public ORVFXMLParserObjectBuilder {
 public:
-    QList<std::shared_ptr<Payee>>* collected = nullptr;
+    QList<std::shared_ptr<ParsedPayee>>* collected = nullptr;
     bool makeNothing = false;
 
     ORVFXMLParserFragmentHandlerRef subFragmentHandlerForElementName(const QString& name) override
@@ -114,20 +114,20 @@ protected:
     {
         if (makeNothing)
             return {};
-        auto payee = std::make_shared<Payee>();
+        auto payee = std::make_shared<ParsedPayee>();
         payee->values.insert(QStringLiteral("kind"), attributes.value(QStringLiteral("kind")));
         return orv::variantFromObject(payee);
     }
     bool finalizeBuiltObject(const QVariant& object, const QString&) override
     {
-        collected->append(std::static_pointer_cast<Payee>(orv::objectFromVariant(object)));
+        collected->append(std::static_pointer_cast<ParsedPayee>(orv::objectFromVariant(object)));
         return true;
     }
 };
 
 class PayeeListParser : public ORVFXMLParser {
 public:
-    QList<std::shared_ptr<Payee>> payees;
+    QList<std::shared_ptr<ParsedPayee>> payees;
     bool builderMakesNothing = false;
 
 protected:

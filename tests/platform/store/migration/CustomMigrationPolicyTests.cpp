@@ -133,7 +133,7 @@ public:
     }
 };
 
-void fillPayees(ManagedObjectContext& context)
+void fillPayeesWithAddresses(ManagedObjectContext& context)
 {
     auto anna = insertObject(context, QStringLiteral("Payee"), {{QStringLiteral("name"), QStringLiteral("Anna")}, {QStringLiteral("note"), QStringLiteral("Hauptgasse 1")}});
     auto bert = insertObject(context, QStringLiteral("Payee"), {{QStringLiteral("name"), QStringLiteral("Bert")}, {QStringLiteral("note"), QStringLiteral("Seeweg 9")}});
@@ -154,7 +154,7 @@ TEST(CustomMigrationPolicy, SplitsOneEntityIntoTwoAndRelinksTheRelationships)
     const auto v3 = modelFromJson(kPersonModel);
     const QUrl source = QUrl::fromLocalFile(folder.filePath(QStringLiteral("v1.sql")));
     const QUrl destination = QUrl::fromLocalFile(folder.filePath(QStringLiteral("v3.sql")));
-    createStore(v1, source, fillPayees);
+    createStore(v1, source, fillPayeesWithAddresses);
     Error error;
     const auto mapping = MappingModel::fromFile(orvtest::fixturePath(QStringLiteral("migration/split-payee.mapping.json")), &error);
     ASSERT_TRUE(mapping) << error.debugDescription().toStdString();
@@ -188,7 +188,7 @@ TEST(CustomMigrationPolicy, APolicyThatFailsWithoutAReasonStillStopsTheMigration
     QTemporaryDir folder;
     const auto v1 = modelFromJson(kPayeeModelV1);
     const QUrl source = QUrl::fromLocalFile(folder.filePath(QStringLiteral("v1.sql")));
-    createStore(v1, source, fillPayees);
+    createStore(v1, source, fillPayeesWithAddresses);
     auto mapping = identityMappingWithPolicy(v1, 0, QStringLiteral("TestSilentlyFailingPolicy"), EntityMappingType::Custom);
 
     Error error;
@@ -225,7 +225,7 @@ TEST(CustomMigrationPolicy, AnotherThreadCancelsWithItsOwnError)
     QTemporaryDir folder;
     const auto v1 = modelFromJson(kPayeeModelV1);
     const QUrl source = QUrl::fromLocalFile(folder.filePath(QStringLiteral("v1.sql")));
-    createStore(v1, source, fillPayees);
+    createStore(v1, source, fillPayeesWithAddresses);
     auto mapping = identityMappingWithPolicy(v1, 0, QStringLiteral("TestWaitForCancelPolicy"));
 
     const auto manager = MigrationManager::create(v1, v1);
@@ -259,7 +259,7 @@ TEST(CustomMigrationPolicy, APolicyThatThrowsFailsTheMigrationWithAnError)
     QTemporaryDir folder;
     const auto v1 = modelFromJson(kPayeeModelV1);
     const QUrl source = QUrl::fromLocalFile(folder.filePath(QStringLiteral("v1.sql")));
-    createStore(v1, source, fillPayees);
+    createStore(v1, source, fillPayeesWithAddresses);
     auto mapping = identityMappingWithPolicy(v1, 1, QStringLiteral("TestThrowingPolicy"));
 
     orvtest::LogCapture log;

@@ -127,7 +127,7 @@ TEST_F(MigrationManagerTest, MetadataIsCarriedOverAndTheStoreKeepsItsOwnKeys)
 
 namespace {
 
-void fillPayees(ManagedObjectContext& context)
+void fillPayeesAndPayments(ManagedObjectContext& context)
 {
     auto anna = insertObject(context, QStringLiteral("Payee"), {{QStringLiteral("name"), QStringLiteral("Anna")}, {QStringLiteral("note"), QStringLiteral("landlady")}});
     auto bert = insertObject(context, QStringLiteral("Payee"), {{QStringLiteral("name"), QStringLiteral("Bert")}});
@@ -147,7 +147,7 @@ TEST_F(MigrationManagerTest, LightweightMigrationRenamesAndFillsNewAttributesWit
 {
     const auto v1 = modelFromJson(kPayeeModelV1);
     const auto v2 = modelFromJson(kPayeeModelV2);
-    createStore(v1, urlOf(QStringLiteral("v1.sql")), fillPayees);
+    createStore(v1, urlOf(QStringLiteral("v1.sql")), fillPayeesAndPayments);
 
     Error error;
     const auto manager = MigrationManager::create(v1, v2);
@@ -171,7 +171,7 @@ TEST_F(MigrationManagerTest, ObjectsNoMappingClaimsStopTheMigration)
 {
     const auto v1 = modelFromJson(kPayeeModelV1);
     const auto v2 = modelFromJson(kPayeeModelV2);
-    createStore(v1, urlOf(QStringLiteral("v1.sql")), fillPayees);
+    createStore(v1, urlOf(QStringLiteral("v1.sql")), fillPayeesAndPayments);
     auto mapping = MappingModel::inferredMappingModel(*v1, *v2);
     QList<EntityMapping> withoutRemoval = mapping->entityMappings();
     withoutRemoval.removeIf([](const EntityMapping& m) { return m.mappingType() == EntityMappingType::Remove; });
@@ -189,7 +189,7 @@ TEST_F(MigrationManagerTest, MappingsThatDoNotFitTheModelsAreRefusedBeforeAnythi
 {
     const auto v1 = modelFromJson(kPayeeModelV1);
     const auto v2 = modelFromJson(kPayeeModelV2);
-    createStore(v1, urlOf(QStringLiteral("v1.sql")), fillPayees);
+    createStore(v1, urlOf(QStringLiteral("v1.sql")), fillPayeesAndPayments);
     const auto inferred = MappingModel::inferredMappingModel(*v1, *v2);
     const struct {
         std::function<void(EntityMapping&)> change;
@@ -269,7 +269,7 @@ TEST_F(MigrationManagerTest, PassesIntoAnExistingStoreAddToItAndAFailedPassChang
 {
     const auto v1 = modelFromJson(kPayeeModelV1);
     const auto v2 = modelFromJson(kPayeeModelV2);
-    createStore(v1, urlOf(QStringLiteral("v1.sql")), fillPayees);
+    createStore(v1, urlOf(QStringLiteral("v1.sql")), fillPayeesAndPayments);
     const auto inferred = MappingModel::inferredMappingModel(*v1, *v2);
     const auto only = [&](const QStringList& names) {
         auto mapping = std::make_shared<MappingModel>();
@@ -325,7 +325,7 @@ TEST_F(MigrationManagerTest, MigratingAStoreOntoItselfSwapsInTheNewFileOnlyAtThe
 {
     const auto v1 = modelFromJson(kPayeeModelV1);
     const auto v2 = modelFromJson(kPayeeModelV2);
-    createStore(v1, urlOf(QStringLiteral("core.sql")), fillPayees);
+    createStore(v1, urlOf(QStringLiteral("core.sql")), fillPayeesAndPayments);
     const QVariantMap wal{{NSSQLitePragmasOption, QVariantMap{{QStringLiteral("journal_mode"), QStringLiteral("WAL")}}}};
 
     Error error;
@@ -344,8 +344,8 @@ TEST_F(MigrationManagerTest, AnExistingDestinationOfAnotherModelIsRefusedAndKept
 {
     const auto v1 = modelFromJson(kPayeeModelV1);
     const auto v2 = modelFromJson(kPayeeModelV2);
-    createStore(v1, urlOf(QStringLiteral("v1.sql")), fillPayees);
-    createStore(v1, urlOf(QStringLiteral("other.sql")), fillPayees);
+    createStore(v1, urlOf(QStringLiteral("v1.sql")), fillPayeesAndPayments);
+    createStore(v1, urlOf(QStringLiteral("other.sql")), fillPayeesAndPayments);
     const QByteArray before = fileDigest(pathOf(QStringLiteral("other.sql")));
 
     Error error;
@@ -379,7 +379,7 @@ TEST_F(MigrationManagerTest, AWriteAheadLogStoreIsReadWithoutBeingChanged)
     auto context = ManagedObjectContext::create(ConcurrencyType::PrivateQueue);
     context->setPersistentStoreCoordinator(coordinator);
     context->performAndWait([&] {
-        fillPayees(*context);
+        fillPayeesAndPayments(*context);
         ASSERT_TRUE(context->save());
     });
     coordinator.reset();

@@ -4,7 +4,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool fileAttachmentRegistered = [] {
     orv::ManagedObjectClassRegistry::registerClass<ORVCAccountingFileAttachment>(QStringLiteral("ORVCAccountingFileAttachment"));
     return true;
 }();

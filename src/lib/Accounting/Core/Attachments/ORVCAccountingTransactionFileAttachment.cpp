@@ -4,7 +4,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool transactionFileAttachmentRegistered = [] {
     orv::ManagedObjectClassRegistry::registerClass<ORVCAccountingTransactionFileAttachment>(
         QStringLiteral("ORVCAccountingTransactionFileAttachment"));
     return true;

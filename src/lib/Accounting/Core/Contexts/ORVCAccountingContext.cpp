@@ -17,7 +17,6 @@
 namespace {
 
 // Cocoa's "no permission to write".
-constexpr qint64 NSFileWriteNoPermissionError = 513;
 
 } // namespace
 
@@ -261,7 +260,7 @@ bool ORVCAccountingContext::saveManagedObjectContext(orv::Error* error)
 bool ORVCAccountingContext::commitChanges(orv::Error* error)
 {
     if (readonly())
-        return orv::setError(error, orv::Error(orv::NSCocoaErrorDomain, NSFileWriteNoPermissionError));
+        return orv::setError(error, orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteNoPermissionError));
     if (!saveManagedObjectContext(error))
         return false;
     return commitStoreAttributes(error);

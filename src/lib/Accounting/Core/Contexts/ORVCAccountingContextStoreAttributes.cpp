@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr qint64 NSFileWriteNoPermissionError = 513;
 
 std::optional<orv::Date> dateFromValue(const QVariant& value)
 {
@@ -77,7 +76,7 @@ void ORVCAccountingContext::removeStoreAttributesForKeys(const QSet<QString>& ke
 bool ORVCAccountingContext::commitStoreAttributes(orv::Error* error)
 {
     if (readonly())
-        return orv::setError(error, orv::Error(orv::NSCocoaErrorDomain, NSFileWriteNoPermissionError));
+        return orv::setError(error, orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteNoPermissionError));
     QVariantMap additions;
     QSet<QString> removals;
     {

@@ -13,13 +13,9 @@ using namespace datastoretest;
 
 namespace {
 
-const QString kVersions = ORVCAccountingDataStoreAttributeExtensionVersionsKey;
+using datastoretest::kVersions;
 
-void writePlist(const QString& path, const QVariantMap& map)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    ASSERT_TRUE(orv::PropertyList::writeToFile(map, path, orv::PropertyListFormat::Xml));
-}
+using datastoretest::writePlist;
 
 // A package on disk with the given attributes, configured and unlocked without a working copy
 // on disk yet.

@@ -40,19 +40,9 @@ private:
     int m_count = 0;
 };
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using datastoretest::writeFile;
 
-void writePlist(const QString& path, const QVariantMap& map)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    ASSERT_TRUE(orv::PropertyList::writeToFile(map, path, orv::PropertyListFormat::Xml));
-}
+using datastoretest::writePlist;
 
 // Saves a new document with the given entries to the path (and closes it).
 void makeDocument(const QString& packagePath, const QStringList& entries, const QString& workingDirectory)

@@ -15,11 +15,7 @@ using namespace datastoretest;
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using datastoretest::readAll;
 
 } // namespace
 

@@ -15,7 +15,7 @@ using namespace datastoretest;
 
 namespace {
 
-const QString kVersions = ORVCAccountingDataStoreAttributeExtensionVersionsKey;
+using datastoretest::kVersions;
 
 // Entries written by version 1 of the ledger get their names in capitals on the way up.
 class CapitalisingEntryPolicy : public orv::EntityMigrationPolicy {

@@ -46,12 +46,7 @@ QByteArray pbkdf2Sha256(const QString& passcode, const QByteArray& salt, qint64 
     return derived ? key : QByteArray();
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using datastoretest::writeFile;
 
 } // namespace
 
