@@ -72,12 +72,6 @@ bool isResourcePath(const QString& path)
     return path.startsWith(QLatin1Char(':')) || path.startsWith(QLatin1String("qrc:"));
 }
 
-bool isRegularFile(const QString& path)
-{
-    struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 // The text of a link as it was written; empty when it cannot be read.
 QByteArray linkText(const QString& path)
 {
@@ -117,6 +111,12 @@ orv::Error tooLargeError(const QString& path)
 }
 
 } // namespace
+
+bool ORVCPackageFiles::isRegularFile(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
 
 orv::Error ORVCPackageFiles::fileError(qint64 code, const QString& path, const QString& description)
 {
@@ -269,7 +269,7 @@ bool ORVCPackageFiles::copyItem(const QString& from, const QString& to, orv::Err
     }
     if (!source.isDir()) {
         // Qt resources are files; on disk anything but a regular file (FIFO, device) is refused.
-        if (!isResourcePath(from) && !isRegularFile(from))
+        if (!isResourcePath(from) && !ORVCPackageFiles::isRegularFile(from))
             return setError(error, notARegularFileError(from));
         return copyFile(from, to, error);
     }

@@ -43,6 +43,8 @@ public:
     // regular file (a link, folder, FIFO, socket or device is refused without reading it) of
     // at most `sizeLimit` bytes. Missing files fail with code 260, others with 256, 257 or 263.
     static std::optional<QByteArray> readRegularFile(const QString& path, qint64 sizeLimit, orv::Error* error = nullptr);
+    // True when the item at the path itself (not what a link leads to) is a regular file.
+    static bool isRegularFile(const QString& path);
     // True when nothing is at the path or a regular file is; else false with code 256. For files
     // that others open (SQLite), which would wait forever on a FIFO.
     static bool isRegularFileOrAbsent(const QString& path, orv::Error* error = nullptr);

@@ -67,12 +67,6 @@ bool isRunning(qint64 pid)
     return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
 }
 
-bool isRegularFile(const QString& path)
-{
-    struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 bool isRealDirectory(const QString& path)
 {
     struct stat info {};
@@ -98,8 +92,8 @@ bool ORVCPackageRecovery::isCompletePackage(const QString& packagePath)
 {
     const QUrl package = QUrl::fromLocalFile(packagePath);
     const QString database = orvcPath(ORVCAccountingDataStore::databaseURLForPackageAtURL(package));
-    return isRealDirectory(packagePath) && isRegularFile(database)
-        && isRegularFile(orvcPath(ORVCAccountingDataStore::dataStoreAttributesURLForPackageAtURL(package)))
+    return isRealDirectory(packagePath) && ORVCPackageFiles::isRegularFile(database)
+        && ORVCPackageFiles::isRegularFile(orvcPath(ORVCAccountingDataStore::dataStoreAttributesURLForPackageAtURL(package)))
         && passesQuickCheck(database);
 }
 

@@ -23,13 +23,7 @@ constexpr qint64 kGonePid = 999999999;
 // The init process, always running.
 constexpr qint64 kRunningPid = 1;
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using datastoretest::writeFile;
 
 // A saved document with entries of these names.
 void makeDocumentAt(const QString& path, const QStringList& names, const QString& workingFolder)
