@@ -8,6 +8,8 @@
 // data are stored as they are; lists, maps, sets, dates (QDateTime or orv::Date), decimals
 // (orv::Decimal), URLs and UUIDs as the platform's NSArray, NSDictionary, NSSet, NSDate,
 // NSDecimalNumber, NSURL and NSUUID records; our own classes through KeyedCoding. An object encoded twice is stored once.
+// Objects may refer to each other in cycles (an object's record is placed before its fields are
+// encoded); they read back when their classes are registered with a maker (KeyedUnarchiver.h).
 //
 // A value that cannot be archived (a type with no archived form, a map with non-string keys)
 // makes the archive fail as a whole: archivePropertyList and encodedData then answer nothing

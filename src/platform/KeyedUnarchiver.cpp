@@ -69,7 +69,12 @@ QString describe(const QStringList* classes)
 
 void KeyedUnarchiver::registerClass(const QString& className, Decoder decoder)
 {
-    m_decoders.insert(className, std::move(decoder));
+    m_classes.insert(className, {std::move(decoder), {}, {}});
+}
+
+void KeyedUnarchiver::registerClass(const QString& className, Maker make, FieldReader readFields)
+{
+    m_classes.insert(className, {{}, std::move(make), std::move(readFields)});
 }
 
 bool KeyedUnarchiver::loadData(const QByteArray& bytes, Error* error)
@@ -263,13 +268,13 @@ QVariant KeyedUnarchiver::decodeRecord(quint64 index, const QVariantMap& record,
     if (!classRecord(record.value(QStringLiteral("$class")), &hierarchy))
         return failed(QStringLiteral("an archived object has no class record"));
     const QString& className = hierarchy.first();
-    if (!m_decoders.contains(className) && !kBuiltInClasses.contains(className))
+    const bool registered = m_classes.contains(className);
+    if (!registered && !kBuiltInClasses.contains(className))
         return failed(QStringLiteral("objects of the class \"%1\" are not accepted").arg(className));
     if (!isAccepted(classes, hierarchy))
         return failed(QStringLiteral("found %1 where %2 was expected").arg(className, describe(classes)));
     // A registered object is read once, so shared references stay shared. A platform value
     // record is kept per accepted classes: a list read again under other limits is checked again.
-    const bool registered = m_decoders.contains(className);
     const QString cacheKey = registered ? QString::number(index)
                                         : QString::number(index) + QLatin1Char('|')
             + (classes ? classes->join(QLatin1Char(',')) : QStringLiteral("*"));
@@ -284,8 +289,7 @@ QVariant KeyedUnarchiver::decodeRecord(quint64 index, const QVariantMap& record,
     m_inProgress.insert(index);
     ++m_depth;
     const QVariantMap* outer = std::exchange(m_record, &record);
-    const auto decoder = m_decoders.constFind(className);
-    const QVariant value = decoder != m_decoders.constEnd() ? (*decoder)(*this) : decodeBuiltIn(className, classes);
+    const QVariant value = registered ? decodeRegistered(className, cacheKey) : decodeBuiltIn(className, classes);
     m_record = outer;
     --m_depth;
     m_inProgress.remove(index);
@@ -293,6 +297,21 @@ QVariant KeyedUnarchiver::decodeRecord(quint64 index, const QVariantMap& record,
         return {};
     m_decoded.insert(cacheKey, value);
     return value;
+}
+
+QVariant KeyedUnarchiver::decodeRegistered(const QString& className, const QString& cacheKey)
+{
+    const Registration& registration = *m_classes.constFind(className);
+    if (registration.decode)
+        return registration.decode(*this);
+    const QVariant object = registration.make();
+    if (!object.isValid())
+        return failed(QStringLiteral("no %1 could be made").arg(className));
+    // Known before its fields are read, so that references back to it find it.
+    m_decoded.insert(cacheKey, object);
+    if (!registration.readFields(*this, object))
+        return failed(QStringLiteral("the fields of an archived %1 are unusable").arg(className));
+    return object;
 }
 
 QVariant KeyedUnarchiver::decodeElements(const QString& field, const QStringList* classes)

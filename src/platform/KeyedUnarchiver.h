@@ -7,8 +7,16 @@
 // anywhere else. A call may narrow the accepted classes further (decodeObjectOfClasses); the
 // narrowing also applies to the elements of lists, maps and sets it reads. Anything else - an
 // unknown or unexpected class, a value of the wrong kind, a broken reference, an object that
-// contains itself, nesting deeper than 256 - fails with NSCoderReadCorruptError: the decode call
-// answers nil, hasFailed() turns true and every later call answers nil or zero.
+// contains itself through a one-step decoder, nesting deeper than 256 - fails with
+// NSCoderReadCorruptError: the decode call answers nil, hasFailed() turns true and every later
+// call answers nil or zero.
+//
+// Cycles (a <-> b, an object referring to itself, children referring to their parent) read back
+// when the classes on them are registered in two steps, a maker and a field reader: the object
+// is made before its fields are read, and references met meanwhile resolve to it. Hold such back
+// references weakly (std::weak_ptr), as the archived objects did: shared_ptr cycles are never
+// freed. A one-step decoder answers its object only once it is whole, so a reference back to it
+// cannot be answered and fails as "contains itself".
 //
 // Values come back as written: strings, qint64, double, bool, QByteArray, QVariantList (lists
 // and sets), QVariantMap, QDateTime (UTC), orv::Decimal, QUrl, QUuid, and for registered
@@ -37,8 +45,16 @@ public:
 
     KeyedUnarchiver() = default;
 
+    // Answers a new, empty object of a class (as CodingRef or ObjectRef); its fields come next.
+    using Maker = std::function<QVariant()>;
+    // Reads the fields of the current record into `object`; false (or coder.failWithError) when
+    // they are unusable.
+    using FieldReader = std::function<bool(KeyedUnarchiver& coder, const QVariant& object)>;
+
     // Allows a class and says how to read it.
     void registerClass(const QString& className, Decoder decoder);
+    // Allows a class whose objects may be reached again while their fields are read (cycles).
+    void registerClass(const QString& className, Maker make, FieldReader readFields);
 
     // Loads an archive; false and NSCoderReadCorruptError when it is no keyed archive.
     bool loadData(const QByteArray& bytes, Error* error = nullptr);
@@ -76,8 +92,15 @@ private:
     QVariant currentValue(const QString& key) const;
     bool classRecord(const QVariant& reference, QStringList* hierarchy);
     QVariant failed(const QString& reason);
+    QVariant decodeRegistered(const QString& className, const QString& cacheKey);
 
-    QHash<QString, Decoder> m_decoders;
+    // One of the two ways a registered class is read.
+    struct Registration {
+        Decoder decode;
+        Maker make;
+        FieldReader readFields;
+    };
+    QHash<QString, Registration> m_classes;
     QVariantList m_objects;
     QVariantMap m_top;
     const QVariantMap* m_record = nullptr; // the record being read; the top when null

@@ -69,6 +69,53 @@ public:
     }
 };
 
+// A folder of a tree whose children refer back to it and to each other.
+class Folder : public KeyedCoding {
+public:
+    explicit Folder(QString folderName) : name(std::move(folderName)) {}
+    QString name;
+    std::vector<std::shared_ptr<Folder>> children;
+    std::weak_ptr<Folder> parent;
+    std::weak_ptr<Folder> sibling;
+
+    QString archivedClassName() const override { return QStringLiteral("Folder"); }
+    void encodeWithCoder(KeyedArchiver& coder) const override
+    {
+        QVariantList childList;
+        for (const auto& child : children)
+            childList.append(QVariant::fromValue(CodingRef(child)));
+        coder.encodeObject(name, QStringLiteral("name"));
+        coder.encodeObject(childList, QStringLiteral("children"));
+        coder.encodeObject(reference(parent), QStringLiteral("parent"));
+        coder.encodeObject(reference(sibling), QStringLiteral("sibling"));
+    }
+
+    static void registerWith(KeyedUnarchiver& unarchiver)
+    {
+        unarchiver.registerClass(
+            QStringLiteral("Folder"), [] { return QVariant::fromValue(CodingRef(std::make_shared<Folder>(QString()))); },
+            [](KeyedUnarchiver& coder, const QVariant& object) {
+                const auto folder = std::static_pointer_cast<Folder>(object.value<CodingRef>());
+                const QStringList folders{QStringLiteral("Folder")};
+                folder->name = coder.decodeObjectOfClasses(QStringLiteral("name"), {QStringLiteral("NSString")}).toString();
+                const QVariantList childList = coder.decodeObjectOfClasses(QStringLiteral("children"),
+                                                                           {QStringLiteral("NSArray"), QStringLiteral("Folder")}).toList();
+                for (const QVariant& child : childList)
+                    folder->children.push_back(std::static_pointer_cast<Folder>(child.value<CodingRef>()));
+                folder->parent = std::static_pointer_cast<Folder>(coder.decodeObjectOfClasses(QStringLiteral("parent"), folders).value<CodingRef>());
+                folder->sibling = std::static_pointer_cast<Folder>(coder.decodeObjectOfClasses(QStringLiteral("sibling"), folders).value<CodingRef>());
+                return !coder.hasFailed();
+            });
+    }
+
+private:
+    static QVariant reference(const std::weak_ptr<Folder>& folder)
+    {
+        const auto strong = folder.lock();
+        return strong ? QVariant::fromValue(CodingRef(strong)) : QVariant();
+    }
+};
+
 // A node that may refer to itself.
 class Node : public KeyedCoding {
 public:
@@ -369,7 +416,7 @@ TEST(KeyedArchive, DamagedArchivesFailWithoutCrashing)
     EXPECT_TRUE(unloaded.hasFailed());
 }
 
-TEST(KeyedArchive, SelfReferencesAreWrittenOnceAndRefusedOnReading)
+TEST(KeyedArchive, SelfReferencesAreRefusedByOneStepDecoders)
 {
     auto node = std::make_shared<Node>();
     node->next = node;
@@ -382,8 +429,95 @@ TEST(KeyedArchive, SelfReferencesAreWrittenOnceAndRefusedOnReading)
     const QByteArray bytes = KeyedArchiver::archivedData(QVariant::fromValue(CodingRef(node)), PropertyListFormat::Binary, &error);
     ASSERT_FALSE(bytes.isEmpty());
     EXPECT_FALSE(unarchiver.decodeRootObject(bytes, {}, &error).isValid());
+    EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSCoderReadCorruptError));
     EXPECT_TRUE(error.localizedDescription().contains(QLatin1String("contains itself")));
     node->next.reset();
+}
+
+TEST(KeyedArchive, CyclesBetweenObjectsReadBackAsTheSameGraph)
+{
+    // A parent owning two children; each child points back to the parent and to its sibling
+    // (a <-> b), and the parent refers to itself, all weakly as the objects own each other.
+    const auto parent = std::make_shared<Folder>(QStringLiteral("Household"));
+    const auto a = std::make_shared<Folder>(QStringLiteral("Checking"));
+    const auto b = std::make_shared<Folder>(QStringLiteral("Savings"));
+    parent->children = {a, b};
+    parent->parent = parent;
+    a->parent = b->parent = parent;
+    a->sibling = b;
+    b->sibling = a;
+
+    for (const PropertyListFormat format : {PropertyListFormat::Binary, PropertyListFormat::Xml}) {
+        Error error;
+        const QByteArray bytes = KeyedArchiver::archivedData(QVariant::fromValue(CodingRef(parent)), format, &error);
+        ASSERT_FALSE(bytes.isEmpty()) << error.localizedDescription().toStdString();
+
+        std::weak_ptr<Folder> decodedParent;
+        std::weak_ptr<Folder> decodedChild;
+        {
+            KeyedUnarchiver unarchiver;
+            Folder::registerWith(unarchiver);
+            const auto root = std::dynamic_pointer_cast<Folder>(
+                unarchiver.decodeRootObject(bytes, {QStringLiteral("Folder")}, &error).value<CodingRef>());
+            ASSERT_TRUE(root) << error.localizedDescription().toStdString();
+            EXPECT_EQ(root->name, QStringLiteral("Household"));
+            EXPECT_EQ(root->parent.lock(), root);
+            ASSERT_EQ(root->children.size(), 2u);
+            const auto& first = root->children[0];
+            const auto& second = root->children[1];
+            EXPECT_EQ(first->name, QStringLiteral("Checking"));
+            EXPECT_EQ(second->name, QStringLiteral("Savings"));
+            EXPECT_EQ(first->parent.lock(), root);
+            EXPECT_EQ(second->parent.lock(), root);
+            EXPECT_EQ(first->sibling.lock(), second);
+            EXPECT_EQ(second->sibling.lock(), first);
+            EXPECT_TRUE(first->children.empty());
+            decodedParent = root;
+            decodedChild = first;
+        }
+        // Nothing keeps the decoded graph alive once its owners are gone.
+        EXPECT_TRUE(decodedParent.expired());
+        EXPECT_TRUE(decodedChild.expired());
+    }
+}
+
+TEST(KeyedArchive, TwoStepClassesReportWhatTheyCannotMakeOrRead)
+{
+    const QByteArray bytes = KeyedArchiver::archivedData(QVariant::fromValue(CodingRef(std::make_shared<Folder>(QStringLiteral("x")))));
+    const struct {
+        const char* name;
+        KeyedUnarchiver::Maker make;
+        KeyedUnarchiver::FieldReader readFields;
+    } cases[] = {
+        {"nothing made", [] { return QVariant(); }, [](KeyedUnarchiver&, const QVariant&) { return true; }},
+        {"fields refused", [] { return QVariant::fromValue(CodingRef(std::make_shared<Folder>(QString()))); },
+         [](KeyedUnarchiver&, const QVariant&) { return false; }},
+    };
+    for (const auto& item : cases) {
+        KeyedUnarchiver unarchiver;
+        unarchiver.registerClass(QStringLiteral("Folder"), item.make, item.readFields);
+        Error error;
+        EXPECT_FALSE(unarchiver.decodeRootObject(bytes, {}, &error).isValid()) << item.name;
+        EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSCoderReadCorruptError)) << item.name;
+    }
+}
+
+TEST(KeyedArchive, ArchivesHoldingAZeroCharacterAreRefusedNotFatal)
+{
+    // Another writer's archive with U+0000 inside a UTF-16 string, as a value and as a key.
+    const QVariantMap root{{QStringLiteral("memo"), QStringLiteral("AB\u00e9")}, {QStringLiteral("k\u00e9y"), 1}};
+    const QByteArray bytes = KeyedArchiver::archivedData(root, PropertyListFormat::Binary);
+    for (const QByteArray& text : {QByteArray("\x00\x41\x00\x42\x00\xe9", 6), QByteArray("\x00\x6b\x00\xe9\x00\x79", 6)}) {
+        ASSERT_TRUE(bytes.contains(text));
+        QByteArray damaged = bytes;
+        damaged.replace(text, text.left(2) + QByteArray(2, '\0') + text.mid(4));
+        KeyedUnarchiver unarchiver;
+        Error error;
+        EXPECT_FALSE(unarchiver.decodeRootObject(damaged, {}, &error).isValid());
+        EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSCoderReadCorruptError));
+        KeyedUnarchiver intact;
+        EXPECT_EQ(intact.decodeRootObject(bytes), QVariant(root));
+    }
 }
 
 TEST(KeyedArchive, ValuesWithoutAnArchivedFormFailTheArchive)
