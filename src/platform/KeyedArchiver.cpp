@@ -143,6 +143,10 @@ QVariant KeyedArchiver::encodeRecord(const void* identity, const QStringList& hi
         if (known != m_objectUids.constEnd())
             return uid(*known);
     }
+    if (m_depth >= kKeyedArchiveMaximumNesting) {
+        fail(QStringLiteral("objects nest deeper than %1 levels").arg(kKeyedArchiveMaximumNesting));
+        return uid(0);
+    }
     // The slot is taken first so that an object met again while it is being encoded refers to it.
     const quint64 index = quint64(m_objects.size());
     m_objects.append(QVariant());
@@ -151,7 +155,9 @@ QVariant KeyedArchiver::encodeRecord(const void* identity, const QStringList& hi
 
     QVariantMap record;
     QVariantMap* outer = std::exchange(m_record, &record);
+    ++m_depth;
     encodeFields();
+    --m_depth;
     m_record = outer;
     record.insert(QStringLiteral("$class"), QVariant::fromValue(classReference(hierarchy)));
     m_objects[index] = record;

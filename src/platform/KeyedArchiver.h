@@ -11,7 +11,8 @@
 // Objects may refer to each other in cycles (an object's record is placed before its fields are
 // encoded); they read back when their classes are registered with a maker (KeyedUnarchiver.h).
 //
-// A value that cannot be archived (a type with no archived form, a map with non-string keys)
+// A value that cannot be archived (a type with no archived form, a map with non-string keys,
+// objects nested deeper than kKeyedArchiveMaximumNesting, which could not be read back)
 // makes the archive fail as a whole: archivePropertyList and encodedData then answer nothing
 // and the error names the key.
 
@@ -33,6 +34,10 @@ enum : qint64 {
     NSCoderValueNotFoundError = 4865,
     NSCoderInvalidValueError = 4866,
 };
+
+// Objects (records: our classes, lists, maps, sets, dates...) nest at most this deep in an
+// archive: the archiver refuses deeper graphs and the unarchiver deeper archives.
+constexpr int kKeyedArchiveMaximumNesting = 256;
 
 class KeyedArchiver {
 public:
@@ -74,6 +79,7 @@ private:
     QVariantList m_objects;
     QVariantMap m_top;
     QVariantMap* m_record = nullptr; // the record being filled; the top when null
+    int m_depth = 0;                 // records being filled
     QHash<QString, quint64> m_stringUids;
     QHash<const void*, quint64> m_objectUids;
     QHash<QString, quint64> m_classUids;

@@ -16,7 +16,6 @@ namespace {
 
 constexpr qint64 kArchiveVersion = 100000;
 constexpr qint64 kReferenceDateMSecs = 978307200000LL;
-constexpr int kMaximumDepth = 256;
 
 const QStringList kBuiltInClasses{
     QStringLiteral("NSArray"),      QStringLiteral("NSMutableArray"),      QStringLiteral("NSSet"),
@@ -283,7 +282,7 @@ QVariant KeyedUnarchiver::decodeRecord(quint64 index, const QVariantMap& record,
         return *cached;
     if (m_inProgress.contains(index))
         return failed(QStringLiteral("an archived %1 contains itself").arg(className));
-    if (m_depth >= kMaximumDepth)
+    if (m_depth >= kKeyedArchiveMaximumNesting)
         return failed(QStringLiteral("archived objects nest too deeply"));
 
     m_inProgress.insert(index);

@@ -520,6 +520,27 @@ TEST(KeyedArchive, ArchivesHoldingAZeroCharacterAreRefusedNotFatal)
     }
 }
 
+TEST(KeyedArchive, TheArchiverRefusesNestingTheUnarchiverWouldRefuse)
+{
+    const auto nested = [](int lists) {
+        QVariant value = QStringLiteral("leaf");
+        for (int i = 0; i < lists; ++i)
+            value = QVariantList{value};
+        return value;
+    };
+    Error error;
+    const QByteArray deepest = KeyedArchiver::archivedData(nested(kKeyedArchiveMaximumNesting), PropertyListFormat::Binary, &error);
+    ASSERT_FALSE(deepest.isEmpty()) << error.localizedDescription().toStdString();
+    KeyedUnarchiver unarchiver;
+    EXPECT_EQ(unarchiver.decodeRootObject(deepest, {}, &error), nested(kKeyedArchiveMaximumNesting));
+
+    for (const int lists : {kKeyedArchiveMaximumNesting + 1, 20000}) {
+        EXPECT_TRUE(KeyedArchiver::archivedData(nested(lists), PropertyListFormat::Binary, &error).isEmpty());
+        EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSCoderInvalidValueError));
+        EXPECT_TRUE(error.localizedDescription().contains(QLatin1String("deeper"))) << error.localizedDescription().toStdString();
+    }
+}
+
 TEST(KeyedArchive, ValuesWithoutAnArchivedFormFailTheArchive)
 {
     Error error;
