@@ -537,7 +537,8 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------
-// libplist nodes to QVariant.
+// libplist nodes to QVariant. A value that cannot be read (a date beyond the range of dates)
+// answers an invalid QVariant, and so does every container around it: the file is refused.
 
 QVariant variantFromNode(plist_t node);
 
@@ -554,8 +555,14 @@ QVariant dictionaryFromNode(plist_t node)
             std::free(key);
             break;
         }
-        map.insert(QString::fromUtf8(key), variantFromNode(value));
+        const QVariant converted = variantFromNode(value);
+        if (converted.isValid())
+            map.insert(QString::fromUtf8(key), converted);
         std::free(key);
+        if (!converted.isValid()) {
+            std::free(iterator);
+            return {};
+        }
     }
     std::free(iterator);
     // Keyed archives written as XML hold their object references as one-entry dictionaries.
@@ -565,7 +572,7 @@ QVariant dictionaryFromNode(plist_t node)
 }
 
 // Elements are walked with the library's iterator: asking for each index walks the list from
-// its start every time (a 100,000-element list took most of a minute).
+// its start every time (a 100,000-element list took 25 s).
 QVariant arrayFromNode(plist_t node)
 {
     QVariantList list;
@@ -578,6 +585,10 @@ QVariant arrayFromNode(plist_t node)
         if (!element)
             break;
         list.append(variantFromNode(element));
+        if (!list.constLast().isValid()) {
+            std::free(iterator);
+            return {};
+        }
     }
     std::free(iterator);
     return list;
@@ -612,8 +623,13 @@ QVariant variantFromNode(plist_t node)
         std::free(bytes);
         return result;
     }
-    case PLIST_DATE:
-        return dateTimeFromReferenceSeconds(exactDateValue(node));
+    case PLIST_DATE: {
+        // About three million years either way; beyond that (or NaN) no date is meant.
+        const double seconds = exactDateValue(node);
+        if (!(std::abs(seconds) <= 1e14))
+            return {};
+        return dateTimeFromReferenceSeconds(seconds);
+    }
     case PLIST_UINT:
         return integerFromNode(node);
     case PLIST_REAL: {
@@ -681,10 +697,20 @@ plist_t stringNode(const QString& text, PropertyListFormat format, QString* prob
 
 // XML keeps whole seconds; the library would cut a fraction toward 2001, so a date just before
 // 2001 would move forward. Whole seconds are taken toward the past here, as clocks count.
-plist_t dateNode(double secondsSinceReferenceDate, PropertyListFormat format)
+// XML dates have four-digit years and the library writes no leading zeros, so XML takes the
+// years 1000 to 9999 only.
+plist_t dateNode(double secondsSinceReferenceDate, PropertyListFormat format, QString* problem)
 {
-    return newDateNode(format == PropertyListFormat::Xml ? std::floor(secondsSinceReferenceDate)
-                                                         : secondsSinceReferenceDate);
+    if (format == PropertyListFormat::Binary)
+        return newDateNode(secondsSinceReferenceDate);
+    static const double earliest = referenceSecondsFromDateTime(QDateTime(QDate(1000, 1, 1), QTime(0, 0), Qt::UTC));
+    static const double latest = referenceSecondsFromDateTime(QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC));
+    const double seconds = std::floor(secondsSinceReferenceDate);
+    if (!(seconds >= earliest && seconds < latest)) {
+        *problem = QStringLiteral("a date outside the years 1000 to 9999, which XML property lists cannot keep");
+        return nullptr;
+    }
+    return newDateNode(seconds);
 }
 
 // A decimal is written as a real, as the platform writes its decimal numbers, but only when the
@@ -758,7 +784,7 @@ plist_t nodeFromVariant(const QVariant& value, PropertyListFormat format, int de
         const QDateTime dateTime = value.toDateTime();
         if (!dateTime.isValid())
             break;
-        return dateNode(referenceSecondsFromDateTime(dateTime), format);
+        return dateNode(referenceSecondsFromDateTime(dateTime), format, problem);
     }
     case QMetaType::Bool:
         return plist_new_bool(value.toBool() ? 1 : 0);
@@ -781,7 +807,7 @@ plist_t nodeFromVariant(const QVariant& value, PropertyListFormat format, int de
         if (value.metaType() == QMetaType::fromType<PropertyListUid>())
             return plist_new_uid(value.value<PropertyListUid>().value);
         if (value.metaType() == QMetaType::fromType<Date>())
-            return dateNode(value.value<Date>().timeIntervalSinceReferenceDate(), format);
+            return dateNode(value.value<Date>().timeIntervalSinceReferenceDate(), format, problem);
         if (value.metaType() == QMetaType::fromType<Decimal>())
             return decimalNode(value.value<Decimal>(), problem);
         break;
@@ -817,9 +843,14 @@ QVariant PropertyList::fromData(const QByteArray& bytes, PropertyListFormat* for
         return {};
     }
     NodePtr owner(root);
+    const QVariant value = variantFromNode(root);
+    if (!value.isValid()) {
+        setError(error, corruptError(QStringLiteral("a date out of range or a value of no property-list kind")));
+        return {};
+    }
     if (format)
         *format = binary ? PropertyListFormat::Binary : PropertyListFormat::Xml;
-    return variantFromNode(root);
+    return value;
 }
 
 QVariant PropertyList::fromFile(const QString& path, PropertyListFormat* format, Error* error)

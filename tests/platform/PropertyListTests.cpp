@@ -480,3 +480,27 @@ TEST(PropertyList, ArraysReadInOrder)
     for (const PropertyListFormat format : {PropertyListFormat::Xml, PropertyListFormat::Binary})
         EXPECT_EQ(roundTrip(numbers, format), QVariant(numbers));
 }
+
+TEST(PropertyList, DatesBeyondWhatAFormatKeepsAreRefused)
+{
+    const auto at = [](int year, int month, int day, const QTime& time) {
+        return QDateTime(QDate(year, month, day), time, Qt::UTC);
+    };
+    // XML years have four digits.
+    const QVariantList extremes{at(1000, 1, 1, QTime(0, 0)), at(9999, 12, 31, QTime(23, 59, 59))};
+    EXPECT_EQ(roundTrip(extremes, PropertyListFormat::Xml), QVariant(extremes));
+    for (const QDateTime& outside : {at(999, 12, 31, QTime(23, 59, 59)), at(10000, 1, 1, QTime(0, 0))}) {
+        Error error;
+        EXPECT_TRUE(PropertyList::toData(QVariantList{outside}, PropertyListFormat::Xml, &error).isEmpty());
+        EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSPropertyListWriteInvalidError));
+        EXPECT_EQ(roundTrip(QVariantList{outside}, PropertyListFormat::Binary), QVariant(QVariantList{outside}));
+    }
+    // Binary dates are doubles; NaN or one beyond any calendar is no date.
+    for (const double seconds : {std::nan(""), 1e300, -1e15}) {
+        QByteArray date(9, '\x33');
+        qToBigEndian(seconds, date.data() + 1);
+        Error error;
+        EXPECT_FALSE(PropertyList::fromData(binaryPropertyList({QByteArray("\xA1\x01", 2), date}), nullptr, &error).isValid()) << seconds;
+        EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSPropertyListReadCorruptError)) << seconds;
+    }
+}
