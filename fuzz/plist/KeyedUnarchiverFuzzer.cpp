@@ -1,7 +1,8 @@
 // libFuzzer target: decodes arbitrary bytes as a keyed archive with one class read in one step
 // and one read in two steps (which lets cycles through), with and without narrowing the root's
 // classes (first byte). Anything decoded is archived again and must decode again. Any crash,
-// abort or sanitizer report is a finding.
+// abort or sanitizer report (a leak too: no archive may make a cycle of shared pointers) is a
+// finding.
 
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
@@ -28,7 +29,7 @@ public:
     {
         coder.encodeObject(value, QStringLiteral("value"));
         const CodingRef target = link.lock();
-        coder.encodeObject(target ? QVariant::fromValue(target) : QVariant(), QStringLiteral("link"));
+        coder.encodeWeakObject(target ? QVariant::fromValue(target) : QVariant(), QStringLiteral("link"));
     }
 };
 
@@ -47,7 +48,7 @@ void registerClasses(KeyedUnarchiver& unarchiver)
         [](KeyedUnarchiver& coder, const QVariant& object) {
             const auto linked = std::static_pointer_cast<Linked>(object.value<CodingRef>());
             linked->value = coder.decodeObject(QStringLiteral("value"));
-            linked->link = coder.decodeObjectOfClasses(QStringLiteral("link"), {QStringLiteral("Linked")}).value<CodingRef>();
+            linked->link = coder.decodeWeakObjectOfClasses(QStringLiteral("link"), {QStringLiteral("Linked")}).value<CodingRef>();
             return !coder.hasFailed();
         });
 }

@@ -105,6 +105,7 @@ bool KeyedUnarchiver::loadPropertyList(const QVariant& archive, Error* error)
     m_record = nullptr;
     m_decoded.clear();
     m_inProgress.clear();
+    m_acceptsUnfinished = false;
     m_depth = 0;
     m_error.reset();
     m_loaded = true;
@@ -142,6 +143,14 @@ QVariant KeyedUnarchiver::decodeObject(const QString& key)
 QVariant KeyedUnarchiver::decodeObjectOfClasses(const QString& key, const QStringList& classes)
 {
     return decodeObjectForKey(key, &classes);
+}
+
+QVariant KeyedUnarchiver::decodeWeakObjectOfClasses(const QString& key, const QStringList& classes)
+{
+    const bool outer = std::exchange(m_acceptsUnfinished, true);
+    const QVariant value = decodeObjectForKey(key, &classes);
+    m_acceptsUnfinished = outer;
+    return value;
 }
 
 QVariant KeyedUnarchiver::decodeObjectForKey(const QString& key, const QStringList* classes)
@@ -278,17 +287,26 @@ QVariant KeyedUnarchiver::decodeRecord(quint64 index, const QVariantMap& record,
                                         : QString::number(index) + QLatin1Char('|')
             + (classes ? classes->join(QLatin1Char(',')) : QStringLiteral("*"));
     const auto cached = m_decoded.constFind(cacheKey);
+    if (m_inProgress.contains(index)) {
+        // Only a weak reference may answer an object whose fields are still being read: a
+        // strong one would close a cycle of shared pointers that is never freed.
+        if (cached != m_decoded.constEnd() && m_acceptsUnfinished)
+            return *cached;
+        return failed(QStringLiteral("an archived %1 contains itself").arg(className));
+    }
     if (cached != m_decoded.constEnd())
         return *cached;
-    if (m_inProgress.contains(index))
-        return failed(QStringLiteral("an archived %1 contains itself").arg(className));
     if (m_depth >= kKeyedArchiveMaximumNesting)
         return failed(QStringLiteral("archived objects nest too deeply"));
 
     m_inProgress.insert(index);
     ++m_depth;
     const QVariantMap* outer = std::exchange(m_record, &record);
+    // The fields of an object are read as its decoder asks; the elements of a list or map are
+    // references of the call that reads the list.
+    const bool acceptedUnfinished = std::exchange(m_acceptsUnfinished, registered ? false : m_acceptsUnfinished);
     const QVariant value = registered ? decodeRegistered(className, cacheKey) : decodeBuiltIn(className, classes);
+    m_acceptsUnfinished = acceptedUnfinished;
     m_record = outer;
     --m_depth;
     m_inProgress.remove(index);

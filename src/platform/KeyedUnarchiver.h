@@ -13,10 +13,11 @@
 //
 // Cycles (a <-> b, an object referring to itself, children referring to their parent) read back
 // when the classes on them are registered in two steps, a maker and a field reader: the object
-// is made before its fields are read, and references met meanwhile resolve to it. Hold such back
-// references weakly (std::weak_ptr), as the archived objects did: shared_ptr cycles are never
-// freed. A one-step decoder answers its object only once it is whole, so a reference back to it
-// cannot be answered and fails as "contains itself".
+// is made before its fields are read, and a back reference read with decodeWeakObjectOfClasses
+// resolves to it; hold what that answers in a std::weak_ptr. The other decode calls never answer
+// an object whose fields are still being read (that reference would close a cycle of shared
+// pointers, never freed, whatever the archive says), and neither call answers a one-step
+// decoder's object before it is whole: such references fail as "contains itself".
 //
 // Values come back as written: strings, qint64, double, bool, QByteArray, QVariantList (lists
 // and sets), QVariantMap, QDateTime (UTC), orv::Decimal, QUrl, QUuid, and for registered
@@ -68,6 +69,9 @@ public:
     // plain values, or registered names); a subclass record is accepted when a class it names
     // among its bases is.
     QVariant decodeObjectOfClasses(const QString& key, const QStringList& classes);
+    // For a reference the caller holds weakly (a back reference): may also answer an object of a
+    // two-step class whose fields are still being read. Applies to the elements of a list too.
+    QVariant decodeWeakObjectOfClasses(const QString& key, const QStringList& classes);
     bool decodeBool(const QString& key);
     qint64 decodeInteger(const QString& key);
     qint32 decodeInt32(const QString& key);
@@ -106,6 +110,7 @@ private:
     const QVariantMap* m_record = nullptr; // the record being read; the top when null
     QHash<QString, QVariant> m_decoded; // "index|accepted classes" -> value
     QSet<quint64> m_inProgress;
+    bool m_acceptsUnfinished = false; // inside decodeWeakObjectOfClasses
     int m_depth = 0;
     bool m_loaded = false;
     std::optional<Error> m_error;

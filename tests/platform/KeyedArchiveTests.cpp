@@ -72,7 +72,9 @@ public:
 // A folder of a tree whose children refer back to it and to each other.
 class Folder : public KeyedCoding {
 public:
-    explicit Folder(QString folderName) : name(std::move(folderName)) {}
+    explicit Folder(QString folderName) : name(std::move(folderName)) { ++alive; }
+    ~Folder() override { --alive; }
+    static inline int alive = 0;
     QString name;
     std::vector<std::shared_ptr<Folder>> children;
     std::weak_ptr<Folder> parent;
@@ -86,8 +88,8 @@ public:
             childList.append(QVariant::fromValue(CodingRef(child)));
         coder.encodeObject(name, QStringLiteral("name"));
         coder.encodeObject(childList, QStringLiteral("children"));
-        coder.encodeObject(reference(parent), QStringLiteral("parent"));
-        coder.encodeObject(reference(sibling), QStringLiteral("sibling"));
+        coder.encodeWeakObject(reference(parent), QStringLiteral("parent"));
+        coder.encodeWeakObject(reference(sibling), QStringLiteral("sibling"));
     }
 
     static void registerWith(KeyedUnarchiver& unarchiver)
@@ -102,8 +104,8 @@ public:
                                                                            {QStringLiteral("NSArray"), QStringLiteral("Folder")}).toList();
                 for (const QVariant& child : childList)
                     folder->children.push_back(std::static_pointer_cast<Folder>(child.value<CodingRef>()));
-                folder->parent = std::static_pointer_cast<Folder>(coder.decodeObjectOfClasses(QStringLiteral("parent"), folders).value<CodingRef>());
-                folder->sibling = std::static_pointer_cast<Folder>(coder.decodeObjectOfClasses(QStringLiteral("sibling"), folders).value<CodingRef>());
+                folder->parent = std::static_pointer_cast<Folder>(coder.decodeWeakObjectOfClasses(QStringLiteral("parent"), folders).value<CodingRef>());
+                folder->sibling = std::static_pointer_cast<Folder>(coder.decodeWeakObjectOfClasses(QStringLiteral("sibling"), folders).value<CodingRef>());
                 return !coder.hasFailed();
             });
     }
@@ -416,22 +418,51 @@ TEST(KeyedArchive, DamagedArchivesFailWithoutCrashing)
     EXPECT_TRUE(unloaded.hasFailed());
 }
 
-TEST(KeyedArchive, SelfReferencesAreRefusedByOneStepDecoders)
+TEST(KeyedArchive, StrongReferencesBackToAnUnfinishedObjectAreRefused)
 {
+    // Writing: a strong reference back to an object being archived would read back as a cycle
+    // of shared pointers.
     auto node = std::make_shared<Node>();
     node->next = node;
-    KeyedUnarchiver unarchiver;
-    unarchiver.registerClass(QStringLiteral("Node"), [](KeyedUnarchiver& coder) {
-        coder.decodeObject(QStringLiteral("next"));
+    Error error;
+    EXPECT_TRUE(KeyedArchiver::archivedData(QVariant::fromValue(CodingRef(node)), PropertyListFormat::Binary, &error).isEmpty());
+    EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSCoderInvalidValueError));
+    EXPECT_TRUE(error.localizedDescription().contains(QLatin1String("encodeWeakObject")));
+    node->next.reset();
+
+    // Reading another writer's archive where a folder holds itself among its children: the
+    // strong read refuses it, and nothing made on the way is left behind.
+    class SelfContainingFolder : public KeyedCoding {
+    public:
+        QString archivedClassName() const override { return QStringLiteral("Folder"); }
+        void encodeWithCoder(KeyedArchiver& coder) const override
+        {
+            coder.encodeObject(QStringLiteral("loop"), QStringLiteral("name"));
+            coder.encodeWeakObject(QVariantList{QVariant::fromValue(self.lock())}, QStringLiteral("children"));
+        }
+        std::weak_ptr<KeyedCoding> self;
+    };
+    const auto loop = std::make_shared<SelfContainingFolder>();
+    loop->self = loop;
+    const QByteArray bytes = KeyedArchiver::archivedData(QVariant::fromValue(CodingRef(loop)), PropertyListFormat::Binary, &error);
+    ASSERT_FALSE(bytes.isEmpty()) << error.localizedDescription().toStdString();
+    {
+        KeyedUnarchiver unarchiver;
+        Folder::registerWith(unarchiver);
+        EXPECT_FALSE(unarchiver.decodeRootObject(bytes, {}, &error).isValid());
+        EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSCoderReadCorruptError));
+        EXPECT_TRUE(error.localizedDescription().contains(QLatin1String("contains itself")));
+    }
+    EXPECT_EQ(Folder::alive, 0);
+
+    // A one-step decoder has no object to answer before it is whole, not even to a weak read.
+    KeyedUnarchiver oneStep;
+    oneStep.registerClass(QStringLiteral("Folder"), [](KeyedUnarchiver& coder) {
+        coder.decodeWeakObjectOfClasses(QStringLiteral("children"), {QStringLiteral("NSArray"), QStringLiteral("Folder")});
         return QVariant(true);
     });
-    Error error;
-    const QByteArray bytes = KeyedArchiver::archivedData(QVariant::fromValue(CodingRef(node)), PropertyListFormat::Binary, &error);
-    ASSERT_FALSE(bytes.isEmpty());
-    EXPECT_FALSE(unarchiver.decodeRootObject(bytes, {}, &error).isValid());
-    EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSCoderReadCorruptError));
+    EXPECT_FALSE(oneStep.decodeRootObject(bytes, {}, &error).isValid());
     EXPECT_TRUE(error.localizedDescription().contains(QLatin1String("contains itself")));
-    node->next.reset();
 }
 
 TEST(KeyedArchive, CyclesBetweenObjectsReadBackAsTheSameGraph)
@@ -478,6 +509,7 @@ TEST(KeyedArchive, CyclesBetweenObjectsReadBackAsTheSameGraph)
         // Nothing keeps the decoded graph alive once its owners are gone.
         EXPECT_TRUE(decodedParent.expired());
         EXPECT_TRUE(decodedChild.expired());
+        EXPECT_EQ(Folder::alive, 3); // the archived graph
     }
 }
 
