@@ -282,10 +282,12 @@ QVariant KeyedUnarchiver::decodeRecord(quint64 index, const QVariantMap& record,
     if (!isAccepted(classes, hierarchy))
         return failed(QStringLiteral("found %1 where %2 was expected").arg(className, describe(classes)));
     // A registered object is read once, so shared references stay shared. A platform value
-    // record is kept per accepted classes: a list read again under other limits is checked again.
+    // record is kept per accepted classes: a list read again under other limits is checked again,
+    // and a list read weakly (which may hold unfinished objects) is read again when read strongly.
     const QString cacheKey = registered ? QString::number(index)
                                         : QString::number(index) + QLatin1Char('|')
-            + (classes ? classes->join(QLatin1Char(',')) : QStringLiteral("*"));
+            + (classes ? classes->join(QLatin1Char(',')) : QStringLiteral("*"))
+            + (m_acceptsUnfinished ? QStringLiteral("|weak") : QString());
     const auto cached = m_decoded.constFind(cacheKey);
     if (m_inProgress.contains(index)) {
         // Only a weak reference may answer an object whose fields are still being read: a

@@ -455,6 +455,41 @@ TEST(KeyedArchive, StrongReferencesBackToAnUnfinishedObjectAreRefused)
     }
     EXPECT_EQ(Folder::alive, 0);
 
+    // The same list record read weakly, then strongly: the strong read does not take the list
+    // the weak read made, which holds the unfinished folder.
+    const auto uidOf = [](quint64 index) { return QVariant::fromValue(PropertyListUid{index}); };
+    const QVariantMap sharedList{
+        {QStringLiteral("$archiver"), QStringLiteral("NSKeyedArchiver")},
+        {QStringLiteral("$version"), 100000},
+        {QStringLiteral("$top"), QVariantMap{{QStringLiteral("root"), uidOf(1)}}},
+        {QStringLiteral("$objects"),
+         QVariantList{QStringLiteral("$null"),
+                      QVariantMap{{QStringLiteral("$class"), uidOf(3)}, {QStringLiteral("weakChildren"), uidOf(2)},
+                                  {QStringLiteral("children"), uidOf(2)}},
+                      QVariantMap{{QStringLiteral("$class"), uidOf(4)}, {QStringLiteral("NS.objects"), QVariantList{uidOf(1)}}},
+                      QVariantMap{{QStringLiteral("$classname"), QStringLiteral("Folder")},
+                                  {QStringLiteral("$classes"), QStringList{QStringLiteral("Folder")}}},
+                      QVariantMap{{QStringLiteral("$classname"), QStringLiteral("NSArray")},
+                                  {QStringLiteral("$classes"), QStringList{QStringLiteral("NSArray")}}}}}};
+    {
+        KeyedUnarchiver unarchiver;
+        unarchiver.registerClass(
+            QStringLiteral("Folder"), [] { return QVariant::fromValue(CodingRef(std::make_shared<Folder>(QString()))); },
+            [](KeyedUnarchiver& coder, const QVariant& object) {
+                const QStringList classes{QStringLiteral("NSArray"), QStringLiteral("Folder")};
+                const auto folder = std::static_pointer_cast<Folder>(object.value<CodingRef>());
+                for (const QVariant& child : coder.decodeWeakObjectOfClasses(QStringLiteral("weakChildren"), classes).toList())
+                    folder->sibling = std::static_pointer_cast<Folder>(child.value<CodingRef>());
+                for (const QVariant& child : coder.decodeObjectOfClasses(QStringLiteral("children"), classes).toList())
+                    folder->children.push_back(std::static_pointer_cast<Folder>(child.value<CodingRef>()));
+                return !coder.hasFailed();
+            });
+        ASSERT_TRUE(unarchiver.loadData(PropertyList::toData(sharedList, PropertyListFormat::Binary)));
+        EXPECT_FALSE(unarchiver.decodeObject(QStringLiteral("root")).isValid());
+        EXPECT_TRUE(unarchiver.error().localizedDescription().contains(QLatin1String("contains itself")));
+    }
+    EXPECT_EQ(Folder::alive, 0);
+
     // A one-step decoder has no object to answer before it is whole, not even to a weak read.
     KeyedUnarchiver oneStep;
     oneStep.registerClass(QStringLiteral("Folder"), [](KeyedUnarchiver& coder) {
