@@ -75,6 +75,13 @@ void KeyedArchiver::encodeObject(const QVariant& object, const QString& key)
     setField(key, referenceFor(object, key));
 }
 
+void KeyedArchiver::encodeWeakObject(const QVariant& object, const QString& key)
+{
+    const bool outer = std::exchange(m_weak, true);
+    setField(key, referenceFor(object, key));
+    m_weak = outer;
+}
+
 void KeyedArchiver::encodeBool(bool value, const QString& key)
 {
     setField(key, value);
@@ -141,6 +148,10 @@ QVariant KeyedArchiver::encodeRecord(const void* identity, const QStringList& hi
         if (known != m_objectUids.constEnd())
             return uid(*known);
     }
+    if (m_depth >= kKeyedArchiveMaximumNesting) {
+        fail(QStringLiteral("objects nest deeper than %1 levels").arg(kKeyedArchiveMaximumNesting));
+        return uid(0);
+    }
     // The slot is taken first so that an object met again while it is being encoded refers to it.
     const quint64 index = quint64(m_objects.size());
     m_objects.append(QVariant());
@@ -149,7 +160,9 @@ QVariant KeyedArchiver::encodeRecord(const void* identity, const QStringList& hi
 
     QVariantMap record;
     QVariantMap* outer = std::exchange(m_record, &record);
+    ++m_depth;
     encodeFields();
+    --m_depth;
     m_record = outer;
     record.insert(QStringLiteral("$class"), QVariant::fromValue(classReference(hierarchy)));
     m_objects[index] = record;
@@ -181,9 +194,21 @@ QVariant KeyedArchiver::encodeMap(const QVariantMap& map, const QString& key)
     });
 }
 
-QVariant KeyedArchiver::encodeCoding(const CodingRef& object, const void* identity)
+QVariant KeyedArchiver::encodeCoding(const CodingRef& object, const void* identity, const QString& key)
 {
-    return encodeRecord(identity, object->archivedClassHierarchy(), [&] { object->encodeWithCoder(*this); });
+    if (m_unfinished.contains(identity) && !m_weak) {
+        fail(QStringLiteral("the %1 under the key \"%2\" is still being archived; a reference back to it must be "
+                            "weak (encodeWeakObject)").arg(object->archivedClassName(), key));
+        return uid(0);
+    }
+    return encodeRecord(identity, object->archivedClassHierarchy(), [&] {
+        // Its own fields say for themselves whether they are weak.
+        const bool outerWeak = std::exchange(m_weak, false);
+        m_unfinished.insert(identity);
+        object->encodeWithCoder(*this);
+        m_unfinished.remove(identity);
+        m_weak = outerWeak;
+    });
 }
 
 QVariant KeyedArchiver::referenceFor(const QVariant& object, const QString& key)
@@ -248,12 +273,12 @@ QVariant KeyedArchiver::referenceFor(const QVariant& object, const QString& key)
     if (object.metaType() == QMetaType::fromType<CodingRef>()) {
         const CodingRef coding = object.value<CodingRef>();
         if (coding)
-            return encodeCoding(coding, coding.get());
+            return encodeCoding(coding, coding.get(), key);
         return uid(0);
     }
     if (const ObjectRef kvcObject = objectFromVariant(object)) {
         if (const auto coding = std::dynamic_pointer_cast<KeyedCoding>(kvcObject))
-            return encodeCoding(coding, kvcObject.get());
+            return encodeCoding(coding, kvcObject.get(), key);
         fail(QStringLiteral("the %1 under the key \"%2\" cannot be archived").arg(kvcObject->className(), key));
         return uid(0);
     }

@@ -14,7 +14,6 @@ namespace orv {
 
 namespace {
 
-constexpr int kMaximumDepth = 256;
 
 const QStringList kBuiltInClasses{
     QStringLiteral("NSArray"),      QStringLiteral("NSMutableArray"),      QStringLiteral("NSSet"),
@@ -67,7 +66,12 @@ QString describe(const QStringList* classes)
 
 void KeyedUnarchiver::registerClass(const QString& className, Decoder decoder)
 {
-    m_decoders.insert(className, std::move(decoder));
+    m_classes.insert(className, {std::move(decoder), {}, {}});
+}
+
+void KeyedUnarchiver::registerClass(const QString& className, Maker make, FieldReader readFields)
+{
+    m_classes.insert(className, {{}, std::move(make), std::move(readFields)});
 }
 
 bool KeyedUnarchiver::loadData(const QByteArray& bytes, Error* error)
@@ -99,6 +103,7 @@ bool KeyedUnarchiver::loadPropertyList(const QVariant& archive, Error* error)
     m_record = nullptr;
     m_decoded.clear();
     m_inProgress.clear();
+    m_acceptsUnfinished = false;
     m_depth = 0;
     m_error.reset();
     m_loaded = true;
@@ -136,6 +141,14 @@ QVariant KeyedUnarchiver::decodeObject(const QString& key)
 QVariant KeyedUnarchiver::decodeObjectOfClasses(const QString& key, const QStringList& classes)
 {
     return decodeObjectForKey(key, &classes);
+}
+
+QVariant KeyedUnarchiver::decodeWeakObjectOfClasses(const QString& key, const QStringList& classes)
+{
+    const bool outer = std::exchange(m_acceptsUnfinished, true);
+    const QVariant value = decodeObjectForKey(key, &classes);
+    m_acceptsUnfinished = outer;
+    return value;
 }
 
 QVariant KeyedUnarchiver::decodeObjectForKey(const QString& key, const QStringList* classes)
@@ -261,29 +274,39 @@ QVariant KeyedUnarchiver::decodeRecord(quint64 index, const QVariantMap& record,
     if (!classRecord(record.value(QStringLiteral("$class")), &hierarchy))
         return failed(QStringLiteral("an archived object has no class record"));
     const QString& className = hierarchy.first();
-    if (!m_decoders.contains(className) && !kBuiltInClasses.contains(className))
+    const bool registered = m_classes.contains(className);
+    if (!registered && !kBuiltInClasses.contains(className))
         return failed(QStringLiteral("objects of the class \"%1\" are not accepted").arg(className));
     if (!isAccepted(classes, hierarchy))
         return failed(QStringLiteral("found %1 where %2 was expected").arg(className, describe(classes)));
     // A registered object is read once, so shared references stay shared. A platform value
-    // record is kept per accepted classes: a list read again under other limits is checked again.
-    const bool registered = m_decoders.contains(className);
+    // record is kept per accepted classes: a list read again under other limits is checked again,
+    // and a list read weakly (which may hold unfinished objects) is read again when read strongly.
     const QString cacheKey = registered ? QString::number(index)
                                         : QString::number(index) + QLatin1Char('|')
-            + (classes ? classes->join(QLatin1Char(',')) : QStringLiteral("*"));
+            + (classes ? classes->join(QLatin1Char(',')) : QStringLiteral("*"))
+            + (m_acceptsUnfinished ? QStringLiteral("|weak") : QString());
     const auto cached = m_decoded.constFind(cacheKey);
+    if (m_inProgress.contains(index)) {
+        // Only a weak reference may answer an object whose fields are still being read: a
+        // strong one would close a cycle of shared pointers that is never freed.
+        if (cached != m_decoded.constEnd() && m_acceptsUnfinished)
+            return *cached;
+        return failed(QStringLiteral("an archived %1 contains itself").arg(className));
+    }
     if (cached != m_decoded.constEnd())
         return *cached;
-    if (m_inProgress.contains(index))
-        return failed(QStringLiteral("an archived %1 contains itself").arg(className));
-    if (m_depth >= kMaximumDepth)
+    if (m_depth >= kKeyedArchiveMaximumNesting)
         return failed(QStringLiteral("archived objects nest too deeply"));
 
     m_inProgress.insert(index);
     ++m_depth;
     const QVariantMap* outer = std::exchange(m_record, &record);
-    const auto decoder = m_decoders.constFind(className);
-    const QVariant value = decoder != m_decoders.constEnd() ? (*decoder)(*this) : decodeBuiltIn(className, classes);
+    // The fields of an object are read as its decoder asks; the elements of a list or map are
+    // references of the call that reads the list.
+    const bool acceptedUnfinished = std::exchange(m_acceptsUnfinished, registered ? false : m_acceptsUnfinished);
+    const QVariant value = registered ? decodeRegistered(className, cacheKey) : decodeBuiltIn(className, classes);
+    m_acceptsUnfinished = acceptedUnfinished;
     m_record = outer;
     --m_depth;
     m_inProgress.remove(index);
@@ -291,6 +314,21 @@ QVariant KeyedUnarchiver::decodeRecord(quint64 index, const QVariantMap& record,
         return {};
     m_decoded.insert(cacheKey, value);
     return value;
+}
+
+QVariant KeyedUnarchiver::decodeRegistered(const QString& className, const QString& cacheKey)
+{
+    const Registration& registration = *m_classes.constFind(className);
+    if (registration.decode)
+        return registration.decode(*this);
+    const QVariant object = registration.make();
+    if (!object.isValid())
+        return failed(QStringLiteral("no %1 could be made").arg(className));
+    // Known before its fields are read, so that references back to it find it.
+    m_decoded.insert(cacheKey, object);
+    if (!registration.readFields(*this, object))
+        return failed(QStringLiteral("the fields of an archived %1 are unusable").arg(className));
+    return object;
 }
 
 QVariant KeyedUnarchiver::decodeElements(const QString& field, const QStringList* classes)

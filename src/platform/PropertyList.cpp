@@ -147,12 +147,16 @@ double referenceSecondsFromDateTime(const QDateTime& dateTime)
 // libplist reads containers recursively and runs out of stack on a few hundred kilobytes of
 // nested arrays (or loops on a container that holds itself). A binary list's object graph is
 // walked here first, without recursion, and refused when it nests deeper than the limit.
+// The same walk looks into every string: libplist aborts the process on a UTF-16 string that
+// holds U+0000, cuts an ASCII string at a zero byte and drops unpaired surrogates, so such
+// strings are refused before libplist sees them.
 
+// Values (containers and what they hold) nest at most this deep; the writer keeps to it too.
 constexpr int kMaximumNesting = 512;
 
-class BinaryPropertyListDepthCheck {
+class BinaryPropertyListCheck {
 public:
-    explicit BinaryPropertyListDepthCheck(const QByteArray& bytes) : m_bytes(bytes) {}
+    explicit BinaryPropertyListCheck(const QByteArray& bytes) : m_bytes(bytes) {}
 
     // The longest chain of containers from the top object, found in one pass over the graph.
     bool check(QString* reason)
@@ -168,13 +172,16 @@ public:
             qsizetype next = 0;
         };
         std::vector<Frame> stack;
+        QString stringProblem;
         const auto open = [&](quint64 object) {
             state[size_t(object)] = State::Open;
             stack.push_back({object, children(object)});
+            return checkString(object, &stringProblem);
         };
         if (m_topObject >= m_objectCount)
             return true;
-        open(m_topObject);
+        if (!open(m_topObject))
+            return fail(stringProblem, reason);
         while (!stack.empty()) {
             if (int(stack.size()) > kMaximumNesting)
                 return fail(QStringLiteral("containers nest deeper than %1 levels").arg(kMaximumNesting), reason);
@@ -193,7 +200,8 @@ public:
             if (state[size_t(child)] == State::Open)
                 return fail(QStringLiteral("a container holds itself"), reason);
             if (state[size_t(child)] == State::New) {
-                open(child);
+                if (!open(child))
+                    return fail(stringProblem, reason);
                 continue;
             }
             // Done already: a shared container, reached again through another path.
@@ -232,28 +240,80 @@ private:
         return value;
     }
 
-    QList<quint64> children(quint64 object) const
+    // An object's kind (the marker's high nibble), its element count and where its contents
+    // start; nothing when the header lies outside the data.
+    struct ObjectHeader {
+        quint8 kind = 0;
+        quint64 count = 0;
+        quint64 contents = 0;
+    };
+    std::optional<ObjectHeader> header(quint64 object) const
     {
         const auto offset = readUnsigned(m_offsetTable + object * m_offsetSize, m_offsetSize);
         if (!offset || *offset >= quint64(m_bytes.size()))
-            return {};
+            return std::nullopt;
         const quint8 marker = quint8(m_bytes[qsizetype(*offset)]);
-        const quint8 kind = marker >> 4;
+        ObjectHeader result{quint8(marker >> 4), quint64(marker & 0x0F), *offset + 1};
+        if (result.count == 0x0F) {
+            const auto countMarker = readUnsigned(result.contents, 1);
+            if (!countMarker || (*countMarker >> 4) != 0x1 || (*countMarker & 0x0F) > 3)
+                return std::nullopt;
+            const int width = 1 << (*countMarker & 0x0F);
+            const auto longCount = readUnsigned(result.contents + 1, width);
+            if (!longCount)
+                return std::nullopt;
+            result.count = *longCount;
+            result.contents += 1 + quint64(width);
+        }
+        return result;
+    }
+
+    // False with a reason for an ASCII (kind 5) or UTF-16 (kind 6) string that libplist would
+    // abort on or alter.
+    bool checkString(quint64 object, QString* problem) const
+    {
+        const auto found = header(object);
+        if (!found || (found->kind != 0x5 && found->kind != 0x6))
+            return true;
+        const quint64 available = quint64(m_bytes.size()) - std::min(found->contents, quint64(m_bytes.size()));
+        const quint64 units = std::min(found->count, found->kind == 0x6 ? available / 2 : available);
+        const char* contents = m_bytes.constData() + found->contents;
+        if (found->kind == 0x5) {
+            if (std::memchr(contents, 0, size_t(units)))
+                return failString(QStringLiteral("a string holds U+0000"), problem);
+            return true;
+        }
+        for (quint64 i = 0; i < units; ++i) {
+            const char16_t unit = qFromBigEndian<quint16>(contents + 2 * i);
+            if (unit == 0)
+                return failString(QStringLiteral("a string holds U+0000"), problem);
+            if (QChar::isLowSurrogate(unit))
+                return failString(QStringLiteral("a string holds an unpaired surrogate"), problem);
+            if (QChar::isHighSurrogate(unit)) {
+                if (i + 1 == units || !QChar::isLowSurrogate(qFromBigEndian<quint16>(contents + 2 * (i + 1))))
+                    return failString(QStringLiteral("a string holds an unpaired surrogate"), problem);
+                ++i;
+            }
+        }
+        return true;
+    }
+
+    static bool failString(const QString& text, QString* problem)
+    {
+        *problem = text;
+        return false;
+    }
+
+    QList<quint64> children(quint64 object) const
+    {
+        const auto found = header(object);
+        if (!found)
+            return {};
+        const quint8 kind = found->kind;
         if (kind != 0xA && kind != 0xC && kind != 0xD)
             return {};
-        quint64 count = marker & 0x0F;
-        quint64 position = *offset + 1;
-        if (count == 0x0F) {
-            const auto countMarker = readUnsigned(position, 1);
-            if (!countMarker || (*countMarker >> 4) != 0x1 || (*countMarker & 0x0F) > 3)
-                return {};
-            const int width = 1 << (*countMarker & 0x0F);
-            const auto longCount = readUnsigned(position + 1, width);
-            if (!longCount)
-                return {};
-            count = *longCount;
-            position += 1 + quint64(width);
-        }
+        const quint64 count = found->count;
+        const quint64 position = found->contents;
         const quint64 references = kind == 0xD ? count * 2 : count;
         if (references > quint64(m_bytes.size()))
             return {};
@@ -477,7 +537,8 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------
-// libplist nodes to QVariant.
+// libplist nodes to QVariant. A value that cannot be read (a date beyond the range of dates)
+// answers an invalid QVariant, and so does every container around it: the file is refused.
 
 QVariant variantFromNode(plist_t node);
 
@@ -494,14 +555,43 @@ QVariant dictionaryFromNode(plist_t node)
             std::free(key);
             break;
         }
-        map.insert(QString::fromUtf8(key), variantFromNode(value));
+        const QVariant converted = variantFromNode(value);
+        if (converted.isValid())
+            map.insert(QString::fromUtf8(key), converted);
         std::free(key);
+        if (!converted.isValid()) {
+            std::free(iterator);
+            return {};
+        }
     }
     std::free(iterator);
     // Keyed archives written as XML hold their object references as one-entry dictionaries.
     if (map.size() == 1 && map.contains(kUidKey) && map.value(kUidKey).typeId() == QMetaType::LongLong)
         return QVariant::fromValue(PropertyListUid{quint64(map.value(kUidKey).toLongLong())});
     return map;
+}
+
+// Elements are walked with the library's iterator: asking for each index walks the list from
+// its start every time (a 100,000-element list took 25 s).
+QVariant arrayFromNode(plist_t node)
+{
+    QVariantList list;
+    list.reserve(plist_array_get_size(node));
+    plist_array_iter iterator = nullptr;
+    plist_array_new_iter(node, &iterator);
+    for (;;) {
+        plist_t element = nullptr;
+        plist_array_next_item(node, iterator, &element);
+        if (!element)
+            break;
+        list.append(variantFromNode(element));
+        if (!list.constLast().isValid()) {
+            std::free(iterator);
+            return {};
+        }
+    }
+    std::free(iterator);
+    return list;
 }
 
 QVariant integerFromNode(plist_t node)
@@ -518,21 +608,12 @@ QVariant variantFromNode(plist_t node)
     switch (plist_get_node_type(node)) {
     case PLIST_DICT:
         return dictionaryFromNode(node);
-    case PLIST_ARRAY: {
-        QVariantList list;
-        const uint32_t count = plist_array_get_size(node);
-        list.reserve(count);
-        for (uint32_t index = 0; index < count; ++index)
-            list.append(variantFromNode(plist_array_get_item(node, index)));
-        return list;
-    }
-    case PLIST_STRING:
-    case PLIST_KEY: {
-        char* text = nullptr;
-        plist_get_string_val(node, &text);
-        const QString result = QString::fromUtf8(text);
-        std::free(text);
-        return result;
+    case PLIST_ARRAY:
+        return arrayFromNode(node);
+    case PLIST_STRING: {
+        uint64_t length = 0;
+        const char* text = plist_get_string_ptr(node, &length);
+        return QString::fromUtf8(text, text ? qsizetype(length) : 0);
     }
     case PLIST_DATA: {
         char* bytes = nullptr;
@@ -542,8 +623,13 @@ QVariant variantFromNode(plist_t node)
         std::free(bytes);
         return result;
     }
-    case PLIST_DATE:
-        return dateTimeFromReferenceSeconds(exactDateValue(node));
+    case PLIST_DATE: {
+        // About three million years either way; beyond that (or NaN) no date is meant.
+        const double seconds = exactDateValue(node);
+        if (!(std::abs(seconds) <= 1e14))
+            return {};
+        return dateTimeFromReferenceSeconds(seconds);
+    }
     case PLIST_UINT:
         return integerFromNode(node);
     case PLIST_REAL: {
@@ -576,14 +662,55 @@ QString describeValue(const QVariant& value)
     return QStringLiteral("a value of type %1").arg(QString::fromLatin1(value.typeName()));
 }
 
-plist_t nodeFromVariant(const QVariant& value, PropertyListFormat format, QString* problem);
+plist_t nodeFromVariant(const QVariant& value, PropertyListFormat format, int depth, QString* problem);
+
+// Why `text` cannot be written in `format` unchanged, or nothing when it can. Neither format
+// holds U+0000 here (XML cannot, and the binary reader refuses it) nor an unpaired surrogate
+// (UTF-8 and the binary writer have no form for it). XML 1.0 has no form for the other C0
+// controls and for U+FFFE and U+FFFF at all, not even as character references.
+std::optional<QString> unwritableCharacter(const QString& text, PropertyListFormat format)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text.at(i).unicode();
+        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (QChar::isSurrogate(unit))
+            return QStringLiteral("an unpaired surrogate");
+        const bool xmlChar = unit >= 0x20 ? unit < 0xFFFE : (unit == u'\t' || unit == u'\n' || unit == u'\r');
+        if (unit == 0 || (format == PropertyListFormat::Xml && !xmlChar))
+            return QStringLiteral("U+%1").arg(QString::number(unit, 16).toUpper(), 4, QLatin1Char('0'));
+    }
+    return std::nullopt;
+}
+
+plist_t stringNode(const QString& text, PropertyListFormat format, QString* problem)
+{
+    if (const auto character = unwritableCharacter(text, format)) {
+        *problem = QStringLiteral("a string holding %1, which %2 property lists cannot keep")
+                       .arg(*character, format == PropertyListFormat::Xml ? QStringLiteral("XML") : QStringLiteral("binary"));
+        return nullptr;
+    }
+    return plist_new_string(text.toUtf8().constData());
+}
 
 // XML keeps whole seconds; the library would cut a fraction toward 2001, so a date just before
 // 2001 would move forward. Whole seconds are taken toward the past here, as clocks count.
-plist_t dateNode(double secondsSinceReferenceDate, PropertyListFormat format)
+// XML dates have four-digit years and the library writes no leading zeros, so XML takes the
+// years 1000 to 9999 only.
+plist_t dateNode(double secondsSinceReferenceDate, PropertyListFormat format, QString* problem)
 {
-    return newDateNode(format == PropertyListFormat::Xml ? std::floor(secondsSinceReferenceDate)
-                                                         : secondsSinceReferenceDate);
+    if (format == PropertyListFormat::Binary)
+        return newDateNode(secondsSinceReferenceDate);
+    static const double earliest = referenceSecondsFromDateTime(QDateTime(QDate(1000, 1, 1), QTime(0, 0), Qt::UTC));
+    static const double latest = referenceSecondsFromDateTime(QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC));
+    const double seconds = std::floor(secondsSinceReferenceDate);
+    if (!(seconds >= earliest && seconds < latest)) {
+        *problem = QStringLiteral("a date outside the years 1000 to 9999, which XML property lists cannot keep");
+        return nullptr;
+    }
+    return newDateNode(seconds);
 }
 
 // A decimal is written as a real, as the platform writes its decimal numbers, but only when the
@@ -599,11 +726,16 @@ plist_t decimalNode(const Decimal& value, QString* problem)
 }
 
 template <typename Map>
-plist_t dictionaryNode(const Map& map, PropertyListFormat format, QString* problem)
+plist_t dictionaryNode(const Map& map, PropertyListFormat format, int depth, QString* problem)
 {
     NodePtr dict(plist_new_dict());
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        plist_t child = nodeFromVariant(it.value(), format, problem);
+        if (const auto character = unwritableCharacter(it.key(), format)) {
+            *problem = QStringLiteral("a key holding %1, which %2 property lists cannot keep")
+                           .arg(*character, format == PropertyListFormat::Xml ? QStringLiteral("XML") : QStringLiteral("binary"));
+            return nullptr;
+        }
+        plist_t child = nodeFromVariant(it.value(), format, depth + 1, problem);
         if (!child) {
             *problem = QStringLiteral("%1 under the key \"%2\"").arg(*problem, it.key());
             return nullptr;
@@ -613,11 +745,11 @@ plist_t dictionaryNode(const Map& map, PropertyListFormat format, QString* probl
     return dict.release();
 }
 
-plist_t arrayNode(const QVariantList& list, PropertyListFormat format, QString* problem)
+plist_t arrayNode(const QVariantList& list, PropertyListFormat format, int depth, QString* problem)
 {
     NodePtr array(plist_new_array());
     for (qsizetype index = 0; index < list.size(); ++index) {
-        plist_t child = nodeFromVariant(list.at(index), format, problem);
+        plist_t child = nodeFromVariant(list.at(index), format, depth + 1, problem);
         if (!child) {
             *problem = QStringLiteral("%1 at index %2").arg(*problem).arg(index);
             return nullptr;
@@ -627,18 +759,23 @@ plist_t arrayNode(const QVariantList& list, PropertyListFormat format, QString* 
     return array.release();
 }
 
-plist_t nodeFromVariant(const QVariant& value, PropertyListFormat format, QString* problem)
+// `depth` counts the value itself and every container around it, as the reader counts levels.
+plist_t nodeFromVariant(const QVariant& value, PropertyListFormat format, int depth, QString* problem)
 {
+    if (depth > kMaximumNesting) {
+        *problem = QStringLiteral("values nest deeper than %1 levels").arg(kMaximumNesting);
+        return nullptr;
+    }
     switch (value.typeId()) {
     case QMetaType::QVariantMap:
-        return dictionaryNode(value.toMap(), format, problem);
+        return dictionaryNode(value.toMap(), format, depth, problem);
     case QMetaType::QVariantHash:
-        return dictionaryNode(value.toHash(), format, problem);
+        return dictionaryNode(value.toHash(), format, depth, problem);
     case QMetaType::QVariantList:
     case QMetaType::QStringList:
-        return arrayNode(value.toList(), format, problem);
+        return arrayNode(value.toList(), format, depth, problem);
     case QMetaType::QString:
-        return plist_new_string(value.toString().toUtf8().constData());
+        return stringNode(value.toString(), format, problem);
     case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();
         return plist_new_data(bytes.constData(), uint64_t(bytes.size()));
@@ -647,7 +784,7 @@ plist_t nodeFromVariant(const QVariant& value, PropertyListFormat format, QStrin
         const QDateTime dateTime = value.toDateTime();
         if (!dateTime.isValid())
             break;
-        return dateNode(referenceSecondsFromDateTime(dateTime), format);
+        return dateNode(referenceSecondsFromDateTime(dateTime), format, problem);
     }
     case QMetaType::Bool:
         return plist_new_bool(value.toBool() ? 1 : 0);
@@ -670,7 +807,7 @@ plist_t nodeFromVariant(const QVariant& value, PropertyListFormat format, QStrin
         if (value.metaType() == QMetaType::fromType<PropertyListUid>())
             return plist_new_uid(value.value<PropertyListUid>().value);
         if (value.metaType() == QMetaType::fromType<Date>())
-            return dateNode(value.value<Date>().timeIntervalSinceReferenceDate(), format);
+            return dateNode(value.value<Date>().timeIntervalSinceReferenceDate(), format, problem);
         if (value.metaType() == QMetaType::fromType<Decimal>())
             return decimalNode(value.value<Decimal>(), problem);
         break;
@@ -689,7 +826,7 @@ QVariant PropertyList::fromData(const QByteArray& bytes, PropertyListFormat* for
     }
     const bool binary = plist_is_binary(bytes.constData(), uint32_t(bytes.size())) != 0;
     QString reason;
-    const bool checked = binary ? BinaryPropertyListDepthCheck(bytes).check(&reason)
+    const bool checked = binary ? BinaryPropertyListCheck(bytes).check(&reason)
                                 : XmlPropertyListChecker(bytes).check(&reason);
     if (!checked) {
         setError(error, corruptError(reason));
@@ -706,9 +843,14 @@ QVariant PropertyList::fromData(const QByteArray& bytes, PropertyListFormat* for
         return {};
     }
     NodePtr owner(root);
+    const QVariant value = variantFromNode(root);
+    if (!value.isValid()) {
+        setError(error, corruptError(QStringLiteral("a date out of range or a value of no property-list kind")));
+        return {};
+    }
     if (format)
         *format = binary ? PropertyListFormat::Binary : PropertyListFormat::Xml;
-    return variantFromNode(root);
+    return value;
 }
 
 QVariant PropertyList::fromFile(const QString& path, PropertyListFormat* format, Error* error)
@@ -735,7 +877,7 @@ QVariant PropertyList::fromFile(const QString& path, PropertyListFormat* format,
 QByteArray PropertyList::toData(const QVariant& value, PropertyListFormat format, Error* error)
 {
     QString problem;
-    NodePtr root(nodeFromVariant(value, format, &problem));
+    NodePtr root(nodeFromVariant(value, format, 1, &problem));
     if (!root) {
         setError(error, invalidValueError(problem));
         return {};
@@ -751,10 +893,14 @@ QByteArray PropertyList::toData(const QVariant& value, PropertyListFormat format
         return {};
     }
     QByteArray result(bytes, qsizetype(length));
-    if (format == PropertyListFormat::Xml)
+    if (format == PropertyListFormat::Xml) {
         plist_to_xml_free(bytes);
-    else
+        // A carriage return is written as it is; XML readers turn it into a line feed. Only
+        // strings and keys can hold one (the layout uses line feeds and tabs).
+        result.replace('\r', "&#13;");
+    } else {
         plist_to_bin_free(bytes);
+    }
     return result;
 }
 
@@ -769,7 +915,7 @@ bool PropertyList::writeToFile(const QVariant& value, const QString& path, Prope
 bool PropertyList::isValidPropertyList(const QVariant& value)
 {
     QString problem;
-    NodePtr root(nodeFromVariant(value, PropertyListFormat::Binary, &problem));
+    NodePtr root(nodeFromVariant(value, PropertyListFormat::Binary, 1, &problem));
     return root != nullptr;
 }
 

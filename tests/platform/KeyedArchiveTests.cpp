@@ -69,6 +69,55 @@ public:
     }
 };
 
+// A folder of a tree whose children refer back to it and to each other.
+class Folder : public KeyedCoding {
+public:
+    explicit Folder(QString folderName) : name(std::move(folderName)) { ++alive; }
+    ~Folder() override { --alive; }
+    static inline int alive = 0;
+    QString name;
+    std::vector<std::shared_ptr<Folder>> children;
+    std::weak_ptr<Folder> parent;
+    std::weak_ptr<Folder> sibling;
+
+    QString archivedClassName() const override { return QStringLiteral("Folder"); }
+    void encodeWithCoder(KeyedArchiver& coder) const override
+    {
+        QVariantList childList;
+        for (const auto& child : children)
+            childList.append(QVariant::fromValue(CodingRef(child)));
+        coder.encodeObject(name, QStringLiteral("name"));
+        coder.encodeObject(childList, QStringLiteral("children"));
+        coder.encodeWeakObject(reference(parent), QStringLiteral("parent"));
+        coder.encodeWeakObject(reference(sibling), QStringLiteral("sibling"));
+    }
+
+    static void registerWith(KeyedUnarchiver& unarchiver)
+    {
+        unarchiver.registerClass(
+            QStringLiteral("Folder"), [] { return QVariant::fromValue(CodingRef(std::make_shared<Folder>(QString()))); },
+            [](KeyedUnarchiver& coder, const QVariant& object) {
+                const auto folder = std::static_pointer_cast<Folder>(object.value<CodingRef>());
+                const QStringList folders{QStringLiteral("Folder")};
+                folder->name = coder.decodeObjectOfClasses(QStringLiteral("name"), {QStringLiteral("NSString")}).toString();
+                const QVariantList childList = coder.decodeObjectOfClasses(QStringLiteral("children"),
+                                                                           {QStringLiteral("NSArray"), QStringLiteral("Folder")}).toList();
+                for (const QVariant& child : childList)
+                    folder->children.push_back(std::static_pointer_cast<Folder>(child.value<CodingRef>()));
+                folder->parent = std::static_pointer_cast<Folder>(coder.decodeWeakObjectOfClasses(QStringLiteral("parent"), folders).value<CodingRef>());
+                folder->sibling = std::static_pointer_cast<Folder>(coder.decodeWeakObjectOfClasses(QStringLiteral("sibling"), folders).value<CodingRef>());
+                return !coder.hasFailed();
+            });
+    }
+
+private:
+    static QVariant reference(const std::weak_ptr<Folder>& folder)
+    {
+        const auto strong = folder.lock();
+        return strong ? QVariant::fromValue(CodingRef(strong)) : QVariant();
+    }
+};
+
 // A node that may refer to itself.
 class Node : public KeyedCoding {
 public:
@@ -369,21 +418,194 @@ TEST(KeyedArchive, DamagedArchivesFailWithoutCrashing)
     EXPECT_TRUE(unloaded.hasFailed());
 }
 
-TEST(KeyedArchive, SelfReferencesAreWrittenOnceAndRefusedOnReading)
+TEST(KeyedArchive, StrongReferencesBackToAnUnfinishedObjectAreRefused)
 {
+    // Writing: a strong reference back to an object being archived would read back as a cycle
+    // of shared pointers.
     auto node = std::make_shared<Node>();
     node->next = node;
-    KeyedUnarchiver unarchiver;
-    unarchiver.registerClass(QStringLiteral("Node"), [](KeyedUnarchiver& coder) {
-        coder.decodeObject(QStringLiteral("next"));
+    Error error;
+    EXPECT_TRUE(KeyedArchiver::archivedData(QVariant::fromValue(CodingRef(node)), PropertyListFormat::Binary, &error).isEmpty());
+    EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSCoderInvalidValueError));
+    EXPECT_TRUE(error.localizedDescription().contains(QLatin1String("encodeWeakObject")));
+    node->next.reset();
+
+    // Reading another writer's archive where a folder holds itself among its children: the
+    // strong read refuses it, and nothing made on the way is left behind.
+    class SelfContainingFolder : public KeyedCoding {
+    public:
+        QString archivedClassName() const override { return QStringLiteral("Folder"); }
+        void encodeWithCoder(KeyedArchiver& coder) const override
+        {
+            coder.encodeObject(QStringLiteral("loop"), QStringLiteral("name"));
+            coder.encodeWeakObject(QVariantList{QVariant::fromValue(self.lock())}, QStringLiteral("children"));
+        }
+        std::weak_ptr<KeyedCoding> self;
+    };
+    const auto loop = std::make_shared<SelfContainingFolder>();
+    loop->self = loop;
+    const QByteArray bytes = KeyedArchiver::archivedData(QVariant::fromValue(CodingRef(loop)), PropertyListFormat::Binary, &error);
+    ASSERT_FALSE(bytes.isEmpty()) << error.localizedDescription().toStdString();
+    {
+        KeyedUnarchiver unarchiver;
+        Folder::registerWith(unarchiver);
+        EXPECT_FALSE(unarchiver.decodeRootObject(bytes, {}, &error).isValid());
+        EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSCoderReadCorruptError));
+        EXPECT_TRUE(error.localizedDescription().contains(QLatin1String("contains itself")));
+    }
+    EXPECT_EQ(Folder::alive, 0);
+
+    // The same list record read weakly, then strongly: the strong read does not take the list
+    // the weak read made, which holds the unfinished folder.
+    const auto uidOf = [](quint64 index) { return QVariant::fromValue(PropertyListUid{index}); };
+    const QVariantMap sharedList{
+        {QStringLiteral("$archiver"), QStringLiteral("NSKeyedArchiver")},
+        {QStringLiteral("$version"), 100000},
+        {QStringLiteral("$top"), QVariantMap{{QStringLiteral("root"), uidOf(1)}}},
+        {QStringLiteral("$objects"),
+         QVariantList{QStringLiteral("$null"),
+                      QVariantMap{{QStringLiteral("$class"), uidOf(3)}, {QStringLiteral("weakChildren"), uidOf(2)},
+                                  {QStringLiteral("children"), uidOf(2)}},
+                      QVariantMap{{QStringLiteral("$class"), uidOf(4)}, {QStringLiteral("NS.objects"), QVariantList{uidOf(1)}}},
+                      QVariantMap{{QStringLiteral("$classname"), QStringLiteral("Folder")},
+                                  {QStringLiteral("$classes"), QStringList{QStringLiteral("Folder")}}},
+                      QVariantMap{{QStringLiteral("$classname"), QStringLiteral("NSArray")},
+                                  {QStringLiteral("$classes"), QStringList{QStringLiteral("NSArray")}}}}}};
+    {
+        KeyedUnarchiver unarchiver;
+        unarchiver.registerClass(
+            QStringLiteral("Folder"), [] { return QVariant::fromValue(CodingRef(std::make_shared<Folder>(QString()))); },
+            [](KeyedUnarchiver& coder, const QVariant& object) {
+                const QStringList classes{QStringLiteral("NSArray"), QStringLiteral("Folder")};
+                const auto folder = std::static_pointer_cast<Folder>(object.value<CodingRef>());
+                for (const QVariant& child : coder.decodeWeakObjectOfClasses(QStringLiteral("weakChildren"), classes).toList())
+                    folder->sibling = std::static_pointer_cast<Folder>(child.value<CodingRef>());
+                for (const QVariant& child : coder.decodeObjectOfClasses(QStringLiteral("children"), classes).toList())
+                    folder->children.push_back(std::static_pointer_cast<Folder>(child.value<CodingRef>()));
+                return !coder.hasFailed();
+            });
+        ASSERT_TRUE(unarchiver.loadData(PropertyList::toData(sharedList, PropertyListFormat::Binary)));
+        EXPECT_FALSE(unarchiver.decodeObject(QStringLiteral("root")).isValid());
+        EXPECT_TRUE(unarchiver.error().localizedDescription().contains(QLatin1String("contains itself")));
+    }
+    EXPECT_EQ(Folder::alive, 0);
+
+    // A one-step decoder has no object to answer before it is whole, not even to a weak read.
+    KeyedUnarchiver oneStep;
+    oneStep.registerClass(QStringLiteral("Folder"), [](KeyedUnarchiver& coder) {
+        coder.decodeWeakObjectOfClasses(QStringLiteral("children"), {QStringLiteral("NSArray"), QStringLiteral("Folder")});
         return QVariant(true);
     });
-    Error error;
-    const QByteArray bytes = KeyedArchiver::archivedData(QVariant::fromValue(CodingRef(node)), PropertyListFormat::Binary, &error);
-    ASSERT_FALSE(bytes.isEmpty());
-    EXPECT_FALSE(unarchiver.decodeRootObject(bytes, {}, &error).isValid());
+    EXPECT_FALSE(oneStep.decodeRootObject(bytes, {}, &error).isValid());
     EXPECT_TRUE(error.localizedDescription().contains(QLatin1String("contains itself")));
-    node->next.reset();
+}
+
+TEST(KeyedArchive, CyclesBetweenObjectsReadBackAsTheSameGraph)
+{
+    // A parent owning two children; each child points back to the parent and to its sibling
+    // (a <-> b), and the parent refers to itself, all weakly as the objects own each other.
+    const auto parent = std::make_shared<Folder>(QStringLiteral("Household"));
+    const auto a = std::make_shared<Folder>(QStringLiteral("Checking"));
+    const auto b = std::make_shared<Folder>(QStringLiteral("Savings"));
+    parent->children = {a, b};
+    parent->parent = parent;
+    a->parent = b->parent = parent;
+    a->sibling = b;
+    b->sibling = a;
+
+    for (const PropertyListFormat format : {PropertyListFormat::Binary, PropertyListFormat::Xml}) {
+        Error error;
+        const QByteArray bytes = KeyedArchiver::archivedData(QVariant::fromValue(CodingRef(parent)), format, &error);
+        ASSERT_FALSE(bytes.isEmpty()) << error.localizedDescription().toStdString();
+
+        std::weak_ptr<Folder> decodedParent;
+        std::weak_ptr<Folder> decodedChild;
+        {
+            KeyedUnarchiver unarchiver;
+            Folder::registerWith(unarchiver);
+            const auto root = std::dynamic_pointer_cast<Folder>(
+                unarchiver.decodeRootObject(bytes, {QStringLiteral("Folder")}, &error).value<CodingRef>());
+            ASSERT_TRUE(root) << error.localizedDescription().toStdString();
+            EXPECT_EQ(root->name, QStringLiteral("Household"));
+            EXPECT_EQ(root->parent.lock(), root);
+            ASSERT_EQ(root->children.size(), 2u);
+            const auto& first = root->children[0];
+            const auto& second = root->children[1];
+            EXPECT_EQ(first->name, QStringLiteral("Checking"));
+            EXPECT_EQ(second->name, QStringLiteral("Savings"));
+            EXPECT_EQ(first->parent.lock(), root);
+            EXPECT_EQ(second->parent.lock(), root);
+            EXPECT_EQ(first->sibling.lock(), second);
+            EXPECT_EQ(second->sibling.lock(), first);
+            EXPECT_TRUE(first->children.empty());
+            decodedParent = root;
+            decodedChild = first;
+        }
+        // Nothing keeps the decoded graph alive once its owners are gone.
+        EXPECT_TRUE(decodedParent.expired());
+        EXPECT_TRUE(decodedChild.expired());
+        EXPECT_EQ(Folder::alive, 3); // the archived graph
+    }
+}
+
+TEST(KeyedArchive, TwoStepClassesReportWhatTheyCannotMakeOrRead)
+{
+    const QByteArray bytes = KeyedArchiver::archivedData(QVariant::fromValue(CodingRef(std::make_shared<Folder>(QStringLiteral("x")))));
+    const struct {
+        const char* name;
+        KeyedUnarchiver::Maker make;
+        KeyedUnarchiver::FieldReader readFields;
+    } cases[] = {
+        {"nothing made", [] { return QVariant(); }, [](KeyedUnarchiver&, const QVariant&) { return true; }},
+        {"fields refused", [] { return QVariant::fromValue(CodingRef(std::make_shared<Folder>(QString()))); },
+         [](KeyedUnarchiver&, const QVariant&) { return false; }},
+    };
+    for (const auto& item : cases) {
+        KeyedUnarchiver unarchiver;
+        unarchiver.registerClass(QStringLiteral("Folder"), item.make, item.readFields);
+        Error error;
+        EXPECT_FALSE(unarchiver.decodeRootObject(bytes, {}, &error).isValid()) << item.name;
+        EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSCoderReadCorruptError)) << item.name;
+    }
+}
+
+TEST(KeyedArchive, ArchivesHoldingAZeroCharacterAreRefusedNotFatal)
+{
+    // Another writer's archive with U+0000 inside a UTF-16 string, as a value and as a key.
+    const QVariantMap root{{QStringLiteral("memo"), QStringLiteral("AB\u00e9")}, {QStringLiteral("k\u00e9y"), 1}};
+    const QByteArray bytes = KeyedArchiver::archivedData(root, PropertyListFormat::Binary);
+    for (const QByteArray& text : {QByteArray("\x00\x41\x00\x42\x00\xe9", 6), QByteArray("\x00\x6b\x00\xe9\x00\x79", 6)}) {
+        ASSERT_TRUE(bytes.contains(text));
+        QByteArray damaged = bytes;
+        damaged.replace(text, text.left(2) + QByteArray(2, '\0') + text.mid(4));
+        KeyedUnarchiver unarchiver;
+        Error error;
+        EXPECT_FALSE(unarchiver.decodeRootObject(damaged, {}, &error).isValid());
+        EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSCoderReadCorruptError));
+        KeyedUnarchiver intact;
+        EXPECT_EQ(intact.decodeRootObject(bytes), QVariant(root));
+    }
+}
+
+TEST(KeyedArchive, TheArchiverRefusesNestingTheUnarchiverWouldRefuse)
+{
+    const auto nested = [](int lists) {
+        QVariant value = QStringLiteral("leaf");
+        for (int i = 0; i < lists; ++i)
+            value = QVariantList{value};
+        return value;
+    };
+    Error error;
+    const QByteArray deepest = KeyedArchiver::archivedData(nested(kKeyedArchiveMaximumNesting), PropertyListFormat::Binary, &error);
+    ASSERT_FALSE(deepest.isEmpty()) << error.localizedDescription().toStdString();
+    KeyedUnarchiver unarchiver;
+    EXPECT_EQ(unarchiver.decodeRootObject(deepest, {}, &error), nested(kKeyedArchiveMaximumNesting));
+
+    for (const int lists : {kKeyedArchiveMaximumNesting + 1, 20000}) {
+        EXPECT_TRUE(KeyedArchiver::archivedData(nested(lists), PropertyListFormat::Binary, &error).isEmpty());
+        EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSCoderInvalidValueError));
+        EXPECT_TRUE(error.localizedDescription().contains(QLatin1String("deeper"))) << error.localizedDescription().toStdString();
+    }
 }
 
 TEST(KeyedArchive, ValuesWithoutAnArchivedFormFailTheArchive)

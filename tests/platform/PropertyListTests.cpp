@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QPoint>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QTimeZone>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +42,35 @@ QVariant roundTrip(const QVariant& value, PropertyListFormat format)
     EXPECT_TRUE(back.isValid()) << error.debugDescription().toStdString();
     EXPECT_EQ(seen, format);
     return back;
+}
+
+QByteArray bigEndian16(int value)
+{
+    return QByteArray(1, char(value >> 8)) + QByteArray(1, char(value & 0xFF));
+}
+
+// A binary property list of hand-encoded objects, the first one on top. References inside the
+// objects take `referenceSize` bytes.
+QByteArray binaryPropertyList(const QList<QByteArray>& objects, int referenceSize = 1)
+{
+    QByteArray bytes("bplist00");
+    QList<quint32> offsets;
+    for (const QByteArray& object : objects) {
+        offsets.append(quint32(bytes.size()));
+        bytes.append(object);
+    }
+    const quint64 offsetTable = quint64(bytes.size());
+    for (const quint32 offset : offsets) {
+        char encoded[4];
+        qToBigEndian(offset, encoded);
+        bytes.append(encoded, 4);
+    }
+    QByteArray trailer(32, '\0');
+    trailer[6] = 4;
+    trailer[7] = char(referenceSize);
+    qToBigEndian<quint64>(quint64(objects.size()), trailer.data() + 8);
+    qToBigEndian<quint64>(offsetTable, trailer.data() + 24);
+    return bytes + trailer;
 }
 
 QByteArray xmlDocument(const char* body)
@@ -282,31 +313,45 @@ TEST(PropertyList, DatesAreWrittenFromEitherDateType)
 
 TEST(PropertyList, DeepNestingAndSelfContainingListsAreRefused)
 {
-    const auto nested = [](int depth) {
-        QVariant value = QVariantList();
-        for (int i = 1; i < depth; ++i)
+    // Levels count every value: 512 lists, or 511 lists around a string, are the most either
+    // reader takes, and so the most the writer writes.
+    const auto nested = [](int lists, const QVariant& innermost) {
+        QVariant value = innermost;
+        for (int i = 0; i < lists; ++i)
             value = QVariantList{value};
         return value;
     };
+    const QVariant deepest = nested(511, QVariantList());
+    const QVariant deepestWithString = nested(511, QStringLiteral("x"));
     for (const PropertyListFormat format : {PropertyListFormat::Xml, PropertyListFormat::Binary}) {
-        EXPECT_EQ(roundTrip(nested(500), format), nested(500));
+        EXPECT_EQ(roundTrip(deepest, format), deepest);
+        EXPECT_EQ(roundTrip(deepestWithString, format), deepestWithString);
+        for (const QVariant& tooDeep : {nested(512, QStringLiteral("x")), nested(512, QVariantMap{{QStringLiteral("k"), 1}}),
+                                        nested(5000, QVariantList())}) {
+            Error error;
+            EXPECT_TRUE(PropertyList::toData(tooDeep, format, &error).isEmpty());
+            EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSPropertyListWriteInvalidError));
+            EXPECT_TRUE(error.localizedDescription().contains(QLatin1String("deeper than 512"))) << error.localizedDescription().toStdString();
+        }
+    }
+
+    // Deeper input made by other writers is refused on reading.
+    QByteArray deepXml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">";
+    deepXml += QByteArray("<array>").repeated(5000) + QByteArray("</array>").repeated(5000) + "</plist>";
+    QList<QByteArray> deepBinary;
+    for (int i = 1; i < 5000; ++i)
+        deepBinary.append(QByteArray("\xA1", 1) + bigEndian16(i));
+    deepBinary.append(QByteArray("\xA0", 1));
+    for (const QByteArray& bytes : {deepXml, binaryPropertyList(deepBinary, 2)}) {
         Error error;
-        const QByteArray tooDeep = PropertyList::toData(nested(5000), format);
-        EXPECT_FALSE(PropertyList::fromData(tooDeep, nullptr, &error).isValid());
+        EXPECT_FALSE(PropertyList::fromData(bytes, nullptr, &error).isValid());
         EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSPropertyListReadCorruptError));
         EXPECT_TRUE(error.localizedDescription().contains(QLatin1String("deeper")));
     }
 
-    // One array whose only element is itself: header, array, offset table, trailer.
-    QByteArray loop("bplist00\xA1\x00\x08", 11);
-    QByteArray trailer(32, '\0');
-    trailer[6] = 1;
-    trailer[7] = 1;
-    trailer[15] = 1;  // one object
-    trailer[31] = 10; // offset table at byte 10
-    loop.append(trailer);
+    // One array whose only element is itself.
     Error error;
-    EXPECT_FALSE(PropertyList::fromData(loop, nullptr, &error).isValid());
+    EXPECT_FALSE(PropertyList::fromData(binaryPropertyList({QByteArray("\xA1\x00", 2)}), nullptr, &error).isValid());
     EXPECT_TRUE(error.localizedDescription().contains(QLatin1String("holds itself")));
 }
 
@@ -316,4 +361,146 @@ TEST(PropertyList, XmlDatesKeepTheSecondTheyFallIn)
     const QVariantList written{referencePlus(-750), referencePlus(1750), referencePlus(-100250)};
     const QVariantList expected{referencePlus(-1000), referencePlus(1000), referencePlus(-101000)};
     EXPECT_EQ(roundTrip(written, PropertyListFormat::Xml), QVariant(expected));
+}
+
+// Every string either format accepts reads back identical, as a value and as a key; what a
+// format cannot keep is refused when writing, and a refused write leaves the file as it was.
+TEST(PropertyList, StringsRoundTripIdenticalOrAreRefusedWhenWriting)
+{
+    enum Outcome { Same, Refused };
+    const struct {
+        const char* name;
+        QString text;
+        Outcome xml;
+        Outcome binary;
+    } cases[] = {
+        {"plain", QStringLiteral("Groceries"), Same, Same},
+        {"empty", QString(), Same, Same},
+        {"markup", QStringLiteral("a & b <c> \"d\" 'e' ]]>"), Same, Same},
+        {"outer spaces", QStringLiteral("  spaced \t"), Same, Same},
+        {"line ends", QStringLiteral("lf\ncr\rcrlf\r\n\ttab"), Same, Same},
+        {"accents and CJK", QStringLiteral("\u00e9t\u00e9 \u4e2d\u6587"), Same, Same},
+        {"pair outside the BMP", QStringLiteral("\U0001F600 and \U00010000"), Same, Same},
+        {"C1 controls and DEL", QStringLiteral("\u007f\u0085\u009f"), Same, Same},
+        {"replacement character", QStringLiteral("\ufffd"), Same, Same},
+        {"vertical tab", QStringLiteral("line1\u000bline2"), Refused, Same},
+        {"U+0001", QStringLiteral("\u0001"), Refused, Same},
+        {"U+001F", QStringLiteral("a\u001f"), Refused, Same},
+        {"U+FFFE", QStringLiteral("\ufffe"), Refused, Same},
+        {"U+FFFF", QStringLiteral("x\uffff"), Refused, Same},
+        {"U+0000", QString::fromUtf16(u"a\0b", 3), Refused, Refused},
+        {"lone high surrogate", QString(QChar(0xD800)) + QLatin1Char('x'), Refused, Refused},
+        {"lone low surrogate", QLatin1Char('x') + QString(QChar(0xDC00)), Refused, Refused},
+        {"high surrogate at the end", QLatin1Char('x') + QString(QChar(0xD83D)), Refused, Refused},
+    };
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const PropertyListFormat format : {PropertyListFormat::Xml, PropertyListFormat::Binary}) {
+        const char* formatName = format == PropertyListFormat::Xml ? "XML" : "binary";
+        const QString path = folder.filePath(QLatin1String(formatName) + QLatin1String(".plist"));
+        const QVariantMap original{{QStringLiteral("kept"), QStringLiteral("as it was")}};
+        ASSERT_TRUE(PropertyList::writeToFile(original, path, format));
+        for (const auto& item : cases) {
+            const Outcome expected = format == PropertyListFormat::Xml ? item.xml : item.binary;
+            const QVariantMap trees[] = {{{QStringLiteral("value"), QVariantList{item.text}}}, {{item.text, true}}};
+            for (const QVariantMap& tree : trees) {
+                Error error;
+                if (expected == Same) {
+                    const QByteArray bytes = PropertyList::toData(tree, format, &error);
+                    ASSERT_FALSE(bytes.isEmpty()) << item.name << " in " << formatName;
+                    EXPECT_EQ(PropertyList::fromData(bytes, nullptr, &error), QVariant(tree))
+                        << item.name << " in " << formatName << ": " << error.localizedDescription().toStdString();
+                    continue;
+                }
+                EXPECT_FALSE(PropertyList::writeToFile(tree, path, format, &error)) << item.name << " in " << formatName;
+                EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSPropertyListWriteInvalidError)) << item.name;
+                EXPECT_EQ(PropertyList::fromFile(path), QVariant(original)) << item.name << " in " << formatName;
+            }
+        }
+    }
+}
+
+TEST(PropertyList, XmlKeepsCarriageReturnsForEveryReader)
+{
+    const QByteArray bytes = PropertyList::toData(QVariantMap{{QStringLiteral("a\rb"), QStringLiteral("c\r\nd")}},
+                                                  PropertyListFormat::Xml);
+    EXPECT_FALSE(bytes.contains('\r'));
+    // A conforming XML reader turns a raw carriage return into a line feed; a reference stays.
+    QXmlStreamReader reader(bytes);
+    QStringList texts;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement
+            && (reader.name() == QLatin1String("key") || reader.name() == QLatin1String("string")))
+            texts.append(reader.readElementText());
+    }
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("a\rb"), QStringLiteral("c\r\nd")}));
+}
+
+// libplist aborts the process on U+0000 inside a UTF-16 string, cuts ASCII strings at a zero
+// byte and drops unpaired surrogates; such files are refused instead, and nothing else is.
+TEST(PropertyList, BinaryStringsLibplistCannotReadAreRefused)
+{
+    const QByteArray list("\xA1\x01", 2);
+    const QByteArray dictionary("\xD1\x01\x02", 3);
+    const QByteArray ascii("\x51x", 2);
+    const struct {
+        const char* name;
+        QList<QByteArray> objects;
+    } refused[] = {
+        {"UTF-16 U+0000 as a value", {list, QByteArray("\x62\x00\x41\x00\x00", 5)}},
+        {"UTF-16 U+0000 alone", {list, QByteArray("\x61\x00\x00", 3)}},
+        {"UTF-16 U+0000 as a key", {dictionary, QByteArray("\x62\x00\x41\x00\x00", 5), ascii}},
+        {"UTF-16 U+0000 on top", {QByteArray("\x62\x00\x00\x00\x41", 5)}},
+        {"ASCII zero byte", {list, QByteArray("\x53" "a\0b", 4)}},
+        {"ASCII zero byte as a key", {dictionary, QByteArray("\x52\0k", 3), ascii}},
+        {"lone high surrogate", {list, QByteArray("\x62\xD8\x00\x00\x41", 5)}},
+        {"lone low surrogate", {list, QByteArray("\x61\xDC\x00", 3)}},
+        {"high surrogate at the end", {list, QByteArray("\x62\x00\x41\xD8\x3D", 5)}},
+    };
+    for (const auto& item : refused) {
+        Error error;
+        EXPECT_FALSE(PropertyList::fromData(binaryPropertyList(item.objects), nullptr, &error).isValid()) << item.name;
+        EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSPropertyListReadCorruptError)) << item.name;
+    }
+    // The same shapes with ordinary text read as they should.
+    EXPECT_EQ(PropertyList::fromData(binaryPropertyList({list, QByteArray("\x62\xD8\x3D\xDE\x00", 5)})),
+              QVariant(QVariantList{QStringLiteral("\U0001F600")}));
+    EXPECT_EQ(PropertyList::fromData(binaryPropertyList({dictionary, QByteArray("\x62\x00\x41\x00\xe9", 5), ascii})),
+              QVariant(QVariantMap{{QStringLiteral("A\u00e9"), QStringLiteral("x")}}));
+    // XML has no way to carry U+0000 at all.
+    EXPECT_FALSE(PropertyList::fromData(xmlDocument("<string>a&#0;b</string>")).isValid());
+    EXPECT_FALSE(PropertyList::fromData(xmlDocument("<dict><key>&#0;</key><true/></dict>")).isValid());
+}
+
+TEST(PropertyList, ArraysReadInOrder)
+{
+    QVariantList numbers;
+    for (int i = 0; i < 1000; ++i)
+        numbers.append(qint64(i));
+    for (const PropertyListFormat format : {PropertyListFormat::Xml, PropertyListFormat::Binary})
+        EXPECT_EQ(roundTrip(numbers, format), QVariant(numbers));
+}
+
+TEST(PropertyList, DatesBeyondWhatAFormatKeepsAreRefused)
+{
+    const auto at = [](int year, int month, int day, const QTime& time) {
+        return QDateTime(QDate(year, month, day), time, Qt::UTC);
+    };
+    // XML years have four digits.
+    const QVariantList extremes{at(1000, 1, 1, QTime(0, 0)), at(9999, 12, 31, QTime(23, 59, 59))};
+    EXPECT_EQ(roundTrip(extremes, PropertyListFormat::Xml), QVariant(extremes));
+    for (const QDateTime& outside : {at(999, 12, 31, QTime(23, 59, 59)), at(10000, 1, 1, QTime(0, 0))}) {
+        Error error;
+        EXPECT_TRUE(PropertyList::toData(QVariantList{outside}, PropertyListFormat::Xml, &error).isEmpty());
+        EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSPropertyListWriteInvalidError));
+        EXPECT_EQ(roundTrip(QVariantList{outside}, PropertyListFormat::Binary), QVariant(QVariantList{outside}));
+    }
+    // Binary dates are doubles; NaN or one beyond any calendar is no date.
+    for (const double seconds : {std::nan(""), 1e300, -1e15}) {
+        QByteArray date(9, '\x33');
+        qToBigEndian(seconds, date.data() + 1);
+        Error error;
+        EXPECT_FALSE(PropertyList::fromData(binaryPropertyList({QByteArray("\xA1\x01", 2), date}), nullptr, &error).isValid()) << seconds;
+        EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSPropertyListReadCorruptError)) << seconds;
+    }
 }

@@ -419,7 +419,7 @@ QVariant ORVFAmortizationPlanSegment::valueForKey(const QString& key) const
 void ORVFAmortizationPlanSegment::encodeWithCoder(orv::KeyedArchiver& coder) const
 {
     coder.encodeObject(dateVariant(m_startDate), QStringLiteral("startDate"));
-    coder.encodeObject(orv::variantFromObject(amortizationPlan()), QStringLiteral("amortizationPlan"));
+    coder.encodeWeakObject(orv::variantFromObject(amortizationPlan()), QStringLiteral("amortizationPlan"));
     coder.encodeObject(amountVariant(m_currentPrincipal), QStringLiteral("currentPrincipal"));
     coder.encodeObject(amountVariant(m_contribution), QStringLiteral("contribution"));
     coder.encodeObject(periodVariant(m_contributionFrequncy), QStringLiteral("contributionFrequncy"));
