@@ -180,6 +180,15 @@ TEST(CustomMigrationPolicy, SplitsOneEntityIntoTwoAndRelinksTheRelationships)
     EXPECT_EQ(dump.at(6).toStdString(),
               "Person|name=QString:Bert payments->[Payment|amount=D:12|memo=QString:p2|day=nil|cleared=bool:true] "
               "address->[Address|line=QString:Seeweg 9|country=QString:CH]");
+
+    // In batches of one object the split halves are saved apart, the required address→person
+    // link is made in a later batch, and the result is the same.
+    const QUrl batched = QUrl::fromLocalFile(folder.filePath(QStringLiteral("v3-batched.sql")));
+    const auto batchedManager = MigrationManager::create(v1, v3);
+    batchedManager->setBatchSize(1);
+    ASSERT_TRUE(batchedManager->migrateStoreFromURL(source, NSSQLiteStoreType, {}, mapping, batched, NSSQLiteStoreType, {}, &error))
+        << error.debugDescription().toStdString();
+    EXPECT_EQ(dumpStore(v3, batched), dump);
 }
 
 TEST(CustomMigrationPolicy, APolicyThatFailsWithoutAReasonStillStopsTheMigration)
