@@ -4,7 +4,12 @@
 //   DocumentCopy_Open      opening the document into a working copy (copy and open)
 //   DocumentCopy_Save      saving the working copy back onto the document
 //   DocumentCopy_SaveAs    save-as to a new place (the copy also gets a new store UUID)
-//   DocumentCopy_ObjectMigration  the object-by-object identity migration the copies used before
+//   DocumentCopy_ObjectMigration   the object-by-object identity migration the copies used before,
+//                                  all objects in memory until one save (as migrations were)
+//   DocumentCopy_BatchedMigration  the same migration saved and let go in batches (as now)
+//
+// The migrations also report "heap_MB": the largest growth of the heap in use while they run,
+// sampled at every progress notice.
 //
 // Each "X_baseline" is the hand-written online backup of the document's database into a new
 // file (one step, connections opened and closed inside the timing); the ratio lines give X over
@@ -16,6 +21,7 @@
 #include "Accounting/Core/DataStore/ORVCAccountingDataStoreExtension.h"
 #include "platform/Date.h"
 #include "platform/Decimal.h"
+#include "platform/KeyValueObserving.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/StoreConstants.h"
@@ -27,8 +33,10 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <string>
 #include <memory>
 
@@ -212,32 +220,59 @@ void DocumentCopy_SaveAs(benchmark::State& state)
         QDir(path).removeRecursively();
 }
 
-void DocumentCopy_ObjectMigration(benchmark::State& state)
+double heapInUseMB()
+{
+    return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
+}
+
+// The largest heap in use seen at the migration's progress notices.
+class HeapPeak : public orv::KeyValueObserver {
+public:
+    void observeValueForKeyPath(const QString&, orv::KeyValueCoding*, const orv::KeyValueChange&, void*) override
+    {
+        peak = std::max(peak, heapInUseMB());
+    }
+    double peak = 0;
+};
+
+void migrate(benchmark::State& state, int batchSize)
 {
     const auto model = makeDataStore(fixture())->managedObjectModel();
     const auto mapping = orv::MappingModel::inferredMappingModel(*model, *model);
     int n = 0;
+    double growth = 0;
     for (auto _ : state) {
         const QString target = fixture().scratch(n++) + QStringLiteral(".sql");
+        const auto manager = orv::MigrationManager::create(model, model);
+        manager->setBatchSize(batchSize);
+        HeapPeak heap;
+        const double before = heapInUseMB();
+        manager->addObserver(&heap, QStringLiteral("migrationProgress"));
         orv::Error error;
-        if (!orv::MigrationManager::create(model, model)->migrateStoreFromURL(QUrl::fromLocalFile(fixture().database()),
-                                                                             orv::NSSQLiteStoreType, {}, mapping,
-                                                                             QUrl::fromLocalFile(target), orv::NSSQLiteStoreType, {}, &error))
+        if (!manager->migrateStoreFromURL(QUrl::fromLocalFile(fixture().database()), orv::NSSQLiteStoreType, {}, mapping,
+                                          QUrl::fromLocalFile(target), orv::NSSQLiteStoreType, {}, &error))
             state.SkipWithError(error.debugDescription().toStdString().c_str());
+        growth = std::max(growth, heap.peak - before);
         untimed(state, [&] { QFile::remove(target); });
     }
+    state.counters["heap_MB"] = growth;
 }
+
+void DocumentCopy_ObjectMigration(benchmark::State& state) { migrate(state, 0); }
+void DocumentCopy_BatchedMigration(benchmark::State& state) { migrate(state, orv::MigrationManager(nullptr, nullptr).batchSize()); }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     fixture(); // the document is made before anything is timed
-    for (const char* name : {"DocumentCopy_Open", "DocumentCopy_Save", "DocumentCopy_SaveAs", "DocumentCopy_ObjectMigration"})
+    for (const char* name : {"DocumentCopy_Open", "DocumentCopy_Save", "DocumentCopy_SaveAs", "DocumentCopy_ObjectMigration",
+                             "DocumentCopy_BatchedMigration"})
         benchmark::RegisterBenchmark((std::string(name) + "_baseline").c_str(), OnlineBackup)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("DocumentCopy_Open", DocumentCopy_Open)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("DocumentCopy_Save", DocumentCopy_Save)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("DocumentCopy_SaveAs", DocumentCopy_SaveAs)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("DocumentCopy_ObjectMigration", DocumentCopy_ObjectMigration)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("DocumentCopy_BatchedMigration", DocumentCopy_BatchedMigration)->Unit(benchmark::kMillisecond);
     return orvbench::runWithRatios(argc, argv);
 }
