@@ -406,7 +406,8 @@ bool MigrationManager::runStages(Run& run, Error* error)
     Error failure;
     m_sourceContext->performAndWait([&] {
         m_destinationContext->performAndWait([&] {
-            ok = createDestinationInstances(run, &failure) && createRelationships(run, &failure) && validateAndSave(run, &failure);
+            ok = createDestinationInstances(run, &failure) && createRelationships(run, &failure) && validateMadeObjects(run, &failure)
+                && validateAndSave(run, &failure);
         });
     });
     if (ok)
@@ -465,8 +466,8 @@ bool MigrationManager::endBatch(Run& run, Error* error)
         return false;
     if (!isBatched(run))
         return true;
-    // Objects are saved before their relationships are set; each is validated in the
-    // relationship stage instead, once it is complete.
+    // Objects are saved before their relationships are set; validateMadeObjects checks them
+    // once everything is linked.
     m_destinationContext->setValidatesOnSave(false);
     const bool saved = m_destinationContext->save(error);
     m_destinationContext->setValidatesOnSave(true);
@@ -474,6 +475,23 @@ bool MigrationManager::endBatch(Run& run, Error* error)
         return false;
     m_destinationContext->reset();
     m_sourceContext->reset();
+    return true;
+}
+
+bool MigrationManager::validateMadeObjects(Run& run, Error* error)
+{
+    if (!isBatched(run))
+        return true; // the one save validates everything
+    for (const EntityMapping& mapping : m_mappingModel->entityMappings()) {
+        const QList<ManagedObjectID> destinations = m_destinationsOfMapping.value(mapping.name());
+        for (qsizetype first = 0; first < destinations.size(); first += m_batchSize) {
+            for (const ManagedObjectRef& destination : objectsWithIDs(*m_destinationContext, destinations.mid(first, m_batchSize))) {
+                if (checkCancelled(error) || !destination->validateForInsert(error))
+                    return false;
+            }
+            m_destinationContext->reset();
+        }
+    }
     return true;
 }
 
@@ -535,8 +553,6 @@ bool MigrationManager::createRelationships(Run& run, Error* error)
                     return false;
                 const bool linked = policy.createRelationshipsForDestinationInstance(destination, mapping, *this, &failure);
                 if (!policyResult(linked, failure, mapping, "creating relationships", error))
-                    return false;
-                if (isBatched(run) && !destination->validateForInsert(error))
                     return false;
                 carried += share;
                 const auto whole = qint64(carried);

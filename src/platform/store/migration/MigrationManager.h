@@ -15,6 +15,8 @@
 //   after each batch of created objects (then of linked ones) the destination is saved and both
 //   contexts are reset, so two whole object graphs are never in memory. Between batches the
 //   manager remembers objects by id; its lookups hand out objects of the current contexts.
+//   Batch saves skip validation; every object made is validated, a batch at a time, once all
+//   relationships are made (the first failure stops the migration).
 //   Into an existing destination everything stays in memory for the one save.
 //
 // Policies reach the manager's source and destination contexts, its user information and
@@ -112,6 +114,8 @@ private:
     // when writing a new destination in batches, also saves it and resets both contexts.
     bool endBatch(Run& run, Error* error);
     bool recordMadeObjects(Error* error);
+    // After a migration in batches: every object made, validated once all links exist.
+    bool validateMadeObjects(Run& run, Error* error);
     bool finishDestination(Run& run, Error* error);
     void discardDestination(Run& run);
     void closeStores(Run& run);

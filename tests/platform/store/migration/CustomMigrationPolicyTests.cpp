@@ -191,6 +191,48 @@ TEST(CustomMigrationPolicy, SplitsOneEntityIntoTwoAndRelinksTheRelationships)
     EXPECT_EQ(dumpStore(v3, batched), dump);
 }
 
+// Splits like the policy above but never links the address to its person, which the
+// destination model requires.
+class TestSplitPayeeUnlinkedPolicy : public TestSplitPayeePolicy {
+public:
+    bool createRelationshipsForDestinationInstance(const ManagedObjectRef& destination, const EntityMapping& mapping, MigrationManager& manager,
+                                                   Error* error) override
+    {
+        return EntityMigrationPolicy::createRelationshipsForDestinationInstance(destination, mapping, manager, error);
+    }
+};
+
+TEST(CustomMigrationPolicy, AnObjectLeftInvalidStopsTheMigrationAlsoInBatches)
+{
+    EntityMigrationPolicyRegistry::registerPolicyClass<TestSplitPayeeUnlinkedPolicy>(QStringLiteral("TestSplitPayeeUnlinkedPolicy"));
+    QTemporaryDir folder;
+    const auto v1 = modelFromJson(kPayeeModelV1);
+    const auto v3 = modelFromJson(kPersonModel);
+    const QUrl source = QUrl::fromLocalFile(folder.filePath(QStringLiteral("v1.sql")));
+    createStore(v1, source, fillPayees);
+    Error error;
+    const auto mapping = MappingModel::fromFile(orvtest::fixturePath(QStringLiteral("migration/split-payee.mapping.json")), &error);
+    ASSERT_TRUE(mapping) << error.debugDescription().toStdString();
+    QList<EntityMapping> mappings = mapping->entityMappings();
+    mappings[0].setEntityMigrationPolicyClassName(QStringLiteral("TestSplitPayeeUnlinkedPolicy"));
+    mapping->setEntityMappings(mappings);
+
+    for (const int batchSize : {0, 1, 2000}) {
+        const auto manager = MigrationManager::create(v1, v3);
+        manager->setBatchSize(batchSize);
+        Error failure;
+        EXPECT_FALSE(manager->migrateStoreFromURL(source, NSSQLiteStoreType, {}, mapping,
+                                                  QUrl::fromLocalFile(folder.filePath(QStringLiteral("v3.sql"))), NSSQLiteStoreType, {},
+                                                  &failure))
+            << "batch size " << batchSize;
+        // One missing link reports itself; several at once come combined.
+        EXPECT_TRUE(failure.is(NSCocoaErrorDomain, NSValidationMissingMandatoryPropertyError) ||
+                    failure.is(NSCocoaErrorDomain, NSValidationMultipleErrorsError))
+            << failure.debugDescription().toStdString();
+        EXPECT_EQ(folderEntries(folder.path()), QStringList{QStringLiteral("v1.sql")}) << "batch size " << batchSize;
+    }
+}
+
 TEST(CustomMigrationPolicy, APolicyThatFailsWithoutAReasonStillStopsTheMigration)
 {
     EntityMigrationPolicyRegistry::registerPolicyClass<TestSilentlyFailingPolicy>(QStringLiteral("TestSilentlyFailingPolicy"));
