@@ -9,7 +9,7 @@
 //   DocumentCopy_BatchedMigration  the same migration saved and let go in batches (as now)
 //
 // The migrations also report "heap_MB": the largest growth of the heap in use while they run,
-// sampled at every progress notice.
+// sampled at every tenth progress notice.
 //
 // Each "X_baseline" is the hand-written online backup of the document's database into a new
 // file (one step, connections opened and closed inside the timing); the ratio lines give X over
@@ -225,14 +225,18 @@ double heapInUseMB()
     return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
 }
 
-// The largest heap in use seen at the migration's progress notices.
+// The largest heap in use seen at every tenth progress notice (reading it walks the heap).
 class HeapPeak : public orv::KeyValueObserver {
 public:
     void observeValueForKeyPath(const QString&, orv::KeyValueCoding*, const orv::KeyValueChange&, void*) override
     {
-        peak = std::max(peak, heapInUseMB());
+        if (++m_notices % 10 == 0)
+            peak = std::max(peak, heapInUseMB());
     }
     double peak = 0;
+
+private:
+    int m_notices = 0;
 };
 
 void migrate(benchmark::State& state, int batchSize)

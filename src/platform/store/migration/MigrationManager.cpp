@@ -115,12 +115,15 @@ void MigrationManager::associateSourceInstance(const ManagedObjectRef& source, c
     if (!source || !destination)
         return;
     const ManagedObjectID& sourceID = source->objectID();
-    const bool known = std::any_of(m_made.cbegin(), m_made.cend(), [&](const MadeObject& made) {
-        return made.destination == destination && made.source == sourceID && made.mappingName == mapping.name();
+    const QList<qsizetype> sameObject = m_madeIndexes.value(destination.get());
+    const bool known = std::any_of(sameObject.cbegin(), sameObject.cend(), [&](qsizetype index) {
+        return m_made[index].source == sourceID && m_made[index].mappingName == mapping.name();
     }) || (!destination->objectID().isTemporaryID() &&
            m_destinationsBySource.value(mapping.name()).value(sourceID).contains(destination->objectID()));
-    if (!known)
-        m_made.append({mapping.name(), sourceID, destination});
+    if (known)
+        return;
+    m_madeIndexes[destination.get()].append(m_made.size());
+    m_made.append({mapping.name(), sourceID, destination});
 }
 
 namespace {
@@ -457,6 +460,7 @@ bool MigrationManager::recordMadeObjects(Error* error)
         m_destinationsOfMapping[made.mappingName].append(destination);
     }
     m_made.clear();
+    m_madeIndexes.clear();
     return true;
 }
 
@@ -497,8 +501,6 @@ bool MigrationManager::validateMadeObjects(Run& run, Error* error)
 
 bool MigrationManager::createDestinationInstances(Run& run, Error* error)
 {
-    // Without batches everything is read and made at once, as one batch.
-    const int batch = m_batchSize > 0 ? m_batchSize : 0;
     for (const EntityMapping& mapping : m_mappingModel->entityMappings()) {
         m_currentEntityMapping = &mapping;
         EntityMigrationPolicy& policy = *run.policies.at(mapping.name());
@@ -506,13 +508,16 @@ bool MigrationManager::createDestinationInstances(Run& run, Error* error)
         if (!policyResult(policy.beginEntityMapping(mapping, *this, &failure), failure, mapping, "beginning", error))
             return false;
         if (mapping.migratesSourceInstances()) {
-            // The source store is read-only, so reading it in slices of one unsorted fetch sees
-            // every object exactly once.
-            for (int offset = 0;; offset += batch) {
-                FetchRequest request = exactEntityRequest(mapping.sourceEntityName());
-                request.setFetchOffset(offset);
-                request.setFetchLimit(batch);
-                const auto sources = m_sourceContext->executeFetchRequest(request, error);
+            // The ids first, then the objects one batch at a time (a fetch offset would read every
+            // earlier row again for each batch); a single batch is fetched whole.
+            const FetchRequest request = exactEntityRequest(mapping.sourceEntityName());
+            const auto ids = m_sourceContext->executeFetchRequestForObjectIDs(request, error);
+            if (!ids)
+                return false;
+            const qsizetype step = isBatched(run) && m_batchSize < ids->size() ? m_batchSize : std::max<qsizetype>(ids->size(), 1);
+            for (qsizetype first = 0; first < ids->size(); first += step) {
+                const auto sources = step >= ids->size() ? m_sourceContext->executeFetchRequest(request, error)
+                                                         : objectsWithIDs(*m_sourceContext, ids->mid(first, step));
                 if (!sources)
                     return false;
                 for (const ManagedObjectRef& source : *sources) {
@@ -525,8 +530,6 @@ bool MigrationManager::createDestinationInstances(Run& run, Error* error)
                 }
                 if (!endBatch(run, error))
                     return false;
-                if (batch == 0 || sources->size() < batch)
-                    break;
             }
         }
         if (!policyResult(policy.endInstanceCreationForEntityMapping(mapping, *this, &failure), failure, mapping, "ending object creation", error)
@@ -651,6 +654,7 @@ void MigrationManager::clearRunState()
     m_allDestinationsBySource.clear();
     m_destinationsOfMapping.clear();
     m_made.clear();
+    m_madeIndexes.clear();
 }
 
 } // namespace orv

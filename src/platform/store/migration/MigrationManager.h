@@ -146,6 +146,7 @@ private:
         ManagedObjectRef destination;
     };
     QList<MadeObject> m_made;
+    QHash<const ManagedObject*, QList<qsizetype>> m_madeIndexes; // positions in m_made by object
     int m_batchSize = 2000;
 
     Guarded<QVariantMap> m_userInfo;
