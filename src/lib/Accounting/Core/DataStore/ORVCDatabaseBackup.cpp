@@ -106,6 +106,11 @@ bool ORVCDatabaseBackup::backUpDatabase(const QString& source, const QString& de
         }
         if (!copied)
             setError(error, backupError(source, destination, to.handle()));
+        // The copy takes the source's journal mode with its pages. A package at rest holds one
+        // self-contained file: a copy in write-ahead-log mode would grow a log and index beside
+        // it as soon as anything opened it, even read-only. The store sets its own mode on open.
+        else if (!to.execute(QStringLiteral("PRAGMA journal_mode = DELETE"), error))
+            copied = false;
     }
     removeEmptyLogsLeftByReading(source, sourceCompanions);
     if (!copied) {

@@ -2,7 +2,8 @@
 // Copies of a document's SQLite database that keep it as it is: SQLite's online backup writes
 // the pages of a consistent snapshot (also of a database in write-ahead-log mode that another
 // connection is writing), so rows keep their keys and the store its identity, at the speed of
-// a file copy. Used when both sides of a copy have the same model.
+// a file copy. Used when both sides of a copy have the same model. Copies are left in rollback
+// journal mode, a single file with nothing beside it.
 
 #include "platform/Error.h"
 #include "platform/store/ManagedObjectModel.h"

@@ -1,5 +1,6 @@
 #include "Accounting/Core/DataStore/NSURL_ORVCAccountingDataStore.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStoreConstants.h"
+#include "Foundation/FileManager/NSPersistentStoreCoordinator_Utils.h"
 #include "lib/Accounting/Core/DataStoreTestSupport.h"
 #include "platform/PropertyList.h"
 #include "platform/store/FetchRequest.h"
@@ -228,9 +229,14 @@ TEST(ORVCAccountingDataStoreTransfer, AStoreInWriteAheadLogModeIsCopiedWholeWith
                      item.endsWith(QStringLiteral("-journal")))
             << item.toStdString();
     }
+    EXPECT_EQ(orvfJournalModeForSQLPersistentStoreAtURL(ORVCAccountingDataStore::databaseURLForPackageAtURL(urlOf(path))),
+              ORVFPersistentStoreJournalModeDelete)
+        << "a document at rest is one file, whatever mode its working copy ran in";
     const StoreContents live = storeContents(context);
     store->discardConfiguration();
     EXPECT_EQ(contentsOfDocument(urlOf(path), urlOf(folder.filePath(QStringLiteral("reopen")))).objects, live.objects);
+    for (const QString& item : treeOf(path))
+        EXPECT_FALSE(item.endsWith(QStringLiteral("-wal")) || item.endsWith(QStringLiteral("-shm"))) << "after reading: " << item.toStdString();
 }
 
 // A child process changes the document and is killed at the n-th database write of the save;
