@@ -14,7 +14,6 @@ namespace orv {
 
 namespace {
 
-
 const QStringList kBuiltInClasses{
     QStringLiteral("NSArray"),      QStringLiteral("NSMutableArray"),      QStringLiteral("NSSet"),
     QStringLiteral("NSMutableSet"), QStringLiteral("NSDictionary"),        QStringLiteral("NSMutableDictionary"),

@@ -733,7 +733,7 @@ bool ManagedObjectContext::save(Error* error)
         for (const ManagedObjectRef& object : QList<ManagedObjectRef>(m_deleted))
             object->willSave();
         processPendingChanges();
-        if (!validateChanges(error)) {
+        if (m_validatesOnSave && !validateChanges(error)) {
             ok = false;
             return;
         }

@@ -60,6 +60,10 @@ public:
 
     MergePolicy mergePolicy() const { return m_mergePolicy; }
     void setMergePolicy(MergePolicy policy) { m_mergePolicy = policy; }
+    // Saves validate the changed objects unless switched off (a migration writing in batches
+    // saves objects before their relationships are set, and validates them itself afterwards).
+    bool validatesOnSave() const { return m_validatesOnSave; }
+    void setValidatesOnSave(bool validates) { m_validatesOnSave = validates; }
     // Root contexts merge what other contexts save to the coordinator; children merge what
     // their parent saves.
     bool automaticallyMergesChangesFromParent() const { return m_automaticallyMerges; }
@@ -210,6 +214,7 @@ private:
     std::shared_ptr<ManagedObjectContext> m_parent;
     QList<std::weak_ptr<ManagedObjectContext>> m_children;
     MergePolicy m_mergePolicy = MergePolicy::Error;
+    bool m_validatesOnSave = true;
     bool m_automaticallyMerges = false;
     bool m_deleteInaccessibleFaults = true;
     bool m_postsToNotificationCenter = false;

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -113,25 +114,47 @@ void MigrationManager::associateSourceInstance(const ManagedObjectRef& source, c
 {
     if (!source || !destination)
         return;
-    QList<ManagedObjectRef>& made = m_destinationsBySource[mapping.name()][source->objectID()];
-    if (made.contains(destination))
+    const ManagedObjectID& sourceID = source->objectID();
+    const QList<qsizetype> sameObject = m_madeIndexes.value(destination.get());
+    const bool known = std::any_of(sameObject.cbegin(), sameObject.cend(), [&](qsizetype index) {
+        return m_made[index].source == sourceID && m_made[index].mappingName == mapping.name();
+    }) || (!destination->objectID().isTemporaryID() &&
+           m_destinationsBySource.value(mapping.name()).value(sourceID).contains(destination->objectID()));
+    if (known)
         return;
-    made.append(destination);
-    m_sourcesByDestination[mapping.name()][destination.get()].append(source);
-    m_allDestinationsBySource[source->objectID()].append(destination);
-    m_destinationsOfMapping[mapping.name()].append(destination);
+    m_madeIndexes[destination.get()].append(m_made.size());
+    m_made.append({mapping.name(), sourceID, destination});
 }
+
+namespace {
+
+// The objects of the ids in the context (faults until used).
+QList<ManagedObjectRef> objectsWithIDs(ManagedObjectContext& context, const QList<ManagedObjectID>& ids)
+{
+    QList<ManagedObjectRef> objects;
+    objects.reserve(ids.size());
+    for (const ManagedObjectID& id : ids)
+        if (auto object = context.objectWithID(id))
+            objects.append(std::move(object));
+    return objects;
+}
+
+} // namespace
 
 QList<ManagedObjectRef> MigrationManager::destinationInstancesForEntityMappingNamed(const QString& mappingName,
                                                                                     const QList<ManagedObjectRef>& sourceInstances) const
 {
     QList<ManagedObjectRef> result;
     const auto bySource = m_destinationsBySource.constFind(mappingName);
-    if (bySource == m_destinationsBySource.constEnd())
-        return result;
-    for (const ManagedObjectRef& source : sourceInstances)
-        if (source)
-            result.append(bySource->value(source->objectID()));
+    for (const ManagedObjectRef& source : sourceInstances) {
+        if (!source)
+            continue;
+        if (bySource != m_destinationsBySource.constEnd() && m_destinationContext)
+            result.append(objectsWithIDs(*m_destinationContext, bySource->value(source->objectID())));
+        for (const MadeObject& made : m_made)
+            if (made.mappingName == mappingName && made.source == source->objectID())
+                result.append(made.destination);
+    }
     return result;
 }
 
@@ -139,17 +162,31 @@ QList<ManagedObjectRef> MigrationManager::sourceInstancesForEntityMappingNamed(c
                                                                                const QList<ManagedObjectRef>& destinationInstances) const
 {
     QList<ManagedObjectRef> result;
-    const auto byDestination = m_sourcesByDestination.constFind(mappingName);
-    if (byDestination == m_sourcesByDestination.constEnd())
+    if (!m_sourceContext)
         return result;
-    for (const ManagedObjectRef& destination : destinationInstances)
-        result.append(byDestination->value(destination.get()));
+    const auto byDestination = m_sourcesByDestination.constFind(mappingName);
+    for (const ManagedObjectRef& destination : destinationInstances) {
+        if (!destination)
+            continue;
+        if (byDestination != m_sourcesByDestination.constEnd())
+            result.append(objectsWithIDs(*m_sourceContext, byDestination->value(destination->objectID())));
+        for (const MadeObject& made : m_made)
+            if (made.mappingName == mappingName && made.destination == destination)
+                result.append(m_sourceContext->objectWithID(made.source));
+    }
     return result;
 }
 
 QList<ManagedObjectRef> MigrationManager::destinationInstancesForSourceInstance(const ManagedObjectRef& source) const
 {
-    return source ? m_allDestinationsBySource.value(source->objectID()) : QList<ManagedObjectRef>();
+    QList<ManagedObjectRef> result;
+    if (!source || !m_destinationContext)
+        return result;
+    result = objectsWithIDs(*m_destinationContext, m_allDestinationsBySource.value(source->objectID()));
+    for (const MadeObject& made : m_made)
+        if (made.source == source->objectID())
+            result.append(made.destination);
+    return result;
 }
 
 QVariantMap MigrationManager::userInfo() const
@@ -372,7 +409,8 @@ bool MigrationManager::runStages(Run& run, Error* error)
     Error failure;
     m_sourceContext->performAndWait([&] {
         m_destinationContext->performAndWait([&] {
-            ok = createDestinationInstances(run, &failure) && createRelationships(run, &failure) && validateAndSave(run, &failure);
+            ok = createDestinationInstances(run, &failure) && createRelationships(run, &failure) && validateMadeObjects(run, &failure)
+                && validateAndSave(run, &failure);
         });
     });
     if (ok)
@@ -398,6 +436,69 @@ bool policyResult(bool ok, const Error& failure, const EntityMapping& mapping, c
 
 } // namespace
 
+bool MigrationManager::isBatched(const Run& run) const
+{
+    return !run.inPlace && m_batchSize > 0;
+}
+
+bool MigrationManager::recordMadeObjects(Error* error)
+{
+    if (m_made.isEmpty())
+        return true;
+    QList<ManagedObjectRef> objects;
+    objects.reserve(m_made.size());
+    for (const MadeObject& made : std::as_const(m_made))
+        if (made.destination->objectID().isTemporaryID())
+            objects.append(made.destination);
+    if (!objects.isEmpty() && !m_destinationContext->obtainPermanentIDsForObjects(objects, error))
+        return false;
+    for (const MadeObject& made : std::as_const(m_made)) {
+        const ManagedObjectID destination = made.destination->objectID();
+        m_destinationsBySource[made.mappingName][made.source].append(destination);
+        m_sourcesByDestination[made.mappingName][destination].append(made.source);
+        m_allDestinationsBySource[made.source].append(destination);
+        m_destinationsOfMapping[made.mappingName].append(destination);
+    }
+    m_made.clear();
+    m_madeIndexes.clear();
+    return true;
+}
+
+bool MigrationManager::endBatch(Run& run, Error* error)
+{
+    if (!recordMadeObjects(error))
+        return false;
+    if (!isBatched(run))
+        return true;
+    // Objects are saved before their relationships are set; validateMadeObjects checks them
+    // once everything is linked.
+    m_destinationContext->setValidatesOnSave(false);
+    const bool saved = m_destinationContext->save(error);
+    m_destinationContext->setValidatesOnSave(true);
+    if (!saved)
+        return false;
+    m_destinationContext->reset();
+    m_sourceContext->reset();
+    return true;
+}
+
+bool MigrationManager::validateMadeObjects(Run& run, Error* error)
+{
+    if (!isBatched(run))
+        return true; // the one save validates everything
+    for (const EntityMapping& mapping : m_mappingModel->entityMappings()) {
+        const QList<ManagedObjectID> destinations = m_destinationsOfMapping.value(mapping.name());
+        for (qsizetype first = 0; first < destinations.size(); first += m_batchSize) {
+            for (const ManagedObjectRef& destination : objectsWithIDs(*m_destinationContext, destinations.mid(first, m_batchSize))) {
+                if (checkCancelled(error) || !destination->validateForInsert(error))
+                    return false;
+            }
+            m_destinationContext->reset();
+        }
+    }
+    return true;
+}
+
 bool MigrationManager::createDestinationInstances(Run& run, Error* error)
 {
     for (const EntityMapping& mapping : m_mappingModel->entityMappings()) {
@@ -407,19 +508,32 @@ bool MigrationManager::createDestinationInstances(Run& run, Error* error)
         if (!policyResult(policy.beginEntityMapping(mapping, *this, &failure), failure, mapping, "beginning", error))
             return false;
         if (mapping.migratesSourceInstances()) {
-            const auto sources = m_sourceContext->executeFetchRequest(exactEntityRequest(mapping.sourceEntityName()), error);
-            if (!sources)
+            // The ids first, then the objects one batch at a time (a fetch offset would read every
+            // earlier row again for each batch); a single batch is fetched whole.
+            const FetchRequest request = exactEntityRequest(mapping.sourceEntityName());
+            const auto ids = m_sourceContext->executeFetchRequestForObjectIDs(request, error);
+            if (!ids)
                 return false;
-            for (const ManagedObjectRef& source : *sources) {
-                if (checkCancelled(error))
+            const qsizetype step = isBatched(run) && m_batchSize < ids->size() ? m_batchSize : std::max<qsizetype>(ids->size(), 1);
+            for (qsizetype first = 0; first < ids->size(); first += step) {
+                const auto sources = step >= ids->size() ? m_sourceContext->executeFetchRequest(request, error)
+                                                         : objectsWithIDs(*m_sourceContext, ids->mid(first, step));
+                if (!sources)
                     return false;
-                const bool made = policy.createDestinationInstancesForSourceInstance(source, mapping, *this, &failure);
-                if (!policyResult(made, failure, mapping, "creating objects", error))
+                for (const ManagedObjectRef& source : *sources) {
+                    if (checkCancelled(error))
+                        return false;
+                    const bool made = policy.createDestinationInstancesForSourceInstance(source, mapping, *this, &failure);
+                    if (!policyResult(made, failure, mapping, "creating objects", error))
+                        return false;
+                    advanceProgress(run, 1);
+                }
+                if (!endBatch(run, error))
                     return false;
-                advanceProgress(run, 1);
             }
         }
-        if (!policyResult(policy.endInstanceCreationForEntityMapping(mapping, *this, &failure), failure, mapping, "ending object creation", error))
+        if (!policyResult(policy.endInstanceCreationForEntityMapping(mapping, *this, &failure), failure, mapping, "ending object creation", error)
+            || !endBatch(run, error))
             return false;
     }
     return true;
@@ -430,24 +544,30 @@ bool MigrationManager::createRelationships(Run& run, Error* error)
     for (const EntityMapping& mapping : m_mappingModel->entityMappings()) {
         m_currentEntityMapping = &mapping;
         EntityMigrationPolicy& policy = *run.policies.at(mapping.name());
-        const QList<ManagedObjectRef> destinations = m_destinationsOfMapping.value(mapping.name());
+        const QList<ManagedObjectID> destinations = m_destinationsOfMapping.value(mapping.name());
         // This stage's share of the progress is the mapping's count of source objects.
         const double share = destinations.isEmpty() ? 0 : double(run.sourceCounts.value(mapping.name())) / double(destinations.size());
         double carried = 0;
         Error failure;
-        for (const ManagedObjectRef& destination : destinations) {
-            if (checkCancelled(error))
+        const qsizetype batch = isBatched(run) ? m_batchSize : destinations.size();
+        for (qsizetype first = 0; first < destinations.size(); first += batch) {
+            for (const ManagedObjectRef& destination : objectsWithIDs(*m_destinationContext, destinations.mid(first, batch))) {
+                if (checkCancelled(error))
+                    return false;
+                const bool linked = policy.createRelationshipsForDestinationInstance(destination, mapping, *this, &failure);
+                if (!policyResult(linked, failure, mapping, "creating relationships", error))
+                    return false;
+                carried += share;
+                const auto whole = qint64(carried);
+                carried -= double(whole);
+                advanceProgress(run, whole);
+            }
+            if (!endBatch(run, error))
                 return false;
-            const bool linked = policy.createRelationshipsForDestinationInstance(destination, mapping, *this, &failure);
-            if (!policyResult(linked, failure, mapping, "creating relationships", error))
-                return false;
-            carried += share;
-            const auto whole = qint64(carried);
-            carried -= double(whole);
-            advanceProgress(run, whole);
         }
         if (!policyResult(policy.endRelationshipCreationForEntityMapping(mapping, *this, &failure), failure, mapping,
-                          "ending relationship creation", error))
+                          "ending relationship creation", error)
+            || !endBatch(run, error))
             return false;
     }
     return true;
@@ -533,6 +653,8 @@ void MigrationManager::clearRunState()
     m_sourcesByDestination.clear();
     m_allDestinationsBySource.clear();
     m_destinationsOfMapping.clear();
+    m_made.clear();
+    m_madeIndexes.clear();
 }
 
 } // namespace orv

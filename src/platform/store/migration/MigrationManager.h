@@ -11,6 +11,13 @@
 // - Objects of a source entity that no entity mapping names make the migration fail with an
 //   error naming the entity; only a removal mapping drops them.
 // - Store metadata is carried over, apart from the keys each store keeps itself.
+// - A new destination is written in batches: source objects are read a batch at a time, and
+//   after each batch of created objects (then of linked ones) the destination is saved and both
+//   contexts are reset, so two whole object graphs are never in memory. Between batches the
+//   manager remembers objects by id; its lookups hand out objects of the current contexts.
+//   Batch saves skip validation; every object made is validated, a batch at a time, once all
+//   relationships are made (the first failure stops the migration).
+//   Into an existing destination everything stays in memory for the one save.
 //
 // Policies reach the manager's source and destination contexts, its user information and
 // the lookups between source and destination objects while the migration runs; all of that is
@@ -78,6 +85,10 @@ public:
     void cancelMigrationWithError(const Error& error);
     bool isCancelled() const { return m_cancelled.load(); }
 
+    // Source objects per batch when writing a new destination (0: everything in one batch).
+    int batchSize() const { return m_batchSize; }
+    void setBatchSize(int size) { m_batchSize = size < 0 ? 0 : size; }
+
     // Kept for callers that choose between migration kinds; every migration here goes through
     // the objects, so it changes nothing.
     bool usesStoreSpecificMigrationManager() const { return m_usesStoreSpecificMigrationManager; }
@@ -98,6 +109,13 @@ private:
     bool createDestinationInstances(Run& run, Error* error);
     bool createRelationships(Run& run, Error* error);
     bool validateAndSave(Run& run, Error* error);
+    bool isBatched(const Run& run) const;
+    // Ends a batch: gives the objects made in it their permanent ids and records them by id;
+    // when writing a new destination in batches, also saves it and resets both contexts.
+    bool endBatch(Run& run, Error* error);
+    bool recordMadeObjects(Error* error);
+    // After a migration in batches: every object made, validated once all links exist.
+    bool validateMadeObjects(Run& run, Error* error);
     bool finishDestination(Run& run, Error* error);
     void discardDestination(Run& run);
     void closeStores(Run& run);
@@ -116,11 +134,20 @@ private:
     const EntityMapping* m_currentEntityMapping = nullptr;
 
     // Mapping name → source object → destination objects, and back; every mapping's objects
-    // in the order they were made.
-    QHash<QString, QHash<ManagedObjectID, QList<ManagedObjectRef>>> m_destinationsBySource;
-    QHash<QString, QHash<const ManagedObject*, QList<ManagedObjectRef>>> m_sourcesByDestination;
-    QHash<ManagedObjectID, QList<ManagedObjectRef>> m_allDestinationsBySource;
-    QHash<QString, QList<ManagedObjectRef>> m_destinationsOfMapping;
+    // in the order they were made. By permanent id, so that batches can be let go.
+    QHash<QString, QHash<ManagedObjectID, QList<ManagedObjectID>>> m_destinationsBySource;
+    QHash<QString, QHash<ManagedObjectID, QList<ManagedObjectID>>> m_sourcesByDestination;
+    QHash<ManagedObjectID, QList<ManagedObjectID>> m_allDestinationsBySource;
+    QHash<QString, QList<ManagedObjectID>> m_destinationsOfMapping;
+    // Objects made in the current batch, not yet given permanent ids.
+    struct MadeObject {
+        QString mappingName;
+        ManagedObjectID source;
+        ManagedObjectRef destination;
+    };
+    QList<MadeObject> m_made;
+    QHash<const ManagedObject*, QList<qsizetype>> m_madeIndexes; // positions in m_made by object
+    int m_batchSize = 2000;
 
     Guarded<QVariantMap> m_userInfo;
     Guarded<double> m_progress;

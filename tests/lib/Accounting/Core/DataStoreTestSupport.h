@@ -134,4 +134,19 @@ QStringList entryNames(const std::shared_ptr<orv::ManagedObjectContext>& context
 // Opens a document package on a fresh coordinator, unlocks it and answers the entry names.
 QStringList entryNamesOfDocument(const QUrl& packageURL, const QUrl& workingDirectory);
 
+// Inserts `count` entries and notes with every attribute set (text, date, decimal) and saves.
+bool insertFilledObjects(const std::shared_ptr<orv::ManagedObjectContext>& context, int count);
+
+// What a store holds: its UUID, and one line per object (entity and key from its URI, then
+// every attribute value), sorted.
+struct StoreContents {
+    QString storeUUID;
+    QStringList objects;
+};
+StoreContents storeContents(const std::shared_ptr<orv::ManagedObjectContext>& context);
+// Opens a document package (into a working copy, as a document is opened) and reads it.
+StoreContents contentsOfDocument(const QUrl& packageURL, const QUrl& workingDirectory);
+// The store UUID written in the package's database file.
+QString storeUUIDOfPackage(const QString& packagePath);
+
 } // namespace datastoretest

@@ -180,6 +180,57 @@ TEST(CustomMigrationPolicy, SplitsOneEntityIntoTwoAndRelinksTheRelationships)
     EXPECT_EQ(dump.at(6).toStdString(),
               "Person|name=QString:Bert payments->[Payment|amount=D:12|memo=QString:p2|day=nil|cleared=bool:true] "
               "address->[Address|line=QString:Seeweg 9|country=QString:CH]");
+
+    // In batches of one object the split halves are saved apart, the required address→person
+    // link is made in a later batch, and the result is the same.
+    const QUrl batched = QUrl::fromLocalFile(folder.filePath(QStringLiteral("v3-batched.sql")));
+    const auto batchedManager = MigrationManager::create(v1, v3);
+    batchedManager->setBatchSize(1);
+    ASSERT_TRUE(batchedManager->migrateStoreFromURL(source, NSSQLiteStoreType, {}, mapping, batched, NSSQLiteStoreType, {}, &error))
+        << error.debugDescription().toStdString();
+    EXPECT_EQ(dumpStore(v3, batched), dump);
+}
+
+// Splits like the policy above but never links the address to its person, which the
+// destination model requires.
+class TestSplitPayeeUnlinkedPolicy : public TestSplitPayeePolicy {
+public:
+    bool createRelationshipsForDestinationInstance(const ManagedObjectRef& destination, const EntityMapping& mapping, MigrationManager& manager,
+                                                   Error* error) override
+    {
+        return EntityMigrationPolicy::createRelationshipsForDestinationInstance(destination, mapping, manager, error);
+    }
+};
+
+TEST(CustomMigrationPolicy, AnObjectLeftInvalidStopsTheMigrationAlsoInBatches)
+{
+    EntityMigrationPolicyRegistry::registerPolicyClass<TestSplitPayeeUnlinkedPolicy>(QStringLiteral("TestSplitPayeeUnlinkedPolicy"));
+    QTemporaryDir folder;
+    const auto v1 = modelFromJson(kPayeeModelV1);
+    const auto v3 = modelFromJson(kPersonModel);
+    const QUrl source = QUrl::fromLocalFile(folder.filePath(QStringLiteral("v1.sql")));
+    createStore(v1, source, fillPayees);
+    Error error;
+    const auto mapping = MappingModel::fromFile(orvtest::fixturePath(QStringLiteral("migration/split-payee.mapping.json")), &error);
+    ASSERT_TRUE(mapping) << error.debugDescription().toStdString();
+    QList<EntityMapping> mappings = mapping->entityMappings();
+    mappings[0].setEntityMigrationPolicyClassName(QStringLiteral("TestSplitPayeeUnlinkedPolicy"));
+    mapping->setEntityMappings(mappings);
+
+    for (const int batchSize : {0, 1, 2000}) {
+        const auto manager = MigrationManager::create(v1, v3);
+        manager->setBatchSize(batchSize);
+        Error failure;
+        EXPECT_FALSE(manager->migrateStoreFromURL(source, NSSQLiteStoreType, {}, mapping,
+                                                  QUrl::fromLocalFile(folder.filePath(QStringLiteral("v3.sql"))), NSSQLiteStoreType, {},
+                                                  &failure))
+            << "batch size " << batchSize;
+        // One missing link reports itself; several at once come combined.
+        EXPECT_TRUE(failure.is(NSCocoaErrorDomain, NSValidationMissingMandatoryPropertyError) ||
+                    failure.is(NSCocoaErrorDomain, NSValidationMultipleErrorsError))
+            << failure.debugDescription().toStdString();
+        EXPECT_EQ(folderEntries(folder.path()), QStringList{QStringLiteral("v1.sql")}) << "batch size " << batchSize;
+    }
 }
 
 TEST(CustomMigrationPolicy, APolicyThatFailsWithoutAReasonStillStopsTheMigration)

@@ -98,6 +98,18 @@ TEST_F(MigrationManagerTest, IdentityMigrationCopiesEveryObjectExactly)
     EXPECT_EQ(dumpStore(model, urlOf(QStringLiteral("copy.sql"))), source);
     EXPECT_EQ(fileDigest(pathOf(QStringLiteral("source.sql"))), sourceDigest);
     EXPECT_EQ(folderEntries(folder.path()), (QStringList{QStringLiteral("copy.sql"), QStringLiteral("source.sql")}));
+
+    // Saved and let go in batches (of one object: every relationship crosses a batch), or all at once.
+    for (const int batchSize : {1, 4, 0}) {
+        const QString name = QStringLiteral("batch-%1.sql").arg(batchSize);
+        const auto batched = MigrationManager::create(model, model);
+        batched->setBatchSize(batchSize);
+        ASSERT_TRUE(batched->migrateStoreFromURL(urlOf(QStringLiteral("source.sql")), NSSQLiteStoreType, {}, mapping, urlOf(name),
+                                                 NSSQLiteStoreType, {}, &error))
+            << batchSize << " " << error.debugDescription().toStdString();
+        EXPECT_DOUBLE_EQ(batched->migrationProgress(), 1.0);
+        EXPECT_EQ(dumpStore(model, urlOf(name)), source) << "batch size " << batchSize;
+    }
 }
 
 TEST_F(MigrationManagerTest, MetadataIsCarriedOverAndTheStoreKeepsItsOwnKeys)

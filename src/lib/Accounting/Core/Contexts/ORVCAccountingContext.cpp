@@ -130,7 +130,7 @@ void ORVCAccountingContext::setContextCalendar(const orv::Calendar& calendar)
 std::shared_ptr<ORVCAccountingEngine> ORVCAccountingContext::accountingEngine() const
 {
     std::lock_guard guard(m_mutex);
-    return m_accountingEngine;
+    return m_accountingEngine.lock();
 }
 
 void ORVCAccountingContext::setAccountingEngine(const std::shared_ptr<ORVCAccountingEngine>& engine)

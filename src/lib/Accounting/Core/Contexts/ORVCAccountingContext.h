@@ -82,7 +82,8 @@ public:
     // Gregorian, in the user's locale; made on first use.
     orv::Calendar contextCalendar();
     void setContextCalendar(const orv::Calendar& calendar);
-    // The engine that made this context; kept alive by it.
+    // The engine that made this context, while it lives. The context does not keep it alive:
+    // operations still queued at close hold their contexts, and must not hold the document.
     std::shared_ptr<ORVCAccountingEngine> accountingEngine() const;
     void setAccountingEngine(const std::shared_ptr<ORVCAccountingEngine>& engine);
 
@@ -178,7 +179,7 @@ private:
 
     mutable std::mutex m_mutex; // guards the fields below
     std::shared_ptr<ORVCAccountingContext> m_parentAccountingContext;
-    std::shared_ptr<ORVCAccountingEngine> m_accountingEngine;
+    std::weak_ptr<ORVCAccountingEngine> m_accountingEngine;
     std::optional<orv::Calendar> m_contextCalendar;
     QHash<QString, ORVCAccountingContextExtensionRef> m_extensions;
     QHash<QString, orv::ManagedObjectRef> m_transactionTypeCache;

@@ -207,10 +207,22 @@ public:
     bool writeDirectoryForKey(const QString& name, orv::Error* error, const DirectoryURLAccessor& accessor);
 
     // ---- Package copy, save and move ----
+    // Which store UUID a copied database carries. The same document keeps it: the source's when
+    // opening into the working copy or moving, the destination's (when it has one) when saving,
+    // so a save after a save-as keeps the new document's. A document of its own (save-as,
+    // save-a-copy) gets a new one, so two documents never share object URIs.
+    enum class StoreIdentity { KeepSource, KeepDestination, Renew };
+    // Copies a whole package. Without migrateDatabase the database is an identity copy (SQLite's
+    // online backup: rows keep their keys); with it, a migration.
     bool copyDataStoreAtURL(const QUrl& sourceURL, const QUrl& destinationURL, bool overwriteDestination,
-                            bool migrateDatabase, orv::Error* error = nullptr);
+                            bool migrateDatabase, orv::Error* error = nullptr,
+                            StoreIdentity identity = StoreIdentity::KeepSource);
+    // A fresh copy of the database with the archived models beside it; over an existing database
+    // the copy is made in "Temporary StoreContent" and the folder swapped whole. A non-empty
+    // storeUUID replaces the source's store UUID in the copy.
     static bool copyDatabaseAtURL(const QUrl& sourceURL, const QUrl& destinationURL, const orv::ManagedObjectModelRef& model,
-                                  const QList<ORVCAccountingDataStoreExtensionRef>& extensions, orv::Error* error = nullptr);
+                                  const QList<ORVCAccountingDataStoreExtensionRef>& extensions, orv::Error* error = nullptr,
+                                  const QString& storeUUID = {});
     bool save(orv::Error* error = nullptr);
     bool saveAsURL(const QUrl& url, orv::Error* error = nullptr);
     bool saveCopyToURL(const QUrl& url, orv::Error* error = nullptr);
@@ -226,6 +238,14 @@ private:
                                     const std::shared_ptr<orv::MigrationManager>& manager,
                                     const std::shared_ptr<const orv::MappingModel>& mapping,
                                     const QList<ORVCAccountingDataStoreExtensionRef>& extensions, orv::Error* error);
+    // Writes a new database for the destination with `write` (given the file to write), archives
+    // the extensions' models beside it and, over an existing database, swaps the folder whole.
+    using DatabaseWriter = std::function<bool(const QUrl& target, orv::Error* error)>;
+    static bool writeDatabase(const QUrl& destinationURL, const QList<ORVCAccountingDataStoreExtensionRef>& extensions,
+                              orv::Error* error, const DatabaseWriter& write);
+
+    // The package in use (working copy or document) copied to the URL, under both package locks.
+    bool copyDocumentToURL(const QUrl& url, StoreIdentity identity, orv::Error* error);
 
     // The working copy when it is on disk, else the document package.
     QUrl packageInUse() const;

@@ -1,6 +1,7 @@
 // Moving whole packages: into the working folder on open, back onto the document on save, and
-// to other places on save-as, save-a-copy and move. The database is never copied as a file:
-// it is written anew by a migration, and a package is put in place only once it is
+// to other places on save-as, save-a-copy and move. The database is copied with SQLite's online
+// backup (a consistent snapshot, never the loose log files of a live database) or, when the
+// models differ, written anew by a migration; a package is put in place only once it is
 // complete, so a failure or a crash leaves the previous package as it was.
 
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
@@ -8,6 +9,7 @@
 #include "Accounting/Core/DataStore/NSURL_ORVCAccountingDataStore.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStoreConstants.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStorePaths.h"
+#include "Accounting/Core/DataStore/ORVCDatabaseBackup.h"
 #include "Accounting/Core/DataStore/ORVCPackageFiles.h"
 #include "Accounting/Core/DataStore/ORVCPackageLock.h"
 #include "Accounting/Core/DataStore/ORVCPackageRecovery.h"
@@ -22,6 +24,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 
 
 namespace {
@@ -53,12 +56,28 @@ bool placePackage(const QUrl& staging, const QUrl& destination, bool destination
                                                            .arg(orvcPath(destination))));
 }
 
+// The store UUID a copied database gets instead of its source's, or none to keep the source's.
+QString storeUUIDForCopy(ORVCAccountingDataStore::StoreIdentity identity, const QUrl& destinationDatabase)
+{
+    switch (identity) {
+    case ORVCAccountingDataStore::StoreIdentity::KeepSource:
+        return {};
+    case ORVCAccountingDataStore::StoreIdentity::Renew:
+        return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    case ORVCAccountingDataStore::StoreIdentity::KeepDestination:
+        break;
+    }
+    if (!QFileInfo::exists(orvcPath(destinationDatabase)))
+        return {};
+    const auto metadata = orv::PersistentStoreCoordinator::metadataForPersistentStoreOfType(orv::NSSQLiteStoreType,
+                                                                                          destinationDatabase, {}, nullptr);
+    return metadata ? metadata->value(orv::NSStoreUUIDKey).toString() : QString();
+}
+
 } // namespace
 
-bool ORVCAccountingDataStore::migrateIntoDatabase(const QUrl& sourceURL, const QUrl& destinationURL,
-                                                  const std::shared_ptr<orv::MigrationManager>& manager,
-                                                  const orv::MappingModelRef& mapping,
-                                                  const QList<ORVCAccountingDataStoreExtensionRef>& extensions, orv::Error* error)
+bool ORVCAccountingDataStore::writeDatabase(const QUrl& destinationURL, const QList<ORVCAccountingDataStoreExtensionRef>& extensions,
+                                            orv::Error* error, const DatabaseWriter& write)
 {
     // Over an existing database the new one is written beside it and swapped in whole.
     const QUrl destinationFolder = orvcParentURL(destinationURL);
@@ -72,8 +91,7 @@ bool ORVCAccountingDataStore::migrateIntoDatabase(const QUrl& sourceURL, const Q
     const QUrl targetFolder = orvcParentURL(target);
     ORVCPackageFiles::createDirectory(orvcPath(targetFolder), true);
 
-    bool result = manager->migrateStoreFromURL(sourceURL, orv::NSSQLiteStoreType, {}, mapping, target, orv::NSSQLiteStoreType, {},
-                                               error);
+    bool result = write(target, error);
     for (const auto& extension : extensions) {
         if (!result)
             break;
@@ -88,9 +106,21 @@ bool ORVCAccountingDataStore::migrateIntoDatabase(const QUrl& sourceURL, const Q
     return result;
 }
 
+bool ORVCAccountingDataStore::migrateIntoDatabase(const QUrl& sourceURL, const QUrl& destinationURL,
+                                                  const std::shared_ptr<orv::MigrationManager>& manager,
+                                                  const orv::MappingModelRef& mapping,
+                                                  const QList<ORVCAccountingDataStoreExtensionRef>& extensions, orv::Error* error)
+{
+    return writeDatabase(destinationURL, extensions, error, [&](const QUrl& target, orv::Error* failure) {
+        return manager->migrateStoreFromURL(sourceURL, orv::NSSQLiteStoreType, {}, mapping, target, orv::NSSQLiteStoreType, {},
+                                            failure);
+    });
+}
+
 bool ORVCAccountingDataStore::copyDatabaseAtURL(const QUrl& sourceURL, const QUrl& destinationURL,
                                                 const orv::ManagedObjectModelRef& model,
-                                                const QList<ORVCAccountingDataStoreExtensionRef>& extensions, orv::Error* error)
+                                                const QList<ORVCAccountingDataStoreExtensionRef>& extensions, orv::Error* error,
+                                                const QString& storeUUID)
 {
     const auto size = ORVCPackageFiles::fileSize(orvcPath(sourceURL), error);
     if (!size || *size == 0)
@@ -98,11 +128,11 @@ bool ORVCAccountingDataStore::copyDatabaseAtURL(const QUrl& sourceURL, const QUr
     if (!model)
         return setError(error, orv::Error::make(orv::NSCocoaErrorDomain, orv::NSPersistentStoreIncompatibleSchemaError,
                                                 QStringLiteral("The document's model could not be built.")));
-    // A copy is a migration from the model to itself, so the database is written anew object by object.
-    const auto mapping = orv::MappingModel::inferredMappingModel(*model, *model, error);
-    if (!mapping)
-        return false;
-    return migrateIntoDatabase(sourceURL, destinationURL, orv::MigrationManager::create(model, model), mapping, extensions, error);
+    // Both sides have the same model, so the pages are copied as they are: rows keep their keys.
+    return writeDatabase(destinationURL, extensions, error, [&](const QUrl& target, orv::Error* failure) {
+        return ORVCDatabaseBackup::backUpDatabase(orvcPath(sourceURL), orvcPath(target), failure) &&
+            (storeUUID.isEmpty() || ORVCDatabaseBackup::setStoreUUID(orvcPath(target), model, storeUUID, failure));
+    });
 }
 
 bool ORVCAccountingDataStore::migrateDatabaseAtURL(const QUrl& sourceURL, const QUrl& destinationURL,
@@ -138,7 +168,7 @@ bool ORVCAccountingDataStore::migrateDatabaseAtURL(const QUrl& sourceURL, const 
 }
 
 bool ORVCAccountingDataStore::copyDataStoreAtURL(const QUrl& sourceURL, const QUrl& destinationURL, bool overwriteDestination,
-                                                 bool migrateDatabase, orv::Error* error)
+                                                 bool migrateDatabase, orv::Error* error, StoreIdentity identity)
 {
     if (samePath(sourceURL, destinationURL))
         return true;
@@ -159,7 +189,8 @@ bool ORVCAccountingDataStore::copyDataStoreAtURL(const QUrl& sourceURL, const QU
     };
     if (!ORVCPackageFiles::createDirectory(orvcPath(staging), true, error))
         return fail();
-    // Every item but the database folder, which is written anew below.
+    // Every item but the database folder, which is written anew below (so no loose "-wal" or
+    // "-shm" file of a live database is ever carried).
     const QString stagedDatabaseFolder = QDir::cleanPath(orvcPath(orvcChildURL(staging, ORVCAccountingDatabaseDirectoryName)));
     const auto everythingButTheDatabase = [&](const QUrl& item, int) {
         return QDir::cleanPath(orvcPath(item)) != stagedDatabaseFolder;
@@ -175,7 +206,8 @@ bool ORVCAccountingDataStore::copyDataStoreAtURL(const QUrl& sourceURL, const QU
                                   sourceAttributes, managedObjectModel(error), orderedDataStoreExtensions(), error) ||
             !migrateAttributes(sourceAttributes, dataStoreAttributesURLForPackageAtURL(staging), error))
             return fail();
-    } else if (!copyDatabaseAtURL(sourceDatabase, stagedDatabase, managedObjectModel(error), orderedDataStoreExtensions(), error)) {
+    } else if (!copyDatabaseAtURL(sourceDatabase, stagedDatabase, managedObjectModel(error), orderedDataStoreExtensions(), error,
+                                  storeUUIDForCopy(identity, databaseURLForPackageAtURL(destinationURL)))) {
         return fail();
     }
     if (!placePackage(staging, destinationURL, destinationExists, error))
@@ -192,8 +224,9 @@ bool ORVCAccountingDataStore::save(orv::Error* error)
     if (working.isEmpty() || document.isEmpty() || !ORVCPackageFiles::isReachable(orvcPath(working)))
         return true;
     bool saved = false;
-    ORVCPackageLock::performWithPaths({orvcPath(working), orvcPath(document)},
-                                      [&] { saved = copyDataStoreAtURL(working, document, false, false, error); });
+    ORVCPackageLock::performWithPaths({orvcPath(working), orvcPath(document)}, [&] {
+        saved = copyDataStoreAtURL(working, document, false, false, error, StoreIdentity::KeepDestination);
+    });
     return saved;
 }
 
@@ -201,19 +234,29 @@ bool ORVCAccountingDataStore::saveAsURL(const QUrl& url, orv::Error* error)
 {
     if (!isUnlocked(error))
         return false;
-    return saveCopyToURL(url, error) && updateConfigurationWithURL(url);
+    // An in-place store moves into the new document and keeps the identity it has in memory, so
+    // the new file keeps it too; a working copy goes on with the new document's identity from the
+    // next save on.
+    const bool storeMovesAlong = persistentStore() && !usesWorkingDocument();
+    return copyDocumentToURL(url, storeMovesAlong ? StoreIdentity::KeepSource : StoreIdentity::Renew, error) &&
+        updateConfigurationWithURL(url);
 }
 
 bool ORVCAccountingDataStore::saveCopyToURL(const QUrl& url, orv::Error* error)
 {
     if (!isUnlocked(error))
         return false;
+    return copyDocumentToURL(url, StoreIdentity::Renew, error);
+}
+
+bool ORVCAccountingDataStore::copyDocumentToURL(const QUrl& url, StoreIdentity identity, orv::Error* error)
+{
     const QUrl source = usesWorkingDocument() ? workingDocumentURL() : documentURL();
     if (!ORVCPackageFiles::isReachable(orvcPath(source), error))
         return false;
     bool saved = false;
     ORVCPackageLock::performWithPaths({orvcPath(source), orvcPath(url)},
-                                      [&] { saved = copyDataStoreAtURL(source, url, true, false, error); });
+                                      [&] { saved = copyDataStoreAtURL(source, url, true, false, error, identity); });
     return saved;
 }
 

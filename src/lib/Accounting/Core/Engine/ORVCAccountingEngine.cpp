@@ -8,6 +8,8 @@
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/StoreConstants.h"
 
+#include <utility>
+
 namespace {
 
 bool hasEntries(const QVariantMap& userInfo, const QString& key)
@@ -339,7 +341,7 @@ void ORVCAccountingEngine::dataStoreDidChange(const std::weak_ptr<ORVCAccounting
 
 // ---- Closing ----
 
-void ORVCAccountingEngine::cancelQueues(bool suspend)
+QList<std::shared_ptr<ORVFOperationQueue>> ORVCAccountingEngine::cancelQueues(bool suspend)
 {
     QList<std::shared_ptr<ORVCAccountingOperationQueue>> inputs;
     QList<std::shared_ptr<ORVFOperationQueue>> calculations;
@@ -352,14 +354,28 @@ void ORVCAccountingEngine::cancelQueues(bool suspend)
         input = m_inputQueue;
         internal = m_internalQueue;
     }
-    for (const auto& queue : inputs)
-        stopQueue(*queue, suspend);
+    QList<std::shared_ptr<ORVFOperationQueue>> stopped(inputs.cbegin(), inputs.cend());
     if (input)
-        stopQueue(*input, suspend);
-    for (const auto& queue : calculations)
-        stopQueue(*queue, suspend);
+        stopped.append(input);
+    stopped.append(calculations);
     if (internal)
-        stopQueue(*internal, suspend);
+        stopped.append(internal);
+    for (const auto& queue : stopped)
+        stopQueue(*queue, suspend);
+    return stopped;
+}
+
+// A suspended queue never starts its cancelled operations, and a queue stays alive while it
+// holds operations, which hold their contexts and through them the whole document. Resumed,
+// the queues finish them at once without running their work.
+void ORVCAccountingEngine::drainClosedQueues(const QList<std::shared_ptr<ORVFOperationQueue>>& queues)
+{
+    for (const auto& queue : queues) {
+        if (auto* accounting = dynamic_cast<ORVCAccountingOperationQueue*>(queue.get()))
+            accounting->close();
+        queue->cancelAllOperations();
+        queue->setSuspended(false);
+    }
 }
 
 void ORVCAccountingEngine::tearDown()
@@ -374,7 +390,7 @@ void ORVCAccountingEngine::tearDown()
         m_internalQueue.reset();
         mainQueueContext = std::move(m_mainQueueContext);
     }
-    // The main-queue context holds the engine; it goes last, outside the lock.
+    // The main-queue context goes outside the lock: its end may end observations that lock.
     mainQueueContext.reset();
 }
 
@@ -387,10 +403,11 @@ void ORVCAccountingEngine::closeAccountingEngineCompletion(std::function<void()>
             completion();
         return;
     }
-    cancelQueues(true);
-    auto finish = [self = shared_from_this(), internal, input, completion = std::move(completion)] {
+    auto stopped = cancelQueues(true);
+    auto finish = [self = shared_from_this(), internal, input, stopped = std::move(stopped), completion = std::move(completion)]() mutable {
         internal.suspend();
         self->tearDown();
+        drainClosedQueues(std::exchange(stopped, {}));
         if (completion)
             completion();
         if (!input.isNull())

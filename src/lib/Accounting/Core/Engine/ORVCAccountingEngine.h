@@ -20,7 +20,10 @@
 //   store; user information ORVCAccountingContextNotificationKey and ORVCAccountingEngineErrorKey)
 //   and reaches the completions of the input queue's operations as their error.
 // - Closing suspends and cancels every queue, then finishes with barriers on the input lane and
-//   the internal queue; the completion runs on the internal queue, not on the main thread.
+//   the internal queue; the completion runs on the internal queue, not on the main thread. The
+//   queues are then resumed so that their cancelled operations finish (without running their
+//   work) and let go of their contexts; accounting queues cancel what is added after that.
+// - Contexts refer to the engine weakly; the engine keeps the main-queue context until closed.
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Engine/ORVCAccountingOperationQueue.h"
@@ -96,7 +99,9 @@ private:
     void saveInputContext(const std::shared_ptr<ORVCAccountingOperationQueue>& queue);
     void stopObserving();
     void tearDown();
-    void cancelQueues(bool suspend);
+    // Cancels every queue's operations (suspending the queues first when asked); answers the queues.
+    QList<std::shared_ptr<ORVFOperationQueue>> cancelQueues(bool suspend);
+    static void drainClosedQueues(const QList<std::shared_ptr<ORVFOperationQueue>>& queues);
 
     const std::shared_ptr<ORVCAccountingDataStore> m_dataStore;
     orv::DispatchQueue m_internalDispatchQueue;

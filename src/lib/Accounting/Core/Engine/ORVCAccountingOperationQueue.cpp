@@ -13,8 +13,15 @@ ORVCAccountingOperationQueue::ORVCAccountingOperationQueue(std::shared_ptr<ORVCA
 
 ORVCAccountingOperationQueue::~ORVCAccountingOperationQueue() = default;
 
+void ORVCAccountingOperationQueue::close()
+{
+    m_closed = true;
+}
+
 void ORVCAccountingOperationQueue::prepare(const OperationPtr& operation)
 {
+    if (m_closed)
+        operation->cancel();
     if (auto* accounting = dynamic_cast<ORVCAccountingOperation*>(operation.get())) {
         if (!accounting->parentContext())
             accounting->setParentContext(m_context);

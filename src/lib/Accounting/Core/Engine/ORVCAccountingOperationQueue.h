@@ -10,6 +10,7 @@
 #include "Foundation/Threading/ORVFOperationQueue.h"
 #include "platform/Error.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -26,6 +27,10 @@ public:
     void addOperation(const OperationPtr& operation) override;
     void addOperations(const std::vector<OperationPtr>& operations, bool waitUntilFinished) override;
 
+    // Once the engine is closed, operations added are cancelled on arrival: they finish without
+    // running their work.
+    void close();
+
     // The outcome of the latest save of the queue's context: a null error for success.
     void noteSaveOutcome(const orv::Error& error);
     orv::Error latestSaveError() const;
@@ -34,6 +39,7 @@ private:
     void prepare(const OperationPtr& operation);
 
     const std::shared_ptr<ORVCAccountingContext> m_context;
+    std::atomic<bool> m_closed{false};
     mutable std::mutex m_saveMutex;
     orv::Error m_latestSaveError;
 };

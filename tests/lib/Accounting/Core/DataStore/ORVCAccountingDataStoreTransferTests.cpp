@@ -1,9 +1,14 @@
 #include "Accounting/Core/DataStore/NSURL_ORVCAccountingDataStore.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStoreConstants.h"
+#include "Foundation/FileManager/NSPersistentStoreCoordinator_Utils.h"
 #include "lib/Accounting/Core/DataStoreTestSupport.h"
 #include "platform/PropertyList.h"
+#include "platform/store/FetchRequest.h"
+#include "platform/store/ManagedObject.h"
 #include "platform/store/PersistentStore.h"
 #include "support/WithoutFilePrivileges.h"
+#include "platform/store/StoreConstants.h"
+#include "platform/store/sqlite/SQLiteConnection.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace datastoretest;
@@ -161,6 +168,125 @@ TEST_F(TransferTest, MoveTakesTheDocumentAlong)
     EXPECT_EQ(reopened(moved), (QStringList{QStringLiteral("rent"), QStringLiteral("salary")}));
 }
 
+TEST_F(TransferTest, CopiesKeepEveryObjectAndItsKeyAndOnlyANewDocumentGetsANewStoreUUID)
+{
+    ASSERT_TRUE(insertFilledObjects(context, 20));
+    // Gaps in the keys: a copy that wrote the rows anew would number them differently.
+    context->performAndWait([&] {
+        for (const auto& entry : context->executeFetchRequest(orv::FetchRequest(QStringLiteral("Entry"))).value_or(QList<orv::ManagedObjectRef>{})) {
+            const QString id = entry->valueForKey(QStringLiteral("pUniqueID")).toString();
+            if (id == QStringLiteral("E-0") || id == QStringLiteral("E-7"))
+                context->deleteObject(entry);
+        }
+        ASSERT_TRUE(context->save());
+    });
+    const StoreContents live = storeContents(context);
+    ASSERT_EQ(live.objects.size(), 40);
+    const QString path = documentPath(QStringLiteral("Money.tallora"));
+    const QUrl reopenFolder = urlOf(folder.filePath(QStringLiteral("reopen")));
+
+    orv::Error error;
+    ASSERT_TRUE(store->saveAsURL(urlOf(path), &error)) << error.debugDescription().toStdString();
+    const QString documentUUID = storeUUIDOfPackage(path);
+    EXPECT_FALSE(documentUUID.isEmpty());
+    EXPECT_NE(documentUUID, live.storeUUID) << "save-as makes a document of its own";
+    const StoreContents opened = contentsOfDocument(urlOf(path), reopenFolder);
+    EXPECT_EQ(opened.objects, live.objects);
+    EXPECT_EQ(opened.storeUUID, documentUUID) << "the working copy of an opened document is the same store";
+
+    ASSERT_TRUE(insertEntries(context, {QStringLiteral("late")}));
+    ASSERT_TRUE(store->save(&error)) << error.debugDescription().toStdString();
+    EXPECT_EQ(storeUUIDOfPackage(path), documentUUID) << "saving keeps the document's identity";
+    const StoreContents saved = storeContents(context);
+    EXPECT_EQ(contentsOfDocument(urlOf(path), reopenFolder).objects, saved.objects);
+
+    const QString copy = documentPath(QStringLiteral("Copy.tallora"));
+    ASSERT_TRUE(store->saveCopyToURL(urlOf(copy), &error)) << error.debugDescription().toStdString();
+    const StoreContents copied = contentsOfDocument(urlOf(copy), reopenFolder);
+    EXPECT_EQ(copied.objects, saved.objects);
+    EXPECT_NE(copied.storeUUID, documentUUID);
+    EXPECT_NE(copied.storeUUID, live.storeUUID);
+
+    const QString moved = documentPath(QStringLiteral("Moved.tallora"));
+    ASSERT_TRUE(store->moveToURL(urlOf(moved), false, &error)) << error.debugDescription().toStdString();
+    EXPECT_EQ(storeUUIDOfPackage(moved), documentUUID) << "a moved document is the same document";
+    EXPECT_EQ(contentsOfDocument(urlOf(moved), reopenFolder).objects, saved.objects);
+}
+
+TEST(ORVCAccountingDataStoreTransfer, AStoreInWriteAheadLogModeIsCopiedWholeWithoutItsLogFiles)
+{
+    QTemporaryDir folder;
+    auto store = makeDataStore();
+    const QVariantMap options{{orv::NSSQLitePragmasOption, QVariantMap{{QStringLiteral("journal_mode"), QStringLiteral("WAL")}}}};
+    ASSERT_TRUE(store->configureWithURL({}, urlOf(folder.filePath(QStringLiteral("work"))), options));
+    auto coordinator = makeCoordinator(*store);
+    ASSERT_TRUE(store->openPersistentStore(coordinator));
+    auto context = makeContext(coordinator);
+    ASSERT_TRUE(insertFilledObjects(context, 30));
+    const QString liveLog = pathOf(store->persistentStore()->url()) + QStringLiteral("-wal");
+    ASSERT_GT(QFileInfo(liveLog).size(), 0) << "the saved objects are still in the live store's log";
+
+    const QString path = folder.filePath(QStringLiteral("Money.tallora"));
+    orv::Error error;
+    ASSERT_TRUE(store->saveAsURL(urlOf(path), &error)) << error.debugDescription().toStdString();
+    for (const QString& item : treeOf(path)) {
+        EXPECT_FALSE(item.endsWith(QStringLiteral("-wal")) || item.endsWith(QStringLiteral("-shm")) ||
+                     item.endsWith(QStringLiteral("-journal")))
+            << item.toStdString();
+    }
+    EXPECT_EQ(orvfJournalModeForSQLPersistentStoreAtURL(ORVCAccountingDataStore::databaseURLForPackageAtURL(urlOf(path))),
+              ORVFPersistentStoreJournalModeDelete)
+        << "a document at rest is one file, whatever mode its working copy ran in";
+    const StoreContents live = storeContents(context);
+    store->discardConfiguration();
+    EXPECT_EQ(contentsOfDocument(urlOf(path), urlOf(folder.filePath(QStringLiteral("reopen")))).objects, live.objects);
+    for (const QString& item : treeOf(path))
+        EXPECT_FALSE(item.endsWith(QStringLiteral("-wal")) || item.endsWith(QStringLiteral("-shm"))) << "after reading: " << item.toStdString();
+}
+
+// A child process changes the document and is killed at the n-th database write of the save;
+// the document must read exactly as before.
+TEST_F(TransferTest, ASaveKilledMidwayLeavesThePreviousDocument)
+{
+    const QString path = documentPath(QStringLiteral("Money.tallora"));
+    ASSERT_TRUE(store->saveAsURL(urlOf(path)));
+    store->discardConfiguration();
+    const StoreContents before = contentsOfDocument(urlOf(path), urlOf(folder.filePath(QStringLiteral("reopen"))));
+    ASSERT_EQ(before.objects.size(), 2);
+
+    struct Case {
+        bool saveAs;  // over the same document: a copy that also gets a new store UUID
+        int killAt;   // 1: during the page copy; 2: writing the new UUID
+    };
+    for (const Case& run : {Case{false, 1}, Case{true, 1}, Case{true, 2}}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto writer = makeDataStore();
+            if (!writer->configureWithURL(urlOf(path), urlOf(folder.filePath(QStringLiteral("child"))), {}) ||
+                !writer->unlockWithPasscode(std::nullopt))
+                _exit(2);
+            auto writerCoordinator = makeCoordinator(*writer);
+            if (!writer->openPersistentStore(writerCoordinator) ||
+                !insertEntries(makeContext(writerCoordinator), {QStringLiteral("unsaved")}))
+                _exit(2);
+            int writes = 0;
+            orv::sqlite::Connection::setWriteHookForTesting([&writes, &run] {
+                if (++writes == run.killAt)
+                    ::kill(::getpid(), SIGKILL);
+            });
+            run.saveAs ? writer->saveAsURL(urlOf(path)) : writer->save();
+            _exit(3); // reached only when the save had fewer writes than killAt
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "saveAs " << run.saveAs << " killAt " << run.killAt << " exit " << WEXITSTATUS(status);
+        const StoreContents after = contentsOfDocument(urlOf(path), urlOf(folder.filePath(QStringLiteral("reopen"))));
+        EXPECT_EQ(after.objects, before.objects) << "saveAs " << run.saveAs << " killAt " << run.killAt;
+        EXPECT_EQ(after.storeUUID, before.storeUUID);
+    }
+}
+
 TEST_F(TransferTest, TransfersNeedAnUnlockedStore)
 {
     store->lock();
@@ -257,6 +383,8 @@ TEST(ORVCAccountingDataStoreTransfer, SaveAsRepointsTheStoreOfAnInPlaceDocument)
     orv::Error error;
     ASSERT_TRUE(store->saveAsURL(urlOf(renamed), &error)) << error.debugDescription().toStdString();
     EXPECT_EQ(pathOf(store->persistentStore()->url()), QDir(renamed).filePath(QStringLiteral("StoreContent/core.sql")));
+    EXPECT_EQ(storeUUIDOfPackage(renamed), store->persistentStore()->identifier())
+        << "the store moved into the new document with its identity";
     ASSERT_TRUE(insertEntries(context, {QStringLiteral("after")}));
     store->discardConfiguration();
     EXPECT_EQ(entryNamesOfDocument(urlOf(renamed), urlOf(folder.filePath(QStringLiteral("w")))),

@@ -471,3 +471,82 @@ TEST(ORVCAccountingEngine, SavesOfTheMainQueueContextAreRepostedForTheDocument)
     EXPECT_EQ(inserted, 1);
     EXPECT_EQ(doc.storedTagNames(), QStringList{QStringLiteral("Home")});
 }
+
+// Operations still queued at close are cancelled; they must still finish and let go of their
+// contexts, or the queues keep the whole document alive.
+TEST(ORVCAccountingEngine, ClosingWithQueuedWorkLetsTheWholeDocumentGo)
+{
+    std::weak_ptr<ORVCAccountingEngine> weakEngine;
+    std::weak_ptr<ORVCAccountingDataStore> weakDataStore;
+    std::weak_ptr<const orv::ManagedObjectModel> weakModel;
+    std::weak_ptr<orv::PersistentStoreCoordinator> weakCoordinator;
+    QList<std::weak_ptr<ORVCAccountingContext>> weakContexts;
+    std::shared_ptr<ORVCAccountingOperationQueue> input;
+    std::shared_ptr<ORVCAccountingOperationQueue> calculations;
+    QSemaphore queuedFinished;
+    {
+        auto document = std::make_unique<Document>();
+        auto engine = ORVCAccountingEngine::create(document->dataStore);
+        weakEngine = engine;
+        weakDataStore = document->dataStore;
+        weakModel = engine->coordinator()->managedObjectModel();
+        weakCoordinator = engine->coordinator();
+        input = engine->makeNewInputQueue();
+        calculations = engine->makeNewCalculationQueue();
+        ASSERT_TRUE(input && calculations);
+        weakContexts = {engine->mainQueueContext(), input->context(), calculations->context()};
+
+        orvtest::EventLog log;
+        QSemaphore started;
+        QSemaphore release;
+        input->addOperation(blocker(log, QStringLiteral("running"), started, release));
+        ASSERT_TRUE(acquire(started));
+        auto queuedInput = tagWriter(QStringLiteral("never"));
+        queuedInput->setCompletionBlock([&queuedFinished] { queuedFinished.release(); });
+        input->addOperation(queuedInput);
+        calculations->setSuspended(true);
+        auto queuedCalculation = std::make_shared<WorkCalculation>([](const ORVCAccountingContextRef&) { return QVariant(); });
+        queuedCalculation->setCompletionBlock([&queuedFinished] { queuedFinished.release(); });
+        calculations->addOperation(queuedCalculation);
+
+        QSemaphore closed;
+        engine->closeAccountingEngineCompletion([&] { closed.release(); });
+        release.release();
+        ASSERT_TRUE(acquire(closed));
+        ASSERT_TRUE(queuedFinished.tryAcquire(2, Timeout)) << "cancelled operations of suspended queues finish";
+        EXPECT_TRUE(queuedInput->isCancelled() && queuedCalculation->isCancelled());
+        EXPECT_EQ(log.events(), (QStringList{QStringLiteral("running start"), QStringLiteral("running end")}));
+
+        auto late = tagWriter(QStringLiteral("late"));
+        late->setCompletionBlock([&queuedFinished] { queuedFinished.release(); });
+        input->addOperation(late);
+        ASSERT_TRUE(acquire(queuedFinished));
+        EXPECT_TRUE(late->isCancelled()) << "a closed engine's queue runs no new work";
+    }
+    for (const auto& queue : {input, calculations}) {
+        queue->waitUntilAllOperationsAreFinished();
+        // The blocks that started the operations are gone once a barrier has passed.
+        queue->underlyingQueue().syncBarrier([] {});
+    }
+    input.reset();
+    calculations.reset();
+
+    EXPECT_TRUE(weakEngine.expired());
+    EXPECT_TRUE(weakDataStore.expired());
+    EXPECT_TRUE(weakCoordinator.expired());
+    EXPECT_TRUE(weakModel.expired());
+    for (const auto& context : weakContexts)
+        EXPECT_TRUE(context.expired());
+}
+
+TEST(ORVCAccountingEngine, AContextDoesNotKeepItsEngineAlive)
+{
+    EngineDocument doc;
+    const auto context = doc.engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false);
+    ASSERT_TRUE(context);
+    EXPECT_EQ(context->accountingEngine(), doc.engine);
+    const std::weak_ptr<ORVCAccountingEngine> weakEngine = doc.engine;
+    doc.close();
+    EXPECT_TRUE(weakEngine.expired());
+    EXPECT_FALSE(context->accountingEngine());
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Copies of a document's SQLite database that keep it as it is: SQLite's online backup writes
+// the pages of a consistent snapshot (also of a database in write-ahead-log mode that another
+// connection is writing), so rows keep their keys and the store its identity, at the speed of
+// a file copy. Used when both sides of a copy have the same model. Copies are left in rollback
+// journal mode, a single file with nothing beside it.
+
+#include "platform/Error.h"
+#include "platform/store/ManagedObjectModel.h"
+
+#include <QString>
+
+class ORVCDatabaseBackup {
+public:
+    // Writes the database at `source` into a new file at `destination` (stale companion files
+    // there are removed first). A failure removes what was written; the source is left as it was.
+    static bool backUpDatabase(const QString& source, const QString& destination, orv::Error* error = nullptr);
+
+    // Writes the store UUID into the database's metadata (nothing when it has it already): a
+    // copy that becomes a document of its own never shares object URIs with the original.
+    static bool setStoreUUID(const QString& database, const orv::ManagedObjectModelRef& model, const QString& storeUUID,
+                             orv::Error* error = nullptr);
+};
