@@ -209,7 +209,7 @@ TEST(CustomMigrationPolicy, AnObjectLeftInvalidStopsTheMigrationAlsoInBatches)
     const auto v1 = modelFromJson(kPayeeModelV1);
     const auto v3 = modelFromJson(kPersonModel);
     const QUrl source = QUrl::fromLocalFile(folder.filePath(QStringLiteral("v1.sql")));
-    createStore(v1, source, fillPayees);
+    createStore(v1, source, fillPayeesWithAddresses);
     Error error;
     const auto mapping = MappingModel::fromFile(orvtest::fixturePath(QStringLiteral("migration/split-payee.mapping.json")), &error);
     ASSERT_TRUE(mapping) << error.debugDescription().toStdString();
