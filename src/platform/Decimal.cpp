@@ -546,12 +546,11 @@ constexpr std::array<char16_t, 200> DigitPairs = [] {
     return pairs;
 }();
 
-// Writes the digits of a word, exactly `width` of them with leading zeros when width > 0, else
-// as many as needed; answers the position after the last one.
-char16_t* writeDigits(char16_t* out, quint64 word, int width)
+// Writes the digits of a word backward, ending just before `end`: exactly `width` of them with
+// leading zeros when width > 0, else as many as needed. Answers the first written position.
+char16_t* writeDigitsBackward(char16_t* end, quint64 word, int width)
 {
-    char16_t reversed[20];
-    char16_t* cursor = reversed + 20;
+    char16_t* cursor = end;
     while (word >= 100) {
         const size_t pair = size_t(word % 100) * 2;
         word /= 100;
@@ -564,9 +563,23 @@ char16_t* writeDigits(char16_t* out, quint64 word, int width)
     } else {
         *--cursor = char16_t(u'0' + word);
     }
-    while (reversed + 20 - cursor < width)
+    while (end - cursor < width)
         *--cursor = u'0';
-    return std::copy(cursor, reversed + 20, out);
+    return cursor;
+}
+
+char16_t* copyChars(const char16_t* from, int count, char16_t* out)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = from[i];
+    return out + count;
+}
+
+char16_t* fillZeros(int count, char16_t* out)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = u'0';
+    return out + count;
 }
 } // namespace
 
@@ -577,39 +590,48 @@ QString DecimalArithmetic::print(const Decimal& value)
     // At most 38 digits: below 10^19 one group, else two (the high word is below 10^19).
     constexpr quint64 TenTo19 = 10000000000000000000ULL;
     const UInt128 magnitude = mantissa(value);
-    char16_t digits[40];
-    char16_t* end;
+    char16_t buffer[40];
+    char16_t* const end = buffer + 40;
+    const char16_t* digits;
     if (magnitude < TenTo19) {
-        end = writeDigits(digits, quint64(magnitude), 0);
+        digits = writeDigitsBackward(end, quint64(magnitude), 0);
     } else {
         quint64 low;
         const quint64 high = detail::divideStep(quint64(magnitude >> 64), quint64(magnitude), TenTo19, low);
-        end = writeDigits(writeDigits(digits, high, 0), low, 19);
+        digits = writeDigitsBackward(writeDigitsBackward(end, low, 19), high, 0);
     }
     const int digitCount = int(end - digits);
 
-    // Sign, digits and zeros: at most 1 + 2 + 128 + 38 characters.
-    char16_t text[176];
-    char16_t* out = text;
-    if (value.m_negative)
-        *out++ = u'-';
+    // One allocation of the exact length, written in place.
     const int exponent = value.m_exponent;
+    const int sign = value.m_negative ? 1 : 0;
+    int length;
+    if (exponent >= 0)
+        length = sign + digitCount + (magnitude != 0 ? exponent : 0);
+    else if (digitCount > -exponent)
+        length = sign + digitCount + 1;
+    else
+        length = sign + 2 - exponent;
+    QString text(length, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    if (sign)
+        *out++ = u'-';
     if (exponent >= 0) {
-        out = std::copy(digits, end, out);
-        if (digitCount > 1 || digits[0] != u'0')
-            out = std::fill_n(out, exponent, u'0');
+        out = copyChars(digits, digitCount, out);
+        if (magnitude != 0)
+            fillZeros(exponent, out);
     } else if (digitCount > -exponent) {
         const int integerDigits = digitCount + exponent;
-        out = std::copy(digits, digits + integerDigits, out);
+        out = copyChars(digits, integerDigits, out);
         *out++ = u'.';
-        out = std::copy(digits + integerDigits, end, out);
+        copyChars(digits + integerDigits, -exponent, out);
     } else {
         *out++ = u'0';
         *out++ = u'.';
-        out = std::fill_n(out, -exponent - digitCount, u'0');
-        out = std::copy(digits, end, out);
+        out = fillZeros(-exponent - digitCount, out);
+        copyChars(digits, digitCount, out);
     }
-    return QString(reinterpret_cast<const QChar*>(text), qsizetype(out - text));
+    return text;
 }
 
 std::optional<qint64> DecimalArithmetic::truncatedInteger(const Decimal& value)
