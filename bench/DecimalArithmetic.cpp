@@ -2,6 +2,8 @@
 // divide, compare, parse and format, on amounts (2-4 fraction digits) and on wide numbers
 // (20-38 significant digits). libmpdec works into result objects allocated once, as a careful
 // hand-written caller would use it. Without libmpdec (see CMakeLists.txt) only orv::Decimal runs.
+// On a busy machine, steadier ratios come from medians:
+//   DecimalArithmetic --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +14,7 @@
 #include <array>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -240,9 +243,14 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        // With --benchmark_repetitions the median stands for the benchmark.
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !m_medians.contains(run.run_name.str()))
+                m_nanoseconds[run.run_name.str()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                m_medians.insert(run.run_name.str());
+                m_nanoseconds[run.run_name.str()] = run.GetAdjustedRealTime();
+            }
         }
     }
 
@@ -276,6 +284,7 @@ private:
     }
 
     std::map<std::string, double> m_nanoseconds;
+    std::set<std::string> m_medians;
 };
 
 } // namespace

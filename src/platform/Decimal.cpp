@@ -278,9 +278,11 @@ public:
             return wide(b);
         const Decimal& high = a.m_exponent >= b.m_exponent ? a : b;
         const Decimal& low = a.m_exponent >= b.m_exponent ? b : a;
+        const int difference = high.m_exponent - low.m_exponent;
+        if (high.m_high == 0 && low.m_high == 0 && difference < 20)
+            return addWords(high, low, difference);
         WideResult h = wide(high);
         WideResult l = wide(low);
-        const int difference = high.m_exponent - low.m_exponent;
         bool sticky = false;
         if (difference <= Decimal::MaxDigits + 1) {
             h.magnitude.multiplyByPowerOf10(difference);
@@ -313,6 +315,27 @@ public:
             // The true difference is a fraction below this one.
             result.magnitude.subtract(WideUnsigned(1));
             result.sticky = true;
+        }
+        return result;
+    }
+
+    // Both mantissas within one word and exponents at most 19 apart: the aligned sum fits 128 bits
+    // (below 2^64 * 10^19 + 2^64).
+    static WideResult addWords(const Decimal& high, const Decimal& low, int difference)
+    {
+        const UInt128 aligned = UInt128(high.m_low) * quint64(detail::powerOf10As128(difference));
+        const UInt128 other = low.m_low;
+        WideResult result;
+        result.exponent = low.m_exponent;
+        if (high.m_negative == low.m_negative) {
+            result.magnitude = WideUnsigned(aligned + other);
+            result.negative = high.m_negative;
+        } else if (aligned >= other) {
+            result.magnitude = WideUnsigned(aligned - other);
+            result.negative = high.m_negative;
+        } else {
+            result.magnitude = WideUnsigned(other - aligned);
+            result.negative = low.m_negative;
         }
         return result;
     }
