@@ -1,7 +1,8 @@
 // orv::Decimal against an independent reference: exact arithmetic on decimal digit strings,
 // written for clarity rather than speed, with one rounding step (38 digits, the scale, the mode)
-// taken straight from the definitions. Thousands of seeded random operands of three kinds:
-// amounts (2-4 fraction digits), wide numbers (20-38 digits) and numbers far apart in exponent.
+// taken straight from the definitions. Thousands of seeded random operands of four kinds:
+// amounts (2-4 fraction digits), wide numbers (20-38 digits), numbers far apart in exponent and
+// numbers near the lowest exponent.
 
 #include "platform/Decimal.h"
 #include "platform/DecimalBehavior.h"
@@ -252,7 +253,7 @@ private:
     quint64 m_state;
 };
 
-enum class Kind { Amount, Wide, Far };
+enum class Kind { Amount, Wide, Far, Tiny };
 
 // Digits biased toward the patterns that carry and round: runs of 9s and 0s, halves.
 std::string randomDigits(Random& random, int count)
@@ -290,6 +291,10 @@ Exact randomOperand(Random& random, Kind kind)
     case Kind::Far:
         value.magnitude = randomDigits(random, random.between(1, 38));
         value.exponent = random.between(-45, 30);
+        break;
+    case Kind::Tiny: // results round at the lowest exponent, or vanish
+        value.magnitude = randomDigits(random, random.between(1, 38));
+        value.exponent = random.between(Decimal::MinExponent, -95);
         break;
     }
     if (random.below(40) == 0)
@@ -385,14 +390,19 @@ TEST_P(DecimalReference, ArithmeticMatchesExactReferenceRoundedOnce)
         const std::string where = canonicalText(a) + " , " + canonicalText(b) + " mode " + modeName(mode)
                                   + " scale " + std::to_string(scale);
 
+        // Near the lowest exponent the error may be underflow rather than loss of precision;
+        // the error kinds there are covered by the tables of DecimalTests.cpp.
+        const bool checkErrors = kinds.left != Kind::Tiny && kinds.right != Kind::Tiny;
         const auto check = [&](const char* op, const Exact& exact, Decimal (Decimal::*operation)(
                                    const Decimal&, const DecimalBehavior*, Error*) const) {
             behavior.reported = CalculationError::NoError;
             const Decimal result = (da.*operation)(db, &behavior, nullptr);
             EXPECT_EQ(result.toString().toStdString(), canonicalText(rounded(exact, scale, mode))) << op << " " << where;
-            EXPECT_EQ(behavior.reported,
-                      fitsPrecision(exact) ? CalculationError::NoError : CalculationError::LossOfPrecision)
-                << op << " " << where;
+            if (checkErrors) {
+                EXPECT_EQ(behavior.reported,
+                          fitsPrecision(exact) ? CalculationError::NoError : CalculationError::LossOfPrecision)
+                    << op << " " << where;
+            }
         };
         check("add", sumOf(a, b), &Decimal::adding);
         check("subtract", sumOf(a, negatedOf(b)), &Decimal::subtracting);
@@ -411,7 +421,9 @@ INSTANTIATE_TEST_SUITE_P(Operands, DecimalReference,
                                            KindPair{Kind::Wide, Kind::Wide, "Wide"},
                                            KindPair{Kind::Amount, Kind::Wide, "AmountWithWide"},
                                            KindPair{Kind::Wide, Kind::Amount, "WideWithAmount"},
-                                           KindPair{Kind::Far, Kind::Far, "Far"}),
+                                           KindPair{Kind::Far, Kind::Far, "Far"},
+                                           KindPair{Kind::Tiny, Kind::Amount, "TinyWithAmount"},
+                                           KindPair{Kind::Amount, Kind::Tiny, "AmountWithTiny"}),
                          [](const ::testing::TestParamInfo<KindPair>& info) { return std::string(info.param.name); });
 
 TEST(DecimalReferenceText, LongNumeralsRoundHalfUpAtThirtyEightDigits)
