@@ -93,84 +93,111 @@ public:
         return result;
     }
 
-    // Whether dropping the lowest digits must add one to the kept part.
-    static bool roundsAwayFromTruncation(RoundingMode mode, bool negative, int roundingDigit, bool restNonzero,
+    // Whether dropping the lowest digits must add one to the kept part. `versusHalf` is the sign
+    // of (dropped part - half a unit of the kept last digit).
+    static bool roundsAwayFromTruncation(RoundingMode mode, bool negative, int versusHalf, bool inexact,
                                          bool keptIsOdd)
     {
-        const bool inexact = roundingDigit != 0 || restNonzero;
         switch (mode) {
         case RoundingMode::Down:
             return inexact && negative;
         case RoundingMode::Up:
             return inexact && !negative;
         case RoundingMode::Bankers:
-            return roundingDigit > 5 || (roundingDigit == 5 && (restNonzero || keptIsOdd));
+            return versusHalf > 0 || (versusHalf == 0 && keptIsOdd);
         case RoundingMode::Plain:
         default:
-            return roundingDigit >= 5;
+            return versusHalf >= 0;
         }
     }
 
     // Drops `count` low digits of the magnitude with the given rounding; answers whether
-    // anything nonzero was dropped.
+    // anything nonzero was dropped. One division by 10^count, its remainder weighed against half.
     static bool dropDigits(WideResult& value, int count, RoundingMode mode)
     {
         if (count <= 0)
             return value.sticky;
-        bool restNonzero = value.magnitude.divideByPowerOf10(count - 1) || value.sticky;
-        const int roundingDigit = int(value.magnitude.divideSmall(10));
+        bool nonzeroBelowTail = value.sticky;
+        const int tailDigits = std::min(count, Decimal::MaxDigits);
+        if (count > tailDigits)
+            nonzeroBelowTail = value.magnitude.divideByPowerOf10(count - tailDigits) || nonzeroBelowTail;
+        const UInt128 tail = value.magnitude.divideLarge(detail::powerOf10As128(tailDigits));
+        const UInt128 half = 5 * detail::powerOf10As128(tailDigits - 1);
+        const int versusHalf = tail < half ? -1 : (tail > half || nonzeroBelowTail ? 1 : 0);
+        const bool inexact = tail != 0 || nonzeroBelowTail;
         value.exponent += count;
         value.sticky = false;
-        if (roundsAwayFromTruncation(mode, value.negative, roundingDigit, restNonzero, value.magnitude.isOdd())) {
-            value.magnitude.addSmall(1);
-            if (value.magnitude.digitCount() > Decimal::MaxDigits) {
-                value.magnitude.divideSmall(10);
-                ++value.exponent;
-            }
-        }
-        return roundingDigit != 0 || restNonzero;
-    }
-
-    static void stripTrailingZeros(WideResult& value)
-    {
-        if (value.magnitude.isZero()) {
-            value.exponent = 0;
-            value.negative = false;
-            return;
-        }
-        if (value.magnitude.fits64()) {
-            // The common case of amounts: constant divisions on one word.
-            quint64 magnitude = quint64(value.magnitude.low128());
-            while (value.exponent < Decimal::MaxExponent && magnitude % 10 == 0) {
+        if (roundsAwayFromTruncation(mode, value.negative, versusHalf, inexact, value.magnitude.isOdd())) {
+            // At most 38 digits are left, so the increment stays within 128 bits.
+            UInt128 magnitude = value.magnitude.low128() + 1;
+            if (magnitude == detail::powerOf10As128(Decimal::MaxDigits)) {
                 magnitude /= 10;
                 ++value.exponent;
             }
             value.magnitude = WideUnsigned(magnitude);
+        }
+        return inexact;
+    }
+
+    // The inverse of 5 modulo 2^128: multiplying a multiple of 5 by it divides exactly.
+    static constexpr UInt128 InverseOf5 = [] {
+        UInt128 inverse = 5; // Newton's iteration doubles the correct low bits each step
+        for (int i = 0; i < 7; ++i)
+            inverse *= 2 - 5 * inverse;
+        return inverse;
+    }();
+
+    // Removes trailing zeros of a magnitude of at most 128 bits while the exponent allows.
+    static void stripTrailingZeros(UInt128& magnitude, int& exponent)
+    {
+        if (magnitude == 0) {
+            exponent = 0;
             return;
         }
-        // Wider values: try long runs of zeros first, then shorter ones.
-        for (int run : {16, 8, 4, 2, 1}) {
-            const quint64 divisor = quint64(detail::powerOf10As128(run));
-            while (value.exponent + run <= Decimal::MaxExponent) {
-                WideUnsigned shorter = value.magnitude;
-                if (shorter.divideSmall(divisor) != 0)
-                    break;
-                value.magnitude = shorter;
-                value.exponent += run;
+        while (exponent < Decimal::MaxExponent) {
+            const quint64 high = quint64(magnitude >> 64);
+            const quint64 low = quint64(magnitude);
+            if (high == 0) {
+                // One word: the compiler divides by the constant with a multiplication.
+                quint64 word = low;
+                while (exponent < Decimal::MaxExponent && word % 10 == 0) {
+                    word /= 10;
+                    ++exponent;
+                }
+                magnitude = word;
+                return;
             }
+            // Two words: 2^64 = 1 (mod 5), so the residue is that of high + low.
+            if ((low & 1) != 0 || (high % 5 + low % 5) % 5 != 0)
+                return;
+            magnitude = (magnitude >> 1) * InverseOf5;
+            ++exponent;
         }
+    }
+
+    static void stripTrailingZeros(WideResult& value)
+    {
+        UInt128 magnitude = value.magnitude.low128();
+        stripTrailingZeros(magnitude, value.exponent);
+        value.magnitude = WideUnsigned(magnitude);
+        if (magnitude == 0)
+            value.negative = false;
     }
 
     // Rounds an exact result once and settles its errors with the behaviour.
     static Decimal finish(WideResult value, const DecimalBehavior& behavior, const Decimal& left,
                           const Decimal& right, Error* error)
     {
-        // Most amounts: an exact result of at most 19 digits that needs no rounding.
+        // Most results: exact within 38 digits, in range and within the scale; nothing to round.
         const qint16 scale = behavior.scale();
-        if (value.magnitude.fits64() && !value.sticky && !value.inexact && value.exponent >= Decimal::MinExponent
+        if (value.magnitude.fits128() && !value.sticky && !value.inexact && value.exponent >= Decimal::MinExponent
             && value.exponent <= Decimal::MaxExponent && (scale == Decimal::NoScale || -value.exponent <= scale)) {
-            stripTrailingZeros(value);
-            return make(value.negative, value.magnitude.low128(), value.exponent);
+            UInt128 magnitude = value.magnitude.low128();
+            if (magnitude < detail::powerOf10As128(Decimal::MaxDigits)) {
+                int exponent = value.exponent;
+                stripTrailingZeros(magnitude, exponent);
+                return make(value.negative, magnitude, exponent);
+            }
         }
         const bool wasNonzero = !value.magnitude.isZero() || value.sticky;
         const int digits = value.magnitude.digitCount();
@@ -181,11 +208,13 @@ public:
         const bool floorBinds = floorDrop > 0 && floorDrop == drop && floorDrop > precisionDrop && floorDrop > scaleDrop;
 
         bool lostPrecision = value.inexact || value.sticky;
-        if (precisionDrop > 0 && !lostPrecision) {
+        if (precisionDrop > 0 && !lostPrecision && drop != precisionDrop) {
             WideUnsigned probe = value.magnitude;
             lostPrecision = probe.divideByPowerOf10(precisionDrop);
         }
         const bool droppedNonzero = dropDigits(value, drop, behavior.roundingMode());
+        if (precisionDrop > 0 && drop == precisionDrop)
+            lostPrecision = lostPrecision || droppedNonzero;
         stripTrailingZeros(value);
 
         CalculationError kind = CalculationError::NoError;
@@ -249,9 +278,11 @@ public:
             return wide(b);
         const Decimal& high = a.m_exponent >= b.m_exponent ? a : b;
         const Decimal& low = a.m_exponent >= b.m_exponent ? b : a;
+        const int difference = high.m_exponent - low.m_exponent;
+        if (high.m_high == 0 && low.m_high == 0 && difference < 20)
+            return addWords(high, low, difference);
         WideResult h = wide(high);
         WideResult l = wide(low);
-        const int difference = high.m_exponent - low.m_exponent;
         bool sticky = false;
         if (difference <= Decimal::MaxDigits + 1) {
             h.magnitude.multiplyByPowerOf10(difference);
@@ -288,10 +319,34 @@ public:
         return result;
     }
 
+    // Both mantissas within one word and exponents at most 19 apart: the aligned sum fits 128 bits
+    // (below 2^64 * 10^19 + 2^64).
+    static WideResult addWords(const Decimal& high, const Decimal& low, int difference)
+    {
+        const UInt128 aligned = UInt128(high.m_low) * quint64(detail::powerOf10As128(difference));
+        const UInt128 other = low.m_low;
+        WideResult result;
+        result.exponent = low.m_exponent;
+        if (high.m_negative == low.m_negative) {
+            result.magnitude = WideUnsigned(aligned + other);
+            result.negative = high.m_negative;
+        } else if (aligned >= other) {
+            result.magnitude = WideUnsigned(aligned - other);
+            result.negative = high.m_negative;
+        } else {
+            result.magnitude = WideUnsigned(other - aligned);
+            result.negative = low.m_negative;
+        }
+        return result;
+    }
+
     static WideResult multiplyWide(const WideResult& a, const WideResult& b)
     {
         WideResult result;
-        result.magnitude = WideUnsigned::product(a.magnitude.low128(), b.magnitude.low128());
+        if (a.magnitude.fits64() && b.magnitude.fits64())
+            result.magnitude = WideUnsigned(UInt128(quint64(a.magnitude.low128())) * quint64(b.magnitude.low128()));
+        else
+            result.magnitude = WideUnsigned::product(a.magnitude.low128(), b.magnitude.low128());
         result.exponent = clampExponent(qint64(a.exponent) + b.exponent);
         result.negative = a.negative != b.negative;
         result.inexact = a.inexact || b.inexact;
@@ -367,29 +422,27 @@ public:
     {
         if (a.m_nan || b.m_nan)
             return a.m_nan == b.m_nan ? 0 : (a.m_nan ? -1 : 1);
-        const int signA = a.sign();
-        const int signB = b.sign();
-        if (signA != signB)
-            return signA < signB ? -1 : 1;
-        if (signA == 0)
-            return 0;
+        // Zero is never negative, so differing signs decide alone.
+        if (a.m_negative != b.m_negative)
+            return a.m_negative ? -1 : 1;
+        const int direction = a.m_negative ? -1 : 1;
         UInt128 ma = mantissa(a);
         UInt128 mb = mantissa(b);
-        const int magnitudeA = detail::digitCount(ma) + a.m_exponent;
-        const int magnitudeB = detail::digitCount(mb) + b.m_exponent;
-        int order = 0;
-        if (magnitudeA != magnitudeB) {
-            order = magnitudeA < magnitudeB ? -1 : 1;
-        } else {
+        if (a.m_exponent != b.m_exponent) {
+            if (ma == 0 || mb == 0)
+                return ma == mb ? 0 : (ma == 0 ? -direction : direction);
+            const int leadingA = detail::digitCount(ma) + a.m_exponent;
+            const int leadingB = detail::digitCount(mb) + b.m_exponent;
+            if (leadingA != leadingB)
+                return leadingA < leadingB ? -direction : direction;
             // Same leading position: the one with the larger exponent has fewer digits and
             // widening it stays within 38 digits.
             if (a.m_exponent > b.m_exponent)
                 ma *= detail::powerOf10As128(a.m_exponent - b.m_exponent);
             else
                 mb *= detail::powerOf10As128(b.m_exponent - a.m_exponent);
-            order = ma == mb ? 0 : (ma < mb ? -1 : 1);
         }
-        return signA * order;
+        return ma == mb ? 0 : (ma < mb ? -direction : direction);
     }
 
     static Decimal parse(QStringView text);
@@ -419,6 +472,7 @@ public:
             ++m_position;
             readDigits(out, true);
         }
+        flushGroup(out);
         if (!m_sawDigit)
             return false;
         qint64 exponent = 0;
@@ -442,8 +496,10 @@ private:
                 continue;
             }
             if (m_significant < 77) {
-                out.magnitude.multiplySmall(10);
-                out.magnitude.addSmall(quint64(digit));
+                // Up to 19 digits gather in one word before they widen the magnitude.
+                m_group = m_group * 10 + quint64(digit);
+                if (++m_groupDigits == 19)
+                    flushGroup(out);
                 ++m_significant;
                 m_exponent -= fraction ? 1 : 0;
             } else {
@@ -451,6 +507,20 @@ private:
                 out.sticky = out.sticky || digit != 0;
             }
         }
+    }
+
+    void flushGroup(WideResult& out)
+    {
+        if (m_groupDigits == 0)
+            return;
+        if (out.magnitude.isZero()) {
+            out.magnitude = WideUnsigned(m_group);
+        } else {
+            out.magnitude.multiplySmall(quint64(detail::powerOf10As128(m_groupDigits)));
+            out.magnitude.addSmall(m_group);
+        }
+        m_group = 0;
+        m_groupDigits = 0;
     }
 
     bool readExponent(qint64& exponent)
@@ -470,6 +540,8 @@ private:
     qsizetype m_position = 0;
     qint64 m_exponent = 0;
     int m_significant = 0;
+    quint64 m_group = 0;
+    int m_groupDigits = 0;
     bool m_sawDigit = false;
 };
 
@@ -478,7 +550,7 @@ private:
 Decimal DecimalArithmetic::parse(QStringView text)
 {
     text = text.trimmed();
-    if (text.compare(u"NaN", Qt::CaseInsensitive) == 0)
+    if (!text.isEmpty() && (text[0] == u'n' || text[0] == u'N') && text.compare(u"NaN", Qt::CaseInsensitive) == 0)
         return nan();
     WideResult value;
     if (!NumeralReader(text).read(value))
@@ -486,28 +558,103 @@ Decimal DecimalArithmetic::parse(QStringView text)
     return finish(value, parseBehavior(), Decimal(), Decimal(), nullptr);
 }
 
+namespace {
+// "00" to "99": two digits per division when printing.
+constexpr std::array<char16_t, 200> DigitPairs = [] {
+    std::array<char16_t, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[size_t(2 * i)] = char16_t(u'0' + i / 10);
+        pairs[size_t(2 * i + 1)] = char16_t(u'0' + i % 10);
+    }
+    return pairs;
+}();
+
+// Writes the digits of a word backward, ending just before `end`: exactly `width` of them with
+// leading zeros when width > 0, else as many as needed. Answers the first written position.
+char16_t* writeDigitsBackward(char16_t* end, quint64 word, int width)
+{
+    char16_t* cursor = end;
+    while (word >= 100) {
+        const size_t pair = size_t(word % 100) * 2;
+        word /= 100;
+        *--cursor = DigitPairs[pair + 1];
+        *--cursor = DigitPairs[pair];
+    }
+    if (word >= 10) {
+        *--cursor = DigitPairs[size_t(word) * 2 + 1];
+        *--cursor = DigitPairs[size_t(word) * 2];
+    } else {
+        *--cursor = char16_t(u'0' + word);
+    }
+    while (end - cursor < width)
+        *--cursor = u'0';
+    return cursor;
+}
+
+char16_t* copyChars(const char16_t* from, int count, char16_t* out)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = from[i];
+    return out + count;
+}
+
+char16_t* fillZeros(int count, char16_t* out)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = u'0';
+    return out + count;
+}
+} // namespace
+
 QString DecimalArithmetic::print(const Decimal& value)
 {
     if (value.m_nan)
         return QStringLiteral("NaN");
-    QString digits;
-    UInt128 magnitude = mantissa(value);
-    do {
-        digits.prepend(QChar(u'0' + int(magnitude % 10)));
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value.m_exponent >= 0) {
-        if (!value.isZero())
-            digits.append(QString(value.m_exponent, u'0'));
+    // At most 38 digits: below 10^19 one group, else two (the high word is below 10^19).
+    constexpr quint64 TenTo19 = 10000000000000000000ULL;
+    const UInt128 magnitude = mantissa(value);
+    char16_t buffer[40];
+    char16_t* const end = buffer + 40;
+    const char16_t* digits;
+    if (magnitude < TenTo19) {
+        digits = writeDigitsBackward(end, quint64(magnitude), 0);
     } else {
-        const int fractionDigits = -value.m_exponent;
-        if (digits.size() <= fractionDigits)
-            digits.prepend(QString(fractionDigits - digits.size() + 1, u'0'));
-        digits.insert(digits.size() - fractionDigits, u'.');
+        quint64 low;
+        const quint64 high = detail::divideStep(quint64(magnitude >> 64), quint64(magnitude), TenTo19, low);
+        digits = writeDigitsBackward(writeDigitsBackward(end, low, 19), high, 0);
     }
-    if (value.m_negative)
-        digits.prepend(u'-');
-    return digits;
+    const int digitCount = int(end - digits);
+
+    // One allocation of the exact length, written in place.
+    const int exponent = value.m_exponent;
+    const int sign = value.m_negative ? 1 : 0;
+    int length;
+    if (exponent >= 0)
+        length = sign + digitCount + (magnitude != 0 ? exponent : 0);
+    else if (digitCount > -exponent)
+        length = sign + digitCount + 1;
+    else
+        length = sign + 2 - exponent;
+    QString text(length, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    if (sign)
+        *out++ = u'-';
+    if (exponent >= 0) {
+        out = copyChars(digits, digitCount, out);
+        if (magnitude != 0)
+            fillZeros(exponent, out);
+    } else if (digitCount > -exponent) {
+        const int integerDigits = digitCount + exponent;
+        out = copyChars(digits, integerDigits, out);
+        *out++ = u'.';
+        copyChars(digits + integerDigits, -exponent, out);
+    } else {
+        *out++ = u'0';
+        *out++ = u'.';
+        out = fillZeros(-exponent - digitCount, out);
+        copyChars(digits, digitCount, out);
+    }
+    return text;
 }
 
 std::optional<qint64> DecimalArithmetic::truncatedInteger(const Decimal& value)

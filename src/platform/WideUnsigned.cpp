@@ -23,16 +23,6 @@ const WideUnsigned& WideUnsigned::powerOf10(int n)
     return powers[n];
 }
 
-UInt128 powerOf10As128(int n)
-{
-    return WideUnsigned::powerOf10(n).low128();
-}
-
-int digitCount(UInt128 value)
-{
-    return WideUnsigned(value).digitCount();
-}
-
 WideUnsigned WideUnsigned::product(UInt128 a, UInt128 b)
 {
     const quint64 a0 = quint64(a), a1 = quint64(a >> 64), b0 = quint64(b), b1 = quint64(b >> 64);
@@ -70,11 +60,11 @@ int WideUnsigned::bitLength() const
 
 int WideUnsigned::digitCount() const
 {
-    // floor(bits * log10(2)) never exceeds the digit count; step up from there.
-    int digits = (bitLength() * 1233) >> 12;
-    while (digits < 78 && compare(powerOf10(digits)) >= 0)
-        ++digits;
-    return digits;
+    if (fits128())
+        return detail::digitCount(low128());
+    // floor(bits * log10(2)) is the digit count or one less.
+    const int estimate = (bitLength() * 1233) >> 12;
+    return estimate + (compare(powerOf10(estimate)) >= 0 ? 1 : 0);
 }
 
 void WideUnsigned::add(const WideUnsigned& other)
@@ -89,7 +79,12 @@ void WideUnsigned::add(const WideUnsigned& other)
 
 void WideUnsigned::addSmall(quint64 value)
 {
-    add(WideUnsigned(value));
+    for (quint64& word : m_words) {
+        word += value;
+        if (word >= value)
+            return;
+        value = 1;
+    }
 }
 
 void WideUnsigned::subtract(const WideUnsigned& other)
@@ -124,22 +119,6 @@ bool WideUnsigned::multiplyByPowerOf10(int n)
     return n == 0 || multiplySmall(powerOf10(n).m_words[0]);
 }
 
-namespace {
-// One step of long division: (high:low) / divisor with high < divisor, so the quotient fits 64 bits.
-inline quint64 divideStep(quint64 high, quint64 low, quint64 divisor, quint64& remainder)
-{
-#if defined(__x86_64__)
-    quint64 quotient;
-    __asm__("divq %4" : "=a"(quotient), "=d"(remainder) : "a"(low), "d"(high), "rm"(divisor));
-    return quotient;
-#else
-    const UInt128 dividend = (UInt128(high) << 64) | low;
-    remainder = quint64(dividend % divisor);
-    return quint64(dividend / divisor);
-#endif
-}
-} // namespace
-
 quint64 WideUnsigned::divideSmall(quint64 divisor)
 {
     quint64 remainder = 0;
@@ -156,23 +135,61 @@ quint64 WideUnsigned::divideSmall(quint64 divisor)
     return remainder;
 }
 
+namespace {
+// One step of long division by a two-word divisor: (remainder:next) / divisor, where the
+// divisor has its top bit set and remainder < divisor, so the quotient fits 64 bits. The
+// estimate from the top words is at most two too large (normalised divisor).
+quint64 divideStepByTwoWords(UInt128& remainder, quint64 next, UInt128 divisor)
+{
+    const quint64 divisorHigh = quint64(divisor >> 64);
+    const quint64 divisorLow = quint64(divisor);
+    const quint64 remainderHigh = quint64(remainder >> 64);
+    quint64 estimate;
+    if (remainderHigh >= divisorHigh) {
+        estimate = ~quint64(0);
+    } else {
+        quint64 unused;
+        estimate = divideStep(remainderHigh, quint64(remainder), divisorHigh, unused);
+    }
+    // estimate * divisor as 192 bits: productHigh:productLow.
+    const UInt128 lowPart = UInt128(estimate) * divisorLow;
+    quint64 productLow = quint64(lowPart);
+    UInt128 productHigh = UInt128(estimate) * divisorHigh + quint64(lowPart >> 64);
+    while (productHigh > remainder || (productHigh == remainder && productLow > next)) {
+        --estimate;
+        const bool borrow = productLow < divisorLow;
+        productLow -= divisorLow;
+        productHigh -= UInt128(divisorHigh) + (borrow ? 1 : 0);
+    }
+    const bool borrow = next < productLow;
+    const quint64 low = next - productLow;
+    remainder = ((remainder - productHigh - (borrow ? 1 : 0)) << 64) | low;
+    return estimate;
+}
+} // namespace
+
 UInt128 WideUnsigned::divideLarge(UInt128 divisor)
 {
     if ((divisor >> 64) == 0)
         return divideSmall(quint64(divisor));
-    // Shift-subtract long division; the remainder stays below the divisor, so below 2^127,
-    // and its doubling fits 128 bits.
-    UInt128 remainder = 0;
-    WideUnsigned quotient;
-    for (int bit = bitLength() - 1; bit >= 0; --bit) {
-        remainder = (remainder << 1) | ((m_words[bit / 64] >> (bit % 64)) & 1);
-        if (remainder >= divisor) {
-            remainder -= divisor;
-            quotient.m_words[bit / 64] |= quint64(1) << (bit % 64);
-        }
+    // Long division with 64-bit digits on the normalised divisor and dividend.
+    const int shift = __builtin_clzll(quint64(divisor >> 64));
+    const UInt128 normalisedDivisor = divisor << shift;
+    std::array<quint64, 5> digits{};
+    for (int i = 0; i < 4; ++i) {
+        digits[size_t(i)] |= m_words[size_t(i)] << shift;
+        if (shift)
+            digits[size_t(i) + 1] = m_words[size_t(i)] >> (64 - shift);
     }
-    *this = quotient;
-    return remainder;
+    UInt128 remainder = 0;
+    for (int i = 4; i >= 0; --i) {
+        const quint64 quotient = remainder == 0 && digits[size_t(i)] == 0
+            ? 0
+            : divideStepByTwoWords(remainder, digits[size_t(i)], normalisedDivisor);
+        if (i < 4)
+            m_words[size_t(i)] = quotient;
+    }
+    return remainder >> shift;
 }
 
 bool WideUnsigned::divideByPowerOf10(int n)
