@@ -41,4 +41,9 @@ QString AttributeDescription::versionHashText() const
     return QStringLiteral("A|%1|%2|%3").arg(m_name, attributeTypeName(m_type), m_optional ? QStringLiteral("o") : QStringLiteral("r"));
 }
 
+bool AttributeDescription::isUniqueID() const
+{
+    return m_name == QLatin1String("pUniqueID") || m_name == QLatin1String("uniqueID") || m_name == QLatin1String("pUniqueId");
+}
+
 } // namespace orv

@@ -40,6 +40,8 @@ public:
 
     // Indexed attributes get an SQLite index; unique-id attributes are indexed whatever this says.
     bool isIndexed() const { return m_indexed; }
+    // Unique-id attributes are the ones named pUniqueID, uniqueID or pUniqueId.
+    bool isUniqueID() const;
     void setIndexed(bool indexed) { m_indexed = indexed; }
 
     const QString& valueTransformerName() const { return m_valueTransformerName; }

@@ -209,6 +209,7 @@ void ManagedObjectContext::noteUpdated(ManagedObject& object)
         m_pendingMarks.insert(&object);
         m_pending.updated.append(ref);
     }
+    indexUniqueIDs(ref);
 }
 
 void ManagedObjectContext::noteInsertedOrDeleted(ManagedObject& object)
@@ -224,7 +225,57 @@ void ManagedObjectContext::noteInsertedOrDeleted(ManagedObject& object)
     } else {
         m_pending.inserted.append(ref);
         m_pendingMarks.insert(&object);
+        indexUniqueIDs(ref);
     }
+}
+
+namespace {
+QString uniqueValueKey(const QString& attribute, const QString& value)
+{
+    return attribute + QChar(0) + value;
+}
+} // namespace
+
+const QList<const PropertySlot*>& ManagedObjectContext::uniqueIDSlots(const EntityDescription* entity) const
+{
+    auto found = m_uniqueIDSlots.find(entity);
+    if (found == m_uniqueIDSlots.end()) {
+        QList<const PropertySlot*> uniqueSlots;
+        for (const PropertySlot& slot : entity->propertySlots())
+            if (slot.attribute && slot.attribute->isUniqueID() && slot.attribute->type() == AttributeType::String)
+                uniqueSlots.append(&slot);
+        found = m_uniqueIDSlots.insert(entity, uniqueSlots);
+    }
+    return *found;
+}
+
+void ManagedObjectContext::indexUniqueIDs(const ManagedObjectRef& object)
+{
+    for (const PropertySlot* slot : uniqueIDSlots(object->entity())) {
+        if (size_t(slot->valueIndex) >= object->m_values.size())
+            continue;
+        const QVariant& value = object->m_values[size_t(slot->valueIndex)];
+        if (value.typeId() != QMetaType::QString)
+            continue;
+        QList<ManagedObjectRef>& objects = m_changedByUniqueID[{object->entity()->rootEntity(), uniqueValueKey(slot->name(), value.toString())}];
+        if (!objects.contains(object))
+            objects.append(object);
+    }
+}
+
+QList<ManagedObjectRef> ManagedObjectContext::changedObjectsWithUniqueID(const EntityDescription* entity, const QString& attribute,
+                                                                         const QStringList& values) const
+{
+    QList<ManagedObjectRef> found;
+    for (const QString& value : values) {
+        const auto entry = m_changedByUniqueID.constFind({entity->rootEntity(), uniqueValueKey(attribute, value)});
+        if (entry == m_changedByUniqueID.cend())
+            continue;
+        for (const ManagedObjectRef& object : *entry)
+            if (object->m_contextPointer == this && ((object->m_inserted && !object->m_deleted) || object->isUpdated()) && !found.contains(object))
+                found.append(object);
+    }
+    return found;
 }
 
 bool ManagedObjectContext::obtainPermanentIDsForObjects(const QList<ManagedObjectRef>& objects, Error* error)
@@ -392,6 +443,7 @@ void ManagedObjectContext::rollback()
     m_inserted.clear();
     m_updated.clear();
     m_deleted.clear();
+    clearUniqueIDIndex();
     m_pending = {};
     m_pendingMarks.clear();
     notification.name = NSManagedObjectContextObjectsDidChangeNotification;
@@ -411,6 +463,7 @@ void ManagedObjectContext::reset()
     m_inserted.clear();
     m_updated.clear();
     m_deleted.clear();
+    clearUniqueIDIndex();
     m_pending = {};
     m_pendingMarks.clear();
     ContextNotification notification;

@@ -179,6 +179,16 @@ private:
     bool matchesPredicate(const ManagedObjectRef& object, const FetchPlan& plan) const;
     bool overlayChanges(QList<StoreRow>& rows, const FetchPlan& plan) const;
     bool hasChangesForEntity(const EntityDescription* entity, bool includesSubentities) const;
+    // How many rows below the changes here can take out of a result (a bound, not exact).
+    int rowsChangesMayRemove() const { return int(m_updated.size() + m_deleted.size()); }
+    // Unique-id lookups: inserted and updated objects by the values of their unique-id attributes
+    // (string attributes only), so a lookup judges the few changed objects that can match instead
+    // of every one. Entries may be stale (the value moved on, the object was saved); they are
+    // checked on use and dropped when the context has no changes left.
+    const QList<const PropertySlot*>& uniqueIDSlots(const EntityDescription* entity) const;
+    void indexUniqueIDs(const ManagedObjectRef& object);
+    QList<ManagedObjectRef> changedObjectsWithUniqueID(const EntityDescription* entity, const QString& attribute, const QStringList& values) const;
+    void clearUniqueIDIndex() { m_changedByUniqueID.clear(); }
     std::optional<QList<ManagedObjectRef>> fetchObjects(const FetchRequest& request, Error* error);
     void sortObjects(QList<ManagedObjectRef>& objects, const QList<SortDescriptor>& descriptors) const;
     void prefetch(const QList<ManagedObjectRef>& objects, const QStringList& keyPaths);
@@ -230,6 +240,10 @@ private:
     int m_undoGroupLevel = 0;              // the level of the group this context opened; 0: none
     bool m_processingScheduled = false;
     QHash<ManagedObjectID, ManagedObjectID> m_renamedIDs; // temporary → permanent, for replaying undo
+
+    // Key: root entity and "attribute<NUL>value".
+    QHash<std::pair<const EntityDescription*, QString>, QList<ManagedObjectRef>> m_changedByUniqueID;
+    mutable QHash<const EntityDescription*, QList<const PropertySlot*>> m_uniqueIDSlots;
 };
 
 } // namespace orv

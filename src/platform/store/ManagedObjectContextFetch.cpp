@@ -87,44 +87,98 @@ bool ManagedObjectContext::matchesPredicate(const ManagedObjectRef& object, cons
     return !plan.predicate || plan.predicate->evaluateWithObject(variantFromObject(object));
 }
 
+namespace {
+
+// The unique-id values a predicate asks for when it is only "uniqueID == 'x'" or
+// "uniqueID IN {'x', 'y'}" on a string unique-id attribute: (attribute, values).
+std::optional<std::pair<QString, QStringList>> uniqueIDLookup(const FetchPlan& plan)
+{
+    if (!plan.predicate || plan.predicate->predicateType() != PredicateType::Comparison)
+        return std::nullopt;
+    const Predicate& predicate = *plan.predicate;
+    if (predicate.comparisonPredicateModifier() != ComparisonPredicateModifier::Direct || predicate.options() != 0)
+        return std::nullopt;
+    const Expression& left = predicate.leftExpression();
+    if (left.expressionType() != ExpressionType::KeyPath || left.keys().size() != 1
+        || left.operand().expressionType() != ExpressionType::EvaluatedObject)
+        return std::nullopt;
+    const PropertySlot* slot = plan.entity->slotNamed(left.keys().first());
+    if (!slot || !slot->attribute || !slot->attribute->isUniqueID() || slot->attribute->type() != AttributeType::String)
+        return std::nullopt;
+    QStringList values;
+    const auto take = [&values](const QVariant& value) {
+        if (value.typeId() != QMetaType::QString)
+            return false;
+        values.append(value.toString());
+        return true;
+    };
+    const Expression& right = predicate.rightExpression();
+    if (predicate.predicateOperatorType() == PredicateOperatorType::EqualTo) {
+        if (right.expressionType() != ExpressionType::ConstantValue || !take(right.constantValue()))
+            return std::nullopt;
+    } else if (predicate.predicateOperatorType() == PredicateOperatorType::In) {
+        if (right.expressionType() == ExpressionType::Aggregate) {
+            for (const Expression& element : right.elements())
+                if (element.expressionType() != ExpressionType::ConstantValue || !take(element.constantValue()))
+                    return std::nullopt;
+        } else if (right.expressionType() == ExpressionType::ConstantValue
+                   && (right.constantValue().typeId() == QMetaType::QVariantList || right.constantValue().typeId() == QMetaType::QStringList)) {
+            for (const QVariant& element : right.constantValue().toList())
+                if (!take(element))
+                    return std::nullopt;
+        } else {
+            return std::nullopt;
+        }
+    } else {
+        return std::nullopt;
+    }
+    return std::pair{slot->name(), values};
+}
+
+} // namespace
+
 bool ManagedObjectContext::overlayChanges(QList<StoreRow>& rows, const FetchPlan& plan) const
 {
     if (!hasChangesForEntity(plan.entity, plan.includesSubentities))
         return false;
-    QHash<ManagedObjectID, qsizetype> indexByID;
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        indexByID.insert(rows[i].id, i);
-    QSet<qsizetype> removed;
-    for (const ManagedObjectRef& object : m_deleted)
-        if (const auto found = indexByID.constFind(object->m_id); found != indexByID.constEnd())
-            removed.insert(*found);
-    QList<StoreRow> added;
-    for (const ManagedObjectRef& object : m_updated) {
-        if (!object->isUpdated() || !matchesEntity(object->entity(), plan))
-            continue;
-        const auto found = indexByID.constFind(object->m_id);
-        const bool matches = matchesPredicate(object, plan);
-        if (found != indexByID.constEnd()) {
-            if (matches)
-                rows[*found] = rowForObject(*object);
-            else
-                removed.insert(*found);
-        } else if (matches && plan.predicate) {
-            added.append(rowForObject(*object)); // changed so that it matches now
+    // Rows below of objects changed here are judged on their values here; deleted ones go.
+    QSet<ManagedObjectID> seen;
+    seen.reserve(rows.size());
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        seen.insert(rows[i].id);
+        if (const ManagedObjectRef object = m_objects.value(rows[i].id)) {
+            if (object->m_deleted && !object->m_inserted)
+                continue;
+            if (object->isUpdated()) {
+                if (!matchesPredicate(object, plan))
+                    continue;
+                rows[i] = rowForObject(*object);
+            }
         }
+        if (kept != i)
+            rows[kept] = std::move(rows[i]);
+        ++kept;
     }
-    if (!removed.isEmpty()) {
-        QList<StoreRow> kept;
-        kept.reserve(rows.size() - removed.size());
-        for (qsizetype i = 0; i < rows.size(); ++i)
-            if (!removed.contains(i))
-                kept.append(std::move(rows[i]));
-        rows = std::move(kept);
-    }
-    rows.append(added);
-    for (const ManagedObjectRef& object : m_inserted)
-        if (matchesEntity(object->entity(), plan) && matchesPredicate(object, plan))
+    rows.resize(kept);
+    // Changed objects that match here and are not among the rows: new ones, ones changed so that
+    // they match now, and, when the rows below were limited, ones the limit left out.
+    const auto addIfMatching = [&](const ManagedObjectRef& object) {
+        if (!seen.contains(object->m_id) && matchesEntity(object->entity(), plan) && matchesPredicate(object, plan)) {
+            seen.insert(object->m_id);
             rows.append(rowForObject(*object));
+        }
+    };
+    if (const auto lookup = uniqueIDLookup(plan)) {
+        for (const ManagedObjectRef& object : changedObjectsWithUniqueID(plan.entity, lookup->first, lookup->second))
+            addIfMatching(object);
+        return true;
+    }
+    for (const ManagedObjectRef& object : m_updated)
+        if (object->isUpdated())
+            addIfMatching(object);
+    for (const ManagedObjectRef& object : m_inserted)
+        addIfMatching(object);
     return true;
 }
 
@@ -135,7 +189,9 @@ std::optional<FetchedRows> ManagedObjectContext::fetchRows(const FetchPlan& plan
         FetchPlan below = plan;
         const bool changed = hasChangesForEntity(plan.entity, plan.includesSubentities);
         if (changed) {
-            below.limit = 0;
+            // Changes here can take at most that many rows out of the result below.
+            if (below.limit > 0)
+                below.limit += rowsChangesMayRemove();
             below.keysOnly = false; // laying changes over the rows needs their values
         }
         fetched = source() ? source()->fetchRows(below, error) : std::nullopt;
@@ -196,11 +252,14 @@ std::optional<QList<ManagedObjectRef>> ManagedObjectContext::fetchObjects(const 
     if (!sortedBelow)
         plan.sort.clear();
     plan.predicate = request.predicate();
-    const bool limitBelow = !request.filter() && sortedBelow && !hasChangesForEntity(entity, plan.includesSubentities);
+    const bool changedHere = hasChangesForEntity(entity, plan.includesSubentities);
+    const bool limitBelow = !request.filter() && sortedBelow;
+    // With changes here the rows below are limited to the result plus as many rows as the
+    // changes can take out of it; what they add comes from memory, and the result is cut after.
     if (limitBelow && request.fetchLimit() > 0)
-        plan.limit = request.fetchLimit() + request.fetchOffset();
+        plan.limit = request.fetchLimit() + request.fetchOffset() + (changedHere ? rowsChangesMayRemove() : 0);
     // Paging needs nothing judged here: the order and the matches come from below.
-    const bool paged = request.fetchBatchSize() > 0 && limitBelow;
+    const bool paged = request.fetchBatchSize() > 0 && limitBelow && !changedHere;
     plan.keysOnly = paged;
     auto fetched = source()->fetchRows(plan, error);
     if (!fetched)

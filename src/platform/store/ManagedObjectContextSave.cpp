@@ -151,6 +151,7 @@ void ManagedObjectContext::acceptSavedChanges(const QHash<ManagedObjectID, Manag
     m_inserted.clear();
     m_updated.clear();
     m_deleted.clear();
+    clearUniqueIDIndex();
     for (const ManagedObjectRef& object : std::as_const(didSave.inserted))
         object->didSave();
     for (const ManagedObjectRef& object : std::as_const(didSave.updated))
