@@ -20,6 +20,43 @@ Error unknownEntityError(const QString& name)
     return Error::make(ORVObjectStoreErrorDomain, ORVInvalidModelError, QStringLiteral("The model has no entity \"%1\".").arg(name));
 }
 
+ManagedObjectRef RegisteredObjects::value(const ManagedObjectID& id) const
+{
+    const auto found = m_objects.constFind(id);
+    return found == m_objects.cend() ? nullptr : found->lock();
+}
+
+void RegisteredObjects::insert(const ManagedObjectID& id, const ManagedObjectRef& object)
+{
+    m_objects.insert(id, object);
+    if (m_objects.size() <= std::max<qsizetype>(2 * m_sizeAfterSweep, 1024))
+        return;
+    m_objects.removeIf([](const auto& entry) { return entry.value().expired(); });
+    m_sizeAfterSweep = m_objects.size();
+}
+
+ManagedObjectRef RegisteredObjects::take(const ManagedObjectID& id)
+{
+    const std::weak_ptr<ManagedObject> object = m_objects.take(id);
+    return object.lock();
+}
+
+void RegisteredObjects::clear()
+{
+    m_objects.clear();
+    m_sizeAfterSweep = 0;
+}
+
+QList<ManagedObjectRef> RegisteredObjects::values() const
+{
+    QList<ManagedObjectRef> alive;
+    alive.reserve(m_objects.size());
+    for (const std::weak_ptr<ManagedObject>& weak : m_objects)
+        if (ManagedObjectRef object = weak.lock())
+            alive.append(std::move(object));
+    return alive;
+}
+
 std::shared_ptr<ManagedObjectContext> ManagedObjectContext::create(ConcurrencyType type)
 {
     return std::shared_ptr<ManagedObjectContext>(new ManagedObjectContext(type));
@@ -36,7 +73,7 @@ ManagedObjectContext::~ManagedObjectContext()
     dropUndoSteps();
     if (m_coordinator)
         m_coordinator->unregisterContext(this);
-    for (const ManagedObjectRef& object : std::as_const(m_objects))
+    for (const ManagedObjectRef& object : m_objects.values())
         object->m_contextPointer = nullptr;
 }
 
@@ -74,6 +111,30 @@ const EntityDescription* ManagedObjectContext::entityNamed(const QString& name) 
 {
     const auto coordinator = persistentStoreCoordinator();
     return coordinator ? coordinator->managedObjectModel()->entityNamed(name) : nullptr;
+}
+
+bool storeThreadChecksEnabled()
+{
+    return ORV_THREAD_CHECKS;
+}
+
+void ManagedObjectContext::checkQueue(const char* entryPoint) const
+{
+#if ORV_THREAD_CHECKS
+    if (!m_queue.isCurrent())
+        qFatal("%s: the context \"%s\" (%s) or one of its objects is used off the context's queue; use it inside perform or "
+               "performAndWait", entryPoint, qPrintable(m_name), m_concurrencyType == ConcurrencyType::MainQueue ? "main queue" : "private queue");
+#else
+    Q_UNUSED(entryPoint);
+#endif
+}
+
+void ManagedObjectContext::onQueue(const std::function<void()>& work) const
+{
+    if (m_queue.isCurrent())
+        work();
+    else
+        m_queue.sync(work);
 }
 
 ObjectRowSource* ManagedObjectContext::source() const
@@ -118,7 +179,7 @@ ManagedObjectRef ManagedObjectContext::makeObject(const EntityDescription* entit
     object->m_id = id;
     object->m_context = weak_from_this();
     object->m_contextPointer = this;
-    object->m_values.resize(size_t(entity->valueCount()));
+    // Values are allocated when the object is loaded or inserted: a fault holds none.
     object->m_toMany.resize(size_t(entity->toManyCount()));
     return object;
 }
@@ -137,6 +198,7 @@ void ManagedObjectContext::fillObject(ManagedObject& object, const StoreRow& row
 
 ManagedObjectRef ManagedObjectContext::insertNewObject(const QString& entityName, Error* error)
 {
+    checkQueue("insertNewObject");
     const EntityDescription* entity = entityNamed(entityName);
     if (!entity || entity->isAbstract()) {
         setError(error, entity ? Error::make(ORVObjectStoreErrorDomain, ORVInvalidModelError,
@@ -145,6 +207,7 @@ ManagedObjectRef ManagedObjectContext::insertNewObject(const QString& entityName
         return nullptr;
     }
     ManagedObjectRef object = makeObject(entity, ManagedObjectID::makeTemporary(entity));
+    object->m_values.resize(size_t(entity->valueCount()));
     for (const PropertySlot& slot : entity->propertySlots()) {
         if (slot.attribute)
             object->m_values[size_t(slot.valueIndex)] = slot.attribute->defaultValue();
@@ -163,11 +226,13 @@ ManagedObjectRef ManagedObjectContext::insertNewObject(const QString& entityName
 
 ManagedObjectRef ManagedObjectContext::objectRegisteredForID(const ManagedObjectID& id) const
 {
+    checkQueue("objectRegisteredForID");
     return m_objects.value(id);
 }
 
 ManagedObjectRef ManagedObjectContext::objectWithID(const ManagedObjectID& id)
 {
+    checkQueue("objectWithID");
     if (id.isNull())
         return nullptr;
     if (ManagedObjectRef object = m_objects.value(id))
@@ -180,6 +245,7 @@ ManagedObjectRef ManagedObjectContext::objectWithID(const ManagedObjectID& id)
 
 ManagedObjectRef ManagedObjectContext::existingObjectWithID(const ManagedObjectID& id, Error* error)
 {
+    checkQueue("existingObjectWithID");
     ManagedObjectRef object = objectWithID(id);
     if (object && object->m_fault)
         fireFault(*object);
@@ -219,9 +285,13 @@ void ManagedObjectContext::noteInsertedOrDeleted(ManagedObject& object)
         return;
     if (object.m_deleted) {
         m_pending.updated.removeOne(ref);
-        if (!m_pending.inserted.removeOne(ref))
+        // Inserted and deleted in one round: told neither way, and no longer held here.
+        if (m_pending.inserted.removeOne(ref)) {
+            m_pendingMarks.remove(&object);
+        } else {
             m_pending.deleted.append(ref);
-        m_pendingMarks.insert(&object);
+            m_pendingMarks.insert(&object);
+        }
     } else {
         m_pending.inserted.append(ref);
         m_pendingMarks.insert(&object);
@@ -280,6 +350,7 @@ QList<ManagedObjectRef> ManagedObjectContext::changedObjectsWithUniqueID(const E
 
 bool ManagedObjectContext::obtainPermanentIDsForObjects(const QList<ManagedObjectRef>& objects, Error* error)
 {
+    checkQueue("obtainPermanentIDsForObjects");
     QList<ManagedObjectID> temporary;
     for (const ManagedObjectRef& object : objects)
         if (object && object->m_id.isTemporaryID())
@@ -295,6 +366,7 @@ bool ManagedObjectContext::obtainPermanentIDsForObjects(const QList<ManagedObjec
 
 bool ManagedObjectContext::assignObjectToPersistentStore(const ManagedObjectRef& object, const std::shared_ptr<PersistentStore>& store, Error* error)
 {
+    checkQueue("assignObjectToPersistentStore");
     const auto coordinator = persistentStoreCoordinator();
     const quint32 number = coordinator && store ? coordinator->numberOfStore(store) : 0;
     if (number == 0)
@@ -328,7 +400,7 @@ void ManagedObjectContext::rekey(const QHash<ManagedObjectID, ManagedObjectID>& 
     }
     // Relationships of objects here that name an old id now name the new one (one pass).
     const int idType = qMetaTypeId<ManagedObjectID>();
-    for (const ManagedObjectRef& other : std::as_const(m_objects)) {
+    for (const ManagedObjectRef& other : m_objects.values()) {
         for (QVariant& value : other->m_values)
             if (value.typeId() == idType)
                 if (const auto found = newIDs.constFind(value.value<ManagedObjectID>()); found != newIDs.cend())
@@ -355,19 +427,35 @@ void ManagedObjectContext::rekey(const QHash<ManagedObjectID, ManagedObjectID>& 
 
 bool ManagedObjectContext::hasChanges() const
 {
-    if (!m_inserted.isEmpty() || !m_deleted.isEmpty())
-        return true;
-    for (const ManagedObjectRef& object : m_updated)
-        if (object->isUpdated())
-            return true;
-    return false;
+    bool changed = false;
+    onQueue([&] {
+        if (!m_inserted.isEmpty() || !m_deleted.isEmpty()) {
+            changed = true;
+            return;
+        }
+        for (const ManagedObjectRef& object : m_updated)
+            if (object->isUpdated()) {
+                changed = true;
+                return;
+            }
+    });
+    return changed;
 }
 
-QList<ManagedObjectRef> ManagedObjectContext::insertedObjects() const { return m_inserted; }
-QList<ManagedObjectRef> ManagedObjectContext::deletedObjects() const { return m_deleted; }
+QList<ManagedObjectRef> ManagedObjectContext::insertedObjects() const
+{
+    checkQueue("insertedObjects");
+    return m_inserted;
+}
+QList<ManagedObjectRef> ManagedObjectContext::deletedObjects() const
+{
+    checkQueue("deletedObjects");
+    return m_deleted;
+}
 
 QList<ManagedObjectRef> ManagedObjectContext::updatedObjects() const
 {
+    checkQueue("updatedObjects");
     QList<ManagedObjectRef> updated;
     for (const ManagedObjectRef& object : m_updated)
         if (object->isUpdated())
@@ -375,19 +463,25 @@ QList<ManagedObjectRef> ManagedObjectContext::updatedObjects() const
     return updated;
 }
 
-QList<ManagedObjectRef> ManagedObjectContext::registeredObjects() const { return m_objects.values(); }
+QList<ManagedObjectRef> ManagedObjectContext::registeredObjects() const
+{
+    checkQueue("registeredObjects");
+    return m_objects.values();
+}
 
 void ManagedObjectContext::processPendingChanges()
 {
-    closeUndoGroup();
-    if (m_pending.isEmpty())
-        return;
-    ContextNotification notification = std::move(m_pending);
-    m_pending = {};
-    m_pendingMarks.clear();
-    notification.name = NSManagedObjectContextObjectsDidChangeNotification;
-    notification.context = this;
-    post(notification);
+    onQueue([&] {
+        closeUndoGroup();
+        if (m_pending.isEmpty())
+            return;
+        ContextNotification notification = std::move(m_pending);
+        m_pending = {};
+        m_pendingMarks.clear();
+        notification.name = NSManagedObjectContextObjectsDidChangeNotification;
+        notification.context = this;
+        post(notification);
+    });
 }
 
 void ManagedObjectContext::forgetObject(const ManagedObjectRef& object)
@@ -403,7 +497,7 @@ void ManagedObjectContext::forgetObject(const ManagedObjectRef& object)
 void ManagedObjectContext::turnIntoFault(ManagedObject& object)
 {
     object.willTurnIntoFault();
-    std::fill(object.m_values.begin(), object.m_values.end(), QVariant());
+    object.m_values = {};
     for (auto& set : object.m_toMany)
         set.reset();
     object.m_committed.reset();
@@ -415,66 +509,71 @@ void ManagedObjectContext::turnIntoFault(ManagedObject& object)
 
 void ManagedObjectContext::rollback()
 {
-    dropUndoSteps();
-    ContextNotification notification;
-    for (const ManagedObjectRef& object : QList<ManagedObjectRef>(m_inserted)) {
-        forgetObject(object);
-        notification.invalidated.append(object);
-    }
-    QSet<ManagedObject*> restored;
-    const auto restore = [&](const ManagedObjectRef& object) {
-        if (restored.contains(object.get()) || !m_objects.contains(object->m_id))
-            return;
-        restored.insert(object.get());
-        if (object->m_committed) {
-            object->m_values = object->m_committed->values;
-            object->m_toMany = object->m_committed->toMany;
-            object->m_committed.reset();
+    onQueue([&] {
+        dropUndoSteps();
+        ContextNotification notification;
+        for (const ManagedObjectRef& object : QList<ManagedObjectRef>(m_inserted)) {
+            forgetObject(object);
+            notification.invalidated.append(object);
         }
-        object->m_updated = false;
-        object->m_deleted = false;
-        object->awakeFromSnapshotEvents(SnapshotEventRollback);
-        notification.refreshed.append(object);
-    };
-    for (const ManagedObjectRef& object : QList<ManagedObjectRef>(m_updated))
-        restore(object);
-    for (const ManagedObjectRef& object : QList<ManagedObjectRef>(m_deleted))
-        restore(object);
-    m_inserted.clear();
-    m_updated.clear();
-    m_deleted.clear();
-    clearUniqueIDIndex();
-    m_pending = {};
-    m_pendingMarks.clear();
-    notification.name = NSManagedObjectContextObjectsDidChangeNotification;
-    notification.context = this;
-    if (!notification.isEmpty())
-        post(notification);
+        QSet<ManagedObject*> restored;
+        const auto restore = [&](const ManagedObjectRef& object) {
+            if (restored.contains(object.get()) || !m_objects.contains(object->m_id))
+                return;
+            restored.insert(object.get());
+            if (object->m_committed) {
+                object->m_values = object->m_committed->values;
+                object->m_toMany = object->m_committed->toMany;
+                object->m_committed.reset();
+            }
+            object->m_updated = false;
+            object->m_deleted = false;
+            object->awakeFromSnapshotEvents(SnapshotEventRollback);
+            notification.refreshed.append(object);
+        };
+        for (const ManagedObjectRef& object : QList<ManagedObjectRef>(m_updated))
+            restore(object);
+        for (const ManagedObjectRef& object : QList<ManagedObjectRef>(m_deleted))
+            restore(object);
+        m_inserted.clear();
+        m_updated.clear();
+        m_deleted.clear();
+        clearUniqueIDIndex();
+        m_pending = {};
+        m_pendingMarks.clear();
+        notification.name = NSManagedObjectContextObjectsDidChangeNotification;
+        notification.context = this;
+        if (!notification.isEmpty())
+            post(notification);
+    });
 }
 
 void ManagedObjectContext::reset()
 {
-    dropUndoSteps();
-    for (const ManagedObjectRef& object : std::as_const(m_objects)) {
-        object->m_contextPointer = nullptr;
-        object->m_context.reset();
-    }
-    m_objects.clear();
-    m_inserted.clear();
-    m_updated.clear();
-    m_deleted.clear();
-    clearUniqueIDIndex();
-    m_pending = {};
-    m_pendingMarks.clear();
-    ContextNotification notification;
-    notification.name = NSManagedObjectContextObjectsDidChangeNotification;
-    notification.context = this;
-    notification.invalidatedAll = true;
-    post(notification);
+    onQueue([&] {
+        dropUndoSteps();
+        for (const ManagedObjectRef& object : m_objects.values()) {
+            object->m_contextPointer = nullptr;
+            object->m_context.reset();
+        }
+        m_objects.clear();
+        m_inserted.clear();
+        m_updated.clear();
+        m_deleted.clear();
+        clearUniqueIDIndex();
+        m_pending = {};
+        m_pendingMarks.clear();
+        ContextNotification notification;
+        notification.name = NSManagedObjectContextObjectsDidChangeNotification;
+        notification.context = this;
+        notification.invalidatedAll = true;
+        post(notification);
+    });
 }
 
 void ManagedObjectContext::refreshObject(const ManagedObjectRef& object, bool mergeChanges)
 {
+    checkQueue("refreshObject");
     if (!object || object->m_contextPointer != this || object->m_inserted)
         return;
     if (!mergeChanges || !object->hasChanges()) {

@@ -6,7 +6,12 @@
 // Everything a context and its objects do happens on its queue: inside perform (asynchronous)
 // or performAndWait (waits; may be nested, also child → parent → child). A private-queue
 // context owns a serial dispatch queue; a main-queue context uses the main queue, and its
-// performAndWait called on the main thread runs at once.
+// performAndWait called on the main thread runs at once (a main-queue context may also be used
+// directly on the main thread). Built with ORV_THREAD_CHECKS, the calls that take or hand out
+// objects, and every object accessor, stop the program when made off the queue; the others
+// (fetches, counts, saves, batch deletes, merges, undo/redo, hasChanges, rollback, reset,
+// processPendingChanges, setUndoManager) run themselves on the queue. Fetch results are still
+// for use on the queue only. Observer registration and the schedule* calls are for any thread.
 
 #include "platform/DispatchQueue.h"
 #include "platform/Error.h"
@@ -35,6 +40,25 @@ enum class ConcurrencyType { PrivateQueue, MainQueue };
 enum class MergePolicy {
     Error,     // a save fails when the store changed under an object it updates
     Overwrite, // what the context holds wins over what is stored
+};
+
+// The objects a context has registered, one per id. It refers to them without owning them:
+// objects with changes are owned by the context's change lists (and undo steps), so an
+// unchanged object goes away once its last user lets go of it. Internal to the context.
+class RegisteredObjects {
+public:
+    ManagedObjectRef value(const ManagedObjectID& id) const;
+    bool contains(const ManagedObjectID& id) const { return value(id) != nullptr; }
+    void insert(const ManagedObjectID& id, const ManagedObjectRef& object);
+    ManagedObjectRef take(const ManagedObjectID& id);
+    void remove(const ManagedObjectID& id) { m_objects.remove(id); }
+    void clear();
+    // The objects still alive.
+    QList<ManagedObjectRef> values() const;
+
+private:
+    QHash<ManagedObjectID, std::weak_ptr<ManagedObject>> m_objects;
+    qsizetype m_sizeAfterSweep = 0; // entries of objects gone are swept when the table doubles
 };
 
 class ManagedObjectContext final : public ObjectRowSource, public std::enable_shared_from_this<ManagedObjectContext> {
@@ -154,6 +178,12 @@ private:
     friend class ManagedObject;
     explicit ManagedObjectContext(ConcurrencyType type);
 
+    // With ORV_THREAD_CHECKS: stops the program when called off this context's queue.
+    void checkQueue(const char* entryPoint) const;
+    // Runs `work` on the queue: at once when already there, else waiting for it (without the
+    // end-of-block processing of performAndWait).
+    void onQueue(const std::function<void()>& work) const;
+
     ObjectRowSource* source() const;
     ManagedObjectRef makeObject(const EntityDescription* entity, const ManagedObjectID& id);
     void registerObject(const ManagedObjectRef& object);
@@ -224,7 +254,7 @@ private:
     bool m_deleteInaccessibleFaults = true;
     bool m_postsToNotificationCenter = false;
 
-    QHash<ManagedObjectID, ManagedObjectRef> m_objects;
+    RegisteredObjects m_objects;
     QList<ManagedObjectRef> m_inserted;
     QList<ManagedObjectRef> m_deleted;
     QList<ManagedObjectRef> m_updated; // objects with changes (may hold inserted/deleted ones; filtered on use)

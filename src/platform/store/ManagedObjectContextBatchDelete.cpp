@@ -81,7 +81,7 @@ void ManagedObjectContext::dropReferencesTo(const QSet<ManagedObjectID>& gone)
             if (set)
                 set->removeIf([&gone](const ManagedObjectID& id) { return gone.contains(id); });
     };
-    for (const ManagedObjectRef& object : std::as_const(m_objects)) {
+    for (const ManagedObjectRef& object : m_objects.values()) {
         if (object->m_fault)
             continue;
         clearValues(object->m_values);

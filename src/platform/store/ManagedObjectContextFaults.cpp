@@ -29,6 +29,7 @@ bool ManagedObjectContext::fireFault(ManagedObject& object) const
     }
     if (error)
         qWarning().noquote() << QStringLiteral("The object %1 could not be loaded: %2").arg(object.m_id.uriRepresentation().toString(), error.debugDescription());
+    object.m_values.resize(size_t(object.m_entity->valueCount())); // nil values
     if (m_deleteInaccessibleFaults)
         object.m_deleted = true;
     return false;

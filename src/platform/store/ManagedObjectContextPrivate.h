@@ -22,4 +22,7 @@ inline bool matchesEntity(const EntityDescription* candidate, const FetchPlan& p
 
 Error unknownEntityError(const QString& name);
 
+// Whether this build checks that contexts and objects are used on their queue (ORV_THREAD_CHECKS).
+bool storeThreadChecksEnabled();
+
 } // namespace orv

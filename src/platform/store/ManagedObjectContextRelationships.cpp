@@ -87,6 +87,7 @@ void ManagedObjectContext::removeFromRelationship(ManagedObject& object, const P
 
 void ManagedObjectContext::deleteObject(const ManagedObjectRef& object)
 {
+    checkQueue("deleteObject");
     if (!object || object->m_deleted || object->m_contextPointer != this)
         return;
     QList<ManagedObjectRef> cascade;
