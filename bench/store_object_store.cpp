@@ -329,8 +329,10 @@ void Store_FetchAllSortedPaged(benchmark::State& state)
         if (!objects || objects->size() != kRows)
             state.SkipWithError("wrong count");
         else
-            for (int i = 0; i < 100; ++i)
-                benchmark::DoNotOptimize(objects->at(i)->valueForKey(QStringLiteral("pName")));
+            context->performAndWait([&] { // objects are read on their context's queue
+                for (int i = 0; i < 100; ++i)
+                    benchmark::DoNotOptimize(objects->at(i)->valueForKey(QStringLiteral("pName")));
+            });
         growth = std::max(growth, heapInUseMegabytes() - before);
     });
     state.counters["heap_MB"] = growth;
