@@ -1,7 +1,8 @@
 // Lookups by unique id in an object context, and what its objects cost in memory.
 //
-//   look up a payee by unique id, insert it when missing, unsaved: 1,000 / 2,000 / 4,000 times
-//     ("us_per_lookup" must stay flat: the work grows linearly with the number of lookups)
+//   look up a payee by unique id, insert it when missing, unsaved: 1,000 / 2,000 / 4,000 times,
+//     alone and with ten unsaved entries inserted per lookup ("us_per_lookup" must stay flat:
+//     the work grows linearly with the number of lookups)
 //   10,000 lookups of saved payees by unique id against hand-written SQLite with one statement
 //     prepared once on a table with the index the model declares ("x_sqlite", target: 1.5x)
 //   bytes per object: fetched (loaded), left unloaded by a paged fetch, and what stays held
@@ -29,7 +30,8 @@ constexpr int kSavedPayees = 10000;
 const char* const kModel = R"({"entities": [
   {"name": "Payee", "attributes": [
     {"name": "pUniqueID", "type": "string"}, {"name": "pName", "type": "string"}, {"name": "pMemo", "type": "string"},
-    {"name": "pCount", "type": "integer64"}, {"name": "pRatio", "type": "double"}, {"name": "pHidden", "type": "boolean"}]}
+    {"name": "pCount", "type": "integer64"}, {"name": "pRatio", "type": "double"}, {"name": "pHidden", "type": "boolean"}]},
+  {"name": "Entry", "attributes": [{"name": "pUniqueID", "type": "string"}, {"name": "pMemo", "type": "string"}]}
 ]})";
 
 ManagedObjectModelRef model()
@@ -97,11 +99,13 @@ ManagedObjectRef payeeWithID(const std::shared_ptr<ManagedObjectContext>& contex
 }
 
 // Every lookup names a payee that is not saved; every second one was inserted by an earlier
-// lookup, so the unsaved objects both grow and get found.
+// lookup, so the unsaved objects both grow and get found. With a second argument of 1, each
+// lookup also inserts ten entries (another entity), as an import does.
 void Store_LookUpOrInsertUnsaved(benchmark::State& state)
 {
     StoreFile& store = savedPayees();
     const int lookups = int(state.range(0));
+    const bool withEntries = state.range(1) != 0;
     double total = 0;
     for (auto _ : state) {
         const auto context = contextOn(store.coordinator);
@@ -109,6 +113,9 @@ void Store_LookUpOrInsertUnsaved(benchmark::State& state)
         int inserted = 0;
         context->performAndWait([&] {
             for (int i = 0; i < lookups; ++i) {
+                if (withEntries)
+                    for (int e = 0; e < 10; ++e)
+                        context->insertNewObject(QStringLiteral("Entry"))->setValueForKey(QStringLiteral("memo"), QStringLiteral("pMemo"));
                 const int number = kSavedPayees + i / 2;
                 if (payeeWithID(context, payeeID(number)))
                     continue;
@@ -247,7 +254,7 @@ void Store_ObjectMemory(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(Store_LookUpOrInsertUnsaved)->Arg(1000)->Arg(2000)->Arg(4000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Store_LookUpOrInsertUnsaved)->ArgNames({"lookups", "entries"})->ArgsProduct({{1000, 2000, 4000}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(SQLite_LookUpSavedByUniqueID)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Store_LookUpSavedByUniqueID)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Store_ObjectMemory)->ArgName("paged")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -57,6 +57,28 @@ QList<ManagedObjectRef> RegisteredObjects::values() const
     return alive;
 }
 
+void ChangedObjects::append(const ManagedObjectRef& object)
+{
+    m_objects.append(object);
+    ++m_countByEntity[object->entity()];
+}
+
+bool ChangedObjects::removeOne(const ManagedObjectRef& object)
+{
+    if (!object || !m_objects.removeOne(object))
+        return false;
+    const auto count = m_countByEntity.find(object->entity());
+    if (count != m_countByEntity.end() && --*count <= 0)
+        m_countByEntity.erase(count);
+    return true;
+}
+
+void ChangedObjects::clear()
+{
+    m_objects.clear();
+    m_countByEntity.clear();
+}
+
 std::shared_ptr<ManagedObjectContext> ManagedObjectContext::create(ConcurrencyType type)
 {
     return std::shared_ptr<ManagedObjectContext>(new ManagedObjectContext(type));

@@ -61,6 +61,27 @@ private:
     qsizetype m_sizeAfterSweep = 0; // entries of objects gone are swept when the table doubles
 };
 
+// One of a context's change lists (inserted, updated, deleted), counting its objects by entity so
+// that asking whether an entity has changes looks at the entities with changes, not at every
+// changed object. Internal to the context.
+class ChangedObjects {
+public:
+    void append(const ManagedObjectRef& object);
+    bool removeOne(const ManagedObjectRef& object);
+    void clear();
+    bool isEmpty() const { return m_objects.isEmpty(); }
+    qsizetype size() const { return m_objects.size(); }
+    bool contains(const ManagedObjectRef& object) const { return m_objects.contains(object); }
+    QList<ManagedObjectRef>::const_iterator begin() const { return m_objects.cbegin(); }
+    QList<ManagedObjectRef>::const_iterator end() const { return m_objects.cend(); }
+    operator const QList<ManagedObjectRef>&() const { return m_objects; }
+    const QHash<const EntityDescription*, qsizetype>& countByEntity() const { return m_countByEntity; }
+
+private:
+    QList<ManagedObjectRef> m_objects;
+    QHash<const EntityDescription*, qsizetype> m_countByEntity;
+};
+
 class ManagedObjectContext final : public ObjectRowSource, public std::enable_shared_from_this<ManagedObjectContext> {
 public:
     static std::shared_ptr<ManagedObjectContext> create(ConcurrencyType type);
@@ -210,7 +231,7 @@ private:
     bool overlayChanges(QList<StoreRow>& rows, const FetchPlan& plan) const;
     bool hasChangesForEntity(const EntityDescription* entity, bool includesSubentities) const;
     // How many rows below the changes here can take out of a result (a bound, not exact).
-    int rowsChangesMayRemove() const { return int(m_updated.size() + m_deleted.size()); }
+    int rowsChangesMayRemove(const FetchPlan& plan) const;
     // Unique-id lookups: inserted and updated objects by the values of their unique-id attributes
     // (string attributes only), so a lookup judges the few changed objects that can match instead
     // of every one. Entries may be stale (the value moved on, the object was saved); they are
@@ -255,9 +276,9 @@ private:
     bool m_postsToNotificationCenter = false;
 
     RegisteredObjects m_objects;
-    QList<ManagedObjectRef> m_inserted;
-    QList<ManagedObjectRef> m_deleted;
-    QList<ManagedObjectRef> m_updated; // objects with changes (may hold inserted/deleted ones; filtered on use)
+    ChangedObjects m_inserted;
+    ChangedObjects m_deleted;
+    ChangedObjects m_updated; // objects with changes (may hold inserted/deleted ones; filtered on use)
     ContextNotification m_pending;
     QSet<const ManagedObject*> m_pendingMarks;
 

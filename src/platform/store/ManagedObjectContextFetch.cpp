@@ -75,11 +75,21 @@ bool ManagedObjectContext::hasChangesForEntity(const EntityDescription* entity, 
     plan.entity = entity;
     plan.includesSubentities = includesSubentities;
     // Relationship changes of other entities do not move rows of this one; only its own objects count.
-    for (const QList<ManagedObjectRef>* list : {&m_inserted, &m_deleted, &m_updated})
-        for (const ManagedObjectRef& object : *list)
-            if (matchesEntity(object->entity(), plan))
+    for (const ChangedObjects* list : {&m_inserted, &m_deleted, &m_updated})
+        for (auto it = list->countByEntity().cbegin(); it != list->countByEntity().cend(); ++it)
+            if (matchesEntity(it.key(), plan))
                 return true;
     return false;
+}
+
+int ManagedObjectContext::rowsChangesMayRemove(const FetchPlan& plan) const
+{
+    qsizetype count = 0;
+    for (const ChangedObjects* list : {&m_deleted, &m_updated})
+        for (auto it = list->countByEntity().cbegin(); it != list->countByEntity().cend(); ++it)
+            if (matchesEntity(it.key(), plan))
+                count += *it;
+    return int(count);
 }
 
 bool ManagedObjectContext::matchesPredicate(const ManagedObjectRef& object, const FetchPlan& plan) const
@@ -191,7 +201,7 @@ std::optional<FetchedRows> ManagedObjectContext::fetchRows(const FetchPlan& plan
         if (changed) {
             // Changes here can take at most that many rows out of the result below.
             if (below.limit > 0)
-                below.limit += rowsChangesMayRemove();
+                below.limit += rowsChangesMayRemove(plan);
             below.keysOnly = false; // laying changes over the rows needs their values
         }
         fetched = source() ? source()->fetchRows(below, error) : std::nullopt;
@@ -257,7 +267,7 @@ std::optional<QList<ManagedObjectRef>> ManagedObjectContext::fetchObjects(const 
     // With changes here the rows below are limited to the result plus as many rows as the
     // changes can take out of it; what they add comes from memory, and the result is cut after.
     if (limitBelow && request.fetchLimit() > 0)
-        plan.limit = request.fetchLimit() + request.fetchOffset() + (changedHere ? rowsChangesMayRemove() : 0);
+        plan.limit = request.fetchLimit() + request.fetchOffset() + (changedHere ? rowsChangesMayRemove(plan) : 0);
     // Paging needs nothing judged here: the order and the matches come from below.
     const bool paged = request.fetchBatchSize() > 0 && limitBelow && !changedHere;
     plan.keysOnly = paged;
