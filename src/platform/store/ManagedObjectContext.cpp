@@ -13,6 +13,11 @@
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/StoreConstants.h"
 
+// Set by the build (option ORV_THREAD_CHECKS); on unless it says otherwise.
+#ifndef ORV_THREAD_CHECKS
+#define ORV_THREAD_CHECKS 1
+#endif
+
 namespace orv {
 
 Error unknownEntityError(const QString& name)
