@@ -184,9 +184,12 @@ bool ManagedObjectContext::overlayChanges(QList<StoreRow>& rows, const FetchPlan
             addIfMatching(object);
         return true;
     }
-    for (const ManagedObjectRef& object : m_updated)
-        if (object->isUpdated())
-            addIfMatching(object);
+    // Without a predicate or a limit every row below came back: an updated object missing there
+    // is gone below, and stays out as before.
+    if (plan.predicate || plan.limit > 0)
+        for (const ManagedObjectRef& object : m_updated)
+            if (object->isUpdated())
+                addIfMatching(object);
     for (const ManagedObjectRef& object : m_inserted)
         addIfMatching(object);
     return true;
