@@ -42,4 +42,9 @@ QString AttributeDescription::versionHashText() const
     return m_foldedIndexed ? text + QStringLiteral("|f") : text;
 }
 
+bool AttributeDescription::isUniqueID() const
+{
+    return m_name == QLatin1String("pUniqueID") || m_name == QLatin1String("uniqueID") || m_name == QLatin1String("pUniqueId");
+}
+
 } // namespace orv

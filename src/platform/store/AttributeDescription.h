@@ -40,6 +40,8 @@ public:
 
     // Indexed attributes get an SQLite index; unique-id attributes are indexed whatever this says.
     bool isIndexed() const { return m_indexed; }
+    // Unique-id attributes are the ones named pUniqueID, uniqueID or pUniqueId.
+    bool isUniqueID() const;
     void setIndexed(bool indexed) { m_indexed = indexed; }
 
     // A string attribute whose value the store also keeps folded by case and diacritics, in an

@@ -22,6 +22,17 @@ QVariantMap ContextNotification::userInfo() const
     put(NSInvalidatedObjectsKey, invalidated);
     if (invalidatedAll)
         info.insert(NSInvalidatedAllObjectsKey, true);
+    const auto putIDs = [&info](const QString& key, const QList<ManagedObjectID>& ids) {
+        if (ids.isEmpty())
+            return;
+        QVariantList list;
+        for (const ManagedObjectID& id : ids)
+            list.append(QVariant::fromValue(id));
+        info.insert(key, list);
+    };
+    putIDs(NSInsertedObjectIDsKey, insertedIDs);
+    putIDs(NSUpdatedObjectIDsKey, updatedIDs);
+    putIDs(NSDeletedObjectIDsKey, deletedIDs);
     return info;
 }
 

@@ -33,7 +33,8 @@ struct ContextNotification {
     }
     // The user information the notice is posted with: each non-empty key holds a QVariantList
     // of ObjectRefs ("inserted", "updated", "deleted", "refreshed", "invalidated"), and
-    // "invalidatedAll" is true after a reset.
+    // "invalidatedAll" is true after a reset; did-save notices add the ids ("insertedObjectIDs",
+    // "updatedObjectIDs", "deletedObjectIDs": QVariantLists of ManagedObjectID).
     QVariantMap userInfo() const;
 };
 

@@ -62,6 +62,8 @@ const PropertySlot* ManagedObject::slotForKey(const QString& key, Error* error) 
 
 const QVariant& ManagedObject::storedValue(const PropertySlot& slot) const
 {
+    if (m_contextPointer)
+        m_contextPointer->checkQueue("ManagedObject value");
     if (m_fault && m_contextPointer)
         m_contextPointer->fireFault(const_cast<ManagedObject&>(*this));
     if (slot.valueIndex < 0 || size_t(slot.valueIndex) >= m_values.size())
@@ -71,6 +73,8 @@ const QVariant& ManagedObject::storedValue(const PropertySlot& slot) const
 
 const QSet<ManagedObjectID>& ManagedObject::storedSet(const PropertySlot& slot) const
 {
+    if (m_contextPointer)
+        m_contextPointer->checkQueue("ManagedObject relationship");
     auto& set = m_toMany[size_t(slot.toManyIndex)];
     if (!set && m_contextPointer)
         m_contextPointer->loadToMany(const_cast<ManagedObject&>(*this), slot);
@@ -114,7 +118,11 @@ bool ManagedObject::recordsUndo() const
 
 void ManagedObject::assignValue(const PropertySlot& slot, const QVariant& value)
 {
+    if (m_contextPointer)
+        m_contextPointer->checkQueue("ManagedObject change");
     rememberCommittedState();
+    if (size_t(slot.valueIndex) >= m_values.size()) // a fault that cannot load any more
+        m_values.resize(size_t(m_entity->valueCount()));
     QVariant& current = m_values[size_t(slot.valueIndex)];
     if (recordsUndo() && current != value)
         m_contextPointer->registerValueUndo(*this, slot, current);
@@ -124,6 +132,8 @@ void ManagedObject::assignValue(const PropertySlot& slot, const QVariant& value)
 
 void ManagedObject::insertIntoSet(const PropertySlot& slot, const ManagedObjectID& id)
 {
+    if (m_contextPointer)
+        m_contextPointer->checkQueue("ManagedObject change");
     rememberCommittedState();
     QSet<ManagedObjectID>& set = mutableSet(slot);
     if (recordsUndo() && !set.contains(id))
@@ -134,6 +144,8 @@ void ManagedObject::insertIntoSet(const PropertySlot& slot, const ManagedObjectI
 
 void ManagedObject::removeFromSet(const PropertySlot& slot, const ManagedObjectID& id)
 {
+    if (m_contextPointer)
+        m_contextPointer->checkQueue("ManagedObject change");
     rememberCommittedState();
     QSet<ManagedObjectID>& set = mutableSet(slot);
     if (recordsUndo() && set.contains(id))
@@ -309,6 +321,8 @@ bool ManagedObject::setObjectsForKey(const QList<ManagedObjectRef>& objects, con
 
 QVariantMap ManagedObject::changedValues() const
 {
+    if (m_contextPointer)
+        m_contextPointer->checkQueue("ManagedObject changedValues");
     QVariantMap changes;
     if (!m_entity || (!m_inserted && !m_committed))
         return changes;
@@ -331,6 +345,8 @@ QVariantMap ManagedObject::changedValues() const
 
 QVariantMap ManagedObject::committedValuesForKeys(const QStringList& keys) const
 {
+    if (m_contextPointer)
+        m_contextPointer->checkQueue("ManagedObject committedValues");
     QVariantMap committed;
     if (!m_entity || m_inserted)
         return committed;
@@ -349,7 +365,7 @@ QVariantMap ManagedObject::committedValuesForKeys(const QStringList& keys) const
             committed.insert(slot.name(), list);
             continue;
         }
-        const QVariant& value = m_committed ? m_committed->values[size_t(slot.valueIndex)] : m_values[size_t(slot.valueIndex)];
+        const QVariant& value = m_committed ? m_committed->values[size_t(slot.valueIndex)] : storedValue(slot);
         if (slot.kind == PropertySlot::Kind::ToOne)
             committed.insert(slot.name(), value.isValid() && m_contextPointer
                                               ? variantFromObject(m_contextPointer->objectWithID(value.value<ManagedObjectID>()))

@@ -32,7 +32,7 @@ ManagedObjectRef ManagedObjectClassRegistry::makeObject(const QString& className
         std::lock_guard lock(registryMutex());
         maker = makers().value(className);
     }
-    return maker ? maker() : std::make_shared<ManagedObject>();
+    return maker ? maker() : ManagedObjectRef(new ManagedObject);
 }
 
 } // namespace orv

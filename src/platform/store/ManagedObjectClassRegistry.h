@@ -16,10 +16,12 @@ public:
     static void registerClass(const QString& className, Maker maker);
     static ManagedObjectRef makeObject(const QString& className);
 
+    // Objects are made with their own allocation, not make_shared: contexts refer to unchanged
+    // objects weakly, and a weak reference would keep a make_shared object's memory.
     template <typename T>
     static void registerClass(const QString& className)
     {
-        registerClass(className, [] { return std::make_shared<T>(); });
+        registerClass(className, [] { return ManagedObjectRef(new T); });
     }
 };
 

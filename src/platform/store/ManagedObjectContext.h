@@ -6,7 +6,12 @@
 // Everything a context and its objects do happens on its queue: inside perform (asynchronous)
 // or performAndWait (waits; may be nested, also child → parent → child). A private-queue
 // context owns a serial dispatch queue; a main-queue context uses the main queue, and its
-// performAndWait called on the main thread runs at once.
+// performAndWait called on the main thread runs at once (a main-queue context may also be used
+// directly on the main thread). Built with ORV_THREAD_CHECKS, the calls that take or hand out
+// objects, and every object accessor, stop the program when made off the queue; the others
+// (fetches, counts, saves, batch deletes, merges, undo/redo, hasChanges, rollback, reset,
+// processPendingChanges, setUndoManager) run themselves on the queue. Fetch results are still
+// for use on the queue only. Observer registration and the schedule* calls are for any thread.
 
 #include "platform/DispatchQueue.h"
 #include "platform/Error.h"
@@ -35,6 +40,46 @@ enum class ConcurrencyType { PrivateQueue, MainQueue };
 enum class MergePolicy {
     Error,     // a save fails when the store changed under an object it updates
     Overwrite, // what the context holds wins over what is stored
+};
+
+// The objects a context has registered, one per id. It refers to them without owning them:
+// objects with changes are owned by the context's change lists (and undo steps), so an
+// unchanged object goes away once its last user lets go of it. Internal to the context.
+class RegisteredObjects {
+public:
+    ManagedObjectRef value(const ManagedObjectID& id) const;
+    bool contains(const ManagedObjectID& id) const { return value(id) != nullptr; }
+    void insert(const ManagedObjectID& id, const ManagedObjectRef& object);
+    ManagedObjectRef take(const ManagedObjectID& id);
+    void remove(const ManagedObjectID& id) { m_objects.remove(id); }
+    void clear();
+    // The objects still alive.
+    QList<ManagedObjectRef> values() const;
+
+private:
+    QHash<ManagedObjectID, std::weak_ptr<ManagedObject>> m_objects;
+    qsizetype m_sizeAfterSweep = 0; // entries of objects gone are swept when the table doubles
+};
+
+// One of a context's change lists (inserted, updated, deleted), counting its objects by entity so
+// that asking whether an entity has changes looks at the entities with changes, not at every
+// changed object. Internal to the context.
+class ChangedObjects {
+public:
+    void append(const ManagedObjectRef& object);
+    bool removeOne(const ManagedObjectRef& object);
+    void clear();
+    bool isEmpty() const { return m_objects.isEmpty(); }
+    qsizetype size() const { return m_objects.size(); }
+    bool contains(const ManagedObjectRef& object) const { return m_objects.contains(object); }
+    QList<ManagedObjectRef>::const_iterator begin() const { return m_objects.cbegin(); }
+    QList<ManagedObjectRef>::const_iterator end() const { return m_objects.cend(); }
+    operator const QList<ManagedObjectRef>&() const { return m_objects; }
+    const QHash<const EntityDescription*, qsizetype>& countByEntity() const { return m_countByEntity; }
+
+private:
+    QList<ManagedObjectRef> m_objects;
+    QHash<const EntityDescription*, qsizetype> m_countByEntity;
 };
 
 class ManagedObjectContext final : public ObjectRowSource, public std::enable_shared_from_this<ManagedObjectContext> {
@@ -158,6 +203,12 @@ private:
     friend class ManagedObject;
     explicit ManagedObjectContext(ConcurrencyType type);
 
+    // With ORV_THREAD_CHECKS: stops the program when called off this context's queue.
+    void checkQueue(const char* entryPoint) const;
+    // Runs `work` on the queue: at once when already there, else waiting for it (without the
+    // end-of-block processing of performAndWait).
+    void onQueue(const std::function<void()>& work) const;
+
     ObjectRowSource* source() const;
     ManagedObjectRef makeObject(const EntityDescription* entity, const ManagedObjectID& id);
     void registerObject(const ManagedObjectRef& object);
@@ -183,6 +234,16 @@ private:
     bool matchesPredicate(const ManagedObjectRef& object, const FetchPlan& plan) const;
     bool overlayChanges(QList<StoreRow>& rows, const FetchPlan& plan) const;
     bool hasChangesForEntity(const EntityDescription* entity, bool includesSubentities) const;
+    // How many rows below the changes here can take out of a result (a bound, not exact).
+    int rowsChangesMayRemove(const FetchPlan& plan) const;
+    // Unique-id lookups: inserted and updated objects by the values of their unique-id attributes
+    // (string attributes only), so a lookup judges the few changed objects that can match instead
+    // of every one. Entries may be stale (the value moved on, the object was saved); they are
+    // checked on use and dropped when the context has no changes left.
+    const QList<const PropertySlot*>& uniqueIDSlots(const EntityDescription* entity) const;
+    void indexUniqueIDs(const ManagedObjectRef& object);
+    QList<ManagedObjectRef> changedObjectsWithUniqueID(const EntityDescription* entity, const QString& attribute, const QStringList& values) const;
+    void clearUniqueIDIndex() { m_changedByUniqueID.clear(); }
     std::optional<QList<ManagedObjectRef>> fetchObjects(const FetchRequest& request, Error* error);
     void sortObjects(QList<ManagedObjectRef>& objects, const QList<SortDescriptor>& descriptors) const;
     void prefetch(const QList<ManagedObjectRef>& objects, const QStringList& keyPaths);
@@ -219,10 +280,10 @@ private:
     bool m_deleteInaccessibleFaults = true;
     bool m_postsToNotificationCenter = false;
 
-    QHash<ManagedObjectID, ManagedObjectRef> m_objects;
-    QList<ManagedObjectRef> m_inserted;
-    QList<ManagedObjectRef> m_deleted;
-    QList<ManagedObjectRef> m_updated; // objects with changes (may hold inserted/deleted ones; filtered on use)
+    RegisteredObjects m_objects;
+    ChangedObjects m_inserted;
+    ChangedObjects m_deleted;
+    ChangedObjects m_updated; // objects with changes (may hold inserted/deleted ones; filtered on use)
     ContextNotification m_pending;
     QSet<const ManagedObject*> m_pendingMarks;
 
@@ -235,6 +296,10 @@ private:
     int m_undoGroupLevel = 0;              // the level of the group this context opened; 0: none
     bool m_processingScheduled = false;
     QHash<ManagedObjectID, ManagedObjectID> m_renamedIDs; // temporary → permanent, for replaying undo
+
+    // Key: root entity and "attribute<NUL>value".
+    QHash<std::pair<const EntityDescription*, QString>, QList<ManagedObjectRef>> m_changedByUniqueID;
+    mutable QHash<const EntityDescription*, QList<const PropertySlot*>> m_uniqueIDSlots;
 };
 
 } // namespace orv

@@ -12,14 +12,16 @@ namespace orv {
 
 void ManagedObjectContext::setUndoManager(std::shared_ptr<UndoManager> manager)
 {
-    if (m_undoManager == manager)
-        return;
-    if (m_undoManager) {
-        closeUndoGroup();
-        m_undoManager->removeAllActionsWithTarget(this);
-    }
-    m_undoManager = std::move(manager);
-    m_renamedIDs.clear();
+    onQueue([&] {
+        if (m_undoManager == manager)
+            return;
+        if (m_undoManager) {
+            closeUndoGroup();
+            m_undoManager->removeAllActionsWithTarget(this);
+        }
+        m_undoManager = std::move(manager);
+        m_renamedIDs.clear();
+    });
 }
 
 void ManagedObjectContext::undo()

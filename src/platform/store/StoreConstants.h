@@ -63,6 +63,11 @@ inline const QString NSDeletedObjectsKey = QStringLiteral("deleted");
 inline const QString NSRefreshedObjectsKey = QStringLiteral("refreshed");
 inline const QString NSInvalidatedObjectsKey = QStringLiteral("invalidated");
 inline const QString NSInvalidatedAllObjectsKey = QStringLiteral("invalidatedAll");
+// Did-save notices also name the saved objects by id (QVariantLists of ManagedObjectID), for
+// observers on other threads.
+inline const QString NSInsertedObjectIDsKey = QStringLiteral("insertedObjectIDs");
+inline const QString NSUpdatedObjectIDsKey = QStringLiteral("updatedObjectIDs");
+inline const QString NSDeletedObjectIDsKey = QStringLiteral("deletedObjectIDs");
 inline const QString NSRemovedPersistentStoresKey = QStringLiteral("removed");
 
 // User-information keys of validation errors.

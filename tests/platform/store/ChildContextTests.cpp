@@ -65,13 +65,16 @@ TEST(ChildContexts, UpdatesAndDeletesReachTheParentAndSiblingRootsMerge)
     ASSERT_TRUE(stack.context->save());
     const auto sibling = stack.makeRootContext();
     sibling->setAutomaticallyMergesChangesFromParent(true);
+    // The sibling holds both: a context tells merges only of the objects someone still holds.
     ManagedObjectRef siblingCopy;
+    ManagedObjectRef siblingDoomed;
     QList<ContextNotification> siblingNotices;
     sibling->addObserver(NSManagedObjectContextObjectsDidChangeNotification, [&](const ContextNotification& n) { siblingNotices.append(n); });
     sibling->performAndWait([&] {
         siblingCopy = sibling->existingObjectWithID(tag->objectID());
         EXPECT_EQ(siblingCopy->valueForKey(QStringLiteral("pName")), QStringLiteral("a"));
-        EXPECT_TRUE(sibling->existingObjectWithID(doomed->objectID()));
+        siblingDoomed = sibling->existingObjectWithID(doomed->objectID());
+        EXPECT_TRUE(siblingDoomed);
     });
 
     const auto child = childOf(stack.context);
@@ -136,13 +139,14 @@ TEST(ChildContexts, ObjectIdsTravelBetweenThreads)
     const auto writer = stack.makeRootContext();
     std::atomic<bool> onOtherThread{false};
     ManagedObjectID id;
+    ManagedObjectRef tag;
     writer->performAndWait([&] {
         onOtherThread = QThread::currentThread() != QCoreApplication::instance()->thread();
-        const auto tag = writer->insertNewObject(QStringLiteral("Tag"));
+        tag = writer->insertNewObject(QStringLiteral("Tag"));
         tag->setValueForKey(QStringLiteral("threaded"), QStringLiteral("pName"));
     });
     ASSERT_TRUE(writer->save());
-    writer->performAndWait([&] { id = writer->registeredObjects().value(0)->objectID(); });
+    writer->performAndWait([&] { id = tag->objectID(); });
     EXPECT_FALSE(id.isTemporaryID());
 
     // Another context reads it on its own queue; its perform runs asynchronously.

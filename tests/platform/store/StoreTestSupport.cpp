@@ -95,8 +95,14 @@ QList<orv::ManagedObjectRef> fetchAll(const std::shared_ptr<orv::ManagedObjectCo
 QStringList valuesOf(const QList<orv::ManagedObjectRef>& objects, const QString& key)
 {
     QStringList values;
-    for (const orv::ManagedObjectRef& object : objects)
-        values.append(object->valueForKeyPath(key).toString());
+    for (const orv::ManagedObjectRef& object : objects) {
+        // Objects are read on their context's queue.
+        const auto read = [&] { values.append(object->valueForKeyPath(key).toString()); };
+        if (const auto context = object->managedObjectContext())
+            context->performAndWait(read);
+        else
+            read();
+    }
     return values;
 }
 

@@ -29,10 +29,16 @@ QHash<QString, orv::ManagedObjectRef> ORVCAccountingContext::managedObjectsForId
 QList<orv::ManagedObjectRef> ORVCAccountingContext::managedObjectsForIdsInOrder(const QStringList& uniqueIds, const QString& entityName,
                                                                                 QStringList* unresolvedIds)
 {
+    // One read for all of them, then in the order asked.
+    QStringList wanted;
+    for (const QString& uniqueId : uniqueIds)
+        if (!uniqueId.isEmpty())
+            wanted.append(uniqueId);
+    const QHash<QString, orv::ManagedObjectRef> byId = managedObjectsForIds(wanted, entityName);
     QList<orv::ManagedObjectRef> found;
     QStringList unresolved;
     for (const QString& uniqueId : uniqueIds) {
-        if (auto object = managedObjectForId(uniqueId, entityName))
+        if (auto object = uniqueId.isEmpty() ? nullptr : byId.value(uniqueId))
             found.append(std::move(object));
         else
             unresolved.append(uniqueId);

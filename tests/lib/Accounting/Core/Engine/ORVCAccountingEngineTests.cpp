@@ -420,9 +420,12 @@ TEST(ORVCAccountingEngine, AnInputContextThatOnlyMergedAnotherSaveIsNotSaved)
     auto input = doc.engine->makeNewInputQueue();
     ASSERT_TRUE(acquire(*addAndSignal(*input, tagWriter(QStringLiteral("Trips")))));
     const auto inputContext = input->context();
+    // The input context holds the tag: merges are told for the objects a context holds.
+    QList<orv::ManagedObjectRef> heldTags;
     inputContext->performBlockAndWait([&] {
         const auto tags = inputContext->managedObjectContext()->executeFetchRequest(orv::FetchRequest(QStringLiteral("Tag")));
         ASSERT_TRUE(tags && tags->size() == 1);
+        heldTags = *tags;
     });
 
     int inputSaves = 0;

@@ -1,0 +1,424 @@
+// Fetching: rows for children, unsaved changes laid over the rows below, objects, ids and counts.
+
+#include "platform/store/ManagedObjectContext.h"
+
+#include "platform/store/ManagedObjectContextPrivate.h"
+#include "platform/store/EntityDescription.h"
+#include "platform/store/StoreConstants.h"
+#include "platform/store/StoreRowSorting.h"
+
+namespace orv {
+
+// ---- Rows for children ----
+
+std::optional<StoreRow> ManagedObjectContext::rowForObjectID(const ManagedObjectID& id, Error* error)
+{
+    std::optional<StoreRow> row;
+    performAndWait([&] {
+        const ManagedObjectRef object = m_objects.value(id);
+        if (!object) {
+            row = source() ? source()->rowForObjectID(id, error) : std::nullopt;
+            return;
+        }
+        if (object->m_fault && !fireFault(*object))
+            return;
+        if (!object->m_deleted)
+            row = rowForObject(*object);
+    });
+    return row;
+}
+
+std::optional<QList<StoreRow>> ManagedObjectContext::rowsForObjectIDs(const QList<ManagedObjectID>& ids, Error* error)
+{
+    std::optional<QList<StoreRow>> rows;
+    performAndWait([&] {
+        QList<StoreRow> found;
+        QList<ManagedObjectID> below;
+        for (const ManagedObjectID& id : ids) {
+            const ManagedObjectRef object = m_objects.value(id);
+            if (!object || object->m_fault)
+                below.append(id);
+            else if (!object->m_deleted)
+                found.append(rowForObject(*object));
+        }
+        if (!below.isEmpty()) {
+            const auto more = source() ? source()->rowsForObjectIDs(below, error) : std::nullopt;
+            if (!more)
+                return;
+            found.append(*more);
+        }
+        rows = std::move(found);
+    });
+    return rows;
+}
+
+std::optional<QList<ManagedObjectID>> ManagedObjectContext::relatedObjectIDs(const ManagedObjectID& id, const RelationshipDescription& relationship,
+                                                                             Error* error)
+{
+    std::optional<QList<ManagedObjectID>> ids;
+    performAndWait([&] {
+        const ManagedObjectRef object = m_objects.value(id);
+        if (!object) {
+            ids = source() ? source()->relatedObjectIDs(id, relationship, error) : std::nullopt;
+            return;
+        }
+        const PropertySlot* slot = object->entity()->slotNamed(relationship.name());
+        const QSet<ManagedObjectID>& set = object->storedSet(*slot);
+        ids = QList<ManagedObjectID>(set.begin(), set.end());
+    });
+    return ids;
+}
+
+bool ManagedObjectContext::hasChangesForEntity(const EntityDescription* entity, bool includesSubentities) const
+{
+    FetchPlan plan;
+    plan.entity = entity;
+    plan.includesSubentities = includesSubentities;
+    // Relationship changes of other entities do not move rows of this one; only its own objects count.
+    for (const ChangedObjects* list : {&m_inserted, &m_deleted, &m_updated})
+        for (auto it = list->countByEntity().cbegin(); it != list->countByEntity().cend(); ++it)
+            if (matchesEntity(it.key(), plan))
+                return true;
+    return false;
+}
+
+int ManagedObjectContext::rowsChangesMayRemove(const FetchPlan& plan) const
+{
+    qsizetype count = 0;
+    for (const ChangedObjects* list : {&m_deleted, &m_updated})
+        for (auto it = list->countByEntity().cbegin(); it != list->countByEntity().cend(); ++it)
+            if (matchesEntity(it.key(), plan))
+                count += *it;
+    return int(count);
+}
+
+bool ManagedObjectContext::matchesPredicate(const ManagedObjectRef& object, const FetchPlan& plan) const
+{
+    return !plan.predicate || plan.predicate->evaluateWithObject(variantFromObject(object));
+}
+
+namespace {
+
+// The unique-id values a predicate asks for when it is only "uniqueID == 'x'" or
+// "uniqueID IN {'x', 'y'}" on a string unique-id attribute: (attribute, values).
+std::optional<std::pair<QString, QStringList>> uniqueIDLookup(const FetchPlan& plan)
+{
+    if (!plan.predicate || plan.predicate->predicateType() != PredicateType::Comparison)
+        return std::nullopt;
+    const Predicate& predicate = *plan.predicate;
+    if (predicate.comparisonPredicateModifier() != ComparisonPredicateModifier::Direct || predicate.options() != 0)
+        return std::nullopt;
+    const Expression& left = predicate.leftExpression();
+    if (left.expressionType() != ExpressionType::KeyPath || left.keys().size() != 1
+        || left.operand().expressionType() != ExpressionType::EvaluatedObject)
+        return std::nullopt;
+    const PropertySlot* slot = plan.entity->slotNamed(left.keys().first());
+    if (!slot || !slot->attribute || !slot->attribute->isUniqueID() || slot->attribute->type() != AttributeType::String)
+        return std::nullopt;
+    QStringList values;
+    const auto take = [&values](const QVariant& value) {
+        if (value.typeId() != QMetaType::QString)
+            return false;
+        values.append(value.toString());
+        return true;
+    };
+    const Expression& right = predicate.rightExpression();
+    if (predicate.predicateOperatorType() == PredicateOperatorType::EqualTo) {
+        if (right.expressionType() != ExpressionType::ConstantValue || !take(right.constantValue()))
+            return std::nullopt;
+    } else if (predicate.predicateOperatorType() == PredicateOperatorType::In) {
+        if (right.expressionType() == ExpressionType::Aggregate) {
+            for (const Expression& element : right.elements())
+                if (element.expressionType() != ExpressionType::ConstantValue || !take(element.constantValue()))
+                    return std::nullopt;
+        } else if (right.expressionType() == ExpressionType::ConstantValue
+                   && (right.constantValue().typeId() == QMetaType::QVariantList || right.constantValue().typeId() == QMetaType::QStringList)) {
+            for (const QVariant& element : right.constantValue().toList())
+                if (!take(element))
+                    return std::nullopt;
+        } else {
+            return std::nullopt;
+        }
+    } else {
+        return std::nullopt;
+    }
+    return std::pair{slot->name(), values};
+}
+
+} // namespace
+
+bool ManagedObjectContext::overlayChanges(QList<StoreRow>& rows, const FetchPlan& plan) const
+{
+    if (!hasChangesForEntity(plan.entity, plan.includesSubentities))
+        return false;
+    // Rows below of objects changed here are judged on their values here; deleted ones go.
+    QSet<ManagedObjectID> seen;
+    seen.reserve(rows.size());
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        seen.insert(rows[i].id);
+        if (const ManagedObjectRef object = m_objects.value(rows[i].id)) {
+            if (object->m_deleted && !object->m_inserted)
+                continue;
+            if (object->isUpdated()) {
+                if (!matchesPredicate(object, plan))
+                    continue;
+                rows[i] = rowForObject(*object);
+            }
+        }
+        if (kept != i)
+            rows[kept] = std::move(rows[i]);
+        ++kept;
+    }
+    rows.resize(kept);
+    // Changed objects that match here and are not among the rows: new ones, ones changed so that
+    // they match now, and, when the rows below were limited, ones the limit left out.
+    const auto addIfMatching = [&](const ManagedObjectRef& object) {
+        if (!seen.contains(object->m_id) && matchesEntity(object->entity(), plan) && matchesPredicate(object, plan)) {
+            seen.insert(object->m_id);
+            rows.append(rowForObject(*object));
+        }
+    };
+    if (const auto lookup = uniqueIDLookup(plan)) {
+        for (const ManagedObjectRef& object : changedObjectsWithUniqueID(plan.entity, lookup->first, lookup->second))
+            addIfMatching(object);
+        return true;
+    }
+    // Without a predicate or a limit every row below came back: an updated object missing there
+    // is gone below, and stays out as before.
+    if (plan.predicate || plan.limit > 0)
+        for (const ManagedObjectRef& object : m_updated)
+            if (object->isUpdated())
+                addIfMatching(object);
+    for (const ManagedObjectRef& object : m_inserted)
+        addIfMatching(object);
+    return true;
+}
+
+std::optional<FetchedRows> ManagedObjectContext::fetchRows(const FetchPlan& plan, Error* error)
+{
+    std::optional<FetchedRows> fetched;
+    performAndWait([&] {
+        FetchPlan below = plan;
+        const bool changed = hasChangesForEntity(plan.entity, plan.includesSubentities);
+        if (changed) {
+            // Changes here can take at most that many rows out of the result below.
+            if (below.limit > 0)
+                below.limit += rowsChangesMayRemove(plan);
+            below.keysOnly = false; // laying changes over the rows needs their values
+        }
+        fetched = source() ? source()->fetchRows(below, error) : std::nullopt;
+        if (!fetched || !overlayChanges(fetched->rows, plan))
+            return;
+        sortStoreRows(fetched->rows, plan.sort);
+        if (plan.limit > 0 && !fetched->needsFiltering && fetched->rows.size() > plan.limit)
+            fetched->rows.resize(plan.limit);
+    });
+    return fetched;
+}
+
+std::optional<qint64> ManagedObjectContext::countRows(const FetchPlan& plan, Error* error)
+{
+    std::optional<qint64> count;
+    performAndWait([&] {
+        if (!hasChangesForEntity(plan.entity, plan.includesSubentities)) {
+            count = source() ? source()->countRows(plan, error) : std::nullopt;
+            return;
+        }
+        const auto fetchedRows = fetchRows(plan, error);
+        if (fetchedRows)
+            count = fetchedRows->rows.size();
+    });
+    return count;
+}
+
+std::optional<QHash<ManagedObjectID, ManagedObjectID>> ManagedObjectContext::obtainPermanentIDs(const QList<ManagedObjectID>& ids, Error* error)
+{
+    return source() ? source()->obtainPermanentIDs(ids, error) : std::nullopt;
+}
+
+// ---- Fetching ----
+
+std::optional<QList<ManagedObjectRef>> ManagedObjectContext::fetchObjects(const FetchRequest& request, Error* error)
+{
+    const EntityDescription* entity = entityNamed(request.entityName());
+    if (!entity) {
+        setError(error, unknownEntityError(request.entityName()));
+        return std::nullopt;
+    }
+    if (!source()) {
+        setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError, QStringLiteral("The context has no store.")));
+        return std::nullopt;
+    }
+    FetchPlan plan;
+    plan.entity = entity;
+    plan.includesSubentities = request.includesSubentities();
+    bool sortedBelow = true;
+    for (const SortDescriptor& descriptor : request.sortDescriptors()) {
+        const PropertySlot* slot = descriptor.isKeyPath() ? nullptr : entity->slotNamed(descriptor.key());
+        if (!slot || !slot->attribute || descriptor.comparison() != SortDescriptor::Comparison::Natural) {
+            sortedBelow = false;
+            break;
+        }
+        plan.sort.append({descriptor.key(), descriptor.ascending()});
+    }
+    if (!sortedBelow)
+        plan.sort.clear();
+    plan.predicate = request.predicate();
+    const bool changedHere = hasChangesForEntity(entity, plan.includesSubentities);
+    const bool limitBelow = !request.filter() && sortedBelow;
+    // With changes here the rows below are limited to the result plus as many rows as the
+    // changes can take out of it; what they add comes from memory, and the result is cut after.
+    if (limitBelow && request.fetchLimit() > 0)
+        plan.limit = request.fetchLimit() + request.fetchOffset() + (changedHere ? rowsChangesMayRemove(plan) : 0);
+    // Paging needs nothing judged here: the order and the matches come from below.
+    const bool paged = request.fetchBatchSize() > 0 && limitBelow && !changedHere;
+    plan.keysOnly = paged;
+    auto fetched = source()->fetchRows(plan, error);
+    if (!fetched)
+        return std::nullopt;
+    QList<StoreRow>* rows = &fetched->rows;
+    const bool overlaid = overlayChanges(*rows, plan);
+    QList<ManagedObjectRef> objects;
+    objects.reserve(rows->size());
+    for (StoreRow& row : *rows) {
+        ManagedObjectRef object = m_objects.value(row.id);
+        const bool withoutValues = paged && row.values.size() != size_t(row.id.entity()->valueCount());
+        if (!object) {
+            object = makeObject(row.id.entity(), row.id);
+            object->m_version = row.version;
+            registerObject(object);
+            if (withoutValues) {
+                object->m_fault = true;
+            } else {
+                object->m_values = std::move(row.values);
+                object->awakeFromFetch();
+            }
+        } else if (object->m_fault && !withoutValues) {
+            fillObject(*object, row);
+            object->awakeFromFetch();
+        }
+        if (object->m_deleted && !object->m_inserted)
+            continue;
+        if (fetched->needsFiltering && !matchesPredicate(object, plan))
+            continue;
+        if (!request.filter() || request.filter()(*object))
+            objects.append(std::move(object));
+    }
+    if (!request.sortDescriptors().isEmpty() && (!sortedBelow || overlaid || fetched->needsFiltering))
+        sortObjects(objects, request.sortDescriptors());
+    if (request.fetchOffset() > 0)
+        objects.remove(0, std::min<qsizetype>(request.fetchOffset(), objects.size()));
+    if (request.fetchLimit() > 0 && objects.size() > request.fetchLimit())
+        objects.resize(request.fetchLimit());
+    if (paged)
+        pageResults(objects, request.fetchBatchSize());
+    prefetch(objects, request.relationshipKeyPathsForPrefetching());
+    return objects;
+}
+
+void ManagedObjectContext::sortObjects(QList<ManagedObjectRef>& objects, const QList<SortDescriptor>& descriptors) const
+{
+    // Values are read once per object and key, not once per comparison.
+    struct Keyed {
+        ManagedObjectRef object;
+        QVariantList values;
+    };
+    QList<Keyed> keyed;
+    keyed.reserve(objects.size());
+    for (ManagedObjectRef& object : objects) {
+        Keyed entry{std::move(object), {}};
+        for (const SortDescriptor& descriptor : descriptors)
+            entry.values.append(entry.object->valueForKeyPath(descriptor.key()));
+        keyed.append(std::move(entry));
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+        for (qsizetype i = 0; i < descriptors.size(); ++i) {
+            const int order = descriptors[i].compare(a.values[i], b.values[i]);
+            if (order != 0)
+                return order < 0;
+        }
+        return false;
+    });
+    objects.clear();
+    for (Keyed& entry : keyed)
+        objects.append(std::move(entry.object));
+}
+
+void ManagedObjectContext::prefetch(const QList<ManagedObjectRef>& objects, const QStringList& keyPaths)
+{
+    for (const QString& key : keyPaths) {
+        QList<ManagedObjectRef> faults;
+        for (const ManagedObjectRef& object : objects) {
+            const PropertySlot* slot = object->entity()->slotNamed(key);
+            if (!slot || slot->kind != PropertySlot::Kind::ToOne)
+                continue;
+            const QVariant value = object->storedValue(*slot);
+            if (value.isValid())
+                if (const ManagedObjectRef destination = objectWithID(value.value<ManagedObjectID>()); destination->m_fault)
+                    faults.append(destination);
+        }
+        if (faults.isEmpty())
+            continue;
+        // One read of the destination entity fills every fault at once.
+        FetchPlan plan;
+        plan.entity = faults.first()->entity()->rootEntity();
+        Error error;
+        if (const auto fetchedRows = source()->fetchRows(plan, &error)) {
+            for (const StoreRow& row : fetchedRows->rows)
+                if (const ManagedObjectRef fault = m_objects.value(row.id); fault && fault->m_fault) {
+                    fillObject(*fault, row);
+                    fault->awakeFromFetch();
+                }
+        }
+    }
+}
+
+std::optional<QList<ManagedObjectRef>> ManagedObjectContext::executeFetchRequest(const FetchRequest& request, Error* error)
+{
+    std::optional<QList<ManagedObjectRef>> result;
+    performAndWait([&] { result = fetchObjects(request, error); });
+    return result;
+}
+
+std::optional<QList<ManagedObjectID>> ManagedObjectContext::executeFetchRequestForObjectIDs(const FetchRequest& request, Error* error)
+{
+    std::optional<QList<ManagedObjectID>> result;
+    performAndWait([&] {
+        const auto objects = fetchObjects(request, error);
+        if (!objects)
+            return;
+        QList<ManagedObjectID> ids;
+        QSet<ManagedObjectID> seen;
+        for (const ManagedObjectRef& object : *objects) {
+            if (request.returnsDistinctResults() && seen.contains(object->m_id))
+                continue;
+            seen.insert(object->m_id);
+            ids.append(object->m_id);
+        }
+        result = ids;
+    });
+    return result;
+}
+
+std::optional<qint64> ManagedObjectContext::countForFetchRequest(const FetchRequest& request, Error* error)
+{
+    std::optional<qint64> count;
+    performAndWait([&] {
+        const EntityDescription* entity = entityNamed(request.entityName());
+        if (entity && !request.filter() && !request.predicate() && !hasChangesForEntity(entity, request.includesSubentities()) && source()) {
+            FetchPlan plan;
+            plan.entity = entity;
+            plan.includesSubentities = request.includesSubentities();
+            count = source()->countRows(plan, error);
+            if (count && request.fetchLimit() > 0)
+                count = std::min<qint64>(*count, request.fetchLimit());
+            return;
+        }
+        if (const auto objects = fetchObjects(request, error))
+            count = objects->size();
+    });
+    return count;
+}
+
+} // namespace orv

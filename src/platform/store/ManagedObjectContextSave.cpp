@@ -1,0 +1,297 @@
+// Saving (into the store or into a parent) and merging what other contexts saved.
+
+#include "platform/store/ManagedObjectContext.h"
+
+#include "platform/store/EntityDescription.h"
+#include "platform/store/PersistentStoreCoordinator.h"
+#include "platform/store/StoreConstants.h"
+
+namespace orv {
+
+// ---- Saving ----
+
+bool ManagedObjectContext::validateChanges(Error* error)
+{
+    QList<Error> errors;
+    const auto collect = [&errors](const Error& e) {
+        if (e.code() == NSValidationMultipleErrorsError && e.domain() == NSCocoaErrorDomain)
+            errors.append(e.detailedErrors());
+        else
+            errors.append(e);
+    };
+    for (const ManagedObjectRef& object : QList<ManagedObjectRef>(m_inserted)) {
+        Error e;
+        if (!object->validateForInsert(&e))
+            collect(e);
+    }
+    for (const ManagedObjectRef& object : updatedObjects()) {
+        Error e;
+        if (!object->validateForUpdate(&e))
+            collect(e);
+    }
+    for (const ManagedObjectRef& object : QList<ManagedObjectRef>(m_deleted)) {
+        Error e;
+        if (!object->validateForDelete(&e))
+            collect(e);
+    }
+    if (errors.isEmpty())
+        return true;
+    return setError(error, combinedErrors(errors));
+}
+
+StoreRow ManagedObjectContext::rowForObject(const ManagedObject& object) const
+{
+    if (object.m_fault)
+        fireFault(const_cast<ManagedObject&>(object));
+    return StoreRow{object.m_id, object.m_values, object.m_version};
+}
+
+ObjectChange ManagedObjectContext::changeForObject(const ManagedObject& object, bool allToMany) const
+{
+    ObjectChange change;
+    change.id = object.m_id;
+    change.values = &object.m_values;
+    change.version = object.m_version;
+    change.toMany.resize(object.m_toMany.size());
+    for (size_t i = 0; i < object.m_toMany.size(); ++i) {
+        const auto& set = object.m_toMany[i];
+        const bool changed = set && (allToMany || (object.m_committed && object.m_committed->toMany[i] && *object.m_committed->toMany[i] != *set));
+        if (changed)
+            change.toMany[i] = QList<ManagedObjectID>(set->begin(), set->end());
+    }
+    return change;
+}
+
+bool ManagedObjectContext::save(Error* error)
+{
+    bool ok = true;
+    performAndWait([&] {
+        processPendingChanges();
+        if (!hasChanges())
+            return;
+        ContextNotification willSave;
+        willSave.name = NSManagedObjectContextWillSaveNotification;
+        willSave.context = this;
+        post(willSave);
+        for (const ManagedObjectRef& object : QList<ManagedObjectRef>(m_inserted))
+            object->willSave();
+        for (const ManagedObjectRef& object : updatedObjects())
+            object->willSave();
+        for (const ManagedObjectRef& object : QList<ManagedObjectRef>(m_deleted))
+            object->willSave();
+        processPendingChanges();
+        if (m_validatesOnSave && !validateChanges(error)) {
+            ok = false;
+            return;
+        }
+        if (!source()) {
+            ok = setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError, QStringLiteral("The context has no store.")));
+            return;
+        }
+        // A child hands its parent permanent ids, so every context names new objects alike.
+        if (m_parent && !obtainPermanentIDsForObjects(m_inserted, error)) {
+            ok = false;
+            return;
+        }
+        ChangeSet changes;
+        changes.inserted.reserve(size_t(m_inserted.size()));
+        changes.overwriteConflicts = m_mergePolicy == MergePolicy::Overwrite;
+        for (const ManagedObjectRef& object : std::as_const(m_inserted))
+            changes.inserted.push_back(changeForObject(*object, true));
+        for (const ManagedObjectRef& object : updatedObjects())
+            changes.updated.push_back(changeForObject(*object, false));
+        for (const ManagedObjectRef& object : std::as_const(m_deleted))
+            changes.deleted.append(object->m_id);
+        QHash<ManagedObjectID, ManagedObjectID> assigned;
+        if (!source()->saveChanges(changes, this, &assigned, error)) {
+            ok = false;
+            return;
+        }
+        ContextNotification didSave;
+        acceptSavedChanges(assigned, didSave);
+        post(didSave);
+        if (m_coordinator)
+            m_coordinator->notifyContextsOfSave(this, didSave.insertedIDs, didSave.updatedIDs, didSave.deletedIDs);
+        mergeIntoChildren(didSave.insertedIDs + didSave.updatedIDs, didSave.deletedIDs);
+    });
+    return ok;
+}
+
+void ManagedObjectContext::acceptSavedChanges(const QHash<ManagedObjectID, ManagedObjectID>& assigned, ContextNotification& didSave)
+{
+    didSave.name = NSManagedObjectContextDidSaveNotification;
+    didSave.context = this;
+    didSave.inserted.reserve(m_inserted.size());
+    didSave.insertedIDs.reserve(m_inserted.size());
+    rekey(assigned);
+    for (const ManagedObjectRef& object : std::as_const(m_inserted)) {
+        object->m_inserted = false;
+        object->m_committed.reset();
+        didSave.inserted.append(object);
+        didSave.insertedIDs.append(object->m_id);
+    }
+    for (const ManagedObjectRef& object : updatedObjects()) {
+        object->m_updated = false;
+        object->m_committed.reset();
+        if (m_coordinator)
+            ++object->m_version;
+        didSave.updated.append(object);
+        didSave.updatedIDs.append(object->m_id);
+    }
+    for (const ManagedObjectRef& object : std::as_const(m_deleted)) {
+        didSave.deleted.append(object);
+        didSave.deletedIDs.append(object->m_id);
+    }
+    for (const ManagedObjectRef& object : QList<ManagedObjectRef>(m_deleted)) {
+        forgetObject(object);
+        object->m_deleted = false;
+    }
+    for (const ManagedObjectRef& object : std::as_const(m_updated))
+        object->m_updated = false;
+    m_inserted.clear();
+    m_updated.clear();
+    m_deleted.clear();
+    clearUniqueIDIndex();
+    for (const ManagedObjectRef& object : std::as_const(didSave.inserted))
+        object->didSave();
+    for (const ManagedObjectRef& object : std::as_const(didSave.updated))
+        object->didSave();
+    for (const ManagedObjectRef& object : std::as_const(didSave.deleted))
+        object->didSave();
+}
+
+bool ManagedObjectContext::saveChanges(const ChangeSet& changes, const void* /*origin*/, QHash<ManagedObjectID, ManagedObjectID>* /*assigned*/,
+                                       Error* /*error*/)
+{
+    performAndWait([&] {
+        for (const ObjectChange& change : changes.inserted) {
+            ManagedObjectRef object = m_objects.value(change.id);
+            if (!object) {
+                object = makeObject(change.id.entity(), change.id);
+                registerObject(object);
+            }
+            object->m_values = *change.values;
+            object->m_fault = false;
+            for (size_t i = 0; i < change.toMany.size(); ++i)
+                object->m_toMany[i] = change.toMany[i] ? std::optional(QSet<ManagedObjectID>(change.toMany[i]->begin(), change.toMany[i]->end()))
+                                                       : std::optional(QSet<ManagedObjectID>());
+            if (!object->m_inserted) {
+                object->m_inserted = true;
+                m_inserted.append(object);
+                noteInsertedOrDeleted(*object);
+            }
+        }
+        for (const ObjectChange& change : changes.updated) {
+            const ManagedObjectRef object = objectWithID(change.id);
+            fireFault(*object);
+            object->rememberCommittedState();
+            object->m_values = *change.values;
+            for (size_t i = 0; i < change.toMany.size(); ++i)
+                if (change.toMany[i]) {
+                    const PropertySlot* slot = nullptr;
+                    for (const PropertySlot& candidate : object->entity()->propertySlots())
+                        if (candidate.toManyIndex == int(i))
+                            slot = &candidate;
+                    object->mutableSet(*slot) = QSet<ManagedObjectID>(change.toMany[i]->begin(), change.toMany[i]->end());
+                }
+            object->noteChange();
+        }
+        for (const ManagedObjectID& id : changes.deleted) {
+            const ManagedObjectRef object = objectWithID(id);
+            if (object->m_deleted)
+                continue;
+            if (object->m_inserted) {
+                object->m_deleted = true;
+                noteInsertedOrDeleted(*object);
+                forgetObject(object);
+                continue;
+            }
+            fireFault(*object);
+            object->rememberCommittedState();
+            object->m_deleted = true;
+            m_deleted.append(object);
+            noteInsertedOrDeleted(*object);
+        }
+    });
+    return true;
+}
+
+// ---- Merging ----
+
+void ManagedObjectContext::scheduleMergeOfSavedChanges(const QList<ManagedObjectID>& inserted, const QList<ManagedObjectID>& updated,
+                                                       const QList<ManagedObjectID>& deleted)
+{
+    Q_UNUSED(inserted);
+    if (!m_automaticallyMerges)
+        return;
+    perform([this, updated, deleted] { mergeSavedChanges(updated, deleted); });
+}
+
+void ManagedObjectContext::mergeChangesFromContextDidSave(const ContextNotification& notification)
+{
+    performAndWait([&] { mergeSavedChanges(notification.updatedIDs, notification.deletedIDs); });
+}
+
+void ManagedObjectContext::mergeSavedChanges(const QList<ManagedObjectID>& updated, const QList<ManagedObjectID>& deleted)
+{
+    ContextNotification notification;
+    notification.name = NSManagedObjectContextObjectsDidChangeNotification;
+    notification.context = this;
+    for (const ManagedObjectID& id : updated) {
+        const ManagedObjectRef object = m_objects.value(id);
+        if (!object || object->m_fault || object->m_inserted)
+            continue;
+        Error error;
+        const auto row = source()->rowForObjectID(id, &error);
+        if (!row)
+            continue;
+        if (!object->hasChanges()) {
+            object->m_values = row->values;
+            for (auto& set : object->m_toMany)
+                set.reset();
+        } else {
+            // In-memory changes win; everything else takes the saved state.
+            const auto& committed = object->m_committed;
+            for (const PropertySlot& slot : object->entity()->propertySlots()) {
+                if (slot.valueIndex >= 0) {
+                    const size_t i = size_t(slot.valueIndex);
+                    if (!committed || object->m_values[i] == committed->values[i])
+                        object->m_values[i] = row->values[i];
+                    if (committed)
+                        committed->values[i] = row->values[i];
+                } else if (!committed || !committed->toMany[size_t(slot.toManyIndex)]) {
+                    object->m_toMany[size_t(slot.toManyIndex)].reset();
+                }
+            }
+        }
+        object->m_version = row->version;
+        object->awakeFromSnapshotEvents(SnapshotEventRefresh | SnapshotEventMergePolicy);
+        notification.refreshed.append(object);
+    }
+    for (const ManagedObjectID& id : deleted) {
+        const ManagedObjectRef object = m_objects.value(id);
+        if (!object)
+            continue;
+        forgetObject(object);
+        object->m_deleted = true;
+        notification.deleted.append(object);
+    }
+    if (!notification.isEmpty())
+        post(notification);
+    mergeIntoChildren(updated, deleted);
+}
+
+void ManagedObjectContext::mergeIntoChildren(const QList<ManagedObjectID>& updated, const QList<ManagedObjectID>& deleted)
+{
+    QList<std::shared_ptr<ManagedObjectContext>> children;
+    {
+        std::lock_guard lock(m_observerMutex);
+        for (const auto& weak : std::as_const(m_children))
+            if (const auto child = weak.lock())
+                children.append(child);
+    }
+    for (const auto& child : std::as_const(children))
+        child->scheduleMergeOfSavedChanges({}, updated, deleted);
+}
+
+} // namespace orv

@@ -1,0 +1,53 @@
+// The thread checks: a context and its objects used off the context's queue stop the program
+// (in builds with ORV_THREAD_CHECKS); the entry points that run themselves on the queue do not.
+
+#include "StoreTestSupport.h"
+
+#include "platform/store/ManagedObjectContextPrivate.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace orv;
+
+namespace {
+
+constexpr const char* kOffQueue = "used off the context's queue";
+
+TEST(ThreadChecks, PrivateQueueContextAndItsObjectsOffTheQueueStopTheProgram)
+{
+    if (!storeThreadChecksEnabled())
+        GTEST_SKIP() << "built with ORV_THREAD_CHECKS=OFF";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    storetest::StoreStack stack;
+    const auto& context = stack.context;
+    const auto tag = storetest::insert(context, QStringLiteral("Tag"), {{QStringLiteral("pName"), QStringLiteral("t")}});
+    EXPECT_DEATH(context->insertNewObject(QStringLiteral("Tag")), kOffQueue);
+    EXPECT_DEATH(context->objectWithID(tag->objectID()), kOffQueue);
+    EXPECT_DEATH(context->deleteObject(tag), kOffQueue);
+    EXPECT_DEATH(tag->valueForKey(QStringLiteral("pName")), kOffQueue);
+    EXPECT_DEATH(tag->setValueForKey(QStringLiteral("u"), QStringLiteral("pName")), kOffQueue);
+    // The same on the queue, and the entry points that go to the queue themselves, are fine.
+    context->performAndWait([&] { EXPECT_EQ(tag->valueForKey(QStringLiteral("pName")), QStringLiteral("t")); });
+    EXPECT_TRUE(context->hasChanges());
+    EXPECT_TRUE(context->save());
+    EXPECT_FALSE(context->hasChanges());
+    EXPECT_EQ(context->executeFetchRequestForObjectIDs(FetchRequest(QStringLiteral("Tag")))->size(), 1);
+}
+
+TEST(ThreadChecks, MainQueueContextIsForTheMainThread)
+{
+    if (!storeThreadChecksEnabled())
+        GTEST_SKIP() << "built with ORV_THREAD_CHECKS=OFF";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    storetest::StoreStack stack;
+    auto context = ManagedObjectContext::create(ConcurrencyType::MainQueue);
+    context->setPersistentStoreCoordinator(stack.coordinator);
+    const auto tag = context->insertNewObject(QStringLiteral("Tag")); // on the main thread: allowed directly
+    ASSERT_TRUE(tag);
+    EXPECT_DEATH(std::thread([&] { tag->valueForKey(QStringLiteral("pName")); }).join(), kOffQueue);
+    context->rollback();
+}
+
+} // namespace
