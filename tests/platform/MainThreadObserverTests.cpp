@@ -15,7 +15,7 @@ using namespace orv;
 namespace {
 
 constexpr int WaitMs = 10000;
-const QString Changed = QStringLiteral("TestDidChangeNotification");
+const QString ObservedChange = QStringLiteral("TestDidChangeNotification");
 
 // Runs the main queue until everything queued on it before this call has run.
 void drainMainQueue()
@@ -30,19 +30,19 @@ TEST(MainThreadObserver, DeliversOnTheMainThreadInPostingOrder)
     NotificationCenter center;
     QList<int> received;
     std::atomic<int> offMain{0};
-    MainThreadObserver observer(center, Changed, nullptr, [&](const Notification& notification) {
+    MainThreadObserver observer(center, ObservedChange, nullptr, [&](const Notification& notification) {
         if (!DispatchQueue::isMainThread())
             ++offMain;
         received.append(notification.userInfo().value(QStringLiteral("n")).toInt());
     });
     std::thread worker([&] {
         for (int n = 1; n <= 3; ++n)
-            center.post(Changed, nullptr, {{QStringLiteral("n"), n}});
+            center.post(ObservedChange, nullptr, {{QStringLiteral("n"), n}});
     });
     worker.join();
     EXPECT_TRUE(received.isEmpty()); // nothing runs on the main thread before its queue does
     drainMainQueue();
-    center.post(Changed, nullptr, {{QStringLiteral("n"), 4}}); // on the main thread: at once
+    center.post(ObservedChange, nullptr, {{QStringLiteral("n"), 4}}); // on the main thread: at once
     EXPECT_EQ(received, (QList<int>{1, 2, 3, 4}));
     EXPECT_EQ(offMain.load(), 0);
 }
@@ -51,12 +51,12 @@ TEST(MainThreadObserver, DestroyedObserverGetsNothingStillOnItsWay)
 {
     NotificationCenter center;
     int calls = 0;
-    auto observer = std::make_unique<MainThreadObserver>(center, Changed, nullptr, [&](const Notification&) { ++calls; });
-    std::thread worker([&] { center.post(Changed); });
+    auto observer = std::make_unique<MainThreadObserver>(center, ObservedChange, nullptr, [&](const Notification&) { ++calls; });
+    std::thread worker([&] { center.post(ObservedChange); });
     worker.join();
     observer.reset();
     drainMainQueue();
-    center.post(Changed);
+    center.post(ObservedChange);
     EXPECT_EQ(calls, 0);
 }
 

@@ -212,9 +212,10 @@ protected:
             otherObjects.append(object);
     }
 
+    // Main-queue contexts: the test reads their objects directly on the main thread.
     std::shared_ptr<ManagedObjectContext> makeContext() const
     {
-        auto made = ManagedObjectContext::create(ConcurrencyType::PrivateQueue);
+        auto made = ManagedObjectContext::create(ConcurrencyType::MainQueue);
         made->setPersistentStoreCoordinator(coordinator);
         return made;
     }
