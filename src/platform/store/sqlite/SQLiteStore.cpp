@@ -698,6 +698,72 @@ bool SQLiteStore::writeChanges(const ChangeSet& changes, QHash<ManagedObjectID, 
     return true;
 }
 
+// Every place a row of the entity's table can be named from: to-one columns whose destination
+// shares that table (filtered to the entities that own the column, since sub-entities share
+// columns by name) and either side of join tables. Built once per entity from the schema.
+const QStringList& SQLiteStore::referenceCleanupsFor(const EntityDescription* entity)
+{
+    auto found = m_referenceCleanups.find(entity);
+    if (found != m_referenceCleanups.end())
+        return *found;
+    const EntityDescription* root = entity->rootEntity();
+    QMap<QPair<const Table*, int>, QStringList> columnOwners; // (table, column) → entity numbers
+    QSet<QString> statements;
+    for (const EntityDescription* source : m_schema.model()->entities()) {
+        for (const PropertySlot& slot : source->propertySlots()) {
+            if (slot.kind == PropertySlot::Kind::ToOne && slot.relationship->destinationEntity()->rootEntity() == root) {
+                const int column = m_schema.layoutFor(source).columnForValue[size_t(slot.valueIndex)];
+                columnOwners[{&m_schema.tableFor(source), column}].append(QString::number(m_schema.layoutFor(source).number));
+            } else if (slot.kind == PropertySlot::Kind::ToMany && source->rootEntity() == root) {
+                if (const JoinTable* join = m_schema.joinTableFor(slot.relationship))
+                    statements.insert(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                                          .arg(StoreSchema::quoted(join->name), m_schema.ownsJoinRows(slot.relationship) ? QStringLiteral("src") : QStringLiteral("dst")));
+            }
+        }
+    }
+    // Join tables of inverse-less to-many relationships of other entities that point here.
+    for (const EntityDescription* source : m_schema.model()->entities())
+        for (const PropertySlot& slot : source->propertySlots())
+            if (slot.kind == PropertySlot::Kind::ToMany && !slot.relationship->inverseRelationship()
+                && slot.relationship->destinationEntity()->rootEntity() == root)
+                if (const JoinTable* join = m_schema.joinTableFor(slot.relationship))
+                    statements.insert(QStringLiteral("DELETE FROM %1 WHERE dst = ?").arg(StoreSchema::quoted(join->name)));
+    for (auto it = columnOwners.cbegin(); it != columnOwners.cend(); ++it) {
+        const Table& table = *it.key().first;
+        const int column = it.key().second;
+        QString assignments = StoreSchema::quoted(table.columns[size_t(column)].name) + QStringLiteral(" = NULL");
+        const int entityColumn = table.columnByName.value(table.columns[size_t(column)].name + QStringLiteral("_ent"), -1);
+        if (entityColumn >= 0 && table.columns[size_t(entityColumn)].isEntityColumn)
+            assignments += QStringLiteral(", ") + StoreSchema::quoted(table.columns[size_t(entityColumn)].name) + QStringLiteral(" = NULL");
+        QStringList owners = it.value();
+        owners.removeDuplicates();
+        statements.insert(QStringLiteral("UPDATE %1 SET %2, _opt = _opt + 1 WHERE %3 = ? AND _ent IN (%4)")
+                              .arg(StoreSchema::quoted(table.name), assignments, StoreSchema::quoted(table.columns[size_t(column)].name),
+                                   owners.join(QLatin1Char(','))));
+    }
+    QStringList ordered(statements.begin(), statements.end());
+    ordered.sort();
+    return *m_referenceCleanups.insert(entity, ordered);
+}
+
+// A row deleted directly leaves no key naming it behind, whatever the delete rules say: contexts
+// drop every reference to a batch-deleted object too, so the store matches what they show.
+bool SQLiteStore::clearReferencesTo(const ManagedObjectID& id, Error* error)
+{
+    for (const QString& sql : referenceCleanupsFor(id.entity())) {
+        Statement* statement = m_connection.prepare(sql, error);
+        if (!statement)
+            return false;
+        statement->bindInt64(1, id.primaryKey());
+        bool failed = false;
+        Connection::runWriteHook();
+        statement->step(error, &failed);
+        if (failed)
+            return false;
+    }
+    return true;
+}
+
 std::optional<QList<ManagedObjectID>> SQLiteStore::deleteRows(const QList<ManagedObjectID>& ids, Error* error)
 {
     if (isReadOnly()) {
@@ -719,7 +785,8 @@ std::optional<QList<ManagedObjectID>> SQLiteStore::deleteRows(const QList<Manage
         if (!readRow(id, nullptr))
             continue;
         for (const PropertySlot& slot : id.entity()->propertySlots()) {
-            if (!slot.relationship || slot.relationship->deleteRule() == DeleteRule::NoAction)
+            // Only deny and cascade need the related rows; references are cleared below in any case.
+            if (!slot.relationship || (slot.relationship->deleteRule() != DeleteRule::Deny && slot.relationship->deleteRule() != DeleteRule::Cascade))
                 continue;
             const auto related = slot.kind == PropertySlot::Kind::ToMany
                                      ? readRelated(id, *slot.relationship, error)
@@ -746,20 +813,10 @@ std::optional<QList<ManagedObjectID>> SQLiteStore::deleteRows(const QList<Manage
                         seen.insert(target);
                         pending.append(target);
                     }
-            } else if (slot.kind == PropertySlot::Kind::ToMany && !slot.relationship->isManyToMany() && slot.relationship->inverseRelationship()) {
-                const Table& table = m_schema.tableFor(slot.relationship->destinationEntity());
-                Statement* nullify = m_connection.prepare(QStringLiteral("UPDATE %1 SET %2 = NULL, _opt = _opt + 1 WHERE %2 = ?")
-                                                              .arg(StoreSchema::quoted(table.name), StoreSchema::quoted(slot.relationship->inverseRelationship()->name())), error);
-                if (!nullify)
-                    return fail();
-                nullify->bindInt64(1, id.primaryKey());
-                bool failed = false;
-                Connection::runWriteHook();
-                nullify->step(error, &failed);
-                if (failed)
-                    return fail();
             }
         }
+        if (!clearReferencesTo(id, error))
+            return fail();
         if (!deleteRow(id, error))
             return fail();
         deleted.append(id);

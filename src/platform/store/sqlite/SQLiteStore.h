@@ -72,6 +72,8 @@ private:
                      const QHash<ManagedObjectID, ManagedObjectID>& assigned, Error* error);
     bool writeJoinRows(const ObjectChange& change, const QHash<ManagedObjectID, ManagedObjectID>& assigned, Error* error);
     bool deleteRow(const ManagedObjectID& id, Error* error);
+    const QStringList& referenceCleanupsFor(const EntityDescription* entity);
+    bool clearReferencesTo(const ManagedObjectID& id, Error* error);
     qint64 keyOf(const ManagedObjectID& id, const QHash<ManagedObjectID, ManagedObjectID>& assigned) const;
 
     Connection m_connection;
@@ -80,6 +82,7 @@ private:
     QVariantMap m_metadata;
     bool m_metadataChanged = false;
     quint32 m_storeNumber = 0;
+    QHash<const EntityDescription*, QStringList> m_referenceCleanups;
     QHash<QPair<QString, int>, QString> m_writeStatements; // (table, insert/overwrite/checked update) → SQL
 };
 
