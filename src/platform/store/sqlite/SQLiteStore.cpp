@@ -502,56 +502,108 @@ bool SQLiteStore::bindValue(Statement& statement, int parameter, const Attribute
     return true;
 }
 
+// The table columns an update writes: those of values that differ from the stored ones (every
+// value of the entity when they are not known or the save overwrites), with the destination
+// entity column beside a to-one key. Unwritten columns keep their indexes untouched.
+std::vector<bool> SQLiteStore::columnsToWrite(const ObjectChange& change, bool everyValue) const
+{
+    const EntityDescription* entity = change.id.entity();
+    const EntityLayout& layout = m_schema.layoutFor(entity);
+    std::vector<bool> written(m_schema.tableFor(entity).columns.size(), false);
+    for (const PropertySlot& slot : entity->propertySlots()) {
+        if (slot.valueIndex < 0)
+            continue;
+        const size_t index = size_t(slot.valueIndex);
+        if (!everyValue && change.storedValues && (*change.values)[index] == (*change.storedValues)[index])
+            continue;
+        written[size_t(layout.columnForValue[index])] = true;
+        if (const int entityColumn = layout.entityColumnForValue[index]; entityColumn >= 0)
+            written[size_t(entityColumn)] = true;
+    }
+    return written;
+}
+
+// Statement text per (table, kind, written columns); kind 0 inserts every column, 1 updates
+// regardless of the row's version, 2 updates only the version that was read.
+const QString& SQLiteStore::writeStatement(const Table& table, int kind, const std::vector<bool>& written)
+{
+    QByteArray key = table.name.toUtf8() + char('0' + kind);
+    for (const bool column : written)
+        key += column ? '1' : '0';
+    constexpr qsizetype kMaxWriteStatements = 1024; // texts only; prepared ones are bounded by the connection
+    if (m_writeStatements.size() >= kMaxWriteStatements && !m_writeStatements.contains(key))
+        m_writeStatements.clear();
+    QString& sql = m_writeStatements[key];
+    if (!sql.isEmpty())
+        return sql;
+    QStringList columns;
+    for (size_t i = 0; i < table.columns.size(); ++i)
+        if (written[i])
+            columns.append(StoreSchema::quoted(table.columns[i].name));
+    if (kind == 0) {
+        sql = QStringLiteral("INSERT INTO %1 (_pk, _ent, _opt, %2) VALUES (?, ?, ?%3)")
+                  .arg(StoreSchema::quoted(table.name), columns.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(columns.size()));
+        return sql;
+    }
+    // The key and the entity never change: leaving them out spares the primary key and the
+    // entity index.
+    QString assignments = QStringLiteral("_opt = ?");
+    for (const QString& column : std::as_const(columns))
+        assignments += QStringLiteral(", ") + column + QStringLiteral(" = ?");
+    sql = QStringLiteral("UPDATE %1 SET %2 WHERE _pk = ?%3")
+              .arg(StoreSchema::quoted(table.name), assignments, kind == 1 ? QString() : QStringLiteral(" AND _opt = ?"));
+    return sql;
+}
+
 bool SQLiteStore::writeObject(const ObjectChange& change, bool insert, bool overwrite,
                               const QHash<ManagedObjectID, ManagedObjectID>& assigned, Error* error)
 {
     const EntityDescription* entity = change.id.entity();
     const Table& table = m_schema.tableFor(entity);
     const EntityLayout& layout = m_schema.layoutFor(entity);
-    const int columnCount = int(table.columns.size());
-    QString& sql = m_writeStatements[{table.name, insert ? 0 : (overwrite ? 1 : 2)}];
-    if (sql.isEmpty()) {
-        QStringList columns;
-        for (const Column& column : table.columns)
-            columns.append(StoreSchema::quoted(column.name));
-        if (insert) {
-            sql = QStringLiteral("INSERT INTO %1 (_pk, _ent, _opt, %2) VALUES (?, ?, ?%3)")
-                      .arg(StoreSchema::quoted(table.name), columns.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(columns.size()));
-        } else {
-            for (QString& column : columns)
-                column += QStringLiteral(" = ?");
-            sql = QStringLiteral("UPDATE %1 SET _pk = ?, _ent = ?, _opt = ?, %2 WHERE _pk = ?%3")
-                      .arg(StoreSchema::quoted(table.name), columns.join(QStringLiteral(", ")), overwrite ? QString() : QStringLiteral(" AND _opt = ?"));
-        }
-    }
-    Statement* statement = m_connection.prepare(sql, error);
+    // An insert names every column (those of other entities of the table stay NULL); an
+    // overwrite writes the object's whole state over whatever the row holds now.
+    const std::vector<bool> written = insert ? std::vector<bool>(table.columns.size(), true) : columnsToWrite(change, overwrite);
+    Statement* statement = m_connection.prepare(writeStatement(table, insert ? 0 : (overwrite ? 1 : 2), written), error);
     if (!statement)
         return false;
+    // Parameter of each written column, after the leading key/entity/version parameters.
+    const int leading = insert ? 3 : 1;
+    std::vector<int> parameterOf(table.columns.size(), 0);
+    int parameters = leading;
+    for (size_t i = 0; i < written.size(); ++i)
+        if (written[i])
+            parameterOf[i] = ++parameters;
     const qint64 key = keyOf(change.id, assigned);
-    statement->bindInt64(1, key);
-    statement->bindInt64(2, layout.number);
-    statement->bindInt64(3, insert ? 0 : change.version + 1);
-    // Columns of other entities of the table stay NULL (bound as nothing).
+    if (insert) {
+        statement->bindInt64(1, key);
+        statement->bindInt64(2, layout.number);
+        statement->bindInt64(3, 0);
+    } else {
+        statement->bindInt64(1, change.version + 1);
+    }
     for (const PropertySlot& slot : entity->propertySlots()) {
         if (slot.valueIndex < 0)
             continue;
-        const int column = layout.columnForValue[size_t(slot.valueIndex)];
+        const int parameter = parameterOf[size_t(layout.columnForValue[size_t(slot.valueIndex)])];
+        if (parameter == 0)
+            continue;
         const QVariant& value = (*change.values)[size_t(slot.valueIndex)];
         if (slot.attribute) {
-            if (!bindValue(*statement, column + 4, *slot.attribute, value, error))
+            if (!bindValue(*statement, parameter, *slot.attribute, value, error))
                 return false;
         } else if (value.isValid()) {
             const ManagedObjectID destination = value.value<ManagedObjectID>();
-            statement->bindInt64(column + 4, keyOf(destination, assigned));
+            statement->bindInt64(parameter, keyOf(destination, assigned));
             const int entityColumn = layout.entityColumnForValue[size_t(slot.valueIndex)];
             if (entityColumn >= 0)
-                statement->bindInt64(entityColumn + 4, m_schema.layoutFor(destination.entity()).number);
+                statement->bindInt64(parameterOf[size_t(entityColumn)], m_schema.layoutFor(destination.entity()).number);
         }
     }
     if (!insert) {
-        statement->bindInt64(columnCount + 4, key);
+        statement->bindInt64(parameters + 1, key);
         if (!overwrite)
-            statement->bindInt64(columnCount + 5, change.version);
+            statement->bindInt64(parameters + 2, change.version);
     }
     bool failed = false;
     Connection::runWriteHook();

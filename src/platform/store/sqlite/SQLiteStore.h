@@ -68,6 +68,8 @@ private:
     StoreRow rowFromStatement(Statement& statement, const Table& table, const EntityDescription* entity) const;
     QVariant valueFromColumn(Statement& statement, int column, const Column& info) const;
     bool bindValue(Statement& statement, int parameter, const AttributeDescription& attribute, const QVariant& value, Error* error) const;
+    std::vector<bool> columnsToWrite(const ObjectChange& change, bool everyValue) const;
+    const QString& writeStatement(const Table& table, int kind, const std::vector<bool>& written);
     bool writeObject(const ObjectChange& change, bool insert, bool overwrite,
                      const QHash<ManagedObjectID, ManagedObjectID>& assigned, Error* error);
     bool writeJoinRows(const ObjectChange& change, const QHash<ManagedObjectID, ManagedObjectID>& assigned, Error* error);
@@ -83,7 +85,7 @@ private:
     bool m_metadataChanged = false;
     quint32 m_storeNumber = 0;
     QHash<const EntityDescription*, QStringList> m_referenceCleanups;
-    QHash<QPair<QString, int>, QString> m_writeStatements; // (table, insert/overwrite/checked update) → SQL
+    QHash<QByteArray, QString> m_writeStatements; // see writeStatement
 };
 
 } // namespace orv::sqlite
