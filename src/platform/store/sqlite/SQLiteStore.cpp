@@ -13,6 +13,10 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include <unordered_map>
+
+#include <sqlite3.h>
+
 namespace orv::sqlite {
 
 namespace {
@@ -65,20 +69,29 @@ SQLiteStore::~SQLiteStore() { close(); }
 
 void SQLiteStore::close()
 {
+    m_readers.close();
+    // The last connection to close copies the log into the file and deletes -wal and -shm;
+    // checkpoint here too, in case another connection of this process keeps the file open.
+    if (m_connection.isOpen() && m_usesWriteAheadLog && !isReadOnly()) {
+        sqlite3_busy_timeout(m_connection.handle(), 0);
+        m_connection.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), nullptr);
+    }
     m_connection.close();
     m_lock.release();
+    m_usesWriteAheadLog = false;
 }
 
 bool SQLiteStore::open(const ManagedObjectModelRef& model, Error* error)
 {
     const QString path = url().toLocalFile();
-    const bool exists = QFileInfo::exists(path);
+    m_inMemory = path == QLatin1String(":memory:");
+    const bool exists = m_inMemory || QFileInfo::exists(path);
     if (!exists && isReadOnly())
         return setError(error, Error::make(NSCocoaErrorDomain, NSFileReadNoSuchFileError,
                                            QStringLiteral("The store %1 does not exist.").arg(path)));
     if (!m_schema.build(model, error) || !m_connection.open(path, isReadOnly(), true, error))
         return false;
-    if (!isReadOnly() && !m_lock.acquire(path, error)) {
+    if (!isReadOnly() && !m_inMemory && !m_lock.acquire(path, error)) {
         close();
         return false;
     }
@@ -88,7 +101,7 @@ bool SQLiteStore::open(const ManagedObjectModelRef& model, Error* error)
         close();
         return setError(error, corruptStoreError(path));
     }
-    bool ok = applyPragmas(error);
+    bool ok = applyPragmas(m_connection, false, error);
     if (ok && !isStore) {
         if (isReadOnly()) {
             close();
@@ -101,16 +114,42 @@ bool SQLiteStore::open(const ManagedObjectModelRef& model, Error* error)
     if (ok && !model->isConfigurationCompatibleWithStoreMetadata(m_metadata))
         ok = setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreIncompatibleVersionHashError,
                                          QStringLiteral("The store %1 was made with another version of the model.").arg(path)));
-    if (!ok) {
+    // Only a store that will be used changes journal mode: a refused file stays as it was.
+    if (!ok || !useWriteAheadLog(error)) {
         close();
         return false;
     }
     setIdentifier(m_metadata.value(NSStoreUUIDKey).toString());
     m_storeNumber = StoreRegistry::registerStore(identifier());
+    if (!m_inMemory)
+        m_readers.open([this](Error* failure) { return openReader(failure); });
     return true;
 }
 
-bool SQLiteStore::applyPragmas(Error* error)
+// WAL lets readers go on while a save runs. With synchronous=NORMAL a commit appends to the log
+// without waiting for the disk; the log is synced at checkpoints. A killed process loses
+// nothing committed; a power cut may lose the last commits but never leaves a damaged file.
+// A read-only store keeps the journal mode the file has (it cannot write the change); so does
+// an in-memory one, which has no file to share. A journal_mode or synchronous pragma the caller
+// gave wins. The file stays in WAL mode when closed (without -wal or -shm once closed).
+bool SQLiteStore::useWriteAheadLog(Error* error)
+{
+    const QVariantMap chosen = options().value(NSSQLitePragmasOption).toMap();
+    if (!isReadOnly() && !m_inMemory) {
+        if (!chosen.contains(QStringLiteral("journal_mode")) && !m_connection.execute(QStringLiteral("PRAGMA journal_mode = WAL"), error))
+            return false;
+        if (!chosen.contains(QStringLiteral("synchronous")) && !m_connection.execute(QStringLiteral("PRAGMA synchronous = NORMAL"), error))
+            return false;
+        // The log is cut back to this size after a checkpoint instead of keeping its peak.
+        if (!m_connection.execute(QStringLiteral("PRAGMA journal_size_limit = 67108864"), error))
+            return false;
+    }
+    m_usesWriteAheadLog = m_connection.queryValue(QStringLiteral("PRAGMA journal_mode"), nullptr).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    return true;
+}
+
+// The caller's pragmas; a reader takes only those that shape reading.
+bool SQLiteStore::applyPragmas(Connection& connection, bool reader, Error* error)
 {
     const QVariantMap pragmas = options().value(NSSQLitePragmasOption).toMap();
     for (auto it = pragmas.cbegin(); it != pragmas.cend(); ++it) {
@@ -118,9 +157,37 @@ bool SQLiteStore::applyPragmas(Error* error)
         if (!isAllowedPragma(it.key(), value))
             return setError(error, Error::make(ORVObjectStoreErrorDomain, ORVInvalidStoreOptionError,
                                                QStringLiteral("The SQLite setting %1 = %2 is not accepted.").arg(it.key(), value)));
-        if (!m_connection.execute(QStringLiteral("PRAGMA %1 = %2").arg(it.key(), value), error))
+        if (reader && it.key() != QLatin1String("cache_size") && it.key() != QLatin1String("temp_store"))
+            continue;
+        if (!connection.execute(QStringLiteral("PRAGMA %1 = %2").arg(it.key(), value), error))
             return false;
     }
+    return true;
+}
+
+std::unique_ptr<Connection> SQLiteStore::openReader(Error* error)
+{
+    auto reader = std::make_unique<Connection>();
+    if (!reader->open(url().toLocalFile(), true, false, error) || !applyPragmas(*reader, true, error))
+        return nullptr;
+    return reader;
+}
+
+bool SQLiteStore::checkpoint(Error* error)
+{
+    if (!m_usesWriteAheadLog || !m_connection.isOpen())
+        return true;
+    Statement* statement = m_connection.prepare(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), error);
+    if (!statement)
+        return false;
+    bool failed = false;
+    if (!statement->step(error, &failed))
+        return false;
+    const bool busy = statement->int64(0) != 0;
+    statement->reset();
+    if (busy)
+        return setError(error, Error::make(NSCocoaErrorDomain, NSSQLiteError,
+                                           QStringLiteral("The store %1 could not be checkpointed while it is being read.").arg(url().toLocalFile())));
     return true;
 }
 
@@ -209,13 +276,20 @@ bool SQLiteStore::relocate(const QUrl& newUrl, Error* error)
     StoreFileLock lock;
     if (!moved.open(path, isReadOnly(), false, error) || (!isReadOnly() && !lock.acquire(path, error)))
         return false;
+    moved.close();
+    m_readers.suspend();
+    // Whatever the log still holds goes into the file the descriptors point at before they close.
+    if (m_usesWriteAheadLog)
+        m_connection.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), nullptr);
     m_connection.close();
     m_lock.release();
     m_connection.open(path, isReadOnly(), false, nullptr);
     if (!isReadOnly())
         m_lock.acquire(path, nullptr);
     setStoreUrl(newUrl);
-    return applyPragmas(error);
+    const bool ok = applyPragmas(m_connection, false, error) && useWriteAheadLog(error);
+    m_readers.resume([this](Error* failure) { return openReader(failure); });
+    return ok;
 }
 
 bool SQLiteStore::saveMetadata(Error* error)
@@ -238,7 +312,7 @@ bool SQLiteStore::writeMetadata(Error* error)
     Statement* statement = m_connection.prepare(QStringLiteral("INSERT OR REPLACE INTO _metadata (id, plist) VALUES (1, ?)"), error);
     if (!statement)
         return false;
-    statement->bindBlob(1, encodeMetadata(m_metadata));
+    statement->bindBlob(1, encodeMetadata(metadata()));
     bool failed = false;
     Connection::runWriteHook();
     statement->step(error, &failed);
@@ -300,10 +374,87 @@ StoreRow SQLiteStore::rowFromStatement(Statement& statement, const Table& table,
     return row;
 }
 
+namespace {
+// A reader connection the calling thread keeps, with its read transaction open, between a
+// store's pinReadSnapshot and unpinReadSnapshot.
+struct PinnedRead {
+    ReaderPool::Lease lease;
+    int depth = 0;
+};
+
+std::unordered_map<const SQLiteStore*, PinnedRead>& pinnedReads()
+{
+    thread_local std::unordered_map<const SQLiteStore*, PinnedRead> pins;
+    return pins;
+}
+} // namespace
+
+bool SQLiteStore::read(Error* error, bool transaction, const std::function<bool(Connection&)>& body)
+{
+    if (m_inMemory)
+        return body(m_connection); // the coordinator holds its lock for these reads
+    auto& pins = pinnedReads();
+    if (const auto pinned = pins.find(this); pinned != pins.end())
+        return body(pinned->second.lease.connection());
+    ReaderPool::Lease lease = m_readers.acquire(error);
+    if (!lease)
+        return false;
+    Connection& connection = lease.connection();
+    if (transaction && !connection.execute(QStringLiteral("BEGIN"), error))
+        return false;
+    const bool ok = body(connection);
+    if (transaction)
+        connection.rollback(); // a read transaction has nothing to keep
+    return ok;
+}
+
+bool SQLiteStore::pinReadSnapshot(Error* error)
+{
+    if (m_inMemory)
+        return true;
+    auto& pins = pinnedReads();
+    if (const auto pinned = pins.find(this); pinned != pins.end()) {
+        ++pinned->second.depth;
+        return true;
+    }
+    ReaderPool::Lease lease = m_readers.acquire(error);
+    if (!lease)
+        return false;
+    // The snapshot is taken at the transaction's first read, so read at once.
+    Connection& connection = lease.connection();
+    if (!connection.execute(QStringLiteral("BEGIN"), error)
+        || !connection.queryValue(QStringLiteral("SELECT count(*) FROM sqlite_master"), error).isValid()) {
+        connection.rollback();
+        return false;
+    }
+    pins.emplace(this, PinnedRead{std::move(lease), 1});
+    return true;
+}
+
+void SQLiteStore::unpinReadSnapshot()
+{
+    auto& pins = pinnedReads();
+    const auto pinned = pins.find(this);
+    if (pinned == pins.end() || --pinned->second.depth > 0)
+        return;
+    pinned->second.lease.connection().rollback();
+    pins.erase(pinned);
+}
+
 std::optional<StoreRow> SQLiteStore::readRow(const ManagedObjectID& id, Error* error)
 {
+    std::optional<StoreRow> row;
+    read(error, false, [&](Connection& connection) {
+        row = readRowWith(connection, id, error);
+        return true;
+    });
+    return row;
+}
+
+std::optional<StoreRow> SQLiteStore::readRowWith(Connection& connection, const ManagedObjectID& id, Error* error)
+{
     const Table& table = m_schema.tableFor(id.entity());
-    Statement* statement = m_connection.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE _pk = ?").arg(selectColumns(table), StoreSchema::quoted(table.name)), error);
+    Statement* statement = connection.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE _pk = ?").arg(selectColumns(table), StoreSchema::quoted(table.name)), error);
     if (!statement)
         return std::nullopt;
     statement->bindInt64(1, id.primaryKey());
@@ -320,6 +471,17 @@ std::optional<StoreRow> SQLiteStore::readRow(const ManagedObjectID& id, Error* e
 
 std::optional<QList<StoreRow>> SQLiteStore::readRows(const QList<ManagedObjectID>& ids, Error* error)
 {
+    std::optional<QList<StoreRow>> result;
+    // Several statements: one read transaction, so the rows come from one snapshot.
+    read(error, true, [&](Connection& connection) {
+        result = readRowsWith(connection, ids, error);
+        return true;
+    });
+    return result;
+}
+
+std::optional<QList<StoreRow>> SQLiteStore::readRowsWith(Connection& connection, const QList<ManagedObjectID>& ids, Error* error)
+{
     constexpr qsizetype kKeysPerRead = 500; // well under SQLite's limit on bound parameters
     QHash<const Table*, QList<qint64>> keysByTable;
     for (const ManagedObjectID& id : ids)
@@ -331,7 +493,7 @@ std::optional<QList<StoreRow>> SQLiteStore::readRows(const QList<ManagedObjectID
         for (qsizetype start = 0; start < it->size(); start += kKeysPerRead) {
             const QList<qint64> keys = it->mid(start, kKeysPerRead);
             QStringList marks(keys.size(), QStringLiteral("?"));
-            Statement* statement = m_connection.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE _pk IN (%3)")
+            Statement* statement = connection.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE _pk IN (%3)")
                                                             .arg(selectColumns(table), StoreSchema::quoted(table.name), marks.join(QLatin1Char(','))),
                                                         error);
             if (!statement)
@@ -353,6 +515,17 @@ std::optional<QList<StoreRow>> SQLiteStore::readRows(const QList<ManagedObjectID
 
 std::optional<QList<ManagedObjectID>> SQLiteStore::readRelated(const ManagedObjectID& id, const RelationshipDescription& relationship, Error* error)
 {
+    std::optional<QList<ManagedObjectID>> related;
+    read(error, false, [&](Connection& connection) {
+        related = readRelatedWith(connection, id, relationship, error);
+        return true;
+    });
+    return related;
+}
+
+std::optional<QList<ManagedObjectID>> SQLiteStore::readRelatedWith(Connection& connection, const ManagedObjectID& id,
+                                                                   const RelationshipDescription& relationship, Error* error)
+{
     QString sql;
     const EntityDescription* destination = relationship.destinationEntity();
     if (const JoinTable* join = m_schema.joinTableFor(&relationship)) {
@@ -365,7 +538,7 @@ std::optional<QList<ManagedObjectID>> SQLiteStore::readRelated(const ManagedObje
                   .arg(StoreSchema::quoted(table.name), StoreSchema::quoted(relationship.inverseRelationship()->name()),
                        m_schema.entityNumberList(destination, true));
     }
-    Statement* statement = m_connection.prepare(sql, error);
+    Statement* statement = connection.prepare(sql, error);
     if (!statement)
         return std::nullopt;
     statement->bindInt64(1, id.primaryKey());
@@ -381,6 +554,16 @@ std::optional<QList<ManagedObjectID>> SQLiteStore::readRelated(const ManagedObje
 }
 
 std::optional<FetchedRows> SQLiteStore::fetchRows(const FetchPlan& plan, Error* error)
+{
+    std::optional<FetchedRows> fetched;
+    read(error, false, [&](Connection& connection) {
+        fetched = fetchRowsWith(connection, plan, error);
+        return true;
+    });
+    return fetched;
+}
+
+std::optional<FetchedRows> SQLiteStore::fetchRowsWith(Connection& connection, const FetchPlan& plan, Error* error)
 {
     const Table& table = m_schema.tableFor(plan.entity);
     FetchedRows fetched;
@@ -411,7 +594,7 @@ std::optional<FetchedRows> SQLiteStore::fetchRows(const FetchPlan& plan, Error* 
         sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     if (plan.limit > 0 && !fetched.needsFiltering)
         sql += QStringLiteral(" LIMIT %1").arg(plan.limit);
-    Statement* statement = m_connection.prepare(sql, error);
+    Statement* statement = connection.prepare(sql, error);
     if (!statement)
         return std::nullopt;
     for (qsizetype i = 0; i < bindings.size(); ++i)
@@ -434,10 +617,14 @@ std::optional<qint64> SQLiteStore::countRows(const FetchPlan& plan, Error* error
     const Table& table = m_schema.tableFor(plan.entity);
     const QString sql = QStringLiteral("SELECT count(*) FROM %1 WHERE _ent IN %2")
                             .arg(StoreSchema::quoted(table.name), m_schema.entityNumberList(plan.entity, plan.includesSubentities));
+    QVariant count;
     Error failure;
-    const QVariant count = m_connection.queryValue(sql, &failure);
-    if (failure) {
-        setError(error, failure);
+    if (!read(error, false, [&](Connection& connection) {
+            count = connection.queryValue(sql, &failure);
+            return !failure;
+        })) {
+        if (failure)
+            setError(error, failure);
         return std::nullopt;
     }
     return count.toLongLong();
@@ -834,20 +1021,20 @@ std::optional<QList<ManagedObjectID>> SQLiteStore::deleteRows(const QList<Manage
     };
     while (!pending.isEmpty()) {
         const ManagedObjectID id = pending.takeFirst();
-        if (!readRow(id, nullptr))
+        if (!readRowWith(m_connection, id, nullptr))
             continue;
         for (const PropertySlot& slot : id.entity()->propertySlots()) {
             // Only deny and cascade need the related rows; references are cleared below in any case.
             if (!slot.relationship || (slot.relationship->deleteRule() != DeleteRule::Deny && slot.relationship->deleteRule() != DeleteRule::Cascade))
                 continue;
             const auto related = slot.kind == PropertySlot::Kind::ToMany
-                                     ? readRelated(id, *slot.relationship, error)
+                                     ? readRelatedWith(m_connection, id, *slot.relationship, error)
                                      : std::optional<QList<ManagedObjectID>>(QList<ManagedObjectID>());
             if (!related)
                 return fail();
             QList<ManagedObjectID> targets = *related;
             if (slot.kind == PropertySlot::Kind::ToOne) {
-                const auto row = readRow(id, error);
+                const auto row = readRowWith(m_connection, id, error);
                 if (row && row->values[size_t(slot.valueIndex)].isValid())
                     targets.append(row->values[size_t(slot.valueIndex)].value<ManagedObjectID>());
             }
