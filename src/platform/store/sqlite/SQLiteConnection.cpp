@@ -102,27 +102,13 @@ QByteArray Statement::blob(int column) const
 
 Connection::~Connection() { close(); }
 
-// A connection that must not write still opens read-write where the file allows it, with
-// query_only set: as the last connection to a WAL-mode file it can then remove the -wal and
-// -shm files that reading makes, which a read-only connection has to leave behind. Where the
-// file cannot be written it opens read-only.
 bool Connection::open(const QString& path, bool readOnly, bool create, Error* error)
 {
-    const QByteArray nativePath = path.toUtf8();
-    int rc = SQLITE_CANTOPEN;
-    if (readOnly) {
-        rc = sqlite3_open_v2(nativePath.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-        if (rc == SQLITE_OK)
-            rc = sqlite3_exec(m_db, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK)
-            close();
-    }
-    if (m_db == nullptr) {
-        int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-        if (create && !readOnly)
-            flags |= SQLITE_OPEN_CREATE;
-        rc = sqlite3_open_v2(nativePath.constData(), &m_db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
-    }
+    int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    if (create && !readOnly)
+        flags |= SQLITE_OPEN_CREATE;
+    flags |= SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
         close();

@@ -70,15 +70,23 @@ SQLiteStore::~SQLiteStore() { close(); }
 void SQLiteStore::close()
 {
     m_readers.close();
-    // The last connection to close copies the log into the file and deletes -wal and -shm;
-    // checkpoint here too, in case another connection of this process keeps the file open.
-    if (m_connection.isOpen() && m_usesWriteAheadLog && !isReadOnly()) {
+    // Back to a rollback journal: the file stands alone again (no -wal or -shm beside it), a
+    // copy of it is whole, and opening it read-only writes nothing, not even those two files.
+    // While another connection of this process has the file open the switch fails at once;
+    // the last one to close makes it.
+    if (m_connection.isOpen() && m_usesWriteAheadLog && !isReadOnly() && !callerChoseJournalMode()) {
         sqlite3_busy_timeout(m_connection.handle(), 0);
         m_connection.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), nullptr);
+        m_connection.execute(QStringLiteral("PRAGMA journal_mode = DELETE"), nullptr);
     }
     m_connection.close();
     m_lock.release();
     m_usesWriteAheadLog = false;
+}
+
+bool SQLiteStore::callerChoseJournalMode() const
+{
+    return options().value(NSSQLitePragmasOption).toMap().contains(QStringLiteral("journal_mode"));
 }
 
 bool SQLiteStore::open(const ManagedObjectModelRef& model, Error* error)
@@ -114,11 +122,11 @@ bool SQLiteStore::open(const ManagedObjectModelRef& model, Error* error)
     if (ok && !model->isConfigurationCompatibleWithStoreMetadata(m_metadata))
         ok = setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreIncompatibleVersionHashError,
                                          QStringLiteral("The store %1 was made with another version of the model.").arg(path)));
-    // Only a store that will be used changes journal mode: a refused file stays as it was.
-    if (!ok || !useWriteAheadLog(error)) {
+    if (!ok) {
         close();
         return false;
     }
+    m_usesWriteAheadLog = currentJournalModeIsWal();
     setIdentifier(m_metadata.value(NSStoreUUIDKey).toString());
     m_storeNumber = StoreRegistry::registerStore(identifier());
     if (!m_inMemory)
@@ -126,26 +134,38 @@ bool SQLiteStore::open(const ManagedObjectModelRef& model, Error* error)
     return true;
 }
 
+bool SQLiteStore::currentJournalModeIsWal()
+{
+    return m_connection.queryValue(QStringLiteral("PRAGMA journal_mode"), nullptr).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+}
+
 // WAL lets readers go on while a save runs. With synchronous=NORMAL a commit appends to the log
 // without waiting for the disk; the log is synced at checkpoints. A killed process loses
 // nothing committed; a power cut may lose the last commits but never leaves a damaged file.
-// A read-only store keeps the journal mode the file has (it cannot write the change); so does
-// an in-memory one, which has no file to share. A journal_mode or synchronous pragma the caller
-// gave wins. The file stays in WAL mode when closed (without -wal or -shm once closed).
-bool SQLiteStore::useWriteAheadLog(Error* error)
+// The switch happens before the first write of a session (outside any transaction), so that
+// opening a store and only reading it leaves the file untouched; close switches back. A
+// read-only or in-memory store never switches; neither does one whose caller chose a
+// journal mode. A synchronous pragma of the caller wins over NORMAL.
+bool SQLiteStore::switchToWriteAheadLog()
 {
-    const QVariantMap chosen = options().value(NSSQLitePragmasOption).toMap();
-    if (!isReadOnly() && !m_inMemory) {
-        if (!chosen.contains(QStringLiteral("journal_mode")) && !m_connection.execute(QStringLiteral("PRAGMA journal_mode = WAL"), error))
-            return false;
-        if (!chosen.contains(QStringLiteral("synchronous")) && !m_connection.execute(QStringLiteral("PRAGMA synchronous = NORMAL"), error))
-            return false;
+    if (m_usesWriteAheadLog || isReadOnly() || m_inMemory || callerChoseJournalMode())
+        return m_usesWriteAheadLog;
+    // Failing (another connection is busy) only leaves reads waiting on commits for now.
+    m_connection.execute(QStringLiteral("PRAGMA journal_mode = WAL"), nullptr);
+    m_usesWriteAheadLog = currentJournalModeIsWal();
+    if (m_usesWriteAheadLog) {
+        if (!options().value(NSSQLitePragmasOption).toMap().contains(QStringLiteral("synchronous")))
+            m_connection.execute(QStringLiteral("PRAGMA synchronous = NORMAL"), nullptr);
         // The log is cut back to this size after a checkpoint instead of keeping its peak.
-        if (!m_connection.execute(QStringLiteral("PRAGMA journal_size_limit = 67108864"), error))
-            return false;
+        m_connection.execute(QStringLiteral("PRAGMA journal_size_limit = 67108864"), nullptr);
     }
-    m_usesWriteAheadLog = m_connection.queryValue(QStringLiteral("PRAGMA journal_mode"), nullptr).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
-    return true;
+    return m_usesWriteAheadLog;
+}
+
+bool SQLiteStore::beginWrite(Error* error)
+{
+    switchToWriteAheadLog();
+    return m_connection.begin(error);
 }
 
 // The caller's pragmas; a reader takes only those that shape reading.
@@ -287,7 +307,8 @@ bool SQLiteStore::relocate(const QUrl& newUrl, Error* error)
     if (!isReadOnly())
         m_lock.acquire(path, nullptr);
     setStoreUrl(newUrl);
-    const bool ok = applyPragmas(m_connection, false, error) && useWriteAheadLog(error);
+    const bool ok = applyPragmas(m_connection, false, error);
+    m_usesWriteAheadLog = currentJournalModeIsWal();
     m_readers.resume([this](Error* failure) { return openReader(failure); });
     return ok;
 }
@@ -297,7 +318,7 @@ bool SQLiteStore::saveMetadata(Error* error)
     if (isReadOnly())
         return setError(error, Error::make(NSCocoaErrorDomain, NSFileWriteNoPermissionError,
                                            QStringLiteral("The store %1 is read-only.").arg(url().toLocalFile())));
-    if (!m_connection.begin(error))
+    if (!beginWrite(error))
         return false;
     if (!writeMetadata(error) || !m_connection.commit(error)) {
         m_connection.rollback();
@@ -632,6 +653,8 @@ std::optional<qint64> SQLiteStore::countRows(const FetchPlan& plan, Error* error
 
 std::optional<qint64> SQLiteStore::allocateKeys(const EntityDescription* entity, qint64 count, Error* error)
 {
+    if (sqlite3_get_autocommit(m_connection.handle()))
+        switchToWriteAheadLog(); // a write of its own, not part of a save
     const Table& table = m_schema.tableFor(entity);
     const QVariant current = m_connection.queryValue(
         QStringLiteral("SELECT max FROM _sequences WHERE tbl = '%1'").arg(table.name), nullptr);
@@ -907,7 +930,7 @@ bool SQLiteStore::writeChanges(const ChangeSet& changes, QHash<ManagedObjectID, 
         m_connection.rollback();
         return false;
     };
-    if (!m_connection.begin(error))
+    if (!beginWrite(error))
         return false;
     // Keys for new objects, one reservation per table.
     QHash<const EntityDescription*, QList<const ObjectChange*>> newByRoot;
@@ -1010,7 +1033,7 @@ std::optional<QList<ManagedObjectID>> SQLiteStore::deleteRows(const QList<Manage
                                     QStringLiteral("The store %1 is read-only.").arg(url().toLocalFile())));
         return std::nullopt;
     }
-    if (!m_connection.begin(error))
+    if (!beginWrite(error))
         return std::nullopt;
     QList<ManagedObjectID> pending = ids;
     QSet<ManagedObjectID> seen(ids.begin(), ids.end());

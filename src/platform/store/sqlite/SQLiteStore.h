@@ -4,7 +4,8 @@
 //
 // One writer connection, used only under the coordinator's lock (saves, batch deletes, key
 // allocation, metadata, moving, checkpoints), and a pool of reader connections that take no
-// lock: in WAL mode a read sees the last commit before it started and never waits for a write.
+// lock: in WAL mode (from the first write of a session until close) a read sees the last
+// commit before it started and never waits for a write.
 // A store at the path ":memory:" lives in memory on its one connection; its reads then need the
 // coordinator's lock (readsNeedWriterLock).
 
@@ -28,9 +29,8 @@ public:
     ~SQLiteStore() override;
 
     bool open(const ManagedObjectModelRef& model, Error* error);
-    // Waits for running reads, writes everything into the main file and closes every
-    // connection: afterwards the file stands alone (once no other connection of the process
-    // has it open, SQLite deletes -wal and -shm).
+    // Waits for running reads, writes everything into the main file, returns it to a rollback
+    // journal and closes every connection: afterwards the file stands alone.
     void close();
     bool readsNeedWriterLock() const { return m_inMemory; }
 
@@ -103,7 +103,10 @@ private:
     std::optional<FetchedRows> fetchRowsWith(Connection& connection, const FetchPlan& plan, Error* error);
     std::optional<QList<ManagedObjectID>> readRelatedWith(Connection& connection, const ManagedObjectID& id,
                                                           const RelationshipDescription& relationship, Error* error);
-    bool useWriteAheadLog(Error* error);
+    bool callerChoseJournalMode() const;
+    bool currentJournalModeIsWal();
+    bool switchToWriteAheadLog();
+    bool beginWrite(Error* error);
     bool applyPragmas(Connection& connection, bool reader, Error* error);
     bool createSchema(Error* error);
     bool loadSchema(Error* error);
