@@ -215,6 +215,17 @@ void PersistentStoreCoordinator::performReadSnapshot(const std::function<void()>
         store->unpinReadSnapshot();
 }
 
+bool PersistentStoreCoordinator::copyPersistentStore(const std::shared_ptr<PersistentStore>& store, const QUrl& destination, Error* error)
+{
+    const auto sqliteStore = storeFor(store);
+    if (!sqliteStore)
+        return setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError, QStringLiteral("The store is not added here.")));
+    if (!destination.isLocalFile())
+        return setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError, QStringLiteral("A store copy needs a file URL.")));
+    const auto lock = lockForReads({sqliteStore});
+    return sqliteStore->copyTo(destination.toLocalFile(), error);
+}
+
 bool PersistentStoreCoordinator::checkpoint(const std::shared_ptr<PersistentStore>& store, Error* error)
 {
     std::lock_guard lock(m_mutex);

@@ -86,6 +86,10 @@ public:
     // each store (taken when the block starts; the thread's own saves meanwhile are not seen).
     // The block must not remove or move a store.
     void performReadSnapshot(const std::function<void()>& block);
+    // Writes a copy of the store as it stands (its last commit) to a new file: one file in
+    // rollback-journal mode, whole by itself. Takes no lock; saves go on meanwhile. The way to
+    // copy an open store.
+    bool copyPersistentStore(const std::shared_ptr<PersistentStore>& store, const QUrl& destination, Error* error = nullptr);
     // Writes everything committed into the store's main file, so the file alone holds the
     // store. To copy the file while the store is open, checkpoint and copy inside one
     // performBlockAndWait, so that no save comes between. Removing the store does the same

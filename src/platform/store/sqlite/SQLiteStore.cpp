@@ -193,6 +193,22 @@ std::unique_ptr<Connection> SQLiteStore::openReader(Error* error)
     return reader;
 }
 
+bool SQLiteStore::copyTo(const QString& path, Error* error)
+{
+    if (QFileInfo::exists(path))
+        return setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError, QStringLiteral("The store cannot be copied over the existing file %1.").arg(path)));
+    return read(error, false, [&](Connection& connection) {
+        Statement* statement = connection.prepare(QStringLiteral("VACUUM INTO ?"), error);
+        if (!statement)
+            return false;
+        statement->bindText(1, path);
+        bool failed = false;
+        statement->step(error, &failed);
+        statement->reset();
+        return !failed;
+    });
+}
+
 bool SQLiteStore::checkpoint(Error* error)
 {
     if (!m_usesWriteAheadLog || !m_connection.isOpen())

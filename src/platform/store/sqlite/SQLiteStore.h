@@ -39,6 +39,10 @@ public:
     // Fails with the store busy when a read that started earlier is still running.
     bool checkpoint(Error* error);
 
+    // Writes a copy of the store as of now to a new file at `path`: one compact file in
+    // rollback-journal mode. Reads a snapshot, so saves go on meanwhile.
+    bool copyTo(const QString& path, Error* error);
+
     // Every read on the calling thread between pin and unpin (nested pairs allowed) sees the
     // one snapshot taken at the outermost pin.
     bool pinReadSnapshot(Error* error);
