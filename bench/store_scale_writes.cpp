@@ -107,7 +107,7 @@ void insertItems(ManagedObjectContext& context, int first, int count)
         item->setValueForKey(uniqueID(i), QStringLiteral("pUniqueID"));
         item->setValueForKey(700000000.0 + i, QStringLiteral("pDate"));
         item->setValueForKey(i % 7, QStringLiteral("pKind"));
-        item->setValueForKey(QStringLiteral("Name %1").arg((i * 7919) % 100000), QStringLiteral("pName"));
+        item->setValueForKey(QStringLiteral("Name %1").arg((qint64(i) * 7919) % 100000), QStringLiteral("pName"));
         item->setValueForKey(qlonglong(i) * 3, QStringLiteral("pCode"));
         item->setValueForKey(QStringLiteral("R%1").arg(i % 5000), QStringLiteral("pRef"));
         item->setValueForKey(QStringLiteral("memo"), QStringLiteral("pMemo"));
@@ -124,7 +124,8 @@ std::unique_ptr<StoreFile> storeWithItems(int count)
     return store;
 }
 
-// ---- Hand-written SQLite: the same table and indexes, in WAL mode with synchronous=NORMAL ----
+// ---- Hand-written SQLite: the same table and indexes, filled in rollback mode, then used in WAL
+// mode with synchronous=NORMAL and the store writer's page cache ----
 
 struct RawDatabase {
     QTemporaryDir folder;
@@ -137,7 +138,7 @@ std::unique_ptr<RawDatabase> rawWithItems(int count)
     auto raw = std::make_unique<RawDatabase>();
     sqlite3_open(raw->folder.filePath(QStringLiteral("raw.sql")).toUtf8().constData(), &raw->db);
     sqlite3_exec(raw->db,
-                 "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
+                 "PRAGMA cache_size = -262144;"
                  "CREATE TABLE item (pk INTEGER PRIMARY KEY, ent INTEGER, opt INTEGER, uid TEXT, date REAL, kind INTEGER, name TEXT,"
                  " code INTEGER, ref TEXT, memo TEXT, grp INTEGER);"
                  "CREATE INDEX i_uid ON item (uid); CREATE INDEX i_date ON item (date); CREATE INDEX i_kind ON item (kind);"
@@ -148,7 +149,7 @@ std::unique_ptr<RawDatabase> rawWithItems(int count)
     sqlite3_prepare_v2(raw->db, "INSERT INTO item VALUES (?, 2, 0, ?, ?, ?, ?, ?, ?, 'memo', 1)", -1, &insert, nullptr);
     for (int i = 0; i < count; ++i) {
         const QByteArray uid = uniqueID(i).toUtf8();
-        const QByteArray name = QStringLiteral("Name %1").arg((i * 7919) % 100000).toUtf8();
+        const QByteArray name = QStringLiteral("Name %1").arg((qint64(i) * 7919) % 100000).toUtf8();
         const QByteArray ref = QStringLiteral("R%1").arg(i % 5000).toUtf8();
         sqlite3_bind_int64(insert, 1, i + 1);
         sqlite3_bind_text(insert, 2, uid.constData(), int(uid.size()), SQLITE_TRANSIENT);
@@ -161,7 +162,7 @@ std::unique_ptr<RawDatabase> rawWithItems(int count)
         sqlite3_reset(insert);
     }
     sqlite3_finalize(insert);
-    sqlite3_exec(raw->db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_exec(raw->db, "COMMIT; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", nullptr, nullptr, nullptr);
     return raw;
 }
 

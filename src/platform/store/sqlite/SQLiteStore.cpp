@@ -109,6 +109,11 @@ bool SQLiteStore::open(const ManagedObjectModelRef& model, Error* error)
         close();
         return setError(error, corruptStoreError(path));
     }
+    // A large save should not spill dirty pages before it commits: in WAL mode every spill appends
+    // the page to the log again. A ceiling, filled only by saves that touch that much; the
+    // caller's cache_size wins.
+    if (!isReadOnly())
+        m_connection.execute(QStringLiteral("PRAGMA cache_size = -262144"), nullptr);
     bool ok = applyPragmas(m_connection, false, error);
     if (ok && !isStore) {
         if (isReadOnly()) {
