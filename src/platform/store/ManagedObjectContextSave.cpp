@@ -51,6 +51,7 @@ ObjectChange ManagedObjectContext::changeForObject(const ManagedObject& object, 
     ObjectChange change;
     change.id = object.m_id;
     change.values = &object.m_values;
+    change.storedValues = object.m_committed ? &object.m_committed->values : nullptr;
     change.version = object.m_version;
     change.toMany.resize(object.m_toMany.size());
     for (size_t i = 0; i < object.m_toMany.size(); ++i) {

@@ -53,7 +53,7 @@ std::shared_ptr<PersistentStore> PersistentStoreCoordinator::addPersistentStore(
     if (!store->open(m_model, error))
         return nullptr;
     // Object ids name their store by its identifier: a copy of an added store cannot join it.
-    for (const auto& added : std::as_const(m_stores))
+    for (const auto& added : storeList())
         if (added->storeNumber() == store->storeNumber()) {
             store->close();
             setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreOpenError,
@@ -62,6 +62,7 @@ std::shared_ptr<PersistentStore> PersistentStoreCoordinator::addPersistentStore(
             return nullptr;
         }
     store->setConfigurationName(configuration);
+    std::lock_guard stores(m_storesMutex);
     m_stores.append(store);
     return store;
 }
@@ -82,24 +83,40 @@ bool PersistentStoreCoordinator::removePersistentStore(const std::shared_ptr<Per
     NotificationCenter::defaultCenter().post(Notification(NSPersistentStoreCoordinatorStoresWillChangeNotification, this,
                                                           {{NSRemovedPersistentStoresKey, QVariant::fromValue(store->identifier())}}));
     std::lock_guard lock(m_mutex);
-    sqliteStore->close();
-    m_stores.removeAll(sqliteStore);
+    {
+        std::lock_guard stores(m_storesMutex);
+        m_stores.removeAll(sqliteStore);
+    }
+    sqliteStore->close(); // waits for reads of it that are under way
     return true;
+}
+
+QList<std::shared_ptr<sqlite::SQLiteStore>> PersistentStoreCoordinator::storeList() const
+{
+    std::lock_guard lock(m_storesMutex);
+    return m_stores;
+}
+
+// Reads take no lock, except on a store that reads through its writer (in memory).
+std::unique_lock<std::recursive_mutex> PersistentStoreCoordinator::lockForReads(const QList<std::shared_ptr<sqlite::SQLiteStore>>& stores) const
+{
+    for (const auto& store : stores)
+        if (store->readsNeedWriterLock())
+            return std::unique_lock(m_mutex);
+    return {};
 }
 
 QList<std::shared_ptr<PersistentStore>> PersistentStoreCoordinator::persistentStores() const
 {
-    std::lock_guard lock(m_mutex);
     QList<std::shared_ptr<PersistentStore>> stores;
-    for (const auto& store : m_stores)
+    for (const auto& store : storeList())
         stores.append(store);
     return stores;
 }
 
 std::shared_ptr<PersistentStore> PersistentStoreCoordinator::persistentStoreForURL(const QUrl& url) const
 {
-    std::lock_guard lock(m_mutex);
-    for (const auto& store : m_stores)
+    for (const auto& store : storeList())
         if (store->url().toLocalFile() == url.toLocalFile())
             return store;
     return nullptr;
@@ -107,8 +124,7 @@ std::shared_ptr<PersistentStore> PersistentStoreCoordinator::persistentStoreForU
 
 std::shared_ptr<sqlite::SQLiteStore> PersistentStoreCoordinator::storeFor(const std::shared_ptr<PersistentStore>& store) const
 {
-    std::lock_guard lock(m_mutex);
-    for (const auto& candidate : m_stores)
+    for (const auto& candidate : storeList())
         if (candidate == store)
             return candidate;
     return nullptr;
@@ -125,7 +141,6 @@ bool PersistentStoreCoordinator::setURL(const QUrl& url, const std::shared_ptr<P
 
 QVariantMap PersistentStoreCoordinator::metadataForPersistentStore(const std::shared_ptr<PersistentStore>& store) const
 {
-    std::lock_guard lock(m_mutex);
     const auto sqliteStore = storeFor(store);
     return sqliteStore ? sqliteStore->metadata() : QVariantMap();
 }
@@ -177,8 +192,7 @@ ManagedObjectID PersistentStoreCoordinator::managedObjectIDForURIRepresentation(
     const EntityDescription* entity = m_model->entityNamed(parts[1]);
     if (!ok || key <= 0 || !entity || entity->isAbstract())
         return {};
-    std::lock_guard lock(m_mutex);
-    for (const auto& store : m_stores)
+    for (const auto& store : storeList())
         if (store->identifier().compare(uri.host(), Qt::CaseInsensitive) == 0)
             return store->permanentID(entity, key);
     return {};
@@ -188,6 +202,37 @@ void PersistentStoreCoordinator::performBlockAndWait(const std::function<void()>
 {
     std::lock_guard lock(m_mutex);
     block();
+}
+
+void PersistentStoreCoordinator::performReadSnapshot(const std::function<void()>& block)
+{
+    QList<std::shared_ptr<sqlite::SQLiteStore>> pinned;
+    for (const auto& store : storeList())
+        if (store->pinReadSnapshot(nullptr))
+            pinned.append(store); // a store that cannot pin reads as usual
+    block();
+    for (const auto& store : std::as_const(pinned))
+        store->unpinReadSnapshot();
+}
+
+bool PersistentStoreCoordinator::copyPersistentStore(const std::shared_ptr<PersistentStore>& store, const QUrl& destination, Error* error)
+{
+    const auto sqliteStore = storeFor(store);
+    if (!sqliteStore)
+        return setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError, QStringLiteral("The store is not added here.")));
+    if (!destination.isLocalFile())
+        return setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError, QStringLiteral("A store copy needs a file URL.")));
+    const auto lock = lockForReads({sqliteStore});
+    return sqliteStore->copyTo(destination.toLocalFile(), error);
+}
+
+bool PersistentStoreCoordinator::checkpoint(const std::shared_ptr<PersistentStore>& store, Error* error)
+{
+    std::lock_guard lock(m_mutex);
+    const auto sqliteStore = storeFor(store);
+    if (!sqliteStore)
+        return setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError, QStringLiteral("The store is not added here.")));
+    return sqliteStore->checkpoint(error);
 }
 
 int PersistentStoreCoordinator::addStoresWillChangeObserver(std::function<void(const StoresWillChangeNotification&)> observer)
@@ -205,7 +250,7 @@ void PersistentStoreCoordinator::removeStoresWillChangeObserver(int token)
 
 std::shared_ptr<sqlite::SQLiteStore> PersistentStoreCoordinator::storeNumbered(quint32 number) const
 {
-    for (const auto& store : m_stores)
+    for (const auto& store : storeList())
         if (store->storeNumber() == number)
             return store;
     return nullptr;
@@ -217,10 +262,11 @@ std::shared_ptr<sqlite::SQLiteStore> PersistentStoreCoordinator::storeForNewObje
 {
     if (id.storeNumber() != 0)
         return storeNumbered(id.storeNumber());
-    for (const auto& store : m_stores)
+    const auto stores = storeList();
+    for (const auto& store : stores)
         if (!store->isReadOnly())
             return store;
-    return m_stores.isEmpty() ? nullptr : m_stores.first();
+    return stores.isEmpty() ? nullptr : stores.first();
 }
 
 std::shared_ptr<sqlite::SQLiteStore> PersistentStoreCoordinator::storeOf(const ManagedObjectID& id) const
@@ -230,7 +276,6 @@ std::shared_ptr<sqlite::SQLiteStore> PersistentStoreCoordinator::storeOf(const M
 
 std::shared_ptr<PersistentStore> PersistentStoreCoordinator::persistentStoreForObjectID(const ManagedObjectID& id) const
 {
-    std::lock_guard lock(m_mutex);
     return storeOf(id);
 }
 
@@ -240,15 +285,16 @@ quint32 PersistentStoreCoordinator::numberOfStore(const std::shared_ptr<Persiste
     return sqliteStore ? sqliteStore->storeNumber() : 0;
 }
 
-bool PersistentStoreCoordinator::hasStores(Error* error) const
+bool PersistentStoreCoordinator::hasStores(const QList<std::shared_ptr<sqlite::SQLiteStore>>& stores, Error* error)
 {
-    return !m_stores.isEmpty() || setError(error, noStoreError());
+    return !stores.isEmpty() || setError(error, noStoreError());
 }
 
 std::optional<StoreRow> PersistentStoreCoordinator::rowForObjectID(const ManagedObjectID& id, Error* error)
 {
-    std::lock_guard lock(m_mutex);
-    if (!hasStores(error) || id.isTemporaryID())
+    const auto stores = storeList();
+    const auto lock = lockForReads(stores);
+    if (!hasStores(stores, error) || id.isTemporaryID())
         return std::nullopt;
     const auto store = storeNumbered(id.storeNumber());
     return store ? store->readRow(id, error) : std::nullopt;
@@ -256,8 +302,9 @@ std::optional<StoreRow> PersistentStoreCoordinator::rowForObjectID(const Managed
 
 std::optional<QList<StoreRow>> PersistentStoreCoordinator::rowsForObjectIDs(const QList<ManagedObjectID>& ids, Error* error)
 {
-    std::lock_guard lock(m_mutex);
-    if (!hasStores(error))
+    const auto stores = storeList();
+    const auto lock = lockForReads(stores);
+    if (!hasStores(stores, error))
         return std::nullopt;
     QHash<quint32, QList<ManagedObjectID>> byStore;
     for (const ManagedObjectID& id : ids)
@@ -279,8 +326,9 @@ std::optional<QList<StoreRow>> PersistentStoreCoordinator::rowsForObjectIDs(cons
 std::optional<QList<ManagedObjectID>> PersistentStoreCoordinator::relatedObjectIDs(const ManagedObjectID& id,
                                                                                    const RelationshipDescription& relationship, Error* error)
 {
-    std::lock_guard lock(m_mutex);
-    if (!hasStores(error))
+    const auto stores = storeList();
+    const auto lock = lockForReads(stores);
+    if (!hasStores(stores, error))
         return std::nullopt;
     const auto store = id.isTemporaryID() ? nullptr : storeNumbered(id.storeNumber());
     if (!store)
@@ -290,16 +338,17 @@ std::optional<QList<ManagedObjectID>> PersistentStoreCoordinator::relatedObjectI
 
 std::optional<FetchedRows> PersistentStoreCoordinator::fetchRows(const FetchPlan& plan, Error* error)
 {
-    std::lock_guard lock(m_mutex);
-    if (!hasStores(error))
+    const auto stores = storeList();
+    const auto lock = lockForReads(stores);
+    if (!hasStores(stores, error))
         return std::nullopt;
-    if (m_stores.size() == 1)
-        return m_stores.first()->fetchRows(plan, error);
+    if (stores.size() == 1)
+        return stores.first()->fetchRows(plan, error);
     FetchPlan each = plan;
     if (!plan.sort.isEmpty())
         each.keysOnly = false; // the rows of several stores are put in order here, by their values
     FetchedRows merged;
-    for (const auto& store : std::as_const(m_stores)) {
+    for (const auto& store : stores) {
         const auto part = store->fetchRows(each, error);
         if (!part)
             return std::nullopt;
@@ -314,11 +363,12 @@ std::optional<FetchedRows> PersistentStoreCoordinator::fetchRows(const FetchPlan
 
 std::optional<qint64> PersistentStoreCoordinator::countRows(const FetchPlan& plan, Error* error)
 {
-    std::lock_guard lock(m_mutex);
-    if (!hasStores(error))
+    const auto stores = storeList();
+    const auto lock = lockForReads(stores);
+    if (!hasStores(stores, error))
         return std::nullopt;
     qint64 total = 0;
-    for (const auto& store : std::as_const(m_stores)) {
+    for (const auto& store : stores) {
         const auto count = store->countRows(plan, error);
         if (!count)
             return std::nullopt;
@@ -331,7 +381,7 @@ std::optional<QHash<ManagedObjectID, ManagedObjectID>> PersistentStoreCoordinato
                                                                                                       Error* error)
 {
     std::lock_guard lock(m_mutex);
-    if (!hasStores(error))
+    if (!hasStores(storeList(), error))
         return std::nullopt;
     QHash<QPair<sqlite::SQLiteStore*, const EntityDescription*>, QList<ManagedObjectID>> groups;
     for (const ManagedObjectID& id : ids) {
@@ -394,10 +444,11 @@ bool PersistentStoreCoordinator::saveChanges(const ChangeSet& changes, const voi
                                              QHash<ManagedObjectID, ManagedObjectID>* assigned, Error* error)
 {
     std::lock_guard lock(m_mutex);
-    if (!hasStores(error))
+    const auto stores = storeList();
+    if (!hasStores(stores, error))
         return false;
-    if (m_stores.size() == 1)
-        return m_stores.first()->save(changes, assigned, error);
+    if (stores.size() == 1)
+        return stores.first()->save(changes, assigned, error);
     if (!checkRelationshipsStayInTheirStores(changes, error))
         return false;
     std::vector<std::pair<std::shared_ptr<sqlite::SQLiteStore>, ChangeSet>> parts;
@@ -432,8 +483,8 @@ bool PersistentStoreCoordinator::saveChanges(const ChangeSet& changes, const voi
             return setError(error, missingStoreError());
         part->deleted.append(id);
     }
-    std::stable_sort(parts.begin(), parts.end(), [this](const auto& a, const auto& b) {
-        return m_stores.indexOf(a.first) < m_stores.indexOf(b.first);
+    std::stable_sort(parts.begin(), parts.end(), [&stores](const auto& a, const auto& b) {
+        return stores.indexOf(a.first) < stores.indexOf(b.first);
     });
     QHash<ManagedObjectID, ManagedObjectID> keys;
     for (size_t i = 0; i < parts.size(); ++i) {
@@ -465,10 +516,11 @@ bool PersistentStoreCoordinator::saveChanges(const ChangeSet& changes, const voi
 std::optional<QList<ManagedObjectID>> PersistentStoreCoordinator::deleteObjectsDirectly(const QList<ManagedObjectID>& ids, Error* error)
 {
     std::lock_guard lock(m_mutex);
-    if (!hasStores(error))
+    const auto stores = storeList();
+    if (!hasStores(stores, error))
         return std::nullopt;
     QList<ManagedObjectID> deleted;
-    for (const auto& store : std::as_const(m_stores)) {
+    for (const auto& store : stores) {
         QList<ManagedObjectID> own;
         for (const ManagedObjectID& id : ids)
             if (!id.isTemporaryID() && id.storeNumber() == store->storeNumber())

@@ -1,7 +1,11 @@
 #pragma once
-// The persistent store coordinator: the model, the stores added to it and the one lock under
-// which they are read and written. Root contexts sit on it; what one of them saves is merged
-// into the others that merge automatically.
+// The persistent store coordinator: the model, the stores added to it and the lock under which
+// they are written. Root contexts sit on it; what one of them saves is merged into the others
+// that merge automatically.
+//
+// The lock guards the stores' writers and key allocation only. Reads (faults, fetches, counts)
+// take no lock: each store reads on connections of its own and, in WAL mode, sees the last
+// commit before the read began, so a read never waits for a save.
 //
 // Several stores may be added. Every store holds every entity (models define no configurations).
 // A new object is saved to the store it was assigned to (ManagedObjectContext::
@@ -75,8 +79,23 @@ public:
     // The number object ids carry for an added store; 0 for a store not added here.
     quint32 numberOfStore(const std::shared_ptr<PersistentStore>& store) const;
 
-    // Runs the block under the coordinator's lock, on the calling thread.
+    // Runs the block under the coordinator's lock (no save, batch delete or key allocation runs
+    // meanwhile), on the calling thread. Reads by other threads go on.
     void performBlockAndWait(const std::function<void()>& block);
+    // Runs the block so that every read it makes on the calling thread sees one snapshot of
+    // each store (taken when the block starts; the thread's own saves meanwhile are not seen).
+    // The block must not remove or move a store.
+    void performReadSnapshot(const std::function<void()>& block);
+    // Writes a copy of the store as it stands (its last commit) to a new file: one file in
+    // rollback-journal mode, whole by itself. Takes no lock; saves go on meanwhile. The way to
+    // copy an open store.
+    bool copyPersistentStore(const std::shared_ptr<PersistentStore>& store, const QUrl& destination, Error* error = nullptr);
+    // Writes everything committed into the store's main file, so the file alone holds the
+    // store. To copy the file while the store is open, checkpoint and copy inside one
+    // performBlockAndWait, so that no save comes between. Removing the store does the same
+    // and leaves no -wal or -shm file. Fails (nothing lost) while a read from before the last
+    // save is still running; try again.
+    bool checkpoint(const std::shared_ptr<PersistentStore>& store, Error* error = nullptr);
 
     int addStoresWillChangeObserver(std::function<void(const StoresWillChangeNotification&)> observer);
     void removeStoresWillChangeObserver(int token);
@@ -102,7 +121,9 @@ public:
                               const QList<ManagedObjectID>& updated, const QList<ManagedObjectID>& deleted);
 
 private:
-    bool hasStores(Error* error) const;
+    QList<std::shared_ptr<sqlite::SQLiteStore>> storeList() const;
+    std::unique_lock<std::recursive_mutex> lockForReads(const QList<std::shared_ptr<sqlite::SQLiteStore>>& stores) const;
+    static bool hasStores(const QList<std::shared_ptr<sqlite::SQLiteStore>>& stores, Error* error);
     std::shared_ptr<sqlite::SQLiteStore> storeNumbered(quint32 number) const;
     std::shared_ptr<sqlite::SQLiteStore> storeForNewObject(const ManagedObjectID& id) const;
     std::shared_ptr<sqlite::SQLiteStore> storeOf(const ManagedObjectID& id) const;
@@ -110,7 +131,8 @@ private:
     std::shared_ptr<sqlite::SQLiteStore> storeFor(const std::shared_ptr<PersistentStore>& store) const;
 
     ManagedObjectModelRef m_model;
-    mutable std::recursive_mutex m_mutex;
+    mutable std::recursive_mutex m_mutex; // the writers and key allocation
+    mutable std::mutex m_storesMutex;     // the list below; held only to copy or change it
     QList<std::shared_ptr<sqlite::SQLiteStore>> m_stores;
     std::mutex m_observerMutex;
     QHash<int, std::function<void(const StoresWillChangeNotification&)>> m_observers;

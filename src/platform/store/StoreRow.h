@@ -52,6 +52,9 @@ struct FetchedRows {
 struct ObjectChange {
     ManagedObjectID id;
     const std::vector<QVariant>* values = nullptr;
+    // The values as last read or saved (nullptr when not known): a store writes only the values
+    // that differ from them.
+    const std::vector<QVariant>* storedValues = nullptr;
     qint64 version = 0;
     std::vector<std::optional<QList<ManagedObjectID>>> toMany;
 };

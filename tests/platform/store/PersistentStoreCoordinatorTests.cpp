@@ -152,9 +152,13 @@ TEST(PersistentStoreCoordinator, RepointsAStoreThatMoved)
     storetest::insert(stack.context, QStringLiteral("Tag"), {{QStringLiteral("pName"), QStringLiteral("before")}});
     ASSERT_TRUE(stack.context->save());
     const QString moved = stack.folder.filePath(QStringLiteral("moved.sql"));
-    ASSERT_TRUE(QFile::copy(stack.storeUrl().toLocalFile(), moved));
     const auto store = stack.coordinator->persistentStores().value(0);
     Error error;
+    // The main file holds every commit only once checkpointed; no save may come in between.
+    stack.coordinator->performBlockAndWait([&] {
+        ASSERT_TRUE(stack.coordinator->checkpoint(store, &error)) << error.debugDescription().toStdString();
+        ASSERT_TRUE(QFile::copy(stack.storeUrl().toLocalFile(), moved));
+    });
     ASSERT_TRUE(stack.coordinator->setURL(QUrl::fromLocalFile(moved), store, &error)) << error.debugDescription().toStdString();
     EXPECT_EQ(store->url().toLocalFile(), moved);
     storetest::insert(stack.context, QStringLiteral("Tag"), {{QStringLiteral("pName"), QStringLiteral("after")}});

@@ -112,9 +112,10 @@ bool Connection::open(const QString& path, bool readOnly, bool create, Error* er
 
 void Connection::finalizeStatements()
 {
-    for (const auto& [sql, statement] : m_statements)
-        sqlite3_finalize(statement->handle());
+    for (const CachedStatement& cached : m_statements)
+        sqlite3_finalize(cached.statement.handle());
     m_statements.clear();
+    m_statementBySql.clear();
 }
 
 void Connection::close()
@@ -146,18 +147,27 @@ bool Connection::execute(const QString& sql, Error* error)
 
 Statement* Connection::prepare(const QString& sql, Error* error)
 {
-    auto found = m_statements.find(sql);
-    if (found == m_statements.end()) {
+    auto found = m_statementBySql.constFind(sql);
+    if (found != m_statementBySql.constEnd()) {
+        m_statements.splice(m_statements.begin(), m_statements, *found);
+    } else {
         const QByteArray utf8 = sql.toUtf8();
         sqlite3_stmt* handle = nullptr;
         if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &handle, nullptr) != SQLITE_OK) {
             setError(error, lastError(QStringLiteral("The store could not prepare a statement")));
             return nullptr;
         }
-        found = m_statements.emplace(sql, std::make_unique<Statement>(handle)).first;
+        if (int(m_statements.size()) >= m_statementCapacity) {
+            sqlite3_finalize(m_statements.back().statement.handle());
+            m_statementBySql.remove(m_statements.back().sql);
+            m_statements.pop_back();
+        }
+        m_statements.push_front({sql, Statement(handle)});
+        m_statementBySql.insert(sql, m_statements.begin());
     }
-    found->second->reset();
-    return found->second.get();
+    Statement& statement = m_statements.front().statement;
+    statement.reset();
+    return &statement;
 }
 
 QVariant Connection::queryValue(const QString& sql, Error* error)

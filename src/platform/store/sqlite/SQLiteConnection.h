@@ -1,6 +1,6 @@
 #pragma once
 // A thin owner of one SQLite database connection and its prepared statements. Internal to the
-// object store; the connection is only used under the coordinator's lock.
+// object store; a connection is used by one thread at a time.
 
 #include "platform/Error.h"
 
@@ -10,7 +10,7 @@
 #include <QVariant>
 
 #include <functional>
-#include <map>
+#include <list>
 #include <memory>
 
 struct sqlite3;
@@ -46,7 +46,11 @@ private:
 
 class Connection {
 public:
-    Connection() = default;
+    // Statements kept prepared (least recently used go first): enough for every statement shape
+    // a store uses in a save or fetch, without growing with every set of updated columns.
+    static constexpr int kDefaultStatementCapacity = 128;
+
+    explicit Connection(int statementCapacity = kDefaultStatementCapacity) : m_statementCapacity(statementCapacity) {}
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -57,7 +61,9 @@ public:
 
     bool execute(const QString& sql, Error* error);
     // A cached prepared statement, reset and ready for binding; null with an error on failure.
+    // It stays valid until `statementCapacity` other statements have been prepared after it.
     Statement* prepare(const QString& sql, Error* error);
+    int cachedStatementCount() const { return int(m_statements.size()); }
     // A single-valued query (first column of the first row), or an invalid QVariant.
     QVariant queryValue(const QString& sql, Error* error);
 
@@ -76,8 +82,15 @@ public:
 private:
     void finalizeStatements();
 
+    struct CachedStatement {
+        QString sql;
+        Statement statement;
+    };
+
     sqlite3* m_db = nullptr;
-    std::map<QString, std::unique_ptr<Statement>> m_statements;
+    int m_statementCapacity;
+    std::list<CachedStatement> m_statements; // most recently used first
+    QHash<QString, std::list<CachedStatement>::iterator> m_statementBySql;
 };
 
 } // namespace orv::sqlite

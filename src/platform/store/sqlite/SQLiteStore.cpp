@@ -13,6 +13,10 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include <unordered_map>
+
+#include <sqlite3.h>
+
 namespace orv::sqlite {
 
 namespace {
@@ -65,20 +69,37 @@ SQLiteStore::~SQLiteStore() { close(); }
 
 void SQLiteStore::close()
 {
+    m_readers.close();
+    // Back to a rollback journal: the file stands alone again (no -wal or -shm beside it), a
+    // copy of it is whole, and opening it read-only writes nothing, not even those two files.
+    // While another connection of this process has the file open the switch fails at once;
+    // the last one to close makes it.
+    if (m_connection.isOpen() && m_usesWriteAheadLog && !isReadOnly() && !callerChoseJournalMode()) {
+        sqlite3_busy_timeout(m_connection.handle(), 0);
+        m_connection.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), nullptr);
+        m_connection.execute(QStringLiteral("PRAGMA journal_mode = DELETE"), nullptr);
+    }
     m_connection.close();
     m_lock.release();
+    m_usesWriteAheadLog = false;
+}
+
+bool SQLiteStore::callerChoseJournalMode() const
+{
+    return options().value(NSSQLitePragmasOption).toMap().contains(QStringLiteral("journal_mode"));
 }
 
 bool SQLiteStore::open(const ManagedObjectModelRef& model, Error* error)
 {
     const QString path = url().toLocalFile();
-    const bool exists = QFileInfo::exists(path);
+    m_inMemory = path == QLatin1String(":memory:");
+    const bool exists = m_inMemory || QFileInfo::exists(path);
     if (!exists && isReadOnly())
         return setError(error, Error::make(NSCocoaErrorDomain, NSFileReadNoSuchFileError,
                                            QStringLiteral("The store %1 does not exist.").arg(path)));
     if (!m_schema.build(model, error) || !m_connection.open(path, isReadOnly(), true, error))
         return false;
-    if (!isReadOnly() && !m_lock.acquire(path, error)) {
+    if (!isReadOnly() && !m_inMemory && !m_lock.acquire(path, error)) {
         close();
         return false;
     }
@@ -88,7 +109,12 @@ bool SQLiteStore::open(const ManagedObjectModelRef& model, Error* error)
         close();
         return setError(error, corruptStoreError(path));
     }
-    bool ok = applyPragmas(error);
+    // A large save should not spill dirty pages before it commits: in WAL mode every spill appends
+    // the page to the log again. A ceiling, filled only by saves that touch that much; the
+    // caller's cache_size wins.
+    if (!isReadOnly())
+        m_connection.execute(QStringLiteral("PRAGMA cache_size = -262144"), nullptr);
+    bool ok = applyPragmas(m_connection, false, error);
     if (ok && !isStore) {
         if (isReadOnly()) {
             close();
@@ -105,12 +131,50 @@ bool SQLiteStore::open(const ManagedObjectModelRef& model, Error* error)
         close();
         return false;
     }
+    m_usesWriteAheadLog = currentJournalModeIsWal();
     setIdentifier(m_metadata.value(NSStoreUUIDKey).toString());
     m_storeNumber = StoreRegistry::registerStore(identifier());
+    if (!m_inMemory)
+        m_readers.open([this](Error* failure) { return openReader(failure); });
     return true;
 }
 
-bool SQLiteStore::applyPragmas(Error* error)
+bool SQLiteStore::currentJournalModeIsWal()
+{
+    return m_connection.queryValue(QStringLiteral("PRAGMA journal_mode"), nullptr).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+}
+
+// WAL lets readers go on while a save runs. With synchronous=NORMAL a commit appends to the log
+// without waiting for the disk; the log is synced at checkpoints. A killed process loses
+// nothing committed; a power cut may lose the last commits but never leaves a damaged file.
+// The switch happens before the first write of a session (outside any transaction), so that
+// opening a store and only reading it leaves the file untouched; close switches back. A
+// read-only or in-memory store never switches; neither does one whose caller chose a
+// journal mode. A synchronous pragma of the caller wins over NORMAL.
+bool SQLiteStore::switchToWriteAheadLog()
+{
+    if (m_usesWriteAheadLog || isReadOnly() || m_inMemory || callerChoseJournalMode())
+        return m_usesWriteAheadLog;
+    // Failing (another connection is busy) only leaves reads waiting on commits for now.
+    m_connection.execute(QStringLiteral("PRAGMA journal_mode = WAL"), nullptr);
+    m_usesWriteAheadLog = currentJournalModeIsWal();
+    if (m_usesWriteAheadLog) {
+        if (!options().value(NSSQLitePragmasOption).toMap().contains(QStringLiteral("synchronous")))
+            m_connection.execute(QStringLiteral("PRAGMA synchronous = NORMAL"), nullptr);
+        // The log is cut back to this size after a checkpoint instead of keeping its peak.
+        m_connection.execute(QStringLiteral("PRAGMA journal_size_limit = 67108864"), nullptr);
+    }
+    return m_usesWriteAheadLog;
+}
+
+bool SQLiteStore::beginWrite(Error* error)
+{
+    switchToWriteAheadLog();
+    return m_connection.begin(error);
+}
+
+// The caller's pragmas; a reader takes only those that shape reading.
+bool SQLiteStore::applyPragmas(Connection& connection, bool reader, Error* error)
 {
     const QVariantMap pragmas = options().value(NSSQLitePragmasOption).toMap();
     for (auto it = pragmas.cbegin(); it != pragmas.cend(); ++it) {
@@ -118,9 +182,53 @@ bool SQLiteStore::applyPragmas(Error* error)
         if (!isAllowedPragma(it.key(), value))
             return setError(error, Error::make(ORVObjectStoreErrorDomain, ORVInvalidStoreOptionError,
                                                QStringLiteral("The SQLite setting %1 = %2 is not accepted.").arg(it.key(), value)));
-        if (!m_connection.execute(QStringLiteral("PRAGMA %1 = %2").arg(it.key(), value), error))
+        if (reader && it.key() != QLatin1String("cache_size") && it.key() != QLatin1String("temp_store"))
+            continue;
+        if (!connection.execute(QStringLiteral("PRAGMA %1 = %2").arg(it.key(), value), error))
             return false;
     }
+    return true;
+}
+
+std::unique_ptr<Connection> SQLiteStore::openReader(Error* error)
+{
+    auto reader = std::make_unique<Connection>();
+    if (!reader->open(url().toLocalFile(), true, false, error) || !applyPragmas(*reader, true, error))
+        return nullptr;
+    return reader;
+}
+
+bool SQLiteStore::copyTo(const QString& path, Error* error)
+{
+    if (QFileInfo::exists(path))
+        return setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError, QStringLiteral("The store cannot be copied over the existing file %1.").arg(path)));
+    return read(error, false, [&](Connection& connection) {
+        Statement* statement = connection.prepare(QStringLiteral("VACUUM INTO ?"), error);
+        if (!statement)
+            return false;
+        statement->bindText(1, path);
+        bool failed = false;
+        statement->step(error, &failed);
+        statement->reset();
+        return !failed;
+    });
+}
+
+bool SQLiteStore::checkpoint(Error* error)
+{
+    if (!m_usesWriteAheadLog || !m_connection.isOpen())
+        return true;
+    Statement* statement = m_connection.prepare(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), error);
+    if (!statement)
+        return false;
+    bool failed = false;
+    if (!statement->step(error, &failed))
+        return false;
+    const bool busy = statement->int64(0) != 0;
+    statement->reset();
+    if (busy)
+        return setError(error, Error::make(NSCocoaErrorDomain, NSSQLiteError,
+                                           QStringLiteral("The store %1 could not be checkpointed while it is being read.").arg(url().toLocalFile())));
     return true;
 }
 
@@ -209,13 +317,21 @@ bool SQLiteStore::relocate(const QUrl& newUrl, Error* error)
     StoreFileLock lock;
     if (!moved.open(path, isReadOnly(), false, error) || (!isReadOnly() && !lock.acquire(path, error)))
         return false;
+    moved.close();
+    m_readers.suspend();
+    // Whatever the log still holds goes into the file the descriptors point at before they close.
+    if (m_usesWriteAheadLog)
+        m_connection.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), nullptr);
     m_connection.close();
     m_lock.release();
     m_connection.open(path, isReadOnly(), false, nullptr);
     if (!isReadOnly())
         m_lock.acquire(path, nullptr);
     setStoreUrl(newUrl);
-    return applyPragmas(error);
+    const bool ok = applyPragmas(m_connection, false, error);
+    m_usesWriteAheadLog = currentJournalModeIsWal();
+    m_readers.resume([this](Error* failure) { return openReader(failure); });
+    return ok;
 }
 
 bool SQLiteStore::saveMetadata(Error* error)
@@ -223,7 +339,7 @@ bool SQLiteStore::saveMetadata(Error* error)
     if (isReadOnly())
         return setError(error, Error::make(NSCocoaErrorDomain, NSFileWriteNoPermissionError,
                                            QStringLiteral("The store %1 is read-only.").arg(url().toLocalFile())));
-    if (!m_connection.begin(error))
+    if (!beginWrite(error))
         return false;
     if (!writeMetadata(error) || !m_connection.commit(error)) {
         m_connection.rollback();
@@ -238,7 +354,7 @@ bool SQLiteStore::writeMetadata(Error* error)
     Statement* statement = m_connection.prepare(QStringLiteral("INSERT OR REPLACE INTO _metadata (id, plist) VALUES (1, ?)"), error);
     if (!statement)
         return false;
-    statement->bindBlob(1, encodeMetadata(m_metadata));
+    statement->bindBlob(1, encodeMetadata(metadata()));
     bool failed = false;
     Connection::runWriteHook();
     statement->step(error, &failed);
@@ -300,10 +416,87 @@ StoreRow SQLiteStore::rowFromStatement(Statement& statement, const Table& table,
     return row;
 }
 
+namespace {
+// A reader connection the calling thread keeps, with its read transaction open, between a
+// store's pinReadSnapshot and unpinReadSnapshot.
+struct PinnedRead {
+    ReaderPool::Lease lease;
+    int depth = 0;
+};
+
+std::unordered_map<const SQLiteStore*, PinnedRead>& pinnedReads()
+{
+    thread_local std::unordered_map<const SQLiteStore*, PinnedRead> pins;
+    return pins;
+}
+} // namespace
+
+bool SQLiteStore::read(Error* error, bool transaction, const std::function<bool(Connection&)>& body)
+{
+    if (m_inMemory)
+        return body(m_connection); // the coordinator holds its lock for these reads
+    auto& pins = pinnedReads();
+    if (const auto pinned = pins.find(this); pinned != pins.end())
+        return body(pinned->second.lease.connection());
+    ReaderPool::Lease lease = m_readers.acquire(error);
+    if (!lease)
+        return false;
+    Connection& connection = lease.connection();
+    if (transaction && !connection.execute(QStringLiteral("BEGIN"), error))
+        return false;
+    const bool ok = body(connection);
+    if (transaction)
+        connection.rollback(); // a read transaction has nothing to keep
+    return ok;
+}
+
+bool SQLiteStore::pinReadSnapshot(Error* error)
+{
+    if (m_inMemory)
+        return true;
+    auto& pins = pinnedReads();
+    if (const auto pinned = pins.find(this); pinned != pins.end()) {
+        ++pinned->second.depth;
+        return true;
+    }
+    ReaderPool::Lease lease = m_readers.acquire(error);
+    if (!lease)
+        return false;
+    // The snapshot is taken at the transaction's first read, so read at once.
+    Connection& connection = lease.connection();
+    if (!connection.execute(QStringLiteral("BEGIN"), error)
+        || !connection.queryValue(QStringLiteral("SELECT count(*) FROM sqlite_master"), error).isValid()) {
+        connection.rollback();
+        return false;
+    }
+    pins.emplace(this, PinnedRead{std::move(lease), 1});
+    return true;
+}
+
+void SQLiteStore::unpinReadSnapshot()
+{
+    auto& pins = pinnedReads();
+    const auto pinned = pins.find(this);
+    if (pinned == pins.end() || --pinned->second.depth > 0)
+        return;
+    pinned->second.lease.connection().rollback();
+    pins.erase(pinned);
+}
+
 std::optional<StoreRow> SQLiteStore::readRow(const ManagedObjectID& id, Error* error)
 {
+    std::optional<StoreRow> row;
+    read(error, false, [&](Connection& connection) {
+        row = readRowWith(connection, id, error);
+        return true;
+    });
+    return row;
+}
+
+std::optional<StoreRow> SQLiteStore::readRowWith(Connection& connection, const ManagedObjectID& id, Error* error)
+{
     const Table& table = m_schema.tableFor(id.entity());
-    Statement* statement = m_connection.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE _pk = ?").arg(selectColumns(table), StoreSchema::quoted(table.name)), error);
+    Statement* statement = connection.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE _pk = ?").arg(selectColumns(table), StoreSchema::quoted(table.name)), error);
     if (!statement)
         return std::nullopt;
     statement->bindInt64(1, id.primaryKey());
@@ -320,6 +513,17 @@ std::optional<StoreRow> SQLiteStore::readRow(const ManagedObjectID& id, Error* e
 
 std::optional<QList<StoreRow>> SQLiteStore::readRows(const QList<ManagedObjectID>& ids, Error* error)
 {
+    std::optional<QList<StoreRow>> result;
+    // Several statements: one read transaction, so the rows come from one snapshot.
+    read(error, true, [&](Connection& connection) {
+        result = readRowsWith(connection, ids, error);
+        return true;
+    });
+    return result;
+}
+
+std::optional<QList<StoreRow>> SQLiteStore::readRowsWith(Connection& connection, const QList<ManagedObjectID>& ids, Error* error)
+{
     constexpr qsizetype kKeysPerRead = 500; // well under SQLite's limit on bound parameters
     QHash<const Table*, QList<qint64>> keysByTable;
     for (const ManagedObjectID& id : ids)
@@ -331,7 +535,7 @@ std::optional<QList<StoreRow>> SQLiteStore::readRows(const QList<ManagedObjectID
         for (qsizetype start = 0; start < it->size(); start += kKeysPerRead) {
             const QList<qint64> keys = it->mid(start, kKeysPerRead);
             QStringList marks(keys.size(), QStringLiteral("?"));
-            Statement* statement = m_connection.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE _pk IN (%3)")
+            Statement* statement = connection.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE _pk IN (%3)")
                                                             .arg(selectColumns(table), StoreSchema::quoted(table.name), marks.join(QLatin1Char(','))),
                                                         error);
             if (!statement)
@@ -353,6 +557,17 @@ std::optional<QList<StoreRow>> SQLiteStore::readRows(const QList<ManagedObjectID
 
 std::optional<QList<ManagedObjectID>> SQLiteStore::readRelated(const ManagedObjectID& id, const RelationshipDescription& relationship, Error* error)
 {
+    std::optional<QList<ManagedObjectID>> related;
+    read(error, false, [&](Connection& connection) {
+        related = readRelatedWith(connection, id, relationship, error);
+        return true;
+    });
+    return related;
+}
+
+std::optional<QList<ManagedObjectID>> SQLiteStore::readRelatedWith(Connection& connection, const ManagedObjectID& id,
+                                                                   const RelationshipDescription& relationship, Error* error)
+{
     QString sql;
     const EntityDescription* destination = relationship.destinationEntity();
     if (const JoinTable* join = m_schema.joinTableFor(&relationship)) {
@@ -365,7 +580,7 @@ std::optional<QList<ManagedObjectID>> SQLiteStore::readRelated(const ManagedObje
                   .arg(StoreSchema::quoted(table.name), StoreSchema::quoted(relationship.inverseRelationship()->name()),
                        m_schema.entityNumberList(destination, true));
     }
-    Statement* statement = m_connection.prepare(sql, error);
+    Statement* statement = connection.prepare(sql, error);
     if (!statement)
         return std::nullopt;
     statement->bindInt64(1, id.primaryKey());
@@ -381,6 +596,16 @@ std::optional<QList<ManagedObjectID>> SQLiteStore::readRelated(const ManagedObje
 }
 
 std::optional<FetchedRows> SQLiteStore::fetchRows(const FetchPlan& plan, Error* error)
+{
+    std::optional<FetchedRows> fetched;
+    read(error, false, [&](Connection& connection) {
+        fetched = fetchRowsWith(connection, plan, error);
+        return true;
+    });
+    return fetched;
+}
+
+std::optional<FetchedRows> SQLiteStore::fetchRowsWith(Connection& connection, const FetchPlan& plan, Error* error)
 {
     const Table& table = m_schema.tableFor(plan.entity);
     FetchedRows fetched;
@@ -411,7 +636,7 @@ std::optional<FetchedRows> SQLiteStore::fetchRows(const FetchPlan& plan, Error* 
         sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     if (plan.limit > 0 && !fetched.needsFiltering)
         sql += QStringLiteral(" LIMIT %1").arg(plan.limit);
-    Statement* statement = m_connection.prepare(sql, error);
+    Statement* statement = connection.prepare(sql, error);
     if (!statement)
         return std::nullopt;
     for (qsizetype i = 0; i < bindings.size(); ++i)
@@ -434,10 +659,14 @@ std::optional<qint64> SQLiteStore::countRows(const FetchPlan& plan, Error* error
     const Table& table = m_schema.tableFor(plan.entity);
     const QString sql = QStringLiteral("SELECT count(*) FROM %1 WHERE _ent IN %2")
                             .arg(StoreSchema::quoted(table.name), m_schema.entityNumberList(plan.entity, plan.includesSubentities));
+    QVariant count;
     Error failure;
-    const QVariant count = m_connection.queryValue(sql, &failure);
-    if (failure) {
-        setError(error, failure);
+    if (!read(error, false, [&](Connection& connection) {
+            count = connection.queryValue(sql, &failure);
+            return !failure;
+        })) {
+        if (failure)
+            setError(error, failure);
         return std::nullopt;
     }
     return count.toLongLong();
@@ -445,6 +674,8 @@ std::optional<qint64> SQLiteStore::countRows(const FetchPlan& plan, Error* error
 
 std::optional<qint64> SQLiteStore::allocateKeys(const EntityDescription* entity, qint64 count, Error* error)
 {
+    if (sqlite3_get_autocommit(m_connection.handle()))
+        switchToWriteAheadLog(); // a write of its own, not part of a save
     const Table& table = m_schema.tableFor(entity);
     const QVariant current = m_connection.queryValue(
         QStringLiteral("SELECT max FROM _sequences WHERE tbl = '%1'").arg(table.name), nullptr);
@@ -502,56 +733,108 @@ bool SQLiteStore::bindValue(Statement& statement, int parameter, const Attribute
     return true;
 }
 
+// The table columns an update writes: those of values that differ from the stored ones (every
+// value of the entity when they are not known or the save overwrites), with the destination
+// entity column beside a to-one key. Unwritten columns keep their indexes untouched.
+std::vector<bool> SQLiteStore::columnsToWrite(const ObjectChange& change, bool everyValue) const
+{
+    const EntityDescription* entity = change.id.entity();
+    const EntityLayout& layout = m_schema.layoutFor(entity);
+    std::vector<bool> written(m_schema.tableFor(entity).columns.size(), false);
+    for (const PropertySlot& slot : entity->propertySlots()) {
+        if (slot.valueIndex < 0)
+            continue;
+        const size_t index = size_t(slot.valueIndex);
+        if (!everyValue && change.storedValues && (*change.values)[index] == (*change.storedValues)[index])
+            continue;
+        written[size_t(layout.columnForValue[index])] = true;
+        if (const int entityColumn = layout.entityColumnForValue[index]; entityColumn >= 0)
+            written[size_t(entityColumn)] = true;
+    }
+    return written;
+}
+
+// Statement text per (table, kind, written columns); kind 0 inserts every column, 1 updates
+// regardless of the row's version, 2 updates only the version that was read.
+const QString& SQLiteStore::writeStatement(const Table& table, int kind, const std::vector<bool>& written)
+{
+    QByteArray key = table.name.toUtf8() + char('0' + kind);
+    for (const bool column : written)
+        key += column ? '1' : '0';
+    constexpr qsizetype kMaxWriteStatements = 1024; // texts only; prepared ones are bounded by the connection
+    if (m_writeStatements.size() >= kMaxWriteStatements && !m_writeStatements.contains(key))
+        m_writeStatements.clear();
+    QString& sql = m_writeStatements[key];
+    if (!sql.isEmpty())
+        return sql;
+    QStringList columns;
+    for (size_t i = 0; i < table.columns.size(); ++i)
+        if (written[i])
+            columns.append(StoreSchema::quoted(table.columns[i].name));
+    if (kind == 0) {
+        sql = QStringLiteral("INSERT INTO %1 (_pk, _ent, _opt, %2) VALUES (?, ?, ?%3)")
+                  .arg(StoreSchema::quoted(table.name), columns.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(columns.size()));
+        return sql;
+    }
+    // The key and the entity never change: leaving them out spares the primary key and the
+    // entity index.
+    QString assignments = QStringLiteral("_opt = ?");
+    for (const QString& column : std::as_const(columns))
+        assignments += QStringLiteral(", ") + column + QStringLiteral(" = ?");
+    sql = QStringLiteral("UPDATE %1 SET %2 WHERE _pk = ?%3")
+              .arg(StoreSchema::quoted(table.name), assignments, kind == 1 ? QString() : QStringLiteral(" AND _opt = ?"));
+    return sql;
+}
+
 bool SQLiteStore::writeObject(const ObjectChange& change, bool insert, bool overwrite,
                               const QHash<ManagedObjectID, ManagedObjectID>& assigned, Error* error)
 {
     const EntityDescription* entity = change.id.entity();
     const Table& table = m_schema.tableFor(entity);
     const EntityLayout& layout = m_schema.layoutFor(entity);
-    const int columnCount = int(table.columns.size());
-    QString& sql = m_writeStatements[{table.name, insert ? 0 : (overwrite ? 1 : 2)}];
-    if (sql.isEmpty()) {
-        QStringList columns;
-        for (const Column& column : table.columns)
-            columns.append(StoreSchema::quoted(column.name));
-        if (insert) {
-            sql = QStringLiteral("INSERT INTO %1 (_pk, _ent, _opt, %2) VALUES (?, ?, ?%3)")
-                      .arg(StoreSchema::quoted(table.name), columns.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(columns.size()));
-        } else {
-            for (QString& column : columns)
-                column += QStringLiteral(" = ?");
-            sql = QStringLiteral("UPDATE %1 SET _pk = ?, _ent = ?, _opt = ?, %2 WHERE _pk = ?%3")
-                      .arg(StoreSchema::quoted(table.name), columns.join(QStringLiteral(", ")), overwrite ? QString() : QStringLiteral(" AND _opt = ?"));
-        }
-    }
-    Statement* statement = m_connection.prepare(sql, error);
+    // An insert names every column (those of other entities of the table stay NULL); an
+    // overwrite writes the object's whole state over whatever the row holds now.
+    const std::vector<bool> written = insert ? std::vector<bool>(table.columns.size(), true) : columnsToWrite(change, overwrite);
+    Statement* statement = m_connection.prepare(writeStatement(table, insert ? 0 : (overwrite ? 1 : 2), written), error);
     if (!statement)
         return false;
+    // Parameter of each written column, after the leading key/entity/version parameters.
+    const int leading = insert ? 3 : 1;
+    std::vector<int> parameterOf(table.columns.size(), 0);
+    int parameters = leading;
+    for (size_t i = 0; i < written.size(); ++i)
+        if (written[i])
+            parameterOf[i] = ++parameters;
     const qint64 key = keyOf(change.id, assigned);
-    statement->bindInt64(1, key);
-    statement->bindInt64(2, layout.number);
-    statement->bindInt64(3, insert ? 0 : change.version + 1);
-    // Columns of other entities of the table stay NULL (bound as nothing).
+    if (insert) {
+        statement->bindInt64(1, key);
+        statement->bindInt64(2, layout.number);
+        statement->bindInt64(3, 0);
+    } else {
+        statement->bindInt64(1, change.version + 1);
+    }
     for (const PropertySlot& slot : entity->propertySlots()) {
         if (slot.valueIndex < 0)
             continue;
-        const int column = layout.columnForValue[size_t(slot.valueIndex)];
+        const int parameter = parameterOf[size_t(layout.columnForValue[size_t(slot.valueIndex)])];
+        if (parameter == 0)
+            continue;
         const QVariant& value = (*change.values)[size_t(slot.valueIndex)];
         if (slot.attribute) {
-            if (!bindValue(*statement, column + 4, *slot.attribute, value, error))
+            if (!bindValue(*statement, parameter, *slot.attribute, value, error))
                 return false;
         } else if (value.isValid()) {
             const ManagedObjectID destination = value.value<ManagedObjectID>();
-            statement->bindInt64(column + 4, keyOf(destination, assigned));
+            statement->bindInt64(parameter, keyOf(destination, assigned));
             const int entityColumn = layout.entityColumnForValue[size_t(slot.valueIndex)];
             if (entityColumn >= 0)
-                statement->bindInt64(entityColumn + 4, m_schema.layoutFor(destination.entity()).number);
+                statement->bindInt64(parameterOf[size_t(entityColumn)], m_schema.layoutFor(destination.entity()).number);
         }
     }
     if (!insert) {
-        statement->bindInt64(columnCount + 4, key);
+        statement->bindInt64(parameters + 1, key);
         if (!overwrite)
-            statement->bindInt64(columnCount + 5, change.version);
+            statement->bindInt64(parameters + 2, change.version);
     }
     bool failed = false;
     Connection::runWriteHook();
@@ -668,7 +951,7 @@ bool SQLiteStore::writeChanges(const ChangeSet& changes, QHash<ManagedObjectID, 
         m_connection.rollback();
         return false;
     };
-    if (!m_connection.begin(error))
+    if (!beginWrite(error))
         return false;
     // Keys for new objects, one reservation per table.
     QHash<const EntityDescription*, QList<const ObjectChange*>> newByRoot;
@@ -698,6 +981,72 @@ bool SQLiteStore::writeChanges(const ChangeSet& changes, QHash<ManagedObjectID, 
     return true;
 }
 
+// Every place a row of the entity's table can be named from: to-one columns whose destination
+// shares that table (filtered to the entities that own the column, since sub-entities share
+// columns by name) and either side of join tables. Built once per entity from the schema.
+const QStringList& SQLiteStore::referenceCleanupsFor(const EntityDescription* entity)
+{
+    auto found = m_referenceCleanups.find(entity);
+    if (found != m_referenceCleanups.end())
+        return *found;
+    const EntityDescription* root = entity->rootEntity();
+    QMap<QPair<const Table*, int>, QStringList> columnOwners; // (table, column) → entity numbers
+    QSet<QString> statements;
+    for (const EntityDescription* source : m_schema.model()->entities()) {
+        for (const PropertySlot& slot : source->propertySlots()) {
+            if (slot.kind == PropertySlot::Kind::ToOne && slot.relationship->destinationEntity()->rootEntity() == root) {
+                const int column = m_schema.layoutFor(source).columnForValue[size_t(slot.valueIndex)];
+                columnOwners[{&m_schema.tableFor(source), column}].append(QString::number(m_schema.layoutFor(source).number));
+            } else if (slot.kind == PropertySlot::Kind::ToMany && source->rootEntity() == root) {
+                if (const JoinTable* join = m_schema.joinTableFor(slot.relationship))
+                    statements.insert(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                                          .arg(StoreSchema::quoted(join->name), m_schema.ownsJoinRows(slot.relationship) ? QStringLiteral("src") : QStringLiteral("dst")));
+            }
+        }
+    }
+    // Join tables of inverse-less to-many relationships of other entities that point here.
+    for (const EntityDescription* source : m_schema.model()->entities())
+        for (const PropertySlot& slot : source->propertySlots())
+            if (slot.kind == PropertySlot::Kind::ToMany && !slot.relationship->inverseRelationship()
+                && slot.relationship->destinationEntity()->rootEntity() == root)
+                if (const JoinTable* join = m_schema.joinTableFor(slot.relationship))
+                    statements.insert(QStringLiteral("DELETE FROM %1 WHERE dst = ?").arg(StoreSchema::quoted(join->name)));
+    for (auto it = columnOwners.cbegin(); it != columnOwners.cend(); ++it) {
+        const Table& table = *it.key().first;
+        const int column = it.key().second;
+        QString assignments = StoreSchema::quoted(table.columns[size_t(column)].name) + QStringLiteral(" = NULL");
+        const int entityColumn = table.columnByName.value(table.columns[size_t(column)].name + QStringLiteral("_ent"), -1);
+        if (entityColumn >= 0 && table.columns[size_t(entityColumn)].isEntityColumn)
+            assignments += QStringLiteral(", ") + StoreSchema::quoted(table.columns[size_t(entityColumn)].name) + QStringLiteral(" = NULL");
+        QStringList owners = it.value();
+        owners.removeDuplicates();
+        statements.insert(QStringLiteral("UPDATE %1 SET %2, _opt = _opt + 1 WHERE %3 = ? AND _ent IN (%4)")
+                              .arg(StoreSchema::quoted(table.name), assignments, StoreSchema::quoted(table.columns[size_t(column)].name),
+                                   owners.join(QLatin1Char(','))));
+    }
+    QStringList ordered(statements.begin(), statements.end());
+    ordered.sort();
+    return *m_referenceCleanups.insert(entity, ordered);
+}
+
+// A row deleted directly leaves no key naming it behind, whatever the delete rules say: contexts
+// drop every reference to a batch-deleted object too, so the store matches what they show.
+bool SQLiteStore::clearReferencesTo(const ManagedObjectID& id, Error* error)
+{
+    for (const QString& sql : referenceCleanupsFor(id.entity())) {
+        Statement* statement = m_connection.prepare(sql, error);
+        if (!statement)
+            return false;
+        statement->bindInt64(1, id.primaryKey());
+        bool failed = false;
+        Connection::runWriteHook();
+        statement->step(error, &failed);
+        if (failed)
+            return false;
+    }
+    return true;
+}
+
 std::optional<QList<ManagedObjectID>> SQLiteStore::deleteRows(const QList<ManagedObjectID>& ids, Error* error)
 {
     if (isReadOnly()) {
@@ -705,7 +1054,7 @@ std::optional<QList<ManagedObjectID>> SQLiteStore::deleteRows(const QList<Manage
                                     QStringLiteral("The store %1 is read-only.").arg(url().toLocalFile())));
         return std::nullopt;
     }
-    if (!m_connection.begin(error))
+    if (!beginWrite(error))
         return std::nullopt;
     QList<ManagedObjectID> pending = ids;
     QSet<ManagedObjectID> seen(ids.begin(), ids.end());
@@ -716,19 +1065,20 @@ std::optional<QList<ManagedObjectID>> SQLiteStore::deleteRows(const QList<Manage
     };
     while (!pending.isEmpty()) {
         const ManagedObjectID id = pending.takeFirst();
-        if (!readRow(id, nullptr))
+        if (!readRowWith(m_connection, id, nullptr))
             continue;
         for (const PropertySlot& slot : id.entity()->propertySlots()) {
-            if (!slot.relationship || slot.relationship->deleteRule() == DeleteRule::NoAction)
+            // Only deny and cascade need the related rows; references are cleared below in any case.
+            if (!slot.relationship || (slot.relationship->deleteRule() != DeleteRule::Deny && slot.relationship->deleteRule() != DeleteRule::Cascade))
                 continue;
             const auto related = slot.kind == PropertySlot::Kind::ToMany
-                                     ? readRelated(id, *slot.relationship, error)
+                                     ? readRelatedWith(m_connection, id, *slot.relationship, error)
                                      : std::optional<QList<ManagedObjectID>>(QList<ManagedObjectID>());
             if (!related)
                 return fail();
             QList<ManagedObjectID> targets = *related;
             if (slot.kind == PropertySlot::Kind::ToOne) {
-                const auto row = readRow(id, error);
+                const auto row = readRowWith(m_connection, id, error);
                 if (row && row->values[size_t(slot.valueIndex)].isValid())
                     targets.append(row->values[size_t(slot.valueIndex)].value<ManagedObjectID>());
             }
@@ -746,20 +1096,10 @@ std::optional<QList<ManagedObjectID>> SQLiteStore::deleteRows(const QList<Manage
                         seen.insert(target);
                         pending.append(target);
                     }
-            } else if (slot.kind == PropertySlot::Kind::ToMany && !slot.relationship->isManyToMany() && slot.relationship->inverseRelationship()) {
-                const Table& table = m_schema.tableFor(slot.relationship->destinationEntity());
-                Statement* nullify = m_connection.prepare(QStringLiteral("UPDATE %1 SET %2 = NULL, _opt = _opt + 1 WHERE %2 = ?")
-                                                              .arg(StoreSchema::quoted(table.name), StoreSchema::quoted(slot.relationship->inverseRelationship()->name())), error);
-                if (!nullify)
-                    return fail();
-                nullify->bindInt64(1, id.primaryKey());
-                bool failed = false;
-                Connection::runWriteHook();
-                nullify->step(error, &failed);
-                if (failed)
-                    return fail();
             }
         }
+        if (!clearReferencesTo(id, error))
+            return fail();
         if (!deleteRow(id, error))
             return fail();
         deleted.append(id);

@@ -1,14 +1,25 @@
 #pragma once
 // The SQLite store: opens (or creates) the file, keeps its metadata, reads rows for contexts
-// and writes a save as one transaction. Used only under the coordinator's lock.
+// and writes a save as one transaction.
+//
+// One writer connection, used only under the coordinator's lock (saves, batch deletes, key
+// allocation, metadata, moving, checkpoints), and a pool of reader connections that take no
+// lock: in WAL mode (from the first write of a session until close) a read sees the last
+// commit before it started and never waits for a write.
+// A store at the path ":memory:" lives in memory on its one connection; its reads then need the
+// coordinator's lock (readsNeedWriterLock).
 
 #include "platform/store/PersistentStore.h"
 #include "platform/store/StoreRow.h"
+#include "platform/store/sqlite/ReaderPool.h"
 #include "platform/store/sqlite/SQLiteConnection.h"
 #include "platform/store/sqlite/StoreFileLock.h"
 #include "platform/store/sqlite/StoreSchema.h"
 
 #include <QHash>
+
+#include <functional>
+#include <mutex>
 
 namespace orv::sqlite {
 
@@ -18,15 +29,42 @@ public:
     ~SQLiteStore() override;
 
     bool open(const ManagedObjectModelRef& model, Error* error);
+    // Waits for running reads, writes everything into the main file, returns it to a rollback
+    // journal and closes every connection: afterwards the file stands alone.
     void close();
+    bool readsNeedWriterLock() const { return m_inMemory; }
+
+    // Copies every committed change from the write-ahead log into the main file (and empties
+    // the log), so that the main file alone holds the store, e.g. to copy it while no save runs.
+    // Fails with the store busy when a read that started earlier is still running.
+    bool checkpoint(Error* error);
+
+    // Writes a copy of the store as of now to a new file at `path`: one compact file in
+    // rollback-journal mode. Reads a snapshot, so saves go on meanwhile.
+    bool copyTo(const QString& path, Error* error);
+
+    // Every read on the calling thread between pin and unpin (nested pairs allowed) sees the
+    // one snapshot taken at the outermost pin.
+    bool pinReadSnapshot(Error* error);
+    void unpinReadSnapshot();
     quint32 storeNumber() const { return m_storeNumber; }
 
     // Reads the metadata of a store file without adding it anywhere.
     static std::optional<QVariantMap> readMetadata(const QString& path, Error* error);
 
-    const QVariantMap& metadata() const { return m_metadata; }
+    // Read without the coordinator's lock; changed under it.
+    QVariantMap metadata() const
+    {
+        std::lock_guard lock(m_metadataMutex);
+        return m_metadata;
+    }
     // Kept in memory and written with the next save.
-    void setMetadata(const QVariantMap& metadata) { m_metadata = metadata; m_metadataChanged = true; }
+    void setMetadata(const QVariantMap& metadata)
+    {
+        std::lock_guard lock(m_metadataMutex);
+        m_metadata = metadata;
+        m_metadataChanged = true;
+    }
     // Writes the metadata in a transaction of its own.
     bool saveMetadata(Error* error);
 
@@ -60,7 +98,20 @@ public:
     }
 
 private:
-    bool applyPragmas(Error* error);
+    // Runs `body` on a reader connection (the thread's pinned one if any), inside one read
+    // transaction when `transaction` is set.
+    bool read(Error* error, bool transaction, const std::function<bool(Connection&)>& body);
+    std::unique_ptr<Connection> openReader(Error* error);
+    std::optional<StoreRow> readRowWith(Connection& connection, const ManagedObjectID& id, Error* error);
+    std::optional<QList<StoreRow>> readRowsWith(Connection& connection, const QList<ManagedObjectID>& ids, Error* error);
+    std::optional<FetchedRows> fetchRowsWith(Connection& connection, const FetchPlan& plan, Error* error);
+    std::optional<QList<ManagedObjectID>> readRelatedWith(Connection& connection, const ManagedObjectID& id,
+                                                          const RelationshipDescription& relationship, Error* error);
+    bool callerChoseJournalMode() const;
+    bool currentJournalModeIsWal();
+    bool switchToWriteAheadLog();
+    bool beginWrite(Error* error);
+    bool applyPragmas(Connection& connection, bool reader, Error* error);
     bool createSchema(Error* error);
     bool loadSchema(Error* error);
     bool writeMetadata(Error* error);
@@ -68,19 +119,28 @@ private:
     StoreRow rowFromStatement(Statement& statement, const Table& table, const EntityDescription* entity) const;
     QVariant valueFromColumn(Statement& statement, int column, const Column& info) const;
     bool bindValue(Statement& statement, int parameter, const AttributeDescription& attribute, const QVariant& value, Error* error) const;
+    std::vector<bool> columnsToWrite(const ObjectChange& change, bool everyValue) const;
+    const QString& writeStatement(const Table& table, int kind, const std::vector<bool>& written);
     bool writeObject(const ObjectChange& change, bool insert, bool overwrite,
                      const QHash<ManagedObjectID, ManagedObjectID>& assigned, Error* error);
     bool writeJoinRows(const ObjectChange& change, const QHash<ManagedObjectID, ManagedObjectID>& assigned, Error* error);
     bool deleteRow(const ManagedObjectID& id, Error* error);
+    const QStringList& referenceCleanupsFor(const EntityDescription* entity);
+    bool clearReferencesTo(const ManagedObjectID& id, Error* error);
     qint64 keyOf(const ManagedObjectID& id, const QHash<ManagedObjectID, ManagedObjectID>& assigned) const;
 
-    Connection m_connection;
+    Connection m_connection; // the writer (for a read-only store: the connection that loaded the schema)
+    ReaderPool m_readers;
     StoreFileLock m_lock;
+    bool m_inMemory = false;
+    bool m_usesWriteAheadLog = false;
     StoreSchema m_schema;
+    mutable std::mutex m_metadataMutex;
     QVariantMap m_metadata;
     bool m_metadataChanged = false;
     quint32 m_storeNumber = 0;
-    QHash<QPair<QString, int>, QString> m_writeStatements; // (table, insert/overwrite/checked update) → SQL
+    QHash<const EntityDescription*, QStringList> m_referenceCleanups;
+    QHash<QByteArray, QString> m_writeStatements; // see writeStatement
 };
 
 } // namespace orv::sqlite

@@ -1,0 +1,93 @@
+#include "platform/store/sqlite/ReaderPool.h"
+
+#include "platform/store/StoreConstants.h"
+
+namespace orv::sqlite {
+
+ReaderPool::Lease& ReaderPool::Lease::operator=(Lease&& other) noexcept
+{
+    if (this != &other) {
+        giveBack();
+        m_pool = std::exchange(other.m_pool, nullptr);
+        m_connection = std::move(other.m_connection);
+    }
+    return *this;
+}
+
+void ReaderPool::Lease::giveBack()
+{
+    if (m_pool && m_connection)
+        m_pool->giveBack(std::move(m_connection));
+    m_pool = nullptr;
+}
+
+void ReaderPool::open(Opener opener)
+{
+    std::lock_guard lock(m_mutex);
+    m_opener = std::move(opener);
+    m_open = true;
+    m_suspended = false;
+}
+
+ReaderPool::Lease ReaderPool::acquire(Error* error)
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return !m_suspended; });
+    if (!m_open) {
+        setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError, QStringLiteral("The store is closed.")));
+        return {};
+    }
+    ++m_leased;
+    if (!m_idle.empty()) {
+        std::unique_ptr<Connection> connection = std::move(m_idle.back());
+        m_idle.pop_back();
+        return Lease(this, std::move(connection));
+    }
+    const Opener opener = m_opener;
+    lock.unlock();
+    std::unique_ptr<Connection> connection = opener(error);
+    if (!connection) {
+        lock.lock();
+        --m_leased;
+        m_changed.notify_all();
+        return {};
+    }
+    return Lease(this, std::move(connection));
+}
+
+void ReaderPool::giveBack(std::unique_ptr<Connection> connection)
+{
+    std::lock_guard lock(m_mutex);
+    --m_leased;
+    if (m_open && !m_suspended && m_idle.size() < kIdleConnections)
+        m_idle.push_back(std::move(connection));
+    m_changed.notify_all();
+}
+
+void ReaderPool::suspend()
+{
+    std::unique_lock lock(m_mutex);
+    m_suspended = true;
+    m_changed.wait(lock, [this] { return m_leased == 0; });
+    m_idle.clear();
+}
+
+void ReaderPool::resume(Opener opener)
+{
+    std::lock_guard lock(m_mutex);
+    m_opener = std::move(opener);
+    m_suspended = false;
+    m_changed.notify_all();
+}
+
+void ReaderPool::close()
+{
+    std::unique_lock lock(m_mutex);
+    m_open = false;
+    m_suspended = false;
+    m_changed.notify_all();
+    m_changed.wait(lock, [this] { return m_leased == 0; });
+    m_idle.clear();
+}
+
+} // namespace orv::sqlite
