@@ -18,6 +18,9 @@ inline const QString kName = QStringLiteral("pName");
 inline const QString kAccount = QStringLiteral("pAccount");
 inline const QString kLineItems = QStringLiteral("pLineItems");
 
+// The journal mode SQLite reports for the database file, read through a connection of its own.
+QString journalModeOf(const QString& path);
+
 // A private-queue context whose parent is `parent`.
 std::shared_ptr<orv::ManagedObjectContext> childOf(const std::shared_ptr<orv::ManagedObjectContext>& parent);
 

@@ -407,6 +407,9 @@ void ORVCAccountingEngine::closeAccountingEngineCompletion(std::function<void()>
     auto finish = [self = shared_from_this(), internal, input, stopped = std::move(stopped), completion = std::move(completion)]() mutable {
         internal.suspend();
         self->tearDown();
+        // Whoever waits for the completion may expect the engine gone: this block, which the
+        // queue destroys only after it has run, must not be what still holds it.
+        self.reset();
         drainClosedQueues(std::exchange(stopped, {}));
         if (completion)
             completion();
