@@ -96,6 +96,22 @@ TEST_F(AttributesTest, AFailedCommitKeepsTheCache)
     EXPECT_EQ(orv::PropertyList::fromFile(attributesPath()).toMap(), (QVariantMap{{QStringLiteral("a"), 1}}));
 }
 
+// A value the attributes file cannot hold (a vertical tab) is refused at commit; the document keeps
+// its file as it was and still opens.
+TEST_F(AttributesTest, AValueTheFileCannotHoldIsRefusedAndTheDocumentStillOpens)
+{
+    configure(QVariantMap{{QStringLiteral("a"), 1}});
+    orv::Error error;
+    EXPECT_FALSE(store->commitDataStoreAttributes(QVariantMap{{QStringLiteral("note"), QStringLiteral("line1\u000Bline2")}}, &error));
+    EXPECT_FALSE(error.isNull());
+    EXPECT_EQ(orv::PropertyList::fromFile(attributesPath()).toMap(), (QVariantMap{{QStringLiteral("a"), 1}}));
+
+    const auto reopened = makeDataStore();
+    ASSERT_TRUE(reopened->configureWithURL(urlOf(package), urlOf(folder.filePath(QStringLiteral("w2"))), {}));
+    ASSERT_TRUE(reopened->unlockWithPasscode(std::nullopt));
+    EXPECT_EQ(reopened->dataStoreAttributes().value(QStringLiteral("a")), 1);
+}
+
 TEST_F(AttributesTest, WorkingCopyAttributesWinOnceTheCopyExists)
 {
     configure(QVariantMap{{QStringLiteral("where"), QStringLiteral("document")}});
