@@ -86,7 +86,7 @@ private:
 
 // Fills the caller's out-parameter when it asked for the error. Returns false so that
 // `return setError(error, ...);` reads naturally in functions that return bool.
-[[nodiscard]] inline bool setError(Error* out, Error error)
+inline bool setError(Error* out, Error error)
 {
     if (out)
         *out = std::move(error);

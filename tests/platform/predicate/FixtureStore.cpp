@@ -69,7 +69,7 @@ bool execute(sqlite3* database, const QString& sql, QString* message)
 FixtureStore::FixtureStore(QList<FixtureEntity> entities) : m_entities(std::move(entities))
 {
     sqlite3_open(":memory:", &m_database);
-    registerPredicateSqlFunctions(m_database);
+    EXPECT_TRUE(registerPredicateSqlFunctions(m_database));
 }
 
 FixtureStore::~FixtureStore()

@@ -79,14 +79,14 @@ TEST_P(BatchDeleteReferences, NoKeyNamesADeletedRowInAnyShape)
         const auto other = make(QStringLiteral("Other"), QStringLiteral("other"));
         const auto twig = make(QStringLiteral("Twig"), QStringLiteral("twig"));
         const auto partner = make(QStringLiteral("Partner"), QStringLiteral("partner"));
-        partner->setObjectForKey(doomed, QStringLiteral("mate"));
-        partner->setObjectForKey(doomed, QStringLiteral("parent"));
-        partner->setObjectForKey(doomed, QStringLiteral("pin"));
-        partner->setObjectsForKey({doomed, kept}, QStringLiteral("leaves"));
-        partner->setObjectsForKey({doomed, kept}, QStringLiteral("docs"));
-        partner->setObjectsForKey({doomed, kept}, QStringLiteral("list"));
-        kept->setObjectForKey(other, QStringLiteral("link"));
-        twig->setObjectForKey(doomed, QStringLiteral("link"));
+        EXPECT_TRUE(partner->setObjectForKey(doomed, QStringLiteral("mate")));
+        EXPECT_TRUE(partner->setObjectForKey(doomed, QStringLiteral("parent")));
+        EXPECT_TRUE(partner->setObjectForKey(doomed, QStringLiteral("pin")));
+        EXPECT_TRUE((partner->setObjectsForKey({doomed, kept}, QStringLiteral("leaves"))));
+        EXPECT_TRUE((partner->setObjectsForKey({doomed, kept}, QStringLiteral("docs"))));
+        EXPECT_TRUE((partner->setObjectsForKey({doomed, kept}, QStringLiteral("list"))));
+        EXPECT_TRUE(kept->setObjectForKey(other, QStringLiteral("link")));
+        EXPECT_TRUE(twig->setObjectForKey(doomed, QStringLiteral("link")));
     });
     ASSERT_TRUE(context->save());
 

@@ -33,8 +33,8 @@ TEST(BatchDeletes, EveryContextHoldingTheObjectsIsToldAndCannotBringThemBack)
             const auto account = stack.context->insertNewObject(QStringLiteral("PrimaryAccount"));
             account->setValueForKey(name, kName);
             const auto item = stack.context->insertNewObject(QStringLiteral("LineItem"));
-            item->setObjectForKey(account, QStringLiteral("pAccount"));
-            item->setObjectForKey(transaction, QStringLiteral("pTransaction"));
+            EXPECT_TRUE(item->setObjectForKey(account, QStringLiteral("pAccount")));
+            EXPECT_TRUE(item->setObjectForKey(transaction, QStringLiteral("pTransaction")));
         }
     });
     ASSERT_TRUE(stack.context->save());

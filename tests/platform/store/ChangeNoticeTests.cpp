@@ -64,7 +64,7 @@ TEST(ChangeNotices, AnInsertedObjectChangedInALaterRoundIsToldAsUpdatedAndStaysI
     const QList<Case> cases{
         {"a value", [](auto&, const ManagedObjectRef& tag, auto&) { tag->setValueForKey(QStringLiteral("renamed"), QStringLiteral("pName")); }, false},
         {"a to-many member, inverse side included",
-         [](auto&, const ManagedObjectRef& tag, const ManagedObjectRef& item) { item->addObjectForKey(tag, QStringLiteral("pTags")); }, true},
+         [](auto&, const ManagedObjectRef& tag, const ManagedObjectRef& item) { EXPECT_TRUE(item->addObjectForKey(tag, QStringLiteral("pTags"))); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -260,7 +260,7 @@ protected:
                 if (random.bounded(3) == 0)
                     item->setValueForKey(variantFromObject(items.at(random.bounded(int(items.size())))), QStringLiteral("pPartner"));
                 for (int t = random.bounded(3); t > 0; --t)
-                    item->addObjectForKey(tags.at(random.bounded(int(tags.size()))), QStringLiteral("pTags"));
+                    EXPECT_TRUE(item->addObjectForKey(tags.at(random.bounded(int(tags.size()))), QStringLiteral("pTags")));
             }
             Error error;
             ASSERT_TRUE(writer->save(&error)) << qPrintable(error.debugDescription());

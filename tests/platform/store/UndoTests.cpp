@@ -54,7 +54,7 @@ TEST(ContextUndo, EachPerformBlockIsOneStepAndRedoReplaysIt)
         account = context->insertNewObject(QStringLiteral("PrimaryAccount"));
         account->setValueForKey(QStringLiteral("Cash"), kName);
         item = context->insertNewObject(QStringLiteral("LineItem"));
-        item->setObjectForKey(account, kAccount);
+        EXPECT_TRUE(item->setObjectForKey(account, kAccount));
     });
     s.inContext([&] {
         account->setValueForKey(QStringLiteral("Bills"), kName);
@@ -101,10 +101,10 @@ TEST(ContextUndo, UndoingADeletionRestoresCascadedObjectsAndInverses)
         currency->setValueForKey(QStringLiteral("EUR"), QStringLiteral("pCode"));
         account = context->insertNewObject(QStringLiteral("PrimaryAccount"));
         account->setValueForKey(QStringLiteral("Cash"), kName);
-        account->setObjectForKey(currency, kCurrency);
+        EXPECT_TRUE(account->setObjectForKey(currency, kCurrency));
         for (int i = 0; i < 2; ++i) {
             items.append(context->insertNewObject(QStringLiteral("LineItem")));
-            items.last()->setObjectForKey(account, kAccount);
+            EXPECT_TRUE(items.last()->setObjectForKey(account, kAccount));
         }
     });
     ASSERT_TRUE(context->save());
@@ -145,7 +145,7 @@ TEST(ContextUndo, StepsOutliveSavesAndFollowPermanentIDs)
         account->setValueForKey(QStringLiteral("Cash"), kName);
         item = context->insertNewObject(QStringLiteral("LineItem"));
     });
-    s.inContext([&] { item->setObjectForKey(account, kAccount); });
+    s.inContext([&] { EXPECT_TRUE(item->setObjectForKey(account, kAccount)); });
     ASSERT_TRUE(context->save());
     EXPECT_FALSE(account->objectID().isTemporaryID());
     EXPECT_TRUE(s.undo->canUndo());

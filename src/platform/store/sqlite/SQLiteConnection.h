@@ -31,8 +31,9 @@ public:
     void bindBlob(int index, const QByteArray& data);
     // Integers, doubles, text, bytes or nil, by the value's type.
     void bindVariant(int index, const QVariant& value);
-    // Steps once: true with a row, false when done; errors are reported through `error`.
-    [[nodiscard]] bool step(Error* error, bool* failed);
+    // Steps once: true with a row, false when done; a failure sets `failed` and `error` (so a
+    // statement that yields no rows may drop the result).
+    bool step(Error* error, bool* failed);
 
     bool isNull(int column) const;
     qint64 int64(int column) const;

@@ -111,6 +111,7 @@ private:
     bool currentJournalModeIsWal();
     bool switchToWriteAheadLog();
     [[nodiscard]] bool beginWrite(Error* error);
+    [[nodiscard]] bool reopenConnection(const QString& path, Error* error);
     [[nodiscard]] bool applyPragmas(Connection& connection, bool reader, Error* error);
     [[nodiscard]] bool createSchema(Error* error);
     [[nodiscard]] bool loadSchema(Error* error);

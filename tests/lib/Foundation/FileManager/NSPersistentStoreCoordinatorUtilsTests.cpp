@@ -40,7 +40,7 @@ void makeStore(const QString& path, const QVariantMap& options = {})
             context->insertNewObject(QStringLiteral("Note"))->setValueForKey(QString(500, QLatin1Char('a' + i % 26)), QStringLiteral("text"));
         ASSERT_TRUE(context->save(&error)) << error.debugDescription().toStdString();
     });
-    coordinator->removePersistentStore(store);
+    EXPECT_TRUE(coordinator->removePersistentStore(store));
 }
 
 bool execute(sqlite3* database, const char* sql)

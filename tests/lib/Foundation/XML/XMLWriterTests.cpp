@@ -75,14 +75,14 @@ TEST(ORVFXMLWriter, PrettyPrintingIndentsElementsButNeverText)
 {
     Written w;
     w.writer.setPrettyPrinted(true);
-    w.writer.writeStartElementName(QStringLiteral("a"));
-    w.writer.writeStartElementName(QStringLiteral("b"));
-    w.writer.writeAttribue(QStringLiteral("k"), QStringLiteral("1"));
-    w.writer.writeEndElementForced(false);
-    w.writer.writeStartElementName(QStringLiteral("c"));
-    w.writer.writeCharacters(QStringLiteral("t"));
-    w.writer.writeEndElementForced(false);
-    w.writer.writeEndElementForced(false);
+    EXPECT_TRUE(w.writer.writeStartElementName(QStringLiteral("a")));
+    EXPECT_TRUE(w.writer.writeStartElementName(QStringLiteral("b")));
+    EXPECT_TRUE(w.writer.writeAttribue(QStringLiteral("k"), QStringLiteral("1")));
+    EXPECT_TRUE(w.writer.writeEndElementForced(false));
+    EXPECT_TRUE(w.writer.writeStartElementName(QStringLiteral("c")));
+    EXPECT_TRUE(w.writer.writeCharacters(QStringLiteral("t")));
+    EXPECT_TRUE(w.writer.writeEndElementForced(false));
+    EXPECT_TRUE(w.writer.writeEndElementForced(false));
     EXPECT_EQ(*w.data, QByteArray("<a>\n  <b k=\"1\"/>\n  <c>t</c>\n</a>"));
 }
 
@@ -90,19 +90,19 @@ TEST(ORVFXMLWriter, TextBeforeAChildSuppressesIndentationUntilEnoughElementsEnde
 {
     Written w;
     w.writer.setPrettyPrinted(true);
-    w.writer.writeStartElementName(QStringLiteral("a"));
-    w.writer.writeCharacters(QStringLiteral("x"));
-    w.writer.writeCharacters(QStringLiteral("y"));
+    EXPECT_TRUE(w.writer.writeStartElementName(QStringLiteral("a")));
+    EXPECT_TRUE(w.writer.writeCharacters(QStringLiteral("x")));
+    EXPECT_TRUE(w.writer.writeCharacters(QStringLiteral("y")));
     EXPECT_EQ(w.writer.openCDataElementsCount(), 2u);
-    w.writer.writeStartElementName(QStringLiteral("b"));
-    w.writer.writeEndElementForced(false);
+    EXPECT_TRUE(w.writer.writeStartElementName(QStringLiteral("b")));
+    EXPECT_TRUE(w.writer.writeEndElementForced(false));
     EXPECT_EQ(w.writer.openCDataElementsCount(), 1u);
-    w.writer.writeStartElementName(QStringLiteral("c"));
-    w.writer.writeEndElementForced(false);
+    EXPECT_TRUE(w.writer.writeStartElementName(QStringLiteral("c")));
+    EXPECT_TRUE(w.writer.writeEndElementForced(false));
     EXPECT_EQ(w.writer.openCDataElementsCount(), 0u);
-    w.writer.writeStartElementName(QStringLiteral("d"));
-    w.writer.writeEndElementForced(false);
-    w.writer.writeEndElementForced(false);
+    EXPECT_TRUE(w.writer.writeStartElementName(QStringLiteral("d")));
+    EXPECT_TRUE(w.writer.writeEndElementForced(false));
+    EXPECT_TRUE(w.writer.writeEndElementForced(false));
     EXPECT_EQ(*w.data, QByteArray("<a>xy<b/><c/>\n  <d/>\n</a>"));
 }
 

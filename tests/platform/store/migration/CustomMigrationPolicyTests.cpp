@@ -140,7 +140,7 @@ void fillPayeesWithAddresses(ManagedObjectContext& context)
     for (int i = 0; i < 3; ++i) {
         auto payment = insertObject(context, QStringLiteral("Payment"),
                                     {{QStringLiteral("amount"), QVariant::fromValue(Decimal(10 + i))}, {QStringLiteral("memo"), QStringLiteral("p%1").arg(i)}});
-        payment->setObjectForKey(i == 2 ? bert : anna, QStringLiteral("payee"));
+        EXPECT_TRUE(payment->setObjectForKey(i == 2 ? bert : anna, QStringLiteral("payee")));
     }
 }
 

@@ -49,7 +49,7 @@ void createStore(const orv::ManagedObjectModelRef& model, const QUrl& url, const
     });
     orv::Error error;
     EXPECT_TRUE(open.coordinator->saveMetadata(open.store, &error)) << error.debugDescription().toStdString();
-    open.coordinator->removePersistentStore(open.store);
+    EXPECT_TRUE(open.coordinator->removePersistentStore(open.store));
 }
 
 orv::ManagedObjectRef insertObject(orv::ManagedObjectContext& context, const QString& entity, const QVariantMap& values)
@@ -123,7 +123,7 @@ QStringList dumpStore(const orv::ManagedObjectModelRef& model, const QUrl& url)
             }
         }
     });
-    open.coordinator->removePersistentStore(open.store);
+    EXPECT_TRUE(open.coordinator->removePersistentStore(open.store));
     lines.sort();
     return lines;
 }

@@ -58,6 +58,9 @@ public:
     [[nodiscard]] static bool createDirectory(const QString& path, bool withIntermediateDirectories, orv::Error* error = nullptr);
     // Removes a file or a whole folder tree; an item that is not there counts as removed.
     [[nodiscard]] static bool removeItem(const QString& path, orv::Error* error = nullptr);
+    // Removes what a failed or finished step left behind; a failure is only logged, since the
+    // caller has already succeeded or failed for its own reason and a stray item harms nothing.
+    static void removeLeftover(const QString& path);
     // Copies a file or folder tree to a place where nothing exists yet. Works on Qt resource
     // paths too; copied files are writable by their owner.
     [[nodiscard]] static bool copyItem(const QString& from, const QString& to, orv::Error* error = nullptr);

@@ -49,7 +49,7 @@ protected:
         QDir().mkpath(folder.filePath(QStringLiteral("old")));
         ASSERT_TRUE(coordinator->addPersistentStore(QStringLiteral("SQLite"), {}, source, {}));
         ASSERT_TRUE(insertEntries(makeContext(coordinator), {QStringLiteral("rent"), QStringLiteral("salary")}));
-        coordinator->removePersistentStore(coordinator->persistentStores().first());
+        EXPECT_TRUE(coordinator->removePersistentStore(coordinator->persistentStores().first()));
 
         store = makeDataStore();
         ASSERT_TRUE(store->configureWithURL({}, urlOf(folder.filePath(QStringLiteral("work"))), {}));

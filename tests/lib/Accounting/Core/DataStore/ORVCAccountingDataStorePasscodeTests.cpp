@@ -265,7 +265,7 @@ TEST(ORVCAccountingDataStorePasscode, RepairsAStoreThatSQLiteCanRecover)
     for (int i = 0; i < 400; ++i)
         names.append(QStringLiteral("entry number %1 with some text to fill pages").arg(i));
     ASSERT_TRUE(insertEntries(makeContext(coordinator), names));
-    coordinator->removePersistentStore(coordinator->persistentStores().first());
+    EXPECT_TRUE(coordinator->removePersistentStore(coordinator->persistentStores().first()));
 
     const QString crashed = folder.filePath(QStringLiteral("crashed.sql"));
     sqlite3* database = nullptr;

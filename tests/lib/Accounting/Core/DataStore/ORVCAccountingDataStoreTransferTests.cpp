@@ -349,7 +349,7 @@ TEST(ORVCAccountingDataStoreTransfer, ADatabaseCopyOverAnExistingOneSwapsTheFold
     QDir().mkpath(QFileInfo(source).absolutePath());
     ASSERT_TRUE(coordinator->addPersistentStore(QStringLiteral("SQLite"), {}, urlOf(source), {}));
     ASSERT_TRUE(insertEntries(makeContext(coordinator), {QStringLiteral("new")}));
-    coordinator->removePersistentStore(coordinator->persistentStores().first());
+    EXPECT_TRUE(coordinator->removePersistentStore(coordinator->persistentStores().first()));
 
     const QString destination = folder.filePath(QStringLiteral("B/StoreContent/core.sql"));
     writeFile(destination, "old database");
