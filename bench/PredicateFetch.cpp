@@ -5,6 +5,7 @@
 //   - 50 of 20,000 entries by a date range on an indexed date column, which must be an index
 //     search, not a scan.
 
+#include "BenchRequire.h"
 #include "platform/Decimal.h"
 #include "platform/predicate/Predicate.h"
 #include "platform/predicate/PredicateSqlCompiler.h"
@@ -64,7 +65,7 @@ sqlite3* database()
     static sqlite3* db = [] {
         sqlite3* opened = nullptr;
         sqlite3_open(":memory:", &opened);
-        registerPredicateSqlFunctions(opened);
+        requireSuccess(registerPredicateSqlFunctions(opened), "registerPredicateSqlFunctions");
         sqlite3_exec(opened,
                      "CREATE TABLE \"Transaction\" (pk INTEGER PRIMARY KEY, pDate REAL);"
                      "CREATE TABLE LineItem (pk INTEGER PRIMARY KEY, pTransactionAmount TEXT COLLATE ORVDecimal, pTransaction INTEGER);"

@@ -15,6 +15,7 @@
 // file (one step, connections opened and closed inside the timing); the ratio lines give X over
 // it. Opening includes opening the working copy's store; set-up and clean-up are not timed.
 
+#include "BenchRequire.h"
 #include "RatioReporter.h"
 
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
@@ -103,10 +104,10 @@ void fill(const std::shared_ptr<orv::ManagedObjectContext>& context)
                     item->setValueForKey(QVariant::fromValue(orv::Decimal::fromString(QStringLiteral("-%1.%2").arg(t % 500).arg(i))),
                                          QStringLiteral("pAmount"));
                     item->setValueForKey(QStringLiteral("split %1").arg(i), QStringLiteral("pMemo"));
-                    item->setObjectForKey(transaction, QStringLiteral("pTransaction"));
+                    requireSuccess(item->setObjectForKey(transaction, QStringLiteral("pTransaction")), "setObjectForKey");
                 }
             }
-            context->save();
+            requireSuccess(context->save(), "save");
             context->reset();
         });
     }
@@ -122,9 +123,9 @@ const Fixture& fixture()
         model.write(kModel);
         model.close();
         auto store = makeDataStore(*result);
-        store->configureWithURL(result->document(), {}, {});
+        requireSuccess(store->configureWithURL(result->document(), {}, {}), "configureWithURL");
         auto coordinator = orv::PersistentStoreCoordinator::create(store->managedObjectModel());
-        store->openPersistentStore(coordinator);
+        requireSuccess(store->openPersistentStore(coordinator), "openPersistentStore");
         auto context = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);
         context->setPersistentStoreCoordinator(coordinator);
         fill(context);

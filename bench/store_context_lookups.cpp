@@ -8,6 +8,7 @@
 //   bytes per object: fetched (loaded), left unloaded by a paged fetch, and what stays held
 //     once the caller drops a fetched result
 
+#include "BenchRequire.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/ManagedObjectModel.h"
 #include "platform/store/PersistentStoreCoordinator.h"
@@ -77,13 +78,13 @@ StoreFile& savedPayees()
     static std::unique_ptr<StoreFile> store = [] {
         auto made = std::make_unique<StoreFile>();
         made->coordinator = PersistentStoreCoordinator::create(model());
-        made->coordinator->addPersistentStore(NSSQLiteStoreType, {}, QUrl::fromLocalFile(made->folder.filePath(QStringLiteral("payees.sql"))), {});
+        requireSuccess(made->coordinator->addPersistentStore(NSSQLiteStoreType, {}, QUrl::fromLocalFile(made->folder.filePath(QStringLiteral("payees.sql"))), {}) != nullptr, "addPersistentStore");
         const auto context = contextOn(made->coordinator);
         context->performAndWait([&] {
             for (int i = 0; i < kSavedPayees; ++i)
                 fillPayee(context->insertNewObject(QStringLiteral("Payee")), i);
         });
-        context->save();
+        requireSuccess(context->save(), "save");
         return made;
     }();
     return *store;

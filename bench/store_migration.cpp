@@ -4,6 +4,7 @@
 //   identity copy of a store of 20,000 objects with a to-one/to-many relationship
 //   lightweight migration of the same store to a model with a renamed and an added attribute
 
+#include "BenchRequire.h"
 #include "platform/Date.h"
 #include "platform/Decimal.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -70,7 +71,7 @@ const Source& source()
     static const auto made = [] {
         auto result = std::make_unique<Source>();
         auto coordinator = PersistentStoreCoordinator::create(modelV1());
-        coordinator->addPersistentStore(NSSQLiteStoreType, {}, QUrl::fromLocalFile(result->path()), {});
+        requireSuccess(coordinator->addPersistentStore(NSSQLiteStoreType, {}, QUrl::fromLocalFile(result->path()), {}) != nullptr, "addPersistentStore");
         auto context = ManagedObjectContext::create(ConcurrencyType::PrivateQueue);
         context->setPersistentStoreCoordinator(coordinator);
         context->performAndWait([&] {
@@ -87,9 +88,9 @@ const Source& source()
                 row->setValueForKey(QVariant::fromValue(Date(600000000.0 + i)), QStringLiteral("pDate"));
                 row->setValueForKey(qlonglong(i), QStringLiteral("pCount"));
                 row->setValueForKey(QStringLiteral("memo"), QStringLiteral("pMemo"));
-                row->setObjectForKey(groups[i % kGroups], QStringLiteral("pGroup"));
+                requireSuccess(row->setObjectForKey(groups[i % kGroups], QStringLiteral("pGroup")), "setObjectForKey");
             }
-            context->save();
+            requireSuccess(context->save(), "save");
         });
         return result;
     }();

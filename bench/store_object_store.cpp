@@ -16,6 +16,7 @@
 //   store_object_store --scale=0.1         everything ten times smaller, for a quick run
 //   ORV_BENCH_SCALE=0.1 store_object_store the same through the environment
 
+#include "BenchRequire.h"
 #include "RatioReporter.h"
 
 #include "platform/Date.h"
@@ -300,7 +301,7 @@ void insertLineItem(ManagedObjectContext& context, const LineItemData& data, con
     lineItem->setValueForKey(QVariant::fromValue(data.amount), QStringLiteral("pAmount"));
     lineItem->setValueForKey(data.memo, QStringLiteral("pMemo"));
     lineItem->setValueForKey(data.account, QStringLiteral("pAccount"));
-    lineItem->setObjectForKey(transaction, QStringLiteral("pTransaction"));
+    requireSuccess(lineItem->setObjectForKey(transaction, QStringLiteral("pTransaction")), "setObjectForKey");
 }
 
 // Inserts everything and saves once; returns the transactions, saved.
@@ -647,7 +648,7 @@ std::vector<std::string> recordStatements(Work work)
 std::string queryPlan(const QString& path, const std::string& sql)
 {
     sqlite3* db = openReadOnly(path);
-    registerPredicateSqlFunctions(db);
+    requireSuccess(registerPredicateSqlFunctions(db), "registerPredicateSqlFunctions");
     std::string plan;
     sqlite3_stmt* explain = nullptr;
     if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &explain, nullptr) == SQLITE_OK) {

@@ -5,6 +5,7 @@
 //   updating one column of 300,000 rows of a table with 7 indexes (only that column is written)
 //   saving a change to one object                                  (commit cost)
 
+#include "BenchRequire.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/ManagedObjectModel.h"
 #include "platform/store/PersistentStoreCoordinator.h"
@@ -88,7 +89,7 @@ std::unique_ptr<StoreFile> emptyStore()
 {
     auto store = std::make_unique<StoreFile>();
     store->coordinator = PersistentStoreCoordinator::create(model());
-    store->coordinator->addPersistentStore(NSSQLiteStoreType, {}, QUrl::fromLocalFile(store->folder.filePath(QStringLiteral("bench.sql"))), {});
+    requireSuccess(store->coordinator->addPersistentStore(NSSQLiteStoreType, {}, QUrl::fromLocalFile(store->folder.filePath(QStringLiteral("bench.sql"))), {}) != nullptr, "addPersistentStore");
     return store;
 }
 
@@ -111,7 +112,7 @@ void insertItems(ManagedObjectContext& context, int first, int count)
         item->setValueForKey(qlonglong(i) * 3, QStringLiteral("pCode"));
         item->setValueForKey(QStringLiteral("R%1").arg(i % 5000), QStringLiteral("pRef"));
         item->setValueForKey(QStringLiteral("memo"), QStringLiteral("pMemo"));
-        item->setObjectForKey(group, QStringLiteral("pGroup"));
+        requireSuccess(item->setObjectForKey(group, QStringLiteral("pGroup")), "setObjectForKey");
     }
 }
 
@@ -120,7 +121,7 @@ std::unique_ptr<StoreFile> storeWithItems(int count)
     auto store = emptyStore();
     auto context = contextOn(store->coordinator);
     context->performAndWait([&] { insertItems(*context, 0, count); });
-    context->save();
+    requireSuccess(context->save(), "save");
     return store;
 }
 
@@ -257,7 +258,7 @@ void Store_FetchOneWhileSaving(benchmark::State& state)
         [&] {
             auto writer = contextOn(store->coordinator);
             writer->performAndWait([&] { insertItems(*writer, 1000000 + kSavedObjects * batch++, kSavedObjects); });
-            writer->save();
+            requireSuccess(writer->save(), "save");
         });
 }
 
@@ -300,7 +301,7 @@ void Store_UpdateOneColumnOfEveryRow(benchmark::State& state)
             for (const ManagedObjectRef& item : items)
                 item->setValueForKey(memo, QStringLiteral("pMemo"));
         });
-        context->save();
+        requireSuccess(context->save(), "save");
     });
 }
 
@@ -331,7 +332,7 @@ void Store_SaveOneObject(benchmark::State& state)
     int round = 0;
     measure(state, "saveone", false, [&] { return QStringLiteral("memo %1").arg(++round); }, [&](const QString& memo) {
         context->performAndWait([&] { item->setValueForKey(memo, QStringLiteral("pMemo")); });
-        context->save();
+        requireSuccess(context->save(), "save");
     });
 }
 

@@ -14,7 +14,7 @@ class AtomicFile {
 public:
     // Writes `bytes` to `path` atomically. A new file is private to the user (mode 0600); a
     // replaced file keeps its permissions. On failure the target is unchanged and no temporary is left.
-    static bool write(const QString& path, const QByteArray& bytes, Error* error = nullptr);
+    [[nodiscard]] static bool write(const QString& path, const QByteArray& bytes, Error* error = nullptr);
 };
 
 } // namespace orv

@@ -98,14 +98,14 @@ public:
 
     // Arithmetic. A null behaviour is the default one: plain rounding to 38 digits, loss of
     // precision kept, underflow, overflow and division by zero raised.
-    Decimal adding(const Decimal& other, const DecimalBehavior* behavior = nullptr, Error* error = nullptr) const;
-    Decimal subtracting(const Decimal& other, const DecimalBehavior* behavior = nullptr, Error* error = nullptr) const;
-    Decimal multiplying(const Decimal& other, const DecimalBehavior* behavior = nullptr, Error* error = nullptr) const;
-    Decimal dividing(const Decimal& divisor, const DecimalBehavior* behavior = nullptr, Error* error = nullptr) const;
-    Decimal raisedToPower(unsigned power, const DecimalBehavior* behavior = nullptr, Error* error = nullptr) const;
-    Decimal multiplyingByPowerOf10(int power, const DecimalBehavior* behavior = nullptr, Error* error = nullptr) const;
+    [[nodiscard]] Decimal adding(const Decimal& other, const DecimalBehavior* behavior = nullptr, Error* error = nullptr) const;
+    [[nodiscard]] Decimal subtracting(const Decimal& other, const DecimalBehavior* behavior = nullptr, Error* error = nullptr) const;
+    [[nodiscard]] Decimal multiplying(const Decimal& other, const DecimalBehavior* behavior = nullptr, Error* error = nullptr) const;
+    [[nodiscard]] Decimal dividing(const Decimal& divisor, const DecimalBehavior* behavior = nullptr, Error* error = nullptr) const;
+    [[nodiscard]] Decimal raisedToPower(unsigned power, const DecimalBehavior* behavior = nullptr, Error* error = nullptr) const;
+    [[nodiscard]] Decimal multiplyingByPowerOf10(int power, const DecimalBehavior* behavior = nullptr, Error* error = nullptr) const;
     // Rounds to the behaviour's scale with its rounding mode.
-    Decimal rounded(const DecimalBehavior* behavior, Error* error = nullptr) const;
+    [[nodiscard]] Decimal rounded(const DecimalBehavior* behavior, Error* error = nullptr) const;
     Decimal rounded(int scale, RoundingMode mode) const;
     Decimal negated() const;
     Decimal absolute() const { return m_negative ? negated() : *this; }

@@ -40,11 +40,11 @@ public:
     // The value for a key; an invalid QVariant for nil. Unknown keys answer valueForUndefinedKey.
     virtual QVariant valueForKey(const QString& key) const;
     // Sets the value for a key; unknown keys fail through setValueForUndefinedKey.
-    virtual bool setValueForKey(const QVariant& value, const QString& key, Error* error = nullptr);
+    [[nodiscard]] virtual bool setValueForKey(const QVariant& value, const QString& key, Error* error = nullptr);
 
     // What an unknown key answers: nil, after a soft log. Subclasses may do better.
     virtual QVariant valueForUndefinedKey(const QString& key) const;
-    virtual bool setValueForUndefinedKey(const QVariant& value, const QString& key, Error* error);
+    [[nodiscard]] virtual bool setValueForUndefinedKey(const QVariant& value, const QString& key, Error* error);
 
     // Walks a dotted key path from this object.
     QVariant valueForKeyPath(const QString& keyPath) const;
@@ -55,21 +55,21 @@ public:
     // Sets the value at a key path: the last object on the path gets setValueForKey, inside
     // will/did-change notices when it notifies automatically for that key. A nil object on the
     // way fails with ORVUndefinedKeyError.
-    bool setValueForKeyPath(const QVariant& value, const QString& keyPath, Error* error = nullptr);
+    [[nodiscard]] bool setValueForKeyPath(const QVariant& value, const QString& keyPath, Error* error = nullptr);
 
     // Validation before a value is set (bindings ask first). May replace the value; the
     // default accepts every value.
-    virtual bool validateValueForKey(QVariant& value, const QString& key, Error* error);
-    bool validateValueForKeyPath(QVariant& value, const QString& keyPath, Error* error = nullptr);
+    [[nodiscard]] virtual bool validateValueForKey(QVariant& value, const QString& key, Error* error);
+    [[nodiscard]] bool validateValueForKeyPath(QVariant& value, const QString& keyPath, Error* error = nullptr);
 
     // Edits of a list-valued key with to-many notices (insertion, removal, replacement at
     // indexes). values[i] goes with indexes[i]. Indexes are positions in the resulting list for
     // insertion and in the current list otherwise; out-of-range or repeated indexes fail with
     // ORVIndexOutOfRangeError and change nothing.
-    bool insertValuesAtIndexes(const QVariantList& values, const QList<qsizetype>& indexes, const QString& key,
+    [[nodiscard]] bool insertValuesAtIndexes(const QVariantList& values, const QList<qsizetype>& indexes, const QString& key,
                                Error* error = nullptr);
-    bool removeValuesAtIndexes(const QList<qsizetype>& indexes, const QString& key, Error* error = nullptr);
-    bool replaceValuesAtIndexes(const QList<qsizetype>& indexes, const QVariantList& values, const QString& key,
+    [[nodiscard]] bool removeValuesAtIndexes(const QList<qsizetype>& indexes, const QString& key, Error* error = nullptr);
+    [[nodiscard]] bool replaceValuesAtIndexes(const QList<qsizetype>& indexes, const QVariantList& values, const QString& key,
                                 Error* error = nullptr);
 
     // ---- Observing ----
@@ -113,7 +113,7 @@ QVariant valueForKey(const QVariant& target, const QString& key);
 QVariant valueForKeyPath(const QVariant& target, const QString& keyPath);
 
 // Sets the value at a key path of an object held in a QVariant (see the member).
-bool setValueForKeyPath(const QVariant& target, const QVariant& value, const QString& keyPath, Error* error = nullptr);
+[[nodiscard]] bool setValueForKeyPath(const QVariant& target, const QVariant& value, const QString& keyPath, Error* error = nullptr);
 
 // Error domain and codes of key-value coding.
 inline const QString ORVKeyValueCodingErrorDomain = QStringLiteral("ORVKeyValueCodingErrorDomain");

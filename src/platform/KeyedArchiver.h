@@ -62,12 +62,12 @@ public:
 
     bool hasFailed() const { return m_error.has_value(); }
     // The finished archive as a property-list tree; invalid and an error after a failure.
-    QVariant archivePropertyList(Error* error = nullptr) const;
+    [[nodiscard]] QVariant archivePropertyList(Error* error = nullptr) const;
     // The finished archive serialised; empty and an error after a failure.
-    QByteArray encodedData(PropertyListFormat format = PropertyListFormat::Binary, Error* error = nullptr) const;
+    [[nodiscard]] QByteArray encodedData(PropertyListFormat format = PropertyListFormat::Binary, Error* error = nullptr) const;
 
     // Archives one object under RootKey.
-    static QByteArray archivedData(const QVariant& rootObject, PropertyListFormat format = PropertyListFormat::Binary,
+    [[nodiscard]] static QByteArray archivedData(const QVariant& rootObject, PropertyListFormat format = PropertyListFormat::Binary,
                                    Error* error = nullptr);
 
 private:

@@ -58,8 +58,8 @@ public:
     void registerClass(const QString& className, Maker make, FieldReader readFields);
 
     // Loads an archive; false and NSCoderReadCorruptError when it is no keyed archive.
-    bool loadData(const QByteArray& bytes, Error* error = nullptr);
-    bool loadPropertyList(const QVariant& archive, Error* error = nullptr);
+    [[nodiscard]] bool loadData(const QByteArray& bytes, Error* error = nullptr);
+    [[nodiscard]] bool loadPropertyList(const QVariant& archive, Error* error = nullptr);
 
     // ---- Reading the current record (the top level, or the object a decoder is reading) ----
     bool containsValueForKey(const QString& key) const;
@@ -84,7 +84,7 @@ public:
 
     // Loads `bytes` and decodes the object under KeyedArchiver::RootKey limited to `classes`
     // (any accepted class when empty).
-    QVariant decodeRootObject(const QByteArray& bytes, const QStringList& classes = {}, Error* error = nullptr);
+    [[nodiscard]] QVariant decodeRootObject(const QByteArray& bytes, const QStringList& classes = {}, Error* error = nullptr);
 
 private:
     // Decodes the object a key refers to, narrowed to `classes` when given.

@@ -43,15 +43,15 @@ class PropertyList {
 public:
     // Reads an XML or binary property list (the format is recognised from the bytes).
     // Malformed input answers an invalid QVariant and fills NSPropertyListReadCorruptError.
-    static QVariant fromData(const QByteArray& bytes, PropertyListFormat* format = nullptr, Error* error = nullptr);
+    [[nodiscard]] static QVariant fromData(const QByteArray& bytes, PropertyListFormat* format = nullptr, Error* error = nullptr);
     // Reads a property-list file; a missing or unreadable file fails with the file error.
-    static QVariant fromFile(const QString& path, PropertyListFormat* format = nullptr, Error* error = nullptr);
+    [[nodiscard]] static QVariant fromFile(const QString& path, PropertyListFormat* format = nullptr, Error* error = nullptr);
 
     // Serialises a value tree; an empty QByteArray and an error when it holds a value that
     // is not a property-list type.
-    static QByteArray toData(const QVariant& value, PropertyListFormat format, Error* error = nullptr);
+    [[nodiscard]] static QByteArray toData(const QVariant& value, PropertyListFormat format, Error* error = nullptr);
     // Serialises and writes atomically (the file is replaced whole or left as it was).
-    static bool writeToFile(const QVariant& value, const QString& path, PropertyListFormat format,
+    [[nodiscard]] static bool writeToFile(const QVariant& value, const QString& path, PropertyListFormat format,
                             Error* error = nullptr);
 
     // True when the whole tree holds only property-list values.

@@ -1,3 +1,4 @@
+#include "support/CallError.h"
 #include "platform/KeyValueCoding.h"
 
 #include <gtest/gtest.h>
@@ -163,7 +164,7 @@ TEST(KeyValueObserving, OptionsDecideWhatANoticeCarries)
     ASSERT_EQ(initialWithNew.notices.size(), 1);
     EXPECT_EQ(initialWithNew.notices[0].change.newValue, QVariant(QStringLiteral("Cash")));
 
-    account->setValueForKeyPath(QStringLiteral("Giro"), QStringLiteral("name"));
+    EXPECT_TRUE(account->setValueForKeyPath(QStringLiteral("Giro"), QStringLiteral("name"), orvtest::callError())) << orvtest::callErrorText();
     ASSERT_EQ(plain.notices.size(), 1);
     EXPECT_FALSE(plain.notices[0].change.oldValue.isValid());
     EXPECT_FALSE(plain.notices[0].change.newValue.isValid());
@@ -176,14 +177,14 @@ TEST(KeyValueObserving, DependentKeysFire)
     Recorder recorder;
     account->addObserver(&recorder, QStringLiteral("title"), kNewAndOld);
 
-    account->setValueForKeyPath(QStringLiteral("USD"), QStringLiteral("currency"));
-    account->setValueForKeyPath(QStringLiteral("Wallet"), QStringLiteral("name"));
+    EXPECT_TRUE(account->setValueForKeyPath(QStringLiteral("USD"), QStringLiteral("currency"), orvtest::callError())) << orvtest::callErrorText();
+    EXPECT_TRUE(account->setValueForKeyPath(QStringLiteral("Wallet"), QStringLiteral("name"), orvtest::callError())) << orvtest::callErrorText();
     ASSERT_EQ(recorder.notices.size(), 2);
     EXPECT_EQ(recorder.notices[0].change.oldValue, QVariant(QStringLiteral("Cash (EUR)")));
     EXPECT_EQ(recorder.notices[0].change.newValue, QVariant(QStringLiteral("Cash (USD)")));
     EXPECT_EQ(recorder.notices[1].change.newValue, QVariant(QStringLiteral("Wallet (USD)")));
 
-    account->setValueForKeyPath(10, QStringLiteral("balance"));
+    EXPECT_TRUE(account->setValueForKeyPath(10, QStringLiteral("balance"), orvtest::callError())) << orvtest::callErrorText();
     EXPECT_EQ(recorder.notices.size(), 2); // an unrelated key
 }
 
@@ -198,18 +199,18 @@ TEST(KeyValueObserving, DependentKeyPathsThroughOtherObjectsFollowReplacement)
 
     Recorder recorder;
     account->addObserver(&recorder, QStringLiteral("ownerName"), kNewAndOld);
-    ann->setValueForKeyPath(QStringLiteral("Anna"), QStringLiteral("name"));
+    EXPECT_TRUE(ann->setValueForKeyPath(QStringLiteral("Anna"), QStringLiteral("name"), orvtest::callError())) << orvtest::callErrorText();
     ASSERT_EQ(recorder.notices.size(), 1);
     EXPECT_EQ(recorder.notices[0].change.oldValue, QVariant(QStringLiteral("Ann")));
     EXPECT_EQ(recorder.notices[0].change.newValue, QVariant(QStringLiteral("Anna")));
 
-    account->setValueForKeyPath(variantFromObject(bob), QStringLiteral("owner"));
+    EXPECT_TRUE(account->setValueForKeyPath(variantFromObject(bob), QStringLiteral("owner"), orvtest::callError())) << orvtest::callErrorText();
     ASSERT_EQ(recorder.notices.size(), 2);
     EXPECT_EQ(recorder.notices[1].change.newValue, QVariant(QStringLiteral("Bob")));
 
-    ann->setValueForKeyPath(QStringLiteral("Annie"), QStringLiteral("name")); // no longer the owner
+    EXPECT_TRUE(ann->setValueForKeyPath(QStringLiteral("Annie"), QStringLiteral("name"), orvtest::callError())) << orvtest::callErrorText(); // no longer the owner
     EXPECT_EQ(recorder.notices.size(), 2);
-    bob->setValueForKeyPath(QStringLiteral("Robert"), QStringLiteral("name"));
+    EXPECT_TRUE(bob->setValueForKeyPath(QStringLiteral("Robert"), QStringLiteral("name"), orvtest::callError())) << orvtest::callErrorText();
     ASSERT_EQ(recorder.notices.size(), 3);
     EXPECT_EQ(recorder.notices[2].change.newValue, QVariant(QStringLiteral("Robert")));
 }
@@ -224,7 +225,7 @@ TEST(KeyValueObserving, KeyPathsMoveToReplacedObjects)
 
     Recorder recorder;
     account->addObserver(&recorder, QStringLiteral("owner.name"), kNewAndOld);
-    account->setValueForKeyPath(variantFromObject(ann), QStringLiteral("owner"));
+    EXPECT_TRUE(account->setValueForKeyPath(variantFromObject(ann), QStringLiteral("owner"), orvtest::callError())) << orvtest::callErrorText();
     ASSERT_EQ(recorder.notices.size(), 1);
     EXPECT_FALSE(recorder.notices[0].change.oldValue.isValid()); // there was no owner
     EXPECT_EQ(recorder.notices[0].change.newValue, QVariant(QStringLiteral("Ann")));
@@ -233,14 +234,14 @@ TEST(KeyValueObserving, KeyPathsMoveToReplacedObjects)
     ASSERT_EQ(recorder.notices.size(), 2);
     EXPECT_EQ(recorder.notices[1].change.newValue, QVariant(QStringLiteral("Anna")));
 
-    account->setValueForKeyPath(variantFromObject(bob), QStringLiteral("owner"));
-    ann->setValueForKeyPath(QStringLiteral("Ann again"), QStringLiteral("name"));
+    EXPECT_TRUE(account->setValueForKeyPath(variantFromObject(bob), QStringLiteral("owner"), orvtest::callError())) << orvtest::callErrorText();
+    EXPECT_TRUE(ann->setValueForKeyPath(QStringLiteral("Ann again"), QStringLiteral("name"), orvtest::callError())) << orvtest::callErrorText();
     ASSERT_EQ(recorder.notices.size(), 3);
     EXPECT_EQ(recorder.notices[2].change.oldValue, QVariant(QStringLiteral("Anna")));
     EXPECT_EQ(recorder.notices[2].change.newValue, QVariant(QStringLiteral("Bob")));
 
-    account->setValueForKeyPath(QVariant(), QStringLiteral("owner"));
-    bob->setValueForKeyPath(QStringLiteral("Robert"), QStringLiteral("name"));
+    EXPECT_TRUE(account->setValueForKeyPath(QVariant(), QStringLiteral("owner"), orvtest::callError())) << orvtest::callErrorText();
+    EXPECT_TRUE(bob->setValueForKeyPath(QStringLiteral("Robert"), QStringLiteral("name"), orvtest::callError())) << orvtest::callErrorText();
     EXPECT_EQ(recorder.notices.size(), 4);
     EXPECT_EQ(ann->observationCount() + bob->observationCount(), 0);
 }
@@ -297,7 +298,7 @@ TEST(KeyValueObserving, ToManyChangesSeenThroughAPathArriveAsSettings)
     Recorder recorder;
     inner->addObserver(&recorder, QStringLiteral("items"), KeyValueObservingOptionNew);
     inner->addObserver(&recorder, QStringLiteral("items.@count"), KeyValueObservingOptionNew);
-    inner->insertValuesAtIndexes({1}, {0}, QStringLiteral("items"));
+    EXPECT_TRUE((inner->insertValuesAtIndexes({1}, {0}, QStringLiteral("items"), orvtest::callError()))) << orvtest::callErrorText();
     ASSERT_EQ(recorder.notices.size(), 2);
     EXPECT_EQ(recorder.notices[0].change.kind, KeyValueChangeKind::Insertion);
     EXPECT_EQ(recorder.notices[1].change.kind, KeyValueChangeKind::Setting);
@@ -309,7 +310,7 @@ TEST(KeyValueObserving, ManualNotificationIsSentOnceByTheSetter)
     auto account = std::make_shared<Account>();
     Recorder recorder;
     account->addObserver(&recorder, QStringLiteral("balance"), kNewAndOld);
-    account->setValueForKeyPath(250, QStringLiteral("balance"));
+    EXPECT_TRUE(account->setValueForKeyPath(250, QStringLiteral("balance"), orvtest::callError())) << orvtest::callErrorText();
     account->setBalance(300);
     ASSERT_EQ(recorder.notices.size(), 2);
     EXPECT_EQ(recorder.notices[0].change.oldValue.toLongLong(), 0);
@@ -349,13 +350,13 @@ TEST(KeyValueObserving, RemovalIsHarmlessAndPrecise)
     EXPECT_EQ(account->observationCount(), 2);
     EXPECT_TRUE(account->removeObserver(&recorder, QStringLiteral("name"), &first));
     EXPECT_FALSE(account->removeObserver(&recorder, QStringLiteral("name"), &first));
-    account->setValueForKeyPath(QStringLiteral("x"), QStringLiteral("name"));
+    EXPECT_TRUE(account->setValueForKeyPath(QStringLiteral("x"), QStringLiteral("name"), orvtest::callError())) << orvtest::callErrorText();
     ASSERT_EQ(recorder.notices.size(), 1);
     EXPECT_EQ(recorder.notices[0].context, &second);
 
     EXPECT_TRUE(account->removeObserver(&recorder, QStringLiteral("name")));
     EXPECT_EQ(account->observationCount(), 0);
-    account->setValueForKeyPath(QStringLiteral("y"), QStringLiteral("name"));
+    EXPECT_TRUE(account->setValueForKeyPath(QStringLiteral("y"), QStringLiteral("name"), orvtest::callError())) << orvtest::callErrorText();
     EXPECT_EQ(recorder.notices.size(), 1);
 }
 
@@ -370,12 +371,12 @@ TEST(KeyValueObserving, ObserversAndObjectsMayGoInEitherOrder)
     }
     EXPECT_EQ(account->observationCount(), 0);
     EXPECT_EQ(owner->observationCount(), 0);
-    owner->setValueForKeyPath(QStringLiteral("still fine"), QStringLiteral("name"));
+    EXPECT_TRUE(owner->setValueForKeyPath(QStringLiteral("still fine"), QStringLiteral("name"), orvtest::callError())) << orvtest::callErrorText();
 
     Recorder recorder;
     account->addObserver(&recorder, QStringLiteral("owner.name"));
     account.reset(); // the observed object goes first
-    owner->setValueForKeyPath(QStringLiteral("later"), QStringLiteral("name"));
+    EXPECT_TRUE(owner->setValueForKeyPath(QStringLiteral("later"), QStringLiteral("name"), orvtest::callError())) << orvtest::callErrorText();
     EXPECT_TRUE(recorder.notices.isEmpty());
 }
 
@@ -387,8 +388,8 @@ TEST(KeyValueObserving, ObserversMayRemoveThemselvesWhileNotified)
     quitter.onNotice = [&](const Notice&) { account->removeObserver(&quitter, QStringLiteral("name")); };
     account->addObserver(&quitter, QStringLiteral("name"), KeyValueObservingOptionPrior);
     account->addObserver(&stayer, QStringLiteral("name"));
-    account->setValueForKeyPath(QStringLiteral("a"), QStringLiteral("name"));
-    account->setValueForKeyPath(QStringLiteral("b"), QStringLiteral("name"));
+    EXPECT_TRUE(account->setValueForKeyPath(QStringLiteral("a"), QStringLiteral("name"), orvtest::callError())) << orvtest::callErrorText();
+    EXPECT_TRUE(account->setValueForKeyPath(QStringLiteral("b"), QStringLiteral("name"), orvtest::callError())) << orvtest::callErrorText();
     EXPECT_EQ(quitter.notices.size(), 1); // only the prior notice of the first change
     EXPECT_EQ(stayer.notices.size(), 2);
 }
@@ -400,8 +401,8 @@ TEST(KeyValueObserving, CopiesStartUnobserved)
     original.addObserver(&recorder, QStringLiteral("name"));
     Account copy = original;
     EXPECT_EQ(copy.observationCount(), 0);
-    copy.setValueForKeyPath(QStringLiteral("copy"), QStringLiteral("name"));
+    EXPECT_TRUE(copy.setValueForKeyPath(QStringLiteral("copy"), QStringLiteral("name"), orvtest::callError())) << orvtest::callErrorText();
     EXPECT_TRUE(recorder.notices.isEmpty());
-    original.setValueForKeyPath(QStringLiteral("original"), QStringLiteral("name"));
+    EXPECT_TRUE(original.setValueForKeyPath(QStringLiteral("original"), QStringLiteral("name"), orvtest::callError())) << orvtest::callErrorText();
     EXPECT_EQ(recorder.notices.size(), 1);
 }

@@ -78,7 +78,7 @@ public:
     // Without a range the whole text must be a date (white space around it allowed); with one
     // the date may end early and the range becomes the part read. Failure answers false, leaves
     // the range as it was and fills the error (Cocoa domain, 2048).
-    bool getObjectValue(Date* date, const QString& text, TextRange* range = nullptr, Error* error = nullptr) const;
+    [[nodiscard]] bool getObjectValue(Date* date, const QString& text, TextRange* range = nullptr, Error* error = nullptr) const;
     std::optional<Date> dateFromString(const QString& text) const;
 
     // Symbols of the locale and calendar system.

@@ -110,13 +110,13 @@ public:
     // with one, the number may end early and the range becomes the part read, starting at the
     // range's location. Failure (nothing read, not-a-number or infinity, a value outside the
     // limits) answers false with a null value, leaves the range unchanged and fills the error.
-    virtual bool getObjectValue(QVariant* value, const QString& text, TextRange* range = nullptr,
+    [[nodiscard]] virtual bool getObjectValue(QVariant* value, const QString& text, TextRange* range = nullptr,
                                 Error* error = nullptr) const;
     // The same reading without the minimum and maximum.
-    bool parseNumber(QVariant* value, const QString& text, TextRange* range = nullptr, Error* error = nullptr) const;
+    [[nodiscard]] bool parseNumber(QVariant* value, const QString& text, TextRange* range = nullptr, Error* error = nullptr) const;
     // Checks a parsed value against the minimum and maximum; false with the range error when it
     // lies outside (the maximum is tested first).
-    bool checkLimits(const QVariant& value, Error* error = nullptr) const;
+    [[nodiscard]] bool checkLimits(const QVariant& value, Error* error = nullptr) const;
     // The whole text as a number; an invalid variant when it is none.
     QVariant numberFromString(const QString& text) const;
     // The check while the user types. Typing is never refused: a field that holds an unfinished

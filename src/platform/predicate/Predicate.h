@@ -62,7 +62,7 @@ public:
 
     // Parses a format string, taking %@ %K %d %i %ld %f %s arguments in order.
     // A syntax error or a missing argument gives nullopt and an error with the position.
-    static std::optional<Predicate> predicateWithFormat(const QString& format, const QVariantList& arguments = {},
+    [[nodiscard]] static std::optional<Predicate> predicateWithFormat(const QString& format, const QVariantList& arguments = {},
                                                         Error* error = nullptr);
     static Predicate predicateWithValue(bool value);
     static Predicate comparisonPredicate(const Expression& left, const Expression& right,
@@ -86,7 +86,7 @@ public:
 
     // A copy with every free $VARIABLE replaced by its value; variables that a SUBQUERY binds
     // stay. A free variable without a value fails with ORVPredicateSubstitutionError.
-    std::optional<Predicate> predicateWithSubstitutionVariables(const QVariantMap& variables,
+    [[nodiscard]] std::optional<Predicate> predicateWithSubstitutionVariables(const QVariantMap& variables,
                                                                 Error* error = nullptr) const;
 
     bool evaluateWithObject(const QVariant& object) const;

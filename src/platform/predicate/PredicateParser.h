@@ -24,7 +24,7 @@ class PredicateParser {
 public:
     PredicateParser(const QString& format, const QVariantList& arguments);
 
-    std::optional<Predicate> parse(Error* error);
+    [[nodiscard]] std::optional<Predicate> parse(Error* error);
 
 private:
     std::optional<Predicate> orPredicate();

@@ -38,7 +38,7 @@ public:
 
     // Compiles a predicate over an entity. Fails for unknown entities and keys and for free
     // $VARIABLES (substitute them first).
-    std::optional<CompiledPredicate> compile(const Predicate& predicate, const QString& entity,
+    [[nodiscard]] std::optional<CompiledPredicate> compile(const Predicate& predicate, const QString& entity,
                                              Error* error = nullptr) const;
 
 private:

@@ -14,6 +14,6 @@ struct sqlite3;
 
 namespace orv {
 
-bool registerPredicateSqlFunctions(sqlite3* database, Error* error = nullptr);
+[[nodiscard]] bool registerPredicateSqlFunctions(sqlite3* database, Error* error = nullptr);
 
 } // namespace orv

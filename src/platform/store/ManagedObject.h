@@ -60,18 +60,18 @@ public:
     // Values by key: attributes (canonical values, see AttributeValues.h), to-one relationships
     // (an ObjectRef) and to-many relationships (a QVariantList of ObjectRefs).
     QVariant valueForKey(const QString& key) const override;
-    bool setValueForKey(const QVariant& value, const QString& key, Error* error = nullptr) override;
+    [[nodiscard]] bool setValueForKey(const QVariant& value, const QString& key, Error* error = nullptr) override;
     // The same without will/did-change notices (for accessors that send their own).
     QVariant primitiveValueForKey(const QString& key) const;
-    bool setPrimitiveValueForKey(const QVariant& value, const QString& key, Error* error = nullptr);
+    [[nodiscard]] bool setPrimitiveValueForKey(const QVariant& value, const QString& key, Error* error = nullptr);
 
     // Relationships with objects.
     ManagedObjectRef objectForKey(const QString& key) const;
-    bool setObjectForKey(const ManagedObjectRef& object, const QString& key, Error* error = nullptr);
+    [[nodiscard]] bool setObjectForKey(const ManagedObjectRef& object, const QString& key, Error* error = nullptr);
     QList<ManagedObjectRef> objectsForKey(const QString& key) const;
-    bool addObjectForKey(const ManagedObjectRef& object, const QString& key, Error* error = nullptr);
-    bool removeObjectForKey(const ManagedObjectRef& object, const QString& key, Error* error = nullptr);
-    bool setObjectsForKey(const QList<ManagedObjectRef>& objects, const QString& key, Error* error = nullptr);
+    [[nodiscard]] bool addObjectForKey(const ManagedObjectRef& object, const QString& key, Error* error = nullptr);
+    [[nodiscard]] bool removeObjectForKey(const ManagedObjectRef& object, const QString& key, Error* error = nullptr);
+    [[nodiscard]] bool setObjectsForKey(const QList<ManagedObjectRef>& objects, const QString& key, Error* error = nullptr);
 
     // Changed keys with their new values (to-many: the new list), and the values as last
     // saved or fetched (keys empty: every key).
@@ -91,10 +91,10 @@ public:
     // Validation. The per-key hook may adjust the value; the whole-object checks run the
     // model's rules (required values, value types) and then the per-key hook for every key;
     // several failures come back as one error of code 1560.
-    virtual bool validateValueForKey(QVariant& value, const QString& key, Error* error);
-    virtual bool validateForInsert(Error* error);
-    virtual bool validateForUpdate(Error* error);
-    virtual bool validateForDelete(Error* error);
+    [[nodiscard]] virtual bool validateValueForKey(QVariant& value, const QString& key, Error* error);
+    [[nodiscard]] virtual bool validateForInsert(Error* error);
+    [[nodiscard]] virtual bool validateForUpdate(Error* error);
+    [[nodiscard]] virtual bool validateForDelete(Error* error);
 
     // Lifecycle hooks for entity classes; the base does nothing.
     virtual void awakeFromInsert() {}
@@ -114,9 +114,9 @@ private:
         std::vector<std::optional<QSet<ManagedObjectID>>> toMany;
     };
 
-    const PropertySlot* slotForKey(const QString& key, Error* error) const;
-    bool setValueForSlot(const PropertySlot& slot, const QVariant& value, Error* error);
-    bool validateProperties(Error* error);
+    [[nodiscard]] const PropertySlot* slotForKey(const QString& key, Error* error) const;
+    [[nodiscard]] bool setValueForSlot(const PropertySlot& slot, const QVariant& value, Error* error);
+    [[nodiscard]] bool validateProperties(Error* error);
     void rememberCommittedState();
     // Values of a slot; loads the object (or the to-many set) from below when needed.
     const QVariant& storedValue(const PropertySlot& slot) const;

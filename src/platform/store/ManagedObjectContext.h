@@ -130,19 +130,19 @@ public:
     void redo();
 
     // Objects.
-    ManagedObjectRef insertNewObject(const QString& entityName, Error* error = nullptr);
+    [[nodiscard]] ManagedObjectRef insertNewObject(const QString& entityName, Error* error = nullptr);
     // Marks the object deleted (deleting it again does nothing) and applies its delete rules.
     void deleteObject(const ManagedObjectRef& object);
     // The object for an id: registered, or a fault that loads when first used.
     ManagedObjectRef objectWithID(const ManagedObjectID& id);
     // The object for an id, loaded; null with an error when it does not exist.
-    ManagedObjectRef existingObjectWithID(const ManagedObjectID& id, Error* error = nullptr);
+    [[nodiscard]] ManagedObjectRef existingObjectWithID(const ManagedObjectID& id, Error* error = nullptr);
     ManagedObjectRef objectRegisteredForID(const ManagedObjectID& id) const;
-    bool obtainPermanentIDsForObjects(const QList<ManagedObjectRef>& objects, Error* error = nullptr);
+    [[nodiscard]] bool obtainPermanentIDsForObjects(const QList<ManagedObjectRef>& objects, Error* error = nullptr);
     // Chooses the store a new object will be saved to (one added to this context's coordinator).
     // Only for inserted objects that do not have a permanent id yet; without it the coordinator
     // picks the first writable store.
-    bool assignObjectToPersistentStore(const ManagedObjectRef& object, const std::shared_ptr<PersistentStore>& store, Error* error = nullptr);
+    [[nodiscard]] bool assignObjectToPersistentStore(const ManagedObjectRef& object, const std::shared_ptr<PersistentStore>& store, Error* error = nullptr);
 
     bool hasChanges() const;
     QList<ManagedObjectRef> insertedObjects() const;
@@ -150,7 +150,7 @@ public:
     QList<ManagedObjectRef> deletedObjects() const;
     QList<ManagedObjectRef> registeredObjects() const;
 
-    bool save(Error* error = nullptr);
+    [[nodiscard]] bool save(Error* error = nullptr);
     void rollback();
     void reset();
     // mergeChanges false: drop the object's changes and turn it into a fault; true: reload its
@@ -160,15 +160,15 @@ public:
     void processPendingChanges();
 
     // Fetching.
-    std::optional<QList<ManagedObjectRef>> executeFetchRequest(const FetchRequest& request, Error* error = nullptr);
-    std::optional<QList<ManagedObjectID>> executeFetchRequestForObjectIDs(const FetchRequest& request, Error* error = nullptr);
-    std::optional<qint64> countForFetchRequest(const FetchRequest& request, Error* error = nullptr);
+    [[nodiscard]] std::optional<QList<ManagedObjectRef>> executeFetchRequest(const FetchRequest& request, Error* error = nullptr);
+    [[nodiscard]] std::optional<QList<ManagedObjectID>> executeFetchRequestForObjectIDs(const FetchRequest& request, Error* error = nullptr);
+    [[nodiscard]] std::optional<qint64> countForFetchRequest(const FetchRequest& request, Error* error = nullptr);
     // Deletes the matching objects in the store at once (a root's store, also from a child),
     // applying delete rules there; returns their ids (their number is the count). Every context
     // on the coordinator is told, whether it merges automatically or not: the objects it holds
     // turn deleted and leave it (changes to them are dropped, so a save cannot bring them back),
     // references to them are cleared, and it posts objects-did-change with them as deleted.
-    std::optional<QList<ManagedObjectID>> executeBatchDelete(const FetchRequest& request, Error* error = nullptr);
+    [[nodiscard]] std::optional<QList<ManagedObjectID>> executeBatchDelete(const FetchRequest& request, Error* error = nullptr);
 
     // Merging a save made elsewhere (object ids only, so any thread's save will do).
     void mergeChangesFromContextDidSave(const ContextNotification& notification);
@@ -183,14 +183,14 @@ public:
     void setPostsToNotificationCenter(bool posts) { m_postsToNotificationCenter = posts; }
 
     // Store-level reads for children and internal use (ObjectRowSource).
-    std::optional<StoreRow> rowForObjectID(const ManagedObjectID& id, Error* error) override;
-    std::optional<QList<StoreRow>> rowsForObjectIDs(const QList<ManagedObjectID>& ids, Error* error) override;
-    std::optional<QList<ManagedObjectID>> relatedObjectIDs(const ManagedObjectID& id, const RelationshipDescription& relationship,
+    [[nodiscard]] std::optional<StoreRow> rowForObjectID(const ManagedObjectID& id, Error* error) override;
+    [[nodiscard]] std::optional<QList<StoreRow>> rowsForObjectIDs(const QList<ManagedObjectID>& ids, Error* error) override;
+    [[nodiscard]] std::optional<QList<ManagedObjectID>> relatedObjectIDs(const ManagedObjectID& id, const RelationshipDescription& relationship,
                                                            Error* error) override;
-    std::optional<FetchedRows> fetchRows(const FetchPlan& plan, Error* error) override;
-    std::optional<qint64> countRows(const FetchPlan& plan, Error* error) override;
-    std::optional<QHash<ManagedObjectID, ManagedObjectID>> obtainPermanentIDs(const QList<ManagedObjectID>& ids, Error* error) override;
-    bool saveChanges(const ChangeSet& changes, const void* origin, QHash<ManagedObjectID, ManagedObjectID>* assigned, Error* error) override;
+    [[nodiscard]] std::optional<FetchedRows> fetchRows(const FetchPlan& plan, Error* error) override;
+    [[nodiscard]] std::optional<qint64> countRows(const FetchPlan& plan, Error* error) override;
+    [[nodiscard]] std::optional<QHash<ManagedObjectID, ManagedObjectID>> obtainPermanentIDs(const QList<ManagedObjectID>& ids, Error* error) override;
+    [[nodiscard]] bool saveChanges(const ChangeSet& changes, const void* origin, QHash<ManagedObjectID, ManagedObjectID>* assigned, Error* error) override;
 
     // Called by the coordinator (any thread): objects deleted straight in the store, told to every
     // context whether it merges automatically or not.
@@ -244,10 +244,10 @@ private:
     void indexUniqueIDs(const ManagedObjectRef& object);
     QList<ManagedObjectRef> changedObjectsWithUniqueID(const EntityDescription* entity, const QString& attribute, const QStringList& values) const;
     void clearUniqueIDIndex() { m_changedByUniqueID.clear(); }
-    std::optional<QList<ManagedObjectRef>> fetchObjects(const FetchRequest& request, Error* error);
+    [[nodiscard]] std::optional<QList<ManagedObjectRef>> fetchObjects(const FetchRequest& request, Error* error);
     void sortObjects(QList<ManagedObjectRef>& objects, const QList<SortDescriptor>& descriptors) const;
     void prefetch(const QList<ManagedObjectRef>& objects, const QStringList& keyPaths);
-    bool validateChanges(Error* error);
+    [[nodiscard]] bool validateChanges(Error* error);
     void acceptSavedChanges(const QHash<ManagedObjectID, ManagedObjectID>& assigned, ContextNotification& didSave);
     void mergeSavedChanges(const QList<ManagedObjectID>& updated, const QList<ManagedObjectID>& deleted);
     void rekey(const QHash<ManagedObjectID, ManagedObjectID>& newIDs);

@@ -32,19 +32,19 @@ public:
     // Building: add entities, then finish. A finished model cannot change.
     void addEntity(const EntityDescription& entity);
     void setVersionIdentifiers(const QSet<QString>& identifiers) { m_versionIdentifiers = identifiers; }
-    bool finish(Error* error = nullptr);
+    [[nodiscard]] bool finish(Error* error = nullptr);
     bool isFinished() const { return m_finished; }
 
     // Loading: from the JSON text of a model, a file or Qt resource holding it, or an archive folder.
-    static ManagedObjectModelRef fromJson(const QByteArray& json, Error* error = nullptr);
-    static ManagedObjectModelRef fromFile(const QString& path, Error* error = nullptr);
-    static ManagedObjectModelRef fromArchive(const QString& folderPath, Error* error = nullptr);
+    [[nodiscard]] static ManagedObjectModelRef fromJson(const QByteArray& json, Error* error = nullptr);
+    [[nodiscard]] static ManagedObjectModelRef fromFile(const QString& path, Error* error = nullptr);
+    [[nodiscard]] static ManagedObjectModelRef fromArchive(const QString& folderPath, Error* error = nullptr);
     // The merge of several finished models; entity names must not repeat.
-    static ManagedObjectModelRef merged(const QList<ManagedObjectModelRef>& models, Error* error = nullptr);
+    [[nodiscard]] static ManagedObjectModelRef merged(const QList<ManagedObjectModelRef>& models, Error* error = nullptr);
 
     QByteArray toJson() const;
     // Writes the model into the archive folder (created when missing), replacing an older archive.
-    bool archiveToFolder(const QString& folderPath, Error* error = nullptr) const;
+    [[nodiscard]] bool archiveToFolder(const QString& folderPath, Error* error = nullptr) const;
 
     const EntityDescription* entityNamed(const QString& name) const;
     QList<const EntityDescription*> entities() const;
@@ -56,8 +56,8 @@ public:
     bool isConfigurationCompatibleWithStoreMetadata(const QVariantMap& metadata) const;
 
 private:
-    bool resolveEntities(Error* error);
-    bool resolveRelationships(Error* error);
+    [[nodiscard]] bool resolveEntities(Error* error);
+    [[nodiscard]] bool resolveRelationships(Error* error);
 
     std::vector<std::unique_ptr<EntityDescription>> m_entities;
     QHash<QString, EntityDescription*> m_entityByName;

@@ -16,20 +16,20 @@ public:
     virtual ~ObjectRowSource() = default;
     // The object's values as they stand below; nullopt when there is no such object (error
     // untouched) or reading failed (error set).
-    virtual std::optional<StoreRow> rowForObjectID(const ManagedObjectID& id, Error* error) = 0;
+    [[nodiscard]] virtual std::optional<StoreRow> rowForObjectID(const ManagedObjectID& id, Error* error) = 0;
     // The rows of those objects that exist below (in no particular order), in as few reads as
     // the source can manage.
-    virtual std::optional<QList<StoreRow>> rowsForObjectIDs(const QList<ManagedObjectID>& ids, Error* error) = 0;
-    virtual std::optional<QList<ManagedObjectID>> relatedObjectIDs(const ManagedObjectID& id, const RelationshipDescription& relationship,
+    [[nodiscard]] virtual std::optional<QList<StoreRow>> rowsForObjectIDs(const QList<ManagedObjectID>& ids, Error* error) = 0;
+    [[nodiscard]] virtual std::optional<QList<ManagedObjectID>> relatedObjectIDs(const ManagedObjectID& id, const RelationshipDescription& relationship,
                                                                    Error* error) = 0;
     // Rows of the plan's entity with their values as they stand below.
-    virtual std::optional<FetchedRows> fetchRows(const FetchPlan& plan, Error* error) = 0;
-    virtual std::optional<qint64> countRows(const FetchPlan& plan, Error* error) = 0;
+    [[nodiscard]] virtual std::optional<FetchedRows> fetchRows(const FetchPlan& plan, Error* error) = 0;
+    [[nodiscard]] virtual std::optional<qint64> countRows(const FetchPlan& plan, Error* error) = 0;
     // Permanent ids for temporary ones (by the temporary id).
-    virtual std::optional<QHash<ManagedObjectID, ManagedObjectID>> obtainPermanentIDs(const QList<ManagedObjectID>& ids, Error* error) = 0;
+    [[nodiscard]] virtual std::optional<QHash<ManagedObjectID, ManagedObjectID>> obtainPermanentIDs(const QList<ManagedObjectID>& ids, Error* error) = 0;
     // Takes the changes of a context that saves; `assigned` receives permanent ids given to
     // temporary ones.
-    virtual bool saveChanges(const ChangeSet& changes, const void* origin, QHash<ManagedObjectID, ManagedObjectID>* assigned,
+    [[nodiscard]] virtual bool saveChanges(const ChangeSet& changes, const void* origin, QHash<ManagedObjectID, ManagedObjectID>* assigned,
                              Error* error) = 0;
 };
 

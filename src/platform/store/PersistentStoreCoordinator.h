@@ -50,22 +50,22 @@ public:
     // NSReadOnlyPersistentStoreOption, NSSQLitePragmasOption. A store made with another model
     // fails with NSPersistentStoreIncompatibleVersionHashError; a file another process writes,
     // with NSFileLockingError.
-    std::shared_ptr<PersistentStore> addPersistentStore(const QString& type, const QString& configuration, const QUrl& url,
+    [[nodiscard]] std::shared_ptr<PersistentStore> addPersistentStore(const QString& type, const QString& configuration, const QUrl& url,
                                                         const QVariantMap& options, Error* error = nullptr);
     // Tells observers (will-change, with the store under "removed"), then closes the store.
-    bool removePersistentStore(const std::shared_ptr<PersistentStore>& store, Error* error = nullptr);
+    [[nodiscard]] bool removePersistentStore(const std::shared_ptr<PersistentStore>& store, Error* error = nullptr);
     QList<std::shared_ptr<PersistentStore>> persistentStores() const;
     std::shared_ptr<PersistentStore> persistentStoreForURL(const QUrl& url) const;
     // Points an open store at another file (the store moved on disk).
-    bool setURL(const QUrl& url, const std::shared_ptr<PersistentStore>& store, Error* error = nullptr);
+    [[nodiscard]] bool setURL(const QUrl& url, const std::shared_ptr<PersistentStore>& store, Error* error = nullptr);
 
     QVariantMap metadataForPersistentStore(const std::shared_ptr<PersistentStore>& store) const;
     // Kept with the store and written with its next save.
     void setMetadata(const QVariantMap& metadata, const std::shared_ptr<PersistentStore>& store);
     // Writes the store's metadata now, without waiting for a save of objects.
-    bool saveMetadata(const std::shared_ptr<PersistentStore>& store, Error* error = nullptr);
+    [[nodiscard]] bool saveMetadata(const std::shared_ptr<PersistentStore>& store, Error* error = nullptr);
     // Reads a store file's metadata without adding it.
-    static std::optional<QVariantMap> metadataForPersistentStoreOfType(const QString& type, const QUrl& url,
+    [[nodiscard]] static std::optional<QVariantMap> metadataForPersistentStoreOfType(const QString& type, const QUrl& url,
                                                                         const QVariantMap& options, Error* error = nullptr);
 
     // The object id that a URI from ManagedObjectID::uriRepresentation names: a permanent id of a
@@ -89,29 +89,29 @@ public:
     // Writes a copy of the store as it stands (its last commit) to a new file: one file in
     // rollback-journal mode, whole by itself. Takes no lock; saves go on meanwhile. The way to
     // copy an open store.
-    bool copyPersistentStore(const std::shared_ptr<PersistentStore>& store, const QUrl& destination, Error* error = nullptr);
+    [[nodiscard]] bool copyPersistentStore(const std::shared_ptr<PersistentStore>& store, const QUrl& destination, Error* error = nullptr);
     // Writes everything committed into the store's main file, so the file alone holds the
     // store. To copy the file while the store is open, checkpoint and copy inside one
     // performBlockAndWait, so that no save comes between. Removing the store does the same
     // and leaves no -wal or -shm file. Fails (nothing lost) while a read from before the last
     // save is still running; try again.
-    bool checkpoint(const std::shared_ptr<PersistentStore>& store, Error* error = nullptr);
+    [[nodiscard]] bool checkpoint(const std::shared_ptr<PersistentStore>& store, Error* error = nullptr);
 
     int addStoresWillChangeObserver(std::function<void(const StoresWillChangeNotification&)> observer);
     void removeStoresWillChangeObserver(int token);
 
     // ObjectRowSource, for root contexts.
-    std::optional<StoreRow> rowForObjectID(const ManagedObjectID& id, Error* error) override;
-    std::optional<QList<StoreRow>> rowsForObjectIDs(const QList<ManagedObjectID>& ids, Error* error) override;
-    std::optional<QList<ManagedObjectID>> relatedObjectIDs(const ManagedObjectID& id, const RelationshipDescription& relationship,
+    [[nodiscard]] std::optional<StoreRow> rowForObjectID(const ManagedObjectID& id, Error* error) override;
+    [[nodiscard]] std::optional<QList<StoreRow>> rowsForObjectIDs(const QList<ManagedObjectID>& ids, Error* error) override;
+    [[nodiscard]] std::optional<QList<ManagedObjectID>> relatedObjectIDs(const ManagedObjectID& id, const RelationshipDescription& relationship,
                                                            Error* error) override;
-    std::optional<FetchedRows> fetchRows(const FetchPlan& plan, Error* error) override;
-    std::optional<qint64> countRows(const FetchPlan& plan, Error* error) override;
-    std::optional<QHash<ManagedObjectID, ManagedObjectID>> obtainPermanentIDs(const QList<ManagedObjectID>& ids, Error* error) override;
-    bool saveChanges(const ChangeSet& changes, const void* origin, QHash<ManagedObjectID, ManagedObjectID>* assigned, Error* error) override;
+    [[nodiscard]] std::optional<FetchedRows> fetchRows(const FetchPlan& plan, Error* error) override;
+    [[nodiscard]] std::optional<qint64> countRows(const FetchPlan& plan, Error* error) override;
+    [[nodiscard]] std::optional<QHash<ManagedObjectID, ManagedObjectID>> obtainPermanentIDs(const QList<ManagedObjectID>& ids, Error* error) override;
+    [[nodiscard]] bool saveChanges(const ChangeSet& changes, const void* origin, QHash<ManagedObjectID, ManagedObjectID>* assigned, Error* error) override;
 
     // Deletes the objects in the store directly (delete rules applied in SQL); the deleted ids.
-    std::optional<QList<ManagedObjectID>> deleteObjectsDirectly(const QList<ManagedObjectID>& ids, Error* error);
+    [[nodiscard]] std::optional<QList<ManagedObjectID>> deleteObjectsDirectly(const QList<ManagedObjectID>& ids, Error* error);
 
     // Root contexts register so that saves of one are merged into the others.
     void registerContext(const std::shared_ptr<ManagedObjectContext>& context);
@@ -123,11 +123,11 @@ public:
 private:
     QList<std::shared_ptr<sqlite::SQLiteStore>> storeList() const;
     std::unique_lock<std::recursive_mutex> lockForReads(const QList<std::shared_ptr<sqlite::SQLiteStore>>& stores) const;
-    static bool hasStores(const QList<std::shared_ptr<sqlite::SQLiteStore>>& stores, Error* error);
+    [[nodiscard]] static bool hasStores(const QList<std::shared_ptr<sqlite::SQLiteStore>>& stores, Error* error);
     std::shared_ptr<sqlite::SQLiteStore> storeNumbered(quint32 number) const;
     std::shared_ptr<sqlite::SQLiteStore> storeForNewObject(const ManagedObjectID& id) const;
     std::shared_ptr<sqlite::SQLiteStore> storeOf(const ManagedObjectID& id) const;
-    bool checkRelationshipsStayInTheirStores(const ChangeSet& changes, Error* error) const;
+    [[nodiscard]] bool checkRelationshipsStayInTheirStores(const ChangeSet& changes, Error* error) const;
     std::shared_ptr<sqlite::SQLiteStore> storeFor(const std::shared_ptr<PersistentStore>& store) const;
 
     ManagedObjectModelRef m_model;

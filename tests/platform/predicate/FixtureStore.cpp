@@ -1,3 +1,4 @@
+#include "support/CallError.h"
 #include "FixtureStore.h"
 
 #include "platform/predicate/DecimalText.h"
@@ -69,7 +70,7 @@ bool execute(sqlite3* database, const QString& sql, QString* message)
 FixtureStore::FixtureStore(QList<FixtureEntity> entities) : m_entities(std::move(entities))
 {
     sqlite3_open(":memory:", &m_database);
-    registerPredicateSqlFunctions(m_database);
+    EXPECT_TRUE(registerPredicateSqlFunctions(m_database, orvtest::callError())) << orvtest::callErrorText();
 }
 
 FixtureStore::~FixtureStore()

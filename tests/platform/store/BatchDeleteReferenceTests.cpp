@@ -1,6 +1,7 @@
 // A batch delete leaves no key naming a deleted row, for every shape a relationship can take
 // and for the delete rules that leave the other side standing.
 
+#include "support/CallError.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/StoreConstants.h"
@@ -79,14 +80,14 @@ TEST_P(BatchDeleteReferences, NoKeyNamesADeletedRowInAnyShape)
         const auto other = make(QStringLiteral("Other"), QStringLiteral("other"));
         const auto twig = make(QStringLiteral("Twig"), QStringLiteral("twig"));
         const auto partner = make(QStringLiteral("Partner"), QStringLiteral("partner"));
-        partner->setObjectForKey(doomed, QStringLiteral("mate"));
-        partner->setObjectForKey(doomed, QStringLiteral("parent"));
-        partner->setObjectForKey(doomed, QStringLiteral("pin"));
-        partner->setObjectsForKey({doomed, kept}, QStringLiteral("leaves"));
-        partner->setObjectsForKey({doomed, kept}, QStringLiteral("docs"));
-        partner->setObjectsForKey({doomed, kept}, QStringLiteral("list"));
-        kept->setObjectForKey(other, QStringLiteral("link"));
-        twig->setObjectForKey(doomed, QStringLiteral("link"));
+        EXPECT_TRUE(partner->setObjectForKey(doomed, QStringLiteral("mate"), orvtest::callError())) << orvtest::callErrorText();
+        EXPECT_TRUE(partner->setObjectForKey(doomed, QStringLiteral("parent"), orvtest::callError())) << orvtest::callErrorText();
+        EXPECT_TRUE(partner->setObjectForKey(doomed, QStringLiteral("pin"), orvtest::callError())) << orvtest::callErrorText();
+        EXPECT_TRUE((partner->setObjectsForKey({doomed, kept}, QStringLiteral("leaves"), orvtest::callError()))) << orvtest::callErrorText();
+        EXPECT_TRUE((partner->setObjectsForKey({doomed, kept}, QStringLiteral("docs"), orvtest::callError()))) << orvtest::callErrorText();
+        EXPECT_TRUE((partner->setObjectsForKey({doomed, kept}, QStringLiteral("list"), orvtest::callError()))) << orvtest::callErrorText();
+        EXPECT_TRUE(kept->setObjectForKey(other, QStringLiteral("link"), orvtest::callError())) << orvtest::callErrorText();
+        EXPECT_TRUE(twig->setObjectForKey(doomed, QStringLiteral("link"), orvtest::callError())) << orvtest::callErrorText();
     });
     ASSERT_TRUE(context->save());
 

@@ -1,3 +1,4 @@
+#include "support/CallError.h"
 #include "StoreTestSupport.h"
 
 #include "platform/store/StoreConstants.h"
@@ -33,8 +34,8 @@ TEST(BatchDeletes, EveryContextHoldingTheObjectsIsToldAndCannotBringThemBack)
             const auto account = stack.context->insertNewObject(QStringLiteral("PrimaryAccount"));
             account->setValueForKey(name, kName);
             const auto item = stack.context->insertNewObject(QStringLiteral("LineItem"));
-            item->setObjectForKey(account, QStringLiteral("pAccount"));
-            item->setObjectForKey(transaction, QStringLiteral("pTransaction"));
+            EXPECT_TRUE(item->setObjectForKey(account, QStringLiteral("pAccount"), orvtest::callError())) << orvtest::callErrorText();
+            EXPECT_TRUE(item->setObjectForKey(transaction, QStringLiteral("pTransaction"), orvtest::callError())) << orvtest::callErrorText();
         }
     });
     ASSERT_TRUE(stack.context->save());

@@ -1,6 +1,7 @@
 // Objects-did-change notices for objects a context inserted and has not saved yet: each round
 // (up to processPendingChanges) tells what changed since the previous notice.
 
+#include "support/CallError.h"
 #include "StoreTestSupport.h"
 
 #include "platform/NotificationCenter.h"
@@ -64,7 +65,7 @@ TEST(ChangeNotices, AnInsertedObjectChangedInALaterRoundIsToldAsUpdatedAndStaysI
     const QList<Case> cases{
         {"a value", [](auto&, const ManagedObjectRef& tag, auto&) { tag->setValueForKey(QStringLiteral("renamed"), QStringLiteral("pName")); }, false},
         {"a to-many member, inverse side included",
-         [](auto&, const ManagedObjectRef& tag, const ManagedObjectRef& item) { item->addObjectForKey(tag, QStringLiteral("pTags")); }, true},
+         [](auto&, const ManagedObjectRef& tag, const ManagedObjectRef& item) { EXPECT_TRUE(item->addObjectForKey(tag, QStringLiteral("pTags"), orvtest::callError())) << orvtest::callErrorText(); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -63,7 +63,8 @@ TEST(CrashSafety, AKilledSaveLeavesTheStoreAsBefore)
                 if (++writes == killAt)
                     ::kill(::getpid(), SIGKILL);
             });
-            context->save();
+            // The hook kills the process inside the save; its result is never looked at.
+            (void)context->save();
             _exit(3); // reached only when the save had fewer writes than killAt
         }
         int status = 0;

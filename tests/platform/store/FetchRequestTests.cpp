@@ -1,3 +1,4 @@
+#include "support/CallError.h"
 #include "StoreTestSupport.h"
 
 #include "platform/store/EntityDescription.h"
@@ -28,7 +29,7 @@ struct Ledger {
                 account->setValueForKey(balance, QStringLiteral("pBalance"));
                 const auto item = context->insertNewObject(QStringLiteral("LineItem"));
                 item->setValueForKey(++sequence, QStringLiteral("pSequence"));
-                item->setObjectForKey(account, QStringLiteral("pAccount"));
+                EXPECT_TRUE(item->setObjectForKey(account, QStringLiteral("pAccount"), orvtest::callError())) << orvtest::callErrorText();
             }
             for (const QString& name : {QStringLiteral("Food"), QStringLiteral("Auto")}) {
                 const auto category = context->insertNewObject(QStringLiteral("Category"));
@@ -194,7 +195,7 @@ TEST(FetchRequests, BatchDeleteAppliesRulesInTheStoreAndReachesContexts)
     ledger.stack.context->performAndWait([&] {
         const auto currency = context->insertNewObject(QStringLiteral("Currency"));
         currency->setValueForKey(QStringLiteral("USD"), QStringLiteral("pCode"));
-        storetest::fetchAll(context, QStringLiteral("PrimaryAccount")).value(0)->setObjectForKey(currency, QStringLiteral("pCurrency"));
+        EXPECT_TRUE(storetest::fetchAll(context, QStringLiteral("PrimaryAccount")).value(0)->setObjectForKey(currency, QStringLiteral("pCurrency"), orvtest::callError())) << orvtest::callErrorText();
     });
     ASSERT_TRUE(context->save());
     EXPECT_FALSE(context->executeBatchDelete(FetchRequest(QStringLiteral("Currency")), &error));

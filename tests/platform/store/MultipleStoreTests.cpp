@@ -1,3 +1,4 @@
+#include "support/CallError.h"
 #include "StoreTestSupport.h"
 
 #include "platform/store/StoreConstants.h"
@@ -78,7 +79,7 @@ TEST(MultipleStores, ObjectsGoToTheirStoreAndFetchesSpanBoth)
         // Related objects of the second store stay together.
         const auto item = context->insertNewObject(QStringLiteral("LineItem"));
         ASSERT_TRUE(context->assignObjectToPersistentStore(item, secondStore));
-        item->addObjectForKey(assigned, QStringLiteral("pTags"));
+        EXPECT_TRUE(item->addObjectForKey(assigned, QStringLiteral("pTags"), orvtest::callError())) << orvtest::callErrorText();
     });
     Error error;
     ASSERT_TRUE(context->save(&error)) << error.debugDescription().toStdString();
@@ -151,7 +152,7 @@ TEST(MultipleStores, RelationshipsAndAssignmentsStayWithinTheRules)
         const auto tag = insertTag(context, QStringLiteral("t"));
         const auto item = context->insertNewObject(QStringLiteral("LineItem"));
         ASSERT_TRUE(context->assignObjectToPersistentStore(item, secondStore));
-        item->addObjectForKey(tag, QStringLiteral("pTags"));
+        EXPECT_TRUE(item->addObjectForKey(tag, QStringLiteral("pTags"), orvtest::callError())) << orvtest::callErrorText();
     });
     Error error;
     EXPECT_FALSE(context->save(&error));
@@ -219,7 +220,7 @@ TEST(MultipleStores, AKilledSaveNeverLeavesAStoreHalfWritten)
             context->performAndWait([&] {
                 for (int i = 0; i < 2; ++i) {
                     insertTag(context, QStringLiteral("a"));
-                    context->assignObjectToPersistentStore(insertTag(context, QStringLiteral("b")), coordinator->persistentStores().value(1));
+                    EXPECT_TRUE(context->assignObjectToPersistentStore(insertTag(context, QStringLiteral("b")), coordinator->persistentStores().value(1), orvtest::callError())) << orvtest::callErrorText();
                 }
             });
             int writes = 0;

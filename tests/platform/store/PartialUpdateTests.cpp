@@ -2,6 +2,7 @@
 // update of one value leaves every other index of the table alone. Triggers on each column tell
 // which columns an UPDATE named.
 
+#include "support/CallError.h"
 #include "platform/Decimal.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
@@ -49,7 +50,11 @@ public:
                 << error.debugDescription().toStdString();
     }
 
-    void clear() { m_connection.execute(QStringLiteral("DELETE FROM written"), nullptr); }
+    void clear()
+    {
+        orv::Error error;
+        EXPECT_TRUE(m_connection.execute(QStringLiteral("DELETE FROM written"), &error)) << error.debugDescription().toStdString();
+    }
 
     std::set<std::string> columns()
     {
@@ -89,7 +94,7 @@ TEST(PartialUpdates, AnUpdateWritesOnlyTheChangedColumns)
         item->setValueForKey(QStringLiteral("1.50"), QStringLiteral("pAmount"));
         item->setValueForKey(7, QStringLiteral("pCount"));
         item->setValueForKey(QStringLiteral("note"), QStringLiteral("pNote"));
-        item->setObjectForKey(context->insertNewObject(QStringLiteral("Group")), QStringLiteral("group"));
+        EXPECT_TRUE(item->setObjectForKey(context->insertNewObject(QStringLiteral("Group")), QStringLiteral("group"), orvtest::callError())) << orvtest::callErrorText();
         other = context->insertNewObject(QStringLiteral("SubGroup"));
     });
     ASSERT_TRUE(context->save());
@@ -108,7 +113,7 @@ TEST(PartialUpdates, AnUpdateWritesOnlyTheChangedColumns)
              item->setValueForKey(8, QStringLiteral("pCount"));
          },
          {"_opt", "pAmount", "pCount"}},
-        {"a to-one whose destination has sub-entities", [&] { item->setObjectForKey(other, QStringLiteral("group")); },
+        {"a to-one whose destination has sub-entities", [&] { EXPECT_TRUE(item->setObjectForKey(other, QStringLiteral("group"), orvtest::callError())) << orvtest::callErrorText(); },
          {"_opt", "group", "group_ent"}},
         {"a value cleared", [&] { item->setValueForKey(QVariant(), QStringLiteral("pNote")); }, {"_opt", "pNote"}},
         // Overwriting puts the whole object over the row, still leaving the key and entity alone.

@@ -157,6 +157,53 @@ TEST(PersistentStoreCoordinator, RepointsAStoreThatMoved)
     EXPECT_FALSE(stack.coordinator->setURL(QUrl::fromLocalFile(stack.folder.filePath(QStringLiteral("nowhere/x.sql"))), store, &error));
 }
 
+TEST(PersistentStoreCoordinator, FailedRepointLeavesTheStoreWhereItWas)
+{
+    StoreStack stack;
+    storetest::insert(stack.context, QStringLiteral("Tag"), {{QStringLiteral("pName"), QStringLiteral("before")}});
+    ASSERT_TRUE(stack.context->save());
+    // Opens (SQLite reads nothing yet) but is no database: the move fails only once the store reopens it.
+    const QString garbage = stack.folder.filePath(QStringLiteral("garbage.sql"));
+    QFile file(garbage);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(QByteArray(8192, 'x')), 8192);
+    file.close();
+    const auto store = stack.coordinator->persistentStores().value(0);
+    const QUrl original = store->url();
+    Error error;
+    EXPECT_FALSE(stack.coordinator->setURL(QUrl::fromLocalFile(garbage), store, &error));
+    EXPECT_TRUE(error) << "a failed move reports why";
+    EXPECT_EQ(store->url(), original);
+    storetest::insert(stack.context, QStringLiteral("Tag"), {{QStringLiteral("pName"), QStringLiteral("after")}});
+    ASSERT_TRUE(stack.context->save(&error)) << error.debugDescription().toStdString();
+    EXPECT_EQ(storetest::fetchAll(stack.makeRootContext(stack.coordinator), QStringLiteral("Tag")).size(), 2);
+    QFile untouched(garbage);
+    ASSERT_TRUE(untouched.open(QIODevice::ReadOnly));
+    EXPECT_EQ(untouched.readAll(), QByteArray(8192, 'x'));
+}
+
+TEST(PersistentStoreCoordinator, FailedRepointWithTheOldFileGoneClosesTheStore)
+{
+    StoreStack stack;
+    storetest::insert(stack.context, QStringLiteral("Tag"), {{QStringLiteral("pName"), QStringLiteral("kept")}});
+    ASSERT_TRUE(stack.context->save());
+    const QString garbage = stack.folder.filePath(QStringLiteral("garbage.sql"));
+    QFile file(garbage);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(QByteArray(8192, 'x')), 8192);
+    file.close();
+    const auto store = stack.coordinator->persistentStores().value(0);
+    // Neither the new file nor the old one opens: the store must end closed, not half on each.
+    ASSERT_TRUE(QFile::remove(stack.storeUrl().toLocalFile()));
+    Error error;
+    EXPECT_FALSE(stack.coordinator->setURL(QUrl::fromLocalFile(garbage), store, &error));
+    EXPECT_TRUE(error) << "a failed move reports why";
+    storetest::insert(stack.context, QStringLiteral("Tag"), {{QStringLiteral("pName"), QStringLiteral("lost")}});
+    Error saveError;
+    EXPECT_FALSE(stack.context->save(&saveError));
+    EXPECT_TRUE(saveError);
+}
+
 TEST(PersistentStoreCoordinator, SecondWriterProcessGetsAClearError)
 {
     StoreStack stack;

@@ -3,6 +3,7 @@
 // attribute type and relationship shape; a predicate whose answers differ is shrunk to a
 // smallest failing form, which the failure prints.
 
+#include "support/CallError.h"
 #include "StoreTestSupport.h"
 
 #include "platform/Date.h"
@@ -260,7 +261,7 @@ protected:
                 if (random.bounded(3) == 0)
                     item->setValueForKey(variantFromObject(items.at(random.bounded(int(items.size())))), QStringLiteral("pPartner"));
                 for (int t = random.bounded(3); t > 0; --t)
-                    item->addObjectForKey(tags.at(random.bounded(int(tags.size()))), QStringLiteral("pTags"));
+                    EXPECT_TRUE(item->addObjectForKey(tags.at(random.bounded(int(tags.size()))), QStringLiteral("pTags"), orvtest::callError())) << orvtest::callErrorText();
             }
             Error error;
             ASSERT_TRUE(writer->save(&error)) << qPrintable(error.debugDescription());

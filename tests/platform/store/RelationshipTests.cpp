@@ -1,3 +1,4 @@
+#include "support/CallError.h"
 #include "StoreTestSupport.h"
 
 #include "platform/store/StoreConstants.h"
@@ -72,8 +73,8 @@ TEST(Relationships, SurviveTheStoreFromBothSides)
         for (int i = 0; i < 3; ++i) {
             const auto item = stack.context->insertNewObject(QStringLiteral("LineItem"));
             item->setValueForKey(i, QStringLiteral("pSequence"));
-            item->setObjectForKey(i == 2 ? category : account, kAccount);
-            item->addObjectForKey(tag, QStringLiteral("pTags"));
+            EXPECT_TRUE(item->setObjectForKey(i == 2 ? category : account, kAccount, orvtest::callError())) << orvtest::callErrorText();
+            EXPECT_TRUE(item->addObjectForKey(tag, QStringLiteral("pTags"), orvtest::callError())) << orvtest::callErrorText();
         }
     });
     ASSERT_TRUE(stack.context->save());
@@ -104,13 +105,13 @@ TEST(Relationships, DeleteRules)
         currency->setValueForKey(QStringLiteral("EUR"), QStringLiteral("pCode"));
         account = context->insertNewObject(QStringLiteral("PrimaryAccount"));
         account->setValueForKey(QStringLiteral("Checking"), QStringLiteral("pName"));
-        account->setObjectForKey(currency, QStringLiteral("pCurrency"));
+        EXPECT_TRUE(account->setObjectForKey(currency, QStringLiteral("pCurrency"), orvtest::callError())) << orvtest::callErrorText();
         transaction = context->insertNewObject(QStringLiteral("Transaction"));
         item = context->insertNewObject(QStringLiteral("LineItem"));
-        item->setObjectForKey(account, kAccount);
-        item->setObjectForKey(transaction, QStringLiteral("pTransaction"));
+        EXPECT_TRUE(item->setObjectForKey(account, kAccount, orvtest::callError())) << orvtest::callErrorText();
+        EXPECT_TRUE(item->setObjectForKey(transaction, QStringLiteral("pTransaction"), orvtest::callError())) << orvtest::callErrorText();
         tag = context->insertNewObject(QStringLiteral("Tag"));
-        item->addObjectForKey(tag, QStringLiteral("pTags"));
+        EXPECT_TRUE(item->addObjectForKey(tag, QStringLiteral("pTags"), orvtest::callError())) << orvtest::callErrorText();
     });
     ASSERT_TRUE(context->save());
 
@@ -166,7 +167,7 @@ TEST(Relationships, CategoryTreeCascadesThroughLevels)
         for (const QString& name : {QStringLiteral("Fuel"), QStringLiteral("Diesel")}) {
             const auto child = context->insertNewObject(QStringLiteral("Category"));
             child->setValueForKey(name, QStringLiteral("pName"));
-            child->setObjectForKey(parent, QStringLiteral("pParent"));
+            EXPECT_TRUE(child->setObjectForKey(parent, QStringLiteral("pParent"), orvtest::callError())) << orvtest::callErrorText();
             parent = child;
         }
     });

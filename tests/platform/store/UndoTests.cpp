@@ -1,3 +1,4 @@
+#include "support/CallError.h"
 #include "StoreTestSupport.h"
 
 #include "platform/Decimal.h"
@@ -54,7 +55,7 @@ TEST(ContextUndo, EachPerformBlockIsOneStepAndRedoReplaysIt)
         account = context->insertNewObject(QStringLiteral("PrimaryAccount"));
         account->setValueForKey(QStringLiteral("Cash"), kName);
         item = context->insertNewObject(QStringLiteral("LineItem"));
-        item->setObjectForKey(account, kAccount);
+        EXPECT_TRUE(item->setObjectForKey(account, kAccount, orvtest::callError())) << orvtest::callErrorText();
     });
     s.inContext([&] {
         account->setValueForKey(QStringLiteral("Bills"), kName);
@@ -101,10 +102,10 @@ TEST(ContextUndo, UndoingADeletionRestoresCascadedObjectsAndInverses)
         currency->setValueForKey(QStringLiteral("EUR"), QStringLiteral("pCode"));
         account = context->insertNewObject(QStringLiteral("PrimaryAccount"));
         account->setValueForKey(QStringLiteral("Cash"), kName);
-        account->setObjectForKey(currency, kCurrency);
+        EXPECT_TRUE(account->setObjectForKey(currency, kCurrency, orvtest::callError())) << orvtest::callErrorText();
         for (int i = 0; i < 2; ++i) {
             items.append(context->insertNewObject(QStringLiteral("LineItem")));
-            items.last()->setObjectForKey(account, kAccount);
+            EXPECT_TRUE(items.last()->setObjectForKey(account, kAccount, orvtest::callError())) << orvtest::callErrorText();
         }
     });
     ASSERT_TRUE(context->save());
@@ -145,7 +146,7 @@ TEST(ContextUndo, StepsOutliveSavesAndFollowPermanentIDs)
         account->setValueForKey(QStringLiteral("Cash"), kName);
         item = context->insertNewObject(QStringLiteral("LineItem"));
     });
-    s.inContext([&] { item->setObjectForKey(account, kAccount); });
+    s.inContext([&] { EXPECT_TRUE(item->setObjectForKey(account, kAccount, orvtest::callError())) << orvtest::callErrorText(); });
     ASSERT_TRUE(context->save());
     EXPECT_FALSE(account->objectID().isTemporaryID());
     EXPECT_TRUE(s.undo->canUndo());

@@ -124,91 +124,91 @@ public:
     static QString securityRiskNameFromRiskType(qint32 riskType);
 
     // "!<name>:<value>"
-    bool writeExportHeaderName(const QString& name, const QString& value, orv::Error* error = nullptr);
+    [[nodiscard]] bool writeExportHeaderName(const QString& name, const QString& value, orv::Error* error = nullptr);
     // Writes nothing and leaves the stream open.
-    bool endWriting(orv::Error* error = nullptr);
+    [[nodiscard]] bool endWriting(orv::Error* error = nullptr);
 
-    bool beginAccountList(orv::Error* error = nullptr);
-    bool endAccountList(orv::Error* error = nullptr);
+    [[nodiscard]] bool beginAccountList(orv::Error* error = nullptr);
+    [[nodiscard]] bool endAccountList(orv::Error* error = nullptr);
     // Balance, credit limit and sales-tax rate are written as plain numerals ("1234.5").
-    bool writeAccountName(const QString& name, qint32 accountType, const Text& description, const ORVFAmount& balance,
+    [[nodiscard]] bool writeAccountName(const QString& name, qint32 accountType, const Text& description, const ORVFAmount& balance,
                           const ORVFAmount& creditLimit, const ORVFAmount& salesTaxRate, orv::Error* error = nullptr);
 
-    bool beginCategoryList(orv::Error* error = nullptr);
-    bool endCategoryList(orv::Error* error = nullptr);
-    bool writeCategoryName(const QString& name, qint32 categoryType, const Text& description, bool taxible,
+    [[nodiscard]] bool beginCategoryList(orv::Error* error = nullptr);
+    [[nodiscard]] bool endCategoryList(orv::Error* error = nullptr);
+    [[nodiscard]] bool writeCategoryName(const QString& name, qint32 categoryType, const Text& description, bool taxible,
                            const Text& taxCode, orv::Error* error = nullptr);
 
     // The account header; mutual-fund and retirement accounts get the "Invst" type header.
-    bool beginTransactionListAccountName(const QString& accountName, qint32 accountType, orv::Error* error = nullptr);
-    bool endTransactionList(orv::Error* error = nullptr);
+    [[nodiscard]] bool beginTransactionListAccountName(const QString& accountName, qint32 accountType, orv::Error* error = nullptr);
+    [[nodiscard]] bool endTransactionList(orv::Error* error = nullptr);
 
     // Bank transactions. No "^" is written: split items may follow, then endTransaction.
     // An absent amount is written as zero. The address is not part of the record.
-    bool writeRawNonInvestmentTransactionAmount(const ORVFAmount& amount, const orv::Date& date, qint32 cleared,
+    [[nodiscard]] bool writeRawNonInvestmentTransactionAmount(const ORVFAmount& amount, const orv::Date& date, qint32 cleared,
                                                 const Text& refNum, const Text& payee, const Text& memo,
                                                 const Text& address, const Text& account, const Text& category,
                                                 const QStringList& tags, orv::Error* error = nullptr);
-    bool writeNonInvestmentTransactionAmount(const ORVFAmount& amount, const orv::Date& date, qint32 cleared,
+    [[nodiscard]] bool writeNonInvestmentTransactionAmount(const ORVFAmount& amount, const orv::Date& date, qint32 cleared,
                                              const Text& refNum, const Text& payee, const Text& memo,
                                              const Text& address, const Text& category, const QStringList& tags,
                                              orv::Error* error = nullptr);
-    bool writeNonInvestmentTransferAmount(const ORVFAmount& amount, const orv::Date& date, qint32 cleared,
+    [[nodiscard]] bool writeNonInvestmentTransferAmount(const ORVFAmount& amount, const orv::Date& date, qint32 cleared,
                                           const Text& refNum, const Text& payee, const Text& memo, const Text& address,
                                           const Text& account, const QStringList& tags, orv::Error* error = nullptr);
-    bool writeNonInvestmentSplitTransactionAmount(const ORVFAmount& amount, const orv::Date& date, qint32 cleared,
+    [[nodiscard]] bool writeNonInvestmentSplitTransactionAmount(const ORVFAmount& amount, const orv::Date& date, qint32 cleared,
                                                   const Text& refNum, const Text& payee, const Text& memo,
                                                   const Text& address, orv::Error* error = nullptr);
 
     // Split items: category and tags (S), memo (E), then the amount with its sign reversed ($).
-    bool writeRawNonInvestmentSplitItemAmount(const ORVFAmount& amount, const Text& memo, const Text& account,
+    [[nodiscard]] bool writeRawNonInvestmentSplitItemAmount(const ORVFAmount& amount, const Text& memo, const Text& account,
                                               const Text& category, const QStringList& tags,
                                               orv::Error* error = nullptr);
-    bool writeNonInvestmentSplitItemAmount(const ORVFAmount& amount, const Text& memo, const Text& category,
+    [[nodiscard]] bool writeNonInvestmentSplitItemAmount(const ORVFAmount& amount, const Text& memo, const Text& category,
                                            const QStringList& tags, orv::Error* error = nullptr);
-    bool writeNonInvestmentSplitTransferItemAmount(const ORVFAmount& amount, const Text& memo, const Text& account,
+    [[nodiscard]] bool writeNonInvestmentSplitTransferItemAmount(const ORVFAmount& amount, const Text& memo, const Text& account,
                                                    const QStringList& tags, orv::Error* error = nullptr);
 
     // Investment transactions; no "^" is written.
-    bool writeRawInvestmentTransactionType(qint32 action, const Text& security, const orv::Date& date,
+    [[nodiscard]] bool writeRawInvestmentTransactionType(qint32 action, const Text& security, const orv::Date& date,
                                            const ORVFAmount& price, const ORVFAmount& qField,
                                            const ORVFAmount& commission, const ORVFAmount& transactionAmount,
                                            qint32 cleared, const Text& payee, const Text& memo, const Text& lField,
                                            const ORVFAmount& lFieldAmount, orv::Error* error = nullptr);
     // The category is not written: a QIF investment record's L line names a transfer account.
-    bool writeInvestmentTransactionType(qint32 action, const Text& security, const orv::Date& date,
+    [[nodiscard]] bool writeInvestmentTransactionType(qint32 action, const Text& security, const orv::Date& date,
                                         const ORVFAmount& price, const ORVFAmount& quantity,
                                         const ORVFAmount& commission, const ORVFAmount& transactionAmount,
                                         qint32 cleared, const Text& payee, const Text& memo, const Text& category,
                                         orv::Error* error = nullptr);
-    bool writeInvestmentTransferType(qint32 action, const Text& security, const orv::Date& date,
+    [[nodiscard]] bool writeInvestmentTransferType(qint32 action, const Text& security, const orv::Date& date,
                                      const ORVFAmount& price, const ORVFAmount& quantity, const ORVFAmount& commission,
                                      const ORVFAmount& transactionAmount, qint32 cleared, const Text& payee,
                                      const Text& memo, const QString& account, const ORVFAmount& transferAmount,
                                      orv::Error* error = nullptr);
-    bool writeInvestmentSplitSecurity(const Text& security, const orv::Date& date, const ORVFAmount& ratio,
+    [[nodiscard]] bool writeInvestmentSplitSecurity(const Text& security, const orv::Date& date, const ORVFAmount& ratio,
                                       qint32 cleared, const Text& memo, orv::Error* error = nullptr);
     // "^"
-    bool endTransaction(orv::Error* error = nullptr);
+    [[nodiscard]] bool endTransaction(orv::Error* error = nullptr);
 
-    bool beginSecurityList(orv::Error* error = nullptr);
+    [[nodiscard]] bool beginSecurityList(orv::Error* error = nullptr);
     // One more "^" after the last security.
-    bool endSecurityList(orv::Error* error = nullptr);
-    bool writeRawSecurityName(const Text& name, const Text& symbol, qint32 securityType, qint32 riskType,
+    [[nodiscard]] bool endSecurityList(orv::Error* error = nullptr);
+    [[nodiscard]] bool writeRawSecurityName(const Text& name, const Text& symbol, qint32 securityType, qint32 riskType,
                               orv::Error* error = nullptr);
-    bool writeSecurityName(const Text& name, const Text& symbol, qint32 securityType, qint32 riskType,
+    [[nodiscard]] bool writeSecurityName(const Text& name, const Text& symbol, qint32 securityType, qint32 riskType,
                            orv::Error* error = nullptr);
 
-    bool beginSecurityPriceList(orv::Error* error = nullptr);
-    bool beginSecurityPrices(orv::Error* error = nullptr);
+    [[nodiscard]] bool beginSecurityPriceList(orv::Error* error = nullptr);
+    [[nodiscard]] bool beginSecurityPrices(orv::Error* error = nullptr);
     // "\"<symbol>\",<price>,\"<date>\"": the price through the amount formatter, but never with a
     // comma in it (no grouping, a decimal point), since commas separate the line's fields.
-    bool writeRawSecurityPriceSymbol(const Text& symbol, const orv::Decimal& price, const orv::Date& date,
+    [[nodiscard]] bool writeRawSecurityPriceSymbol(const Text& symbol, const orv::Decimal& price, const orv::Date& date,
                                      orv::Error* error = nullptr);
-    bool writeSecurityPriceSymbol(const Text& symbol, const orv::Decimal& price, const orv::Date& date,
+    [[nodiscard]] bool writeSecurityPriceSymbol(const Text& symbol, const orv::Decimal& price, const orv::Date& date,
                                   orv::Error* error = nullptr);
-    bool endSecurityPrices(orv::Error* error = nullptr);
-    bool endSecurityPriceList(orv::Error* error = nullptr);
+    [[nodiscard]] bool endSecurityPrices(orv::Error* error = nullptr);
+    [[nodiscard]] bool endSecurityPriceList(orv::Error* error = nullptr);
 
 private:
     QString formattedAmount(const orv::Decimal& amount);

@@ -29,10 +29,10 @@ public:
     // Fails with NSCocoaErrorDomain 517 (the encoding's code under "NSStringEncodingErrorKey")
     // when a character has no form in the encoding, writing nothing; with NSCocoaErrorDomain 512
     // holding the stream's message when the stream refuses the bytes or takes fewer than given.
-    bool writeStringToStream(const QString& text, orv::Error* error = nullptr);
+    [[nodiscard]] bool writeStringToStream(const QString& text, orv::Error* error = nullptr);
 
     // Opens the stream for writing when it is not open yet. Fails (512) when it cannot be opened.
-    bool beginWriting(orv::Error* error = nullptr);
+    [[nodiscard]] bool beginWriting(orv::Error* error = nullptr);
 
     std::shared_ptr<QIODevice> stream();
     void setStream(std::shared_ptr<QIODevice> stream) { m_stream = std::move(stream); }

@@ -1,5 +1,6 @@
 #include "Foundation/FileManager/NSFileManager_ORVFNSFileManager_Utils.h"
 
+#include "Foundation/Diagnostics/ORVFLog.h"
 #include "platform/Date.h"
 
 #include <QDateTime>
@@ -24,6 +25,14 @@ using orv::Error;
 namespace {
 
 constexpr int kMaximumUniqueNameAttempts = 10000;
+
+// Scratch items are removed once their work is done or failed; a failure leaves only clutter.
+void removeScratchItem(const QString& path)
+{
+    Error failure;
+    if (!orvfRemoveItemAtURL(QUrl::fromLocalFile(path), &failure))
+        ORVFLog("Could not remove %1: %2", path, failure.debugDescription());
+}
 
 Error fileError(qint64 code, int posixError, const QString& path)
 {
@@ -298,7 +307,7 @@ bool replaceItem(const QString& destination, const QString& replacement, const Q
         ::rename(native(aside).constData(), native(destination).constData());
         return orv::setError(error, writeError(posixError, destination));
     }
-    orvfRemoveItemAtURL(QUrl::fromLocalFile(aside));
+    removeScratchItem(aside);
     return true;
 }
 
@@ -320,13 +329,13 @@ bool applyChanges(const QString& targetBase, const QList<PendingReplacement>& re
         QList<FolderAttributes> folders;
         ok = copyItem(replacement.source, copy, QString(), folders, error) && replaceItem(replacement.destination, copy, scratch, error)
             && applyFolderAttributes(replacement.destination, folders, error);
-        orvfRemoveItemAtURL(QUrl::fromLocalFile(copy));
+        removeScratchItem(copy);
         if (!ok)
             break;
     }
     for (qsizetype i = 0; ok && i < removals.size(); ++i)
         ok = orvfRemoveItemAtURL(QUrl::fromLocalFile(removals.at(i)), error);
-    orvfRemoveItemAtURL(QUrl::fromLocalFile(scratch));
+    removeScratchItem(scratch);
     return ok;
 }
 

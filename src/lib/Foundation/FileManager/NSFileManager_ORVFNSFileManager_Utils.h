@@ -41,11 +41,11 @@ inline const QString ORVFDestinationItemURLKey = QStringLiteral("destinationItem
 // True when both paths name the same file-system object (device and file number; a final
 // symbolic link counts as itself). The second path is read first; `error` receives the outcome
 // of the last read made (a null error when it succeeded).
-bool orvfIsPathEquivalentToPath(const QString& path, const QString& otherPath, orv::Error* error = nullptr);
+[[nodiscard]] bool orvfIsPathEquivalentToPath(const QString& path, const QString& otherPath, orv::Error* error = nullptr);
 
 // True when `ancestor` is `path` itself or one of its enclosing folders ("/" never counts).
 // `error` is set (to a null error) only on a match.
-bool orvfIsPathAnsestorOfPath(const QString& ancestor, const QString& path, orv::Error* error = nullptr);
+[[nodiscard]] bool orvfIsPathAnsestorOfPath(const QString& ancestor, const QString& path, orv::Error* error = nullptr);
 
 // Creates a file with the contents at the path, or, when that name is taken, at "base-1.ext",
 // "base-2.ext", ...; returns the path created. Attributes: "NSFilePosixPermissions" (integer)
@@ -56,7 +56,7 @@ QString createUniqueFileAtPath(const QString& path, const QByteArray& contents, 
 // Removes the file or folder tree (links themselves, never their targets); read-only folders
 // of the user's inside it are made writable to be emptied. An item that is not there counts
 // as removed and leaves `error` untouched.
-bool orvfRemoveItemAtURL(const QUrl& url, orv::Error* error = nullptr);
+[[nodiscard]] bool orvfRemoveItemAtURL(const QUrl& url, orv::Error* error = nullptr);
 
 // Makes the contents of `targetFolder` equal to those of `sourceFolder`: items missing or
 // differing (by modification date and size) are copied over, items the source lacks are
@@ -66,5 +66,5 @@ bool orvfRemoveItemAtURL(const QUrl& url, orv::Error* error = nullptr);
 // Nothing changes when reading either folder fails; a failure while changing the target leaves
 // what was done.
 using ORVFReplacementHandler = std::function<bool(const QUrl& itemURL, int action)>;
-bool orvfReplaceContentsOfDirectoryAtURL(const QUrl& targetFolder, const QUrl& sourceFolder, unsigned options,
+[[nodiscard]] bool orvfReplaceContentsOfDirectoryAtURL(const QUrl& targetFolder, const QUrl& sourceFolder, unsigned options,
                                          orv::Error* error = nullptr, const ORVFReplacementHandler& handler = {});

@@ -25,7 +25,7 @@ enum : int {
 // "Detected damaged file. Attempting repairs...", opens the database once so SQLite can recover
 // it (for example roll back a journal left by a crash) and reads again. `error` receives the
 // outcome of the last read (a null error when it succeeded).
-std::optional<QVariantMap> orvfMetadataForPersistentStoreOfType(const QString& type, const QUrl& url, orv::Error* error = nullptr);
+[[nodiscard]] std::optional<QVariantMap> orvfMetadataForPersistentStoreOfType(const QString& type, const QUrl& url, orv::Error* error = nullptr);
 
 // The journal mode of the SQLite store at the URL; `error` is never set.
-int orvfJournalModeForSQLPersistentStoreAtURL(const QUrl& url, orv::Error* error = nullptr);
+[[nodiscard]] int orvfJournalModeForSQLPersistentStoreAtURL(const QUrl& url, orv::Error* error = nullptr);

@@ -47,7 +47,7 @@ public:
     // Reading. An absent date comes back for empty text when allowNilDates is on. Errors: Cocoa
     // domain 2048, "This field requires a date.", "Invalid date" (before the minimum date), or
     // the platform's parse error.
-    bool getObjectValue(std::optional<orv::Date>* date, const QString& text, orv::TextRange* range = nullptr,
+    [[nodiscard]] bool getObjectValue(std::optional<orv::Date>* date, const QString& text, orv::TextRange* range = nullptr,
                         orv::Error* error = nullptr) const;
 
     bool allowNilDates() const;
@@ -75,7 +75,7 @@ protected:
 private:
     QString widenedPattern(orv::Date date) const;
     bool completePartialDate(orv::Date* date, const QString& text) const;
-    bool readFullDate(orv::Date* date, const QString& text, orv::TextRange* range, orv::Error* error,
+    [[nodiscard]] bool readFullDate(orv::Date* date, const QString& text, orv::TextRange* range, orv::Error* error,
                       bool* insertedZeroRead) const;
 
     mutable std::recursive_mutex m_mutex;

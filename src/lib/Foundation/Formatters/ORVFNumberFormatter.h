@@ -48,7 +48,7 @@ public:
 
     // The parse of a field: an expression (or one number without expressions), then the limits.
     // Empty text succeeds with no value.
-    bool getObjectValue(QVariant* value, const QString& text, orv::TextRange* range = nullptr,
+    [[nodiscard]] bool getObjectValue(QVariant* value, const QString& text, orv::TextRange* range = nullptr,
                         orv::Error* error = nullptr) const override;
     bool isPartialStringValid(const QString& partialString, QString* errorDescription = nullptr) const override;
     // The platform's check, then the same check in the decimal and in the spelled-out style.
@@ -57,18 +57,18 @@ public:
     // One number: this formatter's own style, then the decimal style, then words. The range (the
     // whole text when none is given) becomes the part read; on failure the first attempt's error
     // is given and the range is left alone. Applies the limits.
-    bool getObjectValueBase(QVariant* value, const QString& text, orv::TextRange* range = nullptr,
+    [[nodiscard]] bool getObjectValueBase(QVariant* value, const QString& text, orv::TextRange* range = nullptr,
                             orv::Error* error = nullptr) const;
     // An expression, without the limits.
-    bool getExpressionValue(QVariant* value, const QString& text, orv::TextRange* range = nullptr,
+    [[nodiscard]] bool getExpressionValue(QVariant* value, const QString& text, orv::TextRange* range = nullptr,
                             orv::Error* error = nullptr) const;
 
     // Steps of the evaluation. proccessOperator applies the pending operators that bind at least
     // as tightly as the new one (all of them when there is none) and then makes the new one
     // pending; proccessEndGroupWithValues closes the innermost open bracket.
-    bool proccessOperator(const std::optional<ORVFNumberFormatterOperator>& newOperator, Values& values,
+    [[nodiscard]] bool proccessOperator(const std::optional<ORVFNumberFormatterOperator>& newOperator, Values& values,
                           Operators& operators, orv::Error* error = nullptr) const;
-    bool proccessEndGroupWithValues(Values& values, Operators& operators, orv::Error* error = nullptr) const;
+    [[nodiscard]] bool proccessEndGroupWithValues(Values& values, Operators& operators, orv::Error* error = nullptr) const;
     bool pushLeftDefaultOperandForOpperator(const ORVFNumberFormatterOperator& op, Values& values) const;
 
     // The range errors: below the minimum 2048, above the maximum 2559 (Cocoa domain), with
@@ -82,7 +82,7 @@ private:
         orv::NumberFormatter spellOut;
     };
     std::shared_ptr<const Fallbacks> fallbacks() const;
-    bool parseOneNumber(QVariant* value, const QString& text, orv::TextRange* range, orv::Error* error) const;
+    [[nodiscard]] bool parseOneNumber(QVariant* value, const QString& text, orv::TextRange* range, orv::Error* error) const;
     static bool isOperatorCharacter(QChar ch);
 
     bool m_allowExpressions = true;

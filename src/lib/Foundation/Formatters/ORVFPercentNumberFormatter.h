@@ -14,6 +14,6 @@ public:
     // The platform's parse; when it fails on a text without "%", once more with the percent sign
     // added where and as the locale writes it. The retry reads a copy, so the caller's range is left as it was; a
     // failure hands back the last attempt's error.
-    bool getObjectValue(QVariant* value, const QString& text, orv::TextRange* range = nullptr,
+    [[nodiscard]] bool getObjectValue(QVariant* value, const QString& text, orv::TextRange* range = nullptr,
                         orv::Error* error = nullptr) const override;
 };

@@ -448,7 +448,8 @@ std::optional<QDateTime> ORVFURLSession::fetchLastModifiedDateForContentsOfURL(c
     request.cachePolicy = orv::URLRequestCachePolicy::ReloadIgnoringLocalCacheData;
     std::optional<orv::URLResponse> response;
     orv::Error sendError;
-    sendRequest(request, &response, &sendError);
+    // A HEAD has no body to keep: the response tells the outcome, and a failed send leaves it empty.
+    (void)sendRequest(request, &response, &sendError);
 
     if (!response || !response->isHTTPResponse()) {
         if (sendError)

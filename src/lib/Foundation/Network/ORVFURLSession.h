@@ -88,11 +88,11 @@ public:
                      const orv::Error& error) const;
 
     // One exchange, blocking the calling thread until it is done: the body (or nothing).
-    static std::optional<QByteArray> sendRequest(const orv::URLRequest& request,
+    [[nodiscard]] static std::optional<QByteArray> sendRequest(const orv::URLRequest& request,
                                                  std::optional<orv::URLResponse>* response = nullptr,
                                                  orv::Error* error = nullptr);
     // The modification date of a file URL, or of a web resource by its Last-Modified header.
-    static std::optional<QDateTime> fetchLastModifiedDateForContentsOfURL(const QUrl& url, orv::Error* error = nullptr);
+    [[nodiscard]] static std::optional<QDateTime> fetchLastModifiedDateForContentsOfURL(const QUrl& url, orv::Error* error = nullptr);
 
 private:
     struct Exchange;

@@ -55,13 +55,13 @@ ORVFAmount orvfDecimalNumberWithFormattedString(const QString& text);
 
 // Instance arithmetic: absent when the receiver or the operand is absent; otherwise the
 // operation with the behaviour (null: the default behaviour, which raises on division by zero).
-ORVFAmount orvfDecimalNumberByAdding(const ORVFAmount& receiver, const ORVFAmount& operand,
+[[nodiscard]] ORVFAmount orvfDecimalNumberByAdding(const ORVFAmount& receiver, const ORVFAmount& operand,
                                      const orv::DecimalBehavior* behavior = nullptr, orv::Error* error = nullptr);
-ORVFAmount orvfDecimalNumberBySubtracting(const ORVFAmount& receiver, const ORVFAmount& operand,
+[[nodiscard]] ORVFAmount orvfDecimalNumberBySubtracting(const ORVFAmount& receiver, const ORVFAmount& operand,
                                           const orv::DecimalBehavior* behavior = nullptr, orv::Error* error = nullptr);
-ORVFAmount orvfDecimalNumberByMultiplyingBy(const ORVFAmount& receiver, const ORVFAmount& operand,
+[[nodiscard]] ORVFAmount orvfDecimalNumberByMultiplyingBy(const ORVFAmount& receiver, const ORVFAmount& operand,
                                             const orv::DecimalBehavior* behavior = nullptr, orv::Error* error = nullptr);
-ORVFAmount orvfDecimalNumberByDividingBy(const ORVFAmount& receiver, const ORVFAmount& operand,
+[[nodiscard]] ORVFAmount orvfDecimalNumberByDividingBy(const ORVFAmount& receiver, const ORVFAmount& operand,
                                          const orv::DecimalBehavior* behavior = nullptr, orv::Error* error = nullptr);
 
 // The receiver times the shared -1 (default behaviour).
@@ -75,8 +75,8 @@ ORVFAmount orvfSmallerDecimalNumber(const ORVFAmount& receiver, const ORVFAmount
 // Class arithmetic, tolerant of missing operands. Adding: b + a (with the behaviour); one absent,
 // the other unchanged; both absent, absent. Subtracting: b - a; a absent, b unchanged; b absent,
 // a negated (no behaviour applied); both absent, absent.
-ORVFAmount orvfDecimalNumberByAddingTo(const ORVFAmount& a, const ORVFAmount& b,
+[[nodiscard]] ORVFAmount orvfDecimalNumberByAddingTo(const ORVFAmount& a, const ORVFAmount& b,
                                        const orv::DecimalBehavior* behavior = nullptr, orv::Error* error = nullptr);
-ORVFAmount orvfDecimalNumberBySubtractingFrom(const ORVFAmount& a, const ORVFAmount& b,
+[[nodiscard]] ORVFAmount orvfDecimalNumberBySubtractingFrom(const ORVFAmount& a, const ORVFAmount& b,
                                               const orv::DecimalBehavior* behavior = nullptr,
                                               orv::Error* error = nullptr);

@@ -57,7 +57,7 @@ public:
     ORVFProcessStepRef moveToStepForHistoryIndex(qsizetype index);
 
     // A process cannot be saved or restored.
-    bool loadSateFromData(const QByteArray& data, orv::Error* error = nullptr);
+    [[nodiscard]] bool loadSateFromData(const QByteArray& data, orv::Error* error = nullptr);
     QByteArray saveSate() const { return {}; }
 
     // Resolves a transition from `step` (absent transition: none defined) and reports the outcome.

@@ -57,8 +57,8 @@ public:
 
     // The built root step, or null: with the read error, the XML error or the builder's error;
     // without an error when `rootstep` names no top-level step.
-    ORVFProcessStepRef readStepFromURL(const QUrl& fileUrl, orv::Error* error = nullptr);
-    ORVFProcessStepRef readStepFromData(const QByteArray& data, orv::Error* error = nullptr);
+    [[nodiscard]] ORVFProcessStepRef readStepFromURL(const QUrl& fileUrl, orv::Error* error = nullptr);
+    [[nodiscard]] ORVFProcessStepRef readStepFromData(const QByteArray& data, orv::Error* error = nullptr);
 
     std::shared_ptr<ORVFProcessStepBuilderDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(const std::shared_ptr<ORVFProcessStepBuilderDelegate>& delegate) { m_delegate = delegate; }

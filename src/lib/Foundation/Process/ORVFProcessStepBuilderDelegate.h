@@ -18,7 +18,7 @@ public:
 
     // `type` is empty for a step without a `representedobject` type. A null answer with no error
     // leaves the step without a represented object; filling `error` makes the whole read fail.
-    virtual std::shared_ptr<QObject> processStepBuilder(ORVFProcessStepBuilder& builder, const ORVFProcessStepRef& step,
+    [[nodiscard]] virtual std::shared_ptr<QObject> processStepBuilder(ORVFProcessStepBuilder& builder, const ORVFProcessStepRef& step,
                                                         const std::optional<QString>& type, const QVariantMap& data,
                                                         orv::Error* error) = 0;
 };

@@ -20,10 +20,10 @@ public:
     void setDefaultStepMaker(StepMaker maker);
     bool hasStepMakerForType(const QString& type) const;
 
-    std::shared_ptr<QObject> makeStep(const std::optional<QString>& type, const ORVFProcessStepRef& step,
+    [[nodiscard]] std::shared_ptr<QObject> makeStep(const std::optional<QString>& type, const ORVFProcessStepRef& step,
                                       const QVariantMap& params, orv::Error* error = nullptr) const;
 
-    std::shared_ptr<QObject> processStepBuilder(ORVFProcessStepBuilder& builder, const ORVFProcessStepRef& step,
+    [[nodiscard]] std::shared_ptr<QObject> processStepBuilder(ORVFProcessStepBuilder& builder, const ORVFProcessStepRef& step,
                                                 const std::optional<QString>& type, const QVariantMap& data,
                                                 orv::Error* error) override;
 

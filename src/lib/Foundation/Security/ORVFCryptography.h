@@ -26,10 +26,10 @@ public:
     // AES in CBC mode with PKCS#7 padding; the key length picks the variant (16, 24 or 32 bytes).
     // A null IV means all zeros; an IV shorter than one block fails. Failures (bad key or IV
     // length, wrong padding after deciphering) give no value; `error` is never set.
-    static std::optional<QByteArray> AES128EncryptData(const QByteArray& data, const QByteArray& key,
+    [[nodiscard]] static std::optional<QByteArray> AES128EncryptData(const QByteArray& data, const QByteArray& key,
                                                        const QByteArray& initializationVector,
                                                        orv::Error* error = nullptr);
-    static std::optional<QByteArray> AES128DecryptData(const QByteArray& data, const QByteArray& key,
+    [[nodiscard]] static std::optional<QByteArray> AES128DecryptData(const QByteArray& data, const QByteArray& key,
                                                        const QByteArray& initializationVector,
                                                        orv::Error* error = nullptr);
 };

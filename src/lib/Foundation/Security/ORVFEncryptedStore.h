@@ -46,18 +46,18 @@ public:
 
     static orv::DispatchQueue sharedEventQueue();
 
-    static std::optional<QVariantMap> readEncryptedPropertyListForFileAtURL(const QUrl& url, const QString& password,
+    [[nodiscard]] static std::optional<QVariantMap> readEncryptedPropertyListForFileAtURL(const QUrl& url, const QString& password,
                                                                            orv::Error* error = nullptr);
-    static bool writeEncryptedPropertyList(const std::optional<QVariantMap>& store, const QUrl& url,
+    [[nodiscard]] static bool writeEncryptedPropertyList(const std::optional<QVariantMap>& store, const QUrl& url,
                                            const QString& password, orv::Error* error = nullptr);
 
     // Opens the store of a file, creating the file with an empty store when it is missing
     // (`created` tells). Null with the read error when the file cannot be read as a store.
-    static std::shared_ptr<ORVFEncryptedStore> openStoreWithFileAtURL(const QUrl& url, const QString& password,
+    [[nodiscard]] static std::shared_ptr<ORVFEncryptedStore> openStoreWithFileAtURL(const QUrl& url, const QString& password,
                                                                       bool* created = nullptr,
                                                                       orv::Error* error = nullptr);
     // Closes a store; with `remove` its file is deleted too (a missing file is no failure).
-    static bool closeStore(const std::shared_ptr<ORVFEncryptedStore>& store, bool remove, orv::Error* error = nullptr);
+    [[nodiscard]] static bool closeStore(const std::shared_ptr<ORVFEncryptedStore>& store, bool remove, orv::Error* error = nullptr);
 
     // The error for a keychain status, in ORVFSecurityErrorDomain with the status as code.
     static orv::Error errorForKeychainStatus(orv::KeychainStatus status);
@@ -69,7 +69,7 @@ public:
     ORVFEncryptedStore& operator=(const ORVFEncryptedStore&) = delete;
 
     // Makes `store` the contents and writes the file. False without an error on a closed store.
-    bool saveEncryptedStore(const QVariantMap& store, orv::Error* error = nullptr);
+    [[nodiscard]] bool saveEncryptedStore(const QVariantMap& store, orv::Error* error = nullptr);
 
     // Users of the service's entries with exactly this context, in entry order.
     QStringList usersForPasswordService(const QString& service, const QByteArray& context);
@@ -79,7 +79,7 @@ public:
     // Stores (or, with a null password, removes) the user's password in the file or the
     // keychain. A null context means ORVFEncryptedStoreNoContext. A request that changes
     // nothing succeeds without writing.
-    bool setPassword(const QString& password, const QString& user, const QString& service, const QByteArray& context,
+    [[nodiscard]] bool setPassword(const QString& password, const QString& user, const QString& service, const QByteArray& context,
                      bool useKeychain, orv::Error* error = nullptr);
 
     bool closed() const;
@@ -89,8 +89,8 @@ public:
 private:
     ORVFEncryptedStore(QUrl url, QString password);
     void handleFileEvent(long event);
-    bool closeOnQueue(bool remove, orv::Error* error);
-    bool setPasswordOnQueue(const QString& password, const QString& user, const QString& service,
+    [[nodiscard]] bool closeOnQueue(bool remove, orv::Error* error);
+    [[nodiscard]] bool setPasswordOnQueue(const QString& password, const QString& user, const QString& service,
                             const QByteArray& context, bool useKeychain, orv::Error* error);
 
     const QUrl m_url;

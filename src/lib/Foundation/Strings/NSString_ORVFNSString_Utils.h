@@ -28,7 +28,7 @@ bool orvfContainsString(const QString& receiver, const QString& text);
 std::optional<QString> orvfStringWithData(const QByteArray& data, ORVFStringEncoding encoding);
 // The bytes decoded with the first of UTF-8, Mac OS Roman, Windows-1252 and ASCII that accepts
 // them. `usedEncoding` receives that encoding's code, or 0 when none did. `error` is never filled.
-std::optional<QString> orvfStringWithDataUsedEncoding(const QByteArray& data, ORVFStringEncoding* usedEncoding,
+[[nodiscard]] std::optional<QString> orvfStringWithDataUsedEncoding(const QByteArray& data, ORVFStringEncoding* usedEncoding,
                                                       orv::Error* error = nullptr);
 
 // The text encoded in the encoding; nothing when the encoding is not one the system knows.

@@ -33,4 +33,4 @@ QSet<QString> orvfXMLStringConvertBuildOrphanedTagSet(const QString& receiver);
 QString orvfXMLStringFromSGMLStringByFixingOrphanTags(const QString& receiver, const QSet<QString>& orphanedTags);
 // The conversion with the document's own orphan set. `error` is never filled: malformed input
 // gives output that the XML parser then rejects.
-QString orvfXMLStringConvertedFromSGMLStringError(const QString& receiver, orv::Error* error = nullptr);
+[[nodiscard]] QString orvfXMLStringConvertedFromSGMLStringError(const QString& receiver, orv::Error* error = nullptr);

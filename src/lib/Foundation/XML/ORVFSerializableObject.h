@@ -40,7 +40,7 @@ public:
 
     QVariant valueForUndefinedKey(const QString& key) const override;
     // Never fails: the value is stored under the key, and an invalid (nil) value removes it.
-    bool setValueForUndefinedKey(const QVariant& value, const QString& key, orv::Error* error) override;
+    [[nodiscard]] bool setValueForUndefinedKey(const QVariant& value, const QString& key, orv::Error* error) override;
 
     QString className() const override { return QStringLiteral("ORVFSerializableObject"); }
 

@@ -10,5 +10,5 @@ class ORVFXMLElementContainer {
 public:
     virtual ~ORVFXMLElementContainer() = default;
     // Adds one child's object; false (with the reason) when it cannot be taken.
-    virtual bool setElement(const QVariant& element, orv::Error* error) = 0;
+    [[nodiscard]] virtual bool setElement(const QVariant& element, orv::Error* error) = 0;
 };

@@ -51,11 +51,11 @@ public:
 
     // Reads the document the reader holds to its end. True only when the reader succeeded and
     // no error was recorded; otherwise the first error of the parse goes to `error`.
-    bool parse(QXmlStreamReader& reader, orv::Error* error = nullptr);
-    bool parseContentsOfURL(const QUrl& fileUrl, orv::Error* error = nullptr);
-    bool parseData(const QByteArray& data, orv::Error* error = nullptr);
+    [[nodiscard]] bool parse(QXmlStreamReader& reader, orv::Error* error = nullptr);
+    [[nodiscard]] bool parseContentsOfURL(const QUrl& fileUrl, orv::Error* error = nullptr);
+    [[nodiscard]] bool parseData(const QByteArray& data, orv::Error* error = nullptr);
     // Reads the device's remaining bytes.
-    bool parseStream(QIODevice* stream, orv::Error* error = nullptr);
+    [[nodiscard]] bool parseStream(QIODevice* stream, orv::Error* error = nullptr);
     // Stops the parse in progress after the current event.
     void abortParsing();
 

@@ -16,7 +16,7 @@ public:
 
     // Keys go to the built object; without one, the usual undefined-key behaviour.
     QVariant valueForUndefinedKey(const QString& key) const override;
-    bool setValueForUndefinedKey(const QVariant& value, const QString& key, orv::Error* error) override;
+    [[nodiscard]] bool setValueForUndefinedKey(const QVariant& value, const QString& key, orv::Error* error) override;
 
     QString className() const override { return QStringLiteral("ORVFXMLParserObjectBuilder"); }
 
@@ -34,4 +34,4 @@ private:
 // Key-value coding on a value that may be set by key: an object (orv::ObjectRef) or a
 // dictionary (QVariantMap, changed in place; an invalid value removes the key). False for any
 // other value, with the undefined-key error.
-bool ORVFXMLSetValueOnTarget(QVariant& target, const QVariant& value, const QString& key, orv::Error* error);
+[[nodiscard]] bool ORVFXMLSetValueOnTarget(QVariant& target, const QVariant& value, const QString& key, orv::Error* error);

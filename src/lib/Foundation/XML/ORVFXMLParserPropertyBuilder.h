@@ -41,7 +41,7 @@ public:
 
     // Adds a child's object: to the collection through its type's adder, otherwise to the value
     // itself when it is an ORVFXMLElementContainer. Anything else is logged and fails the parse.
-    bool setElement(const QVariant& element, orv::Error* error = nullptr) override;
+    [[nodiscard]] bool setElement(const QVariant& element, orv::Error* error = nullptr) override;
 
     // The built-in makers and adders.
     static QVariant makeIntegerTypeWithValue(const std::optional<QString>& value);
@@ -66,7 +66,7 @@ public:
 
     // Keys the builder does not have itself go to its value.
     QVariant valueForUndefinedKey(const QString& key) const override;
-    bool setValueForUndefinedKey(const QVariant& value, const QString& key, orv::Error* error) override;
+    [[nodiscard]] bool setValueForUndefinedKey(const QVariant& value, const QString& key, orv::Error* error) override;
 
     QString className() const override { return QStringLiteral("ORVFXMLParserPropertyBuilder"); }
 
@@ -81,7 +81,7 @@ protected:
     virtual bool addElementNamed(const QString& camelCaseType, const QVariant& element, QVariant& collection);
 
 private:
-    bool failSetElement(const QString& reason, orv::Error* error);
+    [[nodiscard]] bool failSetElement(const QString& reason, orv::Error* error);
 
     ORVFXMLParserPropertyKind m_kind = ORVFXMLParserPropertyKind(0);
     QVariant m_value;

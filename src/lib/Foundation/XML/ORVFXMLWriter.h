@@ -21,18 +21,18 @@ public:
     // encoding (see orvfDataUsingEncoding: a character the encoding cannot hold is refused, or
     // written as "?" where lossy conversion is allowed); `error` is never filled, and what was
     // appended before stays in the buffer.
-    bool appendBytes(const char* bytes, qsizetype length, orv::Error* error = nullptr);
-    bool appendString(const QString& text, bool allowLossy, orv::Error* error = nullptr);
-    bool closeStartElementIfNeeded(orv::Error* error = nullptr);
-    bool writePrettySpacingIfNeeded(orv::Error* error = nullptr);
+    [[nodiscard]] bool appendBytes(const char* bytes, qsizetype length, orv::Error* error = nullptr);
+    [[nodiscard]] bool appendString(const QString& text, bool allowLossy, orv::Error* error = nullptr);
+    [[nodiscard]] bool closeStartElementIfNeeded(orv::Error* error = nullptr);
+    [[nodiscard]] bool writePrettySpacingIfNeeded(orv::Error* error = nullptr);
 
-    bool writeStartElementName(const QString& name, orv::Error* error = nullptr);
+    [[nodiscard]] bool writeStartElementName(const QString& name, orv::Error* error = nullptr);
     // Only while a start tag is still open; false (writing nothing) otherwise.
-    bool writeAttribue(const QString& name, const QString& value, orv::Error* error = nullptr);
-    bool writeCharacters(const QString& text, orv::Error* error = nullptr);
+    [[nodiscard]] bool writeAttribue(const QString& name, const QString& value, orv::Error* error = nullptr);
+    [[nodiscard]] bool writeCharacters(const QString& text, orv::Error* error = nullptr);
     // Ends the innermost element: "/>" when it has no content, unless forced, which writes a
     // start tag and an end tag. With no open element nothing is written.
-    bool writeEndElementForced(bool forced, orv::Error* error = nullptr);
+    [[nodiscard]] bool writeEndElementForced(bool forced, orv::Error* error = nullptr);
 
     bool prettyPrinted() const { return m_prettyPrinted; }
     void setPrettyPrinted(bool prettyPrinted) { m_prettyPrinted = prettyPrinted; }

@@ -22,18 +22,18 @@ class EntityMigrationPolicy {
 public:
     virtual ~EntityMigrationPolicy() = default;
 
-    virtual bool beginEntityMapping(const EntityMapping& mapping, MigrationManager& manager, Error* error);
-    virtual bool createDestinationInstancesForSourceInstance(const ManagedObjectRef& source, const EntityMapping& mapping,
+    [[nodiscard]] virtual bool beginEntityMapping(const EntityMapping& mapping, MigrationManager& manager, Error* error);
+    [[nodiscard]] virtual bool createDestinationInstancesForSourceInstance(const ManagedObjectRef& source, const EntityMapping& mapping,
                                                              MigrationManager& manager, Error* error);
-    virtual bool endInstanceCreationForEntityMapping(const EntityMapping& mapping, MigrationManager& manager, Error* error);
-    virtual bool createRelationshipsForDestinationInstance(const ManagedObjectRef& destination, const EntityMapping& mapping,
+    [[nodiscard]] virtual bool endInstanceCreationForEntityMapping(const EntityMapping& mapping, MigrationManager& manager, Error* error);
+    [[nodiscard]] virtual bool createRelationshipsForDestinationInstance(const ManagedObjectRef& destination, const EntityMapping& mapping,
                                                            MigrationManager& manager, Error* error);
-    virtual bool endRelationshipCreationForEntityMapping(const EntityMapping& mapping, MigrationManager& manager, Error* error);
-    virtual bool performCustomValidationForEntityMapping(const EntityMapping& mapping, MigrationManager& manager, Error* error);
-    virtual bool endEntityMapping(const EntityMapping& mapping, MigrationManager& manager, Error* error);
+    [[nodiscard]] virtual bool endRelationshipCreationForEntityMapping(const EntityMapping& mapping, MigrationManager& manager, Error* error);
+    [[nodiscard]] virtual bool performCustomValidationForEntityMapping(const EntityMapping& mapping, MigrationManager& manager, Error* error);
+    [[nodiscard]] virtual bool endEntityMapping(const EntityMapping& mapping, MigrationManager& manager, Error* error);
 
 private:
-    bool setRelationshipFromMapping(const ManagedObjectRef& destination, const QString& name, const QVariant& value,
+    [[nodiscard]] bool setRelationshipFromMapping(const ManagedObjectRef& destination, const QString& name, const QVariant& value,
                                     const QString& entityMappingName, MigrationManager& manager, Error* error);
 };
 

@@ -596,14 +596,27 @@ bool MigrationManager::validateAndSave(Run& run, Error* error)
     return m_destinationContext->save(error) && m_destinationCoordinator->saveMetadata(run.destinationStore, error);
 }
 
+namespace {
+
+// A run's stores close whether it succeeded or not; one that will not leave is only logged,
+// since its coordinator goes with the run.
+void closeStore(PersistentStoreCoordinator& coordinator, const std::shared_ptr<PersistentStore>& store)
+{
+    Error failure;
+    if (!coordinator.removePersistentStore(store, &failure))
+        qWarning().noquote() << QStringLiteral("The migration could not close the store %1: %2").arg(store->url().toLocalFile(), failure.debugDescription());
+}
+
+} // namespace
+
 void MigrationManager::closeStores(Run& run)
 {
     if (run.sourceStore) {
-        m_sourceCoordinator->removePersistentStore(run.sourceStore);
+        closeStore(*m_sourceCoordinator, run.sourceStore);
         removeEmptyLogsLeftByReading(run.sourceURL.toLocalFile(), run.sourceCompanionsBefore);
     }
     if (run.destinationStore)
-        m_destinationCoordinator->removePersistentStore(run.destinationStore);
+        closeStore(*m_destinationCoordinator, run.destinationStore);
     run.sourceStore.reset();
     run.destinationStore.reset();
 }

@@ -53,7 +53,7 @@ public:
     const ManagedObjectModelRef& sourceModel() const { return m_sourceModel; }
     const ManagedObjectModelRef& destinationModel() const { return m_destinationModel; }
 
-    bool migrateStoreFromURL(const QUrl& sourceURL, const QString& sourceType, const QVariantMap& sourceOptions,
+    [[nodiscard]] bool migrateStoreFromURL(const QUrl& sourceURL, const QString& sourceType, const QVariantMap& sourceOptions,
                              const MappingModelRef& mappingModel, const QUrl& destinationURL, const QString& destinationType,
                              const QVariantMap& destinationOptions, Error* error = nullptr);
 
@@ -101,25 +101,25 @@ public:
 private:
     struct Run;
 
-    bool checkMappingModel(const MappingModel& mapping, Error* error) const;
-    bool openSource(Run& run, Error* error);
-    bool checkUnclaimedEntities(const MappingModel& mapping, Error* error);
-    bool openDestination(Run& run, Error* error);
-    bool runStages(Run& run, Error* error);
-    bool createDestinationInstances(Run& run, Error* error);
-    bool createRelationships(Run& run, Error* error);
-    bool validateAndSave(Run& run, Error* error);
+    [[nodiscard]] bool checkMappingModel(const MappingModel& mapping, Error* error) const;
+    [[nodiscard]] bool openSource(Run& run, Error* error);
+    [[nodiscard]] bool checkUnclaimedEntities(const MappingModel& mapping, Error* error);
+    [[nodiscard]] bool openDestination(Run& run, Error* error);
+    [[nodiscard]] bool runStages(Run& run, Error* error);
+    [[nodiscard]] bool createDestinationInstances(Run& run, Error* error);
+    [[nodiscard]] bool createRelationships(Run& run, Error* error);
+    [[nodiscard]] bool validateAndSave(Run& run, Error* error);
     bool isBatched(const Run& run) const;
     // Ends a batch: gives the objects made in it their permanent ids and records them by id;
     // when writing a new destination in batches, also saves it and resets both contexts.
-    bool endBatch(Run& run, Error* error);
-    bool recordMadeObjects(Error* error);
+    [[nodiscard]] bool endBatch(Run& run, Error* error);
+    [[nodiscard]] bool recordMadeObjects(Error* error);
     // After a migration in batches: every object made, validated once all links exist.
-    bool validateMadeObjects(Run& run, Error* error);
-    bool finishDestination(Run& run, Error* error);
+    [[nodiscard]] bool validateMadeObjects(Run& run, Error* error);
+    [[nodiscard]] bool finishDestination(Run& run, Error* error);
     void discardDestination(Run& run);
     void closeStores(Run& run);
-    bool checkCancelled(Error* error) const;
+    [[nodiscard]] bool checkCancelled(Error* error) const;
     void advanceProgress(Run& run, qint64 units);
     void setProgress(double progress);
     void clearRunState();

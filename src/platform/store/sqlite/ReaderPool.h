@@ -39,7 +39,7 @@ public:
     void open(Opener opener);
     // Fails only when the pool is closed or a connection cannot be opened; waits only while the
     // store moves to another file.
-    Lease acquire(Error* error);
+    [[nodiscard]] Lease acquire(Error* error);
     // Waits for every lease to end and drops the idle connections; acquire waits until resume.
     void suspend();
     void resume(Opener opener);

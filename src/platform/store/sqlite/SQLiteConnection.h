@@ -31,7 +31,8 @@ public:
     void bindBlob(int index, const QByteArray& data);
     // Integers, doubles, text, bytes or nil, by the value's type.
     void bindVariant(int index, const QVariant& value);
-    // Steps once: true with a row, false when done; errors are reported through `error`.
+    // Steps once: true with a row, false when done; a failure sets `failed` and `error` (so a
+    // statement that yields no rows may drop the result).
     bool step(Error* error, bool* failed);
 
     bool isNull(int column) const;
@@ -55,20 +56,20 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    bool open(const QString& path, bool readOnly, bool create, Error* error);
+    [[nodiscard]] bool open(const QString& path, bool readOnly, bool create, Error* error);
     void close();
     bool isOpen() const { return m_db != nullptr; }
 
-    bool execute(const QString& sql, Error* error);
+    [[nodiscard]] bool execute(const QString& sql, Error* error);
     // A cached prepared statement, reset and ready for binding; null with an error on failure.
     // It stays valid until `statementCapacity` other statements have been prepared after it.
-    Statement* prepare(const QString& sql, Error* error);
+    [[nodiscard]] Statement* prepare(const QString& sql, Error* error);
     int cachedStatementCount() const { return int(m_statements.size()); }
     // A single-valued query (first column of the first row), or an invalid QVariant.
-    QVariant queryValue(const QString& sql, Error* error);
+    [[nodiscard]] QVariant queryValue(const QString& sql, Error* error);
 
-    bool begin(Error* error) { return execute(QStringLiteral("BEGIN IMMEDIATE"), error); }
-    bool commit(Error* error) { return execute(QStringLiteral("COMMIT"), error); }
+    [[nodiscard]] bool begin(Error* error) { return execute(QStringLiteral("BEGIN IMMEDIATE"), error); }
+    [[nodiscard]] bool commit(Error* error) { return execute(QStringLiteral("COMMIT"), error); }
     void rollback();
     qint64 changes() const;
 

@@ -76,8 +76,9 @@ void SQLiteStore::close()
     // the last one to close makes it.
     if (m_connection.isOpen() && m_usesWriteAheadLog && !isReadOnly() && !callerChoseJournalMode()) {
         sqlite3_busy_timeout(m_connection.handle(), 0);
-        m_connection.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), nullptr);
-        m_connection.execute(QStringLiteral("PRAGMA journal_mode = DELETE"), nullptr);
+        // Best effort: if the switch fails the file keeps its log, which the next open reads.
+        (void)m_connection.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), nullptr);
+        (void)m_connection.execute(QStringLiteral("PRAGMA journal_mode = DELETE"), nullptr);
     }
     m_connection.close();
     m_lock.release();
@@ -112,8 +113,10 @@ bool SQLiteStore::open(const ManagedObjectModelRef& model, Error* error)
     // A large save should not spill dirty pages before it commits: in WAL mode every spill appends
     // the page to the log again. A ceiling, filled only by saves that touch that much; the
     // caller's cache_size wins.
-    if (!isReadOnly())
-        m_connection.execute(QStringLiteral("PRAGMA cache_size = -262144"), nullptr);
+    if (!isReadOnly() && !m_connection.execute(QStringLiteral("PRAGMA cache_size = -262144"), error)) {
+        close();
+        return false;
+    }
     bool ok = applyPragmas(m_connection, false, error);
     if (ok && !isStore) {
         if (isReadOnly()) {
@@ -156,13 +159,14 @@ bool SQLiteStore::switchToWriteAheadLog()
     if (m_usesWriteAheadLog || isReadOnly() || m_inMemory || callerChoseJournalMode())
         return m_usesWriteAheadLog;
     // Failing (another connection is busy) only leaves reads waiting on commits for now.
-    m_connection.execute(QStringLiteral("PRAGMA journal_mode = WAL"), nullptr);
+    (void)m_connection.execute(QStringLiteral("PRAGMA journal_mode = WAL"), nullptr);
     m_usesWriteAheadLog = currentJournalModeIsWal();
     if (m_usesWriteAheadLog) {
         if (!options().value(NSSQLitePragmasOption).toMap().contains(QStringLiteral("synchronous")))
-            m_connection.execute(QStringLiteral("PRAGMA synchronous = NORMAL"), nullptr);
-        // The log is cut back to this size after a checkpoint instead of keeping its peak.
-        m_connection.execute(QStringLiteral("PRAGMA journal_size_limit = 67108864"), nullptr);
+            (void)m_connection.execute(QStringLiteral("PRAGMA synchronous = NORMAL"), nullptr); // FULL stays: slower, as safe
+        // The log is cut back to this size after a checkpoint instead of keeping its peak; left
+        // unset, the log only keeps its peak size.
+        (void)m_connection.execute(QStringLiteral("PRAGMA journal_size_limit = 67108864"), nullptr);
     }
     return m_usesWriteAheadLog;
 }
@@ -313,6 +317,9 @@ std::optional<QVariantMap> SQLiteStore::readMetadata(const QString& path, Error*
 bool SQLiteStore::relocate(const QUrl& newUrl, Error* error)
 {
     const QString path = newUrl.toLocalFile();
+    const QString previousPath = url().toLocalFile();
+    // The probe's lock stays held until the store's own lock is back (the lock is shared within
+    // the process), so no other process can take the new file in between.
     Connection moved;
     StoreFileLock lock;
     if (!moved.open(path, isReadOnly(), false, error) || (!isReadOnly() && !lock.acquire(path, error)))
@@ -320,18 +327,48 @@ bool SQLiteStore::relocate(const QUrl& newUrl, Error* error)
     moved.close();
     m_readers.suspend();
     // Whatever the log still holds goes into the file the descriptors point at before they close.
-    if (m_usesWriteAheadLog)
-        m_connection.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), nullptr);
+    if (m_usesWriteAheadLog && !m_connection.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), error)) {
+        m_readers.resume([this](Error* failure) { return openReader(failure); });
+        return false;
+    }
+    if (!reopenConnection(path, error)) {
+        // Back on the file the store came from, so that it is either moved or not at all.
+        Error restoreFailure;
+        if (!reopenConnection(previousPath, &restoreFailure)) {
+            qWarning("The store could not reopen %s after a failed move: %s", qUtf8Printable(previousPath),
+                     qUtf8Printable(restoreFailure.debugDescription()));
+            close();
+            return false;
+        }
+        m_readers.resume([this](Error* failure) { return openReader(failure); });
+        return false;
+    }
+    setStoreUrl(newUrl);
+    m_readers.resume([this](Error* failure) { return openReader(failure); });
+    return true;
+}
+
+// Closes the writing connection and opens `path` in its place, locked and set up as on open.
+// Reading the journal mode proves the file is a database.
+bool SQLiteStore::reopenConnection(const QString& path, Error* error)
+{
     m_connection.close();
     m_lock.release();
-    m_connection.open(path, isReadOnly(), false, nullptr);
-    if (!isReadOnly())
-        m_lock.acquire(path, nullptr);
-    setStoreUrl(newUrl);
-    const bool ok = applyPragmas(m_connection, false, error);
-    m_usesWriteAheadLog = currentJournalModeIsWal();
-    m_readers.resume([this](Error* failure) { return openReader(failure); });
-    return ok;
+    m_usesWriteAheadLog = false;
+    if (!m_connection.open(path, isReadOnly(), false, error) || (!isReadOnly() && !m_lock.acquire(path, error))
+        || !applyPragmas(m_connection, false, error)) {
+        m_connection.close();
+        m_lock.release();
+        return false;
+    }
+    const QVariant mode = m_connection.queryValue(QStringLiteral("PRAGMA journal_mode"), error);
+    if (!mode.isValid()) {
+        m_connection.close();
+        m_lock.release();
+        return false;
+    }
+    m_usesWriteAheadLog = mode.toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    return true;
 }
 
 bool SQLiteStore::saveMetadata(Error* error)
@@ -486,10 +523,11 @@ void SQLiteStore::unpinReadSnapshot()
 std::optional<StoreRow> SQLiteStore::readRow(const ManagedObjectID& id, Error* error)
 {
     std::optional<StoreRow> row;
-    read(error, false, [&](Connection& connection) {
+    if (!read(error, false, [&](Connection& connection) {
         row = readRowWith(connection, id, error);
         return true;
-    });
+    }))
+        return std::nullopt;
     return row;
 }
 
@@ -515,10 +553,11 @@ std::optional<QList<StoreRow>> SQLiteStore::readRows(const QList<ManagedObjectID
 {
     std::optional<QList<StoreRow>> result;
     // Several statements: one read transaction, so the rows come from one snapshot.
-    read(error, true, [&](Connection& connection) {
+    if (!read(error, true, [&](Connection& connection) {
         result = readRowsWith(connection, ids, error);
         return true;
-    });
+    }))
+        return std::nullopt;
     return result;
 }
 
@@ -558,10 +597,11 @@ std::optional<QList<StoreRow>> SQLiteStore::readRowsWith(Connection& connection,
 std::optional<QList<ManagedObjectID>> SQLiteStore::readRelated(const ManagedObjectID& id, const RelationshipDescription& relationship, Error* error)
 {
     std::optional<QList<ManagedObjectID>> related;
-    read(error, false, [&](Connection& connection) {
+    if (!read(error, false, [&](Connection& connection) {
         related = readRelatedWith(connection, id, relationship, error);
         return true;
-    });
+    }))
+        return std::nullopt;
     return related;
 }
 
@@ -598,10 +638,11 @@ std::optional<QList<ManagedObjectID>> SQLiteStore::readRelatedWith(Connection& c
 std::optional<FetchedRows> SQLiteStore::fetchRows(const FetchPlan& plan, Error* error)
 {
     std::optional<FetchedRows> fetched;
-    read(error, false, [&](Connection& connection) {
+    if (!read(error, false, [&](Connection& connection) {
         fetched = fetchRowsWith(connection, plan, error);
         return true;
-    });
+    }))
+        return std::nullopt;
     return fetched;
 }
 

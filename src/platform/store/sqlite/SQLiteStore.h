@@ -28,7 +28,7 @@ public:
     SQLiteStore(const QUrl& url, const QVariantMap& options);
     ~SQLiteStore() override;
 
-    bool open(const ManagedObjectModelRef& model, Error* error);
+    [[nodiscard]] bool open(const ManagedObjectModelRef& model, Error* error);
     // Waits for running reads, writes everything into the main file, returns it to a rollback
     // journal and closes every connection: afterwards the file stands alone.
     void close();
@@ -37,20 +37,20 @@ public:
     // Copies every committed change from the write-ahead log into the main file (and empties
     // the log), so that the main file alone holds the store, e.g. to copy it while no save runs.
     // Fails with the store busy when a read that started earlier is still running.
-    bool checkpoint(Error* error);
+    [[nodiscard]] bool checkpoint(Error* error);
 
     // Writes a copy of the store as of now to a new file at `path`: one compact file in
     // rollback-journal mode. Reads a snapshot, so saves go on meanwhile.
-    bool copyTo(const QString& path, Error* error);
+    [[nodiscard]] bool copyTo(const QString& path, Error* error);
 
     // Every read on the calling thread between pin and unpin (nested pairs allowed) sees the
     // one snapshot taken at the outermost pin.
-    bool pinReadSnapshot(Error* error);
+    [[nodiscard]] bool pinReadSnapshot(Error* error);
     void unpinReadSnapshot();
     quint32 storeNumber() const { return m_storeNumber; }
 
     // Reads the metadata of a store file without adding it anywhere.
-    static std::optional<QVariantMap> readMetadata(const QString& path, Error* error);
+    [[nodiscard]] static std::optional<QVariantMap> readMetadata(const QString& path, Error* error);
 
     // Read without the coordinator's lock; changed under it.
     QVariantMap metadata() const
@@ -66,31 +66,31 @@ public:
         m_metadataChanged = true;
     }
     // Writes the metadata in a transaction of its own.
-    bool saveMetadata(Error* error);
+    [[nodiscard]] bool saveMetadata(Error* error);
 
     // Moves the open store to another file: the connection is reopened there (the file must exist).
-    bool relocate(const QUrl& url, Error* error);
+    [[nodiscard]] bool relocate(const QUrl& url, Error* error);
 
-    std::optional<StoreRow> readRow(const ManagedObjectID& id, Error* error);
+    [[nodiscard]] std::optional<StoreRow> readRow(const ManagedObjectID& id, Error* error);
     // The rows of those keys (of any tables) that exist.
-    std::optional<QList<StoreRow>> readRows(const QList<ManagedObjectID>& ids, Error* error);
-    std::optional<QList<ManagedObjectID>> readRelated(const ManagedObjectID& id, const RelationshipDescription& relationship, Error* error);
-    std::optional<FetchedRows> fetchRows(const FetchPlan& plan, Error* error);
-    std::optional<qint64> countRows(const FetchPlan& plan, Error* error);
+    [[nodiscard]] std::optional<QList<StoreRow>> readRows(const QList<ManagedObjectID>& ids, Error* error);
+    [[nodiscard]] std::optional<QList<ManagedObjectID>> readRelated(const ManagedObjectID& id, const RelationshipDescription& relationship, Error* error);
+    [[nodiscard]] std::optional<FetchedRows> fetchRows(const FetchPlan& plan, Error* error);
+    [[nodiscard]] std::optional<qint64> countRows(const FetchPlan& plan, Error* error);
 
     // Reserves `count` keys of the entity's table; returns the first.
-    std::optional<qint64> allocateKeys(const EntityDescription* entity, qint64 count, Error* error);
+    [[nodiscard]] std::optional<qint64> allocateKeys(const EntityDescription* entity, qint64 count, Error* error);
     // Writes the changes in one transaction. Temporary ids in the changes are given permanent
     // ones (handed out in `assigned`); on failure nothing is written and nothing assigned.
-    bool save(const ChangeSet& changes, QHash<ManagedObjectID, ManagedObjectID>* assigned, Error* error);
+    [[nodiscard]] bool save(const ChangeSet& changes, QHash<ManagedObjectID, ManagedObjectID>* assigned, Error* error);
     // The two halves of a save, for saving into several stores at once: writeChanges leaves its
     // transaction open (rolled back already when it fails); then exactly one of commitChanges
     // (rolls back when the commit fails) or rollbackChanges.
-    bool writeChanges(const ChangeSet& changes, QHash<ManagedObjectID, ManagedObjectID>* assigned, Error* error);
-    bool commitChanges(Error* error);
+    [[nodiscard]] bool writeChanges(const ChangeSet& changes, QHash<ManagedObjectID, ManagedObjectID>* assigned, Error* error);
+    [[nodiscard]] bool commitChanges(Error* error);
     void rollbackChanges();
     // Deletes rows directly (keys of the entity's table); delete rules are applied in SQL.
-    std::optional<QList<ManagedObjectID>> deleteRows(const QList<ManagedObjectID>& ids, Error* error);
+    [[nodiscard]] std::optional<QList<ManagedObjectID>> deleteRows(const QList<ManagedObjectID>& ids, Error* error);
 
     ManagedObjectID permanentID(const EntityDescription* entity, qint64 key) const
     {
@@ -100,33 +100,34 @@ public:
 private:
     // Runs `body` on a reader connection (the thread's pinned one if any), inside one read
     // transaction when `transaction` is set.
-    bool read(Error* error, bool transaction, const std::function<bool(Connection&)>& body);
-    std::unique_ptr<Connection> openReader(Error* error);
-    std::optional<StoreRow> readRowWith(Connection& connection, const ManagedObjectID& id, Error* error);
-    std::optional<QList<StoreRow>> readRowsWith(Connection& connection, const QList<ManagedObjectID>& ids, Error* error);
-    std::optional<FetchedRows> fetchRowsWith(Connection& connection, const FetchPlan& plan, Error* error);
-    std::optional<QList<ManagedObjectID>> readRelatedWith(Connection& connection, const ManagedObjectID& id,
+    [[nodiscard]] bool read(Error* error, bool transaction, const std::function<bool(Connection&)>& body);
+    [[nodiscard]] std::unique_ptr<Connection> openReader(Error* error);
+    [[nodiscard]] std::optional<StoreRow> readRowWith(Connection& connection, const ManagedObjectID& id, Error* error);
+    [[nodiscard]] std::optional<QList<StoreRow>> readRowsWith(Connection& connection, const QList<ManagedObjectID>& ids, Error* error);
+    [[nodiscard]] std::optional<FetchedRows> fetchRowsWith(Connection& connection, const FetchPlan& plan, Error* error);
+    [[nodiscard]] std::optional<QList<ManagedObjectID>> readRelatedWith(Connection& connection, const ManagedObjectID& id,
                                                           const RelationshipDescription& relationship, Error* error);
     bool callerChoseJournalMode() const;
     bool currentJournalModeIsWal();
     bool switchToWriteAheadLog();
-    bool beginWrite(Error* error);
-    bool applyPragmas(Connection& connection, bool reader, Error* error);
-    bool createSchema(Error* error);
-    bool loadSchema(Error* error);
-    bool writeMetadata(Error* error);
+    [[nodiscard]] bool beginWrite(Error* error);
+    [[nodiscard]] bool reopenConnection(const QString& path, Error* error);
+    [[nodiscard]] bool applyPragmas(Connection& connection, bool reader, Error* error);
+    [[nodiscard]] bool createSchema(Error* error);
+    [[nodiscard]] bool loadSchema(Error* error);
+    [[nodiscard]] bool writeMetadata(Error* error);
     QString selectColumns(const Table& table, const QString& alias = {}) const;
     StoreRow rowFromStatement(Statement& statement, const Table& table, const EntityDescription* entity) const;
     QVariant valueFromColumn(Statement& statement, int column, const Column& info) const;
-    bool bindValue(Statement& statement, int parameter, const AttributeDescription& attribute, const QVariant& value, Error* error) const;
+    [[nodiscard]] bool bindValue(Statement& statement, int parameter, const AttributeDescription& attribute, const QVariant& value, Error* error) const;
     std::vector<bool> columnsToWrite(const ObjectChange& change, bool everyValue) const;
     const QString& writeStatement(const Table& table, int kind, const std::vector<bool>& written);
-    bool writeObject(const ObjectChange& change, bool insert, bool overwrite,
+    [[nodiscard]] bool writeObject(const ObjectChange& change, bool insert, bool overwrite,
                      const QHash<ManagedObjectID, ManagedObjectID>& assigned, Error* error);
-    bool writeJoinRows(const ObjectChange& change, const QHash<ManagedObjectID, ManagedObjectID>& assigned, Error* error);
-    bool deleteRow(const ManagedObjectID& id, Error* error);
+    [[nodiscard]] bool writeJoinRows(const ObjectChange& change, const QHash<ManagedObjectID, ManagedObjectID>& assigned, Error* error);
+    [[nodiscard]] bool deleteRow(const ManagedObjectID& id, Error* error);
     const QStringList& referenceCleanupsFor(const EntityDescription* entity);
-    bool clearReferencesTo(const ManagedObjectID& id, Error* error);
+    [[nodiscard]] bool clearReferencesTo(const ManagedObjectID& id, Error* error);
     qint64 keyOf(const ManagedObjectID& id, const QHash<ManagedObjectID, ManagedObjectID>& assigned) const;
 
     Connection m_connection; // the writer (for a read-only store: the connection that loaded the schema)

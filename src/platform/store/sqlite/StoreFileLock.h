@@ -17,7 +17,7 @@ public:
     StoreFileLock& operator=(const StoreFileLock&) = delete;
 
     // Fails with NSFileLockingError when another process holds the file.
-    bool acquire(const QString& path, Error* error);
+    [[nodiscard]] bool acquire(const QString& path, Error* error);
     void release();
 
 private:

@@ -51,7 +51,7 @@ struct EntityLayout {
 
 class StoreSchema {
 public:
-    bool build(const ManagedObjectModelRef& model, Error* error);
+    [[nodiscard]] bool build(const ManagedObjectModelRef& model, Error* error);
 
     QStringList creationStatements() const;
     const ManagedObjectModelRef& model() const { return m_model; }

@@ -1,3 +1,4 @@
+#include "support/CallError.h"
 #include "Foundation/FileManager/NSPersistentStoreCoordinator_Utils.h"
 
 #include "platform/store/ManagedObjectContext.h"
@@ -40,7 +41,7 @@ void makeStore(const QString& path, const QVariantMap& options = {})
             context->insertNewObject(QStringLiteral("Note"))->setValueForKey(QString(500, QLatin1Char('a' + i % 26)), QStringLiteral("text"));
         ASSERT_TRUE(context->save(&error)) << error.debugDescription().toStdString();
     });
-    coordinator->removePersistentStore(store);
+    EXPECT_TRUE(coordinator->removePersistentStore(store, orvtest::callError())) << orvtest::callErrorText();
 }
 
 bool execute(sqlite3* database, const char* sql)

@@ -1,3 +1,4 @@
+#include "support/CallError.h"
 #include "Foundation/Security/ORVFEncryptedStore.h"
 #include "Foundation/Security/ORVFKeychainAccess.h"
 #include "platform/InMemoryKeychain.h"
@@ -145,7 +146,7 @@ TEST_F(ORVFEncryptedStoreTest, UnencipheredFileIsReadAsItIsButWrittenEnciphered)
     ASSERT_TRUE(reread);
     EXPECT_EQ(reread->value("passwords").toMap().value("quotes").toList().size(), 2);
     EXPECT_TRUE(reread->contains("iv")); // other keys of the store are carried along
-    ORVFEncryptedStore::closeStore(store, false);
+    EXPECT_TRUE(ORVFEncryptedStore::closeStore(store, false, orvtest::callError())) << orvtest::callErrorText();
 }
 
 TEST_F(ORVFEncryptedStoreTest, OpeningAMissingFileCreatesIt)
@@ -160,7 +161,7 @@ TEST_F(ORVFEncryptedStoreTest, OpeningAMissingFileCreatesIt)
     store = ORVFEncryptedStore::openStoreWithFileAtURL(url, "pw", &created);
     ASSERT_TRUE(store);
     EXPECT_FALSE(created);
-    ORVFEncryptedStore::closeStore(store, false);
+    EXPECT_TRUE(ORVFEncryptedStore::closeStore(store, false, orvtest::callError())) << orvtest::callErrorText();
 
     orv::Error error;
     EXPECT_FALSE(ORVFEncryptedStore::openStoreWithFileAtURL(QUrl::fromLocalFile(folder.filePath("missing/Keys")), "pw",
@@ -188,12 +189,12 @@ TEST_F(ORVFEncryptedStoreTest, FileHeldPasswordsAreSetFoundListedAndRemoved)
     EXPECT_EQ(store->passwordForUser("alice", "bank", ORVFEncryptedStoreNoContext), "changed");
     ASSERT_TRUE(store->setPassword(QString(), "alice", "bank", ORVFEncryptedStoreNoContext, false));
     EXPECT_EQ(store->usersForPasswordService("bank", ORVFEncryptedStoreNoContext), QStringList{"bob"});
-    ORVFEncryptedStore::closeStore(store, false);
+    EXPECT_TRUE(ORVFEncryptedStore::closeStore(store, false, orvtest::callError())) << orvtest::callErrorText();
 
     // Another store on the file sees what was written.
     const auto reopened = open();
     EXPECT_EQ(reopened->passwordForUser("bob", "bank", ORVFEncryptedStoreNoContext), "pw-b");
-    ORVFEncryptedStore::closeStore(reopened, false);
+    EXPECT_TRUE(ORVFEncryptedStore::closeStore(reopened, false, orvtest::callError())) << orvtest::callErrorText();
 }
 
 TEST_F(ORVFEncryptedStoreTest, ContextsKeepEntriesApart)
@@ -206,7 +207,7 @@ TEST_F(ORVFEncryptedStoreTest, ContextsKeepEntriesApart)
     EXPECT_TRUE(store->passwordForUser("alice", "bank", QByteArray()).isNull());
     EXPECT_TRUE(store->usersForPasswordService("bank", QByteArray()).isEmpty());
     EXPECT_EQ(store->usersForPasswordService("bank", "account-1"), QStringList{"alice"});
-    ORVFEncryptedStore::closeStore(store, false);
+    EXPECT_TRUE(ORVFEncryptedStore::closeStore(store, false, orvtest::callError())) << orvtest::callErrorText();
 }
 
 TEST_F(ORVFEncryptedStoreTest, DottedServiceNamesAreListed)
@@ -214,7 +215,7 @@ TEST_F(ORVFEncryptedStoreTest, DottedServiceNamesAreListed)
     const auto store = open();
     ASSERT_TRUE(store->setPassword("pw", "alice", "www.examplebank.com", {}, false));
     EXPECT_EQ(store->usersForPasswordService("www.examplebank.com", ORVFEncryptedStoreNoContext), QStringList{"alice"});
-    ORVFEncryptedStore::closeStore(store, false);
+    EXPECT_TRUE(ORVFEncryptedStore::closeStore(store, false, orvtest::callError())) << orvtest::callErrorText();
 }
 
 TEST_F(ORVFEncryptedStoreTest, PasswordsMoveBetweenFileAndKeychain)
@@ -244,7 +245,7 @@ TEST_F(ORVFEncryptedStoreTest, PasswordsMoveBetweenFileAndKeychain)
     EXPECT_EQ(entry.value("password").toString(), "pw2");
     EXPECT_FALSE(entry.contains("keychain"));
     EXPECT_EQ(ORVFKeychainAccess::findGenericPasswordForKey("alice", "bank"), "pw");
-    ORVFEncryptedStore::closeStore(store, false);
+    EXPECT_TRUE(ORVFEncryptedStore::closeStore(store, false, orvtest::callError())) << orvtest::callErrorText();
 }
 
 TEST_F(ORVFEncryptedStoreTest, KeychainEntriesAreAddedAndRemoved)
@@ -255,7 +256,7 @@ TEST_F(ORVFEncryptedStoreTest, KeychainEntriesAreAddedAndRemoved)
     ASSERT_TRUE(store->setPassword(QString(), "bob", "sync", {}, true));
     EXPECT_TRUE(store->usersForPasswordService("sync", ORVFEncryptedStoreNoContext).isEmpty());
     EXPECT_TRUE(ORVFKeychainAccess::findGenericPasswordForKey("bob", "sync").isNull());
-    ORVFEncryptedStore::closeStore(store, false);
+    EXPECT_TRUE(ORVFEncryptedStore::closeStore(store, false, orvtest::callError())) << orvtest::callErrorText();
 }
 
 TEST_F(ORVFEncryptedStoreTest, KeychainFailureIsReportedAndNothingIsWritten)
@@ -270,7 +271,7 @@ TEST_F(ORVFEncryptedStoreTest, KeychainFailureIsReportedAndNothingIsWritten)
     EXPECT_EQ(error.localizedFailureReason(), "The application is not authorized to access the Keychain.");
     EXPECT_EQ(readBytes(path), before);
     EXPECT_TRUE(store->usersForPasswordService("sync", ORVFEncryptedStoreNoContext).isEmpty());
-    ORVFEncryptedStore::closeStore(store, false);
+    EXPECT_TRUE(ORVFEncryptedStore::closeStore(store, false, orvtest::callError())) << orvtest::callErrorText();
 }
 
 TEST_F(ORVFEncryptedStoreTest, KeychainErrorTexts)
@@ -325,7 +326,7 @@ TEST_F(ORVFEncryptedStoreTest, ChangesWrittenElsewhereAreReadBackAndAnnounced)
     ASSERT_TRUE(store->setPassword("y", "yves", "bank", {}, false));
     ASSERT_TRUE(QTest::qWaitFor([&] { return announced > before; }, 10000));
     center.removeObserver(token);
-    ORVFEncryptedStore::closeStore(store, false);
+    EXPECT_TRUE(ORVFEncryptedStore::closeStore(store, false, orvtest::callError())) << orvtest::callErrorText();
 }
 
 TEST_F(ORVFEncryptedStoreTest, DocumentPasswordIsAUserDefaultWithTheBuiltInDefault)

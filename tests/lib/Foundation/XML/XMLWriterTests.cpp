@@ -1,3 +1,4 @@
+#include "support/CallError.h"
 #include "Foundation/XML/NSString_ORVFNSString_XML.h"
 #include "Foundation/XML/ORVFXMLWriter.h"
 #include "lib/Foundation/FoundationTestPrinting.h"
@@ -75,14 +76,14 @@ TEST(ORVFXMLWriter, PrettyPrintingIndentsElementsButNeverText)
 {
     Written w;
     w.writer.setPrettyPrinted(true);
-    w.writer.writeStartElementName(QStringLiteral("a"));
-    w.writer.writeStartElementName(QStringLiteral("b"));
-    w.writer.writeAttribue(QStringLiteral("k"), QStringLiteral("1"));
-    w.writer.writeEndElementForced(false);
-    w.writer.writeStartElementName(QStringLiteral("c"));
-    w.writer.writeCharacters(QStringLiteral("t"));
-    w.writer.writeEndElementForced(false);
-    w.writer.writeEndElementForced(false);
+    EXPECT_TRUE(w.writer.writeStartElementName(QStringLiteral("a"), orvtest::callError())) << orvtest::callErrorText();
+    EXPECT_TRUE(w.writer.writeStartElementName(QStringLiteral("b"), orvtest::callError())) << orvtest::callErrorText();
+    EXPECT_TRUE(w.writer.writeAttribue(QStringLiteral("k"), QStringLiteral("1"), orvtest::callError())) << orvtest::callErrorText();
+    EXPECT_TRUE(w.writer.writeEndElementForced(false, orvtest::callError())) << orvtest::callErrorText();
+    EXPECT_TRUE(w.writer.writeStartElementName(QStringLiteral("c"), orvtest::callError())) << orvtest::callErrorText();
+    EXPECT_TRUE(w.writer.writeCharacters(QStringLiteral("t"), orvtest::callError())) << orvtest::callErrorText();
+    EXPECT_TRUE(w.writer.writeEndElementForced(false, orvtest::callError())) << orvtest::callErrorText();
+    EXPECT_TRUE(w.writer.writeEndElementForced(false, orvtest::callError())) << orvtest::callErrorText();
     EXPECT_EQ(*w.data, QByteArray("<a>\n  <b k=\"1\"/>\n  <c>t</c>\n</a>"));
 }
 
@@ -90,19 +91,19 @@ TEST(ORVFXMLWriter, TextBeforeAChildSuppressesIndentationUntilEnoughElementsEnde
 {
     Written w;
     w.writer.setPrettyPrinted(true);
-    w.writer.writeStartElementName(QStringLiteral("a"));
-    w.writer.writeCharacters(QStringLiteral("x"));
-    w.writer.writeCharacters(QStringLiteral("y"));
+    EXPECT_TRUE(w.writer.writeStartElementName(QStringLiteral("a"), orvtest::callError())) << orvtest::callErrorText();
+    EXPECT_TRUE(w.writer.writeCharacters(QStringLiteral("x"), orvtest::callError())) << orvtest::callErrorText();
+    EXPECT_TRUE(w.writer.writeCharacters(QStringLiteral("y"), orvtest::callError())) << orvtest::callErrorText();
     EXPECT_EQ(w.writer.openCDataElementsCount(), 2u);
-    w.writer.writeStartElementName(QStringLiteral("b"));
-    w.writer.writeEndElementForced(false);
+    EXPECT_TRUE(w.writer.writeStartElementName(QStringLiteral("b"), orvtest::callError())) << orvtest::callErrorText();
+    EXPECT_TRUE(w.writer.writeEndElementForced(false, orvtest::callError())) << orvtest::callErrorText();
     EXPECT_EQ(w.writer.openCDataElementsCount(), 1u);
-    w.writer.writeStartElementName(QStringLiteral("c"));
-    w.writer.writeEndElementForced(false);
+    EXPECT_TRUE(w.writer.writeStartElementName(QStringLiteral("c"), orvtest::callError())) << orvtest::callErrorText();
+    EXPECT_TRUE(w.writer.writeEndElementForced(false, orvtest::callError())) << orvtest::callErrorText();
     EXPECT_EQ(w.writer.openCDataElementsCount(), 0u);
-    w.writer.writeStartElementName(QStringLiteral("d"));
-    w.writer.writeEndElementForced(false);
-    w.writer.writeEndElementForced(false);
+    EXPECT_TRUE(w.writer.writeStartElementName(QStringLiteral("d"), orvtest::callError())) << orvtest::callErrorText();
+    EXPECT_TRUE(w.writer.writeEndElementForced(false, orvtest::callError())) << orvtest::callErrorText();
+    EXPECT_TRUE(w.writer.writeEndElementForced(false, orvtest::callError())) << orvtest::callErrorText();
     EXPECT_EQ(*w.data, QByteArray("<a>xy<b/><c/>\n  <d/>\n</a>"));
 }
 

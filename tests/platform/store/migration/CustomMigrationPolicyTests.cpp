@@ -1,3 +1,4 @@
+#include "support/CallError.h"
 #include "MigrationTestSupport.h"
 #include "PayeeModels.h"
 
@@ -140,7 +141,7 @@ void fillPayeesWithAddresses(ManagedObjectContext& context)
     for (int i = 0; i < 3; ++i) {
         auto payment = insertObject(context, QStringLiteral("Payment"),
                                     {{QStringLiteral("amount"), QVariant::fromValue(Decimal(10 + i))}, {QStringLiteral("memo"), QStringLiteral("p%1").arg(i)}});
-        payment->setObjectForKey(i == 2 ? bert : anna, QStringLiteral("payee"));
+        EXPECT_TRUE(payment->setObjectForKey(i == 2 ? bert : anna, QStringLiteral("payee"), orvtest::callError())) << orvtest::callErrorText();
     }
 }
 

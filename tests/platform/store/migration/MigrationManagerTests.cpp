@@ -1,3 +1,4 @@
+#include "support/CallError.h"
 #include "../StoreTestSupport.h"
 #include "MigrationTestSupport.h"
 #include "PayeeModels.h"
@@ -34,12 +35,12 @@ void fillLedger(ManagedObjectContext& context)
                                   {QStringLiteral("pUniqueID"), QStringLiteral("A-1")}, {QStringLiteral("pHidden"), true}});
     auto savings = insertObject(context, QStringLiteral("PrimaryAccount"),
                                 {{QStringLiteral("pName"), QStringLiteral("Savings")}, {QStringLiteral("pBalance"), dec("-0.0000000001")}});
-    checking->setObjectForKey(euro, QStringLiteral("pCurrency"));
-    savings->setObjectForKey(yen, QStringLiteral("pCurrency"));
+    EXPECT_TRUE(checking->setObjectForKey(euro, QStringLiteral("pCurrency"), orvtest::callError())) << orvtest::callErrorText();
+    EXPECT_TRUE(savings->setObjectForKey(yen, QStringLiteral("pCurrency"), orvtest::callError())) << orvtest::callErrorText();
     auto food = insertObject(context, QStringLiteral("Category"), {{QStringLiteral("pName"), QStringLiteral("Food")}});
     auto groceries = insertObject(context, QStringLiteral("Category"),
                                   {{QStringLiteral("pName"), QStringLiteral("Groceries")}, {QStringLiteral("pExpense"), false}});
-    groceries->setObjectForKey(food, QStringLiteral("pParent"));
+    EXPECT_TRUE(groceries->setObjectForKey(food, QStringLiteral("pParent"), orvtest::callError())) << orvtest::callErrorText();
     auto tagA = insertObject(context, QStringLiteral("Tag"), {{QStringLiteral("pName"), QStringLiteral("holiday")}});
     auto tagB = insertObject(context, QStringLiteral("Tag"), {{QStringLiteral("pName"), QStringLiteral("work")}});
     const double dates[] = {-0.75, 123456789.123456, -978307200.5};
@@ -52,11 +53,12 @@ void fillLedger(ManagedObjectContext& context)
                                      {{QStringLiteral("pUniqueID"), QStringLiteral("L-%1-%2").arg(i).arg(j)},
                                       {QStringLiteral("pAmount"), dec(j ? "-1.10" : "99999999999999999999999999999999999.5")},
                                       {QStringLiteral("pSequence"), j}});
-            item->setObjectForKey(transaction, QStringLiteral("pTransaction"));
-            item->setObjectForKey(j ? groceries : checking, QStringLiteral("pAccount"));
-            item->addObjectForKey(tagA, QStringLiteral("pTags"));
-            if (i == j)
-                item->addObjectForKey(tagB, QStringLiteral("pTags"));
+            EXPECT_TRUE(item->setObjectForKey(transaction, QStringLiteral("pTransaction"), orvtest::callError())) << orvtest::callErrorText();
+            EXPECT_TRUE(item->setObjectForKey(j ? groceries : checking, QStringLiteral("pAccount"), orvtest::callError())) << orvtest::callErrorText();
+            EXPECT_TRUE(item->addObjectForKey(tagA, QStringLiteral("pTags"), orvtest::callError())) << orvtest::callErrorText();
+            if (i == j) {
+                EXPECT_TRUE(item->addObjectForKey(tagB, QStringLiteral("pTags"), orvtest::callError())) << orvtest::callErrorText();
+            }
         }
     }
     insertObject(context, QStringLiteral("Attachment"),
@@ -148,7 +150,7 @@ void fillPayeesAndPayments(ManagedObjectContext& context)
                                     {{QStringLiteral("amount"), QVariant::fromValue(Decimal::fromString(QStringLiteral("%1.05").arg(i)))},
                                      {QStringLiteral("memo"), QStringLiteral("m%1").arg(i)},
                                      {QStringLiteral("day"), QVariant::fromValue(Date(1000.25 * i))}});
-        payment->setObjectForKey(i % 2 ? bert : anna, QStringLiteral("payee"));
+        EXPECT_TRUE(payment->setObjectForKey(i % 2 ? bert : anna, QStringLiteral("payee"), orvtest::callError())) << orvtest::callErrorText();
     }
     insertObject(context, QStringLiteral("Obsolete"), {{QStringLiteral("x"), QStringLiteral("gone")}});
 }
@@ -384,7 +386,7 @@ TEST_F(MigrationManagerTest, AWriteAheadLogStoreIsReadWithoutBeingChanged)
     const QVariantMap wal{{NSSQLitePragmasOption, QVariantMap{{QStringLiteral("journal_mode"), QStringLiteral("WAL")}}}};
     {
         OpenStore open(v1, urlOf(QStringLiteral("wal.sql")));
-        open.coordinator->removePersistentStore(open.store);
+        EXPECT_TRUE(open.coordinator->removePersistentStore(open.store, orvtest::callError())) << orvtest::callErrorText();
     }
     auto coordinator = PersistentStoreCoordinator::create(v1);
     ASSERT_TRUE(coordinator->addPersistentStore(NSSQLiteStoreType, {}, urlOf(QStringLiteral("wal.sql")), wal));

@@ -1,3 +1,4 @@
+#include "support/CallError.h"
 #include "MigrationTestSupport.h"
 
 #include "platform/Date.h"
@@ -49,7 +50,7 @@ void createStore(const orv::ManagedObjectModelRef& model, const QUrl& url, const
     });
     orv::Error error;
     EXPECT_TRUE(open.coordinator->saveMetadata(open.store, &error)) << error.debugDescription().toStdString();
-    open.coordinator->removePersistentStore(open.store);
+    EXPECT_TRUE(open.coordinator->removePersistentStore(open.store, orvtest::callError())) << orvtest::callErrorText();
 }
 
 orv::ManagedObjectRef insertObject(orv::ManagedObjectContext& context, const QString& entity, const QVariantMap& values)
@@ -123,7 +124,7 @@ QStringList dumpStore(const orv::ManagedObjectModelRef& model, const QUrl& url)
             }
         }
     });
-    open.coordinator->removePersistentStore(open.store);
+    EXPECT_TRUE(open.coordinator->removePersistentStore(open.store, orvtest::callError())) << orvtest::callErrorText();
     lines.sort();
     return lines;
 }

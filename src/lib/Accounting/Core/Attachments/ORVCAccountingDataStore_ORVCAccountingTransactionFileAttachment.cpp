@@ -68,7 +68,7 @@ void removeTransactionAttachmentForID(ORVCAccountingDataStore& dataStore, const 
     const auto name = attachmentFileName(fileID, extension);
     if (!name)
         return;
-    accessAttachmentDirectory(dataStore, false, nullptr, [&](const QDir& directory) { ORVCPackageFiles::removeItem(directory.filePath(*name)); });
+    accessAttachmentDirectory(dataStore, false, nullptr, [&](const QDir& directory) { ORVCPackageFiles::removeLeftover(directory.filePath(*name)); });
 }
 
 void accessFileURLForTransactionAttachmentWithID(ORVCAccountingDataStore& dataStore, const QString& fileID, const QString& extension,

@@ -20,10 +20,10 @@ inline const QString ORVCAccountingTransactionAttachmentDirectoryName = QStringL
 
 // Copies the file in under the id. False without an error for no source, an empty id or a source
 // that is not a file URL; false with the reason when the copy fails.
-bool addTransactionAttachmentAtURL(ORVCAccountingDataStore& dataStore, const QUrl& sourceURL, const QString& fileID,
+[[nodiscard]] bool addTransactionAttachmentAtURL(ORVCAccountingDataStore& dataStore, const QUrl& sourceURL, const QString& fileID,
                                    orv::Error* error = nullptr);
 // The same under a new unique id; the id, or a null string on failure.
-QString addTransactionAttachmentAtURL(ORVCAccountingDataStore& dataStore, const QUrl& sourceURL, orv::Error* error = nullptr);
+[[nodiscard]] QString addTransactionAttachmentAtURL(ORVCAccountingDataStore& dataStore, const QUrl& sourceURL, orv::Error* error = nullptr);
 // Removes the file; errors (a missing file among them) are not reported.
 void removeTransactionAttachmentForID(ORVCAccountingDataStore& dataStore, const QString& fileID, const QString& extension);
 // Calls the block with the file's URL, or an empty URL when there is no such file. The block is

@@ -1,5 +1,6 @@
 #include "Accounting/Core/Attachments/ORVCAccountingFileAttachment.h"
 
+#include "Foundation/Diagnostics/ORVFLog.h"
 #include "platform/store/ManagedObjectClassRegistry.h"
 
 namespace {
@@ -67,6 +68,10 @@ QStringList ORVCAccountingFileAttachment::keyPathsForValuesAffectingValueForKey(
 void ORVCAccountingFileAttachment::setStoredValue(const QVariant& value, const QString& plainKey, const QString& storedKey)
 {
     willChangeValueForKey(plainKey);
-    setPrimitiveValueForKey(value, storedKey);
+    // The stored keys are the model's own: only a model that lacks one or types it otherwise
+    // refuses, and a setter has no caller to tell.
+    orv::Error failure;
+    if (!setPrimitiveValueForKey(value, storedKey, &failure))
+        ORVFLog("Could not set %1 of a file attachment: %2", storedKey, failure.debugDescription());
     didChangeValueForKey(plainKey);
 }

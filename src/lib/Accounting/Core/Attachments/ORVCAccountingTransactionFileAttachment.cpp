@@ -1,6 +1,8 @@
 #include "Accounting/Core/Attachments/ORVCAccountingTransactionFileAttachment.h"
 
+#include "Foundation/Diagnostics/ORVFLog.h"
 #include "platform/store/ManagedObjectClassRegistry.h"
+#include "platform/store/ManagedObjectContext.h"
 
 namespace {
 
@@ -42,6 +44,12 @@ std::shared_ptr<ORVCAccountingTransactionFileAttachment> ORVCAccountingTransacti
     attachment->setFileID(fileID);
     attachment->setName(name);
     attachment->setExtension(extension);
-    attachment->setObjectForKey(transaction, QStringLiteral("pTransaction"));
+    orv::Error failure;
+    if (!attachment->setObjectForKey(transaction, QStringLiteral("pTransaction"), &failure)) {
+        // An attachment belongs to a transaction; one that cannot be tied to it is not kept.
+        ORVFLog("Could not attach file %1 to its transaction: %2", fileID, failure.debugDescription());
+        context->deleteObject(attachment);
+        return nullptr;
+    }
     return attachment;
 }

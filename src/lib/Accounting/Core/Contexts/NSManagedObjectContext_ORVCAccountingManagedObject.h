@@ -26,6 +26,6 @@ void orvcSetUseQuickButOccasionallyIncorrectSorting(const orv::ManagedObjectCont
 
 // Runs the request on the context (call on the context's queue); nullopt with the store's error
 // when the fetch fails. The caller's request is never changed.
-std::optional<QList<orv::ManagedObjectRef>> orvcExecuteFetchRequest(orv::ManagedObjectContext& context,
+[[nodiscard]] std::optional<QList<orv::ManagedObjectRef>> orvcExecuteFetchRequest(orv::ManagedObjectContext& context,
                                                                     const orv::FetchRequest& request,
                                                                     orv::Error* error = nullptr);

@@ -22,5 +22,5 @@ orv::ManagedObjectRef orvManagedObjectWithID(orv::ManagedObjectContext& context,
 QHash<QString, orv::ManagedObjectRef> orvManagedObjectsWithIDs(orv::ManagedObjectContext& context, const QStringList& uniqueIDs,
                                                                const QString& entityName);
 // True for a null id or one no object of the entity has; otherwise false with model error 1017.
-bool verifyUniqueManagedObjectIDOrNil(orv::ManagedObjectContext& context, const QString& uniqueID, const QString& entityName,
+[[nodiscard]] bool verifyUniqueManagedObjectIDOrNil(orv::ManagedObjectContext& context, const QString& uniqueID, const QString& entityName,
                                       orv::Error* error = nullptr);

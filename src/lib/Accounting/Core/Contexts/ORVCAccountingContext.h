@@ -94,7 +94,7 @@ public:
 
     // ---- Children ----
     // Null (with the data store's reason) when the data store makes no context.
-    std::shared_ptr<ORVCAccountingContext> makeNewChildContextWithConcurrencyType(orv::ConcurrencyType type, orv::Error* error = nullptr);
+    [[nodiscard]] std::shared_ptr<ORVCAccountingContext> makeNewChildContextWithConcurrencyType(orv::ConcurrencyType type, orv::Error* error = nullptr);
     void attachChildContext(const std::shared_ptr<ORVCAccountingContext>& child);
     void detachChildContext(const std::shared_ptr<ORVCAccountingContext>& child);
 
@@ -113,8 +113,8 @@ public:
     // Writes the changes (a root into the store, a child into its parent) and then the staged
     // store attributes. Read-only contexts refuse with Cocoa error 513; changes waiting for a
     // store that is not there fail with NSPersistentStoreSaveError and stay in the context.
-    bool commitChanges(orv::Error* error = nullptr);
-    bool commitChangesAndWait(orv::Error* error = nullptr) { return commitChanges(error); }
+    [[nodiscard]] bool commitChanges(orv::Error* error = nullptr);
+    [[nodiscard]] bool commitChangesAndWait(orv::Error* error = nullptr) { return commitChanges(error); }
     // Commits, then runs the completion: at once on failure; on success on this context's queue
     // after the parent (or the coordinator) has finished what was queued before. Returns after
     // the completion has run.
@@ -130,7 +130,7 @@ public:
     // Stages additions; values that are not property-list values are refused by a soft check.
     void addStoreAttributes(const QVariantMap& attributes);
     void removeStoreAttributesForKeys(const QSet<QString>& keys);
-    bool commitStoreAttributes(orv::Error* error = nullptr);
+    [[nodiscard]] bool commitStoreAttributes(orv::Error* error = nullptr);
     void setTransactionDataStartDate(const std::optional<orv::Date>& date);
     std::optional<orv::Date> transactionDataStartDate();
 
@@ -147,20 +147,20 @@ public:
     // ---- Deletion protocol (call on the context's queue) ----
     // Asks every extension; true when none refused. The error: none, the one refusal's error, or
     // Cocoa error 1560 holding every refusal's error.
-    bool contextExtensionsPreformShouldDeleteSelector(const ShouldDeleteSelector& selector, const QString& uniqueId,
+    [[nodiscard]] bool contextExtensionsPreformShouldDeleteSelector(const ShouldDeleteSelector& selector, const QString& uniqueId,
                                                       orv::Error* error = nullptr);
     void contextExtensionsPreformSelector(const NoticeSelector& selector, const QString& uniqueId);
     void didChangeAccount(const orv::ManagedObject& account, qint64 fromClass, qint64 toClass);
     // The deletion of an object that extensions may refuse: asks `shouldDelete`; when nobody
     // refuses, tells `willDelete`, runs `deleteWork` (default: deletes the object), tells
     // `didDelete`. A refusal touches nothing and sends no notice.
-    bool deleteObjectAskingExtensions(const orv::ManagedObjectRef& object, const ShouldDeleteSelector& shouldDelete,
+    [[nodiscard]] bool deleteObjectAskingExtensions(const orv::ManagedObjectRef& object, const ShouldDeleteSelector& shouldDelete,
                                       const NoticeSelector& willDelete, const NoticeSelector& didDelete, orv::Error* error = nullptr,
                                       const std::function<void()>& deleteWork = {});
     // Deletes every transaction straight from the store's context, committing after every
     // thousandth deletion and at the end. Any thread. Answers the first failure; deletions go on
     // after a failed intermediate commit.
-    bool deleteAllTransactionsForSync(orv::Error* error = nullptr);
+    [[nodiscard]] bool deleteAllTransactionsForSync(orv::Error* error = nullptr);
     // The document's integrity check: transactions without a date, share counts beyond six
     // places, then every extension's own check. Changes only with fix; never commits.
     bool verifyDatabaseIntegrityFix(bool fix);
@@ -170,7 +170,7 @@ private:
     void startObserving();
     void objectsInContextDidChange(const orv::ContextNotification& notification);
     void persistentStoreCoordinatorWillRemoveStore();
-    bool saveManagedObjectContext(orv::Error* error);
+    [[nodiscard]] bool saveManagedObjectContext(orv::Error* error);
     void postNotification(const QString& name, const ORVCAccountingContext* sender, const QVariantMap& userInfo = {}) const;
 
     const std::shared_ptr<ORVCAccountingDataStore> m_dataStore;

@@ -44,18 +44,18 @@ public:
     virtual void didDeletePrimaryAccountWithId(const QString& uniqueId);
     virtual void willDeleteCategoryAccountWithId(const QString& uniqueId);
     virtual void didDeleteCategoryAccountWithId(const QString& uniqueId);
-    virtual bool shouldDeleteSecurityWithId(const QString& uniqueId, orv::Error* error);
+    [[nodiscard]] virtual bool shouldDeleteSecurityWithId(const QString& uniqueId, orv::Error* error);
     virtual void willDeleteSecurityWithId(const QString& uniqueId);
     virtual void didDeleteSecurityWithId(const QString& uniqueId);
     virtual void willDeleteTransactionWithId(const QString& uniqueId);
     virtual void didDeleteTransactionWithId(const QString& uniqueId);
-    virtual bool shouldDeleteCurrencyWithId(const QString& uniqueId, orv::Error* error);
+    [[nodiscard]] virtual bool shouldDeleteCurrencyWithId(const QString& uniqueId, orv::Error* error);
     virtual void willDeleteCurrencyWithId(const QString& uniqueId);
     virtual void didDeleteCurrencyWithId(const QString& uniqueId);
-    virtual bool shouldDeleteTagWithId(const QString& uniqueId, orv::Error* error);
+    [[nodiscard]] virtual bool shouldDeleteTagWithId(const QString& uniqueId, orv::Error* error);
     virtual void willDeleteTagWithId(const QString& uniqueId);
     virtual void didDeleteTagWithId(const QString& uniqueId);
-    virtual bool shouldDeleteStatementWithId(const QString& uniqueId, orv::Error* error);
+    [[nodiscard]] virtual bool shouldDeleteStatementWithId(const QString& uniqueId, orv::Error* error);
     virtual void willDeleteStatementWithId(const QString& uniqueId);
     virtual void didDeleteStatementWithId(const QString& uniqueId);
 

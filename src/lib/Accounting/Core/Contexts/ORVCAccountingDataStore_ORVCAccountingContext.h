@@ -15,6 +15,6 @@ class ORVCAccountingContext;
 class ORVCAccountingDataStore;
 
 // Null with the reason (not unlocked: model error 1025; the store's open error) on failure.
-std::shared_ptr<ORVCAccountingContext> makeNewAccountingContextForManagedObjectContext(
+[[nodiscard]] std::shared_ptr<ORVCAccountingContext> makeNewAccountingContextForManagedObjectContext(
     const std::shared_ptr<ORVCAccountingDataStore>& dataStore, const std::shared_ptr<orv::ManagedObjectContext>& context,
     orv::Error* error = nullptr);

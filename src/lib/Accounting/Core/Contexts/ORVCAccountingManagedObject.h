@@ -23,7 +23,7 @@ public:
 
     // The new object, with a permanent id unless that was deferred, not wanted or failed (the
     // failure is logged). Null only when the entity is unknown (the error tells).
-    static orv::ManagedObjectRef insertNewObjectForEntityForName(const QString& entityName,
+    [[nodiscard]] static orv::ManagedObjectRef insertNewObjectForEntityForName(const QString& entityName,
                                                                  const std::shared_ptr<orv::ManagedObjectContext>& context,
                                                                  orv::Error* error = nullptr);
 };

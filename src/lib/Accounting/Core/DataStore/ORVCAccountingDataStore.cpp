@@ -3,6 +3,7 @@
 #include "Accounting/Core/Errors/ORVAccountModelErrors.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStoreConstants.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStorePaths.h"
+#include "Foundation/Diagnostics/ORVFLog.h"
 #include "Accounting/Core/DataStore/ORVCPackageFiles.h"
 #include "Accounting/Core/DataStore/ORVCPackageLock.h"
 #include "Accounting/Core/DataStore/ORVCPackageRecovery.h"
@@ -269,7 +270,7 @@ void ORVCAccountingDataStore::resetConfiguration(bool deleteWorkingCopy)
 {
     closePersistentStore();
     if (deleteWorkingCopy)
-        ORVCPackageFiles::removeItem(orvcPath(workingDocumentURL()));
+        ORVCPackageFiles::removeLeftover(orvcPath(workingDocumentURL()));
 }
 
 void ORVCAccountingDataStore::discardConfiguration()
@@ -354,7 +355,12 @@ void ORVCAccountingDataStore::removeStoreFromCoordinator(const std::shared_ptr<o
                                                          const std::shared_ptr<orv::PersistentStore>& store)
 {
     if (coordinator && store)
-        coordinator->performBlockAndWait([&] { coordinator->removePersistentStore(store); });
+        coordinator->performBlockAndWait([&] {
+            // Closing down: nothing to do about a store that would not leave but log it.
+            orv::Error failure;
+            if (!coordinator->removePersistentStore(store, &failure))
+                ORVFLog("Could not remove the store %1: %2", orvcPath(store->url()), failure.debugDescription());
+        });
 }
 
 QString ORVCAccountingDataStore::uniqueID() const

@@ -68,8 +68,8 @@ public:
     // Property-list files of a package. An empty URL reads as nil (an invalid QVariant) and
     // does not write. Writing nil deletes the file (a missing file is fine); otherwise the
     // list is written as XML, atomically. Both hold the file's lock throughout.
-    static QVariant readPropertyListAtURL(const QUrl& url, orv::Error* error = nullptr);
-    static bool writePropertyList(const QVariant& propertyList, const QUrl& url, orv::Error* error = nullptr);
+    [[nodiscard]] static QVariant readPropertyListAtURL(const QUrl& url, orv::Error* error = nullptr);
+    [[nodiscard]] static bool writePropertyList(const QVariant& propertyList, const QUrl& url, orv::Error* error = nullptr);
 
     // ---- Fields ----
     bool readonly() const { return m_readonly; }
@@ -105,17 +105,17 @@ public:
     // drops the cached attributes.
     void addDataStoreExtension(const ORVCAccountingDataStoreExtensionRef& extension);
     // The merge of every extension's model (extensions without one are skipped).
-    orv::ManagedObjectModelRef managedObjectModel(orv::Error* error = nullptr) const;
+    [[nodiscard]] orv::ManagedObjectModelRef managedObjectModel(orv::Error* error = nullptr) const;
 
     // ---- Configuration and object store ----
-    bool configureWithURL(const QUrl& url, const QUrl& workingDirectory, const QVariantMap& options,
+    [[nodiscard]] bool configureWithURL(const QUrl& url, const QUrl& workingDirectory, const QVariantMap& options,
                           orv::Error* error = nullptr);
     // Closes the object store; with deleteWorkingCopy also deletes the working copy package.
     void resetConfiguration(bool deleteWorkingCopy);
     void discardConfiguration();
     void tearDownConfiguration();
     bool updateConfigurationWithURL(const QUrl& url);
-    bool openPersistentStore(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator, orv::Error* error = nullptr);
+    [[nodiscard]] bool openPersistentStore(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator, orv::Error* error = nullptr);
     void closePersistentStore();
     // The document's unique id: from the open store's metadata, else from the store file of the
     // working copy or the document; empty when not configured or not found.
@@ -123,7 +123,7 @@ public:
 
     // Compatibility of a database with the current extensions: NO without an error means that
     // it needs a migration; NO with an error that it cannot be read.
-    bool isCompatibleWithDatabaseAtURL(const QUrl& databaseURL, const QVariantMap& sourceAttributes,
+    [[nodiscard]] bool isCompatibleWithDatabaseAtURL(const QUrl& databaseURL, const QVariantMap& sourceAttributes,
                                        orv::Error* error = nullptr) const;
     // The merge of the models archived in the package's "StoreContent" folder.
     static orv::ManagedObjectModelRef archivedManagedObjectModelForPackageAtURL(const QUrl& packageURL);
@@ -132,17 +132,17 @@ public:
     // One mapping from the extensions' own mappings (an extension new to the document may have
     // none: code 4 and no stored version), plus removals of source entities no extension claims.
     // customPolicy, when given, tells whether any entity mapping uses a migration policy.
-    static std::shared_ptr<orv::MappingModel> mappingModelForSourceModel(
+    [[nodiscard]] static std::shared_ptr<orv::MappingModel> mappingModelForSourceModel(
         const orv::ManagedObjectModel& sourceModel, const QVariantMap& sourceAttributes, const QUrl& sourceDatabaseURL,
         const QList<ORVCAccountingDataStoreExtensionRef>& extensions, bool* customPolicy, orv::Error* error = nullptr);
     // Migrates the database into the destination (swapping an existing one whole), archives the
     // current models beside it and runs every extension's fix-ups on the result.
-    static bool migrateDatabaseAtURL(const QUrl& sourceURL, const QUrl& destinationURL, const orv::ManagedObjectModelRef& sourceModel,
+    [[nodiscard]] static bool migrateDatabaseAtURL(const QUrl& sourceURL, const QUrl& destinationURL, const orv::ManagedObjectModelRef& sourceModel,
                                      const QVariantMap& sourceAttributes, const orv::ManagedObjectModelRef& destinationModel,
                                      const QList<ORVCAccountingDataStoreExtensionRef>& extensions, orv::Error* error = nullptr);
     // Migrates the document's own database: onto itself for an in-place document, else into the
     // working copy. Needs an unlocked store with no object store open.
-    bool migrateDataStore(orv::Error* error = nullptr);
+    [[nodiscard]] bool migrateDataStore(orv::Error* error = nullptr);
     // ---- Migration in several passes, driven from outside ----
     // Asked before each pass (numbered from 0) for its mapping; no mapping ends the passes.
     using MigrationPassMapping = std::function<std::shared_ptr<const orv::MappingModel>(
@@ -151,12 +151,12 @@ public:
     // The running migration of migrateDataStoreAtURL, or null.
     std::shared_ptr<orv::MigrationManager> migrationManager() const;
     // An accounting context on a new coordinator over the current model; opens the object store.
-    std::shared_ptr<ORVCAccountingContext> makeNewMigrationContext(orv::Error* error = nullptr);
+    [[nodiscard]] std::shared_ptr<ORVCAccountingContext> makeNewMigrationContext(orv::Error* error = nullptr);
     // Migrates the source store into the document (its working copy when there is one) in the
     // passes the mapping block gives. On success the destination holds the current archived
     // models and migrated attributes; on failure the destination package is removed. Every
     // collected migration issue goes to `warnings`; no object store is left open.
-    bool migrateDataStoreAtURL(const QUrl& sourceStoreURL, const orv::ManagedObjectModelRef& sourceModel,
+    [[nodiscard]] bool migrateDataStoreAtURL(const QUrl& sourceStoreURL, const orv::ManagedObjectModelRef& sourceModel,
                                const QVariantMap& attributes, const std::shared_ptr<ORVFProgressItem>& progress,
                                QList<ORVCAccountingMigrationIssue>* warnings, orv::Error* error,
                                const MigrationPassMapping& mapping);
@@ -164,7 +164,7 @@ public:
     void cancelDataStoreMigration();
 
     // Each extension's fix-ups in turn, each saved (and the context reset) before the next.
-    static bool updateEntitiesForExtensions(const QList<ORVCAccountingDataStoreExtensionRef>& extensions,
+    [[nodiscard]] static bool updateEntitiesForExtensions(const QList<ORVCAccountingDataStoreExtensionRef>& extensions,
                                             const QUrl& sourcePackageURL, const QVariantMap& sourceAttributes,
                                             const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error = nullptr);
 
@@ -175,36 +175,36 @@ public:
     void setDataStoreAttributes(const std::optional<QVariantMap>& attributes);
     QVariantMap storedAttributes();
     // nullopt deletes the attributes file.
-    bool commitDataStoreAttributes(const std::optional<QVariantMap>& attributes, orv::Error* error = nullptr);
+    [[nodiscard]] bool commitDataStoreAttributes(const std::optional<QVariantMap>& attributes, orv::Error* error = nullptr);
     // True when the candidate, written as a property list and read back, equals the stored value.
     static bool normalizePropertyList(const QVariant& candidate, const QVariant& stored);
-    bool migrateAttributes(const QVariantMap& sourceAttributes, const QUrl& attributesURL, orv::Error* error = nullptr);
+    [[nodiscard]] bool migrateAttributes(const QVariantMap& sourceAttributes, const QUrl& attributesURL, orv::Error* error = nullptr);
 
     // ---- Passcode lock and validation ----
-    bool isUnlocked(orv::Error* error = nullptr) const;
+    [[nodiscard]] bool isUnlocked(orv::Error* error = nullptr) const;
     static bool isValidPasscodeForPackageAtURL(const std::optional<QString>& passcode, const QUrl& packageURL);
     QUrl dataStoreLockURL() const;
     bool hasPasscode() const;
     bool isValidPasscode(const std::optional<QString>& passcode) const;
     std::optional<QString> passcodeHint() const;
     void lock();
-    bool unlockWithPasscode(const std::optional<QString>& passcode, orv::Error* error = nullptr);
-    bool updateWithPasscode(const std::optional<QString>& passcode, const std::optional<QString>& hint,
+    [[nodiscard]] bool unlockWithPasscode(const std::optional<QString>& passcode, orv::Error* error = nullptr);
+    [[nodiscard]] bool updateWithPasscode(const std::optional<QString>& passcode, const std::optional<QString>& hint,
                             orv::Error* error = nullptr);
-    static bool validateStoreAtURL(const QUrl& databaseURL, orv::Error* error = nullptr);
+    [[nodiscard]] static bool validateStoreAtURL(const QUrl& databaseURL, orv::Error* error = nullptr);
 
     // ---- Archived data ----
     std::optional<QByteArray> archivedDataForKey(const QString& key) const;
     static std::optional<QByteArray> archivedDataForKeyInPackageAtURL(const QString& key, const QUrl& packageURL);
-    bool archiveData(const QByteArray& data, const QString& key, orv::Error* error = nullptr);
+    [[nodiscard]] bool archiveData(const QByteArray& data, const QString& key, orv::Error* error = nullptr);
     bool removeArchivedDataForKey(const QString& key);
     void removeAllArchives();
 
     // ---- Public directories ----
-    bool accessDirectoryAtPath(const QString& path, bool create, orv::Error* error, const DirectoryAccessor& accessor);
-    bool removeDirectoryAtPath(const QString& path, orv::Error* error = nullptr);
-    bool readDirectoryForKey(const QString& name, orv::Error* error, const DirectoryURLAccessor& accessor);
-    bool writeDirectoryForKey(const QString& name, orv::Error* error, const DirectoryURLAccessor& accessor);
+    [[nodiscard]] bool accessDirectoryAtPath(const QString& path, bool create, orv::Error* error, const DirectoryAccessor& accessor);
+    [[nodiscard]] bool removeDirectoryAtPath(const QString& path, orv::Error* error = nullptr);
+    [[nodiscard]] bool readDirectoryForKey(const QString& name, orv::Error* error, const DirectoryURLAccessor& accessor);
+    [[nodiscard]] bool writeDirectoryForKey(const QString& name, orv::Error* error, const DirectoryURLAccessor& accessor);
 
     // ---- Package copy, save and move ----
     // Which store UUID a copied database carries. The same document keeps it: the source's when
@@ -214,38 +214,38 @@ public:
     enum class StoreIdentity { KeepSource, KeepDestination, Renew };
     // Copies a whole package. Without migrateDatabase the database is an identity copy (SQLite's
     // online backup: rows keep their keys); with it, a migration.
-    bool copyDataStoreAtURL(const QUrl& sourceURL, const QUrl& destinationURL, bool overwriteDestination,
+    [[nodiscard]] bool copyDataStoreAtURL(const QUrl& sourceURL, const QUrl& destinationURL, bool overwriteDestination,
                             bool migrateDatabase, orv::Error* error = nullptr,
                             StoreIdentity identity = StoreIdentity::KeepSource);
     // A fresh copy of the database with the archived models beside it; over an existing database
     // the copy is made in "Temporary StoreContent" and the folder swapped whole. A non-empty
     // storeUUID replaces the source's store UUID in the copy.
-    static bool copyDatabaseAtURL(const QUrl& sourceURL, const QUrl& destinationURL, const orv::ManagedObjectModelRef& model,
+    [[nodiscard]] static bool copyDatabaseAtURL(const QUrl& sourceURL, const QUrl& destinationURL, const orv::ManagedObjectModelRef& model,
                                   const QList<ORVCAccountingDataStoreExtensionRef>& extensions, orv::Error* error = nullptr,
                                   const QString& storeUUID = {});
-    bool save(orv::Error* error = nullptr);
-    bool saveAsURL(const QUrl& url, orv::Error* error = nullptr);
-    bool saveCopyToURL(const QUrl& url, orv::Error* error = nullptr);
-    bool moveToURL(const QUrl& url, bool overwriteDestination, orv::Error* error = nullptr);
+    [[nodiscard]] bool save(orv::Error* error = nullptr);
+    [[nodiscard]] bool saveAsURL(const QUrl& url, orv::Error* error = nullptr);
+    [[nodiscard]] bool saveCopyToURL(const QUrl& url, orv::Error* error = nullptr);
+    [[nodiscard]] bool moveToURL(const QUrl& url, bool overwriteDestination, orv::Error* error = nullptr);
 
 private:
     ORVCAccountingDataStore();
 
-    bool runMigrationPasses(orv::MigrationManager& manager, const QUrl& sourceStoreURL, const QUrl& destinationDatabase,
+    [[nodiscard]] bool runMigrationPasses(orv::MigrationManager& manager, const QUrl& sourceStoreURL, const QUrl& destinationDatabase,
                             const std::shared_ptr<ORVFProgressItem>& progress, QList<ORVCAccountingMigrationIssue>& warnings,
                             orv::Error* error, const MigrationPassMapping& mapping);
-    static bool migrateIntoDatabase(const QUrl& sourceURL, const QUrl& destinationURL,
+    [[nodiscard]] static bool migrateIntoDatabase(const QUrl& sourceURL, const QUrl& destinationURL,
                                     const std::shared_ptr<orv::MigrationManager>& manager,
                                     const std::shared_ptr<const orv::MappingModel>& mapping,
                                     const QList<ORVCAccountingDataStoreExtensionRef>& extensions, orv::Error* error);
     // Writes a new database for the destination with `write` (given the file to write), archives
     // the extensions' models beside it and, over an existing database, swaps the folder whole.
     using DatabaseWriter = std::function<bool(const QUrl& target, orv::Error* error)>;
-    static bool writeDatabase(const QUrl& destinationURL, const QList<ORVCAccountingDataStoreExtensionRef>& extensions,
+    [[nodiscard]] static bool writeDatabase(const QUrl& destinationURL, const QList<ORVCAccountingDataStoreExtensionRef>& extensions,
                               orv::Error* error, const DatabaseWriter& write);
 
     // The package in use (working copy or document) copied to the URL, under both package locks.
-    bool copyDocumentToURL(const QUrl& url, StoreIdentity identity, orv::Error* error);
+    [[nodiscard]] bool copyDocumentToURL(const QUrl& url, StoreIdentity identity, orv::Error* error);
 
     // The working copy when it is on disk, else the document package.
     QUrl packageInUse() const;
@@ -255,17 +255,17 @@ private:
         bool exists = false;
         bool compatible = true;
     };
-    bool openPersistentStoreSteps(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator, orv::Error* error);
-    bool openDocumentStore(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator, OpeningState& state,
+    [[nodiscard]] bool openPersistentStoreSteps(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator, orv::Error* error);
+    [[nodiscard]] bool openDocumentStore(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator, OpeningState& state,
                            orv::Error* error);
-    bool openWorkingCopyStore(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator, OpeningState& state,
+    [[nodiscard]] bool openWorkingCopyStore(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator, OpeningState& state,
                               orv::Error* error);
-    bool finishOpening(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator,
+    [[nodiscard]] bool finishOpening(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator,
                        const std::shared_ptr<orv::PersistentStore>& store, orv::Error* error);
     void removeStoreFromCoordinator(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator,
                                     const std::shared_ptr<orv::PersistentStore>& store);
     QVariantMap loadAttributes() const;
-    bool attributesFileIsReadable(const QUrl& packageURL, orv::Error* error) const;
+    [[nodiscard]] bool attributesFileIsReadable(const QUrl& packageURL, orv::Error* error) const;
 
     // Held while the object store opens or closes and while the cached attributes load or change.
     mutable std::recursive_mutex m_mutex;

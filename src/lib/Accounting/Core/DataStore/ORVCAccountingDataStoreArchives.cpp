@@ -143,7 +143,7 @@ void ORVCAccountingDataStore::removeAllArchives()
     if (package.isEmpty())
         return;
     ORVCPackageLock::performWithPaths({orvcPath(package)},
-                                      [&] { ORVCPackageFiles::removeItem(orvcPath(archivesURLForPackageAtURL(package))); });
+                                      [&] { ORVCPackageFiles::removeLeftover(orvcPath(archivesURLForPackageAtURL(package))); });
 }
 
 // ---- Public directories ----

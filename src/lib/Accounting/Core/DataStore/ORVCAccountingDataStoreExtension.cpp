@@ -109,7 +109,7 @@ bool ORVCAccountingDataStoreExtension::archiveModelToBaseURL(const QUrl& baseURL
     if (ORVCPackageFiles::copyItem(source, target, &failure))
         return true;
     ORVFLog("Error %1 copying model from %2 to %3", failure.debugDescription(), source, target);
-    ORVCPackageFiles::removeItem(target);
+    ORVCPackageFiles::removeLeftover(target);
     return setError(error, failure);
 }
 
@@ -128,7 +128,8 @@ std::shared_ptr<orv::MappingModel> ORVCAccountingDataStoreExtension::mappingMode
     orv::ManagedObjectModelRef source = archivedManagedObjectModelForSourceModelAtURL(baseURL);
     if (!source) {
         auto empty = std::make_shared<orv::ManagedObjectModel>();
-        empty->finish();
+        if (!empty->finish(error))
+            return nullptr;
         source = empty;
     }
     const auto destination = managedObjectModel();

@@ -47,7 +47,7 @@ public:
     virtual void addContextExtenstionToAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context);
     // Post-migration fix-ups of the extension's entities; previousVersion is empty when the
     // document had none. The base does nothing.
-    virtual bool updateEntitiesInManagedObjectContext(const std::shared_ptr<orv::ManagedObjectContext>& context,
+    [[nodiscard]] virtual bool updateEntitiesInManagedObjectContext(const std::shared_ptr<orv::ManagedObjectContext>& context,
                                                       const QUrl& sourcePackageURL, std::optional<qint64> previousVersion,
                                                       orv::Error* error = nullptr);
     // "ORVCAccountingMigrationPolicyFor<entity>_fromV<version>".
@@ -66,25 +66,25 @@ public:
 
     // Copies the model archive of the bundle into the folder unless an archive is there already:
     // an archive keeps the model the store was written with until a new store folder is written.
-    bool archiveModelToBaseURL(const QUrl& baseURL, orv::Error* error = nullptr) const;
+    [[nodiscard]] bool archiveModelToBaseURL(const QUrl& baseURL, orv::Error* error = nullptr) const;
     // The model archived in the folder, or null when there is none.
     orv::ManagedObjectModelRef archivedManagedObjectModelForSourceModelAtURL(const QUrl& baseURL) const;
 
     // The mapping from the model archived in the folder (an empty model when there is none, so
     // a store that never held the extension gains all its entities) to the current model.
-    virtual std::shared_ptr<orv::MappingModel> mappingModelForSourceModelAtURL(const QUrl& baseURL, qint64 sourceVersion,
+    [[nodiscard]] virtual std::shared_ptr<orv::MappingModel> mappingModelForSourceModelAtURL(const QUrl& baseURL, qint64 sourceVersion,
                                                                                 orv::Error* error = nullptr) const;
     // The inferred mapping between the models, else a mapping model of the bundle (a "cdm" file
     // whose entity mappings fit both models). When the source version is not the current one,
     // entity mappings without a policy get the registered policy named after their source
     // entity and that version, and become custom mappings.
-    std::shared_ptr<orv::MappingModel> mappingModelForSourceModel(const orv::ManagedObjectModel& sourceModel, qint64 sourceVersion,
+    [[nodiscard]] std::shared_ptr<orv::MappingModel> mappingModelForSourceModel(const orv::ManagedObjectModel& sourceModel, qint64 sourceVersion,
                                                                   const orv::ManagedObjectModel& destinationModel,
                                                                   orv::Error* error = nullptr) const;
 
     // Gives every object of the entity that lacks "pUniqueID" or "pCreationTime" a new unique
     // id or the current time. The changes stay unsaved in the context. Call on the context's queue.
-    bool updateEntitiesForName(const QString& entityName, const std::shared_ptr<orv::ManagedObjectContext>& context,
+    [[nodiscard]] bool updateEntitiesForName(const QString& entityName, const std::shared_ptr<orv::ManagedObjectContext>& context,
                                orv::Error* error = nullptr);
 
     // Posts ORVCAccountingDataStoreExtensionDidChangeNotification on the calling thread.

@@ -38,12 +38,12 @@ struct CreatedForDatabase {
     void remove() const
     {
         if (!package.isEmpty())
-            ORVCPackageFiles::removeItem(package);
+            ORVCPackageFiles::removeLeftover(package);
         else if (!storeContent.isEmpty())
-            ORVCPackageFiles::removeItem(storeContent);
+            ORVCPackageFiles::removeLeftover(storeContent);
         else if (!database.isEmpty()) {
             for (const QString& suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
-                ORVCPackageFiles::removeItem(database + suffix);
+                ORVCPackageFiles::removeLeftover(database + suffix);
         }
     }
 };
@@ -92,7 +92,7 @@ bool ORVCAccountingDataStore::openPersistentStoreSteps(const std::shared_ptr<orv
     if (!finishOpening(coordinator, state.store, &failure)) {
         removeStoreFromCoordinator(coordinator, state.store);
         if (!state.working.isEmpty())
-            ORVCPackageFiles::removeItem(orvcPath(state.working));
+            ORVCPackageFiles::removeLeftover(orvcPath(state.working));
         return setError(error, failure);
     }
     m_fields.with([&](Fields& fields) {
@@ -161,7 +161,7 @@ bool ORVCAccountingDataStore::openWorkingCopyStore(const std::shared_ptr<orv::Pe
             state.store = coordinator->addPersistentStore(orv::NSSQLiteStoreType, {}, database, persistentStoreOptions(), &failure);
     });
     if (!state.store) {
-        ORVCPackageFiles::removeItem(orvcPath(working));
+        ORVCPackageFiles::removeLeftover(orvcPath(working));
         return setError(error, failure);
     }
     state.working = working;

@@ -106,7 +106,7 @@ bool ORVCAccountingDataStore::migrateDataStoreAtURL(const QUrl& sourceStoreURL, 
     if (result)
         result = migrateAttributes(attributes, dataStoreAttributesURLForPackageAtURL(destination), &failure);
     if (!result)
-        ORVCPackageFiles::removeItem(orvcPath(destination));
+        ORVCPackageFiles::removeLeftover(orvcPath(destination));
     m_migrationManager.set(nullptr);
     if (warnings)
         *warnings = collected;

@@ -9,6 +9,7 @@
 #include "Accounting/Core/DataStore/NSURL_ORVCAccountingDataStore.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStoreConstants.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStorePaths.h"
+#include "Foundation/Diagnostics/ORVFLog.h"
 #include "Accounting/Core/DataStore/ORVCDatabaseBackup.h"
 #include "Accounting/Core/DataStore/ORVCPackageFiles.h"
 #include "Accounting/Core/DataStore/ORVCPackageLock.h"
@@ -85,13 +86,11 @@ bool ORVCAccountingDataStore::writeDatabase(const QUrl& destinationURL, const QL
     const QUrl temporaryFolder = orvcParentURL(orvcItemReplacementURLWithParentName(destinationFolder, ORVCAccountingTemporaryDirectoryName));
     QUrl target = destinationURL;
     if (replacing) {
-        ORVCPackageFiles::removeItem(orvcPath(temporaryFolder));
+        ORVCPackageFiles::removeLeftover(orvcPath(temporaryFolder));
         target = orvcChildURL(orvcChildURL(temporaryFolder, ORVCAccountingDatabaseDirectoryName), QFileInfo(orvcPath(destinationURL)).fileName());
     }
     const QUrl targetFolder = orvcParentURL(target);
-    ORVCPackageFiles::createDirectory(orvcPath(targetFolder), true);
-
-    bool result = write(target, error);
+    bool result = ORVCPackageFiles::createDirectory(orvcPath(targetFolder), true, error) && write(target, error);
     for (const auto& extension : extensions) {
         if (!result)
             break;
@@ -100,9 +99,9 @@ bool ORVCAccountingDataStore::writeDatabase(const QUrl& destinationURL, const QL
     if (result && replacing)
         result = ORVCPackageFiles::replaceItem(orvcPath(destinationFolder), orvcPath(targetFolder), error);
     if (replacing)
-        ORVCPackageFiles::removeItem(orvcPath(temporaryFolder));
+        ORVCPackageFiles::removeLeftover(orvcPath(temporaryFolder));
     else if (!result)
-        ORVCPackageFiles::removeItem(orvcPath(target));
+        ORVCPackageFiles::removeLeftover(orvcPath(target));
     return result;
 }
 
@@ -162,8 +161,12 @@ bool ORVCAccountingDataStore::migrateDatabaseAtURL(const QUrl& sourceURL, const 
     context->setPersistentStoreCoordinator(coordinator);
     const QUrl sourcePackage = orvcParentURL(orvcParentURL(sourceURL));
     const bool fixed = updateEntitiesForExtensions(extensions, sourcePackage, sourceAttributes, context, error);
-    for (const auto& store : coordinator->persistentStores())
-        coordinator->removePersistentStore(store);
+    for (const auto& store : coordinator->persistentStores()) {
+        // The coordinator is dropped next; a store it failed to let go of closes with it.
+        orv::Error failure;
+        if (!coordinator->removePersistentStore(store, &failure))
+            ORVFLog("Could not remove the store %1: %2", orvcPath(store->url()), failure.debugDescription());
+    }
     return fixed;
 }
 
@@ -182,9 +185,9 @@ bool ORVCAccountingDataStore::copyDataStoreAtURL(const QUrl& sourceURL, const QU
 
     // The new package is assembled beside the destination and put in place whole.
     const QUrl staging = stagingURLForPackage(destinationURL);
-    ORVCPackageFiles::removeItem(orvcPath(staging));
+    ORVCPackageFiles::removeLeftover(orvcPath(staging));
     const auto fail = [&] {
-        ORVCPackageFiles::removeItem(orvcPath(staging));
+        ORVCPackageFiles::removeLeftover(orvcPath(staging));
         return false;
     };
     if (!ORVCPackageFiles::createDirectory(orvcPath(staging), true, error))
@@ -270,6 +273,6 @@ bool ORVCAccountingDataStore::moveToURL(const QUrl& url, bool overwriteDestinati
         return false;
     const bool updated = updateConfigurationWithURL(url);
     if (updated && documentExists && !samePath(document, url))
-        ORVCPackageFiles::removeItem(orvcPath(document));
+        ORVCPackageFiles::removeLeftover(orvcPath(document));
     return updated;
 }

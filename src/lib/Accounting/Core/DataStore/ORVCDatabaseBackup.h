@@ -14,10 +14,10 @@ class ORVCDatabaseBackup {
 public:
     // Writes the database at `source` into a new file at `destination` (stale companion files
     // there are removed first). A failure removes what was written; the source is left as it was.
-    static bool backUpDatabase(const QString& source, const QString& destination, orv::Error* error = nullptr);
+    [[nodiscard]] static bool backUpDatabase(const QString& source, const QString& destination, orv::Error* error = nullptr);
 
     // Writes the store UUID into the database's metadata (nothing when it has it already): a
     // copy that becomes a document of its own never shares object URIs with the original.
-    static bool setStoreUUID(const QString& database, const orv::ManagedObjectModelRef& model, const QString& storeUUID,
+    [[nodiscard]] static bool setStoreUUID(const QString& database, const orv::ManagedObjectModelRef& model, const QString& storeUUID,
                              orv::Error* error = nullptr);
 };

@@ -1,5 +1,6 @@
 #include "Accounting/Core/DataStore/ORVCPackageFiles.h"
 
+#include "Foundation/Diagnostics/ORVFLog.h"
 #include "Foundation/FileManager/NSFileManager_ORVFNSFileManager_Utils.h"
 #include "platform/PropertyList.h"
 #include "platform/store/ManagedObjectModel.h"
@@ -283,13 +284,20 @@ bool ORVCPackageFiles::copyItem(const QString& from, const QString& to, orv::Err
     return true;
 }
 
+void ORVCPackageFiles::removeLeftover(const QString& path)
+{
+    orv::Error failure;
+    if (!removeItem(path, &failure))
+        ORVFLog("Could not remove %1: %2", path, failure.debugDescription());
+}
+
 bool ORVCPackageFiles::replaceItem(const QString& original, const QString& replacement, orv::Error* error)
 {
     const QByteArray from = QFile::encodeName(replacement);
     const QByteArray to = QFile::encodeName(original);
     if (syscall(SYS_renameat2, AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0) {
         // The old item now sits at the replacement's path.
-        removeItem(replacement);
+        removeLeftover(replacement);
         return true;
     }
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
@@ -303,10 +311,10 @@ bool ORVCPackageFiles::replaceItem(const QString& original, const QString& repla
             return true;
     } else {
         const QString aside = original + QStringLiteral(".replaced");
-        removeItem(aside);
+        removeLeftover(aside);
         if (std::rename(to.constData(), QFile::encodeName(aside).constData()) == 0) {
             if (std::rename(from.constData(), to.constData()) == 0) {
-                removeItem(aside);
+                removeLeftover(aside);
                 return true;
             }
             std::rename(QFile::encodeName(aside).constData(), to.constData());

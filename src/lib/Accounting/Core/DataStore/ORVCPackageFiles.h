@@ -34,39 +34,42 @@ inline constexpr qint64 ORVCPackageModelSizeLimit = qint64(16) << 20;
 class ORVCPackageFiles {
 public:
     // True when something exists at the path; else false with Cocoa error 260.
-    static bool isReachable(const QString& path, orv::Error* error = nullptr);
+    [[nodiscard]] static bool isReachable(const QString& path, orv::Error* error = nullptr);
     static bool isDirectory(const QString& path);
     // The size of the file, or nullopt with the error of reading its attributes.
-    static std::optional<qint64> fileSize(const QString& path, orv::Error* error = nullptr);
+    [[nodiscard]] static std::optional<qint64> fileSize(const QString& path, orv::Error* error = nullptr);
 
     // The whole contents of a package file, read only when the item at the path is itself a
     // regular file (a link, folder, FIFO, socket or device is refused without reading it) of
     // at most `sizeLimit` bytes. Missing files fail with code 260, others with 256, 257 or 263.
-    static std::optional<QByteArray> readRegularFile(const QString& path, qint64 sizeLimit, orv::Error* error = nullptr);
+    [[nodiscard]] static std::optional<QByteArray> readRegularFile(const QString& path, qint64 sizeLimit, orv::Error* error = nullptr);
     // True when the item at the path itself (not what a link leads to) is a regular file.
     static bool isRegularFile(const QString& path);
     // True when nothing is at the path or a regular file is; else false with code 256. For files
     // that others open (SQLite), which would wait forever on a FIFO.
-    static bool isRegularFileOrAbsent(const QString& path, orv::Error* error = nullptr);
+    [[nodiscard]] static bool isRegularFileOrAbsent(const QString& path, orv::Error* error = nullptr);
     // A property list of a package ("StoreAttributes.plist", "StoreLock"), read as above.
-    static QVariant readPropertyList(const QString& path, orv::Error* error = nullptr);
+    [[nodiscard]] static QVariant readPropertyList(const QString& path, orv::Error* error = nullptr);
     // A model archived in the package ("<name>.momd/model.json"), read as above.
-    static orv::ManagedObjectModelRef readArchivedModel(const QString& archiveFolder, orv::Error* error = nullptr);
+    [[nodiscard]] static orv::ManagedObjectModelRef readArchivedModel(const QString& archiveFolder, orv::Error* error = nullptr);
 
     // Without intermediate folders an existing item fails with code 516 and a missing parent
     // with code 4; with them an existing folder is fine.
-    static bool createDirectory(const QString& path, bool withIntermediateDirectories, orv::Error* error = nullptr);
+    [[nodiscard]] static bool createDirectory(const QString& path, bool withIntermediateDirectories, orv::Error* error = nullptr);
     // Removes a file or a whole folder tree; an item that is not there counts as removed.
-    static bool removeItem(const QString& path, orv::Error* error = nullptr);
+    [[nodiscard]] static bool removeItem(const QString& path, orv::Error* error = nullptr);
+    // Removes what a failed or finished step left behind; a failure is only logged, since the
+    // caller has already succeeded or failed for its own reason and a stray item harms nothing.
+    static void removeLeftover(const QString& path);
     // Copies a file or folder tree to a place where nothing exists yet. Works on Qt resource
     // paths too; copied files are writable by their owner.
-    static bool copyItem(const QString& from, const QString& to, orv::Error* error = nullptr);
+    [[nodiscard]] static bool copyItem(const QString& from, const QString& to, orv::Error* error = nullptr);
 
     // Puts `replacement` where `original` is in one atomic step (an exchange) and removes the old
     // item. Where the file system cannot exchange folders, the old folder is first renamed to
     // "<original>.replaced"; a crash before the new one is renamed in leaves nothing at the
     // original path, which the next open puts right (ORVCPackageRecovery).
-    static bool replaceItem(const QString& original, const QString& replacement, orv::Error* error = nullptr);
+    [[nodiscard]] static bool replaceItem(const QString& original, const QString& replacement, orv::Error* error = nullptr);
 
     static orv::Error fileError(qint64 code, const QString& path, const QString& description);
 };

@@ -41,13 +41,13 @@ public:
     orv::Error operationError() const;
     void setOperationError(const orv::Error& error);
     // The result; `error` receives operationError.
-    QVariant operationResultError(orv::Error* error) const;
+    [[nodiscard]] QVariant operationResultError(orv::Error* error) const;
 
 protected:
     explicit ORVCAccountingOperation(const QString& className);
     void main() override;
     // The work of a subclass (when no block is set). The base logs a soft check and returns nil.
-    virtual QVariant performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context, orv::Error* error);
+    [[nodiscard]] virtual QVariant performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context, orv::Error* error);
 
 private:
     orv::Guarded<std::shared_ptr<ORVCAccountingContext>> m_parentContext;

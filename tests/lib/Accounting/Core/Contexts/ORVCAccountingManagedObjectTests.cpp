@@ -1,3 +1,4 @@
+#include "support/CallError.h"
 #include "Accounting/Core/Contexts/NSManagedObjectContext_ORVCAccountingManagedObject.h"
 #include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
 #include "lib/Accounting/Core/EngineTestSupport.h"
@@ -16,7 +17,7 @@ void insertDatedLineItems(const ORVCAccountingContextRef& context)
     for (const auto& [memo, date] : items) {
         const auto transaction = insertObject(context, QStringLiteral("Transaction"), {{QStringLiteral("pDate"), QVariant::fromValue(orv::Date(date))}});
         const auto lineItem = insertObject(context, QStringLiteral("LineItem"), {{QStringLiteral("pMemo"), memo}});
-        lineItem->setObjectForKey(transaction, QStringLiteral("pTransaction"));
+        EXPECT_TRUE(lineItem->setObjectForKey(transaction, QStringLiteral("pTransaction"), orvtest::callError())) << orvtest::callErrorText();
     }
 }
 

@@ -1,3 +1,4 @@
+#include "support/CallError.h"
 #include "Accounting/Core/DataStore/NSMigrationManager_ORVCAccountingDataStore.h"
 #include "Accounting/Core/DataStore/NSMigrationManager_ORVCAccountingMigrationIssue.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStoreConstants.h"
@@ -49,7 +50,7 @@ protected:
         QDir().mkpath(folder.filePath(QStringLiteral("old")));
         ASSERT_TRUE(coordinator->addPersistentStore(QStringLiteral("SQLite"), {}, source, {}));
         ASSERT_TRUE(insertEntries(makeContext(coordinator), {QStringLiteral("rent"), QStringLiteral("salary")}));
-        coordinator->removePersistentStore(coordinator->persistentStores().first());
+        EXPECT_TRUE(coordinator->removePersistentStore(coordinator->persistentStores().first(), orvtest::callError())) << orvtest::callErrorText();
 
         store = makeDataStore();
         ASSERT_TRUE(store->configureWithURL({}, urlOf(folder.filePath(QStringLiteral("work"))), {}));

@@ -1,3 +1,4 @@
+#include "support/CallError.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStoreConstants.h"
 #include "lib/Accounting/Core/DataStoreTestSupport.h"
 #include "Foundation/Security/NSData_Hash.h"
@@ -265,7 +266,7 @@ TEST(ORVCAccountingDataStorePasscode, RepairsAStoreThatSQLiteCanRecover)
     for (int i = 0; i < 400; ++i)
         names.append(QStringLiteral("entry number %1 with some text to fill pages").arg(i));
     ASSERT_TRUE(insertEntries(makeContext(coordinator), names));
-    coordinator->removePersistentStore(coordinator->persistentStores().first());
+    EXPECT_TRUE(coordinator->removePersistentStore(coordinator->persistentStores().first(), orvtest::callError())) << orvtest::callErrorText();
 
     const QString crashed = folder.filePath(QStringLiteral("crashed.sql"));
     sqlite3* database = nullptr;

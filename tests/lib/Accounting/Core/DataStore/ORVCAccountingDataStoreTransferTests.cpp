@@ -1,3 +1,4 @@
+#include "support/CallError.h"
 #include "Accounting/Core/DataStore/NSURL_ORVCAccountingDataStore.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStoreConstants.h"
 #include "Foundation/FileManager/NSPersistentStoreCoordinator_Utils.h"
@@ -349,7 +350,7 @@ TEST(ORVCAccountingDataStoreTransfer, ADatabaseCopyOverAnExistingOneSwapsTheFold
     QDir().mkpath(QFileInfo(source).absolutePath());
     ASSERT_TRUE(coordinator->addPersistentStore(QStringLiteral("SQLite"), {}, urlOf(source), {}));
     ASSERT_TRUE(insertEntries(makeContext(coordinator), {QStringLiteral("new")}));
-    coordinator->removePersistentStore(coordinator->persistentStores().first());
+    EXPECT_TRUE(coordinator->removePersistentStore(coordinator->persistentStores().first(), orvtest::callError())) << orvtest::callErrorText();
 
     const QString destination = folder.filePath(QStringLiteral("B/StoreContent/core.sql"));
     writeFile(destination, "old database");
