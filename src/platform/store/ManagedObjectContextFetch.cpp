@@ -69,6 +69,33 @@ std::optional<QList<ManagedObjectID>> ManagedObjectContext::relatedObjectIDs(con
     return ids;
 }
 
+std::optional<QHash<ManagedObjectID, QList<ManagedObjectID>>>
+ManagedObjectContext::relatedObjectIDsOfMany(const QList<ManagedObjectID>& ids, const RelationshipDescription& relationship, Error* error)
+{
+    std::optional<QHash<ManagedObjectID, QList<ManagedObjectID>>> related;
+    performAndWait([&] {
+        QHash<ManagedObjectID, QList<ManagedObjectID>> found;
+        QList<ManagedObjectID> below;
+        for (const ManagedObjectID& id : ids) {
+            const ManagedObjectRef object = m_objects.value(id);
+            if (!object) {
+                below.append(id);
+                continue;
+            }
+            const QSet<ManagedObjectID>& set = object->storedSet(*object->entity()->slotNamed(relationship.name()));
+            found.insert(id, QList<ManagedObjectID>(set.begin(), set.end()));
+        }
+        if (!below.isEmpty()) {
+            const auto more = source() ? source()->relatedObjectIDsOfMany(below, relationship, error) : std::nullopt;
+            if (!more)
+                return;
+            found.insert(*more);
+        }
+        related = std::move(found);
+    });
+    return related;
+}
+
 bool ManagedObjectContext::hasChangesForEntity(const EntityDescription* entity, bool includesSubentities) const
 {
     FetchPlan plan;
@@ -305,16 +332,33 @@ std::optional<QList<ManagedObjectRef>> ManagedObjectContext::fetchObjects(const 
         if (!request.filter() || request.filter()(*object))
             objects.append(std::move(object));
     }
-    if (!request.sortDescriptors().isEmpty() && (!sortedBelow || overlaid || fetched->needsFiltering))
+    if (!request.sortDescriptors().isEmpty() && (!sortedBelow || overlaid || fetched->needsFiltering)) {
+        prefetchSortPaths(objects, request.sortDescriptors());
         sortObjects(objects, request.sortDescriptors());
+    }
     if (request.fetchOffset() > 0)
         objects.remove(0, std::min<qsizetype>(request.fetchOffset(), objects.size()));
     if (request.fetchLimit() > 0 && objects.size() > request.fetchLimit())
         objects.resize(request.fetchLimit());
+    groupFetched(objects);
     if (paged)
         pageResults(objects, request.fetchBatchSize());
     prefetch(objects, request.relationshipKeyPathsForPrefetching());
     return objects;
+}
+
+void ManagedObjectContext::groupFetched(const QList<ManagedObjectRef>& objects) const
+{
+    if (objects.size() < 2)
+        return;
+    auto group = std::make_shared<FetchedGroup>();
+    group->ids.reserve(objects.size());
+    for (const ManagedObjectRef& object : objects) {
+        if (object->m_inserted)
+            continue;
+        object->m_fetchedWith = group;
+        group->ids.append(object->m_id);
+    }
 }
 
 void ManagedObjectContext::sortObjects(QList<ManagedObjectRef>& objects, const QList<SortDescriptor>& descriptors) const
@@ -347,31 +391,74 @@ void ManagedObjectContext::sortObjects(QList<ManagedObjectRef>& objects, const Q
 
 void ManagedObjectContext::prefetch(const QList<ManagedObjectRef>& objects, const QStringList& keyPaths)
 {
-    for (const QString& key : keyPaths) {
-        QList<ManagedObjectRef> faults;
-        for (const ManagedObjectRef& object : objects) {
-            const PropertySlot* slot = object->entity()->slotNamed(key);
-            if (!slot || slot->kind != PropertySlot::Kind::ToOne)
-                continue;
-            const QVariant value = object->storedValue(*slot);
-            if (value.isValid())
-                if (const ManagedObjectRef destination = objectWithID(value.value<ManagedObjectID>()); destination->m_fault)
-                    faults.append(destination);
-        }
-        if (faults.isEmpty())
-            continue;
-        // One read of the destination entity fills every fault at once.
-        FetchPlan plan;
-        plan.entity = faults.first()->entity()->rootEntity();
-        Error error;
-        if (const auto fetchedRows = source()->fetchRows(plan, &error)) {
-            for (const StoreRow& row : fetchedRows->rows)
-                if (const ManagedObjectRef fault = m_objects.value(row.id); fault && fault->m_fault) {
-                    fillObject(*fault, row);
-                    fault->awakeFromFetch();
-                }
+    for (const QString& keyPath : keyPaths) {
+        QList<ManagedObjectRef> level = objects;
+        for (const QString& key : keyPath.split(QLatin1Char('.'))) {
+            level = prefetchRelationship(level, key);
+            if (level.isEmpty())
+                break;
         }
     }
+}
+
+QList<ManagedObjectRef> ManagedObjectContext::prefetchRelationship(const QList<ManagedObjectRef>& objects, const QString& key)
+{
+    loadFaults(objects); // to-one values live in the objects' rows
+    QList<ManagedObjectRef> destinations;
+    QSet<ManagedObjectID> seen;
+    const auto take = [&](const ManagedObjectID& id) {
+        if (seen.contains(id))
+            return;
+        seen.insert(id);
+        if (const ManagedObjectRef destination = objectWithID(id))
+            destinations.append(destination);
+    };
+    // To-many sets still unloaded, by relationship, are read together.
+    QHash<const RelationshipDescription*, QList<ManagedObjectRef>> unloaded;
+    for (const ManagedObjectRef& object : objects) {
+        const PropertySlot* slot = object->entity()->slotNamed(key);
+        if (!slot || !slot->relationship)
+            continue;
+        if (slot->kind == PropertySlot::Kind::ToOne) {
+            if (const QVariant value = object->storedValue(*slot); value.isValid())
+                take(value.value<ManagedObjectID>());
+        } else if (!object->m_inserted && !object->m_toMany[size_t(slot->toManyIndex)]) {
+            unloaded[slot->relationship].append(object);
+        } else {
+            for (const ManagedObjectID& id : object->storedSet(*slot))
+                take(id);
+        }
+    }
+    for (auto it = unloaded.cbegin(); it != unloaded.cend(); ++it) {
+        QList<ManagedObjectID> owners;
+        for (const ManagedObjectRef& owner : *it)
+            owners.append(owner->m_id);
+        Error error;
+        const auto related = source()->relatedObjectIDsOfMany(owners, *it.key(), &error);
+        for (const ManagedObjectRef& owner : *it) {
+            if (!related) // left unloaded: loaded on its own when used
+                break;
+            auto& set = owner->m_toMany[size_t(owner->entity()->slotNamed(key)->toManyIndex)];
+            set.emplace();
+            for (const ManagedObjectID& id : related->value(owner->m_id)) {
+                set->insert(id);
+                take(id);
+            }
+        }
+    }
+    loadFaults(destinations);
+    return destinations;
+}
+
+void ManagedObjectContext::prefetchSortPaths(const QList<ManagedObjectRef>& objects, const QList<SortDescriptor>& descriptors)
+{
+    QStringList paths;
+    for (const SortDescriptor& descriptor : descriptors) {
+        const qsizetype lastDot = descriptor.key().lastIndexOf(QLatin1Char('.'));
+        if (lastDot > 0 && !paths.contains(descriptor.key().left(lastDot)))
+            paths.append(descriptor.key().left(lastDot));
+    }
+    prefetch(objects, paths);
 }
 
 std::optional<QList<ManagedObjectRef>> ManagedObjectContext::executeFetchRequest(const FetchRequest& request, Error* error)

@@ -86,6 +86,9 @@ public:
     std::optional<QList<StoreRow>> rowsForObjectIDs(const QList<ManagedObjectID>& ids, Error* error) override;
     std::optional<QList<ManagedObjectID>> relatedObjectIDs(const ManagedObjectID& id, const RelationshipDescription& relationship,
                                                            Error* error) override;
+    std::optional<QHash<ManagedObjectID, QList<ManagedObjectID>>> relatedObjectIDsOfMany(const QList<ManagedObjectID>& ids,
+                                                                                         const RelationshipDescription& relationship,
+                                                                                         Error* error) override;
     std::optional<FetchedRows> fetchRows(const FetchPlan& plan, Error* error) override;
     std::optional<qint64> countRows(const FetchPlan& plan, Error* error) override;
     std::optional<QHash<ManagedObjectID, ManagedObjectID>> obtainPermanentIDs(const QList<ManagedObjectID>& ids, Error* error) override;

@@ -380,6 +380,58 @@ std::optional<QList<ManagedObjectID>> SQLiteStore::readRelated(const ManagedObje
     return result;
 }
 
+std::optional<QHash<ManagedObjectID, QList<ManagedObjectID>>> SQLiteStore::readRelatedOfMany(const QList<ManagedObjectID>& owners,
+                                                                                                const RelationshipDescription& relationship,
+                                                                                                Error* error)
+{
+    constexpr qsizetype kOwnersPerRead = 500; // well under SQLite's limit on bound parameters
+    const EntityDescription* destination = relationship.destinationEntity();
+    // Columns: destination key, destination entity number (or none), owner key.
+    QString sql;
+    bool readsEntity = true;
+    if (const JoinTable* join = m_schema.joinTableFor(&relationship)) {
+        const bool owner = join->relationship == &relationship;
+        sql = owner ? QStringLiteral("SELECT dst, dst_ent, src FROM %1 WHERE src IN (%2)")
+                    : QStringLiteral("SELECT src, src_ent, dst FROM %1 WHERE dst IN (%2)");
+        sql = sql.arg(StoreSchema::quoted(join->name), QStringLiteral("%1"));
+    } else {
+        const Table& table = m_schema.tableFor(destination);
+        const QString foreignKey = StoreSchema::quoted(relationship.inverseRelationship()->name());
+        // A table that holds only the destination entity needs no entity test, so the foreign
+        // key's index answers alone.
+        readsEntity = table.root != destination || !destination->subentities().isEmpty();
+        sql = readsEntity ? QStringLiteral("SELECT _pk, _ent, %1 FROM %2 WHERE %1 IN (%4) AND _ent IN %3")
+                                .arg(foreignKey, StoreSchema::quoted(table.name), m_schema.entityNumberList(destination, true), QStringLiteral("%1"))
+                          : QStringLiteral("SELECT _pk, 0, %1 FROM %2 WHERE %1 IN (%3)").arg(foreignKey, StoreSchema::quoted(table.name), QStringLiteral("%1"));
+    }
+    QHash<qint64, ManagedObjectID> ownerByKey;
+    ownerByKey.reserve(owners.size());
+    QList<qint64> keys;
+    for (const ManagedObjectID& id : owners)
+        if (!id.isTemporaryID() && !ownerByKey.contains(id.primaryKey())) {
+            ownerByKey.insert(id.primaryKey(), id);
+            keys.append(id.primaryKey());
+        }
+    QHash<ManagedObjectID, QList<ManagedObjectID>> related;
+    for (qsizetype start = 0; start < keys.size(); start += kOwnersPerRead) {
+        const QList<qint64> chunk = keys.mid(start, kOwnersPerRead);
+        const QStringList marks(chunk.size(), QStringLiteral("?"));
+        Statement* statement = m_connection.prepare(sql.arg(marks.join(QLatin1Char(','))), error);
+        if (!statement)
+            return std::nullopt;
+        for (qsizetype i = 0; i < chunk.size(); ++i)
+            statement->bindInt64(int(i) + 1, chunk[i]);
+        bool failed = false;
+        while (statement->step(error, &failed)) {
+            const EntityDescription* entity = readsEntity ? m_schema.entityForNumber(int(statement->int64(1))) : destination;
+            related[ownerByKey.value(statement->int64(2))].append(permanentID(entity ? entity : destination, statement->int64(0)));
+        }
+        if (failed)
+            return std::nullopt;
+    }
+    return related;
+}
+
 std::optional<FetchedRows> SQLiteStore::fetchRows(const FetchPlan& plan, Error* error)
 {
     const Table& table = m_schema.tableFor(plan.entity);

@@ -37,6 +37,11 @@ public:
     // The rows of those keys (of any tables) that exist.
     std::optional<QList<StoreRow>> readRows(const QList<ManagedObjectID>& ids, Error* error);
     std::optional<QList<ManagedObjectID>> readRelated(const ManagedObjectID& id, const RelationshipDescription& relationship, Error* error);
+    // The destinations of one to-many for many owners (keys of this store), by owner, in reads
+    // of a bounded number of keys each; owners without destinations are left out.
+    std::optional<QHash<ManagedObjectID, QList<ManagedObjectID>>> readRelatedOfMany(const QList<ManagedObjectID>& owners,
+                                                                                    const RelationshipDescription& relationship,
+                                                                                    Error* error);
     std::optional<FetchedRows> fetchRows(const FetchPlan& plan, Error* error);
     std::optional<qint64> countRows(const FetchPlan& plan, Error* error);
 
