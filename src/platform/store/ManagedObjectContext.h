@@ -254,13 +254,15 @@ private:
     void clearUniqueIDIndex() { m_changedByUniqueID.clear(); }
     std::optional<QList<ManagedObjectRef>> fetchObjects(const FetchRequest& request, Error* error);
     void sortObjects(QList<ManagedObjectRef>& objects, const QList<SortDescriptor>& descriptors) const;
-    void prefetch(const QList<ManagedObjectRef>& objects, const QStringList& keyPaths);
+    // Returns the objects it loaded: the context keeps only weak references, so whoever needs
+    // them loaded holds them.
+    QList<ManagedObjectRef> prefetch(const QList<ManagedObjectRef>& objects, const QStringList& keyPaths);
     // Marks the objects as fetched together, for batched to-many loads.
     void groupFetched(const QList<ManagedObjectRef>& objects) const;
     // The loaded destinations of one relationship of the objects, read in batches.
     QList<ManagedObjectRef> prefetchRelationship(const QList<ManagedObjectRef>& objects, const QString& key);
     // Loads the objects that sort keys through relationships pass, before an in-memory sort.
-    void prefetchSortPaths(const QList<ManagedObjectRef>& objects, const QList<SortDescriptor>& descriptors);
+    QList<ManagedObjectRef> prefetchSortPaths(const QList<ManagedObjectRef>& objects, const QList<SortDescriptor>& descriptors);
     bool validateChanges(Error* error);
     void acceptSavedChanges(const QHash<ManagedObjectID, ManagedObjectID>& assigned, ContextNotification& didSave);
     void mergeSavedChanges(const QList<ManagedObjectID>& updated, const QList<ManagedObjectID>& deleted);

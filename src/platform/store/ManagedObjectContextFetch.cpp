@@ -333,7 +333,7 @@ std::optional<QList<ManagedObjectRef>> ManagedObjectContext::fetchObjects(const 
             objects.append(std::move(object));
     }
     if (!request.sortDescriptors().isEmpty() && (!sortedBelow || overlaid || fetched->needsFiltering)) {
-        prefetchSortPaths(objects, request.sortDescriptors());
+        const QList<ManagedObjectRef> held = prefetchSortPaths(objects, request.sortDescriptors());
         sortObjects(objects, request.sortDescriptors());
     }
     if (request.fetchOffset() > 0)
@@ -389,16 +389,19 @@ void ManagedObjectContext::sortObjects(QList<ManagedObjectRef>& objects, const Q
         objects.append(std::move(entry.object));
 }
 
-void ManagedObjectContext::prefetch(const QList<ManagedObjectRef>& objects, const QStringList& keyPaths)
+QList<ManagedObjectRef> ManagedObjectContext::prefetch(const QList<ManagedObjectRef>& objects, const QStringList& keyPaths)
 {
+    QList<ManagedObjectRef> loaded;
     for (const QString& keyPath : keyPaths) {
         QList<ManagedObjectRef> level = objects;
         for (const QString& key : keyPath.split(QLatin1Char('.'))) {
             level = prefetchRelationship(level, key);
             if (level.isEmpty())
                 break;
+            loaded += level;
         }
     }
+    return loaded;
 }
 
 QList<ManagedObjectRef> ManagedObjectContext::prefetchRelationship(const QList<ManagedObjectRef>& objects, const QString& key)
@@ -450,7 +453,7 @@ QList<ManagedObjectRef> ManagedObjectContext::prefetchRelationship(const QList<M
     return destinations;
 }
 
-void ManagedObjectContext::prefetchSortPaths(const QList<ManagedObjectRef>& objects, const QList<SortDescriptor>& descriptors)
+QList<ManagedObjectRef> ManagedObjectContext::prefetchSortPaths(const QList<ManagedObjectRef>& objects, const QList<SortDescriptor>& descriptors)
 {
     QStringList paths;
     for (const SortDescriptor& descriptor : descriptors) {
@@ -458,7 +461,7 @@ void ManagedObjectContext::prefetchSortPaths(const QList<ManagedObjectRef>& obje
         if (lastDot > 0 && !paths.contains(descriptor.key().left(lastDot)))
             paths.append(descriptor.key().left(lastDot));
     }
-    prefetch(objects, paths);
+    return prefetch(objects, paths);
 }
 
 std::optional<QList<ManagedObjectRef>> ManagedObjectContext::executeFetchRequest(const FetchRequest& request, Error* error)
