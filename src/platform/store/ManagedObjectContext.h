@@ -257,6 +257,8 @@ private:
     // Returns the objects it loaded: the context keeps only weak references, so whoever needs
     // them loaded holds them.
     QList<ManagedObjectRef> prefetch(const QList<ManagedObjectRef>& objects, const QStringList& keyPaths);
+    // The sort key of a descriptor on a to-one's attribute when the store can sort by it alone.
+    std::optional<SortKey> sortKeyThroughJoin(const EntityDescription* entity, const SortDescriptor& descriptor) const;
     // Marks the objects as fetched together, for batched to-many loads.
     void groupFetched(const QList<ManagedObjectRef>& objects) const;
     // The loaded destinations of one relationship of the objects, read in batches.

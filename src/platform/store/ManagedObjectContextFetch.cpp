@@ -4,6 +4,7 @@
 
 #include "platform/store/ManagedObjectContextPrivate.h"
 #include "platform/store/EntityDescription.h"
+#include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/StoreConstants.h"
 #include "platform/store/StoreRowSorting.h"
 
@@ -266,6 +267,34 @@ std::optional<QHash<ManagedObjectID, ManagedObjectID>> ManagedObjectContext::obt
 
 // ---- Fetching ----
 
+std::optional<SortKey> ManagedObjectContext::sortKeyThroughJoin(const EntityDescription* entity, const SortDescriptor& descriptor) const
+{
+    // Only the store's rows decide the order: a root context on one store, with no changes
+    // here to the sorted objects or their destinations.
+    const QStringList keys = descriptor.key().split(QLatin1Char('.'));
+    if (keys.size() != 2 || descriptor.comparison() != SortDescriptor::Comparison::Natural || m_parent || !m_coordinator
+        || m_coordinator->persistentStores().size() != 1)
+        return std::nullopt;
+    const PropertySlot* toOne = entity->slotNamed(keys[0]);
+    if (!toOne || toOne->kind != PropertySlot::Kind::ToOne)
+        return std::nullopt;
+    const EntityDescription* destination = toOne->relationship->destinationEntity();
+    const PropertySlot* slot = destination->slotNamed(keys[1]);
+    if (!slot || !slot->attribute || hasChangesForEntity(entity, true) || hasChangesForEntity(destination->rootEntity(), true))
+        return std::nullopt;
+    // Types whose stored form sorts in SQL as their values compare in memory.
+    switch (slot->attribute->type()) {
+    case AttributeType::Integer16:
+    case AttributeType::Integer32:
+    case AttributeType::Integer64:
+    case AttributeType::Boolean:
+    case AttributeType::Double:
+    case AttributeType::Date:
+    case AttributeType::String: return SortKey{keys[1], descriptor.ascending(), keys[0]};
+    default: return std::nullopt;
+    }
+}
+
 std::optional<QList<ManagedObjectRef>> ManagedObjectContext::fetchObjects(const FetchRequest& request, Error* error)
 {
     const EntityDescription* entity = entityNamed(request.entityName());
@@ -282,12 +311,21 @@ std::optional<QList<ManagedObjectRef>> ManagedObjectContext::fetchObjects(const 
     plan.includesSubentities = request.includesSubentities();
     bool sortedBelow = true;
     for (const SortDescriptor& descriptor : request.sortDescriptors()) {
-        const PropertySlot* slot = descriptor.isKeyPath() ? nullptr : entity->slotNamed(descriptor.key());
+        if (descriptor.isKeyPath()) {
+            const auto key = sortKeyThroughJoin(entity, descriptor);
+            if (!key) {
+                sortedBelow = false;
+                break;
+            }
+            plan.sort.append(*key);
+            continue;
+        }
+        const PropertySlot* slot = entity->slotNamed(descriptor.key());
         if (!slot || !slot->attribute || descriptor.comparison() != SortDescriptor::Comparison::Natural) {
             sortedBelow = false;
             break;
         }
-        plan.sort.append({descriptor.key(), descriptor.ascending()});
+        plan.sort.append({descriptor.key(), descriptor.ascending(), {}});
     }
     if (!sortedBelow)
         plan.sort.clear();

@@ -301,16 +301,27 @@ TEST(BatchedReads, ToManyFaultsOfAFetchLoadTogether)
 TEST(BatchedReads, PrefetchAndSortsThroughRelationshipsReadTheDestinationsOnce)
 {
     BatchLedger ledger;
-    const auto context = ledger.stack.makeRootContext();
     FetchRequest request(QStringLiteral("LineItem"));
     request.setSortDescriptors({SortDescriptor(QStringLiteral("pTransaction.pDate")), SortDescriptor(kBatchSequence)});
-    QList<ManagedObjectRef> items;
-    const QStringList transactionReads = batchStatementsRun(QStringLiteral("\"E_Transaction\""), [&] {
-        context->performAndWait([&] { items = *context->executeFetchRequest(request); });
+    // With nothing changed, the store sorts through a join: one statement.
+    const auto context = ledger.stack.makeRootContext();
+    const QStringList joined = batchStatementsRun(QStringLiteral("SELECT"), [&] {
+        context->performAndWait([&] { EXPECT_EQ(context->executeFetchRequest(request)->size(), 40); });
     });
-    EXPECT_EQ(items.size(), 40);
-    EXPECT_EQ(transactionReads.size(), 1) << transactionReads.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(transactionReads.value(0).contains(QStringLiteral("_pk IN")));
+    ASSERT_EQ(joined.size(), 1) << joined.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(joined[0].contains(QStringLiteral("LEFT JOIN")));
+    // With a transaction changed here, the sort runs in memory after one read of the transactions.
+    const auto changed = ledger.stack.makeRootContext();
+    changed->performAndWait([&] {
+        FetchRequest first(QStringLiteral("Transaction"));
+        first.setFetchLimit(1);
+        changed->executeFetchRequest(first)->first()->setValueForKey(QStringLiteral("changed"), QStringLiteral("pNote"));
+    });
+    const QStringList transactionReads = batchStatementsRun(QStringLiteral("\"E_Transaction\""), [&] {
+        changed->performAndWait([&] { EXPECT_EQ(changed->executeFetchRequest(request)->size(), 40); });
+    });
+    ASSERT_EQ(transactionReads.size(), 1) << transactionReads.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(transactionReads[0].contains(QStringLiteral("_pk IN")));
 
     FetchRequest prefetching(QStringLiteral("Transaction"));
     prefetching.setRelationshipKeyPathsForPrefetching({QStringLiteral("pLineItems.pAccount")});

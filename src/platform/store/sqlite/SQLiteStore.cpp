@@ -380,6 +380,33 @@ std::optional<QList<ManagedObjectID>> SQLiteStore::readRelated(const ManagedObje
     return result;
 }
 
+QString SQLiteStore::sortJoins(const FetchPlan& plan, QStringList* order) const
+{
+    QString joins;
+    QHash<QString, QString> aliasByRelationship;
+    bool joined = false;
+    for (const SortKey& key : plan.sort) {
+        QString alias = QStringLiteral("t0");
+        if (!key.throughRelationship.isEmpty()) {
+            joined = true;
+            alias = aliasByRelationship.value(key.throughRelationship);
+            if (alias.isEmpty()) {
+                const PropertySlot* slot = plan.entity->slotNamed(key.throughRelationship);
+                alias = QStringLiteral("s%1").arg(aliasByRelationship.size() + 1);
+                aliasByRelationship.insert(key.throughRelationship, alias);
+                joins += QStringLiteral(" LEFT JOIN %1 %2 ON %2._pk = t0.%3")
+                             .arg(StoreSchema::quoted(m_schema.tableFor(slot->relationship->destinationEntity()).name), alias,
+                                  StoreSchema::quoted(key.throughRelationship));
+            }
+        }
+        order->append(alias + QLatin1Char('.') + StoreSchema::quoted(key.attributeName) + (key.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
+    }
+    // Ties keep the order of the keys, as an in-memory sort of rows read in key order would.
+    if (joined)
+        order->append(QStringLiteral("t0._pk"));
+    return joins;
+}
+
 std::optional<QHash<ManagedObjectID, QList<ManagedObjectID>>> SQLiteStore::readRelatedOfMany(const QList<ManagedObjectID>& owners,
                                                                                                 const RelationshipDescription& relationship,
                                                                                                 Error* error)
@@ -453,12 +480,10 @@ std::optional<FetchedRows> SQLiteStore::fetchRows(const FetchPlan& plan, Error* 
         conditions.append(QStringLiteral("t0._ent IN ") + m_schema.entityNumberList(plan.entity, plan.includesSubentities));
     const bool keysOnly = plan.keysOnly && !fetched.needsFiltering;
     const QString columns = keysOnly ? QStringLiteral("t0._pk, t0._ent, t0._opt") : selectColumns(table, QStringLiteral("t0"));
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns, from);
+    QStringList order;
+    QString sql = QStringLiteral("SELECT %1 FROM %2%3").arg(columns, from, sortJoins(plan, &order));
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    QStringList order;
-    for (const SortKey& key : plan.sort)
-        order.append(QStringLiteral("t0.") + StoreSchema::quoted(key.attributeName) + (key.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
     if (!order.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     if (plan.limit > 0 && !fetched.needsFiltering)

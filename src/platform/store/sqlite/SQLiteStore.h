@@ -70,6 +70,8 @@ private:
     bool loadSchema(Error* error);
     bool writeMetadata(Error* error);
     QString selectColumns(const Table& table, const QString& alias = {}) const;
+    // LEFT JOINs for sort keys through to-one relationships, and the ORDER BY terms of the plan.
+    QString sortJoins(const FetchPlan& plan, QStringList* order) const;
     StoreRow rowFromStatement(Statement& statement, const Table& table, const EntityDescription* entity) const;
     QVariant valueFromColumn(Statement& statement, int column, const Column& info) const;
     bool bindValue(Statement& statement, int parameter, const AttributeDescription& attribute, const QVariant& value, Error* error) const;
