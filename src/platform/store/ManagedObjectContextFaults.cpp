@@ -153,8 +153,12 @@ void ManagedObjectContext::loadToMany(ManagedObject& object, const PropertySlot&
     }
     const auto fill = [&](ManagedObject& owner, const PropertySlot& ownerSlot) {
         const auto found = related->constFind(owner.m_id);
-        if (found != related->cend())
-            owner.m_toMany[size_t(ownerSlot.toManyIndex)]->unite(QSet<ManagedObjectID>(found->begin(), found->end()));
+        if (found == related->cend())
+            return;
+        QSet<ManagedObjectID>& set = *owner.m_toMany[size_t(ownerSlot.toManyIndex)];
+        set.reserve(found->size());
+        for (const ManagedObjectID& id : *found)
+            set.insert(id);
     };
     fill(object, slot);
     for (const ManagedObjectRef& peer : peers)

@@ -449,9 +449,15 @@ std::optional<QHash<ManagedObjectID, QList<ManagedObjectID>>> SQLiteStore::readR
         for (qsizetype i = 0; i < chunk.size(); ++i)
             statement->bindInt64(int(i) + 1, chunk[i]);
         bool failed = false;
+        qint64 ownerKey = 0;
+        QList<ManagedObjectID>* destinations = nullptr; // rows come grouped by owner: look it up once per group
         while (statement->step(error, &failed)) {
             const EntityDescription* entity = readsEntity ? m_schema.entityForNumber(int(statement->int64(1))) : destination;
-            related[ownerByKey.value(statement->int64(2))].append(permanentID(entity ? entity : destination, statement->int64(0)));
+            if (!destinations || statement->int64(2) != ownerKey) {
+                ownerKey = statement->int64(2);
+                destinations = &related[ownerByKey.value(ownerKey)];
+            }
+            destinations->append(permanentID(entity ? entity : destination, statement->int64(0)));
         }
         if (failed)
             return std::nullopt;
