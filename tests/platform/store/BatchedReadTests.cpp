@@ -164,6 +164,7 @@ struct BatchFetchCase {
     QList<SortDescriptor> sort;
     int batchSize = 0;
     QStringList prefetch;
+    QString predicate;
 };
 
 QList<BatchFetchCase> batchFetchCases()
@@ -179,6 +180,9 @@ QList<BatchFetchCase> batchFetchCases()
          {QStringLiteral("pLineItems.pTransaction")}},
         {"transactions by date, paged", QStringLiteral("Transaction"), {SortDescriptor(kBatchDate), SortDescriptor(QStringLiteral("pNote"))}, 4},
         {"tags with their line items (many-to-many)", QStringLiteral("Tag"), {SortDescriptor(storetest::kName)}, 0, {storetest::kLineItems}},
+        {"line items of some accounts by date, the predicate joining too", QStringLiteral("LineItem"),
+         {SortDescriptor(QStringLiteral("pTransaction.pDate"), false), SortDescriptor(QStringLiteral("pAccount.pName")), bySequence}, 0, {},
+         QStringLiteral("pAccount.pName != 'account 1' AND pTransaction.pNote != 'note 03'")},
     };
 }
 
@@ -192,6 +196,8 @@ void expectSameAsOneAtATime(const std::shared_ptr<ManagedObjectContext>& context
     request.setSortDescriptors(fetchCase.sort);
     request.setFetchBatchSize(fetchCase.batchSize);
     request.setRelationshipKeyPathsForPrefetching(fetchCase.prefetch);
+    if (!fetchCase.predicate.isEmpty())
+        request.setPredicate(Predicate::predicateWithFormat(fetchCase.predicate));
     QList<ManagedObjectID> ids;
     QList<BatchReading> readings;
     context->performAndWait([&] {
@@ -205,7 +211,10 @@ void expectSameAsOneAtATime(const std::shared_ptr<ManagedObjectContext>& context
     QList<ManagedObjectID> expectedIDs;
     QList<BatchReading> expected;
     reference->performAndWait([&] {
-        const auto all = reference->executeFetchRequestForObjectIDs(FetchRequest(fetchCase.entity));
+        FetchRequest unsorted(fetchCase.entity);
+        if (!fetchCase.predicate.isEmpty())
+            unsorted.setPredicate(Predicate::predicateWithFormat(fetchCase.predicate));
+        const auto all = reference->executeFetchRequestForObjectIDs(unsorted);
         ASSERT_TRUE(all);
         QList<std::pair<ManagedObjectID, BatchReading>> one;
         // Objects made one by one (no fetch to batch their faults with), except those the

@@ -392,7 +392,7 @@ QString SQLiteStore::sortJoins(const FetchPlan& plan, QStringList* order) const
             alias = aliasByRelationship.value(key.throughRelationship);
             if (alias.isEmpty()) {
                 const PropertySlot* slot = plan.entity->slotNamed(key.throughRelationship);
-                alias = QStringLiteral("s%1").arg(aliasByRelationship.size() + 1);
+                alias = QStringLiteral("sort%1").arg(aliasByRelationship.size() + 1); // apart from the predicate's aliases
                 aliasByRelationship.insert(key.throughRelationship, alias);
                 joins += QStringLiteral(" LEFT JOIN %1 %2 ON %2._pk = t0.%3")
                              .arg(StoreSchema::quoted(m_schema.tableFor(slot->relationship->destinationEntity()).name), alias,
