@@ -121,7 +121,8 @@ QList<ManagedObjectRef> ManagedObjectContext::toManyPeers(const ManagedObject& o
     qsizetype& next = group->nextByRelationship[slot.name()];
     for (; next < group->ids.size() && peers.size() < kToManyOwnersPerRead - 1; ++next) {
         const ManagedObjectRef peer = m_objects.value(group->ids[next]);
-        if (!peer || peer.get() == &object || peer->m_fetchedWith.get() != group)
+        // One read serves owners of one table: the same root entity.
+        if (!peer || peer.get() == &object || peer->m_fetchedWith.get() != group || peer->entity()->rootEntity() != object.entity()->rootEntity())
             continue;
         if (const PropertySlot* peerSlot = unloadedToMany(*peer, slot); peerSlot && !peer->m_toMany[size_t(peerSlot->toManyIndex)])
             peers.append(peer);

@@ -294,6 +294,8 @@ PersistentStoreCoordinator::relatedObjectIDsOfMany(const QList<ManagedObjectID>&
     std::lock_guard lock(m_mutex);
     if (!hasStores(error))
         return std::nullopt;
+    if (m_stores.size() == 1) // the store leaves out temporary ids and ids of other stores
+        return m_stores.first()->readRelatedOfMany(ids, relationship, error);
     QHash<quint32, QList<ManagedObjectID>> byStore;
     for (const ManagedObjectID& id : ids)
         if (!id.isTemporaryID())

@@ -435,7 +435,7 @@ std::optional<QHash<ManagedObjectID, QList<ManagedObjectID>>> SQLiteStore::readR
     ownerByKey.reserve(owners.size());
     QList<qint64> keys;
     for (const ManagedObjectID& id : owners)
-        if (!id.isTemporaryID() && !ownerByKey.contains(id.primaryKey())) {
+        if (!id.isTemporaryID() && id.storeNumber() == m_storeNumber && !ownerByKey.contains(id.primaryKey())) {
             ownerByKey.insert(id.primaryKey(), id);
             keys.append(id.primaryKey());
         }
