@@ -719,16 +719,20 @@ QList<ManagedObjectRef> fetch(ManagedObjectContext& context, const FetchRequest&
     return context.executeFetchRequest(request).value_or(QList<ManagedObjectRef>());
 }
 
-bool datesAscend(const QList<ManagedObjectRef>& objects, const QString& keyPath)
+// Checked off the clock, on the context's queue (objects are read only there).
+bool datesAscend(StorePass& pass, const QString& keyPath)
 {
-    double previous = -1e300;
-    for (const ManagedObjectRef& object : objects) {
-        const double seconds = object->valueForKeyPath(keyPath).value<Date>().timeIntervalSinceReferenceDate();
-        if (seconds < previous)
-            return false;
-        previous = seconds;
-    }
-    return true;
+    bool ascending = true;
+    pass.context->performAndWait([&] {
+        double previous = -1e300;
+        for (const ManagedObjectRef& object : std::as_const(pass.objects)) {
+            const double seconds = object->valueForKeyPath(keyPath).value<Date>().timeIntervalSinceReferenceDate();
+            if (seconds < previous)
+                ascending = false;
+            previous = seconds;
+        }
+    });
+    return ascending;
 }
 
 // Distinct transactions of the document, never the first (its to-many is the large one).
@@ -809,7 +813,7 @@ void SortedFetch(benchmark::State& state)
     timeEach(state, [&] { return freshPass(fixture); }, [](StorePass& pass) { sortTransactionsByDate(pass, 0); }, [&](StorePass& pass) {
         sortedFetchMemory().store = std::max(sortedFetchMemory().store, heapInUseMegabytes() - pass.heapBefore);
         // The objects are loaded: reading their dates touches memory only.
-        check(state, pass.objects.size() == qsizetype(document().transactions.size()) && datesAscend(pass.objects, QStringLiteral("pDate")),
+        check(state, pass.objects.size() == qsizetype(document().transactions.size()) && datesAscend(pass, QStringLiteral("pDate")),
               "wrong result");
     });
     if (sortedFetchMemory().storeStatements == 0)
@@ -1036,7 +1040,7 @@ void AccountRegister(benchmark::State& state)
         pass.objects = fetch(*pass.context, request);
     };
     timeEach(state, [&] { return freshPass(fixture); }, run, [&](StorePass& pass) {
-        check(state, pass.objects.size() == registerRows() && datesAscend(pass.objects, QStringLiteral("pTransaction.pDate")),
+        check(state, pass.objects.size() == registerRows() && datesAscend(pass, QStringLiteral("pTransaction.pDate")),
               "wrong register");
     });
     noteStatementCount("AccountRegister", [&] {

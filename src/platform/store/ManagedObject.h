@@ -27,6 +27,7 @@ class ManagedObjectContext;
 class ManagedObject;
 struct PropertySlot;
 struct FaultBatch;
+struct FetchedGroup;
 using ManagedObjectRef = std::shared_ptr<ManagedObject>;
 
 // What awakeFromSnapshotEvents was called for (bit flags).
@@ -137,6 +138,7 @@ private:
     mutable std::vector<std::optional<QSet<ManagedObjectID>>> m_toMany; // nullopt: not loaded
     std::unique_ptr<Snapshot> m_committed; // made at the first change after a load or save
     std::shared_ptr<FaultBatch> m_batch;   // a fault of a paged result: loads with its batch
+    std::shared_ptr<FetchedGroup> m_fetchedWith; // the fetch that returned it: to-many faults load together
     qint64 m_version = 0;
     mutable bool m_fault = false;
     bool m_inserted = false;

@@ -187,6 +187,9 @@ public:
     [[nodiscard]] std::optional<QList<StoreRow>> rowsForObjectIDs(const QList<ManagedObjectID>& ids, Error* error) override;
     [[nodiscard]] std::optional<QList<ManagedObjectID>> relatedObjectIDs(const ManagedObjectID& id, const RelationshipDescription& relationship,
                                                            Error* error) override;
+    [[nodiscard]] std::optional<QHash<ManagedObjectID, QList<ManagedObjectID>>> relatedObjectIDsOfMany(const QList<ManagedObjectID>& ids,
+                                                                                         const RelationshipDescription& relationship,
+                                                                                         Error* error) override;
     [[nodiscard]] std::optional<FetchedRows> fetchRows(const FetchPlan& plan, Error* error) override;
     [[nodiscard]] std::optional<qint64> countRows(const FetchPlan& plan, Error* error) override;
     [[nodiscard]] std::optional<QHash<ManagedObjectID, ManagedObjectID>> obtainPermanentIDs(const QList<ManagedObjectID>& ids, Error* error) override;
@@ -219,6 +222,11 @@ private:
     void loadBatch(std::shared_ptr<FaultBatch> batch) const;
     void pageResults(const QList<ManagedObjectRef>& objects, int batchSize) const;
     void loadToMany(ManagedObject& object, const PropertySlot& slot) const;
+    // Loads the faults among the objects in as few reads as the source allows; objects whose
+    // rows are gone stay faults.
+    void loadFaults(const QList<ManagedObjectRef>& objects) const;
+    void fillFaults(const QList<ManagedObjectID>& wanted) const;
+    QList<ManagedObjectRef> toManyPeers(const ManagedObject& object, const PropertySlot& slot) const;
     void noteUpdated(ManagedObject& object);
     void noteInsertedOrDeleted(ManagedObject& object);
     void applyDeleteRules(const ManagedObjectRef& object, QList<ManagedObjectRef>& cascade);
@@ -246,7 +254,17 @@ private:
     void clearUniqueIDIndex() { m_changedByUniqueID.clear(); }
     [[nodiscard]] std::optional<QList<ManagedObjectRef>> fetchObjects(const FetchRequest& request, Error* error);
     void sortObjects(QList<ManagedObjectRef>& objects, const QList<SortDescriptor>& descriptors) const;
-    void prefetch(const QList<ManagedObjectRef>& objects, const QStringList& keyPaths);
+    // Returns the objects it loaded: the context keeps only weak references, so whoever needs
+    // them loaded holds them.
+    QList<ManagedObjectRef> prefetch(const QList<ManagedObjectRef>& objects, const QStringList& keyPaths);
+    // The sort key of a descriptor on a to-one's attribute when the store can sort by it alone.
+    std::optional<SortKey> sortKeyThroughJoin(const EntityDescription* entity, const SortDescriptor& descriptor) const;
+    // Marks the objects as fetched together, for batched to-many loads.
+    void groupFetched(const QList<ManagedObjectRef>& objects) const;
+    // The loaded destinations of one relationship of the objects, read in batches.
+    QList<ManagedObjectRef> prefetchRelationship(const QList<ManagedObjectRef>& objects, const QString& key);
+    // Loads the objects that sort keys through relationships pass, before an in-memory sort.
+    QList<ManagedObjectRef> prefetchSortPaths(const QList<ManagedObjectRef>& objects, const QList<SortDescriptor>& descriptors);
     [[nodiscard]] bool validateChanges(Error* error);
     void acceptSavedChanges(const QHash<ManagedObjectID, ManagedObjectID>& assigned, ContextNotification& didSave);
     void mergeSavedChanges(const QList<ManagedObjectID>& updated, const QList<ManagedObjectID>& deleted);

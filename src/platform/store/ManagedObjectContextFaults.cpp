@@ -46,6 +46,11 @@ void ManagedObjectContext::loadBatch(std::shared_ptr<FaultBatch> batch) const
                 wanted.append(id);
         }
     }
+    fillFaults(wanted);
+}
+
+void ManagedObjectContext::fillFaults(const QList<ManagedObjectID>& wanted) const
+{
     if (wanted.isEmpty() || !source())
         return;
     Error error;
@@ -64,6 +69,15 @@ void ManagedObjectContext::loadBatch(std::shared_ptr<FaultBatch> batch) const
         object->m_fault = false;
         object->awakeFromFetch();
     }
+}
+
+void ManagedObjectContext::loadFaults(const QList<ManagedObjectRef>& objects) const
+{
+    QList<ManagedObjectID> wanted;
+    for (const ManagedObjectRef& object : objects)
+        if (object->m_fault && !object->m_inserted)
+            wanted.append(object->m_id);
+    fillFaults(wanted);
 }
 
 void ManagedObjectContext::pageResults(const QList<ManagedObjectRef>& objects, int batchSize) const
@@ -85,17 +99,71 @@ void ManagedObjectContext::pageResults(const QList<ManagedObjectRef>& objects, i
         loadBatch(first);
 }
 
+namespace {
+
+// The slot of a fetched peer that holds the same to-many, when its set is still to be loaded.
+const PropertySlot* unloadedToMany(const ManagedObject& peer, const PropertySlot& slot)
+{
+    const PropertySlot* peerSlot = peer.entity()->slotNamed(slot.name());
+    if (!peerSlot || peerSlot->kind != PropertySlot::Kind::ToMany || peer.isInserted())
+        return nullptr;
+    return peerSlot;
+}
+
+} // namespace
+
+QList<ManagedObjectRef> ManagedObjectContext::toManyPeers(const ManagedObject& object, const PropertySlot& slot) const
+{
+    QList<ManagedObjectRef> peers;
+    FetchedGroup* group = object.m_fetchedWith.get();
+    if (!group)
+        return peers;
+    qsizetype& next = group->nextByRelationship[slot.name()];
+    for (; next < group->ids.size() && peers.size() < kToManyOwnersPerRead - 1; ++next) {
+        const ManagedObjectRef peer = m_objects.value(group->ids[next]);
+        // One read serves owners of one table: the same root entity.
+        if (!peer || peer.get() == &object || peer->m_fetchedWith.get() != group || peer->entity()->rootEntity() != object.entity()->rootEntity())
+            continue;
+        if (const PropertySlot* peerSlot = unloadedToMany(*peer, slot); peerSlot && !peer->m_toMany[size_t(peerSlot->toManyIndex)])
+            peers.append(peer);
+    }
+    return peers;
+}
+
 void ManagedObjectContext::loadToMany(ManagedObject& object, const PropertySlot& slot) const
 {
-    auto& set = object.m_toMany[size_t(slot.toManyIndex)];
-    set.emplace();
+    object.m_toMany[size_t(slot.toManyIndex)].emplace();
     if (object.m_inserted || !source())
         return;
+    // The same relationship of the other unloaded objects of its fetch comes in the same read.
+    const QList<ManagedObjectRef> peers = toManyPeers(object, slot);
+    QList<ManagedObjectID> owners{object.m_id};
+    for (const ManagedObjectRef& peer : peers) {
+        peer->m_toMany[size_t(unloadedToMany(*peer, slot)->toManyIndex)].emplace();
+        owners.append(peer->m_id);
+    }
     Error error;
-    if (const auto ids = source()->relatedObjectIDs(object.m_id, *slot.relationship, &error))
-        set->unite(QSet<ManagedObjectID>(ids->begin(), ids->end()));
-    else if (error)
-        qWarning().noquote() << QStringLiteral("The %1 of %2 could not be loaded: %3").arg(slot.name(), object.m_id.uriRepresentation().toString(), error.debugDescription());
+    const auto related = source()->relatedObjectIDsOfMany(owners, *slot.relationship, &error);
+    if (!related) {
+        if (error)
+            qWarning().noquote() << QStringLiteral("The %1 of %2 could not be loaded: %3").arg(slot.name(), object.m_id.uriRepresentation().toString(), error.debugDescription());
+        // The peers stay unloaded, to be read again when used.
+        for (const ManagedObjectRef& peer : peers)
+            peer->m_toMany[size_t(unloadedToMany(*peer, slot)->toManyIndex)].reset();
+        return;
+    }
+    const auto fill = [&](ManagedObject& owner, const PropertySlot& ownerSlot) {
+        const auto found = related->constFind(owner.m_id);
+        if (found == related->cend())
+            return;
+        QSet<ManagedObjectID>& set = *owner.m_toMany[size_t(ownerSlot.toManyIndex)];
+        set.reserve(found->size());
+        for (const ManagedObjectID& id : *found)
+            set.insert(id);
+    };
+    fill(object, slot);
+    for (const ManagedObjectRef& peer : peers)
+        fill(*peer, *unloadedToMany(*peer, slot));
 }
 
 } // namespace orv

@@ -4,6 +4,7 @@
 
 #include "platform/store/ManagedObjectContextPrivate.h"
 #include "platform/store/EntityDescription.h"
+#include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/StoreConstants.h"
 #include "platform/store/StoreRowSorting.h"
 
@@ -67,6 +68,33 @@ std::optional<QList<ManagedObjectID>> ManagedObjectContext::relatedObjectIDs(con
         ids = QList<ManagedObjectID>(set.begin(), set.end());
     });
     return ids;
+}
+
+std::optional<QHash<ManagedObjectID, QList<ManagedObjectID>>>
+ManagedObjectContext::relatedObjectIDsOfMany(const QList<ManagedObjectID>& ids, const RelationshipDescription& relationship, Error* error)
+{
+    std::optional<QHash<ManagedObjectID, QList<ManagedObjectID>>> related;
+    performAndWait([&] {
+        QHash<ManagedObjectID, QList<ManagedObjectID>> found;
+        QList<ManagedObjectID> below;
+        for (const ManagedObjectID& id : ids) {
+            const ManagedObjectRef object = m_objects.value(id);
+            if (!object) {
+                below.append(id);
+                continue;
+            }
+            const QSet<ManagedObjectID>& set = object->storedSet(*object->entity()->slotNamed(relationship.name()));
+            found.insert(id, QList<ManagedObjectID>(set.begin(), set.end()));
+        }
+        if (!below.isEmpty()) {
+            const auto more = source() ? source()->relatedObjectIDsOfMany(below, relationship, error) : std::nullopt;
+            if (!more)
+                return;
+            found.insert(*more);
+        }
+        related = std::move(found);
+    });
+    return related;
 }
 
 bool ManagedObjectContext::hasChangesForEntity(const EntityDescription* entity, bool includesSubentities) const
@@ -239,6 +267,34 @@ std::optional<QHash<ManagedObjectID, ManagedObjectID>> ManagedObjectContext::obt
 
 // ---- Fetching ----
 
+std::optional<SortKey> ManagedObjectContext::sortKeyThroughJoin(const EntityDescription* entity, const SortDescriptor& descriptor) const
+{
+    // Only the store's rows decide the order: a root context on one store, with no changes
+    // here to the sorted objects or their destinations.
+    const QStringList keys = descriptor.key().split(QLatin1Char('.'));
+    if (keys.size() != 2 || descriptor.comparison() != SortDescriptor::Comparison::Natural || m_parent || !m_coordinator
+        || m_coordinator->persistentStores().size() != 1)
+        return std::nullopt;
+    const PropertySlot* toOne = entity->slotNamed(keys[0]);
+    if (!toOne || toOne->kind != PropertySlot::Kind::ToOne)
+        return std::nullopt;
+    const EntityDescription* destination = toOne->relationship->destinationEntity();
+    const PropertySlot* slot = destination->slotNamed(keys[1]);
+    if (!slot || !slot->attribute || hasChangesForEntity(entity, true) || hasChangesForEntity(destination->rootEntity(), true))
+        return std::nullopt;
+    // Types whose stored form sorts in SQL as their values compare in memory.
+    switch (slot->attribute->type()) {
+    case AttributeType::Integer16:
+    case AttributeType::Integer32:
+    case AttributeType::Integer64:
+    case AttributeType::Boolean:
+    case AttributeType::Double:
+    case AttributeType::Date:
+    case AttributeType::String: return SortKey{keys[1], descriptor.ascending(), keys[0]};
+    default: return std::nullopt;
+    }
+}
+
 std::optional<QList<ManagedObjectRef>> ManagedObjectContext::fetchObjects(const FetchRequest& request, Error* error)
 {
     const EntityDescription* entity = entityNamed(request.entityName());
@@ -255,12 +311,21 @@ std::optional<QList<ManagedObjectRef>> ManagedObjectContext::fetchObjects(const 
     plan.includesSubentities = request.includesSubentities();
     bool sortedBelow = true;
     for (const SortDescriptor& descriptor : request.sortDescriptors()) {
-        const PropertySlot* slot = descriptor.isKeyPath() ? nullptr : entity->slotNamed(descriptor.key());
+        if (descriptor.isKeyPath()) {
+            const auto key = sortKeyThroughJoin(entity, descriptor);
+            if (!key) {
+                sortedBelow = false;
+                break;
+            }
+            plan.sort.append(*key);
+            continue;
+        }
+        const PropertySlot* slot = entity->slotNamed(descriptor.key());
         if (!slot || !slot->attribute || descriptor.comparison() != SortDescriptor::Comparison::Natural) {
             sortedBelow = false;
             break;
         }
-        plan.sort.append({descriptor.key(), descriptor.ascending()});
+        plan.sort.append({descriptor.key(), descriptor.ascending(), {}});
     }
     if (!sortedBelow)
         plan.sort.clear();
@@ -305,16 +370,33 @@ std::optional<QList<ManagedObjectRef>> ManagedObjectContext::fetchObjects(const 
         if (!request.filter() || request.filter()(*object))
             objects.append(std::move(object));
     }
-    if (!request.sortDescriptors().isEmpty() && (!sortedBelow || overlaid || fetched->needsFiltering))
+    if (!request.sortDescriptors().isEmpty() && (!sortedBelow || overlaid || fetched->needsFiltering)) {
+        const QList<ManagedObjectRef> held = prefetchSortPaths(objects, request.sortDescriptors());
         sortObjects(objects, request.sortDescriptors());
+    }
     if (request.fetchOffset() > 0)
         objects.remove(0, std::min<qsizetype>(request.fetchOffset(), objects.size()));
     if (request.fetchLimit() > 0 && objects.size() > request.fetchLimit())
         objects.resize(request.fetchLimit());
+    groupFetched(objects);
     if (paged)
         pageResults(objects, request.fetchBatchSize());
     prefetch(objects, request.relationshipKeyPathsForPrefetching());
     return objects;
+}
+
+void ManagedObjectContext::groupFetched(const QList<ManagedObjectRef>& objects) const
+{
+    if (objects.size() < 2)
+        return;
+    auto group = std::make_shared<FetchedGroup>();
+    group->ids.reserve(objects.size());
+    for (const ManagedObjectRef& object : objects) {
+        if (object->m_inserted)
+            continue;
+        object->m_fetchedWith = group;
+        group->ids.append(object->m_id);
+    }
 }
 
 void ManagedObjectContext::sortObjects(QList<ManagedObjectRef>& objects, const QList<SortDescriptor>& descriptors) const
@@ -345,33 +427,79 @@ void ManagedObjectContext::sortObjects(QList<ManagedObjectRef>& objects, const Q
         objects.append(std::move(entry.object));
 }
 
-void ManagedObjectContext::prefetch(const QList<ManagedObjectRef>& objects, const QStringList& keyPaths)
+QList<ManagedObjectRef> ManagedObjectContext::prefetch(const QList<ManagedObjectRef>& objects, const QStringList& keyPaths)
 {
-    for (const QString& key : keyPaths) {
-        QList<ManagedObjectRef> faults;
-        for (const ManagedObjectRef& object : objects) {
-            const PropertySlot* slot = object->entity()->slotNamed(key);
-            if (!slot || slot->kind != PropertySlot::Kind::ToOne)
-                continue;
-            const QVariant value = object->storedValue(*slot);
-            if (value.isValid())
-                if (const ManagedObjectRef destination = objectWithID(value.value<ManagedObjectID>()); destination->m_fault)
-                    faults.append(destination);
-        }
-        if (faults.isEmpty())
-            continue;
-        // One read of the destination entity fills every fault at once.
-        FetchPlan plan;
-        plan.entity = faults.first()->entity()->rootEntity();
-        Error error;
-        if (const auto fetchedRows = source()->fetchRows(plan, &error)) {
-            for (const StoreRow& row : fetchedRows->rows)
-                if (const ManagedObjectRef fault = m_objects.value(row.id); fault && fault->m_fault) {
-                    fillObject(*fault, row);
-                    fault->awakeFromFetch();
-                }
+    QList<ManagedObjectRef> loaded;
+    for (const QString& keyPath : keyPaths) {
+        QList<ManagedObjectRef> level = objects;
+        for (const QString& key : keyPath.split(QLatin1Char('.'))) {
+            level = prefetchRelationship(level, key);
+            if (level.isEmpty())
+                break;
+            loaded += level;
         }
     }
+    return loaded;
+}
+
+QList<ManagedObjectRef> ManagedObjectContext::prefetchRelationship(const QList<ManagedObjectRef>& objects, const QString& key)
+{
+    loadFaults(objects); // to-one values live in the objects' rows
+    QList<ManagedObjectRef> destinations;
+    QSet<ManagedObjectID> seen;
+    const auto take = [&](const ManagedObjectID& id) {
+        if (seen.contains(id))
+            return;
+        seen.insert(id);
+        if (const ManagedObjectRef destination = objectWithID(id))
+            destinations.append(destination);
+    };
+    // To-many sets still unloaded, by relationship, are read together.
+    QHash<const RelationshipDescription*, QList<ManagedObjectRef>> unloaded;
+    for (const ManagedObjectRef& object : objects) {
+        const PropertySlot* slot = object->entity()->slotNamed(key);
+        if (!slot || !slot->relationship)
+            continue;
+        if (slot->kind == PropertySlot::Kind::ToOne) {
+            if (const QVariant value = object->storedValue(*slot); value.isValid())
+                take(value.value<ManagedObjectID>());
+        } else if (!object->m_inserted && !object->m_toMany[size_t(slot->toManyIndex)]) {
+            unloaded[slot->relationship].append(object);
+        } else {
+            for (const ManagedObjectID& id : object->storedSet(*slot))
+                take(id);
+        }
+    }
+    for (auto it = unloaded.cbegin(); it != unloaded.cend(); ++it) {
+        QList<ManagedObjectID> owners;
+        for (const ManagedObjectRef& owner : *it)
+            owners.append(owner->m_id);
+        Error error;
+        const auto related = source()->relatedObjectIDsOfMany(owners, *it.key(), &error);
+        for (const ManagedObjectRef& owner : *it) {
+            if (!related) // left unloaded: loaded on its own when used
+                break;
+            auto& set = owner->m_toMany[size_t(owner->entity()->slotNamed(key)->toManyIndex)];
+            set.emplace();
+            for (const ManagedObjectID& id : related->value(owner->m_id)) {
+                set->insert(id);
+                take(id);
+            }
+        }
+    }
+    loadFaults(destinations);
+    return destinations;
+}
+
+QList<ManagedObjectRef> ManagedObjectContext::prefetchSortPaths(const QList<ManagedObjectRef>& objects, const QList<SortDescriptor>& descriptors)
+{
+    QStringList paths;
+    for (const SortDescriptor& descriptor : descriptors) {
+        const qsizetype lastDot = descriptor.key().lastIndexOf(QLatin1Char('.'));
+        if (lastDot > 0 && !paths.contains(descriptor.key().left(lastDot)))
+            paths.append(descriptor.key().left(lastDot));
+    }
+    return prefetch(objects, paths);
 }
 
 std::optional<QList<ManagedObjectRef>> ManagedObjectContext::executeFetchRequest(const FetchRequest& request, Error* error)

@@ -6,6 +6,7 @@
 #include "platform/store/ManagedObjectID.h"
 #include "platform/store/ObjectRowSource.h"
 
+#include <QHash>
 #include <QList>
 
 namespace orv {
@@ -14,6 +15,17 @@ namespace orv {
 struct FaultBatch {
     QList<ManagedObjectID> ids;
 };
+
+// The objects one fetch returned: a to-many fault of one of them loads the same relationship of
+// the others still unloaded in the same read. `nextByRelationship`: where the search for
+// unloaded ones goes on, so a long result is walked once per relationship.
+struct FetchedGroup {
+    QList<ManagedObjectID> ids;
+    QHash<QString, qsizetype> nextByRelationship;
+};
+
+// Keys per read of a batched to-many load.
+constexpr qsizetype kToManyOwnersPerRead = 500;
 
 inline bool matchesEntity(const EntityDescription* candidate, const FetchPlan& plan)
 {

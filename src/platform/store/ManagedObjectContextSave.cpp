@@ -6,6 +6,8 @@
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/StoreConstants.h"
 
+#include <QDebug>
+
 namespace orv {
 
 // ---- Saving ----
@@ -238,13 +240,29 @@ void ManagedObjectContext::mergeSavedChanges(const QList<ManagedObjectID>& updat
     ContextNotification notification;
     notification.name = NSManagedObjectContextObjectsDidChangeNotification;
     notification.context = this;
+    // The saved rows of the loaded objects here, in one batched read.
+    QList<ManagedObjectRef> merging;
+    QList<ManagedObjectID> wanted;
     for (const ManagedObjectID& id : updated) {
         const ManagedObjectRef object = m_objects.value(id);
         if (!object || object->m_fault || object->m_inserted)
             continue;
+        merging.append(object);
+        wanted.append(id);
+    }
+    QHash<ManagedObjectID, StoreRow> savedRows;
+    if (!wanted.isEmpty()) {
         Error error;
-        const auto row = source()->rowForObjectID(id, &error);
-        if (!row)
+        auto rows = source()->rowsForObjectIDs(wanted, &error);
+        if (!rows && error)
+            qWarning().noquote() << QStringLiteral("The saved state of %1 objects could not be read: %2").arg(wanted.size()).arg(error.debugDescription());
+        if (rows)
+            for (StoreRow& row : *rows)
+                savedRows.insert(row.id, std::move(row));
+    }
+    for (const ManagedObjectRef& object : std::as_const(merging)) {
+        const auto row = savedRows.constFind(object->m_id);
+        if (row == savedRows.cend())
             continue;
         if (!object->hasChanges()) {
             object->m_values = row->values;

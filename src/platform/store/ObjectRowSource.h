@@ -22,6 +22,10 @@ public:
     [[nodiscard]] virtual std::optional<QList<StoreRow>> rowsForObjectIDs(const QList<ManagedObjectID>& ids, Error* error) = 0;
     [[nodiscard]] virtual std::optional<QList<ManagedObjectID>> relatedObjectIDs(const ManagedObjectID& id, const RelationshipDescription& relationship,
                                                                    Error* error) = 0;
+    // The same for many objects at once, by object; objects without destinations may be left out.
+    [[nodiscard]] virtual std::optional<QHash<ManagedObjectID, QList<ManagedObjectID>>> relatedObjectIDsOfMany(const QList<ManagedObjectID>& ids,
+                                                                                                 const RelationshipDescription& relationship,
+                                                                                                 Error* error) = 0;
     // Rows of the plan's entity with their values as they stand below.
     [[nodiscard]] virtual std::optional<FetchedRows> fetchRows(const FetchPlan& plan, Error* error) = 0;
     [[nodiscard]] virtual std::optional<qint64> countRows(const FetchPlan& plan, Error* error) = 0;

@@ -336,6 +336,31 @@ std::optional<QList<ManagedObjectID>> PersistentStoreCoordinator::relatedObjectI
     return store->readRelated(id, relationship, error);
 }
 
+std::optional<QHash<ManagedObjectID, QList<ManagedObjectID>>>
+PersistentStoreCoordinator::relatedObjectIDsOfMany(const QList<ManagedObjectID>& ids, const RelationshipDescription& relationship, Error* error)
+{
+    std::lock_guard lock(m_mutex);
+    if (!hasStores(error))
+        return std::nullopt;
+    if (m_stores.size() == 1) // the store leaves out temporary ids and ids of other stores
+        return m_stores.first()->readRelatedOfMany(ids, relationship, error);
+    QHash<quint32, QList<ManagedObjectID>> byStore;
+    for (const ManagedObjectID& id : ids)
+        if (!id.isTemporaryID())
+            byStore[id.storeNumber()].append(id);
+    QHash<ManagedObjectID, QList<ManagedObjectID>> related;
+    for (auto it = byStore.cbegin(); it != byStore.cend(); ++it) {
+        const auto store = storeNumbered(it.key());
+        if (!store)
+            continue;
+        auto part = store->readRelatedOfMany(*it, relationship, error);
+        if (!part)
+            return std::nullopt;
+        related.insert(*part);
+    }
+    return related;
+}
+
 std::optional<FetchedRows> PersistentStoreCoordinator::fetchRows(const FetchPlan& plan, Error* error)
 {
     const auto stores = storeList();

@@ -26,6 +26,9 @@ struct StoreRow {
 struct SortKey {
     QString attributeName;
     bool ascending = true;
+    // Set: the attribute is the to-one destination's, read through a join below (nil when
+    // there is no destination). Only a single store with nothing laid over its rows sorts so.
+    QString throughRelationship;
 };
 
 struct FetchPlan {

@@ -635,6 +635,91 @@ std::optional<QList<ManagedObjectID>> SQLiteStore::readRelatedWith(Connection& c
     return result;
 }
 
+QString SQLiteStore::sortJoins(const FetchPlan& plan, QStringList* order) const
+{
+    QString joins;
+    QHash<QString, QString> aliasByRelationship;
+    bool joined = false;
+    for (const SortKey& key : plan.sort) {
+        QString alias = QStringLiteral("t0");
+        if (!key.throughRelationship.isEmpty()) {
+            joined = true;
+            alias = aliasByRelationship.value(key.throughRelationship);
+            if (alias.isEmpty()) {
+                const PropertySlot* slot = plan.entity->slotNamed(key.throughRelationship);
+                alias = QStringLiteral("sort%1").arg(aliasByRelationship.size() + 1); // apart from the predicate's aliases
+                aliasByRelationship.insert(key.throughRelationship, alias);
+                joins += QStringLiteral(" LEFT JOIN %1 %2 ON %2._pk = t0.%3")
+                             .arg(StoreSchema::quoted(m_schema.tableFor(slot->relationship->destinationEntity()).name), alias,
+                                  StoreSchema::quoted(key.throughRelationship));
+            }
+        }
+        order->append(alias + QLatin1Char('.') + StoreSchema::quoted(key.attributeName) + (key.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
+    }
+    // Ties keep the order of the keys, as an in-memory sort of rows read in key order would.
+    if (joined)
+        order->append(QStringLiteral("t0._pk"));
+    return joins;
+}
+
+std::optional<QHash<ManagedObjectID, QList<ManagedObjectID>>> SQLiteStore::readRelatedOfMany(const QList<ManagedObjectID>& owners,
+                                                                                                const RelationshipDescription& relationship,
+                                                                                                Error* error)
+{
+    constexpr qsizetype kOwnersPerRead = 500; // well under SQLite's limit on bound parameters
+    const EntityDescription* destination = relationship.destinationEntity();
+    // Columns: destination key, destination entity number (or none), owner key.
+    QString sql;
+    bool readsEntity = true;
+    if (const JoinTable* join = m_schema.joinTableFor(&relationship)) {
+        const bool owner = join->relationship == &relationship;
+        sql = owner ? QStringLiteral("SELECT dst, dst_ent, src FROM %1 WHERE src IN (%2)")
+                    : QStringLiteral("SELECT src, src_ent, dst FROM %1 WHERE dst IN (%2)");
+        sql = sql.arg(StoreSchema::quoted(join->name), QStringLiteral("%1"));
+    } else {
+        const Table& table = m_schema.tableFor(destination);
+        const QString foreignKey = StoreSchema::quoted(relationship.inverseRelationship()->name());
+        // A table that holds only the destination entity needs no entity test, so the foreign
+        // key's index answers alone.
+        readsEntity = table.root != destination || !destination->subentities().isEmpty();
+        sql = readsEntity ? QStringLiteral("SELECT _pk, _ent, %1 FROM %2 WHERE %1 IN (%4) AND _ent IN %3")
+                                .arg(foreignKey, StoreSchema::quoted(table.name), m_schema.entityNumberList(destination, true), QStringLiteral("%1"))
+                          : QStringLiteral("SELECT _pk, 0, %1 FROM %2 WHERE %1 IN (%3)").arg(foreignKey, StoreSchema::quoted(table.name), QStringLiteral("%1"));
+    }
+    QHash<qint64, ManagedObjectID> ownerByKey;
+    ownerByKey.reserve(owners.size());
+    QList<qint64> keys;
+    for (const ManagedObjectID& id : owners)
+        if (!id.isTemporaryID() && id.storeNumber() == m_storeNumber && !ownerByKey.contains(id.primaryKey())) {
+            ownerByKey.insert(id.primaryKey(), id);
+            keys.append(id.primaryKey());
+        }
+    QHash<ManagedObjectID, QList<ManagedObjectID>> related;
+    for (qsizetype start = 0; start < keys.size(); start += kOwnersPerRead) {
+        const QList<qint64> chunk = keys.mid(start, kOwnersPerRead);
+        const QStringList marks(chunk.size(), QStringLiteral("?"));
+        Statement* statement = m_connection.prepare(sql.arg(marks.join(QLatin1Char(','))), error);
+        if (!statement)
+            return std::nullopt;
+        for (qsizetype i = 0; i < chunk.size(); ++i)
+            statement->bindInt64(int(i) + 1, chunk[i]);
+        bool failed = false;
+        qint64 ownerKey = 0;
+        QList<ManagedObjectID>* destinations = nullptr; // rows come grouped by owner: look it up once per group
+        while (statement->step(error, &failed)) {
+            const EntityDescription* entity = readsEntity ? m_schema.entityForNumber(int(statement->int64(1))) : destination;
+            if (!destinations || statement->int64(2) != ownerKey) {
+                ownerKey = statement->int64(2);
+                destinations = &related[ownerByKey.value(ownerKey)];
+            }
+            destinations->append(permanentID(entity ? entity : destination, statement->int64(0)));
+        }
+        if (failed)
+            return std::nullopt;
+    }
+    return related;
+}
+
 std::optional<FetchedRows> SQLiteStore::fetchRows(const FetchPlan& plan, Error* error)
 {
     std::optional<FetchedRows> fetched;
@@ -667,12 +752,10 @@ std::optional<FetchedRows> SQLiteStore::fetchRowsWith(Connection& connection, co
         conditions.append(QStringLiteral("t0._ent IN ") + m_schema.entityNumberList(plan.entity, plan.includesSubentities));
     const bool keysOnly = plan.keysOnly && !fetched.needsFiltering;
     const QString columns = keysOnly ? QStringLiteral("t0._pk, t0._ent, t0._opt") : selectColumns(table, QStringLiteral("t0"));
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns, from);
+    QStringList order;
+    QString sql = QStringLiteral("SELECT %1 FROM %2%3").arg(columns, from, sortJoins(plan, &order));
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    QStringList order;
-    for (const SortKey& key : plan.sort)
-        order.append(QStringLiteral("t0.") + StoreSchema::quoted(key.attributeName) + (key.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
     if (!order.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     if (plan.limit > 0 && !fetched.needsFiltering)

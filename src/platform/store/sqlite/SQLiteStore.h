@@ -75,6 +75,11 @@ public:
     // The rows of those keys (of any tables) that exist.
     [[nodiscard]] std::optional<QList<StoreRow>> readRows(const QList<ManagedObjectID>& ids, Error* error);
     [[nodiscard]] std::optional<QList<ManagedObjectID>> readRelated(const ManagedObjectID& id, const RelationshipDescription& relationship, Error* error);
+    // The destinations of one to-many for many owners (keys of this store), by owner, in reads
+    // of a bounded number of keys each; owners without destinations are left out.
+    [[nodiscard]] std::optional<QHash<ManagedObjectID, QList<ManagedObjectID>>> readRelatedOfMany(const QList<ManagedObjectID>& owners,
+                                                                                    const RelationshipDescription& relationship,
+                                                                                    Error* error);
     [[nodiscard]] std::optional<FetchedRows> fetchRows(const FetchPlan& plan, Error* error);
     [[nodiscard]] std::optional<qint64> countRows(const FetchPlan& plan, Error* error);
 
@@ -117,6 +122,8 @@ private:
     [[nodiscard]] bool loadSchema(Error* error);
     [[nodiscard]] bool writeMetadata(Error* error);
     QString selectColumns(const Table& table, const QString& alias = {}) const;
+    // LEFT JOINs for sort keys through to-one relationships, and the ORDER BY terms of the plan.
+    QString sortJoins(const FetchPlan& plan, QStringList* order) const;
     StoreRow rowFromStatement(Statement& statement, const Table& table, const EntityDescription* entity) const;
     QVariant valueFromColumn(Statement& statement, int column, const Column& info) const;
     [[nodiscard]] bool bindValue(Statement& statement, int parameter, const AttributeDescription& attribute, const QVariant& value, Error* error) const;

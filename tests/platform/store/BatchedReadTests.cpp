@@ -1,0 +1,365 @@
+// Batched reads: to-many faults of objects fetched together, prefetching, sorts through
+// relationships and merges give the same results as reading one object at a time, in few
+// statements.
+
+#include "StoreTestSupport.h"
+
+#include "platform/Date.h"
+#include "platform/store/EntityDescription.h"
+#include "platform/store/StoreConstants.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <mutex>
+
+using namespace orv;
+using storetest::StoreStack;
+
+namespace {
+
+// ---- The SQL the store runs, seen through a trace on every connection opened ----
+
+struct BatchedReadStatements {
+    std::mutex mutex;
+    std::atomic<bool> recording{false};
+    QStringList sql;
+};
+
+BatchedReadStatements& batchedReadStatements()
+{
+    static BatchedReadStatements statements;
+    return statements;
+}
+
+int traceBatchedReadStatement(unsigned, void*, void* statement, void*)
+{
+    BatchedReadStatements& log = batchedReadStatements();
+    if (log.recording) {
+        std::lock_guard lock(log.mutex);
+        log.sql.append(QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))));
+    }
+    return 0;
+}
+
+int traceBatchedReadConnection(sqlite3* db, char**, const sqlite3_api_routines*)
+{
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, traceBatchedReadStatement, nullptr);
+    return SQLITE_OK;
+}
+
+// Connections opened after this are traced (a test opens its store after calling it).
+void traceNewConnections()
+{
+    static const bool installed = [] {
+        return sqlite3_auto_extension(reinterpret_cast<void (*)()>(traceBatchedReadConnection)) == SQLITE_OK;
+    }();
+    ASSERT_TRUE(installed);
+}
+
+// The statements `work` ran that contain `fragment`.
+template <typename Work>
+QStringList batchStatementsRun(const QString& fragment, Work work)
+{
+    BatchedReadStatements& log = batchedReadStatements();
+    {
+        std::lock_guard lock(log.mutex);
+        log.sql.clear();
+    }
+    log.recording = true;
+    work();
+    log.recording = false;
+    std::lock_guard lock(log.mutex);
+    return log.sql.filter(fragment);
+}
+
+// ---- A small ledger: transactions with line items, accounts of two sub-entities, tags ----
+
+const QString kBatchTransaction = QStringLiteral("pTransaction");
+const QString kBatchDate = QStringLiteral("pDate");
+const QString kBatchSequence = QStringLiteral("pSequence");
+const QString kBatchTags = QStringLiteral("pTags");
+
+struct BatchTracedConnections {
+    BatchTracedConnections() { traceNewConnections(); }
+};
+
+struct BatchLedger : BatchTracedConnections {
+    // 12 transactions (dates out of order, two without a date), 3 line items each, plus 4 line
+    // items without a transaction; accounts alternate between primary accounts and categories.
+    BatchLedger()
+    {
+        const auto& context = stack.context;
+        context->performAndWait([&] {
+            QList<ManagedObjectRef> accounts;
+            for (int i = 0; i < 4; ++i) {
+                const auto account = context->insertNewObject(i % 2 ? QStringLiteral("Category") : QStringLiteral("PrimaryAccount"));
+                account->setValueForKey(QStringLiteral("account %1").arg(3 - i), storetest::kName);
+                accounts.append(account);
+            }
+            QList<ManagedObjectRef> tags;
+            for (int i = 0; i < 3; ++i) {
+                tags.append(context->insertNewObject(QStringLiteral("Tag")));
+                tags.last()->setValueForKey(QStringLiteral("tag %1").arg(i), storetest::kName);
+            }
+            int sequence = 0;
+            const auto lineItem = [&](const ManagedObjectRef& transaction) {
+                const auto item = context->insertNewObject(QStringLiteral("LineItem"));
+                item->setValueForKey(sequence, kBatchSequence);
+                item->setObjectForKey(accounts[sequence % 4], storetest::kAccount);
+                if (transaction)
+                    item->setObjectForKey(transaction, kBatchTransaction);
+                if (sequence % 3 != 2)
+                    item->addObjectForKey(tags[sequence % 3], kBatchTags);
+                ++sequence;
+            };
+            for (int i = 0; i < 12; ++i) {
+                const auto transaction = context->insertNewObject(QStringLiteral("Transaction"));
+                transaction->setValueForKey(QStringLiteral("note %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("pNote"));
+                if (i % 5 != 4)
+                    transaction->setValueForKey(QVariant::fromValue(Date((i * 7) % 12 * 86400.0)), kBatchDate);
+                for (int j = 0; j < 3; ++j)
+                    lineItem(transaction);
+            }
+            for (int i = 0; i < 4; ++i)
+                lineItem(nullptr);
+        });
+        Error error;
+        EXPECT_TRUE(context->save(&error)) << error.debugDescription().toStdString();
+    }
+    StoreStack stack;
+};
+
+// What a test reads of an object: its sort keys and the ids of its to-many relationships.
+struct BatchReading {
+    QVariantList keys;
+    QMap<QString, QStringList> toMany;
+    bool operator==(const BatchReading&) const = default;
+};
+
+QStringList batchIDsOf(const QList<ManagedObjectRef>& objects)
+{
+    QStringList ids;
+    for (const ManagedObjectRef& object : objects)
+        ids.append(object->objectID().uriRepresentation().toString());
+    ids.sort();
+    return ids;
+}
+
+BatchReading batchReadingOf(const ManagedObjectRef& object, const QList<SortDescriptor>& sort)
+{
+    BatchReading reading;
+    for (const SortDescriptor& descriptor : sort)
+        reading.keys.append(object->valueForKeyPath(descriptor.key()));
+    for (const QString& key : {storetest::kLineItems, kBatchTags})
+        if (const PropertySlot* slot = object->entity()->slotNamed(key); slot && slot->kind == PropertySlot::Kind::ToMany)
+            reading.toMany.insert(key, batchIDsOf(object->objectsForKey(key)));
+    return reading;
+}
+
+struct BatchFetchCase {
+    const char* name;
+    QString entity;
+    QList<SortDescriptor> sort;
+    int batchSize = 0;
+    QStringList prefetch;
+    QString predicate;
+};
+
+QList<BatchFetchCase> batchFetchCases()
+{
+    const SortDescriptor bySequence(kBatchSequence);
+    return {
+        {"line items by their transaction's date", QStringLiteral("LineItem"), {SortDescriptor(QStringLiteral("pTransaction.pDate")), bySequence}},
+        {"the same, descending and paged", QStringLiteral("LineItem"),
+         {SortDescriptor(QStringLiteral("pTransaction.pDate"), false), bySequence}, 5},
+        {"line items by their account's name (two sub-entities)", QStringLiteral("LineItem"),
+         {SortDescriptor(QStringLiteral("pAccount.pName")), bySequence}, 0, {QStringLiteral("pAccount"), kBatchTags}},
+        {"accounts of every sub-entity with their line items", QStringLiteral("Account"), {SortDescriptor(storetest::kName)}, 0,
+         {QStringLiteral("pLineItems.pTransaction")}},
+        {"transactions by date, paged", QStringLiteral("Transaction"), {SortDescriptor(kBatchDate), SortDescriptor(QStringLiteral("pNote"))}, 4},
+        {"tags with their line items (many-to-many)", QStringLiteral("Tag"), {SortDescriptor(storetest::kName)}, 0, {storetest::kLineItems}},
+        {"line items of some accounts by date, the predicate joining too", QStringLiteral("LineItem"),
+         {SortDescriptor(QStringLiteral("pTransaction.pDate"), false), SortDescriptor(QStringLiteral("pAccount.pName")), bySequence}, 0, {},
+         QStringLiteral("pAccount.pName != 'account 1' AND pTransaction.pNote != 'note 03'")},
+    };
+}
+
+// The fetch as the context runs it, against the same objects read one at a time: each object
+// on its own (no fetch to batch with), the order by sorting those readings in memory.
+void expectSameAsOneAtATime(const std::shared_ptr<ManagedObjectContext>& context, const std::shared_ptr<ManagedObjectContext>& reference,
+                            const BatchFetchCase& fetchCase)
+{
+    SCOPED_TRACE(fetchCase.name);
+    FetchRequest request(fetchCase.entity);
+    request.setSortDescriptors(fetchCase.sort);
+    request.setFetchBatchSize(fetchCase.batchSize);
+    request.setRelationshipKeyPathsForPrefetching(fetchCase.prefetch);
+    if (!fetchCase.predicate.isEmpty())
+        request.setPredicate(Predicate::predicateWithFormat(fetchCase.predicate));
+    QList<ManagedObjectID> ids;
+    QList<BatchReading> readings;
+    context->performAndWait([&] {
+        const auto objects = context->executeFetchRequest(request);
+        ASSERT_TRUE(objects);
+        for (const ManagedObjectRef& object : *objects) {
+            ids.append(object->objectID());
+            readings.append(batchReadingOf(object, fetchCase.sort));
+        }
+    });
+    QList<ManagedObjectID> expectedIDs;
+    QList<BatchReading> expected;
+    reference->performAndWait([&] {
+        FetchRequest unsorted(fetchCase.entity);
+        if (!fetchCase.predicate.isEmpty())
+            unsorted.setPredicate(Predicate::predicateWithFormat(fetchCase.predicate));
+        const auto all = reference->executeFetchRequestForObjectIDs(unsorted);
+        ASSERT_TRUE(all);
+        QList<std::pair<ManagedObjectID, BatchReading>> one;
+        // Objects made one by one (no fetch to batch their faults with), except those the
+        // context holds for their unsaved changes.
+        for (const ManagedObjectID& id : *all)
+            one.append({id, batchReadingOf(reference->objectWithID(id), fetchCase.sort)});
+        std::stable_sort(one.begin(), one.end(), [&](const auto& a, const auto& b) {
+            for (qsizetype i = 0; i < fetchCase.sort.size(); ++i)
+                if (const int order = fetchCase.sort[i].compare(a.second.keys[i], b.second.keys[i]); order != 0)
+                    return order < 0;
+            return false;
+        });
+        for (const auto& [id, reading] : one) {
+            expectedIDs.append(id);
+            expected.append(reading);
+        }
+    });
+    EXPECT_EQ(ids, expectedIDs);
+    EXPECT_EQ(readings, expected);
+}
+
+} // namespace
+
+TEST(BatchedReads, FetchesMatchReadingOneObjectAtATime)
+{
+    BatchLedger ledger;
+    for (const BatchFetchCase& fetchCase : batchFetchCases())
+        expectSameAsOneAtATime(ledger.stack.makeRootContext(), ledger.stack.makeRootContext(), fetchCase);
+}
+
+TEST(BatchedReads, FetchesWithUnsavedChangesAndInChildContextsMatchReadingOneObjectAtATime)
+{
+    BatchLedger ledger;
+    const auto context = ledger.stack.context;
+    // Unsaved here: a transaction moved to the latest date, one losing its date, a line item
+    // without a transaction moved to one, a new line item and a deleted one.
+    context->performAndWait([&] {
+        const auto transactions = context->executeFetchRequest(FetchRequest(QStringLiteral("Transaction")));
+        ASSERT_TRUE(transactions && transactions->size() == 12);
+        (*transactions)[0]->setValueForKey(QVariant::fromValue(Date(99 * 86400.0)), kBatchDate);
+        (*transactions)[1]->setValueForKey(QVariant(), kBatchDate);
+        FetchRequest loose(QStringLiteral("LineItem"));
+        loose.setPredicate(Predicate::predicateWithFormat(QStringLiteral("pTransaction == nil")));
+        const auto looseItems = context->executeFetchRequest(loose);
+        ASSERT_TRUE(looseItems && looseItems->size() == 4);
+        looseItems->first()->setObjectForKey((*transactions)[2], kBatchTransaction);
+        const auto added = context->insertNewObject(QStringLiteral("LineItem"));
+        added->setValueForKey(100, kBatchSequence);
+        added->setObjectForKey((*transactions)[3], kBatchTransaction);
+        context->deleteObject(looseItems->last());
+    });
+    const auto child = storetest::childOf(context);
+    const auto otherChild = storetest::childOf(context);
+    for (const BatchFetchCase& fetchCase : batchFetchCases()) {
+        // The context with the changes, read against itself (the changed objects are its own)
+        // and a child against another child.
+        expectSameAsOneAtATime(context, context, fetchCase);
+        expectSameAsOneAtATime(child, otherChild, fetchCase);
+    }
+}
+
+TEST(BatchedReads, ToManyFaultsOfAFetchLoadTogether)
+{
+    BatchLedger ledger;
+    const auto context = ledger.stack.makeRootContext();
+    QList<ManagedObjectRef> transactions;
+    context->performAndWait([&] { transactions = *context->executeFetchRequest(FetchRequest(QStringLiteral("Transaction"))); });
+    ASSERT_EQ(transactions.size(), 12);
+    qsizetype lineItems = 0;
+    const QStringList reads = batchStatementsRun(QStringLiteral("\"E_LineItem\""), [&] {
+        context->performAndWait([&] {
+            for (const ManagedObjectRef& transaction : std::as_const(transactions))
+                lineItems += transaction->objectsForKey(storetest::kLineItems).size();
+        });
+    });
+    EXPECT_EQ(lineItems, 36);
+    EXPECT_EQ(reads.size(), 1) << reads.join(QLatin1Char('\n')).toStdString();
+
+    // Many-to-many sets come through their join table the same way.
+    QList<ManagedObjectRef> items;
+    context->performAndWait([&] { items = *context->executeFetchRequest(FetchRequest(QStringLiteral("LineItem"))); });
+    qsizetype tagged = 0;
+    const QStringList joinReads = batchStatementsRun(QStringLiteral("SELECT"), [&] {
+        context->performAndWait([&] {
+            for (const ManagedObjectRef& item : std::as_const(items))
+                tagged += item->objectsForKey(kBatchTags).isEmpty() ? 0 : 1;
+        });
+    });
+    EXPECT_EQ(tagged, 27);
+    EXPECT_EQ(joinReads.size(), 1) << joinReads.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(BatchedReads, PrefetchAndSortsThroughRelationshipsReadTheDestinationsOnce)
+{
+    BatchLedger ledger;
+    FetchRequest request(QStringLiteral("LineItem"));
+    request.setSortDescriptors({SortDescriptor(QStringLiteral("pTransaction.pDate")), SortDescriptor(kBatchSequence)});
+    // With nothing changed, the store sorts through a join: one statement.
+    const auto context = ledger.stack.makeRootContext();
+    const QStringList joined = batchStatementsRun(QStringLiteral("SELECT"), [&] {
+        context->performAndWait([&] { EXPECT_EQ(context->executeFetchRequest(request)->size(), 40); });
+    });
+    ASSERT_EQ(joined.size(), 1) << joined.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(joined[0].contains(QStringLiteral("LEFT JOIN")));
+    // With a transaction changed here, the sort runs in memory after one read of the transactions.
+    const auto changed = ledger.stack.makeRootContext();
+    changed->performAndWait([&] {
+        FetchRequest first(QStringLiteral("Transaction"));
+        first.setFetchLimit(1);
+        changed->executeFetchRequest(first)->first()->setValueForKey(QStringLiteral("changed"), QStringLiteral("pNote"));
+    });
+    const QStringList transactionReads = batchStatementsRun(QStringLiteral("\"E_Transaction\""), [&] {
+        changed->performAndWait([&] { EXPECT_EQ(changed->executeFetchRequest(request)->size(), 40); });
+    });
+    ASSERT_EQ(transactionReads.size(), 1) << transactionReads.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(transactionReads[0].contains(QStringLiteral("_pk IN")));
+
+    FetchRequest prefetching(QStringLiteral("Transaction"));
+    prefetching.setRelationshipKeyPathsForPrefetching({QStringLiteral("pLineItems.pAccount")});
+    const auto other = ledger.stack.makeRootContext();
+    const QStringList reads = batchStatementsRun(QStringLiteral("SELECT"), [&] {
+        other->performAndWait([&] { ASSERT_EQ(other->executeFetchRequest(prefetching)->size(), 12); });
+    });
+    // The transactions, their line items' keys, the line items' rows, the accounts' rows.
+    EXPECT_EQ(reads.size(), 4) << reads.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(BatchedReads, MergingASaveReadsTheUpdatedObjectsTogether)
+{
+    BatchLedger ledger;
+    const auto reader = ledger.stack.makeRootContext();
+    reader->setAutomaticallyMergesChangesFromParent(true);
+    QList<ManagedObjectRef> held;
+    reader->performAndWait([&] { held = *reader->executeFetchRequest(FetchRequest(QStringLiteral("Transaction"))); });
+    const auto writer = ledger.stack.makeRootContext();
+    writer->performAndWait([&] {
+        const auto transactions = writer->executeFetchRequest(FetchRequest(QStringLiteral("Transaction")));
+        ASSERT_TRUE(transactions);
+        for (const ManagedObjectRef& transaction : *transactions)
+            transaction->setValueForKey(QStringLiteral("merged"), QStringLiteral("pNote"));
+    });
+    const QStringList reads = batchStatementsRun(QStringLiteral("FROM \"E_Transaction\" WHERE _pk"), [&] {
+        ASSERT_TRUE(writer->save());
+        reader->performAndWait([] { }); // the merge runs on the reader's queue before this
+    });
+    EXPECT_EQ(reads.size(), 1) << reads.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(storetest::valuesOf(held, QStringLiteral("pNote")), QStringList(12, QStringLiteral("merged")));
+}
