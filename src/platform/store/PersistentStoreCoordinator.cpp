@@ -339,11 +339,12 @@ std::optional<QList<ManagedObjectID>> PersistentStoreCoordinator::relatedObjectI
 std::optional<QHash<ManagedObjectID, QList<ManagedObjectID>>>
 PersistentStoreCoordinator::relatedObjectIDsOfMany(const QList<ManagedObjectID>& ids, const RelationshipDescription& relationship, Error* error)
 {
-    std::lock_guard lock(m_mutex);
-    if (!hasStores(error))
+    const auto stores = storeList();
+    const auto lock = lockForReads(stores);
+    if (!hasStores(stores, error))
         return std::nullopt;
-    if (m_stores.size() == 1) // the store leaves out temporary ids and ids of other stores
-        return m_stores.first()->readRelatedOfMany(ids, relationship, error);
+    if (stores.size() == 1) // the store leaves out temporary ids and ids of other stores
+        return stores.first()->readRelatedOfMany(ids, relationship, error);
     QHash<quint32, QList<ManagedObjectID>> byStore;
     for (const ManagedObjectID& id : ids)
         if (!id.isTemporaryID())

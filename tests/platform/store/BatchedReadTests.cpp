@@ -3,6 +3,7 @@
 // statements.
 
 #include "StoreTestSupport.h"
+#include "support/CallError.h"
 
 #include "platform/Date.h"
 #include "platform/store/EntityDescription.h"
@@ -107,11 +108,13 @@ struct BatchLedger : BatchTracedConnections {
             const auto lineItem = [&](const ManagedObjectRef& transaction) {
                 const auto item = context->insertNewObject(QStringLiteral("LineItem"));
                 item->setValueForKey(sequence, kBatchSequence);
-                item->setObjectForKey(accounts[sequence % 4], storetest::kAccount);
-                if (transaction)
-                    item->setObjectForKey(transaction, kBatchTransaction);
-                if (sequence % 3 != 2)
-                    item->addObjectForKey(tags[sequence % 3], kBatchTags);
+                EXPECT_TRUE(item->setObjectForKey(accounts[sequence % 4], storetest::kAccount, orvtest::callError())) << orvtest::callErrorText();
+                if (transaction) {
+                    EXPECT_TRUE(item->setObjectForKey(transaction, kBatchTransaction, orvtest::callError())) << orvtest::callErrorText();
+                }
+                if (sequence % 3 != 2) {
+                    EXPECT_TRUE(item->addObjectForKey(tags[sequence % 3], kBatchTags, orvtest::callError())) << orvtest::callErrorText();
+                }
                 ++sequence;
             };
             for (int i = 0; i < 12; ++i) {
@@ -163,8 +166,8 @@ struct BatchFetchCase {
     QString entity;
     QList<SortDescriptor> sort;
     int batchSize = 0;
-    QStringList prefetch;
-    QString predicate;
+    QStringList prefetch = {};
+    QString predicate = {};
 };
 
 QList<BatchFetchCase> batchFetchCases()
@@ -260,10 +263,10 @@ TEST(BatchedReads, FetchesWithUnsavedChangesAndInChildContextsMatchReadingOneObj
         loose.setPredicate(Predicate::predicateWithFormat(QStringLiteral("pTransaction == nil")));
         const auto looseItems = context->executeFetchRequest(loose);
         ASSERT_TRUE(looseItems && looseItems->size() == 4);
-        looseItems->first()->setObjectForKey((*transactions)[2], kBatchTransaction);
+        EXPECT_TRUE(looseItems->first()->setObjectForKey((*transactions)[2], kBatchTransaction, orvtest::callError())) << orvtest::callErrorText();
         const auto added = context->insertNewObject(QStringLiteral("LineItem"));
         added->setValueForKey(100, kBatchSequence);
-        added->setObjectForKey((*transactions)[3], kBatchTransaction);
+        EXPECT_TRUE(added->setObjectForKey((*transactions)[3], kBatchTransaction, orvtest::callError())) << orvtest::callErrorText();
         context->deleteObject(looseItems->last());
     });
     const auto child = storetest::childOf(context);

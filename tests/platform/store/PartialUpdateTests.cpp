@@ -20,7 +20,7 @@ using namespace orv;
 
 namespace {
 
-const char* const kModel = R"({"entities": [
+const char* const kPartialUpdateModel = R"({"entities": [
   {"name": "Group", "attributes": [{"name": "pName", "type": "string"}],
    "relationships": [{"name": "items", "destination": "Item", "toMany": true, "inverse": "group"}]},
   {"name": "SubGroup", "parent": "Group"},
@@ -73,7 +73,7 @@ private:
 
 TEST(PartialUpdates, AnUpdateWritesOnlyTheChangedColumns)
 {
-    const auto model = ManagedObjectModel::fromJson(kModel);
+    const auto model = ManagedObjectModel::fromJson(kPartialUpdateModel);
     ASSERT_TRUE(model);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("items.sql"));
