@@ -129,6 +129,16 @@ void ManagedObjectContext::attachChild(const std::shared_ptr<ManagedObjectContex
     m_children.append(child);
 }
 
+QList<std::shared_ptr<ManagedObjectContext>> ManagedObjectContext::liveChildren() const
+{
+    QList<std::shared_ptr<ManagedObjectContext>> children;
+    std::lock_guard lock(m_observerMutex);
+    for (const auto& weak : std::as_const(m_children))
+        if (const auto child = weak.lock())
+            children.append(child);
+    return children;
+}
+
 std::shared_ptr<PersistentStoreCoordinator> ManagedObjectContext::persistentStoreCoordinator() const
 {
     return m_parent ? m_parent->persistentStoreCoordinator() : m_coordinator;

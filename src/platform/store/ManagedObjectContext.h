@@ -271,6 +271,8 @@ private:
     void rekey(const QHash<ManagedObjectID, ManagedObjectID>& newIDs);
     void post(const ContextNotification& notification);
     void attachChild(const std::shared_ptr<ManagedObjectContext>& child);
+    // The child contexts still alive, taken under the observer lock and handed out after it.
+    QList<std::shared_ptr<ManagedObjectContext>> liveChildren() const;
     // Undo recording (ManagedObjectContextUndo.cpp).
     void registerUndo(std::function<void(ManagedObjectContext&)> action);
     void registerValueUndo(const ManagedObject& object, const PropertySlot& slot, const QVariant& previous);
@@ -305,7 +307,7 @@ private:
     ContextNotification m_pending;
     QSet<const ManagedObject*> m_pendingMarks;
 
-    std::mutex m_observerMutex;
+    mutable std::mutex m_observerMutex;
     QHash<int, std::pair<QString, ContextObserver>> m_observers;
     int m_nextObserverToken = 1;
     int m_performDepth = 0;

@@ -57,14 +57,7 @@ void ManagedObjectContext::applyBatchDeletion(const QList<ManagedObjectID>& dele
         dropReferencesTo(gone);
     if (!notification.isEmpty())
         post(notification);
-    QList<std::shared_ptr<ManagedObjectContext>> children;
-    {
-        std::lock_guard lock(m_observerMutex);
-        for (const auto& weak : std::as_const(m_children))
-            if (const auto child = weak.lock())
-                children.append(child);
-    }
-    for (const auto& child : std::as_const(children))
+    for (const auto& child : liveChildren())
         child->scheduleBatchDeletion(deleted);
 }
 

@@ -302,14 +302,7 @@ void ManagedObjectContext::mergeSavedChanges(const QList<ManagedObjectID>& updat
 
 void ManagedObjectContext::mergeIntoChildren(const QList<ManagedObjectID>& updated, const QList<ManagedObjectID>& deleted)
 {
-    QList<std::shared_ptr<ManagedObjectContext>> children;
-    {
-        std::lock_guard lock(m_observerMutex);
-        for (const auto& weak : std::as_const(m_children))
-            if (const auto child = weak.lock())
-                children.append(child);
-    }
-    for (const auto& child : std::as_const(children))
+    for (const auto& child : liveChildren())
         child->scheduleMergeOfSavedChanges({}, updated, deleted);
 }
 
