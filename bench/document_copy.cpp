@@ -17,6 +17,7 @@
 
 #include "BenchRequire.h"
 #include "RatioReporter.h"
+#include "SQLiteBackup.h"
 
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStoreExtension.h"
@@ -150,15 +151,7 @@ void OnlineBackup(benchmark::State& state)
     int n = 0;
     for (auto _ : state) {
         const QString target = fixture().scratch(n++) + QStringLiteral(".sql");
-        sqlite3* from = nullptr;
-        sqlite3* to = nullptr;
-        sqlite3_open_v2(QFile::encodeName(fixture().database()).constData(), &from, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_open(QFile::encodeName(target).constData(), &to);
-        sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
-        sqlite3_backup_step(backup, -1);
-        sqlite3_backup_finish(backup);
-        sqlite3_close(from);
-        sqlite3_close(to);
+        orvbench::backupDatabase(fixture().database(), target);
         untimed(state, [&] { QFile::remove(target); });
     }
 }

@@ -5,6 +5,7 @@
 //   lightweight migration of the same store to a model with a renamed and an added attribute
 
 #include "BenchRequire.h"
+#include "SQLiteBackup.h"
 #include "platform/Date.h"
 #include "platform/Decimal.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -118,15 +119,7 @@ void SQLite_BackupCopy(benchmark::State& state)
     for (auto _ : state) {
         const QString target = source().target(n++);
         const double elapsed = timed([&] {
-            sqlite3* from = nullptr;
-            sqlite3* to = nullptr;
-            sqlite3_open_v2(QFile::encodeName(source().path()).constData(), &from, SQLITE_OPEN_READONLY, nullptr);
-            sqlite3_open(QFile::encodeName(target).constData(), &to);
-            sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
-            sqlite3_backup_step(backup, -1);
-            sqlite3_backup_finish(backup);
-            sqlite3_close(from);
-            sqlite3_close(to);
+            orvbench::backupDatabase(source().path(), target);
         });
         state.SetIterationTime(elapsed);
         total += elapsed;
