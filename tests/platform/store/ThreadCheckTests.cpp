@@ -17,12 +17,15 @@ constexpr const char* kOffQueue = "used off the context's queue";
 
 TEST(ThreadChecks, PrivateQueueContextAndItsObjectsOffTheQueueStopTheProgram)
 {
-    if (!storeThreadChecksEnabled())
-        GTEST_SKIP() << "built with ORV_THREAD_CHECKS=OFF";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     storetest::StoreStack stack;
     const auto& context = stack.context;
     const auto tag = storetest::insert(context, QStringLiteral("Tag"), {{QStringLiteral("pName"), QStringLiteral("t")}});
+    if (!storeThreadChecksEnabled()) {
+        // Built without the checks, the same call goes through unchecked.
+        EXPECT_EQ(tag->valueForKey(QStringLiteral("pName")), QStringLiteral("t"));
+        return;
+    }
     EXPECT_DEATH(context->insertNewObject(QStringLiteral("Tag")), kOffQueue);
     EXPECT_DEATH(context->objectWithID(tag->objectID()), kOffQueue);
     EXPECT_DEATH(context->deleteObject(tag), kOffQueue);
@@ -38,14 +41,20 @@ TEST(ThreadChecks, PrivateQueueContextAndItsObjectsOffTheQueueStopTheProgram)
 
 TEST(ThreadChecks, MainQueueContextIsForTheMainThread)
 {
-    if (!storeThreadChecksEnabled())
-        GTEST_SKIP() << "built with ORV_THREAD_CHECKS=OFF";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     storetest::StoreStack stack;
     auto context = ManagedObjectContext::create(ConcurrencyType::MainQueue);
     context->setPersistentStoreCoordinator(stack.coordinator);
     const auto tag = context->insertNewObject(QStringLiteral("Tag")); // on the main thread: allowed directly
     ASSERT_TRUE(tag);
+    if (!storeThreadChecksEnabled()) {
+        // Built without the checks, another thread's read goes through unchecked.
+        QVariant read;
+        std::thread([&] { read = tag->valueForKey(QStringLiteral("pName")); }).join();
+        EXPECT_FALSE(read.isValid());
+        context->rollback();
+        return;
+    }
     EXPECT_DEATH(std::thread([&] { tag->valueForKey(QStringLiteral("pName")); }).join(), kOffQueue);
     context->rollback();
 }

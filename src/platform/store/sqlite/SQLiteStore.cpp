@@ -522,13 +522,7 @@ void SQLiteStore::unpinReadSnapshot()
 
 std::optional<StoreRow> SQLiteStore::readRow(const ManagedObjectID& id, Error* error)
 {
-    std::optional<StoreRow> row;
-    if (!read(error, false, [&](Connection& connection) {
-        row = readRowWith(connection, id, error);
-        return true;
-    }))
-        return std::nullopt;
-    return row;
+    return readResult(error, false, [&](Connection& connection) { return readRowWith(connection, id, error); });
 }
 
 std::optional<StoreRow> SQLiteStore::readRowWith(Connection& connection, const ManagedObjectID& id, Error* error)
@@ -551,14 +545,8 @@ std::optional<StoreRow> SQLiteStore::readRowWith(Connection& connection, const M
 
 std::optional<QList<StoreRow>> SQLiteStore::readRows(const QList<ManagedObjectID>& ids, Error* error)
 {
-    std::optional<QList<StoreRow>> result;
     // Several statements: one read transaction, so the rows come from one snapshot.
-    if (!read(error, true, [&](Connection& connection) {
-        result = readRowsWith(connection, ids, error);
-        return true;
-    }))
-        return std::nullopt;
-    return result;
+    return readResult(error, true, [&](Connection& connection) { return readRowsWith(connection, ids, error); });
 }
 
 std::optional<QList<StoreRow>> SQLiteStore::readRowsWith(Connection& connection, const QList<ManagedObjectID>& ids, Error* error)
@@ -596,13 +584,7 @@ std::optional<QList<StoreRow>> SQLiteStore::readRowsWith(Connection& connection,
 
 std::optional<QList<ManagedObjectID>> SQLiteStore::readRelated(const ManagedObjectID& id, const RelationshipDescription& relationship, Error* error)
 {
-    std::optional<QList<ManagedObjectID>> related;
-    if (!read(error, false, [&](Connection& connection) {
-        related = readRelatedWith(connection, id, relationship, error);
-        return true;
-    }))
-        return std::nullopt;
-    return related;
+    return readResult(error, false, [&](Connection& connection) { return readRelatedWith(connection, id, relationship, error); });
 }
 
 std::optional<QList<ManagedObjectID>> SQLiteStore::readRelatedWith(Connection& connection, const ManagedObjectID& id,
@@ -722,13 +704,7 @@ std::optional<QHash<ManagedObjectID, QList<ManagedObjectID>>> SQLiteStore::readR
 
 std::optional<FetchedRows> SQLiteStore::fetchRows(const FetchPlan& plan, Error* error)
 {
-    std::optional<FetchedRows> fetched;
-    if (!read(error, false, [&](Connection& connection) {
-        fetched = fetchRowsWith(connection, plan, error);
-        return true;
-    }))
-        return std::nullopt;
-    return fetched;
+    return readResult(error, false, [&](Connection& connection) { return fetchRowsWith(connection, plan, error); });
 }
 
 std::optional<FetchedRows> SQLiteStore::fetchRowsWith(Connection& connection, const FetchPlan& plan, Error* error)

@@ -19,6 +19,7 @@
 #include <QHash>
 
 #include <functional>
+#include <utility>
 #include <mutex>
 
 namespace orv::sqlite {
@@ -106,6 +107,18 @@ private:
     // Runs `body` on a reader connection (the thread's pinned one if any), inside one read
     // transaction when `transaction` is set.
     [[nodiscard]] bool read(Error* error, bool transaction, const std::function<bool(Connection&)>& body);
+    // What `body` answers, read as above; empty when the read itself could not be made.
+    template <typename Body>
+    [[nodiscard]] auto readResult(Error* error, bool transaction, Body&& body) -> decltype(body(std::declval<Connection&>()))
+    {
+        decltype(body(std::declval<Connection&>())) result;
+        if (!read(error, transaction, [&](Connection& connection) {
+                result = body(connection);
+                return true;
+            }))
+            return std::nullopt;
+        return result;
+    }
     [[nodiscard]] std::unique_ptr<Connection> openReader(Error* error);
     [[nodiscard]] std::optional<StoreRow> readRowWith(Connection& connection, const ManagedObjectID& id, Error* error);
     [[nodiscard]] std::optional<QList<StoreRow>> readRowsWith(Connection& connection, const QList<ManagedObjectID>& ids, Error* error);

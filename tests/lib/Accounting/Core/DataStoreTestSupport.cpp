@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace datastoretest {
 
 namespace {
@@ -54,15 +56,17 @@ QStringList entryNames(const std::shared_ptr<orv::ManagedObjectContext>& context
     return names;
 }
 
-QStringList entryNamesOfDocument(const QUrl& packageURL, const QUrl& workingDirectory)
+namespace {
+
+// Opens the document, hands a context on it to `read`, closes it again and answers what `read`
+// answered; a document that does not open fails the test and answers nothing.
+template <typename Result>
+Result readDocument(const QUrl& packageURL, const QUrl& workingDirectory,
+                    const std::function<Result(const std::shared_ptr<orv::ManagedObjectContext>&)>& read)
 {
     auto store = makeDataStore();
     orv::Error error;
-    if (!store->configureWithURL(packageURL, workingDirectory, {}, &error)) {
-        ADD_FAILURE() << error.debugDescription().toStdString();
-        return {};
-    }
-    if (!store->unlockWithPasscode(std::nullopt, &error)) {
+    if (!store->configureWithURL(packageURL, workingDirectory, {}, &error) || !store->unlockWithPasscode(std::nullopt, &error)) {
         ADD_FAILURE() << error.debugDescription().toStdString();
         return {};
     }
@@ -71,9 +75,16 @@ QStringList entryNamesOfDocument(const QUrl& packageURL, const QUrl& workingDire
         ADD_FAILURE() << error.debugDescription().toStdString();
         return {};
     }
-    const QStringList names = entryNames(makeContext(coordinator));
+    const Result result = read(makeContext(coordinator));
     store->discardConfiguration();
-    return names;
+    return result;
+}
+
+} // namespace
+
+QStringList entryNamesOfDocument(const QUrl& packageURL, const QUrl& workingDirectory)
+{
+    return readDocument<QStringList>(packageURL, workingDirectory, entryNames);
 }
 
 bool insertFilledObjects(const std::shared_ptr<orv::ManagedObjectContext>& context, int count)
@@ -121,20 +132,7 @@ StoreContents storeContents(const std::shared_ptr<orv::ManagedObjectContext>& co
 
 StoreContents contentsOfDocument(const QUrl& packageURL, const QUrl& workingDirectory)
 {
-    auto store = makeDataStore();
-    orv::Error error;
-    if (!store->configureWithURL(packageURL, workingDirectory, {}, &error) || !store->unlockWithPasscode(std::nullopt, &error)) {
-        ADD_FAILURE() << error.debugDescription().toStdString();
-        return {};
-    }
-    auto coordinator = makeCoordinator(*store);
-    if (!store->openPersistentStore(coordinator, &error)) {
-        ADD_FAILURE() << error.debugDescription().toStdString();
-        return {};
-    }
-    const StoreContents contents = storeContents(makeContext(coordinator));
-    store->discardConfiguration();
-    return contents;
+    return readDocument<StoreContents>(packageURL, workingDirectory, storeContents);
 }
 
 QString storeUUIDOfPackage(const QString& packagePath)
