@@ -53,6 +53,7 @@ protected:
         spouse->setAnualPreTaxIncome(amount("40000"));
         spouse->setDateOfBirth(day("1972-11-02"));
         spouse->setLifeExpectancy(91);
+        spouse->setDateOfRetirement(day("2038-01-01"));
         spouse->setHasPrivatePensionBenefit(true);
         spouse->privatePensionBenefit()->setReceivingDate(day("2037-01-01"));
         return configuration;
@@ -151,8 +152,17 @@ TEST_F(GoalPropertyList, DecodedRetirementIsBoundAndComputesAsTheOriginal)
                   text(original->monthlyRetirementBenefitForDate(day(date))))
             << date;
     EXPECT_EQ(decoded->benefitInflecionDates(), original->benefitInflecionDates());
+    ASSERT_TRUE(original->savingsNeededForRetirement());
+    ASSERT_TRUE(original->savingsAvalibleAtRetirement());
     EXPECT_EQ(text(decoded->savingsNeededForRetirement()), text(original->savingsNeededForRetirement()));
     EXPECT_EQ(text(decoded->savingsAvalibleAtRetirement()), text(original->savingsAvalibleAtRetirement()));
+    orv::Error planError;
+    const auto originalPlan = original->amortizationPlan(&planError);
+    const auto decodedPlan = decoded->amortizationPlan(&planError);
+    ASSERT_TRUE(originalPlan && decodedPlan) << planError.debugDescription().toStdString();
+    EXPECT_EQ(originalPlan->segments().size(), decodedPlan->segments().size());
+    EXPECT_EQ(text(decodedPlan->plannedBalanceOnDate(day("2040-01-01"), true, *calendar, cents.get())),
+              text(originalPlan->plannedBalanceOnDate(day("2040-01-01"), true, *calendar, cents.get())));
 }
 
 TEST_F(GoalPropertyList, AbsentValuesStayAbsentAndDecodedFlagsAreAsStored)
