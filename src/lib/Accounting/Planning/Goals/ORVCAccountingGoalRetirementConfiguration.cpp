@@ -121,8 +121,6 @@ ORVCAccountingGoalRetirementRef ORVCAccountingGoalRetirementConfiguration::initW
     configuration->m_inflationRate = orvcGoalDecodeAmount(reader, goalretirement::InflationKey);
     configuration->m_preRetirementGrowthRate = orvcGoalDecodeAmount(reader, goalretirement::PreGrowthKey);
     configuration->m_postRetirementGrowthRate = orvcGoalDecodeAmount(reader, goalretirement::PostGrowthKey);
-    if (configuration->m_person && configuration->m_person == configuration->m_spouse)
-        configuration->m_spouse = configuration->m_person->copy();
     configuration->bind(configuration->m_person);
     configuration->bind(configuration->m_spouse);
     return configuration;

@@ -113,7 +113,7 @@ public:
     // money) net of benefits and earnings until the last death, in money of the valuation date
     // grown by inflation to the first distribution. Absent without a retirement date; absent with
     // ORVCAccountingGoalErrorUnboundedRetirement without the person's date of death.
-    ORVFAmount retirementAssetesNeededToGenerateIncome(const ORVFAmount& monthlyIncome,
+    [[nodiscard]] ORVFAmount retirementAssetesNeededToGenerateIncome(const ORVFAmount& monthlyIncome,
                                                        const ORVFOptionalDate& retirementDate,
                                                        const ORVFOptionalDate& spouseRetirementDate,
                                                        const ORVFAmount& compoundingRate,
