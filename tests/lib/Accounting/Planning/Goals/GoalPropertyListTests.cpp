@@ -180,7 +180,7 @@ TEST_F(GoalPropertyList, AbsentValuesStayAbsentAndDecodedFlagsAreAsStored)
 }
 
 // A valid form changed at one place.
-QVariantMap changed(QVariantMap form, const QStringList& path, const QVariant& value)
+QVariantMap goalPropertyListChanged(QVariantMap form, const QStringList& path, const QVariant& value)
 {
     if (path.size() == 1) {
         if (value.isValid())
@@ -193,10 +193,10 @@ QVariantMap changed(QVariantMap form, const QStringList& path, const QVariant& v
     if (inner.metaType() == QMetaType::fromType<QVariantList>()) {
         QVariantList list = inner.toList();
         const int index = path.at(1).toInt();
-        list[index] = path.size() == 2 ? value : QVariant(changed(list.at(index).toMap(), path.mid(2), value));
+        list[index] = path.size() == 2 ? value : QVariant(goalPropertyListChanged(list.at(index).toMap(), path.mid(2), value));
         form.insert(path.first(), list);
     } else {
-        form.insert(path.first(), changed(inner.toMap(), path.mid(1), value));
+        form.insert(path.first(), goalPropertyListChanged(inner.toMap(), path.mid(1), value));
     }
     return form;
 }
@@ -222,28 +222,28 @@ TEST_F(GoalPropertyList, MalformedConfigurationsAreRefusedWithAnError)
     };
     const std::vector<Malformed> cases{
         {"not a dictionary", QStringLiteral("GoalRevolvingDebitPayoffConfiguration")},
-        {"no type", changed(debt, {".type"}, QVariant())},
-        {"unknown type", changed(debt, {".type"}, QStringLiteral("GoalLotteryConfiguration"))},
-        {"type not a text", changed(debt, {".type"}, 4)},
-        {"values not a dictionary", changed(debt, {".data"}, QVariantList{1, 2})},
-        {"amount as text", changed(debt, {".data", "totalPayoffAmount"}, QStringLiteral("1000"))},
-        {"amount not a number", changed(debt, {".data", "extraPaymentAmount"}, QVariant::fromValue(orv::Decimal::notANumber()))},
-        {"date as number", changed(debt, {".data", "firstPaymentDate"}, 733000000.0)},
-        {"negative count", changed(debt, {".data", "extraPaymentCount"}, -3)},
-        {"count as text", changed(debt, {".data", "extraPaymentCount"}, QStringLiteral("four"))},
-        {"flag as text", changed(retirementForm, {".data", "usePrecentToSave"}, QStringLiteral("yes"))},
-        {"person of the wrong class", changed(retirementForm, {".data", "person"}, benefitForm)},
-        {"goal inside a goal", changed(retirementForm, {".data", "spouse"}, debt)},
-        {"unknown benefit", changed(retirementForm, socialSecurity + QStringList{".data", "type"},
+        {"no type", goalPropertyListChanged(debt, {".type"}, QVariant())},
+        {"unknown type", goalPropertyListChanged(debt, {".type"}, QStringLiteral("GoalLotteryConfiguration"))},
+        {"type not a text", goalPropertyListChanged(debt, {".type"}, 4)},
+        {"values not a dictionary", goalPropertyListChanged(debt, {".data"}, QVariantList{1, 2})},
+        {"amount as text", goalPropertyListChanged(debt, {".data", "totalPayoffAmount"}, QStringLiteral("1000"))},
+        {"amount not a number", goalPropertyListChanged(debt, {".data", "extraPaymentAmount"}, QVariant::fromValue(orv::Decimal::notANumber()))},
+        {"date as number", goalPropertyListChanged(debt, {".data", "firstPaymentDate"}, 733000000.0)},
+        {"negative count", goalPropertyListChanged(debt, {".data", "extraPaymentCount"}, -3)},
+        {"count as text", goalPropertyListChanged(debt, {".data", "extraPaymentCount"}, QStringLiteral("four"))},
+        {"flag as text", goalPropertyListChanged(retirementForm, {".data", "usePrecentToSave"}, QStringLiteral("yes"))},
+        {"person of the wrong class", goalPropertyListChanged(retirementForm, {".data", "person"}, benefitForm)},
+        {"goal inside a goal", goalPropertyListChanged(retirementForm, {".data", "spouse"}, debt)},
+        {"unknown benefit", goalPropertyListChanged(retirementForm, socialSecurity + QStringList{".data", "type"},
                                     QStringLiteral("Lottery"))},
-        {"benefit filed under another type", changed(retirementForm, {".data", "person", ".data", "benefits", "PrivatePension"},
+        {"benefit filed under another type", goalPropertyListChanged(retirementForm, {".data", "person", ".data", "benefits", "PrivatePension"},
                                                      benefitForm)},
-        {"social security with two scales", changed(retirementForm, socialSecurity + QStringList{".data", "scales"},
+        {"social security with two scales", goalPropertyListChanged(retirementForm, socialSecurity + QStringList{".data", "scales"},
                                                     twoScales)},
-        {"scales not a list", changed(retirementForm, socialSecurity + QStringList{".data", "scales"}, 3)},
-        {"scale of the wrong class", changed(retirementForm, socialSecurity + QStringList{".data", "scales", "0"},
+        {"scales not a list", goalPropertyListChanged(retirementForm, socialSecurity + QStringList{".data", "scales"}, 3)},
+        {"scale of the wrong class", goalPropertyListChanged(retirementForm, socialSecurity + QStringList{".data", "scales", "0"},
                                              debt)},
-        {"benefits not a dictionary", changed(retirementForm, {".data", "person", ".data", "benefits"},
+        {"benefits not a dictionary", goalPropertyListChanged(retirementForm, {".data", "person", ".data", "benefits"},
                                               QVariantList())},
     };
     for (const Malformed& malformed : cases) {

@@ -378,6 +378,13 @@ TEST_F(GoalRetirementConfiguration, PlanSavesThenWithdrawsPerBenefitDate)
     ASSERT_TRUE(plan) << error.debugDescription().toStdString();
     EXPECT_EQ(layout(*plan), (std::vector<std::string>{"2024-01-01 1000", "2037-11-01 -600"}));
     EXPECT_EQ(iso(plan->planEndDate()), "2060-01-01");
+
+    // A benefit that would start after the last death does not carry the plan past it.
+    givePension(person(), "2065-01-01", "400");
+    plan = household->amortizationPlan(&error);
+    ASSERT_TRUE(plan) << error.debugDescription().toStdString();
+    EXPECT_EQ(layout(*plan), (std::vector<std::string>{"2024-01-01 1000", "2037-11-01 -1000"}));
+    EXPECT_EQ(iso(plan->planEndDate()), "2060-01-01");
 }
 
 TEST_F(GoalRetirementConfiguration, PlanKeepsSavingWhileThePartnerWorksAndInflatesWithdrawals)

@@ -211,6 +211,11 @@ TEST_F(GoalRetirementPerson, BenefitDatesAndScales)
     EXPECT_EQ(spouse->benefitInflecionDates(), QList<orv::Date>{day("2028-03-01")});
     EXPECT_EQ(household->benefitInflecionDates(),
               (QList<orv::Date>{day("2025-06-01"), day("2027-01-02"), day("2028-03-01")}));
+    spouse->setHasPrivatePensionBenefit(true);
+    spouse->privatePensionBenefit()->setReceivingDate(day("2025-06-01"));
+    EXPECT_EQ(household->benefitInflecionDates(),
+              (QList<orv::Date>{day("2025-06-01"), day("2027-01-02"), day("2028-03-01")}))
+        << "a date both persons share counts once";
 
     const auto scales = person()->benefitScales();
     ASSERT_EQ(scales.size(), 2);
