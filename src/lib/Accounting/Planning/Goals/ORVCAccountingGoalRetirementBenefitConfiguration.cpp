@@ -1,6 +1,7 @@
 #include "Accounting/Planning/Goals/ORVCAccountingGoalRetirementBenefitConfiguration.h"
 
 #include "Accounting/Planning/Goals/ORVCAccountingGoalErrors.h"
+#include "Accounting/Planning/Goals/ORVCAccountingGoalKeyValue.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalRetirementPersonConfiguration.h"
 
 #include <QCoreApplication>
@@ -121,9 +122,9 @@ bool ORVCAccountingGoalRetirementBenefitConfiguration::setScales(const ScaleList
         if (!scale)
             return orv::setError(error, orvcMakeMalformedGoalConfigurationError(
                                             QCoreApplication::translate("text", "a benefit amount is missing")));
-    m_scales = scales;
-    for (const auto& scale : m_scales)
-        scale->setBenefit(weak_from_this());
+    for (const auto& scale : scales)
+        scale->setBenefit(weakSelf());
+    orvcGoalSetNotifying(*this, m_scales, scales, goalretirementbenefit::ScalesKey);
     return true;
 }
 
@@ -180,4 +181,60 @@ ORVFOptionalDate ORVCAccountingGoalRetirementBenefitConfiguration::receivingDate
 std::shared_ptr<const orv::Calendar> ORVCAccountingGoalRetirementBenefitConfiguration::datingCalendar() const
 {
     return ORVCAccountingGoalRetirementPersonConfiguration::datingCalendarOf(m_person.lock().get());
+}
+
+std::weak_ptr<ORVCAccountingGoalRetirementBenefitConfiguration> ORVCAccountingGoalRetirementBenefitConfiguration::weakSelf()
+{
+    return std::static_pointer_cast<ORVCAccountingGoalRetirementBenefitConfiguration>(shared_from_this());
+}
+
+void ORVCAccountingGoalRetirementBenefitConfiguration::setReceivingDate(const ORVFOptionalDate& date)
+{
+    orvcGoalSetNotifying(*this, m_receivingDate, date, goalretirementbenefit::ReceivingDateKey);
+}
+
+void ORVCAccountingGoalRetirementBenefitConfiguration::setLimitsSocialSecurity(bool limits)
+{
+    orvcGoalSetNotifying(*this, m_limitsSocialSecurity, limits, goalretirementbenefit::LimitsKey);
+}
+
+QVariant ORVCAccountingGoalRetirementBenefitConfiguration::valueForKey(const QString& key) const
+{
+    if (key == goalretirementbenefit::TypeKey)
+        return m_type;
+    if (key == goalretirementbenefit::LimitsKey)
+        return m_limitsSocialSecurity;
+    if (key == goalretirementbenefit::ReceivingDateKey)
+        return orvcGoalPropertyValue(receivingDate());
+    if (key == goalretirementbenefit::ScalesKey) {
+        QVariantList scales;
+        for (const auto& scale : m_scales)
+            scales.append(orv::variantFromObject(scale));
+        return scales;
+    }
+    if (key == u"fullRetirementBenefit")
+        return orvcGoalPropertyValue(fullRetirementBenefit());
+    if (key == u"person")
+        return orv::variantFromObject(std::dynamic_pointer_cast<orv::KeyValueCoding>(person()));
+    return KeyValueCoding::valueForKey(key);
+}
+
+bool ORVCAccountingGoalRetirementBenefitConfiguration::setValueForKey(const QVariant& value, const QString& key,
+                                                                     orv::Error* error)
+{
+    if (key == goalretirementbenefit::LimitsKey) {
+        bool limits = false;
+        if (!orvcGoalBoolFromBoundValue(value, key, &limits, error))
+            return false;
+        setLimitsSocialSecurity(limits);
+        return true;
+    }
+    if (key == goalretirementbenefit::ReceivingDateKey) {
+        ORVFOptionalDate date;
+        if (!orvcGoalDateFromBoundValue(value, key, &date, error))
+            return false;
+        setReceivingDate(date);
+        return true;
+    }
+    return KeyValueCoding::setValueForKey(value, key, error);
 }

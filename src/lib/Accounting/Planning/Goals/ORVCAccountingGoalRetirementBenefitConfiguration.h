@@ -16,9 +16,7 @@ extern const QString ORVCAccountingGoalRetirementBenefitTypeUSSocialSecurity; //
 extern const QString ORVCAccountingGoalRetirementBenefitTypeUSFederalSate;    // "Government"
 extern const QString ORVCAccountingGoalRetirementBenefitTypePrivatePension;   // "PrivatePension"
 
-class ORVCAccountingGoalRetirementBenefitConfiguration
-    : public ORVCAccountingGoalCodable,
-      public std::enable_shared_from_this<ORVCAccountingGoalRetirementBenefitConfiguration> {
+class ORVCAccountingGoalRetirementBenefitConfiguration : public ORVCAccountingGoalCodable, public orv::KeyValueCoding {
 public:
     using ScaleList = QList<ORVCAccountingGoalRetirementBenefitScaleRef>;
     // Social Security is described by its amounts at 62, at the full retirement age and at 70.
@@ -54,10 +52,10 @@ public:
     // The stored receiving date, else the last scale's effective date.
     ORVFOptionalDate receivingDate() const;
     const ORVFOptionalDate& storedReceivingDate() const { return m_receivingDate; }
-    void setReceivingDate(const ORVFOptionalDate& date) { m_receivingDate = date; }
+    void setReceivingDate(const ORVFOptionalDate& date);
 
     bool limitsSocialSecurity() const { return m_limitsSocialSecurity; }
-    void setLimitsSocialSecurity(bool limits) { m_limitsSocialSecurity = limits; }
+    void setLimitsSocialSecurity(bool limits);
     std::shared_ptr<ORVCAccountingGoalRetirementPersonConfiguration> person() const { return m_person.lock(); }
     void setPerson(const std::weak_ptr<ORVCAccountingGoalRetirementPersonConfiguration>& person) { m_person = person; }
     const QString& type() const { return m_type; }
@@ -66,7 +64,15 @@ public:
     // Binds the scales to this benefit; a Social Security benefit needs at least three.
     [[nodiscard]] bool setScales(const ScaleList& scales, orv::Error* error);
 
+    // ---- Key-value coding: the fields and "fullRetirementBenefit"; "limitsSocialSecurity" and
+    // "receivingDate" are settable; setters announce their changes ----
+    QString className() const override { return classConfigurationType(); }
+    QVariant valueForKey(const QString& key) const override;
+    [[nodiscard]] bool setValueForKey(const QVariant& value, const QString& key, orv::Error* error = nullptr) override;
+    bool automaticallyNotifiesObserversForKey(const QString&) const override { return false; }
+
 private:
+    std::weak_ptr<ORVCAccountingGoalRetirementBenefitConfiguration> weakSelf();
     // The calendar of the holding configuration, else the Gregorian calendar of the system's zone.
     std::shared_ptr<const orv::Calendar> datingCalendar() const;
 

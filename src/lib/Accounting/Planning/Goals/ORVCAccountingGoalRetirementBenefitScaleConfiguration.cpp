@@ -1,5 +1,7 @@
 #include "Accounting/Planning/Goals/ORVCAccountingGoalRetirementBenefitScaleConfiguration.h"
 
+#include "Accounting/Planning/Goals/ORVCAccountingGoalKeyValue.h"
+
 namespace goalbenefitscale {
 const QString EffectiveDateKey = QStringLiteral("effectiveDate");
 const QString MonthlyAmountKey = QStringLiteral("monthlyAmount");
@@ -37,4 +39,43 @@ ORVCAccountingGoalRetirementBenefitScaleRef ORVCAccountingGoalRetirementBenefitS
     scale->m_effectiveDate = m_effectiveDate;
     scale->m_monthlyAmount = m_monthlyAmount;
     return scale;
+}
+
+void ORVCAccountingGoalRetirementBenefitScaleConfiguration::setEffectiveDate(const ORVFOptionalDate& date)
+{
+    orvcGoalSetNotifying(*this, m_effectiveDate, date, goalbenefitscale::EffectiveDateKey);
+}
+
+void ORVCAccountingGoalRetirementBenefitScaleConfiguration::setMonthlyAmount(const ORVFAmount& amount)
+{
+    orvcGoalSetNotifying(*this, m_monthlyAmount, amount, goalbenefitscale::MonthlyAmountKey);
+}
+
+QVariant ORVCAccountingGoalRetirementBenefitScaleConfiguration::valueForKey(const QString& key) const
+{
+    if (key == goalbenefitscale::EffectiveDateKey)
+        return orvcGoalPropertyValue(m_effectiveDate);
+    if (key == goalbenefitscale::MonthlyAmountKey)
+        return orvcGoalPropertyValue(m_monthlyAmount);
+    return KeyValueCoding::valueForKey(key);
+}
+
+bool ORVCAccountingGoalRetirementBenefitScaleConfiguration::setValueForKey(const QVariant& value, const QString& key,
+                                                                          orv::Error* error)
+{
+    if (key == goalbenefitscale::EffectiveDateKey) {
+        ORVFOptionalDate date;
+        if (!orvcGoalDateFromBoundValue(value, key, &date, error))
+            return false;
+        setEffectiveDate(date);
+        return true;
+    }
+    if (key == goalbenefitscale::MonthlyAmountKey) {
+        ORVFAmount amount;
+        if (!orvcGoalAmountFromBoundValue(value, key, &amount, error))
+            return false;
+        setMonthlyAmount(amount);
+        return true;
+    }
+    return KeyValueCoding::setValueForKey(value, key, error);
 }

@@ -3,9 +3,12 @@
 
 #include "Accounting/Planning/Goals/ORVCAccountingGoalConfigurationCoding.h"
 
+#include "platform/KeyValueCoding.h"
+
 class ORVCAccountingGoalRetirementBenefitConfiguration;
 
-class ORVCAccountingGoalRetirementBenefitScaleConfiguration : public ORVCAccountingGoalCodable {
+class ORVCAccountingGoalRetirementBenefitScaleConfiguration : public ORVCAccountingGoalCodable,
+                                                              public orv::KeyValueCoding {
 public:
     static QString classConfigurationType() { return QStringLiteral("GoalRetirementBenefitScaleConfiguration"); }
 
@@ -26,9 +29,15 @@ public:
         m_benefit = benefit;
     }
     const ORVFOptionalDate& effectiveDate() const { return m_effectiveDate; }
-    void setEffectiveDate(const ORVFOptionalDate& date) { m_effectiveDate = date; }
+    void setEffectiveDate(const ORVFOptionalDate& date);
     const ORVFAmount& monthlyAmount() const { return m_monthlyAmount; }
-    void setMonthlyAmount(const ORVFAmount& amount) { m_monthlyAmount = amount; }
+    void setMonthlyAmount(const ORVFAmount& amount);
+
+    // ---- Key-value coding: "effectiveDate" and "monthlyAmount"; setters announce their changes ----
+    QString className() const override { return classConfigurationType(); }
+    QVariant valueForKey(const QString& key) const override;
+    [[nodiscard]] bool setValueForKey(const QVariant& value, const QString& key, orv::Error* error = nullptr) override;
+    bool automaticallyNotifiesObserversForKey(const QString&) const override { return false; }
 
 private:
     std::weak_ptr<ORVCAccountingGoalRetirementBenefitConfiguration> m_benefit;

@@ -1,6 +1,7 @@
 #include "Accounting/Planning/Goals/ORVCAccountingGoalRetirementConfiguration.h"
 
 #include "Accounting/Planning/Goals/ORVCAccountingGoalErrors.h"
+#include "Accounting/Planning/Goals/ORVCAccountingGoalKeyValue.h"
 #include "Foundation/Amortization/ORVFAmortizationPlan.h"
 
 #include <QCoreApplication>
@@ -164,30 +165,218 @@ ORVCAccountingGoalRetirementRef ORVCAccountingGoalRetirementConfiguration::copy(
     return configuration;
 }
 
+std::shared_ptr<ORVCAccountingGoalRetirementConfiguration> ORVCAccountingGoalRetirementConfiguration::self()
+{
+    return std::static_pointer_cast<ORVCAccountingGoalRetirementConfiguration>(shared_from_this());
+}
+
 void ORVCAccountingGoalRetirementConfiguration::bind(const ORVCAccountingGoalRetirementPersonRef& person)
 {
     if (person)
-        person->setConfiguration(weak_from_this());
+        person->setConfiguration(self());
 }
 
 void ORVCAccountingGoalRetirementConfiguration::setPerson(const ORVCAccountingGoalRetirementPersonRef& person)
 {
-    m_person = person ? person->copy() : nullptr;
-    bind(m_person);
+    const ORVCAccountingGoalRetirementPersonRef copy = person ? person->copy() : nullptr;
+    bind(copy);
+    orvcGoalSetNotifying(*this, m_person, copy, goalretirement::PersonKey);
 }
 
 void ORVCAccountingGoalRetirementConfiguration::setSpouse(const ORVCAccountingGoalRetirementPersonRef& spouse)
 {
-    m_spouse = spouse ? spouse->copy() : nullptr;
-    bind(m_spouse);
+    const ORVCAccountingGoalRetirementPersonRef copy = spouse ? spouse->copy() : nullptr;
+    bind(copy);
+    orvcGoalSetNotifying(*this, m_spouse, copy, goalretirement::SpouseKey);
 }
 
 void ORVCAccountingGoalRetirementConfiguration::setHasSpouse(bool has)
 {
     if (has && !m_spouse)
-        m_spouse = ORVCAccountingGoalRetirementPersonConfiguration::initWithConfiguration(shared_from_this());
+        orvcGoalSetNotifying(*this, m_spouse,
+                             ORVCAccountingGoalRetirementPersonConfiguration::initWithConfiguration(self()),
+                             goalretirement::SpouseKey);
     else if (!has)
-        m_spouse.reset();
+        orvcGoalSetNotifying(*this, m_spouse, ORVCAccountingGoalRetirementPersonRef(), goalretirement::SpouseKey);
+}
+
+void ORVCAccountingGoalRetirementConfiguration::setUsePrecentNeedEstimation(bool use)
+{
+    orvcGoalSetNotifying(*this, m_usePrecentNeedEstimation, use, goalretirement::UseNeedFractionKey);
+}
+
+void ORVCAccountingGoalRetirementConfiguration::setUsePrecentToSave(bool use)
+{
+    orvcGoalSetNotifying(*this, m_usePrecentToSave, use, goalretirement::UseSavingsFractionKey);
+}
+
+void ORVCAccountingGoalRetirementConfiguration::setMonthlyIncomeNeed(const ORVFAmount& amount)
+{
+    orvcGoalSetNotifying(*this, m_monthlyIncomeNeed, amount, goalretirement::MonthlyNeedKey);
+}
+
+void ORVCAccountingGoalRetirementConfiguration::setPrecentIncomeNeed(const ORVFAmount& fraction)
+{
+    orvcGoalSetNotifying(*this, m_precentIncomeNeed, fraction, goalretirement::NeedFractionKey);
+}
+
+void ORVCAccountingGoalRetirementConfiguration::setMonthlyIncomeToSave(const ORVFAmount& amount)
+{
+    orvcGoalSetNotifying(*this, m_monthlyIncomeToSave, amount, goalretirement::MonthlySavingsKey);
+}
+
+void ORVCAccountingGoalRetirementConfiguration::setPrecentIncomeToSave(const ORVFAmount& fraction)
+{
+    orvcGoalSetNotifying(*this, m_precentIncomeToSave, fraction, goalretirement::SavingsFractionKey);
+}
+
+void ORVCAccountingGoalRetirementConfiguration::setRetirementCurrentBalance(const ORVFAmount& amount)
+{
+    orvcGoalSetNotifying(*this, m_retirementCurrentBalance, amount, goalretirement::BalanceKey);
+}
+
+void ORVCAccountingGoalRetirementConfiguration::setRetirementCurrentBalanceDate(const ORVFOptionalDate& date)
+{
+    orvcGoalSetNotifying(*this, m_retirementCurrentBalanceDate, date, goalretirement::BalanceDateKey);
+}
+
+void ORVCAccountingGoalRetirementConfiguration::setInflationRate(const ORVFAmount& rate)
+{
+    orvcGoalSetNotifying(*this, m_inflationRate, rate, goalretirement::InflationKey);
+}
+
+void ORVCAccountingGoalRetirementConfiguration::setPreRetirementGrowthRate(const ORVFAmount& rate)
+{
+    orvcGoalSetNotifying(*this, m_preRetirementGrowthRate, rate, goalretirement::PreGrowthKey);
+}
+
+void ORVCAccountingGoalRetirementConfiguration::setPostRetirementGrowthRate(const ORVFAmount& rate)
+{
+    orvcGoalSetNotifying(*this, m_postRetirementGrowthRate, rate, goalretirement::PostGrowthKey);
+}
+
+// ---- Key-value coding ----
+
+QVariant ORVCAccountingGoalRetirementConfiguration::valueForKey(const QString& key) const
+{
+    using namespace goalretirement;
+    const auto objectValue = [](const ORVCAccountingGoalRetirementPersonRef& person) {
+        return orv::variantFromObject(person);
+    };
+    if (key == PersonKey)
+        return objectValue(m_person);
+    if (key == SpouseKey)
+        return objectValue(m_spouse);
+    if (key == UseNeedFractionKey)
+        return m_usePrecentNeedEstimation;
+    if (key == UseSavingsFractionKey)
+        return m_usePrecentToSave;
+    const QList<std::pair<QString, const ORVFAmount*>> amounts{
+        {MonthlyNeedKey, &m_monthlyIncomeNeed},         {NeedFractionKey, &m_precentIncomeNeed},
+        {MonthlySavingsKey, &m_monthlyIncomeToSave},    {SavingsFractionKey, &m_precentIncomeToSave},
+        {BalanceKey, &m_retirementCurrentBalance},      {InflationKey, &m_inflationRate},
+        {PreGrowthKey, &m_preRetirementGrowthRate},     {PostGrowthKey, &m_postRetirementGrowthRate},
+    };
+    for (const auto& [amountKey, amount] : amounts)
+        if (key == amountKey)
+            return orvcGoalPropertyValue(*amount);
+    if (key == BalanceDateKey)
+        return orvcGoalPropertyValue(m_retirementCurrentBalanceDate);
+    if (key == u"hasSpouse")
+        return hasSpouse();
+    if (key == u"yearlyPreTaxIncome")
+        return QVariant::fromValue(yearlyPreTaxIncome());
+    if (key == u"monthlyPreTaxIncome")
+        return QVariant::fromValue(monthlyPreTaxIncome());
+    if (key == u"yearlyPreTaxIncomeNeed")
+        return orvcGoalPropertyValue(yearlyPreTaxIncomeNeed());
+    if (key == u"monthlyPreTaxIncomeNeed")
+        return orvcGoalPropertyValue(monthlyPreTaxIncomeNeed());
+    if (key == u"yearlyRetirementSavings")
+        return orvcGoalPropertyValue(yearlyRetirementSavings());
+    if (key == u"monthlyRetirementSavings")
+        return orvcGoalPropertyValue(monthlyRetirementSavings());
+    if (key == u"savingsAvalibleAtRetirement")
+        return orvcGoalPropertyValue(savingsAvalibleAtRetirement());
+    if (key == u"savingsNeededForRetirement")
+        return orvcGoalPropertyValue(savingsNeededForRetirement());
+    if (key == u"earliestRetirementDate")
+        return orvcGoalPropertyValue(earliestRetirementDate());
+    if (key == u"latestRetirementDate")
+        return orvcGoalPropertyValue(latestRetirementDate());
+    if (key == u"lastDateOfRetirement")
+        return orvcGoalPropertyValue(lastDateOfRetirement());
+    return KeyValueCoding::valueForKey(key);
+}
+
+bool ORVCAccountingGoalRetirementConfiguration::setValueForKey(const QVariant& value, const QString& key,
+                                                              orv::Error* error)
+{
+    using namespace goalretirement;
+    using Self = ORVCAccountingGoalRetirementConfiguration;
+    const QList<std::pair<QString, void (Self::*)(bool)>> flags{
+        {UseNeedFractionKey, &Self::setUsePrecentNeedEstimation},
+        {UseSavingsFractionKey, &Self::setUsePrecentToSave},
+        {QStringLiteral("hasSpouse"), &Self::setHasSpouse},
+    };
+    for (const auto& [flagKey, setter] : flags) {
+        if (key != flagKey)
+            continue;
+        bool flag = false;
+        if (!orvcGoalBoolFromBoundValue(value, key, &flag, error))
+            return false;
+        (this->*setter)(flag);
+        return true;
+    }
+    const QList<std::pair<QString, void (Self::*)(const ORVFAmount&)>> amounts{
+        {MonthlyNeedKey, &Self::setMonthlyIncomeNeed},         {NeedFractionKey, &Self::setPrecentIncomeNeed},
+        {MonthlySavingsKey, &Self::setMonthlyIncomeToSave},    {SavingsFractionKey, &Self::setPrecentIncomeToSave},
+        {BalanceKey, &Self::setRetirementCurrentBalance},      {InflationKey, &Self::setInflationRate},
+        {PreGrowthKey, &Self::setPreRetirementGrowthRate},     {PostGrowthKey, &Self::setPostRetirementGrowthRate},
+    };
+    for (const auto& [amountKey, setter] : amounts) {
+        if (key != amountKey)
+            continue;
+        ORVFAmount amount;
+        if (!orvcGoalAmountFromBoundValue(value, key, &amount, error))
+            return false;
+        (this->*setter)(amount);
+        return true;
+    }
+    if (key == BalanceDateKey) {
+        ORVFOptionalDate date;
+        if (!orvcGoalDateFromBoundValue(value, key, &date, error))
+            return false;
+        setRetirementCurrentBalanceDate(date);
+        return true;
+    }
+    return KeyValueCoding::setValueForKey(value, key, error);
+}
+
+QStringList ORVCAccountingGoalRetirementConfiguration::keyPathsForValuesAffectingValueForKey(const QString& key) const
+{
+    static const QHash<QString, QStringList> dependencies{
+        {QStringLiteral("yearlyPreTaxIncome"), {"person.anualPreTaxIncome", "spouse.anualPreTaxIncome"}},
+        {QStringLiteral("monthlyPreTaxIncome"), {"yearlyPreTaxIncome"}},
+        {QStringLiteral("yearlyPreTaxIncomeNeed"),
+         {"usePrecentNeedEstimation", "precentIncomeNeed", "yearlyPreTaxIncome", "monthlyIncomeNeed"}},
+        {QStringLiteral("monthlyPreTaxIncomeNeed"), {"yearlyPreTaxIncomeNeed"}},
+        {QStringLiteral("yearlyRetirementSavings"),
+         {"usePrecentToSave", "precentIncomeToSave", "yearlyPreTaxIncome", "monthlyIncomeToSave"}},
+        {QStringLiteral("monthlyRetirementSavings"), {"yearlyRetirementSavings"}},
+        {QStringLiteral("savingsAvalibleAtRetirement"),
+         {"person.dateOfRetirement", "spouse.dateOfRetirement", "retirementCurrentBalance", "monthlyRetirementSavings",
+          "preRetirementGrowthRate", "inflationRate", "retirementCurrentBalanceDate"}},
+        {QStringLiteral("savingsNeededForRetirement"),
+         {"yearlyPreTaxIncomeNeed", "person.dateOfDeath", "spouse.dateOfDeath", "person.dateOfRetirement",
+          "spouse.dateOfRetirement", "inflationRate", "postRetirementGrowthRate"}},
+        {QStringLiteral("hasSpouse"), {"spouse"}},
+        {QStringLiteral("earliestRetirementDate"), {"person.dateOfRetirement", "spouse.dateOfRetirement"}},
+        {QStringLiteral("latestRetirementDate"), {"person.dateOfRetirement", "spouse.dateOfRetirement"}},
+        {QStringLiteral("lastDateOfRetirement"), {"person.dateOfDeath", "spouse.dateOfDeath", "spouse"}},
+    };
+    const auto it = dependencies.constFind(key);
+    return it != dependencies.constEnd() ? *it : KeyValueCoding::keyPathsForValuesAffectingValueForKey(key);
 }
 
 // ---- Household figures ----

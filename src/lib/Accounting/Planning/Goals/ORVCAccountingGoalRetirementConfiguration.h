@@ -13,9 +13,8 @@
 #include "Accounting/Planning/Goals/ORVCAccountingGoalConfigurationRoot.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalRetirementPersonConfiguration.h"
 
-class ORVCAccountingGoalRetirementConfiguration
-    : public ORVCAccountingGoalConfigurationRoot,
-      public std::enable_shared_from_this<ORVCAccountingGoalRetirementConfiguration> {
+class ORVCAccountingGoalRetirementConfiguration : public ORVCAccountingGoalConfigurationRoot,
+                                                  public orv::KeyValueCoding {
 public:
     static QString classConfigurationType() { return QStringLiteral("GoalRetirementConfiguration"); }
     static constexpr unsigned GoalType = ORVCAccountingGoalTypeRetirement;
@@ -42,9 +41,9 @@ public:
 
     // ---- Stored values ----
     bool usePrecentNeedEstimation() const { return m_usePrecentNeedEstimation; }
-    void setUsePrecentNeedEstimation(bool use) { m_usePrecentNeedEstimation = use; }
+    void setUsePrecentNeedEstimation(bool use);
     bool usePrecentToSave() const { return m_usePrecentToSave; }
-    void setUsePrecentToSave(bool use) { m_usePrecentToSave = use; }
+    void setUsePrecentToSave(bool use);
     const ORVCAccountingGoalRetirementPersonRef& person() const { return m_person; }
     // Stores a copy bound to this configuration (null removes the person).
     void setPerson(const ORVCAccountingGoalRetirementPersonRef& person);
@@ -54,23 +53,23 @@ public:
     // Yes adds an empty spouse when there is none; no removes the spouse with its benefits.
     void setHasSpouse(bool has);
     const ORVFAmount& monthlyIncomeNeed() const { return m_monthlyIncomeNeed; }
-    void setMonthlyIncomeNeed(const ORVFAmount& amount) { m_monthlyIncomeNeed = amount; }
+    void setMonthlyIncomeNeed(const ORVFAmount& amount);
     const ORVFAmount& precentIncomeNeed() const { return m_precentIncomeNeed; }
-    void setPrecentIncomeNeed(const ORVFAmount& fraction) { m_precentIncomeNeed = fraction; }
+    void setPrecentIncomeNeed(const ORVFAmount& fraction);
     const ORVFAmount& monthlyIncomeToSave() const { return m_monthlyIncomeToSave; }
-    void setMonthlyIncomeToSave(const ORVFAmount& amount) { m_monthlyIncomeToSave = amount; }
+    void setMonthlyIncomeToSave(const ORVFAmount& amount);
     const ORVFAmount& precentIncomeToSave() const { return m_precentIncomeToSave; }
-    void setPrecentIncomeToSave(const ORVFAmount& fraction) { m_precentIncomeToSave = fraction; }
+    void setPrecentIncomeToSave(const ORVFAmount& fraction);
     const ORVFAmount& retirementCurrentBalance() const { return m_retirementCurrentBalance; }
-    void setRetirementCurrentBalance(const ORVFAmount& amount) { m_retirementCurrentBalance = amount; }
+    void setRetirementCurrentBalance(const ORVFAmount& amount);
     const ORVFOptionalDate& retirementCurrentBalanceDate() const { return m_retirementCurrentBalanceDate; }
-    void setRetirementCurrentBalanceDate(const ORVFOptionalDate& date) { m_retirementCurrentBalanceDate = date; }
+    void setRetirementCurrentBalanceDate(const ORVFOptionalDate& date);
     const ORVFAmount& inflationRate() const { return m_inflationRate; }
-    void setInflationRate(const ORVFAmount& rate) { m_inflationRate = rate; }
+    void setInflationRate(const ORVFAmount& rate);
     const ORVFAmount& preRetirementGrowthRate() const { return m_preRetirementGrowthRate; }
-    void setPreRetirementGrowthRate(const ORVFAmount& rate) { m_preRetirementGrowthRate = rate; }
+    void setPreRetirementGrowthRate(const ORVFAmount& rate);
     const ORVFAmount& postRetirementGrowthRate() const { return m_postRetirementGrowthRate; }
-    void setPostRetirementGrowthRate(const ORVFAmount& rate) { m_postRetirementGrowthRate = rate; }
+    void setPostRetirementGrowthRate(const ORVFAmount& rate);
 
     // ---- Household figures ----
     // Both incomes, an absent one counting as 0.
@@ -141,8 +140,17 @@ public:
     // retirement date.
     [[nodiscard]] std::shared_ptr<ORVFAmortizationPlan> amortizationPlan(orv::Error* error) const override;
 
+    // ---- Key-value coding: the fields, the household figures and the derived dates; the plain
+    // fields and "hasSpouse" are settable; derived values announce the changes of their inputs ----
+    QString className() const override { return classConfigurationType(); }
+    QVariant valueForKey(const QString& key) const override;
+    [[nodiscard]] bool setValueForKey(const QVariant& value, const QString& key, orv::Error* error = nullptr) override;
+    bool automaticallyNotifiesObserversForKey(const QString&) const override { return false; }
+    QStringList keyPathsForValuesAffectingValueForKey(const QString& key) const override;
+
 private:
     ORVCAccountingGoalRetirementConfiguration() = default;
+    std::shared_ptr<ORVCAccountingGoalRetirementConfiguration> self();
     // Shared by the getters: the assets needed with the persons' own dates.
     ORVFAmount assetsNeeded(const ORVFOptionalDate& retirementDate, const ORVFOptionalDate& spouseRetirementDate,
                             orv::Error* error) const;

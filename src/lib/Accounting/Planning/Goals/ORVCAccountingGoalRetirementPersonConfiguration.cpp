@@ -1,6 +1,7 @@
 #include "Accounting/Planning/Goals/ORVCAccountingGoalRetirementPersonConfiguration.h"
 
 #include "Accounting/Planning/Goals/ORVCAccountingGoalErrors.h"
+#include "Accounting/Planning/Goals/ORVCAccountingGoalKeyValue.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalRetirementConfiguration.h"
 
 #include <QCoreApplication>
@@ -111,7 +112,7 @@ ORVCAccountingGoalRetirementPersonRef ORVCAccountingGoalRetirementPersonConfigur
 
 void ORVCAccountingGoalRetirementPersonConfiguration::setDateOfBirth(const ORVFOptionalDate& date)
 {
-    m_dateOfBirth = date;
+    orvcGoalSetNotifying(*this, m_dateOfBirth, date, goalretirementperson::BirthKey);
     for (const auto& benefit : std::as_const(m_benefits))
         benefit->updateScaleDatesGivenDateOfBirth(date);
 }
@@ -124,9 +125,9 @@ bool ORVCAccountingGoalRetirementPersonConfiguration::setBenefits(const BenefitM
                                             QCoreApplication::translate("text", "the benefit filed as \"%1\" is of "
                                                                                 "another kind")
                                                 .arg(it.key())));
-    m_benefits = benefits;
-    for (const auto& benefit : std::as_const(m_benefits))
-        benefit->setPerson(weak_from_this());
+    for (const auto& benefit : benefits)
+        benefit->setPerson(self());
+    orvcGoalSetNotifying(*this, m_benefits, benefits, goalretirementperson::BenefitsKey);
     return true;
 }
 
@@ -156,13 +157,14 @@ void ORVCAccountingGoalRetirementPersonConfiguration::setHasBenefit(const QStrin
         return;
     BenefitMap benefits = m_benefits;
     if (has) {
-        auto benefit = ORVCAccountingGoalRetirementBenefitConfiguration::initWithType(type, shared_from_this());
+        auto benefit = ORVCAccountingGoalRetirementBenefitConfiguration::initWithType(type, self());
         benefit->updateScaleDatesGivenDateOfBirth(m_dateOfBirth);
         benefits.insert(type, benefit);
     } else {
         benefits.remove(type);
     }
-    m_benefits = benefits;
+    // Observers of the benefits see the dictionary replaced once.
+    orvcGoalSetNotifying(*this, m_benefits, benefits, goalretirementperson::BenefitsKey);
 }
 
 std::shared_ptr<ORVCAccountingGoalRetirementPersonConfiguration> ORVCAccountingGoalRetirementPersonConfiguration::spouse() const
@@ -335,4 +337,130 @@ QList<ORVGoalRetirementBenefitScale> ORVCAccountingGoalRetirementPersonConfigura
             scales.append({date, amount});
     }
     return scales;
+}
+
+std::shared_ptr<ORVCAccountingGoalRetirementPersonConfiguration> ORVCAccountingGoalRetirementPersonConfiguration::self()
+{
+    return std::static_pointer_cast<ORVCAccountingGoalRetirementPersonConfiguration>(shared_from_this());
+}
+
+void ORVCAccountingGoalRetirementPersonConfiguration::setName(const std::optional<QString>& name)
+{
+    orvcGoalSetNotifying(*this, m_name, name, goalretirementperson::NameKey);
+}
+
+void ORVCAccountingGoalRetirementPersonConfiguration::setAnualPreTaxIncome(const ORVFAmount& income)
+{
+    orvcGoalSetNotifying(*this, m_anualPreTaxIncome, income, goalretirementperson::IncomeKey);
+}
+
+void ORVCAccountingGoalRetirementPersonConfiguration::setDateOfRetirement(const ORVFOptionalDate& date)
+{
+    orvcGoalSetNotifying(*this, m_dateOfRetirement, date, goalretirementperson::RetirementKey);
+}
+
+void ORVCAccountingGoalRetirementPersonConfiguration::setLifeExpectancy(const std::optional<qint64>& years)
+{
+    orvcGoalSetNotifying(*this, m_lifeExpectancy, years, goalretirementperson::LifeExpectancyKey);
+}
+
+QVariant ORVCAccountingGoalRetirementPersonConfiguration::valueForKey(const QString& key) const
+{
+    using namespace goalretirementperson;
+    if (key == NameKey)
+        return orvcGoalPropertyValue(m_name);
+    if (key == IncomeKey)
+        return orvcGoalPropertyValue(m_anualPreTaxIncome);
+    if (key == BirthKey)
+        return orvcGoalPropertyValue(m_dateOfBirth);
+    if (key == RetirementKey)
+        return orvcGoalPropertyValue(m_dateOfRetirement);
+    if (key == LifeExpectancyKey)
+        return orvcGoalPropertyValue(m_lifeExpectancy);
+    if (key == BenefitsKey) {
+        QVariantMap benefits;
+        for (auto it = m_benefits.begin(); it != m_benefits.end(); ++it)
+            benefits.insert(it.key(), orv::variantFromObject(it.value()));
+        return benefits;
+    }
+    if (key == u"yearOfBirth")
+        return orvcGoalPropertyValue(yearOfBirth());
+    if (key == u"averageMaleLifeExpectancy")
+        return orvcGoalPropertyValue(averageMaleLifeExpectancy());
+    if (key == u"averageFemaleLifeExpectancy")
+        return orvcGoalPropertyValue(averageFemaleLifeExpectancy());
+    if (key == u"dateOfDeath")
+        return orvcGoalPropertyValue(dateOfDeath());
+    if (key == u"contributionPercent")
+        return QVariant::fromValue(contributionPercent());
+    if (key == u"hasSocialSecurityBenefit")
+        return hasSocialSecurityBenefit();
+    if (key == u"hasUSFederalOrStateBenefit")
+        return hasUSFederalOrStateBenefit();
+    if (key == u"hasPrivatePensionBenefit")
+        return hasPrivatePensionBenefit();
+    return KeyValueCoding::valueForKey(key);
+}
+
+bool ORVCAccountingGoalRetirementPersonConfiguration::setValueForKey(const QVariant& value, const QString& key,
+                                                                    orv::Error* error)
+{
+    using namespace goalretirementperson;
+    if (key == IncomeKey) {
+        ORVFAmount income;
+        if (!orvcGoalAmountFromBoundValue(value, key, &income, error))
+            return false;
+        setAnualPreTaxIncome(income);
+        return true;
+    }
+    if (key == BirthKey || key == RetirementKey) {
+        ORVFOptionalDate date;
+        if (!orvcGoalDateFromBoundValue(value, key, &date, error))
+            return false;
+        key == BirthKey ? setDateOfBirth(date) : setDateOfRetirement(date);
+        return true;
+    }
+    if (key == NameKey) {
+        std::optional<QString> name;
+        if (!orvcGoalTextFromBoundValue(value, key, &name, error))
+            return false;
+        setName(name);
+        return true;
+    }
+    if (key == LifeExpectancyKey) {
+        ORVFAmount years;
+        if (!orvcGoalAmountFromBoundValue(value, key, &years, error))
+            return false;
+        setLifeExpectancy(years ? years->toInt64() : std::nullopt);
+        return true;
+    }
+    const QList<std::pair<QString, void (ORVCAccountingGoalRetirementPersonConfiguration::*)(bool)>> flags{
+        {QStringLiteral("hasSocialSecurityBenefit"), &ORVCAccountingGoalRetirementPersonConfiguration::setHasSocialSecurityBenefit},
+        {QStringLiteral("hasUSFederalOrStateBenefit"), &ORVCAccountingGoalRetirementPersonConfiguration::setHasUSFederalOrStateBenefit},
+        {QStringLiteral("hasPrivatePensionBenefit"), &ORVCAccountingGoalRetirementPersonConfiguration::setHasPrivatePensionBenefit},
+    };
+    for (const auto& [flagKey, setter] : flags) {
+        if (key != flagKey)
+            continue;
+        bool has = false;
+        if (!orvcGoalBoolFromBoundValue(value, key, &has, error))
+            return false;
+        (this->*setter)(has);
+        return true;
+    }
+    return KeyValueCoding::setValueForKey(value, key, error);
+}
+
+QStringList ORVCAccountingGoalRetirementPersonConfiguration::keyPathsForValuesAffectingValueForKey(const QString& key) const
+{
+    using namespace goalretirementperson;
+    if (key == u"yearOfBirth" || key == u"averageMaleLifeExpectancy" || key == u"averageFemaleLifeExpectancy")
+        return {BirthKey};
+    if (key == u"dateOfDeath")
+        return {BirthKey, LifeExpectancyKey};
+    if (key == u"contributionPercent")
+        return {IncomeKey};
+    if (key == u"hasSocialSecurityBenefit" || key == u"hasUSFederalOrStateBenefit" || key == u"hasPrivatePensionBenefit")
+        return {BenefitsKey};
+    return KeyValueCoding::keyPathsForValuesAffectingValueForKey(key);
 }

@@ -19,9 +19,7 @@ struct ORVGoalRetirementBenefitScale {
     orv::Decimal amount;
 };
 
-class ORVCAccountingGoalRetirementPersonConfiguration
-    : public ORVCAccountingGoalCodable,
-      public std::enable_shared_from_this<ORVCAccountingGoalRetirementPersonConfiguration> {
+class ORVCAccountingGoalRetirementPersonConfiguration : public ORVCAccountingGoalCodable, public orv::KeyValueCoding {
 public:
     using BenefitMap = QMap<QString, ORVCAccountingGoalRetirementBenefitRef>;
 
@@ -45,17 +43,17 @@ public:
     }
 
     const std::optional<QString>& name() const { return m_name; }
-    void setName(const std::optional<QString>& name) { m_name = name; }
+    void setName(const std::optional<QString>& name);
     const ORVFAmount& anualPreTaxIncome() const { return m_anualPreTaxIncome; }
-    void setAnualPreTaxIncome(const ORVFAmount& income) { m_anualPreTaxIncome = income; }
+    void setAnualPreTaxIncome(const ORVFAmount& income);
     const ORVFOptionalDate& dateOfBirth() const { return m_dateOfBirth; }
     // Also re-dates the Social Security scales.
     void setDateOfBirth(const ORVFOptionalDate& date);
     const ORVFOptionalDate& dateOfRetirement() const { return m_dateOfRetirement; }
-    void setDateOfRetirement(const ORVFOptionalDate& date) { m_dateOfRetirement = date; }
+    void setDateOfRetirement(const ORVFOptionalDate& date);
     // The age in whole years at which the person is expected to die.
     const std::optional<qint64>& lifeExpectancy() const { return m_lifeExpectancy; }
-    void setLifeExpectancy(const std::optional<qint64>& years) { m_lifeExpectancy = years; }
+    void setLifeExpectancy(const std::optional<qint64>& years);
 
     const BenefitMap& benefits() const { return m_benefits; }
     // Binds the benefits to this person; each must be filed under its own type.
@@ -97,7 +95,16 @@ public:
     // zone: the calendar that dates the Social Security ages.
     static std::shared_ptr<const orv::Calendar> datingCalendarOf(const ORVCAccountingGoalRetirementPersonConfiguration* person);
 
+    // ---- Key-value coding: the fields and the derived values; the plain fields and the three
+    // "has…Benefit" flags are settable; setters announce their changes ----
+    QString className() const override { return classConfigurationType(); }
+    QVariant valueForKey(const QString& key) const override;
+    [[nodiscard]] bool setValueForKey(const QVariant& value, const QString& key, orv::Error* error = nullptr) override;
+    bool automaticallyNotifiesObserversForKey(const QString&) const override { return false; }
+    QStringList keyPathsForValuesAffectingValueForKey(const QString& key) const override;
+
 private:
+    std::shared_ptr<ORVCAccountingGoalRetirementPersonConfiguration> self();
     void setHasBenefit(const QString& type, bool has);
     ORVCAccountingGoalRetirementBenefitRef benefitOfType(const QString& type) const;
     std::shared_ptr<const orv::Calendar> calendar() const;
