@@ -12,7 +12,6 @@ const QString CountKey = QStringLiteral("savingsCount");
 
 } // namespace goalbalancereserve
 
-
 std::shared_ptr<ORVCAccountingGoalBalanceReserveConfiguration>
 ORVCAccountingGoalBalanceReserveConfiguration::initWithReportConfigurationReader(
     ORVCAccountingGoalConfigurationReader& reader)
@@ -34,7 +33,8 @@ void ORVCAccountingGoalBalanceReserveConfiguration::encodeDataWithReportConfigur
     writer.encodeObjectForKey(orvcGoalPropertyValue(m_savingsCount), goalbalancereserve::CountKey);
 }
 
-std::shared_ptr<ORVCAccountingGoalBalanceReserveConfiguration> ORVCAccountingGoalBalanceReserveConfiguration::copy() const
+std::shared_ptr<ORVCAccountingGoalBalanceReserveConfiguration> ORVCAccountingGoalBalanceReserveConfiguration::copy()
+    const
 {
     return std::make_shared<ORVCAccountingGoalBalanceReserveConfiguration>(*this);
 }

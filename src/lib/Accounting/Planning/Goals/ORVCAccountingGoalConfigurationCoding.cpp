@@ -41,7 +41,6 @@ bool isReal(const QVariant& value)
 
 } // namespace goalconfigurationcoding
 
-
 QVariant orvcGoalPropertyValue(const ORVFAmount& amount)
 {
     return amount ? QVariant::fromValue(*amount) : QVariant();
@@ -116,7 +115,8 @@ std::optional<qint64> orvcGoalDecodeInteger(ORVCAccountingGoalConfigurationReade
         return value.toLongLong();
     if (value.metaType().id() == QMetaType::ULongLong && value.toULongLong() <= quint64(LLONG_MAX))
         return qint64(value.toULongLong());
-    if (goalconfigurationcoding::isReal(value) && std::isfinite(value.toDouble()) && std::fabs(value.toDouble()) < 9.0e18)
+    if (goalconfigurationcoding::isReal(value) && std::isfinite(value.toDouble()) &&
+        std::fabs(value.toDouble()) < 9.0e18)
         return qint64(std::trunc(value.toDouble()));
     goalconfigurationcoding::failKind(reader, key, "a whole number");
     return std::nullopt;

@@ -14,7 +14,6 @@ const QString ContributionKey = QStringLiteral("contributionAmount");
 
 } // namespace goalfundeducation
 
-
 std::shared_ptr<ORVCAccountingGoalFundEducationConfiguration>
 ORVCAccountingGoalFundEducationConfiguration::initWithReportConfigurationReader(
     ORVCAccountingGoalConfigurationReader& reader)

@@ -22,8 +22,7 @@ constexpr int MaximumDepth = 32;
 
 using Maker = ORVCAccountingGoalCodableRef (*)(ORVCAccountingGoalConfigurationReader&);
 
-template <typename T>
-ORVCAccountingGoalCodableRef make(ORVCAccountingGoalConfigurationReader& reader)
+template <typename T> ORVCAccountingGoalCodableRef make(ORVCAccountingGoalConfigurationReader& reader)
 {
     return T::initWithReportConfigurationReader(reader);
 }
@@ -115,7 +114,10 @@ struct Decoding {
 
 class Reader : public ORVCAccountingGoalConfigurationReader {
 public:
-    Reader(Decoding& decoding, QVariantMap frame, int depth) : m_decoding(decoding), m_frame(std::move(frame)), m_depth(depth) { }
+    Reader(Decoding& decoding, QVariantMap frame, int depth)
+        : m_decoding(decoding), m_frame(std::move(frame)), m_depth(depth)
+    {
+    }
 
     QVariant decodeObjectForKey(const QString& key) override
     {
@@ -212,7 +214,6 @@ private:
 
 } // namespace goalpropertylistcoder
 
-
 QVariantMap ORVCAccountingGoalPropertyListCoder::propertyListForConfiguration(
     const ORVCAccountingGoalCodable& configuration)
 {
@@ -224,11 +225,12 @@ ORVCAccountingGoalCodableRef ORVCAccountingGoalPropertyListCoder::configurationF
 {
     goalpropertylistcoder::Decoding decoding;
     ORVCAccountingGoalCodableRef configuration;
-    if (propertyList.metaType() == QMetaType::fromType<QVariantMap>() && propertyList.toMap().contains(goalpropertylistcoder::TypeKey))
+    if (propertyList.metaType() == QMetaType::fromType<QVariantMap>() &&
+        propertyList.toMap().contains(goalpropertylistcoder::TypeKey))
         configuration = goalpropertylistcoder::Reader::configurationFromForm(decoding, propertyList.toMap(), 0);
     else
-        decoding.error = orvcMakeMalformedGoalConfigurationError(
-            QCoreApplication::translate("text", "it is not a configuration"));
+        decoding.error =
+            orvcMakeMalformedGoalConfigurationError(QCoreApplication::translate("text", "it is not a configuration"));
     if (!decoding.error.isNull()) {
         orv::setError(error, decoding.error);
         return nullptr;
@@ -263,8 +265,8 @@ ORVCAccountingGoalConfigurationRef ORVCAccountingGoalPropertyListCoder::goalConf
     orv::Error readError;
     const QVariant propertyList = orv::PropertyList::fromData(data, nullptr, &readError);
     if (!readError.isNull()) {
-        orv::setError(error, orvcMakeGoalError(ORVCAccountingGoalErrorMalformedConfiguration,
-                                               readError.localizedDescription()));
+        orv::setError(
+            error, orvcMakeGoalError(ORVCAccountingGoalErrorMalformedConfiguration, readError.localizedDescription()));
         return nullptr;
     }
     return goalConfigurationFromPropertyList(propertyList, error);

@@ -18,7 +18,7 @@ public:
     // Any configuration of the table (goals, persons, benefits, scales); null with an error for a
     // malformed form.
     [[nodiscard]] static ORVCAccountingGoalCodableRef configurationFromPropertyList(const QVariant& propertyList,
-                                                                                 orv::Error* error);
+                                                                                    orv::Error* error);
     // A goal configuration (the kinds with a goal type); null with an error for anything else.
     [[nodiscard]] static ORVCAccountingGoalConfigurationRef goalConfigurationFromPropertyList(
         const QVariant& propertyList, orv::Error* error);
@@ -28,5 +28,5 @@ public:
     [[nodiscard]] static QByteArray dataForConfiguration(const ORVCAccountingGoalCodable& configuration,
                                                          orv::Error* error);
     [[nodiscard]] static ORVCAccountingGoalConfigurationRef goalConfigurationFromData(const QByteArray& data,
-                                                                                    orv::Error* error);
+                                                                                      orv::Error* error);
 };

@@ -14,7 +14,8 @@ void ORVCAccountingGoalSimplePurchaseConfiguration::encodeDataWithReportConfigur
 {
 }
 
-std::shared_ptr<ORVCAccountingGoalConfigurationRoot> ORVCAccountingGoalSimplePurchaseConfiguration::copyGoalConfiguration() const
+std::shared_ptr<ORVCAccountingGoalConfigurationRoot>
+ORVCAccountingGoalSimplePurchaseConfiguration::copyGoalConfiguration() const
 {
     return std::make_shared<ORVCAccountingGoalSimplePurchaseConfiguration>(*this);
 }

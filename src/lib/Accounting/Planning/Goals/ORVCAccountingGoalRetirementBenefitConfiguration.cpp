@@ -38,7 +38,6 @@ orv::Error tooFewScalesError()
 
 } // namespace goalretirementbenefit
 
-
 bool ORVCAccountingGoalRetirementBenefitConfiguration::isBenefitType(const QString& type)
 {
     return type == ORVCAccountingGoalRetirementBenefitTypeUSSocialSecurity ||
@@ -60,15 +59,16 @@ ORVCAccountingGoalRetirementBenefitRef ORVCAccountingGoalRetirementBenefitConfig
     return benefit;
 }
 
-ORVCAccountingGoalRetirementBenefitRef ORVCAccountingGoalRetirementBenefitConfiguration::initWithReportConfigurationReader(
+ORVCAccountingGoalRetirementBenefitRef
+ORVCAccountingGoalRetirementBenefitConfiguration::initWithReportConfigurationReader(
     ORVCAccountingGoalConfigurationReader& reader)
 {
     auto benefit = std::make_shared<ORVCAccountingGoalRetirementBenefitConfiguration>();
     benefit->m_type = orvcGoalDecodeString(reader, goalretirementbenefit::TypeKey).value_or(QString());
     ScaleList scales;
     for (const QVariant& value : orvcGoalDecodeList(reader, goalretirementbenefit::ScalesKey)) {
-        auto scale = orvcGoalConfigurationFromValue<ORVCAccountingGoalRetirementBenefitScaleConfiguration>(reader, value,
-                                                                                                          goalretirementbenefit::ScalesKey);
+        auto scale = orvcGoalConfigurationFromValue<ORVCAccountingGoalRetirementBenefitScaleConfiguration>(
+            reader, value, goalretirementbenefit::ScalesKey);
         if (reader.hasFailed())
             return benefit;
         scales.append(scale);
@@ -128,7 +128,8 @@ bool ORVCAccountingGoalRetirementBenefitConfiguration::setScales(const ScaleList
     return true;
 }
 
-ORVFOptionalDate ORVCAccountingGoalRetirementBenefitConfiguration::calculateSocialSecurityFullRetirementAgeForDateOfBirth(
+ORVFOptionalDate
+ORVCAccountingGoalRetirementBenefitConfiguration::calculateSocialSecurityFullRetirementAgeForDateOfBirth(
     const ORVFOptionalDate& dateOfBirth, const orv::Calendar& calendar)
 {
     if (!dateOfBirth)
@@ -136,12 +137,14 @@ ORVFOptionalDate ORVCAccountingGoalRetirementBenefitConfiguration::calculateSoci
     const ORVFOptionalDate dayBefore = orvfDateByAddingInterval(calendar, -1, orv::CalendarUnitDay, dateOfBirth);
     if (!dayBefore)
         return std::nullopt;
-    const int months = goalretirementbenefit::fullRetirementMonthsBeyond62(calendar.component(orv::CalendarUnitYear, *dayBefore));
+    const int months =
+        goalretirementbenefit::fullRetirementMonthsBeyond62(calendar.component(orv::CalendarUnitYear, *dayBefore));
     const ORVFOptionalDate at62 = orvfDateByAddingInterval(calendar, 62, orv::CalendarUnitYear, dateOfBirth);
     return orvfDateByAddingInterval(calendar, months, orv::CalendarUnitMonth, at62);
 }
 
-void ORVCAccountingGoalRetirementBenefitConfiguration::updateScaleDatesGivenDateOfBirth(const ORVFOptionalDate& dateOfBirth)
+void ORVCAccountingGoalRetirementBenefitConfiguration::updateScaleDatesGivenDateOfBirth(
+    const ORVFOptionalDate& dateOfBirth)
 {
     if (!isSocialSecurity() || !dateOfBirth || m_scales.size() < SocialSecurityScaleCount)
         return;
@@ -183,7 +186,8 @@ std::shared_ptr<const orv::Calendar> ORVCAccountingGoalRetirementBenefitConfigur
     return ORVCAccountingGoalRetirementPersonConfiguration::datingCalendarOf(m_person.lock().get());
 }
 
-std::weak_ptr<ORVCAccountingGoalRetirementBenefitConfiguration> ORVCAccountingGoalRetirementBenefitConfiguration::weakSelf()
+std::weak_ptr<ORVCAccountingGoalRetirementBenefitConfiguration>
+ORVCAccountingGoalRetirementBenefitConfiguration::weakSelf()
 {
     return std::static_pointer_cast<ORVCAccountingGoalRetirementBenefitConfiguration>(shared_from_this());
 }
@@ -220,7 +224,7 @@ QVariant ORVCAccountingGoalRetirementBenefitConfiguration::valueForKey(const QSt
 }
 
 bool ORVCAccountingGoalRetirementBenefitConfiguration::setValueForKey(const QVariant& value, const QString& key,
-                                                                     orv::Error* error)
+                                                                      orv::Error* error)
 {
     if (key == goalretirementbenefit::LimitsKey) {
         bool limits = false;

@@ -13,8 +13,8 @@
 class ORVCAccountingGoalRetirementPersonConfiguration;
 
 extern const QString ORVCAccountingGoalRetirementBenefitTypeUSSocialSecurity; // "SocialSecurity"
-extern const QString ORVCAccountingGoalRetirementBenefitTypeUSFederalSate;    // "Government"
-extern const QString ORVCAccountingGoalRetirementBenefitTypePrivatePension;   // "PrivatePension"
+extern const QString ORVCAccountingGoalRetirementBenefitTypeUSFederalSate; // "Government"
+extern const QString ORVCAccountingGoalRetirementBenefitTypePrivatePension; // "PrivatePension"
 
 class ORVCAccountingGoalRetirementBenefitConfiguration : public ORVCAccountingGoalCodable, public orv::KeyValueCoding {
 public:
@@ -40,7 +40,7 @@ public:
     // The day of the full retirement age for a date of birth: 62 years and, by the year of birth
     // (a person born on 1 January counts with the year before), 36 to 60 months.
     static ORVFOptionalDate calculateSocialSecurityFullRetirementAgeForDateOfBirth(const ORVFOptionalDate& dateOfBirth,
-                                                                                  const orv::Calendar& calendar);
+                                                                                   const orv::Calendar& calendar);
     // Dates the Social Security scales at 62, the full retirement age and 70 of the date of birth;
     // other benefits, and an absent date, change nothing.
     void updateScaleDatesGivenDateOfBirth(const ORVFOptionalDate& dateOfBirth);

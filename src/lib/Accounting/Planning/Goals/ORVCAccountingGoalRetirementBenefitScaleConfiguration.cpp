@@ -7,7 +7,6 @@ const QString EffectiveDateKey = QStringLiteral("effectiveDate");
 const QString MonthlyAmountKey = QStringLiteral("monthlyAmount");
 } // namespace goalbenefitscale
 
-
 ORVCAccountingGoalRetirementBenefitScaleRef ORVCAccountingGoalRetirementBenefitScaleConfiguration::initWithBenefit(
     const std::shared_ptr<ORVCAccountingGoalRetirementBenefitConfiguration>& benefit)
 {
@@ -61,7 +60,7 @@ QVariant ORVCAccountingGoalRetirementBenefitScaleConfiguration::valueForKey(cons
 }
 
 bool ORVCAccountingGoalRetirementBenefitScaleConfiguration::setValueForKey(const QVariant& value, const QString& key,
-                                                                          orv::Error* error)
+                                                                           orv::Error* error)
 {
     if (key == goalbenefitscale::EffectiveDateKey) {
         ORVFOptionalDate date;

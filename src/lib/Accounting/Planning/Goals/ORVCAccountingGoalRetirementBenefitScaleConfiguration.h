@@ -45,4 +45,5 @@ private:
     ORVFAmount m_monthlyAmount;
 };
 
-using ORVCAccountingGoalRetirementBenefitScaleRef = std::shared_ptr<ORVCAccountingGoalRetirementBenefitScaleConfiguration>;
+using ORVCAccountingGoalRetirementBenefitScaleRef =
+    std::shared_ptr<ORVCAccountingGoalRetirementBenefitScaleConfiguration>;

@@ -85,7 +85,6 @@ orv::Error unboundedError()
 
 } // namespace goalretirement
 
-
 // ---- Making, coding, copying ----
 
 ORVCAccountingGoalRetirementRef ORVCAccountingGoalRetirementConfiguration::make()
@@ -109,8 +108,10 @@ ORVCAccountingGoalRetirementRef ORVCAccountingGoalRetirementConfiguration::initW
     ORVCAccountingGoalConfigurationReader& reader)
 {
     auto configuration = make();
-    configuration->m_person = orvcGoalDecodeConfiguration<ORVCAccountingGoalRetirementPersonConfiguration>(reader, goalretirement::PersonKey);
-    configuration->m_spouse = orvcGoalDecodeConfiguration<ORVCAccountingGoalRetirementPersonConfiguration>(reader, goalretirement::SpouseKey);
+    configuration->m_person =
+        orvcGoalDecodeConfiguration<ORVCAccountingGoalRetirementPersonConfiguration>(reader, goalretirement::PersonKey);
+    configuration->m_spouse =
+        orvcGoalDecodeConfiguration<ORVCAccountingGoalRetirementPersonConfiguration>(reader, goalretirement::SpouseKey);
     configuration->m_usePrecentNeedEstimation = reader.decodeBoolForKey(goalretirement::UseNeedFractionKey);
     configuration->m_monthlyIncomeNeed = orvcGoalDecodeAmount(reader, goalretirement::MonthlyNeedKey);
     configuration->m_precentIncomeNeed = orvcGoalDecodeAmount(reader, goalretirement::NeedFractionKey);
@@ -272,10 +273,10 @@ QVariant ORVCAccountingGoalRetirementConfiguration::valueForKey(const QString& k
     if (key == UseSavingsFractionKey)
         return m_usePrecentToSave;
     const QList<std::pair<QString, const ORVFAmount*>> amounts{
-        {MonthlyNeedKey, &m_monthlyIncomeNeed},         {NeedFractionKey, &m_precentIncomeNeed},
-        {MonthlySavingsKey, &m_monthlyIncomeToSave},    {SavingsFractionKey, &m_precentIncomeToSave},
-        {BalanceKey, &m_retirementCurrentBalance},      {InflationKey, &m_inflationRate},
-        {PreGrowthKey, &m_preRetirementGrowthRate},     {PostGrowthKey, &m_postRetirementGrowthRate},
+        {MonthlyNeedKey, &m_monthlyIncomeNeed},      {NeedFractionKey, &m_precentIncomeNeed},
+        {MonthlySavingsKey, &m_monthlyIncomeToSave}, {SavingsFractionKey, &m_precentIncomeToSave},
+        {BalanceKey, &m_retirementCurrentBalance},   {InflationKey, &m_inflationRate},
+        {PreGrowthKey, &m_preRetirementGrowthRate},  {PostGrowthKey, &m_postRetirementGrowthRate},
     };
     for (const auto& [amountKey, amount] : amounts)
         if (key == amountKey)
@@ -310,7 +311,7 @@ QVariant ORVCAccountingGoalRetirementConfiguration::valueForKey(const QString& k
 }
 
 bool ORVCAccountingGoalRetirementConfiguration::setValueForKey(const QVariant& value, const QString& key,
-                                                              orv::Error* error)
+                                                               orv::Error* error)
 {
     using namespace goalretirement;
     using Self = ORVCAccountingGoalRetirementConfiguration;
@@ -329,10 +330,10 @@ bool ORVCAccountingGoalRetirementConfiguration::setValueForKey(const QVariant& v
         return true;
     }
     const QList<std::pair<QString, void (Self::*)(const ORVFAmount&)>> amounts{
-        {MonthlyNeedKey, &Self::setMonthlyIncomeNeed},         {NeedFractionKey, &Self::setPrecentIncomeNeed},
-        {MonthlySavingsKey, &Self::setMonthlyIncomeToSave},    {SavingsFractionKey, &Self::setPrecentIncomeToSave},
-        {BalanceKey, &Self::setRetirementCurrentBalance},      {InflationKey, &Self::setInflationRate},
-        {PreGrowthKey, &Self::setPreRetirementGrowthRate},     {PostGrowthKey, &Self::setPostRetirementGrowthRate},
+        {MonthlyNeedKey, &Self::setMonthlyIncomeNeed},      {NeedFractionKey, &Self::setPrecentIncomeNeed},
+        {MonthlySavingsKey, &Self::setMonthlyIncomeToSave}, {SavingsFractionKey, &Self::setPrecentIncomeToSave},
+        {BalanceKey, &Self::setRetirementCurrentBalance},   {InflationKey, &Self::setInflationRate},
+        {PreGrowthKey, &Self::setPreRetirementGrowthRate},  {PostGrowthKey, &Self::setPostRetirementGrowthRate},
     };
     for (const auto& [amountKey, setter] : amounts) {
         if (key != amountKey)
@@ -422,13 +423,13 @@ ORVFAmount ORVCAccountingGoalRetirementConfiguration::monthlyRetirementSavings()
 ORVFOptionalDate ORVCAccountingGoalRetirementConfiguration::earliestRetirementDate() const
 {
     return goalretirement::earlier(m_person ? m_person->dateOfRetirement() : std::nullopt,
-                   m_spouse ? m_spouse->dateOfRetirement() : std::nullopt);
+                                   m_spouse ? m_spouse->dateOfRetirement() : std::nullopt);
 }
 
 ORVFOptionalDate ORVCAccountingGoalRetirementConfiguration::latestRetirementDate() const
 {
     return goalretirement::later(m_person ? m_person->dateOfRetirement() : std::nullopt,
-                 m_spouse ? m_spouse->dateOfRetirement() : std::nullopt);
+                                 m_spouse ? m_spouse->dateOfRetirement() : std::nullopt);
 }
 
 ORVFOptionalDate ORVCAccountingGoalRetirementConfiguration::lastDateOfRetirement() const
@@ -468,16 +469,17 @@ ORVFAmount ORVCAccountingGoalRetirementConfiguration::monthlyRetirementBenefitFo
     return m_spouse ? own.adding(m_spouse->monthlyRetirementBenefitForDate(date), behavior()) : own;
 }
 
-ORVFAmount ORVCAccountingGoalRetirementConfiguration::monthlyRetirementBenefitForDate(const ORVFOptionalDate& date) const
+ORVFAmount ORVCAccountingGoalRetirementConfiguration::monthlyRetirementBenefitForDate(
+    const ORVFOptionalDate& date) const
 {
-    return goalretirement::sumOfPresent(m_person ? ORVFAmount(m_person->monthlyRetirementBenefitForDate(date)) : std::nullopt,
-                        m_spouse ? ORVFAmount(m_spouse->monthlyRetirementBenefitForDate(date)) : std::nullopt,
-                        behavior());
+    return goalretirement::sumOfPresent(
+        m_person ? ORVFAmount(m_person->monthlyRetirementBenefitForDate(date)) : std::nullopt,
+        m_spouse ? ORVFAmount(m_spouse->monthlyRetirementBenefitForDate(date)) : std::nullopt, behavior());
 }
 
-ORVFAmount ORVCAccountingGoalRetirementConfiguration::monthlyIncomeForDate(const ORVFOptionalDate& date,
-                                                                           const ORVFOptionalDate& retirementDate,
-                                                                           const ORVFOptionalDate& spouseRetirementDate) const
+ORVFAmount ORVCAccountingGoalRetirementConfiguration::monthlyIncomeForDate(
+    const ORVFOptionalDate& date, const ORVFOptionalDate& retirementDate,
+    const ORVFOptionalDate& spouseRetirementDate) const
 {
     if (!date)
         return std::nullopt;
@@ -494,7 +496,8 @@ ORVFAmount ORVCAccountingGoalRetirementConfiguration::monthlyRetirementIncomeNee
     const ORVFOptionalDate& date, const ORVFOptionalDate& retirementDate,
     const ORVFOptionalDate& spouseRetirementDate) const
 {
-    const ORVFOptionalDate firstDistribution = firstDistributionDateForRetirementDate(retirementDate, spouseRetirementDate);
+    const ORVFOptionalDate firstDistribution =
+        firstDistributionDateForRetirementDate(retirementDate, spouseRetirementDate);
     const ORVFAmount need = monthlyPreTaxIncomeNeed();
     if (!date || !firstDistribution || *date < *firstDistribution || !need)
         return std::nullopt;
@@ -532,23 +535,25 @@ qint64 ORVCAccountingGoalRetirementConfiguration::monthsFrom(orv::Date from, orv
 ORVFAmount ORVCAccountingGoalRetirementConfiguration::grownByInflation(const ORVFAmount& amount, qint64 months,
                                                                        const ORVFAmount& inflationRate) const
 {
-    return Segment::furureValueForPresentValue(amount, months, goalretirement::Monthly, inflationRate, *calendar(), behavior());
+    return Segment::furureValueForPresentValue(amount, months, goalretirement::Monthly, inflationRate, *calendar(),
+                                               behavior());
 }
 
 ORVFAmount ORVCAccountingGoalRetirementConfiguration::retirementAssetsAvalibleOnRetirementDate(
-    const ORVFOptionalDate& retirementDate, const ORVFOptionalDate& spouseRetirementDate, const ORVFAmount& startingAssets,
-    const ORVFOptionalDate& onDate, const ORVFAmount& monthlyContribution, const ORVFAmount& compoundingRate,
-    const ORVFAmount& inflationRate) const
+    const ORVFOptionalDate& retirementDate, const ORVFOptionalDate& spouseRetirementDate,
+    const ORVFAmount& startingAssets, const ORVFOptionalDate& onDate, const ORVFAmount& monthlyContribution,
+    const ORVFAmount& compoundingRate, const ORVFAmount& inflationRate) const
 {
     if (!calendar() || !startingAssets || !monthlyContribution || !compoundingRate || !inflationRate || !onDate ||
         (!retirementDate && !spouseRetirementDate))
         return std::nullopt;
     const orv::Calendar& calendar = *this->calendar();
-    const ORVFOptionalDate firstDistribution = firstDistributionDateForRetirementDate(retirementDate, spouseRetirementDate);
+    const ORVFOptionalDate firstDistribution =
+        firstDistributionDateForRetirementDate(retirementDate, spouseRetirementDate);
     const ORVFOptionalDate firstRetirement = goalretirement::earlier(retirementDate, spouseRetirementDate);
     const ORVFAmount atFirstRetirement =
-        Segment::plannedPrincipalOnDate(firstRetirement, startingAssets, onDate, monthlyContribution, goalretirement::Monthly,
-                                        compoundingRate, inflationRate, calendar, behavior());
+        Segment::plannedPrincipalOnDate(firstRetirement, startingAssets, onDate, monthlyContribution,
+                                        goalretirement::Monthly, compoundingRate, inflationRate, calendar, behavior());
     if (!(*firstRetirement < *firstDistribution))
         return atFirstRetirement;
 
@@ -560,14 +565,16 @@ ORVFAmount ORVCAccountingGoalRetirementConfiguration::retirementAssetsAvalibleOn
     const ORVFAmount share =
         orvfDecimalNumberByMultiplyingBy(monthlyContribution, ORVFAmount(working->contributionPercent()), behavior());
     const ORVFAmount contribution = grownByInflation(share, monthsFrom(*onDate, *firstRetirement), inflationRate);
-    return Segment::plannedPrincipalOnDate(firstDistribution, atFirstRetirement, firstRetirement, contribution, goalretirement::Monthly,
-                                           compoundingRate, inflationRate, calendar, behavior());
+    return Segment::plannedPrincipalOnDate(firstDistribution, atFirstRetirement, firstRetirement, contribution,
+                                           goalretirement::Monthly, compoundingRate, inflationRate, calendar,
+                                           behavior());
 }
 
 ORVFAmount ORVCAccountingGoalRetirementConfiguration::retirementAssetesNeededToGenerateIncome(
-    const ORVFAmount& monthlyIncome, const ORVFOptionalDate& retirementDate, const ORVFOptionalDate& spouseRetirementDate,
-    const ORVFAmount& compoundingRate, const ORVFAmount& inflationRate, const ORVFOptionalDate& personDeathDate,
-    const ORVFOptionalDate& spouseDeathDate, const ORVFOptionalDate& valuationDate, orv::Error* error) const
+    const ORVFAmount& monthlyIncome, const ORVFOptionalDate& retirementDate,
+    const ORVFOptionalDate& spouseRetirementDate, const ORVFAmount& compoundingRate, const ORVFAmount& inflationRate,
+    const ORVFOptionalDate& personDeathDate, const ORVFOptionalDate& spouseDeathDate,
+    const ORVFOptionalDate& valuationDate, orv::Error* error) const
 {
     const ORVFOptionalDate spouseRetirement = hasSpouse() ? spouseRetirementDate : std::nullopt;
     const ORVFOptionalDate spouseDeath = hasSpouse() ? spouseDeathDate : std::nullopt;
@@ -611,12 +618,13 @@ ORVFAmount ORVCAccountingGoalRetirementConfiguration::retirementAssetesNeededToG
         if (const ORVFAmount earnings = monthlyIncomeForDate(start, retirementDate, spouseRetirement))
             net = net.subtracting(*earnings, behavior());
         const qint64 monthsToStart = monthsFrom(*first, start);
-        const ORVFAmount needAtStart = grownByInflation(goalretirement::flooredAtZero(net), monthsToStart, inflationRate);
+        const ORVFAmount needAtStart =
+            grownByInflation(goalretirement::flooredAtZero(net), monthsToStart, inflationRate);
         const ORVFAmount principal = Segment::startingPrincipalForRecuringPayment(
-            orvfDecimalNumberByNegatingNumber(needAtStart), goalretirement::Monthly, monthsFrom(start, end), compoundingRate, goalretirement::Monthly,
-            inflationRate, calendar, behavior());
-        const ORVFAmount atFirst = Segment::presentValueForFurureValue(principal, monthsToStart, goalretirement::Monthly,
-                                                                       compoundingRate, std::nullopt, calendar, behavior());
+            orvfDecimalNumberByNegatingNumber(needAtStart), goalretirement::Monthly, monthsFrom(start, end),
+            compoundingRate, goalretirement::Monthly, inflationRate, calendar, behavior());
+        const ORVFAmount atFirst = Segment::presentValueForFurureValue(
+            principal, monthsToStart, goalretirement::Monthly, compoundingRate, std::nullopt, calendar, behavior());
         if (atFirst)
             total = total.adding(*atFirst, behavior());
         end = start;
@@ -634,8 +642,8 @@ ORVFAmount ORVCAccountingGoalRetirementConfiguration::assetsNeeded(const ORVFOpt
         m_retirementCurrentBalanceDate, error);
 }
 
-ORVFAmount ORVCAccountingGoalRetirementConfiguration::assetsAvailable(const ORVFOptionalDate& retirementDate,
-                                                                      const ORVFOptionalDate& spouseRetirementDate) const
+ORVFAmount ORVCAccountingGoalRetirementConfiguration::assetsAvailable(
+    const ORVFOptionalDate& retirementDate, const ORVFOptionalDate& spouseRetirementDate) const
 {
     return retirementAssetsAvalibleOnRetirementDate(retirementDate, spouseRetirementDate, m_retirementCurrentBalance,
                                                     m_retirementCurrentBalanceDate, monthlyRetirementSavings(),
@@ -668,7 +676,8 @@ bool ORVCAccountingGoalRetirementConfiguration::estimateRetirementDate(ORVFOptio
     ORVFOptionalDate bestSpouse;
     for (int step = 0; step < goalretirement::MaximumEstimateSteps && low < high; ++step) {
         const ORVFOptionalDate personDate = orvfDateByAddingInterval(calendar, age, orv::CalendarUnitMonth, birth);
-        const ORVFOptionalDate spouseDate = orvfDateByAddingInterval(calendar, age, orv::CalendarUnitMonth, spouseBirth);
+        const ORVFOptionalDate spouseDate =
+            orvfDateByAddingInterval(calendar, age, orv::CalendarUnitMonth, spouseBirth);
         const ORVFAmount needed = assetsNeeded(personDate, spouseDate, nullptr);
         const ORVFAmount available = assetsAvailable(personDate, spouseDate);
         missingFigures = missingFigures || !needed || !available;
@@ -740,13 +749,15 @@ ORVFAmount ORVCAccountingGoalRetirementConfiguration::savingsNeededForRetirement
 
 // ---- The plan ----
 
-std::shared_ptr<ORVFAmortizationPlan> ORVCAccountingGoalRetirementConfiguration::amortizationPlan(orv::Error* error) const
+std::shared_ptr<ORVFAmortizationPlan> ORVCAccountingGoalRetirementConfiguration::amortizationPlan(
+    orv::Error* error) const
 {
     const ORVFOptionalDate personRetirement = m_person ? m_person->dateOfRetirement() : std::nullopt;
     const ORVFOptionalDate spouseRetirement = m_spouse ? m_spouse->dateOfRetirement() : std::nullopt;
     const ORVFOptionalDate start = m_retirementCurrentBalanceDate;
     const ORVFOptionalDate firstRetirement = earliestRetirementDate();
-    const ORVFOptionalDate firstDistribution = firstDistributionDateForRetirementDate(personRetirement, spouseRetirement);
+    const ORVFOptionalDate firstDistribution =
+        firstDistributionDateForRetirementDate(personRetirement, spouseRetirement);
     if (!calendar() || !start || !firstDistribution) {
         orv::setError(error, goalretirement::missingValuesError());
         return nullptr;
@@ -767,21 +778,23 @@ std::shared_ptr<ORVFAmortizationPlan> ORVCAccountingGoalRetirementConfiguration:
     const ORVFAmount savings = monthlyRetirementSavings();
     auto plan = ORVFAmortizationPlan::initWithStartDate(
         start,
-        goalretirement::monthlySegment(m_retirementCurrentBalance.value_or(orv::Decimal()), savings, m_preRetirementGrowthRate,
-                       m_inflationRate),
+        goalretirement::monthlySegment(m_retirementCurrentBalance.value_or(orv::Decimal()), savings,
+                                       m_preRetirementGrowthRate, m_inflationRate),
         firstRetirement);
     // While one partner still works the household's savings go on until the payouts start.
     if (*firstRetirement < *firstDistribution)
-        plan->setPlanSegment(goalretirement::monthlySegment(std::nullopt, savings, m_preRetirementGrowthRate, m_inflationRate),
-                             plan->planEndDate(), firstDistribution, true);
+        plan->setPlanSegment(
+            goalretirement::monthlySegment(std::nullopt, savings, m_preRetirementGrowthRate, m_inflationRate),
+            plan->planEndDate(), firstDistribution, true);
 
     ORVFAmount withdrawal;
     for (const orv::Date& date : std::as_const(dates)) {
         // A change before the payouts start (a benefit that begins earlier) adds no segment.
         const ORVFOptionalDate planEnd = plan->planEndDate();
         if (withdrawal && planEnd && *planEnd < date)
-            plan->setPlanSegment(goalretirement::monthlySegment(std::nullopt, withdrawal, m_postRetirementGrowthRate, m_inflationRate),
-                                 planEnd, date, true);
+            plan->setPlanSegment(
+                goalretirement::monthlySegment(std::nullopt, withdrawal, m_postRetirementGrowthRate, m_inflationRate),
+                planEnd, date, true);
         const ORVFAmount need = monthlyRetirementIncomeNeedForDate(date, personRetirement, spouseRetirement);
         withdrawal = orvfDecimalNumberByNegatingNumber(
             grownByInflation(need.value_or(orv::Decimal()), monthsFrom(*start, date), m_inflationRate));

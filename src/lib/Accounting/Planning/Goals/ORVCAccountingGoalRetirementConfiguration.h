@@ -102,25 +102,20 @@ public:
                                                             const ORVFOptionalDate& spouseRetirementDate) const;
     // The balance at the first distribution date from the starting assets and the monthly
     // contribution (only the working partner's share of it while one partner is retired).
-    ORVFAmount retirementAssetsAvalibleOnRetirementDate(const ORVFOptionalDate& retirementDate,
-                                                        const ORVFOptionalDate& spouseRetirementDate,
-                                                        const ORVFAmount& startingAssets, const ORVFOptionalDate& onDate,
-                                                        const ORVFAmount& monthlyContribution,
-                                                        const ORVFAmount& compoundingRate,
-                                                        const ORVFAmount& inflationRate) const;
+    ORVFAmount retirementAssetsAvalibleOnRetirementDate(
+        const ORVFOptionalDate& retirementDate, const ORVFOptionalDate& spouseRetirementDate,
+        const ORVFAmount& startingAssets, const ORVFOptionalDate& onDate, const ORVFAmount& monthlyContribution,
+        const ORVFAmount& compoundingRate, const ORVFAmount& inflationRate) const;
     // The assets needed at the first distribution date to pay the monthly income need (today's
     // money) net of benefits and earnings until the last death, in money of the valuation date
     // grown by inflation to the first distribution. Absent without a retirement date; absent with
     // ORVCAccountingGoalErrorUnboundedRetirement without the person's date of death.
-    [[nodiscard]] ORVFAmount retirementAssetesNeededToGenerateIncome(const ORVFAmount& monthlyIncome,
-                                                       const ORVFOptionalDate& retirementDate,
-                                                       const ORVFOptionalDate& spouseRetirementDate,
-                                                       const ORVFAmount& compoundingRate,
-                                                       const ORVFAmount& inflationRate,
-                                                       const ORVFOptionalDate& personDeathDate,
-                                                       const ORVFOptionalDate& spouseDeathDate,
-                                                       const ORVFOptionalDate& valuationDate,
-                                                       orv::Error* error = nullptr) const;
+    [[nodiscard]] ORVFAmount retirementAssetesNeededToGenerateIncome(
+        const ORVFAmount& monthlyIncome, const ORVFOptionalDate& retirementDate,
+        const ORVFOptionalDate& spouseRetirementDate, const ORVFAmount& compoundingRate,
+        const ORVFAmount& inflationRate, const ORVFOptionalDate& personDeathDate,
+        const ORVFOptionalDate& spouseDeathDate, const ORVFOptionalDate& valuationDate,
+        orv::Error* error = nullptr) const;
     // The earliest age (in whole months, the same for both partners, 55 to 70 years) at which the
     // savings cover the need, by bisection; 70 is tried first. A candidate whose figures cannot be
     // computed is not covered. False with an error without the person's date of birth or date of

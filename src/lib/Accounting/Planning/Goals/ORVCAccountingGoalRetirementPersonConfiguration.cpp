@@ -49,7 +49,6 @@ int lifeExpectancyTenths(bool male, qint64 reaching65InYear)
 
 } // namespace goalretirementperson
 
-
 ORVCAccountingGoalRetirementPersonRef ORVCAccountingGoalRetirementPersonConfiguration::initWithConfiguration(
     const std::shared_ptr<ORVCAccountingGoalRetirementConfiguration>& configuration)
 {
@@ -58,7 +57,8 @@ ORVCAccountingGoalRetirementPersonRef ORVCAccountingGoalRetirementPersonConfigur
     return person;
 }
 
-ORVCAccountingGoalRetirementPersonRef ORVCAccountingGoalRetirementPersonConfiguration::initWithReportConfigurationReader(
+ORVCAccountingGoalRetirementPersonRef
+ORVCAccountingGoalRetirementPersonConfiguration::initWithReportConfigurationReader(
     ORVCAccountingGoalConfigurationReader& reader)
 {
     auto person = std::make_shared<ORVCAccountingGoalRetirementPersonConfiguration>();
@@ -131,7 +131,8 @@ bool ORVCAccountingGoalRetirementPersonConfiguration::setBenefits(const BenefitM
     return true;
 }
 
-ORVCAccountingGoalRetirementBenefitRef ORVCAccountingGoalRetirementPersonConfiguration::benefitOfType(const QString& type) const
+ORVCAccountingGoalRetirementBenefitRef ORVCAccountingGoalRetirementPersonConfiguration::benefitOfType(
+    const QString& type) const
 {
     return m_benefits.value(type);
 }
@@ -167,7 +168,8 @@ void ORVCAccountingGoalRetirementPersonConfiguration::setHasBenefit(const QStrin
     orvcGoalSetNotifying(*this, m_benefits, benefits, goalretirementperson::BenefitsKey);
 }
 
-std::shared_ptr<ORVCAccountingGoalRetirementPersonConfiguration> ORVCAccountingGoalRetirementPersonConfiguration::spouse() const
+std::shared_ptr<ORVCAccountingGoalRetirementPersonConfiguration>
+ORVCAccountingGoalRetirementPersonConfiguration::spouse() const
 {
     const auto configuration = m_configuration.lock();
     if (!configuration)
@@ -276,17 +278,19 @@ orv::Decimal ORVCAccountingGoalRetirementPersonConfiguration::monthlyRetirementB
         ownSocialSecurity ? ORVFAmount(ownSocialSecurity->monthlyRetirementBenefitForDate(date)) : std::nullopt;
     // Half of the limiting pensions comes off Social Security, which never turns negative.
     if (limiting && socialSecurity)
-        socialSecurity = std::max(orv::Decimal(),
-                                  socialSecurity->subtracting(limiting->multiplying(orv::Decimal::fromString(u"0.5"), behavior),
-                                                              behavior));
+        socialSecurity = std::max(
+            orv::Decimal(),
+            socialSecurity->subtracting(limiting->multiplying(orv::Decimal::fromString(u"0.5"), behavior), behavior));
 
     // From the own full retirement age on, half the spouse's full benefit, less two thirds of the
     // limiting pensions, when that is more than the own Social Security.
     if (const auto spouse = this->spouse()) {
-        const ORVFOptionalDate fullAge = ORVCAccountingGoalRetirementBenefitConfiguration::
-            calculateSocialSecurityFullRetirementAgeForDateOfBirth(m_dateOfBirth, *datingCalendarOf(this));
+        const ORVFOptionalDate fullAge =
+            ORVCAccountingGoalRetirementBenefitConfiguration::calculateSocialSecurityFullRetirementAgeForDateOfBirth(
+                m_dateOfBirth, *datingCalendarOf(this));
         const auto spouseSocialSecurity = spouse->socialSecurityBenefit();
-        const ORVFAmount spouseFull = spouseSocialSecurity ? spouseSocialSecurity->fullRetirementBenefit() : std::nullopt;
+        const ORVFAmount spouseFull =
+            spouseSocialSecurity ? spouseSocialSecurity->fullRetirementBenefit() : std::nullopt;
         if ((!fullAge || !(*date < *fullAge)) && spouseFull) {
             orv::Decimal spousal = spouseFull->multiplying(orv::Decimal::fromString(u"0.5"), behavior);
             if (limiting) {
@@ -403,7 +407,7 @@ QVariant ORVCAccountingGoalRetirementPersonConfiguration::valueForKey(const QStr
 }
 
 bool ORVCAccountingGoalRetirementPersonConfiguration::setValueForKey(const QVariant& value, const QString& key,
-                                                                    orv::Error* error)
+                                                                     orv::Error* error)
 {
     using namespace goalretirementperson;
     if (key == IncomeKey) {
@@ -435,9 +439,12 @@ bool ORVCAccountingGoalRetirementPersonConfiguration::setValueForKey(const QVari
         return true;
     }
     const QList<std::pair<QString, void (ORVCAccountingGoalRetirementPersonConfiguration::*)(bool)>> flags{
-        {QStringLiteral("hasSocialSecurityBenefit"), &ORVCAccountingGoalRetirementPersonConfiguration::setHasSocialSecurityBenefit},
-        {QStringLiteral("hasUSFederalOrStateBenefit"), &ORVCAccountingGoalRetirementPersonConfiguration::setHasUSFederalOrStateBenefit},
-        {QStringLiteral("hasPrivatePensionBenefit"), &ORVCAccountingGoalRetirementPersonConfiguration::setHasPrivatePensionBenefit},
+        {QStringLiteral("hasSocialSecurityBenefit"),
+         &ORVCAccountingGoalRetirementPersonConfiguration::setHasSocialSecurityBenefit},
+        {QStringLiteral("hasUSFederalOrStateBenefit"),
+         &ORVCAccountingGoalRetirementPersonConfiguration::setHasUSFederalOrStateBenefit},
+        {QStringLiteral("hasPrivatePensionBenefit"),
+         &ORVCAccountingGoalRetirementPersonConfiguration::setHasPrivatePensionBenefit},
     };
     for (const auto& [flagKey, setter] : flags) {
         if (key != flagKey)
@@ -451,7 +458,8 @@ bool ORVCAccountingGoalRetirementPersonConfiguration::setValueForKey(const QVari
     return KeyValueCoding::setValueForKey(value, key, error);
 }
 
-QStringList ORVCAccountingGoalRetirementPersonConfiguration::keyPathsForValuesAffectingValueForKey(const QString& key) const
+QStringList ORVCAccountingGoalRetirementPersonConfiguration::keyPathsForValuesAffectingValueForKey(
+    const QString& key) const
 {
     using namespace goalretirementperson;
     if (key == u"yearOfBirth" || key == u"averageMaleLifeExpectancy" || key == u"averageFemaleLifeExpectancy")
@@ -460,7 +468,8 @@ QStringList ORVCAccountingGoalRetirementPersonConfiguration::keyPathsForValuesAf
         return {BirthKey, LifeExpectancyKey};
     if (key == u"contributionPercent")
         return {IncomeKey};
-    if (key == u"hasSocialSecurityBenefit" || key == u"hasUSFederalOrStateBenefit" || key == u"hasPrivatePensionBenefit")
+    if (key == u"hasSocialSecurityBenefit" || key == u"hasUSFederalOrStateBenefit" ||
+        key == u"hasPrivatePensionBenefit")
         return {BenefitsKey};
     return KeyValueCoding::keyPathsForValuesAffectingValueForKey(key);
 }

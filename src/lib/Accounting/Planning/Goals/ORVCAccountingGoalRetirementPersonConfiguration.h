@@ -58,16 +58,34 @@ public:
     const BenefitMap& benefits() const { return m_benefits; }
     // Binds the benefits to this person; each must be filed under its own type.
     [[nodiscard]] bool setBenefits(const BenefitMap& benefits, orv::Error* error);
-    bool hasSocialSecurityBenefit() const { return m_benefits.contains(ORVCAccountingGoalRetirementBenefitTypeUSSocialSecurity); }
-    bool hasUSFederalOrStateBenefit() const { return m_benefits.contains(ORVCAccountingGoalRetirementBenefitTypeUSFederalSate); }
-    bool hasPrivatePensionBenefit() const { return m_benefits.contains(ORVCAccountingGoalRetirementBenefitTypePrivatePension); }
+    bool hasSocialSecurityBenefit() const
+    {
+        return m_benefits.contains(ORVCAccountingGoalRetirementBenefitTypeUSSocialSecurity);
+    }
+    bool hasUSFederalOrStateBenefit() const
+    {
+        return m_benefits.contains(ORVCAccountingGoalRetirementBenefitTypeUSFederalSate);
+    }
+    bool hasPrivatePensionBenefit() const
+    {
+        return m_benefits.contains(ORVCAccountingGoalRetirementBenefitTypePrivatePension);
+    }
     ORVCAccountingGoalRetirementBenefitRef socialSecurityBenefit() const;
     ORVCAccountingGoalRetirementBenefitRef USFederalOrStateBenefit() const;
     ORVCAccountingGoalRetirementBenefitRef privatePensionBenefit() const;
     // Adds a new benefit of the type (dated from the date of birth) or removes it.
-    void setHasSocialSecurityBenefit(bool has) { setHasBenefit(ORVCAccountingGoalRetirementBenefitTypeUSSocialSecurity, has); }
-    void setHasUSFederalOrStateBenefit(bool has) { setHasBenefit(ORVCAccountingGoalRetirementBenefitTypeUSFederalSate, has); }
-    void setHasPrivatePensionBenefit(bool has) { setHasBenefit(ORVCAccountingGoalRetirementBenefitTypePrivatePension, has); }
+    void setHasSocialSecurityBenefit(bool has)
+    {
+        setHasBenefit(ORVCAccountingGoalRetirementBenefitTypeUSSocialSecurity, has);
+    }
+    void setHasUSFederalOrStateBenefit(bool has)
+    {
+        setHasBenefit(ORVCAccountingGoalRetirementBenefitTypeUSFederalSate, has);
+    }
+    void setHasPrivatePensionBenefit(bool has)
+    {
+        setHasBenefit(ORVCAccountingGoalRetirementBenefitTypePrivatePension, has);
+    }
 
     // The other person of the holding configuration; null without one.
     std::shared_ptr<ORVCAccountingGoalRetirementPersonConfiguration> spouse() const;
@@ -93,7 +111,8 @@ public:
 
     // The calendar of the person's configuration, else the Gregorian calendar of the system's time
     // zone: the calendar that dates the Social Security ages.
-    static std::shared_ptr<const orv::Calendar> datingCalendarOf(const ORVCAccountingGoalRetirementPersonConfiguration* person);
+    static std::shared_ptr<const orv::Calendar> datingCalendarOf(
+        const ORVCAccountingGoalRetirementPersonConfiguration* person);
 
     // ---- Key-value coding: the fields and the derived values; the plain fields and the three
     // "has…Benefit" flags are settable; setters announce their changes ----

@@ -23,7 +23,6 @@ ORVFAmortizationPlanSegment monthlySegment(const ORVFAmount& principal, const OR
 
 } // namespace goaldebtpayoff
 
-
 std::shared_ptr<ORVCAccountingGoalRevolvingDebitPayoffConfiguration>
 ORVCAccountingGoalRevolvingDebitPayoffConfiguration::initWithReportConfigurationReader(
     ORVCAccountingGoalConfigurationReader& reader)
@@ -66,7 +65,8 @@ std::shared_ptr<ORVFAmortizationPlan> ORVCAccountingGoalRevolvingDebitPayoffConf
     const orv::Date first = *m_firstPaymentDate;
     const ORVFAmount debt = orvfDecimalNumberByNegatingNumber(m_totalPayoffAmount);
     if (count == 0)
-        return ORVFAmortizationPlan::initWithStartDate(first, goaldebtpayoff::monthlySegment(debt, orv::Decimal()), std::nullopt);
+        return ORVFAmortizationPlan::initWithStartDate(first, goaldebtpayoff::monthlySegment(debt, orv::Decimal()),
+                                                       std::nullopt);
 
     // What the payments leave of the debt; negative when they would pay more than it.
     orv::Error arithmeticError;
@@ -77,13 +77,15 @@ std::shared_ptr<ORVFAmortizationPlan> ORVCAccountingGoalRevolvingDebitPayoffConf
         return nullptr;
     }
     const ORVFOptionalDate end = orvfDateByAddingInterval(calendar, count, orv::CalendarUnitMonth, first);
-    const orv::Decimal lastPayment = left.isNegative() ? m_extraPaymentAmount->adding(left, behavior()) : *m_extraPaymentAmount;
+    const orv::Decimal lastPayment =
+        left.isNegative() ? m_extraPaymentAmount->adding(left, behavior()) : *m_extraPaymentAmount;
     auto plan = ORVFAmortizationPlan::initWithStartDate(
         first, goaldebtpayoff::monthlySegment(debt, count == 1 ? lastPayment : *m_extraPaymentAmount), std::nullopt);
     if (left.isNegative() && count > 1) {
         const ORVFOptionalDate lastPaymentDate =
             orvfDateByAddingInterval(calendar, count - 1, orv::CalendarUnitMonth, first);
-        plan->setPlanSegment(goaldebtpayoff::monthlySegment(std::nullopt, lastPayment), lastPaymentDate, std::nullopt, false);
+        plan->setPlanSegment(goaldebtpayoff::monthlySegment(std::nullopt, lastPayment), lastPaymentDate, std::nullopt,
+                             false);
     }
     plan->setPlanSegment(goaldebtpayoff::monthlySegment(std::nullopt, orv::Decimal()), end, std::nullopt, false);
     return plan;

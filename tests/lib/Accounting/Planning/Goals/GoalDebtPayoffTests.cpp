@@ -28,8 +28,8 @@ void PrintTo(const GoalDebtPayoffCase& c, std::ostream* out)
 class GoalDebtPayoff : public goaltest::GoalTest, public ::testing::WithParamInterface<GoalDebtPayoffCase> {
 protected:
     std::shared_ptr<ORVCAccountingGoalRevolvingDebitPayoffConfiguration> configuration(const char* debt,
-                                                                                     const char* payment,
-                                                                                     std::optional<qint64> count)
+                                                                                       const char* payment,
+                                                                                       std::optional<qint64> count)
     {
         auto configuration = std::make_shared<ORVCAccountingGoalRevolvingDebitPayoffConfiguration>();
         configuration->setCalendar(calendar);
@@ -67,26 +67,38 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, GoalDebtPayoff,
     ::testing::Values(
         // A debt of 1,000 in 4 payments of 250 from 15 March: paid off on 15 July.
-        GoalDebtPayoffCase{"ExactPayoff", "1000", "250", 4,
+        GoalDebtPayoffCase{"ExactPayoff",
+                           "1000",
+                           "250",
+                           4,
                            {"2024-03-15 250 -1000", "2024-07-15 0 absent"},
-                           {{"2024-03-15", "-1000"}, {"2024-04-20", "-750"}, {"2024-06-15", "-250"},
-                            {"2024-07-15", "0"}, {"2025-03-01", "0"}}},
+                           {{"2024-03-15", "-1000"},
+                            {"2024-04-20", "-750"},
+                            {"2024-06-15", "-250"},
+                            {"2024-07-15", "0"},
+                            {"2025-03-01", "0"}}},
         // Three payments of 250 leave 250 of the debt; the plan keeps it.
-        GoalDebtPayoffCase{"DebtLeft", "1000", "250", 3,
+        GoalDebtPayoffCase{"DebtLeft",
+                           "1000",
+                           "250",
+                           3,
                            {"2024-03-15 250 -1000", "2024-06-15 0 absent"},
                            {{"2024-05-15", "-500"}, {"2024-08-01", "-250"}}},
         // Four payments of 300 would pay 1,200: the last one is the 100 that is left.
-        GoalDebtPayoffCase{"LastPaymentReduced", "1000", "300", 4,
+        GoalDebtPayoffCase{"LastPaymentReduced",
+                           "1000",
+                           "300",
+                           4,
                            {"2024-03-15 300 -1000", "2024-06-15 100 absent", "2024-07-15 0 absent"},
-                           {{"2024-05-15", "-400"}, {"2024-06-15", "-100"}, {"2024-07-15", "0"},
-                            {"2024-09-01", "0"}}},
-        GoalDebtPayoffCase{"SinglePaymentAboveDebt", "1000", "1500", 1,
+                           {{"2024-05-15", "-400"}, {"2024-06-15", "-100"}, {"2024-07-15", "0"}, {"2024-09-01", "0"}}},
+        GoalDebtPayoffCase{"SinglePaymentAboveDebt",
+                           "1000",
+                           "1500",
+                           1,
                            {"2024-03-15 1000 -1000", "2024-04-15 0 absent"},
                            {{"2024-03-15", "-1000"}, {"2024-04-15", "0"}, {"2024-05-01", "0"}}},
         // Without a count nothing is paid: the debt stands.
-        GoalDebtPayoffCase{"NoCount", "1000", "250", std::nullopt,
-                           {"2024-03-15 0 -1000"},
-                           {{"2024-06-01", "-1000"}}}),
+        GoalDebtPayoffCase{"NoCount", "1000", "250", std::nullopt, {"2024-03-15 0 -1000"}, {{"2024-06-01", "-1000"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GoalDebtPayoff, MissingTermsAreAnErrorNotAPlan)

@@ -11,7 +11,8 @@ namespace {
 class GoalKeyValueRecorder : public orv::KeyValueObserver {
 public:
     QStringList notices;
-    void observeValueForKeyPath(const QString& keyPath, orv::KeyValueCoding*, const orv::KeyValueChange&, void*) override
+    void observeValueForKeyPath(const QString& keyPath, orv::KeyValueCoding*, const orv::KeyValueChange&,
+                                void*) override
     {
         notices.append(keyPath);
     }
@@ -26,10 +27,14 @@ ORVFAmount goalKeyValueAmount(const QVariant& value)
 // changes of the values they are computed from, also through the persons.
 class GoalKeyValue : public goaltest::GoalTest {
 protected:
-    ORVCAccountingGoalRetirementRef household = ORVCAccountingGoalRetirementConfiguration::initWithCurrencyInfo(cents, calendar);
+    ORVCAccountingGoalRetirementRef household =
+        ORVCAccountingGoalRetirementConfiguration::initWithCurrencyInfo(cents, calendar);
     GoalKeyValueRecorder recorder;
 
-    void observe(const QString& keyPath) { household->addObserver(&recorder, keyPath, orv::KeyValueObservingOptionNew); }
+    void observe(const QString& keyPath)
+    {
+        household->addObserver(&recorder, keyPath, orv::KeyValueObservingOptionNew);
+    }
 };
 
 TEST_F(GoalKeyValue, IncomeFiguresFollowThePersonsIncomes)
@@ -77,8 +82,8 @@ TEST_F(GoalKeyValue, BindingsWriteThroughKeyPathsAndRefuseWrongKinds)
     EXPECT_EQ(text(household->person()->anualPreTaxIncome()), "48000");
     EXPECT_EQ(recorder.notices, QStringList{"yearlyPreTaxIncome"}) << "announced once";
 
-    EXPECT_FALSE(household->setValueForKeyPath(QStringLiteral("a lot"), QStringLiteral("person.anualPreTaxIncome"),
-                                               &error));
+    EXPECT_FALSE(
+        household->setValueForKeyPath(QStringLiteral("a lot"), QStringLiteral("person.anualPreTaxIncome"), &error));
     EXPECT_EQ(text(household->person()->anualPreTaxIncome()), "48000");
     EXPECT_FALSE(household->setValueForKey(QStringLiteral("yes"), QStringLiteral("usePrecentToSave"), &error));
 

@@ -119,8 +119,8 @@ TEST_F(GoalPropertyList, GoalTypesAndVersions)
         types[kind] = configuration->goalType();
         EXPECT_EQ(configuration->version(), 1u) << kind;
     }
-    const std::map<std::string, unsigned> expected{{"reserve", 1},   {"simple purchase", 2}, {"compounding purchase", 3},
-                                                   {"debt", 4},      {"education", 5},       {"retirement", 6}};
+    const std::map<std::string, unsigned> expected{{"reserve", 1}, {"simple purchase", 2}, {"compounding purchase", 3},
+                                                   {"debt", 4},    {"education", 5},       {"retirement", 6}};
     EXPECT_EQ(types, expected);
 }
 
@@ -193,7 +193,8 @@ QVariantMap goalPropertyListChanged(QVariantMap form, const QStringList& path, c
     if (inner.metaType() == QMetaType::fromType<QVariantList>()) {
         QVariantList list = inner.toList();
         const int index = path.at(1).toInt();
-        list[index] = path.size() == 2 ? value : QVariant(goalPropertyListChanged(list.at(index).toMap(), path.mid(2), value));
+        list[index] =
+            path.size() == 2 ? value : QVariant(goalPropertyListChanged(list.at(index).toMap(), path.mid(2), value));
         form.insert(path.first(), list);
     } else {
         form.insert(path.first(), goalPropertyListChanged(inner.toMap(), path.mid(1), value));
@@ -212,8 +213,12 @@ TEST_F(GoalPropertyList, MalformedConfigurationsAreRefusedWithAnError)
             retirementForm = Coder::propertyListForConfiguration(*configuration);
     }
     const QStringList socialSecurity{".data", "person", ".data", "benefits", "SocialSecurity"};
-    const QVariantMap benefitForm = retirementForm[".data"].toMap()["person"].toMap()[".data"].toMap()["benefits"]
-                                        .toMap()["SocialSecurity"].toMap();
+    const QVariantMap benefitForm = retirementForm[".data"]
+                                        .toMap()["person"]
+                                        .toMap()[".data"]
+                                        .toMap()["benefits"]
+                                        .toMap()["SocialSecurity"]
+                                        .toMap();
     const QVariantList twoScales = benefitForm[".data"].toMap()["scales"].toList().mid(0, 2);
 
     struct Malformed {
@@ -227,7 +232,8 @@ TEST_F(GoalPropertyList, MalformedConfigurationsAreRefusedWithAnError)
         {"type not a text", goalPropertyListChanged(debt, {".type"}, 4)},
         {"values not a dictionary", goalPropertyListChanged(debt, {".data"}, QVariantList{1, 2})},
         {"amount as text", goalPropertyListChanged(debt, {".data", "totalPayoffAmount"}, QStringLiteral("1000"))},
-        {"amount not a number", goalPropertyListChanged(debt, {".data", "extraPaymentAmount"}, QVariant::fromValue(orv::Decimal::notANumber()))},
+        {"amount not a number", goalPropertyListChanged(debt, {".data", "extraPaymentAmount"},
+                                                        QVariant::fromValue(orv::Decimal::notANumber()))},
         {"date as number", goalPropertyListChanged(debt, {".data", "firstPaymentDate"}, 733000000.0)},
         {"negative count", goalPropertyListChanged(debt, {".data", "extraPaymentCount"}, -3)},
         {"count as text", goalPropertyListChanged(debt, {".data", "extraPaymentCount"}, QStringLiteral("four"))},
@@ -235,16 +241,18 @@ TEST_F(GoalPropertyList, MalformedConfigurationsAreRefusedWithAnError)
         {"person of the wrong class", goalPropertyListChanged(retirementForm, {".data", "person"}, benefitForm)},
         {"goal inside a goal", goalPropertyListChanged(retirementForm, {".data", "spouse"}, debt)},
         {"unknown benefit", goalPropertyListChanged(retirementForm, socialSecurity + QStringList{".data", "type"},
-                                    QStringLiteral("Lottery"))},
-        {"benefit filed under another type", goalPropertyListChanged(retirementForm, {".data", "person", ".data", "benefits", "PrivatePension"},
-                                                     benefitForm)},
-        {"social security with two scales", goalPropertyListChanged(retirementForm, socialSecurity + QStringList{".data", "scales"},
-                                                    twoScales)},
-        {"scales not a list", goalPropertyListChanged(retirementForm, socialSecurity + QStringList{".data", "scales"}, 3)},
-        {"scale of the wrong class", goalPropertyListChanged(retirementForm, socialSecurity + QStringList{".data", "scales", "0"},
-                                             debt)},
-        {"benefits not a dictionary", goalPropertyListChanged(retirementForm, {".data", "person", ".data", "benefits"},
-                                              QVariantList())},
+                                                    QStringLiteral("Lottery"))},
+        {"benefit filed under another type",
+         goalPropertyListChanged(retirementForm, {".data", "person", ".data", "benefits", "PrivatePension"},
+                                 benefitForm)},
+        {"social security with two scales",
+         goalPropertyListChanged(retirementForm, socialSecurity + QStringList{".data", "scales"}, twoScales)},
+        {"scales not a list",
+         goalPropertyListChanged(retirementForm, socialSecurity + QStringList{".data", "scales"}, 3)},
+        {"scale of the wrong class",
+         goalPropertyListChanged(retirementForm, socialSecurity + QStringList{".data", "scales", "0"}, debt)},
+        {"benefits not a dictionary",
+         goalPropertyListChanged(retirementForm, {".data", "person", ".data", "benefits"}, QVariantList())},
     };
     for (const Malformed& malformed : cases) {
         orv::Error error;

@@ -13,7 +13,8 @@ namespace {
 // the contributions, a need costs the sum of its payments.
 class GoalRetirementConfiguration : public goaltest::GoalTest {
 protected:
-    ORVCAccountingGoalRetirementRef household = ORVCAccountingGoalRetirementConfiguration::initWithCurrencyInfo(cents, calendar);
+    ORVCAccountingGoalRetirementRef household =
+        ORVCAccountingGoalRetirementConfiguration::initWithCurrencyInfo(cents, calendar);
 
     ORVCAccountingGoalRetirementPersonRef person() const { return household->person(); }
 
@@ -149,7 +150,8 @@ TEST_F(GoalRetirementConfiguration, FirstDistributionDate)
         const bool personRetiresFirst = c.personDate && c.spouseDate && *c.personDate < *c.spouseDate;
         (personRetiresFirst ? household->spouse() : person())->setAnualPreTaxIncome(amount(c.workingIncome));
         (personRetiresFirst ? person() : household->spouse())->setAnualPreTaxIncome(std::nullopt);
-        EXPECT_EQ(iso(household->firstDistributionDateForRetirementDate(c.personDate, c.spouseDate)), c.first) << c.what;
+        EXPECT_EQ(iso(household->firstDistributionDateForRetirementDate(c.personDate, c.spouseDate)), c.first)
+            << c.what;
     }
 }
 
@@ -172,9 +174,9 @@ TEST_F(GoalRetirementConfiguration, MonthlyIncomeAndNeedOnADate)
     // Payouts start with the person's retirement (the spouse does not earn the need).
     const std::vector<std::pair<const char*, const char*>> needs{
         {"2029-12-31", "absent"}, // before the first distribution
-        {"2030-01-01", "2000"},   // 3,000 less the spouse's 1,000 of earnings
-        {"2031-01-01", "500"},    // and the 1,500 pension
-        {"2032-01-01", "1500"},   // nobody earns any more
+        {"2030-01-01", "2000"}, // 3,000 less the spouse's 1,000 of earnings
+        {"2031-01-01", "500"}, // and the 1,500 pension
+        {"2032-01-01", "1500"}, // nobody earns any more
     };
     for (const auto& [date, need] : needs)
         EXPECT_EQ(text(household->monthlyRetirementIncomeNeedForDate(day(date), personRetires, spouseRetires)), need)
@@ -192,9 +194,9 @@ TEST_F(GoalRetirementConfiguration, AssetsAvailableAtRetirement)
     person()->setAnualPreTaxIncome(amount("36000"));
     household->spouse()->setAnualPreTaxIncome(amount("12000")); // a quarter of the household's income
     const auto available = [&](const char* personDate, const char* spouseDate, const char* growth) {
-        return text(household->retirementAssetsAvalibleOnRetirementDate(
-            day(personDate), day(spouseDate), amount("10000"), day("2024-01-01"), amount("1000"), amount(growth),
-            amount("0")));
+        return text(household->retirementAssetsAvalibleOnRetirementDate(day(personDate), day(spouseDate),
+                                                                        amount("10000"), day("2024-01-01"),
+                                                                        amount("1000"), amount(growth), amount("0")));
     };
     // Both retire together: the balance and twelve contributions.
     EXPECT_EQ(available("2025-01-01", "2025-01-01", "0"), "22000");
@@ -297,12 +299,12 @@ TEST_P(GoalRetirementEstimate, EarliestCoveredAge)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Balances, GoalRetirementEstimate,
-    ::testing::Values(GoalRetirementEstimateCase{"100000", true, "2037-11-01", 0},        // 814 months
-                      GoalRetirementEstimateCase{"280000", true, "2030-05-01", 0},        // 724 months
-                      GoalRetirementEstimateCase{"500000", true, "2025-01-01", 0},        // every age: 55
-                      GoalRetirementEstimateCase{"0", false, "", ORVCAccountingGoalErrorRetirementNotCovered}));
+INSTANTIATE_TEST_SUITE_P(Balances, GoalRetirementEstimate,
+                         ::testing::Values(GoalRetirementEstimateCase{"100000", true, "2037-11-01", 0}, // 814 months
+                                           GoalRetirementEstimateCase{"280000", true, "2030-05-01", 0}, // 724 months
+                                           GoalRetirementEstimateCase{"500000", true, "2025-01-01", 0}, // every age: 55
+                                           GoalRetirementEstimateCase{"0", false, "",
+                                                                      ORVCAccountingGoalErrorRetirementNotCovered}));
 
 TEST_F(GoalRetirementConfiguration, EstimateNeedsBirthDeathAndFigures)
 {
@@ -403,8 +405,7 @@ TEST_F(GoalRetirementConfiguration, PlanKeepsSavingWhileThePartnerWorksAndInflat
     ASSERT_TRUE(plan) << error.debugDescription().toStdString();
     // Saving to the person's retirement, saving on while the spouse works, then withdrawing the need
     // grown by a year of 1 % a month (1,000 x 1.01^12).
-    EXPECT_EQ(layout(*plan),
-              (std::vector<std::string>{"2024-01-01 1000", "2024-07-01 1000", "2025-01-01 -1126.83"}));
+    EXPECT_EQ(layout(*plan), (std::vector<std::string>{"2024-01-01 1000", "2024-07-01 1000", "2025-01-01 -1126.83"}));
     EXPECT_EQ(iso(plan->planEndDate()), "2060-01-01");
 }
 

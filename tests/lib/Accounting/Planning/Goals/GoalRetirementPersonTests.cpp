@@ -11,7 +11,8 @@ namespace {
 
 class GoalRetirementPerson : public goaltest::GoalTest {
 protected:
-    ORVCAccountingGoalRetirementRef household = ORVCAccountingGoalRetirementConfiguration::initWithCurrencyInfo(cents, calendar);
+    ORVCAccountingGoalRetirementRef household =
+        ORVCAccountingGoalRetirementConfiguration::initWithCurrencyInfo(cents, calendar);
 
     ORVCAccountingGoalRetirementPersonRef person() const { return household->person(); }
 
@@ -64,10 +65,10 @@ TEST_F(GoalRetirementPerson, LifeExpectancyAt65)
         double age;
     };
     const std::vector<Row> rows{
-        {true, 2003, 83.2},  {false, 2003, 85.7}, // the 2005 row
-        {true, 1930, 77.7},  {false, 1940, 79.7}, // before 1940: the 1940 row
-        {true, 2090, 88.2},  {true, 2091, 88.5},  {false, 2200, 90.5}, // after 2090: the 2095 row
-        {true, 2017, 84.4},  {false, 2016, 86.6},
+        {true, 2003, 83.2}, {false, 2003, 85.7}, // the 2005 row
+        {true, 1930, 77.7}, {false, 1940, 79.7}, // before 1940: the 1940 row
+        {true, 2090, 88.2}, {true, 2091, 88.5},  {false, 2200, 90.5}, // after 2090: the 2095 row
+        {true, 2017, 84.4}, {false, 2016, 86.6},
     };
     for (const Row& row : rows)
         EXPECT_DOUBLE_EQ(Person::lifeExpectancyForMale(row.male, row.year), row.age) << row.male << " " << row.year;
@@ -146,9 +147,9 @@ TEST_F(GoalRetirementPerson, MonthlyBenefitWithLimitingPensionsAndSpousalBenefit
 {
     struct Case {
         const char* what;
-        const char* pension;     // monthly, limiting Social Security; nullptr for none
-        const char* ownSocial;   // own Social Security at 70; nullptr for none
-        const char* spouseFull;  // spouse's full-retirement benefit; nullptr for no spouse
+        const char* pension; // monthly, limiting Social Security; nullptr for none
+        const char* ownSocial; // own Social Security at 70; nullptr for none
+        const char* spouseFull; // spouse's full-retirement benefit; nullptr for no spouse
         const char* date;
         const char* monthly;
     };
@@ -178,7 +179,8 @@ TEST_F(GoalRetirementPerson, MonthlyBenefitWithLimitingPensionsAndSpousalBenefit
         EXPECT_EQ(person()->monthlyRetirementBenefitForDate(day(c.date)).toString().toStdString(), c.monthly) << c.what;
     }
     // Two thirds of 900 is 600 to the cent, not 599.99 or 600.01.
-    EXPECT_EQ(person()->yearlyRetirementBenefitForRetirementDate(day("2035-01-01")).toString(), QStringLiteral("12000"));
+    EXPECT_EQ(person()->yearlyRetirementBenefitForRetirementDate(day("2035-01-01")).toString(),
+              QStringLiteral("12000"));
 }
 
 TEST_F(GoalRetirementPerson, ContributionShareOfTheHouseholdIncome)

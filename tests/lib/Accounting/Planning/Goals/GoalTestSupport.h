@@ -45,8 +45,8 @@ protected:
     {
         if (!date)
             return "absent";
-        const orv::DateComponents c = calendar->components(
-            orv::CalendarUnitYear | orv::CalendarUnitMonth | orv::CalendarUnitDay, *date);
+        const orv::DateComponents c =
+            calendar->components(orv::CalendarUnitYear | orv::CalendarUnitMonth | orv::CalendarUnitDay, *date);
         return QDate(int(c.year), int(c.month), int(c.day)).toString(Qt::ISODate).toStdString();
     }
 };
