@@ -125,6 +125,27 @@ TEST_F(GoalRetirementPerson, SocialSecurityScalesAreDatedFromTheDateOfBirth)
     EXPECT_EQ(iso(person()->socialSecurityBenefit()->scales().at(1)->effectiveDate()), "2027-07-14");
 }
 
+TEST_F(GoalRetirementPerson, ClaimingAgesByYearOfBirth)
+{
+    // The Social Security amounts stand at 62, at the full retirement age and at 70.
+    const std::vector<std::tuple<const char*, const char*, const char*, const char*>> cases{
+        {"1937-03-10", "1999-03-10", "2002-03-10", "2007-03-10"},
+        {"1943-08-31", "2005-08-31", "2009-08-31", "2013-08-31"},
+        {"1957-01-01", "2019-01-01", "2023-05-01", "2027-01-01"}, // counts as 1956: 66 years and 4 months
+        {"1957-01-02", "2019-01-02", "2023-07-02", "2027-01-02"}, // 66 years and 6 months
+        {"1964-02-29", "2026-02-28", "2031-02-28", "2034-02-28"},
+    };
+    person()->setHasSocialSecurityBenefit(true);
+    const auto socialSecurity = person()->socialSecurityBenefit();
+    for (const auto& [birth, at62, full, at70] : cases) {
+        person()->setDateOfBirth(day(birth));
+        std::vector<std::string> dates;
+        for (const auto& scale : socialSecurity->scales())
+            dates.push_back(iso(scale->effectiveDate()));
+        EXPECT_EQ(dates, (std::vector<std::string>{at62, full, at70})) << birth;
+    }
+}
+
 TEST_F(GoalRetirementPerson, OnlyTheLastScalePaysFromItsDate)
 {
     person()->setDateOfBirth(day("1960-07-14"));
