@@ -1,6 +1,9 @@
 #include "Accounting/Planning/Goals/ORVCAccountingGoalRetirementBenefitScaleConfiguration.h"
 
 #include "Accounting/Planning/Goals/ORVCAccountingGoalKeyValue.h"
+#include "Accounting/Planning/Goals/ORVCAccountingGoalRetirementPersonConfiguration.h"
+
+#include <QCoreApplication>
 
 namespace goalbenefitscale {
 const QString EffectiveDateKey = QStringLiteral("effectiveDate");
@@ -56,6 +59,10 @@ QVariant ORVCAccountingGoalRetirementBenefitScaleConfiguration::valueForKey(cons
         return orvcGoalPropertyValue(m_effectiveDate);
     if (key == goalbenefitscale::MonthlyAmountKey)
         return orvcGoalPropertyValue(m_monthlyAmount);
+    if (key == u"effectiveAgeDescription")
+        return orvcGoalPropertyValue(effectiveAgeDescription());
+    if (key == u"benefit")
+        return orv::variantFromObject(benefit());
     return KeyValueCoding::valueForKey(key);
 }
 
@@ -77,4 +84,34 @@ bool ORVCAccountingGoalRetirementBenefitScaleConfiguration::setValueForKey(const
         return true;
     }
     return KeyValueCoding::setValueForKey(value, key, error);
+}
+
+QStringList ORVCAccountingGoalRetirementBenefitScaleConfiguration::keyPathsForValuesAffectingValueForKey(
+    const QString& key) const
+{
+    if (key == u"effectiveAgeDescription")
+        return {goalbenefitscale::EffectiveDateKey, QStringLiteral("benefit.person.dateOfBirth")};
+    return KeyValueCoding::keyPathsForValuesAffectingValueForKey(key);
+}
+
+std::optional<QString> ORVCAccountingGoalRetirementBenefitScaleConfiguration::effectiveAgeDescription() const
+{
+    const auto benefit = this->benefit();
+    const auto person = benefit ? benefit->person() : nullptr;
+    if (!person || !person->dateOfBirth() || !m_effectiveDate)
+        return std::nullopt;
+    const auto calendar = ORVCAccountingGoalRetirementPersonConfiguration::datingCalendarOf(person.get());
+    const orv::DateComponents age =
+        calendar->components(orv::CalendarUnitYear | orv::CalendarUnitMonth, *person->dateOfBirth(), *m_effectiveDate);
+    const qint64 years = age.year;
+    const qint64 months = age.month;
+    const auto part = [](qint64 count, orv::CalendarUnit unit) {
+        return QCoreApplication::translate("text", "%1 %2").arg(count).arg(orvfNameForCalendarUnit(unit, count != 1));
+    };
+    QStringList parts;
+    if (years != 0 || months == 0)
+        parts.append(part(years, orv::CalendarUnitYear));
+    if (months != 0)
+        parts.append(part(months, orv::CalendarUnitMonth));
+    return parts.join(QStringLiteral(", "));
 }

@@ -33,11 +33,17 @@ public:
     const ORVFAmount& monthlyAmount() const { return m_monthlyAmount; }
     void setMonthlyAmount(const ORVFAmount& amount);
 
-    // ---- Key-value coding: "effectiveDate" and "monthlyAmount"; setters announce their changes ----
+    // The age of the benefit's person on the effective date in whole years and months ("66 years,
+    // 4 months"), with the localised unit names; absent without either date.
+    std::optional<QString> effectiveAgeDescription() const;
+
+    // ---- Key-value coding: "effectiveDate" and "monthlyAmount" (settable), "benefit" and
+    // "effectiveAgeDescription"; setters announce their changes ----
     QString className() const override { return classConfigurationType(); }
     QVariant valueForKey(const QString& key) const override;
     [[nodiscard]] bool setValueForKey(const QVariant& value, const QString& key, orv::Error* error = nullptr) override;
     bool automaticallyNotifiesObserversForKey(const QString&) const override { return false; }
+    QStringList keyPathsForValuesAffectingValueForKey(const QString& key) const override;
 
 private:
     std::weak_ptr<ORVCAccountingGoalRetirementBenefitConfiguration> m_benefit;

@@ -111,6 +111,16 @@ TEST_F(GoalKeyValue, PersonDerivedValuesFollowTheirInputs)
     EXPECT_EQ(personRecorder.notices, (QStringList{"dateOfDeath", "dateOfDeath", "hasPrivatePensionBenefit"}));
     EXPECT_EQ(person->valueForKey(QStringLiteral("dateOfDeath")), QVariant::fromValue(day("2050-01-01")));
     EXPECT_EQ(person->valueForKey(QStringLiteral("hasPrivatePensionBenefit")), QVariant(true));
+
+    // The age shown beside a pension's amount follows the date of birth.
+    const auto scale = person->privatePensionBenefit()->scales().first();
+    scale->setEffectiveDate(day("2032-07-01"));
+    GoalKeyValueRecorder scaleRecorder;
+    scale->addObserver(&scaleRecorder, QStringLiteral("effectiveAgeDescription"));
+    person->setDateOfBirth(day("1970-03-01"));
+    EXPECT_EQ(scaleRecorder.notices, QStringList{"effectiveAgeDescription"});
+    EXPECT_EQ(scale->valueForKey(QStringLiteral("effectiveAgeDescription")),
+              QVariant(QStringLiteral("62 years, 4 months")));
 }
 
 } // namespace

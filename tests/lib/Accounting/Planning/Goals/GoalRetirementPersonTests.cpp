@@ -146,6 +146,21 @@ TEST_F(GoalRetirementPerson, ClaimingAgesByYearOfBirth)
     }
 }
 
+TEST_F(GoalRetirementPerson, EffectiveAgeOfAScale)
+{
+    person()->setHasSocialSecurityBenefit(true);
+    const auto& scales = person()->socialSecurityBenefit()->scales();
+    EXPECT_FALSE(scales.at(0)->effectiveAgeDescription()) << "no dates yet";
+    person()->setDateOfBirth(day("1956-03-20"));
+    EXPECT_EQ(scales.at(0)->effectiveAgeDescription(), QStringLiteral("62 years"));
+    EXPECT_EQ(scales.at(1)->effectiveAgeDescription(), QStringLiteral("66 years, 4 months"));
+    EXPECT_EQ(scales.at(2)->effectiveAgeDescription(), QStringLiteral("70 years"));
+    scales.at(2)->setEffectiveDate(day("1957-04-20"));
+    EXPECT_EQ(scales.at(2)->effectiveAgeDescription(), QStringLiteral("1 year, 1 month"));
+    scales.at(2)->setEffectiveDate(day("1956-08-25"));
+    EXPECT_EQ(scales.at(2)->effectiveAgeDescription(), QStringLiteral("5 months"));
+}
+
 TEST_F(GoalRetirementPerson, OnlyTheLastScalePaysFromItsDate)
 {
     person()->setDateOfBirth(day("1960-07-14"));
