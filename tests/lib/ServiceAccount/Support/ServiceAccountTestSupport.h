@@ -15,5 +15,9 @@ bool startTrustedTlsServer(FakeHttpServer& server);
 QByteArray serviceAccountFixture(const QString& name);
 // An answer that never comes (for timeouts and cancellation).
 FakeResponse neverAnswering();
+// An account-service answer: <result><status><code>…</code><description>…</description></status>…</result>.
+QByteArray accountAnswer(qint64 status, const QByteArray& description = "Done", const QByteArray& more = {});
+// An https URL of 127.0.0.1 at a port where nothing listens (a connection there is refused).
+QUrl refusingServerURL(const QString& path = QStringLiteral("/"));
 
 } // namespace orvtest
