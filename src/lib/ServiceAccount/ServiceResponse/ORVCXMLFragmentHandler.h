@@ -4,6 +4,9 @@
 // `result`, and tells its delegate when the fragment has ended. Handlers nest: a handler that
 // meets an element another handler should own makes that handler the parser's delegate and
 // takes the parser back when it is told the nested fragment ended.
+//
+// A nested handler does not see the start of the element it was made for (it becomes the
+// delegate while that start is handled); it must call endParsing when that element closes.
 
 #include "Foundation/XML/ORVFXMLParserFragmentHandler.h"
 
