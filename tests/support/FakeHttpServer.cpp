@@ -246,6 +246,10 @@ public:
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [this] { serveNext(); });
         QObject::connect(socket, &QTcpSocket::disconnected, socket, [this] { m_socket->deleteLater(); });
         QObject::connect(socket, &QObject::destroyed, [this] { delete this; });
+        // A TLS client may send its request together with the end of the handshake: those bytes
+        // can be waiting before the connection is handed over.
+        if (socket->bytesAvailable() > 0)
+            serveNext();
     }
 
 private:
