@@ -1,10 +1,20 @@
 #include "support/FakeHttpServer.h"
 
+#include <QMutex>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+
+#include <openssl/bio.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 namespace orvtest {
 
@@ -81,6 +91,113 @@ bool takeRequest(QByteArray& buffer, FakeRequest* request)
     buffer.remove(0, total);
     *request = std::move(parsed);
     return true;
+}
+
+// ---- The test certificate authority ----
+
+struct TestAuthority {
+    QSslCertificate authorityCertificate;
+    QSslCertificate serverCertificate;
+    QSslKey serverKey;
+};
+
+template <typename T, void (*Free)(T*)>
+struct OpenSSLDeleter {
+    void operator()(T* object) const { Free(object); }
+};
+using KeyPointer = std::unique_ptr<EVP_PKEY, OpenSSLDeleter<EVP_PKEY, EVP_PKEY_free>>;
+using CertificatePointer = std::unique_ptr<X509, OpenSSLDeleter<X509, X509_free>>;
+using BioPointer = std::unique_ptr<BIO, OpenSSLDeleter<BIO, BIO_free_all>>;
+
+bool addExtension(X509* certificate, X509* issuer, int nid, const char* value)
+{
+    X509V3_CTX context;
+    X509V3_set_ctx_nodb(&context);
+    X509V3_set_ctx(&context, issuer, certificate, nullptr, nullptr, 0);
+    X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
+    if (!extension)
+        return false;
+    const bool added = X509_add_ext(certificate, extension, -1) == 1;
+    X509_EXTENSION_free(extension);
+    return added;
+}
+
+// A certificate for `key` named `commonName`, signed by `issuerKey` (itself when no issuer).
+CertificatePointer makeCertificate(EVP_PKEY* key, const char* commonName, long serial, X509* issuer,
+                                   EVP_PKEY* issuerKey, const QList<QPair<int, const char*>>& extensions)
+{
+    CertificatePointer certificate(X509_new());
+    if (!certificate || X509_set_version(certificate.get(), 2) != 1)
+        return nullptr;
+    ASN1_INTEGER_set(X509_get_serialNumber(certificate.get()), serial);
+    X509_gmtime_adj(X509_getm_notBefore(certificate.get()), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(certificate.get()), 7L * 24 * 3600);
+    X509_set_pubkey(certificate.get(), key);
+    X509_NAME* name = X509_get_subject_name(certificate.get());
+    X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Tallora tests"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0);
+    X509* signer = issuer ? issuer : certificate.get();
+    X509_set_issuer_name(certificate.get(), X509_get_subject_name(signer));
+    for (const auto& [nid, value] : extensions) {
+        if (!addExtension(certificate.get(), signer, nid, value))
+            return nullptr;
+    }
+    if (X509_sign(certificate.get(), issuerKey, EVP_sha256()) <= 0)
+        return nullptr;
+    return certificate;
+}
+
+QByteArray pemOf(X509* certificate)
+{
+    BioPointer bio(BIO_new(BIO_s_mem()));
+    PEM_write_bio_X509(bio.get(), certificate);
+    char* data = nullptr;
+    const long length = BIO_get_mem_data(bio.get(), &data);
+    return QByteArray(data, length);
+}
+
+QByteArray pemOf(EVP_PKEY* key)
+{
+    BioPointer bio(BIO_new(BIO_s_mem()));
+    PEM_write_bio_PrivateKey(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr);
+    char* data = nullptr;
+    const long length = BIO_get_mem_data(bio.get(), &data);
+    return QByteArray(data, length);
+}
+
+TestAuthority makeTestAuthority()
+{
+    TestAuthority authority;
+    const KeyPointer authorityKey(EVP_EC_gen("P-256"));
+    const KeyPointer serverKey(EVP_EC_gen("P-256"));
+    if (!authorityKey || !serverKey)
+        return authority;
+    const CertificatePointer authorityCertificate = makeCertificate(
+        authorityKey.get(), "Tallora Test Authority", 1, nullptr, authorityKey.get(),
+        {{NID_basic_constraints, "critical,CA:TRUE"},
+         {NID_key_usage, "critical,keyCertSign,cRLSign"},
+         {NID_subject_key_identifier, "hash"}});
+    if (!authorityCertificate)
+        return authority;
+    const CertificatePointer serverCertificate = makeCertificate(
+        serverKey.get(), "127.0.0.1", 2, authorityCertificate.get(), authorityKey.get(),
+        {{NID_basic_constraints, "critical,CA:FALSE"},
+         {NID_key_usage, "critical,digitalSignature,keyAgreement"},
+         {NID_ext_key_usage, "serverAuth"},
+         {NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost"},
+         {NID_authority_key_identifier, "keyid"}});
+    if (!serverCertificate)
+        return authority;
+    authority.authorityCertificate = QSslCertificate(pemOf(authorityCertificate.get()));
+    authority.serverCertificate = QSslCertificate(pemOf(serverCertificate.get()));
+    authority.serverKey = QSslKey(pemOf(serverKey.get()), QSsl::Ec);
+    return authority;
+}
+
+const TestAuthority& testAuthority()
+{
+    static const TestAuthority authority = makeTestAuthority();
+    return authority;
 }
 
 } // namespace
@@ -193,14 +310,41 @@ bool FakeHttpServer::start()
         return true;
     auto* server = new QTcpServer;
     server->moveToThread(m_thread.get());
-    bool listening = false;
+    QMetaObject::invokeMethod(
+        server, [this, server] { QObject::connect(server, &QTcpServer::newConnection, server, [this] { accept(); }); },
+        Qt::BlockingQueuedConnection);
+    return listen(server);
+}
+
+bool FakeHttpServer::startTls()
+{
+    if (m_server)
+        return m_tls;
+    const TestAuthority& authority = testAuthority();
+    if (authority.serverKey.isNull())
+        return false;
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificateChain({authority.serverCertificate, authority.authorityCertificate});
+    configuration.setPrivateKey(authority.serverKey);
+    configuration.setProtocol(QSsl::TlsV1_2OrLater);
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone); // clients present no certificate
+    auto* server = new QSslServer;
+    server->setSslConfiguration(configuration);
+    server->moveToThread(m_thread.get());
+    // A connection is pending once its handshake has succeeded.
     QMetaObject::invokeMethod(
         server,
-        [&] {
-            listening = server->listen(QHostAddress::LocalHost, 0);
-            QObject::connect(server, &QTcpServer::newConnection, server, [this] { accept(); });
-        },
+        [this, server] { QObject::connect(server, &QSslServer::pendingConnectionAvailable, server, [this] { accept(); }); },
         Qt::BlockingQueuedConnection);
+    m_tls = true;
+    return listen(server);
+}
+
+bool FakeHttpServer::listen(QTcpServer* server)
+{
+    bool listening = false;
+    QMetaObject::invokeMethod(
+        server, [&] { listening = server->listen(QHostAddress::LocalHost, 0); }, Qt::BlockingQueuedConnection);
     m_server = server;
     m_port = listening ? server->serverPort() : 0;
     return listening;
@@ -208,7 +352,24 @@ bool FakeHttpServer::start()
 
 QUrl FakeHttpServer::url(const QString& pathAndQuery) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(pathAndQuery));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2%3")
+                    .arg(m_tls ? QStringLiteral("https") : QStringLiteral("http"))
+                    .arg(m_port)
+                    .arg(pathAndQuery));
+}
+
+QSslCertificate FakeHttpServer::testAuthorityCertificate() { return testAuthority().authorityCertificate; }
+
+void FakeHttpServer::trustTestAuthority()
+{
+    static QMutex mutex;
+    QMutexLocker locker(&mutex);
+    const QSslCertificate authority = testAuthorityCertificate();
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    if (authority.isNull() || configuration.caCertificates().contains(authority))
+        return;
+    configuration.addCaCertificate(authority);
+    QSslConfiguration::setDefaultConfiguration(configuration);
 }
 
 void FakeHttpServer::answer(const QByteArray& method, const QString& path, const FakeResponse& response)

@@ -5,8 +5,13 @@
 // are answered too. Answers are scripted by method and path: each call of `answer` queues one
 // answer; requests take them in order and the last one keeps answering. Unscripted requests get
 // 404 "not scripted". Every request is logged, whether answered or not.
+//
+// In TLS mode (startTls) the server speaks HTTPS with a certificate for 127.0.0.1 and localhost,
+// issued by a test certificate authority made for the run. Clients verify it as they verify any
+// peer: a test that talks to the server trusts that authority explicitly (trustTestAuthority).
 
 #include <QByteArray>
+#include <QSslCertificate>
 #include <QList>
 #include <QMutex>
 #include <QPair>
@@ -60,9 +65,19 @@ public:
 
     // Listens on 127.0.0.1 at a free port; false when that fails.
     bool start();
+    // The same, speaking HTTPS (TLS 1.2 or later) with a certificate of the test authority.
+    bool startTls();
+    bool isTls() const { return m_tls; }
     quint16 port() const { return m_port; }
-    // "http://127.0.0.1:<port><path>".
+    // "http://127.0.0.1:<port><path>", or "https://..." in TLS mode.
     QUrl url(const QString& pathAndQuery = QStringLiteral("/")) const;
+
+    // The certificate authority of this test run, made once per process (an EC P-256 key,
+    // valid from an hour ago for a week).
+    static QSslCertificate testAuthorityCertificate();
+    // Adds the test authority to the process's default TLS configuration, so that clients made
+    // afterwards trust servers in TLS mode. Peer verification stays on.
+    static void trustTestAuthority();
 
     // Queues an answer for requests with that method ("*" for any) and path (without query).
     void answer(const QByteArray& method, const QString& path, const FakeResponse& response);
@@ -82,6 +97,7 @@ private:
 
     FakeResponse respondTo(const FakeRequest& request);
     void accept();
+    bool listen(QTcpServer* server);
 
     mutable QMutex m_mutex;
     QList<Route> m_routes;
@@ -89,6 +105,7 @@ private:
     std::unique_ptr<QThread> m_thread;
     QTcpServer* m_server = nullptr; // lives on m_thread
     quint16 m_port = 0;
+    bool m_tls = false;
 };
 
 } // namespace orvtest

@@ -110,7 +110,9 @@ QNetworkRequest networkRequestFor(const orv::URLRequest& request, bool ephemeral
         networkRequest.setTransferTimeout(static_cast<int>(request.timeoutInterval * 1000));
     if (ephemeral || request.cachePolicy == orv::URLRequestCachePolicy::ReloadIgnoringLocalCacheData)
         networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                                request.followsRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                                         : QNetworkRequest::ManualRedirectPolicy);
     return networkRequest;
 }
 

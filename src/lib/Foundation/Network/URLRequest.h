@@ -27,6 +27,9 @@ struct URLRequest {
     QByteArray httpBody;
     double timeoutInterval = 60.0; // seconds without any data before the request fails
     URLRequestCachePolicy cachePolicy = URLRequestCachePolicy::UseProtocolCachePolicy;
+    // Redirects to the same or a safer scheme are followed; header fields (cookies included) go
+    // along to the new location, whatever its host. Off: the redirect answer itself is the response.
+    bool followsRedirects = true;
 
     // Sets a header field, replacing any field of that name (names compare without case).
     void setValue(const QByteArray& value, const QByteArray& field);
