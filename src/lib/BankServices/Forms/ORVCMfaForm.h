@@ -3,7 +3,7 @@
 // image whose text must be typed. The user's answers are held in stored fields, never in the
 // data dictionary, so they are neither archived nor described.
 
-#include "Foundation/XML/ORVFSerializableObject.h"
+#include "ServiceAccount/ServiceResponse/ORVCServiceResponseObject.h"
 
 #include <QByteArray>
 
@@ -11,7 +11,7 @@ class ORVCMfaImageForm;
 class ORVCMfaTokenForm;
 class ORVCMfaQAForm;
 
-class ORVCMfaForm : public ORVFSerializableObject {
+class ORVCMfaForm : public ORVCServiceResponseObject {
 public:
     virtual bool needsUserInteraction() const { return false; }
     ORVCMfaImageForm* imageForm();

@@ -83,7 +83,7 @@ QVariant ORVCMfaQAField::valueForKey(const QString& key) const
         const auto answers = answersForSelectedQuestion();
         return answers ? QVariant(*answers) : QVariant();
     }
-    return ORVFSerializableObject::valueForKey(key);
+    return ORVCServiceResponseObject::valueForKey(key);
 }
 
 bool ORVCMfaQAField::setValueForKey(const QVariant& value, const QString& key, orv::Error* error)
@@ -96,14 +96,14 @@ bool ORVCMfaQAField::setValueForKey(const QVariant& value, const QString& key, o
         setSelectedQuestion(value.toULongLong());
         return true;
     }
-    return ORVFSerializableObject::setValueForKey(value, key, error);
+    return ORVCServiceResponseObject::setValueForKey(value, key, error);
 }
 
 QStringList ORVCMfaQAField::keyPathsForValuesAffectingValueForKey(const QString& key) const
 {
     if (key == kQAAnswersKey)
         return {kQASelectedQuestionKey};
-    return ORVFSerializableObject::keyPathsForValuesAffectingValueForKey(key);
+    return ORVCServiceResponseObject::keyPathsForValuesAffectingValueForKey(key);
 }
 
 std::shared_ptr<ORVFSerializableObject> ORVCMfaQAField::makeInstance() const { return std::make_shared<ORVCMfaQAField>(); }

@@ -6,7 +6,7 @@
 
 #include <QStringList>
 
-class ORVCMfaQAField : public ORVFSerializableObject {
+class ORVCMfaQAField : public ORVCServiceResponseObject {
 public:
     bool required() const;
     QString metadata() const { return data().value(QStringLiteral("metadata")).toString(); }
@@ -59,7 +59,7 @@ protected:
 };
 
 // Whether an item waits for a challenge to be answered, and the challenge.
-class ORVCMfaRefreshInfo : public ORVFSerializableObject {
+class ORVCMfaRefreshInfo : public ORVCServiceResponseObject {
 public:
     bool hasErrorCode() const { return data().contains(QStringLiteral("errorCode")); }
     bool hasMessage() const;
