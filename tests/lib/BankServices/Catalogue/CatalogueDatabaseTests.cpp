@@ -140,3 +140,36 @@ TEST(CatalogueSourceDataTest, TypesAndPrices)
 }
 
 } // namespace
+
+#include "BankServices/Catalogue/ORVCBankServicesCatalogRequest.h"
+
+namespace {
+
+TEST(CatalogueSiteDocumentTest, SourcesOfProvidersBecomeSourceRecords)
+{
+    const QByteArray document = "<site-info><name>Example Online</name><providers><provider><name>OFX</name><sources>"
+                                "<source><source-id>1001</source-id><type>bank</type><price>9.99</price><connection-id>c1</connection-id></source>"
+                                "<source><source-id>1002</source-id><type>Mortgage</type><beta>true</beta></source>"
+                                "</sources></provider></providers></site-info>";
+    const QVariant site = ORVCBankServicesCatalogRequest::catalogRequestParser()->processXML(document, orvtest::callError());
+    const auto siteData = std::dynamic_pointer_cast<ORVCBankServicesSiteData>(orv::objectFromVariant(site));
+    ASSERT_TRUE(siteData) << orvtest::callErrorText();
+    const QVariantList providers = siteData->data().value(QStringLiteral("providers")).toList();
+    ASSERT_EQ(providers.size(), 1);
+    const auto provider = std::dynamic_pointer_cast<ORVCBankServicesProviderData>(orv::objectFromVariant(providers.first()));
+    ASSERT_TRUE(provider);
+    const QVariantList sources = provider->data().value(QStringLiteral("sources")).toList();
+    ASSERT_EQ(sources.size(), 2);
+    const auto first = std::dynamic_pointer_cast<ORVCBankServicesSourceData>(orv::objectFromVariant(sources[0]));
+    const auto second = std::dynamic_pointer_cast<ORVCBankServicesSourceData>(orv::objectFromVariant(sources[1]));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->sourceId(), QStringLiteral("1001"));
+    EXPECT_EQ(first->type(), ORVCBankServicesBankSourceType);
+    EXPECT_EQ(first->price(), orv::Decimal::fromString(u"9.99"));
+    EXPECT_EQ(first->connectionId(), QStringLiteral("c1"));
+    EXPECT_EQ(second->type(), ORVCBankServicesMortgageSourceType);
+    EXPECT_TRUE(second->beta());
+    EXPECT_FALSE(second->price().has_value());
+}
+
+} // namespace
