@@ -242,3 +242,52 @@ bool changeNotificationToken(ORVCServiceRequest& request, const QString& token, 
 {
     return notificationSucceeded(request, messageForChangeNotificationToken(token), error);
 }
+
+QVariant addInterestRateChangedNotificationWithComparison(ORVCServiceRequest& request, qint64 comparison, qint64 accountId, qint64 itemId,
+                                                          orv::Error* error)
+{
+    return sendNotificationMessage(request, messageForAddInterestRateChangedNotificationWithComparison(request, comparison, accountId, itemId),
+                                   error);
+}
+
+QVariant addDebitTransactionPostedNotificationWithThreshold(ORVCServiceRequest& request, const orv::Decimal& threshold, qint64 comparison,
+                                                            qint64 accountId, qint64 itemId, orv::Error* error)
+{
+    return sendNotificationMessage(
+        request, messageForAddDebitTransactionPostedNotificationWithThreshold(request, threshold, comparison, accountId, itemId), error);
+}
+
+QVariant addCreditTransactionPostedNotificationWithThreshold(ORVCServiceRequest& request, const orv::Decimal& threshold, qint64 comparison,
+                                                             qint64 accountId, qint64 itemId, orv::Error* error)
+{
+    return sendNotificationMessage(
+        request, messageForAddCreditTransactionPostedNotificationWithThreshold(request, threshold, comparison, accountId, itemId), error);
+}
+
+QVariant addPaycheckPostedNotificationForAccountId(ORVCServiceRequest& request, qint64 accountId, qint64 itemId, orv::Error* error)
+{
+    return sendNotificationMessage(request, messageForAddPaycheckPostedNotificationForAccountId(request, accountId, itemId), error);
+}
+
+QVariant addFeePostedNotificationForAccountId(ORVCServiceRequest& request, qint64 accountId, qint64 itemId, orv::Error* error)
+{
+    return sendNotificationMessage(request, messageForAddFeePostedNotificationForAccountId(request, accountId, itemId), error);
+}
+
+QVariant addCheckPostedNotificationWithCheckNumbers(ORVCServiceRequest& request, const QList<qint32>& checkNumbers, qint64 accountId,
+                                                    qint64 itemId, orv::Error* error)
+{
+    return sendNotificationMessage(request, messageForAddCheckPostedNotificationWithCheckNumbers(request, checkNumbers, accountId, itemId),
+                                   error);
+}
+
+QVariant addPaymentDueNotificationWithThreshold(ORVCServiceRequest& request, quint64 days, qint64 accountId, qint64 itemId, orv::Error* error)
+{
+    return sendNotificationMessage(request, messageForAddPaymentDueNotificationWithThreshold(request, days, accountId, itemId), error);
+}
+
+QVariant addMaturityDateNotificationWithThreshold(ORVCServiceRequest& request, quint64 days, qint64 accountId, qint64 itemId,
+                                                  orv::Error* error)
+{
+    return sendNotificationMessage(request, messageForAddMaturityDateNotificationWithThreshold(request, days, accountId, itemId), error);
+}

@@ -40,6 +40,20 @@ QString messageForChangeNotificationToken(const QString& token);
 [[nodiscard]] qint64 addBalanceChangedNotificationWithThreshold(ORVCServiceRequest& request, const orv::Decimal& threshold, qint64 comparison,
                                                                 qint64 accountId, qint64 itemId, orv::Error* error);
 [[nodiscard]] QVariant sendNotificationMessage(ORVCServiceRequest& request, const QString& message, orv::Error* error);
+[[nodiscard]] QVariant addInterestRateChangedNotificationWithComparison(ORVCServiceRequest& request, qint64 comparison, qint64 accountId,
+                                                                        qint64 itemId, orv::Error* error);
+[[nodiscard]] QVariant addDebitTransactionPostedNotificationWithThreshold(ORVCServiceRequest& request, const orv::Decimal& threshold,
+                                                                          qint64 comparison, qint64 accountId, qint64 itemId, orv::Error* error);
+[[nodiscard]] QVariant addCreditTransactionPostedNotificationWithThreshold(ORVCServiceRequest& request, const orv::Decimal& threshold,
+                                                                           qint64 comparison, qint64 accountId, qint64 itemId, orv::Error* error);
+[[nodiscard]] QVariant addPaycheckPostedNotificationForAccountId(ORVCServiceRequest& request, qint64 accountId, qint64 itemId, orv::Error* error);
+[[nodiscard]] QVariant addFeePostedNotificationForAccountId(ORVCServiceRequest& request, qint64 accountId, qint64 itemId, orv::Error* error);
+[[nodiscard]] QVariant addCheckPostedNotificationWithCheckNumbers(ORVCServiceRequest& request, const QList<qint32>& checkNumbers,
+                                                                  qint64 accountId, qint64 itemId, orv::Error* error);
+[[nodiscard]] QVariant addPaymentDueNotificationWithThreshold(ORVCServiceRequest& request, quint64 days, qint64 accountId, qint64 itemId,
+                                                              orv::Error* error);
+[[nodiscard]] QVariant addMaturityDateNotificationWithThreshold(ORVCServiceRequest& request, quint64 days, qint64 accountId, qint64 itemId,
+                                                                orv::Error* error);
 [[nodiscard]] std::optional<QVariantList> fetchNotifications(ORVCServiceRequest& request, orv::Error* error);
 [[nodiscard]] std::optional<QVariantList> fetchNotificationsWithIds(ORVCServiceRequest& request, const QList<qint64>& identifiers,
                                                                     orv::Error* error);

@@ -191,17 +191,24 @@ void ORVCStatusMonitor::incrementMessageObservers()
             if (!self)
                 return;
             self->loadMessages();
-            QMutexLocker innerLocker(&self->m_mutex);
-            if (self->m_observationCount == 0 || self->m_resumeObservation.isValid())
-                return; // the last board left before the first load ended
-            ORVCStatusMonitor* monitor = self.get();
-            self->m_resumeObservation = orv::NotificationCenter::defaultCenter().addObserver(
+            // Registered outside the monitor's lock: deliveries take that lock themselves.
+            const orv::NotificationCenter::Token token = orv::NotificationCenter::defaultCenter().addObserver(
                 ORVFURLSessionDidResumeTaskNotification, nullptr,
                 [weakSelf](const orv::Notification& notification) {
                     if (const auto observer = weakSelf.lock())
                         observer->ULRSessionDidResumeTaskNotification(notification);
                 },
-                monitor);
+                self.get());
+            bool keep = false;
+            {
+                QMutexLocker innerLocker(&self->m_mutex);
+                // The last board may have left before the first load ended.
+                keep = self->m_observationCount > 0 && !self->m_resumeObservation.isValid();
+                if (keep)
+                    self->m_resumeObservation = token;
+            }
+            if (!keep)
+                orv::NotificationCenter::defaultCenter().removeObserver(token);
         });
     }
     ++m_observationCount;

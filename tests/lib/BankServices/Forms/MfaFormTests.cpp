@@ -96,3 +96,36 @@ TEST(MfaTokenFormTest, ValueIsAStoredFieldNotData)
 }
 
 } // namespace
+
+#include "BankServices/Forms/ORVCLoginFieldComponent.h"
+#include "platform/KeyValueObserving.h"
+
+namespace {
+
+class FormChangeCounter : public orv::KeyValueObserver {
+public:
+    void observeValueForKeyPath(const QString& keyPath, orv::KeyValueCoding*, const orv::KeyValueChange&, void*) override
+    {
+        paths.append(keyPath);
+    }
+    QStringList paths;
+};
+
+TEST(FormObservationTest, SelectionObserversHearOfValueAndQuestionChanges)
+{
+    FormChangeCounter counter;
+    auto component = std::make_shared<ORVCLoginFieldComponent>();
+    component->addObserver(&counter, QStringLiteral("selectedItem"));
+    component->setValue(QStringLiteral("c"));
+    EXPECT_EQ(counter.paths, QStringList{QStringLiteral("selectedItem")});
+    EXPECT_TRUE(component->removeObserver(&counter, QStringLiteral("selectedItem"), nullptr));
+
+    counter.paths.clear();
+    auto field = std::make_shared<ORVCMfaQAField>();
+    field->addObserver(&counter, QStringLiteral("answersForSelectedQuestion"));
+    field->setSelectedQuestion(1);
+    EXPECT_EQ(counter.paths, QStringList{QStringLiteral("answersForSelectedQuestion")});
+    EXPECT_TRUE(field->removeObserver(&counter, QStringLiteral("answersForSelectedQuestion"), nullptr));
+}
+
+} // namespace

@@ -245,6 +245,30 @@ TEST_F(BankServiceRequestTest, PayloadsComeBackAsObjects)
     EXPECT_EQ(notification->data().value(QStringLiteral("checks")).toList().size(), 2);
 }
 
+TEST_F(BankServiceRequestTest, NotificationSendersCarryTheTokenAndAnswerTheirPayload)
+{
+    request->setNotificationToken(QStringLiteral("subscriber-1"));
+    serve(QStringLiteral("/api/notification"), answer("0", {}, "<notification-id>42</notification-id>"));
+    EXPECT_EQ(addBalanceChangedNotificationWithThreshold(*request, orv::Decimal(100), ORVCNotificationComparisonAtMost, 501, 9001,
+                                                         orvtest::callError()),
+              42)
+        << orvtest::callErrorText();
+    serve(QStringLiteral("/api/notification"), answer("0", {}, "<notification><identifier>43</identifier></notification>"));
+    const auto paycheck = std::dynamic_pointer_cast<ORVCContentServiceNotification>(
+        orv::objectFromVariant(addPaycheckPostedNotificationForAccountId(*request, 501, 9001, orvtest::callError())));
+    ASSERT_TRUE(paycheck) << orvtest::callErrorText();
+    EXPECT_EQ(paycheck->identifier(), 43);
+    ASSERT_EQ(server.requests().size(), 2);
+    EXPECT_TRUE(server.requests().at(1).body.contains("token=\"subscriber-1\"><notification target=\"credit-transaction\" property=\"category\">"));
+
+    serve(QStringLiteral("/api/notification"), answer("14", "no such account", {}));
+    orv::Error error;
+    EXPECT_EQ(addBalanceChangedNotificationWithThreshold(*request, orv::Decimal(1), 0, 1, 2, &error), 0);
+    EXPECT_EQ(error.code(), 14);
+    EXPECT_FALSE(removeNotifications(*request, &error));
+    EXPECT_TRUE(changeNotificationToken(*request, QStringLiteral("x"), &error) == false && error.code() == 14);
+}
+
 TEST_F(BankServiceRequestTest, CredentialsTravelOnlyInTheRequestAndNeverInTheLog)
 {
     QTemporaryDir folder;
