@@ -160,6 +160,11 @@ struct DirectionCase {
     ORVCContentServiceTransactionType expected;
 };
 
+void PrintTo(const DirectionCase& direction, std::ostream* out)
+{
+    *out << direction.subtype << ' ' << (direction.typeText ? direction.typeText : "(no text)");
+}
+
 class TransactionDirectionTest : public ::testing::TestWithParam<DirectionCase> {};
 
 TEST_P(TransactionDirectionTest, SubtypeRulesThenTextThenTable)

@@ -63,6 +63,8 @@ struct SubmissionCase {
     bool sent;
 };
 
+void PrintTo(const SubmissionCase& submission, std::ostream* out) { *out << submission.what; }
+
 class LoginSubmissionTest : public ::testing::TestWithParam<SubmissionCase> {};
 
 TEST_P(LoginSubmissionTest, FieldIsSentByOptionalityAndValue)

@@ -16,6 +16,8 @@ struct QIFKeywordCase {
     ORVCQIFBankTransactionType type;
 };
 
+void PrintTo(const QIFKeywordCase& keyword, std::ostream* out) { *out << '"' << keyword.text << '"'; }
+
 class QIFKeywordTest : public ::testing::TestWithParam<QIFKeywordCase> {};
 
 TEST_P(QIFKeywordTest, KeywordReadsAsItsType)

@@ -109,6 +109,8 @@ struct BoardBitsCase {
     bool relevant;
 };
 
+void PrintTo(const BoardBitsCase& bits, std::ostream* out) { *out << bits.messageBits << " on " << bits.boardBits; }
+
 class StatusBoardServiceTest : public StatusBoardTest, public ::testing::WithParamInterface<BoardBitsCase> {};
 
 TEST_P(StatusBoardServiceTest, EveryNamedServiceMustBeUsed)

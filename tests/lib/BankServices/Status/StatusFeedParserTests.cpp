@@ -108,6 +108,8 @@ struct FeedVersionCase {
     bool accepted;
 };
 
+void PrintTo(const FeedVersionCase& version, std::ostream* out) { *out << '"' << version.version << '"'; }
+
 class StatusFeedVersionTest : public ::testing::TestWithParam<FeedVersionCase> {};
 
 TEST_P(StatusFeedVersionTest, OnlyVersionOneWithAPointIsRead)

@@ -32,6 +32,8 @@ struct TabularRoleCase {
     const char16_t* expected; // the amount's text
 };
 
+void PrintTo(const TabularRoleCase& role, std::ostream* out) { *out << role.cells.join(u',').toStdString(); }
+
 class TabularRoleTest : public ::testing::TestWithParam<TabularRoleCase> {};
 
 TEST_P(TabularRoleTest, AmountRolesGiveTheirSign)
