@@ -1,5 +1,5 @@
 #pragma once
-// The quote service's shared pieces. The exchange-rate request itself runs in the service layer.
+// The quote service's shared date formatter. The exchange-rate request itself runs in the service layer.
 
 #include "platform/format/DateFormatter.h"
 
