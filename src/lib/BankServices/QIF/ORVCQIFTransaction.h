@@ -1,0 +1,56 @@
+#pragma once
+// The fields every QIF transaction carries, whatever the section it was read from.
+
+#include "platform/Date.h"
+#include "platform/Decimal.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <optional>
+
+enum ORVCQIFTransactionStatus : qint32 {
+    ORVCQIFTransactionStatusNone = 0,
+    ORVCQIFTransactionStatusCleared = 1,    // "C" or "*"
+    ORVCQIFTransactionStatusReconciled = 2, // "R" or "X"
+};
+
+class ORVCQIFTransaction {
+public:
+    virtual ~ORVCQIFTransaction() = default;
+
+    // The status of a QIF "C" line: "C" or "*" cleared, "R" or "X" reconciled, anything else none.
+    static ORVCQIFTransactionStatus statusForString(const QString& text);
+
+    ORVCQIFTransactionStatus status() const { return m_status; }
+    void setStatus(ORVCQIFTransactionStatus status) { m_status = status; }
+    std::optional<orv::Date> date() const { return m_date; }
+    void setDate(std::optional<orv::Date> date) { m_date = date; }
+    std::optional<orv::Decimal> amount() const { return m_amount; }
+    void setAmount(std::optional<orv::Decimal> amount) { m_amount = amount; }
+    QString payee() const { return m_payee; }
+    void setPayee(const QString& payee) { m_payee = payee; }
+    QString memo() const { return m_memo; }
+    void setMemo(const QString& memo) { m_memo = memo; }
+    QStringList addressLines() const { return m_addressLines; }
+    void setAddressLines(const QStringList& lines) { m_addressLines = lines; }
+    // The category or transfer account as the reader resolved it.
+    QVariant category() const { return m_category; }
+    void setCategory(const QVariant& category) { m_category = category; }
+    QVariantList qifClasses() const { return m_qifClasses; }
+    void setQifClasses(const QVariantList& classes) { m_qifClasses = classes; }
+    QString uniqueIdentifier() const { return m_uniqueIdentifier; }
+    void setUniqueIdentifier(const QString& identifier) { m_uniqueIdentifier = identifier; }
+
+private:
+    ORVCQIFTransactionStatus m_status = ORVCQIFTransactionStatusNone;
+    std::optional<orv::Date> m_date;
+    std::optional<orv::Decimal> m_amount;
+    QString m_payee;
+    QString m_memo;
+    QStringList m_addressLines;
+    QVariant m_category;
+    QVariantList m_qifClasses;
+    QString m_uniqueIdentifier;
+};
