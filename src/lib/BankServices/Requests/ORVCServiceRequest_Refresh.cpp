@@ -1,6 +1,25 @@
 #include "BankServices/Requests/ORVCServiceRequest_Refresh.h"
 
 #include "Foundation/XML/NSString_ORVFNSString_XML.h"
+#include "ServiceAccount/ServiceRequest/NSURL_ORVCServiceRequestBroker.h"
+#include "ServiceAccount/ServiceRequest/ORVCServiceRequestBroker.h"
+#include "ServiceAccount/ServiceResponse/ORVCServiceResponseObject.h"
+
+namespace {
+
+// The error of a refresh answer: made in the response domain, handed out in the bank-service one.
+void refreshFailed(const orv::Error& failure, orv::Error* error)
+{
+    orv::setError(error, bankServiceErrorFromResponseError(failure));
+}
+
+orv::Error refreshMissingInfoError(qint64 itemId)
+{
+    return orv::Error::make(ORVCServiceResponseErrorDomain, ORVCBankServiceMissingRefreshInfoError,
+                            QStringLiteral("The service sent no refresh information for item %1.").arg(itemId));
+}
+
+} // namespace
 
 qint64 refreshStatusWithResult(const QString& result)
 {
@@ -40,4 +59,90 @@ QString messageForSubmitMfaResponse(ORVCMfaForm& form, qint64 itemId)
         message += QStringLiteral("</qa-responses>");
     }
     return message + QStringLiteral("</mfa-response></refresh-request>");
+}
+
+QUrl refreshRequestURL(const ORVCServiceRequest& request)
+{
+    return ORVC_serviceURLByAppendingPath(request.broker()->serviceURL(), QStringLiteral("refresh"));
+}
+
+QString messageForRetrieveMfaRequestForItem(qint64 itemId)
+{
+    return QStringLiteral("<refresh-request action=\"getMFAResponse\"><content-service-item id=\"%1\"/></refresh-request>").arg(itemId);
+}
+
+QString messageForRetrieveRefreshInfoForItems(const QList<qint64>& itemIds)
+{
+    QString message = QStringLiteral("<refresh-request action=\"getRefreshInfo\"><content-service-items>");
+    for (const qint64 itemId : itemIds)
+        message += QStringLiteral("<content-service-item id=\"%1\"/>").arg(itemId);
+    return message + QStringLiteral("</content-service-items></refresh-request>");
+}
+
+orv::Error bankServiceErrorFromResponseError(const orv::Error& error)
+{
+    if (error.domain() != ORVCServiceResponseErrorDomain)
+        return error;
+    return orv::Error(ORVCBankServiceErrorDomain, error.code(), error.userInfo());
+}
+
+std::shared_ptr<ORVCContentServiceRefreshInfo> retrieveRefreshInfoForItem(ORVCServiceRequest& request, qint64 itemId, orv::Error* error)
+{
+    orv::Error failure;
+    const QVariant payload =
+        performBankServiceRequestWithURL(request, refreshRequestURL(request), messageForRetrieveRefreshInfoForItems({itemId}), &failure);
+    if (failure) {
+        refreshFailed(failure, error);
+        return nullptr;
+    }
+    // One "refresh-info", or a "refresh-infos" list of them.
+    const QVariantList entries = payload.typeId() == QMetaType::QVariantList ? payload.toList() : QVariantList{payload};
+    std::shared_ptr<ORVCContentServiceRefreshInfo> found;
+    qsizetype count = 0;
+    for (const QVariant& entry : entries) {
+        auto info = std::dynamic_pointer_cast<ORVCContentServiceRefreshInfo>(orv::objectFromVariant(entry));
+        if (!info)
+            continue;
+        ++count;
+        if (info->contentServiceItemId() == itemId)
+            return info;
+        found = info;
+    }
+    // Without an entry naming the item, only a lone entry can be taken for its answer.
+    if (count != 1) {
+        refreshFailed(refreshMissingInfoError(itemId), error);
+        return nullptr;
+    }
+    return found;
+}
+
+std::shared_ptr<ORVCMfaRefreshInfo> retrieveMfaRequestForItem(ORVCServiceRequest& request, qint64 itemId, orv::Error* error)
+{
+    orv::Error failure;
+    const QVariant payload = performBankServiceRequestWithURL(request, refreshRequestURL(request), messageForRetrieveMfaRequestForItem(itemId), &failure);
+    if (failure) {
+        refreshFailed(failure, error);
+        return nullptr;
+    }
+    auto info = std::dynamic_pointer_cast<ORVCMfaRefreshInfo>(orv::objectFromVariant(payload));
+    if (!info) {
+        refreshFailed(refreshMissingInfoError(itemId), error);
+        return nullptr;
+    }
+    if (info->hasMessage() || info->hasErrorCode()) {
+        orv::setError(error, orv::Error());
+        return info;
+    }
+    // No challenge news: the item's refresh state says whether the refresh failed meanwhile.
+    const std::shared_ptr<ORVCContentServiceRefreshInfo> state = retrieveRefreshInfoForItem(request, itemId, &failure);
+    if (!state) {
+        refreshFailed(failure, error);
+        return nullptr;
+    }
+    if (const qint64 code = state->statusCode(); code != 0) {
+        refreshFailed(orv::Error::make(ORVCServiceResponseErrorDomain, code, errorDescriptionForBankServiceResponseCode(code, QString())), error);
+        return nullptr;
+    }
+    orv::setError(error, orv::Error());
+    return info;
 }

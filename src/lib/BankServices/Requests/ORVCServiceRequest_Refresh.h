@@ -1,8 +1,10 @@
 #pragma once
-// The refresh vocabulary of the content service: refresh result texts and the answer to a
-// multi-factor challenge. Every inserted value except the item id is XML-escaped.
+// The "refresh" requests of the content service: refresh result texts, the pending multi-factor
+// challenge of an item and the answer to it. Every inserted value except the item id is XML-escaped.
 
+#include "BankServices/ContentService/ORVCContentServiceItem.h"
 #include "BankServices/Forms/ORVCMfaQAForm.h"
+#include "BankServices/Requests/ORVCServiceRequest_ORVCServiceResponseParser.h"
 
 enum ORVCRefreshStatus : qint64 {
     ORVCRefreshStatusUnknown = 0,
@@ -18,3 +20,26 @@ enum ORVCRefreshStatus : qint64 {
 qint64 refreshStatusWithResult(const QString& result);
 // The "putMFARequest" message answering `form` for the item.
 QString messageForSubmitMfaResponse(ORVCMfaForm& form, qint64 itemId);
+
+// Code of the error when a refresh answer carries no refresh information for the item (in the
+// bank-service domain; service status codes are positive).
+inline constexpr qint64 ORVCBankServiceMissingRefreshInfoError = -1;
+
+QUrl refreshRequestURL(const ORVCServiceRequest& request);
+// The "getMFAResponse" message asking for the item's pending challenge.
+QString messageForRetrieveMfaRequestForItem(qint64 itemId);
+// The "getRefreshInfo" message asking for the refresh information of the items.
+QString messageForRetrieveRefreshInfoForItems(const QList<qint64>& itemIds);
+
+// The item's pending challenge. An answer with a message or an error code comes back as it is;
+// otherwise the item's refresh information is fetched and its non-zero status code is the error
+// (the challenge comes back when it is zero). Errors made from the answers, and those of the
+// response domain, are in the bank-service domain; transport errors come unchanged.
+[[nodiscard]] std::shared_ptr<ORVCMfaRefreshInfo> retrieveMfaRequestForItem(ORVCServiceRequest& request, qint64 itemId,
+                                                                            orv::Error* error);
+// The refresh information of one item (the answer's entry for that item, else its only entry).
+[[nodiscard]] std::shared_ptr<ORVCContentServiceRefreshInfo> retrieveRefreshInfoForItem(ORVCServiceRequest& request, qint64 itemId,
+                                                                                        orv::Error* error);
+// A response-domain error re-issued in the bank-service domain with the same code and user
+// information; any other error as it is.
+orv::Error bankServiceErrorFromResponseError(const orv::Error& error);
