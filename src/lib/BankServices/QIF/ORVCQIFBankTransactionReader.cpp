@@ -1,11 +1,71 @@
 #include "BankServices/QIF/ORVCQIFBankTransactionReader.h"
 
+#include "BankServices/QIF/ORVCQIFTransactionUniqueIdentifierGenerator.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
+#include "Foundation/Formatters/ORVFDateFormatInferenceEngine.h"
 #include "Foundation/Numbers/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h"
+
+namespace {
+
+// "category/class:class" split into the category text and the class names.
+void qifReaderSplitCategory(const QString& text, QVariant* category, QVariantList* classes)
+{
+    const qsizetype slash = text.indexOf(u'/');
+    *category = slash < 0 ? text : text.left(slash);
+    classes->clear();
+    if (slash >= 0)
+        for (const QString& name : text.mid(slash + 1).split(u':', Qt::SkipEmptyParts))
+            classes->append(name);
+}
+
+// The date reader of a section: one order for all its dates when one fits them all.
+ORVCQIFBankTransactionReader::DateReader qifReaderSectionDateReader(const QStringList& dateTexts)
+{
+    auto engine = std::make_shared<ORVFDateFormatInferenceEngine>();
+    for (const QString& text : dateTexts)
+        (void)engine->processDateString(text); // a text that does not split tells nothing
+    const QList<int> formats = engine->possibleDateFormats();
+    if (!formats.isEmpty())
+        return [engine, format = formats.first()](const QString& text) { return engine->dateFromString(text, format); };
+    return [](const QString& text) { return ORVFDateFormatInferenceEngine().dateInferredFromString(text); };
+}
+
+} // namespace
 
 void ORVCQIFBankTransactionReader::readLine(QChar code, const QString& text)
 {
     switch (code.toUpper().unicode()) {
+    case u'C':
+        m_transaction.setStatus(ORVCQIFTransaction::statusForString(text));
+        break;
+    case u'D':
+        m_transaction.setDate(m_dateReader ? m_dateReader(text.trimmed()) : std::nullopt);
+        break;
+    case u'T':
+        m_transaction.setAmount(orvfDecimalNumberWithFormattedString(text));
+        m_hasTAmount = true;
+        break;
+    case u'U': // the same amount again in newer files; "T" wins
+        if (!m_hasTAmount)
+            m_transaction.setAmount(orvfDecimalNumberWithFormattedString(text));
+        break;
+    case u'P':
+        m_transaction.setPayee(text);
+        break;
+    case u'M':
+        m_transaction.setMemo(text);
+        break;
+    case u'A':
+        m_transaction.setAddressLines(m_transaction.addressLines() << text);
+        break;
+    case u'L': {
+        QVariant category;
+        QVariantList classes;
+        qifReaderSplitCategory(text, &category, &classes);
+        m_transaction.setCategory(category);
+        m_transaction.setQifClasses(classes);
+        break;
+    }
     case u'N': {
         bool isNumber = false;
         const qint64 number = text.trimmed().toLongLong(&isNumber);
@@ -22,13 +82,12 @@ void ORVCQIFBankTransactionReader::readLine(QChar code, const QString& text)
         break;
     }
     case u'S': {
-        const qsizetype slash = text.indexOf(u'/');
-        openSplitItem().setCategory(slash < 0 ? text : text.left(slash));
+        QVariant category;
         QVariantList classes;
-        if (slash >= 0)
-            for (const QString& name : text.mid(slash + 1).split(u':', Qt::SkipEmptyParts))
-                classes.append(name);
-        m_openItem->setQifClasses(classes);
+        qifReaderSplitCategory(text, &category, &classes);
+        ORVCQIFBankTransactionSplitItem& item = openSplitItem();
+        item.setCategory(category);
+        item.setQifClasses(classes);
         break;
     }
     case u'E':
@@ -55,4 +114,47 @@ ORVCQIFBankTransactionSplitItem& ORVCQIFBankTransactionReader::openSplitItem()
         m_transaction.setSplitItems(items);
     }
     return *m_openItem;
+}
+
+QList<std::shared_ptr<ORVCQIFBankTransaction>> orvcReadQIFBankTransactionSection(const QStringList& lines,
+                                                                                ORVCQIFTransactionUniqueIdentifierGenerator& generator)
+{
+    QStringList contentLines;
+    QStringList dateTexts;
+    for (QString line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (line.isEmpty())
+            continue;
+        contentLines.append(line);
+        if (line.at(0).toUpper() == u'D')
+            dateTexts.append(line.mid(1).trimmed());
+    }
+    const ORVCQIFBankTransactionReader::DateReader dateReader = qifReaderSectionDateReader(dateTexts);
+
+    QList<std::shared_ptr<ORVCQIFBankTransaction>> transactions;
+    std::shared_ptr<ORVCQIFBankTransaction> transaction;
+    std::optional<ORVCQIFBankTransactionReader> reader;
+    const auto finish = [&] {
+        if (!transaction)
+            return;
+        transaction->setUniqueIdentifier(
+            generator.generateUniqueIdentifierForDate(transaction->date(), transaction->amount(), transaction->payee()));
+        transactions.append(transaction);
+        reader.reset();
+        transaction.reset();
+    };
+    for (const QString& line : std::as_const(contentLines)) {
+        if (line.at(0) == u'^') {
+            finish();
+            continue;
+        }
+        if (!transaction) {
+            transaction = std::make_shared<ORVCQIFBankTransaction>();
+            reader.emplace(*transaction, dateReader);
+        }
+        reader->readLine(line.at(0), line.mid(1));
+    }
+    finish();
+    return transactions;
 }
