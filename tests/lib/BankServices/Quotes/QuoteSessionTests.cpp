@@ -2,6 +2,9 @@
 #include "support/CallError.h"
 #include "support/FakeHttpServer.h"
 
+#include <QDateTime>
+#include <QTimeZone>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -119,6 +122,21 @@ TEST_F(QuoteSessionTest, InvalidatedSessionMakesNoTask)
     orv::Error error;
     EXPECT_FALSE(session->retrieveExchangeRatesForCurrencies({QStringLiteral("USD")}, nullptr, &error));
     EXPECT_TRUE(error.is(orv::NSURLErrorDomain, orv::NSURLErrorCancelled));
+}
+
+} // namespace
+
+namespace {
+
+TEST(QuoteDateFormatterTest, InternetDatesWithFractionalSecondsOnly)
+{
+    orv::DateFormatter formatter = ORVCQuoteServiceSession::quoteServiceDateFormatter(); // callers work on a copy
+    const orv::Date noonUTC = orv::Date::fromQDateTime(QDateTime(QDate(2021, 3, 1), QTime(12, 0, 0, 250), QTimeZone::utc()));
+    EXPECT_EQ(formatter.dateFromString(QStringLiteral("2021-03-01T12:00:00.250Z")), noonUTC);
+    EXPECT_EQ(formatter.dateFromString(QStringLiteral("2021-03-01T13:00:00.250+01:00")), noonUTC) << "an offset is honoured";
+    for (const char* unreadable : {"2021-03-01T12:00:00Z", "2021-03-01", "03/01/2021 12:00:00.250", ""})
+        EXPECT_FALSE(formatter.dateFromString(QString::fromLatin1(unreadable)).has_value()) << unreadable;
+    EXPECT_EQ(formatter.stringFromDate(noonUTC), QStringLiteral("2021-03-01T12:00:00.250Z"));
 }
 
 } // namespace
