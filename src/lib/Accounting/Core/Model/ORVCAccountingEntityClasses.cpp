@@ -8,6 +8,10 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingOrganization.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "platform/store/StoreConstants.h"
 
 #include <mutex>
@@ -35,15 +39,15 @@ constexpr EntityClassesRow entityClassesList[] = {
     {u"Organization", u"ORVCAccountingOrganization", &entityClassesRegister<ORVCAccountingOrganization>},
     {u"FileAttachment", u"ORVCAccountingFileAttachment", &entityClassesRegister<ORVCAccountingFileAttachment>},
     {u"TransactionFileAttachment", u"ORVCAccountingTransactionFileAttachment", &entityClassesRegister<ORVCAccountingTransactionFileAttachment>},
-    {u"Transaction", nullptr, nullptr},
-    {u"LineItem", nullptr, nullptr},
-    {u"TransactionType", nullptr, nullptr},
+    {u"Transaction", u"ORVCAccountingTransaction", &entityClassesRegister<ORVCAccountingTransaction>},
+    {u"LineItem", u"ORVCAccountingLineItem", &entityClassesRegister<ORVCAccountingLineItem>},
+    {u"TransactionType", u"ORVCAccountingTransactionType", &entityClassesRegister<ORVCAccountingTransactionType>},
     {u"Tag", nullptr, nullptr},
     {u"Statement", nullptr, nullptr},
     {u"Security", nullptr, nullptr},
     {u"SecurityLineItem", nullptr, nullptr},
     {u"SecurityLot", nullptr, nullptr},
-    {u"LineItemSource", nullptr, nullptr},
+    {u"LineItemSource", u"ORVCAccountingLineItemSource", &entityClassesRegister<ORVCAccountingLineItemSource>},
 };
 
 const EntityClassesRow* entityClassesRowFor(const QString& entity)
