@@ -4,7 +4,10 @@
 
 #include <unicode/dcfmtsym.h>
 #include <unicode/numfmt.h>
+#include <unicode/ucurr.h>
+#include <unicode/uenum.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace orv {
@@ -69,6 +72,73 @@ QString Locale::currencyCode(const QString& localeId)
         return {};
     const QString code = QString::fromUtf16(format->getCurrency());
     return code == QLatin1String("XXX") ? QString() : code;
+}
+
+namespace {
+
+// ICU takes currency codes as three ASCII letters.
+bool isWellFormedCurrencyCode(const QString& code)
+{
+    if (code.size() != 3)
+        return false;
+    return std::all_of(code.begin(), code.end(), [](QChar ch) { return ch.isLetter() && ch.unicode() < 0x80; });
+}
+
+QString currencyText(const QString& currencyCode, const QString& localeId, UCurrNameStyle style)
+{
+    if (!isWellFormedCurrencyCode(currencyCode))
+        return {};
+    UErrorCode status = U_ZERO_ERROR;
+    UBool isChoiceFormat = false;
+    int32_t length = 0;
+    const QByteArray locale = QByteArray(icutext::locale(localeId).getName());
+    const UChar* text = ucurr_getName(reinterpret_cast<const UChar*>(currencyCode.toUpper().utf16()), locale.constData(),
+                                      style, &isChoiceFormat, &length, &status);
+    if (U_FAILURE(status) || !text)
+        return {};
+    return QString::fromUtf16(text, length);
+}
+
+} // namespace
+
+QStringList Locale::commonISOCurrencyCodes()
+{
+    QStringList codes;
+    UErrorCode status = U_ZERO_ERROR;
+    UEnumeration* all = ucurr_openISOCurrencies(UCURR_COMMON | UCURR_NON_DEPRECATED, &status);
+    if (U_FAILURE(status))
+        return codes;
+    int32_t length = 0;
+    while (const char* code = uenum_next(all, &length, &status)) {
+        if (U_FAILURE(status))
+            break;
+        codes.append(QString::fromLatin1(code, length));
+    }
+    uenum_close(all);
+    codes.sort();
+    return codes;
+}
+
+QString Locale::currencyDisplayName(const QString& currencyCode, const QString& localeId)
+{
+    return currencyText(currencyCode, localeId, UCURR_LONG_NAME);
+}
+
+QString Locale::currencyDisplaySymbol(const QString& currencyCode, const QString& localeId)
+{
+    return currencyText(currencyCode, localeId, UCURR_SYMBOL_NAME);
+}
+
+std::optional<int> Locale::currencyFractionDigits(const QString& currencyCode)
+{
+    if (!isWellFormedCurrencyCode(currencyCode))
+        return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t digits =
+        ucurr_getDefaultFractionDigits(reinterpret_cast<const UChar*>(currencyCode.toUpper().utf16()), &status);
+    if (U_FAILURE(status) || digits < 0)
+        return std::nullopt;
+    return digits;
 }
 
 } // namespace orv

@@ -3,6 +3,9 @@
 // ("en_US", "de_DE", "en_US_POSIX"); an empty id means the current locale.
 
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace orv {
 
@@ -18,6 +21,18 @@ public:
     static QString groupingSeparator(const QString& localeId = {});
     // The ISO 4217 code of the locale's currency; empty when the locale names no country.
     static QString currencyCode(const QString& localeId = {});
+
+    // ISO 4217 facts as ICU's currency data gives them.
+    // The codes of currencies in common, current use (no historic or deprecated ones), sorted.
+    static QStringList commonISOCurrencyCodes();
+    // The locale's name ("US Dollar") and symbol ("$", "US$") of a currency code. A well-formed code
+    // the locale has no text for answers the code itself; a malformed one (not three ASCII
+    // letters) an empty text.
+    static QString currencyDisplayName(const QString& currencyCode, const QString& localeId = {});
+    static QString currencyDisplaySymbol(const QString& currencyCode, const QString& localeId = {});
+    // The currency's minor units (JPY 0, USD 2, KWD 3); absent for a malformed code. ICU answers
+    // 2 for a well-formed code it does not know.
+    static std::optional<int> currencyFractionDigits(const QString& currencyCode);
 };
 
 } // namespace orv

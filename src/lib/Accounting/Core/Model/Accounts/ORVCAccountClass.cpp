@@ -69,13 +69,13 @@ constexpr ORVCAccountClassRow ORVCAccountClassTable[] = {
 };
 
 // The subtype table: its type and kind (the classes come from the class table, in its order).
-struct ORVCAccountSubTypeRow {
+struct ORVCAccountClassSubTypeRow {
     ORVCAccountSubType subtype;
     ORVCAccountType type;
     ORVCAccountKind kind;
 };
 
-constexpr ORVCAccountSubTypeRow ORVCAccountSubTypeTable[] = {
+constexpr ORVCAccountClassSubTypeRow ORVCAccountClassSubTypeTable[] = {
     {ORVCAccountSubTypeOtherAsset, ORVCAccountTypeAsset, ORVCAccountKindBalanceSheet},
     {ORVCAccountSubTypeCashAndBank, ORVCAccountTypeAsset, ORVCAccountKindBalanceSheet},
     {ORVCAccountSubTypeInvestment, ORVCAccountTypeAsset, ORVCAccountKindBalanceSheet},
@@ -87,18 +87,18 @@ constexpr ORVCAccountSubTypeRow ORVCAccountSubTypeTable[] = {
     {ORVCAccountSubTypeEquity, ORVCAccountTypeEquity, ORVCAccountKindEquity},
 };
 
-struct ORVCAccountTypeRow {
+struct ORVCAccountClassTypeRow {
     ORVCAccountType type;
     ORVCAccountKind kind;
 };
 
-constexpr ORVCAccountTypeRow ORVCAccountTypeTable[] = {
+constexpr ORVCAccountClassTypeRow ORVCAccountClassTypeTable[] = {
     {ORVCAccountTypeAsset, ORVCAccountKindBalanceSheet},  {ORVCAccountTypeLiability, ORVCAccountKindBalanceSheet},
     {ORVCAccountTypeIncome, ORVCAccountKindCategory},     {ORVCAccountTypeExpense, ORVCAccountKindCategory},
     {ORVCAccountTypeEquity, ORVCAccountKindEquity},
 };
 
-constexpr ORVCAccountKind ORVCAccountKindTable[] = {ORVCAccountKindBalanceSheet, ORVCAccountKindCategory,
+constexpr ORVCAccountKind ORVCAccountClassKindTable[] = {ORVCAccountKindBalanceSheet, ORVCAccountKindCategory,
                                                    ORVCAccountKindEquity};
 
 // The soft check of an unknown code; its condition text is the literal "NO".
@@ -121,13 +121,13 @@ void ORVCGetAccountKindInfo(ORVCAccountKind kind, QList<ORVCAccountType>* types)
 {
     QList<ORVCAccountType> found;
     bool known = kind == ORVCAccountKindNone;
-    for (const ORVCAccountKind candidate : ORVCAccountKindTable)
+    for (const ORVCAccountKind candidate : ORVCAccountClassKindTable)
         known = known || candidate == kind;
     if (!known) {
         ORVCAccountClassUnhandled("kind", kind);
         found = {ORVCAccountTypeAsset};
     } else {
-        for (const ORVCAccountTypeRow& row : ORVCAccountTypeTable)
+        for (const ORVCAccountClassTypeRow& row : ORVCAccountClassTypeTable)
             if (row.kind == kind && kind != ORVCAccountKindNone)
                 found.append(row.type);
     }
@@ -140,13 +140,13 @@ void ORVCGetAccountTypeInfo(ORVCAccountType type, ORVCAccountKind* kind, QList<O
     ORVCAccountKind foundKind = ORVCAccountKindNone;
     QList<ORVCAccountSubType> found;
     if (type != ORVCAccountTypeNone) {
-        const ORVCAccountTypeRow* typeRow = nullptr;
-        for (const ORVCAccountTypeRow& row : ORVCAccountTypeTable)
+        const ORVCAccountClassTypeRow* typeRow = nullptr;
+        for (const ORVCAccountClassTypeRow& row : ORVCAccountClassTypeTable)
             if (row.type == type)
                 typeRow = &row;
         if (typeRow) {
             foundKind = typeRow->kind;
-            for (const ORVCAccountSubTypeRow& row : ORVCAccountSubTypeTable)
+            for (const ORVCAccountClassSubTypeRow& row : ORVCAccountClassSubTypeTable)
                 if (row.type == type)
                     found.append(row.subtype);
         } else {
@@ -168,14 +168,14 @@ void ORVCGetAccountSubTypeInfo(ORVCAccountSubType subtype, ORVCAccountKind* kind
     ORVCAccountType foundType = ORVCAccountTypeNone;
     QList<ORVCAccountClass> found;
     if (subtype != ORVCAccountSubTypeNone) {
-        const ORVCAccountSubTypeRow* subtypeRow = nullptr;
-        for (const ORVCAccountSubTypeRow& row : ORVCAccountSubTypeTable)
+        const ORVCAccountClassSubTypeRow* subtypeRow = nullptr;
+        for (const ORVCAccountClassSubTypeRow& row : ORVCAccountClassSubTypeTable)
             if (row.subtype == subtype)
                 subtypeRow = &row;
         if (!subtypeRow) {
             ORVCAccountClassUnhandled("subtype", subtype);
             subtype = ORVCAccountSubTypeOtherAsset;
-            subtypeRow = &ORVCAccountSubTypeTable[0];
+            subtypeRow = &ORVCAccountClassSubTypeTable[0];
         }
         foundKind = subtypeRow->kind;
         foundType = subtypeRow->type;

@@ -7,7 +7,7 @@
 
 namespace {
 
-using Tables = ORVCAccountingAccountBaseClassTables;
+using ORVCAccountClassTestsTables = ORVCAccountingAccountBaseClassTables;
 
 struct ORVCAccountClassTestsRow {
     quint64 accountClass;
@@ -92,14 +92,14 @@ TEST(ORVCAccountClass, EveryClassDerivesItsSubtypeTypeKindAndNameWithoutASoftChe
         EXPECT_EQ(kind, row.kind);
         EXPECT_EQ(type, row.type);
         EXPECT_EQ(subtype, row.subtype);
-        EXPECT_EQ(Tables::accountKindForClass(accountClass), row.kind);
-        EXPECT_EQ(Tables::accountSubTypeForClass(accountClass), row.subtype);
-        EXPECT_EQ(Tables::accountTypeForSubType(subtype), row.type);
-        EXPECT_EQ(Tables::accountKindForType(type), row.kind);
-        EXPECT_EQ(Tables::displayableNameForAccountClass(accountClass), QString::fromUtf8(row.name));
+        EXPECT_EQ(ORVCAccountClassTestsTables::accountKindForClass(accountClass), row.kind);
+        EXPECT_EQ(ORVCAccountClassTestsTables::accountSubTypeForClass(accountClass), row.subtype);
+        EXPECT_EQ(ORVCAccountClassTestsTables::accountTypeForSubType(subtype), row.type);
+        EXPECT_EQ(ORVCAccountClassTestsTables::accountKindForType(type), row.kind);
+        EXPECT_EQ(ORVCAccountClassTestsTables::displayableNameForAccountClass(accountClass), QString::fromUtf8(row.name));
         EXPECT_TRUE(ORVCIsKnownAccountClass(row.accountClass));
-        EXPECT_EQ(Tables::isLiabilityAccountClass(accountClass), row.type == 2 || row.type == 4);
-        EXPECT_EQ(Tables::accountClassAcceptsSecurities(accountClass), row.subtype == 3);
+        EXPECT_EQ(ORVCAccountClassTestsTables::isLiabilityAccountClass(accountClass), row.type == 2 || row.type == 4);
+        EXPECT_EQ(ORVCAccountClassTestsTables::accountClassAcceptsSecurities(accountClass), row.subtype == 3);
     }
     EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(QLatin1Char('\n')).toStdString();
 }
@@ -144,8 +144,8 @@ TEST(ORVCAccountClass, CodeZeroIsNoneAtEveryLevelWithoutASoftCheck)
     ORVCGetAccountKindInfo(ORVCAccountKindNone, &types);
     EXPECT_TRUE(types.isEmpty());
 
-    EXPECT_TRUE(Tables::accountClassesForKind(ORVCAccountKindNone).isEmpty());
-    EXPECT_TRUE(Tables::validTransactionBaseTypesForAccountClass(ORVCAccountClassNone).isEmpty());
+    EXPECT_TRUE(ORVCAccountClassTestsTables::accountClassesForKind(ORVCAccountKindNone).isEmpty());
+    EXPECT_TRUE(ORVCAccountClassTestsTables::validTransactionBaseTypesForAccountClass(ORVCAccountClassNone).isEmpty());
     EXPECT_FALSE(ORVCIsKnownAccountClass(0));
     EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(QLatin1Char('\n')).toStdString();
 }
@@ -205,14 +205,14 @@ TEST(ORVCAccountClass, ClassListsOfTypesAndKindsConcatenateInTableOrder)
         {ORVCAccountClassTestsRange(1, 5), ORVCAccountClassTestsRange(1000, 1005), ORVCAccountClassTestsRange(2000, 2006),
          {3000}, ORVCAccountClassTestsRange(4000, 4003), ORVCAccountClassTestsRange(5000, 5003)});
     EXPECT_EQ(balanceSheet.size(), 27);
-    EXPECT_EQ(ORVCAccountClassTestsCodes(Tables::accountClassesForKind(ORVCAccountKindBalanceSheet)), balanceSheet);
-    EXPECT_EQ(ORVCAccountClassTestsCodes(Tables::accountClassesForKind(ORVCAccountKindCategory)),
+    EXPECT_EQ(ORVCAccountClassTestsCodes(ORVCAccountClassTestsTables::accountClassesForKind(ORVCAccountKindBalanceSheet)), balanceSheet);
+    EXPECT_EQ(ORVCAccountClassTestsCodes(ORVCAccountClassTestsTables::accountClassesForKind(ORVCAccountKindCategory)),
               (QList<quint64>{6000, 7000}));
-    EXPECT_EQ(ORVCAccountClassTestsCodes(Tables::accountClassesForKind(ORVCAccountKindEquity)), QList<quint64>{8000});
-    EXPECT_EQ(ORVCAccountClassTestsCodes(Tables::accountClassesForType(ORVCAccountTypeLiability)),
+    EXPECT_EQ(ORVCAccountClassTestsCodes(ORVCAccountClassTestsTables::accountClassesForKind(ORVCAccountKindEquity)), QList<quint64>{8000});
+    EXPECT_EQ(ORVCAccountClassTestsCodes(ORVCAccountClassTestsTables::accountClassesForType(ORVCAccountTypeLiability)),
               ORVCAccountClassTestsJoin({{3000}, ORVCAccountClassTestsRange(4000, 4003),
                                          ORVCAccountClassTestsRange(5000, 5003)}));
-    EXPECT_EQ(ORVCAccountClassTestsCodes(Tables::accountClassesForSubType(ORVCAccountSubTypeLoan)),
+    EXPECT_EQ(ORVCAccountClassTestsCodes(ORVCAccountClassTestsTables::accountClassesForSubType(ORVCAccountSubTypeLoan)),
               ORVCAccountClassTestsRange(4000, 4003));
 }
 
@@ -244,7 +244,7 @@ TEST(ORVCAccountClass, UnknownCodesFallBackToOtherAssetsWithOneSoftCheck)
         ASSERT_EQ(log.lines().size(), 1);
         EXPECT_EQ(log.lines().first(), QStringLiteral("Condition Failed: NO Unhandled account class: %1").arg(code));
         EXPECT_FALSE(ORVCIsKnownAccountClass(code));
-        EXPECT_EQ(Tables::displayableNameForAccountClass(static_cast<ORVCAccountClass>(code)), std::nullopt);
+        EXPECT_EQ(ORVCAccountClassTestsTables::displayableNameForAccountClass(static_cast<ORVCAccountClass>(code)), std::nullopt);
     }
 
     {
@@ -277,9 +277,9 @@ TEST(ORVCAccountClass, AnUnknownClassActsAsAnAsset)
 {
     orvtest::LogCapture log;
     const auto unknown = static_cast<ORVCAccountClass>(999);
-    EXPECT_EQ(Tables::validTransactionBaseTypesForAccountClass(unknown), (QList<quint64>{1, 2, 3, 4}));
-    EXPECT_FALSE(Tables::isLiabilityAccountClass(unknown));
-    EXPECT_EQ(ORVCAccountClassTestsCodes(Tables::compatibleAccountClasses(unknown, true, false)),
+    EXPECT_EQ(ORVCAccountClassTestsTables::validTransactionBaseTypesForAccountClass(unknown), (QList<quint64>{1, 2, 3, 4}));
+    EXPECT_FALSE(ORVCAccountClassTestsTables::isLiabilityAccountClass(unknown));
+    EXPECT_EQ(ORVCAccountClassTestsCodes(ORVCAccountClassTestsTables::compatibleAccountClasses(unknown, true, false)),
               ORVCAccountClassTestsJoin({ORVCAccountClassTestsRange(1, 5), ORVCAccountClassTestsRange(1000, 1005)}));
 }
 
@@ -316,7 +316,7 @@ TEST(ORVCAccountClass, CompatibleClasses)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.accountClass << " restricted " << c.restricted << " upgrade " << c.upgrade);
         const QList<quint64> result = ORVCAccountClassTestsCodes(
-            Tables::compatibleAccountClasses(static_cast<ORVCAccountClass>(c.accountClass), c.restricted, c.upgrade));
+            ORVCAccountClassTestsTables::compatibleAccountClasses(static_cast<ORVCAccountClass>(c.accountClass), c.restricted, c.upgrade));
         EXPECT_EQ(result, c.expected);
         EXPECT_TRUE(result.contains(c.accountClass));
     }
@@ -329,13 +329,13 @@ TEST(ORVCAccountClass, ValidTransactionBaseTypes)
     for (const ORVCAccountClassTestsRow& row : ORVCAccountClassTestsTable) {
         SCOPED_TRACE(row.accountClass);
         const QList<quint64> expected = row.subtype == 3 ? investment : row.kind == 1 ? cash : QList<quint64>{};
-        EXPECT_EQ(Tables::validTransactionBaseTypesForAccountClass(static_cast<ORVCAccountClass>(row.accountClass)),
+        EXPECT_EQ(ORVCAccountClassTestsTables::validTransactionBaseTypesForAccountClass(static_cast<ORVCAccountClass>(row.accountClass)),
                   expected);
     }
-    EXPECT_EQ(Tables::validTransactionBaseTypesForAccountClass(ORVCAccountClassIndividualRetirementAccount).size(), 20);
-    EXPECT_EQ(Tables::validTransactionBaseTypesForAccountClass(ORVCAccountClassIndividualRetirementAccount).last(), 310u);
-    EXPECT_TRUE(Tables::validTransactionBaseTypesForAccountClass(ORVCAccountClassExpenseCategory).isEmpty());
-    EXPECT_EQ(Tables::validTransactionBaseTypesForAccountClass(ORVCAccountClassCreditCard), cash);
+    EXPECT_EQ(ORVCAccountClassTestsTables::validTransactionBaseTypesForAccountClass(ORVCAccountClassIndividualRetirementAccount).size(), 20);
+    EXPECT_EQ(ORVCAccountClassTestsTables::validTransactionBaseTypesForAccountClass(ORVCAccountClassIndividualRetirementAccount).last(), 310u);
+    EXPECT_TRUE(ORVCAccountClassTestsTables::validTransactionBaseTypesForAccountClass(ORVCAccountClassExpenseCategory).isEmpty());
+    EXPECT_EQ(ORVCAccountClassTestsTables::validTransactionBaseTypesForAccountClass(ORVCAccountClassCreditCard), cash);
 }
 
 TEST(ORVCAccountClass, ClassChangeMatrix)
@@ -344,7 +344,7 @@ TEST(ORVCAccountClass, ClassChangeMatrix)
     for (const ORVCAccountClassTestsRow& from : ORVCAccountClassTestsTable) {
         for (const ORVCAccountClassTestsRow& to : ORVCAccountClassTestsTable) {
             const bool expected = from.subtype == to.subtype || (from.kind == 2 && to.kind == 2);
-            EXPECT_EQ(Tables::canChangeAccountClass(static_cast<ORVCAccountClass>(from.accountClass),
+            EXPECT_EQ(ORVCAccountClassTestsTables::canChangeAccountClass(static_cast<ORVCAccountClass>(from.accountClass),
                                                     static_cast<ORVCAccountClass>(to.accountClass)),
                       expected)
                 << from.accountClass << " -> " << to.accountClass;
@@ -367,17 +367,17 @@ TEST(ORVCAccountClass, ClassChangeMatrix)
         {ORVCAccountClassEquity, ORVCAccountClassIncomeCategory, false},
     };
     for (const Case& c : named)
-        EXPECT_EQ(Tables::canChangeAccountClass(c.from, c.to), c.allowed) << c.from << " -> " << c.to;
+        EXPECT_EQ(ORVCAccountClassTestsTables::canChangeAccountClass(c.from, c.to), c.allowed) << c.from << " -> " << c.to;
 }
 
 TEST(ORVCAccountClass, DisplayableNames)
 {
-    EXPECT_EQ(Tables::displayableNameForAccountClass(ORVCAccountClassEquity), QStringLiteral("Equity"));
-    EXPECT_EQ(Tables::displayableNameForAccountClass(ORVCAccountClassHomeEquityLineOfCredit),
+    EXPECT_EQ(ORVCAccountClassTestsTables::displayableNameForAccountClass(ORVCAccountClassEquity), QStringLiteral("Equity"));
+    EXPECT_EQ(ORVCAccountClassTestsTables::displayableNameForAccountClass(ORVCAccountClassHomeEquityLineOfCredit),
               QStringLiteral("Home Equity Line of Credit"));
     orvtest::LogCapture log;
-    EXPECT_EQ(Tables::displayableNameForAccountClass(static_cast<ORVCAccountClass>(6)), std::nullopt);
-    EXPECT_EQ(Tables::displayableNameForAccountClass(ORVCAccountClassNone), std::nullopt);
+    EXPECT_EQ(ORVCAccountClassTestsTables::displayableNameForAccountClass(static_cast<ORVCAccountClass>(6)), std::nullopt);
+    EXPECT_EQ(ORVCAccountClassTestsTables::displayableNameForAccountClass(ORVCAccountClassNone), std::nullopt);
     EXPECT_TRUE(log.lines().isEmpty());
 }
 
