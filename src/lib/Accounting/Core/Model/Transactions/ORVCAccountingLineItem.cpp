@@ -292,7 +292,7 @@ bool ORVCAccountingLineItem::leaveTransactionInOldAccount(const AccountRef& oldA
     leftTransaction->endEditing();
 
     const auto statement = this->statement();
-    if (statement && statement->valueForKey(QStringLiteral("pAccount")).value<orv::ManagedObjectRef>() == oldAccount
+    if (statement && statement->objectForKey(QStringLiteral("pAccount")) == oldAccount
         && !left->setStatement(statement, &failure))
         ORVFLog("Could not move a statement to the transaction left in its account: %1", failure.debugDescription());
     moveSourcesToLineItem(left);

@@ -504,8 +504,8 @@ bool ORVCAccountingTransaction::validateValueForKey(QVariant& value, const QStri
         return validateDate(orvcOptionalDate(value), error);
     if (key == QStringLiteral("checkNumber"))
         return validateCheckNumber(value);
-    if (key == QStringLiteral("transactionType") && !value.value<orv::ManagedObjectRef>()) {
-        value = QVariant::fromValue(orv::ManagedObjectRef(transactionType()));
+    if (key == QStringLiteral("transactionType") && !value.value<orv::ObjectRef>()) {
+        value = QVariant::fromValue(orv::ObjectRef(transactionType()));
         return true;
     }
     return ORVCAccountingManagedObject::validateValueForKey(value, key, error);
