@@ -294,6 +294,12 @@ void ORVCAccountingTransaction::markAsCreated()
         storeValue(CreationTimeSlot, QVariant::fromValue(orv::Date::now()));
 }
 
+void ORVCAccountingTransaction::awakeFromInsert()
+{
+    ORVCAccountingManagedObject::awakeFromInsert();
+    markAsCreated();
+}
+
 // ---- Line items ----
 
 QList<ORVCAccountingTransaction::LineItemRef> ORVCAccountingTransaction::lineItems() const
