@@ -154,7 +154,9 @@ void TransactionsInsert(benchmark::State& state)
                 made.append(std::move(transaction));
             }
             const double heapGrowth = heapInUseMB() - heapBefore;
+            const double building = secondsSince(start);
             requireSuccess(context->save(&error), "save", error);
+            state.counters["building_s"] = building;
             state.SetIterationTime(secondsSince(start));
             heapPerTransaction = heapGrowth * 1024.0 * 1024.0 / kTransactions;
             state.counters["heap_MB"] = heapGrowth;
