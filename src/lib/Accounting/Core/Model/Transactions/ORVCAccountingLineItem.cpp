@@ -75,24 +75,6 @@ QList<quint64> lineItemValidBaseTypes(const ORVCAccountingAccountBase& account)
     return ORVCAccountingAccountBase::validTransactionBaseTypesForAccountClass(account.accountClass());
 }
 
-void lineItemAppendCategoryTree(const ORVCAccountingCategoryRef& category, QList<ORVCAccountingAccountBaseRef>& accounts)
-{
-    accounts.append(category);
-    for (const auto& child : category->childCategories())
-        lineItemAppendCategoryTree(child, accounts);
-}
-
-// The transfer targets: the category tree depth first, then the active primary accounts.
-QList<ORVCAccountingAccountBaseRef> lineItemActiveDestinationAccounts(orv::ManagedObjectContext& context)
-{
-    QList<ORVCAccountingAccountBaseRef> accounts;
-    for (const auto& category : ORVCAccountingCategory::categoriesForManagedObjectContext(context))
-        lineItemAppendCategoryTree(category, accounts);
-    for (const auto& account : ORVCAccountingPrimaryAccount::orderedSourceAccountsLimitToActive(true, context))
-        accounts.append(account);
-    return accounts;
-}
-
 } // namespace
 
 const ORVCAccountingEntityKeys& ORVCAccountingLineItem::classEntityKeys()
@@ -321,14 +303,15 @@ QList<ORVCAccountingLineItem::LineItemRef> ORVCAccountingLineItem::orderedSiblin
 QList<ORVCAccountingLineItem::AccountRef> ORVCAccountingLineItem::orderedValidDestinationAccounts() const
 {
     const auto context = managedObjectContext();
-    if (!context)
+    const auto accountingContext = context ? ORVCAccountingContext::findAccountingContextForManagedObjectContext(*context) : nullptr;
+    if (!accountingContext)
         return {};
     QList<AccountRef> used;
     for (const auto& sibling : orderedSiblingLineItems())
         if (const auto account = sibling->account())
             used.append(account);
     QList<AccountRef> accounts;
-    for (const auto& account : lineItemActiveDestinationAccounts(*context))
+    for (const auto& account : accountingContext->orderedActiveDestinationAccounts())
         if (!used.contains(account) || account == this->account())
             accounts.append(account);
     return accounts;

@@ -46,7 +46,7 @@ orv::Decimal ORVCAccountingLineItem::accountAmount() const
     const orv::Decimal amount = transactionAmount().value_or(orv::Decimal());
     const orv::Decimal rate = exchangeRate().value_or(orv::Decimal::one());
     orv::Error failure;
-    return orvcRoundedByCurrency(amount.multiplying(rate, nullptr, &failure), orvcRoundingBehavior(accountCurrency()));
+    return orvcRoundedByCurrency(amount.multiplying(rate, nullptr, &failure), orvcRoundingBehavior(accountCurrency()).get());
 }
 
 orv::Decimal ORVCAccountingLineItem::accountValueAmount() const
@@ -55,7 +55,7 @@ orv::Decimal ORVCAccountingLineItem::accountValueAmount() const
         return accountAmount();
     const auto* data = securityData();
     orv::Error failure;
-    return data->accountAmount().subtracting(data->amount(), orvcRoundingBehavior(accountCurrency()), &failure);
+    return data->accountAmount().subtracting(data->amount(), orvcRoundingBehavior(accountCurrency()).get(), &failure);
 }
 
 std::optional<orv::Decimal> ORVCAccountingLineItem::increasedAccountValueAmount() const

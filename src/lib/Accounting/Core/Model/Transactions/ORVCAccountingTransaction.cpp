@@ -249,7 +249,7 @@ void ORVCAccountingTransaction::convertLineItemsToCurrency(const CurrencyRef& ol
         const auto account = item->account();
         const orv::Decimal amount = item->transactionAmount().value_or(orv::Decimal());
         orv::Error failure;
-        const orv::Decimal converted = orvcRoundedByCurrency(amount.multiplying(factor, nullptr, &failure), orvcRoundingBehavior(newCurrency));
+        const orv::Decimal converted = orvcRoundedByCurrency(amount.multiplying(factor, nullptr, &failure), orvcRoundingBehavior(newCurrency).get());
         bool stored = true;
         if (account && account->currency() && account->currency() == newCurrency)
             stored = item->setTransactionAmount(std::nullopt, orv::Decimal::one(), item->accountAmount(), &failure);
