@@ -423,7 +423,7 @@ ORVCAccountingTransaction::LineItemRef ORVCAccountingTransaction::mainLineItem()
 
 ORVCAccountingTransaction::LineItemRef ORVCAccountingTransaction::bestLineItemForSourceAccounts(const QList<AccountRef>& accounts) const
 {
-    ORVFSoftAssert(accounts.size() > 0, QStringLiteral("You must pass at least one account"));
+    orvcSoftCheck(accounts.size() > 0, "accounts.count > 0", QStringLiteral("You must pass at least one account"));
     const LineItemRef main = mainLineItem();
     if (!main || !main->account() || accounts.contains(main->account()))
         return main;
