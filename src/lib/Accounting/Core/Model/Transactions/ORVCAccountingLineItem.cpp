@@ -126,7 +126,7 @@ void ORVCAccountingLineItem::markAsModified()
 
 bool ORVCAccountingLineItem::setMemo(const QString& memo, orv::Error* error)
 {
-    if (memo == this->memo() && storedValueAt(MemoSlot).isValid() == !memo.isNull())
+    if (memo == this->memo())
         return true;
     if (!setStoredValueAt(MemoSlot, memo, error))
         return false;

@@ -194,7 +194,7 @@ void ORVCAccountingTransaction::notifyLineItemsTransactionTypeChanged()
 
 bool ORVCAccountingTransaction::setAdjustment(bool adjustment, orv::Error* error)
 {
-    if (adjustment == this->adjustment() && storedValueAt(AdjustmentSlot).isValid())
+    if (adjustment == this->adjustment()) // nil reads as NO
         return true;
     if (!setStoredValueAt(AdjustmentSlot, adjustment, error))
         return false;
