@@ -1,3 +1,4 @@
+#include "Accounting/Core/Contexts/ORVCAccountingContextDeletions.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
@@ -182,8 +183,7 @@ TEST(ORVCAccountingExchangeRate, DeletingACurrencyDeletesItsRatesInBothDirection
         ASSERT_TRUE(store.exchange->setExchangeRate(exchangeRateTestsNumber("1.1"), eur, gbp, std::nullopt, 0, false, date));
         store.observer->notices.clear();
 
-        store.accountingContext->contextExtensionsPreformSelector(
-            [](ORVCAccountingContextExtension& extension, const QString& id) { extension.didDeleteCurrencyWithId(id); }, dollar->uniqueId());
+        ASSERT_TRUE(orvcDeleteCurrency(*store.accountingContext, dollar, &error)) << error.debugDescription().toStdString();
         QStringList expected;
         for (const char* id : {"USD-ID:EUR-ID", "EUR-ID:USD-ID", "GBP-ID:USD-ID", "USD-ID:GBP-ID"})
             expected << QStringLiteral("will ") + QString::fromUtf8(id) << QStringLiteral("did ") + QString::fromUtf8(id);
