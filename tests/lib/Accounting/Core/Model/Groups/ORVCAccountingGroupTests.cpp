@@ -1,3 +1,4 @@
+#include "Accounting/Core/Contexts/ORVCAccountingContextDeletions.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Groups/ORVCAccountingGroupExtension.h"
@@ -30,6 +31,19 @@ public:
         const auto context = accountingContext();
         return context ? orv::ManagedObjectRef(context->currencyForId(uniqueID)) : nullptr;
     }
+};
+
+// Stands in for the report service: currencies play the reports too.
+class GroupTestsFakeReports : public ORVCAccountingContextExtension, public ORVCAccountingReportLookup {
+public:
+    GroupTestsFakeReports() : ORVCAccountingContextExtension(std::make_shared<GroupTestsFakeStore>(QStringLiteral("GroupTestsReports"))) {}
+    orv::ManagedObjectRef reportForID(const QString& uniqueID) override
+    {
+        ++lookups;
+        const auto context = accountingContext();
+        return context ? context->currencyForId(uniqueID) : nullptr;
+    }
+    int lookups = 0;
 };
 
 // Follows group deletions and may refuse them.
@@ -275,15 +289,27 @@ TEST(ORVCAccountingGroup, DeletedAccountsAndBudgetsLeaveEveryGroupFirst)
         ASSERT_TRUE(nested->insertGroupableObject(budget, 0));
         EXPECT_EQ(groupTestsNames(nested->arrangedGroupableObjects()), QStringList({"Budget", "Checking"}));
 
-        store.accountingContext->contextExtensionsPreformSelector(
-            [](ORVCAccountingContextExtension& extension, const QString& id) { extension.willDeletePrimaryAccountWithId(id); },
-            account->uniqueId());
+        EXPECT_TRUE(orvcDeletePrimaryAccount(*store.accountingContext, account, &error));
         EXPECT_TRUE(store.groups->groupsContainingObject(*account).isEmpty());
+        EXPECT_EQ(groupTestsNames(top->arrangedGroupableObjects()), QStringList({"Nested"}));
         store.groups->willDeleteBudgetWithId(QStringLiteral("BUDGET-1"));
         EXPECT_TRUE(nested->orderedItems().isEmpty());
         // Unknown ids and a context without a report service change nothing.
         store.groups->willDeleteBudgetWithId(QStringLiteral("nothing"));
         store.groups->willDeleteReportWithId(QStringLiteral("nothing"));
+        EXPECT_EQ(groupTestsNames(top->arrangedGroupableObjects()), QStringList({"Nested"}));
+
+        // Reports leave their groups the same way through the report service.
+        const auto reports = std::make_shared<GroupTestsFakeReports>();
+        store.accountingContext->addContextExtension(reports);
+        const auto report = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("XRE"), QStringLiteral("Report"), false, QStringLiteral("R"),
+                                                                     QStringLiteral("REPORT-1"), store.context, &error);
+        ASSERT_TRUE(report) << error.debugDescription().toStdString();
+        ASSERT_TRUE(top->insertGroupableObject(report, 0));
+        ASSERT_TRUE(nested->insertGroupableObject(report, 0));
+        store.groups->willDeleteReportWithId(QStringLiteral("REPORT-1"));
+        EXPECT_EQ(reports->lookups, 1);
+        EXPECT_TRUE(store.groups->groupsContainingObject(*report).isEmpty());
         EXPECT_EQ(groupTestsNames(top->arrangedGroupableObjects()), QStringList({"Nested"}));
     });
 }
