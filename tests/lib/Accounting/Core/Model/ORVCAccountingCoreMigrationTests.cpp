@@ -11,6 +11,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <functional>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -123,10 +128,12 @@ void coreMigrationTestsFill(orv::ManagedObjectContext& context)
 }
 
 // A document as a store of the given core version (none: no version recorded) left it.
-QString coreMigrationTestsWriteDocument(const QTemporaryDir& folder, std::optional<qint64> coreVersion)
+QString coreMigrationTestsWriteDocument(const QTemporaryDir& folder, std::optional<qint64> coreVersion,
+                                        const std::shared_ptr<ORVCAccountingCoreExtension>& extension = std::make_shared<ORVCAccountingCoreExtension>(),
+                                        const std::function<void(orv::ManagedObjectContext&)>& fill = coreMigrationTestsFill)
 {
     const QString package = folder.filePath(QStringLiteral("Old.tallora"));
-    auto store = ORVCAccountingDataStore::create(std::make_shared<ORVCAccountingCoreExtension>());
+    auto store = ORVCAccountingDataStore::create(extension);
     orv::Error error;
     EXPECT_TRUE(store->configureWithURL({}, coreMigrationTestsURL(folder.filePath(QStringLiteral("w-old"))), {}, &error))
         << error.debugDescription().toStdString();
@@ -135,7 +142,7 @@ QString coreMigrationTestsWriteDocument(const QTemporaryDir& folder, std::option
     auto context = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);
     context->setPersistentStoreCoordinator(coordinator);
     context->performAndWait([&] {
-        coreMigrationTestsFill(*context);
+        fill(*context);
         EXPECT_TRUE(context->save(&error)) << error.debugDescription().toStdString();
     });
     QVariantMap versions = store->dataStoreAttributeDefaults().value(coreMigrationTestsVersions).toMap();
@@ -160,6 +167,42 @@ public:
         return false;
     }
     int calls = 0;
+};
+
+// The core model as version 5 laid it out: accounts kept their kind in an integer "type" and
+// categories told expense from income by "pDebit". Written into a bundle folder of its own.
+class CoreMigrationTestsVersion5Extension : public ORVCAccountingCoreExtension {
+public:
+    explicit CoreMigrationTestsVersion5Extension(const QString& bundle) : m_bundle(bundle)
+    {
+        QFile current(ORVCAccountingCoreExtension::bundlePath() + QStringLiteral("/ORVCAccountingCoreModel.momd/model.json"));
+        EXPECT_TRUE(current.open(QIODevice::ReadOnly));
+        QJsonObject model = QJsonDocument::fromJson(current.readAll()).object();
+        model.insert(QStringLiteral("versionIdentifiers"), QJsonArray{QStringLiteral("5")});
+        QJsonArray entities = model.value(QStringLiteral("entities")).toArray();
+        for (auto&& value : entities) {
+            QJsonObject entity = value.toObject();
+            const QString name = entity.value(QStringLiteral("name")).toString();
+            if (name != QStringLiteral("PrimaryAccount") && name != QStringLiteral("Category"))
+                continue;
+            QJsonArray attributes = entity.value(QStringLiteral("attributes")).toArray();
+            attributes.append(name == QStringLiteral("PrimaryAccount")
+                                  ? QJsonObject{{QStringLiteral("name"), QStringLiteral("type")}, {QStringLiteral("type"), QStringLiteral("integer64")}}
+                                  : QJsonObject{{QStringLiteral("name"), QStringLiteral("pDebit")}, {QStringLiteral("type"), QStringLiteral("boolean")}});
+            entity.insert(QStringLiteral("attributes"), attributes);
+            value = entity;
+        }
+        model.insert(QStringLiteral("entities"), entities);
+        EXPECT_TRUE(QDir().mkpath(bundle + QStringLiteral("/ORVCAccountingCoreModel.momd")));
+        QFile old(bundle + QStringLiteral("/ORVCAccountingCoreModel.momd/model.json"));
+        EXPECT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(QJsonDocument(model).toJson());
+    }
+    std::optional<qint64> extensionVersion() const override { return 5; }
+    QString bundlePath() const override { return m_bundle; }
+
+private:
+    QString m_bundle;
 };
 
 bool coreMigrationTestsMigrate(const QString& package, const std::shared_ptr<ORVCAccountingCoreExtension>& extension, orv::Error* error)
@@ -337,4 +380,38 @@ TEST(ORVCAccountingCoreMigration, AFailedFixUpLeavesTheDocumentAsItWas)
     const CoreMigrationTestsState state = coreMigrationTestsReadDocument(package);
     EXPECT_EQ(state.values.value(QStringLiteral("S-END.pEndDate")).value<orv::Date>(),
               *orv::Calendar().dateByAddingUnit(orv::CalendarUnitDay, 1, coreMigrationTestsEndDate));
+}
+
+TEST(ORVCAccountingCoreMigration, AccountsAndCategoriesOfTheVersion5LayoutTakeTheirClasses)
+{
+    QTemporaryDir folder;
+    const auto old = std::make_shared<CoreMigrationTestsVersion5Extension>(folder.filePath(QStringLiteral("bundle-v5")));
+    ASSERT_TRUE(old->managedObjectModel());
+    const QString package = coreMigrationTestsWriteDocument(folder, 5, old, [](orv::ManagedObjectContext& context) {
+        const auto row = [&](const char* entity, const char* id, qint64 accountClass, const char* key, const QVariant& value) {
+            coreMigrationTestsInsert(context, QString::fromUtf8(entity),
+                                     {{QStringLiteral("pUniqueID"), QString::fromUtf8(id)}, {QStringLiteral("pName"), QString::fromUtf8(id)},
+                                      {QStringLiteral("pAccountClass"), accountClass}, {QString::fromUtf8(key), value},
+                                      {QStringLiteral("pModificationDate"), coreMigrationTestsDate(coreMigrationTestsWritten)}});
+        };
+        row("PrimaryAccount", "card", 1001, "type", qint64(2));
+        row("PrimaryAccount", "loan", 1001, "type", qint64(10));
+        row("PrimaryAccount", "kept", 1002, "type", qint64(5));
+        row("Category", "income", 7000, "pDebit", false);
+        row("Category", "expense", 6000, "pDebit", true);
+    });
+    orv::Error error;
+    ASSERT_TRUE(coreMigrationTestsMigrate(package, std::make_shared<ORVCAccountingCoreExtension>(), &error))
+        << error.debugDescription().toStdString();
+    const CoreMigrationTestsState state = coreMigrationTestsReadDocument(package);
+    EXPECT_TRUE(state.compatible);
+    const struct {
+        const char* id;
+        qint64 accountClass;
+    } expected[] = {{"card", 5001}, {"loan", 4000}, {"kept", 1002}, {"income", 6000}, {"expense", 7000}};
+    for (const auto& row : expected) {
+        SCOPED_TRACE(row.id);
+        EXPECT_EQ(state.values.value(QString::fromUtf8(row.id) + QStringLiteral(".pAccountClass")).toLongLong(), row.accountClass);
+        EXPECT_NE(state.values.value(QString::fromUtf8(row.id) + QStringLiteral(".pModificationDate")).value<orv::Date>(), coreMigrationTestsWritten);
+    }
 }
