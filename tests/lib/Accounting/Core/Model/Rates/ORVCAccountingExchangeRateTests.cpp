@@ -255,3 +255,21 @@ TEST(ORVCAccountingExchangeRate, TheSharedBlockAsksTheCurrenciesOwnContext)
         EXPECT_EQ(block(*euro, *euro), orv::Decimal::one());
     });
 }
+
+TEST(ORVCAccountingExchangeRate, FlooringLowersOnlyLaterTimes)
+{
+    ExchangeRateTestsStore store;
+    store.perform([&](orv::ManagedObjectContext&) {
+        ASSERT_TRUE(store.exchange->setExchangeRate(exchangeRateTestsNumber("0.9"), usd, eur, std::nullopt, 0, false, orv::Date::now()));
+        const auto rate = store.exchange->exchangeRateForSourceCurrency(usd, eur);
+        const orv::Date created = *rate->creationTime();
+        const orv::Date earlier = orv::Date::fromSecondsSince1970(1.0e9);
+        EXPECT_FALSE(rate->floorMoodifiedDateTo(std::nullopt));
+        EXPECT_FALSE(rate->floorMoodifiedDateTo(orv::Date::distantFuture()));
+        EXPECT_EQ(rate->creationTime(), created);
+        EXPECT_TRUE(rate->floorMoodifiedDateTo(earlier));
+        EXPECT_EQ(rate->creationTime(), earlier);
+        EXPECT_EQ(rate->modificationDate(), earlier);
+        EXPECT_FALSE(rate->floorMoodifiedDateTo(earlier));
+    });
+}
