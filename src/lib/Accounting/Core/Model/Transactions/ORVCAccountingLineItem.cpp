@@ -75,24 +75,6 @@ QList<quint64> lineItemValidBaseTypes(const ORVCAccountingAccountBase& account)
     return ORVCAccountingAccountBase::validTransactionBaseTypesForAccountClass(account.accountClass());
 }
 
-void lineItemAppendCategoryTree(const ORVCAccountingCategoryRef& category, QList<ORVCAccountingAccountBaseRef>& accounts)
-{
-    accounts.append(category);
-    for (const auto& child : category->childCategories())
-        lineItemAppendCategoryTree(child, accounts);
-}
-
-// The transfer targets: the category tree depth first, then the active primary accounts.
-QList<ORVCAccountingAccountBaseRef> lineItemActiveDestinationAccounts(orv::ManagedObjectContext& context)
-{
-    QList<ORVCAccountingAccountBaseRef> accounts;
-    for (const auto& category : ORVCAccountingCategory::categoriesForManagedObjectContext(context))
-        lineItemAppendCategoryTree(category, accounts);
-    for (const auto& account : ORVCAccountingPrimaryAccount::orderedSourceAccountsLimitToActive(true, context))
-        accounts.append(account);
-    return accounts;
-}
-
 } // namespace
 
 const ORVCAccountingEntityKeys& ORVCAccountingLineItem::classEntityKeys()
@@ -231,7 +213,8 @@ bool ORVCAccountingLineItem::setAccount(const AccountRef& account, bool byCreati
     if (!stored)
         return false;
     // The reconciliation does not follow the line item into another account.
-    storeObject(StatementSlot, nullptr);
+    if (statement())
+        storeObject(StatementSlot, nullptr);
 
     const auto owner = transaction();
     const std::optional<orv::Decimal> amount = transactionAmount();
@@ -320,14 +303,15 @@ QList<ORVCAccountingLineItem::LineItemRef> ORVCAccountingLineItem::orderedSiblin
 QList<ORVCAccountingLineItem::AccountRef> ORVCAccountingLineItem::orderedValidDestinationAccounts() const
 {
     const auto context = managedObjectContext();
-    if (!context)
+    const auto accountingContext = context ? ORVCAccountingContext::findAccountingContextForManagedObjectContext(*context) : nullptr;
+    if (!accountingContext)
         return {};
     QList<AccountRef> used;
     for (const auto& sibling : orderedSiblingLineItems())
         if (const auto account = sibling->account())
             used.append(account);
     QList<AccountRef> accounts;
-    for (const auto& account : lineItemActiveDestinationAccounts(*context))
+    for (const auto& account : accountingContext->orderedActiveDestinationAccounts())
         if (!used.contains(account) || account == this->account())
             accounts.append(account);
     return accounts;
@@ -335,14 +319,18 @@ QList<ORVCAccountingLineItem::AccountRef> ORVCAccountingLineItem::orderedValidDe
 
 void ORVCAccountingLineItem::willChangeAccount()
 {
-    for (const auto& sibling : orderedSiblingLineItems())
-        sibling->willChangeValueForKey(QStringLiteral("orderedValidDestinationAccounts"));
+    if (const auto owner = transaction())
+        for (const auto& sibling : owner->lineItems())
+            if (sibling.get() != this)
+                sibling->willChangeValueForKey(QStringLiteral("orderedValidDestinationAccounts"));
 }
 
 void ORVCAccountingLineItem::didChangeAccount()
 {
-    for (const auto& sibling : orderedSiblingLineItems())
-        sibling->didChangeValueForKey(QStringLiteral("orderedValidDestinationAccounts"));
+    if (const auto owner = transaction())
+        for (const auto& sibling : owner->lineItems())
+            if (sibling.get() != this)
+                sibling->didChangeValueForKey(QStringLiteral("orderedValidDestinationAccounts"));
 }
 
 void ORVCAccountingLineItem::tellAccountToRecalculate(const AccountRef& account) const

@@ -249,7 +249,7 @@ void ORVCAccountingTransaction::convertLineItemsToCurrency(const CurrencyRef& ol
         const auto account = item->account();
         const orv::Decimal amount = item->transactionAmount().value_or(orv::Decimal());
         orv::Error failure;
-        const orv::Decimal converted = orvcRoundedByCurrency(amount.multiplying(factor, nullptr, &failure), orvcRoundingBehavior(newCurrency));
+        const orv::Decimal converted = orvcRoundedByCurrency(amount.multiplying(factor, nullptr, &failure), orvcRoundingBehavior(newCurrency).get());
         bool stored = true;
         if (account && account->currency() && account->currency() == newCurrency)
             stored = item->setTransactionAmount(std::nullopt, orv::Decimal::one(), item->accountAmount(), &failure);
@@ -283,7 +283,10 @@ bool ORVCAccountingTransaction::floorMoodifiedDateTo(const std::optional<orv::Da
 
 void ORVCAccountingTransaction::markAsModified()
 {
-    storeValue(ModificationDateSlot, QVariant::fromValue(orv::Date::now()));
+    // Stamping the same instant again would store nothing new (an edit makes many stamps).
+    const orv::Date now = orv::Date::now();
+    if (modificationDate() != now)
+        storeValue(ModificationDateSlot, QVariant::fromValue(now));
 }
 
 void ORVCAccountingTransaction::markAsCreated()
@@ -292,6 +295,12 @@ void ORVCAccountingTransaction::markAsCreated()
         storeValue(UniqueIDSlot, orvfGenerateUniqueId());
     if (!creationTime())
         storeValue(CreationTimeSlot, QVariant::fromValue(orv::Date::now()));
+}
+
+void ORVCAccountingTransaction::awakeFromInsert()
+{
+    ORVCAccountingManagedObject::awakeFromInsert();
+    markAsCreated();
 }
 
 // ---- Line items ----
