@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -370,10 +371,8 @@ TEST(ORVCAccountingCoreMigration, AFailedFixUpLeavesTheDocumentAsItWas)
     EXPECT_EQ(error.code(), 3);
     EXPECT_EQ(coreMigrationTestsRead(database), databaseBefore);
     EXPECT_EQ(coreMigrationTestsRead(coreMigrationTestsAttributesPath(package)), attributesBefore);
-    EXPECT_EQ(QDir(package).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              QDir(package).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).filter(QStringLiteral("StoreAttributes.plist"))
-                  + QDir(package).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).filter(QStringLiteral("StoreContent")))
-        << "no staging folder is left behind";
+    for (const char* staging : {"Migrated StoreContent", "Temporary StoreContent"})
+        EXPECT_FALSE(QFileInfo::exists(QDir(package).filePath(QString::fromUtf8(staging)))) << "no staging folder is left behind";
 
     // The next try starts from the same data: statements move by exactly one day.
     ASSERT_TRUE(coreMigrationTestsMigrate(package, std::make_shared<ORVCAccountingCoreExtension>(), &error)) << error.debugDescription().toStdString();
