@@ -23,17 +23,17 @@ const QString TransactionEntityName = QStringLiteral("Transaction");
 const QString SecurityLineItemEntityName = QStringLiteral("SecurityLineItem");
 constexpr int BulkDeletionCommitInterval = 1000;
 constexpr int ShareCountScale = 6;
-const QString RunningBalanceKey = QStringLiteral("pRunningBalance");
+const QString deletionRunningBalanceKey = QStringLiteral("pRunningBalance");
 
 // Recomputes the account's running balances from its first line item; true when any changed.
 bool deletionRecomputeRunningBalances(ORVCAccountingPrimaryAccount& account)
 {
     QHash<const orv::ManagedObject*, QVariant> before;
     for (const orv::ManagedObjectRef& lineItem : account.lineItems())
-        before.insert(lineItem.get(), lineItem->valueForKey(RunningBalanceKey));
+        before.insert(lineItem.get(), lineItem->valueForKey(deletionRunningBalanceKey));
     account.setNeedsBalanceRecalcForDate(std::nullopt);
     for (const orv::ManagedObjectRef& lineItem : account.lineItems())
-        if (before.value(lineItem.get()) != lineItem->valueForKey(RunningBalanceKey))
+        if (before.value(lineItem.get()) != lineItem->valueForKey(deletionRunningBalanceKey))
             return true;
     return false;
 }
