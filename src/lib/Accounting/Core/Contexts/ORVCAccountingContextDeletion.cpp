@@ -9,7 +9,6 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingOrganization.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
-#include "Accounting/Core/Model/Registers/ORVCAccountingLineItemQueries.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingTag.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
@@ -292,13 +291,4 @@ bool orvcDeleteStatement(ORVCAccountingContext& context, const std::shared_ptr<O
     context.managedObjectContext()->deleteObject(statement);
     deletionTell(context, uniqueId, &ORVCAccountingContextExtension::didDeleteStatementWithId);
     return true;
-}
-
-orv::Date orvcEstimatedTransactionDataStartDate(ORVCAccountingContext& context)
-{
-    if (const auto stored = context.transactionDataStartDate())
-        return *stored;
-    if (const auto earliest = earliestValidDataStartDate(*context.managedObjectContext()))
-        return *earliest;
-    return orv::Date::now();
 }

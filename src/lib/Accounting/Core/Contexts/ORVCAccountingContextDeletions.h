@@ -4,7 +4,6 @@
 // object's unique id. Free functions over the context; call on its queue. None commits. The
 // deletion of a transaction is deleteTransaction (ORVCAccountingContextTransactionLookups.h).
 
-#include "platform/Date.h"
 #include "platform/Error.h"
 
 #include <memory>
@@ -36,7 +35,3 @@ bool orvcDeleteOrganization(ORVCAccountingContext& context, const std::shared_pt
 // Its line items belong to no statement afterwards.
 [[nodiscard]] bool orvcDeleteStatement(ORVCAccountingContext& context, const std::shared_ptr<ORVCAccountingStatement>& statement,
                                        orv::Error* error = nullptr);
-
-// The stored transaction data start date; else the date of the earliest transaction that counts
-// as valid data; else now.
-orv::Date orvcEstimatedTransactionDataStartDate(ORVCAccountingContext& context);

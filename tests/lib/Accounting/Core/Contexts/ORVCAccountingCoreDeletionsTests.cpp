@@ -1,3 +1,4 @@
+#include "Accounting/Core/Contexts/ORVCAccountingContextDataStartDate.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextDeletions.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingOrganization.h"
