@@ -110,11 +110,12 @@ void ORVCAccountingLineItem::awakeFromInsert()
 {
     ORVCAccountingManagedObject::awakeFromInsert();
     storeValue(CreationTimeSlot, QVariant::fromValue(orv::Date::now()));
-    storeValue(UniqueIDSlot, orvfGenerateUniqueId());
     if (!transactionAmount())
         storeValue(TransactionAmountSlot, QVariant::fromValue(orv::Decimal()));
     if (!exchangeRate())
         storeValue(ExchangeRateSlot, QVariant::fromValue(orv::Decimal::one()));
+    // Last: the context indexes the unique id again at every later write.
+    storeValue(UniqueIDSlot, orvfGenerateUniqueId());
 }
 
 void ORVCAccountingLineItem::markAsModified()
