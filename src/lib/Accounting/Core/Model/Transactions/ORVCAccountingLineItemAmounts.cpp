@@ -25,14 +25,19 @@ std::optional<orv::Decimal> lineItemAmountsPositiveQuotient(const orv::Decimal& 
 
 ORVCAccountingLineItemAmountState ORVCAccountingLineItem::amountState() const
 {
+    // Each relationship is looked up once: this runs for every amount change.
+    const auto owner = transaction();
+    const auto account = this->account();
+    const auto transactionCurrency = owner ? owner->currency() : nullptr;
+    const auto ownCurrency = account ? account->currency() : nullptr;
+    const bool locked = securityDataLocksLineItemAmounts();
     ORVCAccountingLineItemAmountState state;
     state.transactionAmount = transactionAmount().value_or(orv::Decimal());
     state.exchangeRate = exchangeRate();
-    state.canVaryExchangeRate = canVaryExchangeRate();
-    const auto owner = transaction();
-    state.transactionCurrency = orvcRoundingBehavior(owner ? owner->currency() : nullptr);
-    state.accountCurrency = orvcRoundingBehavior(accountCurrency());
-    if (securityDataLocksLineItemAmounts()) {
+    state.canVaryExchangeRate = ownCurrency && ownCurrency != transactionCurrency && !locked;
+    state.transactionCurrency = orvcRoundingBehavior(transactionCurrency);
+    state.accountCurrency = ownCurrency ? orvcRoundingBehavior(ownCurrency) : state.transactionCurrency;
+    if (locked) {
         const auto* data = securityData();
         state.lockedAmounts = std::pair(data->transactionAmount(), data->accountAmount());
     }

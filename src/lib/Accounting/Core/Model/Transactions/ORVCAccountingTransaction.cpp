@@ -323,9 +323,10 @@ QList<ORVCAccountingTransaction::LineItemRef> ORVCAccountingTransaction::ordered
 
 bool ORVCAccountingTransaction::isSplit() const
 {
+    const qsizetype count = countAt(LineItemsSlot);
+    if (count != 3)
+        return count > 3;
     const QList<LineItemRef> items = orderedLineItems();
-    if (items.size() != 3)
-        return items.size() > 3;
     const TypeRef type = transactionType();
     if (!type || !type->canTransferSecurityValue())
         return true;

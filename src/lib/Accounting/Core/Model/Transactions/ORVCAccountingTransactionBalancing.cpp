@@ -111,6 +111,9 @@ bool ORVCAccountingTransaction::deleteAsInvalid()
 ORVCAccountingTransaction::LineItemRef ORVCAccountingTransaction::securityPass(LineItemRef& fixupLineItem)
 {
     LineItemRef categoryLineItem;
+    const QList<LineItemRef> items = lineItems();
+    if (std::none_of(items.begin(), items.end(), [](const LineItemRef& item) { return item->securityLineItem() != nullptr; }))
+        return categoryLineItem; // a cash transaction: nothing to refresh
     for (const auto& item : orderedLineItems()) {
         if (!item->hasSecurityData())
             continue;
