@@ -97,6 +97,35 @@ ORVCAccountingTransactionTemplateRef TemplateBook::makeTemplate(const QString& t
     return made;
 }
 
+ORVCAccountingTransactionRef TemplateBook::transactionIn(const QList<ORVCAccountingAccountBaseRef>& accounts, const QList<orv::Decimal>& amounts,
+                                                        const ORVCAccountingTransactionTypeRef& type)
+{
+    auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(
+        ORVCAccountingManagedObject::insertNewObjectForEntityForName(ORVCAccountingTransaction::EntityName, moc()));
+    EXPECT_TRUE(transaction);
+    if (!transaction)
+        return nullptr;
+    orv::Error error;
+    transaction->beginEditing();
+    EXPECT_TRUE(transaction->setCurrency(a.usd, &error)) << error.debugDescription().toStdString();
+    EXPECT_TRUE(transaction->setDate(orv::Date(800000000.0), &error)) << error.debugDescription().toStdString();
+    EXPECT_TRUE(transaction->setTransactionType(type ? type : a.withdrawal, &error)) << error.debugDescription().toStdString();
+    for (qsizetype index = 0; index < accounts.size(); ++index) {
+        const auto item = transaction->insertNewLineItem();
+        EXPECT_TRUE(item);
+        item->setAccount(accounts.at(index));
+        EXPECT_TRUE(item->setTransactionAmount(amounts.value(index), &error)) << error.debugDescription().toStdString();
+    }
+    transaction->clearEditingHistory();
+    EXPECT_TRUE(transaction->endEditing());
+    return transaction;
+}
+
+ORVCAccountingAccountBaseRef TemplateBook::insertCategory(const QString& name, const ORVCAccountingAccountBaseRef& parent)
+{
+    return templateSupportAccount(*this, ORVCAccountClassExpenseCategory, name.toUtf8().constData(), nullptr, parent);
+}
+
 QStringList lineAmountsOf(const ORVCAccountingTransactionTemplate& transactionTemplate)
 {
     QStringList amounts;

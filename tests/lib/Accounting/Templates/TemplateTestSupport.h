@@ -33,6 +33,13 @@ public:
                                                       const QList<ORVCAccountingAccountBaseRef>& accounts = {},
                                                       const ORVCAccountingTransactionTypeRef& type = nullptr);
 
+    // A dollar transaction of the type (withdrawal by default) with one line item per account and
+    // the given amounts (they must add up to zero).
+    ORVCAccountingTransactionRef transactionIn(const QList<ORVCAccountingAccountBaseRef>& accounts, const QList<orv::Decimal>& amounts,
+                                               const ORVCAccountingTransactionTypeRef& type = nullptr);
+
+    ORVCAccountingAccountBaseRef insertCategory(const QString& name, const ORVCAccountingAccountBaseRef& parent);
+
     QTemporaryDir folder;
     std::shared_ptr<ORVCAccountingDataStore> dataStore;
     std::shared_ptr<ORVCAccountingTemplateExtension> templateExtension;
