@@ -379,7 +379,8 @@ bool ORVCAccountingTransactionTemplate::deleteLineItemTemplate(const LineRef& li
 ORVCAccountingTransactionTemplate::LineRef ORVCAccountingTransactionTemplate::mainLineItem() const
 {
     LineRef candidate;
-    for (const auto& line : lineItemTemplates()) {
+    // In creation order, so that "the first one met" is the same on every call.
+    for (const auto& line : orderedLineItems()) {
         if (!line->accountID().isEmpty())
             continue;
         if (!candidate) {
