@@ -231,7 +231,8 @@ bool ORVCAccountingLineItem::setAccount(const AccountRef& account, bool byCreati
     if (!stored)
         return false;
     // The reconciliation does not follow the line item into another account.
-    storeObject(StatementSlot, nullptr);
+    if (statement())
+        storeObject(StatementSlot, nullptr);
 
     const auto owner = transaction();
     const std::optional<orv::Decimal> amount = transactionAmount();
@@ -335,14 +336,18 @@ QList<ORVCAccountingLineItem::AccountRef> ORVCAccountingLineItem::orderedValidDe
 
 void ORVCAccountingLineItem::willChangeAccount()
 {
-    for (const auto& sibling : orderedSiblingLineItems())
-        sibling->willChangeValueForKey(QStringLiteral("orderedValidDestinationAccounts"));
+    if (const auto owner = transaction())
+        for (const auto& sibling : owner->lineItems())
+            if (sibling.get() != this)
+                sibling->willChangeValueForKey(QStringLiteral("orderedValidDestinationAccounts"));
 }
 
 void ORVCAccountingLineItem::didChangeAccount()
 {
-    for (const auto& sibling : orderedSiblingLineItems())
-        sibling->didChangeValueForKey(QStringLiteral("orderedValidDestinationAccounts"));
+    if (const auto owner = transaction())
+        for (const auto& sibling : owner->lineItems())
+            if (sibling.get() != this)
+                sibling->didChangeValueForKey(QStringLiteral("orderedValidDestinationAccounts"));
 }
 
 void ORVCAccountingLineItem::tellAccountToRecalculate(const AccountRef& account) const

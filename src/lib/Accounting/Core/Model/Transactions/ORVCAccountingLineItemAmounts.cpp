@@ -124,8 +124,10 @@ bool ORVCAccountingLineItem::setTransactionAmount(const std::optional<orv::Decim
         _ORVFDebugLog("Invalid parameters to setTransactionAmount:exchangeRate:amount: error %1", refusal.code());
         return orv::setError(error, refusal);
     }
-    if (!setStoredValueAt(TransactionAmountSlot, QVariant::fromValue(*triple.transactionAmount), error)
-        || !setStoredValueAt(ExchangeRateSlot, QVariant::fromValue(*triple.exchangeRate), error))
+    // An equal value is not written again (nothing would change); the pass below still runs.
+    if ((transactionAmount() != triple.transactionAmount
+         && !setStoredValueAt(TransactionAmountSlot, QVariant::fromValue(*triple.transactionAmount), error))
+        || (exchangeRate() != triple.exchangeRate && !setStoredValueAt(ExchangeRateSlot, QVariant::fromValue(*triple.exchangeRate), error)))
         return false;
     markAsModified();
     const auto owner = transaction();

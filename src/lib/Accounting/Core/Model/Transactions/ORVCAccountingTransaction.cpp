@@ -283,7 +283,10 @@ bool ORVCAccountingTransaction::floorMoodifiedDateTo(const std::optional<orv::Da
 
 void ORVCAccountingTransaction::markAsModified()
 {
-    storeValue(ModificationDateSlot, QVariant::fromValue(orv::Date::now()));
+    // Stamping the same instant again would store nothing new (an edit makes many stamps).
+    const orv::Date now = orv::Date::now();
+    if (modificationDate() != now)
+        storeValue(ModificationDateSlot, QVariant::fromValue(now));
 }
 
 void ORVCAccountingTransaction::markAsCreated()
@@ -292,6 +295,12 @@ void ORVCAccountingTransaction::markAsCreated()
         storeValue(UniqueIDSlot, orvfGenerateUniqueId());
     if (!creationTime())
         storeValue(CreationTimeSlot, QVariant::fromValue(orv::Date::now()));
+}
+
+void ORVCAccountingTransaction::awakeFromInsert()
+{
+    ORVCAccountingManagedObject::awakeFromInsert();
+    markAsCreated();
 }
 
 // ---- Line items ----
