@@ -8,6 +8,7 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBaseClassTables.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingCurrencyRounding.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
@@ -32,20 +33,13 @@ bool templateApplicationAllowsType(const ORVCAccountingAccountBase& account, con
     return allowed.contains(quint64(type.baseType()));
 }
 
-// The next check number of the account. The register queries that know it are not part of
-// this branch yet, so a check without a number keeps none (see docs/decisions/templates.md).
-std::optional<qint64> templateApplicationNextTransactionNumber(const ORVCAccountingPrimaryAccount&)
-{
-    return std::nullopt;
-}
-
 void templateApplicationSetTransactionNumber(ORVCAccountingTransaction& transaction, const ORVCAccountingPrimaryAccount& account)
 {
     orv::Error failure;
     const auto type = transaction.transactionType();
     if (type && type->baseType() == ORVCAccountingBaseTypeCheck) {
         if (!transaction.checkNumber())
-            if (const auto next = templateApplicationNextTransactionNumber(account))
+            if (const auto next = nextTransactionNumber(account))
                 templateApplicationReport(transaction.setCheckNumber(*next, &failure), failure);
         return;
     }

@@ -1,5 +1,7 @@
 #include "lib/Accounting/Templates/TemplateTestSupport.h"
 
+#include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+
 using namespace templatetest;
 
 namespace {
@@ -124,6 +126,13 @@ TEST(ORVCAccountingTemplateApplication, TheTransactionNumberFollowsTheType)
         ASSERT_TRUE(transaction->setTransactionType(book.a.withdrawal, &error));
         withdrawal->applyToLineItem(inAccount, ORVCAccountingTransactionFieldTransactionNumber);
         EXPECT_FALSE(transaction->checkNumber()) << "a withdrawal in a primary account loses its number";
+
+        // A check without a number takes the account's next one: 107 is still used by another check.
+        const auto other = book.transactionIn({book.a.checking, book.a.salary}, {dec("-2.00"), dec("2.00")}, book.a.check);
+        ASSERT_TRUE(other->setCheckNumber(qint64(107), &error));
+        ASSERT_TRUE(transaction->setTransactionType(book.a.check, &error));
+        check->applyToLineItem(inAccount, ORVCAccountingTransactionFieldTransactionNumber);
+        EXPECT_EQ(transaction->checkNumber(), 108);
     });
 }
 
