@@ -1,6 +1,7 @@
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Templates/Model/ORVCAccountingTemplateModelSupport.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
@@ -165,7 +166,7 @@ ORVCAccountingTemplateContextExtension::insertNewTransactionTemplateWithSelector
     auto made = insertNewTransactionTemplateWithTitle(QStringLiteral(""), type, context->currencyForId(currencyID), orvfGenerateUniqueId(), &failure);
     if (made && selector && selector->setTransactionTemplate(made, &failure))
         return made;
-    ORVFLog("Error %1 creating template with selctor:%2 currencyID:%3", failure.debugDescription(),
+    ORVFLog("Error %1 creating template with selctor:%2 currencyID:%3", orvcTemplateFailureSummary(failure),
             selector ? selector->uniqueID() : QStringLiteral("(none)"), currencyID);
     return nullptr;
 }

@@ -3,6 +3,7 @@
 // in the document's store attributes.
 
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
+#include "Accounting/Templates/Model/ORVCAccountingTemplateModelSupport.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
@@ -64,7 +65,7 @@ ORVCAccountingTemplateContextExtension::ImportRuleRef ORVCAccountingTemplateCont
         return nullptr;
     orv::Error failure;
     if (!rule->setTransactionTemplate(transactionTemplate, &failure)) {
-        ORVFLog("Could not point an import rule at its template: %1", failure.debugDescription());
+        ORVFLog("Could not point an import rule at its template: %1", orvcTemplateFailureSummary(failure));
         return nullptr;
     }
     return rule;

@@ -1,6 +1,7 @@
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateExtension.h"
 
 #include "Accounting/Core/Contexts/NSManagedObjectContext_ORVCAccountingManagedObject.h"
+#include "Accounting/Templates/Model/ORVCAccountingTemplateModelSupport.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateEntityClasses.h"
@@ -17,7 +18,7 @@ using TemplateRef = ORVCAccountingTransactionTemplate::Ref;
 void templateExtensionReport(bool done, const orv::Error& failure)
 {
     if (!done)
-        ORVFLog("Could not repair a transaction template: %1", failure.debugDescription());
+        ORVFLog("Could not repair a transaction template: %1", orvcTemplateFailureSummary(failure));
 }
 
 // The amount becomes the negated sum of the line-item templates (a template without any gains one).

@@ -44,7 +44,7 @@ void ORVCAccountingLineItemTemplate::storeValue(int slot, const QVariant& value)
 {
     orv::Error failure;
     if (!setStoredValueAt(slot, value, &failure))
-        ORVFLog("Could not store a value of a line-item template: %1", failure.debugDescription());
+        ORVFLog("Could not store a value of a line-item template: %1", orvcTemplateFailureSummary(failure));
 }
 
 void ORVCAccountingLineItemTemplate::awakeFromInsert()
@@ -201,6 +201,6 @@ void ORVCAccountingLineItemTemplate::clearLineItemTemplateAccountsWithAccountID(
         if (const auto item = std::dynamic_pointer_cast<ORVCAccountingLineItemTemplate>(object)) {
             orv::Error failure;
             if (!item->setAccountID(QString(), &failure))
-                ORVFLog("Could not clear the account of a line-item template: %1", failure.debugDescription());
+                ORVFLog("Could not clear the account of a line-item template: %1", orvcTemplateFailureSummary(failure));
         }
 }

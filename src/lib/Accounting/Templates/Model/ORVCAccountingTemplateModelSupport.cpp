@@ -42,3 +42,8 @@ QString orvcTemplateUntitled()
 {
     return QCoreApplication::translate("text", "Untitled");
 }
+
+QString orvcTemplateFailureSummary(const orv::Error& failure)
+{
+    return QStringLiteral("%1 %2").arg(failure.domain()).arg(failure.code());
+}

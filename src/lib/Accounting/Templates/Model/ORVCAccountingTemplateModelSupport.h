@@ -4,6 +4,7 @@
 
 #include "platform/Date.h"
 #include "platform/Decimal.h"
+#include "platform/Error.h"
 
 #include <QVariant>
 
@@ -21,6 +22,10 @@ bool orvcTemplateSameNumber(const QVariant& left, const QVariant& right);
 
 // Decimal arithmetic where a missing operand gives a missing result.
 std::optional<orv::Decimal> orvcTemplateNegated(const std::optional<orv::Decimal>& value);
+
+// An error as the template code logs it: domain and code only. Store errors may quote the value
+// they refused, and amounts never reach the log.
+QString orvcTemplateFailureSummary(const orv::Error& failure);
 
 // Texts of the model's user-visible strings.
 QString orvcTemplateUntitled();

@@ -106,7 +106,7 @@ void ORVCAccountingTransactionTemplate::storeValue(int slot, const QVariant& val
 {
     orv::Error failure;
     if (!setStoredValueAt(slot, value, &failure))
-        ORVFLog("Could not store a value of a transaction template: %1", failure.debugDescription());
+        ORVFLog("Could not store a value of a transaction template: %1", orvcTemplateFailureSummary(failure));
 }
 
 void ORVCAccountingTransactionTemplate::awakeFromInsert()
@@ -227,6 +227,19 @@ bool ORVCAccountingTransactionTemplate::validateCurrencyID(const QString& curren
     return !currencyID.isEmpty() && context && context->currencyForId(currencyID);
 }
 
+bool ORVCAccountingTransactionTemplate::validateValueForKey(QVariant& value, const QString& key, orv::Error* error)
+{
+    if (key == QStringLiteral("title")) {
+        QString title = value.toString();
+        (void)validateTitle(title); // always valid; an empty title becomes "Untitled"
+        value = title;
+        return true;
+    }
+    if (key == QStringLiteral("currencyID"))
+        return validateCurrencyID(value.toString());
+    return ORVCAccountingManagedObject::validateValueForKey(value, key, error);
+}
+
 ORVCAccountingTransactionTemplate::TypeRef ORVCAccountingTransactionTemplate::transactionType() const
 {
     const auto context = accountingContext(*this);
@@ -269,7 +282,7 @@ void ORVCAccountingTransactionTemplate::closeOutermostEdit(bool recalculate)
                 total = total.adding(*value, behavior);
         orv::Error failure;
         if (!setAmount(total.negated(), &failure))
-            ORVFLog("Could not store the amount of a transaction template: %1", failure.debugDescription());
+            ORVFLog("Could not store the amount of a transaction template: %1", orvcTemplateFailureSummary(failure));
         return;
     }
     scaleLinesToAmount();
@@ -301,7 +314,7 @@ void ORVCAccountingTransactionTemplate::scaleLinesToAmount()
     orv::Error failure;
     const auto setLine = [&](const LineRef& line, const orv::Decimal& value) {
         if (!line->setTransactionAmount(value, &failure))
-            ORVFLog("Could not store the amount of a line-item template: %1", failure.debugDescription());
+            ORVFLog("Could not store the amount of a line-item template: %1", orvcTemplateFailureSummary(failure));
     };
     if (!variableTotal.isZero()) {
         const orv::Decimal ratio = neededVariable.dividing(variableTotal);
@@ -337,7 +350,7 @@ void ORVCAccountingTransactionTemplate::recalculateTransactionAmount()
             total = total.adding(*value, behavior);
     orv::Error failure;
     if (!setAmount(total.negated(), &failure))
-        ORVFLog("Could not store the amount of a transaction template: %1", failure.debugDescription());
+        ORVFLog("Could not store the amount of a transaction template: %1", orvcTemplateFailureSummary(failure));
 }
 
 // ---- Line-item templates ----
@@ -361,7 +374,7 @@ ORVCAccountingTransactionTemplate::LineRef ORVCAccountingTransactionTemplate::in
         insertNewObjectForEntityForName(ORVCAccountingLineItemTemplate::EntityName, managedObjectContext(), &failure));
     if (line && line->setTransactionTemplate(self(), &failure))
         return line;
-    ORVFLog("Could not add a line-item template: %1", failure.debugDescription());
+    ORVFLog("Could not add a line-item template: %1", orvcTemplateFailureSummary(failure));
     return nullptr;
 }
 
@@ -495,7 +508,7 @@ void ORVCAccountingTransactionTemplate::makeFunctionallyEquivalentToTransactionT
     for (qsizetype index = shared; index < mine.size(); ++index) {
         orv::Error failure;
         if (!deleteLineItemTemplate(mine.at(index), &failure))
-            ORVFLog("Could not remove a line-item template: %1", failure.debugDescription());
+            ORVFLog("Could not remove a line-item template: %1", orvcTemplateFailureSummary(failure));
     }
     for (const int slot : {int(TransactionTypeIDSlot), int(CurrencyIDSlot), int(AmountSlot), int(TitleSlot), int(NoteSlot),
                            int(FixedAmountSlot), int(LastAppliedDateSlot)})
@@ -572,7 +585,7 @@ ORVCAccountingTransactionTemplate::orderedActiveScheduledTransactionTemplatesInM
     orv::Error failure;
     const auto objects = orvcExecuteFetchRequest(context, request, &failure);
     if (!objects) {
-        ORVFLog("Error fetching scheduled transaction templates: %1", failure.debugDescription());
+        ORVFLog("Error fetching scheduled transaction templates: %1", orvcTemplateFailureSummary(failure));
         return std::nullopt;
     }
     return transactionTemplateCast<ORVCAccountingTransactionTemplate>(*objects);

@@ -96,6 +96,9 @@ public:
     bool validateTitle(QString& title) const;
     // Valid when a currency of the context has the id.
     bool validateCurrencyID(const QString& currencyID) const;
+    // Key-value validation of "title" and "currencyID" through the two above (a refused currency
+    // id gives no error object); other keys as the base validates them.
+    [[nodiscard]] bool validateValueForKey(QVariant& value, const QString& key, orv::Error* error) override;
 
     // ---- The edit bracket ----
     qint64 editingCount() const { return m_editingCount; }

@@ -3,6 +3,7 @@
 // balances. The template itself does not change.
 
 #include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
+#include "Accounting/Templates/Model/ORVCAccountingTemplateModelSupport.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBaseClassTables.h"
@@ -24,7 +25,7 @@ void templateApplicationReport(bool done, const orv::Error& failure)
 {
     // Amounts are not written: the error names the field, not the money.
     if (!done)
-        ORVFLog("Applying a template could not set a field: %1", failure.domain() + QLatin1Char(' ') + QString::number(failure.code()));
+        ORVFLog("Applying a template could not set a field: %1", orvcTemplateFailureSummary(failure));
 }
 
 bool templateApplicationAllowsType(const ORVCAccountingAccountBase& account, const ORVCAccountingTransactionType& type)

@@ -179,7 +179,7 @@ QString orvcImportRuleExpressionForDetails(const QString& details, bool matchAny
     expression.append(pending);
     if (literalCount < 4)
         return QString();
-    // The details are bank text: the messages name the expression only.
+    // The details are bank text and the expression is made of it: the messages name neither.
     if (!orvcValidateImportRuleExpression(expression)) {
         ORVFSoftAssert(false, "Could not make expression match prefix %1 suffix %2 from a details text ", int(matchAnyPrefix),
                        int(matchAnySuffix));
@@ -187,9 +187,9 @@ QString orvcImportRuleExpressionForDetails(const QString& details, bool matchAny
     }
     bool whole = false;
     if (!orvcImportRuleExpressionFindsMatch(expression, details, &whole)) {
-        ORVFLog("Could not match regular expression %1 to its details text", expression);
+        ORVFLog("Could not match the regular expression made from a details text to that text");
         return QString();
     }
-    ORVFSoftAssert(whole, "Could not match regular expression %1 to the full details text", expression);
+    ORVFSoftAssert(whole, "Could not match the regular expression made from a details text to the full text");
     return expression;
 }

@@ -37,7 +37,7 @@ void ORVCAccountingRecurringTransaction::storeValue(int slot, const QVariant& va
 {
     orv::Error failure;
     if (!setStoredValueAt(slot, value, &failure))
-        ORVFLog("Could not store a value of a recurring transaction: %1", failure.debugDescription());
+        ORVFLog("Could not store a value of a recurring transaction: %1", orvcTemplateFailureSummary(failure));
 }
 
 void ORVCAccountingRecurringTransaction::awakeFromInsert()

@@ -28,7 +28,7 @@ void ORVCAccountingTemplateSelector::storeValue(int slot, const QVariant& value)
 {
     orv::Error failure;
     if (!setStoredValueAt(slot, value, &failure))
-        ORVFLog("Could not store a value of a template selector: %1", failure.debugDescription());
+        ORVFLog("Could not store a value of a template selector: %1", orvcTemplateFailureSummary(failure));
 }
 
 void ORVCAccountingTemplateSelector::awakeFromInsert()

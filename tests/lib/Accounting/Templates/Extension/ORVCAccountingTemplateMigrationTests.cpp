@@ -45,7 +45,8 @@ QString migrationWriteOldModel(const QString& folder, qint64 version)
 class MigrationOldTemplateExtension : public ORVCAccountingTemplateExtension {
 public:
     MigrationOldTemplateExtension(QString bundle, qint64 version) : m_bundle(std::move(bundle)), m_version(version) {}
-    std::optional<qint64> extensionVersion() const override { return m_version; }
+    // Version 0 stands for a store that recorded no template version.
+    std::optional<qint64> extensionVersion() const override { return m_version ? std::optional(m_version) : std::nullopt; }
     QString bundlePath() const override { return m_bundle; }
 
 private:
@@ -143,6 +144,9 @@ TEST(ORVCAccountingTemplateMigration, OlderStoresAreBalancedAndTheirSignsTurned)
     const VersionCase cases[] = {
         // Before version 3 lines kept the template's sign: after balancing every line turns.
         {2, {QStringLiteral("A balanced: 100 | -60 -40"), QStringLiteral("B unbalanced: 100 | -60 -40"),
+             QStringLiteral("C no amount: -10 | 10 0"), QStringLiteral("D no lines: 0 | 0")}},
+        // No recorded version counts as version 0.
+        {0, {QStringLiteral("A balanced: 100 | -60 -40"), QStringLiteral("B unbalanced: 100 | -60 -40"),
              QStringLiteral("C no amount: -10 | 10 0"), QStringLiteral("D no lines: 0 | 0")}},
         // From version 3 on only the balance and missing amounts are repaired.
         {3, {QStringLiteral("A balanced: -100 | 60 40"), QStringLiteral("B unbalanced: -100 | 60 40"),

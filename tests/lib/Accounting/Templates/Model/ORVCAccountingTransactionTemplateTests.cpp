@@ -59,6 +59,15 @@ TEST(ORVCAccountingTransactionTemplate, ANewTemplateHoldsOneEmptyLineAndIsActive
         EXPECT_TRUE(made->isActive());
         EXPECT_EQ(made->currency(), book.a.usd);
         EXPECT_EQ(made->transactionType(), book.a.withdrawal);
+        QVariant title = QString(QLatin1String(""));
+        EXPECT_TRUE(made->validateValueForKey(title, QStringLiteral("title"), &error));
+        EXPECT_EQ(title.toString(), QStringLiteral("Untitled"));
+        QVariant currencyID = book.a.eur->uniqueId();
+        EXPECT_TRUE(made->validateValueForKey(currencyID, QStringLiteral("currencyID"), &error));
+        currencyID = QStringLiteral("no such currency");
+        orv::Error refusal;
+        EXPECT_FALSE(made->validateValueForKey(currencyID, QStringLiteral("currencyID"), &refusal));
+        EXPECT_TRUE(refusal.isNull()) << "a refused currency id gives no error object";
         EXPECT_FALSE(book.templates().insertNewTransactionTemplateWithTitle(QStringLiteral("x"), nullptr, book.a.usd, QString(), &error));
         EXPECT_FALSE(book.templates().insertNewTransactionTemplateWithTitle(QStringLiteral("x"), book.a.withdrawal, nullptr, QString(), &error));
     });
