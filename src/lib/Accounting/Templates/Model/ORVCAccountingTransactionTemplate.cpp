@@ -444,6 +444,12 @@ std::shared_ptr<ORVCAccountingRecurringTransaction> ORVCAccountingTransactionTem
     return nullptr;
 }
 
+std::optional<orv::Date> ORVCAccountingTransactionTemplate::nextDate() const
+{
+    ORVFLog("Don't call nextDate anymore, get the next date from the recurring transaction");
+    return std::nullopt;
+}
+
 ORVCAccountingTransactionTemplate::CurrencyRef ORVCAccountingTransactionTemplate::defaultAccountCurrency() const
 {
     const auto schedules = orderedScheduledTemplateSelectors();
