@@ -80,8 +80,8 @@ void ORVCAccountingTransactionTemplate::applyToLineItem(const std::shared_ptr<OR
 
     TemplateApplicationLineItemRef fixupLineItem;
     if (options & ORVCAccountingTransactionFieldLineItems) {
-        const auto transactionCurrency = transaction->currency(); // keeps the behaviour alive
-        const orv::DecimalBehavior* behavior = orvcRoundingBehavior(transactionCurrency);
+        const auto heldBehavior = orvcRoundingBehavior(transaction->currency()); // kept alive for the arithmetic below
+        const orv::DecimalBehavior* behavior = heldBehavior.get();
         QList<TemplateApplicationLineItemRef> siblings = lineItem->orderedSiblingLineItems();
         const QList<LineRef> lines = orderedLineItems();
         orv::Decimal fixedTotal;
