@@ -163,8 +163,10 @@ std::optional<qint64> lastTransactionNumber(const ORVCAccountingAccountBase& acc
 {
     ORVCAccountingRegisterQuery query;
     query.condition = QStringLiteral("pTransaction.pCheckNumber != nil AND pTransaction.pCheckNumber != 0");
+    query.newestFirst = true;
+    query.fetchLimit = 1;
     const auto checks = accountRegisterList(account, query);
-    return checks.isEmpty() ? std::nullopt : accountRegisterCheckNumber(checks.last());
+    return checks.isEmpty() ? std::nullopt : accountRegisterCheckNumber(checks.first());
 }
 
 std::optional<qint64> nextTransactionNumberAvailableAfter(const ORVCAccountingAccountBase& account, const std::optional<qint64>& number)
@@ -203,13 +205,16 @@ std::optional<qint64> nextTransactionNumberAvailableAfter(const ORVCAccountingAc
 
 orv::Decimal balanceByDate(const ORVCAccountingAccountBase& account, const orv::Date& date)
 {
-    const auto prior = transactionDateForDate(account, true, date, false);
-    if (!prior)
-        return orv::Decimal();
-    const auto lineItems = orderedLineItemsBetweenStartDate(account, prior, date, std::nullopt, false);
+    // The last line item of the last transaction day before the date is the newest row dated
+    // before it: one row read.
+    ORVCAccountingRegisterQuery query;
+    query.endDate = date;
+    query.newestFirst = true;
+    query.fetchLimit = 1;
+    const auto lineItems = accountRegisterList(account, query);
     if (lineItems.isEmpty())
         return orv::Decimal();
-    return lineItems.last()->runningBalance().value_or(orv::Decimal());
+    return lineItems.first()->runningBalance().value_or(orv::Decimal());
 }
 
 QList<orv::Decimal> balanceByDates(const ORVCAccountingAccountBase& account, const QList<orv::Date>& dates)
