@@ -163,10 +163,8 @@ std::optional<qint64> lastTransactionNumber(const ORVCAccountingAccountBase& acc
 {
     ORVCAccountingRegisterQuery query;
     query.condition = QStringLiteral("pTransaction.pCheckNumber != nil AND pTransaction.pCheckNumber != 0");
-    query.newestFirst = true;
-    query.fetchLimit = 1;
     const auto checks = accountRegisterList(account, query);
-    return checks.isEmpty() ? std::nullopt : accountRegisterCheckNumber(checks.first());
+    return checks.isEmpty() ? std::nullopt : accountRegisterCheckNumber(checks.last());
 }
 
 std::optional<qint64> nextTransactionNumberAvailableAfter(const ORVCAccountingAccountBase& account, const std::optional<qint64>& number)
@@ -205,16 +203,13 @@ std::optional<qint64> nextTransactionNumberAvailableAfter(const ORVCAccountingAc
 
 orv::Decimal balanceByDate(const ORVCAccountingAccountBase& account, const orv::Date& date)
 {
-    // The last line item of the last transaction day before the date is the newest row dated
-    // before it: one row read.
-    ORVCAccountingRegisterQuery query;
-    query.endDate = date;
-    query.newestFirst = true;
-    query.fetchLimit = 1;
-    const auto lineItems = accountRegisterList(account, query);
+    const auto prior = transactionDateForDate(account, true, date, false);
+    if (!prior)
+        return orv::Decimal();
+    const auto lineItems = orderedLineItemsBetweenStartDate(account, prior, date, std::nullopt, false);
     if (lineItems.isEmpty())
         return orv::Decimal();
-    return lineItems.first()->runningBalance().value_or(orv::Decimal());
+    return lineItems.last()->runningBalance().value_or(orv::Decimal());
 }
 
 QList<orv::Decimal> balanceByDates(const ORVCAccountingAccountBase& account, const QList<orv::Date>& dates)
