@@ -112,9 +112,9 @@ void TransactionsInsert(benchmark::State& state)
                        "store", error);
         auto context = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);
         context->setPersistentStoreCoordinator(coordinator);
-        // Bulk work takes permanent ids at the save, as importers do: one at each insert rekeys
-        // every loaded object each time.
-        orvcSetDeferObtainingPermanentIDs(*context, true);
+        // Bulk work takes permanent ids at the save, as importers do (ORV_BENCH_IMMEDIATE_IDS=1
+        // takes one at each insert instead).
+        orvcSetDeferObtainingPermanentIDs(*context, !qEnvironmentVariableIsSet("ORV_BENCH_IMMEDIATE_IDS"));
         context->performAndWait([&] {
             QHash<QString, ORVCAccountingAccountBaseRef> accounts;
             const auto all = ORVCAccountingAccountBase::orderedAccountsForAccoutsClasses({}, *context);

@@ -110,11 +110,12 @@ void ORVCAccountingLineItem::awakeFromInsert()
 {
     ORVCAccountingManagedObject::awakeFromInsert();
     storeValue(CreationTimeSlot, QVariant::fromValue(orv::Date::now()));
-    storeValue(UniqueIDSlot, orvfGenerateUniqueId());
     if (!transactionAmount())
         storeValue(TransactionAmountSlot, QVariant::fromValue(orv::Decimal()));
     if (!exchangeRate())
         storeValue(ExchangeRateSlot, QVariant::fromValue(orv::Decimal::one()));
+    // Last: the context indexes the unique id again at every later write.
+    storeValue(UniqueIDSlot, orvfGenerateUniqueId());
 }
 
 void ORVCAccountingLineItem::markAsModified()
@@ -125,7 +126,7 @@ void ORVCAccountingLineItem::markAsModified()
 
 bool ORVCAccountingLineItem::setMemo(const QString& memo, orv::Error* error)
 {
-    if (memo == this->memo() && storedValueAt(MemoSlot).isValid() == !memo.isNull())
+    if (memo == this->memo())
         return true;
     if (!setStoredValueAt(MemoSlot, memo, error))
         return false;

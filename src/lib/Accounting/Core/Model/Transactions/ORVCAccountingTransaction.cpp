@@ -194,7 +194,7 @@ void ORVCAccountingTransaction::notifyLineItemsTransactionTypeChanged()
 
 bool ORVCAccountingTransaction::setAdjustment(bool adjustment, orv::Error* error)
 {
-    if (adjustment == this->adjustment() && storedValueAt(AdjustmentSlot).isValid())
+    if (adjustment == this->adjustment()) // nil reads as NO
         return true;
     if (!setStoredValueAt(AdjustmentSlot, adjustment, error))
         return false;
@@ -291,10 +291,10 @@ void ORVCAccountingTransaction::markAsModified()
 
 void ORVCAccountingTransaction::markAsCreated()
 {
-    if (uniqueID().isEmpty())
-        storeValue(UniqueIDSlot, orvfGenerateUniqueId());
     if (!creationTime())
         storeValue(CreationTimeSlot, QVariant::fromValue(orv::Date::now()));
+    if (uniqueID().isEmpty())
+        storeValue(UniqueIDSlot, orvfGenerateUniqueId());
 }
 
 void ORVCAccountingTransaction::awakeFromInsert()
@@ -423,7 +423,7 @@ ORVCAccountingTransaction::LineItemRef ORVCAccountingTransaction::mainLineItem()
 
 ORVCAccountingTransaction::LineItemRef ORVCAccountingTransaction::bestLineItemForSourceAccounts(const QList<AccountRef>& accounts) const
 {
-    ORVFSoftAssert(accounts.size() > 0, QStringLiteral("You must pass at least one account"));
+    orvcSoftCheck(accounts.size() > 0, "accounts.count > 0", QStringLiteral("You must pass at least one account"));
     const LineItemRef main = mainLineItem();
     if (!main || !main->account() || accounts.contains(main->account()))
         return main;
@@ -510,7 +510,9 @@ QVariant ORVCAccountingTransaction::valueForKey(const QString& key) const
 
 bool ORVCAccountingTransaction::validateValueForKey(QVariant& value, const QString& key, orv::Error* error)
 {
-    if (key == QStringLiteral("date") || key == QStringLiteral("pDate"))
+    // Editors validate "date"; the stored key is not checked at save, so documents that hold an
+    // undated transaction (the integrity check repairs them) still save.
+    if (key == QStringLiteral("date"))
         return validateDate(orvcOptionalDate(value), error);
     if (key == QStringLiteral("checkNumber"))
         return validateCheckNumber(value);

@@ -9,6 +9,7 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingSecurityLineItemData.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingModelValues.h"
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
 #include "platform/store/ManagedObjectContext.h"
 
@@ -37,7 +38,7 @@ bool ORVCAccountingTransaction::endEditingWithFixupLineItem(const LineItemRef& f
 {
     if (!managedObjectContext() || isDeleted())
         return false;
-    ORVFSoftAssert(m_editingCount > 0, QStringLiteral("endEditing without beginEditing"));
+    orvcSoftCheck(m_editingCount > 0, "editingCount > 0", QStringLiteral("endEditing without beginEditing"));
     if (--m_editingCount > 0)
         return true;
     m_editingCount = 0;
@@ -123,7 +124,7 @@ ORVCAccountingTransaction::LineItemRef ORVCAccountingTransaction::securityPass(L
         const auto income = std::dynamic_pointer_cast<ORVCAccountingLineItem>(data->incomeCategoryLineItem());
         if (!income)
             continue;
-        ORVFSoftAssert(!categoryLineItem, QStringLiteral("We should only ever have one secuirtyCategoryLineItem per transaction"));
+        orvcSoftCheck(!categoryLineItem, "secuirtyCategoryLineItem==nil", QStringLiteral("We should only ever have one secuirtyCategoryLineItem per transaction"));
         categoryLineItem = income;
         orv::Error failure;
         if (!income->setTransactionAmount(data->income().value_or(orv::Decimal()).negated(), &failure))

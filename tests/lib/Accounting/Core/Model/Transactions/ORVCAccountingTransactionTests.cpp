@@ -118,6 +118,9 @@ TEST(ORVCAccountingTransaction, SettersStampTheModificationDateOnlyWhenSomething
         EXPECT_FALSE(transaction->floorMoodifiedDateTo(orv::Date(2000000000.0)));
         EXPECT_FALSE(transaction->floorMoodifiedDateTo(std::nullopt));
 
+        QVariant none;
+        EXPECT_FALSE(transaction->validateValueForKey(none, QStringLiteral("date"), &error));
+        EXPECT_TRUE(error.is(kORVAccountModelErrorsDomain, 1));
         EXPECT_FALSE(transaction->validateDate(std::nullopt, &error));
         EXPECT_TRUE(error.is(kORVAccountModelErrorsDomain, 1));
         EXPECT_EQ(error.userInfo().value(kORVAccountModelErrorsAccountKey).toString(), transaction->uniqueID());
