@@ -15,6 +15,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 ORVCAccountingLineItemList lineItemQueriesCast(const std::optional<QList<orv::ManagedObjectRef>>& objects)
@@ -159,6 +161,21 @@ int orvcCompareCategorySiblings(const ORVCAccountingLineItemList& left, const OR
     if (rightAccount)
         return 1;
     return 0;
+}
+
+void orvcSortLineItemsByCategory(ORVCAccountingLineItemList& lineItems, bool ascending)
+{
+    QList<std::pair<ORVCAccountingLineItemList, std::shared_ptr<ORVCAccountingLineItem>>> keyed;
+    keyed.reserve(lineItems.size());
+    for (auto& lineItem : lineItems)
+        keyed.append({lineItem->orderedSiblingLineItems(), std::move(lineItem)});
+    std::stable_sort(keyed.begin(), keyed.end(), [ascending](const auto& a, const auto& b) {
+        const int order = orvcCompareCategorySiblings(a.first, b.first);
+        return ascending ? order < 0 : order > 0;
+    });
+    lineItems.clear();
+    for (auto& entry : keyed)
+        lineItems.append(std::move(entry.second));
 }
 
 orv::SortDescriptor sortDescriptorForCategoryAscending(bool ascending)

@@ -51,6 +51,9 @@ orv::SortDescriptor sortDescriptorForSecurityIncomeAscending(bool ascending);
 orv::SortDescriptor sortDescriptorForCategoryAscending(bool ascending);
 // The comparison behind it, over two sibling lists: −1, 0 or 1.
 int orvcCompareCategorySiblings(const ORVCAccountingLineItemList& left, const ORVCAccountingLineItemList& right);
+// Sorts loaded line items in that order (stable), reading each one's siblings once; for
+// registers until line items answer the key "orderedSiblingLineItems" themselves.
+void orvcSortLineItemsByCategory(ORVCAccountingLineItemList& lineItems, bool ascending);
 
 // ---- Line-item queries ----
 // Line items whose transaction amount equals the amount, unsorted; start inclusive, end exclusive.

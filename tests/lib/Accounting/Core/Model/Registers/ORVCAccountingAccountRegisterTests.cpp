@@ -206,3 +206,41 @@ TEST_F(AccountRegisterFixture, MovesOntoAnotherDay)
         EXPECT_EQ(runningBalances(*book.a.checking), (QStringList{"2", "3", "6"}));
     });
 }
+
+// The register order is the same whether the store sorts (nothing unsaved) or the rows are sorted
+// over their loaded transactions (unsaved changes): date, then intra-day index (none first), then
+// creation time.
+TEST_F(AccountRegisterFixture, OrderIsTheSameSavedAndUnsaved)
+{
+    book.perform([&] {
+        orv::Error error;
+        const auto noon = registertest::book(book, book.a.checking, day(2), "1");
+        const auto second = registertest::book(book, book.a.checking, day(2), "2");
+        const auto indexed = registertest::book(book, book.a.checking, day(2), "3");
+        const auto first = registertest::book(book, book.a.checking, day(2), "4");
+        registertest::book(book, book.a.checking, day(1), "5");
+        registertest::book(book, book.a.checking, day(3), "6");
+        ASSERT_TRUE(indexed->setIntraDaySortIndex(2, &error));
+        ASSERT_TRUE(second->setIntraDaySortIndex(1, &error));
+        ASSERT_TRUE(first->setIntraDaySortIndex(0, &error));
+        (void)noon; // no index: before the indexed ones
+        const QStringList expected{"5", "1", "4", "2", "3", "6"};
+        ASSERT_TRUE(book.moc()->hasChanges());
+        EXPECT_EQ(amounts(orderedLineItems(*book.a.checking)), expected) << "unsaved";
+        ASSERT_TRUE(book.context->commitChanges(&error)) << error.debugDescription().toStdString();
+        ASSERT_FALSE(book.moc()->hasChanges());
+        EXPECT_EQ(amounts(orderedLineItems(*book.a.checking)), expected) << "saved";
+
+        ORVCAccountingRegisterQuery screen;
+        screen.newestFirst = true;
+        screen.fetchLimit = 2;
+        const auto saved = orderedRegisterRows(*book.a.checking, screen);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(amounts(saved->lineItems), (QStringList{"6", "3"}));
+        registertest::book(book, book.a.checking, day(4), "7");
+        const auto unsaved = orderedRegisterRows(*book.a.checking, screen);
+        ASSERT_TRUE(unsaved);
+        EXPECT_EQ(amounts(unsaved->lineItems), (QStringList{"7", "6"}));
+        EXPECT_FALSE(unsaved->currencies.isEmpty()) << "the account's currency is held with the rows";
+    });
+}

@@ -188,5 +188,10 @@ TEST_F(LineItemQueriesFixture, ColumnOrders)
         EXPECT_EQ(orvcCompareCategorySiblings(a->orderedSiblingLineItems(), b->orderedSiblingLineItems()), 1);
         EXPECT_EQ(orvcCompareCategorySiblings(b->orderedSiblingLineItems(), {}), -1);
         EXPECT_EQ(orvcCompareCategorySiblings({}, {}), 0);
+        ORVCAccountingLineItemList byCategory{a, c, b};
+        orvcSortLineItemsByCategory(byCategory, true);
+        EXPECT_EQ(byCategory, (ORVCAccountingLineItemList{c, b, a})) << "Groceries (stable), then Salary";
+        orvcSortLineItemsByCategory(byCategory, false);
+        EXPECT_EQ(byCategory, (ORVCAccountingLineItemList{a, c, b}));
     });
 }

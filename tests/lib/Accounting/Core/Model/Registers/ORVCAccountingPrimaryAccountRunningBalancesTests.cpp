@@ -1,5 +1,6 @@
 #include "lib/Accounting/Core/Model/Registers/RegisterTestSupport.h"
 
+#include "Accounting/Core/Contexts/ORVCAccountingContextRunningBalances.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Errors/ORVAccountModelErrors.h"
 #include "platform/KeyValueObserving.h"
@@ -259,5 +260,26 @@ TEST_F(RunningBalancesFixture, SuspensionAndDateChangesAreAnnounced)
         EXPECT_TRUE(notices.keys.contains(QStringLiteral("orderedLineItems")));
         book.a.checking->removeObserver(&notices, QStringLiteral("isEditingLineItems"));
         book.a.checking->removeObserver(&notices, QStringLiteral("orderedLineItems"));
+    });
+}
+
+TEST_F(RunningBalancesFixture, VerificationFindsAndFixesWrongBalances)
+{
+    book.perform([&] {
+        const auto items = bookDays({1, 2, 3});
+        registertest::book(book, book.a.savings, day(1), "4");
+        QStringList wrong;
+        orv::Error error;
+        EXPECT_TRUE(verifyRunningBalances(*book.context, false, &wrong, &error)) << error.debugDescription().toStdString();
+        EXPECT_TRUE(wrong.isEmpty());
+
+        corrupt(items[1], dec("40"));
+        EXPECT_FALSE(verifyRunningBalances(*book.context, false, &wrong, &error));
+        EXPECT_EQ(wrong, QStringList{book.a.checking->uniqueId()});
+        EXPECT_EQ(items[1]->runningBalance(), dec("40")) << "only a check without fix";
+        wrong.clear();
+        EXPECT_FALSE(verifyRunningBalances(*book.context, true, &wrong, &error));
+        EXPECT_EQ(runningBalances(*book.a.checking), (QStringList{"1", "2", "3"}));
+        EXPECT_TRUE(verifyRunningBalances(*book.context, false, nullptr, &error));
     });
 }
