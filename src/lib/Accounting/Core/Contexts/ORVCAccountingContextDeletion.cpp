@@ -2,6 +2,7 @@
 // the document's integrity check.
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextRunningBalances.h"
 
 #include "Accounting/Core/Contexts/NSManagedObjectContext_ORVCAccountingManagedObject.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextDeletions.h"
@@ -22,20 +23,6 @@ const QString TransactionEntityName = QStringLiteral("Transaction");
 const QString SecurityLineItemEntityName = QStringLiteral("SecurityLineItem");
 constexpr int BulkDeletionCommitInterval = 1000;
 constexpr int ShareCountScale = 6;
-const QString deletionRunningBalanceKey = QStringLiteral("pRunningBalance");
-
-// Recomputes the account's running balances from its first line item; true when any changed.
-bool deletionRecomputeRunningBalances(ORVCAccountingPrimaryAccount& account)
-{
-    QHash<const orv::ManagedObject*, QVariant> before;
-    for (const orv::ManagedObjectRef& lineItem : account.lineItems())
-        before.insert(lineItem.get(), lineItem->valueForKey(deletionRunningBalanceKey));
-    account.setNeedsBalanceRecalcForDate(std::nullopt);
-    for (const orv::ManagedObjectRef& lineItem : account.lineItems())
-        if (before.value(lineItem.get()) != lineItem->valueForKey(deletionRunningBalanceKey))
-            return true;
-    return false;
-}
 
 // The deletion protocol's notices of one kind, by the object's unique id.
 template <typename Notice>
@@ -153,10 +140,13 @@ bool ORVCAccountingContext::verifyDatabaseIntegrityFix(bool fix)
     }
 
     if (fix) {
-        for (const auto& account : ORVCAccountingPrimaryAccount::orderedSourceAccountsLimitToActive(false, context)) {
-            ORVFLog("Recalculating running balances for account: %1.", account->name());
-            problemFound = deletionRecomputeRunningBalances(*account) || problemFound;
-        }
+        QStringList wrongAccountIds;
+        orv::Error readError;
+        if (!verifyRunningBalances(*this, true, &wrongAccountIds, &readError) && wrongAccountIds.isEmpty())
+            ORVFLog("Could not check running balances: %1", readError.localizedDescription());
+        for (const QString& accountId : std::as_const(wrongAccountIds))
+            ORVFLog("Recalculated running balances for account: %1.", accountId);
+        problemFound = problemFound || !wrongAccountIds.isEmpty();
     }
 
     if (fix && context.entityNamed(SecurityLineItemEntityName)) {

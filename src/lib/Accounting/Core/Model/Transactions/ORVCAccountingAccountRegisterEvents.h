@@ -31,7 +31,9 @@ public:
         const std::optional<orv::Decimal>& amount, orv::Error* error) = 0;
 };
 
-inline ORVCAccountingAccountRegisterEvents* orvcRegisterEvents(const orv::ManagedObjectRef& account)
+// Shares ownership of the account: callers often pass a temporary (`item->account()`) that would
+// otherwise be freed before the events are used.
+inline std::shared_ptr<ORVCAccountingAccountRegisterEvents> orvcRegisterEvents(const orv::ManagedObjectRef& account)
 {
-    return dynamic_cast<ORVCAccountingAccountRegisterEvents*>(account.get());
+    return std::dynamic_pointer_cast<ORVCAccountingAccountRegisterEvents>(account);
 }

@@ -237,7 +237,7 @@ bool ORVCAccountingLineItem::setAccount(const AccountRef& account, bool byCreati
     if (owner)
         owner->endEditing();
     for (const AccountRef& touched : {old, account})
-        if (auto* events = orvcRegisterEvents(touched))
+        if (const auto events = orvcRegisterEvents(touched))
             events->setNeedsBalanceRecalcForDate(date);
     markAsModified();
     return true;
@@ -257,7 +257,7 @@ bool ORVCAccountingLineItem::leaveTransactionInOldAccount(const AccountRef& oldA
         type = accountingContext ? transactionTypeForBaseType(*accountingContext, amount.sign() > 0 ? 1 : 2) : nullptr;
 
     LineItemRef left;
-    if (auto* events = orvcRegisterEvents(oldAccount))
+    if (const auto events = orvcRegisterEvents(oldAccount))
         left = events->insertNewTransactionOfType(type, owner->date(), amount, error);
     else
         left = ORVCAccountingTransaction::insertNewTransactionType(type, oldAccount, owner->date(), amount, context);
@@ -340,7 +340,7 @@ void ORVCAccountingLineItem::didChangeAccount()
 
 void ORVCAccountingLineItem::tellAccountToRecalculate(const AccountRef& account) const
 {
-    if (auto* events = orvcRegisterEvents(account)) {
+    if (const auto events = orvcRegisterEvents(account)) {
         const auto owner = transaction();
         events->setNeedsBalanceRecalcForDate(owner ? owner->date() : std::nullopt);
     }

@@ -376,7 +376,7 @@ bool ORVCAccountingTransaction::deleteLineItem(const LineItemRef& lineItem, orv:
 void ORVCAccountingTransaction::setAccountsNeedBalanceRecalcForDate(const std::optional<orv::Date>& date)
 {
     for (const auto& item : lineItems())
-        if (auto* events = orvcRegisterEvents(item->account()))
+        if (const auto events = orvcRegisterEvents(item->account()))
             events->setNeedsBalanceRecalcForDate(date);
 }
 
@@ -389,14 +389,14 @@ bool ORVCAccountingTransaction::hasAtLeastOneSourceAccount() const
 void ORVCAccountingTransaction::willChangeDate()
 {
     for (const auto& item : lineItems())
-        if (auto* events = orvcRegisterEvents(item->account()))
+        if (const auto events = orvcRegisterEvents(item->account()))
             events->transactionDateWillChange();
 }
 
 void ORVCAccountingTransaction::didChangeDate()
 {
     for (const auto& item : lineItems())
-        if (auto* events = orvcRegisterEvents(item->account()))
+        if (const auto events = orvcRegisterEvents(item->account()))
             events->transactionDateDidChange();
 }
 
