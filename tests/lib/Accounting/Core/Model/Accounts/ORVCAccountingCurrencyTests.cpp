@@ -174,6 +174,7 @@ TEST(ORVCAccountingPrimaryAccount, BankNumbersAreKeptButMaskedInDescriptions)
         EXPECT_TRUE(description.contains(QStringLiteral("3210")));
         EXPECT_EQ(ORVCAccountingPrimaryAccount::maskedBankNumber(QStringLiteral("1234")), QStringLiteral("\u2022\u2022\u2022\u2022"));
         EXPECT_EQ(ORVCAccountingPrimaryAccount::primaryAccountForName(QStringLiteral("CHECKING"), context), account);
+        EXPECT_EQ(account->groupingID(), account->uniqueId());
         ASSERT_TRUE(account->setHidden(true, &error));
         EXPECT_TRUE(store.accountingContext->orderedActiveSourceAccounts().isEmpty());
         EXPECT_EQ(store.accountingContext->orderedAllSourceAccounts().size(), 1);
