@@ -8,6 +8,14 @@
 #include <QImage>
 #include <QStringList>
 
+#include <ostream>
+
+// Readable strings in test failures.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace LayoutTest {
 
 QString bundledFontPath();
