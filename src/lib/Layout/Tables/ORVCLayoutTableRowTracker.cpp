@@ -1,0 +1,252 @@
+#include "Layout/Tables/ORVCLayoutTableRowTracker.h"
+
+#include <algorithm>
+#include <cmath>
+
+// ---- Section ----
+
+double ORVCLayoutTableSectionTracker::topEdgeForRow(qint64 row) const
+{
+    if (!showSection())
+        return 0;
+    const qint64 limit = std::min(row, m_rowCount);
+    if (limit <= 0)
+        return m_headerHeight;
+    double custom = 0;
+    qint64 customCount = 0;
+    for (const ORVCLayoutTableRowHeight& entry : m_customRowHeights) {
+        if (entry.rowIndex >= limit)
+            break;
+        custom += entry.height;
+        ++customCount;
+    }
+    return m_headerHeight + double(limit) * m_seperatorHeight + double(limit - customCount) * m_defaultRowHeight + custom;
+}
+
+double ORVCLayoutTableSectionTracker::heightForRow(qint64 row) const
+{
+    const auto found = std::lower_bound(m_customRowHeights.cbegin(), m_customRowHeights.cend(), row,
+                                        [](const ORVCLayoutTableRowHeight& entry, qint64 r) { return entry.rowIndex < r; });
+    if (found != m_customRowHeights.cend() && found->rowIndex == row)
+        return found->height;
+    return m_defaultRowHeight;
+}
+
+void ORVCLayoutTableSectionTracker::setHeight(double height, qint64 row)
+{
+    const auto found = std::lower_bound(m_customRowHeights.begin(), m_customRowHeights.end(), row,
+                                        [](const ORVCLayoutTableRowHeight& entry, qint64 r) { return entry.rowIndex < r; });
+    if (found != m_customRowHeights.end() && found->rowIndex == row)
+        found->height = height;
+    else
+        m_customRowHeights.insert(found, ORVCLayoutTableRowHeight{row, height});
+}
+
+quint64 ORVCLayoutTableSectionTracker::rowWithVerticalPoistion(double y) const
+{
+    if (y <= m_headerHeight || !showSection() || m_rowCount <= 0)
+        return ORVCLayoutNotFound; // a shown section without rows has no row to answer
+    const double pitch = m_defaultRowHeight + m_seperatorHeight;
+    qint64 i = pitch > 0 ? qint64(std::floor((y - m_headerHeight) / pitch)) : 0;
+    if (i >= m_rowCount)
+        i = m_rowCount - 1;
+    while (i > 0) {
+        const double t0 = topEdgeForRow(i) - y;
+        const double t1 = topEdgeForRow(i + 1) - y;
+        if (t0 <= 0 && t1 > 0)
+            return quint64(i);
+        qint64 next = 0;
+        if (t1 > 0) {
+            next = i - 1;
+        } else {
+            next = i + 1;
+            if (next == m_rowCount)
+                return quint64(i);
+        }
+        i = next;
+    }
+    return quint64(std::max<qint64>(i, 0));
+}
+
+double ORVCLayoutTableSectionTracker::totalHeight() const
+{
+    if (!showSection())
+        return 0;
+    return topEdgeForRow(m_rowCount) + m_footerHeight;
+}
+
+// ---- Table ----
+
+qint64 ORVCLayoutTableRowTracker::rowCount() const
+{
+    qint64 count = 0;
+    for (const auto& section : m_sections)
+        count += section->rowCount();
+    return count;
+}
+
+qint64 ORVCLayoutTableRowTracker::rowCountForSection(qint64 section) const
+{
+    return section >= 0 && section < sectionCount() ? m_sections[section]->rowCount() : 0;
+}
+
+bool ORVCLayoutTableRowTracker::isValidRowAtIndexPath(const ORVCLayoutRowIndexPath& path) const
+{
+    return path.section < quint64(sectionCount()) && path.row < quint64(std::max<qint64>(0, m_sections[qsizetype(path.section)]->rowCount()));
+}
+
+ORVCLayoutOptionalIndexPath ORVCLayoutTableRowTracker::rowBeforeRowAtIndexPath(const ORVCLayoutRowIndexPath& path) const
+{
+    if (m_sections.isEmpty())
+        return std::nullopt;
+    const qint64 section = std::min<qint64>(qint64(std::min<quint64>(path.section, quint64(sectionCount()))), sectionCount() - 1);
+    const qint64 rows = m_sections[section]->rowCount();
+    if (path.row > 0 && rows > 0) {
+        const quint64 before = path.row - 1;
+        return ORVCLayoutRowIndexPath{quint64(section), before < quint64(rows) ? before : quint64(rows - 1)};
+    }
+    for (qint64 n = section - 1; n >= 0; --n)
+        if (m_sections[n]->rowCount() > 0)
+            return ORVCLayoutRowIndexPath{quint64(n), quint64(m_sections[n]->rowCount() - 1)};
+    return std::nullopt;
+}
+
+double ORVCLayoutTableRowTracker::minimumHeightNeededForContainerLayout() const
+{
+    if (m_sections.isEmpty() || m_sections[0]->rowCount() <= 0)
+        return 0;
+    return m_sections[0]->heightForRow(0);
+}
+
+double ORVCLayoutTableRowTracker::topOfRowForIndexPath(const ORVCLayoutRowIndexPath& path) const
+{
+    if (path.section >= quint64(sectionCount()))
+        return totalHeight();
+    double top = 0;
+    for (quint64 i = 0; i < path.section; ++i)
+        top += m_sections[qsizetype(i)]->totalHeight();
+    return top + m_sections[qsizetype(path.section)]->topEdgeForRow(qint64(std::min<quint64>(path.row, quint64(INT64_MAX))));
+}
+
+double ORVCLayoutTableRowTracker::heightOfRowForIndexPath(const ORVCLayoutRowIndexPath& path) const
+{
+    if (path.section >= quint64(sectionCount()))
+        return 0;
+    return m_sections[qsizetype(path.section)]->heightForRow(qint64(std::min<quint64>(path.row, quint64(INT64_MAX))));
+}
+
+std::set<quint64> ORVCLayoutTableRowTracker::visibleSectionsBetweenVerticalPoistions(double top, double bottom) const
+{
+    std::set<quint64> visible;
+    double sum = 0;
+    for (qsizetype i = 0; i < m_sections.size(); ++i) {
+        if (!m_sections[i]->showSection())
+            continue;
+        sum += m_sections[i]->totalHeight();
+        if (top <= sum)
+            visible.insert(quint64(i));
+        if (sum >= bottom)
+            break;
+    }
+    return visible;
+}
+
+quint64 ORVCLayoutTableRowTracker::sectionHeaderWithVerticalPoistion(double y) const
+{
+    for (qsizetype i = 0; i < m_sections.size(); ++i) {
+        const double height = m_sections[i]->totalHeight();
+        if (y <= height && m_sections[i]->showSection())
+            return y <= m_sections[i]->headerHeight() ? quint64(i) : ORVCLayoutNotFound;
+        y -= height;
+    }
+    return ORVCLayoutNotFound;
+}
+
+quint64 ORVCLayoutTableRowTracker::sectionFooterWithVerticalPoistion(double y) const
+{
+    // Sections that are not shown take no space and have no footer (the header lookup's rule).
+    for (qsizetype i = 0; i < m_sections.size(); ++i) {
+        const double height = m_sections[i]->totalHeight();
+        if (y <= height && m_sections[i]->showSection())
+            return y >= height - m_sections[i]->footerHeight() ? quint64(i) : ORVCLayoutNotFound;
+        y -= height;
+    }
+    return ORVCLayoutNotFound;
+}
+
+ORVCLayoutOptionalIndexPath ORVCLayoutTableRowTracker::rowWithVerticalPoistion(double y, bool pinToRow, bool above) const
+{
+    const quint64 count = quint64(sectionCount());
+    quint64 rememberedSection = count;
+    quint64 rememberedRow = 0;
+    for (quint64 i = 0; i < count; ++i) {
+        const ORVCLayoutTableSectionTracker& section = *m_sections[qsizetype(i)];
+        double height = section.totalHeight();
+        if (pinToRow && !above && height > 0)
+            height -= section.footerHeight();
+        if (height > 0 && height >= y) {
+            const quint64 row = section.rowWithVerticalPoistion(y);
+            if (row != ORVCLayoutNotFound)
+                return ORVCLayoutRowIndexPath{i, row};
+            if (!pinToRow)
+                return std::nullopt;
+            const bool remembered = rememberedSection < count;
+            if (section.rowCount() > 0) {
+                if (above && remembered)
+                    return ORVCLayoutRowIndexPath{rememberedSection, rememberedRow};
+                return ORVCLayoutRowIndexPath{i, 0};
+            }
+            // A shown section without rows has no row 0: pin to the last row before it, or (for
+            // the top of a band) go on to the first row after it.
+            if (remembered)
+                return ORVCLayoutRowIndexPath{rememberedSection, rememberedRow};
+            if (!above)
+                return std::nullopt;
+        }
+        if (section.rowCount() > 0) {
+            rememberedSection = i;
+            rememberedRow = quint64(section.rowCount() - 1);
+        }
+        y -= height;
+    }
+    if (pinToRow && rememberedSection < count)
+        return ORVCLayoutRowIndexPath{rememberedSection, rememberedRow};
+    return std::nullopt;
+}
+
+double ORVCLayoutTableRowTracker::topEdgeForHeaderOfSection(qint64 section) const
+{
+    if (section <= 0 || m_sections.isEmpty())
+        return 0;
+    double top = 0;
+    for (qint64 i = 0; i < std::min(section, sectionCount()); ++i)
+        top += m_sections[i]->totalHeight();
+    return top;
+}
+
+double ORVCLayoutTableRowTracker::topEdgeForFooterOfSection(qint64 section) const
+{
+    if (section < 0 || m_sections.isEmpty())
+        return 0;
+    const qint64 last = std::min(section, sectionCount() - 1);
+    double top = 0;
+    for (qint64 i = 0; i <= last; ++i)
+        top += m_sections[i]->totalHeight();
+    return top - m_sections[last]->footerHeight();
+}
+
+double ORVCLayoutTableRowTracker::totalHeight() const
+{
+    double total = 0;
+    for (const auto& section : m_sections)
+        total += section->totalHeight();
+    return total;
+}
+
+QString ORVCLayoutTableRowTracker::debugDescription() const
+{
+    QString text = QStringLiteral("{");
+    for (const auto& section : m_sections)
+        text += QString::number(section->rowCount());
+    return text + QLatin1Char('}');
+}
