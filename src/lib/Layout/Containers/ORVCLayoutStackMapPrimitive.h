@@ -3,25 +3,26 @@
 // the arranged objects: child i shows arranged object i. Children of objects that stay are reused
 // with their state, whatever their new order.
 
+#include "Layout/Containers/ORVCLayoutArrangedObjects.h"
 #include "Layout/Containers/ORVCLayoutStackPrimitive.h"
 
 class ORVCLayoutStackMapPrimitive : public ORVCLayoutStackPrimitive {
 public:
     QString className() const override { return QStringLiteral("ORVCLayoutStackMapPrimitive"); }
 
-    ORVCLayoutPrimitivePtr templatePrimitive() const { return m_templatePrimitive; }
-    void setTemplatePrimitive(const ORVCLayoutPrimitivePtr& primitive);
+    ORVCLayoutPrimitivePtr templatePrimitive() const { return m_mapping.templatePrimitive(); }
+    void setTemplatePrimitive(const ORVCLayoutPrimitivePtr& primitive) { m_mapping.setTemplatePrimitive(primitive); }
 
-    QVariantList arrangedObjects() const { return m_arrangedObjects; }
+    QVariantList arrangedObjects() const { return m_mapping.objects(); }
     // Reconciles the children with the objects: a child whose represented object is equivalent to
     // an object is kept (and given that object), the others are removed, new objects get new copies.
-    void setArrangedObjects(const QVariantList& objects);
-    void insertObjectInArrangedObjectsAtIndex(const QVariant& object, qsizetype index);
-    void insertArrangedObjectsAtIndexes(const QVariantList& objects, const QList<qsizetype>& indexes);
-    void removeObjectFromArrangedObjectsAtIndex(qsizetype index);
-    void removeArrangedObjectsAtIndexes(const QList<qsizetype>& indexes);
-    void replaceArrangedObjectsAtIndexes(const QList<qsizetype>& indexes, const QVariantList& objects);
-    QList<ORVCLayoutPrimitivePtr> primitivesForObjects(const QVariantList& objects) const;
+    void setArrangedObjects(const QVariantList& objects) { m_mapping.setArrangedObjects(*this, objects); }
+    void insertObjectInArrangedObjectsAtIndex(const QVariant& object, qsizetype index) { insertArrangedObjectsAtIndexes({object}, {index}); }
+    void insertArrangedObjectsAtIndexes(const QVariantList& objects, const QList<qsizetype>& indexes) { m_mapping.insertArrangedObjects(*this, objects, indexes); }
+    void removeObjectFromArrangedObjectsAtIndex(qsizetype index) { removeArrangedObjectsAtIndexes({index}); }
+    void removeArrangedObjectsAtIndexes(const QList<qsizetype>& indexes) { m_mapping.removeArrangedObjects(*this, indexes); }
+    void replaceArrangedObjectsAtIndexes(const QList<qsizetype>& indexes, const QVariantList& objects) { m_mapping.replaceArrangedObjects(*this, indexes, objects); }
+    QList<ORVCLayoutPrimitivePtr> primitivesForObjects(const QVariantList& objects) const { return m_mapping.primitivesForObjects(objects); }
 
     void primitivesRemoved(const QList<ORVCLayoutPrimitivePtr>& primitives) override;
     bool childGetsRepresentedObject() const override { return false; }
@@ -35,6 +36,5 @@ protected:
     void copyPropertiesTo(ORVCLayoutPrimitive& copy) const override;
 
 private:
-    ORVCLayoutPrimitivePtr m_templatePrimitive;
-    QVariantList m_arrangedObjects;
+    ORVCLayoutArrangedObjects m_mapping;
 };
