@@ -43,9 +43,11 @@ TEST(LayoutSpan, WrapsLikeWords)
     EXPECT_EQ(span->primitives()[2]->frame().origin(), QPointF(5, 15));
 
     auto wide = holding<ORVCLayoutSpanPrimitive>({{150, 10}, {10, 10}});
+    std::static_pointer_cast<Box>(wide->primitives()[0])->rigid = true;
     wide->setConstrainingFrameSize(QSizeF(100, 100));
+    EXPECT_EQ(wide->contentSizeMetrics().width(), 150) << "and makes the span wider than its constraint";
+    ASSERT_EQ(wide->primitivePositions().size(), 2);
     EXPECT_EQ(wide->primitivePositions().first(), QPointF(0, 0)) << "a line takes at least one child";
-    EXPECT_EQ(wide->primitivePositions().size(), 2);
 }
 
 TEST(LayoutSpan, LineLimitSqueezesTheRest)
@@ -63,9 +65,12 @@ TEST(LayoutSpan, VerticalAlignmentWithinALineAndAWrappingChildsHeight)
                                                  {ORVCLayoutVerticalAlignmentTop, ORVCLayoutVerticalAlignmentCenter,
                                                   ORVCLayoutVerticalAlignmentBottom});
     span->setConstrainingFrameSize(QSizeF(100, 100));
+    EXPECT_EQ(span->contentSizeMetrics().height(), 20);
     EXPECT_EQ(span->primitivePositions(), (QList<QPointF>{{0, 0}, {10, 5}, {20, 10}}));
     auto wrapping = holding<ORVCLayoutSpanPrimitive>({{60, 10}, {60, 30}});
     wrapping->setConstrainingFrameSize(QSizeF(100, 100));
+    EXPECT_EQ(wrapping->contentSizeMetrics().height(), 60);
+    ASSERT_EQ(wrapping->primitivePositions().size(), 2);
     EXPECT_EQ(wrapping->primitivePositions()[1], QPointF(0, 30)) << "the wrapping child raised the line it did not join";
 }
 
@@ -101,6 +106,7 @@ TEST(LayoutDynamicRow, CentredChildrenAlignVerticallyAndUnsupportedOnesGetNoPlac
 
     auto broken = holding<ORVCLayoutDynamicRowPrimitive>({{10, 10}, {10, 10}}, {2, 3});
     broken->setConstrainingFrameSize(QSizeF(100, 100));
+    (void)broken->contentSizeMetrics();
     EXPECT_EQ(broken->primitivePositions().size(), 1);
     broken->layoutAtFramePoint(QPointF(0, 0)); // must not fail
     EXPECT_EQ(broken->primitives()[0]->frame().x, 90);

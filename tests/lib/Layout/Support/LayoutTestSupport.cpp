@@ -58,6 +58,8 @@ std::shared_ptr<Box> Box::text(const QString& identifier, const QString& text)
 void Box::calculateContentSizeMetrics(ORVCLayoutSizeMetrics& metrics, QSizeF constraint)
 {
     ++measurements;
+    if (rigid)
+        constraint = QSizeF(1e9, 1e9);
     if (m_text.isEmpty()) {
         ORVCLayoutPrimitive::calculateContentSizeMetrics(metrics, constraint);
         return;
@@ -93,6 +95,7 @@ void Box::copyPropertiesTo(ORVCLayoutPrimitive& copy) const
     auto& target = static_cast<Box&>(copy);
     target.m_size = m_size;
     target.m_text = m_text;
+    target.rigid = rigid;
 }
 
 QString nameOf(const ORVCLayoutPrimitive* primitive)

@@ -52,6 +52,8 @@ public:
     QList<ORVCLayoutRect> drawnRects;
     // Number of measurements it made.
     int measurements = 0;
+    // Measures its canonical size whatever the constraint.
+    bool rigid = false;
 
 protected:
     ORVCLayoutPrimitivePtr makeEmptyCopy() const override { return std::make_shared<Box>(); }
