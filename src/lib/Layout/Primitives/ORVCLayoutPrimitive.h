@@ -104,7 +104,7 @@ public:
     void setNeedsContentSizeMetricsCalculated(bool flag) { m_needsContentSizeMetricsCalculated = flag; }
     ORVCLayoutInsetMetrics insetMetrics() const { return m_insetMetrics; }
     void setInsetMetrics(const ORVCLayoutInsetMetrics& insets) { m_insetMetrics = insets; }
-    void setNeedsResizing(bool flag);
+    virtual void setNeedsResizing(bool flag);
     void setNeedsPositioning(bool flag);
 
     ORVCLayoutRect frame() const { return m_frame; }
