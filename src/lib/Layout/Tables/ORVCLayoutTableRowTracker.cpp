@@ -5,6 +5,18 @@
 
 // ---- Section ----
 
+double ORVCLayoutTableSectionTracker::customHeightAboveEntry(qsizetype entry) const
+{
+    if (!m_customHeightSumsValid) {
+        m_customHeightSums.resize(m_customRowHeights.size() + 1);
+        m_customHeightSums[0] = 0;
+        for (qsizetype i = 0; i < m_customRowHeights.size(); ++i)
+            m_customHeightSums[i + 1] = m_customHeightSums[i] + m_customRowHeights[i].height;
+        m_customHeightSumsValid = true;
+    }
+    return m_customHeightSums[entry];
+}
+
 double ORVCLayoutTableSectionTracker::topEdgeForRow(qint64 row) const
 {
     if (!showSection())
@@ -12,15 +24,12 @@ double ORVCLayoutTableSectionTracker::topEdgeForRow(qint64 row) const
     const qint64 limit = std::min(row, m_rowCount);
     if (limit <= 0)
         return m_headerHeight;
-    double custom = 0;
-    qint64 customCount = 0;
-    for (const ORVCLayoutTableRowHeight& entry : m_customRowHeights) {
-        if (entry.rowIndex >= limit)
-            break;
-        custom += entry.height;
-        ++customCount;
-    }
-    return m_headerHeight + double(limit) * m_seperatorHeight + double(limit - customCount) * m_defaultRowHeight + custom;
+    // The entries above the row: those whose row index is below it.
+    const auto firstNotAbove = std::lower_bound(m_customRowHeights.cbegin(), m_customRowHeights.cend(), limit,
+                                                [](const ORVCLayoutTableRowHeight& entry, qint64 r) { return entry.rowIndex < r; });
+    const qsizetype customCount = firstNotAbove - m_customRowHeights.cbegin();
+    return m_headerHeight + double(limit) * m_seperatorHeight + double(limit - customCount) * m_defaultRowHeight
+        + customHeightAboveEntry(customCount);
 }
 
 double ORVCLayoutTableSectionTracker::heightForRow(qint64 row) const
@@ -40,32 +49,26 @@ void ORVCLayoutTableSectionTracker::setHeight(double height, qint64 row)
         found->height = height;
     else
         m_customRowHeights.insert(found, ORVCLayoutTableRowHeight{row, height});
+    m_customHeightSumsValid = false;
 }
 
 quint64 ORVCLayoutTableSectionTracker::rowWithVerticalPoistion(double y) const
 {
     if (y <= m_headerHeight || !showSection() || m_rowCount <= 0)
         return ORVCLayoutNotFound; // a shown section without rows has no row to answer
-    const double pitch = m_defaultRowHeight + m_seperatorHeight;
-    qint64 i = pitch > 0 ? qint64(std::floor((y - m_headerHeight) / pitch)) : 0;
-    if (i >= m_rowCount)
-        i = m_rowCount - 1;
-    while (i > 0) {
-        const double t0 = topEdgeForRow(i) - y;
-        const double t1 = topEdgeForRow(i + 1) - y;
-        if (t0 <= 0 && t1 > 0)
-            return quint64(i);
-        qint64 next = 0;
-        if (t1 > 0) {
-            next = i - 1;
-        } else {
-            next = i + 1;
-            if (next == m_rowCount)
-                return quint64(i);
-        }
-        i = next;
+    // Row tops only grow with the row, so the row is the last one whose top is at or above y. A
+    // binary search finds it in as many steps for custom heights as for uniform rows (a walk from
+    // the uniform estimate would step over every row that the custom heights above it shift).
+    qint64 low = 0;
+    qint64 high = m_rowCount - 1;
+    while (low < high) {
+        const qint64 middle = low + (high - low + 1) / 2;
+        if (topEdgeForRow(middle) <= y)
+            low = middle;
+        else
+            high = middle - 1;
     }
-    return quint64(std::max<qint64>(i, 0));
+    return quint64(low);
 }
 
 double ORVCLayoutTableSectionTracker::totalHeight() const

@@ -52,8 +52,8 @@ public:
     double topEdgeForRow(qint64 row) const;
     double heightForRow(qint64 row) const;
     void setHeight(double height, qint64 row);
-    // The row at a section-local y; no index in the header, above the section, or in a shown
-    // section without rows.
+    // The row at a section-local y (the last row whose top is at or above y; the footer area maps
+    // to the last row); no index in the header, above the section, or in a shown section without rows.
     quint64 rowWithVerticalPoistion(double y) const;
     double totalHeight() const;
 
@@ -64,7 +64,13 @@ private:
     double m_seperatorHeight = 0;
     double m_headerHeight = 0;
     double m_footerHeight = 0;
+    // The custom heights above an entry, summed once per change, so that positions cost a binary
+    // search instead of a walk over every row of unusual height.
+    double customHeightAboveEntry(qsizetype entry) const;
+
     QList<ORVCLayoutTableRowHeight> m_customRowHeights; // sorted by row, one entry per row
+    mutable QList<double> m_customHeightSums;           // m_customHeightSums[k]: sum of the first k entries
+    mutable bool m_customHeightSumsValid = false;
 };
 using ORVCLayoutTableSectionTrackerPtr = std::shared_ptr<ORVCLayoutTableSectionTracker>;
 
