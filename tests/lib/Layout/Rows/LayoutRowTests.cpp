@@ -225,3 +225,18 @@ TEST(LayoutRow, DrawsBackgroundsAndSeparators)
     }
     EXPECT_EQ(highlighted.pixelColor(2, 1), QColor(40, 90, 200)) << "highlighted rows use the alternate fill";
 }
+
+TEST(LayoutRow, ACellSpanningColumnsCoversThemAndTheirGaps)
+{
+    auto row = std::make_shared<ORVCLayoutRowPrimitive>();
+    row->setColumnGroup(threeColumns());
+    auto wide = Box::make(QStringLiteral("wide"), QSizeF(500, 10));
+    row->insertRowCell(cellAt(0, wide, 2));
+    row->insertRowCell(cellAt(2, Box::make(QStringLiteral("last"), QSizeF(10, 10))));
+    row->setConstrainingFrameSize(QSizeF(320, 100));
+    row->layoutAtFramePoint(QPointF(0, 0));
+    EXPECT_EQ(wide->frame().width, 210) << "two columns and the gap between them";
+    EXPECT_EQ(row->rowCellForColumnIndex(1)->primitive(), wide);
+    EXPECT_EQ(row->columnGroupColumSpanForColumnAtIndex(row->columnGroup().get(), 1), (ORVCLayoutColumnRange{0, 2}));
+    EXPECT_EQ(row->primitives()[1]->frame().x, 220);
+}

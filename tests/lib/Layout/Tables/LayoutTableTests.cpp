@@ -203,3 +203,27 @@ TEST(LayoutTable, TemplateAlignmentAndSelectionHighlight)
     EXPECT_TRUE(copy->primitives().isEmpty()) << "a copy has no rows of its own until it gets a data source";
     EXPECT_TRUE(copy->templatePrimitive());
 }
+
+TEST(LayoutTable, InsertedDeletedAndMovedSectionsAndRows)
+{
+    TableFixture f({3, 2}, true);
+    f.showBand(0, 1000);
+    const double secondHeader = f.table->headerContainer()->primitives()[1]->frame().y;
+    EXPECT_EQ(secondHeader, 30 + 3 * 21 + 10);
+    // A section is inserted between the two.
+    f.source->rows = {3, 4, 2};
+    f.table->reloadData();
+    f.showBand(0, 1000);
+    EXPECT_EQ(f.table->numberOfRows(), 9u);
+    EXPECT_EQ(f.table->headerContainer()->primitives().size(), 3);
+    EXPECT_EQ(f.table->laidoutIndexPaths().last(), ip(2, 1));
+    EXPECT_EQ(f.table->primitiveForRowIndex(3)->representedObject().toString(), QStringLiteral("1:0"));
+    // Rows of the first section are deleted and the last section moves up.
+    f.source->rows = {1, 2};
+    f.table->reloadData();
+    f.showBand(0, 1000);
+    EXPECT_EQ(f.table->laidoutIndexPaths(), (QList<ORVCLayoutRowIndexPath>{ip(0, 0), ip(1, 0), ip(1, 1)}));
+    EXPECT_EQ(f.table->frameForRowIndex(1).y, 30 + 21 + 10 + 30);
+    EXPECT_EQ(f.table->headerContainer()->primitives().size(), 2) << "header copies follow the visible sections";
+    EXPECT_EQ(f.table->visibleSectionsBetweenVerticalPoistions(0, 1000), (std::set<quint64>{0, 1}));
+}
