@@ -529,6 +529,32 @@ std::optional<QColor> ORVCLayoutVerticalContainerPrimitive::stackIndexColorForPr
     return m_stackIndexColors->at(qsizetype(row % quint64(m_stackIndexColors->size())));
 }
 
+// ---- Keys ----
+
+QVariant ORVCLayoutVerticalContainerPrimitive::valueForKey(const QString& key) const
+{
+    if (key == QLatin1String("floatHeader"))
+        return m_floatHeader;
+    if (key == QLatin1String("floatFooter"))
+        return m_floatFooter;
+    if (key == QLatin1String("rowHilightStyle"))
+        return m_rowHilightStyle;
+    return ORVCLayoutContainerPrimitive::valueForKey(key);
+}
+
+bool ORVCLayoutVerticalContainerPrimitive::setValueForKey(const QVariant& value, const QString& key, orv::Error* error)
+{
+    if (key == QLatin1String("floatHeader"))
+        setFloatHeader(value.toBool());
+    else if (key == QLatin1String("floatFooter"))
+        setFloatFooter(value.toBool());
+    else if (key == QLatin1String("rowHilightStyle"))
+        setRowHilightStyle(value.toInt());
+    else
+        return ORVCLayoutContainerPrimitive::setValueForKey(value, key, error);
+    return true;
+}
+
 // ---- Notices ----
 
 bool ORVCLayoutVerticalContainerPrimitive::containerWillChangeRepresentedObject()

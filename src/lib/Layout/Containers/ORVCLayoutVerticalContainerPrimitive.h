@@ -91,6 +91,9 @@ public:
     void setStackIndexColors(const std::optional<QList<QColor>>& colors) { m_stackIndexColors = colors; }
     std::optional<QColor> stackIndexColorForPrimitive(ORVCLayoutPrimitive* primitive) override;
 
+    QVariant valueForKey(const QString& key) const override;
+    [[nodiscard]] bool setValueForKey(const QVariant& value, const QString& key, orv::Error* error = nullptr) override;
+
     bool containerWillChangeRepresentedObject() override;
     bool containerDidChangeRepresentedObject() override;
     void containerWillChangePrimitiveOwner() override;

@@ -1,5 +1,6 @@
 #include "Layout/Primitives/ORVCLayoutPrimitive.h"
 
+#include "Layout/Binders/ORVCLayoutBinder.h"
 #include "Layout/Host/ORVCLayoutRootHost.h"
 #include "Layout/Primitives/ORVCLayoutContainer.h"
 #include "Layout/Styles/ORVCLayoutXMLMutableStyle.h"
@@ -12,6 +13,8 @@ ORVCLayoutPrimitive::ORVCLayoutPrimitive() = default;
 
 ORVCLayoutPrimitive::~ORVCLayoutPrimitive()
 {
+    // The binders' observations of this primitive end with them.
+    m_layoutBindings.clear();
     unloadViewIfNeeded();
 }
 
@@ -232,6 +235,37 @@ void ORVCLayoutPrimitive::setNilValueForKey(const QString& key)
         m_insetMetrics = ORVCLayoutInsetMetrics();
         setNeedsResizing(true);
     }
+}
+
+// ---- Bindings ----
+
+void ORVCLayoutPrimitive::bindLayoutProperty(const QString& name, const QString& keyPath,
+                                             const std::shared_ptr<ORVCLayoutValueTransformer>& transformer)
+{
+    auto binder = std::make_shared<ORVCLayoutBinder>(name, keyPath, transformer);
+    // An earlier binder of the name is replaced; dropping it ends its observation.
+    m_layoutBindings.insert(name, binder);
+    binder->bindLayout(this, this);
+}
+
+bool ORVCLayoutPrimitive::updateBoundLayoutProperty(const QString& name, const QVariant& value, orv::Error* error)
+{
+    const auto binder = m_layoutBindings.value(name);
+    if (binder)
+        return binder->updateValueFromUI(value, error);
+    return setValueForKey(value, name, error);
+}
+
+void ORVCLayoutPrimitive::bindAll()
+{
+    for (const auto& binder : std::as_const(m_layoutBindings))
+        binder->bindLayout(this, this);
+}
+
+void ORVCLayoutPrimitive::unbindAll()
+{
+    for (const auto& binder : std::as_const(m_layoutBindings))
+        binder->unbindLayout(this, this);
 }
 
 // ---- Measuring and geometry ----
@@ -562,6 +596,8 @@ void ORVCLayoutPrimitive::copyPropertiesTo(ORVCLayoutPrimitive& copy) const
     copy.setHorizontalAligment(m_horizontalAligment);
     copy.setLevel(m_level);
     copy.setNeedsContentSizeMetricsCalculated(true);
+    for (const auto& binder : std::as_const(m_layoutBindings))
+        copy.bindLayoutProperty(binder->name(), binder->keyPath(), binder->transformer());
 }
 
 // ---- The container protocol ----

@@ -18,6 +18,7 @@
 #include "platform/KeyValueCoding.h"
 
 #include <QList>
+#include <QMap>
 #include <QVariantMap>
 
 #include <functional>
@@ -25,6 +26,8 @@
 
 class QPainter;
 class ORVCLayoutRootHost;
+class ORVCLayoutBinder;
+class ORVCLayoutValueTransformer;
 
 // Options of enumeratePrimitives: the platform's concurrent (1) and reverse (2) bits apply to each
 // child list; this bit restricts every container to its included children.
@@ -91,6 +94,15 @@ public:
     [[nodiscard]] bool setValueForUndefinedKey(const QVariant& value, const QString& key, orv::Error* error) override;
     // Nil for "insetMetrics" zeroes the insets (and marks the measurement stale when they were not).
     virtual void setNilValueForKey(const QString& key);
+
+    // ---- Bindings: key paths are evaluated on the primitive ("representedObject.…", "primitiveOwner.…") ----
+    void bindLayoutProperty(const QString& name, const QString& keyPath,
+                            const std::shared_ptr<ORVCLayoutValueTransformer>& transformer = nullptr);
+    // Through the property's binder when it has one, else set on the primitive by key.
+    [[nodiscard]] bool updateBoundLayoutProperty(const QString& name, const QVariant& value, orv::Error* error);
+    void bindAll();
+    void unbindAll();
+    const QMap<QString, std::shared_ptr<ORVCLayoutBinder>>& layoutBindings() const { return m_layoutBindings; }
 
     // ---- Measuring and geometry ----
     virtual QSizeF canonicalSize() const { return QSizeF(0, 0); }
@@ -195,6 +207,7 @@ protected:
 
 private:
     QString m_identifier;
+    QMap<QString, std::shared_ptr<ORVCLayoutBinder>> m_layoutBindings;
     ORVCLayoutPrimitiveContainerWeak m_container;
     QVariant m_representedObject;
     ORVCLayoutXMLStylePtr m_style;
