@@ -48,6 +48,10 @@ public:
     void calculateContentSizeMetrics(ORVCLayoutSizeMetrics& metrics, QSizeF constraint) override;
     void drawRect(const ORVCLayoutRect& dirtyRect, QPainter* painter, const QVariantMap& options) override;
     ORVCLayoutNativeViewPtr useNSViewFromCache() override;
+    // "text" and "caption" (any value) by key, for bindings and layout files.
+    QVariant valueForKey(const QString& key) const override;
+    [[nodiscard]] bool setValueForKey(const QVariant& value, const QString& key, orv::Error* error = nullptr) override;
+    QVariant caption;
     // The dirty rectangles it was drawn with.
     QList<ORVCLayoutRect> drawnRects;
     // Number of measurements it made.
@@ -86,6 +90,8 @@ protected:
 };
 
 QString nameOf(const ORVCLayoutPrimitive* primitive);
+// The tree below a primitive, one line per primitive with its class, id and layout facts.
+QString outline(ORVCLayoutPrimitive& root);
 // The identifiers of the host's views, back to front.
 QStringList viewOrder(const ORVCLayoutRootHost& host);
 
