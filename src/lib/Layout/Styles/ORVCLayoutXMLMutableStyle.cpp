@@ -3,6 +3,7 @@
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
 
+#include <QSet>
 #include <QStringList>
 
 namespace {
@@ -149,7 +150,11 @@ bool ORVCLayoutXMLMutableStyle::setValueForKey(const QVariant& value, const QStr
     }
     const QString storage = storageNameForProperty(key);
     if (storage.isEmpty()) {
-        ORVFLog(QStringLiteral("ORVCLayoutXMLMutableStyle: ignoring the unknown style key \"%1\""), key);
+        static QSet<QString> logged;
+        if (!logged.contains(key)) {
+            logged.insert(key);
+            ORVFLog(QStringLiteral("ORVCLayoutXMLMutableStyle: ignoring the unknown style key \"%1\""), key);
+        }
         return true;
     }
     if (storage == K::fontFamily) setFontFamily(value);
