@@ -126,3 +126,24 @@ TEST(LayoutSpanMap, KeepsChildrenOfObjectsThatStay)
     map->setConstrainingFrameSize(QSizeF(50, 100));
     EXPECT_EQ(map->contentSizeMetrics().height(), 20);
 }
+
+TEST(LayoutDynamicRow, ChildrenAppearingAndDisappearingRepack)
+{
+    auto host = LayoutTest::RecordingHost::make();
+    auto row = holding<ORVCLayoutDynamicRowPrimitive>({{100, 10}, {50, 10}}, {1, 3});
+    host->setRootPrimitive(row);
+    host->layoutRootInSize(QSizeF(300, 100));
+    EXPECT_EQ(row->primitives()[1]->frame().x, 250);
+    auto extra = Box::make(QStringLiteral("extra"), QSizeF(80, 30));
+    extra->setHorizontalAligment(ORVCLayoutHorizontalAlignmentRight);
+    row->addPrimitive(extra);
+    EXPECT_TRUE(row->needsContentSizeMetricsCalculated()) << "a new child marks the row for measuring";
+    host->layoutRootInSize(QSizeF(300, 100));
+    EXPECT_EQ(row->frame().height, 30);
+    EXPECT_EQ(row->primitives()[1]->frame().x, 170);
+    EXPECT_EQ(extra->frame().x, 220);
+    row->removePrimitive(row->primitives()[1]);
+    host->layoutRootInSize(QSizeF(300, 100));
+    EXPECT_EQ(extra->frame().x, 220);
+    EXPECT_EQ(row->primitivePositions().size(), 2);
+}

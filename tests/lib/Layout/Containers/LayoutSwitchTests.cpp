@@ -95,3 +95,38 @@ TEST(LayoutSwitch, ValueObserversHearIndexChanges)
     EXPECT_EQ(sw->valueForKey(QStringLiteral("value")).toInt(), 1);
     sw->removeObserver(&recorder, QStringLiteral("value"));
 }
+
+TEST(LayoutSwitch, LargestSizePlacementForEveryAlignmentCode)
+{
+    // Children 100 × 20 (baselines 14 and 18) and 60 × 40 (baselines 30 and 36): the box is 100 × 40
+    // with top baseline 30, bottom baseline 36 and weighted centres 50 and 20.
+    struct PlacementCase { qint32 horizontal, vertical; QPointF small; };
+    const PlacementCase cases[] = {
+        {0, 0, {0, 0}},   {1, 1, {0, 0}},   {2, 2, {20, 0}},  {3, 3, {40, 0}},
+        {4, 4, {20, 0}},  {0, 5, {0, 0}},   {0, 6, {0, 0}},
+    };
+    for (const PlacementCase& c : cases) {
+        auto sw = std::make_shared<ORVCLayoutSwitchPrimitive>();
+        auto wide = Box::make(QStringLiteral("wide"), QSizeF(100, 14));
+        wide->setInsetMetrics({0, 6, 0, 0}); // frame 100 × 20, baselines at 14
+        auto tall = Box::make(QStringLiteral("tall"), QSizeF(60, 30));
+        tall->setInsetMetrics({0, 10, 0, 0}); // frame 60 × 40, baselines at 30
+        sw->setPrimitives({wide, tall});
+        sw->setUseLargestSize(true);
+        for (const auto& child : sw->primitives()) {
+            child->setHorizontalAligment(c.horizontal);
+            child->setVerticalAligment(c.vertical);
+        }
+        sw->setConstrainingFrameSize(QSizeF(500, 500));
+        const ORVCLayoutSizeMetrics box = sw->contentSizeMetrics();
+        EXPECT_EQ(box.size, QSizeF(100, 40));
+        EXPECT_EQ(box.topBaseline, 30);
+        sw->layoutAtFramePoint(QPointF(0, 0));
+        const ORVCLayoutSizeMetrics m = wide->frameSizeMetrics();
+        const double expectedY = c.vertical == 2 ? 10 : c.vertical == 3 ? 20 : c.vertical == 4 ? 30 - m.topBaseline
+                               : c.vertical == 5 ? box.bottomBaseline - m.bottomBaseline : c.vertical == 6 ? 20 - m.weightedVerticalCenter : 0;
+        const double expectedX = c.horizontal == 2 ? 0 : c.horizontal == 3 ? 0 : c.horizontal == 4 ? 50 - m.weightedHorizontalCenter : 0;
+        EXPECT_EQ(wide->frame().origin(), QPointF(expectedX, expectedY)) << c.horizontal << "/" << c.vertical;
+        EXPECT_EQ(tall->frame().x, c.small.x()) << c.horizontal << "/" << c.vertical;
+    }
+}
