@@ -1,8 +1,21 @@
 #include "Layout/Xml/ORVCLayoutXMLElementBuilders.h"
 
-#include "Layout/Xml/ORVCLayoutXMLPartBuilders.h"
-#include "Layout/Xml/ORVCLayoutXMLPrimitiveBuilders.h"
+#include "Layout/Xml/ORVCLayoutXMLBinderBuilder.h"
+#include "Layout/Xml/ORVCLayoutXMLColumnBuilder.h"
+#include "Layout/Xml/ORVCLayoutXMLColumnGroupBuilder.h"
+#include "Layout/Xml/ORVCLayoutXMLContainerElementBuilder.h"
+#include "Layout/Xml/ORVCLayoutXMLHelpItemBuilder.h"
+#include "Layout/Xml/ORVCLayoutXMLImportFileBuilder.h"
+#include "Layout/Xml/ORVCLayoutXMLInlineStyleBuilder.h"
+#include "Layout/Xml/ORVCLayoutXMLNewlineBuilder.h"
+#include "Layout/Xml/ORVCLayoutXMLPrimitiveHolderBuilder.h"
+#include "Layout/Xml/ORVCLayoutXMLPrimitiveReferenceBuilder.h"
 #include "Layout/Xml/ORVCLayoutXMLPropertyBuilder.h"
+#include "Layout/Xml/ORVCLayoutXMLRowBuilder.h"
+#include "Layout/Xml/ORVCLayoutXMLRowCellBuilder.h"
+#include "Layout/Xml/ORVCLayoutXMLRowCellSeparatorBuilder.h"
+#include "Layout/Xml/ORVCLayoutXMLStyleBuilder.h"
+#include "Layout/Xml/ORVCLayoutXMLSwitchBuilder.h"
 
 namespace ORVCLayoutXMLElementBuilders {
 

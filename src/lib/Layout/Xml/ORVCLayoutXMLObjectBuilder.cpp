@@ -147,6 +147,14 @@ void ORVCLayoutXMLObjectBuilder::addCharacters(const QString& text)
     m_characters = m_characters.value_or(QString()) + text;
 }
 
+ORVCLayoutAttributedText ORVCLayoutXMLObjectBuilder::attributedStringFromString(const QString& text) const
+{
+    const ORVCLayoutXMLStylePtr style = builder() ? builder()->currentStyle() : nullptr;
+    if (style)
+        return {*style->attributedStringFromString(text)};
+    return {ORVCLayoutAttributedString{text, std::nullopt, std::nullopt}};
+}
+
 void ORVCLayoutXMLObjectBuilder::setValueForKey(const QVariant& value, const QString& key)
 {
     const orv::ObjectRef object = builtKeyValueObject();

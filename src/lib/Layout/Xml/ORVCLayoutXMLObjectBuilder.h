@@ -66,6 +66,8 @@ public:
     std::optional<QString> characters() const { return m_characters; }
     void clearCharacters() { m_characters.reset(); }
     virtual void checkPointCharactersForStartElement(const QString&) {}
+    // The text in the reader's current style, as one run.
+    ORVCLayoutAttributedText attributedStringFromString(const QString& text) const;
 
     // ---- Hand-over operations: true when the builder took the object ----
     virtual bool addLayoutPrimitive(const ORVCLayoutPrimitivePtr&) { return false; }

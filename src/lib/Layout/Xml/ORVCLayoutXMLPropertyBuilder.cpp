@@ -1,11 +1,8 @@
 #include "Layout/Xml/ORVCLayoutXMLPropertyBuilder.h"
 
-#include "Layout/Styles/ORVCLayoutXMLMutableStyle.h"
 #include "Layout/Xml/ORVCLayoutXMLBuilder.h"
-
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
-
 #include "platform/Decimal.h"
 
 #include <QGuiApplication>
@@ -27,18 +24,7 @@ QHash<QString, QColor>& assetColors()
     return colors;
 }
 
-// The text in the reader's current style, as one run.
-ORVCLayoutAttributedText runInCurrentStyle(ORVCLayoutXMLBuilder* reader, const QString& text)
-{
-    const ORVCLayoutXMLStylePtr style = reader ? reader->currentStyle() : nullptr;
-    if (style)
-        return {*style->attributedStringFromString(text)};
-    return {ORVCLayoutAttributedString{text, std::nullopt, std::nullopt}};
-}
-
 } // namespace
-
-// ---- Colours ----
 
 std::optional<QColor> ORVCLayoutXMLPropertyBuilder::colorFromRGBText(const QString& text)
 {
@@ -125,8 +111,6 @@ std::optional<QColor> ORVCLayoutXMLPropertyBuilder::assetColorNamed(const QStrin
     }
     return assetColors().value(parts[0]);
 }
-
-// ---- Property ----
 
 std::optional<double> ORVCLayoutXMLPropertyBuilder::numberIfPresent(const QString& name, const ORVCLayoutXMLAttributes& attributes, bool* malformed)
 {
@@ -223,7 +207,7 @@ void ORVCLayoutXMLPropertyBuilder::checkPointCharacters()
     const std::optional<QString> collected = characters();
     if (m_stringType == StyledText) {
         if (collected)
-            m_runs.append(runInCurrentStyle(builder(), *collected));
+            m_runs.append(attributedStringFromString(*collected));
         clearCharacters();
         m_value = QVariant::fromValue(m_runs);
     } else if (m_stringType == PlainText) {
@@ -269,51 +253,5 @@ void ORVCLayoutXMLPropertyBuilder::endElement(const QString& element)
     checkPointCharacters();
     if (!m_key.isEmpty() && m_value.isValid() && parent())
         parent()->setValueForKey(m_value, m_key);
-    ORVCLayoutXMLObjectBuilder::endElement(element);
-}
-
-// ---- Inline text ----
-
-ORVCLayoutXMLStylePtr ORVCLayoutXMLInlineStyleBuilder::styleForElement(const QString& element, const ORVCLayoutXMLAttributes& attributes)
-{
-    const ORVCLayoutXMLStylePtr named = ORVCLayoutXMLObjectBuilder::styleForElement(element, attributes);
-    const ORVCLayoutXMLMutableStylePtr style = named ? named->mutableCopy() : ORVCLayoutXMLMutableStyle::layoutStyle();
-    if (m_kind == Kind::Bold)
-        style->setFontBold(true);
-    else if (m_kind == Kind::Italic)
-        style->setFontItalic(true);
-    return style->copy();
-}
-
-void ORVCLayoutXMLInlineStyleBuilder::handOverCharacters()
-{
-    if (const auto collected = characters()) {
-        if (parent())
-            (void)parent()->addAttributedString(runInCurrentStyle(builder(), *collected)); // text builders take runs
-        clearCharacters();
-    }
-}
-
-void ORVCLayoutXMLInlineStyleBuilder::checkPointCharactersForStartElement(const QString&)
-{
-    handOverCharacters();
-}
-
-void ORVCLayoutXMLInlineStyleBuilder::endElement(const QString& element)
-{
-    handOverCharacters();
-    ORVCLayoutXMLObjectBuilder::endElement(element);
-}
-
-bool ORVCLayoutXMLInlineStyleBuilder::addAttributedString(const ORVCLayoutAttributedText& text)
-{
-    handOverCharacters();
-    return parent() && parent()->addAttributedString(text);
-}
-
-void ORVCLayoutXMLNewlineBuilder::endElement(const QString& element)
-{
-    if (parent())
-        parent()->addCharacters(QStringLiteral("\n"));
     ORVCLayoutXMLObjectBuilder::endElement(element);
 }

@@ -1,7 +1,6 @@
 #pragma once
 // <property key="…" form="…">: sets one property of the enclosing element's object from a typed
-// value (numbers, booleans, strings, colours, sizes, empty collections, plain or styled text), and
-// the inline text elements <bold>, <italic>, <apply> and <newline> that styled text is written with.
+// value (numbers, booleans, strings, colours, sizes, empty collections, plain or styled text).
 
 #include "Layout/Xml/ORVCLayoutXMLObjectBuilder.h"
 
@@ -40,24 +39,4 @@ private:
     bool m_isCollection = false;
     ORVCLayoutAttributedText m_runs;
     QString m_plainText;
-};
-
-// <bold>, <italic>, <apply>: a run of text in a style; <newline>: a line feed.
-class ORVCLayoutXMLInlineStyleBuilder : public ORVCLayoutXMLObjectBuilder {
-public:
-    enum class Kind { Apply, Bold, Italic };
-    explicit ORVCLayoutXMLInlineStyleBuilder(Kind kind) : m_kind(kind) {}
-    ORVCLayoutXMLStylePtr styleForElement(const QString& element, const ORVCLayoutXMLAttributes& attributes) override;
-    void checkPointCharactersForStartElement(const QString& element) override;
-    void endElement(const QString& element) override;
-    bool addAttributedString(const ORVCLayoutAttributedText& text) override;
-
-private:
-    void handOverCharacters();
-    Kind m_kind;
-};
-
-class ORVCLayoutXMLNewlineBuilder : public ORVCLayoutXMLObjectBuilder {
-public:
-    void endElement(const QString& element) override;
 };

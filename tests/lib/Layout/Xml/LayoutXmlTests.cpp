@@ -4,7 +4,7 @@
 #include "Layout/Primitives/ORVCLayoutSpacerPrimitive.h"
 #include "Layout/Styles/ORVCLayoutXMLMutableStyle.h"
 #include "Layout/Xml/ORVCLayoutXMLBuilder.h"
-#include "Layout/Xml/ORVCLayoutXMLPrimitiveBuilders.h"
+#include "Layout/Xml/ORVCLayoutXMLPrimitiveBuilder.h"
 #include "lib/Layout/Support/LayoutTestSupport.h"
 
 
