@@ -24,14 +24,3 @@ protected:
 private:
     QSizeF m_size{0, 0};
 };
-
-// A spacer that, in paged layout, always continues on the next page.
-class ORVCLayoutPageBreakPrimitive : public ORVCLayoutSpacerPrimitive {
-public:
-    QString className() const override { return QStringLiteral("ORVCLayoutPageBreakPrimitive"); }
-    bool contentCanCrossContainers() const override { return true; }
-    ORVCLayoutContainerPtr layoutAtFramePointInContainer(QPointF& point, ORVCLayoutContainerPtr& page) override;
-
-protected:
-    ORVCLayoutPrimitivePtr makeEmptyCopy() const override { return std::make_shared<ORVCLayoutPageBreakPrimitive>(); }
-};

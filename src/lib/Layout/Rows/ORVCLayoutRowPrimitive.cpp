@@ -438,11 +438,3 @@ void ORVCLayoutRowPrimitive::copyPropertiesTo(ORVCLayoutPrimitive& copy) const
     target.m_bottomPadding = m_bottomPadding;
     target.m_minHeight = m_minHeight;
 }
-
-void ORVCLayoutIndependentColumnsRowPrimitive::copyPropertiesTo(ORVCLayoutPrimitive& copy) const
-{
-    ORVCLayoutRowPrimitive::copyPropertiesTo(copy);
-    auto& target = static_cast<ORVCLayoutIndependentColumnsRowPrimitive&>(copy);
-    if (columnGroup())
-        target.setColumnGroup(ORVCLayoutColumnGroup::newColumnGroupFromColumnGroup(*columnGroup()));
-}

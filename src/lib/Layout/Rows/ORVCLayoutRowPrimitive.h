@@ -79,14 +79,3 @@ private:
     QList<ORVCLayoutRowCellSeparatorPtr> m_rowCellSeparators;
 };
 using ORVCLayoutRowPrimitivePtr = std::shared_ptr<ORVCLayoutRowPrimitive>;
-
-// A row whose every copy gets a column group of its own, so its fit and percent columns follow its
-// own content only.
-class ORVCLayoutIndependentColumnsRowPrimitive : public ORVCLayoutRowPrimitive {
-public:
-    QString className() const override { return QStringLiteral("ORVCLayoutIndependentColumnsRowPrimitive"); }
-
-protected:
-    ORVCLayoutPrimitivePtr makeEmptyCopy() const override { return std::make_shared<ORVCLayoutIndependentColumnsRowPrimitive>(); }
-    void copyPropertiesTo(ORVCLayoutPrimitive& copy) const override;
-};

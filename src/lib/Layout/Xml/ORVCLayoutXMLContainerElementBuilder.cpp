@@ -1,8 +1,8 @@
 #include "Layout/Xml/ORVCLayoutXMLContainerElementBuilder.h"
 
-#include "Layout/Containers/ORVCLayoutSpanPrimitive.h"
+#include "Layout/Containers/ORVCLayoutSpanMapPrimitive.h"
 #include "Layout/Containers/ORVCLayoutStackMapPrimitive.h"
-#include "Layout/Primitives/ORVCLayoutSpacerPrimitive.h"
+#include "Layout/Primitives/ORVCLayoutPageBreakPrimitive.h"
 #include "Layout/Rows/ORVCLayoutDynamicRowPrimitive.h"
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
 

@@ -1,6 +1,6 @@
 #include "Layout/Xml/ORVCLayoutXMLRowBuilder.h"
 
-#include "Layout/Rows/ORVCLayoutRowPrimitive.h"
+#include "Layout/Rows/ORVCLayoutIndependentColumnsRowPrimitive.h"
 #include "Layout/Xml/ORVCLayoutXMLBuilder.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
 

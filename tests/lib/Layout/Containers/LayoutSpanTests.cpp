@@ -1,4 +1,4 @@
-#include "Layout/Containers/ORVCLayoutSpanPrimitive.h"
+#include "Layout/Containers/ORVCLayoutSpanMapPrimitive.h"
 #include "Layout/Rows/ORVCLayoutDynamicRowPrimitive.h"
 #include "lib/Layout/Support/LayoutTestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "Layout/Containers/ORVCLayoutStackPrimitive.h"
 #include "Layout/Primitives/ORVCLayoutContainer.h"
-#include "Layout/Primitives/ORVCLayoutSpacerPrimitive.h"
+#include "Layout/Primitives/ORVCLayoutPageBreakPrimitive.h"
 #include "lib/Layout/Support/LayoutTestSupport.h"
 
 #include <gtest/gtest.h>

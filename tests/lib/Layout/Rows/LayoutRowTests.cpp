@@ -1,4 +1,4 @@
-#include "Layout/Rows/ORVCLayoutRowPrimitive.h"
+#include "Layout/Rows/ORVCLayoutIndependentColumnsRowPrimitive.h"
 #include "Layout/Styles/ORVCLayoutTextMetrics.h"
 #include "Layout/Styles/ORVCLayoutXMLMutableStyle.h"
 #include "lib/Layout/Support/LayoutTestSupport.h"

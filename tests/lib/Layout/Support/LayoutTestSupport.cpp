@@ -1,6 +1,6 @@
 #include "lib/Layout/Support/LayoutTestSupport.h"
 
-#include "Layout/Containers/ORVCLayoutSpanPrimitive.h"
+#include "Layout/Containers/ORVCLayoutSpanMapPrimitive.h"
 #include "Layout/Containers/ORVCLayoutStackMapPrimitive.h"
 #include "Layout/Containers/ORVCLayoutSwitchPrimitive.h"
 #include "Layout/Primitives/ORVCLayoutSpacerPrimitive.h"
