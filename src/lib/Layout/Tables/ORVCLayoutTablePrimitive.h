@@ -1,0 +1,171 @@
+#pragma once
+// The sectioned list behind every register, statement list and report. The data source counts
+// sections and rows and hands out represented objects; the delegate may give rows their own
+// heights or primitives and decide on selection. The table keeps the geometry of every row in a
+// row tracker and builds row primitives only for the rows in the visible band; headers, footers and
+// separators are copies of their templates reused by position. On paper (paged layout) every row is
+// built and sections split between rows with repeated headers and closing footers.
+
+#include "Layout/Containers/ORVCLayoutVerticalContainerPrimitive.h"
+#include "Layout/Tables/ORVCLayoutTableRowTracker.h"
+
+class ORVCLayoutTablePrimitive;
+
+// A delegate answers it for a row that takes the template's height.
+inline constexpr double ORVCLayoutTablePrimitiveDefaultRowHeight = -1.0;
+
+class ORVCLayoutTablePrimitiveDataSource {
+public:
+    virtual ~ORVCLayoutTablePrimitiveDataSource();
+    virtual qint64 tablePrimitiveNumberOfRowsInSection(ORVCLayoutTablePrimitive* table, qint64 section) = 0;
+    virtual QVariant tablePrimitiveRepresentedObjectForRowAtIndexPath(ORVCLayoutTablePrimitive* table,
+                                                                      const ORVCLayoutRowIndexPath& path) = 0;
+    // Empty when the data source does not count sections (one section).
+    virtual std::optional<qint64> numberOfSectionsInTablePrimitive(ORVCLayoutTablePrimitive*) { return std::nullopt; }
+    virtual QVariant tablePrimitiveRepresentedObjectForSectionHeader(ORVCLayoutTablePrimitive*, quint64) { return {}; }
+    virtual QVariant tablePrimitiveRepresentedObjectForSectionFooter(ORVCLayoutTablePrimitive*, quint64) { return {}; }
+};
+
+// Every operation is optional: an empty answer means "not implemented".
+class ORVCLayoutTablePrimitiveDelegate {
+public:
+    virtual ~ORVCLayoutTablePrimitiveDelegate();
+    // Whether the delegate gives rows heights of their own (asked once per row per rebuild).
+    virtual bool implementsHeightForRow() const { return false; }
+    virtual double tablePrimitiveHeightForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath&, double)
+    {
+        return ORVCLayoutTablePrimitiveDefaultRowHeight;
+    }
+    virtual ORVCLayoutPrimitivePtr tablePrimitivePrimitiveForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath&)
+    {
+        return nullptr;
+    }
+    virtual std::optional<bool> tablePrimitiveShouldShowEmptySection(ORVCLayoutTablePrimitive*, qint64) { return std::nullopt; }
+    virtual std::optional<bool> tablePrimitiveShouldTrackPrimitive(ORVCLayoutTablePrimitive*, ORVCLayoutPrimitive*,
+                                                                   const ORVCLayoutRowIndexPath&)
+    {
+        return std::nullopt;
+    }
+    virtual std::optional<bool> selectionShouldChangeInTablePrimitive(ORVCLayoutTablePrimitive*) { return std::nullopt; }
+    virtual std::optional<ORVCLayoutIndexSet> tablePrimitiveSelectionRowIndexesForProposedSelection(ORVCLayoutTablePrimitive*,
+                                                                                                      const ORVCLayoutIndexSet&)
+    {
+        return std::nullopt;
+    }
+    virtual void selectionDidChangeInTablePrimitive(ORVCLayoutTablePrimitive*) {}
+};
+
+class ORVCLayoutTablePrimitive : public ORVCLayoutVerticalContainerPrimitive, public ORVCLayoutConfigurablePrimitive {
+public:
+    ORVCLayoutTablePrimitive();
+    ~ORVCLayoutTablePrimitive() override;
+    QString className() const override { return QStringLiteral("ORVCLayoutTablePrimitive"); }
+
+    // ---- Configuration ----
+    ORVCLayoutPrimitivePtr templatePrimitive() const { return m_templatePrimitive; }
+    void setTemplatePrimitive(const ORVCLayoutPrimitivePtr& primitive);
+    std::shared_ptr<ORVCLayoutTablePrimitiveDataSource> dataSource() const { return m_dataSource.lock(); }
+    void setDataSource(const std::shared_ptr<ORVCLayoutTablePrimitiveDataSource>& dataSource);
+    std::shared_ptr<ORVCLayoutTablePrimitiveDelegate> delegate() const { return m_delegate.lock(); }
+    void setDelegate(const std::shared_ptr<ORVCLayoutTablePrimitiveDelegate>& delegate) { m_delegate = delegate; }
+    // Counts, heights and empty-section flags are asked again at the next measurement.
+    void reloadData();
+    // Those rows changed (object or height): only they are asked again and re-measured; the other
+    // rows keep their tracked heights and primitives.
+    void reloadRowsAtIndexPaths(const QList<ORVCLayoutRowIndexPath>& paths);
+
+    // ---- Tracker ----
+    // Built at first use from the data source (and the delegate's heights); empty without one.
+    ORVCLayoutTableRowTrackerPtr rowTracker();
+    void setRowTracker(const ORVCLayoutTableRowTrackerPtr& tracker) { m_rowTracker = tracker; }
+    void updateRowTracker(ORVCLayoutTableRowTracker& tracker, QSizeF constrainingContentSize);
+    const std::set<quint64>& visibleSecionIndexes() const { return m_visibleSecionIndexes; }
+    const QList<ORVCLayoutRowIndexPath>& laidoutIndexPaths() const { return m_laidoutIndexPaths; }
+    const std::set<ORVCLayoutRowIndexPath>& customPrimitiveIndexPaths() const { return m_customPrimitiveIndexPaths; }
+    bool supressResize() const { return m_supressResize; }
+
+    // ---- Geometry and conversion (table positions) ----
+    quint64 numberOfRows() override;
+    qint64 rowCountForSection(qint64 section);
+    ORVCLayoutOptionalIndexPath indexPathForRowIndex(quint64 row);
+    quint64 rowIndexForIndexPath(const ORVCLayoutOptionalIndexPath& path);
+    ORVCLayoutOptionalIndexPath indexPathForRowWithVerticalPoistion(double y, bool pinToRow, bool above);
+    std::set<quint64> visibleSectionsBetweenVerticalPoistions(double top, double bottom);
+    quint64 sectionIndexForHeaderWithVerticalPoistion(double y);
+    quint64 sectionIndexForFooterWithVerticalPoistion(double y);
+    ORVCLayoutOptionalIndexPath indexPathForPoint(QPointF point);
+    quint64 rowIndexForPoint(QPointF point) override;
+    QList<ORVCLayoutRowIndexPath> indexPathsForRowsInRect(const ORVCLayoutRect& rect);
+    QList<ORVCLayoutRowIndexPath> indexPathsForIndexPathRange(const ORVCLayoutRowIndexPath& start, const ORVCLayoutRowIndexPath& end,
+                                                              bool includeStart, bool includeEnd);
+    quint64 rowIndexForPrimitve(ORVCLayoutPrimitive* primitive) override;
+    ORVCLayoutPrimitivePtr primitiveForRowIndex(quint64 row) override;
+    ORVCLayoutRect frameForRowIndex(quint64 row) override;
+    QVariant representedObjectForSectionHeader(quint64 section);
+    QVariant representedObjectForSectionFooter(quint64 section);
+    QPointF primtiveLocationForIndexPath(const ORVCLayoutRowIndexPath& path);
+    QPointF layoutPointForPrimitive(ORVCLayoutPrimitive* primitive, QPointF origin, double center, double right);
+
+    // ---- Rows to build ----
+    bool buildPrimitivesForStartIndexPath(const ORVCLayoutOptionalIndexPath& start, const ORVCLayoutOptionalIndexPath& end);
+    QList<ORVCLayoutPrimitivePtr> insertPrimitivesForIndexPaths(const QList<ORVCLayoutRowIndexPath>& paths, const QList<qsizetype>& positions);
+    virtual ORVCLayoutRect adjustRectForSubPanelPrimitives(const ORVCLayoutRect& rect) { return rect; }
+
+    // ---- Selection hooks ----
+    bool selectionShouldChange() override;
+    ORVCLayoutIndexSet selectionIndexesForProposedSelection(const ORVCLayoutIndexSet& proposal) override;
+    void selectionDidChange() override;
+    bool shouldTrackPrimitiveForPoint(QPointF point, quint64 row) override;
+
+    // ---- Primitive and container machinery ----
+    bool childGetsRepresentedObject() const override { return false; }
+    bool containerWillChangeRepresentedObject() override;
+    bool containerDidChangeRepresentedObject() override;
+    void containerWillChangePrimitiveOwner() override;
+    void containerDidChangePrimitiveOwner() override;
+    bool contentCanCrossContainers() const override { return true; }
+    void primitivesRemoved(const QList<ORVCLayoutPrimitivePtr>& primitives) override;
+    void removePrimitiveFromLayout(ORVCLayoutPrimitive* primitive) override;
+    void setNeedsResizing(bool flag) override;
+    void primitiveNeedsViewAdded(ORVCLayoutPrimitive* primitive) override;
+    void primitiveNeedsViewPositioning(ORVCLayoutPrimitive* primitive) override;
+    void primitiveNeedsViewResizing(ORVCLayoutPrimitive* primitive) override;
+    void updateHeaderPositions() override;
+    void updateFooterPositions() override;
+    bool positionPlatformViewInSuperview(ORVCLayoutRootHost* superview, bool possiblyVisible, const ORVCLayoutRect& visibleRect,
+                                         ORVCLayoutInsetMetrics chromeInsets) override;
+    void subPrimtivesLayoutAtFramePoint(QPointF point) override;
+    void calculateContentSizeMetrics(ORVCLayoutSizeMetrics& metrics, QSizeF constrainingContentSize) override;
+
+    // ---- Paged layout ----
+    double minimumHeightNeededForContainerLayout() override;
+    ORVCLayoutRect layoutFrameForLayoutContainer(const ORVCLayoutContainerPtr& page) override;
+    ORVCLayoutContainerPtr subPrimtivesLayoutAtFramePointInContainer(QPointF& point, ORVCLayoutContainerPtr& page) override;
+    quint64 layoutExtraHeaders(QPointF startPoint, const ORVCLayoutContainerPtr& from, const ORVCLayoutContainerPtr& to, quint64 index);
+    quint64 layoutExtraFooters(QPointF startPoint, const ORVCLayoutContainerPtr& from, const ORVCLayoutContainerPtr& to, quint64 index);
+
+protected:
+    ORVCLayoutPrimitivePtr makeEmptyCopy() const override { return std::make_shared<ORVCLayoutTablePrimitive>(); }
+    void copyPropertiesTo(ORVCLayoutPrimitive& copy) const override;
+
+private:
+    // The content top, which the tracker's positions are relative to.
+    double contentTop() { return contentBounds().minY(); }
+    QPointF placeAligned(ORVCLayoutPrimitive& primitive, QPointF origin);
+    qint32 highlightFor(const ORVCLayoutRowIndexPath& path);
+    // The row primitive for a path: the delegate's, or a template copy.
+    ORVCLayoutPrimitivePtr makeRowPrimitive(const ORVCLayoutRowIndexPath& path);
+    void applyChangedRowHeights();
+    bool isRowPrimitive(const ORVCLayoutPrimitive* primitive);
+
+    ORVCLayoutPrimitivePtr m_templatePrimitive;
+    std::weak_ptr<ORVCLayoutTablePrimitiveDataSource> m_dataSource;
+    std::weak_ptr<ORVCLayoutTablePrimitiveDelegate> m_delegate;
+    ORVCLayoutTableRowTrackerPtr m_rowTracker;
+    std::set<quint64> m_visibleSecionIndexes;
+    QList<ORVCLayoutRowIndexPath> m_laidoutIndexPaths;
+    std::set<ORVCLayoutRowIndexPath> m_customPrimitiveIndexPaths;
+    std::set<ORVCLayoutRowIndexPath> m_changedRows;
+    bool m_supressResize = false;
+};
+using ORVCLayoutTablePrimitivePtr = std::shared_ptr<ORVCLayoutTablePrimitive>;

@@ -1,0 +1,20 @@
+#pragma once
+// stack, foreach, foreach-stack, foreach-span, span, dynamic-row, spacer and page-break.
+
+#include "Layout/Xml/ORVCLayoutXMLPrimitiveBuilder.h"
+
+class ORVCLayoutXMLContainerElementBuilder : public ORVCLayoutXMLPrimitiveBuilder {
+public:
+    enum class Kind { Stack, StackMap, SpanMap, Span, DynamicRow, Spacer, PageBreak };
+    explicit ORVCLayoutXMLContainerElementBuilder(Kind kind) : m_kind(kind) {}
+    QVariant makeBuiltObjectForElement(const QString& element, const ORVCLayoutXMLAttributes& attributes) override;
+    void applyAttributesToBuiltObject(const ORVCLayoutXMLAttributes& attributes) override;
+    bool addLayoutPrimitive(const ORVCLayoutPrimitivePtr& primitive) override;
+    bool addTemplatePrimitive(const ORVCLayoutPrimitivePtr& primitive) override;
+    bool addHeaderPrimitive(const ORVCLayoutPrimitivePtr& primitive) override;
+    bool addFooterPrimitive(const ORVCLayoutPrimitivePtr& primitive) override;
+    bool addSeparatorPrimitive(const ORVCLayoutPrimitivePtr& primitive) override;
+
+private:
+    Kind m_kind;
+};

@@ -1,0 +1,128 @@
+#include "Layout/Columns/ORVCLayoutColumnGroup.h"
+
+#include <QHash>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakeParticipant : public ORVCLayoutColumnGroupParticipant {
+public:
+    int invalidations = 0;
+    bool reports = true;
+    QHash<quint64, double> used;
+    void columnGroupDidInvalidateColumnWidths(ORVCLayoutColumnGroup*) override { ++invalidations; }
+    bool reportsUsedWidths() const override { return reports; }
+    ORVCLayoutColumnRange columnGroupColumSpanForColumnAtIndex(ORVCLayoutColumnGroup*, quint64 index) override { return {index, 1}; }
+    double columnGroupUsedWidthForColumnAtIndex(ORVCLayoutColumnGroup*, quint64 index, double bound) override
+    {
+        return std::min(bound, used.value(index));
+    }
+};
+
+ORVCLayoutColumnPtr column(qint32 type, double width, double minWidth = 0, double maxWidth = 0)
+{
+    auto c = std::make_shared<ORVCLayoutColumn>(type, width);
+    c->setMinWidth(minWidth);
+    c->setMaxWidth(maxWidth);
+    return c;
+}
+
+QList<double> widths(ORVCLayoutColumnGroup& group, double groupWidth)
+{
+    QList<double> result;
+    for (qsizetype i = 0; i < group.columnCount(); ++i)
+        result.append(group.widthForColumnIndex(quint64(i), groupWidth));
+    return result;
+}
+
+} // namespace
+
+TEST(LayoutColumnGroup, WidthTables)
+{
+    using C = ORVCLayoutColumn;
+    struct WidthCase {
+        const char* name;
+        QList<ORVCLayoutColumnPtr> columns;
+        double padding;
+        double groupWidth;
+        QList<double> expected;
+    };
+    const WidthCase cases[] = {
+        {"fixed and two percent", {column(C::Fixed, 100), column(C::Percent, 1), column(C::Percent, 1)}, 5, 310, {100, 100, 100}},
+        {"thirds add up exactly", {column(C::Percent, 1), column(C::Percent, 1), column(C::Percent, 1)}, 0, 100, {33, 34, 33}},
+        {"a clamped share is shared again", {column(C::Percent, 1, 0, 20), column(C::Percent, 1), column(C::Percent, 2)}, 0, 100, {20, 27, 53}},
+        {"fixed overflow leaves percent at zero or below", {column(C::Fixed, 200), column(C::Percent, 1)}, 0, 100, {200, -100}},
+        {"a minimum holds a percent column up", {column(C::Fixed, 200), column(C::Percent, 1, 30)}, 0, 100, {200, 30}},
+        {"fit without participants is invisible", {column(C::Fit, 0), column(C::Percent, 1)}, 0, 100, {0, 100}},
+        {"zero weights: the first takes what is left, nothing divides by zero", {column(C::Percent, 0), column(C::Percent, 0)}, 0, 100, {100, 0}},
+    };
+    for (const WidthCase& c : cases) {
+        ORVCLayoutColumnGroup group;
+        group.setColumns(c.columns);
+        group.setColumnPadding(c.padding);
+        EXPECT_EQ(widths(group, c.groupWidth), c.expected) << c.name;
+    }
+}
+
+TEST(LayoutColumnGroup, FitColumnsTakeTheWidestReportedContent)
+{
+    ORVCLayoutColumnGroup group;
+    auto fit = column(ORVCLayoutColumn::Fit, 0);
+    group.setColumns({fit, column(ORVCLayoutColumn::Percent, 1)});
+    FakeParticipant a;
+    FakeParticipant b;
+    a.used.insert(0, 80.2);
+    b.used.insert(0, 75);
+    group.addParticipant(&a);
+    group.addParticipant(&b);
+    EXPECT_EQ(widths(group, 300), (QList<double>{81, 219}));
+    fit->setMaxWidth(60);
+    EXPECT_EQ(widths(group, 300), (QList<double>{60, 240}));
+    EXPECT_FALSE(group.isVisibleColumnAtIndex(5, 300));
+    group.removeParticipant(&a);
+    group.removeParticipant(&b);
+}
+
+TEST(LayoutColumnGroup, InvalidationReachesParticipantsOnceAndOnlyOnRealChanges)
+{
+    ORVCLayoutColumnGroup group;
+    const QList<ORVCLayoutColumnPtr> columns{column(ORVCLayoutColumn::Fixed, 50), column(ORVCLayoutColumn::Fit, 0)};
+    group.setColumns(columns);
+    FakeParticipant quiet;
+    quiet.reports = false;
+    group.addParticipant(&quiet);
+    EXPECT_EQ(quiet.invalidations, 1) << "a new participant re-measures";
+    (void)group.widthForColumnIndex(0, 100);
+    FakeParticipant reporting;
+    group.addParticipant(&reporting);
+    EXPECT_EQ(quiet.invalidations, 2) << "a reporting participant with fit columns invalidates the group";
+    (void)group.widthForColumnIndex(0, 100);
+    group.setColumns(group.columns());
+    group.setColumnPadding(0);
+    columns[0]->setWidth(50);
+    EXPECT_EQ(quiet.invalidations, 2) << "unchanged values invalidate nothing";
+    group.participantDidChangeForColumnRange(&reporting, {0, 2});
+    EXPECT_EQ(quiet.invalidations, 2) << "a change that is not wholly in fit columns";
+    group.participantDidChangeForColumnRange(&reporting, {1, 1});
+    group.participantDidChangeForColumnRange(&reporting, {1, 1});
+    EXPECT_EQ(quiet.invalidations, 3) << "stale already: announced once";
+    EXPECT_EQ(group.paddingForColumnAtIndex(0), 0);
+    EXPECT_EQ(group.paddingForColumnAtIndex(2), 0);
+    group.removeParticipant(&quiet);
+    group.removeParticipant(&reporting);
+}
+
+TEST(LayoutColumnGroup, CopiesAreIndependent)
+{
+    ORVCLayoutColumnGroup group;
+    group.setColumnPadding(4);
+    group.setIdentifier(QStringLiteral("register"));
+    group.setColumns({column(ORVCLayoutColumn::Percent, 2, 10, 90)});
+    const auto copy = ORVCLayoutColumnGroup::newColumnGroupFromColumnGroup(group);
+    EXPECT_TRUE(copy->identifier().isEmpty());
+    EXPECT_EQ(copy->columnPadding(), 4);
+    ASSERT_EQ(copy->columnCount(), 1);
+    EXPECT_NE(copy->columns()[0], group.columns()[0]);
+    EXPECT_EQ(copy->columns()[0]->maxWidth(), 90);
+    EXPECT_EQ(copy->columns()[0]->columnGroup(), copy.get());
+}

@@ -1,0 +1,229 @@
+#include "Layout/Tables/ORVCLayoutTablePrimitive.h"
+#include "lib/Layout/Support/LayoutTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using LayoutTest::Box;
+
+namespace {
+
+class TableSource : public ORVCLayoutTablePrimitiveDataSource {
+public:
+    QList<qint64> rows{100};
+    bool countsSections = true;
+    int objectRequests = 0;
+    QList<ORVCLayoutRowIndexPath> askedRows;
+    qint64 tablePrimitiveNumberOfRowsInSection(ORVCLayoutTablePrimitive*, qint64 section) override { return rows.value(section); }
+    QVariant tablePrimitiveRepresentedObjectForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path) override
+    {
+        ++objectRequests;
+        askedRows.append(path);
+        return QStringLiteral("%1:%2").arg(path.section).arg(path.row);
+    }
+    std::optional<qint64> numberOfSectionsInTablePrimitive(ORVCLayoutTablePrimitive*) override
+    {
+        return countsSections ? std::optional<qint64>(rows.size()) : std::nullopt;
+    }
+    QVariant tablePrimitiveRepresentedObjectForSectionHeader(ORVCLayoutTablePrimitive*, quint64 section) override
+    {
+        return QStringLiteral("header %1").arg(section);
+    }
+};
+
+class TableDelegate : public ORVCLayoutTablePrimitiveDelegate {
+public:
+    QHash<quint64, double> heights; // by row of section 0
+    bool givesHeights = false;
+    int heightRequests = 0;
+    std::optional<ORVCLayoutRowIndexPath> customRow;
+    ORVCLayoutPrimitivePtr custom;
+    bool implementsHeightForRow() const override { return givesHeights; }
+    double tablePrimitiveHeightForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path, double) override
+    {
+        ++heightRequests;
+        return path.section == 0 ? heights.value(path.row, ORVCLayoutTablePrimitiveDefaultRowHeight) : ORVCLayoutTablePrimitiveDefaultRowHeight;
+    }
+    ORVCLayoutPrimitivePtr tablePrimitivePrimitiveForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path) override
+    {
+        return customRow && *customRow == path ? custom : nullptr;
+    }
+};
+
+struct TableFixture {
+    std::shared_ptr<LayoutTest::RecordingHost> host = LayoutTest::RecordingHost::make();
+    ORVCLayoutTablePrimitivePtr table = std::make_shared<ORVCLayoutTablePrimitive>();
+    std::shared_ptr<TableSource> source = std::make_shared<TableSource>();
+    std::shared_ptr<TableDelegate> delegate = std::make_shared<TableDelegate>();
+
+    explicit TableFixture(QList<qint64> rows = {100}, bool headers = false)
+    {
+        source->rows = rows;
+        table->setTemplatePrimitive(Box::make(QStringLiteral("row"), QSizeF(200, 20)));
+        table->setSeparatorPrimitive(Box::make(QStringLiteral("separator"), QSizeF(200, 1)));
+        if (headers) {
+            table->setHeaderPrimitive(Box::make(QStringLiteral("header"), QSizeF(200, 30)));
+            table->setFooterPrimitive(Box::make(QStringLiteral("footer"), QSizeF(200, 10)));
+        }
+        table->setDelegate(delegate);
+        table->setDataSource(source);
+        host->setRootPrimitive(table);
+    }
+    void showBand(double top, double height = 100)
+    {
+        host->layoutRootInSize(QSizeF(200, 100000));
+        host->positionPrimitiveViews(ORVCLayoutRect(0, top, 200, height));
+    }
+};
+
+ORVCLayoutRowIndexPath ip(quint64 section, quint64 row)
+{
+    return {section, row};
+}
+
+} // namespace
+
+TEST(LayoutTable, OnlyTheVisibleBandHasPrimitives)
+{
+    TableFixture f;
+    f.showBand(0);
+    EXPECT_EQ(f.table->frame().height, 100 * 21);
+    EXPECT_EQ(f.table->laidoutIndexPaths().size(), 5) << "rows 0 to 4 meet the first 100 units";
+    EXPECT_EQ(f.table->primitives().size(), 5);
+    EXPECT_EQ(f.table->primitives()[3]->representedObject().toString(), QStringLiteral("0:3"));
+    EXPECT_EQ(f.table->primitives()[3]->frame().y, 63);
+    f.showBand(1050);
+    EXPECT_EQ(f.table->laidoutIndexPaths().first(), ip(0, 50));
+    EXPECT_EQ(f.table->laidoutIndexPaths().last(), ip(0, 54));
+    EXPECT_EQ(f.table->primitives().size(), 5);
+    EXPECT_EQ(f.table->separatorContainer()->primitives().size(), 5);
+    EXPECT_EQ(f.table->primitiveForRowIndex(52)->frame().y, 52 * 21);
+    EXPECT_EQ(f.table->primitiveForRowIndex(3), nullptr) << "rows out of view have no primitive";
+}
+
+TEST(LayoutTable, SectionsDelegateHeightsAndConversions)
+{
+    TableFixture f({3, 2}, true);
+    f.delegate->givesHeights = true;
+    f.delegate->heights.insert(1, 40);
+    f.table->reloadData();
+    f.showBand(0, 1000);
+    // Section 0: header 30, rows 20 + 40 + 20 with separators of 1 after each, footer 10 = 123.
+    EXPECT_EQ(f.table->frameForRowIndex(2).y, 30 + 21 + 41);
+    EXPECT_EQ(f.table->frameForRowIndex(1).height, 40);
+    EXPECT_TRUE(f.table->frameForRowIndex(f.table->numberOfRows()).isNull());
+    EXPECT_EQ(f.table->indexPathForRowIndex(3), ip(1, 0));
+    EXPECT_EQ(f.table->rowIndexForIndexPath(ip(1, 1)), 4u);
+    EXPECT_EQ(f.table->indexPathForPoint(QPointF(5, 10)), std::nullopt) << "in a section header";
+    EXPECT_EQ(f.table->indexPathForPoint(QPointF(5, 118)), std::nullopt) << "in a section footer";
+    EXPECT_EQ(f.table->indexPathForPoint(QPointF(5, 50.5)), ip(0, 0)) << "the separator space belongs to the row above";
+    EXPECT_EQ(f.table->indexPathsForIndexPathRange(ip(0, 1), ip(1, 0), false, false), (QList<ORVCLayoutRowIndexPath>{ip(0, 2)}));
+    ASSERT_EQ(f.table->headerContainer()->primitives().size(), 2);
+    EXPECT_EQ(f.table->headerContainer()->primitives()[1]->frame().y, 123);
+    EXPECT_EQ(f.table->headerContainer()->primitives()[1]->representedObject().toString(), QStringLiteral("header 1"));
+    EXPECT_EQ(f.delegate->heightRequests, 5) << "once per row per rebuild";
+}
+
+TEST(LayoutTable, OneSectionWithoutASectionCount)
+{
+    TableFixture f({7, 9});
+    f.source->countsSections = false;
+    f.table->reloadData();
+    EXPECT_EQ(f.table->numberOfRows(), 7u);
+}
+
+TEST(LayoutTable, ReloadDropsRowsTheDataSourceNoLongerCounts)
+{
+    TableFixture f({100});
+    f.showBand(88 * 21, 80);
+    const QList<ORVCLayoutPrimitivePtr> before = f.table->primitives();
+    ASSERT_FALSE(before.isEmpty());
+    f.source->rows = {90};
+    f.table->reloadData();
+    f.source->askedRows.clear();
+    f.host->layoutRootInSize(QSizeF(200, 100000));
+    for (const ORVCLayoutRowIndexPath& path : f.table->laidoutIndexPaths())
+        EXPECT_LT(path.row, 90u);
+    for (const ORVCLayoutRowIndexPath& path : f.source->askedRows)
+        EXPECT_LT(path.row, 90u) << "rows past the end are not asked for";
+    EXPECT_FALSE(before.last()->representedObject().isValid());
+}
+
+TEST(LayoutTable, DelegatePrimitivesComeAndGo)
+{
+    TableFixture f({10});
+    auto editing = Box::make(QStringLiteral("editing"), QSizeF(200, 20));
+    f.delegate->customRow = ip(0, 2);
+    f.delegate->custom = editing;
+    f.showBand(0);
+    EXPECT_EQ(f.table->primitives()[2], editing);
+    EXPECT_TRUE(f.table->customPrimitiveIndexPaths().count(ip(0, 2)));
+    f.delegate->customRow.reset();
+    f.table->setNeedsResizing(true);
+    f.host->layoutRootInSize(QSizeF(200, 100000));
+    EXPECT_NE(f.table->primitives()[2], editing);
+    EXPECT_EQ(f.table->primitives()[2]->identifier(), QStringLiteral("row"));
+    EXPECT_FALSE(f.table->customPrimitiveIndexPaths().count(ip(0, 2)));
+}
+
+TEST(LayoutTable, AChangedRowIsTheOnlyOneAskedAgain)
+{
+    TableFixture f({1000});
+    f.delegate->givesHeights = true;
+    f.table->reloadData();
+    f.showBand(0);
+    const int heightsBefore = f.delegate->heightRequests;
+    EXPECT_EQ(heightsBefore, 1000);
+    auto* third = static_cast<Box*>(f.table->primitives()[2].get());
+    const int measuredBefore = third->measurements;
+    const int otherMeasured = static_cast<Box*>(f.table->primitives()[1].get())->measurements;
+    f.delegate->heights.insert(2, 50);
+    f.table->reloadRowsAtIndexPaths({ip(0, 2)});
+    f.showBand(0);
+    EXPECT_EQ(f.delegate->heightRequests, heightsBefore + 1) << "the tracker is kept; one row is asked";
+    EXPECT_EQ(f.table->frameForRowIndex(3).y, 21 + 21 + 51);
+    EXPECT_EQ(third->measurements, measuredBefore + 1);
+    EXPECT_EQ(static_cast<Box*>(f.table->primitives()[1].get())->measurements, otherMeasured) << "unchanged rows are not re-measured";
+    EXPECT_EQ(f.table->frame().height, 1000 * 21 + 30);
+}
+
+TEST(LayoutTable, TemplateAlignmentAndSelectionHighlight)
+{
+    TableFixture f({10});
+    auto centred = Box::make(QStringLiteral("row"), QSizeF(100, 20));
+    centred->setHorizontalAligment(ORVCLayoutHorizontalAlignmentCenter);
+    f.table->setTemplatePrimitive(centred);
+    f.table->setRowHilightStyle(3);
+    f.table->setSelectedRowIndexes({1});
+    f.showBand(0);
+    EXPECT_EQ(f.table->primitives()[0]->frame().x, 50);
+    EXPECT_EQ(f.table->primitives()[1]->highlightStyle(), 3);
+    EXPECT_EQ(f.table->primitives()[0]->highlightStyle(), 0);
+    EXPECT_EQ(f.table->rowIndexForPrimitve(f.table->primitives()[1].get()), 1u);
+    const auto copy = std::static_pointer_cast<ORVCLayoutTablePrimitive>(f.table->copy());
+    EXPECT_TRUE(copy->primitives().isEmpty()) << "a copy has no rows of its own until it gets a data source";
+    EXPECT_TRUE(copy->templatePrimitive());
+}
+
+TEST(LayoutTable, InsertedDeletedAndMovedSectionsAndRows)
+{
+    TableFixture f({3, 2}, true);
+    f.showBand(0, 1000);
+    const double secondHeader = f.table->headerContainer()->primitives()[1]->frame().y;
+    EXPECT_EQ(secondHeader, 30 + 3 * 21 + 10);
+    // A section is inserted between the two.
+    f.source->rows = {3, 4, 2};
+    f.table->reloadData();
+    f.showBand(0, 1000);
+    EXPECT_EQ(f.table->numberOfRows(), 9u);
+    EXPECT_EQ(f.table->headerContainer()->primitives().size(), 3);
+    EXPECT_EQ(f.table->laidoutIndexPaths().last(), ip(2, 1));
+    EXPECT_EQ(f.table->primitiveForRowIndex(3)->representedObject().toString(), QStringLiteral("1:0"));
+    // Rows of the first section are deleted and the last section moves up.
+    f.source->rows = {1, 2};
+    f.table->reloadData();
+    f.showBand(0, 1000);
+    EXPECT_EQ(f.table->laidoutIndexPaths(), (QList<ORVCLayoutRowIndexPath>{ip(0, 0), ip(1, 0), ip(1, 1)}));
+    EXPECT_EQ(f.table->frameForRowIndex(1).y, 30 + 21 + 10 + 30);
+    EXPECT_EQ(f.table->headerContainer()->primitives().size(), 2) << "header copies follow the visible sections";
+    EXPECT_EQ(f.table->visibleSectionsBetweenVerticalPoistions(0, 1000), (std::set<quint64>{0, 1}));
+}
