@@ -6,11 +6,11 @@
 #include "Accounting/Core/Contexts/ORVCAccountingEntityKeys.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingCurrencyRounding.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalPropertyListCoder.h"
 #include "Foundation/Amortization/ORVFAmortizationPlan.h"
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
-#include "Foundation/Numbers/ORVFDecimalNumberHandler.h"
 #include "Foundation/Strings/NSString_ORVFNSString_Utils.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
@@ -197,8 +197,12 @@ QList<ORVCAccountingGoalAccountRef> ORVCAccountingGoal::goalAccounts() const
     for (const auto& object : objectsAt(AccountsSlot))
         if (auto record = std::dynamic_pointer_cast<ORVCAccountingGoalAccount>(object))
             records.append(std::move(record));
-    // Ranks order the records of a role; records of one rank keep the relationship's order.
-    std::stable_sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a->rank() < b->rank(); });
+    // Ranks order the records of a role. The relationship is a set whose order changes from one
+    // read to the next, so records of one rank follow their account ids: lists and the goal
+    // currency then come out the same every time.
+    std::sort(records.begin(), records.end(), [](const auto& a, const auto& b) {
+        return a->rank() != b->rank() ? a->rank() < b->rank() : a->accountID() < b->accountID();
+    });
     return records;
 }
 
@@ -348,8 +352,7 @@ std::shared_ptr<ORVCAccountingCurrency> ORVCAccountingGoal::goalCurrency() const
     const auto context = ::accountingContext(*this);
     if (!context)
         return nullptr;
-    for (const auto& object : objectsAt(AccountsSlot))
-        if (const auto record = std::dynamic_pointer_cast<ORVCAccountingGoalAccount>(object))
+    for (const auto& record : goalAccounts())
             if (const auto account = context->accountBaseForId(record->accountID()))
                 if (auto currency = account->currency())
                     return currency;
@@ -358,8 +361,7 @@ std::shared_ptr<ORVCAccountingCurrency> ORVCAccountingGoal::goalCurrency() const
 
 std::shared_ptr<const orv::DecimalBehavior> ORVCAccountingGoal::currencyBehavior() const
 {
-    const auto currency = goalCurrency();
-    return currency ? std::shared_ptr<const orv::DecimalBehavior>(currency->behavior()) : nullptr;
+    return orvcRoundingBehavior(goalCurrency());
 }
 
 std::shared_ptr<const orv::Calendar> ORVCAccountingGoal::calendar() const

@@ -69,6 +69,7 @@ public:
     // First sort key of goal lists (absent reads 0).
     qint64 rank() const { return integerAt(RankSlot).value_or(0); }
     [[nodiscard]] bool setRank(qint64 rank, orv::Error* error = nullptr);
+    // By rank, then account id.
     QList<ORVCAccountingGoalAccountRef> goalAccounts() const;
 
     // ---- Plan and configuration ----
@@ -92,7 +93,7 @@ public:
     ORVFOptionalDate lastIntrestingDate() const;
     // A copy the caller owns; null without a plan.
     std::shared_ptr<ORVFAmortizationPlan> copyAmortizationPlan() const;
-    // The currency of the first goal account whose account exists and has one.
+    // The currency of the first goal account (in goalAccounts order) whose account exists and has one.
     std::shared_ptr<ORVCAccountingCurrency> goalCurrency() const;
     ORVFAmount totalPlannedGoalContributionsFromStartDate(const ORVFOptionalDate& startDate, const ORVFOptionalDate& endDate,
                                                           bool continuous) const;

@@ -7,10 +7,10 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingCurrencyRounding.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalExtension.h"
 #include "Foundation/Amortization/ORVFAmortizationPlan.h"
-#include "Foundation/Numbers/ORVFDecimalNumberHandler.h"
 
 #include <algorithm>
 #include <numeric>
@@ -36,8 +36,7 @@ ORVCAccountingGoalBalances plannedBalancesAccountBalances(const ORVCAccountingAc
 
 std::shared_ptr<const orv::DecimalBehavior> plannedBalancesAccountBehavior(const ORVCAccountingAccountBase& account)
 {
-    const auto currency = account.currency();
-    return currency ? std::shared_ptr<const orv::DecimalBehavior>(currency->behavior()) : nullptr;
+    return orvcRoundingBehavior(account.currency());
 }
 
 ORVFAmount plannedBalancesFirst(const ORVCAccountingGoalBalanceSeries& series)

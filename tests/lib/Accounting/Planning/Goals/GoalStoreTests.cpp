@@ -100,7 +100,11 @@ TEST_F(GoalStoreFixture, InsertFromAConfigurationMakesGoalAccountsWithRolesAndRa
             EXPECT_EQ(record->goal(), goal);
         }
         EXPECT_EQ(roles, (QMap<QString, unsigned>{{checking->uniqueId(), 0}, {savings->uniqueId(), 0}, {card->uniqueId(), 1}}));
-        EXPECT_EQ(goal->orederedHoldingAccountIDs(), (QStringList{checking->uniqueId(), savings->uniqueId()}));
+        // Records of one rank come by account id, the same on every read.
+        QStringList holding{checking->uniqueId(), savings->uniqueId()};
+        holding.sort();
+        EXPECT_EQ(goal->orederedHoldingAccountIDs(), holding);
+        EXPECT_EQ(goal->orederedHoldingAccountIDs(), holding);
         EXPECT_EQ(goal->orederedLiabilityAccountIDs(), QStringList{card->uniqueId()});
         EXPECT_EQ(goal->goalCurrency(), book.usd);
         EXPECT_EQ(book.goals().goalForID(goal->uniqueID()), goal);
@@ -109,6 +113,7 @@ TEST_F(GoalStoreFixture, InsertFromAConfigurationMakesGoalAccountsWithRolesAndRa
         const auto record = records.first();
         ASSERT_TRUE(record->setRank(3, &error)) << error.debugDescription().toStdString();
         EXPECT_EQ(record->valueForKey(QStringLiteral("rank")).toUInt(), 3u);
+        EXPECT_EQ(goal->goalAccounts().last(), record) << "a higher rank comes later";
         EXPECT_EQ(record->valueForKey(QStringLiteral("role")).toUInt(), record->role());
         EXPECT_TRUE(record->keyPathsForValuesAffectingValueForKey(QStringLiteral("rank")).contains(QStringLiteral("pRank")));
     });
