@@ -96,6 +96,8 @@ TEST_F(PlannedBalanceFixture, PlannedBalancesOverTime)
                   "400");
         EXPECT_EQ(goal->startDate(), book.day("2024-01-01"));
         EXPECT_FALSE(goal->endDate()) << "an open plan has no end";
+        EXPECT_EQ(goal->valueForKey(QStringLiteral("startDate")).value<orv::Date>(), book.day("2024-01-01"));
+        EXPECT_TRUE(goal->keyPathsForValuesAffectingValueForKey(QStringLiteral("startDate")).contains(QStringLiteral("pAmortizationPlan")));
     });
 }
 
@@ -120,6 +122,9 @@ TEST_F(PlannedBalanceFixture, TheAssetSideHoldsThePlanPlusWhatIsStillOwed)
             EXPECT_EQ(textsOf(goal->plannedBalancesForAccount(second, dates)), Strings{"no series"}) << "not an account of the goal";
             EXPECT_EQ(goaltest::text(goal->plannedLibilityBalanceOnDate(book.day("2025-01-01"))), c.plan);
             EXPECT_EQ(goaltest::text(goal->plannedAssetBalanceOnDate(book.day("2025-01-01"))), c.asset.back());
+            const auto shared = flatGoal(QStringLiteral("Shared payoff"), c.plan, {first, second}, {card});
+            EXPECT_EQ(textsOf(shared->plannedBalancesForAccount(card, dates)), (Strings{c.plan, c.plan}))
+                << "with several holding accounts the liability still carries the plan";
         }
     });
 }

@@ -9,6 +9,7 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalBalanceReserveConfiguration.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalErrors.h"
+#include "Accounting/Planning/Goals/ORVCAccountingGoalFundEducationConfiguration.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalRevolvingDebitPayoffConfiguration.h"
 
 using goalstoretest::GoalBook;
@@ -151,6 +152,7 @@ TEST_F(GoalStoreFixture, AnInsertThatCannotBeConfiguredLeavesNothingAndSaysWhy)
     book.perform([&] {
         auto reserve = std::make_shared<ORVCAccountingGoalBalanceReserveConfiguration>();
         reserve->setReserveBalanceAmount(goaltest::amount("5000"));
+        const auto education = std::make_shared<ORVCAccountingGoalFundEducationConfiguration>();
         auto incomplete = goalStoreDebtPayoff(book);
         incomplete->setExtraPaymentAmount(std::nullopt);
         struct Case {
@@ -162,6 +164,11 @@ TEST_F(GoalStoreFixture, AnInsertThatCannotBeConfiguredLeavesNothingAndSaysWhy)
             {"a configuration without a plan",
              [&](orv::Error* error) {
                  return book.goals().insertNewGoalWithName(QStringLiteral("Reserve"), false, reserve.get(), {checking}, {card}, QString(), error);
+             },
+             ORVCAccountingGoalErrorNoPlan},
+            {"an education configuration",
+             [&](orv::Error* error) {
+                 return book.goals().insertNewGoalWithName(QStringLiteral("College"), false, education.get(), {savings}, {}, QString(), error);
              },
              ORVCAccountingGoalErrorNoPlan},
             {"a configuration missing a value",
