@@ -23,20 +23,20 @@
 
 namespace {
 
-using Goal = ORVCAccountingGoal;
+using goalSlots = ORVCAccountingGoal;
 constexpr ORVCAccountingStoredKey goalKeys[] = {
-    {Goal::UniqueIDSlot, u"pUniqueID", orv::BoundKeyKind::String, u"uniqueID"},
-    {Goal::CreationTimeSlot, u"pCreationTime", orv::BoundKeyKind::Date, u"creationTime"},
-    {Goal::ModificationDateSlot, u"pModificationDate", orv::BoundKeyKind::Date, u"modificationDate"},
-    {Goal::GoalVersionSlot, u"pGoalVversion", orv::BoundKeyKind::Integer, nullptr},
-    {Goal::GoalTypeSlot, u"pGoalType", orv::BoundKeyKind::Integer, nullptr},
-    {Goal::NameSlot, u"pName", orv::BoundKeyKind::String, u"name"},
-    {Goal::AmortizationPlanSlot, u"pAmortizationPlan", orv::BoundKeyKind::Binary, nullptr},
-    {Goal::ConfigurationSlot, u"pConfiguration", orv::BoundKeyKind::Binary, nullptr},
-    {Goal::RankSlot, u"pRank", orv::BoundKeyKind::Integer, nullptr},
-    {Goal::AccountsSlot, u"pAccounts", orv::BoundKeyKind::ToMany, nullptr},
+    {goalSlots::UniqueIDSlot, u"pUniqueID", orv::BoundKeyKind::String, u"uniqueID"},
+    {goalSlots::CreationTimeSlot, u"pCreationTime", orv::BoundKeyKind::Date, u"creationTime"},
+    {goalSlots::ModificationDateSlot, u"pModificationDate", orv::BoundKeyKind::Date, u"modificationDate"},
+    {goalSlots::GoalVersionSlot, u"pGoalVversion", orv::BoundKeyKind::Integer, nullptr},
+    {goalSlots::GoalTypeSlot, u"pGoalType", orv::BoundKeyKind::Integer, nullptr},
+    {goalSlots::NameSlot, u"pName", orv::BoundKeyKind::String, u"name"},
+    {goalSlots::AmortizationPlanSlot, u"pAmortizationPlan", orv::BoundKeyKind::Binary, nullptr},
+    {goalSlots::ConfigurationSlot, u"pConfiguration", orv::BoundKeyKind::Binary, nullptr},
+    {goalSlots::RankSlot, u"pRank", orv::BoundKeyKind::Integer, nullptr},
+    {goalSlots::AccountsSlot, u"pAccounts", orv::BoundKeyKind::ToMany, nullptr},
 };
-static_assert(orvcStoredKeysFollowSlots(goalKeys, ORVCAccountingManagedObject::SlotCount, Goal::SlotCount));
+static_assert(orvcStoredKeysFollowSlots(goalKeys, ORVCAccountingManagedObject::SlotCount, goalSlots::SlotCount));
 
 // The plan is stored as a keyed archive, so its key paths are followed through the attribute.
 constexpr ORVCAccountingDependentKey goalDependentKeys[] = {

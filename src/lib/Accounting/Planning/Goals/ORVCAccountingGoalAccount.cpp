@@ -7,14 +7,14 @@
 
 namespace {
 
-using GoalAccount = ORVCAccountingGoalAccount;
+using goalAccountSlots = ORVCAccountingGoalAccount;
 constexpr ORVCAccountingStoredKey goalAccountKeys[] = {
-    {GoalAccount::AccountIDSlot, u"pAccountID", orv::BoundKeyKind::String, u"accountID"},
-    {GoalAccount::RoleSlot, u"pRole", orv::BoundKeyKind::Integer, nullptr},
-    {GoalAccount::RankSlot, u"pRank", orv::BoundKeyKind::Integer, nullptr},
-    {GoalAccount::GoalSlot, u"pGoal", orv::BoundKeyKind::ToOne, u"goal"},
+    {goalAccountSlots::AccountIDSlot, u"pAccountID", orv::BoundKeyKind::String, u"accountID"},
+    {goalAccountSlots::RoleSlot, u"pRole", orv::BoundKeyKind::Integer, nullptr},
+    {goalAccountSlots::RankSlot, u"pRank", orv::BoundKeyKind::Integer, nullptr},
+    {goalAccountSlots::GoalSlot, u"pGoal", orv::BoundKeyKind::ToOne, u"goal"},
 };
-static_assert(orvcStoredKeysFollowSlots(goalAccountKeys, ORVCAccountingManagedObject::SlotCount, GoalAccount::SlotCount));
+static_assert(orvcStoredKeysFollowSlots(goalAccountKeys, ORVCAccountingManagedObject::SlotCount, goalAccountSlots::SlotCount));
 
 constexpr ORVCAccountingDependentKey goalAccountDependentKeys[] = {
     {u"role", u"pRole"},

@@ -12,7 +12,7 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-ORVCAccountingGoalBalanceSeries plannedSeries(std::initializer_list<const char*> texts)
+ORVCAccountingGoalBalanceSeries plannedBalanceSeries(std::initializer_list<const char*> texts)
 {
     ORVCAccountingGoalBalances series;
     for (const char* entry : texts)
@@ -213,8 +213,8 @@ TEST_F(PlannedBalanceFixture, InvestmentAccountsCountTheirHoldingsThroughThePort
 
 TEST(GoalSeries, FlooringAddingAndSubtracting)
 {
-    const auto a = plannedSeries({"5", nullptr, "-2", nullptr});
-    const auto b = plannedSeries({"1.005", "3", nullptr, nullptr});
+    const auto a = plannedBalanceSeries({"5", nullptr, "-2", nullptr});
+    const auto b = plannedBalanceSeries({"1.005", "3", nullptr, nullptr});
     ORVFDecimalNumberHandler cents(0, 2, 1, 1, 1, 1);
     struct Case {
         const char* name;
