@@ -6,6 +6,8 @@
 #include "Accounting/Planning/Goals/ORVCAccountingGoalPropertyListCoder.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalRevolvingDebitPayoffConfiguration.h"
 
+#include <QPoint>
+
 using goalstoretest::GoalBook;
 using goalstoretest::textsOf;
 using Strings = std::vector<std::string>;
@@ -274,6 +276,12 @@ TEST_F(PlannedBalanceFixture, StoredConfigurationTypeAndBookkeeping)
         EXPECT_EQ(copy->currencyBehavior()->scale(), 2);
         EXPECT_EQ(goal->configurationPropertyList().toMap().value(QStringLiteral(".type")).toString(),
                   QStringLiteral("GoalRevolvingDebitPayoffConfiguration"));
+
+        // A list without a property-list form is refused and the stored one stays.
+        orv::Error refusal;
+        EXPECT_FALSE(goal->setConfigurationPropertyList(QVariantMap{{QStringLiteral("point"), QPoint(1, 2)}}, &refusal));
+        EXPECT_FALSE(refusal.domain().isEmpty()) << "the refusal says why";
+        EXPECT_TRUE(goal->copyConfiguration()) << "the previous configuration is kept";
 
         // A damaged stored configuration reads as none; clearing it stores none.
         ASSERT_TRUE(goal->setValueForKey(QByteArray("not a property list"), QStringLiteral("pConfiguration"), &error));
