@@ -1,0 +1,108 @@
+#include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
+
+#include "Accounting/Core/Contexts/NSManagedObjectContext_ORVCAccountingManagedObject.h"
+#include "Accounting/Core/Contexts/ORVCAccountingEntityKeys.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingModelValues.h"
+#include "Accounting/Templates/Model/ORVCAccountingTemplateModelSupport.h"
+#include "Accounting/Templates/Selectors/ORVCAccountingScheduledTemplateSelector.h"
+#include "Foundation/Diagnostics/ORVFLog.h"
+#include "Foundation/Strings/NSString_ORVFNSString_Utils.h"
+#include "platform/store/ManagedObjectContext.h"
+
+namespace {
+
+using Recurring = ORVCAccountingRecurringTransaction;
+constexpr ORVCAccountingStoredKey recurringTransactionKeys[] = {
+    {Recurring::UniqueIDSlot, u"pUniqueID", orv::BoundKeyKind::String, u"uniqueID"},
+    {Recurring::CreationTimeSlot, u"pCreationTime", orv::BoundKeyKind::Date, u"creationTime"},
+    {Recurring::ModificationDateSlot, u"pModificationDate", orv::BoundKeyKind::Date, u"modificationDate"},
+    {Recurring::FirstUnprocessedEventDateSlot, u"pFirstUnprocessedEventDate", orv::BoundKeyKind::Date, u"firstUnprocessedEventDate"},
+    {Recurring::UnprocessedEventsSlot, u"pUnprocessedEvents", orv::BoundKeyKind::Binary, nullptr},
+    {Recurring::PrioritySlot, u"pPriority", orv::BoundKeyKind::Integer, u"priority"},
+    {Recurring::AttributesSlot, u"pAttributes", orv::BoundKeyKind::Integer, nullptr},
+    {Recurring::RemindDaysInAdvanceSlot, u"pRemindDaysInAdvance", orv::BoundKeyKind::Integer, u"remindDaysInAdvance"},
+    {Recurring::ScheduledTemplateSelectorsSlot, u"pScheduledTemplateSelectors", orv::BoundKeyKind::ToMany, u"scheduledTemplateSelectors"},
+};
+static_assert(orvcStoredKeysFollowSlots(recurringTransactionKeys, ORVCAccountingManagedObject::SlotCount, Recurring::SlotCount));
+
+} // namespace
+
+const ORVCAccountingEntityKeys& ORVCAccountingRecurringTransaction::classEntityKeys()
+{
+    static const ORVCAccountingEntityKeys keys(nullptr, recurringTransactionKeys);
+    return keys;
+}
+
+void ORVCAccountingRecurringTransaction::storeValue(int slot, const QVariant& value)
+{
+    orv::Error failure;
+    if (!setStoredValueAt(slot, value, &failure))
+        ORVFLog("Could not store a value of a recurring transaction: %1", orvcTemplateFailureSummary(failure));
+}
+
+void ORVCAccountingRecurringTransaction::awakeFromInsert()
+{
+    ORVCAccountingManagedObject::awakeFromInsert();
+    markAsCreated();
+}
+
+void ORVCAccountingRecurringTransaction::markAsCreated()
+{
+    if (uniqueID().isEmpty())
+        storeValue(UniqueIDSlot, orvfGenerateUniqueId());
+    if (!creationTime())
+        storeValue(CreationTimeSlot, QVariant::fromValue(orvcTemplateCreationNow()));
+    if (!modificationDate())
+        storeValue(ModificationDateSlot, orvcVariant(creationTime()));
+}
+
+void ORVCAccountingRecurringTransaction::markAsModified()
+{
+    storeValue(ModificationDateSlot, QVariant::fromValue(orv::Date::now()));
+}
+
+bool ORVCAccountingRecurringTransaction::setPFirstUnprocessedEventDate(const std::optional<orv::Date>& date, orv::Error* error)
+{
+    return setStoredValueAt(FirstUnprocessedEventDateSlot, orvcVariant(date), error);
+}
+
+bool ORVCAccountingRecurringTransaction::setIncludeInReminders(bool include, orv::Error* error)
+{
+    const qint64 word = integerAt(AttributesSlot).value_or(0);
+    return setStoredValueAt(AttributesSlot, include ? (word | 1) : (word & ~qint64(1)), error);
+}
+
+QList<std::shared_ptr<ORVCAccountingScheduledTemplateSelector>> ORVCAccountingRecurringTransaction::scheduledTemplateSelectors() const
+{
+    QList<std::shared_ptr<ORVCAccountingScheduledTemplateSelector>> schedules;
+    for (const auto& object : objectsAt(ScheduledTemplateSelectorsSlot))
+        if (auto schedule = std::dynamic_pointer_cast<ORVCAccountingScheduledTemplateSelector>(object))
+            schedules.append(std::move(schedule));
+    return schedules;
+}
+
+std::optional<QList<ORVCAccountingRecurringTransaction::Ref>>
+ORVCAccountingRecurringTransaction::orderedRecurringTransactionsInManagedObjectContext(orv::ManagedObjectContext& context)
+{
+    orv::FetchRequest request(EntityName);
+    request.setSortDescriptors({orv::SortDescriptor(QStringLiteral("pFirstUnprocessedEventDate"))});
+    const auto objects = orvcExecuteFetchRequest(context, request);
+    if (!objects)
+        return std::nullopt;
+    QList<Ref> recurring;
+    for (const auto& object : *objects)
+        if (auto one = std::dynamic_pointer_cast<ORVCAccountingRecurringTransaction>(object))
+            recurring.append(std::move(one));
+    return recurring;
+}
+
+ORVCAccountingRecurringTransaction::Ref ORVCAccountingRecurringTransaction::insertNewRecurringTransactionWithUniqueID(
+    const QString& uniqueID, const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error)
+{
+    auto recurring = std::dynamic_pointer_cast<ORVCAccountingRecurringTransaction>(insertNewObjectForEntityForName(EntityName, context, error));
+    if (recurring && !uniqueID.isEmpty() && !recurring->setStoredValueAt(UniqueIDSlot, uniqueID, error)) {
+        context->deleteObject(recurring);
+        return nullptr;
+    }
+    return recurring;
+}

@@ -1,0 +1,142 @@
+#include "lib/Accounting/Templates/TemplateTestSupport.h"
+
+namespace templatetest {
+
+namespace {
+
+ORVCAccountingCurrencyRef templateSupportCurrency(TemplateBook& book, const char* code, const char* name, const char* symbol)
+{
+    orv::Error error;
+    auto currency = ORVCAccountingCurrency::insertNewCurrency(QString::fromUtf8(code), QString::fromUtf8(name), false,
+                                                             QString::fromUtf8(symbol), QString(), book.moc(), &error);
+    EXPECT_TRUE(currency) << error.debugDescription().toStdString();
+    return currency;
+}
+
+ORVCAccountingAccountBaseRef templateSupportAccount(TemplateBook& book, ORVCAccountClass accountClass, const char* name,
+                                                    const ORVCAccountingCurrencyRef& currency, const ORVCAccountingAccountBaseRef& parent = nullptr)
+{
+    orv::Error error;
+    auto account = ORVCAccountingAccountBase::insertNewAccountOfClass(accountClass, parent, QString::fromUtf8(name), false, currency,
+                                                                      QString(), book.moc(), &error);
+    EXPECT_TRUE(account) << name << ": " << error.debugDescription().toStdString();
+    return account;
+}
+
+} // namespace
+
+TemplateBook::TemplateBook()
+{
+    dataStore = ORVCAccountingDataStore::create(std::make_shared<ORVCAccountingCoreExtension>());
+    templateExtension = std::make_shared<ORVCAccountingTemplateExtension>();
+    dataStore->addDataStoreExtension(templateExtension);
+    orv::Error error;
+    EXPECT_TRUE(dataStore->configureWithURL(QUrl::fromLocalFile(folder.filePath(QStringLiteral("Book.tallora"))), QUrl(), {}, &error))
+        << error.debugDescription().toStdString();
+    if (dataStore->configuration() != 1) {
+        EXPECT_TRUE(dataStore->unlockWithPasscode(std::nullopt, &error)) << error.debugDescription().toStdString();
+    }
+    const auto model = dataStore->managedObjectModel(&error);
+    EXPECT_TRUE(model) << error.debugDescription().toStdString();
+    coordinator = orv::PersistentStoreCoordinator::create(model);
+    EXPECT_TRUE(dataStore->openPersistentStore(coordinator, &error)) << error.debugDescription().toStdString();
+    auto managedObjectContext = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);
+    managedObjectContext->setPersistentStoreCoordinator(coordinator);
+    context = ORVCAccountingContext::create(dataStore, managedObjectContext);
+    templateExtension->addContextExtenstionToAccountingContext(context);
+    extension = templateContextExtension(*context);
+    EXPECT_TRUE(extension);
+    perform([&] {
+        a.usd = templateSupportCurrency(*this, "USD", "US Dollar", "$");
+        a.eur = templateSupportCurrency(*this, "EUR", "Euro", "€");
+        a.checking = templateSupportAccount(*this, ORVCAccountClassChecking, "Checking", a.usd);
+        a.savings = templateSupportAccount(*this, ORVCAccountClassSavings, "Savings", a.usd);
+        a.groceries = templateSupportAccount(*this, ORVCAccountClassExpenseCategory, "Groceries", nullptr);
+        a.salary = templateSupportAccount(*this, ORVCAccountClassIncomeCategory, "Salary", nullptr);
+        EXPECT_TRUE(ORVCAccountingTransactionType::addDefaultTransactionTypesToManagedObjectContext(moc()));
+        a.deposit = transactionTypeForBaseType(*context, ORVCAccountingBaseTypeDeposit);
+        a.withdrawal = transactionTypeForBaseType(*context, ORVCAccountingBaseTypeWithdrawal);
+        a.transfer = transactionTypeForBaseType(*context, ORVCAccountingBaseTypeTransfer);
+        a.check = transactionTypeForBaseType(*context, ORVCAccountingBaseTypeCheck);
+        a.buy = transactionTypeForBaseType(*context, ORVCAccountingBaseTypeBuy);
+    });
+}
+
+TemplateBook::~TemplateBook()
+{
+    perform([&] { a = transactiontest::Accounts(); });
+    extension.reset();
+    context.reset();
+    dataStore->discardConfiguration();
+}
+
+ORVCAccountingTransactionTemplateRef TemplateBook::makeTemplate(const QString& title, const QStringList& lineAmounts,
+                                                                const QList<ORVCAccountingAccountBaseRef>& accounts,
+                                                                const ORVCAccountingTransactionTypeRef& type)
+{
+    orv::Error error;
+    auto made = extension->insertNewTransactionTemplateWithTitle(title, type ? type : a.withdrawal, a.usd, QString(), &error);
+    EXPECT_TRUE(made) << error.debugDescription().toStdString();
+    if (!made)
+        return nullptr;
+    made->beginEditing();
+    for (const auto& line : made->orderedLineItems())
+        EXPECT_TRUE(made->deleteLineItemTemplate(line, &error));
+    for (qsizetype index = 0; index < lineAmounts.size(); ++index) {
+        QString text = lineAmounts.at(index);
+        const bool fixed = text.startsWith(QLatin1Char('!'));
+        if (fixed)
+            text.remove(0, 1);
+        const auto line = made->insertNewLineItemTemplate();
+        EXPECT_TRUE(line);
+        EXPECT_TRUE(line->setTransactionAmount(orv::Decimal::fromString(text), &error));
+        EXPECT_TRUE(line->setFixedAmount(fixed, &error));
+        EXPECT_TRUE(line->setAccount(accounts.value(index), &error));
+    }
+    made->endEditingAndRecalculateTransactionAmount(true);
+    return made;
+}
+
+ORVCAccountingTransactionRef TemplateBook::transactionIn(const QList<ORVCAccountingAccountBaseRef>& accounts, const QList<orv::Decimal>& amounts,
+                                                        const ORVCAccountingTransactionTypeRef& type)
+{
+    auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(
+        ORVCAccountingManagedObject::insertNewObjectForEntityForName(ORVCAccountingTransaction::EntityName, moc()));
+    EXPECT_TRUE(transaction);
+    if (!transaction)
+        return nullptr;
+    orv::Error error;
+    transaction->beginEditing();
+    EXPECT_TRUE(transaction->setCurrency(a.usd, &error)) << error.debugDescription().toStdString();
+    EXPECT_TRUE(transaction->setDate(orv::Date(800000000.0), &error)) << error.debugDescription().toStdString();
+    EXPECT_TRUE(transaction->setTransactionType(type ? type : a.withdrawal, &error)) << error.debugDescription().toStdString();
+    for (qsizetype index = 0; index < accounts.size(); ++index) {
+        const auto item = transaction->insertNewLineItem();
+        EXPECT_TRUE(item);
+        item->setAccount(accounts.at(index));
+        EXPECT_TRUE(item->setTransactionAmount(amounts.value(index), &error)) << error.debugDescription().toStdString();
+    }
+    transaction->clearEditingHistory();
+    EXPECT_TRUE(transaction->endEditing());
+    return transaction;
+}
+
+ORVCAccountingAccountBaseRef TemplateBook::insertCategory(const QString& name, const ORVCAccountingAccountBaseRef& parent)
+{
+    return templateSupportAccount(*this, ORVCAccountClassExpenseCategory, name.toUtf8().constData(), nullptr, parent);
+}
+
+QStringList lineAmountsOf(const ORVCAccountingTransactionTemplate& transactionTemplate)
+{
+    QStringList amounts;
+    for (const auto& line : transactionTemplate.orderedLineItems())
+        amounts.append(textOf(line->transactionAmount()));
+    return amounts;
+}
+
+QString textOf(const std::optional<orv::Decimal>& amount)
+{
+    return amount ? amount->toString() : QStringLiteral("nil");
+}
+
+} // namespace templatetest
