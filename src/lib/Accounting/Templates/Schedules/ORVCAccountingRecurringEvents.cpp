@@ -31,9 +31,10 @@ ORVCAccountingRecurringEvents::ORVCAccountingRecurringEvents(std::shared_ptr<ORV
 {
 }
 
-QList<ORVCAccountingRecurringEvents::ScheduleRef> ORVCAccountingRecurringEvents::schedules() const
+QList<ORVCAccountingRecurringEvents::ScheduleRef> ORVCAccountingRecurringEvents::schedules(const QList<ScheduleRef>& excluding) const
 {
     auto list = m_recurring->scheduledTemplateSelectors();
+    list.removeIf([&](const ScheduleRef& one) { return excluding.contains(one); });
     // A stable order (creation, then id) so that every walk over the schedules is repeatable.
     std::stable_sort(list.begin(), list.end(), [](const ScheduleRef& a, const ScheduleRef& b) {
         const auto ca = a->creationTime().value_or(orv::Date());
@@ -74,8 +75,13 @@ bool ORVCAccountingRecurringEvents::setPriority(qint64 priority, orv::Error* err
 
 QMap<orv::Date, orv::Date> ORVCAccountingRecurringEvents::effectiveEndDates() const
 {
+    return effectiveEndDates(schedules());
+}
+
+QMap<orv::Date, orv::Date> ORVCAccountingRecurringEvents::effectiveEndDates(const QList<ScheduleRef>& list) const
+{
     QList<orv::Date> starts;
-    for (const auto& schedule : schedules())
+    for (const auto& schedule : list)
         if (const auto start = schedule->effectiveDateStart())
             starts.append(*start);
     std::sort(starts.begin(), starts.end());
@@ -416,19 +422,52 @@ bool ORVCAccountingRecurringEvents::validateAllUnprocessedEvents(orv::Error* err
     return true;
 }
 
-std::optional<orv::Date> ORVCAccountingRecurringEvents::reaimTarget(const std::optional<orv::Date>& candidate) const
+std::optional<orv::Date> ORVCAccountingRecurringEvents::lastDealtWithEventDate(const QList<ScheduleRef>& excluding) const
 {
-    const auto stored = m_recurring->firstUnprocessedEventDate();
-    if (!candidate || !stored || !(*candidate < *stored) || m_recurring->isInserted())
+    const auto list = schedules(excluding);
+    const auto ends = effectiveEndDates(list);
+    std::optional<orv::Date> stored = m_recurring->firstUnprocessedEventDate();
+    if (!stored) {
+        // A finished series: every event it produced was dealt with. One without an end in its
+        // last version never finished; nothing of it counts as dealt with.
+        for (const auto& schedule : list) {
+            const auto start = schedule->effectiveDateStart();
+            const auto end = start && ends.contains(*start) ? std::optional<orv::Date>(ends.value(*start))
+                                                            : ORVCAccountingScheduleDates::of(*schedule).endDate();
+            if (!end)
+                return std::nullopt;
+            if (!stored || *end > *stored)
+                stored = end;
+        }
+        if (!stored)
+            return std::nullopt;
+    }
+    std::optional<orv::Date> earliest;
+    for (const auto& schedule : list)
+        if (const auto start = schedule->effectiveDateStart(); start && (!earliest || *start < *earliest))
+            earliest = start;
+    std::optional<orv::Date> last;
+    for (const auto& schedule : list)
+        for (const auto& event : regularEvents(*schedule, orv::Date::distantPast(), stored, ends, earliest))
+            if (!last || event.date() > *last)
+                last = event.date();
+    return last;
+}
+
+std::optional<orv::Date> ORVCAccountingRecurringEvents::reaimTarget(const std::optional<orv::Date>& candidate,
+                                                                    const std::optional<orv::Date>& lastDealtWith) const
+{
+    if (!candidate || !lastDealtWith || *candidate > *lastDealtWith)
         return candidate;
-    const auto next = firstScheduledEventOnOrAfterDate(stored);
-    return next ? std::optional<orv::Date>(next->date()) : stored;
+    const auto next = firstScheduledEventAfterDate(lastDealtWith);
+    return next ? std::optional<orv::Date>(next->date()) : std::nullopt;
 }
 
 bool ORVCAccountingRecurringEvents::removeScheduledTemplateSelector(const ScheduleRef& schedule, orv::Error* error)
 {
     if (!schedule || !m_recurring->scheduledTemplateSelectors().contains(schedule))
         return true;
+    const auto lastDealtWith = lastDealtWithEventDate();
     const auto archived = unprocessedEvents(error);
     if (!archived)
         return false;
@@ -440,7 +479,7 @@ bool ORVCAccountingRecurringEvents::removeScheduledTemplateSelector(const Schedu
         return false;
     const auto first = m_recurring->firstUnprocessedEventDate();
     const auto nearest = nearestScheduledEventToDate(first);
-    const auto target = reaimTarget(nearest ? std::optional<orv::Date>(nearest->date()) : std::nullopt);
+    const auto target = reaimTarget(nearest ? std::optional<orv::Date>(nearest->date()) : std::nullopt, lastDealtWith);
     if (recurringEventsDiffer(target, first))
         return setFirstUnprocessedEventDate(target, error);
     return true;

@@ -76,16 +76,19 @@ public:
     // Detaches one of its schedules: its archived events go and the first unprocessed date moves
     // to the nearest remaining event, never back over events that were already dealt with.
     [[nodiscard]] bool removeScheduledTemplateSelector(const ScheduleRef& schedule, orv::Error* error = nullptr);
-    // Where a re-aim to `candidate` lands: the candidate, unless it lies before the stored first
-    // unprocessed date of a recurring transaction that may have posted (one already saved); then
-    // the first event on or after the stored date, so nothing posts twice.
-    std::optional<orv::Date> reaimTarget(const std::optional<orv::Date>& candidate) const;
+    // The date of the last event before the first unprocessed date that the schedules (less the
+    // excluded ones) produce: every event up to it was posted, skipped or archived.
+    std::optional<orv::Date> lastDealtWithEventDate(const QList<ScheduleRef>& excluding = {}) const;
+    // Where a re-aim to `candidate` lands: the candidate, unless it is on or before the last
+    // event already dealt with; then the first event after that one, so nothing posts twice.
+    std::optional<orv::Date> reaimTarget(const std::optional<orv::Date>& candidate, const std::optional<orv::Date>& lastDealtWith) const;
 
     const std::shared_ptr<ORVCAccountingRecurringTransaction>& recurringTransaction() const { return m_recurring; }
 
 private:
-    QList<ScheduleRef> schedules() const;
+    QList<ScheduleRef> schedules(const QList<ScheduleRef>& excluding = {}) const;
     std::optional<orv::Date> earliestEffectiveDateStart() const;
+    QMap<orv::Date, orv::Date> effectiveEndDates(const QList<ScheduleRef>& schedules) const;
     // The schedule's events in the range, bounded by its version end.
     Events regularEvents(const ORVCAccountingScheduledTemplateSelector& schedule, const std::optional<orv::Date>& from,
                          const std::optional<orv::Date>& to, const QMap<orv::Date, orv::Date>& ends,

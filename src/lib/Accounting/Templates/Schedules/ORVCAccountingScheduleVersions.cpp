@@ -303,6 +303,8 @@ std::optional<ORVCAccountingScheduleCommitResults> ORVCAccountingScheduleVersion
     }
     const auto start = set->effectiveDateStart().value_or(orv::Date::distantPast());
     const auto end = set->effectiveDateEnd();
+    // Taken before the merge: the versions as they stood decide which events were dealt with.
+    const auto lastDealtWith = ORVCAccountingRecurringEvents(recurring).lastDealtWithEventDate(set->schedules());
     Results results;
 
     // Neighbours: P starts before the set, K lies inside it, N follows it.
@@ -407,7 +409,7 @@ std::optional<ORVCAccountingScheduleCommitResults> ORVCAccountingScheduleVersion
         view->setHasUncommittedChanges(false);
 
     if (!recurring->isDeleted())
-        reaim(recurring, &firstFailure);
+        reaim(recurring, lastDealtWith, &firstFailure);
     if (!firstFailure.isNull()) {
         orv::setError(error, firstFailure);
         return std::nullopt;
@@ -415,7 +417,8 @@ std::optional<ORVCAccountingScheduleCommitResults> ORVCAccountingScheduleVersion
     return results;
 }
 
-void ORVCAccountingScheduleVersions::reaim(const RecurringRef& recurringTransaction, orv::Error* firstFailure)
+void ORVCAccountingScheduleVersions::reaim(const RecurringRef& recurringTransaction, const std::optional<orv::Date>& lastDealtWith,
+                                           orv::Error* firstFailure)
 {
     ORVCAccountingRecurringEvents events(recurringTransaction);
     std::optional<orv::Date> target = recurringTransaction->firstUnprocessedEventDate();
@@ -430,7 +433,7 @@ void ORVCAccountingScheduleVersions::reaim(const RecurringRef& recurringTransact
         }
     }
     const auto nearest = events.nearestScheduledEventToDate(target);
-    const auto aimed = events.reaimTarget(nearest ? std::optional<orv::Date>(nearest->date()) : std::nullopt);
+    const auto aimed = events.reaimTarget(nearest ? std::optional<orv::Date>(nearest->date()) : std::nullopt, lastDealtWith);
     orv::Error failure;
     if (scheduleVersionsDiffer(aimed, recurringTransaction->firstUnprocessedEventDate()))
         scheduleVersionsKeepFirst(firstFailure, recurringTransaction->setPFirstUnprocessedEventDate(aimed, &failure), failure);

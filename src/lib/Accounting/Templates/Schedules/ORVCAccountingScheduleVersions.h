@@ -111,7 +111,9 @@ public:
 private:
     ORVCAccountingScheduleSetRef uncommittedSetForNewSchedule(const ScheduleRef& schedule, const RecurringRef& recurringTransaction,
                                                               const std::optional<orv::Date>& effectiveDateStart, orv::Error* error);
-    void reaim(const RecurringRef& recurringTransaction, orv::Error* firstFailure);
+    // Moves the first unprocessed date to the nearest event, never onto or before an event that
+    // was dealt with before the commit.
+    void reaim(const RecurringRef& recurringTransaction, const std::optional<orv::Date>& lastDealtWith, orv::Error* firstFailure);
 
     ORVCAccountingTemplateContextExtension& m_extension;
 };
