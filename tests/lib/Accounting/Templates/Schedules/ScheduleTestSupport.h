@@ -53,4 +53,48 @@ inline QString joined(const QStringList& list)
     return list.join(QLatin1Char(' '));
 }
 
+// A template book with a monthly rent template and helpers to schedule it into checking.
+class ScheduleBook : public templatetest::TemplateBook {
+public:
+    ScheduleBook()
+    {
+        perform([&] {
+            rent = makeTemplate(QStringLiteral("Rent"), {QStringLiteral("100")}, {a.groceries});
+            checking = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(a.checking);
+        });
+    }
+    ORVCAccountingScheduleVersions versions() { return ORVCAccountingScheduleVersions(templates()); }
+
+    // A committed recurring transaction posting the template monthly from the date.
+    ORVCAccountingRecurringTransactionRef recurringFrom(orv::Date start, const ORVCAccountingTransactionTemplateRef& posted = nullptr)
+    {
+        orv::Error error;
+        auto made = versions().insertNewRecurringTransaction(posted ? posted : rent, checking, start, QString(), QString(), &error);
+        EXPECT_TRUE(made) << error.debugDescription().toStdString();
+        return made;
+    }
+    // Another schedule of the recurring transaction from the start date, in the version that
+    // takes effect on `effective`.
+    ORVCAccountingScheduledTemplateSelector::Ref addSchedule(const ORVCAccountingRecurringTransactionRef& recurring, orv::Date start,
+                                                             orv::Date effective)
+    {
+        orv::Error error;
+        auto schedule = versions().insertNewScheduledTemplateSelector(recurring, rent, checking, start, QString(), &error);
+        EXPECT_TRUE(schedule) << error.debugDescription().toStdString();
+        if (schedule) {
+            EXPECT_TRUE(schedule->setEffectiveDateStart(effective, &error)) << error.debugDescription().toStdString();
+        }
+        return schedule;
+    }
+    ORVCAccountingScheduledTemplateSelector::Ref onlySchedule(const ORVCAccountingRecurringTransactionRef& recurring)
+    {
+        const auto all = recurring->scheduledTemplateSelectors();
+        EXPECT_EQ(all.size(), 1);
+        return all.isEmpty() ? nullptr : all.first();
+    }
+
+    ORVCAccountingTransactionTemplateRef rent;
+    ORVCAccountingPrimaryAccountRef checking;
+};
+
 } // namespace scheduletest
