@@ -231,8 +231,10 @@ std::optional<ORVCAccountingScheduledEvent> ORVCAccountingRecurringEvents::neare
     std::optional<Event> nearest;
     double bestDistance = 0;
     for (const auto& schedule : schedules()) {
-        const auto found = ORVCAccountingScheduleDates::of(*schedule).nearestEventDateTo(date, effectiveEndDateForSchedule(*schedule));
-        if (!found)
+        const auto versionEnd = effectiveEndDateForSchedule(*schedule);
+        const auto found = ORVCAccountingScheduleDates::of(*schedule).nearestEventDateTo(date, versionEnd);
+        // A start date on or after its version's end is no event of that version.
+        if (!found || (versionEnd && !(*found < *versionEnd)))
             continue;
         const double distance = std::fabs(found->timeIntervalSince(*date));
         if (!nearest || distance < bestDistance) {

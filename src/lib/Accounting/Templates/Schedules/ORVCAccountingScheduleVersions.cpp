@@ -16,6 +16,7 @@
 #include <QMap>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -38,6 +39,35 @@ void scheduleVersionsKeepFirst(orv::Error* first, bool done, const orv::Error& f
 {
     if (!done && first && first->isNull())
         *first = failure;
+}
+
+// Limits the version's posts to those before the date (its total stays when it ends earlier).
+bool scheduleVersionsTrimBefore(ORVCAccountingScheduleSet& version, orv::Date date)
+{
+    QList<ORVCAccountingPostDistributor> distributors;
+    for (const auto& schedule : version.orderedSchedules())
+        distributors.append(ORVCAccountingPostDistributor(schedule));
+    qint64 before = 0;
+    const qint64 limit = version.numberOfPosts().value_or(std::numeric_limits<qint64>::max());
+    while (before < limit) {
+        ORVCAccountingPostDistributor* next = nullptr;
+        for (auto& distributor : distributors)
+            if (distributor.nextDate() && (!next || *distributor.nextDate() < *next->nextDate()))
+                next = &distributor;
+        if (!next || !(*next->nextDate() < date))
+            break;
+        next->distributeOnePost();
+        ++before;
+    }
+    if (before == limit)
+        return true;
+    if (before > 0)
+        return version.setNumberOfPosts(before);
+    // No post before the date: every schedule ends at its start (a total of 0 would mean no end).
+    for (const auto& schedule : version.schedules())
+        if (!schedule->setNumberOfPosts(0))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -365,6 +395,12 @@ std::optional<ORVCAccountingScheduleCommitResults> ORVCAccountingScheduleVersion
         if (set->markedForDeletion()) {
             obsolete = covered;
             obsolete.append(set);
+            // A version's end is stored nowhere but in the next version's start, so the version
+            // before a deleted range stops through its number of posts.
+            if (previous && !scheduleVersionsTrimBefore(*previous, start))
+                ORVFLog("Could not end the version before a deleted range");
+            else if (previous)
+                noteModified(previous);
         } else if (!covered.isEmpty()) {
             // The last covered version keeps its objects and ids and takes the set's content.
             const auto reused = covered.takeLast();
