@@ -18,14 +18,16 @@
 #include "platform/predicate/Predicate.h"
 #include "platform/store/ManagedObjectContext.h"
 
-using Events = ORVCAccountingTemplateContextEvents;
+namespace {
+using DeletionEvents = ORVCAccountingTemplateContextEvents;
+} // namespace
 
 bool ORVCAccountingTemplateContextExtension::deleteTransactionTemplate(const TemplateRef& transactionTemplate, orv::Error* error)
 {
     if (!transactionTemplate)
         return true;
     const QString uniqueId = transactionTemplate->uniqueID();
-    sendNotice(&Events::willDeleteTransactionTemplateWithId, uniqueId);
+    sendNotice(&DeletionEvents::willDeleteTransactionTemplateWithId, uniqueId);
     for (const auto& line : transactionTemplate->orderedLineItems())
         if (!transactionTemplate->deleteLineItemTemplate(line, error))
             return false;
@@ -34,7 +36,7 @@ bool ORVCAccountingTemplateContextExtension::deleteTransactionTemplate(const Tem
             return false;
     if (const auto context = managedObjectContext())
         context->deleteObject(transactionTemplate);
-    sendNotice(&Events::didDeleteTransactionTemplateWithId, uniqueId);
+    sendNotice(&DeletionEvents::didDeleteTransactionTemplateWithId, uniqueId);
     return true;
 }
 
@@ -44,7 +46,7 @@ bool ORVCAccountingTemplateContextExtension::deleteTemplateSelector(const Select
         return true;
     const auto owner = selector->transactionTemplate();
     const QString uniqueId = selector->uniqueID();
-    sendNotice(&Events::willDeleteTemplateSelectorWithId, uniqueId);
+    sendNotice(&DeletionEvents::willDeleteTemplateSelectorWithId, uniqueId);
     if (!selector->setTransactionTemplate(nullptr, error))
         return false;
     if (const auto schedule = std::dynamic_pointer_cast<ORVCAccountingScheduledTemplateSelector>(selector)) {
@@ -59,7 +61,7 @@ bool ORVCAccountingTemplateContextExtension::deleteTemplateSelector(const Select
     }
     if (const auto context = managedObjectContext())
         context->deleteObject(selector);
-    sendNotice(&Events::didDeleteTemplateSelectorWithId, uniqueId);
+    sendNotice(&DeletionEvents::didDeleteTemplateSelectorWithId, uniqueId);
     if (includeOrphanedTemplate && owner && !owner->isDeleted() && owner->templateSelectors().isEmpty())
         return deleteTransactionTemplate(owner, error);
     return true;
@@ -71,13 +73,13 @@ bool ORVCAccountingTemplateContextExtension::deleteRecurringTransaction(const Re
     if (!recurringTransaction)
         return true;
     const QString uniqueId = recurringTransaction->uniqueID();
-    sendNotice(&Events::willDeleteRecurringTransactionWithId, uniqueId);
+    sendNotice(&DeletionEvents::willDeleteRecurringTransactionWithId, uniqueId);
     for (const auto& schedule : recurringTransaction->scheduledTemplateSelectors())
         if (!deleteTemplateSelector(schedule, includeOrphanedTemplates, error))
             return false;
     if (const auto context = managedObjectContext())
         context->deleteObject(recurringTransaction);
-    sendNotice(&Events::didDeleteRecurringTransactionWithId, uniqueId);
+    sendNotice(&DeletionEvents::didDeleteRecurringTransactionWithId, uniqueId);
     return true;
 }
 

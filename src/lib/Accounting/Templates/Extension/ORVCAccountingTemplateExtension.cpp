@@ -14,8 +14,6 @@
 
 namespace {
 
-using TemplateRef = ORVCAccountingTransactionTemplate::Ref;
-
 void templateExtensionReport(bool done, const orv::Error& failure)
 {
     if (!done)
@@ -72,7 +70,7 @@ bool ORVCAccountingTemplateExtension::updateEntitiesInManagedObjectContext(const
     if (!ORVCAccountingDataStoreExtension::updateEntitiesInManagedObjectContext(context, sourcePackageURL, previousVersion, error))
         return false;
     const qint64 version = previousVersion.value_or(0);
-    QList<TemplateRef> templates;
+    QList<ORVCAccountingTransactionTemplateRef> templates;
     if (const auto objects = context->executeFetchRequest(orv::FetchRequest(ORVCAccountingTransactionTemplate::EntityName)))
         for (const auto& object : *objects)
             if (auto one = std::dynamic_pointer_cast<ORVCAccountingTransactionTemplate>(object))

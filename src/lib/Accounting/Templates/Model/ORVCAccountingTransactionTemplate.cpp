@@ -274,8 +274,8 @@ void ORVCAccountingTransactionTemplate::closeOutermostEdit(bool recalculate)
     if (lineItemTemplates().isEmpty())
         (void)insertNewLineItemTemplate(); // the new line is part of the balance below
     if (recalculate) {
-        const CurrencyRef heldCurrency = currency(); // keeps the behaviour alive
-    const orv::DecimalBehavior* behavior = orvcRoundingBehavior(heldCurrency);
+        const auto heldBehavior = orvcRoundingBehavior(currency()); // kept alive for the arithmetic below
+    const orv::DecimalBehavior* behavior = heldBehavior.get();
         orv::Decimal total;
         for (const auto& line : lineItemTemplates())
             if (const auto value = line->transactionAmount())
@@ -290,8 +290,8 @@ void ORVCAccountingTransactionTemplate::closeOutermostEdit(bool recalculate)
 
 void ORVCAccountingTransactionTemplate::scaleLinesToAmount()
 {
-    const CurrencyRef heldCurrency = currency(); // keeps the behaviour alive
-    const orv::DecimalBehavior* behavior = orvcRoundingBehavior(heldCurrency);
+    const auto heldBehavior = orvcRoundingBehavior(currency()); // kept alive for the arithmetic below
+    const orv::DecimalBehavior* behavior = heldBehavior.get();
     QList<LineRef> variable;
     orv::Decimal fixedTotal;
     orv::Decimal variableTotal;
@@ -342,8 +342,8 @@ void ORVCAccountingTransactionTemplate::recalculateTransactionAmount()
 {
     if (m_editingCount != 0)
         return;
-    const CurrencyRef heldCurrency = currency(); // keeps the behaviour alive
-    const orv::DecimalBehavior* behavior = orvcRoundingBehavior(heldCurrency);
+    const auto heldBehavior = orvcRoundingBehavior(currency()); // kept alive for the arithmetic below
+    const orv::DecimalBehavior* behavior = heldBehavior.get();
     orv::Decimal total;
     for (const auto& line : lineItemTemplates())
         if (const auto value = line->transactionAmount())
@@ -442,6 +442,12 @@ std::shared_ptr<ORVCAccountingRecurringTransaction> ORVCAccountingTransactionTem
         if (auto recurring = schedule->recurringTransaction())
             return recurring;
     return nullptr;
+}
+
+std::optional<orv::Date> ORVCAccountingTransactionTemplate::nextDate() const
+{
+    ORVFLog("Don't call nextDate anymore, get the next date from the recurring transaction");
+    return std::nullopt;
 }
 
 ORVCAccountingTransactionTemplate::CurrencyRef ORVCAccountingTransactionTemplate::defaultAccountCurrency() const

@@ -126,6 +126,9 @@ public:
     QList<std::shared_ptr<ORVCAccountingScheduledTemplateSelector>> orderedScheduledTemplateSelectors() const;
     // The recurring transaction of the first schedule that has one.
     std::shared_ptr<ORVCAccountingRecurringTransaction> recurringTransaction() const;
+    // Always none, with a note in the log: the next date of a schedule comes from its recurring
+    // transaction.
+    std::optional<orv::Date> nextDate() const;
     // The currency of the first schedule's account, else the document's only currency, else null.
     CurrencyRef defaultAccountCurrency() const;
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-using LineItemRef = std::shared_ptr<ORVCAccountingLineItem>;
+using TemplateApplicationLineItemRef = std::shared_ptr<ORVCAccountingLineItem>;
 
 void templateApplicationReport(bool done, const orv::Error& failure)
 {
@@ -78,11 +78,11 @@ void ORVCAccountingTransactionTemplate::applyToLineItem(const std::shared_ptr<OR
     if (options & ORVCAccountingTransactionFieldAmount)
         templateApplicationReport(lineItem->setTransactionAmount(amount(), &failure), failure);
 
-    LineItemRef fixupLineItem;
+    TemplateApplicationLineItemRef fixupLineItem;
     if (options & ORVCAccountingTransactionFieldLineItems) {
-        const auto transactionCurrency = transaction->currency(); // keeps the behaviour alive
-        const orv::DecimalBehavior* behavior = orvcRoundingBehavior(transactionCurrency);
-        QList<LineItemRef> siblings = lineItem->orderedSiblingLineItems();
+        const auto heldBehavior = orvcRoundingBehavior(transaction->currency()); // kept alive for the arithmetic below
+        const orv::DecimalBehavior* behavior = heldBehavior.get();
+        QList<TemplateApplicationLineItemRef> siblings = lineItem->orderedSiblingLineItems();
         const QList<LineRef> lines = orderedLineItems();
         orv::Decimal fixedTotal;
         for (const auto& line : lines)
@@ -97,7 +97,7 @@ void ORVCAccountingTransactionTemplate::applyToLineItem(const std::shared_ptr<OR
             ratio = (!templateSide || templateSide->isZero()) ? orv::Decimal() : lineItemSide->dividing(*templateSide);
 
         for (const auto& line : lines) {
-            LineItemRef sibling = siblings.isEmpty() ? transaction->insertNewLineItem() : siblings.takeFirst();
+            TemplateApplicationLineItemRef sibling = siblings.isEmpty() ? transaction->insertNewLineItem() : siblings.takeFirst();
             if (!sibling)
                 continue;
             const auto lineAccount = line->account();

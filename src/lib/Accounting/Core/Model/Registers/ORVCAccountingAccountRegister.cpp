@@ -264,18 +264,19 @@ void moveLineItem(ORVCAccountingAccountBase& account, const std::shared_ptr<ORVC
         return date && calendar.startOfDay(*date) == dayStart;
     };
 
-    const auto rows = orderedRegisterRows(account, {});
+    // The day's run in the register is every line item of the day (the register is in date
+    // order), so only that day is read. A target on another day leaves the run empty.
+    ORVCAccountingRegisterQuery query;
+    query.startDate = dayStart;
+    query.endDate = calendar.startOfDay(dayStart.addingTimeInterval(36 * 3600.0)); // the next day, whatever its length
+    const auto rows = orderedRegisterRows(account, query);
     if (!rows)
         return;
-    const ORVCAccountingLineItemRefs& ordered = rows->lineItems;
-    qsizetype anchor = ordered.indexOf(target);
-    if (anchor > 0 && onDay(target))
-        while (anchor > 0 && onDay(ordered[anchor - 1]))
-            --anchor; // the first line item of the day's run
     ORVCAccountingLineItemRefs day;
-    for (qsizetype i = std::max<qsizetype>(anchor, 0); anchor >= 0 && i < ordered.size() && onDay(ordered[i]); ++i)
-        if (ordered[i] != lineItem)
-            day.append(ordered[i]);
+    if (onDay(target) && rows->lineItems.contains(target))
+        for (const auto& item : rows->lineItems)
+            if (item != lineItem)
+                day.append(item);
 
     const qsizetype targetPosition = day.indexOf(target);
     if (before) {

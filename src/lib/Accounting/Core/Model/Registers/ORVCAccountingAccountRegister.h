@@ -38,6 +38,10 @@ std::optional<ORVCAccountingRegisterRows> orderedRegisterRows(const ORVCAccounti
 ORVCAccountingLineItemRefs orderedLineItemsForTransactionNumber(const ORVCAccountingAccountBase& account, qint64 number);
 // Line items with security data of the security (null: of any security).
 ORVCAccountingLineItemRefs orderedSecurityLineItemsForSecurity(const ORVCAccountingAccountBase& account, const orv::ManagedObjectRef& security);
+inline ORVCAccountingLineItemRefs orderedSecurityLineItems(const ORVCAccountingAccountBase& account)
+{
+    return orderedSecurityLineItemsForSecurity(account, nullptr);
+}
 
 // ---- Statements ----
 QList<std::shared_ptr<ORVCAccountingStatement>> orderedStatements(const ORVCAccountingAccountBase& account);

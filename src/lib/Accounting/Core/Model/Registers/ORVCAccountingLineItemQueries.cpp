@@ -309,7 +309,7 @@ std::optional<orv::Decimal> totalForLineItems(const ORVCAccountingLineItemList& 
             }
             if (!factor)
                 return std::nullopt; // never added unconverted
-            amount = orvcRoundedByCurrency(amount.multiplying(*factor, nullptr, &failure), orvcRoundingBehavior(currency));
+            amount = orvcRoundedByCurrency(amount.multiplying(*factor, nullptr, &failure), orvcRoundingBehavior(currency).get());
         }
         total = total.adding(amount, nullptr, &failure);
     }

@@ -60,7 +60,7 @@ void ORVCAccountingPrimaryAccount::setNeedsBalanceRecalcForDate(const std::optio
 
 void ORVCAccountingPrimaryAccount::recomputeRunningBalancesFromDate(const std::optional<orv::Date>& date)
 {
-    const orv::DecimalBehavior* behavior = orvcRoundingBehavior(currency());
+    const auto behavior = orvcRoundingBehavior(currency());
     const std::optional<orv::Date> prior = date ? transactionDateForDate(*this, true, date, false) : std::nullopt;
     if (prior) {
         ORVCAccountingRegisterQuery query;
@@ -73,7 +73,7 @@ void ORVCAccountingPrimaryAccount::recomputeRunningBalancesFromDate(const std::o
             return;
         if (const auto trusted = rows->lineItems[anchor]->runningBalance()) {
             // The first line item of the last day before the change keeps its balance.
-            runningBalancesAccumulate(rows->lineItems, anchor + 1, *trusted, behavior);
+            runningBalancesAccumulate(rows->lineItems, anchor + 1, *trusted, behavior.get());
             return;
         }
         // The anchor has no balance, so the ones before it are not to be trusted blindly either:
@@ -89,12 +89,12 @@ void ORVCAccountingPrimaryAccount::recomputeRunningBalancesFromDate(const std::o
         const orv::Decimal start = known >= 0 ? *earlier->lineItems[known]->runningBalance() : orv::Decimal();
         ORVCAccountingLineItemRefs following = earlier->lineItems.mid(known + 1);
         following += rows->lineItems;
-        runningBalancesAccumulate(following, 0, start, behavior);
+        runningBalancesAccumulate(following, 0, start, behavior.get());
         return;
     }
     const auto rows = orderedRegisterRows(*this, {});
     if (rows)
-        runningBalancesAccumulate(rows->lineItems, 0, orv::Decimal(), behavior);
+        runningBalancesAccumulate(rows->lineItems, 0, orv::Decimal(), behavior.get());
 }
 
 bool ORVCAccountingPrimaryAccount::fixupBalanceFromDate(const orv::Date& date)

@@ -7,6 +7,8 @@
 #include "platform/KeyValueCoding.h"
 #include "platform/store/ManagedObjectContext.h"
 
+#include <algorithm>
+
 namespace {
 
 // The account register query (the reconciled states as the line item defines them).
@@ -46,16 +48,63 @@ orv::Predicate registerFetchLineItemPredicate(const ORVCAccountingAccountBase& a
     return *orv::Predicate::predicateWithFormat(format, arguments);
 }
 
+QList<orv::SortDescriptor> registerFetchSortDescriptors(bool newestFirst)
+{
+    if (!newestFirst)
+        return orderedLineItemSortDescriptors();
+    QList<orv::SortDescriptor> descriptors;
+    for (const orv::SortDescriptor& descriptor : orderedLineItemSortDescriptors())
+        descriptors.append(orv::SortDescriptor(descriptor.key(), false));
+    return descriptors;
+}
+
+// The register order (orderedLineItemSortDescriptors) over loaded line items: each key read once,
+// nil before every value, ties in fetched order.
+void registerFetchSort(QList<std::shared_ptr<ORVCAccountingLineItem>>& lineItems, bool newestFirst)
+{
+    struct Keyed {
+        std::optional<orv::Date> date;
+        std::optional<qint64> index;
+        std::optional<orv::Date> created;
+        std::shared_ptr<ORVCAccountingLineItem> lineItem;
+    };
+    QList<Keyed> keyed;
+    keyed.reserve(lineItems.size());
+    for (auto& lineItem : lineItems) {
+        const auto transaction = lineItem->transaction();
+        const QVariant index = lineItem->primitiveValueForKey(QStringLiteral("pIntraDaySortIndex"));
+        keyed.append({transaction ? transaction->date() : std::nullopt, index.isValid() ? std::optional(index.toLongLong()) : std::nullopt,
+                      lineItem->creationTime(), std::move(lineItem)});
+    }
+    const auto order = [](const auto& a, const auto& b) { return a == b ? 0 : (!a ? -1 : (!b ? 1 : (*a < *b ? -1 : 1))); };
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+        int result = order(a.date, b.date);
+        if (result == 0)
+            result = order(a.index, b.index);
+        if (result == 0)
+            result = order(a.created, b.created);
+        return newestFirst ? result > 0 : result < 0;
+    });
+    lineItems.clear();
+    for (Keyed& entry : keyed)
+        lineItems.append(std::move(entry.lineItem));
+}
+
 } // namespace
 
 std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterRows(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context,
                                                                 const ORVCAccountingRegisterQuery& query, orv::Error* error)
 {
-    // The store sorts in SQL (a join on the transaction) when it alone decides the order, and
-    // otherwise in memory after reading the transactions in batches.
+    // Without unsaved changes here the store sorts in SQL (a join on the transaction) and limits
+    // there. With changes it would sort in memory after reading the transactions for the sort
+    // and letting them go again; then the rows are fetched unsorted and sorted here, over the
+    // transactions read once below.
+    const bool sortHere = context.hasChanges() && query.fetchLimit == 0;
     orv::FetchRequest lineItems(ORVCAccountingLineItem::EntityName);
     lineItems.setPredicate(registerFetchLineItemPredicate(account, query));
-    lineItems.setSortDescriptors(orderedLineItemSortDescriptors());
+    if (!sortHere)
+        lineItems.setSortDescriptors(registerFetchSortDescriptors(query.newestFirst));
+    lineItems.setFetchLimit(query.fetchLimit);
     auto fetched = context.executeFetchRequest(lineItems, error);
     if (!fetched)
         return std::nullopt;
@@ -74,12 +123,14 @@ std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterRows(const ORVCAccoun
         }
         rows.lineItems.append(std::move(lineItem));
     }
-    constexpr qsizetype batch = 500;
+    constexpr qsizetype batch = 500; // the store's own chunk of keys per read
     for (qsizetype first = 0; first < pending.size(); first += batch) {
         orv::FetchRequest transactions(ORVCAccountingTransaction::EntityName);
         transactions.setPredicate(orv::Predicate::predicateWithFormat(QStringLiteral("SELF IN %@"), {QVariant(pending.mid(first, batch))}));
         if (!context.executeFetchRequest(transactions, error))
             return std::nullopt;
     }
+    if (sortHere)
+        registerFetchSort(rows.lineItems, query.newestFirst);
     return rows;
 }

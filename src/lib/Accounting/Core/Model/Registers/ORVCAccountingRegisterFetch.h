@@ -27,6 +27,10 @@ struct ORVCAccountingRegisterQuery {
     std::optional<orv::Date> endDate;   // exclusive
     std::optional<qint64> reconciledState;
     bool excludingAdjustments = false;
+    // The newest rows first (the end of the register, as a register window opens on it).
+    bool newestFirst = false;
+    // At most this many rows (0: all); the store limits in SQL when it alone decides the order.
+    int fetchLimit = 0;
     // A further condition on the line item, with its arguments (fixed text of the caller's).
     QString condition;
     QVariantList conditionArguments;

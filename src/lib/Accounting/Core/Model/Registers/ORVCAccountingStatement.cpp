@@ -197,11 +197,11 @@ orv::Decimal ORVCAccountingStatement::total() const
 orv::Decimal ORVCAccountingStatement::totalInStatement() const
 {
     const auto account = this->account();
-    const orv::DecimalBehavior* behavior = orvcRoundingBehavior(account ? account->currency() : nullptr);
+    const auto behavior = orvcRoundingBehavior(account ? account->currency() : nullptr);
     orv::Decimal sum;
     orv::Error failure;
     for (const auto& item : lineItems())
-        sum = sum.adding(item->accountAmount(), behavior, &failure);
+        sum = sum.adding(item->accountAmount(), behavior.get(), &failure);
     return sum;
 }
 
@@ -212,9 +212,9 @@ orv::Decimal ORVCAccountingStatement::difference() const
     if (!beginning || !ending)
         return orv::Decimal();
     const auto account = this->account();
-    const orv::DecimalBehavior* behavior = orvcRoundingBehavior(account ? account->currency() : nullptr);
+    const auto behavior = orvcRoundingBehavior(account ? account->currency() : nullptr);
     orv::Error failure;
-    return ending->subtracting(*beginning, behavior, &failure).subtracting(totalInStatement(), behavior, &failure);
+    return ending->subtracting(*beginning, behavior.get(), &failure).subtracting(totalInStatement(), behavior.get(), &failure);
 }
 
 bool ORVCAccountingStatement::balanced() const

@@ -249,7 +249,7 @@ void ORVCAccountingTransaction::convertLineItemsToCurrency(const CurrencyRef& ol
         const auto account = item->account();
         const orv::Decimal amount = item->transactionAmount().value_or(orv::Decimal());
         orv::Error failure;
-        const orv::Decimal converted = orvcRoundedByCurrency(amount.multiplying(factor, nullptr, &failure), orvcRoundingBehavior(newCurrency));
+        const orv::Decimal converted = orvcRoundedByCurrency(amount.multiplying(factor, nullptr, &failure), orvcRoundingBehavior(newCurrency).get());
         bool stored = true;
         if (account && account->currency() && account->currency() == newCurrency)
             stored = item->setTransactionAmount(std::nullopt, orv::Decimal::one(), item->accountAmount(), &failure);
@@ -323,9 +323,10 @@ QList<ORVCAccountingTransaction::LineItemRef> ORVCAccountingTransaction::ordered
 
 bool ORVCAccountingTransaction::isSplit() const
 {
+    const qsizetype count = countAt(LineItemsSlot);
+    if (count != 3)
+        return count > 3;
     const QList<LineItemRef> items = orderedLineItems();
-    if (items.size() != 3)
-        return items.size() > 3;
     const TypeRef type = transactionType();
     if (!type || !type->canTransferSecurityValue())
         return true;

@@ -53,11 +53,11 @@ void ORVCAccountingTransaction::clearEditingHistory()
 
 bool ORVCAccountingTransaction::isTransactionBalanced() const
 {
-    const orv::DecimalBehavior* rounding = orvcRoundingBehavior(currency());
+    const auto rounding = orvcRoundingBehavior(currency());
     orv::Decimal total;
     orv::Error failure;
     for (const auto& item : orderedLineItems())
-        total = total.adding(item->transactionAmount().value_or(orv::Decimal()), rounding, &failure);
+        total = total.adding(item->transactionAmount().value_or(orv::Decimal()), rounding.get(), &failure);
     return total.isZero();
 }
 
@@ -111,6 +111,9 @@ bool ORVCAccountingTransaction::deleteAsInvalid()
 ORVCAccountingTransaction::LineItemRef ORVCAccountingTransaction::securityPass(LineItemRef& fixupLineItem)
 {
     LineItemRef categoryLineItem;
+    const QList<LineItemRef> items = lineItems();
+    if (std::none_of(items.begin(), items.end(), [](const LineItemRef& item) { return item->securityLineItem() != nullptr; }))
+        return categoryLineItem; // a cash transaction: nothing to refresh
     for (const auto& item : orderedLineItems()) {
         if (!item->hasSecurityData())
             continue;
@@ -174,7 +177,7 @@ bool ORVCAccountingTransaction::balanceTransactionWithFixedLineItem(const LineIt
     if (!fixup)
         rateMode = false;
 
-    const orv::DecimalBehavior* rounding = orvcRoundingBehavior(currency());
+    const auto rounding = orvcRoundingBehavior(currency());
     const bool split = isSplit();
     orv::Decimal total;
     LineItemRef candidate;
@@ -183,7 +186,7 @@ bool ORVCAccountingTransaction::balanceTransactionWithFixedLineItem(const LineIt
         if (item->isDeleted())
             continue;
         orv::Error failure;
-        total = total.adding(item->transactionAmount().value_or(orv::Decimal()), rounding, &failure);
+        total = total.adding(item->transactionAmount().value_or(orv::Decimal()), rounding.get(), &failure);
         if (item == fixedLineItem || item == categoryLineItem)
             continue; // they count in the total but never absorb
         if (!item->account() && item->memo().isEmpty() && item->canVaryTransactionAmount()) {
@@ -210,11 +213,11 @@ bool ORVCAccountingTransaction::balanceTransactionWithFixedLineItem(const LineIt
 
 void ORVCAccountingTransaction::absorbDifference(const orv::Decimal& total, LineItemRef fixup, bool rateMode)
 {
-    const orv::DecimalBehavior* rounding = orvcRoundingBehavior(currency());
+    const auto rounding = orvcRoundingBehavior(currency());
     orv::Error failure;
     if (fixup) {
         const orv::Decimal current = fixup->transactionAmount().value_or(orv::Decimal());
-        const orv::Decimal amount = current.subtracting(total, rounding, &failure);
+        const orv::Decimal amount = current.subtracting(total, rounding.get(), &failure);
         bool absorbed = false;
         if (!rateMode) {
             absorbed = fixup->setTransactionAmount(amount, &failure);

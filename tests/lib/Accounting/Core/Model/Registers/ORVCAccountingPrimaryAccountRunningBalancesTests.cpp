@@ -2,6 +2,7 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Errors/ORVAccountModelErrors.h"
+#include "platform/KeyValueObserving.h"
 
 #include <functional>
 
@@ -220,5 +221,43 @@ TEST_F(RunningBalancesFixture, QuickInsertionChoosesTheTypeByAccountClass)
         EXPECT_FALSE(insertNewTransactionOfType(*book.a.groceries, nullptr, day(2), dec("1"), &error));
         EXPECT_EQ(error.domain(), kORVAccountModelErrorsDomain);
         EXPECT_EQ(error.code(), 1036);
+    });
+}
+
+namespace {
+
+class RunningBalancesNotices : public orv::KeyValueObserver {
+public:
+    void observeValueForKeyPath(const QString& keyPath, orv::KeyValueCoding*, const orv::KeyValueChange&, void*) override
+    {
+        keys.append(keyPath);
+    }
+    QStringList keys;
+};
+
+} // namespace
+
+TEST_F(RunningBalancesFixture, SuspensionAndDateChangesAreAnnounced)
+{
+    book.perform([&] {
+        const auto item = bookDays({1, 2}).first();
+        RunningBalancesNotices notices;
+        book.a.checking->addObserver(&notices, QStringLiteral("isEditingLineItems"));
+        book.a.checking->addObserver(&notices, QStringLiteral("orderedLineItems"));
+        checking()->endEditingLineItems();
+        EXPECT_TRUE(notices.keys.isEmpty()) << "an unbalanced end announces nothing";
+        checking()->beginEditingLineItems();
+        checking()->beginEditingLineItems();
+        checking()->endEditingLineItems();
+        EXPECT_EQ(notices.keys, (QStringList{"isEditingLineItems", "isEditingLineItems", "isEditingLineItems"}));
+        notices.keys.clear();
+        checking()->endEditingLineItems();
+        EXPECT_EQ(notices.keys, (QStringList{"orderedLineItems", "isEditingLineItems"}));
+        notices.keys.clear();
+        orv::Error error;
+        ASSERT_TRUE(item->transaction()->setDate(day(5), &error));
+        EXPECT_TRUE(notices.keys.contains(QStringLiteral("orderedLineItems")));
+        book.a.checking->removeObserver(&notices, QStringLiteral("isEditingLineItems"));
+        book.a.checking->removeObserver(&notices, QStringLiteral("orderedLineItems"));
     });
 }

@@ -33,7 +33,7 @@ QStringList recomputedBalances(const ORVCAccountingAccountBase& account)
     orv::Decimal balance;
     orv::Error error;
     for (const auto& lineItem : orderedLineItems(account)) {
-        balance = balance.adding(lineItem->accountAmount(), orvcRoundingBehavior(account.currency()), &error);
+        balance = balance.adding(lineItem->accountAmount(), orvcRoundingBehavior(account.currency()).get(), &error);
         balances.append(balance.toString());
     }
     return balances;
