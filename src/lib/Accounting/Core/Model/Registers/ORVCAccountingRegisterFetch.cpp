@@ -1,11 +1,14 @@
 #include "Accounting/Core/Model/Registers/ORVCAccountingRegisterFetch.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingLineItemQueries.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "platform/KeyValueCoding.h"
 #include "platform/store/ManagedObjectContext.h"
+
+#include <QSet>
 
 #include <algorithm>
 
@@ -129,6 +132,15 @@ std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterRows(const ORVCAccoun
         transactions.setPredicate(orv::Predicate::predicateWithFormat(QStringLiteral("SELF IN %@"), {QVariant(pending.mid(first, batch))}));
         if (!context.executeFetchRequest(transactions, error))
             return std::nullopt;
+    }
+    if (auto currency = account.currency()) {
+        rows.currencies.append(std::move(currency));
+    } else {
+        QSet<orv::ManagedObjectRef> currencies;
+        for (const orv::ManagedObjectRef& transaction : rows.transactions)
+            if (auto currency = transaction->objectForKey(QStringLiteral("pCurrency")))
+                currencies.insert(std::move(currency));
+        rows.currencies = currencies.values();
     }
     if (sortHere)
         registerFetchSort(rows.lineItems, query.newestFirst);

@@ -41,6 +41,10 @@ public:
     QList<std::shared_ptr<ORVCAccountingLineItem>> lineItems;
     // The transactions of the line items, held so that they stay loaded while the rows live.
     QList<orv::ManagedObjectRef> transactions;
+    // The currencies the rows' amounts round by (the account's, or for a category the
+    // transactions'), held for the same reason: a currency let go is read again, and its
+    // rounding description made again, by the next amount that needs it.
+    QList<orv::ManagedObjectRef> currencies;
 };
 
 // Null with the store's error when a fetch fails.

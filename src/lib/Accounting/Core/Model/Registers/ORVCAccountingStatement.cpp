@@ -10,6 +10,7 @@
 #include "Foundation/Diagnostics/ORVFLog.h"
 #include "Foundation/Formatters/ORVFDateIntervalFormatter.h"
 #include "Foundation/Strings/NSString_ORVFNSString_Utils.h"
+#include "platform/KeyValueCoding.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <mutex>
@@ -142,28 +143,32 @@ bool ORVCAccountingStatement::setEndingBalance(const std::optional<orv::Decimal>
     return setStampedValueAt(EndingBalanceSlot, statementOptional(balance), error);
 }
 
-QList<std::shared_ptr<ORVCAccountingLineItem>> ORVCAccountingStatement::lineItems() const
+QList<std::shared_ptr<ORVCAccountingLineItem>> ORVCAccountingStatement::fetchLineItems(bool ordered) const
 {
+    // One fetch rather than the to-many set, whose members would each load with a read of their own.
+    const auto context = managedObjectContext();
     QList<std::shared_ptr<ORVCAccountingLineItem>> items;
-    for (const orv::ManagedObjectRef& object : objectsAt(LineItemsSlot))
+    if (!context)
+        return items;
+    orv::FetchRequest request(ORVCAccountingLineItem::EntityName);
+    request.setPredicate(orv::Predicate::predicateWithFormat(
+        QStringLiteral("pStatement == %@"), {orv::variantFromObject(std::const_pointer_cast<orv::KeyValueCoding>(shared_from_this()))}));
+    if (ordered)
+        request.setSortDescriptors(orderedLineItemSortDescriptors());
+    for (const orv::ManagedObjectRef& object : context->executeFetchRequest(request).value_or(QList<orv::ManagedObjectRef>()))
         if (auto item = std::dynamic_pointer_cast<ORVCAccountingLineItem>(object))
             items.append(std::move(item));
     return items;
 }
 
+QList<std::shared_ptr<ORVCAccountingLineItem>> ORVCAccountingStatement::lineItems() const
+{
+    return fetchLineItems(false);
+}
+
 QList<std::shared_ptr<ORVCAccountingLineItem>> ORVCAccountingStatement::orderedReconciledLineItems() const
 {
-    auto items = lineItems();
-    const auto& order = orderedLineItemSortDescriptors();
-    std::stable_sort(items.begin(), items.end(), [&order](const auto& left, const auto& right) {
-        for (const orv::SortDescriptor& descriptor : order) {
-            const int result = descriptor.compare(left->valueForKeyPath(descriptor.key()), right->valueForKeyPath(descriptor.key()));
-            if (result != 0)
-                return result < 0;
-        }
-        return false;
-    });
-    return items;
+    return fetchLineItems(true);
 }
 
 orv::Decimal ORVCAccountingStatement::deposits() const

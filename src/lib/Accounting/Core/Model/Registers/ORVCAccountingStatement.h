@@ -83,6 +83,7 @@ public:
     static std::shared_ptr<ORVCAccountingStatement> statementForID(const QString& uniqueID, orv::ManagedObjectContext& context);
 
 private:
+    QList<std::shared_ptr<ORVCAccountingLineItem>> fetchLineItems(bool ordered) const;
     [[nodiscard]] bool setStampedValueAt(int slot, const QVariant& value, orv::Error* error);
 };
 
