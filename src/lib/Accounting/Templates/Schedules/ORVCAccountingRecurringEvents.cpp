@@ -227,10 +227,12 @@ std::optional<ORVCAccountingScheduledEvent> ORVCAccountingRecurringEvents::first
                 chosen = schedule;
             }
         }
-        if (!best)
+        // A version whose schedules ended before the version did hands over to the next one.
+        const auto start = (chosen ? chosen : inForce.first())->effectiveDateStart();
+        const bool versionEnds = start && ends.contains(*start);
+        if (!best && !versionEnds)
             return std::nullopt;
-        const auto start = chosen->effectiveDateStart();
-        if (!start || !ends.contains(*start) || *best < ends.value(*start))
+        if (best && (!versionEnds || *best < ends.value(*start)))
             return Event(chosen->uniqueID(), *best, m_recurring->priority());
         const orv::Date versionEnd = ends.value(*start);
         if (visitedVersions.contains(versionEnd))
@@ -248,10 +250,14 @@ std::optional<ORVCAccountingScheduledEvent> ORVCAccountingRecurringEvents::neare
     std::optional<Event> nearest;
     double bestDistance = 0;
     for (const auto& schedule : schedules()) {
-        const auto versionEnd = effectiveEndDateForSchedule(*schedule);
-        const auto found = ORVCAccountingScheduleDates::of(*schedule).nearestEventDateTo(date, versionEnd);
-        // A start date on or after its version's end is no event of that version.
-        if (!found || (versionEnd && !(*found < *versionEnd)))
+        // Bounded by the version's end and by the schedule's own end after its posts: a date on or
+        // after either is no event.
+        const auto dates = ORVCAccountingScheduleDates::of(*schedule);
+        std::optional<orv::Date> bound = effectiveEndDateForSchedule(*schedule);
+        if (const auto ownEnd = dates.endDate())
+            bound = bound ? bound->earlierDate(*ownEnd) : *ownEnd;
+        const auto found = dates.nearestEventDateTo(date, bound);
+        if (!found || (bound && !(*found < *bound)))
             continue;
         const double distance = std::fabs(found->timeIntervalSince(*date));
         if (!nearest || distance < bestDistance) {

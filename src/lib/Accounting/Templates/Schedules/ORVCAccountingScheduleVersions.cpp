@@ -458,6 +458,15 @@ void ORVCAccountingScheduleVersions::reaim(const RecurringRef& recurringTransact
 {
     ORVCAccountingRecurringEvents events(recurringTransaction);
     std::optional<orv::Date> target = recurringTransaction->firstUnprocessedEventDate();
+    orv::Error failure;
+    if (!target && lastDealtWith) {
+        // A finished series that goes on again resumes after its last post.
+        const auto next = events.firstScheduledEventAfterDate(lastDealtWith);
+        if (next)
+            scheduleVersionsKeepFirst(firstFailure, recurringTransaction->setPFirstUnprocessedEventDate(next->date(), &failure), failure);
+        scheduleVersionsKeepFirst(firstFailure, events.validateAllUnprocessedEvents(&failure), failure);
+        return;
+    }
     if (!target) {
         for (const auto& schedule : recurringTransaction->scheduledTemplateSelectors())
             if (const auto end = ORVCAccountingScheduleDates::of(*schedule).endDate(); end && (!target || *end > *target))
@@ -470,7 +479,6 @@ void ORVCAccountingScheduleVersions::reaim(const RecurringRef& recurringTransact
     }
     const auto nearest = events.nearestScheduledEventToDate(target);
     const auto aimed = events.reaimTarget(nearest ? std::optional<orv::Date>(nearest->date()) : std::nullopt, lastDealtWith);
-    orv::Error failure;
     if (scheduleVersionsDiffer(aimed, recurringTransaction->firstUnprocessedEventDate()))
         scheduleVersionsKeepFirst(firstFailure, recurringTransaction->setPFirstUnprocessedEventDate(aimed, &failure), failure);
     scheduleVersionsKeepFirst(firstFailure, events.validateAllUnprocessedEvents(&failure), failure);

@@ -259,4 +259,25 @@ TEST(ScheduleVersions, VersionedTemplates)
     });
 }
 
+TEST(ScheduleVersions, ExtendingAFinishedSeriesResumesAfterItsLastPost)
+{
+    ScheduleBook book;
+    book.perform([&] {
+        const auto recurring = book.recurringFrom(day(2027, 1, 15));
+        const auto schedule = book.onlySchedule(recurring);
+        ASSERT_TRUE(schedule->setNumberOfPosts(2));
+        ORVCAccountingRecurringEvents events(recurring);
+        orv::Error error;
+        ASSERT_TRUE(events.processScheduledEvent(Event(schedule->uniqueID(), day(2027, 1, 15), 0), &error));
+        ASSERT_TRUE(events.processScheduledEvent(Event(schedule->uniqueID(), day(2027, 2, 15), 0), &error));
+        ASSERT_EQ(text(recurring->firstUnprocessedEventDate()), "nil");
+
+        const auto longer = versionsTestsCheckout(book, recurring, day(2027, 2, 16));
+        ASSERT_TRUE(longer->setNumberOfPosts(4, &error));
+        versionsTestsCommit(book, longer);
+        EXPECT_EQ(text(recurring->firstUnprocessedEventDate()), "2027-03-15");
+        EXPECT_EQ(joined(texts(*events.unprocessedScheduledEventsFromDate(day(2027, 1, 1), day(2028, 1, 1), &error))), "2027-03-15 2027-04-15");
+    });
+}
+
 } // namespace
