@@ -273,8 +273,6 @@ std::optional<ORVCAccountingScheduledEvents> ORVCAccountingRecurringEvents::unpr
                                                                                                              orv::Error* error) const
 {
     const auto first = m_recurring->firstUnprocessedEventDate();
-    if (!first)
-        return Events();
     std::optional<orv::Date> lower = from;
     if (!lower && to) {
         const auto context = accountingContext(*m_recurring);
@@ -287,11 +285,14 @@ std::optional<ORVCAccountingScheduledEvents> ORVCAccountingRecurringEvents::unpr
     for (const auto& event : *archived)
         if ((!lower || !(event.date() < *lower)) && (!to || event.date() < *to))
             events.append(event);
-    const orv::Date regularFrom = lower ? lower->laterDate(*first) : *first;
-    const auto ends = effectiveEndDates();
-    const auto earliest = earliestEffectiveDateStart();
-    for (const auto& schedule : schedules())
-        events += regularEvents(*schedule, regularFrom, to, ends, earliest);
+    // Without a first unprocessed date nothing regular is due; missed events still are.
+    if (first) {
+        const orv::Date regularFrom = lower ? lower->laterDate(*first) : *first;
+        const auto ends = effectiveEndDates();
+        const auto earliest = earliestEffectiveDateStart();
+        for (const auto& schedule : schedules())
+            events += regularEvents(*schedule, regularFrom, to, ends, earliest);
+    }
     orvcSortScheduledEvents(events);
     return events;
 }
@@ -300,8 +301,6 @@ std::optional<ORVCAccountingScheduledEvent> ORVCAccountingRecurringEvents::first
                                                                                                              orv::Error* error) const
 {
     const auto first = m_recurring->firstUnprocessedEventDate();
-    if (!first)
-        return std::nullopt;
     const auto archived = unprocessedEvents(error);
     if (!archived)
         return std::nullopt;
@@ -309,7 +308,7 @@ std::optional<ORVCAccountingScheduledEvent> ORVCAccountingRecurringEvents::first
     for (const auto& event : *archived)
         if ((!date || !(event.date() < *date)) && (!earliest || event.date() < earliest->date()))
             earliest = event;
-    if (earliest)
+    if (earliest || !first)
         return earliest;
     return firstScheduledEventOnOrAfterDate(date ? first->laterDate(*date) : *first);
 }
@@ -390,6 +389,27 @@ bool ORVCAccountingRecurringEvents::setFirstUnprocessedEventDate(const std::opti
                 missed.append(event);
             else
                 markScheduleModified(event.scheduleID());
+        }
+    } else {
+        // The date stays, or the series has no further event: what is archived stays missed (as
+        // first described it was dropped), and the events still due from the stored date to the
+        // end of the series are passed over into the archive rather than lost.
+        missed = *current;
+        if (!target && stored) {
+            const auto ends = effectiveEndDates();
+            const auto earliest = earliestEffectiveDateStart();
+            for (const auto& schedule : schedules()) {
+                std::optional<orv::Date> bound = ORVCAccountingScheduleDates::of(*schedule).endDate();
+                if (const auto start = schedule->effectiveDateStart(); start && ends.contains(*start))
+                    bound = bound ? bound->earlierDate(ends.value(*start)) : ends.value(*start);
+                if (!bound)
+                    continue; // a series without end is never passed over as a whole
+                for (const auto& event : regularEvents(*schedule, stored, bound, ends, earliest))
+                    if (!missed.contains(event)) {
+                        missed.append(event);
+                        schedule->markAsModified();
+                    }
+            }
         }
     }
     if (!m_recurring->setPFirstUnprocessedEventDate(target, error) || !setUnprocessedEvents(missed, error))

@@ -174,4 +174,25 @@ TEST(RecurringTransaction, FloorModifiedDateOnlyLowers)
     });
 }
 
+TEST(RecurringTransaction, PostingTheLastEventFirstKeepsTheEarlierOnesDue)
+{
+    ScheduleBook book;
+    book.perform([&] {
+        const auto recurring = book.recurringFrom(day(2027, 1, 15));
+        const auto schedule = book.onlySchedule(recurring);
+        ASSERT_TRUE(schedule->setNumberOfPosts(3));
+        ORVCAccountingRecurringEvents events(recurring);
+        orv::Error error;
+        ASSERT_TRUE(events.processScheduledEvent(Event(schedule->uniqueID(), day(2027, 3, 15), 0), &error));
+        EXPECT_EQ(text(recurring->firstUnprocessedEventDate()), "nil");
+        const auto due = events.unprocessedScheduledEventsFromDate(day(2027, 1, 1), day(2028, 1, 1), &error);
+        ASSERT_TRUE(due);
+        EXPECT_EQ(joined(texts(*due)), "2027-01-15 2027-02-15");
+        EXPECT_EQ(text(events.nextUnprocessedEventDate()), "2027-01-15");
+        ASSERT_TRUE(events.processScheduledEvent(Event(schedule->uniqueID(), day(2027, 1, 15), 0), &error));
+        ASSERT_TRUE(events.processScheduledEvent(Event(schedule->uniqueID(), day(2027, 2, 15), 0), &error));
+        EXPECT_TRUE(events.unprocessedScheduledEventsFromDate(day(2027, 1, 1), day(2028, 1, 1), &error)->isEmpty());
+    });
+}
+
 } // namespace
