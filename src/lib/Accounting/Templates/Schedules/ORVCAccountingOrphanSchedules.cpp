@@ -11,7 +11,7 @@
 
 namespace {
 
-using ScheduleRef = std::shared_ptr<ORVCAccountingScheduledTemplateSelector>;
+using OrphanScheduleRef = std::shared_ptr<ORVCAccountingScheduledTemplateSelector>;
 
 void orphanSchedulesReport(bool done, const orv::Error& failure)
 {
@@ -51,7 +51,7 @@ int orvcAdoptOrphanSchedules(ORVCAccountingTransactionTemplate& transactionTempl
                              const orv::Calendar& calendar)
 {
     QList<QString> accountOrder;
-    QMap<QString, QList<ScheduleRef>> groups;
+    QMap<QString, QList<OrphanScheduleRef>> groups;
     orv::Error failure;
     for (const auto& schedule : transactionTemplate.orderedScheduledTemplateSelectors()) {
         if (schedule->recurringTransaction())

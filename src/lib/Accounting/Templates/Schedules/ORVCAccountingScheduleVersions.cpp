@@ -20,16 +20,16 @@
 
 namespace {
 
-using ScheduleRef = ORVCAccountingScheduleVersions::ScheduleRef;
+using ScheduleVersionsScheduleRef = ORVCAccountingScheduleVersions::ScheduleRef;
 
 bool scheduleVersionsDiffer(const std::optional<orv::Date>& a, const std::optional<orv::Date>& b)
 {
     return a.has_value() != b.has_value() || (a && *a != *b);
 }
 
-QList<ScheduleRef> scheduleVersionsByCreation(QList<ScheduleRef> schedules)
+QList<ScheduleVersionsScheduleRef> scheduleVersionsByCreation(QList<ScheduleVersionsScheduleRef> schedules)
 {
-    std::stable_sort(schedules.begin(), schedules.end(), [](const ScheduleRef& a, const ScheduleRef& b) {
+    std::stable_sort(schedules.begin(), schedules.end(), [](const ScheduleVersionsScheduleRef& a, const ScheduleVersionsScheduleRef& b) {
         return a->creationTime().value_or(orv::Date()) < b->creationTime().value_or(orv::Date());
     });
     return schedules;
@@ -96,14 +96,14 @@ ORVCAccountingScheduleVersions::ORVCAccountingScheduleVersions(ORVCAccountingTem
 {
 }
 
-ScheduleRef ORVCAccountingScheduleVersions::insertNewScheduledTemplateSelector(const std::shared_ptr<ORVCAccountingPrimaryAccount>& account,
+ORVCAccountingScheduleVersions::ScheduleRef ORVCAccountingScheduleVersions::insertNewScheduledTemplateSelector(const std::shared_ptr<ORVCAccountingPrimaryAccount>& account,
                                                                                const std::optional<orv::Date>& startDate, orv::Error* error)
 {
     return ORVCAccountingScheduledTemplateSelector::insertNewScheduledTemplateSelectorWithAccount(account, startDate, QString(),
                                                                                                  m_extension.managedObjectContext(), error);
 }
 
-ScheduleRef ORVCAccountingScheduleVersions::insertNewScheduledTemplateSelector(const RecurringRef& recurringTransaction,
+ORVCAccountingScheduleVersions::ScheduleRef ORVCAccountingScheduleVersions::insertNewScheduledTemplateSelector(const RecurringRef& recurringTransaction,
                                                                                const TemplateRef& transactionTemplate,
                                                                                const std::shared_ptr<ORVCAccountingPrimaryAccount>& account,
                                                                                const std::optional<orv::Date>& startDate,
@@ -120,7 +120,7 @@ ScheduleRef ORVCAccountingScheduleVersions::insertNewScheduledTemplateSelector(c
     return schedule;
 }
 
-ScheduleRef ORVCAccountingScheduleVersions::insertFunctionallyEquivalentCopyOfScheduledTemplateSelector(const ScheduleRef& schedule, orv::Error* error)
+ORVCAccountingScheduleVersions::ScheduleRef ORVCAccountingScheduleVersions::insertFunctionallyEquivalentCopyOfScheduledTemplateSelector(const ScheduleRef& schedule, orv::Error* error)
 {
     if (!schedule)
         return nullptr;

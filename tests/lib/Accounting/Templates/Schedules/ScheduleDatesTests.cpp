@@ -28,7 +28,7 @@ ORVCAccountingScheduleDates datesTestsSchedule(orv::Date start, qint64 interval,
     return ORVCAccountingScheduleDates(orv::Calendar(QStringLiteral("UTC"), QStringLiteral("en_US")), rule);
 }
 
-struct SteppingCase {
+struct ScheduleDatesCase {
     const char* name;
     orv::Date start;
     qint64 interval;
@@ -38,12 +38,12 @@ struct SteppingCase {
     const char* expected;
 };
 
-void PrintTo(const SteppingCase& one, std::ostream* out)
+void PrintTo(const ScheduleDatesCase& one, std::ostream* out)
 {
     *out << one.name;
 }
 
-class ScheduleDatesStepping : public ::testing::TestWithParam<SteppingCase> {};
+class ScheduleDatesStepping : public ::testing::TestWithParam<ScheduleDatesCase> {};
 
 TEST_P(ScheduleDatesStepping, PostsFromTheStartStepFromThePreviousDate)
 {
@@ -60,26 +60,26 @@ TEST_P(ScheduleDatesStepping, PostsFromTheStartStepFromThePreviousDate)
 INSTANTIATE_TEST_SUITE_P(
     Table, ScheduleDatesStepping,
     ::testing::Values(
-        SteppingCase{"month end, common year", utcDay(2027, 1, 31), 8, 1, std::nullopt, utcDay(2027, 5, 1),
+        ScheduleDatesCase{"month end, common year", utcDay(2027, 1, 31), 8, 1, std::nullopt, utcDay(2027, 5, 1),
                      "2027-01-31 2027-02-28 2027-03-28 2027-04-28"},
-        SteppingCase{"month end, leap year", utcDay(2028, 1, 31), 8, 1, std::nullopt, utcDay(2028, 5, 1),
+        ScheduleDatesCase{"month end, leap year", utcDay(2028, 1, 31), 8, 1, std::nullopt, utcDay(2028, 5, 1),
                      "2028-01-31 2028-02-29 2028-03-29 2028-04-29"},
-        SteppingCase{"30th into February", utcDay(2027, 1, 30), 8, 1, std::nullopt, utcDay(2027, 4, 1), "2027-01-30 2027-02-28 2027-03-28"},
-        SteppingCase{"quarter from 30 November", utcDay(2027, 11, 30), 2048, 1, std::nullopt, utcDay(2028, 9, 1),
+        ScheduleDatesCase{"30th into February", utcDay(2027, 1, 30), 8, 1, std::nullopt, utcDay(2027, 4, 1), "2027-01-30 2027-02-28 2027-03-28"},
+        ScheduleDatesCase{"quarter from 30 November", utcDay(2027, 11, 30), 2048, 1, std::nullopt, utcDay(2028, 9, 1),
                      "2027-11-30 2028-02-29 2028-05-29 2028-08-29"},
-        SteppingCase{"year from 29 February", utcDay(2028, 2, 29), 4, 1, std::nullopt, utcDay(2031, 1, 1), "2028-02-29 2029-02-28 2030-02-28"},
-        SteppingCase{"week of year", utcDay(2027, 1, 1), 8192, 1, std::nullopt, utcDay(2027, 1, 29), "2027-01-01 2027-01-08 2027-01-15 2027-01-22"},
-        SteppingCase{"older week code", utcDay(2027, 1, 1), 256, 1, std::nullopt, utcDay(2027, 1, 20), "2027-01-01 2027-01-08 2027-01-15"},
-        SteppingCase{"week of month", utcDay(2027, 1, 1), 4096, 1, std::nullopt, utcDay(2027, 1, 20), "2027-01-01 2027-01-08 2027-01-15"},
-        SteppingCase{"every 2 weeks across a year end", utcDay(2027, 12, 20), 8192, 2, std::nullopt, utcDay(2028, 2, 1),
+        ScheduleDatesCase{"year from 29 February", utcDay(2028, 2, 29), 4, 1, std::nullopt, utcDay(2031, 1, 1), "2028-02-29 2029-02-28 2030-02-28"},
+        ScheduleDatesCase{"week of year", utcDay(2027, 1, 1), 8192, 1, std::nullopt, utcDay(2027, 1, 29), "2027-01-01 2027-01-08 2027-01-15 2027-01-22"},
+        ScheduleDatesCase{"older week code", utcDay(2027, 1, 1), 256, 1, std::nullopt, utcDay(2027, 1, 20), "2027-01-01 2027-01-08 2027-01-15"},
+        ScheduleDatesCase{"week of month", utcDay(2027, 1, 1), 4096, 1, std::nullopt, utcDay(2027, 1, 20), "2027-01-01 2027-01-08 2027-01-15"},
+        ScheduleDatesCase{"every 2 weeks across a year end", utcDay(2027, 12, 20), 8192, 2, std::nullopt, utcDay(2028, 2, 1),
                      "2027-12-20 2028-01-03 2028-01-17 2028-01-31"},
-        SteppingCase{"every 3 months from the 31st", utcDay(2027, 8, 31), 8, 3, std::nullopt, utcDay(2028, 9, 1),
+        ScheduleDatesCase{"every 3 months from the 31st", utcDay(2027, 8, 31), 8, 3, std::nullopt, utcDay(2028, 9, 1),
                      "2027-08-31 2027-11-30 2028-02-29 2028-05-29 2028-08-29"},
-        SteppingCase{"end after 3 posts at a month end", utcDay(2027, 1, 31), 8, 1, 3, utcDay(2030, 1, 1), "2027-01-31 2027-02-28 2027-03-28"},
-        SteppingCase{"end after 2 posts in a leap February", utcDay(2028, 1, 30), 8, 1, 2, utcDay(2030, 1, 1), "2028-01-30 2028-02-29"},
-        SteppingCase{"end after 4 weekly posts", utcDay(2027, 1, 1), 8192, 1, 4, utcDay(2030, 1, 1), "2027-01-01 2027-01-08 2027-01-15 2027-01-22"},
-        SteppingCase{"no posts", utcDay(2027, 1, 1), 8, 1, 0, utcDay(2030, 1, 1), ""},
-        SteppingCase{"to date excluded", utcDay(2027, 1, 15), 8, 1, std::nullopt, utcDay(2027, 3, 15), "2027-01-15 2027-02-15"}));
+        ScheduleDatesCase{"end after 3 posts at a month end", utcDay(2027, 1, 31), 8, 1, 3, utcDay(2030, 1, 1), "2027-01-31 2027-02-28 2027-03-28"},
+        ScheduleDatesCase{"end after 2 posts in a leap February", utcDay(2028, 1, 30), 8, 1, 2, utcDay(2030, 1, 1), "2028-01-30 2028-02-29"},
+        ScheduleDatesCase{"end after 4 weekly posts", utcDay(2027, 1, 1), 8192, 1, 4, utcDay(2030, 1, 1), "2027-01-01 2027-01-08 2027-01-15 2027-01-22"},
+        ScheduleDatesCase{"no posts", utcDay(2027, 1, 1), 8, 1, 0, utcDay(2030, 1, 1), ""},
+        ScheduleDatesCase{"to date excluded", utcDay(2027, 1, 15), 8, 1, std::nullopt, utcDay(2027, 3, 15), "2027-01-15 2027-02-15"}));
 
 TEST(ScheduleDates, EndAfterNPostsIsTheStepAfterTheLastPost)
 {

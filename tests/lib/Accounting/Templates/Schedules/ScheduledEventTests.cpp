@@ -82,17 +82,17 @@ TEST(ScheduledEvent, ArchiveRoundTrip)
     EXPECT_TRUE(none->isEmpty());
 }
 
-struct MalformedCase {
+struct ScheduledEventMalformedCase {
     const char* name;
     std::function<QByteArray()> archive;
 };
 
-void PrintTo(const MalformedCase& one, std::ostream* out)
+void PrintTo(const ScheduledEventMalformedCase& one, std::ostream* out)
 {
     *out << one.name;
 }
 
-class ScheduledEventMalformedArchive : public ::testing::TestWithParam<MalformedCase> {};
+class ScheduledEventMalformedArchive : public ::testing::TestWithParam<ScheduledEventMalformedCase> {};
 
 TEST_P(ScheduledEventMalformedArchive, IsRefusedWithAnError)
 {
@@ -108,23 +108,23 @@ const QString eventTestsPriority = QStringLiteral("priority");
 INSTANTIATE_TEST_SUITE_P(
     Table, ScheduledEventMalformedArchive,
     ::testing::Values(
-        MalformedCase{"not an archive", [] { return QByteArray("bplist00 but nothing else"); }},
-        MalformedCase{"an array, not a set",
+        ScheduledEventMalformedCase{"not an archive", [] { return QByteArray("bplist00 but nothing else"); }},
+        ScheduledEventMalformedCase{"an array, not a set",
                       [] {
                           return eventTestsArchiveOf(QVariantList{
                               QVariant::fromValue(orv::CodingRef(std::make_shared<Event>("s", day(2027, 1, 1), 0)))});
                       }},
-        MalformedCase{"one event, not a set",
+        ScheduledEventMalformedCase{"one event, not a set",
                       [] { return eventTestsArchiveOf(QVariant::fromValue(orv::CodingRef(std::make_shared<Event>("s", day(2027, 1, 1), 0)))); }},
-        MalformedCase{"a set of strings", [] { return eventTestsArchiveOf(QVariant::fromValue(orv::KeyedArchiveSet{{QStringLiteral("s")}})); }},
-        MalformedCase{"no priority",
+        ScheduledEventMalformedCase{"a set of strings", [] { return eventTestsArchiveOf(QVariant::fromValue(orv::KeyedArchiveSet{{QStringLiteral("s")}})); }},
+        ScheduledEventMalformedCase{"no priority",
                       [] {
                           return eventTestsArchiveOf(QVariant::fromValue(orv::KeyedArchiveSet{{eventTestsForged([](orv::KeyedArchiver& coder) {
                               coder.encodeObject(QStringLiteral("s"), eventTestsId);
                               coder.encodeObject(QVariant::fromValue(day(2027, 1, 1)), eventTestsDate);
                           })}}));
                       }},
-        MalformedCase{"priority as a string object",
+        ScheduledEventMalformedCase{"priority as a string object",
                       [] {
                           return eventTestsArchiveOf(QVariant::fromValue(orv::KeyedArchiveSet{{eventTestsForged([](orv::KeyedArchiver& coder) {
                               coder.encodeObject(QStringLiteral("s"), eventTestsId);
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                               coder.encodeObject(QStringLiteral("5"), eventTestsPriority);
                           })}}));
                       }},
-        MalformedCase{"schedule id as a number",
+        ScheduledEventMalformedCase{"schedule id as a number",
                       [] {
                           return eventTestsArchiveOf(QVariant::fromValue(orv::KeyedArchiveSet{{eventTestsForged([](orv::KeyedArchiver& coder) {
                               coder.encodeInteger(7, eventTestsId);
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                               coder.encodeInteger(0, eventTestsPriority);
                           })}}));
                       }},
-        MalformedCase{"date as a string",
+        ScheduledEventMalformedCase{"date as a string",
                       [] {
                           return eventTestsArchiveOf(QVariant::fromValue(orv::KeyedArchiveSet{{eventTestsForged([](orv::KeyedArchiver& coder) {
                               coder.encodeObject(QStringLiteral("s"), eventTestsId);
