@@ -204,13 +204,15 @@ void ORVCAccountingScheduleSet::distributePostsToSchedules()
     if (m_schedules.isEmpty())
         return;
     orv::Error failure;
-    const auto report = [&](bool done) {
-        if (!done)
+    // Only a changed count is stored: looking at a version (as every commit does) must not stamp
+    // its schedules as modified.
+    const auto store = [&](const ScheduleRef& schedule, const std::optional<qint64>& posts) {
+        if (schedule->numberOfPosts() != posts && !schedule->setNumberOfPosts(posts, &failure))
             ORVFLog("Could not store the number of posts of a schedule: %1 %2", failure.domain(), failure.code());
     };
     if (!m_numberOfPosts || *m_numberOfPosts <= 0) {
         for (const auto& schedule : m_schedules)
-            report(schedule->setNumberOfPosts(std::nullopt, &failure));
+            store(schedule, std::nullopt);
         m_lastPostDate.reset();
         return;
     }
@@ -232,7 +234,7 @@ void ORVCAccountingScheduleSet::distributePostsToSchedules()
     }
     m_lastPostDate = lastPost;
     for (const auto& distributor : distributors)
-        report(distributor.schedule()->setNumberOfPosts(distributor.numDistributedPosts(), &failure));
+        store(distributor.schedule(), distributor.numDistributedPosts());
 }
 
 ORVCAccountingScheduleSet::ScheduleRef ORVCAccountingScheduleSet::addSchedule(orv::Error* error)
