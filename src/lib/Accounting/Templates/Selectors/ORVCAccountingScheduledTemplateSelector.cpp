@@ -7,6 +7,7 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingModelValues.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingScheduleDates.h"
 #include "Foundation/Strings/NSString_ORVFNSString_Utils.h"
 #include "platform/store/ManagedObjectContext.h"
 
@@ -150,4 +151,18 @@ ORVCAccountingScheduledTemplateSelector::Ref ORVCAccountingScheduledTemplateSele
         return nullptr;
     }
     return schedule;
+}
+
+bool ORVCAccountingScheduledTemplateSelector::validateValueForKey(QVariant& value, const QString& key, orv::Error* error)
+{
+    const auto present = [&value]() { return value.isValid() && !value.isNull() ? std::optional<qint64>(value.toLongLong()) : std::nullopt; };
+    if (key == u"repeatInterval" || key == u"pRepeatInterval") {
+        value = orvcValidatedRepeatInterval(present());
+        return true;
+    }
+    if (key == u"repeatMultiplier" || key == u"pRepeatMultiplier") {
+        value = orvcValidatedRepeatMultiplier(present());
+        return true;
+    }
+    return ORVCAccountingTemplateSelector::validateValueForKey(value, key, error);
 }

@@ -74,6 +74,10 @@ public:
                                                                            const std::shared_ptr<orv::ManagedObjectContext>& context,
                                                                            orv::Error* error = nullptr);
 
+    // Key-value validation coerces the repeat values: an absent interval is a month, a multiplier
+    // that is absent or below 1 is 1.
+    [[nodiscard]] bool validateValueForKey(QVariant& value, const QString& key, orv::Error* error) override;
+
 private:
     [[nodiscard]] bool storeAndStamp(int slot, const QVariant& value, orv::Error* error);
 };

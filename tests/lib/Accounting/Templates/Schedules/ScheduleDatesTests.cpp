@@ -143,4 +143,29 @@ TEST(ScheduleDates, NamesAndValidation)
     EXPECT_EQ(orvcValidatedRepeatInterval(std::nullopt), 8);
 }
 
+TEST(ScheduleDates, KeyValueValidationCoercesTheRepeatValues)
+{
+    scheduletest::ScheduleBook book;
+    book.perform([&] {
+        const auto schedule = book.onlySchedule(book.recurringFrom(scheduletest::day(2027, 1, 15)));
+        ASSERT_TRUE(schedule);
+        struct Case {
+            const char* key;
+            QVariant given;
+            qint64 expected;
+        };
+        const Case cases[] = {
+            {"repeatInterval", QVariant(), 8},          {"repeatInterval", QVariant(qint64(8192)), 8192},
+            {"repeatMultiplier", QVariant(), 1},        {"repeatMultiplier", QVariant(qint64(0)), 1},
+            {"repeatMultiplier", QVariant(qint64(-2)), 1}, {"pRepeatMultiplier", QVariant(qint64(3)), 3},
+        };
+        for (const Case& one : cases) {
+            QVariant value = one.given;
+            orv::Error error;
+            EXPECT_TRUE(schedule->validateValueForKey(value, QString::fromLatin1(one.key), &error)) << one.key;
+            EXPECT_EQ(value.toLongLong(), one.expected) << one.key << " " << one.given.toString().toStdString();
+        }
+    });
+}
+
 } // namespace
