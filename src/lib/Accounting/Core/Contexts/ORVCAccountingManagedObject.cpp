@@ -133,6 +133,24 @@ bool ORVCAccountingManagedObject::setStoredValueAt(int slot, const QVariant& val
     return setValueInSlot(value, *bound, error);
 }
 
+bool ORVCAccountingManagedObject::floorTimeStampsTo(const std::optional<orv::Date>& date, int modificationDateSlot, int creationTimeSlot)
+{
+    if (!date)
+        return false;
+    bool changed = false;
+    for (const int slot : {modificationDateSlot, creationTimeSlot}) {
+        const std::optional<orv::Date> stored = dateAt(slot);
+        if (stored && !(*date < *stored))
+            continue;
+        orv::Error failure;
+        if (setStoredValueAt(slot, QVariant::fromValue(*date), &failure))
+            changed = true;
+        else
+            ORVFLog("Could not lower a time stamp of %1: %2 %3", className(), failure.domain(), failure.code());
+    }
+    return changed;
+}
+
 bool ORVCAccountingManagedObject::setObjectAt(int slot, const orv::ManagedObjectRef& object, orv::Error* error)
 {
     const orv::PropertySlot* bound = slotAt(slot);

@@ -64,4 +64,8 @@ protected:
     // an unbound slot or a value the attribute cannot take.
     [[nodiscard]] bool setStoredValueAt(int slot, const QVariant& value, orv::Error* error);
     [[nodiscard]] bool setObjectAt(int slot, const orv::ManagedObjectRef& object, orv::Error* error);
+    // The time-stamp floor for records arriving from another device: each stamp that is missing
+    // or later than the date becomes the date (an equal one stays). True when either changed; a
+    // nil date changes nothing. A store the model refuses is logged by its error's domain and code.
+    bool floorTimeStampsTo(const std::optional<orv::Date>& date, int modificationDateSlot, int creationTimeSlot);
 };

@@ -150,20 +150,7 @@ void ORVCAccountingGoal::markAsCreated()
 
 bool ORVCAccountingGoal::floorMoodifiedDateTo(const std::optional<orv::Date>& date)
 {
-    if (!date)
-        return false;
-    bool changed = false;
-    for (const int slot : {int(ModificationDateSlot), int(CreationTimeSlot)}) {
-        const std::optional<orv::Date> stored = dateAt(slot);
-        if (!stored || *date < *stored) {
-            orv::Error failure;
-            if (setStoredValueAt(slot, QVariant::fromValue(*date), &failure))
-                changed = true;
-            else
-                goalLogFailure("lower the goal's dates", failure);
-        }
-    }
-    return changed;
+    return floorTimeStampsTo(date, ModificationDateSlot, CreationTimeSlot);
 }
 
 // ---- Fields ----

@@ -526,17 +526,7 @@ void ORVCAccountingTransactionTemplate::makeFunctionallyEquivalentToTransactionT
 
 bool ORVCAccountingTransactionTemplate::floorMoodifiedDateTo(const std::optional<orv::Date>& date)
 {
-    if (!date)
-        return false;
-    bool changed = false;
-    for (const int slot : {int(ModificationDateSlot), int(CreationTimeSlot)}) {
-        std::optional<orv::Date> stamp = dateAt(slot);
-        if (orvcFloorDate(stamp, *date)) {
-            storeValue(slot, orvcVariant(stamp));
-            changed = true;
-        }
-    }
-    return changed;
+    return floorTimeStampsTo(date, ModificationDateSlot, CreationTimeSlot);
 }
 
 void ORVCAccountingTransactionTemplate::markAsModified()

@@ -226,20 +226,7 @@ void ORVCAccountingAccountBase::markAsModified()
 
 bool ORVCAccountingAccountBase::floorMoodifiedDateTo(const std::optional<orv::Date>& date)
 {
-    if (!date)
-        return false;
-    bool changed = false;
-    for (const int slot : {int(ModificationDateSlot), int(CreationTimeSlot)}) {
-        const std::optional<orv::Date> stored = dateAt(slot);
-        if (stored && !(*date < *stored))
-            continue;
-        orv::Error failure;
-        if (setStoredValueAt(slot, QVariant::fromValue(*date), &failure))
-            changed = true;
-        else
-            ORVFLog("Could not lower a date of %1: %2", uniqueId(), failure.debugDescription());
-    }
-    return changed;
+    return floorTimeStampsTo(date, ModificationDateSlot, CreationTimeSlot);
 }
 
 // ---- Names and the tree ----

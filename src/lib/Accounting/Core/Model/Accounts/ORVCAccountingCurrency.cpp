@@ -153,14 +153,7 @@ void ORVCAccountingCurrency::markAsCreated()
 
 bool ORVCAccountingCurrency::floorMoodifiedDateTo(const std::optional<orv::Date>& date)
 {
-    if (!date)
-        return false;
-    bool changed = false;
-    if (const auto stored = modificationDate(); !stored || *date < *stored)
-        changed = setModificationDate(date) || changed;
-    if (const auto stored = creationTime(); !stored || *date < *stored)
-        changed = setCreationTime(date) || changed;
-    return changed;
+    return floorTimeStampsTo(date, ModificationDateSlot, CreationTimeSlot);
 }
 
 bool ORVCAccountingCurrency::validateName(QString& name, orv::Error* error) const

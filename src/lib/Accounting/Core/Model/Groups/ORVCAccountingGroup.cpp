@@ -260,15 +260,7 @@ void ORVCAccountingGroup::markAsModified()
 
 bool ORVCAccountingGroup::floorMoodifiedDateTo(const std::optional<orv::Date>& date)
 {
-    if (!date)
-        return false;
-    bool changed = false;
-    for (const int slot : {int(ModificationDateSlot), int(CreationTimeSlot)}) {
-        const std::optional<orv::Date> stored = dateAt(slot);
-        if (!stored || *date < *stored)
-            changed = setStoredValueAt(slot, QVariant::fromValue(*date), nullptr) || changed;
-    }
-    return changed;
+    return floorTimeStampsTo(date, ModificationDateSlot, CreationTimeSlot);
 }
 
 QList<ORVCAccountingGroupRef> ORVCAccountingGroup::orderedTopLevelGroupsInManagedObjectContext(orv::ManagedObjectContext& context)

@@ -102,15 +102,7 @@ void ORVCAccountingExchangeRate::markAsModified(const std::optional<orv::Date>& 
 
 bool ORVCAccountingExchangeRate::floorMoodifiedDateTo(const std::optional<orv::Date>& date)
 {
-    if (!date)
-        return false;
-    bool changed = false;
-    for (const int slot : {int(ModificationDateSlot), int(CreationTimeSlot)}) {
-        const std::optional<orv::Date> stored = dateAt(slot);
-        if (!stored || *date < *stored)
-            changed = setStoredValueAt(slot, QVariant::fromValue(*date), nullptr) || changed;
-    }
-    return changed;
+    return floorTimeStampsTo(date, ModificationDateSlot, CreationTimeSlot);
 }
 
 QList<ORVCAccountingExchangeRateRef> ORVCAccountingExchangeRate::exchangeRatesInManagedObjectContext(orv::ManagedObjectContext& context)

@@ -86,20 +86,7 @@ void ORVCAccountingStatement::markAsModified()
 
 bool ORVCAccountingStatement::floorMoodifiedDateTo(const std::optional<orv::Date>& date)
 {
-    if (!date)
-        return false;
-    bool changed = false;
-    orv::Error failure;
-    for (const int slot : {int(ModificationDateSlot), int(CreationTimeSlot)}) {
-        const auto stored = dateAt(slot);
-        if (!stored || *date < *stored) {
-            if (setStoredValueAt(slot, QVariant::fromValue(*date), &failure))
-                changed = true;
-            else
-                ORVFLog("Could not lower a time stamp of a statement: %1", failure.debugDescription());
-        }
-    }
-    return changed;
+    return floorTimeStampsTo(date, ModificationDateSlot, CreationTimeSlot);
 }
 
 std::shared_ptr<ORVCAccountingPrimaryAccount> ORVCAccountingStatement::account() const

@@ -128,20 +128,7 @@ void ORVCAccountingTag::markAsModified()
 
 bool ORVCAccountingTag::floorMoodifiedDateTo(const std::optional<orv::Date>& date)
 {
-    if (!date)
-        return false;
-    bool changed = false;
-    orv::Error failure;
-    for (const int slot : {int(ModificationDateSlot), int(CreationTimeSlot)}) {
-        const auto stored = dateAt(slot);
-        if (!stored || *date < *stored) {
-            if (setStoredValueAt(slot, QVariant::fromValue(*date), &failure))
-                changed = true;
-            else
-                ORVFLog("Could not lower a time stamp of a tag: %1", failure.debugDescription());
-        }
-    }
-    return changed;
+    return floorTimeStampsTo(date, ModificationDateSlot, CreationTimeSlot);
 }
 
 QList<std::shared_ptr<ORVCAccountingTag>> ORVCAccountingTag::tagsForPartialName(const QString& text, orv::ManagedObjectContext& context)

@@ -268,17 +268,7 @@ void ORVCAccountingTransaction::convertLineItemsToCurrency(const CurrencyRef& ol
 
 bool ORVCAccountingTransaction::floorMoodifiedDateTo(const std::optional<orv::Date>& date)
 {
-    if (!date)
-        return false;
-    bool changed = false;
-    for (const int slot : {int(ModificationDateSlot), int(CreationTimeSlot)}) {
-        std::optional<orv::Date> stamp = dateAt(slot);
-        if (orvcFloorDate(stamp, *date)) {
-            storeValue(slot, orvcVariant(stamp));
-            changed = true;
-        }
-    }
-    return changed;
+    return floorTimeStampsTo(date, ModificationDateSlot, CreationTimeSlot);
 }
 
 void ORVCAccountingTransaction::markAsModified()

@@ -179,17 +179,7 @@ void ORVCAccountingTransactionType::markAsCreated()
 
 bool ORVCAccountingTransactionType::floorMoodifiedDateTo(const std::optional<orv::Date>& date)
 {
-    if (!date)
-        return false;
-    bool changed = false;
-    for (const int slot : {int(ModificationDateSlot), int(CreationTimeSlot)}) {
-        std::optional<orv::Date> stamp = dateAt(slot);
-        if (orvcFloorDate(stamp, *date)) {
-            storeValue(slot, orvcVariant(stamp));
-            changed = true;
-        }
-    }
-    return changed;
+    return floorTimeStampsTo(date, ModificationDateSlot, CreationTimeSlot);
 }
 
 bool ORVCAccountingTransactionType::setName(const QString& name, orv::Error* error)
