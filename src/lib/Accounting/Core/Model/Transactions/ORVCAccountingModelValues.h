@@ -29,15 +29,6 @@ QVariant orvcVariant(const std::optional<T>& value)
     return value ? QVariant::fromValue(*value) : QVariant();
 }
 
-// Lowers a missing or later stamp to the date; whether it changed.
-inline bool orvcFloorDate(std::optional<orv::Date>& stamp, const orv::Date& floor)
-{
-    if (stamp && !(floor < *stamp))
-        return false;
-    stamp = floor;
-    return true;
-}
-
 // A soft check whose condition is written as the documented log line gives it ("source == nil"):
 // on failure it logs "Condition Failed: <condition> <message>" and execution goes on.
 void orvcSoftCheck(bool holds, const char* condition, const QString& message);
