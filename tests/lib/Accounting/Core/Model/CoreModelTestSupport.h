@@ -2,19 +2,14 @@
 // The core model on a store of its own in a temporary folder, with a root context, for the
 // tests of the core entities.
 
-#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Core/Contexts/ORVCAccountingDataStore_ORVCAccountingContext.h"
-#include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
+#include "lib/Accounting/Core/Model/ExtensionStoreTestSupport.h"
+
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingOrganization.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/ORVCAccountingCoreExtension.h"
-#include "platform/store/ManagedObjectContext.h"
-#include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/StoreConstants.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -28,34 +23,8 @@ inline orv::ManagedObjectModelRef coreModel()
 
 // A new document of the core extension alone, open in a temporary working folder, with a root
 // accounting context.
-struct CoreStore {
-    CoreStore()
-    {
-        dataStore = ORVCAccountingDataStore::create(std::make_shared<ORVCAccountingCoreExtension>());
-        orv::Error error;
-        EXPECT_TRUE(dataStore->configureWithURL({}, QUrl::fromLocalFile(folder.path()), {}, &error)) << error.debugDescription().toStdString();
-        coordinator = orv::PersistentStoreCoordinator::create(dataStore->managedObjectModel());
-        EXPECT_TRUE(dataStore->openPersistentStore(coordinator, &error)) << error.debugDescription().toStdString();
-        context = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);
-        context->setPersistentStoreCoordinator(coordinator);
-        accountingContext = makeNewAccountingContextForManagedObjectContext(dataStore, context, &error);
-        EXPECT_TRUE(accountingContext) << error.debugDescription().toStdString();
-    }
-    ~CoreStore() { dataStore->discardConfiguration(); }
-    CoreStore(const CoreStore&) = delete;
-    CoreStore& operator=(const CoreStore&) = delete;
-
-    template <typename Block>
-    void perform(Block block)
-    {
-        context->performAndWait([&] { block(*context); });
-    }
-
-    QTemporaryDir folder;
-    std::shared_ptr<ORVCAccountingDataStore> dataStore;
-    std::shared_ptr<orv::PersistentStoreCoordinator> coordinator;
-    std::shared_ptr<orv::ManagedObjectContext> context;
-    std::shared_ptr<ORVCAccountingContext> accountingContext;
+struct CoreStore : extensionstoretest::ExtensionStore {
+    CoreStore() : ExtensionStore({}) {}
 };
 
 // Inserts a primary account or category and fails the test when that fails.
