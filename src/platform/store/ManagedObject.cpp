@@ -105,10 +105,10 @@ void ManagedObject::rememberCommittedState()
         m_committed->toMany[i] = m_toMany[i];
 }
 
-void ManagedObject::noteChange()
+void ManagedObject::noteChange(const PropertySlot* changed)
 {
     if (m_contextPointer)
-        m_contextPointer->noteUpdated(*this);
+        m_contextPointer->noteUpdated(*this, changed);
 }
 
 bool ManagedObject::recordsUndo() const
@@ -127,7 +127,7 @@ void ManagedObject::assignValue(const PropertySlot& slot, const QVariant& value)
     if (recordsUndo() && current != value)
         m_contextPointer->registerValueUndo(*this, slot, current);
     current = value;
-    noteChange();
+    noteChange(&slot);
 }
 
 void ManagedObject::insertIntoSet(const PropertySlot& slot, const ManagedObjectID& id)
@@ -139,7 +139,7 @@ void ManagedObject::insertIntoSet(const PropertySlot& slot, const ManagedObjectI
     if (recordsUndo() && !set.contains(id))
         m_contextPointer->registerSetUndo(*this, slot, id, true);
     set.insert(id);
-    noteChange();
+    noteChange(&slot);
 }
 
 void ManagedObject::removeFromSet(const PropertySlot& slot, const ManagedObjectID& id)
@@ -151,7 +151,7 @@ void ManagedObject::removeFromSet(const PropertySlot& slot, const ManagedObjectI
     if (recordsUndo() && set.contains(id))
         m_contextPointer->registerSetUndo(*this, slot, id, false);
     set.remove(id);
-    noteChange();
+    noteChange(&slot);
 }
 
 QVariant ManagedObject::valueForKey(const QString& key) const

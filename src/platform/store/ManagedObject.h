@@ -138,7 +138,8 @@ private:
     void assignValue(const PropertySlot& slot, const QVariant& value);
     void insertIntoSet(const PropertySlot& slot, const ManagedObjectID& id);
     void removeFromSet(const PropertySlot& slot, const ManagedObjectID& id);
-    void noteChange();
+    // `changed` names the slot whose value changed (null: any of them).
+    void noteChange(const PropertySlot* changed = nullptr);
     bool recordsUndo() const;
 
     const EntityDescription* m_entity = nullptr;

@@ -300,7 +300,7 @@ ManagedObjectRef ManagedObjectContext::existingObjectWithID(const ManagedObjectI
 // Each notice tells what changed since the previous one. An object inserted in this round is
 // marked already (told once, as inserted); one inserted in an earlier round and still unsaved is
 // told as updated, though it stays inserted and out of updatedObjects.
-void ManagedObjectContext::noteUpdated(ManagedObject& object)
+void ManagedObjectContext::noteUpdated(ManagedObject& object, const PropertySlot* changed)
 {
     if (object.m_deleted || !m_objects.contains(object.m_id))
         return;
@@ -313,7 +313,11 @@ void ManagedObjectContext::noteUpdated(ManagedObject& object)
         m_pendingMarks.insert(&object);
         m_pending.updated.append(ref);
     }
-    indexUniqueIDs(ref);
+    // Only a change of an indexed key can make the object match a lookup it did not match before
+    // (candidates are matched again when looked up); re-indexing on every write cost a tenth of
+    // a bulk insert.
+    if (!changed || uniqueIDSlots(object.entity()).contains(changed))
+        indexUniqueIDs(ref);
 }
 
 void ManagedObjectContext::noteInsertedOrDeleted(ManagedObject& object)

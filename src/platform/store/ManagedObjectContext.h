@@ -227,7 +227,8 @@ private:
     void loadFaults(const QList<ManagedObjectRef>& objects) const;
     void fillFaults(const QList<ManagedObjectID>& wanted) const;
     QList<ManagedObjectRef> toManyPeers(const ManagedObject& object, const PropertySlot& slot) const;
-    void noteUpdated(ManagedObject& object);
+    // `changed`: the slot whose value changed, or null when any may have.
+    void noteUpdated(ManagedObject& object, const PropertySlot* changed = nullptr);
     void noteInsertedOrDeleted(ManagedObject& object);
     void applyDeleteRules(const ManagedObjectRef& object, QList<ManagedObjectRef>& cascade);
     void setRelationship(ManagedObject& object, const PropertySlot& slot, const ManagedObjectRef& destination);
