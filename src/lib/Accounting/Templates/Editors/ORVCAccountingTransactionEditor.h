@@ -1,0 +1,239 @@
+#pragma once
+// The editing model behind the transaction entry screens: one transaction, seen from the line
+// item in the account whose register the user works in (the primary-account line item). Every
+// field is an observable key; setters write straight into the model objects of the line item's
+// context, and the editor follows the transaction through observation, keeping one line-item
+// editor per other line item (the splits). It records which fields the user edited and which may
+// still be filled from a memorized template, so an autofill can be applied again or reverted.
+//
+// Make it with create() (split editors refer back to it weakly); use it only inside the perform
+// of the line item's context. The edit ends with commitEdit(), which writes the context through
+// its accounting operation path; a failed commit keeps the edit open and every change in place.
+
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Accounting/Templates/Editors/ORVCAccountingLineItemEditor.h"
+#include "Accounting/Templates/Model/ORVCAccountingTransactionFieldOptions.h"
+#include "platform/NotificationCenter.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+
+class ORVCAccountingContext;
+class ORVCAccountingCurrency;
+class ORVCAccountingTransactionTemplate;
+class ORVCAccountingImportSourceTemplateSelector;
+
+inline const QString ORVCAccountingTransactionEditorErrorDomain = QStringLiteral("ORVCAccountingTransactionEditorErrorDomain");
+// A commit was asked of an editor that has no edit begun.
+inline constexpr qint64 ORVCAccountingTransactionEditorErrorNoEdit = 1;
+
+// Editor layout codes by transaction type.
+enum ORVCAccountingTransactionEditorType : qint32 {
+    ORVCAccountingTransactionEditorTypeCash = 0,
+    ORVCAccountingTransactionEditorTypeBuySell = 1,
+    ORVCAccountingTransactionEditorTypeShareAdjustment = 2,
+    ORVCAccountingTransactionEditorTypeShareTransfer = 3,
+    ORVCAccountingTransactionEditorTypeIncome = 4,
+};
+
+// The security values whose most-recently-edited order decides which one keeps its value.
+enum ORVCAccountingSecurityEditorField : int {
+    ORVCAccountingSecurityEditorFieldNone = 0,
+    ORVCAccountingSecurityEditorFieldShares = 1,
+    ORVCAccountingSecurityEditorFieldPricePerShare = 2,
+    ORVCAccountingSecurityEditorFieldCommission = 3,
+    ORVCAccountingSecurityEditorFieldAmount = 4,
+};
+
+class ORVCAccountingTransactionEditor : public orv::KeyValueCoding, public orv::KeyValueObserver {
+public:
+    using LineItemRef = std::shared_ptr<ORVCAccountingLineItem>;
+    using TransactionRef = std::shared_ptr<ORVCAccountingTransaction>;
+    using AccountRef = ORVCAccountingLineItem::AccountRef;
+    using CurrencyRef = std::shared_ptr<ORVCAccountingCurrency>;
+    using TypeRef = ORVCAccountingTransaction::TypeRef;
+    using TemplateRef = std::shared_ptr<ORVCAccountingTransactionTemplate>;
+    using Amount = std::optional<orv::Decimal>;
+
+    static std::shared_ptr<ORVCAccountingTransactionEditor> create();
+    ORVCAccountingTransactionEditor();
+    ~ORVCAccountingTransactionEditor() override;
+    ORVCAccountingTransactionEditor(const ORVCAccountingTransactionEditor&) = delete;
+    ORVCAccountingTransactionEditor& operator=(const ORVCAccountingTransactionEditor&) = delete;
+
+    QString className() const override { return QStringLiteral("ORVCAccountingTransactionEditor"); }
+
+    // Whether an editor can be opened on the line item (may create its security line item).
+    static bool canEditLineItem(const LineItemRef& lineItem);
+
+    // ---- Lifecycle and configuration ----
+    void beginEditingPrimaryAccountLineItem(const LineItemRef& lineItem);
+    const LineItemRef& primaryAccountLineItem() const { return m_primaryAccountLineItem; }
+    void setPrimaryAccountLineItem(const LineItemRef& lineItem);
+    const std::shared_ptr<ORVCAccountingContext>& accountingContext() const { return m_accountingContext; }
+    void setAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context);
+    void accountingContextChanged();
+    // Commits the context the edit writes into. On failure the edit stays open and unchanged.
+    [[nodiscard]] bool commitEdit(orv::Error* error);
+
+    bool canEditTransactionAmounts() const { return m_canEditTransactionAmounts; }
+    void setCanEditTransactionAmounts(bool can) { m_canEditTransactionAmounts = can; }
+    bool prefersImportRuleCreation() const { return m_prefersImportRuleCreation; }
+    void setPrefersImportRuleCreation(bool prefers) { m_prefersImportRuleCreation = prefers; }
+    bool createImportRule() const { return m_createImportRule; }
+    void setCreateImportRule(bool create);
+    bool editingNewTransaction() const { return m_editingNewTransaction; }
+    void setEditingNewTransaction(bool editingNew);
+
+    // ---- Field masks ----
+    ORVCAccountingTransactionFieldOptions userEditedFields() const { return m_userEditedFields; }
+    void setUserEditedFields(ORVCAccountingTransactionFieldOptions fields);
+    ORVCAccountingTransactionFieldOptions autofilledFields() const { return m_autofilledFields; }
+    void setAutofilledFields(ORVCAccountingTransactionFieldOptions fields);
+    bool userEditedFieldsForMask(ORVCAccountingTransactionFieldOptions mask) const { return (m_userEditedFields & mask) != 0; }
+    // Marks the fields user-edited and no longer autofillable.
+    void markFieldsUserEdited(ORVCAccountingTransactionFieldOptions fields);
+
+    // ---- Splits ----
+    const QList<ORVCAccountingLineItemEditorRef>& orderedSplitLineItems() const { return m_orderedSplitLineItems; }
+    void setOrderedSplitLineItems(const QList<ORVCAccountingLineItemEditorRef>& editors);
+    void updateSiblingLineItemEditorsForLineItems(const QList<LineItemRef>& lineItems);
+    ORVCAccountingLineItemEditorRef insertNewLineItem();
+    void deleteLineItem(const ORVCAccountingLineItemEditorRef& editor);
+    const LineItemRef& fixupLineItem() const { return m_fixupLineItem; }
+    void setFixupLineItem(const LineItemRef& lineItem);
+    const ORVCAccountingLineItemEditorRef& securityIncomeCategoryLineItemEditor() const { return m_securityIncomeCategoryLineItemEditor; }
+    void setSecurityIncomeCategoryLineItemEditor(const ORVCAccountingLineItemEditorRef& editor);
+    bool canEditAnySplitLineItemExchangeRates() const;
+
+    // ---- Plain transaction fields ----
+    std::optional<orv::Date> transactionDate() const;
+    void setTransactionDate(const std::optional<orv::Date>& date);
+    QVariant transactionNumber() const;
+    void setTransactionNumber(const QVariant& number);
+    QString title() const;
+    void setTitle(const QString& title);
+    QString note() const;
+    void setNote(const QString& note);
+    bool cleared() const;
+    void setCleared(bool cleared);
+    bool reconciled() const;
+    CurrencyRef transactionCurrency() const;
+    void setTransactionCurrency(const CurrencyRef& currency);
+    CurrencyRef accountCurrency() const;
+    const QList<CurrencyRef>& validTransactionCurencies() const { return m_validTransactionCurencies; }
+    void setValidTransactionCurencies(const QList<CurrencyRef>& currencies);
+    bool hasImportSources() const;
+    bool canEditTransactionCurrency() const;
+    bool canEditExchangeRate() const;
+    bool canEditTransactionAmount() const;
+
+    // ---- Transaction type ----
+    TypeRef transactionType() const;
+    // Sets the type and marks it user-edited.
+    void setTransactionType(const TypeRef& type);
+    // Sets the type without touching the masks (used when reverting).
+    void internalSetTransactionType(const TypeRef& type);
+    [[nodiscard]] bool validateTransactionType(QVariant& type, orv::Error* error) const;
+    ORVCAccountingTransactionEditorType editorType() const;
+    bool negateSecuirtyShares() const;
+    QList<qint64> validSecurityDistributionTypes() const;
+    // The security field that keeps its value when `edited` is edited (most-recently-edited order).
+    ORVCAccountingSecurityEditorField fieldToFixForEditedSecurityField(ORVCAccountingSecurityEditorField edited);
+    const QList<ORVCAccountingSecurityEditorField>& editSecurityFieldOrder();
+
+    // ---- Amounts ----
+    bool negateAmounts() const;
+    bool negateLineItems() const;
+    orv::Decimal accountAmount() const;
+    void setAccountAmount(const Amount& amount);
+    Amount signAdjustedAccountAmount() const;
+    void setSignAdjustedAccountAmount(const Amount& amount);
+    Amount increasedBalanceAmount() const;
+    void setIncreasedBalanceAmount(const Amount& amount) { setAccountAmount(amount); }
+    Amount decreasedBalanceAmount() const;
+    void setDecreasedBalanceAmount(const Amount& amount);
+    Amount transactionAmount() const;
+    void setTransactionAmount(const Amount& amount);
+    Amount signAdjustedTransactionAmount() const;
+    void setSignAdjustedTransactionAmount(const Amount& amount);
+    Amount exchangeRate() const;
+    void setExchangeRate(const Amount& rate);
+    bool canEditAccountAmount() const;
+    [[nodiscard]] bool validateAccountAmount(Amount& amount, orv::Error* error) const;
+    [[nodiscard]] bool validateSignAdjustedAccountAmount(Amount* amount, orv::Error* error) const;
+    [[nodiscard]] bool validateTransactionAmount(Amount& amount, orv::Error* error) const;
+    [[nodiscard]] bool validateSignAdjustedTransactionAmount(Amount* amount, orv::Error* error) const;
+    [[nodiscard]] bool validateExchangeRate(Amount& rate, orv::Error* error) const;
+    // The income of a security income transaction (its income-category line item takes the
+    // negation). Without an investments model the income line item is set directly.
+    void setSecurityIncome(const Amount& income);
+
+    // ---- Autofill ----
+    const TemplateRef& selectedTemplate() const { return m_selectedTemplate; }
+    void setSelectedTemplate(const TemplateRef& transactionTemplate);
+    void revertAutofilledFields(ORVCAccountingTransactionFieldOptions mask);
+    const std::shared_ptr<ORVCAccountingImportSourceTemplateSelector>& editedImportTemplateSelector() const { return m_editedImportTemplateSelector; }
+    QString importExpressionForSource(const ORVCAccountingLineItem::SourceRef& source) const;
+
+    // Initial values, recorded when an edit begins.
+    const QString& initialTitle() const { return m_initialTitle; }
+    const TypeRef& initialTransactionType() const { return m_initialTransactionType; }
+    const Amount& initialTransactionAmount() const { return m_initialTransactionAmount; }
+    const AccountRef& initialDetailAccount() const { return m_initialDetailAccount; }
+    const QString& initialDetailMemo() const { return m_initialDetailMemo; }
+    const QString& initialNote() const { return m_initialNote; }
+
+    // ---- Key-value coding ----
+    QVariant valueForKey(const QString& key) const override;
+    [[nodiscard]] bool setValueForKey(const QVariant& value, const QString& key, orv::Error* error = nullptr) override;
+    [[nodiscard]] bool validateValueForKey(QVariant& value, const QString& key, orv::Error* error) override;
+    bool automaticallyNotifiesObserversForKey(const QString& key) const override;
+    QStringList keyPathsForValuesAffectingValueForKey(const QString& key) const override;
+    void observeValueForKeyPath(const QString& keyPath, orv::KeyValueCoding* object, const orv::KeyValueChange& change,
+                                void* context) override;
+
+private:
+    TransactionRef transaction() const;
+    std::shared_ptr<ORVCAccountingTransactionEditor> self();
+    void stopObservingPrimaryLineItem();
+    void stopObservingSplitEditors();
+    void incomeCategoryLineItemChanged();
+    void repairFixupLineItem();
+    // Brings the split editors in step with the primary line item's siblings. The store does not
+    // announce the inverse side of a relationship change to observers of "transaction.lineItems",
+    // so the editor also follows after its own changes and after each change of its context.
+    void followSiblingLineItems();
+    void scanImportRuleDefault();
+    void reshapeForTypeChange(const TypeRef& oldType, const TypeRef& newType, const orv::Decimal& oldAccountAmount);
+
+    QList<ORVCAccountingSecurityEditorField> m_editSecurityFieldOrder;
+    bool m_prefersImportRuleCreation = true;
+    bool m_canEditTransactionAmounts = true;
+    bool m_editingNewTransaction = false;
+    bool m_createImportRule = false;
+    QList<ORVCAccountingLineItemEditorRef> m_orderedSplitLineItems;
+    std::shared_ptr<ORVCAccountingContext> m_accountingContext;
+    TemplateRef m_selectedTemplate;
+    LineItemRef m_fixupLineItem;
+    ORVCAccountingLineItemEditorRef m_securityIncomeCategoryLineItemEditor;
+    QList<CurrencyRef> m_validTransactionCurencies;
+    LineItemRef m_primaryAccountLineItem;
+    std::shared_ptr<ORVCAccountingImportSourceTemplateSelector> m_editedImportTemplateSelector;
+    ORVCAccountingTransactionFieldOptions m_autofilledFields = 0;
+    ORVCAccountingTransactionFieldOptions m_userEditedFields = 0;
+    QString m_initialTitle;
+    TypeRef m_initialTransactionType;
+    Amount m_initialTransactionAmount;
+    AccountRef m_initialDetailAccount;
+    QString m_initialDetailMemo;
+    QString m_initialNote;
+    orv::NotificationCenter::Token m_contextChangeToken;
+};
+
+using ORVCAccountingTransactionEditorRef = std::shared_ptr<ORVCAccountingTransactionEditor>;
