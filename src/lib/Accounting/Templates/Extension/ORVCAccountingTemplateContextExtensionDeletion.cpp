@@ -10,6 +10,7 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Templates/Model/ORVCAccountingLineItemTemplate.h"
 #include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingRecurringEvents.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
 #include "Accounting/Templates/Selectors/ORVCAccountingImportSourceTemplateSelector.h"
 #include "Accounting/Templates/Selectors/ORVCAccountingScheduledTemplateSelector.h"
@@ -50,6 +51,9 @@ bool ORVCAccountingTemplateContextExtension::deleteTemplateSelector(const Select
         return false;
     if (const auto schedule = std::dynamic_pointer_cast<ORVCAccountingScheduledTemplateSelector>(selector)) {
         const auto recurring = schedule->recurringTransaction();
+        // Its missed events go and the recurring transaction's first due date is re-aimed.
+        if (recurring && !ORVCAccountingRecurringEvents(recurring).removeScheduledTemplateSelector(schedule, error))
+            return false;
         if (!schedule->setRecurringTransaction(nullptr, error))
             return false;
         if (recurring && recurring->scheduledTemplateSelectors().isEmpty() && !deleteRecurringTransaction(recurring, false, error))

@@ -7,6 +7,7 @@
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateEntityClasses.h"
 #include "Accounting/Templates/Model/ORVCAccountingLineItemTemplate.h"
 #include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingOrphanSchedules.h"
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
 #include "platform/predicate/Predicate.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -76,6 +77,9 @@ bool ORVCAccountingTemplateExtension::updateEntitiesInManagedObjectContext(const
                 templates.append(std::move(one));
     for (const auto& transactionTemplate : templates)
         templateExtensionBalance(*transactionTemplate);
+    const orv::Calendar migrationCalendar;
+    for (const auto& transactionTemplate : templates)
+        orvcAdoptOrphanSchedules(*transactionTemplate, context, migrationCalendar);
     if (version <= 2)
         for (const auto& transactionTemplate : templates)
             templateExtensionTurnSigns(*transactionTemplate);
