@@ -180,6 +180,12 @@ public:
     void revertAutofilledFields(ORVCAccountingTransactionFieldOptions mask);
     const std::shared_ptr<ORVCAccountingImportSourceTemplateSelector>& editedImportTemplateSelector() const { return m_editedImportTemplateSelector; }
     QString importExpressionForSource(const ORVCAccountingLineItem::SourceRef& source) const;
+    bool canCreateImportRule() const;
+    // Memorizes the committed edit: finds (or, with create, makes) the payee's template, updates
+    // it from the primary line item from the start of this month on, and creates, keeps or
+    // removes the import rule of each imported source as createImportRule says. Null when
+    // nothing was memorized; a failed template update is handed out and changes no import rule.
+    TemplateRef updateTransactionTemplateAndCreateIfNeeded(bool create, orv::Error* error = nullptr);
 
     // Initial values, recorded when an edit begins.
     const QString& initialTitle() const { return m_initialTitle; }
@@ -210,6 +216,8 @@ private:
     // so the editor also follows after its own changes and after each change of its context.
     void followSiblingLineItems();
     void scanImportRuleDefault();
+    TemplateRef memorizedTemplateCandidate() const;
+    void updateImportRulesForTemplate(const TemplateRef& transactionTemplate);
     void reshapeForTypeChange(const TypeRef& oldType, const TypeRef& newType, const orv::Decimal& oldAccountAmount);
 
     QList<ORVCAccountingSecurityEditorField> m_editSecurityFieldOrder;
