@@ -167,3 +167,27 @@ TEST(ORVCAccountingLineItemEditor, ShownSignsFlipWhenTheFlagsDiffer)
         EXPECT_EQ(textOf(shown), QStringLiteral("12"));
     });
 }
+
+TEST(ORVCAccountingLineItemEditor, ASplitWhoseRateMayVaryIsAnnouncedOnTheTransactionEditor)
+{
+    struct RateObserver : orv::KeyValueObserver {
+        void observeValueForKeyPath(const QString&, orv::KeyValueCoding* object, const orv::KeyValueChange& change, void*) override
+        {
+            if (!change.isPrior)
+                seen.append(object->valueForKey(QStringLiteral("canEditAnySplitLineItemExchangeRates")).toBool());
+        }
+        QList<bool> seen;
+    };
+    TemplateBook book;
+    book.perform([&] {
+        auto edit = lineItemEditorTestMake(book);
+        EXPECT_TRUE(edit.editor->canEditAnySplitLineItemExchangeRates());
+        RateObserver observer;
+        edit.editor->addObserver(&observer, QStringLiteral("canEditAnySplitLineItemExchangeRates"));
+        edit.euroSplit->setAccount(book.a.savings);
+        EXPECT_FALSE(edit.editor->canEditAnySplitLineItemExchangeRates());
+        EXPECT_EQ(observer.seen, QList<bool>{false});
+        EXPECT_EQ(edit.editor->userEditedFields(), quint64(ORVCAccountingTransactionFieldLineItems));
+        EXPECT_TRUE(edit.editor->removeObserver(&observer, QStringLiteral("canEditAnySplitLineItemExchangeRates")));
+    });
+}

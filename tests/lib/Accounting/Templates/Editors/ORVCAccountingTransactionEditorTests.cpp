@@ -328,17 +328,15 @@ TEST(ORVCAccountingTransactionEditor, ObserverSeesExactlyTheChangedKeys)
         EXPECT_TRUE(observer.keys.isEmpty()) << observer.keys.join(u',').toStdString();
 
         editor->setSignAdjustedAccountAmount(dec("4.50"));
-        EXPECT_TRUE(observer.keys.contains(QStringLiteral("signAdjustedAccountAmount")));
-        EXPECT_FALSE(observer.keys.contains(QStringLiteral("title")));
-        EXPECT_FALSE(observer.keys.contains(QStringLiteral("orderedSplitLineItems")));
-        EXPECT_EQ(observer.keys.mid(observer.keys.size() - 2), (QStringList{"userEditedFields", "autofilledFields"}));
+        EXPECT_EQ(observer.keys, (QStringList{"signAdjustedAccountAmount", "userEditedFields", "autofilledFields"}));
         observer.keys.clear();
 
+        // The type is announced once, through its dependency; the shown amount changes twice:
+        // with the sign flag, then when the line items are turned round for a deposit.
         editor->setTransactionType(book.a.deposit);
-        EXPECT_TRUE(observer.keys.contains(QStringLiteral("transactionType")));
-        EXPECT_TRUE(observer.keys.contains(QStringLiteral("negateAmounts")));
-        EXPECT_EQ(observer.keys.count(QStringLiteral("transactionType")), 1) << "announced once, through its dependency";
-        EXPECT_FALSE(observer.keys.contains(QStringLiteral("note")));
+        EXPECT_EQ(observer.keys, (QStringList{"signAdjustedAccountAmount", "transactionType", "negateAmounts", "signAdjustedAccountAmount",
+                                              "userEditedFields", "autofilledFields"}));
+        EXPECT_EQ(textOf(editor->signAdjustedAccountAmount()), QStringLiteral("4.5"));
 
         for (const QString& key : keys)
             EXPECT_TRUE(editor->removeObserver(&observer, key));
