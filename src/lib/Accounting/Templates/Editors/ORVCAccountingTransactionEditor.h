@@ -20,6 +20,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -49,6 +50,16 @@ enum ORVCAccountingSecurityEditorField : int {
     ORVCAccountingSecurityEditorFieldCommission = 3,
     ORVCAccountingSecurityEditorFieldAmount = 4,
 };
+
+// How the editors read and write a value of a security line item by key ("amount", "income",
+// "shares"). The default goes through key-value coding; the investments model installs access
+// through its own class once at start-up, before any editor is used.
+struct ORVCAccountingSecurityValueAccess {
+    std::function<QVariant(const orv::ManagedObject& securityLineItem, const QString& key)> read;
+    std::function<void(orv::ManagedObject& securityLineItem, const QString& key, const QVariant& value)> write;
+};
+// Installs the access; one with an empty member restores the default for that member.
+void orvcSetSecurityValueAccess(const ORVCAccountingSecurityValueAccess& access);
 
 class ORVCAccountingTransactionEditor : public orv::KeyValueCoding, public orv::KeyValueObserver {
 public:

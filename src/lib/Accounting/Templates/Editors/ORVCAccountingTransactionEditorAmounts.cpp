@@ -40,15 +40,36 @@ struct TransactionEditorTypeFlags {
     bool movesShares() const { return sharesDebit || (sharesCredit && !securityIncome); }
 };
 
-// A value of the security line item by key: the security model answers by key, so the editor
-// does not depend on its class.
+ORVCAccountingSecurityValueAccess& transactionEditorSecurityValueAccess()
+{
+    static ORVCAccountingSecurityValueAccess access;
+    return access;
+}
+
 void transactionEditorSetSecurityValue(const orv::ManagedObjectRef& securityLineItem, const QVariant& value, const QString& key)
 {
-    if (securityLineItem)
+    if (!securityLineItem)
+        return;
+    if (const auto& write = transactionEditorSecurityValueAccess().write)
+        write(*securityLineItem, key, value);
+    else
         (void)securityLineItem->setValueForKey(value, key);
 }
 
+QVariant transactionEditorSecurityValue(const orv::ManagedObjectRef& securityLineItem, const QString& key)
+{
+    if (!securityLineItem)
+        return {};
+    const auto& read = transactionEditorSecurityValueAccess().read;
+    return read ? read(*securityLineItem, key) : securityLineItem->valueForKey(key);
+}
+
 } // namespace
+
+void orvcSetSecurityValueAccess(const ORVCAccountingSecurityValueAccess& access)
+{
+    transactionEditorSecurityValueAccess() = access;
+}
 
 // ---- Sign flags ----
 
@@ -311,7 +332,7 @@ void ORVCAccountingTransactionEditor::reshapeForTypeChange(const TypeRef& oldTyp
     const bool sharesTurn = (o.sharesDebit != n.sharesDebit && o.sharesCredit != n.sharesCredit)
         || (o.sharesDebit == o.sharesCredit && n.sharesDebit != n.sharesCredit);
     if (sharesTurn && security) {
-        const QVariant shares = security->valueForKey(QStringLiteral("shares"));
+        const QVariant shares = transactionEditorSecurityValue(security, QStringLiteral("shares"));
         if (shares.isValid() && shares.canConvert<orv::Decimal>())
             transactionEditorSetSecurityValue(security, QVariant::fromValue(shares.value<orv::Decimal>().negated()), QStringLiteral("shares"));
     }

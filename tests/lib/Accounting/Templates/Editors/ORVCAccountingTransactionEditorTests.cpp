@@ -359,3 +359,38 @@ TEST(ORVCAccountingTransactionEditor, CommitWritesTheEditAndReportsFailure)
         EXPECT_EQ(editor->title(), QStringLiteral("Saved")) << "the edit stays usable after a commit";
     });
 }
+
+TEST(ORVCAccountingTransactionEditor, ChangingACashTransactionToABuyCutsBackItsSplits)
+{
+    // Records what the editor writes into the security line item.
+    struct SecurityWrites {
+        SecurityWrites()
+        {
+            orvcSetSecurityValueAccess({nullptr, [this](orv::ManagedObject&, const QString& key, const QVariant& value) {
+                                            written.append(QStringLiteral("%1=%2").arg(key, textOf(value.value<orv::Decimal>())));
+                                        }});
+        }
+        ~SecurityWrites() { orvcSetSecurityValueAccess({}); }
+        QStringList written;
+    } writes;
+    TemplateBook book;
+    book.perform([&] {
+        orv::Error error;
+        const auto euro = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassChecking, nullptr, QStringLiteral("Euro Cash"), false,
+                                                                             book.a.eur, QString(), book.moc(), &error);
+        ASSERT_TRUE(euro) << error.debugDescription().toStdString();
+        const auto transaction = book.transactionIn({book.a.checking, book.a.groceries, euro, book.a.groceries},
+                                                    {dec("-90"), dec("30"), dec("30"), dec("30")});
+        const auto editor = transactionEditorTestBegin(transaction, false);
+        ASSERT_EQ(editor->orderedSplitLineItems().size(), 3);
+        editor->setTransactionType(book.a.buy);
+        EXPECT_EQ(writes.written, QStringList{QStringLiteral("amount=-90")}) << "the security amount takes the former account amount";
+        const auto siblings = transaction->orderedLineItems().first()->orderedSiblingLineItems();
+        ASSERT_EQ(siblings.size(), 2) << "a buy keeps two splits";
+        EXPECT_EQ(siblings.at(0)->account(), book.a.groceries);
+        EXPECT_FALSE(siblings.at(1)->account()) << "a split in another currency than the transaction loses its account";
+        EXPECT_EQ(editor->orderedSplitLineItems().size(), 2);
+        EXPECT_EQ(editor->editorType(), ORVCAccountingTransactionEditorTypeBuySell);
+        EXPECT_TRUE(editor->negateAmounts());
+    });
+}
