@@ -57,6 +57,11 @@ enum ORVCAccountingSecurityEditorField : int {
 struct ORVCAccountingSecurityValueAccess {
     std::function<QVariant(const orv::ManagedObject& securityLineItem, const QString& key)> read;
     std::function<void(orv::ManagedObject& securityLineItem, const QString& key, const QVariant& value)> write;
+    // Several values in one step; the line item fills the nil ones and derives the one left open.
+    std::function<void(orv::ManagedObject& securityLineItem, const std::optional<orv::Decimal>& shares, const std::optional<orv::Decimal>& price,
+                       const std::optional<orv::Decimal>& multiplier, const std::optional<orv::Decimal>& commission,
+                       const std::optional<orv::Decimal>& amount)>
+        setShares;
 };
 // Installs the access; one with an empty member restores the default for that member.
 void orvcSetSecurityValueAccess(const ORVCAccountingSecurityValueAccess& access);
@@ -185,6 +190,37 @@ public:
     // negation). Without an investments model the income line item is set directly.
     void setSecurityIncome(const Amount& income);
 
+    // ---- Security fields (values of the primary line item's security line item) ----
+    orv::ManagedObjectRef findOrCreateSecurityLineItem();
+    orv::ObjectRef security() const;
+    void setSecurity(const orv::ObjectRef& security);
+    Amount securityShares() const;
+    void setSecurityShares(const Amount& shares);
+    Amount signAdjustedSecurityShares() const;
+    void setSignAdjustedSecurityShares(const Amount& shares);
+    Amount securityPricePerShare() const;
+    void setSecurityPricePerShare(const Amount& price);
+    Amount securityDisplayPricePerShare() const;
+    void setSecurityDisplayPricePerShare(const Amount& price);
+    Amount securityCommission() const;
+    void setSecurityCommission(const Amount& commission);
+    Amount securityIncome() const;
+    Amount securityAmount() const;
+    void setSecurityAmount(const Amount& amount);
+    Amount signAdjustedSecurityAmount() const;
+    void setSignAdjustedSecurityAmount(const Amount& amount);
+    Amount securityIncomeAmount() const;
+    Amount securityExpenseAmount() const;
+    void setSecurityExpenseAmount(const Amount& amount);
+    qint64 securityDistributionType() const;
+    void setSecurityDistributionType(qint64 type);
+    // Sets several security values, pinning the one edited before when at most one is given.
+    void setShares(const Amount& shares, const Amount& price, const Amount& commission, const Amount& amount);
+    const QVariantMap& securityInfoCache() const { return m_securityInfoCache; }
+    void cacheSecuirtyInfoForSecuirtyLineItem(const orv::ManagedObjectRef& securityLineItem);
+    void restoreSecuirtyInfoToSecuirtyLineItem(const orv::ManagedObjectRef& securityLineItem);
+    void clearCachedSecuirtyInfo() { m_securityInfoCache.clear(); }
+
     // ---- Autofill ----
     const TemplateRef& selectedTemplate() const { return m_selectedTemplate; }
     void setSelectedTemplate(const TemplateRef& transactionTemplate);
@@ -253,6 +289,7 @@ private:
     QString m_initialDetailMemo;
     QString m_initialNote;
     orv::NotificationCenter::Token m_contextChangeToken;
+    QVariantMap m_securityInfoCache;
 };
 
 using ORVCAccountingTransactionEditorRef = std::shared_ptr<ORVCAccountingTransactionEditor>;

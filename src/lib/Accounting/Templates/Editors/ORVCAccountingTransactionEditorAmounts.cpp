@@ -6,6 +6,7 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingSecurityLineItemData.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
+#include "Accounting/Templates/Editors/ORVCAccountingSecurityValues.h"
 #include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
 
 namespace {
@@ -40,36 +41,7 @@ struct TransactionEditorTypeFlags {
     bool movesShares() const { return sharesDebit || (sharesCredit && !securityIncome); }
 };
 
-ORVCAccountingSecurityValueAccess& transactionEditorSecurityValueAccess()
-{
-    static ORVCAccountingSecurityValueAccess access;
-    return access;
-}
-
-void transactionEditorSetSecurityValue(const orv::ManagedObjectRef& securityLineItem, const QVariant& value, const QString& key)
-{
-    if (!securityLineItem)
-        return;
-    if (const auto& write = transactionEditorSecurityValueAccess().write)
-        write(*securityLineItem, key, value);
-    else
-        (void)securityLineItem->setValueForKey(value, key);
-}
-
-QVariant transactionEditorSecurityValue(const orv::ManagedObjectRef& securityLineItem, const QString& key)
-{
-    if (!securityLineItem)
-        return {};
-    const auto& read = transactionEditorSecurityValueAccess().read;
-    return read ? read(*securityLineItem, key) : securityLineItem->valueForKey(key);
-}
-
 } // namespace
-
-void orvcSetSecurityValueAccess(const ORVCAccountingSecurityValueAccess& access)
-{
-    transactionEditorSecurityValueAccess() = access;
-}
 
 // ---- Sign flags ----
 
@@ -256,7 +228,7 @@ void ORVCAccountingTransactionEditor::setSecurityIncome(const Amount& income)
     if (!m_primaryAccountLineItem)
         return;
     const auto security = m_primaryAccountLineItem->findSecurityLineItemCreate(true);
-    transactionEditorSetSecurityValue(security, income ? QVariant::fromValue(*income) : QVariant(), QStringLiteral("income"));
+    orvcWriteSecurityValue(security, income ? QVariant::fromValue(*income) : QVariant(), QStringLiteral("income"));
 }
 
 // ---- Transaction type ----
@@ -280,6 +252,10 @@ void ORVCAccountingTransactionEditor::internalSetTransactionType(const TypeRef& 
     if (!transaction || type == old)
         return;
     const orv::Decimal oldAccountAmount = accountAmount();
+    const TransactionEditorTypeFlags o(old);
+    const TransactionEditorTypeFlags n(type);
+    if ((o.sharesCredit || o.sharesDebit) && !n.movesShares())
+        cacheSecuirtyInfoForSecuirtyLineItem(m_primaryAccountLineItem->securityLineItem());
     // Observers hear the change through "primaryAccountLineItem.transaction.transactionType".
     (void)transaction->setTransactionType(type);
     reshapeForTypeChange(old, type, oldAccountAmount);
@@ -295,9 +271,11 @@ void ORVCAccountingTransactionEditor::reshapeForTypeChange(const TypeRef& oldTyp
     if (n.securityRequired)
         (void)transaction->setCurrency(primary.accountCurrency());
     const orv::ManagedObjectRef security = primary.findSecurityLineItemCreate(true);
+    if (!o.movesShares() && (n.sharesCredit || n.sharesDebit))
+        restoreSecuirtyInfoToSecuirtyLineItem(security);
 
     if (!o.securityRequired && n.securityRequired) {
-        transactionEditorSetSecurityValue(security, QVariant::fromValue(oldAccountAmount),
+        orvcWriteSecurityValue(security, QVariant::fromValue(oldAccountAmount),
                                           n.securityIncome ? QStringLiteral("income") : QStringLiteral("amount"));
         const auto* data = orvcSecurityData(primary.securityLineItem());
         if (!(data && data->distributionType() == 2)) {
@@ -316,7 +294,7 @@ void ORVCAccountingTransactionEditor::reshapeForTypeChange(const TypeRef& oldTyp
             (void)primary.setAccountAmount(oldAccountAmount);
     } else if (o.securityRequired && n.securityRequired && !o.securityIncome && n.securityIncome) {
         const bool negate = o.sharesCredit || o.accountDebit;
-        transactionEditorSetSecurityValue(security, QVariant::fromValue(negate ? oldAccountAmount.negated() : oldAccountAmount),
+        orvcWriteSecurityValue(security, QVariant::fromValue(negate ? oldAccountAmount.negated() : oldAccountAmount),
                                           QStringLiteral("income"));
     }
 
@@ -332,9 +310,9 @@ void ORVCAccountingTransactionEditor::reshapeForTypeChange(const TypeRef& oldTyp
     const bool sharesTurn = (o.sharesDebit != n.sharesDebit && o.sharesCredit != n.sharesCredit)
         || (o.sharesDebit == o.sharesCredit && n.sharesDebit != n.sharesCredit);
     if (sharesTurn && security) {
-        const QVariant shares = transactionEditorSecurityValue(security, QStringLiteral("shares"));
+        const QVariant shares = orvcReadSecurityValue(security, QStringLiteral("shares"));
         if (shares.isValid() && shares.canConvert<orv::Decimal>())
-            transactionEditorSetSecurityValue(security, QVariant::fromValue(shares.value<orv::Decimal>().negated()), QStringLiteral("shares"));
+            orvcWriteSecurityValue(security, QVariant::fromValue(shares.value<orv::Decimal>().negated()), QStringLiteral("shares"));
     }
     if (m_autofilledFields & ORVCAccountingTransactionFieldTransactionNumber) {
         const auto account = primary.account();

@@ -107,6 +107,26 @@ const QHash<QString, Getter>& transactionEditorKeysGetters()
         {QStringLiteral("canEditAccountAmount"), [](const Editor& e) { return QVariant(e.canEditAccountAmount()); }},
         {QStringLiteral("canEditIncreasedBalanceAmount"), [](const Editor& e) { return QVariant(e.canEditAccountAmount()); }},
         {QStringLiteral("canEditDecreasedBalanceAmount"), [](const Editor& e) { return QVariant(e.canEditAccountAmount()); }},
+        {QStringLiteral("security"), [](const Editor& e) { return orv::variantFromObject(e.security()); }},
+        {QStringLiteral("securityShares"), [](const Editor& e) { return transactionEditorKeysVariant(e.securityShares()); }},
+        {QStringLiteral("signAdjustedSecurityShares"), [](const Editor& e) { return transactionEditorKeysVariant(e.signAdjustedSecurityShares()); }},
+        {QStringLiteral("securityPricePerShare"), [](const Editor& e) { return transactionEditorKeysVariant(e.securityPricePerShare()); }},
+        {QStringLiteral("securityDisplayPricePerShare"), [](const Editor& e) { return transactionEditorKeysVariant(e.securityDisplayPricePerShare()); }},
+        {QStringLiteral("securityCommission"), [](const Editor& e) { return transactionEditorKeysVariant(e.securityCommission()); }},
+        {QStringLiteral("securityIncome"), [](const Editor& e) { return transactionEditorKeysVariant(e.securityIncome()); }},
+        {QStringLiteral("securityAmount"), [](const Editor& e) { return transactionEditorKeysVariant(e.securityAmount()); }},
+        {QStringLiteral("signAdjustedSecurityAmount"), [](const Editor& e) { return transactionEditorKeysVariant(e.signAdjustedSecurityAmount()); }},
+        {QStringLiteral("securityIncomeAmount"), [](const Editor& e) { return transactionEditorKeysVariant(e.securityIncomeAmount()); }},
+        {QStringLiteral("securityExpenseAmount"), [](const Editor& e) { return transactionEditorKeysVariant(e.securityExpenseAmount()); }},
+        {QStringLiteral("securityDistributionType"), [](const Editor& e) { return QVariant(e.securityDistributionType()); }},
+        {QStringLiteral("validSecurityDistributionTypes"), [](const Editor& e) {
+             QVariantList list;
+             for (const qint64 type : e.validSecurityDistributionTypes())
+                 list.append(type);
+             return QVariant(list);
+         }},
+        {QStringLiteral("canEditIncreasedSecurityShares"), [](const Editor&) { return QVariant(true); }},
+        {QStringLiteral("canEditDecreasedSecurityShares"), [](const Editor&) { return QVariant(true); }},
     };
     return getters;
 }
@@ -147,6 +167,19 @@ bool ORVCAccountingTransactionEditor::setValueForKey(const QVariant& value, cons
         {QStringLiteral("signAdjustedTransactionAmount"),
          [](Editor& e, const QVariant& v) { e.setSignAdjustedTransactionAmount(transactionEditorKeysAmount(v)); }},
         {QStringLiteral("exchangeRate"), [](Editor& e, const QVariant& v) { e.setExchangeRate(transactionEditorKeysAmount(v)); }},
+        {QStringLiteral("security"), [](Editor& e, const QVariant& v) { e.setSecurity(orv::objectFromVariant(v)); }},
+        {QStringLiteral("securityShares"), [](Editor& e, const QVariant& v) { e.setSecurityShares(transactionEditorKeysAmount(v)); }},
+        {QStringLiteral("signAdjustedSecurityShares"), [](Editor& e, const QVariant& v) { e.setSignAdjustedSecurityShares(transactionEditorKeysAmount(v)); }},
+        {QStringLiteral("securityPricePerShare"), [](Editor& e, const QVariant& v) { e.setSecurityPricePerShare(transactionEditorKeysAmount(v)); }},
+        {QStringLiteral("securityDisplayPricePerShare"),
+         [](Editor& e, const QVariant& v) { e.setSecurityDisplayPricePerShare(transactionEditorKeysAmount(v)); }},
+        {QStringLiteral("securityCommission"), [](Editor& e, const QVariant& v) { e.setSecurityCommission(transactionEditorKeysAmount(v)); }},
+        {QStringLiteral("securityIncome"), [](Editor& e, const QVariant& v) { e.setSecurityIncome(transactionEditorKeysAmount(v)); }},
+        {QStringLiteral("securityAmount"), [](Editor& e, const QVariant& v) { e.setSecurityAmount(transactionEditorKeysAmount(v)); }},
+        {QStringLiteral("signAdjustedSecurityAmount"), [](Editor& e, const QVariant& v) { e.setSignAdjustedSecurityAmount(transactionEditorKeysAmount(v)); }},
+        {QStringLiteral("securityIncomeAmount"), [](Editor& e, const QVariant& v) { e.setSecurityAmount(transactionEditorKeysAmount(v)); }},
+        {QStringLiteral("securityExpenseAmount"), [](Editor& e, const QVariant& v) { e.setSecurityExpenseAmount(transactionEditorKeysAmount(v)); }},
+        {QStringLiteral("securityDistributionType"), [](Editor& e, const QVariant& v) { e.setSecurityDistributionType(v.toLongLong()); }},
     };
     const auto setter = setters.constFind(key);
     if (setter == setters.cend())
@@ -223,6 +256,19 @@ QStringList ORVCAccountingTransactionEditor::keyPathsForValuesAffectingValueForK
         {QStringLiteral("transactionType"), {type}},
         {QStringLiteral("negateSecuirtyShares"), {type}},
         {QStringLiteral("editorType"), {QStringLiteral("transactionType.baseType")}},
+        {QStringLiteral("validSecurityDistributionTypes"), {type}},
+        {QStringLiteral("security"), {QStringLiteral("primaryAccountLineItem.securityLineItem.security")}},
+        {QStringLiteral("securityDistributionType"), {QStringLiteral("primaryAccountLineItem.securityLineItem.distributionType")}},
+        {QStringLiteral("securityShares"), {QStringLiteral("primaryAccountLineItem.securityLineItem.shares")}},
+        {QStringLiteral("signAdjustedSecurityShares"), {QStringLiteral("securityShares"), QStringLiteral("negateSecuirtyShares")}},
+        {QStringLiteral("securityPricePerShare"), {QStringLiteral("primaryAccountLineItem.securityLineItem.pricePerShare")}},
+        {QStringLiteral("securityDisplayPricePerShare"), {QStringLiteral("primaryAccountLineItem.securityLineItem.displayPricePerShare")}},
+        {QStringLiteral("securityCommission"), {QStringLiteral("primaryAccountLineItem.securityLineItem.commission")}},
+        {QStringLiteral("securityIncome"), {QStringLiteral("primaryAccountLineItem.securityLineItem.income")}},
+        {QStringLiteral("securityAmount"), {QStringLiteral("primaryAccountLineItem.securityLineItem.amount")}},
+        {QStringLiteral("signAdjustedSecurityAmount"), {QStringLiteral("securityAmount"), QStringLiteral("negateAmounts")}},
+        {QStringLiteral("securityIncomeAmount"), {QStringLiteral("securityAmount")}},
+        {QStringLiteral("securityExpenseAmount"), {QStringLiteral("securityAmount")}},
     };
     return dependencies.value(key);
 }

@@ -368,7 +368,8 @@ TEST(ORVCAccountingTransactionEditor, ChangingACashTransactionToABuyCutsBackItsS
         {
             orvcSetSecurityValueAccess({nullptr, [this](orv::ManagedObject&, const QString& key, const QVariant& value) {
                                             written.append(QStringLiteral("%1=%2").arg(key, textOf(value.value<orv::Decimal>())));
-                                        }});
+                                        },
+                                        nullptr});
         }
         ~SecurityWrites() { orvcSetSecurityValueAccess({}); }
         QStringList written;
