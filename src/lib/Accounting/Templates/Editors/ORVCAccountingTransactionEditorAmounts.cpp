@@ -4,6 +4,7 @@
 #include "Accounting/Templates/Editors/ORVCAccountingTransactionEditor.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingSecurityLineItemData.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Accounting/Templates/Editors/ORVCAccountingSecurityValues.h"
@@ -317,7 +318,8 @@ void ORVCAccountingTransactionEditor::reshapeForTypeChange(const TypeRef& oldTyp
     if (m_autofilledFields & ORVCAccountingTransactionFieldTransactionNumber) {
         const auto account = primary.account();
         const bool check = newType && newType->baseType() == ORVCAccountingBaseTypeCheck;
-        (void)transaction->setCheckNumber(check && account ? account->valueForKey(QStringLiteral("nextTransactionNumber")) : QVariant());
+        const auto next = check && account ? nextTransactionNumber(*account) : std::nullopt;
+        (void)transaction->setCheckNumber(next ? QVariant(*next) : QVariant());
     }
 }
 

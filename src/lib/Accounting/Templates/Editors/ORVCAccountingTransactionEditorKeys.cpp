@@ -3,7 +3,9 @@
 #include "Accounting/Templates/Editors/ORVCAccountingTransactionEditor.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBaseClassTables.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
@@ -79,7 +81,12 @@ const QHash<QString, Getter>& transactionEditorKeysGetters()
         {QStringLiteral("validTransactionTypes"), [](const Editor& e) {
              const auto lineItem = e.primaryAccountLineItem();
              const auto account = lineItem ? lineItem->account() : nullptr;
-             return account ? account->valueForKey(QStringLiteral("validTransactionTypes")) : QVariant();
+             if (!account || !e.accountingContext())
+                 return QVariant();
+             QList<qint64> baseTypes;
+             for (const quint64 base : ORVCAccountingAccountBaseClassTables::validTransactionBaseTypesForAccountClass(account->accountClass()))
+                 baseTypes.append(qint64(base));
+             return QVariant(transactionEditorKeysList(transactionTypesForBaseTypes(*e.accountingContext(), baseTypes)));
          }},
         {QStringLiteral("hasImportSources"), [](const Editor& e) { return QVariant(e.hasImportSources()); }},
         {QStringLiteral("importSources"), [](const Editor& e) {

@@ -395,3 +395,23 @@ TEST(ORVCAccountingTransactionEditor, ChangingACashTransactionToABuyCutsBackItsS
         EXPECT_TRUE(editor->negateAmounts());
     });
 }
+
+TEST(ORVCAccountingTransactionEditor, AnAutofilledCheckNumberFollowsTheType)
+{
+    TemplateBook book;
+    book.perform([&] {
+        const auto earlier = book.transactionIn({book.a.checking, book.a.groceries}, {dec("-1"), dec("1")}, book.a.check);
+        EXPECT_TRUE(earlier->setCheckNumber(1041));
+        const auto transaction = book.transactionIn({book.a.checking, book.a.groceries}, {dec("-5"), dec("5")});
+        const auto editor = transactionEditorTestBegin(transaction, true);
+        editor->setTransactionType(book.a.check);
+        EXPECT_EQ(editor->transactionNumber(), QVariant(qint64(1042))) << "the account's next check number";
+        editor->setTransactionType(book.a.withdrawal);
+        EXPECT_FALSE(editor->transactionNumber().isValid());
+
+        editor->setTransactionNumber(77);
+        editor->setTransactionType(book.a.check);
+        EXPECT_EQ(editor->transactionNumber(), QVariant(qint64(77))) << "a number the user typed is never touched";
+        EXPECT_FALSE(editor->valueForKey(QStringLiteral("validTransactionTypes")).toList().isEmpty());
+    });
+}
