@@ -66,6 +66,13 @@ struct ORVCAccountingSecurityValueAccess {
 // Installs the access; one with an empty member restores the default for that member.
 void orvcSetSecurityValueAccess(const ORVCAccountingSecurityValueAccess& access);
 
+// Writes a closing price of a security into its price history (and marks the security dirty when
+// that is its latest price). The investments model installs it with its securities extension;
+// without one, no price history is kept.
+using ORVCAccountingSecurityPriceRecorder =
+    std::function<void(ORVCAccountingContext& context, const QString& securityID, const orv::Decimal& close, const orv::Date& date)>;
+void orvcSetSecurityPriceRecorder(const ORVCAccountingSecurityPriceRecorder& recorder);
+
 class ORVCAccountingTransactionEditor : public orv::KeyValueCoding, public orv::KeyValueObserver {
 public:
     using LineItemRef = std::shared_ptr<ORVCAccountingLineItem>;
@@ -220,6 +227,8 @@ public:
     void cacheSecuirtyInfoForSecuirtyLineItem(const orv::ManagedObjectRef& securityLineItem);
     void restoreSecuirtyInfoToSecuirtyLineItem(const orv::ManagedObjectRef& securityLineItem);
     void clearCachedSecuirtyInfo() { m_securityInfoCache.clear(); }
+    // After a commit: the price per share of a trade, move or income enters the price history.
+    void updateSecurityPriceHistory();
 
     // ---- Autofill ----
     const TemplateRef& selectedTemplate() const { return m_selectedTemplate; }

@@ -5,6 +5,7 @@
 #include "Accounting/Templates/Editors/ORVCAccountingTransactionEditor.h"
 
 #include "Accounting/Core/Model/Transactions/ORVCAccountingSecurityLineItemData.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Accounting/Templates/Editors/ORVCAccountingSecurityValues.h"
 
 namespace {
@@ -38,7 +39,38 @@ Amount securityFieldsCached(const QVariantMap& cache, const QString& key)
     return value.isValid() ? Amount(value.value<orv::Decimal>()) : std::nullopt;
 }
 
+ORVCAccountingSecurityPriceRecorder& securityFieldsPriceRecorder()
+{
+    static ORVCAccountingSecurityPriceRecorder recorder;
+    return recorder;
+}
+
 } // namespace
+
+void orvcSetSecurityPriceRecorder(const ORVCAccountingSecurityPriceRecorder& recorder)
+{
+    securityFieldsPriceRecorder() = recorder;
+}
+
+void ORVCAccountingTransactionEditor::updateSecurityPriceHistory()
+{
+    const auto& recorder = securityFieldsPriceRecorder();
+    const auto transaction = this->transaction();
+    const auto type = transactionType();
+    if (!recorder || !transaction || !transaction->date() || !type || !m_accountingContext)
+        return;
+    const qint64 base = type->baseType();
+    if (!ORVCAccountingBaseTypeFlags::securityExchangeTransactionType(base) && !ORVCAccountingBaseTypeFlags::movesSecurityPosition(base)
+        && !ORVCAccountingBaseTypeFlags::securityIncomeTransactionType(base))
+        return;
+    const auto item = m_primaryAccountLineItem->securityLineItem();
+    const Amount price = orvcReadSecurityAmount(item, QStringLiteral("pricePerShare"));
+    const auto security = orv::objectFromVariant(orvcReadSecurityValue(item, QStringLiteral("security")));
+    const QString securityID = security ? security->valueForKey(QStringLiteral("uniqueID")).toString() : QString();
+    if (!item || !price || price->sign() <= 0 || securityID.isEmpty())
+        return;
+    recorder(*m_accountingContext, securityID, *price, *transaction->date());
+}
 
 orv::ManagedObjectRef ORVCAccountingTransactionEditor::findOrCreateSecurityLineItem()
 {

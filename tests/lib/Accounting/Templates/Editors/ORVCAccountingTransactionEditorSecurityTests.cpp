@@ -135,3 +135,31 @@ TEST(ORVCAccountingTransactionEditorSecurity, DistributionTypeAddsOrRemovesSplit
         EXPECT_EQ(editor->orderedSplitLineItems().size(), 1) << "a transfer has a split to transfer to";
     });
 }
+
+TEST(ORVCAccountingTransactionEditorSecurity, ATradesPriceEntersThePriceHistory)
+{
+    SecurityEditorTestValues store;
+    QStringList recorded;
+    orvcSetSecurityPriceRecorder([&recorded](ORVCAccountingContext&, const QString& id, const orv::Decimal& close, const orv::Date& date) {
+        recorded.append(QStringLiteral("%1 %2 %3").arg(id, textOf(close), QString::number(date.timeIntervalSinceReferenceDate(), 'f', 0)));
+    });
+    TemplateBook book;
+    book.perform([&] {
+        // Any object with a unique id stands in for the security here.
+        const orv::ObjectRef security = book.transactionIn({book.a.checking, book.a.groceries}, {dec("-1"), dec("1")});
+        const QString id = security->valueForKey(QStringLiteral("uniqueID")).toString();
+        ASSERT_FALSE(id.isEmpty());
+        const auto editor = securityEditorTestBegin(book, {book.a.checking, book.a.savings}, {dec("-50"), dec("50")});
+        const auto item = editor->primaryAccountLineItem()->securityLineItem();
+        store.values.insert(qMakePair(static_cast<const orv::ManagedObject*>(item.get()), QStringLiteral("security")), orv::variantFromObject(security));
+
+        store.values.insert(qMakePair(static_cast<const orv::ManagedObject*>(item.get()), QStringLiteral("pricePerShare")), QVariant::fromValue(dec("0")));
+        editor->updateSecurityPriceHistory();
+        EXPECT_TRUE(recorded.isEmpty()) << "a zero price writes nothing";
+
+        store.values.insert(qMakePair(static_cast<const orv::ManagedObject*>(item.get()), QStringLiteral("pricePerShare")), QVariant::fromValue(dec("12.5")));
+        editor->updateSecurityPriceHistory();
+        EXPECT_EQ(recorded, QStringList{QStringLiteral("%1 12.5 800000000").arg(id)});
+    });
+    orvcSetSecurityPriceRecorder(nullptr);
+}
