@@ -5,6 +5,7 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBaseClassTables.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
+#include "Accounting/Templates/Editors/ORVCAccountingTransactionEditor.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QHash>
@@ -164,6 +165,14 @@ void ORVCAccountingTransactionTemplateEditor::setDecreasedBalanceAmount(const Am
 {
     if (m_transactionTemplate)
         (void)m_transactionTemplate->setDecreasedBalanceAmount(amount);
+}
+
+bool ORVCAccountingTransactionTemplateEditor::commitEdit(orv::Error* error)
+{
+    if (!m_context)
+        return orv::setError(error, orv::Error::make(ORVCAccountingTransactionEditorErrorDomain, ORVCAccountingTransactionEditorErrorNoEdit,
+                                                     QStringLiteral("There is no template being edited.")));
+    return m_context->commitChanges(error);
 }
 
 ORVCAccountingLineItemTemplateEditorRef ORVCAccountingTransactionTemplateEditor::addNewLineItemTemplate()

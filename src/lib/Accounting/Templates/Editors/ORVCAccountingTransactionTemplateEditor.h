@@ -35,6 +35,8 @@ public:
     void setContext(const std::shared_ptr<ORVCAccountingContext>& context) { m_context = context; }
     void beginEditing() {}
     void endEditing() {}
+    // Commits the context the template lives in; on failure the changes stay for another try.
+    [[nodiscard]] bool commitEdit(orv::Error* error);
 
     const QList<ORVCAccountingLineItemTemplateEditorRef>& lineItems() const { return m_lineItems; }
     void setLineItems(const QList<ORVCAccountingLineItemTemplateEditorRef>& lineItems);

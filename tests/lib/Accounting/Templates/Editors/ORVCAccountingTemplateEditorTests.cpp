@@ -81,3 +81,20 @@ TEST(ORVCAccountingTransactionTemplateEditor, LineEditorsFollowTheTemplate)
         EXPECT_EQ(editor->transactionCurrency(), book.a.eur) << "the currency follows the template";
     });
 }
+
+TEST(ORVCAccountingTransactionTemplateEditor, CommitWritesTheTemplateAndReportsAMissingContext)
+{
+    TemplateBook book;
+    book.perform([&] {
+        const auto made = book.makeTemplate(QStringLiteral("Saved"), {QStringLiteral("5.00")}, {book.a.groceries});
+        const auto editor = ORVCAccountingTransactionTemplateEditor::transactionTemplateEditorInContext(book.context, made);
+        editor->setTransactionType(book.a.deposit);
+        orv::Error error;
+        EXPECT_TRUE(editor->commitEdit(&error)) << error.debugDescription().toStdString();
+        EXPECT_FALSE(book.context->hasChanges());
+
+        const auto orphan = ORVCAccountingTransactionTemplateEditor::transactionTemplateEditorInContext(nullptr, made);
+        EXPECT_FALSE(orphan->commitEdit(&error));
+        EXPECT_EQ(error.domain(), ORVCAccountingTransactionEditorErrorDomain);
+    });
+}
