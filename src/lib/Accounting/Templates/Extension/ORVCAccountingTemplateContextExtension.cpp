@@ -164,8 +164,11 @@ ORVCAccountingTemplateContextExtension::insertNewTransactionTemplateWithSelector
     const auto type = transactionTypeForBaseType(*context, ORVCAccountingBaseTypeWithdrawal);
     orv::Error failure;
     auto made = insertNewTransactionTemplateWithTitle(QStringLiteral(""), type, context->currencyForId(currencyID), orvfGenerateUniqueId(), &failure);
-    if (made && selector && selector->setTransactionTemplate(made, &failure))
+    // Without a selector the new template stands alone (memorizing an edit makes one so).
+    if (made && (!selector || selector->setTransactionTemplate(made, &failure)))
         return made;
+    if (made) // never leave a half-made template behind
+        managedObjectContext()->deleteObject(made);
     ORVFLog("Error %1 creating template with selctor:%2 currencyID:%3", orvcTemplateFailureSummary(failure),
             selector ? selector->uniqueID() : QStringLiteral("(none)"), currencyID);
     return nullptr;

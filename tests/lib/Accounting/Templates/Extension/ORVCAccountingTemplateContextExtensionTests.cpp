@@ -129,6 +129,22 @@ TEST(ORVCAccountingTemplateContextExtension, DeletingATemplateDeletesItsSelector
     });
 }
 
+TEST(ORVCAccountingTemplateContextExtension, ATemplateForASelectorStandsAloneWithoutOne)
+{
+    TemplateBook book;
+    book.perform([&] {
+        const auto alone = book.templates().insertNewTransactionTemplateWithSelector(nullptr, book.a.usd->uniqueId());
+        ASSERT_TRUE(alone) << "memorizing an edit makes a template without a selector";
+        EXPECT_TRUE(alone->templateSelectors().isEmpty());
+        EXPECT_EQ(alone->currencyID(), book.a.usd->uniqueId());
+        const auto payee = book.templates().insertNewPayeeTemplateSelectorWithPayee(QStringLiteral("Landlord"));
+        const auto attached = book.templates().insertNewTransactionTemplateWithSelector(payee, book.a.usd->uniqueId());
+        ASSERT_TRUE(attached);
+        EXPECT_EQ(payee->transactionTemplate(), attached);
+        EXPECT_EQ(book.templates().orderedTransactionTemplates().size(), 2);
+    });
+}
+
 TEST(ORVCAccountingTemplateContextExtension, ACurrencyUsedByATemplateCannotBeDeleted)
 {
     TemplateBook book;
