@@ -1,5 +1,7 @@
 #include "platform/store/EntityDescription.h"
 
+#include "platform/store/ManagedObjectClassRegistry.h"
+
 #include <QCryptographicHash>
 
 namespace orv {
@@ -83,6 +85,29 @@ void EntityDescription::resolveLayout()
         }
     }
     m_versionHash = hash.result();
+}
+
+void EntityDescription::bindClass()
+{
+    m_classInfo = ManagedObjectClassRegistry::classInfo(m_className);
+    m_boundSlots.clear();
+    m_bindingProblems.clear();
+    if (!m_classInfo)
+        return;
+    m_boundSlots.reserve(m_classInfo->keys.size());
+    for (const BoundKey& key : m_classInfo->keys) {
+        const PropertySlot* slot = slotNamed(key.name);
+        if (!slot)
+            m_bindingProblems.append(QStringLiteral("%1 has no property %2 that %3 reads").arg(m_name, key.name, m_className));
+        else if (!propertySlotFitsBoundKey(*slot, key.kind))
+            m_bindingProblems.append(QStringLiteral("%1.%2 is not of the kind %3 reads it as").arg(m_name, key.name, m_className));
+        m_boundSlots.push_back(slot && propertySlotFitsBoundKey(*slot, key.kind) ? slot : nullptr);
+    }
+}
+
+std::shared_ptr<ManagedObject> EntityDescription::makeObjectOfClass() const
+{
+    return m_classInfo ? m_classInfo->maker() : std::shared_ptr<ManagedObject>(new ManagedObject);
 }
 
 } // namespace orv

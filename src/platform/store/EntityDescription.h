@@ -10,12 +10,16 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
+#include <memory>
 #include <vector>
 
 namespace orv {
 
+class ManagedObject;
 class ManagedObjectModel;
+struct ManagedObjectClassInfo;
 
 // Where a property's value lives in a managed object.
 struct PropertySlot {
@@ -72,6 +76,18 @@ public:
     const AttributeDescription* attributeNamed(const QString& name) const;
     const RelationshipDescription* relationshipNamed(const QString& name) const;
 
+    // The registered class the entity took when the model was finished (null: plain objects),
+    // its keys bound to slots (bound slot i is the class's key i; null where the entity lacks
+    // the key or has it of another kind), and what did not fit, one line per key.
+    const ManagedObjectClassInfo* classInfo() const { return m_classInfo.get(); }
+    const PropertySlot* boundSlot(int index) const
+    {
+        return index >= 0 && size_t(index) < m_boundSlots.size() ? m_boundSlots[size_t(index)] : nullptr;
+    }
+    const QStringList& classBindingProblems() const { return m_bindingProblems; }
+    // A new object of the entity's class (a plain managed object without one).
+    std::shared_ptr<ManagedObject> makeObjectOfClass() const;
+
     // A digest of everything that decides the stored layout of this entity (inherited
     // properties included); equal hashes mean the store can hold the entity's objects.
     const QByteArray& versionHash() const { return m_versionHash; }
@@ -79,6 +95,7 @@ public:
 private:
     friend class ManagedObjectModel;
     void resolveLayout();
+    void bindClass();
 
     QString m_name;
     QString m_className;
@@ -95,6 +112,9 @@ private:
     int m_valueCount = 0;
     int m_toManyCount = 0;
     QByteArray m_versionHash;
+    std::shared_ptr<const ManagedObjectClassInfo> m_classInfo;
+    std::vector<const PropertySlot*> m_boundSlots;
+    QStringList m_bindingProblems;
 };
 
 } // namespace orv

@@ -230,22 +230,13 @@ bool ManagedObject::setValueForSlot(const PropertySlot& slotRef, const QVariant&
 ManagedObjectRef ManagedObject::objectForKey(const QString& key) const
 {
     const PropertySlot* slot = slotForKey(key, nullptr);
-    if (!slot || slot->kind != PropertySlot::Kind::ToOne || !m_contextPointer)
-        return nullptr;
-    const QVariant& value = storedValue(*slot);
-    return value.isValid() ? m_contextPointer->objectWithID(value.value<ManagedObjectID>()) : nullptr;
+    return slot ? objectInSlot(*slot) : nullptr;
 }
 
 QList<ManagedObjectRef> ManagedObject::objectsForKey(const QString& key) const
 {
     const PropertySlot* slot = slotForKey(key, nullptr);
-    if (!slot || slot->kind != PropertySlot::Kind::ToMany || !m_contextPointer)
-        return {};
-    QList<ManagedObjectRef> objects;
-    for (const ManagedObjectID& id : storedSet(*slot))
-        if (const ManagedObjectRef object = m_contextPointer->objectWithID(id))
-            objects.append(object);
-    return objects;
+    return slot ? objectsInSlot(*slot) : QList<ManagedObjectRef>();
 }
 
 namespace {
@@ -268,12 +259,65 @@ bool checkRelationship(const ManagedObject& self, const PropertySlot* slot, Prop
 bool ManagedObject::setObjectForKey(const ManagedObjectRef& object, const QString& key, Error* error)
 {
     const PropertySlot* slot = slotForKey(key, error);
-    if (!checkRelationship(*this, slot, PropertySlot::Kind::ToOne, object, key, error) || !m_contextPointer)
+    return slot && setObjectInSlot(object, *slot, error);
+}
+
+bool ManagedObject::setObjectInSlot(const ManagedObjectRef& object, const PropertySlot& slot, Error* error)
+{
+    const QString& key = slot.name();
+    if (!checkRelationship(*this, &slot, PropertySlot::Kind::ToOne, object, key, error))
         return false;
+    if (!m_contextPointer)
+        return setError(error, validationError(NSManagedObjectValidationError, *this, key, {},
+                                               QStringLiteral("The object is in no context, so %1 cannot be set.").arg(key)));
     willChangeValueForKey(key);
-    m_contextPointer->setRelationship(*this, *slot, object);
+    m_contextPointer->setRelationship(*this, slot, object);
     didChangeValueForKey(key);
     return true;
+}
+
+const QVariant& ManagedObject::valueInSlot(const PropertySlot& slot) const
+{
+    return slot.kind == PropertySlot::Kind::Attribute ? storedValue(slot) : nilValue();
+}
+
+ManagedObjectRef ManagedObject::objectInSlot(const PropertySlot& slot) const
+{
+    if (slot.kind != PropertySlot::Kind::ToOne || !m_contextPointer)
+        return nullptr;
+    const QVariant& value = storedValue(slot);
+    return value.isValid() ? m_contextPointer->objectWithID(value.value<ManagedObjectID>()) : nullptr;
+}
+
+QList<ManagedObjectRef> ManagedObject::objectsInSlot(const PropertySlot& slot) const
+{
+    if (slot.kind != PropertySlot::Kind::ToMany || !m_contextPointer)
+        return {};
+    QList<ManagedObjectRef> objects;
+    for (const ManagedObjectID& id : storedSet(slot))
+        if (const ManagedObjectRef object = m_contextPointer->objectWithID(id))
+            objects.append(object);
+    return objects;
+}
+
+qsizetype ManagedObject::countInSlot(const PropertySlot& slot) const
+{
+    return slot.kind == PropertySlot::Kind::ToMany && m_contextPointer ? storedSet(slot).size() : 0;
+}
+
+bool ManagedObject::setValueInSlot(const QVariant& value, const PropertySlot& slot, Error* error)
+{
+    if (slot.kind == PropertySlot::Kind::ToOne) {
+        const auto object = std::dynamic_pointer_cast<ManagedObject>(objectFromVariant(value));
+        if (value.isValid() && !object)
+            return setError(error, validationError(NSManagedObjectValidationError, *this, slot.name(), value,
+                                                   QStringLiteral("The value for %1 is not an object.").arg(slot.name())));
+        return setObjectInSlot(object, slot, error);
+    }
+    willChangeValueForKey(slot.name());
+    const bool ok = setValueForSlot(slot, value, error);
+    didChangeValueForKey(slot.name());
+    return ok;
 }
 
 bool ManagedObject::addObjectForKey(const ManagedObjectRef& object, const QString& key, Error* error)

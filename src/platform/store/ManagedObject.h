@@ -74,6 +74,17 @@ public:
     [[nodiscard]] bool removeObjectForKey(const ManagedObjectRef& object, const QString& key, Error* error = nullptr);
     [[nodiscard]] bool setObjectsForKey(const QList<ManagedObjectRef>& objects, const QString& key, Error* error = nullptr);
 
+    // The same through a property slot of the object's entity, without looking the key up:
+    // entity classes bind their keys to slots once (ManagedObjectClassRegistry). A slot of
+    // another kind answers nil, an empty list or false.
+    const QVariant& valueInSlot(const PropertySlot& slot) const; // an attribute's value
+    ManagedObjectRef objectInSlot(const PropertySlot& slot) const;
+    QList<ManagedObjectRef> objectsInSlot(const PropertySlot& slot) const;
+    qsizetype countInSlot(const PropertySlot& slot) const;
+    // With will/did-change notices of the slot's key.
+    [[nodiscard]] bool setValueInSlot(const QVariant& value, const PropertySlot& slot, Error* error = nullptr);
+    [[nodiscard]] bool setObjectInSlot(const ManagedObjectRef& object, const PropertySlot& slot, Error* error = nullptr);
+
     // Changed keys with their new values (to-many: the new list), and the values as last
     // saved or fetched (keys empty: every key).
     QVariantMap changedValues() const;

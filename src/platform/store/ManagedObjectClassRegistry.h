@@ -1,27 +1,56 @@
 #pragma once
 // Entity classes by name: a model names the class of an entity's objects, and the class
-// registers a maker under that name. An unregistered name makes plain managed objects.
+// registers a maker under that name, with the keys its typed accessors read. When a model is
+// finished each entity takes the registered class of its name (if any) and binds those keys to
+// its property slots, so accessors index a slot instead of looking a key up on every call.
+// Classes must be registered before the models that name them are loaded; an entity whose
+// class was not registered by then makes plain managed objects.
 
+#include "platform/store/AttributeDescription.h"
 #include "platform/store/ManagedObject.h"
 
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace orv {
+
+// What a bound key must be in the entity: an attribute of a type, or a relationship.
+enum class BoundKeyKind { String, Date, Decimal, Boolean, Integer, Double, Binary, Transformable, ToOne, ToMany };
+
+struct BoundKey {
+    QString name;
+    BoundKeyKind kind = BoundKeyKind::String;
+};
+
+// Whether a property slot fits what a bound key asks of it (integers of any width are integers).
+bool propertySlotFitsBoundKey(const PropertySlot& slot, BoundKeyKind kind);
+
+struct ManagedObjectClassInfo {
+    QString className;
+    std::function<ManagedObjectRef()> maker;
+    std::vector<BoundKey> keys; // bound slot i of the class is keys[i]
+};
 
 class ManagedObjectClassRegistry {
 public:
     using Maker = std::function<ManagedObjectRef()>;
-    static void registerClass(const QString& className, Maker maker);
+    using ClassInfo = ManagedObjectClassInfo;
+
+    static void registerClass(const QString& className, Maker maker, std::vector<BoundKey> keys = {});
+    static bool isRegistered(const QString& className);
+    static std::shared_ptr<const ClassInfo> classInfo(const QString& className);
+    // An object of the registered class, or a plain managed object.
     static ManagedObjectRef makeObject(const QString& className);
 
     // Objects are made with their own allocation, not make_shared: contexts refer to unchanged
     // objects weakly, and a weak reference would keep a make_shared object's memory.
     template <typename T>
-    static void registerClass(const QString& className)
+    static void registerClass(const QString& className, std::vector<BoundKey> keys = {})
     {
-        registerClass(className, [] { return ManagedObjectRef(new T); });
+        registerClass(className, [] { return ManagedObjectRef(new T); }, std::move(keys));
     }
 };
 

@@ -7,7 +7,6 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "platform/store/EntityDescription.h"
-#include "platform/store/ManagedObjectClassRegistry.h"
 #include "platform/store/ManagedObjectContextPrivate.h"
 #include "platform/store/ManagedObjectModel.h"
 #include "platform/store/PersistentStoreCoordinator.h"
@@ -211,7 +210,7 @@ void ManagedObjectContext::performAndWait(const std::function<void()>& block)
 
 ManagedObjectRef ManagedObjectContext::makeObject(const EntityDescription* entity, const ManagedObjectID& id)
 {
-    ManagedObjectRef object = ManagedObjectClassRegistry::makeObject(entity->managedObjectClassName());
+    ManagedObjectRef object = entity->makeObjectOfClass();
     object->m_entity = entity;
     object->m_id = id;
     object->m_context = weak_from_this();

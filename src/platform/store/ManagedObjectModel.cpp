@@ -129,6 +129,8 @@ bool ManagedObjectModel::finish(Error* error)
         return false;
     for (auto& entity : m_entities)
         entity->resolveLayout();
+    for (auto& entity : m_entities)
+        entity->bindClass();
     m_finished = true;
     return true;
 }

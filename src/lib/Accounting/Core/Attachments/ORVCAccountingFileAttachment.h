@@ -7,18 +7,18 @@
 
 class ORVCAccountingFileAttachment : public ORVCAccountingManagedObject {
 public:
-    QString fileID() const;
-    void setFileID(const QString& fileID);
-    QString name() const;
-    void setName(const QString& name);
-    QString extension() const;
-    void setExtension(const QString& extension);
+    enum Slot : int { UniqueIDSlot = ORVCAccountingManagedObject::SlotCount, FileIDSlot, NameSlot, ExtensionSlot, SlotCount };
+    static const ORVCAccountingEntityKeys& classEntityKeys();
+    const ORVCAccountingEntityKeys* entityKeys() const override { return &classEntityKeys(); }
 
-    QVariant valueForKey(const QString& key) const override;
-    QStringList keyPathsForValuesAffectingValueForKey(const QString& key) const override;
-
-protected:
-    // The stored attribute behind a plain property, or an empty string.
-    virtual QString storedKeyForPlainKey(const QString& key) const;
-    void setStoredValue(const QVariant& value, const QString& plainKey, const QString& storedKey);
+    QString uniqueID() const { return stringAt(UniqueIDSlot); }
+    QString fileID() const { return stringAt(FileIDSlot); }
+    [[nodiscard]] bool setFileID(const QString& fileID, orv::Error* error = nullptr) { return setStoredValueAt(FileIDSlot, fileID, error); }
+    QString name() const { return stringAt(NameSlot); }
+    [[nodiscard]] bool setName(const QString& name, orv::Error* error = nullptr) { return setStoredValueAt(NameSlot, name, error); }
+    QString extension() const { return stringAt(ExtensionSlot); }
+    [[nodiscard]] bool setExtension(const QString& extension, orv::Error* error = nullptr)
+    {
+        return setStoredValueAt(ExtensionSlot, extension, error);
+    }
 };

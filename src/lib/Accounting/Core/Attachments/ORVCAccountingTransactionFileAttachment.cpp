@@ -1,54 +1,46 @@
 #include "Accounting/Core/Attachments/ORVCAccountingTransactionFileAttachment.h"
 
+#include "Accounting/Core/Contexts/ORVCAccountingEntityKeys.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
-#include "platform/store/ManagedObjectClassRegistry.h"
 #include "platform/store/ManagedObjectContext.h"
 
 namespace {
 
-const bool transactionFileAttachmentRegistered = [] {
-    orv::ManagedObjectClassRegistry::registerClass<ORVCAccountingTransactionFileAttachment>(
-        QStringLiteral("ORVCAccountingTransactionFileAttachment"));
-    return true;
-}();
+using TransactionAttachment = ORVCAccountingTransactionFileAttachment;
+constexpr ORVCAccountingStoredKey transactionFileAttachmentKeys[] = {
+    {TransactionAttachment::UseAsDisplayImageSlot, u"pUseAsDisplayImage", orv::BoundKeyKind::Boolean, u"useAsDisplayImage"},
+    {TransactionAttachment::TransactionSlot, u"pTransaction", orv::BoundKeyKind::ToOne, u"transaction"},
+};
+static_assert(orvcStoredKeysFollowSlots(transactionFileAttachmentKeys, ORVCAccountingFileAttachment::SlotCount,
+                                        TransactionAttachment::SlotCount));
 
 } // namespace
 
-bool ORVCAccountingTransactionFileAttachment::useAsDisplayImage() const
+const ORVCAccountingEntityKeys& ORVCAccountingTransactionFileAttachment::classEntityKeys()
 {
-    return primitiveValueForKey(QStringLiteral("pUseAsDisplayImage")).toBool();
-}
-
-void ORVCAccountingTransactionFileAttachment::setUseAsDisplayImage(bool use)
-{
-    setStoredValue(use, QStringLiteral("useAsDisplayImage"), QStringLiteral("pUseAsDisplayImage"));
-}
-
-QString ORVCAccountingTransactionFileAttachment::storedKeyForPlainKey(const QString& key) const
-{
-    if (key == QStringLiteral("useAsDisplayImage"))
-        return QStringLiteral("pUseAsDisplayImage");
-    return ORVCAccountingFileAttachment::storedKeyForPlainKey(key);
+    static const ORVCAccountingEntityKeys keys(&ORVCAccountingFileAttachment::classEntityKeys(), transactionFileAttachmentKeys);
+    return keys;
 }
 
 std::shared_ptr<ORVCAccountingTransactionFileAttachment> ORVCAccountingTransactionFileAttachment::insertNewFileAttachmentWithID(
     const QString& fileID, const QString& name, const QString& extension, const orv::ManagedObjectRef& transaction,
-    const std::shared_ptr<orv::ManagedObjectContext>& context)
+    const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error)
 {
-    if (!transaction || fileID.isEmpty())
+    if (!transaction || fileID.isEmpty() || !context)
         return nullptr;
-    auto attachment = std::dynamic_pointer_cast<ORVCAccountingTransactionFileAttachment>(insertNewObjectForEntityForName(EntityName, context));
+    auto attachment = std::dynamic_pointer_cast<ORVCAccountingTransactionFileAttachment>(
+        insertNewObjectForEntityForName(EntityName, context, error));
     if (!attachment)
         return nullptr;
-    attachment->setUseAsDisplayImage(true);
-    attachment->setFileID(fileID);
-    attachment->setName(name);
-    attachment->setExtension(extension);
     orv::Error failure;
-    if (!attachment->setObjectForKey(transaction, QStringLiteral("pTransaction"), &failure)) {
+    const bool filled = attachment->setUseAsDisplayImage(true, &failure) && attachment->setFileID(fileID, &failure)
+                        && attachment->setName(name, &failure) && attachment->setExtension(extension, &failure)
+                        && attachment->setTransaction(transaction, &failure);
+    if (!filled) {
         // An attachment belongs to a transaction; one that cannot be tied to it is not kept.
         ORVFLog("Could not attach file %1 to its transaction: %2", fileID, failure.debugDescription());
         context->deleteObject(attachment);
+        orv::setError(error, failure);
         return nullptr;
     }
     return attachment;

@@ -11,14 +11,24 @@ class ORVCAccountingTransactionFileAttachment : public ORVCAccountingFileAttachm
 public:
     inline static const QString EntityName = QStringLiteral("TransactionFileAttachment");
 
-    bool useAsDisplayImage() const;
-    void setUseAsDisplayImage(bool use);
+    enum Slot : int { UseAsDisplayImageSlot = ORVCAccountingFileAttachment::SlotCount, TransactionSlot, SlotCount };
+    static const ORVCAccountingEntityKeys& classEntityKeys();
+    const ORVCAccountingEntityKeys* entityKeys() const override { return &classEntityKeys(); }
 
-    // A new record shown as the transaction's image; null for a null transaction or an empty id.
+    bool useAsDisplayImage() const { return boolAt(UseAsDisplayImageSlot); }
+    [[nodiscard]] bool setUseAsDisplayImage(bool use, orv::Error* error = nullptr)
+    {
+        return setStoredValueAt(UseAsDisplayImageSlot, use, error);
+    }
+    orv::ManagedObjectRef transaction() const { return objectAt(TransactionSlot); }
+    [[nodiscard]] bool setTransaction(const orv::ManagedObjectRef& transaction, orv::Error* error = nullptr)
+    {
+        return setObjectAt(TransactionSlot, transaction, error);
+    }
+
+    // A new record shown as the transaction's image; null for a null transaction or an empty id,
+    // and when the record cannot be filled (the error tells; nothing stays inserted).
     static std::shared_ptr<ORVCAccountingTransactionFileAttachment> insertNewFileAttachmentWithID(
         const QString& fileID, const QString& name, const QString& extension, const orv::ManagedObjectRef& transaction,
-        const std::shared_ptr<orv::ManagedObjectContext>& context);
-
-protected:
-    QString storedKeyForPlainKey(const QString& key) const override;
+        const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error = nullptr);
 };

@@ -3,7 +3,10 @@
 #include "Accounting/Core/Contexts/NSManagedObjectContext_ORVCAccountingManagedObject.h"
 #include "Accounting/Core/Contexts/NSManagedObject_ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingEntityKeys.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
+#include "platform/store/EntityDescription.h"
+#include "platform/store/StoreConstants.h"
 #include "platform/store/ManagedObjectContext.h"
 
 bool ORVCAccountingManagedObject::automaticallyNotifiesObserversForKeyOfClass(const QString&)
@@ -32,4 +35,108 @@ orv::ManagedObjectRef ORVCAccountingManagedObject::insertNewObjectForEntityForNa
             ORVFLog("obtainPermanentIDsForObjects error: %1", failure.debugDescription());
     }
     return object;
+}
+
+QVariant ORVCAccountingManagedObject::valueForKey(const QString& key) const
+{
+    const ORVCAccountingEntityKeys* keys = entityKeys();
+    const int slot = keys ? keys->slotForPlainKey(key) : -1;
+    if (slot < 0)
+        return orv::ManagedObject::valueForKey(key);
+    const orv::PropertySlot* bound = slotAt(slot);
+    return bound ? primitiveValueForKey(bound->name()) : QVariant();
+}
+
+QStringList ORVCAccountingManagedObject::keyPathsForValuesAffectingValueForKey(const QString& key) const
+{
+    const ORVCAccountingEntityKeys* keys = entityKeys();
+    QStringList paths = keys ? keys->keyPathsAffecting(key) : QStringList();
+    return paths.isEmpty() ? orv::ManagedObject::keyPathsForValuesAffectingValueForKey(key) : paths;
+}
+
+const orv::PropertySlot* ORVCAccountingManagedObject::slotAt(int slot) const
+{
+    return entity() ? entity()->boundSlot(slot) : nullptr;
+}
+
+QVariant ORVCAccountingManagedObject::storedValueAt(int slot) const
+{
+    const orv::PropertySlot* bound = slotAt(slot);
+    return bound ? valueInSlot(*bound) : QVariant();
+}
+
+QString ORVCAccountingManagedObject::stringAt(int slot) const
+{
+    return storedValueAt(slot).toString();
+}
+
+std::optional<orv::Date> ORVCAccountingManagedObject::dateAt(int slot) const
+{
+    const QVariant value = storedValueAt(slot);
+    return value.isValid() ? std::optional(value.value<orv::Date>()) : std::nullopt;
+}
+
+std::optional<orv::Decimal> ORVCAccountingManagedObject::decimalAt(int slot) const
+{
+    const QVariant value = storedValueAt(slot);
+    return value.isValid() ? std::optional(value.value<orv::Decimal>()) : std::nullopt;
+}
+
+bool ORVCAccountingManagedObject::boolAt(int slot) const
+{
+    return storedValueAt(slot).toBool();
+}
+
+std::optional<qint64> ORVCAccountingManagedObject::integerAt(int slot) const
+{
+    const QVariant value = storedValueAt(slot);
+    return value.isValid() ? std::optional(value.toLongLong()) : std::nullopt;
+}
+
+QByteArray ORVCAccountingManagedObject::dataAt(int slot) const
+{
+    return storedValueAt(slot).toByteArray();
+}
+
+orv::ManagedObjectRef ORVCAccountingManagedObject::objectAt(int slot) const
+{
+    const orv::PropertySlot* bound = slotAt(slot);
+    return bound ? objectInSlot(*bound) : nullptr;
+}
+
+QList<orv::ManagedObjectRef> ORVCAccountingManagedObject::objectsAt(int slot) const
+{
+    const orv::PropertySlot* bound = slotAt(slot);
+    return bound ? objectsInSlot(*bound) : QList<orv::ManagedObjectRef>();
+}
+
+qsizetype ORVCAccountingManagedObject::countAt(int slot) const
+{
+    const orv::PropertySlot* bound = slotAt(slot);
+    return bound ? countInSlot(*bound) : 0;
+}
+
+namespace {
+orv::Error accountingManagedObjectUnboundSlotError(const orv::ManagedObject& object, int slot)
+{
+    const QString entityName = object.entity() ? object.entity()->name() : QString();
+    return orv::Error::make(orv::ORVObjectStoreErrorDomain, orv::ORVInvalidModelError,
+                            QStringLiteral("The entity %1 has no property for slot %2 of %3.").arg(entityName).arg(slot).arg(object.className()));
+}
+} // namespace
+
+bool ORVCAccountingManagedObject::setStoredValueAt(int slot, const QVariant& value, orv::Error* error)
+{
+    const orv::PropertySlot* bound = slotAt(slot);
+    if (!bound)
+        return orv::setError(error, accountingManagedObjectUnboundSlotError(*this, slot));
+    return setValueInSlot(value, *bound, error);
+}
+
+bool ORVCAccountingManagedObject::setObjectAt(int slot, const orv::ManagedObjectRef& object, orv::Error* error)
+{
+    const orv::PropertySlot* bound = slotAt(slot);
+    if (!bound)
+        return orv::setError(error, accountingManagedObjectUnboundSlotError(*this, slot));
+    return setObjectInSlot(object, *bound, error);
 }

@@ -6,10 +6,15 @@
 // Every model object is created through insertNewObjectForEntityForName, which gives it a
 // permanent id at once unless its context is read-only or defers obtaining ids to its commit.
 
+#include "platform/Date.h"
+#include "platform/Decimal.h"
 #include "platform/Error.h"
 #include "platform/store/ManagedObject.h"
 
 #include <memory>
+#include <optional>
+
+class ORVCAccountingEntityKeys;
 
 namespace orv {
 class ManagedObjectContext;
@@ -18,6 +23,15 @@ class ORVCAccountingContext;
 
 class ORVCAccountingManagedObject : public orv::ManagedObject {
 public:
+    // Entity classes number their stored keys from here on (see ORVCAccountingEntityKeys).
+    enum Slot : int { SlotCount = 0 };
+    // The class's key description; null for a class without typed keys.
+    virtual const ORVCAccountingEntityKeys* entityKeys() const { return nullptr; }
+
+    // Plain keys read through to their stored keys and depend on them.
+    QVariant valueForKey(const QString& key) const override;
+    QStringList keyPathsForValuesAffectingValueForKey(const QString& key) const override;
+
     static bool automaticallyNotifiesObserversForKeyOfClass(const QString& key);
     bool automaticallyNotifiesObserversForKey(const QString& key) const override;
 
@@ -26,4 +40,28 @@ public:
     [[nodiscard]] static orv::ManagedObjectRef insertNewObjectForEntityForName(const QString& entityName,
                                                                  const std::shared_ptr<orv::ManagedObjectContext>& context,
                                                                  orv::Error* error = nullptr);
+
+protected:
+    // Typed access to the class's bound slots. A slot the entity does not bind (only models of
+    // older stores lack keys; the current model is checked when it is loaded) reads as nil.
+    const orv::PropertySlot* slotAt(int slot) const;
+    QVariant storedValueAt(int slot) const;
+    QString stringAt(int slot) const;
+    std::optional<orv::Date> dateAt(int slot) const;
+    std::optional<orv::Decimal> decimalAt(int slot) const;
+    bool boolAt(int slot) const;
+    std::optional<qint64> integerAt(int slot) const;
+    QByteArray dataAt(int slot) const;
+    orv::ManagedObjectRef objectAt(int slot) const;
+    template <typename T>
+    std::shared_ptr<T> objectAt(int slot) const
+    {
+        return std::dynamic_pointer_cast<T>(objectAt(slot));
+    }
+    QList<orv::ManagedObjectRef> objectsAt(int slot) const;
+    qsizetype countAt(int slot) const;
+    // Stores a value (nil: an invalid QVariant) with change notices of the stored key; fails for
+    // an unbound slot or a value the attribute cannot take.
+    [[nodiscard]] bool setStoredValueAt(int slot, const QVariant& value, orv::Error* error);
+    [[nodiscard]] bool setObjectAt(int slot, const orv::ManagedObjectRef& object, orv::Error* error);
 };

@@ -3,6 +3,7 @@
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStoreConstants.h"
 #include "Accounting/Core/DataStore/ORVCPackageFiles.h"
+#include "Accounting/Core/Model/ORVCAccountingEntityClasses.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
 #include "Foundation/Strings/NSString_ORVFNSString_Utils.h"
 #include "platform/Date.h"
@@ -62,14 +63,24 @@ QString ORVCAccountingDataStoreExtension::entityMigrationPolicyClassNameForSourc
 
 orv::ManagedObjectModelRef ORVCAccountingDataStoreExtension::managedObjectModel() const
 {
+    // Classes first: entities bind their keys when the model is finished.
+    orvcRegisterAccountingEntityClasses();
     const QDir bundle(bundlePath());
     const QString archive = bundle.filePath(modelFileName() + QLatin1Char('.') + ORVCAccountingArchivedModelFileExtension);
-    if (QFileInfo(archive).isDir())
-        return orv::ManagedObjectModel::fromArchive(archive);
     const QString file = bundle.filePath(modelFileName() + QStringLiteral(".mom"));
-    if (QFileInfo::exists(file))
-        return orv::ManagedObjectModel::fromFile(file);
-    return nullptr;
+    orv::Error error;
+    orv::ManagedObjectModelRef model;
+    if (QFileInfo(archive).isDir())
+        model = orv::ManagedObjectModel::fromArchive(archive, &error);
+    else if (QFileInfo::exists(file))
+        model = orv::ManagedObjectModel::fromFile(file, &error);
+    else
+        return nullptr;
+    if (model && !orvcCheckAccountingEntityClasses(*model, listsEveryEntityClass(), &error))
+        model = nullptr;
+    if (!model)
+        ORVFLog("Could not load the model %1 of %2: %3", modelFileName(), extensionIdentifier(), error.debugDescription());
+    return model;
 }
 
 QString ORVCAccountingDataStoreExtension::archiveModelFileName() const

@@ -53,8 +53,11 @@ public:
     // "ORVCAccountingMigrationPolicyFor<entity>_fromV<version>".
     virtual QString entityMigrationPolicyClassNameForSourceEntityName(const QString& entityName, qint64 version) const;
 
-    // The model, read anew from the bundle on every call; null when the bundle has none.
+    // The model, read anew from the bundle on every call; null when the bundle has none, or
+    // (logged) when it does not fit the registered entity classes (ORVCAccountingEntityClasses.h).
     orv::ManagedObjectModelRef managedObjectModel() const;
+    // True when every entity of the model must be on the list of entity classes (the core's).
+    virtual bool listsEveryEntityClass() const { return false; }
 
     // Names and places inside the folder that holds the store file ("StoreContent").
     QString archiveModelFileName() const;

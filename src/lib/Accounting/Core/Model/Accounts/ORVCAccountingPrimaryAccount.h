@@ -1,0 +1,54 @@
+#pragma once
+// A real account of the user (entity "PrimaryAccount", account kind 1): its currency, the
+// financial institution, the bank's numbers, an interest rate and a low-balance threshold.
+// The bank's account and routing numbers are kept as typed but never written into logs or
+// debug descriptions: those show them masked.
+
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
+
+class ORVCAccountingOrganization;
+
+class ORVCAccountingPrimaryAccount : public ORVCAccountingAccountBase {
+public:
+    inline static const QString EntityName = QStringLiteral("PrimaryAccount");
+
+    enum Slot : int {
+        ThresholdBalanceSlot = ORVCAccountingAccountBase::SlotCount,
+        InterestRateSlot,
+        BankAccountNumberSlot,
+        BankRoutingNumberSlot,
+        CurrencySlot,
+        OrganizationSlot,
+        SlotCount
+    };
+    static const ORVCAccountingEntityKeys& classEntityKeys();
+    const ORVCAccountingEntityKeys* entityKeys() const override { return &classEntityKeys(); }
+
+    std::optional<orv::Decimal> thresholdBalance() const { return decimalAt(ThresholdBalanceSlot); }
+    std::optional<orv::Decimal> interestRate() const { return decimalAt(InterestRateSlot); }
+    QString bankAccountNumber() const { return stringAt(BankAccountNumberSlot); }
+    QString bankRoutingNumber() const { return stringAt(BankRoutingNumberSlot); }
+    std::shared_ptr<ORVCAccountingCurrency> currency() const override;
+    std::shared_ptr<ORVCAccountingOrganization> organization() const;
+
+    // Store only a changed value, then stamp the modification date.
+    [[nodiscard]] bool setThresholdBalance(const std::optional<orv::Decimal>& balance, orv::Error* error = nullptr);
+    [[nodiscard]] bool setInterestRate(const std::optional<orv::Decimal>& rate, orv::Error* error = nullptr);
+    [[nodiscard]] bool setBankAccountNumber(const QString& number, orv::Error* error = nullptr);
+    [[nodiscard]] bool setBankRoutingNumber(const QString& number, orv::Error* error = nullptr);
+    [[nodiscard]] bool setCurrency(const std::shared_ptr<ORVCAccountingCurrency>& currency, orv::Error* error = nullptr);
+    [[nodiscard]] bool setOrganization(const std::shared_ptr<ORVCAccountingOrganization>& organization, orv::Error* error = nullptr);
+
+    // For logs: the name, class and unique id, with the bank numbers masked.
+    QString debugDescription() const;
+    // All but the last four characters replaced by "•" (all of them for four or fewer).
+    static QString maskedBankNumber(const QString& number);
+
+    // Every primary account sorted by name; active leaves hidden ones out. Empty when the fetch fails.
+    static QList<std::shared_ptr<ORVCAccountingPrimaryAccount>> orderedSourceAccountsLimitToActive(bool active,
+                                                                                                 orv::ManagedObjectContext& context);
+    // The (last) primary account of that name, compared without regard to case and diacritics.
+    static std::shared_ptr<ORVCAccountingPrimaryAccount> primaryAccountForName(const QString& name, orv::ManagedObjectContext& context);
+};
+
+using ORVCAccountingPrimaryAccountRef = std::shared_ptr<ORVCAccountingPrimaryAccount>;

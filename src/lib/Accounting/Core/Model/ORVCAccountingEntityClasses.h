@@ -1,0 +1,18 @@
+#pragma once
+// The one list of the accounting model's entity classes. Every entity of the core model is
+// listed: with its class, or as a plain managed object when its class has not been written
+// yet. Loading a model registers the classes first (so its entities bind their keys), then
+// checks it against the list, so an entity that names a class nobody registered, a class whose
+// keys the entity lacks, or (in the core model) an entity missing from the list is an error
+// rather than objects that quietly lack their behaviour.
+
+#include "platform/Error.h"
+#include "platform/store/ManagedObjectModel.h"
+
+// Registers every listed class with the object store (once; safe from any thread).
+void orvcRegisterAccountingEntityClasses();
+
+// Checks a loaded model: every entity that names a class has that class registered and bound
+// without problems; with `listedEntitiesOnly`, every entity is on the list and names the listed
+// class (none for a plain managed object). Fails with ORVInvalidModelError naming each fault.
+[[nodiscard]] bool orvcCheckAccountingEntityClasses(const orv::ManagedObjectModel& model, bool listedEntitiesOnly, orv::Error* error = nullptr);

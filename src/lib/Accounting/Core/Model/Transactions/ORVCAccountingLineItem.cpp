@@ -1,0 +1,550 @@
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+
+#include "Accounting/Core/Contexts/NSManagedObjectContext_UniqueBankID.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
+#include "Accounting/Core/Contexts/ORVCAccountingEntityKeys.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingAccountRegisterEvents.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingSecurityLineItemData.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
+#include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
+#include "Foundation/Strings/NSString_ORVFNSString_Utils.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <algorithm>
+
+namespace {
+
+using LineItem = ORVCAccountingLineItem;
+constexpr ORVCAccountingStoredKey lineItemKeys[] = {
+    {LineItem::UniqueIDSlot, u"pUniqueID", orv::BoundKeyKind::String, u"uniqueID"},
+    {LineItem::CreationTimeSlot, u"pCreationTime", orv::BoundKeyKind::Date, u"creationTime"},
+    {LineItem::TransactionSlot, u"pTransaction", orv::BoundKeyKind::ToOne, u"transaction"},
+    {LineItem::AccountSlot, u"pAccount", orv::BoundKeyKind::ToOne, u"account"},
+    {LineItem::TransactionAmountSlot, u"pTransactionAmount", orv::BoundKeyKind::Decimal, u"transactionAmount"},
+    {LineItem::ExchangeRateSlot, u"pExchangeRate", orv::BoundKeyKind::Decimal, u"exchangeRate"},
+    {LineItem::MemoSlot, u"pMemo", orv::BoundKeyKind::String, u"memo"},
+    {LineItem::ClearedSlot, u"pCleared", orv::BoundKeyKind::Boolean, u"cleared"},
+    {LineItem::StatementSlot, u"pStatement", orv::BoundKeyKind::ToOne, u"statement"},
+    {LineItem::RunningBalanceSlot, u"pRunningBalance", orv::BoundKeyKind::Decimal, u"runningBalance"},
+    {LineItem::IntraDaySortIndexSlot, u"pIntraDaySortIndex", orv::BoundKeyKind::Integer, u"intraDaySortIndex"},
+    {LineItem::SecurityLineItemSlot, u"pSecurityLineItem", orv::BoundKeyKind::ToOne, u"securityLineItem"},
+    {LineItem::SourcesSlot, u"pSources", orv::BoundKeyKind::ToMany, nullptr},
+    {LineItem::TagsSlot, u"pTags", orv::BoundKeyKind::ToMany, u"tags"},
+};
+static_assert(orvcStoredKeysFollowSlots(lineItemKeys, ORVCAccountingManagedObject::SlotCount, LineItem::SlotCount));
+
+constexpr ORVCAccountingDependentKey lineItemDependentKeys[] = {
+    {u"orderedValidDestinationAccounts", u"pTransaction.lineItems"},
+    {u"reconciledState", u"pStatement"},
+    {u"reconciledState", u"pCleared"},
+    {u"accountCurrency", u"pAccount.currency"},
+    {u"accountCurrency", u"pTransaction.pCurrency"},
+    {u"accountAmount", u"pTransactionAmount"},
+    {u"accountAmount", u"pExchangeRate"},
+    {u"accountAmount", u"pSecurityLineItem.accountAmount"},
+    {u"accountValueAmount", u"pTransactionAmount"},
+    {u"accountValueAmount", u"pExchangeRate"},
+    {u"accountValueAmount", u"pSecurityLineItem.accountAmount"},
+    {u"accountValueAmount", u"pSecurityLineItem.amount"},
+    {u"accountValueAmount", u"accountCurrency"},
+    {u"increasedAccountValueAmount", u"accountValueAmount"},
+    {u"decreasedAccountValueAmount", u"accountValueAmount"},
+    {u"increasedBalanceAmount", u"accountAmount"},
+    {u"decreasedBalanceAmount", u"accountAmount"},
+    {u"orderedSiblingLineItems", u"pTransaction.orderedLineItems"},
+    {u"canVaryExchangeRate", u"pAccount.currency"},
+    {u"canVaryExchangeRate", u"pTransaction.pCurrency"},
+    {u"canVaryExchangeRate", u"pTransaction.pTransactionType"},
+    {u"canVaryExchangeRate", u"pSecurityLineItem.hasSecurityData"},
+    {u"canVaryAccountAmount", u"pTransaction.pTransactionType"},
+    {u"canVaryAccountAmount", u"pSecurityLineItem.hasSecurityData"},
+    {u"lineItemSources", u"pSources"},
+    {u"importedLineItemSources", u"pSources"},
+};
+
+// The types an account allows are those of its class's base types (the account's
+// validTransactionTypes).
+QList<quint64> lineItemValidBaseTypes(const ORVCAccountingAccountBase& account)
+{
+    return ORVCAccountingAccountBase::validTransactionBaseTypesForAccountClass(account.accountClass());
+}
+
+void lineItemAppendCategoryTree(const ORVCAccountingCategoryRef& category, QList<ORVCAccountingAccountBaseRef>& accounts)
+{
+    accounts.append(category);
+    for (const auto& child : category->childCategories())
+        lineItemAppendCategoryTree(child, accounts);
+}
+
+// The transfer targets: the category tree depth first, then the active primary accounts.
+QList<ORVCAccountingAccountBaseRef> lineItemActiveDestinationAccounts(orv::ManagedObjectContext& context)
+{
+    QList<ORVCAccountingAccountBaseRef> accounts;
+    for (const auto& category : ORVCAccountingCategory::categoriesForManagedObjectContext(context))
+        lineItemAppendCategoryTree(category, accounts);
+    for (const auto& account : ORVCAccountingPrimaryAccount::orderedSourceAccountsLimitToActive(true, context))
+        accounts.append(account);
+    return accounts;
+}
+
+} // namespace
+
+const ORVCAccountingEntityKeys& ORVCAccountingLineItem::classEntityKeys()
+{
+    static const ORVCAccountingEntityKeys keys(nullptr, lineItemKeys, lineItemDependentKeys);
+    return keys;
+}
+
+ORVCAccountingLineItem::LineItemRef ORVCAccountingLineItem::self() const
+{
+    return std::static_pointer_cast<ORVCAccountingLineItem>(std::const_pointer_cast<orv::KeyValueCoding>(shared_from_this()));
+}
+
+void ORVCAccountingLineItem::storeValue(int slot, const QVariant& value)
+{
+    orv::Error failure;
+    if (!setStoredValueAt(slot, value, &failure))
+        ORVFLog("Could not store a value of a line item: %1", failure.debugDescription());
+}
+
+void ORVCAccountingLineItem::storeObject(int slot, const orv::ManagedObjectRef& object)
+{
+    orv::Error failure;
+    if (!setObjectAt(slot, object, &failure))
+        ORVFLog("Could not store a relationship of a line item: %1", failure.debugDescription());
+}
+
+void ORVCAccountingLineItem::awakeFromInsert()
+{
+    ORVCAccountingManagedObject::awakeFromInsert();
+    storeValue(CreationTimeSlot, QVariant::fromValue(orv::Date::now()));
+    storeValue(UniqueIDSlot, orvfGenerateUniqueId());
+    if (!transactionAmount())
+        storeValue(TransactionAmountSlot, QVariant::fromValue(orv::Decimal()));
+    if (!exchangeRate())
+        storeValue(ExchangeRateSlot, QVariant::fromValue(orv::Decimal::one()));
+}
+
+void ORVCAccountingLineItem::markAsModified()
+{
+    if (const auto owner = transaction())
+        owner->markAsModified();
+}
+
+bool ORVCAccountingLineItem::setMemo(const QString& memo, orv::Error* error)
+{
+    if (memo == this->memo() && storedValueAt(MemoSlot).isValid() == !memo.isNull())
+        return true;
+    if (!setStoredValueAt(MemoSlot, memo, error))
+        return false;
+    markAsModified();
+    return true;
+}
+
+bool ORVCAccountingLineItem::setCleared(bool cleared, orv::Error* error)
+{
+    if (cleared == this->cleared())
+        return true;
+    if (!setStoredValueAt(ClearedSlot, cleared, error))
+        return false;
+    markAsModified();
+    return true;
+}
+
+std::shared_ptr<ORVCAccountingTransaction> ORVCAccountingLineItem::transaction() const
+{
+    return objectAt<ORVCAccountingTransaction>(TransactionSlot);
+}
+
+bool ORVCAccountingLineItem::setTransaction(const std::shared_ptr<ORVCAccountingTransaction>& transaction, orv::Error* error)
+{
+    return setObjectAt(TransactionSlot, transaction, error);
+}
+
+qint64 ORVCAccountingLineItem::reconciledState() const
+{
+    if (statement())
+        return Reconciled;
+    return cleared() ? Cleared : NotCleared;
+}
+
+bool ORVCAccountingLineItem::setStatement(const orv::ManagedObjectRef& statement, orv::Error* error)
+{
+    if (statement == this->statement())
+        return true;
+    if (!setObjectAt(StatementSlot, statement, error))
+        return false;
+    markAsModified();
+    return true;
+}
+
+bool ORVCAccountingLineItem::setRunningBalance(const std::optional<orv::Decimal>& balance, orv::Error* error)
+{
+    if (balance == runningBalance())
+        return true;
+    return setStoredValueAt(RunningBalanceSlot, balance ? QVariant::fromValue(*balance) : QVariant(), error);
+}
+
+bool ORVCAccountingLineItem::setIntraDaySortIndex(qint64 index, orv::Error* error)
+{
+    if (integerAt(IntraDaySortIndexSlot) == index)
+        return true;
+    if (!setStoredValueAt(IntraDaySortIndexSlot, index, error))
+        return false;
+    markAsModified();
+    return true;
+}
+
+// ---- Account ----
+
+ORVCAccountingLineItem::AccountRef ORVCAccountingLineItem::account() const
+{
+    return objectAt<ORVCAccountingAccountBase>(AccountSlot);
+}
+
+void ORVCAccountingLineItem::setAccount(const AccountRef& account)
+{
+    orv::Error failure;
+    if (!setAccount(account, false, &failure))
+        ORVFLog("Could not change the account of a line item: %1", failure.debugDescription());
+}
+
+bool ORVCAccountingLineItem::setAccount(const AccountRef& account, bool byCreatingTransactionInOldTransferAccount, orv::Error* error)
+{
+    const AccountRef old = this->account();
+    if (account == old)
+        return true;
+    if (byCreatingTransactionInOldTransferAccount && std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(old)) {
+        // The old account keeps its record of the money; when it cannot, nothing changes.
+        if (!leaveTransactionInOldAccount(old, error))
+            return false;
+    }
+    willChangeAccount();
+    const bool stored = setObjectAt(AccountSlot, account, error);
+    didChangeAccount();
+    if (!stored)
+        return false;
+    // The reconciliation does not follow the line item into another account.
+    storeObject(StatementSlot, nullptr);
+
+    const auto owner = transaction();
+    const std::optional<orv::Decimal> amount = transactionAmount();
+    const std::optional<orv::Date> date = owner ? owner->date() : std::nullopt;
+    if (owner)
+        owner->beginEditing();
+    if ((!account || !account->supportsSecurityLineItems()) && securityLineItem())
+        dropSecurityLineItem();
+    const bool inTransactionCurrency = owner && account && account->currency() && account->currency() == owner->currency();
+    if (!account || std::dynamic_pointer_cast<ORVCAccountingCategory>(account) || inTransactionCurrency) {
+        orv::Error refused;
+        if (!setTransactionAmount(amount.value_or(orv::Decimal()), orv::Decimal::one(), std::nullopt, &refused))
+            _ORVFDebugLog("Rate not reset after an account change: %1", refused.code());
+    }
+    if (owner)
+        owner->endEditing();
+    for (const AccountRef& touched : {old, account})
+        if (auto* events = orvcRegisterEvents(touched))
+            events->setNeedsBalanceRecalcForDate(date);
+    markAsModified();
+    return true;
+}
+
+bool ORVCAccountingLineItem::leaveTransactionInOldAccount(const AccountRef& oldAccount, orv::Error* error)
+{
+    const auto owner = transaction();
+    const auto context = managedObjectContext();
+    if (!owner || !context)
+        return true;
+    const auto accountingContext = ORVCAccountingContext::findAccountingContextForManagedObjectContext(*context);
+    const orv::Decimal amount = accountAmount();
+
+    auto type = owner->transactionType();
+    if (!type || !lineItemValidBaseTypes(*oldAccount).contains(quint64(type->baseType())))
+        type = accountingContext ? transactionTypeForBaseType(*accountingContext, amount.sign() > 0 ? 1 : 2) : nullptr;
+
+    LineItemRef left;
+    if (auto* events = orvcRegisterEvents(oldAccount))
+        left = events->insertNewTransactionOfType(type, owner->date(), amount, error);
+    else
+        left = ORVCAccountingTransaction::insertNewTransactionType(type, oldAccount, owner->date(), amount, context);
+    if (!left)
+        return false;
+
+    const auto leftTransaction = left->transaction();
+    leftTransaction->beginEditing();
+    orv::Error failure;
+    if (!leftTransaction->setCurrency(owner->currency(), &failure) || !leftTransaction->setTitle(owner->title(), &failure)
+        || !leftTransaction->setNote(owner->note(), &failure))
+        ORVFLog("Could not copy a transaction left in its account: %1", failure.debugDescription());
+    if (left->canVaryAccountAmount()
+        && !left->setTransactionAmount(std::nullopt, exchangeRate().value_or(orv::Decimal::one()), amount, &failure))
+        _ORVFDebugLog("Amount not copied to the transaction left in its account: %1", failure.code());
+    if (type && type->securityRequired() && securityData()) {
+        if (auto* copy = orvcSecurityData(left->findSecurityLineItemCreate(true)))
+            securityData()->copySecurityDataTo(*copy);
+    }
+    leftTransaction->endEditing();
+
+    const auto statement = this->statement();
+    if (statement && statement->objectForKey(QStringLiteral("pAccount")) == oldAccount
+        && !left->setStatement(statement, &failure))
+        ORVFLog("Could not move a statement to the transaction left in its account: %1", failure.debugDescription());
+    moveSourcesToLineItem(left);
+    return true;
+}
+
+ORVCAccountingLineItem::CurrencyRef ORVCAccountingLineItem::accountCurrency() const
+{
+    if (const auto account = this->account(); account && account->currency())
+        return account->currency();
+    const auto owner = transaction();
+    return owner ? owner->currency() : nullptr;
+}
+
+QList<ORVCAccountingLineItem::LineItemRef> ORVCAccountingLineItem::orderedSiblingLineItems() const
+{
+    const auto owner = transaction();
+    if (!owner)
+        return {};
+    QList<LineItemRef> siblings = owner->orderedLineItems();
+    siblings.removeIf([this](const LineItemRef& item) { return item.get() == this; });
+    return siblings;
+}
+
+QList<ORVCAccountingLineItem::AccountRef> ORVCAccountingLineItem::orderedValidDestinationAccounts() const
+{
+    const auto context = managedObjectContext();
+    if (!context)
+        return {};
+    QList<AccountRef> used;
+    for (const auto& sibling : orderedSiblingLineItems())
+        if (const auto account = sibling->account())
+            used.append(account);
+    QList<AccountRef> accounts;
+    for (const auto& account : lineItemActiveDestinationAccounts(*context))
+        if (!used.contains(account) || account == this->account())
+            accounts.append(account);
+    return accounts;
+}
+
+void ORVCAccountingLineItem::willChangeAccount()
+{
+    for (const auto& sibling : orderedSiblingLineItems())
+        sibling->willChangeValueForKey(QStringLiteral("orderedValidDestinationAccounts"));
+}
+
+void ORVCAccountingLineItem::didChangeAccount()
+{
+    for (const auto& sibling : orderedSiblingLineItems())
+        sibling->didChangeValueForKey(QStringLiteral("orderedValidDestinationAccounts"));
+}
+
+void ORVCAccountingLineItem::tellAccountToRecalculate(const AccountRef& account) const
+{
+    if (auto* events = orvcRegisterEvents(account)) {
+        const auto owner = transaction();
+        events->setNeedsBalanceRecalcForDate(owner ? owner->date() : std::nullopt);
+    }
+}
+
+// ---- Security data ----
+
+ORVCAccountingSecurityLineItemData* ORVCAccountingLineItem::securityData() const
+{
+    return orvcSecurityData(securityLineItem());
+}
+
+bool ORVCAccountingLineItem::hasSecurityData() const
+{
+    const auto* data = securityData();
+    return data && data->hasSecurityData();
+}
+
+void ORVCAccountingLineItem::dropSecurityLineItem()
+{
+    const auto security = securityLineItem();
+    if (!security)
+        return;
+    storeObject(SecurityLineItemSlot, nullptr);
+    if (const auto context = managedObjectContext())
+        context->deleteObject(security);
+}
+
+orv::ManagedObjectRef ORVCAccountingLineItem::findSecurityLineItemCreate(bool create)
+{
+    if (auto existing = securityLineItem())
+        return existing;
+    const auto owner = transaction();
+    const auto type = owner ? owner->transactionType() : nullptr;
+    if (!type || !type->securityRequired() || !create)
+        return nullptr;
+    const auto siblings = orderedSiblingLineItems();
+    if (std::any_of(siblings.begin(), siblings.end(), [](const LineItemRef& sibling) { return sibling->securityLineItem() != nullptr; }))
+        return nullptr;
+    orv::Error failure;
+    const auto security = insertNewObjectForEntityForName(QStringLiteral("SecurityLineItem"), managedObjectContext(), &failure);
+    if (!security) {
+        ORVFLog("Could not make a security line item: %1", failure.debugDescription());
+        return nullptr;
+    }
+    storeObject(SecurityLineItemSlot, security);
+    if (auto* data = orvcSecurityData(security))
+        data->updateFromTransaction();
+    updateAmountsFromSecurityLineItem();
+    markAsModified();
+    return security;
+}
+
+bool ORVCAccountingLineItem::securityDataLocksLineItemAmounts() const
+{
+    const auto* data = securityData();
+    if (!data)
+        return false;
+    const auto owner = transaction();
+    const auto type = owner ? owner->transactionType() : nullptr;
+    return type && type->securityRequired() && data->secuirtyDataLocksLineItemAmounts();
+}
+
+bool ORVCAccountingLineItem::isSecurityIncomeCategory() const
+{
+    const auto owner = transaction();
+    const auto type = owner ? owner->transactionType() : nullptr;
+    if (!type || !type->securityIncomeTransactionType())
+        return false;
+    for (const auto& sibling : orderedSiblingLineItems())
+        if (const auto* data = sibling->securityData(); data && data->incomeCategoryLineItem().get() == this)
+            return true;
+    return false;
+}
+
+void ORVCAccountingLineItem::updateAmountsFromSecurityLineItem()
+{
+    if (!securityDataLocksLineItemAmounts())
+        return;
+    const auto* data = securityData();
+    orv::Error failure;
+    if (!setTransactionAmount(data->transactionAmount(), std::nullopt, data->accountAmount(), &failure))
+        _ORVFDebugLog("Security amounts not taken: %1", failure.code());
+}
+
+void ORVCAccountingLineItem::transactionTypeChanged()
+{
+    const auto owner = transaction();
+    const auto type = owner ? owner->transactionType() : nullptr;
+    if (type && type->securityRequired()) {
+        if (auto* data = securityData())
+            data->updateFromTransaction();
+        updateAmountsFromSecurityLineItem();
+    } else if (securityLineItem()) {
+        dropSecurityLineItem();
+        tellAccountToRecalculate(account());
+    }
+}
+
+bool ORVCAccountingLineItem::canVaryExchangeRate() const
+{
+    const auto account = this->account();
+    const auto currency = account ? account->currency() : nullptr;
+    const auto owner = transaction();
+    return currency && (!owner || currency != owner->currency()) && !securityDataLocksLineItemAmounts();
+}
+
+bool ORVCAccountingLineItem::canVaryAccountAmount() const
+{
+    return !securityDataLocksLineItemAmounts() && !isSecurityIncomeCategory();
+}
+
+// ---- Tags ----
+
+QList<orv::ManagedObjectRef> ORVCAccountingLineItem::tags() const
+{
+    return objectsAt(TagsSlot);
+}
+
+bool ORVCAccountingLineItem::setTags(const QList<orv::ManagedObjectRef>& tags, orv::Error* error)
+{
+    if (!setObjectsForKey(tags, QStringLiteral("pTags"), error))
+        return false;
+    markAsModified();
+    return true;
+}
+
+bool ORVCAccountingLineItem::addTag(const orv::ManagedObjectRef& tag, orv::Error* error)
+{
+    if (!tag || tags().contains(tag))
+        return true;
+    if (!addObjectForKey(tag, QStringLiteral("pTags"), error))
+        return false;
+    markAsModified();
+    return true;
+}
+
+bool ORVCAccountingLineItem::removeTag(const orv::ManagedObjectRef& tag, orv::Error* error)
+{
+    if (!tag || !tags().contains(tag))
+        return true;
+    if (!removeObjectForKey(tag, QStringLiteral("pTags"), error))
+        return false;
+    markAsModified();
+    return true;
+}
+
+namespace {
+QList<orv::ManagedObjectRef> lineItemTagsSortedBy(QList<orv::ManagedObjectRef> tags, const QString& key)
+{
+    std::stable_sort(tags.begin(), tags.end(), [&key](const orv::ManagedObjectRef& a, const orv::ManagedObjectRef& b) {
+        return a->valueForKey(key).toString() < b->valueForKey(key).toString();
+    });
+    return tags;
+}
+} // namespace
+
+QList<orv::ManagedObjectRef> ORVCAccountingLineItem::orderedTags() const
+{
+    return lineItemTagsSortedBy(tags(), QStringLiteral("pUniqueID"));
+}
+
+QList<orv::ManagedObjectRef> ORVCAccountingLineItem::orderedTagsByName() const
+{
+    return lineItemTagsSortedBy(tags(), QStringLiteral("pCanonicalName"));
+}
+
+// ---- Key-value access and insertion ----
+
+QVariant ORVCAccountingLineItem::valueForKey(const QString& key) const
+{
+    if (key == QStringLiteral("accountAmount"))
+        return QVariant::fromValue(accountAmount());
+    if (key == QStringLiteral("reconciledState"))
+        return reconciledState();
+    return ORVCAccountingManagedObject::valueForKey(key);
+}
+
+ORVCAccountingLineItem::LineItemRef ORVCAccountingLineItem::insertNewLineItemWithID(const QString& uniqueID,
+                                                                                    const std::shared_ptr<ORVCAccountingTransaction>& transaction,
+                                                                                    const std::shared_ptr<orv::ManagedObjectContext>& context,
+                                                                                    orv::Error* error)
+{
+    if (!context)
+        return nullptr;
+    if (!uniqueID.isEmpty() && !verifyUniqueManagedObjectIDOrNil(*context, uniqueID, EntityName, error))
+        return nullptr;
+    auto lineItem = std::dynamic_pointer_cast<ORVCAccountingLineItem>(insertNewObjectForEntityForName(EntityName, context, error));
+    if (!lineItem)
+        return nullptr;
+    if (!uniqueID.isEmpty())
+        lineItem->storeValue(UniqueIDSlot, uniqueID);
+    if (!lineItem->setTransaction(transaction, error)) {
+        context->deleteObject(lineItem);
+        return nullptr;
+    }
+    if (transaction)
+        transaction->markAsModified();
+    return lineItem;
+}
