@@ -12,6 +12,9 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurityLot.h"
 #include "platform/store/StoreConstants.h"
 
 #include <mutex>
@@ -44,9 +47,9 @@ constexpr EntityClassesRow entityClassesList[] = {
     {u"TransactionType", u"ORVCAccountingTransactionType", &entityClassesRegister<ORVCAccountingTransactionType>},
     {u"Tag", nullptr, nullptr},
     {u"Statement", nullptr, nullptr},
-    {u"Security", nullptr, nullptr},
-    {u"SecurityLineItem", nullptr, nullptr},
-    {u"SecurityLot", nullptr, nullptr},
+    {u"Security", u"ORVCAccountingSecurity", &entityClassesRegister<ORVCAccountingSecurity>},
+    {u"SecurityLineItem", u"ORVCAccountingSecurityLineItem", &entityClassesRegister<ORVCAccountingSecurityLineItem>},
+    {u"SecurityLot", u"ORVCAccountingSecurityLot", &entityClassesRegister<ORVCAccountingSecurityLot>},
     {u"LineItemSource", u"ORVCAccountingLineItemSource", &entityClassesRegister<ORVCAccountingLineItemSource>},
 };
 

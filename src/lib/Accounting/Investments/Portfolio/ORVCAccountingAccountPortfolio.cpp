@@ -1,0 +1,172 @@
+#include "Accounting/Investments/Portfolio/ORVCAccountingAccountPortfolio.h"
+
+#include "Accounting/Core/Contexts/NSManagedObjectContext_ORVCAccountingManagedObject.h"
+#include "Accounting/Core/Contexts/NSManagedObject_ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingCurrencyRounding.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
+#include "platform/KeyValueCoding.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <algorithm>
+
+ORVCAccountingAccountPortfolio::ORVCAccountingAccountPortfolio(Token, const AccountRef& account) : m_account(account)
+{
+}
+
+ORVCAccountingAccountPortfolio::PortfolioRef ORVCAccountingAccountPortfolio::makeWithAccount(const AccountRef& account)
+{
+    return std::make_shared<ORVCAccountingAccountPortfolio>(Token{}, account);
+}
+
+bool ORVCAccountingAccountPortfolio::dateOccurrsBetweenStartDate(orv::Date date, const OptionalDate& start, const OptionalDate& end)
+{
+    return (!start || !(date < *start)) && (!end || date < *end);
+}
+
+QList<ORVCAccountingPortfolioTrade> ORVCAccountingAccountPortfolio::orderedSecurityTradesForAccount(const ORVCAccountingAccountBase& account,
+                                                                                                  const SecurityRef& security)
+{
+    QList<ORVCAccountingPortfolioTrade> trades;
+    const auto context = account.managedObjectContext();
+    if (!context)
+        return trades;
+    const QVariant accountValue = orv::variantFromObject(const_cast<ORVCAccountingAccountBase&>(account).shared_from_this());
+    orv::FetchRequest request(ORVCAccountingLineItem::EntityName);
+    if (security)
+        request.setPredicate(orv::Predicate::predicateWithFormat(QStringLiteral("pAccount == %@ AND pSecurityLineItem.pSecurity == %@"),
+                                                                 {accountValue, orv::variantFromObject(security)}));
+    else
+        request.setPredicate(orv::Predicate::predicateWithFormat(QStringLiteral("pAccount == %@ AND pSecurityLineItem != nil"), {accountValue}));
+    request.setSortDescriptors({orv::SortDescriptor(QStringLiteral("pTransaction.pDate")), orv::SortDescriptor(QStringLiteral("pIntraDaySortIndex")),
+                                orv::SortDescriptor(QStringLiteral("pCreationTime"))});
+    request.setRelationshipKeyPathsForPrefetching({QStringLiteral("pTransaction"), QStringLiteral("pSecurityLineItem")});
+    // A failed fetch reads as no line items.
+    for (const auto& object : orvcExecuteFetchRequest(*context, request).value_or(QList<orv::ManagedObjectRef>{}))
+        if (const auto trade = ORVCAccountingPortfolioTrade::fromLineItem(std::dynamic_pointer_cast<ORVCAccountingLineItem>(object)))
+            trades.append(*trade);
+    return trades;
+}
+
+std::shared_ptr<ORVCAccountingContext> ORVCAccountingAccountPortfolio::accountingContext() const
+{
+    return m_account ? ::accountingContext(*m_account) : nullptr;
+}
+
+QString ORVCAccountingAccountPortfolio::debugDescription() const
+{
+    QString text;
+    for (const auto& item : const_cast<ORVCAccountingAccountPortfolio*>(this)->orderedSecurityItems())
+        text += item->debugDescription() + QStringLiteral(",\n");
+    return text;
+}
+
+ORVCAccountingPortfolioSecurityItemRef ORVCAccountingAccountPortfolio::securityItemForSecurity(const SecurityRef& security, bool createIfNeeded)
+{
+    m_hasItemTable = true;
+    const QString id = security ? security->uniqueID() : QString();
+    if (auto found = m_securityItems.value(id))
+        return found;
+    if (!createIfNeeded)
+        return nullptr;
+    auto item = ORVCAccountingPortfolioSecurityItem::makeWithSecurity(security, shared_from_this());
+    m_securityItems.insert(id, item);
+    return item;
+}
+
+void ORVCAccountingAccountPortfolio::processLineItem(const std::shared_ptr<ORVCAccountingLineItem>& lineItem)
+{
+    const auto data = lineItem ? std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(lineItem->securityLineItem()) : nullptr;
+    const auto security = data ? data->security() : nullptr;
+    if (!security)
+        return;
+    securityItemForSecurity(security, true)->processLineItem(lineItem);
+}
+
+void ORVCAccountingAccountPortfolio::processLineItems(const QList<std::shared_ptr<ORVCAccountingLineItem>>& lineItems)
+{
+    for (const auto& lineItem : lineItems)
+        processLineItem(lineItem);
+}
+
+void ORVCAccountingAccountPortfolio::processTrade(const SecurityRef& security, const QString& securityID, const ORVCAccountingPortfolioTrade& trade)
+{
+    m_hasItemTable = true;
+    auto& item = m_securityItems[securityID];
+    if (!item)
+        item = ORVCAccountingPortfolioSecurityItem::makeWithSecurity(security, shared_from_this());
+    item->processTrade(trade);
+}
+
+QList<ORVCAccountingPortfolioSecurityItemRef> ORVCAccountingAccountPortfolio::orderedSecurityItems()
+{
+    if (!m_hasItemTable) {
+        m_hasItemTable = true;
+        if (m_account) {
+            for (const auto& trade : orderedSecurityTradesForAccount(*m_account, nullptr)) {
+                const auto data = std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(trade.lineItem->securityLineItem());
+                if (const auto security = data ? data->security() : nullptr)
+                    securityItemForSecurity(security, true)->processTrade(trade);
+            }
+        }
+    }
+    QList<ORVCAccountingPortfolioSecurityItemRef> items = m_securityItems.values();
+    const auto sortKey = [](const ORVCAccountingPortfolioSecurityItemRef& item) {
+        const auto& security = item->security();
+        return std::make_tuple(security ? security->name() : QString(), security ? security->symbol() : QString(), item->securityUniqueID());
+    };
+    std::sort(items.begin(), items.end(), [&](const auto& a, const auto& b) { return sortKey(a) < sortKey(b); });
+    return items;
+}
+
+void ORVCAccountingAccountPortfolio::reloadData()
+{
+    m_securityItems.clear();
+    m_hasItemTable = false;
+}
+
+orv::Decimal ORVCAccountingAccountPortfolio::accountValueOfHolding(const orv::Decimal& value, const ORVCAccountingPortfolioSecurityItem& item) const
+{
+    const auto& security = item.security();
+    const CurrencyRef from = security ? security->currency() : nullptr;
+    const CurrencyRef to = m_account ? m_account->currency() : nullptr;
+    if (!from || !to || from == to || value.isZero())
+        return value;
+    ORVFAmount rate;
+    if (m_exchangeRateHandler)
+        rate = m_exchangeRateHandler(from, to);
+    // Without a known rate the value is taken at par, as the exchange-rate model's effective
+    // rate does for a pair it has no rate for.
+    return value.multiplying(rate.value_or(orv::Decimal(1)), orvcRoundingBehavior(to));
+}
+
+std::optional<QList<orv::Decimal>> ORVCAccountingAccountPortfolio::portfolioValuesForDates(const QList<orv::Date>& dates, qint64 valueType)
+{
+    QList<orv::Decimal> totals(dates.size());
+    const auto* behavior = orvcRoundingBehavior(m_account ? m_account->currency() : nullptr);
+    for (const auto& item : orderedSecurityItems()) {
+        const QList<orv::Decimal> values = item->holdingValuesForDates(dates);
+        if (values.size() != dates.size())
+            return std::nullopt;
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            const orv::Decimal value = accountValueOfHolding(values[i], *item);
+            const bool counts = valueType == AllHoldings || (valueType == LongHoldings && value.sign() > 0)
+                || (valueType == ShortHoldings && value.sign() < 0);
+            if (counts)
+                totals[i] = totals[i].adding(value, behavior);
+        }
+    }
+    return totals;
+}
+
+ORVFAmount ORVCAccountingAccountPortfolio::portfolioValueForDate(orv::Date date, qint64 valueType)
+{
+    const auto values = portfolioValuesForDates({date}, valueType);
+    if (!values || values->isEmpty())
+        return std::nullopt;
+    return values->last();
+}
