@@ -12,6 +12,8 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
+#include "Accounting/Investments/Prices/ORVCAccountingSecurityPrice.h"
+#include "Accounting/Investments/Prices/ORVCAccountingSecurityPriceItem.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurityLot.h"
@@ -51,6 +53,8 @@ constexpr EntityClassesRow entityClassesList[] = {
     {u"SecurityLineItem", u"ORVCAccountingSecurityLineItem", &entityClassesRegister<ORVCAccountingSecurityLineItem>},
     {u"SecurityLot", u"ORVCAccountingSecurityLot", &entityClassesRegister<ORVCAccountingSecurityLot>},
     {u"LineItemSource", u"ORVCAccountingLineItemSource", &entityClassesRegister<ORVCAccountingLineItemSource>},
+    {u"SecurityPriceItem", u"ORVCAccountingSecurityPriceItem", &entityClassesRegister<ORVCAccountingSecurityPriceItem>},
+    {u"SecurityPrice", u"ORVCAccountingSecurityPrice", &entityClassesRegister<ORVCAccountingSecurityPrice>},
 };
 
 const EntityClassesRow* entityClassesRowFor(const QString& entity)
