@@ -9,7 +9,7 @@
 
 namespace lotenginetest {
 
-inline orv::Date day(int number)
+inline orv::Date day(double number)
 {
     return orv::Date(number * 86400.0);
 }
@@ -27,7 +27,7 @@ inline orv::Decimal dec(const char* text)
 }
 
 struct TradeSpec {
-    int day = 0;
+    double day = 0;
     qint64 baseType = 100;
     const char* shares = nullptr;
     const char* amount = nullptr;
