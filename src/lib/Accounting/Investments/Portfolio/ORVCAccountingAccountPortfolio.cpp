@@ -42,13 +42,42 @@ QList<ORVCAccountingPortfolioTrade> ORVCAccountingAccountPortfolio::orderedSecur
                                                                  {accountValue, orv::variantFromObject(security)}));
     else
         request.setPredicate(orv::Predicate::predicateWithFormat(QStringLiteral("pAccount == %@ AND pSecurityLineItem != nil"), {accountValue}));
-    request.setSortDescriptors({orv::SortDescriptor(QStringLiteral("pTransaction.pDate")), orv::SortDescriptor(QStringLiteral("pIntraDaySortIndex")),
-                                orv::SortDescriptor(QStringLiteral("pCreationTime"))});
-    request.setRelationshipKeyPathsForPrefetching({QStringLiteral("pTransaction"), QStringLiteral("pSecurityLineItem")});
+    // The account's order (transaction date, intra-day index, creation time) is applied to the
+    // trades' plain values below: sorting the objects through the transaction relationship would
+    // read every transaction on its own.
+    // The objects each trade reads are fetched in a few queries and held while the trades are
+    // taken out, instead of being read one by one as each relationship is followed.
+    const auto held = [&](const QString& entity, const QString& format, const QVariantList& arguments) {
+        orv::FetchRequest batch(entity);
+        if (!format.isEmpty())
+            batch.setPredicate(orv::Predicate::predicateWithFormat(format, arguments));
+        return orvcExecuteFetchRequest(*context, batch).value_or(QList<orv::ManagedObjectRef>{});
+    };
+    const QList<orv::ManagedObjectRef> heldObjects = held(QStringLiteral("SecurityLineItem"), QStringLiteral("pLineItem.pAccount == %@"), {accountValue})
+        + held(QStringLiteral("TransactionType"), {}, {}) + held(QStringLiteral("Security"), {}, {});
+    struct Keyed {
+        ORVCAccountingPortfolioTrade trade;
+        qint64 intraDaySortIndex;
+        std::optional<orv::Date> creationTime;
+    };
+    std::vector<Keyed> keyed;
+    request.setRelationshipKeyPathsForPrefetching({QStringLiteral("pTransaction")});
     // A failed fetch reads as no line items.
-    for (const auto& object : orvcExecuteFetchRequest(*context, request).value_or(QList<orv::ManagedObjectRef>{}))
-        if (const auto trade = ORVCAccountingPortfolioTrade::fromLineItem(std::dynamic_pointer_cast<ORVCAccountingLineItem>(object)))
-            trades.append(*trade);
+    for (const auto& object : orvcExecuteFetchRequest(*context, request).value_or(QList<orv::ManagedObjectRef>{})) {
+        const auto lineItem = std::dynamic_pointer_cast<ORVCAccountingLineItem>(object);
+        if (auto trade = ORVCAccountingPortfolioTrade::fromLineItem(lineItem))
+            keyed.push_back({std::move(*trade), lineItem->intraDaySortIndex(), lineItem->creationTime()});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.trade.date != b.trade.date)
+            return a.trade.date < b.trade.date;
+        if (a.intraDaySortIndex != b.intraDaySortIndex)
+            return a.intraDaySortIndex < b.intraDaySortIndex;
+        return a.creationTime != b.creationTime && (!a.creationTime || (b.creationTime && *a.creationTime < *b.creationTime));
+    });
+    trades.reserve(qsizetype(keyed.size()));
+    for (Keyed& entry : keyed)
+        trades.append(std::move(entry.trade));
     return trades;
 }
 
