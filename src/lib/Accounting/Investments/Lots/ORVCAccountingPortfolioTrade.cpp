@@ -24,6 +24,7 @@ std::optional<ORVCAccountingPortfolioTrade> ORVCAccountingPortfolioTrade::fromLi
     trade.distributionType = data->distributionType();
     trade.costBasisMethod = data->costBasisMethod();
     trade.lineItem = lineItem;
+    trade.security = data->security();
     trade.lineItemKey = lineItem->uniqueID();
     if (trade.costBasisMethod == 3) {
         for (const auto& record : data->securityOpeningLots()) {

@@ -14,6 +14,7 @@
 #include <optional>
 
 class ORVCAccountingLineItem;
+class ORVCAccountingSecurity;
 
 // One lot record of a closing trade: the shares it draws (signed like the closing shares) from
 // the lot opened by the line item with that key.
@@ -34,6 +35,7 @@ struct ORVCAccountingPortfolioTrade {
     // Identity of the line item (its unique ID); specific-lot choices name their lots by it.
     QString lineItemKey;
     std::shared_ptr<ORVCAccountingLineItem> lineItem; // null for trades made without a model
+    std::shared_ptr<ORVCAccountingSecurity> security; // the security traded, when known
 
     // The trade of a line item with security data; empty without a security line item or
     // transaction. Must run on the line item's context.

@@ -7,6 +7,7 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingCurrencyRounding.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
 #include "platform/KeyValueCoding.h"
@@ -61,9 +62,24 @@ QList<ORVCAccountingPortfolioTrade> ORVCAccountingAccountPortfolio::orderedSecur
         std::optional<orv::Date> creationTime;
     };
     std::vector<Keyed> keyed;
-    request.setRelationshipKeyPathsForPrefetching({QStringLiteral("pTransaction")});
     // A failed fetch reads as no line items.
-    for (const auto& object : orvcExecuteFetchRequest(*context, request).value_or(QList<orv::ManagedObjectRef>{})) {
+    const QList<orv::ManagedObjectRef> lineItems = orvcExecuteFetchRequest(*context, request).value_or(QList<orv::ManagedObjectRef>{});
+    // Their transactions, read in batches of rows rather than one by one.
+    QList<orv::ManagedObjectRef> heldTransactions;
+    QVariantList pending;
+    const auto readTransactions = [&] {
+        heldTransactions += held(QStringLiteral("Transaction"), QStringLiteral("SELF IN %@"), {QVariant(pending)});
+        pending.clear();
+    };
+    for (const auto& object : lineItems) {
+        if (const auto transaction = std::static_pointer_cast<ORVCAccountingLineItem>(object)->transaction())
+            pending.append(orv::variantFromObject(transaction));
+        if (pending.size() == 2000)
+            readTransactions();
+    }
+    if (!pending.isEmpty())
+        readTransactions();
+    for (const auto& object : lineItems) {
         const auto lineItem = std::dynamic_pointer_cast<ORVCAccountingLineItem>(object);
         if (auto trade = ORVCAccountingPortfolioTrade::fromLineItem(lineItem))
             keyed.push_back({std::move(*trade), lineItem->intraDaySortIndex(), lineItem->creationTime()});
@@ -136,11 +152,9 @@ QList<ORVCAccountingPortfolioSecurityItemRef> ORVCAccountingAccountPortfolio::or
     if (!m_hasItemTable) {
         m_hasItemTable = true;
         if (m_account) {
-            for (const auto& trade : orderedSecurityTradesForAccount(*m_account, nullptr)) {
-                const auto data = std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(trade.lineItem->securityLineItem());
-                if (const auto security = data ? data->security() : nullptr)
-                    securityItemForSecurity(security, true)->processTrade(trade);
-            }
+            for (const auto& trade : orderedSecurityTradesForAccount(*m_account, nullptr))
+                if (trade.security)
+                    securityItemForSecurity(trade.security, true)->processTrade(trade);
         }
     }
     QList<ORVCAccountingPortfolioSecurityItemRef> items = m_securityItems.values();
