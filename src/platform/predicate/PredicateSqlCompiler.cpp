@@ -291,7 +291,9 @@ QString Compilation::entityRestriction(const Scope& scope)
     QStringList parameters;
     for (const QVariant& value : scope.mapping.entityValues)
         parameters.append(bind(value));
-    return QStringLiteral("%1 IN (%2)").arg(column(scope.alias, scope.mapping.entityColumn), parameters.join(QStringLiteral(", ")));
+    // The unary plus keeps SQLite from choosing the entity index (a few distinct values) over the
+    // predicate's own indexes: without statistics it took it, and read every row of the entity.
+    return QStringLiteral("+%1 IN (%2)").arg(column(scope.alias, scope.mapping.entityColumn), parameters.join(QStringLiteral(", ")));
 }
 
 std::optional<CompiledPredicate> Compilation::run(const Predicate& predicate, const QString& entity)

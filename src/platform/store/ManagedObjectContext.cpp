@@ -4,6 +4,8 @@
 
 #include "platform/store/ManagedObjectContext.h"
 
+#include "platform/predicate/StringFolding.h"
+
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "platform/store/EntityDescription.h"
@@ -342,13 +344,19 @@ QString uniqueValueKey(const QString& attribute, const QString& value)
 }
 } // namespace
 
+QString ManagedObjectContext::foldedValueKey(const QString& attribute, const QString& value)
+{
+    return attribute + QChar(1) + foldedString(value, CaseInsensitivePredicateOption | DiacriticInsensitivePredicateOption);
+}
+
 const QList<const PropertySlot*>& ManagedObjectContext::uniqueIDSlots(const EntityDescription* entity) const
 {
     auto found = m_uniqueIDSlots.find(entity);
     if (found == m_uniqueIDSlots.end()) {
         QList<const PropertySlot*> uniqueSlots;
         for (const PropertySlot& slot : entity->propertySlots())
-            if (slot.attribute && slot.attribute->isUniqueID() && slot.attribute->type() == AttributeType::String)
+            if (slot.attribute && slot.attribute->type() == AttributeType::String
+                && (slot.attribute->isUniqueID() || slot.attribute->isFoldedIndexed()))
                 uniqueSlots.append(&slot);
         found = m_uniqueIDSlots.insert(entity, uniqueSlots);
     }
@@ -363,18 +371,25 @@ void ManagedObjectContext::indexUniqueIDs(const ManagedObjectRef& object)
         const QVariant& value = object->m_values[size_t(slot->valueIndex)];
         if (value.typeId() != QMetaType::QString)
             continue;
-        QList<ManagedObjectRef>& objects = m_changedByUniqueID[{object->entity()->rootEntity(), uniqueValueKey(slot->name(), value.toString())}];
-        if (!objects.contains(object))
-            objects.append(object);
+        const auto index = [&](const QString& key) {
+            QList<ManagedObjectRef>& objects = m_changedByUniqueID[{object->entity()->rootEntity(), key}];
+            if (!objects.contains(object))
+                objects.append(object);
+        };
+        if (slot->attribute->isUniqueID())
+            index(uniqueValueKey(slot->name(), value.toString()));
+        if (slot->attribute->isFoldedIndexed())
+            index(foldedValueKey(slot->name(), value.toString()));
     }
 }
 
 QList<ManagedObjectRef> ManagedObjectContext::changedObjectsWithUniqueID(const EntityDescription* entity, const QString& attribute,
-                                                                         const QStringList& values) const
+                                                                         const QStringList& values, bool folded) const
 {
     QList<ManagedObjectRef> found;
     for (const QString& value : values) {
-        const auto entry = m_changedByUniqueID.constFind({entity->rootEntity(), uniqueValueKey(attribute, value)});
+        const QString key = folded ? foldedValueKey(attribute, value) : uniqueValueKey(attribute, value);
+        const auto entry = m_changedByUniqueID.constFind({entity->rootEntity(), key});
         if (entry == m_changedByUniqueID.cend())
             continue;
         for (const ManagedObjectRef& object : *entry)
@@ -416,6 +431,58 @@ bool ManagedObjectContext::assignObjectToPersistentStore(const ManagedObjectRef&
     return true;
 }
 
+bool ManagedObjectContext::entityHasInverselessReferrers(const EntityDescription* entity) const
+{
+    const auto found = m_inverselessReferrers.constFind(entity);
+    if (found != m_inverselessReferrers.cend())
+        return *found;
+    bool referred = false;
+    if (const auto coordinator = persistentStoreCoordinator())
+        for (const EntityDescription* other : coordinator->managedObjectModel()->entities())
+            for (const PropertySlot& slot : other->propertySlots())
+                if (slot.relationship && !slot.relationship->inverseRelationship()
+                    && (entity->isKindOfEntity(slot.relationship->destinationEntity())
+                        || slot.relationship->destinationEntity()->isKindOfEntity(entity)))
+                    referred = true;
+    m_inverselessReferrers.insert(entity, referred);
+    return referred;
+}
+
+QList<ManagedObjectRef> ManagedObjectContext::objectsThatMayName(const QHash<ManagedObjectID, ManagedObjectID>& newIDs) const
+{
+    // Only the partners of the renamed objects name them when every relationship that can point
+    // at them has an inverse; that keeps obtaining ids one object at a time from walking every
+    // object registered here (quadratic over a long run of inserts).
+    QList<ManagedObjectRef> renamed;
+    for (const ManagedObjectID& id : newIDs) {
+        const ManagedObjectRef object = m_objects.value(id);
+        if (!object || entityHasInverselessReferrers(object->entity()))
+            return m_objects.values();
+        renamed.append(object);
+    }
+    QSet<ManagedObject*> seen;
+    QList<ManagedObjectRef> candidates;
+    const auto add = [&](const ManagedObjectID& id) {
+        const ManagedObjectRef partner = m_objects.value(newIDs.value(id, id));
+        if (partner && !seen.contains(partner.get())) {
+            seen.insert(partner.get());
+            candidates.append(partner);
+        }
+    };
+    const int idType = qMetaTypeId<ManagedObjectID>();
+    for (const ManagedObjectRef& object : renamed) {
+        add(object->m_id);
+        for (const QVariant& value : object->m_values)
+            if (value.typeId() == idType)
+                add(value.value<ManagedObjectID>());
+        for (const auto& set : object->m_toMany)
+            if (set)
+                for (const ManagedObjectID& id : *set)
+                    add(id);
+    }
+    return candidates;
+}
+
 void ManagedObjectContext::rekey(const QHash<ManagedObjectID, ManagedObjectID>& newIDs)
 {
     if (newIDs.isEmpty())
@@ -436,7 +503,7 @@ void ManagedObjectContext::rekey(const QHash<ManagedObjectID, ManagedObjectID>& 
     }
     // Relationships of objects here that name an old id now name the new one (one pass).
     const int idType = qMetaTypeId<ManagedObjectID>();
-    for (const ManagedObjectRef& other : m_objects.values()) {
+    for (const ManagedObjectRef& other : objectsThatMayName(newIDs)) {
         for (QVariant& value : other->m_values)
             if (value.typeId() == idType)
                 if (const auto found = newIDs.constFind(value.value<ManagedObjectID>()); found != newIDs.cend())

@@ -250,8 +250,17 @@ private:
     // checked on use and dropped when the context has no changes left.
     const QList<const PropertySlot*>& uniqueIDSlots(const EntityDescription* entity) const;
     void indexUniqueIDs(const ManagedObjectRef& object);
-    QList<ManagedObjectRef> changedObjectsWithUniqueID(const EntityDescription* entity, const QString& attribute, const QStringList& values) const;
+    // Changed objects indexed under the values of a unique-id attribute, or (folded) under the
+    // case- and diacritic-folded values of a folded-index attribute. Entries may be stale: callers
+    // judge the objects again.
+    QList<ManagedObjectRef> changedObjectsWithUniqueID(const EntityDescription* entity, const QString& attribute, const QStringList& values,
+                                                       bool folded = false) const;
+    static QString foldedValueKey(const QString& attribute, const QString& value);
     void clearUniqueIDIndex() { m_changedByUniqueID.clear(); }
+    // Whether a relationship without an inverse can point at objects of the entity.
+    bool entityHasInverselessReferrers(const EntityDescription* entity) const;
+    // The registered objects whose relationships may name one of the renamed ids.
+    QList<ManagedObjectRef> objectsThatMayName(const QHash<ManagedObjectID, ManagedObjectID>& newIDs) const;
     [[nodiscard]] std::optional<QList<ManagedObjectRef>> fetchObjects(const FetchRequest& request, Error* error);
     void sortObjects(QList<ManagedObjectRef>& objects, const QList<SortDescriptor>& descriptors) const;
     // Returns the objects it loaded: the context keeps only weak references, so whoever needs
@@ -320,6 +329,7 @@ private:
     // Key: root entity and "attribute<NUL>value".
     QHash<std::pair<const EntityDescription*, QString>, QList<ManagedObjectRef>> m_changedByUniqueID;
     mutable QHash<const EntityDescription*, QList<const PropertySlot*>> m_uniqueIDSlots;
+    mutable QHash<const EntityDescription*, bool> m_inverselessReferrers;
 };
 
 } // namespace orv

@@ -127,21 +127,35 @@ bool ManagedObjectContext::matchesPredicate(const ManagedObjectRef& object, cons
 
 namespace {
 
-// The unique-id values a predicate asks for when it is only "uniqueID == 'x'" or
-// "uniqueID IN {'x', 'y'}" on a string unique-id attribute: (attribute, values).
-std::optional<std::pair<QString, QStringList>> uniqueIDLookup(const FetchPlan& plan)
+// What a predicate narrows changed objects to through the context's index of changed objects:
+// "uniqueID == 'x'" or "uniqueID IN {'x', 'y'}" on a string unique-id attribute, or
+// "name ==[cd] 'x'" on a folded-index string attribute, alone or as one term of an AND.
+struct IndexedChangeLookup {
+    QString attribute;
+    QStringList values;
+    bool folded = false;
+};
+
+std::optional<IndexedChangeLookup> indexedChangeLookup(const EntityDescription* entity, const Predicate& predicate)
 {
-    if (!plan.predicate || plan.predicate->predicateType() != PredicateType::Comparison)
+    if (predicate.predicateType() == PredicateType::And) {
+        for (const Predicate& term : predicate.subpredicates())
+            if (auto lookup = indexedChangeLookup(entity, term))
+                return lookup;
         return std::nullopt;
-    const Predicate& predicate = *plan.predicate;
-    if (predicate.comparisonPredicateModifier() != ComparisonPredicateModifier::Direct || predicate.options() != 0)
+    }
+    if (predicate.predicateType() != PredicateType::Comparison || predicate.comparisonPredicateModifier() != ComparisonPredicateModifier::Direct)
         return std::nullopt;
     const Expression& left = predicate.leftExpression();
     if (left.expressionType() != ExpressionType::KeyPath || left.keys().size() != 1
         || left.operand().expressionType() != ExpressionType::EvaluatedObject)
         return std::nullopt;
-    const PropertySlot* slot = plan.entity->slotNamed(left.keys().first());
-    if (!slot || !slot->attribute || !slot->attribute->isUniqueID() || slot->attribute->type() != AttributeType::String)
+    const PropertySlot* slot = entity->slotNamed(left.keys().first());
+    if (!slot || !slot->attribute || slot->attribute->type() != AttributeType::String)
+        return std::nullopt;
+    const unsigned bothFoldings = CaseInsensitivePredicateOption | DiacriticInsensitivePredicateOption;
+    const bool folded = predicate.options() == bothFoldings && slot->attribute->isFoldedIndexed();
+    if (!folded && (predicate.options() != 0 || !slot->attribute->isUniqueID()))
         return std::nullopt;
     QStringList values;
     const auto take = [&values](const QVariant& value) {
@@ -154,7 +168,7 @@ std::optional<std::pair<QString, QStringList>> uniqueIDLookup(const FetchPlan& p
     if (predicate.predicateOperatorType() == PredicateOperatorType::EqualTo) {
         if (right.expressionType() != ExpressionType::ConstantValue || !take(right.constantValue()))
             return std::nullopt;
-    } else if (predicate.predicateOperatorType() == PredicateOperatorType::In) {
+    } else if (predicate.predicateOperatorType() == PredicateOperatorType::In && !folded) {
         if (right.expressionType() == ExpressionType::Aggregate) {
             for (const Expression& element : right.elements())
                 if (element.expressionType() != ExpressionType::ConstantValue || !take(element.constantValue()))
@@ -170,7 +184,7 @@ std::optional<std::pair<QString, QStringList>> uniqueIDLookup(const FetchPlan& p
     } else {
         return std::nullopt;
     }
-    return std::pair{slot->name(), values};
+    return IndexedChangeLookup{slot->name(), values, folded};
 }
 
 } // namespace
@@ -207,8 +221,8 @@ bool ManagedObjectContext::overlayChanges(QList<StoreRow>& rows, const FetchPlan
             rows.append(rowForObject(*object));
         }
     };
-    if (const auto lookup = uniqueIDLookup(plan)) {
-        for (const ManagedObjectRef& object : changedObjectsWithUniqueID(plan.entity, lookup->first, lookup->second))
+    if (const auto lookup = plan.predicate ? indexedChangeLookup(plan.entity, *plan.predicate) : std::nullopt) {
+        for (const ManagedObjectRef& object : changedObjectsWithUniqueID(plan.entity, lookup->attribute, lookup->values, lookup->folded))
             addIfMatching(object);
         return true;
     }

@@ -724,8 +724,13 @@ std::optional<FetchedRows> SQLiteStore::fetchRowsWith(Connection& connection, co
         bindings = compiled->bindings;
         fetched.needsFiltering = compiled->residual.has_value();
     }
+    // With a predicate, the entity test must not choose the index: SQLite, without statistics,
+    // took the two-valued entity index over a unique or folded one and read every row of the
+    // entity (a category by full name among 10,000 accounts: 1.6 ms instead of 10 us). The
+    // unary plus leaves the predicate's own indexes to drive the search.
     if (table.root != plan.entity || !table.root->subentities().isEmpty())
-        conditions.append(QStringLiteral("t0._ent IN ") + m_schema.entityNumberList(plan.entity, plan.includesSubentities));
+        conditions.append((plan.predicate ? QStringLiteral("+t0._ent IN ") : QStringLiteral("t0._ent IN "))
+                          + m_schema.entityNumberList(plan.entity, plan.includesSubentities));
     const bool keysOnly = plan.keysOnly && !fetched.needsFiltering;
     const QString columns = keysOnly ? QStringLiteral("t0._pk, t0._ent, t0._opt") : selectColumns(table, QStringLiteral("t0"));
     QStringList order;

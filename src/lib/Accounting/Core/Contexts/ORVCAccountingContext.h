@@ -31,6 +31,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariantMap>
 
 #include <atomic>
@@ -38,6 +39,12 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+
+class ORVCAccountingAccountBase;
+class ORVCAccountingCategory;
+class ORVCAccountingCurrency;
+class ORVCAccountingOrganization;
+class ORVCAccountingPrimaryAccount;
 
 class ORVCAccountingDataStore;
 class ORVCAccountingEngine;
@@ -143,6 +150,64 @@ public:
                                                              QStringList* unresolvedIds = nullptr);
     // Through the context's cache; an id without a type is not remembered.
     orv::ManagedObjectRef transactionTypeForID(const QString& uniqueId);
+
+    // ---- Accounts, categories, currencies and organizations (call on the context's queue;
+    // defined beside the entities in Model/Accounts) ----
+    std::shared_ptr<ORVCAccountingAccountBase> accountBaseForId(const QString& uniqueId);
+    std::shared_ptr<ORVCAccountingPrimaryAccount> primaryAccountForId(const QString& uniqueId);
+    std::shared_ptr<ORVCAccountingCategory> categoryForId(const QString& uniqueId);
+    std::shared_ptr<ORVCAccountingCurrency> currencyForId(const QString& uniqueId);
+    // The accounts found, in the order of the ids; `unresolvedIds` receives the others.
+    QList<std::shared_ptr<ORVCAccountingAccountBase>> accountBasesForIDs(const QStringList& uniqueIds, QStringList* unresolvedIds = nullptr);
+    std::shared_ptr<ORVCAccountingCategory> categoryForName(const QString& name, const std::shared_ptr<ORVCAccountingAccountBase>& parent);
+    std::shared_ptr<ORVCAccountingCategory> categoryForFullName(const QString& fullName);
+    std::shared_ptr<ORVCAccountingPrimaryAccount> primaryAccountForName(const QString& name);
+    QList<std::shared_ptr<ORVCAccountingAccountBase>> accountBasesForAccountClasses(const QList<quint64>& classes);
+    // The top-level categories by name; the whole tree depth first (each category followed by
+    // its descendants, children by name). Categories have no active state.
+    QList<std::shared_ptr<ORVCAccountingCategory>> allTopLevelCategories();
+    QList<std::shared_ptr<ORVCAccountingCategory>> orderedActiveTopLevelCategories();
+    QList<std::shared_ptr<ORVCAccountingCategory>> orderedAllCategories();
+    QList<std::shared_ptr<ORVCAccountingCategory>> orderedActiveCategories();
+    void addChildrenForCategory(const ORVCAccountingCategory& category, QList<std::shared_ptr<ORVCAccountingCategory>>& list);
+    // Primary accounts by name (active: without hidden ones); destinations are the category
+    // tree followed by those.
+    QList<std::shared_ptr<ORVCAccountingPrimaryAccount>> orderedAllSourceAccounts();
+    QList<std::shared_ptr<ORVCAccountingPrimaryAccount>> orderedActiveSourceAccounts();
+    QList<std::shared_ptr<ORVCAccountingAccountBase>> orderedAllDestinationAccounts();
+    QList<std::shared_ptr<ORVCAccountingAccountBase>> orderedActiveDestinationAccounts();
+    // Reporting defaults: source accounts without property assets and loans (expenses), all
+    // (assets); destinations less the given accounts.
+    QList<std::shared_ptr<ORVCAccountingPrimaryAccount>> defaultSourceAccountsForExpenseReporting();
+    QList<std::shared_ptr<ORVCAccountingPrimaryAccount>> defaultSourceAccountsForAssetReporting();
+    QList<std::shared_ptr<ORVCAccountingAccountBase>> defaultDestinationAccountsForExpenseReportingWithSourceAccounts(
+        const QList<std::shared_ptr<ORVCAccountingAccountBase>>& sourceAccounts);
+    QList<std::shared_ptr<ORVCAccountingAccountBase>> defaultDestinationAccountsForAssetReportingWithSourceAccounts(
+        const QList<std::shared_ptr<ORVCAccountingAccountBase>>& sourceAccounts);
+    [[nodiscard]] std::shared_ptr<ORVCAccountingPrimaryAccount> insertNewPrimaryAccountOfClass(
+        quint64 accountClass, const QString& name, const std::shared_ptr<ORVCAccountingCurrency>& currency, bool fixupIfNeeded,
+        const QString& uniqueId, orv::Error* error = nullptr);
+    [[nodiscard]] std::shared_ptr<ORVCAccountingCategory> insertNewCategoryWithName(const QString& name, bool expense,
+                                                                                   const std::shared_ptr<ORVCAccountingAccountBase>& parent,
+                                                                                   bool fixupIfNeeded, const QString& uniqueId,
+                                                                                   orv::Error* error = nullptr);
+    // The category a full name names below the parent, creating what is missing: the last
+    // component always, intermediate ones with createIntermediates (else error 1002). A taken
+    // id fails with 1017 first. Categories made before a failure stay.
+    [[nodiscard]] std::shared_ptr<ORVCAccountingCategory> insertNewCategoryWithFullName(
+        const QString& fullName, const std::shared_ptr<ORVCAccountingAccountBase>& parent, bool fixupName, bool expense,
+        bool createIntermediates, const QString& uniqueId, orv::Error* error = nullptr);
+    QList<std::shared_ptr<ORVCAccountingCurrency>> orderedActiveCurrencies();
+    [[nodiscard]] std::shared_ptr<ORVCAccountingCurrency> insertNewCurrency(const QString& code, const QString& name, bool fixupIfNeeded,
+                                                                           const QString& symbol, const QString& uniqueId,
+                                                                           orv::Error* error = nullptr);
+    // The currency of the ISO code; with create a missing one is inserted, named and marked
+    // with what the user's locale calls the code, or the code itself when the locale knows none.
+    std::shared_ptr<ORVCAccountingCurrency> currencyForCurrencyCode(const QString& code, bool create);
+    QList<std::shared_ptr<ORVCAccountingOrganization>> orderedOrganizations();
+    std::shared_ptr<ORVCAccountingOrganization> organizationForName(const QString& name);
+    std::shared_ptr<ORVCAccountingOrganization> insertNewOrganization(const QString& name, const std::optional<QUrl>& homeSiteURL,
+                                                                     orv::Error* error = nullptr);
 
     // ---- Deletion protocol (call on the context's queue) ----
     // Asks every extension; true when none refused. The error: none, the one refusal's error, or

@@ -12,7 +12,10 @@
 #include "platform/store/StoreConstants.h"
 #include "platform/store/migration/MappingModel.h"
 
+#include "Foundation/Diagnostics/ORVFLog.h"
+
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
@@ -24,6 +27,40 @@ std::optional<qint64> storedVersion(const QVariantMap& attributes, const QString
     if (!version.isValid())
         return std::nullopt;
     return version.toLongLong();
+}
+
+const QString migratedStoreContentName = QStringLiteral("Migrated StoreContent");
+
+// The migration of a document onto itself is atomic: the database is migrated and repaired by
+// every extension's fix-ups in a staging folder of the package, with the migrated attributes
+// beside it, and only when all of that succeeded do the two replace the document's own. A
+// failure anywhere leaves the document as it was, so a later try starts from the same data
+// (a fix-up that is not idempotent, such as moving statement end dates, never runs twice).
+bool migrateDatabaseInPlace(ORVCAccountingDataStore& store, const QUrl& document, const QVariantMap& attributes, orv::Error* error)
+{
+    const QUrl staging = orvcChildURL(document, migratedStoreContentName);
+    ORVCPackageFiles::removeLeftover(orvcPath(staging));
+    const QUrl database = ORVCAccountingDataStore::databaseURLForPackageAtURL(document);
+    const QUrl stagedDatabase = ORVCAccountingDataStore::databaseURLForPackageAtURL(staging);
+    const QUrl attributesURL = ORVCAccountingDataStore::dataStoreAttributesURLForPackageAtURL(document);
+    const QUrl stagedAttributes = ORVCAccountingDataStore::dataStoreAttributesURLForPackageAtURL(staging);
+    bool result = ORVCAccountingDataStore::migrateDatabaseAtURL(database, stagedDatabase,
+                                                                ORVCAccountingDataStore::archivedManagedObjectModelForPackageAtURL(document),
+                                                                attributes, store.managedObjectModel(error), store.orderedDataStoreExtensions(),
+                                                                error)
+        && store.migrateAttributes(attributes, stagedAttributes, error)
+        && ORVCPackageFiles::replaceItem(orvcPath(orvcParentURL(database)), orvcPath(orvcParentURL(stagedDatabase)), error);
+    if (result) {
+        // The database is in place; the attributes follow in one rename.
+        if (QFileInfo::exists(orvcPath(attributesURL)))
+            result = ORVCPackageFiles::replaceItem(orvcPath(attributesURL), orvcPath(stagedAttributes), error);
+        else
+            result = QFile::rename(orvcPath(stagedAttributes), orvcPath(attributesURL));
+        if (!result)
+            ORVFLog("The migrated attributes of %1 could not be put in place", orvcPath(document));
+    }
+    ORVCPackageFiles::removeLeftover(orvcPath(staging));
+    return result;
 }
 
 } // namespace
@@ -150,9 +187,7 @@ bool ORVCAccountingDataStore::migrateDataStore(orv::Error* error)
     const QVariantMap attributes = readPropertyListAtURL(dataStoreAttributesURLForPackageAtURL(document)).toMap();
     bool migrated = false;
     ORVCPackageLock::performWithPaths({orvcPath(document)}, [&] {
-        migrated = migrateDatabaseAtURL(database, database, archivedManagedObjectModelForPackageAtURL(document), attributes,
-                                        managedObjectModel(error), orderedDataStoreExtensions(), error) &&
-            migrateAttributes(attributes, dataStoreAttributesURLForPackageAtURL(document), error);
+        migrated = migrateDatabaseInPlace(*this, document, attributes, error);
     });
     return migrated;
 }

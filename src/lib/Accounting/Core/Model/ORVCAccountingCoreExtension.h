@@ -23,4 +23,27 @@ public:
     QString bundlePath() const override { return QStringLiteral(":/ORVAccounting/Core/Model"); }
     // Every core entity is on the list of entity classes.
     bool listsEveryEntityClass() const override { return true; }
+
+    // ---- Migrations (ORVCAccountingCoreExtensionMigrations.cpp) ----
+    // The seven fix-ups below in order; the first that fails ends them.
+    [[nodiscard]] bool updateEntitiesInManagedObjectContext(const std::shared_ptr<orv::ManagedObjectContext>& context,
+                                                            const QUrl& sourcePackageURL, std::optional<qint64> previousVersion,
+                                                            orv::Error* error = nullptr) override;
+    // Line-item sources from versions up to 3 and accounts and categories from versions up to 5
+    // take the policy of that version; the account and category policies are registered here.
+    QString entityMigrationPolicyClassNameForSourceEntityName(const QString& entityName, qint64 version) const override;
+
+    using ContextRef = std::shared_ptr<orv::ManagedObjectContext>;
+    [[nodiscard]] virtual bool updateTransactionTypesAfterMigration(const ContextRef& context, orv::Error* error);
+    [[nodiscard]] virtual bool updateTransactionTypeNamesAfterMigration(const ContextRef& context, orv::Error* error);
+    [[nodiscard]] virtual bool updateSecuritiesAfterMigration(const ContextRef& context, orv::Error* error);
+    // Stores of version 3 and earlier kept statement end dates one day early.
+    [[nodiscard]] virtual bool updateStatementsAfterMigrationFromVersion(std::optional<qint64> version, const ContextRef& context,
+                                                                         orv::Error* error);
+    [[nodiscard]] virtual bool updateLineItemSourcesAfterMigrationFromVersion(std::optional<qint64> version, const ContextRef& context,
+                                                                              orv::Error* error);
+    [[nodiscard]] virtual bool updateLineItemAdjustmentSourcesAfterMigrationFromVersion(std::optional<qint64> version,
+                                                                                        const ContextRef& context, orv::Error* error);
+    [[nodiscard]] virtual bool updateSecurityLineItemsAfterMigrationFrom(std::optional<qint64> version, const ContextRef& context,
+                                                                         orv::Error* error);
 };

@@ -8,6 +8,8 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingOrganization.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingTag.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
@@ -47,8 +49,8 @@ constexpr EntityClassesRow entityClassesList[] = {
     {u"Transaction", u"ORVCAccountingTransaction", &entityClassesRegister<ORVCAccountingTransaction>},
     {u"LineItem", u"ORVCAccountingLineItem", &entityClassesRegister<ORVCAccountingLineItem>},
     {u"TransactionType", u"ORVCAccountingTransactionType", &entityClassesRegister<ORVCAccountingTransactionType>},
-    {u"Tag", nullptr, nullptr},
-    {u"Statement", nullptr, nullptr},
+    {u"Tag", u"ORVCAccountingTag", &entityClassesRegister<ORVCAccountingTag>},
+    {u"Statement", u"ORVCAccountingStatement", &entityClassesRegister<ORVCAccountingStatement>},
     {u"Security", u"ORVCAccountingSecurity", &entityClassesRegister<ORVCAccountingSecurity>},
     {u"SecurityLineItem", u"ORVCAccountingSecurityLineItem", &entityClassesRegister<ORVCAccountingSecurityLineItem>},
     {u"SecurityLot", u"ORVCAccountingSecurityLot", &entityClassesRegister<ORVCAccountingSecurityLot>},

@@ -2,6 +2,9 @@
 // The core model on a store of its own in a temporary folder, with a root context, for the
 // tests of the core entities.
 
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingDataStore_ORVCAccountingContext.h"
+#include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingOrganization.h"
@@ -23,17 +26,24 @@ inline orv::ManagedObjectModelRef coreModel()
     return model;
 }
 
+// A new document of the core extension alone, open in a temporary working folder, with a root
+// accounting context.
 struct CoreStore {
     CoreStore()
     {
-        coordinator = orv::PersistentStoreCoordinator::create(coreModel());
+        dataStore = ORVCAccountingDataStore::create(std::make_shared<ORVCAccountingCoreExtension>());
         orv::Error error;
-        EXPECT_TRUE(coordinator->addPersistentStore(orv::NSSQLiteStoreType, {}, QUrl::fromLocalFile(folder.filePath(QStringLiteral("core.sql"))),
-                                                    {}, &error))
-            << error.debugDescription().toStdString();
+        EXPECT_TRUE(dataStore->configureWithURL({}, QUrl::fromLocalFile(folder.path()), {}, &error)) << error.debugDescription().toStdString();
+        coordinator = orv::PersistentStoreCoordinator::create(dataStore->managedObjectModel());
+        EXPECT_TRUE(dataStore->openPersistentStore(coordinator, &error)) << error.debugDescription().toStdString();
         context = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);
         context->setPersistentStoreCoordinator(coordinator);
+        accountingContext = makeNewAccountingContextForManagedObjectContext(dataStore, context, &error);
+        EXPECT_TRUE(accountingContext) << error.debugDescription().toStdString();
     }
+    ~CoreStore() { dataStore->discardConfiguration(); }
+    CoreStore(const CoreStore&) = delete;
+    CoreStore& operator=(const CoreStore&) = delete;
 
     template <typename Block>
     void perform(Block block)
@@ -42,8 +52,10 @@ struct CoreStore {
     }
 
     QTemporaryDir folder;
+    std::shared_ptr<ORVCAccountingDataStore> dataStore;
     std::shared_ptr<orv::PersistentStoreCoordinator> coordinator;
     std::shared_ptr<orv::ManagedObjectContext> context;
+    std::shared_ptr<ORVCAccountingContext> accountingContext;
 };
 
 // Inserts a primary account or category and fails the test when that fails.

@@ -29,20 +29,20 @@ const QByteArray entityClassesAttachment = R"(
                     { "name": "pName", "type": "string" }, { "name": "pExtension", "type": "string" } ] },
   { "name": "TransactionFileAttachment", "class": "ORVCAccountingTransactionFileAttachment", "parent": "FileAttachment",
     "attributes": [ { "name": "pUseAsDisplayImage", "type": "boolean" } ],
-    "relationships": [ { "name": "pTransaction", "destination": "Statement", "inverse": "pFileAttachment" } ] })";
+    "relationships": [ { "name": "pTransaction", "destination": "Security", "inverse": "pFileAttachment" } ] })";
 
 } // namespace
 
 TEST(ORVCAccountingEntityClasses, ModelsAreCheckedAgainstTheListAndTheRegisteredClasses)
 {
-    const QByteArray transaction = R"({ "name": "Statement", "relationships": [
+    const QByteArray transaction = R"({ "name": "Security", "relationships": [
         { "name": "pFileAttachment", "destination": "TransactionFileAttachment", "inverse": "pTransaction" } ] })";
     const EntityClassesCase cases[] = {
         {"listed classes and a plain entity", entityClassesAttachment + "," + transaction, true, true, ""},
         {"an entity missing from the list", entityClassesAttachment + "," + transaction + R"(, { "name": "Ledger" })", true, false,
          "Ledger is not on the list"},
         {"the same entity outside the core", entityClassesAttachment + "," + transaction + R"(, { "name": "Ledger" })", false, true, ""},
-        {"a plain entity naming a class", entityClassesAttachment + R"(, { "name": "Statement", "class": "ORVCAccountingStatement",
+        {"a plain entity naming a class", entityClassesAttachment + R"(, { "name": "Security", "class": "ORVCAccountingSecurity",
             "relationships": [ { "name": "pFileAttachment", "destination": "TransactionFileAttachment", "inverse": "pTransaction" } ] })",
          true, false, "the list gives \"\""},
         {"a class nobody registered", R"({ "name": "Ledger", "class": "ORVCAccountingLedger" })", false, false, "ORVCAccountingLedger of the entity Ledger is not registered"},
@@ -66,7 +66,7 @@ TEST(ORVCAccountingEntityClasses, ModelsAreCheckedAgainstTheListAndTheRegistered
 
 TEST(ORVCAccountingEntityClasses, ListedClassesReadAndAnnounceThroughTheirBoundSlots)
 {
-    const auto model = entityClassesModel(entityClassesAttachment + R"(, { "name": "Statement", "relationships": [
+    const auto model = entityClassesModel(entityClassesAttachment + R"(, { "name": "Security", "relationships": [
         { "name": "pFileAttachment", "destination": "TransactionFileAttachment", "inverse": "pTransaction" } ] })");
     ASSERT_TRUE(model);
     auto context = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);
@@ -75,7 +75,7 @@ TEST(ORVCAccountingEntityClasses, ListedClassesReadAndAnnounceThroughTheirBoundS
         const auto attachment = std::dynamic_pointer_cast<ORVCAccountingTransactionFileAttachment>(
             context->insertNewObject(ORVCAccountingTransactionFileAttachment::EntityName));
         ASSERT_TRUE(attachment);
-        const auto transaction = context->insertNewObject(QStringLiteral("Statement"));
+        const auto transaction = context->insertNewObject(QStringLiteral("Security"));
         orv::Error error;
         EXPECT_TRUE(attachment->setName(QStringLiteral("Receipt"), &error));
         EXPECT_TRUE(attachment->setTransaction(transaction, &error));

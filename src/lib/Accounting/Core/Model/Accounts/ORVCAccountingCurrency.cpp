@@ -5,6 +5,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingEntityKeys.h"
 #include "Accounting/Core/Errors/NSError_ORVAcountModelErrors.h"
 #include "Accounting/Core/Errors/ORVAccountModelErrors.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Foundation/Collections/NSPredicate_Utils.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
 #include "Foundation/Strings/NSString_ORVFNSString_Utils.h"
@@ -67,10 +68,35 @@ const ORVCAccountingEntityKeys& ORVCAccountingCurrency::classEntityKeys()
     return keys;
 }
 
+std::shared_ptr<ORVCAccountingCurrencyInfo> ORVCAccountingCurrency::currencyInfo() const
+{
+    if (!m_currencyInfo)
+        m_currencyInfo = std::make_shared<ORVCAccountingCurrencyInfo>(code(), name(), symbol(), uniqueId());
+    return m_currencyInfo;
+}
+
+std::shared_ptr<ORVFDecimalNumberHandler> ORVCAccountingCurrency::behavior() const
+{
+    return currencyInfo()->behavior();
+}
+
+void ORVCAccountingCurrency::awakeFromSnapshotEvents(int events)
+{
+    ORVCAccountingManagedObject::awakeFromSnapshotEvents(events);
+    m_currencyInfo.reset();
+}
+
+void ORVCAccountingCurrency::didTurnIntoFault()
+{
+    m_currencyInfo.reset();
+    ORVCAccountingManagedObject::didTurnIntoFault();
+}
+
 bool ORVCAccountingCurrency::setStampedValueAt(int slot, const QString& value, orv::Error* error)
 {
     if (!setStoredValueAt(slot, value.isNull() ? QVariant() : QVariant(value), error))
         return false;
+    m_currencyInfo.reset();
     markAsModified();
     return true;
 }

@@ -5,6 +5,9 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
 
+class ORVCAccountingCurrencyInfo;
+class ORVFDecimalNumberHandler;
+
 // Model errors of currencies.
 inline constexpr qint64 ORVCAccountingCurrencyNameTakenError = 1013;
 inline constexpr qint64 ORVCAccountingCurrencyEmptyNameError = 1014;
@@ -45,6 +48,15 @@ public:
     QList<orv::ManagedObjectRef> securities() const { return objectsAt(SecuritiesSlot); }
     QList<orv::ManagedObjectRef> transactions() const { return objectsAt(TransactionsSlot); }
 
+    // The description for formatting and rounding, made once from code, name, symbol and id and
+    // made anew after any of them changes or the object is refreshed.
+    std::shared_ptr<ORVCAccountingCurrencyInfo> currencyInfo() const;
+    // The rounding of amounts in the currency (its scale, plain rounding); a currency is passed
+    // as the behaviour of amount arithmetic through this.
+    std::shared_ptr<ORVFDecimalNumberHandler> behavior() const;
+    void awakeFromSnapshotEvents(int events) override;
+    void didTurnIntoFault() override;
+
     // Code, symbol and name stamp the modification date; the others do not.
     [[nodiscard]] bool setCode(const QString& code, orv::Error* error = nullptr);
     [[nodiscard]] bool setSymbol(const QString& symbol, orv::Error* error = nullptr);
@@ -80,6 +92,7 @@ public:
     [[nodiscard]] static bool validateCurrencyForDelete(const ORVCAccountingCurrency& currency, orv::Error* error = nullptr);
 
 private:
+    mutable std::shared_ptr<ORVCAccountingCurrencyInfo> m_currencyInfo;
     [[nodiscard]] bool setStampedValueAt(int slot, const QString& value, orv::Error* error);
 };
 

@@ -5,10 +5,12 @@
 // debug descriptions: those show them masked.
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingRunningBalanceState.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingAccountRegisterEvents.h"
 
 class ORVCAccountingOrganization;
 
-class ORVCAccountingPrimaryAccount : public ORVCAccountingAccountBase {
+class ORVCAccountingPrimaryAccount : public ORVCAccountingAccountBase, public ORVCAccountingAccountRegisterEvents {
 public:
     inline static const QString EntityName = QStringLiteral("PrimaryAccount");
 
@@ -49,6 +51,28 @@ public:
                                                                                                  orv::ManagedObjectContext& context);
     // The (last) primary account of that name, compared without regard to case and diacritics.
     static std::shared_ptr<ORVCAccountingPrimaryAccount> primaryAccountForName(const QString& name, orv::ManagedObjectContext& context);
+
+    // ---- Register and running balances (defined in Registers/ORVCAccountingPrimaryAccountRunningBalances.cpp) ----
+    // Every line item carries the account's balance after it in register order. A change
+    // recomputes from the last transaction day before its date; bulk edits suspend that
+    // (nesting) and the outermost end recomputes once, from the earliest date asked for.
+    void setNeedsBalanceRecalcForDate(const std::optional<orv::Date>& date) override;
+    // Recomputes from the date; whether the balance at the date was wrong before.
+    bool fixupBalanceFromDate(const orv::Date& date);
+    void beginEditingLineItems();
+    void endEditingLineItems();
+    bool isEditingLineItems() const { return m_runningBalances.suspendBalanceCalcs > 0; }
+    void transactionDateWillChange() override;
+    void transactionDateDidChange() override;
+    [[nodiscard]] std::shared_ptr<ORVCAccountingLineItem> insertNewTransactionOfType(const std::shared_ptr<ORVCAccountingTransactionType>& type,
+                                                                                   const std::optional<orv::Date>& date,
+                                                                                   const std::optional<orv::Decimal>& amount,
+                                                                                   orv::Error* error) override;
+    void didTurnIntoFault() override;
+
+private:
+    void recomputeRunningBalancesFromDate(const std::optional<orv::Date>& date);
+    ORVCAccountingRunningBalanceState m_runningBalances;
 };
 
 using ORVCAccountingPrimaryAccountRef = std::shared_ptr<ORVCAccountingPrimaryAccount>;

@@ -1,6 +1,7 @@
 #pragma once
-// A currency record used as the rounding behaviour of amounts in it (its scale and rounding
-// mode); null (no currency) rounds to 38 digits only.
+// A currency used as the rounding behaviour of amounts in it (its scale and rounding mode). The
+// answer is shared: the context holds unchanged objects weakly, so a caller keeps the behaviour
+// alive rather than the currency. No currency rounds to 38 digits only (null).
 
 #include <memory>
 
@@ -9,4 +10,4 @@ class DecimalBehavior;
 }
 class ORVCAccountingCurrency;
 
-const orv::DecimalBehavior* orvcRoundingBehavior(const std::shared_ptr<ORVCAccountingCurrency>& currency);
+std::shared_ptr<const orv::DecimalBehavior> orvcRoundingBehavior(const std::shared_ptr<ORVCAccountingCurrency>& currency);

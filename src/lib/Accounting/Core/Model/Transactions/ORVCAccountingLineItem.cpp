@@ -6,6 +6,8 @@
 #include "Accounting/Core/Contexts/ORVCAccountingEntityKeys.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingAccountRegisterEvents.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
@@ -13,6 +15,8 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
+#include "Foundation/Formatters/ORVFDateFormatter.h"
+#include "Foundation/Formatters/ORVFNumberFormatter.h"
 #include "Foundation/Strings/NSString_ORVFNSString_Utils.h"
 #include "platform/store/ManagedObjectContext.h"
 
@@ -75,24 +79,6 @@ QList<quint64> lineItemValidBaseTypes(const ORVCAccountingAccountBase& account)
     return ORVCAccountingAccountBase::validTransactionBaseTypesForAccountClass(account.accountClass());
 }
 
-void lineItemAppendCategoryTree(const ORVCAccountingCategoryRef& category, QList<ORVCAccountingAccountBaseRef>& accounts)
-{
-    accounts.append(category);
-    for (const auto& child : category->childCategories())
-        lineItemAppendCategoryTree(child, accounts);
-}
-
-// The transfer targets: the category tree depth first, then the active primary accounts.
-QList<ORVCAccountingAccountBaseRef> lineItemActiveDestinationAccounts(orv::ManagedObjectContext& context)
-{
-    QList<ORVCAccountingAccountBaseRef> accounts;
-    for (const auto& category : ORVCAccountingCategory::categoriesForManagedObjectContext(context))
-        lineItemAppendCategoryTree(category, accounts);
-    for (const auto& account : ORVCAccountingPrimaryAccount::orderedSourceAccountsLimitToActive(true, context))
-        accounts.append(account);
-    return accounts;
-}
-
 } // namespace
 
 const ORVCAccountingEntityKeys& ORVCAccountingLineItem::classEntityKeys()
@@ -124,11 +110,12 @@ void ORVCAccountingLineItem::awakeFromInsert()
 {
     ORVCAccountingManagedObject::awakeFromInsert();
     storeValue(CreationTimeSlot, QVariant::fromValue(orv::Date::now()));
-    storeValue(UniqueIDSlot, orvfGenerateUniqueId());
     if (!transactionAmount())
         storeValue(TransactionAmountSlot, QVariant::fromValue(orv::Decimal()));
     if (!exchangeRate())
         storeValue(ExchangeRateSlot, QVariant::fromValue(orv::Decimal::one()));
+    // Last: the context indexes the unique id again at every later write.
+    storeValue(UniqueIDSlot, orvfGenerateUniqueId());
 }
 
 void ORVCAccountingLineItem::markAsModified()
@@ -231,7 +218,8 @@ bool ORVCAccountingLineItem::setAccount(const AccountRef& account, bool byCreati
     if (!stored)
         return false;
     // The reconciliation does not follow the line item into another account.
-    storeObject(StatementSlot, nullptr);
+    if (statement())
+        storeObject(StatementSlot, nullptr);
 
     const auto owner = transaction();
     const std::optional<orv::Decimal> amount = transactionAmount();
@@ -320,14 +308,15 @@ QList<ORVCAccountingLineItem::LineItemRef> ORVCAccountingLineItem::orderedSiblin
 QList<ORVCAccountingLineItem::AccountRef> ORVCAccountingLineItem::orderedValidDestinationAccounts() const
 {
     const auto context = managedObjectContext();
-    if (!context)
+    const auto accountingContext = context ? ORVCAccountingContext::findAccountingContextForManagedObjectContext(*context) : nullptr;
+    if (!accountingContext)
         return {};
     QList<AccountRef> used;
     for (const auto& sibling : orderedSiblingLineItems())
         if (const auto account = sibling->account())
             used.append(account);
     QList<AccountRef> accounts;
-    for (const auto& account : lineItemActiveDestinationAccounts(*context))
+    for (const auto& account : accountingContext->orderedActiveDestinationAccounts())
         if (!used.contains(account) || account == this->account())
             accounts.append(account);
     return accounts;
@@ -335,14 +324,18 @@ QList<ORVCAccountingLineItem::AccountRef> ORVCAccountingLineItem::orderedValidDe
 
 void ORVCAccountingLineItem::willChangeAccount()
 {
-    for (const auto& sibling : orderedSiblingLineItems())
-        sibling->willChangeValueForKey(QStringLiteral("orderedValidDestinationAccounts"));
+    if (const auto owner = transaction())
+        for (const auto& sibling : owner->lineItems())
+            if (sibling.get() != this)
+                sibling->willChangeValueForKey(QStringLiteral("orderedValidDestinationAccounts"));
 }
 
 void ORVCAccountingLineItem::didChangeAccount()
 {
-    for (const auto& sibling : orderedSiblingLineItems())
-        sibling->didChangeValueForKey(QStringLiteral("orderedValidDestinationAccounts"));
+    if (const auto owner = transaction())
+        for (const auto& sibling : owner->lineItems())
+            if (sibling.get() != this)
+                sibling->didChangeValueForKey(QStringLiteral("orderedValidDestinationAccounts"));
 }
 
 void ORVCAccountingLineItem::tellAccountToRecalculate(const AccountRef& account) const
@@ -513,6 +506,26 @@ QList<orv::ManagedObjectRef> ORVCAccountingLineItem::orderedTags() const
 QList<orv::ManagedObjectRef> ORVCAccountingLineItem::orderedTagsByName() const
 {
     return lineItemTagsSortedBy(tags(), QStringLiteral("pCanonicalName"));
+}
+
+QString ORVCAccountingLineItem::debugDescription() const
+{
+    const QString object = QStringLiteral("<%1: 0x%2>").arg(className()).arg(quintptr(this), 0, 16);
+    const auto owner = transaction();
+    if (!managedObjectContext() || isDeleted() || !owner)
+        return object;
+    static const ORVFDateFormatter dateFormatter; // the short date style, no time
+    const auto currency = accountCurrency();
+    const auto formatter = currency ? currency->currencyInfo()->formatter() : nullptr;
+    const auto format = [&formatter](const std::optional<orv::Decimal>& amount) {
+        if (!amount)
+            return QStringLiteral("(none)");
+        return formatter ? formatter->stringFromNumber(*amount) : amount->toString();
+    };
+    const auto type = owner->transactionType();
+    return QStringLiteral("%1 (%2 %3 %4 amt%5 bal%6)")
+        .arg(object, owner->date() ? dateFormatter.stringFromDate(*owner->date()) : QString(), type ? type->shortName() : QString(),
+             owner->title(), format(accountAmount()), format(runningBalance()));
 }
 
 // ---- Key-value access and insertion ----

@@ -197,6 +197,9 @@ public:
 
     // Marks the transaction modified (a line item has no time stamp of its own).
     void markAsModified();
+    // For logs: class, address, the transaction's short date, type short name and title, the
+    // account amount and running balance in the account currency's format.
+    QString debugDescription() const;
 
     QVariant valueForKey(const QString& key) const override;
 

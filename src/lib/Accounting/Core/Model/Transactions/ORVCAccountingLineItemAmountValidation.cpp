@@ -43,7 +43,7 @@ orv::Decimal ORVCAccountingLineItemAmountState::accountAmountFor(const orv::Deci
 {
     orv::Error failure;
     const orv::Decimal product = amount.multiplying(rate, nullptr, &failure);
-    return orvcRoundedByCurrency(product, accountCurrency);
+    return orvcRoundedByCurrency(product, accountCurrency.get());
 }
 
 bool orvcValidateExchangeRate(const std::optional<orv::Decimal>& rate, bool canVaryExchangeRate, orv::Error* error)
@@ -82,9 +82,9 @@ bool orvcValidateAmountTriple(const ORVCAccountingLineItemAmountState& state, OR
     std::optional<Decimal> rate = triple.exchangeRate;
     std::optional<Decimal> accountAmount = triple.accountAmount;
     if (amount)
-        amount = orvcRoundedByCurrency(*amount, state.transactionCurrency);
+        amount = orvcRoundedByCurrency(*amount, state.transactionCurrency.get());
     if (accountAmount)
-        accountAmount = orvcRoundedByCurrency(*accountAmount, state.accountCurrency);
+        accountAmount = orvcRoundedByCurrency(*accountAmount, state.accountCurrency.get());
     if (rate && !orvcValidateExchangeRate(rate, state.canVaryExchangeRate, error))
         return false;
     if (amount && accountAmount && !orvcValidateAmountSigns(amount, accountAmount, error))
@@ -119,7 +119,7 @@ bool orvcValidateAmountTriple(const ORVCAccountingLineItemAmountState& state, OR
         const auto quotient = amountValidationQuotient(*accountAmount, *rate);
         if (!quotient)
             return amountValidationFail(ORVCAccountingLineItemErrorExchangeRateNotPositive, error);
-        amount = orvcRoundedByCurrency(*quotient, state.transactionCurrency);
+        amount = orvcRoundedByCurrency(*quotient, state.transactionCurrency.get());
         // The stored rate is the exact quotient of the rounded amounts.
         if (!amount->isZero())
             rate = amountValidationQuotient(*accountAmount, *amount);
@@ -138,7 +138,7 @@ bool orvcValidateAmountTriple(const ORVCAccountingLineItemAmountState& state, OR
                 const auto quotient = amountValidationQuotient(*accountAmount, *rate);
                 if (!quotient)
                     return amountValidationFail(ORVCAccountingLineItemErrorExchangeRateNotPositive, error);
-                amount = orvcRoundedByCurrency(*quotient, state.transactionCurrency);
+                amount = orvcRoundedByCurrency(*quotient, state.transactionCurrency.get());
             }
         }
     } else {

@@ -7,6 +7,7 @@
 #include "platform/Decimal.h"
 #include "platform/Error.h"
 
+#include <memory>
 #include <optional>
 
 namespace orv {
@@ -37,8 +38,8 @@ struct ORVCAccountingLineItemAmountState {
     orv::Decimal transactionAmount;           // the stored one (zero when missing)
     std::optional<orv::Decimal> exchangeRate; // the stored one; a missing rate counts as 1
     bool canVaryExchangeRate = false;
-    const orv::DecimalBehavior* transactionCurrency = nullptr; // null: round to 38 digits only
-    const orv::DecimalBehavior* accountCurrency = nullptr;
+    std::shared_ptr<const orv::DecimalBehavior> transactionCurrency; // null: round to 38 digits only
+    std::shared_ptr<const orv::DecimalBehavior> accountCurrency;
     // Set when security data lock the amounts: the security line item's transaction and
     // account amounts, which win over anything given.
     std::optional<std::pair<orv::Decimal, orv::Decimal>> lockedAmounts;

@@ -25,14 +25,19 @@ std::optional<orv::Decimal> lineItemAmountsPositiveQuotient(const orv::Decimal& 
 
 ORVCAccountingLineItemAmountState ORVCAccountingLineItem::amountState() const
 {
+    // Each relationship is looked up once: this runs for every amount change.
+    const auto owner = transaction();
+    const auto account = this->account();
+    const auto transactionCurrency = owner ? owner->currency() : nullptr;
+    const auto ownCurrency = account ? account->currency() : nullptr;
+    const bool locked = securityDataLocksLineItemAmounts();
     ORVCAccountingLineItemAmountState state;
     state.transactionAmount = transactionAmount().value_or(orv::Decimal());
     state.exchangeRate = exchangeRate();
-    state.canVaryExchangeRate = canVaryExchangeRate();
-    const auto owner = transaction();
-    state.transactionCurrency = orvcRoundingBehavior(owner ? owner->currency() : nullptr);
-    state.accountCurrency = orvcRoundingBehavior(accountCurrency());
-    if (securityDataLocksLineItemAmounts()) {
+    state.canVaryExchangeRate = ownCurrency && ownCurrency != transactionCurrency && !locked;
+    state.transactionCurrency = orvcRoundingBehavior(transactionCurrency);
+    state.accountCurrency = ownCurrency ? orvcRoundingBehavior(ownCurrency) : state.transactionCurrency;
+    if (locked) {
         const auto* data = securityData();
         state.lockedAmounts = std::pair(data->transactionAmount(), data->accountAmount());
     }
@@ -46,7 +51,7 @@ orv::Decimal ORVCAccountingLineItem::accountAmount() const
     const orv::Decimal amount = transactionAmount().value_or(orv::Decimal());
     const orv::Decimal rate = exchangeRate().value_or(orv::Decimal::one());
     orv::Error failure;
-    return orvcRoundedByCurrency(amount.multiplying(rate, nullptr, &failure), orvcRoundingBehavior(accountCurrency()));
+    return orvcRoundedByCurrency(amount.multiplying(rate, nullptr, &failure), orvcRoundingBehavior(accountCurrency()).get());
 }
 
 orv::Decimal ORVCAccountingLineItem::accountValueAmount() const
@@ -55,7 +60,7 @@ orv::Decimal ORVCAccountingLineItem::accountValueAmount() const
         return accountAmount();
     const auto* data = securityData();
     orv::Error failure;
-    return data->accountAmount().subtracting(data->amount(), orvcRoundingBehavior(accountCurrency()), &failure);
+    return data->accountAmount().subtracting(data->amount(), orvcRoundingBehavior(accountCurrency()).get(), &failure);
 }
 
 std::optional<orv::Decimal> ORVCAccountingLineItem::increasedAccountValueAmount() const
@@ -124,8 +129,10 @@ bool ORVCAccountingLineItem::setTransactionAmount(const std::optional<orv::Decim
         _ORVFDebugLog("Invalid parameters to setTransactionAmount:exchangeRate:amount: error %1", refusal.code());
         return orv::setError(error, refusal);
     }
-    if (!setStoredValueAt(TransactionAmountSlot, QVariant::fromValue(*triple.transactionAmount), error)
-        || !setStoredValueAt(ExchangeRateSlot, QVariant::fromValue(*triple.exchangeRate), error))
+    // An equal value is not written again (nothing would change); the pass below still runs.
+    if ((transactionAmount() != triple.transactionAmount
+         && !setStoredValueAt(TransactionAmountSlot, QVariant::fromValue(*triple.transactionAmount), error))
+        || (exchangeRate() != triple.exchangeRate && !setStoredValueAt(ExchangeRateSlot, QVariant::fromValue(*triple.exchangeRate), error)))
         return false;
     markAsModified();
     const auto owner = transaction();

@@ -155,10 +155,10 @@ std::shared_ptr<ORVCAccountingLineItemSource> ORVCAccountingLineItemSource::inse
     const std::optional<orv::Date>& date, const std::optional<orv::Decimal>& amount, const QString& details, quint64 matchType,
     bool permanent, const std::shared_ptr<orv::ManagedObjectContext>& context)
 {
-    ORVFSoftAssert(lineItem != nullptr, QStringLiteral("You must have a line time to have a source"));
-    ORVFSoftAssert(!type.isNull(), QStringLiteral("You must have a type for a line item source"));
-    ORVFSoftAssert(!identifier.isNull(), QStringLiteral("You must have an identifier for a line item source"));
-    ORVFSoftAssert(date.has_value(), QStringLiteral("You must have a date for a line item source"));
+    orvcSoftCheck(lineItem != nullptr, "lineItem != nil", QStringLiteral("You must have a line time to have a source"));
+    orvcSoftCheck(!type.isNull(), "type != nil", QStringLiteral("You must have a type for a line item source"));
+    orvcSoftCheck(!identifier.isNull(), "identifier != nil", QStringLiteral("You must have an identifier for a line item source"));
+    orvcSoftCheck(date.has_value(), "date != nil", QStringLiteral("You must have a date for a line item source"));
     if (!lineItem || type.isNull() || identifier.isNull() || !date || !context)
         return nullptr;
     orv::Error failure;

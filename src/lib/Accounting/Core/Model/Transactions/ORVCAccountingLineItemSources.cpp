@@ -37,10 +37,10 @@ ORVCAccountingLineItem::SourceRef ORVCAccountingLineItem::insertNewSourceForType
                                                                                const QString& details, quint64 matchType, bool permanent)
 {
     const SourceRef existing = sourceForType(type);
-    ORVFSoftAssert(!existing, QStringLiteral("You cannot have more than one source of a given type"));
-    ORVFSoftAssert(!type.isNull(), QStringLiteral("You must have a type for a line item source"));
-    ORVFSoftAssert(!identifier.isNull(), QStringLiteral("You must have an identifier for a line item source"));
-    ORVFSoftAssert(date.has_value(), QStringLiteral("You must have a date for a line item source"));
+    orvcSoftCheck(!existing, "source == nil", QStringLiteral("You cannot have more than one source of a given type"));
+    orvcSoftCheck(!type.isNull(), "type != nil", QStringLiteral("You must have a type for a line item source"));
+    orvcSoftCheck(!identifier.isNull(), "identifier != nil", QStringLiteral("You must have an identifier for a line item source"));
+    orvcSoftCheck(date.has_value(), "date != nil", QStringLiteral("You must have a date for a line item source"));
     if (existing)
         return nullptr;
     SourceRef source = ORVCAccountingLineItemSource::insertNewSourceForLineItem(self(), type, identifier, date, amount, details,
@@ -55,8 +55,8 @@ ORVCAccountingLineItem::SourceRef ORVCAccountingLineItem::insertNewAdjustmentSou
                                                                                          const QString& details)
 {
     const SourceRef existing = sourceForType(kORVCAccountingLineItemSourceAdjustment);
-    ORVFSoftAssert(!existing, QStringLiteral("You cannot have more than one source of a given type"));
-    ORVFSoftAssert(date.has_value(), QStringLiteral("You must have a date for a line item source"));
+    orvcSoftCheck(!existing, "source == nil", QStringLiteral("You cannot have more than one source of a given type"));
+    orvcSoftCheck(date.has_value(), "date != nil", QStringLiteral("You must have a date for a line item source"));
     if (existing)
         return nullptr;
     SourceRef source = ORVCAccountingLineItemSource::insertNewSourceForLineItem(

@@ -37,3 +37,7 @@ inline bool orvcFloorDate(std::optional<orv::Date>& stamp, const orv::Date& floo
     stamp = floor;
     return true;
 }
+
+// A soft check whose condition is written as the documented log line gives it ("source == nil"):
+// on failure it logs "Condition Failed: <condition> <message>" and execution goes on.
+void orvcSoftCheck(bool holds, const char* condition, const QString& message);

@@ -249,7 +249,7 @@ void ORVCAccountingTransaction::convertLineItemsToCurrency(const CurrencyRef& ol
         const auto account = item->account();
         const orv::Decimal amount = item->transactionAmount().value_or(orv::Decimal());
         orv::Error failure;
-        const orv::Decimal converted = orvcRoundedByCurrency(amount.multiplying(factor, nullptr, &failure), orvcRoundingBehavior(newCurrency));
+        const orv::Decimal converted = orvcRoundedByCurrency(amount.multiplying(factor, nullptr, &failure), orvcRoundingBehavior(newCurrency).get());
         bool stored = true;
         if (account && account->currency() && account->currency() == newCurrency)
             stored = item->setTransactionAmount(std::nullopt, orv::Decimal::one(), item->accountAmount(), &failure);
@@ -283,15 +283,24 @@ bool ORVCAccountingTransaction::floorMoodifiedDateTo(const std::optional<orv::Da
 
 void ORVCAccountingTransaction::markAsModified()
 {
-    storeValue(ModificationDateSlot, QVariant::fromValue(orv::Date::now()));
+    // Stamping the same instant again would store nothing new (an edit makes many stamps).
+    const orv::Date now = orv::Date::now();
+    if (modificationDate() != now)
+        storeValue(ModificationDateSlot, QVariant::fromValue(now));
 }
 
 void ORVCAccountingTransaction::markAsCreated()
 {
-    if (uniqueID().isEmpty())
-        storeValue(UniqueIDSlot, orvfGenerateUniqueId());
     if (!creationTime())
         storeValue(CreationTimeSlot, QVariant::fromValue(orv::Date::now()));
+    if (uniqueID().isEmpty())
+        storeValue(UniqueIDSlot, orvfGenerateUniqueId());
+}
+
+void ORVCAccountingTransaction::awakeFromInsert()
+{
+    ORVCAccountingManagedObject::awakeFromInsert();
+    markAsCreated();
 }
 
 // ---- Line items ----
@@ -314,9 +323,10 @@ QList<ORVCAccountingTransaction::LineItemRef> ORVCAccountingTransaction::ordered
 
 bool ORVCAccountingTransaction::isSplit() const
 {
+    const qsizetype count = countAt(LineItemsSlot);
+    if (count != 3)
+        return count > 3;
     const QList<LineItemRef> items = orderedLineItems();
-    if (items.size() != 3)
-        return items.size() > 3;
     const TypeRef type = transactionType();
     if (!type || !type->canTransferSecurityValue())
         return true;
@@ -413,7 +423,7 @@ ORVCAccountingTransaction::LineItemRef ORVCAccountingTransaction::mainLineItem()
 
 ORVCAccountingTransaction::LineItemRef ORVCAccountingTransaction::bestLineItemForSourceAccounts(const QList<AccountRef>& accounts) const
 {
-    ORVFSoftAssert(accounts.size() > 0, QStringLiteral("You must pass at least one account"));
+    orvcSoftCheck(accounts.size() > 0, "accounts.count > 0", QStringLiteral("You must pass at least one account"));
     const LineItemRef main = mainLineItem();
     if (!main || !main->account() || accounts.contains(main->account()))
         return main;
@@ -500,7 +510,9 @@ QVariant ORVCAccountingTransaction::valueForKey(const QString& key) const
 
 bool ORVCAccountingTransaction::validateValueForKey(QVariant& value, const QString& key, orv::Error* error)
 {
-    if (key == QStringLiteral("date") || key == QStringLiteral("pDate"))
+    // Editors validate "date"; the stored key is not checked at save, so documents that hold an
+    // undated transaction (the integrity check repairs them) still save.
+    if (key == QStringLiteral("date"))
         return validateDate(orvcOptionalDate(value), error);
     if (key == QStringLiteral("checkNumber"))
         return validateCheckNumber(value);

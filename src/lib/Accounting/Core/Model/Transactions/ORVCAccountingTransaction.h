@@ -101,7 +101,9 @@ public:
     // Lowers missing or later time stamps to the date; whether anything changed.
     bool floorMoodifiedDateTo(const std::optional<orv::Date>& date);
     void markAsModified();
+    // Fills a missing unique id and creation time; also done at insertion.
     void markAsCreated();
+    void awakeFromInsert() override;
 
     // ---- Line items ----
     QList<LineItemRef> lineItems() const;

@@ -9,6 +9,7 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingSecurityLineItemData.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingModelValues.h"
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
 #include "platform/store/ManagedObjectContext.h"
 
@@ -37,7 +38,7 @@ bool ORVCAccountingTransaction::endEditingWithFixupLineItem(const LineItemRef& f
 {
     if (!managedObjectContext() || isDeleted())
         return false;
-    ORVFSoftAssert(m_editingCount > 0, QStringLiteral("endEditing without beginEditing"));
+    orvcSoftCheck(m_editingCount > 0, "editingCount > 0", QStringLiteral("endEditing without beginEditing"));
     if (--m_editingCount > 0)
         return true;
     m_editingCount = 0;
@@ -53,11 +54,11 @@ void ORVCAccountingTransaction::clearEditingHistory()
 
 bool ORVCAccountingTransaction::isTransactionBalanced() const
 {
-    const orv::DecimalBehavior* rounding = orvcRoundingBehavior(currency());
+    const auto rounding = orvcRoundingBehavior(currency());
     orv::Decimal total;
     orv::Error failure;
     for (const auto& item : orderedLineItems())
-        total = total.adding(item->transactionAmount().value_or(orv::Decimal()), rounding, &failure);
+        total = total.adding(item->transactionAmount().value_or(orv::Decimal()), rounding.get(), &failure);
     return total.isZero();
 }
 
@@ -111,6 +112,9 @@ bool ORVCAccountingTransaction::deleteAsInvalid()
 ORVCAccountingTransaction::LineItemRef ORVCAccountingTransaction::securityPass(LineItemRef& fixupLineItem)
 {
     LineItemRef categoryLineItem;
+    const QList<LineItemRef> items = lineItems();
+    if (std::none_of(items.begin(), items.end(), [](const LineItemRef& item) { return item->securityLineItem() != nullptr; }))
+        return categoryLineItem; // a cash transaction: nothing to refresh
     for (const auto& item : orderedLineItems()) {
         if (!item->hasSecurityData())
             continue;
@@ -120,7 +124,7 @@ ORVCAccountingTransaction::LineItemRef ORVCAccountingTransaction::securityPass(L
         const auto income = std::dynamic_pointer_cast<ORVCAccountingLineItem>(data->incomeCategoryLineItem());
         if (!income)
             continue;
-        ORVFSoftAssert(!categoryLineItem, QStringLiteral("We should only ever have one secuirtyCategoryLineItem per transaction"));
+        orvcSoftCheck(!categoryLineItem, "secuirtyCategoryLineItem==nil", QStringLiteral("We should only ever have one secuirtyCategoryLineItem per transaction"));
         categoryLineItem = income;
         orv::Error failure;
         if (!income->setTransactionAmount(data->income().value_or(orv::Decimal()).negated(), &failure))
@@ -174,7 +178,7 @@ bool ORVCAccountingTransaction::balanceTransactionWithFixedLineItem(const LineIt
     if (!fixup)
         rateMode = false;
 
-    const orv::DecimalBehavior* rounding = orvcRoundingBehavior(currency());
+    const auto rounding = orvcRoundingBehavior(currency());
     const bool split = isSplit();
     orv::Decimal total;
     LineItemRef candidate;
@@ -183,7 +187,7 @@ bool ORVCAccountingTransaction::balanceTransactionWithFixedLineItem(const LineIt
         if (item->isDeleted())
             continue;
         orv::Error failure;
-        total = total.adding(item->transactionAmount().value_or(orv::Decimal()), rounding, &failure);
+        total = total.adding(item->transactionAmount().value_or(orv::Decimal()), rounding.get(), &failure);
         if (item == fixedLineItem || item == categoryLineItem)
             continue; // they count in the total but never absorb
         if (!item->account() && item->memo().isEmpty() && item->canVaryTransactionAmount()) {
@@ -210,11 +214,11 @@ bool ORVCAccountingTransaction::balanceTransactionWithFixedLineItem(const LineIt
 
 void ORVCAccountingTransaction::absorbDifference(const orv::Decimal& total, LineItemRef fixup, bool rateMode)
 {
-    const orv::DecimalBehavior* rounding = orvcRoundingBehavior(currency());
+    const auto rounding = orvcRoundingBehavior(currency());
     orv::Error failure;
     if (fixup) {
         const orv::Decimal current = fixup->transactionAmount().value_or(orv::Decimal());
-        const orv::Decimal amount = current.subtracting(total, rounding, &failure);
+        const orv::Decimal amount = current.subtracting(total, rounding.get(), &failure);
         bool absorbed = false;
         if (!rateMode) {
             absorbed = fixup->setTransactionAmount(amount, &failure);

@@ -250,8 +250,9 @@ ORVCAccountingTransactionTypeRef ORVCAccountingTransactionType::transactionTypeF
 {
     const auto types = transactionTypesForBaseType(baseType, name, 1, context);
     const ORVCAccountingTransactionTypeRef type = types.isEmpty() ? nullptr : types.first();
-    ORVFSoftAssert(!name.isNull() || !type || type->isBuiltIn(),
-                   QStringLiteral("We must get back a transaction type that is built in if the name is nil"));
+    orvcSoftCheck(!name.isNull() || !type || type->isBuiltIn(),
+                  "nameOrNil != nil || (transactionType == nil || ((transactionType.matchFlags & ORVCAccountingTransactionTypeMatchFlagBuiltIn) != 0))",
+                  QStringLiteral("We must get back a transaction type that is built in if the name is nil"));
     return type;
 }
 

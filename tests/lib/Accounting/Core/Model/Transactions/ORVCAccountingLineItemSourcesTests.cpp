@@ -1,5 +1,6 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
 #include "lib/Accounting/Core/Model/Transactions/TransactionTestSupport.h"
+#include "support/LogCapture.h"
 
 using namespace transactiontest;
 
@@ -32,7 +33,11 @@ TEST(ORVCAccountingLineItemSources, ALineItemHoldsOneSourceOfEachKind)
         EXPECT_EQ(adjustment->matchType(), 1u);
         EXPECT_FALSE(adjustment->permanent());
         EXPECT_FALSE(adjustment->sourceIdentifier().isEmpty());
-        EXPECT_FALSE(item->insertNewAdjustmentSourceForDate(orv::Date(6.0), dec("2"), QString())) << "a second adjustment is refused";
+        {
+            const orvtest::LogCapture log;
+            EXPECT_FALSE(item->insertNewAdjustmentSourceForDate(orv::Date(6.0), dec("2"), QString())) << "a second adjustment is refused";
+            EXPECT_TRUE(log.contains(QStringLiteral("Condition Failed: source == nil You cannot have more than one source of a given type")));
+        }
         const auto qif = item->insertNewSourceForType(QStringLiteral("qif"), QStringLiteral("Q1"), orv::Date(5.0), std::nullopt, QString(), 2, false);
         ASSERT_TRUE(qif);
         EXPECT_EQ(qif->amount(), dec("0"));

@@ -34,6 +34,11 @@ TEST(ORVCAccountingLineItem, ReconciledStateAndCurrencyFollowStatementClearedAnd
         EXPECT_FALSE(uncategorized->canVaryExchangeRate());
         EXPECT_EQ(checking->orderedSiblingLineItems(), QList<ORVCAccountingLineItemRef>{uncategorized});
         EXPECT_TRUE(checking->keyPathsForValuesAffectingValueForKey(QStringLiteral("reconciledState")).contains(QStringLiteral("pStatement")));
+        EXPECT_TRUE(transaction->setTitle(QStringLiteral("Grocer"), &error));
+        const QString description = checking->debugDescription();
+        EXPECT_TRUE(description.startsWith(QStringLiteral("<ORVCAccountingLineItem: 0x"))) << description.toStdString();
+        EXPECT_TRUE(description.contains(QStringLiteral(" WID Grocer amt"))) << description.toStdString();
+        EXPECT_TRUE(description.contains(QStringLiteral("5.00"))) << description.toStdString();
         const auto destinations = uncategorized->orderedValidDestinationAccounts();
         EXPECT_FALSE(destinations.contains(book.a.checking)) << "used by the other side";
         EXPECT_TRUE(destinations.contains(book.a.groceries));

@@ -118,6 +118,9 @@ TEST(ORVCAccountingTransaction, SettersStampTheModificationDateOnlyWhenSomething
         EXPECT_FALSE(transaction->floorMoodifiedDateTo(orv::Date(2000000000.0)));
         EXPECT_FALSE(transaction->floorMoodifiedDateTo(std::nullopt));
 
+        QVariant none;
+        EXPECT_FALSE(transaction->validateValueForKey(none, QStringLiteral("date"), &error));
+        EXPECT_TRUE(error.is(kORVAccountModelErrorsDomain, 1));
         EXPECT_FALSE(transaction->validateDate(std::nullopt, &error));
         EXPECT_TRUE(error.is(kORVAccountModelErrorsDomain, 1));
         EXPECT_EQ(error.userInfo().value(kORVAccountModelErrorsAccountKey).toString(), transaction->uniqueID());
@@ -206,5 +209,46 @@ TEST(ORVCAccountingTransaction, UndoOfAnEditRestoresTheTransactionAndItsLineItem
         EXPECT_EQ(amountsOf(*transaction), (QStringList{QStringLiteral("-100@1"), QStringLiteral("100@1")}));
         EXPECT_EQ(transaction->orderedLineItems().last()->account(), book.a.groceries);
         book.moc()->setUndoManager(nullptr);
+    });
+}
+
+namespace {
+
+// Records the transaction notices of the deletion protocol.
+class TransactionDeletionRecorder : public ORVCAccountingContextExtension {
+public:
+    using ORVCAccountingContextExtension::ORVCAccountingContextExtension;
+    QStringList notices;
+    void willDeleteTransactionWithId(const QString& id) override { notices.append(QStringLiteral("will ") + id); }
+    void didDeleteTransactionWithId(const QString& id) override { notices.append(QStringLiteral("did ") + id); }
+};
+
+} // namespace
+
+TEST(ORVCAccountingTransaction, DeletingATransactionTellsTheExtensionsAndTakesItsLineItems)
+{
+    Book book;
+    book.perform([&] {
+        auto recorder = std::make_shared<TransactionDeletionRecorder>(std::make_shared<ORVCAccountingCoreExtension>());
+        book.context->addContextExtension(recorder);
+        const auto transaction = book.transaction(book.a.usd, {book.a.checking, book.a.groceries}, {dec("-8"), dec("8")});
+        const auto items = transaction->orderedLineItems();
+        orv::Error error;
+        EXPECT_TRUE(deleteTransaction(*book.context, transaction, &error));
+        EXPECT_EQ(recorder->notices, (QStringList{QStringLiteral("will ") + transaction->uniqueID(), QStringLiteral("did ") + transaction->uniqueID()}));
+        EXPECT_TRUE(transaction->isDeleted());
+        for (const auto& item : items) {
+            EXPECT_TRUE(item->isDeleted());
+            EXPECT_FALSE(item->account());
+        }
+        EXPECT_FALSE(book.a.checking->lineItems().contains(items.first()));
+
+        // A pass that finds no balance-sheet line item deletes through the same protocol.
+        recorder->notices.clear();
+        const auto invalid = book.transaction(book.a.usd, {book.a.checking, book.a.groceries}, {dec("-3"), dec("3")});
+        invalid->orderedLineItems().first()->setAccount(book.a.salary);
+        EXPECT_TRUE(invalid->isDeleted());
+        EXPECT_EQ(recorder->notices.size(), 2);
+        EXPECT_TRUE(book.moc()->save(&error)) << error.debugDescription().toStdString();
     });
 }

@@ -1,0 +1,319 @@
+#include "Accounting/Core/Model/Groups/ORVCAccountingGroup.h"
+
+#include "Accounting/Core/Contexts/NSManagedObjectContext_ORVCAccountingManagedObject.h"
+#include "Accounting/Core/Contexts/NSManagedObjectContext_UniqueBankID.h"
+#include "Accounting/Core/Contexts/NSManagedObject_ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingEntityKeys.h"
+#include "Accounting/Core/Model/Groups/ORVCAccountingGroupExtension.h"
+#include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
+#include "Foundation/Diagnostics/ORVFLog.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <algorithm>
+
+namespace {
+
+using Group = ORVCAccountingGroup;
+constexpr ORVCAccountingStoredKey groupKeys[] = {
+    {Group::UniqueIDSlot, u"pUniqueID", orv::BoundKeyKind::String, u"uniqueID"},
+    {Group::CreationTimeSlot, u"pCreationTime", orv::BoundKeyKind::Date, u"creationTime"},
+    {Group::ModificationDateSlot, u"pModificationDate", orv::BoundKeyKind::Date, u"modificationDate"},
+    {Group::NameSlot, u"pName", orv::BoundKeyKind::String, u"name"},
+    {Group::ItemsSlot, u"pItems", orv::BoundKeyKind::Binary, nullptr},
+    {Group::ParentSlot, u"pParent", orv::BoundKeyKind::ToOne, u"parentGroup"},
+    {Group::ChildrenSlot, u"pChildren", orv::BoundKeyKind::ToMany, nullptr},
+};
+static_assert(orvcStoredKeysFollowSlots(groupKeys, ORVCAccountingManagedObject::SlotCount, Group::SlotCount));
+
+constexpr ORVCAccountingDependentKey groupDependentKeys[] = {
+    {u"orderedItems", u"pItems"},
+    {u"arrangedGroupableObjects", u"pItems"},
+};
+
+QList<ORVCAccountingGroupRef> groupFetch(orv::ManagedObjectContext& context, const QString& format, const QVariantList& arguments,
+                                         bool sortById)
+{
+    orv::FetchRequest request(ORVCAccountingGroup::EntityName);
+    request.setPredicate(orv::Predicate::predicateWithFormat(format, arguments));
+    if (sortById)
+        request.setSortDescriptors({orv::SortDescriptor(QStringLiteral("pUniqueID"), true)});
+    QList<ORVCAccountingGroupRef> groups;
+    for (const orv::ManagedObjectRef& object : orvcExecuteFetchRequest(context, request).value_or(QList<orv::ManagedObjectRef>()))
+        if (auto group = std::dynamic_pointer_cast<ORVCAccountingGroup>(object))
+            groups.append(std::move(group));
+    return groups;
+}
+
+ORVCAccountingGroupRef groupTopLevel(const QString& uniqueID, const QString& name, bool create,
+                                     const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error)
+{
+    if (!context)
+        return nullptr;
+    if (auto group = ORVCAccountingGroup::groupForID(uniqueID, *context))
+        return group;
+    return create ? ORVCAccountingGroup::insertNewGroupWithID(uniqueID, name, context, error) : nullptr;
+}
+
+} // namespace
+
+const ORVCAccountingEntityKeys& ORVCAccountingGroup::classEntityKeys()
+{
+    static const ORVCAccountingEntityKeys keys(nullptr, groupKeys, groupDependentKeys);
+    return keys;
+}
+
+void ORVCAccountingGroup::registerEntityClass()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        orv::ManagedObjectClassRegistry::registerClass<ORVCAccountingGroup>(ORVCAccountingGroupGroupingType, classEntityKeys().boundKeys());
+    });
+}
+
+bool ORVCAccountingGroup::setStampedValueAt(int slot, const QVariant& value, orv::Error* error)
+{
+    if (!setStoredValueAt(slot, value, error))
+        return false;
+    markAsModified();
+    return true;
+}
+
+bool ORVCAccountingGroup::setName(const QString& name, orv::Error* error)
+{
+    return setStampedValueAt(NameSlot, name, error);
+}
+
+bool ORVCAccountingGroup::setParentGroup(const GroupRef& parent, orv::Error* error)
+{
+    if (!setObjectAt(ParentSlot, parent, error))
+        return false;
+    markAsModified();
+    return true;
+}
+
+QList<ORVCAccountingGroupItem> ORVCAccountingGroup::orderedItems() const
+{
+    orv::Error failure;
+    const auto items = ORVCAccountingGroupItem::itemsFromArchive(dataAt(ItemsSlot), &failure);
+    if (!items)
+        ORVFLog("Could not read the items of the group %1: %2", uniqueID(), failure.debugDescription());
+    return items.value_or(QList<ORVCAccountingGroupItem>());
+}
+
+bool ORVCAccountingGroup::setOrderedItems(const QList<ORVCAccountingGroupItem>& items, orv::Error* error)
+{
+    if (items == orderedItems())
+        return true;
+    const QByteArray data = ORVCAccountingGroupItem::archivedItems(items, error);
+    if (data.isEmpty() || !setStoredValueAt(ItemsSlot, data, error))
+        return false;
+    m_arrangedGroupableObjects.reset();
+    markAsModified();
+    return true;
+}
+
+QList<orv::ManagedObjectRef> ORVCAccountingGroup::arrangedGroupableObjects() const
+{
+    if (m_arrangedGroupableObjects)
+        return *m_arrangedGroupableObjects;
+    QList<orv::ManagedObjectRef> members;
+    const auto context = ::accountingContext(*this);
+    const auto service = context ? orvcGroupContextExtension(*context) : nullptr;
+    const auto extension = service ? std::dynamic_pointer_cast<ORVCAccountingGroupExtension>(service->dataStoreExtension()) : nullptr;
+    if (extension) {
+        for (const ORVCAccountingGroupItem& item : orderedItems()) {
+            const auto factory = extension->factoryForItemType(item.itemType);
+            if (!factory)
+                continue;
+            if (auto member = factory(*context, item.itemType, item.itemID); member && orvcGroupingKey(*member))
+                members.append(std::move(member));
+        }
+    }
+    m_arrangedGroupableObjects = members;
+    return members;
+}
+
+bool ORVCAccountingGroup::insertGroupableObject(const orv::ManagedObjectRef& object, quint64 index)
+{
+    const auto key = object ? orvcGroupingKey(*object) : std::nullopt;
+    if (!key)
+        return false;
+    const QList<orv::ManagedObjectRef> members = arrangedGroupableObjects();
+    const auto isObject = [&](const orv::ManagedObjectRef& member) { return orvcGroupingKey(*member) == key; };
+    const qsizetype position = std::find_if(members.begin(), members.end(), isObject) - members.begin();
+    const quint64 count = quint64(members.size());
+    quint64 target = 0;
+    if (position == members.size()) {
+        target = std::min(index, count);
+    } else {
+        target = std::min(index, count - 1);
+        if (target == quint64(position))
+            return true;
+    }
+    QList<ORVCAccountingGroupItem> items = orderedItems();
+    const ORVCAccountingGroupItem item = ORVCAccountingGroupItem::groupItemWithID(key->groupingID, key->groupingType);
+    qsizetype insertion = 0;
+    if (target > 0) {
+        const auto before = orvcGroupingKey(*members.at(qsizetype(target - 1)));
+        insertion = items.indexOf(ORVCAccountingGroupItem::groupItemWithID(before->groupingID, before->groupingType)) + 1;
+    }
+    items.removeAll(item);
+    items.insert(std::clamp<qsizetype>(insertion, 0, items.size()), item);
+    orv::Error failure;
+    if (const auto group = std::dynamic_pointer_cast<ORVCAccountingGroup>(object)) {
+        const auto self = std::dynamic_pointer_cast<ORVCAccountingGroup>(shared_from_this());
+        if (!group->setParentGroup(self, &failure)) {
+            ORVFLog("Could not place the group %1: %2", group->uniqueID(), failure.debugDescription());
+            return false;
+        }
+    }
+    if (!setOrderedItems(items, &failure)) {
+        ORVFLog("Could not store the items of the group %1: %2", uniqueID(), failure.debugDescription());
+        return false;
+    }
+    return true;
+}
+
+void ORVCAccountingGroup::removeGroupableObject(const orv::ManagedObjectRef& object, bool includeChildren)
+{
+    const auto key = object ? orvcGroupingKey(*object) : std::nullopt;
+    if (!key)
+        return;
+    const ORVCAccountingGroupItem item = ORVCAccountingGroupItem::groupItemWithID(key->groupingID, key->groupingType);
+    QList<ORVCAccountingGroupItem> items = orderedItems();
+    orv::Error failure;
+    if (items.contains(item)) {
+        items.removeAll(item);
+        if (const auto group = std::dynamic_pointer_cast<ORVCAccountingGroup>(object); group && group->parentGroup().get() == this
+            && !group->setParentGroup(nullptr, &failure))
+            ORVFLog("Could not take the group %1 out: %2", group->uniqueID(), failure.debugDescription());
+        if (!setOrderedItems(items, &failure))
+            ORVFLog("Could not store the items of the group %1: %2", uniqueID(), failure.debugDescription());
+    }
+    const auto context = managedObjectContext();
+    if (!includeChildren || !context)
+        return;
+    for (const ORVCAccountingGroupItem& child : items)
+        if (child.isGroupType())
+            if (const auto group = groupForID(child.itemID, *context))
+                group->removeGroupableObject(object, true);
+}
+
+bool ORVCAccountingGroup::enumerateObjectsInGroup(const Visitor& visitor)
+{
+    for (const orv::ManagedObjectRef& member : arrangedGroupableObjects()) {
+        bool stop = false;
+        visitor(member, *this, &stop);
+        if (stop)
+            return false;
+        if (const auto group = std::dynamic_pointer_cast<ORVCAccountingGroup>(member); group && !group->enumerateObjectsInGroup(visitor))
+            return false;
+    }
+    return true;
+}
+
+QList<ORVCAccountingGroupRef> ORVCAccountingGroup::groupsContainingObject(const ORVCAccountingGroupingKey& key)
+{
+    QList<ORVCAccountingGroupRef> groups;
+    const auto self = std::dynamic_pointer_cast<ORVCAccountingGroup>(shared_from_this());
+    for (const orv::ManagedObjectRef& member : arrangedGroupableObjects()) {
+        if (orvcGroupingKey(*member) == key) {
+            if (!groups.contains(self))
+                groups.append(self);
+        } else if (const auto group = std::dynamic_pointer_cast<ORVCAccountingGroup>(member)) {
+            for (const auto& found : group->groupsContainingObject(key))
+                if (!groups.contains(found))
+                    groups.append(found);
+        }
+    }
+    return groups;
+}
+
+void ORVCAccountingGroup::awakeFromInsert()
+{
+    ORVCAccountingManagedObject::awakeFromInsert();
+    const QVariant now = QVariant::fromValue(orv::Date::now());
+    orv::Error failure;
+    if (!setStoredValueAt(CreationTimeSlot, now, &failure) || !setStoredValueAt(ModificationDateSlot, now, &failure))
+        ORVFLog("Could not stamp a new group: %1", failure.debugDescription());
+}
+
+void ORVCAccountingGroup::awakeFromSnapshotEvents(int events)
+{
+    ORVCAccountingManagedObject::awakeFromSnapshotEvents(events);
+    m_arrangedGroupableObjects.reset();
+}
+
+void ORVCAccountingGroup::didTurnIntoFault()
+{
+    m_arrangedGroupableObjects.reset();
+    ORVCAccountingManagedObject::didTurnIntoFault();
+}
+
+void ORVCAccountingGroup::markAsModified()
+{
+    orv::Error failure;
+    if (!setStoredValueAt(ModificationDateSlot, QVariant::fromValue(orv::Date::now()), &failure))
+        ORVFLog("Could not stamp the group %1: %2", uniqueID(), failure.debugDescription());
+}
+
+bool ORVCAccountingGroup::floorMoodifiedDateTo(const std::optional<orv::Date>& date)
+{
+    if (!date)
+        return false;
+    bool changed = false;
+    for (const int slot : {int(ModificationDateSlot), int(CreationTimeSlot)}) {
+        const std::optional<orv::Date> stored = dateAt(slot);
+        if (!stored || *date < *stored)
+            changed = setStoredValueAt(slot, QVariant::fromValue(*date), nullptr) || changed;
+    }
+    return changed;
+}
+
+QList<ORVCAccountingGroupRef> ORVCAccountingGroup::orderedTopLevelGroupsInManagedObjectContext(orv::ManagedObjectContext& context)
+{
+    return groupFetch(context, QStringLiteral("pParent == nil"), {}, true);
+}
+
+ORVCAccountingGroupRef ORVCAccountingGroup::groupForID(const QString& uniqueID, orv::ManagedObjectContext& context)
+{
+    if (uniqueID.isEmpty())
+        return nullptr;
+    const auto result = groupFetch(context, QStringLiteral("pUniqueID == %@"), {uniqueID}, false);
+    ORVFSoftAssert(result.size() <= 1, "We should have at most one match");
+    return result.isEmpty() ? nullptr : result.first();
+}
+
+ORVCAccountingGroupRef ORVCAccountingGroup::insertNewGroupWithID(const QString& uniqueID, const QString& name,
+                                                                 const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error)
+{
+    if (!context || !verifyUniqueManagedObjectIDOrNil(*context, uniqueID, EntityName, error) || uniqueID.isEmpty())
+        return nullptr;
+    auto group = std::dynamic_pointer_cast<ORVCAccountingGroup>(insertNewObjectForEntityForName(EntityName, context, error));
+    if (!group)
+        return nullptr;
+    if (!group->setStoredValueAt(UniqueIDSlot, uniqueID, error) || !group->setStoredValueAt(NameSlot, name, error)) {
+        context->deleteObject(group);
+        return nullptr;
+    }
+    return group;
+}
+
+ORVCAccountingGroupRef ORVCAccountingGroup::topLevelAccountsGroupCreate(bool create, const std::shared_ptr<orv::ManagedObjectContext>& context,
+                                                                        orv::Error* error)
+{
+    return groupTopLevel(ORVCAccountingAccountsGroupID, QStringLiteral("Accounts"), create, context, error);
+}
+
+ORVCAccountingGroupRef ORVCAccountingGroup::topLevelBudgetsGroupCreate(bool create, const std::shared_ptr<orv::ManagedObjectContext>& context,
+                                                                       orv::Error* error)
+{
+    return groupTopLevel(ORVCAccountingBudgetsGroupID, QStringLiteral("Budgets"), create, context, error);
+}
+
+ORVCAccountingGroupRef ORVCAccountingGroup::topLevelReportsGroupCreate(bool create, const std::shared_ptr<orv::ManagedObjectContext>& context,
+                                                                       orv::Error* error)
+{
+    return groupTopLevel(ORVCAccountingReportsGroupID, QStringLiteral("Reports"), create, context, error);
+}

@@ -1,0 +1,88 @@
+#pragma once
+// A group of the source list (entity "Group" of the group extension's model): a name, a parent
+// group, and an ordered list of member references. Members live in other entities and other
+// extensions, so a group holds no relationship to them; it resolves them on demand through the
+// factories of the group extension. Three root groups have fixed ids.
+
+#include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
+#include "Accounting/Core/Model/Groups/ORVCAccountingGroupItem.h"
+
+#include <functional>
+
+inline const QString ORVCAccountingAccountsGroupID = QStringLiteral("com.orvworks.accounting.group.accounts");
+inline const QString ORVCAccountingBudgetsGroupID = QStringLiteral("com.orvworks.accounting.group.budgets");
+inline const QString ORVCAccountingReportsGroupID = QStringLiteral("com.orvworks.accounting.group.reports");
+
+class ORVCAccountingGroup : public ORVCAccountingManagedObject {
+public:
+    inline static const QString EntityName = QStringLiteral("Group");
+    using GroupRef = std::shared_ptr<ORVCAccountingGroup>;
+    // Visits a member, the group that holds it, and may set the stop flag.
+    using Visitor = std::function<void(const orv::ManagedObjectRef& member, ORVCAccountingGroup& group, bool* stop)>;
+
+    enum Slot : int {
+        UniqueIDSlot = ORVCAccountingManagedObject::SlotCount,
+        CreationTimeSlot,
+        ModificationDateSlot,
+        NameSlot,
+        ItemsSlot,
+        ParentSlot,
+        ChildrenSlot,
+        SlotCount
+    };
+    static const ORVCAccountingEntityKeys& classEntityKeys();
+    const ORVCAccountingEntityKeys* entityKeys() const override { return &classEntityKeys(); }
+    static void registerEntityClass();
+
+    QString uniqueID() const { return stringAt(UniqueIDSlot); }
+    std::optional<orv::Date> creationTime() const { return dateAt(CreationTimeSlot); }
+    std::optional<orv::Date> modificationDate() const { return dateAt(ModificationDateSlot); }
+    QString name() const { return stringAt(NameSlot); }
+    [[nodiscard]] bool setName(const QString& name, orv::Error* error = nullptr);
+    GroupRef parentGroup() const { return objectAt<ORVCAccountingGroup>(ParentSlot); }
+    [[nodiscard]] bool setParentGroup(const GroupRef& parent, orv::Error* error = nullptr);
+    ORVCAccountingGroupingKey groupingKey() const { return {uniqueID(), ORVCAccountingGroupGroupingType}; }
+
+    // The stored member references (an unreadable archive reads as none, logged).
+    QList<ORVCAccountingGroupItem> orderedItems() const;
+    // Stores a list that differs from the stored one and stamps the group.
+    [[nodiscard]] bool setOrderedItems(const QList<ORVCAccountingGroupItem>& items, orv::Error* error = nullptr);
+    // The members that resolve, in order (cached until the items change).
+    QList<orv::ManagedObjectRef> arrangedGroupableObjects() const;
+
+    // Puts the object at the index among the resolved members (moving it when it is one; an index
+    // past the end appends); a group placed here takes this group as its parent.
+    bool insertGroupableObject(const orv::ManagedObjectRef& object, quint64 index);
+    // Takes the object's items out; with children, out of every group below as well.
+    void removeGroupableObject(const orv::ManagedObjectRef& object, bool includeChildren = false);
+    // Depth first, over a snapshot of the members; false when the visitor stopped.
+    bool enumerateObjectsInGroup(const Visitor& visitor);
+    // This group and the groups below whose items name the object.
+    QList<GroupRef> groupsContainingObject(const ORVCAccountingGroupingKey& key);
+
+    void awakeFromInsert() override;
+    void awakeFromSnapshotEvents(int events) override;
+    void didTurnIntoFault() override;
+    void markAsModified();
+    bool floorMoodifiedDateTo(const std::optional<orv::Date>& date);
+
+    // ---- Queries (on the context's queue) ----
+    static QList<GroupRef> orderedTopLevelGroupsInManagedObjectContext(orv::ManagedObjectContext& context);
+    static GroupRef groupForID(const QString& uniqueID, orv::ManagedObjectContext& context);
+    // Null for an empty id (no error) or a taken one (1017).
+    [[nodiscard]] static GroupRef insertNewGroupWithID(const QString& uniqueID, const QString& name,
+                                                       const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error = nullptr);
+    // The root group; made when missing and `create` is set.
+    [[nodiscard]] static GroupRef topLevelAccountsGroupCreate(bool create, const std::shared_ptr<orv::ManagedObjectContext>& context,
+                                                              orv::Error* error = nullptr);
+    [[nodiscard]] static GroupRef topLevelBudgetsGroupCreate(bool create, const std::shared_ptr<orv::ManagedObjectContext>& context,
+                                                             orv::Error* error = nullptr);
+    [[nodiscard]] static GroupRef topLevelReportsGroupCreate(bool create, const std::shared_ptr<orv::ManagedObjectContext>& context,
+                                                             orv::Error* error = nullptr);
+
+private:
+    [[nodiscard]] bool setStampedValueAt(int slot, const QVariant& value, orv::Error* error);
+    mutable std::optional<QList<orv::ManagedObjectRef>> m_arrangedGroupableObjects;
+};
+
+using ORVCAccountingGroupRef = std::shared_ptr<ORVCAccountingGroup>;

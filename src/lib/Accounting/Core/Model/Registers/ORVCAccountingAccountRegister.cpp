@@ -1,0 +1,302 @@
+#include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+
+#include "Accounting/Core/Contexts/NSManagedObjectContext_ORVCAccountingManagedObject.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Errors/ORVAccountModelErrors.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingAccountRegisterEvents.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Foundation/Diagnostics/ORVFLog.h"
+#include "platform/Calendar.h"
+#include "platform/KeyValueCoding.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <algorithm>
+
+namespace {
+
+QVariant accountRegisterVariant(const ORVCAccountingAccountBase& account)
+{
+    return orv::variantFromObject(std::const_pointer_cast<orv::KeyValueCoding>(account.shared_from_this()));
+}
+
+ORVCAccountingLineItemRefs accountRegisterList(const ORVCAccountingAccountBase& account, const ORVCAccountingRegisterQuery& query)
+{
+    auto rows = orderedRegisterRows(account, query);
+    return rows ? rows->lineItems : ORVCAccountingLineItemRefs();
+}
+
+std::optional<orv::Date> accountRegisterTransactionDate(const std::shared_ptr<ORVCAccountingLineItem>& lineItem)
+{
+    const auto transaction = lineItem ? lineItem->transaction() : nullptr;
+    return transaction ? transaction->date() : std::nullopt;
+}
+
+std::optional<qint64> accountRegisterCheckNumber(const std::shared_ptr<ORVCAccountingLineItem>& lineItem)
+{
+    const auto transaction = lineItem ? lineItem->transaction() : nullptr;
+    return transaction ? transaction->checkNumber() : std::nullopt;
+}
+
+} // namespace
+
+std::optional<ORVCAccountingRegisterRows> orderedRegisterRows(const ORVCAccountingAccountBase& account, const ORVCAccountingRegisterQuery& query,
+                                                              orv::Error* error)
+{
+    const auto context = account.managedObjectContext();
+    if (!context)
+        return std::nullopt;
+    return orvcFetchRegisterRows(account, *context, query, error);
+}
+
+ORVCAccountingLineItemRefs orderedLineItems(const ORVCAccountingAccountBase& account)
+{
+    return accountRegisterList(account, {});
+}
+
+ORVCAccountingLineItemRefs orderedUnreconciledLineItems(const ORVCAccountingAccountBase& account)
+{
+    ORVCAccountingRegisterQuery query;
+    query.condition = QStringLiteral("pStatement == nil");
+    return accountRegisterList(account, query);
+}
+
+ORVCAccountingLineItemRefs orderedLineItemsBetweenStartDate(const ORVCAccountingAccountBase& account, const std::optional<orv::Date>& startDate,
+                                                            const std::optional<orv::Date>& endDate, const std::optional<qint64>& state,
+                                                            bool excludingAdjustments)
+{
+    ORVCAccountingRegisterQuery query;
+    query.startDate = startDate;
+    query.endDate = endDate;
+    query.reconciledState = state;
+    query.excludingAdjustments = excludingAdjustments;
+    return accountRegisterList(account, query);
+}
+
+ORVCAccountingLineItemRefs orderedLineItemsForTransactionNumber(const ORVCAccountingAccountBase& account, qint64 number)
+{
+    ORVCAccountingRegisterQuery query;
+    query.condition = QStringLiteral("pTransaction.pCheckNumber == %@");
+    query.conditionArguments = {number};
+    return accountRegisterList(account, query);
+}
+
+ORVCAccountingLineItemRefs orderedSecurityLineItemsForSecurity(const ORVCAccountingAccountBase& account, const orv::ManagedObjectRef& security)
+{
+    ORVCAccountingRegisterQuery query;
+    if (security) {
+        query.condition = QStringLiteral("pSecurityLineItem.pSecurity == %@");
+        query.conditionArguments = {orv::variantFromObject(security)};
+    } else {
+        query.condition = QStringLiteral("pSecurityLineItem != nil");
+    }
+    return accountRegisterList(account, query);
+}
+
+QList<std::shared_ptr<ORVCAccountingStatement>> orderedStatements(const ORVCAccountingAccountBase& account)
+{
+    QList<std::shared_ptr<ORVCAccountingStatement>> statements;
+    for (const orv::ManagedObjectRef& object : account.statements())
+        if (auto statement = std::dynamic_pointer_cast<ORVCAccountingStatement>(object))
+            statements.append(std::move(statement));
+    // Statements without a start date come first, as nil sorts first.
+    std::stable_sort(statements.begin(), statements.end(), [](const auto& left, const auto& right) {
+        const auto a = left->startDate();
+        const auto b = right->startDate();
+        return b && (!a || *a < *b);
+    });
+    return statements;
+}
+
+std::shared_ptr<ORVCAccountingStatement> insertNewStatementWithStartDate(ORVCAccountingAccountBase& account, const std::optional<orv::Date>& startDate,
+                                                                         const std::optional<orv::Date>& endDate, const QString& uniqueID,
+                                                                         orv::Error* error)
+{
+    auto primary = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(
+        std::static_pointer_cast<ORVCAccountingAccountBase>(std::const_pointer_cast<orv::KeyValueCoding>(account.shared_from_this())));
+    if (!primary) {
+        orv::setError(error, orv::Error::make(kORVAccountModelErrorsDomain, ORVCAccountingAccountClassChangeNotAllowedError, QString()));
+        return nullptr;
+    }
+    return ORVCAccountingStatement::insertNewStatementForAccount(primary, startDate, endDate, uniqueID, account.managedObjectContext(), error);
+}
+
+std::optional<orv::Date> transactionDateForDate(const ORVCAccountingAccountBase& account, bool before, const std::optional<orv::Date>& referenceDate,
+                                                bool inclusive)
+{
+    const auto context = account.managedObjectContext();
+    if (!context)
+        return std::nullopt;
+    QString format = QStringLiteral("ANY lineItems.pAccount == %@");
+    QVariantList arguments{accountRegisterVariant(account)};
+    if (referenceDate) {
+        const QString comparison = before ? (inclusive ? QStringLiteral("<=") : QStringLiteral("<"))
+                                          : (inclusive ? QStringLiteral(">=") : QStringLiteral(">"));
+        format = QStringLiteral("pDate %1 %@ AND ").arg(comparison) + format;
+        arguments.prepend(QVariant::fromValue(*referenceDate));
+    }
+    orv::FetchRequest request(ORVCAccountingTransaction::EntityName);
+    request.setPredicate(orv::Predicate::predicateWithFormat(format, arguments));
+    request.setSortDescriptors({orv::SortDescriptor(QStringLiteral("pDate"), !before)});
+    request.setFetchLimit(1);
+    const auto found = orvcExecuteFetchRequest(*context, request);
+    if (!found || found->isEmpty())
+        return std::nullopt;
+    const auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(found->first());
+    return transaction ? transaction->date() : std::nullopt;
+}
+
+std::optional<orv::Date> oldestTransactionDate(const ORVCAccountingAccountBase& account)
+{
+    return transactionDateForDate(account, false, std::nullopt, true);
+}
+
+std::optional<orv::Date> newestTransactionDate(const ORVCAccountingAccountBase& account)
+{
+    return transactionDateForDate(account, true, std::nullopt, true);
+}
+
+std::optional<qint64> lastTransactionNumber(const ORVCAccountingAccountBase& account)
+{
+    ORVCAccountingRegisterQuery query;
+    query.condition = QStringLiteral("pTransaction.pCheckNumber != nil AND pTransaction.pCheckNumber != 0");
+    const auto checks = accountRegisterList(account, query);
+    return checks.isEmpty() ? std::nullopt : accountRegisterCheckNumber(checks.last());
+}
+
+std::optional<qint64> nextTransactionNumberAvailableAfter(const ORVCAccountingAccountBase& account, const std::optional<qint64>& number)
+{
+    ORVCAccountingRegisterQuery query;
+    qint64 start = 0;
+    if (number) {
+        query.condition = QStringLiteral("pTransaction.pCheckNumber != nil AND pTransaction.pCheckNumber > %@");
+        query.conditionArguments = {*number};
+        start = *number;
+    } else {
+        query.condition = QStringLiteral("pTransaction.pCheckNumber != nil AND pTransaction.pCheckNumber != 0");
+    }
+    const auto rows = orderedRegisterRows(account, query);
+    if (!rows)
+        return std::nullopt;
+    QList<qint64> used;
+    used.reserve(rows->lineItems.size());
+    for (const auto& lineItem : rows->lineItems)
+        if (const auto check = accountRegisterCheckNumber(lineItem))
+            used.append(*check);
+    if (!number && !used.isEmpty())
+        start = used.last(); // the most recent check in register order
+    std::sort(used.begin(), used.end());
+    qint64 next = 0;
+    if (__builtin_add_overflow(start, qint64(1), &next))
+        return std::nullopt;
+    for (const qint64 check : used) {
+        if (check > next)
+            break;
+        if (check == next && __builtin_add_overflow(next, qint64(1), &next))
+            return std::nullopt;
+    }
+    return next;
+}
+
+orv::Decimal balanceByDate(const ORVCAccountingAccountBase& account, const orv::Date& date)
+{
+    const auto prior = transactionDateForDate(account, true, date, false);
+    if (!prior)
+        return orv::Decimal();
+    const auto lineItems = orderedLineItemsBetweenStartDate(account, prior, date, std::nullopt, false);
+    if (lineItems.isEmpty())
+        return orv::Decimal();
+    return lineItems.last()->runningBalance().value_or(orv::Decimal());
+}
+
+QList<orv::Decimal> balanceByDates(const ORVCAccountingAccountBase& account, const QList<orv::Date>& dates)
+{
+    QList<orv::Decimal> balances;
+    if (dates.isEmpty())
+        return balances;
+    const orv::Date first = dates.first();
+    const orv::Date last = dates.last();
+    const orv::Date prior = transactionDateForDate(account, true, first, false).value_or(first);
+    const auto lineItems = orderedLineItemsBetweenStartDate(account, prior, last, std::nullopt, false);
+    orv::Decimal current;
+    qsizetype index = 0;
+    for (const auto& lineItem : lineItems) {
+        const auto date = accountRegisterTransactionDate(lineItem);
+        while (index < dates.size() && (!date || dates[index] <= *date)) {
+            balances.append(current);
+            ++index;
+        }
+        if (index >= dates.size())
+            break;
+        current = lineItem->runningBalance().value_or(orv::Decimal());
+    }
+    while (balances.size() < dates.size())
+        balances.append(current);
+    return balances;
+}
+
+std::shared_ptr<ORVCAccountingLineItem> insertNewTransactionOfType(ORVCAccountingAccountBase& account,
+                                                                   const std::shared_ptr<ORVCAccountingTransactionType>& type,
+                                                                   const std::optional<orv::Date>& date, const std::optional<orv::Decimal>& amount,
+                                                                   orv::Error* error)
+{
+    if (auto* events = dynamic_cast<ORVCAccountingAccountRegisterEvents*>(&account))
+        return events->insertNewTransactionOfType(type, date, amount, error);
+    orv::setError(error, orv::Error::make(kORVAccountModelErrorsDomain, ORVCAccountingAccountClassChangeNotAllowedError, QString()));
+    return nullptr;
+}
+
+void moveLineItem(ORVCAccountingAccountBase& account, const std::shared_ptr<ORVCAccountingLineItem>& lineItem,
+                  const std::shared_ptr<ORVCAccountingLineItem>& target, bool before)
+{
+    const auto movedDate = accountRegisterTransactionDate(lineItem);
+    const auto context = account.managedObjectContext();
+    const auto accountingContext = context ? ORVCAccountingContext::findAccountingContextForManagedObjectContext(*context) : nullptr;
+    if (!movedDate || !target || !accountingContext)
+        return;
+    const orv::Calendar calendar = accountingContext->contextCalendar();
+    const orv::Date dayStart = calendar.startOfDay(*movedDate);
+    const auto onDay = [&](const std::shared_ptr<ORVCAccountingLineItem>& item) {
+        const auto date = accountRegisterTransactionDate(item);
+        return date && calendar.startOfDay(*date) == dayStart;
+    };
+
+    // The day's run in the register is every line item of the day (the register is in date
+    // order), so only that day is read. A target on another day leaves the run empty.
+    ORVCAccountingRegisterQuery query;
+    query.startDate = dayStart;
+    query.endDate = calendar.startOfDay(dayStart.addingTimeInterval(36 * 3600.0)); // the next day, whatever its length
+    const auto rows = orderedRegisterRows(account, query);
+    if (!rows)
+        return;
+    ORVCAccountingLineItemRefs day;
+    if (onDay(target) && rows->lineItems.contains(target))
+        for (const auto& item : rows->lineItems)
+            if (item != lineItem)
+                day.append(item);
+
+    const qsizetype targetPosition = day.indexOf(target);
+    if (before) {
+        if (targetPosition >= 0)
+            day.insert(targetPosition, lineItem);
+        else if (!day.isEmpty())
+            day.insert(day.size() - 1, lineItem);
+    } else {
+        day.insert(targetPosition >= 0 ? targetPosition + 1 : day.size(), lineItem);
+    }
+
+    account.willChangeValueForKey(QStringLiteral("orderedLineItems"));
+    for (qsizetype i = 0; i < day.size(); ++i) {
+        orv::Error failure;
+        if (!day[i]->setIntraDaySortIndex(i, &failure))
+            ORVFLog("Could not reorder a line item: %1", failure.debugDescription());
+        if (const auto transaction = day[i]->transaction(); transaction && !transaction->setDate(dayStart, &failure))
+            ORVFLog("Could not date a reordered transaction: %1", failure.debugDescription());
+    }
+    if (auto* events = dynamic_cast<ORVCAccountingAccountRegisterEvents*>(&account))
+        events->setNeedsBalanceRecalcForDate(dayStart);
+    account.didChangeValueForKey(QStringLiteral("orderedLineItems"));
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The one batched read behind every register list: an account's line items in register order
+// (transaction date, intra-day sort index, creation time), with their transactions loaded and
+// held. The context keeps fetched objects only weakly, so a register that let go of its
+// transactions would fault each one back with a read of its own; the rows keep them instead.
+// Two statements whatever the length of the register; call on the context's queue.
+
+#include "platform/Date.h"
+#include "platform/Error.h"
+#include "platform/store/ManagedObject.h"
+
+#include <QList>
+#include <QVariantList>
+
+#include <memory>
+#include <optional>
+
+class ORVCAccountingAccountBase;
+class ORVCAccountingLineItem;
+
+namespace orv {
+class ManagedObjectContext;
+}
+
+struct ORVCAccountingRegisterQuery {
+    std::optional<orv::Date> startDate; // inclusive
+    std::optional<orv::Date> endDate;   // exclusive
+    std::optional<qint64> reconciledState;
+    bool excludingAdjustments = false;
+    // The newest rows first (the end of the register, as a register window opens on it).
+    bool newestFirst = false;
+    // At most this many rows (0: all); the store limits in SQL when it alone decides the order.
+    int fetchLimit = 0;
+    // A further condition on the line item, with its arguments (fixed text of the caller's).
+    QString condition;
+    QVariantList conditionArguments;
+};
+
+class ORVCAccountingRegisterRows {
+public:
+    QList<std::shared_ptr<ORVCAccountingLineItem>> lineItems;
+    // The transactions of the line items, held so that they stay loaded while the rows live.
+    QList<orv::ManagedObjectRef> transactions;
+    // The currencies the rows' amounts round by (the account's, or for a category the
+    // transactions'), held for the same reason: a currency let go is read again, and its
+    // rounding description made again, by the next amount that needs it.
+    QList<orv::ManagedObjectRef> currencies;
+};
+
+// Null with the store's error when a fetch fails.
+[[nodiscard]] std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterRows(const ORVCAccountingAccountBase& account,
+                                                                              orv::ManagedObjectContext& context,
+                                                                              const ORVCAccountingRegisterQuery& query,
+                                                                              orv::Error* error = nullptr);

@@ -1,0 +1,208 @@
+#include "lib/Accounting/Core/Model/Registers/RegisterTestSupport.h"
+
+#include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
+#include "platform/UndoManager.h"
+
+using namespace registertest;
+
+namespace {
+
+struct AccountRegisterFixture : ::testing::Test {
+    Book book;
+    // A check of the amount on the day with the number.
+    ORVCAccountingLineItemRef check(int n, qint64 number, const char* amount = "-1")
+    {
+        const auto item = registertest::book(book, book.a.checking, day(n), amount);
+        orv::Error error;
+        EXPECT_TRUE(item->transaction()->setCheckNumber(number, &error)) << error.debugDescription().toStdString();
+        return item;
+    }
+    QStringList amounts(const ORVCAccountingLineItemRefs& items) const
+    {
+        QStringList texts;
+        for (const auto& item : items)
+            texts.append(item->accountAmount().toString());
+        return texts;
+    }
+};
+
+} // namespace
+
+TEST_F(AccountRegisterFixture, CheckNumbers)
+{
+    struct Case {
+        const char* name;
+        QList<std::pair<int, qint64>> checks; // day, number
+        std::optional<qint64> after;
+        std::optional<qint64> next;
+        std::optional<qint64> last;
+    };
+    const QList<Case> cases{
+        {"no checks", {}, std::nullopt, 1, std::nullopt},
+        {"after the newest", {{1, 100}, {2, 101}, {3, 103}}, std::nullopt, 104, 103},
+        {"first gap after a number", {{1, 100}, {2, 101}, {3, 103}}, 100, 102, 103},
+        {"newest is not the largest", {{1, 100}, {2, 103}, {3, 101}}, std::nullopt, 102, 101},
+        {"a number used twice", {{1, 4}, {2, 5}, {3, 5}, {4, 6}}, 4, 7, 6},
+        {"no number after the largest", {{1, std::numeric_limits<qint64>::max()}}, std::nullopt, std::nullopt,
+         std::numeric_limits<qint64>::max()},
+    };
+    for (const Case& c : cases) {
+        Book fresh;
+        fresh.perform([&] {
+            for (const auto& [n, number] : c.checks) {
+                const auto item = registertest::book(fresh, fresh.a.checking, day(n), "-1");
+                orv::Error error;
+                EXPECT_TRUE(item->transaction()->setCheckNumber(number, &error)) << error.debugDescription().toStdString();
+            }
+            registertest::book(fresh, fresh.a.checking, day(9), "-1"); // no number: ignored
+            EXPECT_EQ(nextTransactionNumberAvailableAfter(*fresh.a.checking, c.after), c.next) << c.name;
+            EXPECT_EQ(lastTransactionNumber(*fresh.a.checking), c.last) << c.name;
+        });
+    }
+}
+
+TEST_F(AccountRegisterFixture, LinesForACheckNumber)
+{
+    book.perform([&] {
+        check(1, 7, "-3");
+        check(2, 8, "-4");
+        check(3, 7, "-5");
+        EXPECT_EQ(amounts(orderedLineItemsForTransactionNumber(*book.a.checking, 7)), (QStringList{"-3", "-5"}));
+    });
+}
+
+TEST_F(AccountRegisterFixture, BalanceByDateBoundaries)
+{
+    book.perform([&] {
+        registertest::book(book, book.a.checking, day(2), "10");
+        registertest::book(book, book.a.checking, day(4), "5");
+        registertest::book(book, book.a.savings, day(1), "99"); // another account
+        EXPECT_TRUE(balanceByDate(*book.a.checking, day(1)).isZero());
+        EXPECT_TRUE(balanceByDate(*book.a.checking, day(2)).isZero()) << "the instant of a transaction excludes it";
+        EXPECT_EQ(balanceByDate(*book.a.checking, day(2, 12.001)), dec("10"));
+        EXPECT_EQ(balanceByDate(*book.a.checking, day(4)), dec("10"));
+        EXPECT_EQ(balanceByDate(*book.a.checking, day(30)), dec("15"));
+
+        EXPECT_EQ(balanceByDates(*book.a.checking, {day(1), day(3), day(5)}), (QList<orv::Decimal>{dec("0"), dec("10"), dec("15")}));
+        EXPECT_EQ(balanceByDates(*book.a.checking, {day(2), day(4), day(4, 13)}), (QList<orv::Decimal>{dec("0"), dec("10"), dec("15")}));
+        EXPECT_TRUE(balanceByDates(*book.a.checking, {}).isEmpty());
+        EXPECT_EQ(balanceByDates(*book.a.checking, {day(3)}), (QList<orv::Decimal>{dec("10")}));
+    });
+}
+
+TEST_F(AccountRegisterFixture, DateRangesAndStates)
+{
+    book.perform([&] {
+        const auto first = registertest::book(book, book.a.checking, day(1), "1");
+        const auto cleared = registertest::book(book, book.a.checking, day(2), "2");
+        const auto reconciled = registertest::book(book, book.a.checking, day(3), "3");
+        const auto adjustment = registertest::book(book, book.a.checking, day(4), "4");
+        orv::Error error;
+        ASSERT_TRUE(cleared->setCleared(true, &error));
+        ASSERT_TRUE(reconciled->setCleared(true, &error));
+        const auto statement = insertNewStatementWithStartDate(*book.a.checking, day(1), day(3), QString(), &error);
+        ASSERT_TRUE(statement) << error.debugDescription().toStdString();
+        ASSERT_TRUE(reconciled->setStatement(statement, &error));
+        ASSERT_TRUE(adjustment->transaction()->setAdjustment(true, &error));
+        (void)first;
+
+        const auto& a = *book.a.checking;
+        EXPECT_EQ(amounts(orderedLineItemsBetweenStartDate(a, day(2), day(4), std::nullopt, false)), (QStringList{"2", "3"}));
+        EXPECT_EQ(amounts(orderedLineItemsBetweenStartDate(a, std::nullopt, day(2), std::nullopt, false)), (QStringList{"1"}));
+        EXPECT_EQ(amounts(orderedLineItemsBetweenStartDate(a, day(3), std::nullopt, std::nullopt, false)), (QStringList{"3", "4"}));
+        EXPECT_EQ(amounts(orderedLineItemsBetweenStartDate(a, std::nullopt, std::nullopt, 0, false)), (QStringList{"1", "4"}));
+        EXPECT_EQ(amounts(orderedLineItemsBetweenStartDate(a, std::nullopt, std::nullopt, 1, false)), (QStringList{"2"}))
+            << "a reconciled line item is never listed as cleared";
+        EXPECT_EQ(amounts(orderedLineItemsBetweenStartDate(a, std::nullopt, std::nullopt, 2, false)), (QStringList{"3"}));
+        EXPECT_EQ(amounts(orderedLineItemsBetweenStartDate(a, std::nullopt, std::nullopt, 7, false)), (QStringList{"1", "2", "3", "4"}));
+        EXPECT_EQ(amounts(orderedLineItemsBetweenStartDate(a, std::nullopt, std::nullopt, std::nullopt, true)), (QStringList{"1", "2", "3"}));
+        EXPECT_EQ(amounts(orderedUnreconciledLineItems(a)), (QStringList{"1", "2", "4"}));
+
+        EXPECT_EQ(oldestTransactionDate(a), day(1));
+        EXPECT_EQ(newestTransactionDate(a), day(4));
+        EXPECT_EQ(transactionDateForDate(a, true, day(3), true), day(3));
+        EXPECT_EQ(transactionDateForDate(a, true, day(3), false), day(2));
+        EXPECT_EQ(transactionDateForDate(a, false, day(3), true), day(3));
+        EXPECT_EQ(transactionDateForDate(a, false, day(3), false), day(4));
+        EXPECT_EQ(transactionDateForDate(a, false, day(4), false), std::nullopt);
+        EXPECT_EQ(orderedStatements(a), (QList<ORVCAccountingStatementRef>{statement}));
+    });
+}
+
+TEST_F(AccountRegisterFixture, StatementsOnlyForPrimaryAccounts)
+{
+    book.perform([&] {
+        orv::Error error;
+        EXPECT_FALSE(insertNewStatementWithStartDate(*book.a.groceries, day(1), day(2), QString(), &error));
+        EXPECT_EQ(error.code(), 1036);
+        const auto later = insertNewStatementWithStartDate(*book.a.checking, day(10), day(20), QStringLiteral("S2"), &error);
+        const auto earlier = insertNewStatementWithStartDate(*book.a.checking, day(1), day(9), QString(), &error);
+        ASSERT_TRUE(later && earlier);
+        EXPECT_EQ(later->uniqueID(), QStringLiteral("S2"));
+        EXPECT_FALSE(earlier->uniqueID().isEmpty());
+        EXPECT_EQ(orderedStatements(*book.a.checking), (QList<ORVCAccountingStatementRef>{earlier, later}));
+    });
+}
+
+// The day's line items in register order, by amount.
+TEST_F(AccountRegisterFixture, IntraDayMovesAndTheirUndo)
+{
+    auto undo = std::make_shared<orv::UndoManager>();
+    QList<ORVCAccountingLineItemRef> items;
+    book.perform([&] {
+        registertest::book(book, book.a.checking, day(1), "100");
+        items.append(registertest::book(book, book.a.checking, day(2, 9), "1"));
+        items.append(registertest::book(book, book.a.checking, day(2, 10), "2"));
+        items.append(registertest::book(book, book.a.checking, day(2, 11), "3"));
+        registertest::book(book, book.a.checking, day(3), "1000");
+        orv::Error error;
+        ASSERT_TRUE(book.context->commitChanges(&error)) << error.debugDescription().toStdString();
+        book.moc()->setUndoManager(undo);
+    });
+    book.perform([&] {
+        // The last of the day before the first of the day.
+        moveLineItem(*book.a.checking, items[2], items[0], true);
+    });
+    book.perform([&] {
+        EXPECT_EQ(amounts(orderedLineItems(*book.a.checking)), (QStringList{"100", "3", "1", "2", "1000"}));
+        EXPECT_EQ(runningBalances(*book.a.checking), (QStringList{"100", "103", "104", "106", "1106"}));
+        EXPECT_EQ(items[2]->intraDaySortIndex(), 0);
+        EXPECT_EQ(items[0]->intraDaySortIndex(), 1);
+        EXPECT_EQ(items[1]->intraDaySortIndex(), 2);
+        for (const auto& item : items)
+            EXPECT_EQ(item->transaction()->date(), book.context->contextCalendar().startOfDay(day(2)));
+    });
+    book.perform([&] { book.moc()->undo(); });
+    book.perform([&] {
+        EXPECT_EQ(amounts(orderedLineItems(*book.a.checking)), (QStringList{"100", "1", "2", "3", "1000"}));
+        EXPECT_EQ(runningBalances(*book.a.checking), (QStringList{"100", "101", "103", "106", "1106"}));
+        EXPECT_EQ(items[0]->transaction()->date(), day(2, 9));
+    });
+    book.perform([&] { book.moc()->redo(); });
+    book.perform([&] {
+        EXPECT_EQ(amounts(orderedLineItems(*book.a.checking)), (QStringList{"100", "3", "1", "2", "1000"}));
+        book.moc()->setUndoManager(nullptr);
+    });
+}
+
+TEST_F(AccountRegisterFixture, MovesOntoAnotherDay)
+{
+    book.perform([&] {
+        const auto moved = registertest::book(book, book.a.checking, day(2, 9), "1");
+        const auto sameDay = registertest::book(book, book.a.checking, day(2, 10), "2");
+        const auto otherDay = registertest::book(book, book.a.checking, day(5), "3");
+
+        moveLineItem(*book.a.checking, moved, otherDay, true); // nothing reordered
+        EXPECT_EQ(moved->transaction()->date(), day(2, 9));
+        EXPECT_EQ(amounts(orderedLineItems(*book.a.checking)), (QStringList{"1", "2", "3"}));
+
+        moveLineItem(*book.a.checking, moved, otherDay, false); // alone at the start of its own day
+        EXPECT_EQ(moved->intraDaySortIndex(), 0);
+        EXPECT_EQ(moved->transaction()->date(), book.context->contextCalendar().startOfDay(day(2)));
+        EXPECT_EQ(sameDay->transaction()->date(), day(2, 10));
+
+        moveLineItem(*book.a.checking, sameDay, moved, true);
+        EXPECT_EQ(amounts(orderedLineItems(*book.a.checking)), (QStringList{"2", "1", "3"}));
+        EXPECT_EQ(runningBalances(*book.a.checking), (QStringList{"2", "3", "6"}));
+    });
+}

@@ -1,0 +1,263 @@
+#include "lib/Accounting/Core/Model/Registers/RegisterTestSupport.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
+#include "Accounting/Core/Errors/ORVAccountModelErrors.h"
+#include "platform/KeyValueObserving.h"
+
+#include <functional>
+
+using namespace registertest;
+
+namespace {
+
+struct RunningBalancesFixture : ::testing::Test {
+    Book book;
+    std::shared_ptr<ORVCAccountingPrimaryAccount> checking() const
+    {
+        return std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(book.a.checking);
+    }
+    // One line item of `amount` on each of the days.
+    QList<ORVCAccountingLineItemRef> bookDays(const QList<int>& days, const char* amount = "1")
+    {
+        QList<ORVCAccountingLineItemRef> items;
+        for (const int n : days)
+            items.append(registertest::book(book, book.a.checking, day(n), amount));
+        return items;
+    }
+    void corrupt(const ORVCAccountingLineItemRef& lineItem, const std::optional<orv::Decimal>& balance)
+    {
+        orv::Error error;
+        EXPECT_TRUE(lineItem->setRunningBalance(balance, &error)) << error.debugDescription().toStdString();
+    }
+};
+
+} // namespace
+
+TEST_F(RunningBalancesFixture, SuccessiveDaysThenAnAmountChange)
+{
+    book.perform([&] {
+        registertest::book(book, book.a.checking, day(1), "10");
+        const auto second = registertest::book(book, book.a.checking, day(2), "-3");
+        registertest::book(book, book.a.checking, day(3), "5");
+        EXPECT_EQ(runningBalances(*book.a.checking), (QStringList{"10", "7", "12"}));
+        orv::Error error;
+        ASSERT_TRUE(second->setAccountAmount(dec("-4"), &error)) << error.debugDescription().toStdString();
+        checking()->setNeedsBalanceRecalcForDate(day(2));
+        EXPECT_EQ(runningBalances(*book.a.checking), (QStringList{"10", "6", "11"}));
+    });
+}
+
+// Every step changes the middle of a register; afterwards the stored balances equal a recompute
+// from scratch. Steps run in order on one register, saved and unsaved.
+TEST_F(RunningBalancesFixture, MiddleChangesMatchARecomputeAfterEveryStep)
+{
+    struct Step {
+        const char* name;
+        std::function<void(RunningBalancesFixture&, QList<ORVCAccountingLineItemRef>&)> run;
+    };
+    const auto setDate = [](const ORVCAccountingLineItemRef& item, int n) {
+        orv::Error error;
+        EXPECT_TRUE(item->transaction()->setDate(day(n), &error)) << error.debugDescription().toStdString();
+    };
+    const auto setAmount = [](const ORVCAccountingLineItemRef& item, const char* amount) {
+        orv::Error error;
+        EXPECT_TRUE(item->setAccountAmount(dec(amount), &error)) << error.debugDescription().toStdString();
+    };
+    const QList<Step> steps{
+        {"insert in the middle", [](RunningBalancesFixture& f, auto& items) { items.append(registertest::book(f.book, f.book.a.checking, day(4, 9), "7.25")); }},
+        {"insert a second line item on a day", [](RunningBalancesFixture& f, auto& items) { items.append(registertest::book(f.book, f.book.a.checking, day(4, 18), "-2.5")); }},
+        {"amount change in the middle", [&](RunningBalancesFixture&, auto& items) { setAmount(items[3], "-40"); }},
+        {"date moved later", [&](RunningBalancesFixture&, auto& items) { setDate(items[1], 7); }},
+        {"date moved earlier", [&](RunningBalancesFixture&, auto& items) { setDate(items[6], 2); }},
+        {"saved, then an amount change", [&](RunningBalancesFixture& f, auto& items) {
+             orv::Error error;
+             EXPECT_TRUE(f.book.context->commitChanges(&error)) << error.debugDescription().toStdString();
+             setAmount(items[2], "13");
+         }},
+        {"transaction deleted in the middle", [](RunningBalancesFixture& f, auto& items) {
+             orv::Error error;
+             EXPECT_TRUE(deleteTransaction(*f.book.context, items[4]->transaction(), &error)) << error.debugDescription().toStdString();
+             items.removeAt(4);
+         }},
+        {"line item moved to another account", [](RunningBalancesFixture& f, auto& items) {
+             items[0]->setAccount(f.book.a.savings);
+             items.removeAt(0);
+             EXPECT_EQ(runningBalances(*f.book.a.savings), recomputedBalances(*f.book.a.savings));
+         }},
+        {"nested suspension around several changes", [&](RunningBalancesFixture& f, auto& items) {
+             f.checking()->beginEditingLineItems();
+             f.checking()->beginEditingLineItems();
+             setAmount(items[1], "100");
+             setDate(items.last(), 1);
+             items.append(registertest::book(f.book, f.book.a.checking, day(3), "0.5"));
+             f.checking()->endEditingLineItems();
+             EXPECT_TRUE(f.checking()->isEditingLineItems());
+             EXPECT_NE(runningBalances(*f.book.a.checking), recomputedBalances(*f.book.a.checking)) << "recomputed while suspended";
+             f.checking()->endEditingLineItems();
+             EXPECT_FALSE(f.checking()->isEditingLineItems());
+         }},
+    };
+    book.perform([&] {
+        QList<ORVCAccountingLineItemRef> items = bookDays({1, 2, 3, 5, 6, 8}, "10");
+        ASSERT_EQ(runningBalances(*book.a.checking), recomputedBalances(*book.a.checking));
+        for (const Step& step : steps) {
+            step.run(*this, items);
+            EXPECT_EQ(runningBalances(*book.a.checking), recomputedBalances(*book.a.checking)) << step.name;
+        }
+    });
+}
+
+TEST_F(RunningBalancesFixture, SuspendedCallsRecomputeOnceFromTheEarliestDate)
+{
+    book.perform([&] {
+        const auto items = bookDays({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+        corrupt(items[0], dec("50"));  // before the anchor: never touched
+        corrupt(items[1], dec("100")); // the anchor of a recompute from day 3 is trusted
+        for (int i = 2; i < items.size(); ++i)
+            corrupt(items[i], dec("0"));
+        checking()->beginEditingLineItems();
+        checking()->setNeedsBalanceRecalcForDate(day(5));
+        checking()->setNeedsBalanceRecalcForDate(day(3));
+        checking()->setNeedsBalanceRecalcForDate(day(9));
+        EXPECT_EQ(runningBalances(*book.a.checking), (QStringList{"50", "100", "0", "0", "0", "0", "0", "0", "0", "0"}));
+        checking()->endEditingLineItems();
+        EXPECT_EQ(runningBalances(*book.a.checking), (QStringList{"50", "100", "101", "102", "103", "104", "105", "106", "107", "108"}));
+
+        // A call without a date makes the one recompute start at the first line item.
+        checking()->beginEditingLineItems();
+        checking()->setNeedsBalanceRecalcForDate(day(9));
+        checking()->setNeedsBalanceRecalcForDate(std::nullopt);
+        checking()->setNeedsBalanceRecalcForDate(day(2));
+        checking()->endEditingLineItems();
+        EXPECT_EQ(runningBalances(*book.a.checking), recomputedBalances(*book.a.checking));
+    });
+}
+
+TEST_F(RunningBalancesFixture, UnbalancedEndAndNestedSuspension)
+{
+    book.perform([&] {
+        const auto items = bookDays({1, 2, 3});
+        corrupt(items[2], dec("9"));
+        checking()->endEditingLineItems(); // without a begin: nothing
+        EXPECT_FALSE(checking()->isEditingLineItems());
+        EXPECT_EQ(runningBalances(*book.a.checking), (QStringList{"1", "2", "9"}));
+
+        checking()->beginEditingLineItems();
+        checking()->beginEditingLineItems();
+        checking()->setNeedsBalanceRecalcForDate(std::nullopt);
+        checking()->endEditingLineItems();
+        EXPECT_EQ(runningBalances(*book.a.checking), (QStringList{"1", "2", "9"}));
+        checking()->endEditingLineItems();
+        EXPECT_EQ(runningBalances(*book.a.checking), (QStringList{"1", "2", "3"}));
+        checking()->endEditingLineItems(); // one too many: still nothing
+        EXPECT_FALSE(checking()->isEditingLineItems());
+    });
+}
+
+TEST_F(RunningBalancesFixture, DeletedLineItemKeepsItsBalanceAndIsLeftOut)
+{
+    book.perform([&] {
+        const auto items = bookDays({1, 2, 3, 4}, "5");
+        book.moc()->deleteObject(items[1]);
+        checking()->setNeedsBalanceRecalcForDate(std::nullopt);
+        EXPECT_EQ(items[1]->runningBalance(), dec("10"));
+        EXPECT_EQ(items[2]->runningBalance(), dec("10"));
+        EXPECT_EQ(items[3]->runningBalance(), dec("15"));
+    });
+}
+
+TEST_F(RunningBalancesFixture, FixupAnswersWhetherTheBalanceWasWrong)
+{
+    book.perform([&] {
+        registertest::book(book, book.a.checking, day(1), "4");
+        // Two line items at the same instant: the recompute from day 3 trusts the first of the
+        // last transaction date before it and rewrites the second.
+        registertest::book(book, book.a.checking, day(2), "1");
+        const auto late = registertest::book(book, book.a.checking, day(2), "2");
+        registertest::book(book, book.a.checking, day(3), "8");
+        EXPECT_FALSE(checking()->fixupBalanceFromDate(day(3, 0)));
+        corrupt(late, dec("70"));
+        EXPECT_TRUE(checking()->fixupBalanceFromDate(day(3, 0)));
+        EXPECT_EQ(runningBalances(*book.a.checking), (QStringList{"4", "5", "7", "15"}));
+    });
+}
+
+// An anchor without a balance: the recompute goes back to the last line item that has one
+// (written as restarting at zero, which forgot everything before the anchor).
+TEST_F(RunningBalancesFixture, AnchorWithoutBalanceGoesBackToTheLastKnownBalance)
+{
+    book.perform([&] {
+        const auto items = bookDays({1, 2, 3, 4, 5}, "10");
+        corrupt(items[1], std::nullopt);
+        corrupt(items[2], std::nullopt);
+        corrupt(items[3], dec("0"));
+        corrupt(items[4], dec("0"));
+        checking()->setNeedsBalanceRecalcForDate(day(4));
+        EXPECT_EQ(runningBalances(*book.a.checking), (QStringList{"10", "20", "30", "40", "50"}));
+
+        for (const auto& item : items)
+            corrupt(item, std::nullopt);
+        checking()->setNeedsBalanceRecalcForDate(day(3));
+        EXPECT_EQ(runningBalances(*book.a.checking), (QStringList{"10", "20", "30", "40", "50"}));
+    });
+}
+
+TEST_F(RunningBalancesFixture, QuickInsertionChoosesTheTypeByAccountClass)
+{
+    book.perform([&] {
+        orv::Error error;
+        const orv::Date before = orv::Date::now();
+        const auto deposit = insertNewTransactionOfType(*book.a.savings, nullptr, std::nullopt, std::nullopt, &error);
+        ASSERT_TRUE(deposit) << error.debugDescription().toStdString();
+        EXPECT_EQ(deposit->transaction()->transactionType(), book.a.deposit);
+        EXPECT_TRUE(deposit->accountAmount().isZero());
+        EXPECT_GE(*deposit->transaction()->date(), before);
+
+        const auto withdrawal = insertNewTransactionOfType(*book.a.checking, nullptr, day(2), dec("-12.5"), &error);
+        ASSERT_TRUE(withdrawal) << error.debugDescription().toStdString();
+        EXPECT_EQ(withdrawal->transaction()->transactionType(), book.a.withdrawal);
+        EXPECT_EQ(withdrawal->runningBalance(), dec("-12.5"));
+
+        EXPECT_FALSE(insertNewTransactionOfType(*book.a.groceries, nullptr, day(2), dec("1"), &error));
+        EXPECT_EQ(error.domain(), kORVAccountModelErrorsDomain);
+        EXPECT_EQ(error.code(), 1036);
+    });
+}
+
+namespace {
+
+class RunningBalancesNotices : public orv::KeyValueObserver {
+public:
+    void observeValueForKeyPath(const QString& keyPath, orv::KeyValueCoding*, const orv::KeyValueChange&, void*) override
+    {
+        keys.append(keyPath);
+    }
+    QStringList keys;
+};
+
+} // namespace
+
+TEST_F(RunningBalancesFixture, SuspensionAndDateChangesAreAnnounced)
+{
+    book.perform([&] {
+        const auto item = bookDays({1, 2}).first();
+        RunningBalancesNotices notices;
+        book.a.checking->addObserver(&notices, QStringLiteral("isEditingLineItems"));
+        book.a.checking->addObserver(&notices, QStringLiteral("orderedLineItems"));
+        checking()->endEditingLineItems();
+        EXPECT_TRUE(notices.keys.isEmpty()) << "an unbalanced end announces nothing";
+        checking()->beginEditingLineItems();
+        checking()->beginEditingLineItems();
+        checking()->endEditingLineItems();
+        EXPECT_EQ(notices.keys, (QStringList{"isEditingLineItems", "isEditingLineItems", "isEditingLineItems"}));
+        notices.keys.clear();
+        checking()->endEditingLineItems();
+        EXPECT_EQ(notices.keys, (QStringList{"orderedLineItems", "isEditingLineItems"}));
+        notices.keys.clear();
+        orv::Error error;
+        ASSERT_TRUE(item->transaction()->setDate(day(5), &error));
+        EXPECT_TRUE(notices.keys.contains(QStringLiteral("orderedLineItems")));
+        book.a.checking->removeObserver(&notices, QStringLiteral("isEditingLineItems"));
+        book.a.checking->removeObserver(&notices, QStringLiteral("orderedLineItems"));
+    });
+}
