@@ -184,13 +184,14 @@ orv::Decimal ORVCAccountingAccountPortfolio::accountValueOfHolding(const orv::De
         rate = m_exchangeRateHandler(from, to);
     // Without a known rate the value is taken at par, as the exchange-rate model's effective
     // rate does for a pair it has no rate for.
-    return value.multiplying(rate.value_or(orv::Decimal(1)), orvcRoundingBehavior(to));
+    return value.multiplying(rate.value_or(orv::Decimal(1)), orvcRoundingBehavior(to).get());
 }
 
 std::optional<QList<orv::Decimal>> ORVCAccountingAccountPortfolio::portfolioValuesForDates(const QList<orv::Date>& dates, qint64 valueType)
 {
     QList<orv::Decimal> totals(dates.size());
-    const auto* behavior = orvcRoundingBehavior(m_account ? m_account->currency() : nullptr);
+    const auto rounding = orvcRoundingBehavior(m_account ? m_account->currency() : nullptr);
+    const auto* behavior = rounding.get();
     for (const auto& item : orderedSecurityItems()) {
         const QList<orv::Decimal> values = item->holdingValuesForDates(dates);
         if (values.size() != dates.size())

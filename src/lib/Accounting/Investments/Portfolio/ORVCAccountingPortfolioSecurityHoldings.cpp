@@ -12,7 +12,7 @@
 
 namespace {
 
-const orv::DecimalBehavior* securityHoldingsRounding(const ORVCAccountingPortfolioSecurityItem& item)
+std::shared_ptr<const orv::DecimalBehavior> securityHoldingsRounding(const ORVCAccountingPortfolioSecurityItem& item)
 {
     return orvcRoundingBehavior(item.security() ? item.security()->currency() : nullptr);
 }
@@ -28,7 +28,7 @@ ORVFAmount ORVCAccountingPortfolioSecurityItem::holdingValueWithSecurityPrice(co
     const orv::Decimal shares = numberOfSharesOnDate(date, false);
     if (shares.isZero())
         return orv::Decimal();
-    return shares.multiplying(*price * m_priceMultiplier, securityHoldingsRounding(*this));
+    return shares.multiplying(*price * m_priceMultiplier, securityHoldingsRounding(*this).get());
 }
 
 QList<orv::Decimal> ORVCAccountingPortfolioSecurityItem::holdingValuesForDates(const QList<orv::Date>& dates) const
@@ -60,7 +60,8 @@ QList<orv::Decimal> ORVCAccountingPortfolioSecurityItem::holdingValuesForDates(c
         prices = QList<ORVFAmount>(dates.size());
     QList<orv::Decimal> values;
     values.reserve(prices->size());
-    const auto* behavior = securityHoldingsRounding(*this);
+    const auto rounding = securityHoldingsRounding(*this);
+    const auto* behavior = rounding.get();
     for (qsizetype i = 0; i < prices->size(); ++i) {
         const ORVFAmount& price = prices->at(i);
         if (!price || i >= shares.size())

@@ -189,7 +189,7 @@ qint64 ORVCAccountingSecurityLineItem::transactionBaseType() const
     return type ? type->baseType() : 0;
 }
 
-const orv::DecimalBehavior* ORVCAccountingSecurityLineItem::roundingBehavior() const
+std::shared_ptr<const orv::DecimalBehavior> ORVCAccountingSecurityLineItem::roundingBehavior() const
 {
     const auto owner = lineItem();
     return owner ? orvcRoundingBehavior(owner->accountCurrency()) : nullptr;
@@ -309,7 +309,7 @@ ORVFAmount ORVCAccountingSecurityLineItem::pricePerSecurity() const
     const auto price = pricePerShare();
     if (!price)
         return std::nullopt;
-    return securityLineItemRounded(*price * priceMultiplier(), roundingBehavior());
+    return securityLineItemRounded(*price * priceMultiplier(), roundingBehavior().get());
 }
 
 ORVFAmount ORVCAccountingSecurityLineItem::displayPricePerShare() const
@@ -402,7 +402,8 @@ bool ORVCAccountingSecurityLineItem::validateShares(ORVFAmount* sharesRef, ORVFA
 {
     if (multiplierRef && !validatePriceMultiplier(multiplierRef))
         return false;
-    const auto* behavior = roundingBehavior();
+    const auto rounding = roundingBehavior();
+    const auto* behavior = rounding.get();
     ORVFAmount s = sharesRef ? *sharesRef : std::nullopt;
     ORVFAmount p = priceRef ? *priceRef : std::nullopt;
     ORVFAmount m = multiplierRef ? *multiplierRef : std::nullopt;
@@ -536,7 +537,8 @@ orv::Decimal ORVCAccountingSecurityLineItem::accountAmount() const
 {
     if (distributionType() != DistributionCash)
         return {};
-    const auto* behavior = roundingBehavior();
+    const auto rounding = roundingBehavior();
+    const auto* behavior = rounding.get();
     const ORVFAmount stored = amountValue();
     orv::Decimal total = (Flags::movesSecurityPosition(transactionBaseType()) || !stored) ? orv::Decimal() : *stored;
     if (const auto earned = income())
@@ -550,7 +552,7 @@ orv::Decimal ORVCAccountingSecurityLineItem::transactionAmount() const
 {
     const ORVFAmount stored = amountValue();
     const orv::Decimal traded = (Flags::movesSecurityPosition(transactionBaseType()) || !stored) ? orv::Decimal() : *stored;
-    return accountAmount().subtracting(traded, roundingBehavior());
+    return accountAmount().subtracting(traded, roundingBehavior().get());
 }
 
 // ---- Income category line item ----

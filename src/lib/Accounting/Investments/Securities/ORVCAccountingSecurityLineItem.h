@@ -134,7 +134,7 @@ public:
 
 private:
     ItemRef self() const;
-    const orv::DecimalBehavior* roundingBehavior() const;
+    std::shared_ptr<const orv::DecimalBehavior> roundingBehavior() const;
     void storeDecimal(int slot, const ORVFAmount& value);
     void storeInteger(int slot, const std::optional<qint64>& value);
     void updateOwningLineItem() const;
