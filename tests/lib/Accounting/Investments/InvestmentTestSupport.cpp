@@ -2,6 +2,7 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/ORVCAccountingCoreExtension.h"
+#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecuritiesExtension.h"
 #include "platform/Calendar.h"
@@ -35,6 +36,7 @@ Portfolio::Portfolio()
 {
     dataStore = ORVCAccountingDataStore::create(std::make_shared<ORVCAccountingCoreExtension>());
     dataStore->addDataStoreExtension(std::make_shared<ORVCAccountingSecuritiesExtension>());
+    dataStore->addDataStoreExtension(std::make_shared<ORVCAccountingExchangeRateExtension>());
     orv::Error error;
     EXPECT_TRUE(dataStore->configureWithURL(QUrl::fromLocalFile(folder.filePath(QStringLiteral("Book.tallora"))), QUrl(), {}, &error))
         << error.debugDescription().toStdString();

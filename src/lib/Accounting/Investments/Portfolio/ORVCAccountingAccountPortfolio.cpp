@@ -5,6 +5,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingCurrencyRounding.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
@@ -179,11 +180,13 @@ orv::Decimal ORVCAccountingAccountPortfolio::accountValueOfHolding(const orv::De
     const CurrencyRef to = m_account ? m_account->currency() : nullptr;
     if (!from || !to || from == to || value.isZero())
         return value;
+    // The document's stored rate unless a handler was given; the exchange-rate model answers 1
+    // for a pair it has no rate for.
     ORVFAmount rate;
     if (m_exchangeRateHandler)
         rate = m_exchangeRateHandler(from, to);
-    // Without a known rate the value is taken at par, as the exchange-rate model's effective
-    // rate does for a pair it has no rate for.
+    else
+        rate = ORVCAccountingExchangeRateContextExtension::exchangeRateBlock()(*from, *to);
     return value.multiplying(rate.value_or(orv::Decimal(1)), orvcRoundingBehavior(to).get());
 }
 

@@ -62,8 +62,8 @@ public:
     const AccountRef& account() const { return m_account; }
     bool inferBuysFromSellOverages() const { return m_inferBuysFromSellOverages; }
     void setInferBuysFromSellOverages(bool infer) { m_inferBuysFromSellOverages = infer; }
-    // Converts security values into the account's currency; without one, the accounting
-    // context's stored rates are used.
+    // Converts security values into the account's currency; without one, the document's stored
+    // exchange rates are used.
     void setExchangeRateHandler(ExchangeRateHandler handler) { m_exchangeRateHandler = std::move(handler); }
 
     // Where items find their calendar and prices: the account's accounting context (null

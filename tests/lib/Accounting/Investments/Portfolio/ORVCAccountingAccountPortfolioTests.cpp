@@ -1,6 +1,7 @@
 #include "lib/Accounting/Investments/InvestmentTestSupport.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
+#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Investments/Portfolio/ORVCAccountingAccountPortfolio.h"
 #include "Accounting/Investments/Portfolio/ORVCAccountingContext_ORVCAccountingHeldSecurities.h"
 #include "Accounting/Investments/Portfolio/ORVCAccountingSecurityPriceLookup.h"
@@ -152,6 +153,25 @@ TEST(AccountPortfolio, ValuesInTwoCurrenciesWithRates)
         EXPECT_EQ(*euroItem->holdingValueWithSecurityPrice(dec("0"), noon(4)), dec("0"));
         EXPECT_EQ(*euroItem->holdingValueWithSecurityPrice(dec("3.333"), noon(4)), dec("16.67"));
         EXPECT_EQ(*euroItem->holdingValueWithSecurityPrice(dec("3"), noon(1)), dec("0")); // bought that day
+    });
+}
+
+TEST(AccountPortfolio, ValuesTakeTheDocumentsStoredRate)
+{
+    Portfolio book;
+    portfolioRegisterLookup(book);
+    book.perform([&] {
+        const auto euro = book.security("Euro Fund", "EUF", book.eur);
+        book.book(book.brokerage, euro, {Buy, 1, "5", "8", "0"});
+        portfolioClose(book, euro, 2, "10.01");
+        const auto portfolio = ORVCAccountingAccountPortfolio::makeWithAccount(book.brokerage);
+        // No stored rate: the exchange-rate model's effective rate is 1.
+        EXPECT_EQ(portfolioValues(portfolio->portfolioValuesForDates({noon(4)}, 0)), QStringList({"50.05"}));
+        const auto rates = orvcExchangeRateContextExtension(*book.context);
+        ASSERT_TRUE(rates);
+        ASSERT_TRUE(rates->setExchangeRate(dec("1.2"), book.eur->uniqueId(), book.usd->uniqueId(), std::nullopt, 2, false, noon(0)));
+        // 50.05 euros at 1.2, rounded to cents in dollars.
+        EXPECT_EQ(portfolioValues(portfolio->portfolioValuesForDates({noon(4)}, 0)), QStringList({"60.06"}));
     });
 }
 
