@@ -208,8 +208,14 @@ orv::ManagedObjectModelRef ORVCAccountingDataStore::managedObjectModel(orv::Erro
 {
     QList<orv::ManagedObjectModelRef> models;
     for (const auto& extension : orderedDataStoreExtensions()) {
-        if (auto model = extension->managedObjectModel())
+        // Extensions without a model are skipped; one whose model does not load fails the whole.
+        orv::Error failure;
+        if (auto model = extension->managedObjectModel(&failure))
             models.append(model);
+        else if (failure.code() != 0) {
+            setError(error, failure);
+            return nullptr;
+        }
     }
     return orv::ManagedObjectModel::merged(models, error);
 }

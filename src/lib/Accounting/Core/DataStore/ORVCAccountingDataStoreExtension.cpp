@@ -63,23 +63,30 @@ QString ORVCAccountingDataStoreExtension::entityMigrationPolicyClassNameForSourc
 
 orv::ManagedObjectModelRef ORVCAccountingDataStoreExtension::managedObjectModel() const
 {
+    return managedObjectModel(nullptr);
+}
+
+orv::ManagedObjectModelRef ORVCAccountingDataStoreExtension::managedObjectModel(orv::Error* error) const
+{
     // Classes first: entities bind their keys when the model is finished.
     orvcRegisterAccountingEntityClasses();
     const QDir bundle(bundlePath());
     const QString archive = bundle.filePath(modelFileName() + QLatin1Char('.') + ORVCAccountingArchivedModelFileExtension);
     const QString file = bundle.filePath(modelFileName() + QStringLiteral(".mom"));
-    orv::Error error;
+    orv::Error failure;
     orv::ManagedObjectModelRef model;
     if (QFileInfo(archive).isDir())
-        model = orv::ManagedObjectModel::fromArchive(archive, &error);
+        model = orv::ManagedObjectModel::fromArchive(archive, &failure);
     else if (QFileInfo::exists(file))
-        model = orv::ManagedObjectModel::fromFile(file, &error);
+        model = orv::ManagedObjectModel::fromFile(file, &failure);
     else
         return nullptr;
-    if (model && !orvcCheckAccountingEntityClasses(*model, listsEveryEntityClass(), &error))
+    if (model && !orvcCheckAccountingEntityClasses(*model, listsEveryEntityClass(), &failure))
         model = nullptr;
-    if (!model)
-        ORVFLog("Could not load the model %1 of %2: %3", modelFileName(), extensionIdentifier(), error.debugDescription());
+    if (!model) {
+        ORVFLog("Could not load the model %1 of %2: %3", modelFileName(), extensionIdentifier(), failure.debugDescription());
+        setError(error, failure);
+    }
     return model;
 }
 

@@ -56,6 +56,9 @@ public:
     // The model, read anew from the bundle on every call; null when the bundle has none, or
     // (logged) when it does not fit the registered entity classes (ORVCAccountingEntityClasses.h).
     orv::ManagedObjectModelRef managedObjectModel() const;
+    // The same; a model that is there but cannot be read or does not fit its classes fills the
+    // error (a missing resource leaves it empty).
+    orv::ManagedObjectModelRef managedObjectModel(orv::Error* error) const;
     // True when every entity of the model must be on the list of entity classes (the core's).
     virtual bool listsEveryEntityClass() const { return false; }
 

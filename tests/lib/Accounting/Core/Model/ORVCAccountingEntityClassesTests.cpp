@@ -1,5 +1,7 @@
 #include "Accounting/Core/Attachments/ORVCAccountingTransactionFileAttachment.h"
 #include "Accounting/Core/Contexts/ORVCAccountingEntityKeys.h"
+#include "Accounting/Core/Model/ORVCAccountingCoreExtension.h"
+#include "lib/Accounting/Core/DataStoreTestSupport.h"
 #include "Accounting/Core/Model/ORVCAccountingEntityClasses.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
@@ -88,4 +90,23 @@ TEST(ORVCAccountingEntityClasses, ListedClassesReadAndAnnounceThroughTheirBoundS
         EXPECT_EQ(error.code(), orv::NSManagedObjectValidationError);
         EXPECT_EQ(attachment->transaction(), transaction);
     });
+}
+
+TEST(ORVCAccountingEntityClasses, ADataStoreRefusesAnExtensionModelThatDoesNotFitItsClasses)
+{
+    QTemporaryDir bundle;
+    QFile file(bundle.filePath(QStringLiteral("Broken.mom")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"entities": [{"name": "Ledger", "class": "ORVCAccountingLedgerNobodyWrote"}]})");
+    file.close();
+    auto broken = std::make_shared<datastoretest::TestExtension>(QStringLiteral("BrokenExtensionId"), QStringLiteral("Broken"),
+                                                                 QStringLiteral("broken.sql"), 1);
+    broken->setBundlePath(bundle.path());
+    auto store = ORVCAccountingDataStore::create(std::make_shared<ORVCAccountingCoreExtension>());
+    ASSERT_TRUE(store->managedObjectModel());
+    store->addDataStoreExtension(broken);
+    orv::Error error;
+    EXPECT_FALSE(store->managedObjectModel(&error));
+    EXPECT_EQ(error.code(), orv::ORVInvalidModelError);
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("ORVCAccountingLedgerNobodyWrote")));
 }

@@ -8,8 +8,8 @@
 #include "Accounting/Core/Errors/NSError_ORVAcountModelErrors.h"
 #include "Accounting/Core/Errors/ORVAccountModelErrors.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingModelPredicates.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
-#include "Foundation/Collections/NSPredicate_Utils.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
 #include "Foundation/Strings/NSString_ORVFNSString_Utils.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -50,11 +50,10 @@ constexpr ORVCAccountingDependentKey accountBaseDependentKeys[] = {
 // "pName ==[cd] name", and-ed with the parent condition unless global.
 orv::Predicate accountBaseNamePredicate(const QString& name, const std::shared_ptr<ORVCAccountingAccountBase>& parent, bool withParent)
 {
-    orv::Predicate predicate = orvfStringEqualsPredicateWithKey(QStringLiteral("pName"), true, true, name).value_or(orv::Predicate::predicateWithValue(false));
+    const orv::Predicate byName = orvcFoldedEqualsPredicate(QStringLiteral("pName"), name);
     if (!withParent)
-        return predicate;
-    const auto parentPredicate = orv::Predicate::predicateWithFormat(QStringLiteral("pParentAccount == %@"), {orv::variantFromObject(parent)});
-    return orv::Predicate::andPredicateWithSubpredicates({predicate, parentPredicate.value_or(orv::Predicate::predicateWithValue(false))});
+        return byName;
+    return orv::Predicate::andPredicateWithSubpredicates({byName, orvcObjectEqualsPredicate(QStringLiteral("pParentAccount"), parent)});
 }
 
 // True when the fetch finds another record than the account; a failed fetch counts as free.

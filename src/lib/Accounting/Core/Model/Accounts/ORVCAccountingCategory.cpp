@@ -2,7 +2,7 @@
 
 #include "Accounting/Core/Contexts/NSManagedObjectContext_ORVCAccountingManagedObject.h"
 #include "Accounting/Core/Contexts/ORVCAccountingEntityKeys.h"
-#include "Foundation/Collections/NSPredicate_Utils.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingModelPredicates.h"
 
 #include <algorithm>
 
@@ -122,17 +122,14 @@ std::shared_ptr<ORVCAccountingCategory> ORVCAccountingCategory::categoryForName(
                                                                                const std::shared_ptr<ORVCAccountingAccountBase>& parent,
                                                                                orv::ManagedObjectContext& context)
 {
-    const auto byName = orvfStringEqualsPredicateWithKey(QStringLiteral("pName"), true, true, name);
-    const auto byParent = orv::Predicate::predicateWithFormat(QStringLiteral("pParentAccount==%@"), {orv::variantFromObject(parent)});
-    if (!byName || !byParent)
-        return nullptr;
-    return categoryLastMatch(orv::Predicate::andPredicateWithSubpredicates({*byName, *byParent}), context);
+    return categoryLastMatch(orv::Predicate::andPredicateWithSubpredicates({orvcFoldedEqualsPredicate(QStringLiteral("pName"), name),
+                                                                            orvcObjectEqualsPredicate(QStringLiteral("pParentAccount"), parent)}),
+                             context);
 }
 
 std::shared_ptr<ORVCAccountingCategory> ORVCAccountingCategory::categoryForFullName(const QString& fullName, orv::ManagedObjectContext& context)
 {
-    const auto byFullName = orvfStringEqualsPredicateWithKey(QStringLiteral("pFullName"), true, true, fullName);
-    return byFullName ? categoryLastMatch(*byFullName, context) : nullptr;
+    return categoryLastMatch(orvcFoldedEqualsPredicate(QStringLiteral("pFullName"), fullName), context);
 }
 
 QList<std::shared_ptr<ORVCAccountingCategory>> ORVCAccountingCategory::categoryHierarchyForFullName(const QString& fullName,

@@ -6,7 +6,7 @@
 #include "Accounting/Core/Errors/NSError_ORVAcountModelErrors.h"
 #include "Accounting/Core/Errors/ORVAccountModelErrors.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
-#include "Foundation/Collections/NSPredicate_Utils.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingModelPredicates.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
 #include "Foundation/Strings/NSString_ORVFNSString_Utils.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -52,7 +52,7 @@ std::optional<QList<std::shared_ptr<ORVCAccountingCurrency>>> currencyMatches(co
                                                                               orv::ManagedObjectContext& context)
 {
     orv::FetchRequest request(ORVCAccountingCurrency::EntityName);
-    request.setPredicate(orvfStringEqualsPredicateWithKey(key, true, true, value));
+    request.setPredicate(orvcFoldedEqualsPredicate(key, value));
     request.setFetchLimit(limit);
     const auto found = orvcExecuteFetchRequest(context, request);
     if (!found)

@@ -3,7 +3,7 @@
 #include "Accounting/Core/Contexts/NSManagedObjectContext_ORVCAccountingManagedObject.h"
 #include "Accounting/Core/Contexts/ORVCAccountingEntityKeys.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
-#include "Foundation/Collections/NSPredicate_Utils.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingModelPredicates.h"
 #include "platform/store/ManagedObjectContext.h"
 
 namespace {
@@ -87,7 +87,7 @@ QList<std::shared_ptr<ORVCAccountingOrganization>> ORVCAccountingOrganization::o
 std::shared_ptr<ORVCAccountingOrganization> ORVCAccountingOrganization::organizationForName(const QString& name, orv::ManagedObjectContext& context)
 {
     orv::FetchRequest request(EntityName);
-    request.setPredicate(orvfStringEqualsPredicateWithKey(QStringLiteral("pName"), true, true, name));
+    request.setPredicate(orvcFoldedEqualsPredicate(QStringLiteral("pName"), name));
     request.setFetchLimit(1);
     const auto found = organizationCast(orvcExecuteFetchRequest(context, request).value_or(QList<orv::ManagedObjectRef>()));
     return found.isEmpty() ? nullptr : found.first();

@@ -4,7 +4,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingEntityKeys.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingOrganization.h"
-#include "Foundation/Collections/NSPredicate_Utils.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingModelPredicates.h"
 
 namespace {
 
@@ -120,7 +120,7 @@ std::shared_ptr<ORVCAccountingPrimaryAccount> ORVCAccountingPrimaryAccount::prim
                                                                                                  orv::ManagedObjectContext& context)
 {
     orv::FetchRequest request(EntityName);
-    request.setPredicate(orvfStringEqualsPredicateWithKey(QStringLiteral("pName"), true, true, name));
+    request.setPredicate(orvcFoldedEqualsPredicate(QStringLiteral("pName"), name));
     const auto found = primaryAccountCast(orvcExecuteFetchRequest(context, request).value_or(QList<orv::ManagedObjectRef>()));
     return found.isEmpty() ? nullptr : found.last();
 }

@@ -41,6 +41,10 @@ public:
     [[nodiscard]] bool setCurrency(const std::shared_ptr<ORVCAccountingCurrency>& currency, orv::Error* error = nullptr);
     [[nodiscard]] bool setOrganization(const std::shared_ptr<ORVCAccountingOrganization>& organization, orv::Error* error = nullptr);
 
+    // As a member of groups: its unique id and its class name.
+    QString groupingID() const { return uniqueId(); }
+    static QString groupingType() { return QStringLiteral("ORVCAccountingPrimaryAccount"); }
+
     // For logs: the name, class and unique id, with the bank numbers masked.
     QString debugDescription() const;
     // All but the last four characters replaced by "•" (all of them for four or fewer).

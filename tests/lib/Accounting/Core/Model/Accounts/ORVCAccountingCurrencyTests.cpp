@@ -166,6 +166,11 @@ TEST(ORVCAccountingPrimaryAccount, BankNumbersAreKeptButMaskedInDescriptions)
         ASSERT_TRUE(account->setBankAccountNumber(QStringLiteral("9876543210"), &error));
         ASSERT_TRUE(account->setBankRoutingNumber(QStringLiteral("021000021"), &error));
         ASSERT_TRUE(account->setThresholdBalance(orv::Decimal::fromString(QStringLiteral("100.50")), &error));
+        // The same amount again is no change and stamps nothing.
+        const orv::Date past = orv::Date::fromSecondsSince1970(1'000'000'000);
+        ASSERT_TRUE(account->floorMoodifiedDateTo(past));
+        ASSERT_TRUE(account->setThresholdBalance(orv::Decimal::fromString(QStringLiteral("100.5")), &error));
+        EXPECT_EQ(account->modificationDate(), past);
         EXPECT_EQ(account->bankAccountNumber(), QStringLiteral("9876543210"));
         EXPECT_EQ(account->valueForKey(QStringLiteral("bankRoutingNumber")).toString(), QStringLiteral("021000021"));
         const QString description = account->debugDescription();
@@ -174,6 +179,7 @@ TEST(ORVCAccountingPrimaryAccount, BankNumbersAreKeptButMaskedInDescriptions)
         EXPECT_TRUE(description.contains(QStringLiteral("3210")));
         EXPECT_EQ(ORVCAccountingPrimaryAccount::maskedBankNumber(QStringLiteral("1234")), QStringLiteral("\u2022\u2022\u2022\u2022"));
         EXPECT_EQ(ORVCAccountingPrimaryAccount::primaryAccountForName(QStringLiteral("CHECKING"), context), account);
+        EXPECT_EQ(account->groupingID(), account->uniqueId());
         ASSERT_TRUE(account->setHidden(true, &error));
         EXPECT_TRUE(store.accountingContext->orderedActiveSourceAccounts().isEmpty());
         EXPECT_EQ(store.accountingContext->orderedAllSourceAccounts().size(), 1);

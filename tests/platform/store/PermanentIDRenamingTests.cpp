@@ -1,0 +1,57 @@
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/ManagedObjectModel.h"
+#include "platform/store/PersistentStoreCoordinator.h"
+#include "platform/store/StoreConstants.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Folders hold notes (with inverses); a bookmark points at a note without an inverse.
+const QByteArray permanentIDRenamingModel = R"({ "entities": [
+  { "name": "Folder", "attributes": [ { "name": "pName", "type": "string" } ],
+    "relationships": [ { "name": "pNotes", "destination": "Note", "toMany": true, "inverse": "pFolder" } ] },
+  { "name": "Note", "attributes": [ { "name": "pName", "type": "string" } ],
+    "relationships": [ { "name": "pFolder", "destination": "Folder", "inverse": "pNotes" } ] },
+  { "name": "Bookmark", "relationships": [ { "name": "pNote", "destination": "Note" } ] } ] })";
+
+} // namespace
+
+// Obtaining ids renames every reference to the renamed objects: through their partners when all
+// relationships towards them have inverses, through every object when one has none.
+TEST(PermanentIDRenaming, EveryReferenceFollowsTheNewIdsOneObjectAtATime)
+{
+    QTemporaryDir folder;
+    auto coordinator = orv::PersistentStoreCoordinator::create(orv::ManagedObjectModel::fromJson(permanentIDRenamingModel));
+    ASSERT_TRUE(coordinator->addPersistentStore(orv::NSSQLiteStoreType, {}, QUrl::fromLocalFile(folder.filePath(QStringLiteral("s.sql"))), {}));
+    auto context = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);
+    context->setPersistentStoreCoordinator(coordinator);
+    context->performAndWait([&] {
+        const auto folderObject = context->insertNewObject(QStringLiteral("Folder"));
+        const auto note = context->insertNewObject(QStringLiteral("Note"));
+        const auto bookmark = context->insertNewObject(QStringLiteral("Bookmark"));
+        ASSERT_TRUE(note->setObjectForKey(folderObject, QStringLiteral("pFolder")));
+        ASSERT_TRUE(bookmark->setObjectForKey(note, QStringLiteral("pNote")));
+        orv::Error error;
+        // The folder's partners (its notes) name it; the note is also named by the bookmark.
+        ASSERT_TRUE(context->obtainPermanentIDsForObjects({folderObject}, &error)) << error.debugDescription().toStdString();
+        ASSERT_TRUE(context->obtainPermanentIDsForObjects({note}, &error)) << error.debugDescription().toStdString();
+        EXPECT_FALSE(folderObject->objectID().isTemporaryID());
+        EXPECT_EQ(note->objectForKey(QStringLiteral("pFolder")), folderObject);
+        EXPECT_EQ(folderObject->objectsForKey(QStringLiteral("pNotes")), QList<orv::ManagedObjectRef>{note});
+        EXPECT_EQ(bookmark->objectForKey(QStringLiteral("pNote")), note);
+        ASSERT_TRUE(context->save(&error)) << error.debugDescription().toStdString();
+    });
+    auto reader = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);
+    reader->setPersistentStoreCoordinator(coordinator);
+    reader->performAndWait([&] {
+        const auto bookmarks = reader->executeFetchRequest(orv::FetchRequest(QStringLiteral("Bookmark")));
+        ASSERT_TRUE(bookmarks && bookmarks->size() == 1);
+        const auto note = bookmarks->first()->objectForKey(QStringLiteral("pNote"));
+        ASSERT_TRUE(note);
+        ASSERT_TRUE(note->objectForKey(QStringLiteral("pFolder")));
+        EXPECT_EQ(note->objectForKey(QStringLiteral("pFolder"))->objectsForKey(QStringLiteral("pNotes")).size(), 1);
+    });
+}
