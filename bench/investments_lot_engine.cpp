@@ -21,6 +21,7 @@
 #include "Accounting/Investments/Securities/ORVCAccountingSecuritiesExtension.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
+#include "platform/KeyValueCoding.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 
@@ -37,7 +38,7 @@ namespace {
 
 constexpr int kSecurities = 200;
 constexpr int kTransactions = 50000;
-constexpr int kSaveEvery = 500;
+constexpr int kSaveEvery = 2000;
 
 struct LotEngineDocument {
     QTemporaryDir folder;
@@ -54,30 +55,50 @@ ORVCAccountingContextRef lotEngineContext(LotEngineDocument& document)
     return ORVCAccountingContext::create(document.store, objects);
 }
 
-// One trade as the transaction editor books it.
+// Stores a value under its stored key, as a document read from disk holds it.
+void lotEngineStore(const orv::ManagedObjectRef& object, const char* key, const QVariant& value)
+{
+    orv::Error error;
+    requireSuccess(object->setValueForKey(value, QString::fromLatin1(key), &error), key, error);
+}
+
+// One trade written as stored records (transaction, line item, security line item) with the
+// cash identity worked out here: the editor's path recomputes the account's running balances on
+// every booking, which would dominate making the document.
 void lotEngineBook(ORVCAccountingContext& context, const ORVCAccountingCurrencyRef& currency, const ORVCAccountingAccountBaseRef& account,
                    const ORVCAccountingSecurityRef& security, qint64 baseType, int day, const char* shares, const char* price,
                    const char* income)
 {
     orv::Error error;
-    auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(
-        ORVCAccountingManagedObject::insertNewObjectForEntityForName(ORVCAccountingTransaction::EntityName, context.managedObjectContext(), &error));
-    requireSuccess(transaction != nullptr, "insert a transaction", error);
-    transaction->beginEditing();
-    requireSuccess(transaction->setCurrency(currency, &error) && transaction->setDate(orv::Date(700000000.0 + day * 86400.0), &error)
-                       && transaction->setTransactionType(transactionTypeForBaseType(context, baseType), &error),
-                   "fill a transaction", error);
-    const auto lineItem = transaction->insertNewLineItem();
-    lineItem->setAccount(account);
-    const auto data = std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(lineItem->findSecurityLineItemCreate(true));
-    requireSuccess(data != nullptr, "make a security line item");
-    data->setSecurity(security);
+    const auto& objects = context.managedObjectContext();
+    const auto transaction = ORVCAccountingManagedObject::insertNewObjectForEntityForName(ORVCAccountingTransaction::EntityName, objects, &error);
+    const auto lineItem = ORVCAccountingManagedObject::insertNewObjectForEntityForName(ORVCAccountingLineItem::EntityName, objects, &error);
+    const auto data = ORVCAccountingManagedObject::insertNewObjectForEntityForName(ORVCAccountingSecurityLineItem::EntityName, objects, &error);
+    requireSuccess(transaction && lineItem && data, "insert a trade", error);
+    lotEngineStore(transaction, "pDate", QVariant::fromValue(orv::Date(700000000.0 + day * 86400.0)));
+    lotEngineStore(transaction, "pCurrency", orv::variantFromObject(currency));
+    lotEngineStore(transaction, "pTransactionType", orv::variantFromObject(transactionTypeForBaseType(context, baseType)));
+    lotEngineStore(lineItem, "pTransaction", orv::variantFromObject(transaction));
+    lotEngineStore(lineItem, "pAccount", orv::variantFromObject(account));
+    lotEngineStore(lineItem, "pSecurityLineItem", orv::variantFromObject(data));
+    lotEngineStore(data, "pSecurity", orv::variantFromObject(security));
+    const orv::Decimal commission(-1);
+    orv::Decimal amount;
+    if (shares) {
+        const orv::Decimal count = orv::Decimal::fromString(QString::fromUtf8(shares));
+        lotEngineStore(data, "pShares", QVariant::fromValue(count));
+        if (price) {
+            const orv::Decimal each = orv::Decimal::fromString(QString::fromUtf8(price));
+            amount = commission - count * each;
+            lotEngineStore(data, "pPricePerShare", QVariant::fromValue(each));
+            lotEngineStore(data, "pCommission", QVariant::fromValue(commission));
+            lotEngineStore(data, "pAmount", QVariant::fromValue(amount));
+        }
+    }
     if (income)
-        data->setIncome(orv::Decimal::fromString(QString::fromUtf8(income)));
-    if (shares)
-        data->setShares(orv::Decimal::fromString(QString::fromUtf8(shares)), price ? ORVFAmount(orv::Decimal::fromString(QString::fromUtf8(price))) : std::nullopt,
-                        std::nullopt, orv::Decimal(-1), std::nullopt);
-    requireSuccess(transaction->endEditing(), "balance a transaction");
+        lotEngineStore(data, "pIncome", QVariant::fromValue(orv::Decimal::fromString(QString::fromUtf8(income))));
+    lotEngineStore(data, "pCostBasisMethod", qint64(baseType == 101 ? 1 : 0));
+    lotEngineStore(lineItem, "pTransactionAmount", QVariant::fromValue(orv::Decimal()));
 }
 
 LotEngineDocument& lotEngineDocument()
@@ -94,50 +115,41 @@ LotEngineDocument& lotEngineDocument()
         made->coordinator = orv::PersistentStoreCoordinator::create(made->store->managedObjectModel(&error));
         requireSuccess(made->store->openPersistentStore(made->coordinator, &error), "open the document", error);
         // Each batch books in a context of its own, so no context gathers all the objects.
-        for (int first = 0; first < kTransactions; first += kSaveEvery) {
-            const auto context = lotEngineContext(*made);
-            // Permanent ids are obtained once per batch, not once per insert.
-            context->setDeferObtainingPermanentIDs(true);
-            context->performBlockAndWait([&] {
-                const auto& objects = context->managedObjectContext();
-                ORVCAccountingCurrencyRef usd;
-                ORVCAccountingAccountBaseRef account;
-                QList<ORVCAccountingSecurityRef> securities;
-                if (first == 0) {
-                    requireSuccess(ORVCAccountingTransactionType::addDefaultTransactionTypesToManagedObjectContext(objects), "add the transaction types");
-                    usd = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), false, QStringLiteral("$"),
-                                                                    QString(), objects, &error);
-                    requireSuccess(usd != nullptr, "insert the currency", error);
-                    account = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassInvestment, nullptr, QStringLiteral("Brokerage"),
-                                                                                 false, usd, QString(), objects, &error);
-                    requireSuccess(account != nullptr, "insert the account", error);
-                    made->accountID = account->uniqueId();
-                    for (int s = 0; s < kSecurities; ++s) {
-                        securities.append(ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Security %1").arg(s), QStringLiteral("S%1").arg(s),
-                                                                                    QString(), usd, false, QString(), objects, &error));
-                        requireSuccess(securities.last() != nullptr, "insert a security", error);
-                    }
-                } else {
-                    usd = ORVCAccountingCurrency::currencyForCurrencyCode(QStringLiteral("USD"), *objects);
-                    account = std::dynamic_pointer_cast<ORVCAccountingAccountBase>(context->managedObjectForId(made->accountID, ORVCAccountingAccountBase::EntityName));
-                    for (int s = 0; s < kSecurities; ++s)
-                        securities.append(ORVCAccountingSecurity::securityWithSymbol(QStringLiteral("S%1").arg(s), *objects));
-                }
-                for (int i = first; i < std::min(first + kSaveEvery, kTransactions); ++i) {
-                    const auto& security = securities[i % kSecurities];
-                    const int round = i / kSecurities;
-                    if (round == kTransactions / kSecurities / 2)
-                        lotEngineBook(*context, usd, account, security, 250, round, "10", nullptr, nullptr);
-                    else if (round % 10 == 9)
-                        lotEngineBook(*context, usd, account, security, 101, round, "-7", "12", nullptr);
-                    else if (round % 10 == 4)
-                        lotEngineBook(*context, usd, account, security, 301, round, nullptr, nullptr, "5");
-                    else
-                        lotEngineBook(*context, usd, account, security, 100, round, "10", round % 3 == 0 ? "10.25" : "9.5", nullptr);
-                }
-                requireSuccess(objects->save(&error), "save a batch", error);
-            });
-        }
+        const auto context = lotEngineContext(*made);
+        // Permanent ids are obtained once per save, not once per insert.
+        context->setDeferObtainingPermanentIDs(true);
+        context->performBlockAndWait([&] {
+            const auto& objects = context->managedObjectContext();
+            requireSuccess(ORVCAccountingTransactionType::addDefaultTransactionTypesToManagedObjectContext(objects), "add the transaction types");
+            const auto usd = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), false, QStringLiteral("$"),
+                                                                       QString(), objects, &error);
+            requireSuccess(usd != nullptr, "insert the currency", error);
+            const auto account = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassInvestment, nullptr, QStringLiteral("Brokerage"),
+                                                                                    false, usd, QString(), objects, &error);
+            requireSuccess(account != nullptr, "insert the account", error);
+            made->accountID = account->uniqueId();
+            QList<ORVCAccountingSecurityRef> securities;
+            for (int s = 0; s < kSecurities; ++s) {
+                securities.append(ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Security %1").arg(s), QStringLiteral("S%1").arg(s),
+                                                                            QString(), usd, false, QString(), objects, &error));
+                requireSuccess(securities.last() != nullptr, "insert a security", error);
+            }
+            for (int i = 0; i < kTransactions; ++i) {
+                const auto& security = securities[i % kSecurities];
+                const int round = i / kSecurities;
+                if (round == kTransactions / kSecurities / 2)
+                    lotEngineBook(*context, usd, account, security, 250, round, "10", nullptr, nullptr);
+                else if (round % 10 == 9)
+                    lotEngineBook(*context, usd, account, security, 101, round, "-7", "12", nullptr);
+                else if (round % 10 == 4)
+                    lotEngineBook(*context, usd, account, security, 301, round, nullptr, nullptr, "5");
+                else
+                    lotEngineBook(*context, usd, account, security, 100, round, "10", round % 3 == 0 ? "10.25" : "9.5", nullptr);
+                if ((i + 1) % kSaveEvery == 0)
+                    requireSuccess(objects->save(&error), "save a batch", error);
+            }
+            requireSuccess(objects->save(&error), "save", error);
+        });
         // The core store file of the document (or of its working copy).
         QDirIterator files(made->folder.path(), {QStringLiteral("core.sql")}, QDir::Files, QDirIterator::Subdirectories);
         requireSuccess(files.hasNext(), "find the core store file");
