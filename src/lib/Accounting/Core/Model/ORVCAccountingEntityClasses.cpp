@@ -14,6 +14,11 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
+#include "Accounting/Investments/Prices/ORVCAccountingSecurityPrice.h"
+#include "Accounting/Investments/Prices/ORVCAccountingSecurityPriceItem.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurityLot.h"
 #include "platform/store/StoreConstants.h"
 
 #include <mutex>
@@ -46,10 +51,12 @@ constexpr EntityClassesRow entityClassesList[] = {
     {u"TransactionType", u"ORVCAccountingTransactionType", &entityClassesRegister<ORVCAccountingTransactionType>},
     {u"Tag", u"ORVCAccountingTag", &entityClassesRegister<ORVCAccountingTag>},
     {u"Statement", u"ORVCAccountingStatement", &entityClassesRegister<ORVCAccountingStatement>},
-    {u"Security", nullptr, nullptr},
-    {u"SecurityLineItem", nullptr, nullptr},
-    {u"SecurityLot", nullptr, nullptr},
+    {u"Security", u"ORVCAccountingSecurity", &entityClassesRegister<ORVCAccountingSecurity>},
+    {u"SecurityLineItem", u"ORVCAccountingSecurityLineItem", &entityClassesRegister<ORVCAccountingSecurityLineItem>},
+    {u"SecurityLot", u"ORVCAccountingSecurityLot", &entityClassesRegister<ORVCAccountingSecurityLot>},
     {u"LineItemSource", u"ORVCAccountingLineItemSource", &entityClassesRegister<ORVCAccountingLineItemSource>},
+    {u"SecurityPriceItem", u"ORVCAccountingSecurityPriceItem", &entityClassesRegister<ORVCAccountingSecurityPriceItem>},
+    {u"SecurityPrice", u"ORVCAccountingSecurityPrice", &entityClassesRegister<ORVCAccountingSecurityPrice>},
 };
 
 const EntityClassesRow* entityClassesRowFor(const QString& entity)

@@ -65,7 +65,7 @@ bool ORVCAccountingTransactionEditor::negateLineItems() const
     const auto type = transactionType();
     if (!type || !type->securityRequired() || !m_primaryAccountLineItem)
         return negate;
-    const auto* security = orvcSecurityData(m_primaryAccountLineItem->securityLineItem());
+    const auto security = orvcSecurityData(m_primaryAccountLineItem->securityLineItem());
     return security && security->distributionType() == 2 ? !negate : negate;
 }
 
@@ -278,7 +278,7 @@ void ORVCAccountingTransactionEditor::reshapeForTypeChange(const TypeRef& oldTyp
     if (!o.securityRequired && n.securityRequired) {
         orvcWriteSecurityValue(security, QVariant::fromValue(oldAccountAmount),
                                           n.securityIncome ? QStringLiteral("income") : QStringLiteral("amount"));
-        const auto* data = orvcSecurityData(primary.securityLineItem());
+        const auto data = orvcSecurityData(primary.securityLineItem());
         if (!(data && data->distributionType() == 2)) {
             const qsizetype keep = n.securityIncome ? 3 : 2;
             transaction->beginEditing();

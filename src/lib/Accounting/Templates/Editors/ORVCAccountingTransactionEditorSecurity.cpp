@@ -199,7 +199,7 @@ void ORVCAccountingTransactionEditor::setSecurityExpenseAmount(const Amount& amo
 
 qint64 ORVCAccountingTransactionEditor::securityDistributionType() const
 {
-    const auto* data = m_primaryAccountLineItem ? orvcSecurityData(m_primaryAccountLineItem->securityLineItem()) : nullptr;
+    const auto data = m_primaryAccountLineItem ? orvcSecurityData(m_primaryAccountLineItem->securityLineItem()) : nullptr;
     if (data)
         return data->distributionType();
     return orvcReadSecurityValue(m_primaryAccountLineItem ? m_primaryAccountLineItem->securityLineItem() : nullptr,

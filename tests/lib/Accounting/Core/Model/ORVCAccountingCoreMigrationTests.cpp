@@ -98,6 +98,7 @@ void coreMigrationTestsFill(orv::ManagedObjectContext& context)
 
     const auto security = coreMigrationTestsInsert(context, QStringLiteral("Security"),
                                                    {{QStringLiteral("pUniqueID"), QStringLiteral("SEC")},
+                                                    {QStringLiteral("pParValue"), QVariant()}, // older versions left it empty
                                                     {QStringLiteral("pContractSize"), QVariant::fromValue(orv::Decimal(100))}});
     const auto trade = [&](const char* id, const orv::ManagedObjectRef& type) {
         const auto transaction = coreMigrationTestsInsert(context, QStringLiteral("Transaction"),
@@ -109,7 +110,9 @@ void coreMigrationTestsFill(orv::ManagedObjectContext& context)
                                                        {{QStringLiteral("pUniqueID"), QStringLiteral("L-") + QString::fromUtf8(id)},
                                                         {QStringLiteral("pCreationTime"), coreMigrationTestsDate(coreMigrationTestsLineItemCreated)}});
         coreMigrationTestsLink(lineItem, QStringLiteral("pTransaction"), transaction);
-        const auto securityItem = coreMigrationTestsInsert(context, QStringLiteral("SecurityLineItem"), {});
+        const auto securityItem = coreMigrationTestsInsert(context, QStringLiteral("SecurityLineItem"),
+                                                           {{QStringLiteral("pPriceMultiplier"), QVariant()},
+                                                            {QStringLiteral("pCostBasisMethod"), QVariant()}});
         coreMigrationTestsLink(securityItem, QStringLiteral("pLineItem"), lineItem);
         coreMigrationTestsLink(securityItem, QStringLiteral("pSecurity"), security);
         return lineItem;

@@ -31,27 +31,25 @@ const QByteArray entityClassesAttachment = R"(
                     { "name": "pName", "type": "string" }, { "name": "pExtension", "type": "string" } ] },
   { "name": "TransactionFileAttachment", "class": "ORVCAccountingTransactionFileAttachment", "parent": "FileAttachment",
     "attributes": [ { "name": "pUseAsDisplayImage", "type": "boolean" } ],
-    "relationships": [ { "name": "pTransaction", "destination": "Security", "inverse": "pFileAttachment" } ] })";
+    "relationships": [ { "name": "pTransaction", "destination": "Ledger", "inverse": "pFileAttachment" } ] })";
 
 } // namespace
 
 TEST(ORVCAccountingEntityClasses, ModelsAreCheckedAgainstTheListAndTheRegisteredClasses)
 {
-    const QByteArray transaction = R"({ "name": "Security", "relationships": [
+    // An entity of another extension (not on the core list) that the attachments point at.
+    const QByteArray ledger = R"({ "name": "Ledger", "relationships": [
         { "name": "pFileAttachment", "destination": "TransactionFileAttachment", "inverse": "pTransaction" } ] })";
     const EntityClassesCase cases[] = {
-        {"listed classes and a plain entity", entityClassesAttachment + "," + transaction, true, true, ""},
-        {"an entity missing from the list", entityClassesAttachment + "," + transaction + R"(, { "name": "Ledger" })", true, false,
-         "Ledger is not on the list"},
-        {"the same entity outside the core", entityClassesAttachment + "," + transaction + R"(, { "name": "Ledger" })", false, true, ""},
-        {"a plain entity naming a class", entityClassesAttachment + R"(, { "name": "Security", "class": "ORVCAccountingSecurity",
-            "relationships": [ { "name": "pFileAttachment", "destination": "TransactionFileAttachment", "inverse": "pTransaction" } ] })",
-         true, false, "the list gives \"\""},
+        {"listed classes beside another extension's entity", entityClassesAttachment + "," + ledger, false, true, ""},
+        {"an entity missing from the list", entityClassesAttachment + "," + ledger, true, false, "Ledger is not on the list"},
+        {"a listed entity without its class in the core", QByteArray(R"({ "name": "Tag" })"), true, false,
+         "the list gives \"ORVCAccountingTag\""},
         {"a class nobody registered", R"({ "name": "Ledger", "class": "ORVCAccountingLedger" })", false, false, "ORVCAccountingLedger of the entity Ledger is not registered"},
         {"a class whose key the entity lacks", QByteArray(entityClassesAttachment).replace(R"({ "name": "pExtension", "type": "string" })", R"({ "name": "pOther", "type": "string" })")
-             + "," + transaction, true, false, "no property pExtension"},
+             + "," + ledger, false, false, "no property pExtension"},
         {"a key of another type", QByteArray(entityClassesAttachment).replace(R"("pUseAsDisplayImage", "type": "boolean")", R"("pUseAsDisplayImage", "type": "string")")
-             + "," + transaction, true, false, "pUseAsDisplayImage is not of the kind"},
+             + "," + ledger, false, false, "pUseAsDisplayImage is not of the kind"},
     };
     for (const EntityClassesCase& testCase : cases) {
         SCOPED_TRACE(testCase.description);
@@ -68,7 +66,7 @@ TEST(ORVCAccountingEntityClasses, ModelsAreCheckedAgainstTheListAndTheRegistered
 
 TEST(ORVCAccountingEntityClasses, ListedClassesReadAndAnnounceThroughTheirBoundSlots)
 {
-    const auto model = entityClassesModel(entityClassesAttachment + R"(, { "name": "Security", "relationships": [
+    const auto model = entityClassesModel(entityClassesAttachment + R"(, { "name": "Ledger", "relationships": [
         { "name": "pFileAttachment", "destination": "TransactionFileAttachment", "inverse": "pTransaction" } ] })");
     ASSERT_TRUE(model);
     auto context = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);
@@ -77,7 +75,7 @@ TEST(ORVCAccountingEntityClasses, ListedClassesReadAndAnnounceThroughTheirBoundS
         const auto attachment = std::dynamic_pointer_cast<ORVCAccountingTransactionFileAttachment>(
             context->insertNewObject(ORVCAccountingTransactionFileAttachment::EntityName));
         ASSERT_TRUE(attachment);
-        const auto transaction = context->insertNewObject(QStringLiteral("Security"));
+        const auto transaction = context->insertNewObject(QStringLiteral("Ledger"));
         orv::Error error;
         EXPECT_TRUE(attachment->setName(QStringLiteral("Receipt"), &error));
         EXPECT_TRUE(attachment->setTransaction(transaction, &error));

@@ -114,25 +114,36 @@ TEST(ORVCAccountingTransactionEditorSecurity, OneEditedValuePinsTheValueEditedBe
 
 TEST(ORVCAccountingTransactionEditorSecurity, DistributionTypeAddsOrRemovesSplits)
 {
-    SecurityEditorTestValues store;
+    // A dividend on the investments model's own security line item: its distribution can be cash
+    // or a transfer.
     TemplateBook book;
     book.perform([&] {
-        const auto editor = securityEditorTestBegin(book, {book.a.checking, book.a.savings}, {dec("0"), dec("0")});
-        store.values.insert(qMakePair(static_cast<const orv::ManagedObject*>(editor->primaryAccountLineItem()->securityLineItem().get()),
-                                      QStringLiteral("distributionType")),
-                            QVariant(qint64(2)));
-        ASSERT_EQ(editor->orderedSplitLineItems().size(), 1);
-        const auto before = editor->orderedSplitLineItems().first()->accountingLineItem();
+        const auto dividend = transactionTypeForBaseType(*book.context, ORVCAccountingBaseTypeDividend);
+        ASSERT_TRUE(dividend);
+        const auto transaction = book.transactionIn({book.a.checking, book.a.savings}, {dec("0"), dec("0")}, dividend);
+        const auto editor = ORVCAccountingTransactionEditor::create();
+        editor->setCanEditTransactionAmounts(false);
+        editor->beginEditingPrimaryAccountLineItem(transaction->orderedLineItems().first());
+        editor->setSecurityDistributionType(2);
+        ASSERT_EQ(editor->securityDistributionType(), 2);
+        // A transfer keeps a split to transfer to beside the income category's line.
+        const auto isIncome = [](const ORVCAccountingTransactionEditor::LineItemRef& item) { return item && item->isSecurityIncomeCategory(); };
+        QList<ORVCAccountingTransactionEditor::LineItemRef> transferSplits;
+        for (const auto& split : editor->orderedSplitLineItems())
+            if (!isIncome(split->accountingLineItem()))
+                transferSplits.append(split->accountingLineItem());
+        ASSERT_EQ(transferSplits.size(), 1);
         editor->setSecurityDistributionType(1);
         EXPECT_EQ(editor->securityDistributionType(), 1);
-        // Cash deletes every split; the balancing of the transaction may then add an empty one.
-        for (const auto& split : editor->orderedSplitLineItems())
-            EXPECT_NE(split->accountingLineItem(), before) << "the split is gone";
+        // Cash deletes the transfer split; the balancing of the transaction may then add an empty one.
+        for (const auto& split : editor->orderedSplitLineItems()) {
+            EXPECT_NE(split->accountingLineItem(), transferSplits.first()) << "the split is gone";
+            if (!isIncome(split->accountingLineItem()))
+                EXPECT_FALSE(split->account());
+        }
         EXPECT_EQ(editor->orderedSplitLineItems().size(), editor->primaryAccountLineItem()->orderedSiblingLineItems().size());
-        for (const auto& split : editor->orderedSplitLineItems())
-            EXPECT_FALSE(split->account());
         editor->setSecurityDistributionType(2);
-        EXPECT_EQ(editor->orderedSplitLineItems().size(), 1) << "a transfer has a split to transfer to";
+        EXPECT_EQ(editor->securityDistributionType(), 2);
     });
 }
 

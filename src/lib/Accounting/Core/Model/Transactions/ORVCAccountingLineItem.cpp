@@ -274,7 +274,7 @@ bool ORVCAccountingLineItem::leaveTransactionInOldAccount(const AccountRef& oldA
         && !left->setTransactionAmount(std::nullopt, exchangeRate().value_or(orv::Decimal::one()), amount, &failure))
         _ORVFDebugLog("Amount not copied to the transaction left in its account: %1", failure.code());
     if (type && type->securityRequired() && securityData()) {
-        if (auto* copy = orvcSecurityData(left->findSecurityLineItemCreate(true)))
+        if (const auto copy = orvcSecurityData(left->findSecurityLineItemCreate(true)))
             securityData()->copySecurityDataTo(*copy);
     }
     leftTransaction->endEditing();
@@ -348,14 +348,14 @@ void ORVCAccountingLineItem::tellAccountToRecalculate(const AccountRef& account)
 
 // ---- Security data ----
 
-ORVCAccountingSecurityLineItemData* ORVCAccountingLineItem::securityData() const
+std::shared_ptr<ORVCAccountingSecurityLineItemData> ORVCAccountingLineItem::securityData() const
 {
     return orvcSecurityData(securityLineItem());
 }
 
 bool ORVCAccountingLineItem::hasSecurityData() const
 {
-    const auto* data = securityData();
+    const auto data = securityData();
     return data && data->hasSecurityData();
 }
 
@@ -387,7 +387,7 @@ orv::ManagedObjectRef ORVCAccountingLineItem::findSecurityLineItemCreate(bool cr
         return nullptr;
     }
     storeObject(SecurityLineItemSlot, security);
-    if (auto* data = orvcSecurityData(security))
+    if (const auto data = orvcSecurityData(security))
         data->updateFromTransaction();
     updateAmountsFromSecurityLineItem();
     markAsModified();
@@ -396,7 +396,7 @@ orv::ManagedObjectRef ORVCAccountingLineItem::findSecurityLineItemCreate(bool cr
 
 bool ORVCAccountingLineItem::securityDataLocksLineItemAmounts() const
 {
-    const auto* data = securityData();
+    const auto data = securityData();
     if (!data)
         return false;
     const auto owner = transaction();
@@ -411,7 +411,7 @@ bool ORVCAccountingLineItem::isSecurityIncomeCategory() const
     if (!type || !type->securityIncomeTransactionType())
         return false;
     for (const auto& sibling : orderedSiblingLineItems())
-        if (const auto* data = sibling->securityData(); data && data->incomeCategoryLineItem().get() == this)
+        if (const auto data = sibling->securityData(); data && data->incomeCategoryLineItem().get() == this)
             return true;
     return false;
 }
@@ -420,7 +420,7 @@ void ORVCAccountingLineItem::updateAmountsFromSecurityLineItem()
 {
     if (!securityDataLocksLineItemAmounts())
         return;
-    const auto* data = securityData();
+    const auto data = securityData();
     orv::Error failure;
     if (!setTransactionAmount(data->transactionAmount(), std::nullopt, data->accountAmount(), &failure))
         _ORVFDebugLog("Security amounts not taken: %1", failure.code());
@@ -431,7 +431,7 @@ void ORVCAccountingLineItem::transactionTypeChanged()
     const auto owner = transaction();
     const auto type = owner ? owner->transactionType() : nullptr;
     if (type && type->securityRequired()) {
-        if (auto* data = securityData())
+        if (const auto data = securityData())
             data->updateFromTransaction();
         updateAmountsFromSecurityLineItem();
     } else if (securityLineItem()) {

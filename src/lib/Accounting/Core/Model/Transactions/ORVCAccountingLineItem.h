@@ -117,7 +117,7 @@ public:
 
     // ---- Security data ----
     orv::ManagedObjectRef securityLineItem() const { return objectAt(SecurityLineItemSlot); }
-    ORVCAccountingSecurityLineItemData* securityData() const;
+    std::shared_ptr<ORVCAccountingSecurityLineItemData> securityData() const;
     bool hasSecurityData() const;
     orv::ManagedObjectRef findSecurityLineItemCreate(bool create);
     bool securityDataLocksLineItemAmounts() const;

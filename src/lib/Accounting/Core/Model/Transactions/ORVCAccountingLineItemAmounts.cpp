@@ -38,7 +38,7 @@ ORVCAccountingLineItemAmountState ORVCAccountingLineItem::amountState() const
     state.transactionCurrency = orvcRoundingBehavior(transactionCurrency);
     state.accountCurrency = ownCurrency ? orvcRoundingBehavior(ownCurrency) : state.transactionCurrency;
     if (locked) {
-        const auto* data = securityData();
+        const auto data = securityData();
         state.lockedAmounts = std::pair(data->transactionAmount(), data->accountAmount());
     }
     return state;
@@ -58,7 +58,7 @@ orv::Decimal ORVCAccountingLineItem::accountValueAmount() const
 {
     if (!securityDataLocksLineItemAmounts())
         return accountAmount();
-    const auto* data = securityData();
+    const auto data = securityData();
     orv::Error failure;
     return data->accountAmount().subtracting(data->amount(), orvcRoundingBehavior(accountCurrency()).get(), &failure);
 }

@@ -7,6 +7,7 @@
 #include "platform/Decimal.h"
 #include "platform/store/ManagedObject.h"
 
+#include <memory>
 #include <optional>
 
 class ORVCAccountingSecurityLineItemData {
@@ -30,8 +31,9 @@ public:
     virtual void copySecurityDataTo(ORVCAccountingSecurityLineItemData& other) const = 0;
 };
 
-// The security data of an object, or null.
-inline ORVCAccountingSecurityLineItemData* orvcSecurityData(const orv::ManagedObjectRef& object)
+// The security data of an object, or null. It shares ownership of the object: callers often pass a
+// temporary (`lineItem->securityLineItem()`) that would otherwise be freed before the data is used.
+inline std::shared_ptr<ORVCAccountingSecurityLineItemData> orvcSecurityData(const orv::ManagedObjectRef& object)
 {
-    return dynamic_cast<ORVCAccountingSecurityLineItemData*>(object.get());
+    return std::dynamic_pointer_cast<ORVCAccountingSecurityLineItemData>(object);
 }

@@ -426,7 +426,7 @@ ORVCAccountingTransaction::LineItemRef ORVCAccountingTransaction::bestLineItemFo
 ORVCAccountingTransaction::LineItemRef ORVCAccountingTransaction::securityIncomeCategoryLineItem() const
 {
     for (const auto& item : lineItems())
-        if (const auto* data = item->securityData())
+        if (const auto data = item->securityData())
             return std::dynamic_pointer_cast<ORVCAccountingLineItem>(data->incomeCategoryLineItem());
     return nullptr;
 }

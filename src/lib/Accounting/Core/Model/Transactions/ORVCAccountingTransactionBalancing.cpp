@@ -119,7 +119,7 @@ ORVCAccountingTransaction::LineItemRef ORVCAccountingTransaction::securityPass(L
         if (!item->hasSecurityData())
             continue;
         item->updateAmountsFromSecurityLineItem();
-        auto* data = item->securityData();
+        const auto data = item->securityData();
         data->updateFromTransaction();
         const auto income = std::dynamic_pointer_cast<ORVCAccountingLineItem>(data->incomeCategoryLineItem());
         if (!income)
@@ -162,7 +162,7 @@ bool ORVCAccountingTransaction::balanceTransactionWithFixedLineItem(const LineIt
     qsizetype minimum = 2;
     if (const TypeRef type = transactionType(); type && type->securityIncomeTransactionType()) {
         for (const auto& item : lineItems()) {
-            if (const auto* data = item->securityData()) {
+            if (const auto data = item->securityData()) {
                 if (data->distributionType() == 2)
                     minimum = 3;
                 break;

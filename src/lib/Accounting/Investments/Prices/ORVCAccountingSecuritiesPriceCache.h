@@ -1,0 +1,27 @@
+#pragma once
+// A writer's cache of one price history's prices by day, so that storing a downloaded history
+// costs one fetch for its range instead of one per day. It keeps one price per day: a day that
+// is not loaded is looked up in the store before a new price is inserted. Lives as long as the
+// operation that made it, on that operation's context; never shared.
+
+#include "Accounting/Investments/Prices/ORVCAccountingSecurityPriceItem.h"
+
+#include <QHash>
+
+class ORVCAccountingSecuritiesPriceCache {
+public:
+    explicit ORVCAccountingSecuritiesPriceCache(const ORVCAccountingSecurityPriceItemRef& item) : m_item(item) {}
+
+    const ORVCAccountingSecurityPriceItemRef& securityPriceItem() const { return m_item; }
+    const QHash<qint64, ORVCAccountingSecurityPriceRef>& securityPrices() const { return m_prices; }
+    // Loads the days from the start's day up to, not including, the end's day in one fetch.
+    void loadSecurityPricesBetweenStartDate(orv::Date start, orv::Date end);
+    void setSecurityPrice(qint64 source, const ORVCAccountingPriceValue& open, const ORVCAccountingPriceValue& close,
+                          const ORVCAccountingPriceValue& previousClose, const ORVCAccountingPriceValue& adjustedClose,
+                          const ORVCAccountingPriceValue& high, const ORVCAccountingPriceValue& low, const ORVCAccountingPriceValue& volume,
+                          orv::Date date);
+
+private:
+    ORVCAccountingSecurityPriceItemRef m_item;
+    QHash<qint64, ORVCAccountingSecurityPriceRef> m_prices;
+};

@@ -1,0 +1,226 @@
+#include "lib/Accounting/Investments/InvestmentTestSupport.h"
+
+#include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
+#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
+#include "Accounting/Investments/Portfolio/ORVCAccountingAccountPortfolio.h"
+#include "Accounting/Investments/Portfolio/ORVCAccountingContext_ORVCAccountingHeldSecurities.h"
+#include "Accounting/Investments/Portfolio/ORVCAccountingSecurityPriceLookup.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecuritiesContextExtension.h"
+
+using namespace investmenttest;
+
+namespace {
+
+enum : qint64 { Buy = 100, Sell = 101, SellToOpen = 104, Dividend = 301, Interest = 304 };
+
+// Registers the document's lookup as the application does: closing prices, latest on or before.
+void portfolioRegisterLookup(Portfolio& book, int* calls = nullptr)
+{
+    orvcRegisterSecurityPriceLookupBlock(book.dataStore, [calls](ORVCAccountingContext& context, const QString& securityID,
+                                                                 const QList<orv::Date>& dates) -> std::optional<QList<ORVFAmount>> {
+        if (calls)
+            ++*calls;
+        const auto extension = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(context);
+        return extension ? extension->closingPricesForSecurity(securityID, dates, false) : std::nullopt;
+    });
+}
+
+void portfolioClose(Portfolio& book, const ORVCAccountingSecurityRef& security, int day, const char* close)
+{
+    const auto extension = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(*book.context);
+    const auto history = extension->findSecurityPriceItemForId(security->uniqueID(), true);
+    history->setSecurityPrice(2, ORVCAccountingPriceUnchanged, ORVFAmount(dec(close)), ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged,
+                              ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged, noon(day));
+}
+
+QStringList portfolioValues(const std::optional<QList<orv::Decimal>>& values)
+{
+    QStringList text;
+    for (const auto& value : values.value_or(QList<orv::Decimal>{}))
+        text.append(value.toString());
+    return text;
+}
+
+TEST(AccountPortfolio, ReplaysTheAccountsTradesWithTheChosenLots)
+{
+    Portfolio book;
+    book.perform([&] {
+        const auto alpha = book.security("Alpha", "ALP", book.usd);
+        const auto first = book.book(book.brokerage, alpha, {Buy, 1, "10", "5", "-1"});
+        const auto second = book.book(book.brokerage, alpha, {Buy, 2, "10", "6", "-1"});
+        const auto sale = Portfolio::dataOf(book.book(book.brokerage, alpha, {Sell, 3, "-5", "8", "-1"}));
+        sale->setCostBasisMethod(3);
+        sale->setSecurityOpeningLotsSecuirtyLineItmes({Portfolio::dataOf(second)}, {dec("-5")});
+        book.book(book.brokerage, alpha, {Dividend, 4, nullptr, nullptr, nullptr, "20"});
+        book.book(book.brokerage, alpha, {Interest, 5, nullptr, nullptr, nullptr, "5"});
+
+        const auto portfolio = ORVCAccountingAccountPortfolio::makeWithAccount(book.brokerage);
+        const auto items = portfolio->orderedSecurityItems();
+        ASSERT_EQ(items.size(), 1);
+        const auto& item = *items.first();
+        EXPECT_EQ(item.numberOfSharesOnDate(std::nullopt, false), dec("15"));
+        ASSERT_EQ(item.lots().size(), 2);
+        EXPECT_EQ(item.lots()[0]->lineItem(), first);
+        EXPECT_EQ(item.lots()[1]->numberOfSharesOnDate(std::nullopt, false), dec("5")); // the chosen lot was sold
+        // Sale of 5 at 8 less 1: 39 against the chosen lot's 5 × 6.1.
+        EXPECT_EQ(item.realizedCapitalGainsFromDate(std::nullopt, std::nullopt, std::nullopt, std::nullopt, nullptr), dec("8.5"));
+        EXPECT_EQ(item.securityIncomeType(1, 0, std::nullopt, std::nullopt), dec("20"));
+        EXPECT_EQ(item.securityIncomeType(2, 0, std::nullopt, std::nullopt), dec("5"));
+        EXPECT_EQ(item.securityIncomeType(0, 1, std::nullopt, std::nullopt), dec("25"));
+
+        // An item built for the account directly replays the same and never infers purchases.
+        const auto direct = ORVCAccountingPortfolioSecurityItem::makeWithSecurity(alpha, book.brokerage);
+        EXPECT_EQ(direct->numberOfSharesOnDate(std::nullopt, false), dec("15"));
+        EXPECT_FALSE(direct->accountPortfolio());
+    });
+}
+
+TEST(AccountPortfolio, LookupsBeforeALoadStopTheLoadUntilReload)
+{
+    Portfolio book;
+    book.perform([&] {
+        const auto alpha = book.security("Alpha", "ALP", book.usd);
+        book.book(book.brokerage, alpha, {Buy, 1, "10", "5", "0"});
+        const auto portfolio = ORVCAccountingAccountPortfolio::makeWithAccount(book.brokerage);
+        EXPECT_FALSE(portfolio->securityItemForSecurity(alpha, false));
+        EXPECT_TRUE(portfolio->orderedSecurityItems().isEmpty());
+        const auto made = portfolio->securityItemForSecurity(alpha, true);
+        ASSERT_TRUE(made);
+        EXPECT_EQ(made->numberOfSharesOnDate(std::nullopt, false), dec("0"));
+        portfolio->reloadData();
+        const auto items = portfolio->orderedSecurityItems();
+        ASSERT_EQ(items.size(), 1);
+        EXPECT_EQ(items.first()->numberOfSharesOnDate(std::nullopt, false), dec("10"));
+    });
+}
+
+TEST(AccountPortfolio, ItemsSortByNameSymbolAndID)
+{
+    Portfolio book;
+    book.perform([&] {
+        const auto b = book.security("Same", "B", book.usd);
+        const auto a = book.security("Same", "A", book.usd);
+        const auto z = book.security("Other", "Z", book.usd);
+        for (const auto& security : {b, a, z})
+            book.book(book.brokerage, security, {Buy, 1, "1", "1", "0"});
+        const auto items = ORVCAccountingAccountPortfolio::makeWithAccount(book.brokerage)->orderedSecurityItems();
+        ASSERT_EQ(items.size(), 3);
+        EXPECT_EQ(items[0]->security(), z);
+        EXPECT_EQ(items[1]->security(), a);
+        EXPECT_EQ(items[2]->security(), b);
+    });
+}
+
+TEST(AccountPortfolio, ValuesInTwoCurrenciesWithRates)
+{
+    Portfolio book;
+    portfolioRegisterLookup(book);
+    book.perform([&] {
+        const auto alpha = book.security("Alpha", "ALP", book.usd);
+        const auto euro = book.security("Euro Fund", "EUF", book.eur);
+        const auto beta = book.security("Beta", "BET", book.usd);
+        book.book(book.brokerage, alpha, {Buy, 1, "10", "5", "0"});
+        book.book(book.brokerage, euro, {Buy, 1, "5", "8", "0"});
+        book.book(book.brokerage, beta, {SellToOpen, 1, "-4", "10", "0"});
+        book.book(book.brokerage, alpha, {Buy, 4, "5", "7", "0"});
+        portfolioClose(book, alpha, 2, "7");
+        portfolioClose(book, euro, 2, "10");
+        portfolioClose(book, beta, 2, "10");
+        portfolioClose(book, alpha, 4, "9");
+
+        const auto portfolio = ORVCAccountingAccountPortfolio::makeWithAccount(book.brokerage);
+        portfolio->setExchangeRateHandler([&](const auto& from, const auto& to) -> ORVFAmount {
+            if (from == book.eur && to == book.usd)
+                return dec("1.1");
+            return std::nullopt;
+        });
+        // Day 4 counts the holding before that day's purchase, at the price of the day before.
+        const QList<orv::Date> dates = {noon(4), noon(5)};
+        EXPECT_EQ(portfolioValues(portfolio->portfolioValuesForDates(dates, ORVCAccountingAccountPortfolio::AllHoldings)),
+                  QStringList({"85", "150"})); // 70 + 55 − 40; 15 × 9 + 55 − 40
+        EXPECT_EQ(portfolioValues(portfolio->portfolioValuesForDates(dates, ORVCAccountingAccountPortfolio::LongHoldings)),
+                  QStringList({"125", "190"}));
+        EXPECT_EQ(portfolioValues(portfolio->portfolioValuesForDates(dates, ORVCAccountingAccountPortfolio::ShortHoldings)),
+                  QStringList({"-40", "-40"}));
+        EXPECT_EQ(portfolioValues(portfolio->portfolioValuesForDates(dates, 7)), QStringList({"0", "0"}));
+        EXPECT_EQ(*portfolio->portfolioValueForDate(noon(5), 0), dec("150"));
+        EXPECT_TRUE(portfolio->portfolioValuesForDates({}, 0)->isEmpty());
+
+        const auto euroItem = portfolio->securityItemForSecurity(euro, false);
+        ASSERT_TRUE(euroItem);
+        EXPECT_EQ(euroItem->holdingValueForDate(noon(4)), dec("50")); // in euros
+        EXPECT_FALSE(euroItem->holdingValueWithSecurityPrice(std::nullopt, noon(4)));
+        EXPECT_EQ(*euroItem->holdingValueWithSecurityPrice(dec("0"), noon(4)), dec("0"));
+        EXPECT_EQ(*euroItem->holdingValueWithSecurityPrice(dec("3.333"), noon(4)), dec("16.67"));
+        EXPECT_EQ(*euroItem->holdingValueWithSecurityPrice(dec("3"), noon(1)), dec("0")); // bought that day
+    });
+}
+
+TEST(AccountPortfolio, ValuesTakeTheDocumentsStoredRate)
+{
+    Portfolio book;
+    portfolioRegisterLookup(book);
+    book.perform([&] {
+        const auto euro = book.security("Euro Fund", "EUF", book.eur);
+        book.book(book.brokerage, euro, {Buy, 1, "5", "8", "0"});
+        portfolioClose(book, euro, 2, "10.01");
+        const auto portfolio = ORVCAccountingAccountPortfolio::makeWithAccount(book.brokerage);
+        // No stored rate: the exchange-rate model's effective rate is 1.
+        EXPECT_EQ(portfolioValues(portfolio->portfolioValuesForDates({noon(4)}, 0)), QStringList({"50.05"}));
+        const auto rates = orvcExchangeRateContextExtension(*book.context);
+        ASSERT_TRUE(rates);
+        ASSERT_TRUE(rates->setExchangeRate(dec("1.2"), book.eur->uniqueId(), book.usd->uniqueId(), std::nullopt, 2, false, noon(0)));
+        // 50.05 euros at 1.2, rounded to cents in dollars.
+        EXPECT_EQ(portfolioValues(portfolio->portfolioValuesForDates({noon(4)}, 0)), QStringList({"60.06"}));
+    });
+}
+
+TEST(AccountPortfolio, ValuesWithoutPricesOrSharesAreZerosAndSkipTheLookup)
+{
+    Portfolio book;
+    int calls = 0;
+    book.perform([&] {
+        const auto alpha = book.security("Alpha", "ALP", book.usd);
+        book.book(book.brokerage, alpha, {Buy, 5, "10", "5", "0"});
+        const auto portfolio = ORVCAccountingAccountPortfolio::makeWithAccount(book.brokerage);
+        // No lookup registered: zeros.
+        EXPECT_EQ(portfolioValues(portfolio->portfolioValuesForDates({noon(6), noon(7), noon(8)}, 0)), QStringList({"0", "0", "0"}));
+    });
+    portfolioRegisterLookup(book, &calls);
+    book.perform([&] {
+        const auto portfolio = ORVCAccountingAccountPortfolio::makeWithAccount(book.brokerage);
+        // Held, but no prices.
+        EXPECT_EQ(portfolioValues(portfolio->portfolioValuesForDates({noon(6), noon(7), noon(8)}, 0)), QStringList({"0", "0", "0"}));
+        EXPECT_EQ(calls, 1);
+        // Nothing held on any of the dates: no lookup.
+        EXPECT_EQ(portfolioValues(portfolio->portfolioValuesForDates({noon(1), noon(2)}, 0)), QStringList({"0", "0"}));
+        EXPECT_EQ(calls, 1);
+        // An account without security line items answers one zero per date.
+        EXPECT_EQ(portfolioValues(ORVCAccountingAccountPortfolio::makeWithAccount(book.checking)->portfolioValuesForDates({noon(1)}, 0)),
+                  QStringList({"0"}));
+    });
+}
+
+TEST(AccountPortfolio, SecuritiesHeldOnADate)
+{
+    Portfolio book;
+    book.perform([&] {
+        orv::Error error;
+        const auto ira = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassIndividualRetirementAccount, nullptr,
+                                                                           QStringLiteral("IRA"), false, book.usd, QString(), book.moc(), &error);
+        ASSERT_TRUE(ira) << error.debugDescription().toStdString();
+        const auto alpha = book.security("Alpha", "ALP", book.usd);
+        const auto beta = book.security("Beta", "BET", book.usd);
+        book.book(book.brokerage, alpha, {Buy, 1, "10", "5", "0"});
+        book.book(ira, alpha, {Buy, 1, "10", "5", "0"});
+        book.book(book.brokerage, beta, {Buy, 1, "10", "5", "0"});
+        book.book(book.brokerage, beta, {Sell, 3, "-10", "5", "0"});
+        const auto onDay2 = orvcSecuritiesHeldOnDate(*book.context, noon(2), std::nullopt);
+        EXPECT_EQ(onDay2.size(), 2);
+        const auto onDay3 = orvcSecuritiesHeldOnDate(*book.context, noon(3), std::nullopt);
+        EXPECT_EQ(onDay3, QList<ORVCAccountingSecurityRef>{alpha});
+        EXPECT_EQ(orvcOrderedHeldSecurities(*book.context), QList<ORVCAccountingSecurityRef>{alpha});
+    });
+}
+
+} // namespace
