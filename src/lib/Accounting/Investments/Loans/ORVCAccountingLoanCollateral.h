@@ -12,6 +12,8 @@ class ManagedObjectContext;
 
 // A second collateral for a liability, refused without overwrite (ORVAccountModelErrorsDomain).
 inline constexpr qint64 ORVCAccountingLoanCollateralExistsError = 1037;
+// A template of a loan's recurring transactions, edited through the loan only (same domain).
+inline constexpr qint64 ORVCAccountingLoanTemplateNotEditableError = 1030;
 
 class ORVCAccountingLoanCollateral : public ORVCAccountingLoanRecord {
 public:

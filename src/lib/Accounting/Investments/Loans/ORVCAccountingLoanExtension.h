@@ -8,6 +8,12 @@
 #include "Accounting/Core/DataStore/ORVCAccountingDataStoreExtension.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanAccountInfo.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanCollateral.h"
+#include "Accounting/Templates/Extension/ORVCAccountingTemplateContextEvents.h"
+#include "Accounting/Templates/Posting/ORVCAccountingSchedulePosting.h"
+
+class ORVCAccountingPrimaryAccount;
+class ORVCAccountingScheduledTemplateSelector;
+class ORVCAccountingScheduleSet;
 
 inline const QString ORVCAccountingLoanExtensionID = QStringLiteral("ORVCAccountingLoanExtensionId");
 inline constexpr qint64 ORVCAccountingLoanExtensionVersion = 2;
@@ -43,7 +49,9 @@ public:
     virtual void didDeleteLoanCollateralWithId(const QString& /*uniqueID*/) {}
 };
 
-class ORVCAccountingLoanContextExtension : public ORVCAccountingContextExtension {
+class ORVCAccountingLoanContextExtension : public ORVCAccountingContextExtension,
+                                           public ORVCAccountingSchedulePostingEvents,
+                                           public ORVCAccountingTemplateContextEvents {
 public:
     explicit ORVCAccountingLoanContextExtension(std::shared_ptr<ORVCAccountingDataStoreExtension> dataStoreExtension);
 
@@ -84,6 +92,30 @@ public:
     // deletion.
     [[nodiscard]] bool deleteRecurringTransactionsForLoanInfo(const ORVCAccountingLoanAccountInfoRef& info,
                                                               orv::Error* error = nullptr);
+    // Sets the schedule's repeat interval and multiplier from the loan's payments per year (1, 2,
+    // 4, 12, 24, 26 or 52); any other count leaves the schedule unchanged.
+    [[nodiscard]] static bool updateScheduleFromLoanInfo(ORVCAccountingScheduledTemplateSelector& schedule,
+                                                         const ORVCAccountingLoanAccountInfo& info, orv::Error* error = nullptr);
+    // Builds (or rebuilds from the next payment on) the loan's payment recurring transaction and,
+    // when asked, a separate one for interest and fees, one step later in priority. Without
+    // scheduling, or for a loan that does not amortize, both are deleted. Edits go through a
+    // check-out on the first of the next payment's month, so posts already made stay as they were.
+    [[nodiscard]] bool updateRecurringTransactionsForLoan(const std::shared_ptr<ORVCAccountingPrimaryAccount>& loan,
+                                                          bool schedulePayments, bool scheduleInterestSeparately,
+                                                          orv::Error* error = nullptr);
+
+    // ---- Posting and editing of the loan's templates ----
+    // Posts the loan's next payment (as of the date) when the template belongs to one of its
+    // recurring transactions: the principal (with interest and fees when those post separately)
+    // and the extra principal into the loan; minus interest and fees for the interest transaction.
+    // An amount of zero posts nothing but is still handled.
+    bool attemptInsertNewTransactionFromTemplate(const std::shared_ptr<ORVCAccountingTransactionTemplate>& transactionTemplate,
+                                                 const std::shared_ptr<ORVCAccountingPrimaryAccount>& account, orv::Date date,
+                                                 const std::optional<orv::Decimal>& amount,
+                                                 std::shared_ptr<ORVCAccountingLineItem>* lineItem) override;
+    // The loan's own templates are edited through the loan (error 1030).
+    [[nodiscard]] bool canEditTransactionTemplate(const std::shared_ptr<ORVCAccountingTransactionTemplate>& transactionTemplate,
+                                                  orv::Error* error) override;
 
 private:
     void sendNotice(void (ORVCAccountingLoanDeletionObserver::*notice)(const QString&), const QString& uniqueID) const;

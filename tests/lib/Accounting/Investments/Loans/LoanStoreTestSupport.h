@@ -15,6 +15,8 @@
 
 #include <functional>
 
+#include <gtest/gtest.h>
+
 namespace loanstoretest {
 
 class LoanBook {
