@@ -8,6 +8,7 @@
 #include "Accounting/Core/Errors/ORVAccountModelErrors.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
