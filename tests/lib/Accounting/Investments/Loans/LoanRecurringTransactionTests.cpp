@@ -11,6 +11,7 @@
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
 #include "Accounting/Templates/Model/ORVCAccountingLineItemTemplate.h"
 #include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
+#include "Accounting/Templates/Posting/ORVCAccountingSchedulePosting.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
 #include "Accounting/Templates/Selectors/ORVCAccountingScheduledTemplateSelector.h"
 #include "Foundation/Amortization/ORVFDateRecurrenceRule_ORVFAmortizationCalculator.h"
@@ -233,5 +234,32 @@ TEST(LoanRecurringTransactionTests, LoanThatDoesNotAmortizeLosesItsRecurringTran
         EXPECT_TRUE(loan.info->interestAndFeesRecurringTransactionID().isEmpty());
         EXPECT_TRUE(loan.info->paymentAccountID().isEmpty());
         EXPECT_FALSE(templateContextExtension(*book.context)->recurringTransactionForId(paymentID));
+    });
+}
+
+TEST(LoanRecurringTransactionTests, PostingTheScheduleBooksEachPeriodsSplitIntoTheLoan)
+{
+    LoanBook book;
+    book.perform([&] {
+        const LoanRecurringTestLoan loan = loanRecurringTestMake(book);
+        orv::Error error;
+        ASSERT_TRUE(book.loans().updateRecurringTransactionsForLoan(loan.mortgage, true, false, &error))
+            << error.debugDescription().toStdString();
+        const auto templates = templateContextExtension(*book.context);
+        ORVCAccountingSchedulePosting posting(*templates);
+        // The first two monthly payments after today, whichever they are.
+        const orv::Date horizon = orv::Date::now().addingTimeInterval(75 * 86400.0);
+        const ORVCAccountingScheduledEvents events = posting.unprocessedScheduledEventsFromDate(std::nullopt, horizon, &error);
+        ASSERT_GE(events.size(), 2);
+        // 100,000 owed: 99.55 principal and 50 extra reach the loan; then, on 99,850.45, 100.30 and 50.
+        const char* expected[] = {"149.55", "150.3"};
+        for (int index = 0; index < 2; ++index) {
+            SCOPED_TRACE(index);
+            const auto lineItem = posting.insertNewTransactionFromScheduledEvent(events.at(index), &error);
+            ASSERT_TRUE(lineItem) << error.debugDescription().toStdString();
+            EXPECT_EQ(lineItem->account(), loan.mortgage);
+            EXPECT_EQ(lineItem->transactionAmount(), loanRecurringTestAmount(expected[index]));
+        }
+        EXPECT_EQ(balanceByDate(*loan.mortgage, events.at(1).date().addingTimeInterval(1)), *loanRecurringTestAmount("-99700.15"));
     });
 }
