@@ -263,3 +263,44 @@ TEST(LoanRecurringTransactionTests, PostingTheScheduleBooksEachPeriodsSplitIntoT
         EXPECT_EQ(balanceByDate(*loan.mortgage, events.at(1).date().addingTimeInterval(1)), *loanRecurringTestAmount("-99700.15"));
     });
 }
+
+TEST(LoanRecurringTransactionTests, ScheduleRepeatFollowsPaymentsPerYear)
+{
+    LoanBook book;
+    book.perform([&] {
+        const LoanRecurringTestLoan loan = loanRecurringTestMake(book);
+        orv::Error error;
+        ASSERT_TRUE(book.loans().updateRecurringTransactionsForLoan(loan.mortgage, true, false, &error))
+            << error.debugDescription().toStdString();
+        const auto recurring = templateContextExtension(*book.context)->recurringTransactionForId(loan.info->paymentRecurringTransactionID());
+        ASSERT_TRUE(recurring && !recurring->scheduledTemplateSelectors().isEmpty());
+        const auto schedule = recurring->scheduledTemplateSelectors().first();
+        struct LoanRecurringTestRepeatCase {
+            const char* name;
+            ORVFDateRecurrenceRule interval;
+            qint64 unit;
+            qint64 multiplier;
+        };
+        const LoanRecurringTestRepeatCase cases[] = {
+            {"annual", scheduleForAnnualPayments(3, 15), orv::CalendarUnitYear, 1},
+            {"semi-annual", scheduleForSemiAnnualPaymentsMonth1Month2(15, 3, std::nullopt), orv::CalendarUnitMonth, 6},
+            {"quarterly", scheduleForQuarterlyPayments(), orv::CalendarUnitQuarter, 1},
+            {"monthly", scheduleForMonthlyPayments(15), orv::CalendarUnitMonth, 1},
+            {"semi-monthly", scheduleForSemiMonthlyPayments(1, 15), orv::CalendarUnitMonth, 1},
+            {"bi-weekly", *scheduleForBiweeklyPayments(6), orv::CalendarUnitWeekOfYear, 2},
+            {"weekly", *scheduleForWeeklyPayments(6), orv::CalendarUnitWeekOfYear, 1},
+        };
+        for (const LoanRecurringTestRepeatCase& row : cases) {
+            SCOPED_TRACE(row.name);
+            ASSERT_TRUE(loan.info->setPaymentInterval(row.interval, &error));
+            ASSERT_TRUE(ORVCAccountingLoanContextExtension::updateScheduleFromLoanInfo(*schedule, *loan.info, &error))
+                << error.debugDescription().toStdString();
+            EXPECT_EQ(schedule->repeatInterval(), row.unit);
+            EXPECT_EQ(schedule->repeatMultiplier(), row.multiplier);
+        }
+        // An interval of another count leaves the schedule as it was.
+        ASSERT_TRUE(loan.info->setPaymentInterval(ORVFDateRecurrenceRule(orv::CalendarUnitDay, 1), &error));
+        ASSERT_TRUE(ORVCAccountingLoanContextExtension::updateScheduleFromLoanInfo(*schedule, *loan.info, &error));
+        EXPECT_EQ(schedule->repeatInterval(), qint64(orv::CalendarUnitWeekOfYear));
+    });
+}
