@@ -1,0 +1,175 @@
+#include "lib/Accounting/Investments/Loans/LoanStoreTestSupport.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
+#include "Accounting/Investments/Loans/ORVCAccountingLoanConfigurationEditor.h"
+#include "Foundation/Amortization/ORVFDateRecurrenceRule_ORVFAmortizationCalculator.h"
+
+#include <QStringList>
+
+using loanstoretest::LoanBook;
+
+namespace {
+
+ORVFAmount loanEditorTestAmount(const char* text)
+{
+    return orvfDecimalNumberWithString(QString::fromLatin1(text));
+}
+
+// A loan owing the balance since 2020, paying monthly on the 15th.
+QString loanEditorTestLoan(LoanBook& book, const char* balance, const std::function<void(ORVCAccountingLoanAccountInfo&)>& configure)
+{
+    const auto mortgage = book.account(ORVCAccountClassMortgage, "Mortgage");
+    const auto type = transactionTypeForBaseType(*book.context, ORVCAccountingBaseTypeWithdrawal);
+    EXPECT_TRUE(ORVCAccountingTransaction::insertNewTransactionType(type, mortgage, book.day("2020-01-01"),
+                                                                    loanEditorTestAmount(balance)->negated(), book.moc()));
+    const auto info = book.loanFor(mortgage);
+    orv::Error error;
+    EXPECT_TRUE(info->setInterestRate(loanEditorTestAmount("0.06"), &error) &&
+                info->setPrincipalAndInterestAmount(loanEditorTestAmount("100"), &error) &&
+                info->setPaymentInterval(scheduleForMonthlyPayments(15), &error));
+    configure(*info);
+    return mortgage->uniqueId();
+}
+
+struct LoanEditorTestObserver : orv::KeyValueObserver {
+    QStringList heard;
+    void observeValueForKeyPath(const QString& keyPath, orv::KeyValueCoding*, const orv::KeyValueChange&, void*) override
+    {
+        heard.append(keyPath);
+    }
+};
+
+} // namespace
+
+TEST(LoanConfigurationEditorTests, LoadsFrequenciesAndCanadianAmortization)
+{
+    LoanBook book;
+    book.perform([&] {
+        const QString id = loanEditorTestLoan(book, "10000", [](ORVCAccountingLoanAccountInfo& info) {
+            EXPECT_TRUE(info.setNumberOfCompoundingPeriodsPerYear(2));
+            EXPECT_TRUE(info.setVariableRateLoan(true));
+        });
+        const auto editor = std::make_shared<ORVCAccountingLoanConfigurationEditor>(id, book.context);
+        EXPECT_EQ(editor->paymentFrequency(), 3);
+        EXPECT_EQ(editor->compoundingFrequency(), 5);
+        EXPECT_TRUE(editor->canadianAmortization());
+        EXPECT_TRUE(editor->variableRateLoan());
+        EXPECT_EQ(editor->schedule().remainingBalance(), loanEditorTestAmount("10000"));
+        EXPECT_EQ(editor->scheduledPrincipalPayeeName(), QStringLiteral("Mortgage"));
+        EXPECT_EQ(editor->scheduledInterestAndFeesPayeeName(), QStringLiteral("Mortgage interest"));
+        EXPECT_EQ(ORVCAccountingLoanConfigurationEditor::frequencyMenuTitles(),
+                  QStringList({"Weekly", "Bi-weekly", "Semi-monthly", "Monthly", "Quarterly", "Semi-annually", "Annually"}));
+
+        editor->setCanadianAmortization(false);
+        EXPECT_FALSE(editor->schedule().numberOfCompoundingPeriodsPerYear().has_value());
+        EXPECT_EQ(editor->compoundingFrequency(), 5);
+        editor->setCompoundingFrequency(6);
+        EXPECT_EQ(editor->schedule().numberOfCompoundingPeriodsPerYear(), 1);
+        editor->clearCompoundingFrequency();
+        EXPECT_FALSE(editor->schedule().numberOfCompoundingPeriodsPerYear().has_value());
+    });
+}
+
+TEST(LoanConfigurationEditorTests, NewLoanStartsMonthlyWithRemindersAndSeparateInterest)
+{
+    LoanBook book;
+    book.perform([&] {
+        const auto account = book.account(ORVCAccountClassMortgage, "New loan");
+        const auto editor = std::make_shared<ORVCAccountingLoanConfigurationEditor>(account->uniqueId(), book.context);
+        EXPECT_EQ(editor->paymentFrequency(), 3);
+        EXPECT_EQ(editor->compoundingFrequency(), 3);
+        EXPECT_EQ(editor->scheduledReminderNumberOfDays(), 7);
+        EXPECT_TRUE(editor->scheduleReminder());
+        EXPECT_TRUE(editor->schedulePayment());
+        EXPECT_TRUE(editor->scheduleInterestAndFeesSeparately());
+        ASSERT_TRUE(editor->schedule().paymentInterval().has_value());
+        EXPECT_EQ(numberOfPaymentPeriodsPerYear(*editor->schedule().paymentInterval()), 12);
+    });
+}
+
+TEST(LoanConfigurationEditorTests, FrequencyAndDatesRebuildThePaymentInterval)
+{
+    LoanBook book;
+    book.perform([&] {
+        const QString id = loanEditorTestLoan(book, "10000", [](ORVCAccountingLoanAccountInfo&) {});
+        const auto editor = std::make_shared<ORVCAccountingLoanConfigurationEditor>(id, book.context);
+        editor->setNextPaymentDate(book.day("2030-03-10"));
+        editor->setPaymentFrequency(5);
+        ASSERT_TRUE(editor->schedule().paymentInterval().has_value());
+        EXPECT_TRUE(*editor->schedule().paymentInterval() == scheduleForSemiAnnualPaymentsMonth1Month2(10, 3, std::nullopt));
+        EXPECT_EQ(editor->nextPaymentDate(), book.day("2030-03-10"));
+        // Choosing a frequency clears the second payment date.
+        EXPECT_FALSE(editor->secondPaymentDate().has_value());
+        ORVCAccountingLoanSchedule semiAnnual = editor->schedule();
+        QList<orv::Date> dates;
+        semiAnnual.enumerateLoanScheduleAtIndexes({1, 2}, [&dates](const ORVCAccountingLoanPayment& payment,
+                                                                    const ORVCAccountingLoanDisposition&, bool&) {
+            dates.append(payment.paymentDate);
+        });
+        EXPECT_EQ(dates, QList<orv::Date>({book.day("2030-03-10"), book.day("2030-09-10")}));
+
+        editor->setNextPaymentDate(book.day("2030-04-01"));
+        editor->setPaymentFrequency(2);
+        editor->setSecondPaymentDate(book.day("2030-04-15"));
+        EXPECT_TRUE(*editor->schedule().paymentInterval() == scheduleForSemiMonthlyPayments(1, 15));
+        EXPECT_EQ(editor->secondPaymentDate(), book.day("2030-04-15"));
+        // A second date on the same day of the month leaves the rule's default second day.
+        editor->setSecondPaymentDate(book.day("2030-05-01"));
+        EXPECT_TRUE(*editor->schedule().paymentInterval() == scheduleForSemiMonthlyPayments(1, std::nullopt));
+    });
+}
+
+TEST(LoanConfigurationEditorTests, PaymentAmountFollowsTheLoanKindAndObserversHearChanges)
+{
+    LoanBook book;
+    book.perform([&] {
+        const QString id = loanEditorTestLoan(book, "1000", [](ORVCAccountingLoanAccountInfo& info) {
+            EXPECT_TRUE(info.setExtraPrincipalAmount(loanEditorTestAmount("5000")));
+        });
+        const auto editor = std::make_shared<ORVCAccountingLoanConfigurationEditor>(id, book.context);
+        EXPECT_EQ(editor->paymentAmount(), loanEditorTestAmount("100"));
+        EXPECT_TRUE(editor->paymentAmountEnabled());
+        // 1,000 at 0.5 % a month: 5 interest, 95 principal, so at most 905 of extra principal.
+        EXPECT_EQ(editor->nextPayment().extraPrincipalAmount, loanEditorTestAmount("905"));
+        EXPECT_TRUE(editor->extraPrincipalExceedsPayoff());
+
+        LoanEditorTestObserver observer;
+        editor->addObserver(&observer, QStringLiteral("paymentAmount"));
+        editor->addObserver(&observer, QStringLiteral("extraPrincipalExceedsPayoff"));
+        editor->editSchedule([](ORVCAccountingLoanSchedule& schedule) { schedule.setExtraPrincipalAmount(loanEditorTestAmount("10")); });
+        EXPECT_FALSE(editor->extraPrincipalExceedsPayoff());
+        EXPECT_TRUE(observer.heard.contains(QStringLiteral("extraPrincipalExceedsPayoff")));
+        observer.heard.clear();
+        editor->setPaymentAmount(loanEditorTestAmount("150"));
+        EXPECT_TRUE(observer.heard.contains(QStringLiteral("paymentAmount")));
+        EXPECT_EQ(editor->valueForKey(QStringLiteral("paymentAmount")).value<orv::Decimal>(), *loanEditorTestAmount("150"));
+
+        editor->editSchedule([](ORVCAccountingLoanSchedule& schedule) { schedule.setInterestOnlyLoan(true); });
+        EXPECT_EQ(editor->paymentAmount(), loanEditorTestAmount("5"));
+        EXPECT_FALSE(editor->paymentAmountEnabled());
+        editor->removeObserver(&observer, QStringLiteral("paymentAmount"));
+        editor->removeObserver(&observer, QStringLiteral("extraPrincipalExceedsPayoff"));
+    });
+}
+
+TEST(LoanConfigurationEditorTests, ReminderDaysAreValidated)
+{
+    LoanBook book;
+    book.perform([&] {
+        const auto account = book.account(ORVCAccountClassMortgage, "New loan");
+        const auto editor = std::make_shared<ORVCAccountingLoanConfigurationEditor>(account->uniqueId(), book.context);
+        orv::Error error;
+        EXPECT_TRUE(editor->setScheduledReminderNumberOfDays(-5, &error));
+        EXPECT_EQ(editor->scheduledReminderNumberOfDays(), 5);
+        orv::Error refused;
+        EXPECT_FALSE(editor->setScheduledReminderNumberOfDays(std::nullopt, &refused));
+        EXPECT_EQ(refused.localizedDescription(), QStringLiteral("The value can not be empty."));
+        EXPECT_EQ(refused.localizedRecoverySuggestion(), QStringLiteral("Please enter a positive value."));
+        EXPECT_EQ(editor->scheduledReminderNumberOfDays(), 5);
+        editor->setScheduleReminder(false);
+        EXPECT_TRUE(editor->setScheduledReminderNumberOfDays(std::nullopt, &error));
+        EXPECT_FALSE(editor->scheduledReminderNumberOfDays().has_value());
+    });
+}
