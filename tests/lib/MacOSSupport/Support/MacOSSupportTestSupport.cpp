@@ -70,3 +70,50 @@ void AnsweringPresenter::presentSheet(QWidget*, QDialog*, ORVMSheetCompletion co
 }
 
 } // namespace MacOSSupportTest
+
+#include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
+
+#include <QLineEdit>
+
+namespace MacOSSupportTest {
+
+int FieldBox::viewsMade = 0;
+int FieldBox::viewsReused = 0;
+
+namespace {
+ORVMLayoutViewPool& FieldBoxPool()
+{
+    static ORVMLayoutViewPool pool([] {
+        ++FieldBox::viewsMade;
+        return std::make_shared<ORVMLayoutWidgetView>(new QLineEdit);
+    });
+    return pool;
+}
+} // namespace
+
+std::shared_ptr<FieldBox> FieldBox::make(const QString& identifier, QSizeF size, bool withView)
+{
+    auto box = std::make_shared<FieldBox>();
+    box->setIdentifier(identifier);
+    box->m_size = size;
+    if (withView)
+        box->setViewInfo(std::make_unique<ORVCLayoutNativeViewInfo>());
+    return box;
+}
+
+ORVCLayoutNativeViewPtr FieldBox::useNSViewFromCache()
+{
+    if (FieldBoxPool().spareCount() > 0)
+        ++viewsReused;
+    std::shared_ptr<ORVMLayoutWidgetView> view = FieldBoxPool().take();
+    if (auto* field = qobject_cast<QLineEdit*>(view->widget()))
+        field->setText(identifier());
+    return view;
+}
+
+void FieldBox::returnNSViewToCache(const ORVCLayoutNativeViewPtr& view)
+{
+    FieldBoxPool().give(view);
+}
+
+} // namespace MacOSSupportTest

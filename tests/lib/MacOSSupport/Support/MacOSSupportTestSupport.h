@@ -47,3 +47,26 @@ public:
 };
 
 } // namespace MacOSSupportTest
+
+#include "Layout/Primitives/ORVCLayoutPrimitive.h"
+
+namespace MacOSSupportTest {
+
+// A primitive of a fixed size; with a view it shows a line edit from a pool and wants the focus.
+class FieldBox : public ORVCLayoutPrimitive {
+public:
+    static std::shared_ptr<FieldBox> make(const QString& identifier, QSizeF size, bool withView);
+    QString className() const override { return QStringLiteral("MacOSSupportTestFieldBox"); }
+    QSizeF canonicalSize() const override { return m_size; }
+    bool wantsFirstResponder() const override { return viewInfo() != nullptr; }
+    ORVCLayoutNativeViewPtr useNSViewFromCache() override;
+    void returnNSViewToCache(const ORVCLayoutNativeViewPtr& view) override;
+    // Views made and views taken from the pool, over all field boxes.
+    static int viewsMade;
+    static int viewsReused;
+
+private:
+    QSizeF m_size;
+};
+
+} // namespace MacOSSupportTest
