@@ -125,7 +125,8 @@ public:
     QPointF frameLocation() const { return m_frame.origin(); }
     void setFrameLocation(QPointF point);
     ORVCLayoutRect contentRect();
-    ORVCLayoutRect contentBounds() { return contentRect(); }
+    // A primitive with a view space of its own (the widget side's table) answers its content at the origin.
+    virtual ORVCLayoutRect contentBounds() { return contentRect(); }
     ORVCLayoutRect contentRectFromFrame(const ORVCLayoutRect& frame) const;
     ORVCLayoutRect frameFromContentRect(const ORVCLayoutRect& content) const;
 
