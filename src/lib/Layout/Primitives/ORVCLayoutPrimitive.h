@@ -121,7 +121,7 @@ public:
 
     ORVCLayoutRect frame() const { return m_frame; }
     void setFrame(const ORVCLayoutRect& frame);
-    ORVCLayoutRect bounds() const { return m_frame; }
+    virtual ORVCLayoutRect bounds() const { return m_frame; }
     QPointF frameLocation() const { return m_frame.origin(); }
     void setFrameLocation(QPointF point);
     ORVCLayoutRect contentRect();

@@ -30,6 +30,13 @@ bool ORVMLayoutTablePrimitive::handleReturnKey()
     return actions && actions->handleReturnKeyInTablePrimitive(this);
 }
 
+ORVCLayoutRect ORVMLayoutTablePrimitive::bounds() const
+{
+    if (viewInfo() && !usingContainerLayout())
+        return ORVCLayoutRect(0, 0, frame().width, frame().height);
+    return ORVCLayoutTablePrimitive::bounds();
+}
+
 ORVCLayoutRect ORVMLayoutTablePrimitive::contentBounds()
 {
     // With its widget the table's space is the widget's: the content starts at the origin.

@@ -24,6 +24,7 @@ public:
     bool handleDoubleClick();
     bool handleReturnKey();
 
+    ORVCLayoutRect bounds() const override;
     ORVCLayoutRect contentBounds() override;
     void layoutAtFramePoint(QPointF point) override;
     ORVCLayoutContainerPtr layoutAtFramePointInContainer(QPointF& point, ORVCLayoutContainerPtr& page) override;

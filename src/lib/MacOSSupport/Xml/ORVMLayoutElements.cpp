@@ -6,6 +6,7 @@
 #include "MacOSSupport/Primitives/ORVMLayoutLinePrimitive.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPanelPrimitive.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
+#include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
 #include "Layout/Styles/ORVCLayoutXMLStyle.h"
@@ -28,6 +29,7 @@ void ORVMLayoutElements::initializeMacLayout()
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("line"), [] { return std::make_unique<ORVMLayoutXMLLineBuilder>(); });
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("placeholder"), [] { return std::make_unique<ORVPLayoutXMLPlaceholderBuilder>(); });
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("graphic"), [] { return std::make_unique<ORVMLayoutXMLGraphicBuilder>(); });
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("table"), [] { return std::make_unique<ORVCLayoutXMLTableBuilder>(); });
 }
 
 std::optional<QMarginsF> ORVMLayoutElements::readEdgeInsetsValue(const QString& name, const ORVCLayoutXMLAttributes& attributes)
@@ -170,6 +172,56 @@ void ORVPLayoutXMLPlaceholderBuilder::applyAttributesToBuiltObject(const ORVCLay
         return;
     if (const std::optional<QSizeF> size = readSize(QStringLiteral("maxSize"), attributes))
         placeholder->setMaxSize(*size);
+}
+
+// ---- table ----
+
+QVariant ORVCLayoutXMLTableBuilder::makeBuiltObjectForElement(const QString&, const ORVCLayoutXMLAttributes&)
+{
+    return orv::variantFromObject(std::make_shared<ORVMLayoutTablePrimitive>());
+}
+
+void ORVCLayoutXMLTableBuilder::applyAttributesToBuiltObject(const ORVCLayoutXMLAttributes& attributes)
+{
+    const auto table = ORVMLayoutElementsBuilt<ORVMLayoutTablePrimitive>(*this);
+    if (!table)
+        return;
+    if (const std::optional<bool> alternating = readBool(QStringLiteral("use-alternating-colors"), attributes))
+        table->setStackIndexColors(*alternating ? std::optional<QList<QColor>>(ORVCLayoutXMLContainerElementBuilder::alternatingRowColors())
+                                                : std::nullopt);
+    // "greedy-width" means nothing to a table; it is read by nobody and stops nothing.
+}
+
+bool ORVCLayoutXMLTableBuilder::addTemplatePrimitive(const ORVCLayoutPrimitivePtr& primitive)
+{
+    const auto table = ORVMLayoutElementsBuilt<ORVMLayoutTablePrimitive>(*this);
+    if (table)
+        table->setTemplatePrimitive(primitive);
+    return bool(table);
+}
+
+bool ORVCLayoutXMLTableBuilder::addHeaderPrimitive(const ORVCLayoutPrimitivePtr& primitive)
+{
+    const auto table = ORVMLayoutElementsBuilt<ORVMLayoutTablePrimitive>(*this);
+    if (table)
+        table->setHeaderPrimitive(primitive);
+    return bool(table);
+}
+
+bool ORVCLayoutXMLTableBuilder::addFooterPrimitive(const ORVCLayoutPrimitivePtr& primitive)
+{
+    const auto table = ORVMLayoutElementsBuilt<ORVMLayoutTablePrimitive>(*this);
+    if (table)
+        table->setFooterPrimitive(primitive);
+    return bool(table);
+}
+
+bool ORVCLayoutXMLTableBuilder::addSeparatorPrimitive(const ORVCLayoutPrimitivePtr& primitive)
+{
+    const auto table = ORVMLayoutElementsBuilt<ORVMLayoutTablePrimitive>(*this);
+    if (table)
+        table->setSeparatorPrimitive(primitive);
+    return bool(table);
 }
 
 // ---- graphic ----

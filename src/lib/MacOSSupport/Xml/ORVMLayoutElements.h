@@ -50,6 +50,18 @@ public:
     void applyAttributesToBuiltObject(const ORVCLayoutXMLAttributes& attributes) override;
 };
 
+// "table": a table with a widget of its own; "template", "header", "footer" and "separator"
+// children describe its rows; "use-alternating-colors" as for stacks.
+class ORVCLayoutXMLTableBuilder : public ORVCLayoutXMLPrimitiveBuilder {
+public:
+    QVariant makeBuiltObjectForElement(const QString& element, const ORVCLayoutXMLAttributes& attributes) override;
+    void applyAttributesToBuiltObject(const ORVCLayoutXMLAttributes& attributes) override;
+    bool addTemplatePrimitive(const ORVCLayoutPrimitivePtr& primitive) override;
+    bool addHeaderPrimitive(const ORVCLayoutPrimitivePtr& primitive) override;
+    bool addFooterPrimitive(const ORVCLayoutPrimitivePtr& primitive) override;
+    bool addSeparatorPrimitive(const ORVCLayoutPrimitivePtr& primitive) override;
+};
+
 class ORVMLayoutXMLGraphicBuilder : public ORVCLayoutXMLPrimitiveBuilder {
 public:
     QVariant makeBuiltObjectForElement(const QString& element, const ORVCLayoutXMLAttributes& attributes) override;

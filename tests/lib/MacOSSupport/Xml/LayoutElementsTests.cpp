@@ -5,6 +5,8 @@
 #include "MacOSSupport/Primitives/ORVMLayoutLinePrimitive.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPanelPrimitive.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
+#include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
+#include "MacOSSupport/Tables/ORVMLayoutTableView.h"
 #include "MacOSSupport/Xml/ORVMLayoutElements.h"
 #include "lib/MacOSSupport/Support/MacOSSupportTestSupport.h"
 
@@ -44,6 +46,17 @@ void LayoutElementsTestsRegisterBadge()
     painter.end();
     ORVMAssets::registerImage(QStringLiteral("account-badge"), QIcon(badge));
 }
+
+class LayoutElementsTestsSource : public ORVCLayoutTablePrimitiveDataSource {
+public:
+    qint64 tablePrimitiveNumberOfRowsInSection(ORVCLayoutTablePrimitive*, qint64) override { return 6; }
+    QVariant tablePrimitiveRepresentedObjectForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path) override
+    {
+        static const QStringList payees{QStringLiteral("Grocer"), QStringLiteral("Landlord"), QStringLiteral("Power company"),
+                                        QStringLiteral("Bakery"), QStringLiteral("Railway"), QStringLiteral("Library")};
+        return payees.value(qsizetype(path.row));
+    }
+};
 
 } // namespace
 
@@ -133,16 +146,25 @@ TEST(LayoutElements, ASampleLayoutIsDrawnIntoAScreenshot)
             <label id="balance" halign="right">1,234.56</label>
             <label id="note" placeholder="No note"/>
           </panel>
+          <table id="payees" use-alternating-colors="YES" inset="0:8:0:0">
+            <template><label><bind field="value" keypath="representedObject"/></label></template>
+          </table>
         </stack>
       </layout>)");
     const auto root = LayoutElementsTestsGet<ORVCLayoutPrimitive>(keyed, QStringLiteral("root"));
     ASSERT_TRUE(root);
+    const auto payees = LayoutElementsTestsGet<ORVMLayoutTablePrimitive>(keyed, QStringLiteral("payees"));
+    ASSERT_TRUE(payees) << "the table element makes the widget table";
+    ASSERT_TRUE(payees->templatePrimitive());
+    ASSERT_TRUE(payees->stackIndexColors().has_value());
+    auto source = std::make_shared<LayoutElementsTestsSource>();
+    payees->setDataSource(source);
     ORVMLayoutRootView* view = nullptr;
     std::unique_ptr<QScrollArea> area(ORVMLayoutRootView::makeScrollArea(&view));
     view->setBackgroundColor(QColor(Qt::white));
     view->setPrimitiveEdgeInsets(QMarginsF(10, 10, 10, 10));
     view->setRootPrimitive(root);
-    area->resize(320, 200);
+    area->resize(320, 320);
     area->show();
     view->updatePrimitiveLayoutIfNeeded();
 
@@ -151,6 +173,11 @@ TEST(LayoutElements, ASampleLayoutIsDrawnIntoAScreenshot)
     const auto rule = LayoutElementsTestsGet<ORVMLayoutLinePrimitive>(keyed, QStringLiteral("rule"));
     const auto memo = LayoutElementsTestsGet<ORVMLayoutLabelPrimitive>(keyed, QStringLiteral("memo"));
     ASSERT_TRUE(rule && memo);
+    ASSERT_TRUE(payees->tableView());
+    payees->selectRowIndex(1, 0);
+    EXPECT_EQ(payees->numberOfRows(), 6u);
+    EXPECT_EQ(payees->frameForRowIndex(1).x, 0) << "row frames are in the table widget's space";
+    EXPECT_EQ(payees->tableView()->geometry().x(), int(payees->contentRect().x));
     ASSERT_TRUE(MacOSSupportTest::writeScreenshot(area.get(), QStringLiteral("sample-layout.png")));
 
     QImage shot(area->size(), QImage::Format_ARGB32_Premultiplied);
