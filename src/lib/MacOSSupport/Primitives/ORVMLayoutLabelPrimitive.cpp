@@ -30,7 +30,17 @@ void ORVMLayoutLabelPrimitive::setValue(const QVariant& value)
     if (value == m_value && value.metaType() == m_value.metaType())
         return;
     m_value = value;
+    if (m_replacementEngine)
+        m_replacementEngine->markNeedsUpdate();
     setNeedsResizing(true);
+}
+
+void ORVMLayoutLabelPrimitive::setTextReplacementEnabled(bool enabled)
+{
+    if (enabled && !m_replacementEngine)
+        m_replacementEngine.emplace();
+    else if (!enabled)
+        m_replacementEngine.reset();
 }
 
 void ORVMLayoutLabelPrimitive::setPlaceholder(const QString& placeholder)
@@ -156,6 +166,8 @@ void ORVMLayoutLabelPrimitive::rebuildDisplayedText()
     m_displayedTextBuilt = true;
     m_showsPlaceholder = false;
     m_displayedText = textForValue(m_value);
+    if (m_displayedText && m_replacementEngine)
+        m_displayedText = m_replacementEngine->stringFromReplacementString(*m_displayedText);
     if (m_displayedText && !m_displayedText->isEmpty())
         return;
     if (!m_placeholder.isEmpty()) {
@@ -257,6 +269,12 @@ QVariant ORVMLayoutLabelPrimitive::valueForKey(const QString& key) const
 
 bool ORVMLayoutLabelPrimitive::setValueForKey(const QVariant& value, const QString& key, orv::Error* error)
 {
+    if (ORVCLayoutTextReplacementEngine::possibleReplacementEngineKey(key)) {
+        // A label without replacement ignores such keys.
+        if (m_replacementEngine && m_replacementEngine->setReplacementObject(value, key))
+            setNeedsResizing(true);
+        return true;
+    }
     if (key == QLatin1String("value") || key == QLatin1String("text")) {
         setValue(value);
         return true;
@@ -290,4 +308,5 @@ void ORVMLayoutLabelPrimitive::copyPropertiesTo(ORVCLayoutPrimitive& copy) const
     label.m_formatter = m_formatter;
     label.m_maxLineCount = m_maxLineCount;
     label.m_minLineCount = m_minLineCount;
+    label.m_replacementEngine = m_replacementEngine;
 }

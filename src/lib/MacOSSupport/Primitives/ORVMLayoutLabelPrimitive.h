@@ -4,6 +4,7 @@
 // placeholder while its value renders empty, turns other values into text through a formatter,
 // and takes its colours from the style, the row highlight and the hover state.
 
+#include "Layout/Binders/ORVCLayoutTextReplacementEngine.h"
 #include "Layout/Binders/ORVCLayoutValueTransformer.h"
 #include "Layout/Primitives/ORVCLayoutPrimitive.h"
 
@@ -23,6 +24,11 @@ public:
     void setMaxLineCount(quint64 count) { m_maxLineCount = count; }
     quint64 minLineCount() const { return m_minLineCount; }
     void setMinLineCount(quint64 count) { m_minLineCount = count; }
+
+    // Text replacement: "$[name]" and "#[name]" in the value are filled from the keys of those
+    // names (bound values and formatters).
+    bool textReplacementEnabled() const { return m_replacementEngine.has_value(); }
+    void setTextReplacementEnabled(bool enabled);
 
     // Effective drawing values.
     QFont font() const;
@@ -67,4 +73,5 @@ private:
     std::optional<QString> m_displayedText; // empty: rebuild on next use
     bool m_showsPlaceholder = false;
     bool m_displayedTextBuilt = false;
+    std::optional<ORVCLayoutTextReplacementEngine> m_replacementEngine;
 };

@@ -127,6 +127,18 @@ void ORVMLayoutXMLLabelBuilder::builtObjectFinishedForElement(const QString& ele
         label->setValue(m_text.value_or(QString()));
 }
 
+bool ORVMLayoutXMLLabelBuilder::bindTextObjectValue(const QString& field, const QString& keyPath, const QString& formatterKeyPath)
+{
+    const auto label = ORVMLayoutElementsBuilt<ORVMLayoutLabelPrimitive>(*this);
+    if (!label)
+        return false;
+    label->setTextReplacementEnabled(true);
+    label->bindLayoutProperty(ORVCLayoutTextReplacementEngine::replacementValueKeyForFieldName(field), keyPath);
+    if (!formatterKeyPath.isEmpty())
+        label->bindLayoutProperty(ORVCLayoutTextReplacementEngine::replacementFormatterKeyForFieldName(field), formatterKeyPath);
+    return true;
+}
+
 // ---- line ----
 
 QVariant ORVMLayoutXMLLineBuilder::makeBuiltObjectForElement(const QString&, const ORVCLayoutXMLAttributes&)

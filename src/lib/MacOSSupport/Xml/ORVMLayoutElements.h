@@ -29,6 +29,8 @@ public:
     void checkPointCharactersForStartElement(const QString& element) override;
     bool addAttributedString(const ORVCLayoutAttributedText& text) override;
     void builtObjectFinishedForElement(const QString& element) override;
+    // "bind-text": the label fills "$[field]" from the key path (and "#[field]" through the formatter's).
+    bool bindTextObjectValue(const QString& field, const QString& keyPath, const QString& formatterKeyPath) override;
 
 private:
     void checkPointCharacters();

@@ -116,6 +116,31 @@ TEST(LayoutElements, TheWidgetElementsAreBuiltFromLayoutFiles)
     EXPECT_EQ(chart->maxSize(), QSizeF(300, 0));
 }
 
+TEST(LayoutElements, ALabelFillsItsPlaceholdersFromBoundText)
+{
+    const auto keyed = LayoutElementsTestsParse(R"(<layout>
+        <label id="paid">Paid $[payee] on $[day]<bind-text field="payee" keypath="representedObject.name"/></label>
+        <label id="plain">Costs $[amount]</label>
+      </layout>)");
+    const auto paid = LayoutElementsTestsGet<ORVMLayoutLabelPrimitive>(keyed, QStringLiteral("paid"));
+    ASSERT_TRUE(paid);
+    EXPECT_TRUE(paid->textReplacementEnabled());
+    auto record = std::make_shared<MacOSSupportTest::Record>();
+    record->values.insert(QStringLiteral("name"), QStringLiteral("Grocer"));
+    paid->setRepresentedObject(orv::variantFromObject(record));
+    EXPECT_EQ(paid->displayedText(), QStringLiteral("Paid Grocer on $[day]")) << "a field nobody set stays as written";
+    ASSERT_TRUE(record->setValueForKeyPath(QStringLiteral("Bakery"), QStringLiteral("name")));
+    EXPECT_EQ(paid->displayedText(), QStringLiteral("Paid Bakery on $[day]")) << "the text follows the bound value";
+    ASSERT_TRUE(paid->setValueForKey(QStringLiteral("Monday"), QStringLiteral("$[day]")));
+    EXPECT_EQ(paid->displayedText(), QStringLiteral("Paid Bakery on Monday"));
+
+    const auto plain = LayoutElementsTestsGet<ORVMLayoutLabelPrimitive>(keyed, QStringLiteral("plain"));
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->textReplacementEnabled());
+    ASSERT_TRUE(plain->setValueForKey(QStringLiteral("12"), QStringLiteral("$[amount]")));
+    EXPECT_EQ(plain->displayedText(), QStringLiteral("Costs $[amount]")) << "without replacement the key is ignored";
+}
+
 TEST(LayoutElements, EdgeInsetsAreReadTopLeftBottomRight)
 {
     struct Case {
