@@ -121,11 +121,12 @@ public:
 
     ORVCLayoutRect frame() const { return m_frame; }
     void setFrame(const ORVCLayoutRect& frame);
-    ORVCLayoutRect bounds() const { return m_frame; }
+    virtual ORVCLayoutRect bounds() const { return m_frame; }
     QPointF frameLocation() const { return m_frame.origin(); }
     void setFrameLocation(QPointF point);
     ORVCLayoutRect contentRect();
-    ORVCLayoutRect contentBounds() { return contentRect(); }
+    // A primitive with a view space of its own (the widget side's table) answers its content at the origin.
+    virtual ORVCLayoutRect contentBounds() { return contentRect(); }
     ORVCLayoutRect contentRectFromFrame(const ORVCLayoutRect& frame) const;
     ORVCLayoutRect frameFromContentRect(const ORVCLayoutRect& content) const;
 

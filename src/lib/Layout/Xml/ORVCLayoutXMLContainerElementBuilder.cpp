@@ -22,6 +22,11 @@ void applyAlternatingColors(ORVCLayoutVerticalContainerPrimitive& container, con
 
 } // namespace
 
+QList<QColor> ORVCLayoutXMLContainerElementBuilder::alternatingRowColors()
+{
+    return ::alternatingRowColors();
+}
+
 QVariant ORVCLayoutXMLContainerElementBuilder::makeBuiltObjectForElement(const QString& element, const ORVCLayoutXMLAttributes&)
 {
     ORVCLayoutPrimitivePtr made;

@@ -3,6 +3,9 @@
 
 #include "Layout/Xml/ORVCLayoutXMLPrimitiveBuilder.h"
 
+#include <QColor>
+#include <QList>
+
 class ORVCLayoutXMLContainerElementBuilder : public ORVCLayoutXMLPrimitiveBuilder {
 public:
     enum class Kind { Stack, StackMap, SpanMap, Span, DynamicRow, Spacer, PageBreak };
@@ -14,6 +17,8 @@ public:
     bool addHeaderPrimitive(const ORVCLayoutPrimitivePtr& primitive) override;
     bool addFooterPrimitive(const ORVCLayoutPrimitivePtr& primitive) override;
     bool addSeparatorPrimitive(const ORVCLayoutPrimitivePtr& primitive) override;
+    // The two row colours of "use-alternating-colors" (other libraries' containers use them too).
+    static QList<QColor> alternatingRowColors();
 
 private:
     Kind m_kind;

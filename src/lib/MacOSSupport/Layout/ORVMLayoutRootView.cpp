@@ -1,0 +1,373 @@
+#include "MacOSSupport/Layout/ORVMLayoutRootView.h"
+
+#include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
+
+#include "Layout/Primitives/ORVCLayoutPrimitive.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QThread>
+
+#include <cfloat>
+#include <cmath>
+
+// The engine's host with its hooks turned into widget work.
+class ORVMLayoutRootViewHost : public ORVCLayoutRootHost {
+public:
+    explicit ORVMLayoutRootViewHost(ORVMLayoutRootView* view) : m_view(view) {}
+    ORVMLayoutRootView* m_view;
+
+protected:
+    void layoutPassRequested() override { m_view->setNeedsPrimitiveLayout(); }
+    void scrollRectToVisible(const ORVCLayoutRect& rect) override
+    {
+        if (m_view->m_scrollArea) {
+            const QRectF area = rect.toQRectF();
+            m_view->m_scrollArea->ensureVisible(int(area.center().x()), int(area.center().y()),
+                                                int(area.width() / 2) + 1, int(area.height() / 2) + 1);
+        }
+    }
+    void viewInserted(ORVCLayoutNativeView* view, qsizetype) override
+    {
+        if (auto* widgetView = dynamic_cast<ORVMLayoutWidgetView*>(view); widgetView && widgetView->widget()) {
+            widgetView->widget()->setParent(m_view);
+            widgetView->widget()->setVisible(view->alpha() > 0);
+        }
+        m_view->restackWidgets();
+    }
+    void viewRemoved(ORVCLayoutNativeView* view) override
+    {
+        // Out of the root view, so that a pooled widget outlives the root view it was shown in.
+        if (auto* widgetView = dynamic_cast<ORVMLayoutWidgetView*>(view); widgetView && widgetView->widget()) {
+            widgetView->widget()->hide();
+            widgetView->widget()->setParent(nullptr);
+        }
+    }
+};
+
+ORVMLayoutRootView::ORVMLayoutRootView(QWidget* parent)
+    : QWidget(parent), m_host(std::make_shared<ORVMLayoutRootViewHost>(this))
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+ORVMLayoutRootView::~ORVMLayoutRootView()
+{
+    m_host->setRootPrimitive(nullptr);
+    m_host->positionPrimitiveViews(ORVCLayoutRect()); // removes the views still queued
+    // Views of primitives that outlive the tree leave with their widgets intact.
+    for (const ORVCLayoutNativeViewPtr& view : QList<ORVCLayoutNativeViewPtr>(m_host->subviews()))
+        view->removeFromSuperview();
+    m_host->m_view = nullptr;
+}
+
+QScrollArea* ORVMLayoutRootView::makeScrollArea(ORVMLayoutRootView** rootView, QWidget* parent)
+{
+    auto* area = new QScrollArea(parent);
+    auto* view = new ORVMLayoutRootView;
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidget(view);
+    view->followScrollArea();
+    if (rootView)
+        *rootView = view;
+    return area;
+}
+
+void ORVMLayoutRootView::followScrollArea()
+{
+    m_scrollArea = qobject_cast<QScrollArea*>(parentWidget() ? parentWidget()->parentWidget() : nullptr);
+    if (!m_scrollArea)
+        return;
+    // Scrolling re-runs the native-view pass so that views come and go with what is visible.
+    const auto scrolled = [this] {
+        if (!m_inLayout)
+            positionPrimitiveViews(fixedUpVisibleRect());
+    };
+    connect(m_scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+    connect(m_scrollArea->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+}
+
+ORVCLayoutPrimitivePtr ORVMLayoutRootView::rootPrimitive() const
+{
+    return m_host->rootPrimitive();
+}
+
+void ORVMLayoutRootView::setRootPrimitive(const ORVCLayoutPrimitivePtr& root)
+{
+    if (root == m_host->rootPrimitive())
+        return;
+    m_host->setRootPrimitive(root);
+    setNeedsPrimitiveLayout();
+}
+
+orv::ObjectRef ORVMLayoutRootView::primitiveOwner() const
+{
+    return m_host->primitiveOwner();
+}
+
+void ORVMLayoutRootView::setPrimitiveOwner(const orv::ObjectRef& owner)
+{
+    if (owner == m_host->primitiveOwner())
+        return;
+    const ORVCLayoutPrimitivePtr root = m_host->rootPrimitive();
+    if (root)
+        root->containerWillChangePrimitiveOwner();
+    m_host->setPrimitiveOwner(owner);
+    if (root)
+        root->containerDidChangePrimitiveOwner();
+}
+
+QVariant ORVMLayoutRootView::representedObject() const
+{
+    return m_host->representedObject();
+}
+
+void ORVMLayoutRootView::setRepresentedObject(const QVariant& object)
+{
+    m_host->setRepresentedObject(object);
+}
+
+void ORVMLayoutRootView::setMinimumLayoutWidth(double width)
+{
+    if (width == m_minimumWidth)
+        return;
+    m_minimumWidth = width;
+    setMinimumWidth(width > 0 ? int(std::ceil(width)) : 0);
+    setNeedsPrimitiveLayout();
+}
+
+void ORVMLayoutRootView::setBackgroundColor(std::optional<QColor> color)
+{
+    m_backgroundColor = color;
+    update();
+}
+
+ORVCLayoutRootHost& ORVMLayoutRootView::host() const
+{
+    return *m_host;
+}
+
+ORVCLayoutPrimitive* ORVMLayoutRootView::firstResponderPrimitive() const
+{
+    return m_host->firstResponderPrimitive();
+}
+
+ORVCLayoutRect ORVMLayoutRootView::layoutRectForWidth(double width) const
+{
+    const double left = m_insets.left();
+    const double horizontal = m_insets.left() + m_insets.right();
+    if (m_maximumWidth > 0 && width > m_maximumWidth)
+        return ORVCLayoutRect(std::floor((width - m_maximumWidth) * 0.5) + left, m_insets.top(), m_maximumWidth - horizontal, DBL_MAX);
+    // Below the minimum the content keeps the minimum's width and overflows; from the minimum on it
+    // follows the view, so content never narrows as the view widens.
+    if (m_minimumWidth > 0 && width < m_minimumWidth)
+        return ORVCLayoutRect(left, m_insets.top(), m_minimumWidth - horizontal, DBL_MAX);
+    return ORVCLayoutRect(left, m_insets.top(), width - horizontal, DBL_MAX);
+}
+
+std::optional<double> ORVMLayoutRootView::intrinsicHeight()
+{
+    const ORVCLayoutPrimitivePtr root = m_host->rootPrimitive();
+    if (!root)
+        return std::nullopt;
+    return std::ceil(m_insets.top() + m_insets.bottom() + root->frameSizeMetrics().height()) + 1;
+}
+
+void ORVMLayoutRootView::setNeedsPrimitiveLayout()
+{
+    if (QThread::currentThread() != QCoreApplication::instance()->thread())
+        qWarning("Condition Failed: [NSThread isMainThread] We should only be called on the main thread");
+    m_needsLayout = true;
+    if (!m_layoutPosted) {
+        m_layoutPosted = true;
+        QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+    }
+}
+
+void ORVMLayoutRootView::updatePrimitiveLayoutIfNeeded()
+{
+    // A hidden widget is resized without a resize event, so a new width also asks for a pass.
+    if ((!m_needsLayout && width() == m_laidOutWidth) || m_inLayout)
+        return;
+    m_laidOutWidth = width();
+    m_needsLayout = false;
+    m_inLayout = true;
+    layoutPrimitives();
+    if (const std::optional<double> height = intrinsicHeight())
+        setMinimumHeight(int(*height));
+    else
+        setMinimumHeight(0);
+    // The view takes the focus itself only when no primitive of its tree wants it.
+    setFocusPolicy(treeWantsFirstResponder() ? Qt::NoFocus : Qt::StrongFocus);
+    m_inLayout = false;
+    positionPrimitiveViews(fixedUpVisibleRect());
+}
+
+bool ORVMLayoutRootView::event(QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest) {
+        m_layoutPosted = false;
+        updatePrimitiveLayoutIfNeeded();
+    }
+    return QWidget::event(event);
+}
+
+void ORVMLayoutRootView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    setNeedsPrimitiveLayout();
+    updatePrimitiveLayoutIfNeeded();
+}
+
+void ORVMLayoutRootView::layoutPrimitives()
+{
+    const ORVCLayoutPrimitivePtr root = m_host->rootPrimitive();
+    if (!root)
+        return;
+    const ORVCLayoutRect rect = layoutRectForWidth(width());
+    root->setConstrainingFrameSize(QSizeF(rect.width, DBL_MAX));
+    const ORVCLayoutSizeMetrics metrics = root->frameSizeMetrics();
+    const double midX = rect.x + rect.width / 2;
+    double x = rect.x;
+    switch (root->horizontalAligment()) {
+    case 2:
+        x = midX - metrics.width() / 2;
+        break;
+    case 3:
+        x = rect.x + rect.width - metrics.width();
+        break;
+    case 4:
+        x = midX - metrics.weightedHorizontalCenter;
+        break;
+    default:
+        break;
+    }
+    root->layoutAtFramePoint(QPointF(x, rect.y));
+}
+
+QRect ORVMLayoutRootView::fixedUpVisibleRect() const
+{
+    if (m_scrollArea && m_scrollArea->viewport())
+        return QRect(-pos(), m_scrollArea->viewport()->size()).intersected(rect());
+    return rect();
+}
+
+void ORVMLayoutRootView::positionPrimitiveViews(const QRect& visibleRect)
+{
+    m_host->positionPrimitiveViews(ORVCLayoutRect(visibleRect.x(), visibleRect.y(), visibleRect.width(), visibleRect.height()));
+    update();
+}
+
+void ORVMLayoutRootView::restackWidgets()
+{
+    // The host keeps its views back to front; raising each in turn gives the widgets that order.
+    for (const ORVCLayoutNativeViewPtr& view : m_host->subviews()) {
+        if (auto* widgetView = dynamic_cast<ORVMLayoutWidgetView*>(view.get()); widgetView && widgetView->widget())
+            widgetView->widget()->raise();
+    }
+}
+
+void ORVMLayoutRootView::paintEvent(QPaintEvent* event)
+{
+    if (!m_backgroundColor)
+        return;
+    QPainter painter(this);
+    painter.fillRect(event->rect(), *m_backgroundColor);
+}
+
+bool ORVMLayoutRootView::primitiveContainsPrimitive(ORVCLayoutPrimitive* ancestor, ORVCLayoutPrimitive* primitive)
+{
+    if (!ancestor || !primitive)
+        return false;
+    for (ORVCLayoutPrimitiveContainerPtr step = primitive->container(); step;) {
+        auto* holder = dynamic_cast<ORVCLayoutPrimitive*>(step.get());
+        if (!holder)
+            return false; // the chain reached the root view (or a transient container's end)
+        if (holder == ancestor)
+            return true;
+        step = holder->container();
+    }
+    return false;
+}
+
+bool ORVMLayoutRootView::treeWantsFirstResponder() const
+{
+    const ORVCLayoutPrimitivePtr root = m_host->rootPrimitive();
+    if (!root)
+        return false;
+    bool wants = false;
+    bool stop = false;
+    root->enumeratePrimitives(ORVCLayoutEnumerationIncludedPrimitivesOnly, {}, &stop,
+                              [&](ORVCLayoutPrimitive* primitive, const ORVCLayoutIndexPath&, bool* stopNow) {
+                                  if (primitive->wantsFirstResponder()) {
+                                      wants = true;
+                                      *stopNow = true;
+                                  }
+                              });
+    return wants;
+}
+
+bool ORVMLayoutRootView::selectPrimitiveAfter(bool forward, ORVCLayoutPrimitive* current)
+{
+    const ORVCLayoutPrimitivePtr root = m_host->rootPrimitive();
+    if (!root)
+        return false;
+    bool found = current == nullptr;
+    bool taken = false;
+    bool stop = false;
+    const quint64 options = ORVCLayoutEnumerationIncludedPrimitivesOnly | (forward ? 0 : ORVCLayoutEnumerationReverse);
+    root->enumeratePrimitives(options, {}, &stop, [&](ORVCLayoutPrimitive* primitive, const ORVCLayoutIndexPath&, bool* stopNow) {
+        if (primitive->wantsFirstResponder() && found && !primitiveContainsPrimitive(primitive, current)) {
+            ORVCLayoutRect area = primitive->fristResponderFrame();
+            area.y -= 10;
+            area.height += 20;
+            primitive->scrollPrimitiveRectToVisible(area);
+            setNeedsPrimitiveLayout();
+            updatePrimitiveLayoutIfNeeded(); // gives the primitive its view if it just came into sight
+            ORVCLayoutNativeView* view = primitive->viewInfo() ? primitive->viewInfo()->nativeView().get() : nullptr;
+            auto* widgetView = dynamic_cast<ORVMLayoutWidgetView*>(view);
+            if (widgetView && widgetView->widget() && widgetView->widget()->focusPolicy() != Qt::NoFocus) {
+                widgetView->widget()->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                taken = true;
+                *stopNow = true;
+                return;
+            }
+        }
+        if (primitive == current)
+            found = true;
+    });
+    return taken;
+}
+
+bool ORVMLayoutRootView::selectInitialFirstResponder()
+{
+    setNeedsPrimitiveLayout();
+    updatePrimitiveLayoutIfNeeded();
+    if (selectPrimitiveAfter(true, nullptr))
+        return true;
+    setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+bool ORVMLayoutRootView::focusNextPrevChild(bool next)
+{
+    ORVCLayoutPrimitive* current = ORVMLayoutWidgetView::orvcLayoutPrimtive(QApplication::focusWidget());
+    if (!current)
+        current = m_host->firstResponderPrimitive();
+    if (current && selectPrimitiveAfter(next, current))
+        return true;
+    // Past the last (or before the first) primitive: the focus leaves the view when something
+    // outside takes it, else it wraps around inside.
+    QWidget* outside = next ? nextInFocusChain() : previousInFocusChain();
+    while (outside && outside != this && (isAncestorOf(outside) || outside->isAncestorOf(this) || !(outside->focusPolicy() & Qt::TabFocus) || !outside->isVisibleTo(window())))
+        outside = next ? outside->nextInFocusChain() : outside->previousInFocusChain();
+    if (outside && outside != this) {
+        outside->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return selectPrimitiveAfter(next, nullptr);
+}

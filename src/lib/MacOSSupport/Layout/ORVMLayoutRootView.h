@@ -1,0 +1,95 @@
+#pragma once
+// The widget that hosts one tree of layout primitives, usually inside a scroll area. It turns its
+// width into the root primitive's layout (limits, insets, alignment), reports the tree's height
+// as its minimum height, runs the native-view pass (remove, add, position, prune) over the part
+// that is visible in its scroll area, stacks the primitives' widgets by level and keeps the Tab
+// loop across the primitives that want the focus. It draws only its background; drawn
+// primitives are drawn by an enclosing panel.
+
+#include "Layout/Host/ORVCLayoutRootHost.h"
+
+#include <QColor>
+#include <QMarginsF>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QScrollArea;
+class ORVMLayoutRootViewHost;
+
+class ORVMLayoutRootView : public QWidget {
+    Q_OBJECT
+public:
+    explicit ORVMLayoutRootView(QWidget* parent = nullptr);
+    ~ORVMLayoutRootView() override;
+
+    // A scroll area (vertical scrolling, resizing the root view to its width) around a new root view.
+    static QScrollArea* makeScrollArea(ORVMLayoutRootView** rootView, QWidget* parent = nullptr);
+
+    ORVCLayoutPrimitivePtr rootPrimitive() const;
+    void setRootPrimitive(const ORVCLayoutPrimitivePtr& root);
+    orv::ObjectRef primitiveOwner() const;
+    // Deconfigures the tree for the former owner and configures it for the new one.
+    void setPrimitiveOwner(const orv::ObjectRef& owner);
+    QVariant representedObject() const;
+    void setRepresentedObject(const QVariant& object);
+
+    double minimumWidth() const { return m_minimumWidth; }
+    void setMinimumLayoutWidth(double width);
+    double maximumWidth() const { return m_maximumWidth; }
+    void setMaximumLayoutWidth(double width) { m_maximumWidth = width; }
+    // Margins around the root primitive; stored only (the next layout pass uses them).
+    QMarginsF primitiveEdgeInsets() const { return m_insets; }
+    void setPrimitiveEdgeInsets(const QMarginsF& insets) { m_insets = insets; }
+    std::optional<QColor> backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(std::optional<QColor> color);
+
+    // The rectangle the root primitive is laid out in for a view of `width` (its x and width).
+    ORVCLayoutRect layoutRectForWidth(double width) const;
+    // The height the tree needs: the root's frame height plus the vertical insets, rounded up, plus one.
+    std::optional<double> intrinsicHeight();
+
+    // Asks for a layout pass (coalesced until the event loop runs or `updatePrimitiveLayoutIfNeeded`).
+    void setNeedsPrimitiveLayout();
+    void updatePrimitiveLayoutIfNeeded();
+    bool needsPrimitiveLayout() const { return m_needsLayout; }
+    // The part of the view that its scroll area shows (the whole view outside one).
+    QRect fixedUpVisibleRect() const;
+
+    // The views of the native-view pass, back to front, and the primitive that last began editing.
+    ORVCLayoutRootHost& host() const;
+    ORVCLayoutPrimitive* firstResponderPrimitive() const;
+
+    // The focus loop: gives the focus to the next (or previous) primitive after `current`, in tree
+    // order; false when none takes it.
+    bool selectPrimitiveAfter(bool forward, ORVCLayoutPrimitive* current);
+    bool selectInitialFirstResponder();
+    static bool primitiveContainsPrimitive(ORVCLayoutPrimitive* ancestor, ORVCLayoutPrimitive* primitive);
+    // Whether any included primitive wants the focus (then the view itself does not take it).
+    bool treeWantsFirstResponder() const;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    friend class ORVMLayoutRootViewHost;
+    void layoutPrimitives();
+    void positionPrimitiveViews(const QRect& visibleRect);
+    void followScrollArea();
+    void restackWidgets();
+
+    std::shared_ptr<ORVMLayoutRootViewHost> m_host;
+    double m_minimumWidth = 0;
+    double m_maximumWidth = 0;
+    QMarginsF m_insets;
+    std::optional<QColor> m_backgroundColor;
+    bool m_needsLayout = false;
+    bool m_layoutPosted = false;
+    bool m_inLayout = false;
+    int m_laidOutWidth = -1;
+    QPointer<QScrollArea> m_scrollArea;
+};

@@ -1,0 +1,77 @@
+#pragma once
+// The "label" element: plain text without a native view, drawn by the enclosing panel. It wraps
+// within the offered width, keeps to its line limits (the last visible line truncated), shows a
+// placeholder while its value renders empty, turns other values into text through a formatter,
+// and takes its colours from the style, the row highlight and the hover state.
+
+#include "Layout/Binders/ORVCLayoutTextReplacementEngine.h"
+#include "Layout/Binders/ORVCLayoutValueTransformer.h"
+#include "Layout/Primitives/ORVCLayoutPrimitive.h"
+
+#include <optional>
+
+class ORVMLayoutLabelPrimitive : public ORVCLayoutPrimitive {
+public:
+    QString className() const override { return QStringLiteral("ORVMLayoutLabelPrimitive"); }
+
+    const QVariant& value() const { return m_value; }
+    void setValue(const QVariant& value);
+    const QString& placeholder() const { return m_placeholder; }
+    void setPlaceholder(const QString& placeholder);
+    const ORVCLayoutFormatterPtr& formatter() const { return m_formatter; }
+    void setFormatter(const ORVCLayoutFormatterPtr& formatter);
+    quint64 maxLineCount() const { return m_maxLineCount; }
+    void setMaxLineCount(quint64 count) { m_maxLineCount = count; }
+    quint64 minLineCount() const { return m_minLineCount; }
+    void setMinLineCount(quint64 count) { m_minLineCount = count; }
+
+    // Text replacement: "$[name]" and "#[name]" in the value are filled from the keys of those
+    // names (bound values and formatters).
+    bool textReplacementEnabled() const { return m_replacementEngine.has_value(); }
+    void setTextReplacementEnabled(bool enabled);
+
+    // Effective drawing values.
+    QFont font() const;
+    void setFont(const std::optional<QFont>& font);
+    QFont placeholderFont() const;
+    QColor textColor() const;
+    QColor placeholderColor() const;
+    Qt::Alignment textAlignment();
+    virtual QColor textColorForHighlightStyle(qint32 style) const;
+
+    // The text as drawn (the value's text, else the placeholder); whether it is the placeholder.
+    QString displayedText();
+    bool showsPlaceholder();
+    // What the label draws as its accessibility value: the displayed text.
+    QString accessibilityValue() { return displayedText(); }
+
+    void setNeedsResizing(bool flag) override;
+    void setHighlightStyle(qint32 style) override;
+    void calculateContentSizeMetrics(ORVCLayoutSizeMetrics& metrics, QSizeF constrainingContentSize) override;
+    void drawRect(const ORVCLayoutRect& dirtyRect, QPainter* painter, const QVariantMap& options) override;
+    virtual ORVCLayoutRect textFrameForContentRect(const ORVCLayoutRect& content) { return content; }
+
+    QVariant valueForKey(const QString& key) const override;
+    [[nodiscard]] bool setValueForKey(const QVariant& value, const QString& key, orv::Error* error = nullptr) override;
+
+protected:
+    // Override point: the text of a value (null when it has none).
+    virtual std::optional<QString> textForValue(const QVariant& value) const;
+    ORVCLayoutPrimitivePtr makeEmptyCopy() const override { return std::make_shared<ORVMLayoutLabelPrimitive>(); }
+    void copyPropertiesTo(ORVCLayoutPrimitive& copy) const override;
+
+private:
+    void rebuildDisplayedText();
+
+    QVariant m_value;
+    QString m_placeholder;
+    ORVCLayoutFormatterPtr m_formatter;
+    std::optional<QFont> m_font;
+    quint64 m_maxLineCount = 0;
+    quint64 m_minLineCount = 0;
+    bool m_wasMouseOver = false;
+    std::optional<QString> m_displayedText; // empty: rebuild on next use
+    bool m_showsPlaceholder = false;
+    bool m_displayedTextBuilt = false;
+    std::optional<ORVCLayoutTextReplacementEngine> m_replacementEngine;
+};

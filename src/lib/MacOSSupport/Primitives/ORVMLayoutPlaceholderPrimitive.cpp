@@ -1,0 +1,74 @@
+#include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
+
+#include "Layout/Host/ORVCLayoutRootHost.h"
+
+ORVMLayoutPlaceholderPrimitive::ORVMLayoutPlaceholderPrimitive()
+{
+    setViewInfo(std::make_unique<ORVCLayoutNativeViewInfo>());
+}
+
+QWidget* ORVMLayoutPlaceholderPrimitive::view() const
+{
+    return m_view ? m_view->widget() : nullptr;
+}
+
+void ORVMLayoutPlaceholderPrimitive::setView(QWidget* widget)
+{
+    if (widget == view())
+        return;
+    const std::shared_ptr<ORVMLayoutWidgetView> old = m_view;
+    m_view = widget ? std::make_shared<ORVMLayoutWidgetView>(widget) : nullptr;
+    if (!old)
+        return;
+    ORVCLayoutRootHost* host = old->superview();
+    const qint32 shownLevel = level();
+    if (m_view)
+        m_view->setFrame(old->frame());
+    old->removeFromSuperview();
+    viewInfo()->setNativeView(nullptr);
+    // The new widget goes where the old one was, at once, when the old one was shown.
+    if (host && m_view) {
+        (void)loadViewIfNeeded();
+        m_view->setFrame(old->frame());
+        host->insertView(m_view, shownLevel);
+    }
+    setNeedsViewPositioning(true);
+    if (const ORVCLayoutPrimitiveContainerPtr holder = container())
+        holder->primitiveNeedsViewPositioning(this);
+}
+
+void ORVMLayoutPlaceholderPrimitive::setMaxSize(QSizeF size)
+{
+    if (size == m_maxSize)
+        return;
+    m_maxSize = size;
+    setNeedsResizing(true);
+}
+
+void ORVMLayoutPlaceholderPrimitive::calculateContentSizeMetrics(ORVCLayoutSizeMetrics& metrics, QSizeF constraint)
+{
+    const double width = std::min(constraint.width(), m_maxSize.width() > 0 ? m_maxSize.width() : 1000.0);
+    const double height = std::min(constraint.height(), m_maxSize.height() > 0 ? m_maxSize.height() : 1000.0);
+    metrics.size = QSizeF(width, height);
+    metrics.topBaseline = 0;
+    metrics.bottomBaseline = height;
+    metrics.weightedHorizontalCenter = width / 2;
+    metrics.weightedVerticalCenter = height / 2;
+}
+
+bool ORVMLayoutPlaceholderPrimitive::setValueForUndefinedKey(const QVariant& value, const QString& key, orv::Error*)
+{
+    if (value.isValid() && !value.isNull())
+        m_properties.insert(key, value);
+    else
+        m_properties.remove(key);
+    return true;
+}
+
+void ORVMLayoutPlaceholderPrimitive::copyPropertiesTo(ORVCLayoutPrimitive& copy) const
+{
+    ORVCLayoutPrimitive::copyPropertiesTo(copy);
+    auto& placeholder = static_cast<ORVMLayoutPlaceholderPrimitive&>(copy);
+    placeholder.m_maxSize = m_maxSize;
+    placeholder.m_properties = m_properties;
+}

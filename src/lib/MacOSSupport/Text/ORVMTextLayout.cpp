@@ -1,0 +1,134 @@
+#include "MacOSSupport/Text/ORVMTextLayout.h"
+
+#include "Layout/Styles/ORVCLayoutTextMetrics.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+struct ORVMTextLayoutLine {
+    QString text; // the line as shown (the last one elided when text is left over)
+    double width = 0;
+    double top = 0;
+    double height = 0;
+    double ascent = 0;
+};
+
+// Lays the text out in lines of at most `width`, keeps those that fit `height` and elides the
+// last kept line when more text follows.
+QList<ORVMTextLayoutLine> ORVMTextLayoutLines(const QString& text, const QFont& font, double width, double height)
+{
+    QList<ORVMTextLayoutLine> lines;
+    QTextLayout layout(text, font, ORVCLayoutTextMetrics::measuringDevice());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setUseDesignMetrics(true);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double top = 0;
+    const QFontMetricsF metrics(font, ORVCLayoutTextMetrics::measuringDevice());
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width > 0 ? width : 1e9);
+        const double lineHeight = line.height() + std::max(0.0, line.leading());
+        if (!lines.isEmpty() && top + lineHeight > height + 0.001)
+            break; // the lines that fit are kept; the last one is elided below
+        line.setPosition(QPointF(0, top));
+        ORVMTextLayoutLine entry;
+        entry.text = text.mid(line.textStart(), line.textLength());
+        entry.width = line.naturalTextWidth();
+        entry.top = top;
+        entry.height = lineHeight;
+        entry.ascent = line.ascent();
+        lines.append(entry);
+        top += lineHeight;
+        if (top >= height)
+            break;
+    }
+    layout.endLayout();
+    // Elide the last line when text follows it.
+    if (!lines.isEmpty()) {
+        qsizetype shown = 0;
+        for (const ORVMTextLayoutLine& line : lines)
+            shown += line.text.size();
+        if (shown < text.size()) {
+            ORVMTextLayoutLine& last = lines.last();
+            const QString remainder = text.mid(shown - last.text.size()).simplified();
+            last.text = metrics.elidedText(remainder, Qt::ElideRight, width > 0 ? width : 1e9);
+            last.width = metrics.horizontalAdvance(last.text);
+        }
+    }
+    return lines;
+}
+
+QHash<QString, double>& ORVMTextLayoutLineHeights()
+{
+    static QHash<QString, double> heights;
+    return heights;
+}
+
+} // namespace
+
+QSizeF ORVMTextLayout::boundingSize(const QString& text, const QFont& font, double width, double height)
+{
+    double widest = 0;
+    double bottom = 0;
+    for (const ORVMTextLayoutLine& line : ORVMTextLayoutLines(text, font, width, height)) {
+        widest = std::max(widest, line.width);
+        bottom = line.top + line.height;
+    }
+    return QSizeF(std::ceil(widest), std::ceil(bottom));
+}
+
+void ORVMTextLayout::draw(QPainter* painter, const QString& text, const QFont& font, const QColor& color, const QRectF& rect,
+                          Qt::Alignment alignment)
+{
+    painter->save();
+    // Text is measured at 72 dpi (one point, one unit); a device of another resolution draws it
+    // scaled so that it keeps the measured size.
+    const int dpi = painter->device() ? painter->device()->logicalDpiY() : 72;
+    const double scale = dpi > 0 ? 72.0 / dpi : 1.0;
+    painter->translate(rect.topLeft());
+    painter->scale(scale, scale);
+    painter->setFont(font);
+    painter->setPen(color);
+    for (const ORVMTextLayoutLine& line : ORVMTextLayoutLines(text, font, rect.width(), rect.height())) {
+        double x = 0;
+        if (alignment & Qt::AlignHCenter)
+            x = (rect.width() - line.width) / 2;
+        else if (alignment & Qt::AlignRight)
+            x = rect.width() - line.width;
+        painter->drawText(QPointF(x / scale, (line.top + line.ascent) / scale), line.text);
+    }
+    painter->restore();
+}
+
+double orvmLayoutLineHeight(const QFont& font)
+{
+    const QString key = font.key();
+    const auto cached = ORVMTextLayoutLineHeights().constFind(key);
+    if (cached != ORVMTextLayoutLineHeights().constEnd())
+        return cached.value();
+    const double height = ORVCLayoutTextMetrics::measureText(QString(), font).height();
+    ORVMTextLayoutLineHeights().insert(key, height);
+    return height;
+}
+
+double orvmLayoutBaseLine(const QFont& font)
+{
+    // Qt's descent is positive: the baseline lies that far above the bottom of the line.
+    return orvmLayoutLineHeight(font) - QFontMetricsF(font, ORVCLayoutTextMetrics::measuringDevice()).descent();
+}
+
+qsizetype orvmLayoutLineHeightCacheCount()
+{
+    return ORVMTextLayoutLineHeights().size();
+}

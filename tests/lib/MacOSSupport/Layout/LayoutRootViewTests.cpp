@@ -1,0 +1,233 @@
+#include "MacOSSupport/Layout/ORVMLayoutRootView.h"
+#include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
+#include "lib/MacOSSupport/Support/MacOSSupportTestSupport.h"
+
+#include "Layout/Containers/ORVCLayoutStackPrimitive.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using MacOSSupportTest::FieldBox;
+
+namespace {
+
+// A stack of field boxes, 100 × 50 each, named f0, f1, …
+std::shared_ptr<ORVCLayoutStackPrimitive> LayoutRootViewTestsStack(int count, QList<std::shared_ptr<FieldBox>>* boxes)
+{
+    auto stack = std::make_shared<ORVCLayoutStackPrimitive>();
+    QList<ORVCLayoutPrimitivePtr> children;
+    for (int index = 0; index < count; ++index) {
+        auto box = FieldBox::make(QStringLiteral("f%1").arg(index), QSizeF(100, 50), true);
+        boxes->append(box);
+        children.append(box);
+    }
+    stack->setPrimitives(children);
+    return stack;
+}
+
+QStringList LayoutRootViewTestsShown(const ORVMLayoutRootView& view)
+{
+    QStringList shown;
+    for (QObject* child : view.children()) {
+        auto* field = qobject_cast<QLineEdit*>(child);
+        if (field && field->isVisibleTo(&view))
+            shown.append(field->text());
+    }
+    return shown;
+}
+
+} // namespace
+
+TEST(LayoutRootView, TheLayoutRectangleFollowsWidthLimitsAndInsets)
+{
+    struct Case {
+        double minimum, maximum, inset, viewWidth;
+        double x, width;
+    };
+    const QList<Case> cases{
+        {0, 500, 0, 800, 150, 500},  // centred in a wider view
+        {0, 500, 0, 400, 0, 400},
+        {500, 0, 10, 470, 10, 480},  // keeps its minimum and overflows
+        {500, 0, 10, 479, 10, 480},
+        {500, 0, 10, 480, 10, 480},  // never narrower than below the minimum
+        {500, 0, 10, 485, 10, 480},
+        {500, 0, 10, 600, 10, 580},
+        {0, 0, 3, 300, 3, 294},
+    };
+    for (const Case& test : cases) {
+        ORVMLayoutRootView view;
+        view.setMinimumLayoutWidth(test.minimum);
+        view.setMaximumLayoutWidth(test.maximum);
+        view.setPrimitiveEdgeInsets(QMarginsF(test.inset, test.inset, test.inset, test.inset));
+        const ORVCLayoutRect rect = view.layoutRectForWidth(test.viewWidth);
+        EXPECT_DOUBLE_EQ(rect.x, test.x) << test.viewWidth;
+        EXPECT_DOUBLE_EQ(rect.width, test.width) << test.viewWidth;
+        EXPECT_DOUBLE_EQ(rect.y, test.inset);
+    }
+    ORVMLayoutRootView view;
+    view.setMinimumLayoutWidth(500);
+    view.setPrimitiveEdgeInsets(QMarginsF(10, 0, 10, 0));
+    double previous = 0;
+    for (double width = 400; width <= 700; width += 1) {
+        const double content = view.layoutRectForWidth(width).width;
+        EXPECT_GE(content, previous) << "content shrank as the view grew to " << width;
+        previous = content;
+    }
+}
+
+TEST(LayoutRootView, TheRootIsLaidOutAsTheViewResizesAndReportsItsHeight)
+{
+    ORVMLayoutRootView view;
+    EXPECT_FALSE(view.intrinsicHeight().has_value()) << "no root, no height";
+    auto root = FieldBox::make(QStringLiteral("root"), QSizeF(100000, 100.2), false);
+    view.setPrimitiveEdgeInsets(QMarginsF(3, 3, 3, 3));
+    view.setRootPrimitive(root);
+    view.resize(600, 300);
+    view.updatePrimitiveLayoutIfNeeded();
+    EXPECT_EQ(root->frame().toQRectF(), QRectF(3, 3, 594, 100.2));
+    ASSERT_TRUE(view.intrinsicHeight().has_value());
+    EXPECT_DOUBLE_EQ(*view.intrinsicHeight(), 108) << "ceil(3 + 3 + 100.2) + 1";
+    EXPECT_EQ(view.minimumHeight(), 108);
+
+    view.resize(400, 300);
+    view.updatePrimitiveLayoutIfNeeded();
+    EXPECT_EQ(root->frame().toQRectF(), QRectF(3, 3, 394, 100.2));
+
+    struct Case {
+        qint32 alignment;
+        double x;
+    };
+    for (const Case& test : QList<Case>{{2, 200}, {3, 400}, {1, 0}}) {
+        ORVMLayoutRootView aligned;
+        auto narrow = FieldBox::make(QStringLiteral("narrow"), QSizeF(200, 20), false);
+        narrow->setHorizontalAligment(test.alignment);
+        aligned.setRootPrimitive(narrow);
+        aligned.resize(600, 100);
+        aligned.updatePrimitiveLayoutIfNeeded();
+        EXPECT_DOUBLE_EQ(narrow->frame().x, test.x) << test.alignment;
+    }
+}
+
+TEST(LayoutRootView, ViewsExistOnlyWhileVisibleAndComeBackFromThePool)
+{
+    ORVMLayoutRootView* view = nullptr;
+    std::unique_ptr<QScrollArea> area(ORVMLayoutRootView::makeScrollArea(&view));
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    area->resize(200, 120);
+    QList<std::shared_ptr<FieldBox>> boxes;
+    view->setRootPrimitive(LayoutRootViewTestsStack(10, &boxes));
+    area->show();
+    view->updatePrimitiveLayoutIfNeeded();
+    QCoreApplication::sendPostedEvents(); // the scroll area takes the new minimum height
+    view->updatePrimitiveLayoutIfNeeded();
+    EXPECT_EQ(view->height(), 501) << "ten rows of 50 plus one";
+    QStringList shown = LayoutRootViewTestsShown(*view);
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("f0"), QStringLiteral("f1"), QStringLiteral("f2")}));
+    EXPECT_TRUE(boxes[0]->isVisible());
+    EXPECT_FALSE(boxes[5]->isVisible());
+    EXPECT_FALSE(boxes[5]->viewInfo()->nativeView()) << "placed off screen: no view";
+
+    const int made = FieldBox::viewsMade;
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    EXPECT_EQ(LayoutRootViewTestsShown(*view).size(), 3);
+    EXPECT_TRUE(LayoutRootViewTestsShown(*view).contains(QStringLiteral("f9")));
+    EXPECT_FALSE(boxes[0]->viewInfo()->nativeView()) << "scrolled out: pruned";
+    EXPECT_FALSE(boxes[0]->viewInfo()->needsInitialPlacement()) << "pruned, still placed";
+    // Views are loaded before the pass prunes, so the views pruned here serve the next scroll.
+    const int madeAfterScroll = FieldBox::viewsMade;
+    EXPECT_LE(madeAfterScroll - made, 3);
+    area->verticalScrollBar()->setValue(0);
+    QStringList back = LayoutRootViewTestsShown(*view);
+    back.sort();
+    EXPECT_EQ(back, (QStringList{QStringLiteral("f0"), QStringLiteral("f1"), QStringLiteral("f2")}));
+    EXPECT_EQ(FieldBox::viewsMade, madeAfterScroll) << "the pruned views were reused";
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+
+    QWidget* widget = static_cast<ORVMLayoutWidgetView*>(boxes[9]->viewInfo()->nativeView().get())->widget();
+    EXPECT_EQ(widget->geometry(), QRect(0, 450, 100, 50));
+    EXPECT_EQ(ORVMLayoutWidgetView::orvcLayoutPrimtive(widget), boxes[9].get());
+}
+
+TEST(LayoutRootView, WidgetsAreStackedByLevel)
+{
+    ORVMLayoutRootView view;
+    auto stack = std::make_shared<ORVCLayoutStackPrimitive>();
+    auto front = FieldBox::make(QStringLiteral("front"), QSizeF(100, 20), true);
+    auto back = FieldBox::make(QStringLiteral("back"), QSizeF(100, 20), true);
+    auto normal = FieldBox::make(QStringLiteral("normal"), QSizeF(100, 20), true);
+    stack->setPrimitives({front, back, normal});
+    front->setLevel(1); // after joining the stack, which hands its level down
+    back->setLevel(-1);
+    view.setRootPrimitive(stack);
+    view.resize(200, 200);
+    view.updatePrimitiveLayoutIfNeeded();
+    // Children are listed back to front.
+    EXPECT_EQ(LayoutRootViewTestsShown(view), (QStringList{QStringLiteral("back"), QStringLiteral("normal"), QStringLiteral("front")}));
+}
+
+TEST(LayoutRootView, TabMovesThroughThePrimitivesThenLeavesTheViewOrWraps)
+{
+    for (const bool withOutside : {true, false}) {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* before = new QLineEdit(QStringLiteral("before"));
+        ORVMLayoutRootView* view = nullptr;
+        QScrollArea* area = ORVMLayoutRootView::makeScrollArea(&view);
+        auto* after = new QLineEdit(QStringLiteral("after"));
+        if (withOutside)
+            layout->addWidget(before);
+        layout->addWidget(area);
+        if (withOutside)
+            layout->addWidget(after);
+        if (!withOutside) {
+            delete before;
+            delete after;
+            before = after = nullptr;
+        }
+        QList<std::shared_ptr<FieldBox>> boxes;
+        view->setRootPrimitive(LayoutRootViewTestsStack(3, &boxes));
+        window.resize(300, 400);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        view->updatePrimitiveLayoutIfNeeded();
+        EXPECT_EQ(view->focusPolicy(), Qt::NoFocus) << "the tree wants the focus, so the view does not";
+
+        ASSERT_TRUE(view->selectInitialFirstResponder());
+        const auto focused = [] {
+            auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            return field ? field->text() : QString();
+        };
+        EXPECT_EQ(focused(), QStringLiteral("f0"));
+        EXPECT_EQ(view->firstResponderPrimitive(), boxes[0].get()) << "the view's focus reports editing";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(focused(), QStringLiteral("f1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(focused(), QStringLiteral("f2"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(focused(), withOutside ? QStringLiteral("after") : QStringLiteral("f0"));
+        if (!withOutside) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            EXPECT_EQ(focused(), QStringLiteral("f2")) << "backwards from the first wraps to the last";
+        }
+    }
+}
+
+TEST(LayoutRootView, ARootViewWithoutARootIgnoresRequests)
+{
+    ORVMLayoutRootView view;
+    auto stray = FieldBox::make(QStringLiteral("stray"), QSizeF(10, 10), true);
+    view.host().primitiveNeedsViewAdded(stray.get());
+    view.host().primitiveNeedsViewPruning(stray.get());
+    view.resize(100, 100);
+    view.updatePrimitiveLayoutIfNeeded();
+    EXPECT_TRUE(view.host().subviews().isEmpty());
+    EXPECT_FALSE(stray->viewInfo()->nativeView());
+    EXPECT_EQ(view.focusPolicy(), Qt::StrongFocus) << "nothing inside wants the focus";
+}

@@ -1,0 +1,126 @@
+#include "MacOSSupport/Layout/ORVMLayoutRootView.h"
+#include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
+#include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
+#include "MacOSSupport/Tables/ORVMLayoutTableView.h"
+#include "lib/MacOSSupport/Support/MacOSSupportTestSupport.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+class LayoutTableViewTestsSource : public ORVCLayoutTablePrimitiveDataSource {
+public:
+    qint64 rows = 30;
+    qint64 tablePrimitiveNumberOfRowsInSection(ORVCLayoutTablePrimitive*, qint64) override { return rows; }
+    QVariant tablePrimitiveRepresentedObjectForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path) override
+    {
+        return QStringLiteral("Payee %1").arg(path.row);
+    }
+};
+
+class LayoutTableViewTestsDelegate : public ORVCLayoutTablePrimitiveDelegate, public ORVMLayoutTablePrimitiveActions {
+public:
+    int doubleClicks = 0;
+    int returns = 0;
+    bool handleDoubleClickInTablePrimitive(ORVCLayoutTablePrimitive*) override { return ++doubleClicks > 0; }
+    bool handleReturnKeyInTablePrimitive(ORVCLayoutTablePrimitive*) override { return ++returns > 0; }
+};
+
+std::set<quint64> LayoutTableViewTestsRows(std::initializer_list<quint64> rows)
+{
+    return std::set<quint64>(rows);
+}
+
+} // namespace
+
+TEST(LayoutTableView, ClicksAndKeysSelectRowsAndTheHighlightFollowsTheFocus)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* other = new QLineEdit;
+    ORVMLayoutRootView* view = nullptr;
+    layout->addWidget(ORVMLayoutRootView::makeScrollArea(&view));
+    layout->addWidget(other);
+
+    auto table = std::make_shared<ORVMLayoutTablePrimitive>();
+    auto row = std::make_shared<ORVMLayoutLabelPrimitive>();
+    row->bindLayoutProperty(QStringLiteral("value"), QStringLiteral("representedObject"));
+    table->setTemplatePrimitive(row);
+    auto source = std::make_shared<LayoutTableViewTestsSource>();
+    auto delegate = std::make_shared<LayoutTableViewTestsDelegate>();
+    table->setDelegate(delegate);
+    table->setDataSource(source);
+    view->setRootPrimitive(table);
+    window.resize(300, 300);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    view->updatePrimitiveLayoutIfNeeded();
+
+    ORVMLayoutTableView* tableView = table->tableView();
+    ASSERT_TRUE(tableView);
+    EXPECT_EQ(tableView->parentWidget(), view);
+    const ORVCLayoutRect second = table->frameForRowIndex(2);
+    EXPECT_EQ(second.x, 0) << "rows are placed in the table widget's own space";
+    const auto centre = [&](quint64 index) { return table->frameForRowIndex(index).toQRectF().center().toPoint(); };
+
+    QTest::mouseClick(tableView, Qt::LeftButton, {}, centre(2));
+    EXPECT_EQ(table->selectedRowIndexes(), LayoutTableViewTestsRows({2}));
+    QTest::mouseClick(tableView, Qt::LeftButton, Qt::ShiftModifier, centre(5));
+    EXPECT_EQ(table->selectedRowIndexes(), LayoutTableViewTestsRows({2, 3, 4, 5}));
+    QTest::mouseClick(tableView, Qt::LeftButton, Qt::ControlModifier, centre(3));
+    EXPECT_EQ(table->selectedRowIndexes(), LayoutTableViewTestsRows({2, 4, 5}));
+    QTest::mouseClick(tableView, Qt::LeftButton, {}, centre(4));
+    EXPECT_EQ(table->selectedRowIndexes(), LayoutTableViewTestsRows({4})) << "a plain click on a selected row keeps just it";
+
+    QTest::keyClick(tableView, Qt::Key_Down);
+    EXPECT_EQ(table->selectedRowIndexes(), LayoutTableViewTestsRows({5}));
+    QTest::keyClick(tableView, Qt::Key_Return);
+    EXPECT_EQ(delegate->returns, 1);
+    QTest::mouseDClick(tableView, Qt::LeftButton, {}, centre(5));
+    EXPECT_EQ(delegate->doubleClicks, 1);
+
+    EXPECT_TRUE(tableView->hasFocus());
+    EXPECT_EQ(tableView->highlightStyle(), 1);
+    EXPECT_EQ(table->rowHilightStyle(), 1);
+    const QColor focused = tableView->rowSelectionColor();
+    EXPECT_EQ(table->stackIndexColorForPrimitive(table->primitiveForRowIndex(5).get()), focused);
+    EXPECT_TRUE(MacOSSupportTest::writeScreenshot(&window, QStringLiteral("layout-table.png")));
+
+    other->setFocus();
+    EXPECT_EQ(tableView->highlightStyle(), 2) << "the focus left the table";
+    EXPECT_EQ(table->rowHilightStyle(), 2);
+    EXPECT_NE(tableView->rowSelectionColor(), focused);
+}
+
+TEST(LayoutTableView, TabIntoATableWithoutSelectionSelectsTheFirstRow)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit;
+    ORVMLayoutRootView* view = nullptr;
+    layout->addWidget(before);
+    layout->addWidget(ORVMLayoutRootView::makeScrollArea(&view));
+    auto table = std::make_shared<ORVMLayoutTablePrimitive>();
+    table->setTemplatePrimitive(std::make_shared<ORVMLayoutLabelPrimitive>());
+    auto source = std::make_shared<LayoutTableViewTestsSource>();
+    source->rows = 3;
+    table->setDataSource(source);
+    view->setRootPrimitive(table);
+    window.resize(300, 300);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    view->updatePrimitiveLayoutIfNeeded();
+    ASSERT_TRUE(table->tableView());
+    EXPECT_TRUE(table->wantsFirstResponder());
+    before->setFocus();
+    EXPECT_TRUE(view->selectPrimitiveAfter(true, nullptr));
+    EXPECT_EQ(QApplication::focusWidget(), table->tableView());
+    EXPECT_EQ(table->selectedRowIndexes(), LayoutTableViewTestsRows({0}));
+}
