@@ -1,0 +1,56 @@
+// The built program, started headless on a package with the snapshot switch: it shows its window,
+// writes a picture and a text dump of it and quits. Both are kept for review.
+#include "ShellTestSupport.h"
+
+#include "Shell/ORVApplication.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QSet>
+#include <gtest/gtest.h>
+
+TEST(ProgramSmokeTests, ProgramShowsThePackageHeadlessAndQuits)
+{
+    QTemporaryDir folder;
+    const QUrl package = shelltest::makePackage(folder.path(), QStringLiteral("Family Budget"),
+                                                {QStringLiteral("Everyday Checking"), QStringLiteral("Rainy Day Savings")});
+    ASSERT_FALSE(package.isEmpty());
+    const QString artefacts = QStringLiteral(TALLORA_TEST_ARTEFACTS);
+    ASSERT_TRUE(QDir().mkpath(artefacts));
+    const QString prefix = QDir(artefacts).filePath(QStringLiteral("tallora-first-window"));
+    QFile::remove(prefix + QStringLiteral(".png"));
+    QFile::remove(prefix + QStringLiteral(".txt"));
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+    environment.insert(QString::fromLatin1(ORVWindowSnapshotEnvironmentVariable), prefix);
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(TALLORA_PROGRAM), {package.toLocalFile()});
+    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not quit after its snapshot";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+
+    QFile dump(prefix + QStringLiteral(".txt"));
+    ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(dump.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("title: Family Budget"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("row: Everyday Checking"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("row: Rainy Day Savings"))) << text.toStdString();
+
+    const QImage picture(prefix + QStringLiteral(".png"));
+    ASSERT_FALSE(picture.isNull());
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture.height() && colours.size() < 3; y += 3) {
+        for (int x = 0; x < picture.width() && colours.size() < 3; x += 3)
+            colours.insert(picture.pixel(x, y));
+    }
+    EXPECT_GE(colours.size(), 3) << "the window's picture is blank";
+}
