@@ -3,6 +3,7 @@
 #include "ORVDocument.h"
 #include "ORVDocumentController.h"
 
+#include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
@@ -38,7 +39,18 @@ bool ORVApplicationDelegateFindFolder(const QString& path, bool create, orv::Err
 ORVApplicationDelegate::ORVApplicationDelegate(QObject* parent) : QObject(parent)
 {
     ORVApplicationDelegateShared = this;
+    ORVMActionRouter::setApplicationDelegate(this);
     m_documentController = new ORVDocumentController(this);
+    addAction(QStringLiteral("newDocument"), [this](QObject*) {
+        orv::Error error;
+        if (!m_documentController->openUntitledDocumentAndDisplay(true, &error))
+            qWarning("No new document could be made: %s", qPrintable(error.localizedDescription()));
+    });
+    addAction(QStringLiteral("openDocument"), [this](QObject* sender) {
+        auto* widget = qobject_cast<QWidget*>(sender);
+        m_documentController->openDocument(widget ? widget->window() : QApplication::activeWindow());
+    });
+    addAction(QStringLiteral("terminate"), [this](QObject*) { terminate(); });
     connect(m_documentController, &ORVDocumentController::lastDocumentClosed, this, [this] {
         if (!m_terminating)
             quit();
@@ -47,8 +59,12 @@ ORVApplicationDelegate::ORVApplicationDelegate(QObject* parent) : QObject(parent
 
 ORVApplicationDelegate::~ORVApplicationDelegate()
 {
-    if (ORVApplicationDelegateShared == this)
+    if (ORVApplicationDelegateShared == this) {
         ORVApplicationDelegateShared = nullptr;
+        ORVMActionRouter::setApplicationDelegate(nullptr);
+    }
+    // Documents go before the delegate's own tables.
+    delete m_documentController;
 }
 
 ORVApplicationDelegate* ORVApplicationDelegate::sharedAppDelegate()

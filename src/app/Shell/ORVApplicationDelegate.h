@@ -2,6 +2,7 @@
 // The application's delegate: the launch steps, the folders every document needs, the clean-up of
 // working folders that instances no longer running left behind, and quitting through every
 // document's close check.
+#include "MacOSSupport/Actions/ORVMResponder.h"
 #include "platform/Error.h"
 
 #include <QObject>
@@ -16,7 +17,8 @@ inline const QString ORVDevelopmentDefaultsKey = QStringLiteral("Development");
 // The name of the lock file a running instance holds in its own working folder.
 inline const QString ORVInstanceLockFileName = QStringLiteral(".instance-lock");
 
-class ORVApplicationDelegate : public QObject {
+// At the end of the action chain: New, Open and Quit.
+class ORVApplicationDelegate : public QObject, public ORVMResponder {
     Q_OBJECT
 public:
     explicit ORVApplicationDelegate(QObject* parent = nullptr);

@@ -50,7 +50,13 @@ bool ORVDocumentIsWritable(const QString& path)
 
 } // namespace
 
-ORVDocument::ORVDocument(QObject* parent) : QObject(parent) {}
+ORVDocument::ORVDocument(QObject* parent) : QObject(parent)
+{
+    const auto open = [this](const ORVMValidationItem&) { return bool(m_accountingContext); };
+    addAction(QStringLiteral("saveDocument"), [this](QObject*) { saveDocument(); },
+              [this, open](const ORVMValidationItem& item) { return open(item) && !isReadOnly(); });
+    addAction(QStringLiteral("saveDocumentAs"), [this](QObject*) { saveDocumentAs(); }, open);
+}
 
 ORVDocument::~ORVDocument()
 {

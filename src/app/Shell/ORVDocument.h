@@ -6,6 +6,7 @@
 // ORVDocumentDidChangeNotification and as the change count behind the window's modified mark.
 //
 // The document lives on the main thread; model work goes through its context's performBlockAndWait.
+#include "MacOSSupport/Actions/ORVMResponder.h"
 #include "platform/Date.h"
 #include "platform/Error.h"
 
@@ -43,7 +44,8 @@ struct ORVImportCategoryMapEntry {
     bool accountingCategoryDescriptorMatchAll = false;
 };
 
-class ORVDocument : public QObject {
+// In the action chain after its windows: Save and Save As.
+class ORVDocument : public QObject, public ORVMResponder {
     Q_OBJECT
 public:
     enum class SaveOperation { Save, SaveAs, SaveTo, AutosaveInPlace, AutosaveElsewhere, AutosaveAs };

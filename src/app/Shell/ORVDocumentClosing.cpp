@@ -5,7 +5,9 @@
 #include "ORVApplicationDelegate.h"
 #include "ORVDocumentController.h"
 #include "ORVDocumentWindowController.h"
-#include "ORVSheetPresenter.h"
+#include "ORVDocumentPanels.h"
+
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 
 #include "Accounting/Core/Engine/ORVCAccountingOperationQueue.h"
 
@@ -41,8 +43,8 @@ void ORVDocument::saveDocument(std::function<void(bool)> completion)
     if (saved)
         updateChangeCount(ChangeKind::Cleared);
     else
-        ORVSheetPresenter::shared().presentError(windowForSheet(), documentClosingText("The document could not be saved."),
-                                                 error.localizedDescription());
+        ORVDocumentPanels::presentError(windowForSheet(), documentClosingText("The document could not be saved."),
+                                        error.localizedDescription());
     if (completion)
         completion(saved);
 }
@@ -50,25 +52,20 @@ void ORVDocument::saveDocument(std::function<void(bool)> completion)
 void ORVDocument::saveDocumentAs(std::function<void(bool)> completion)
 {
     const QPointer<ORVDocument> self(this);
-    ORVSheetPresenter::shared().beginSavePanel(windowForSheet(), displayName(), ORVDocumentPackageExtension,
-                                               [self, completion](const QUrl& chosen) {
-        if (!self || chosen.isEmpty()) {
+    ORVDocumentPanels::beginSavePanel(windowForSheet(), displayName(), [self, completion](const QUrl& url) {
+        if (!self || url.isEmpty()) {
             if (completion)
                 completion(false);
             return;
         }
-        QUrl url = chosen;
-        const QString suffix = QStringLiteral(".") + ORVDocumentPackageExtension;
-        if (!url.toLocalFile().endsWith(suffix))
-            url = QUrl::fromLocalFile(url.toLocalFile() + suffix);
         orv::Error error;
         const bool saved = self->writeSafelyToURL(url, self->fileType(), SaveOperation::SaveAs, &error);
         if (saved) {
             self->setFileURL(url);
             self->updateChangeCount(ChangeKind::Cleared);
         } else {
-            ORVSheetPresenter::shared().presentError(self->windowForSheet(), documentClosingText("The document could not be saved."),
-                                                     error.localizedDescription());
+            ORVDocumentPanels::presentError(self->windowForSheet(), documentClosingText("The document could not be saved."),
+                                            error.localizedDescription());
         }
         if (completion)
             completion(saved);
@@ -117,16 +114,15 @@ void ORVDocument::saveCheck(std::function<void(bool)> answer)
         saveDocument(afterSave);
         return;
     }
-    ORVSheetPresenter::shared().beginAlert(
-        windowForSheet(), documentClosingText("Do you want to save the changes made to the document “%1”?").arg(displayName()),
-        documentClosingText("Your changes will be lost if you don’t save them."),
-        {documentClosingText("Save..."), documentClosingText("Don’t Save"), documentClosingText("Cancel")},
-        [self, afterSave](int returnCode) {
-            if (!self || returnCode == ORVAlertThirdButtonReturn) {
+    ORVMAlert alert = ORVMAlert::make(documentClosingText("Do you want to save the changes made to the document “%1”?").arg(displayName()),
+                                      {documentClosingText("Save..."), documentClosingText("Don’t Save"), documentClosingText("Cancel")});
+    alert.informativeText = documentClosingText("Your changes will be lost if you don’t save them.");
+    ORVMSheetPresenter::shared().presentAlert(windowForSheet(), alert, [self, afterSave](int returnCode) {
+            if (!self || returnCode == NSAlertThirdButtonReturn) {
                 afterSave(false);
                 return;
             }
-            if (returnCode == ORVAlertSecondButtonReturn) {
+            if (returnCode == NSAlertSecondButtonReturn) {
                 afterSave(true);
                 return;
             }
@@ -172,7 +168,7 @@ void ORVDocument::performClose(std::function<void(bool)> completion)
             return;
         }
         for (ORVDocumentWindowController* controller : self->windowControllers())
-            controller->closeWindow();
+            controller->closeWindowAgreed();
         self->close();
         if (auto* delegate = ORVApplicationDelegate::sharedAppDelegate())
             delegate->documentController()->removeDocument(self);

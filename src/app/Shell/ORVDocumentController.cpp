@@ -2,7 +2,7 @@
 
 #include "ORVDocument.h"
 #include "ORVDocumentMainWindowController.h"
-#include "ORVSheetPresenter.h"
+#include "ORVDocumentPanels.h"
 
 #include "platform/UserDefaults.h"
 
@@ -74,7 +74,7 @@ bool ORVDocumentController::openDocumentWithContentsOfURL(const QUrl& url, bool 
     orv::Error failure;
     if (!document->readFromURL(url, ORVDocumentTypeName, &failure)) {
         delete document;
-        ORVSheetPresenter::shared().presentError(nullptr, tr("The document “%1” could not be opened.").arg(QFileInfo(url.toLocalFile()).fileName()),
+        ORVDocumentPanels::presentError(nullptr, tr("The document “%1” could not be opened.").arg(QFileInfo(url.toLocalFile()).fileName()),
                                                  failure.localizedDescription());
         return orv::setError(error, failure);
     }
@@ -85,7 +85,7 @@ bool ORVDocumentController::openDocumentWithContentsOfURL(const QUrl& url, bool 
 void ORVDocumentController::openDocument(QWidget* window)
 {
     const QPointer<ORVDocumentController> self(this);
-    ORVSheetPresenter::shared().beginOpenPanel(window, ORVDocumentPackageExtension, [self](const QUrl& url) {
+    ORVDocumentPanels::beginOpenPanel(window, [self](const QUrl& url) {
         if (self && !url.isEmpty()) {
             orv::Error error;
             (void)self->openDocumentWithContentsOfURL(url, true, &error); // failures were shown

@@ -1,12 +1,10 @@
 #pragma once
-// The document's main window: for now a list of the document's accounts by name, and the File
-// menu. Closing it closes the document.
+// The document's main window: the account list as its content for now, and the File menu whose
+// commands travel the action chain (window, document, application delegate). Closing it closes
+// the document.
 #include "ORVDocumentWindowController.h"
 
-#include <QStringList>
-
-class QLabel;
-class QListWidget;
+class ORVDocumentAccountListViewController;
 
 inline const QString ORVDocumentMainWindowIdentifier = QStringLiteral("main-window");
 
@@ -15,18 +13,13 @@ class ORVDocumentMainWindowController : public ORVDocumentWindowController {
 public:
     explicit ORVDocumentMainWindowController(ORVDocument* document, QObject* parent = nullptr);
 
-    // The names shown, in order (read from the document's context).
-    QStringList accountNames() const;
-    QListWidget* accountList() const { return m_accountList; }
-    // Reads the accounts again.
-    void reloadAccounts();
+    ORVDocumentAccountListViewController* accountListController() const { return m_accountList; }
 
 protected:
-    void windowDidLoad(QMainWindow* window) override;
+    void windowDidLoad() override;
 
 private:
-    void buildMenus(QMainWindow* window);
+    void buildMenus();
 
-    QLabel* m_heading = nullptr;
-    QListWidget* m_accountList = nullptr;
+    ORVDocumentAccountListViewController* m_accountList = nullptr;
 };

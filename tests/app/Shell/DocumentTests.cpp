@@ -126,13 +126,13 @@ TEST(DocumentTests, SaveKindsGoToTheirStoreCalls)
         // What was written holds the new account.
         ORVDocument written;
         ASSERT_TRUE(written.readFromURL(target, ORVDocumentTypeName, &error));
-        EXPECT_EQ(ORVDocumentMainWindowController(&written).accountNames(), (QStringList{QStringLiteral("Added"), QStringLiteral("Cash")}));
+        EXPECT_EQ(ORVDocumentAccountListViewController(&written).accountNames(), (QStringList{QStringLiteral("Added"), QStringLiteral("Cash")}));
         written.close();
         if (kind.toNewPlace && !kind.documentFollows) {
             // A copy leaves the original as it was on disk.
             ORVDocument untouched;
             ASSERT_TRUE(untouched.readFromURL(original, ORVDocumentTypeName, &error));
-            EXPECT_EQ(ORVDocumentMainWindowController(&untouched).accountNames(), QStringList{QStringLiteral("Cash")});
+            EXPECT_EQ(ORVDocumentAccountListViewController(&untouched).accountNames(), QStringList{QStringLiteral("Cash")});
             untouched.close();
         }
     }

@@ -45,15 +45,15 @@ TEST(DocumentWindowTests, NewAccountsSaveAsCloseAndOpen)
     EXPECT_TRUE(window->isWindowModified());
 
     const QUrl saved = shell.packageURL(QStringLiteral("Household"));
-    shell.presenter->saveAnswers.push_back(QUrl::fromLocalFile(shell.folder.filePath(QStringLiteral("Household")))); // no extension typed
-    EXPECT_TRUE(controller->performAction(QStringLiteral("saveDocumentAs")));
+    shell.presenter->panelAnswers.push_back(QUrl::fromLocalFile(shell.folder.filePath(QStringLiteral("Household")))); // no extension typed
+    EXPECT_TRUE(ShellHarness::send(document, QStringLiteral("saveDocumentAs")));
     EXPECT_TRUE(shell.presenter->errors.isEmpty()) << shell.presenter->errors.join(QStringLiteral("; ")).toStdString();
     EXPECT_TRUE(QFileInfo(ORVCAccountingDataStore::databaseURLForPackageAtURL(saved).toLocalFile()).isFile());
     EXPECT_EQ(document->fileURL(), saved);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Household[*]"));
     EXPECT_FALSE(window->isWindowModified());
 
-    EXPECT_TRUE(controller->performAction(QStringLiteral("performClose")));
+    EXPECT_TRUE(ShellHarness::send(document, QStringLiteral("performClose")));
     ASSERT_TRUE(processEventsUntil([&] { return shell.controller().documents().isEmpty(); }));
     EXPECT_EQ(shell.quits, 1) << "closing the last document window quits";
     EXPECT_TRUE(shell.presenter->alerts.isEmpty()) << "a saved document closes without asking";
@@ -79,10 +79,10 @@ struct DocumentWindowTestsCloseCase {
 TEST(DocumentWindowTests, EditedUntitledDocumentClosedWithEachAnswer)
 {
     const DocumentWindowTestsCloseCase cases[] = {
-        {"save", ORVAlertFirstButtonReturn, true, true, true},
-        {"save, then the panel cancelled", ORVAlertFirstButtonReturn, false, false, false},
-        {"don't save", ORVAlertSecondButtonReturn, false, true, false},
-        {"cancel", ORVAlertThirdButtonReturn, false, false, false},
+        {"save", NSAlertFirstButtonReturn, true, true, true},
+        {"save, then the panel cancelled", NSAlertFirstButtonReturn, false, false, false},
+        {"don't save", NSAlertSecondButtonReturn, false, true, false},
+        {"cancel", NSAlertThirdButtonReturn, false, false, false},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.name);
@@ -95,7 +95,7 @@ TEST(DocumentWindowTests, EditedUntitledDocumentClosedWithEachAnswer)
         shell.presenter->alertAnswers.push_back(item.answer);
         const QUrl target = shell.packageURL(QStringLiteral("Kept"));
         if (item.saveAnswered)
-            shell.presenter->saveAnswers.push_back(target);
+            shell.presenter->panelAnswers.push_back(target);
         // Closing the window asks the close check, as the window manager's close button does.
         ShellHarness::mainWindowController(document)->window()->close();
         EXPECT_EQ(shell.presenter->alerts.size(), 1);
@@ -127,14 +127,14 @@ TEST(DocumentWindowTests, QuitClosesEveryDocumentAndACancelKeepsRunning)
     ASSERT_TRUE(processEventsUntil([&] { return first->isDocumentEdited() && untitled->isDocumentEdited(); }));
 
     // Cancel at the untitled one: the titled one has closed (saved in place), the other stays.
-    shell.presenter->alertAnswers.push_back(ORVAlertThirdButtonReturn);
+    shell.presenter->alertAnswers.push_back(NSAlertThirdButtonReturn);
     shell.delegate.terminate();
     ASSERT_TRUE(processEventsUntil([&] { return shell.presenter->alerts.size() == 1; }));
     ASSERT_TRUE(processEventsUntil([&] { return shell.controller().documents().size() == 1; }));
     EXPECT_EQ(shell.controller().documents().first(), untitled);
     EXPECT_EQ(shell.quits, 0);
 
-    shell.presenter->alertAnswers.push_back(ORVAlertSecondButtonReturn);
+    shell.presenter->alertAnswers.push_back(NSAlertSecondButtonReturn);
     shell.delegate.terminate();
     ASSERT_TRUE(processEventsUntil([&] { return shell.quits == 1; }));
     EXPECT_TRUE(shell.controller().documents().isEmpty());
@@ -158,7 +158,8 @@ TEST(DocumentWindowTests, ReadOnlyPackageOpensReadOnlyAndSaveFailsWithTheStoreEr
     EXPECT_EQ(ShellHarness::listedAccounts(document), QStringList{QStringLiteral("Old Checking")});
     auto* controller = ShellHarness::mainWindowController(document);
     EXPECT_TRUE(controller->window()->windowTitle().contains(QStringLiteral("Read-Only")));
-    EXPECT_FALSE(controller->validateAction(QStringLiteral("saveDocument")));
+    EXPECT_FALSE(ShellHarness::validate(document, QStringLiteral("saveDocument")));
+    EXPECT_TRUE(ShellHarness::validate(document, QStringLiteral("saveDocumentAs")));
 
     orv::Error saveError;
     EXPECT_FALSE(document->writeSafelyToURL(url, document->fileType(), ORVDocument::SaveOperation::Save, &saveError));
@@ -170,7 +171,7 @@ TEST(DocumentWindowTests, ReadOnlyPackageOpensReadOnlyAndSaveFailsWithTheStoreEr
     EXPECT_EQ(saveError.code(), storeError.code());
     document->saveDocument();
     EXPECT_EQ(shell.presenter->errors.size(), 1) << "a failed save is shown on the window";
-    EXPECT_TRUE(controller->performAction(QStringLiteral("performClose")));
+    EXPECT_TRUE(ShellHarness::send(document, QStringLiteral("performClose")));
     ASSERT_TRUE(processEventsUntil([&] { return shell.controller().documents().isEmpty(); }));
     EXPECT_TRUE(documentWindowTestsSetMode(url.toLocalFile(), QStringLiteral("755")));
 }
@@ -200,7 +201,7 @@ TEST(DocumentWindowTests, OpenPanelOpensAPackageAndOtherFilesAreRefused)
     orv::Error error;
     EXPECT_FALSE(shell.controller().openDocumentWithContentsOfURL(QUrl::fromLocalFile(other.fileName()), true, &error));
     EXPECT_TRUE(shell.controller().documents().isEmpty());
-    shell.presenter->openAnswers.push_back(url);
+    shell.presenter->panelAnswers.push_back(url);
     shell.controller().openDocument(nullptr);
     ASSERT_EQ(shell.controller().documents().size(), 1);
     EXPECT_EQ(ShellHarness::listedAccounts(shell.controller().documents().first()), QStringList{QStringLiteral("Joint")});

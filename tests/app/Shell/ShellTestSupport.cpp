@@ -41,13 +41,13 @@ QUrl makePackage(const QString& folder, const QString& name, const QStringList& 
 
 ShellHarness::ShellHarness()
 {
-    ORVSheetPresenter::setShared(presenter);
+    ORVMSheetPresenter::setShared(presenter);
     delegate.setQuitHandler([this] { ++quits; });
 }
 
 ShellHarness::~ShellHarness()
 {
-    ORVSheetPresenter::setShared(nullptr);
+    ORVMSheetPresenter::setShared(nullptr);
 }
 
 ORVDocumentMainWindowController* ShellHarness::mainWindowController(ORVDocument* document)
@@ -63,11 +63,22 @@ QStringList ShellHarness::listedAccounts(ORVDocument* document)
 {
     QStringList rows;
     auto* controller = mainWindowController(document);
-    if (!controller || !controller->accountList())
-        return rows;
-    for (int row = 0; row < controller->accountList()->count(); ++row)
-        rows << controller->accountList()->item(row)->text();
+    QListWidget* list = controller ? controller->accountListController()->accountList() : nullptr;
+    for (int row = 0; list && row < list->count(); ++row)
+        rows << list->item(row)->text();
     return rows;
+}
+
+bool ShellHarness::send(ORVDocument* document, const QString& action)
+{
+    auto* controller = mainWindowController(document);
+    return controller && ORVMActionRouter::sendAction(action, nullptr, nullptr, controller->window());
+}
+
+bool ShellHarness::validate(ORVDocument* document, const QString& action)
+{
+    auto* controller = mainWindowController(document);
+    return controller && ORVMActionRouter::validateAction(action, nullptr, nullptr, controller->window());
 }
 
 QUrl ShellHarness::packageURL(const QString& name) const

@@ -5,12 +5,16 @@
 #include "Shell/ORVDocument.h"
 #include "Shell/ORVDocumentController.h"
 #include "Shell/ORVDocumentMainWindowController.h"
-#include "Shell/ORVSheetPresenter.h"
+#include "Shell/ORVDocumentAccountListViewController.h"
+
+#include "MacOSSupport/Actions/ORVMActionRouter.h"
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 
 #include "support/EventWait.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFileDialog>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -19,42 +23,40 @@
 
 namespace shelltest {
 
-// Answers alerts and panels from queues; records what was asked and shown.
-class ScriptedPresenter final : public ORVSheetPresenter {
+// Answers alerts and file panels from queues; records what was asked and shown.
+class ScriptedPresenter final : public ORVMSheetPresenter {
 public:
     std::deque<int> alertAnswers;
-    std::deque<QUrl> saveAnswers;
-    std::deque<QUrl> openAnswers;
+    std::deque<QUrl> panelAnswers; // an empty URL cancels the panel
     QStringList alerts;
     QStringList errors;
-    int savePanels = 0;
 
-    void beginAlert(QWidget*, const QString& message, const QString&, const QStringList&, std::function<void(int)> completion) override
+    void presentAlert(QWidget*, const ORVMAlert& alert, ORVMSheetCompletion completion) override
     {
-        alerts << message;
-        const int answer = alertAnswers.empty() ? ORVAlertThirdButtonReturn : alertAnswers.front();
+        if (alert.style == ORVMAlert::Style::Critical) {
+            errors << alert.messageText + QStringLiteral(" ") + alert.informativeText;
+            if (completion)
+                completion(NSAlertFirstButtonReturn);
+            return;
+        }
+        alerts << alert.messageText;
+        const int answer = alertAnswers.empty() ? NSAlertThirdButtonReturn : alertAnswers.front();
         if (!alertAnswers.empty())
             alertAnswers.pop_front();
         completion(answer);
     }
-    void beginSavePanel(QWidget*, const QString&, const QString&, std::function<void(const QUrl&)> completion) override
+    void presentSheet(QWidget*, QDialog* sheet, ORVMSheetCompletion completion) override
     {
-        ++savePanels;
-        const QUrl answer = saveAnswers.empty() ? QUrl() : saveAnswers.front();
-        if (!saveAnswers.empty())
-            saveAnswers.pop_front();
-        completion(answer);
-    }
-    void beginOpenPanel(QWidget*, const QString&, std::function<void(const QUrl&)> completion) override
-    {
-        const QUrl answer = openAnswers.empty() ? QUrl() : openAnswers.front();
-        if (!openAnswers.empty())
-            openAnswers.pop_front();
-        completion(answer);
-    }
-    void presentError(QWidget*, const QString& message, const QString& informativeText) override
-    {
-        errors << message + QStringLiteral(" ") + informativeText;
+        const QUrl answer = panelAnswers.empty() ? QUrl() : panelAnswers.front();
+        if (!panelAnswers.empty())
+            panelAnswers.pop_front();
+        auto* panel = qobject_cast<QFileDialog*>(sheet);
+        if (!panel || answer.isEmpty()) {
+            completion(NSModalResponseCancel);
+            return;
+        }
+        panel->selectFile(answer.toLocalFile());
+        completion(NSModalResponseOK);
     }
 };
 
@@ -88,6 +90,9 @@ struct ShellHarness {
     ORVDocumentController& controller() { return *delegate.documentController(); }
     static ORVDocumentMainWindowController* mainWindowController(ORVDocument* document);
     static QStringList listedAccounts(ORVDocument* document);
+    // Sends the action along the chain of the document's main window, as its menu item does.
+    static bool send(ORVDocument* document, const QString& action);
+    static bool validate(ORVDocument* document, const QString& action);
     QUrl packageURL(const QString& name) const;
 };
 

@@ -1,0 +1,141 @@
+#include "MacOSSupport/Actions/ORVMActionRouter.h"
+
+#include "MacOSSupport/Controllers/ORVMWindowController.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QToolBar>
+#include <QWidget>
+
+const char* const ORVMActionRouter::actionPropertyName = "orvmAction";
+
+namespace {
+const char* const ORVMActionRouterResponderProperty = "orvmResponder";
+
+ORVMResponder*& ORVMActionRouterDelegate()
+{
+    static ORVMResponder* delegate = nullptr;
+    return delegate;
+}
+
+// A responder kept in a widget's property. The window controller knows its window; other
+// responders are plain pointers whose owners untie them when they go away.
+struct ORVMActionRouterTie {
+    ORVMResponder* responder = nullptr;
+};
+} // namespace
+
+Q_DECLARE_METATYPE(ORVMActionRouterTie)
+
+void ORVMActionRouter::setResponderForWidget(QWidget* widget, ORVMResponder* responder)
+{
+    if (!widget)
+        return;
+    widget->setProperty(ORVMActionRouterResponderProperty,
+                        responder ? QVariant::fromValue(ORVMActionRouterTie{responder}) : QVariant());
+}
+
+ORVMResponder* ORVMActionRouter::responderForWidget(const QWidget* widget)
+{
+    if (!widget)
+        return nullptr;
+    const QVariant tie = widget->property(ORVMActionRouterResponderProperty);
+    return tie.canConvert<ORVMActionRouterTie>() ? tie.value<ORVMActionRouterTie>().responder : nullptr;
+}
+
+void ORVMActionRouter::setApplicationDelegate(ORVMResponder* delegate)
+{
+    ORVMActionRouterDelegate() = delegate;
+}
+
+ORVMResponder* ORVMActionRouter::applicationDelegate()
+{
+    return ORVMActionRouterDelegate();
+}
+
+QList<ORVMResponder*> ORVMActionRouter::responderChain(QWidget* widget)
+{
+    if (!widget) {
+        QWidget* window = QApplication::activeWindow();
+        widget = window && window->focusWidget() ? window->focusWidget() : window;
+    }
+    QList<ORVMResponder*> chain;
+    ORVMWindowController* windowController = nullptr;
+    for (QWidget* step = widget; step; step = step->parentWidget()) {
+        ORVMResponder* responder = responderForWidget(step);
+        if (!responder || chain.contains(responder))
+            continue;
+        if (auto* controller = dynamic_cast<ORVMWindowController*>(responder)) {
+            // The window controller ends the widgets' part of the chain, whatever lies above it.
+            windowController = controller;
+            break;
+        }
+        chain.append(responder);
+    }
+    if (windowController) {
+        chain.append(windowController);
+        if (ORVMResponder* document = windowController->document())
+            chain.append(document);
+    }
+    if (ORVMResponder* delegate = applicationDelegate(); delegate && !chain.contains(delegate))
+        chain.append(delegate);
+    return chain;
+}
+
+bool ORVMActionRouter::sendAction(const QString& action, ORVMResponder* target, QObject* sender, QWidget* from)
+{
+    if (target)
+        return target->performAction(action, sender);
+    for (ORVMResponder* responder : responderChain(from)) {
+        if (responder->performAction(action, sender))
+            return true;
+    }
+    return false;
+}
+
+bool ORVMActionRouter::validateAction(const QString& action, QAction* item, ORVMResponder* target, QWidget* from)
+{
+    const ORVMValidationItem question{action, item};
+    if (target)
+        return target->validateAction(question).value_or(false);
+    for (ORVMResponder* responder : responderChain(from)) {
+        if (const std::optional<bool> answer = responder->validateAction(question))
+            return *answer;
+    }
+    return false;
+}
+
+QAction* ORVMActionRouter::makeAction(const QString& action, const QString& title, QObject* parent)
+{
+    auto* item = new QAction(title, parent);
+    item->setProperty(actionPropertyName, action);
+    QObject::connect(item, &QAction::triggered, item, [item, action] {
+        (void)sendAction(action, nullptr, item); // an action nobody takes does nothing, as a disabled item would
+    });
+    return item;
+}
+
+namespace {
+void ORVMActionRouterValidateActions(const QList<QAction*>& actions)
+{
+    for (QAction* item : actions) {
+        const QString action = item->property(ORVMActionRouter::actionPropertyName).toString();
+        if (!action.isEmpty())
+            item->setEnabled(ORVMActionRouter::validateAction(action, item));
+        if (QMenu* submenu = item->menu())
+            ORVMActionRouterValidateActions(submenu->actions());
+    }
+}
+} // namespace
+
+void ORVMActionRouter::validateOnShow(QMenu* menu)
+{
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] { ORVMActionRouterValidateActions(menu->actions()); });
+}
+
+void ORVMActionRouter::validateToolBar(QToolBar* toolBar)
+{
+    ORVMActionRouterValidateActions(toolBar->actions());
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The action router: sends an action name to an explicit target or along the focus chain (the
+// controllers of the focus widget and of its ancestors, innermost first, then the window
+// controller, its document and the application delegate), and validates menu and toolbar items
+// through the same chain. Widgets are tied to their controllers with `setResponderForWidget`.
+
+#include "MacOSSupport/Actions/ORVMResponder.h"
+
+#include <QList>
+#include <QString>
+
+class QAction;
+class QMenu;
+class QToolBar;
+class QWidget;
+
+class ORVMActionRouter {
+public:
+    // The property of a QAction that holds its action name.
+    static const char* const actionPropertyName;
+
+    // Ties a responder to a widget (a view controller to its root view, a window controller to its
+    // window); a null responder unties it. The tie ends when the widget goes away.
+    static void setResponderForWidget(QWidget* widget, ORVMResponder* responder);
+    static ORVMResponder* responderForWidget(const QWidget* widget);
+
+    // The responder at the end of every chain (the application delegate); the document is asked
+    // through the window controller.
+    static void setApplicationDelegate(ORVMResponder* delegate);
+    static ORVMResponder* applicationDelegate();
+
+    // The chain that starts at `widget` (the active window's focus widget when null).
+    static QList<ORVMResponder*> responderChain(QWidget* widget = nullptr);
+
+    // Sends `action` to `target` when one is given, else to the first responder of the chain that
+    // handles it. False when no one handled it.
+    static bool sendAction(const QString& action, ORVMResponder* target = nullptr, QObject* sender = nullptr,
+                           QWidget* from = nullptr);
+    // Whether `action` is enabled: the validator of the responder that would handle it; false when
+    // no one handles it.
+    static bool validateAction(const QString& action, QAction* item = nullptr, ORVMResponder* target = nullptr,
+                               QWidget* from = nullptr);
+
+    // A menu or toolbar action that sends `action` along the chain when triggered.
+    static QAction* makeAction(const QString& action, const QString& title, QObject* parent);
+    // Validates every action of the menu (and of its submenus) whenever it is about to show.
+    static void validateOnShow(QMenu* menu);
+    // Validates every action of a toolbar now (call when the window's state changed).
+    static void validateToolBar(QToolBar* toolBar);
+};

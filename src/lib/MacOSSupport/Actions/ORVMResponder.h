@@ -1,0 +1,41 @@
+#pragma once
+// A member of the action chain. Actions are names; each responder fills its fixed tables in code
+// (name -> handler, name -> validator), so nothing is looked up by name at run time.
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QAction;
+class QObject;
+
+// What a validator is asked about: the action's name and the menu or toolbar item that shows it
+// (none when code asks). A validator may update the item (title, check state) besides answering.
+struct ORVMValidationItem {
+    QString action;
+    QAction* item = nullptr;
+};
+
+class ORVMResponder {
+public:
+    using Handler = std::function<void(QObject* sender)>;
+    using Validator = std::function<bool(const ORVMValidationItem& item)>;
+
+    virtual ~ORVMResponder();
+
+    bool respondsToAction(const QString& action) const { return m_handlers.contains(action); }
+    // Runs the handler of `action`; false when this responder has none.
+    bool performAction(const QString& action, QObject* sender);
+    // The validator's answer; enabled when the responder handles the action without a validator,
+    // nothing when it does not handle the action.
+    std::optional<bool> validateAction(const ORVMValidationItem& item) const;
+
+protected:
+    void addAction(const QString& action, Handler handler, Validator validator = {});
+
+private:
+    QHash<QString, Handler> m_handlers;
+    QHash<QString, Validator> m_validators;
+};

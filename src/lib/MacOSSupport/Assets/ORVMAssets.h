@@ -1,0 +1,30 @@
+#pragma once
+// Named images and colours of the application's own tables (filled in code at launch), the
+// colours made from hexadecimal text and the system colours with their fallbacks. Asset colours
+// share the layout engine's table, so layout files and code see the same colours.
+
+#include <QColor>
+#include <QIcon>
+#include <QString>
+
+#include <optional>
+
+class ORVMAssets {
+public:
+    static void registerImage(const QString& name, const QIcon& image);
+    // The registered image, or a null icon (logged once per name) when there is none.
+    static QIcon imageNamed(const QString& name);
+
+    static void registerColor(const QString& name, const QColor& color);
+    static std::optional<QColor> colorNamed(const QString& name);
+};
+
+// Six hex digits give RRGGBB; eight give the colour of their first six (alpha stays 1); text that
+// is not hexadecimal reads as 0 (black); any other length gives no colour.
+std::optional<QColor> orvmColorWithHexString(const std::optional<QString>& text);
+
+// The system colours; the fallback where the palette offers no counterpart.
+QColor orvmUnemphasizedSelectedContentBackgroundColor();
+QColor orvmSeparatorColor();
+QColor orvmLinkColor();
+QColor orvmControlAccentColor();

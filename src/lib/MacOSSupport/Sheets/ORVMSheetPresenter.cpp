@@ -1,0 +1,79 @@
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+std::shared_ptr<ORVMSheetPresenter>& ORVMSheetPresenterShared()
+{
+    static std::shared_ptr<ORVMSheetPresenter> presenter = std::make_shared<ORVMWidgetSheetPresenter>();
+    return presenter;
+}
+
+QMessageBox::Icon ORVMSheetPresenterIcon(ORVMAlert::Style style)
+{
+    switch (style) {
+    case ORVMAlert::Style::Informational:
+        return QMessageBox::Information;
+    case ORVMAlert::Style::Critical:
+        return QMessageBox::Critical;
+    case ORVMAlert::Style::Warning:
+        break;
+    }
+    return QMessageBox::Warning;
+}
+} // namespace
+
+ORVMSheetPresenter::~ORVMSheetPresenter() = default;
+
+ORVMSheetPresenter& ORVMSheetPresenter::shared()
+{
+    return *ORVMSheetPresenterShared();
+}
+
+std::shared_ptr<ORVMSheetPresenter> ORVMSheetPresenter::setShared(std::shared_ptr<ORVMSheetPresenter> presenter)
+{
+    std::shared_ptr<ORVMSheetPresenter> previous = ORVMSheetPresenterShared();
+    ORVMSheetPresenterShared() = presenter ? std::move(presenter) : std::make_shared<ORVMWidgetSheetPresenter>();
+    return previous;
+}
+
+void ORVMWidgetSheetPresenter::presentAlert(QWidget* window, const ORVMAlert& alert, ORVMSheetCompletion completion)
+{
+    auto* box = new QMessageBox(ORVMSheetPresenterIcon(alert.style), QString(), alert.messageText,
+                                QMessageBox::NoButton, window);
+    box->setInformativeText(alert.informativeText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    const QStringList titles = alert.buttons.isEmpty() ? QStringList{QMessageBox::tr("OK")} : alert.buttons;
+    QList<QAbstractButton*> buttons;
+    for (qsizetype index = 0; index < titles.size(); ++index) {
+        // The first button is the default; a button titled "Cancel" answers Escape, as on the platform.
+        const auto role = index == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole;
+        QAbstractButton* button = box->addButton(titles.at(index), role);
+        buttons.append(button);
+        if (index == 0)
+            box->setDefaultButton(qobject_cast<QPushButton*>(button));
+        if (titles.at(index) == QMessageBox::tr("Cancel"))
+            box->setEscapeButton(button);
+    }
+    QObject::connect(box, &QMessageBox::finished, box, [box, buttons, completion](int) {
+        const qsizetype index = buttons.indexOf(box->clickedButton());
+        if (completion)
+            completion(NSAlertFirstButtonReturn + int(index < 0 ? 0 : index));
+    });
+    box->open();
+}
+
+void ORVMWidgetSheetPresenter::presentSheet(QWidget* window, QDialog* sheet, ORVMSheetCompletion completion)
+{
+    if (window && sheet->parentWidget() != window)
+        sheet->setParent(window, sheet->windowFlags() | Qt::Sheet);
+    sheet->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    QObject::connect(sheet, &QDialog::finished, sheet, [completion](int result) {
+        if (completion)
+            completion(result == QDialog::Accepted ? NSModalResponseOK : result);
+    }, Qt::SingleShotConnection);
+    sheet->open();
+}

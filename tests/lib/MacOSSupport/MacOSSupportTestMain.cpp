@@ -1,0 +1,34 @@
+// Entry point of the widget tests: a QApplication under the offscreen platform with the Fusion
+// style, a device pixel ratio of 1 and the bundled font pinned as the system font, so that
+// geometry and screenshots do not depend on the machine.
+#include "lib/MacOSSupport/Support/MacOSSupportTestSupport.h"
+
+#include "platform/UserDefaults.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_SCALE_FACTOR", "1");
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("TalloraTests"));
+    QCoreApplication::setApplicationName(QStringLiteral("TalloraTests"));
+    QTemporaryDir defaultsFolder;
+    orv::UserDefaults::setStandardFilePath(defaultsFolder.filePath(QStringLiteral("standard.defaults")));
+    orv::UserDefaults::standard().registerDefaults({{QStringLiteral("XCTest"), true}});
+    if (!MacOSSupportTest::pinBundledFont()) {
+        std::fprintf(stderr, "The bundled font %s is missing; install the packages of scripts/install-deps.sh\n",
+                     qPrintable(MacOSSupportTest::bundledFontPath()));
+        return 2;
+    }
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
