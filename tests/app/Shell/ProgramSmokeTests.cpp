@@ -17,11 +17,9 @@ TEST(ProgramSmokeTests, ProgramShowsThePackageHeadlessAndQuits)
     const QUrl package = shelltest::makePackage(folder.path(), QStringLiteral("Family Budget"),
                                                 {QStringLiteral("Everyday Checking"), QStringLiteral("Rainy Day Savings")});
     ASSERT_FALSE(package.isEmpty());
-    const QString artefacts = QStringLiteral(TALLORA_TEST_ARTEFACTS);
-    ASSERT_TRUE(QDir().mkpath(artefacts));
-    const QString prefix = QDir(artefacts).filePath(QStringLiteral("tallora-first-window"));
-    QFile::remove(prefix + QStringLiteral(".png"));
-    QFile::remove(prefix + QStringLiteral(".txt"));
+    // The program writes into the test's own folder (runs side by side never share files); the
+    // pair is copied to the build's test-artefact folder for review afterwards.
+    const QString prefix = folder.filePath(QStringLiteral("tallora-first-window"));
 
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -53,4 +51,12 @@ TEST(ProgramSmokeTests, ProgramShowsThePackageHeadlessAndQuits)
             colours.insert(picture.pixel(x, y));
     }
     EXPECT_GE(colours.size(), 3) << "the window's picture is blank";
+
+    const QString artefacts = QStringLiteral(TALLORA_TEST_ARTEFACTS);
+    ASSERT_TRUE(QDir().mkpath(artefacts));
+    for (const char* suffix : {".png", ".txt"}) {
+        const QString kept = QDir(artefacts).filePath(QStringLiteral("tallora-first-window") + QLatin1String(suffix));
+        QFile::remove(kept);
+        EXPECT_TRUE(QFile::copy(prefix + QLatin1String(suffix), kept) || QFile::exists(kept));
+    }
 }
