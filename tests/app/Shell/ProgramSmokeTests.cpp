@@ -1,8 +1,9 @@
-// The built program, started headless on a package with the snapshot switch: it shows its window,
+// The built program, started headless on a fixture package with the snapshot switch: it shows its window,
 // writes a picture and a text dump of it and quits. Both are kept for review.
 #include "ShellTestSupport.h"
 
 #include "Shell/ORVApplication.h"
+#include "support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,10 +14,11 @@
 
 TEST(ProgramSmokeTests, ProgramShowsThePackageHeadlessAndQuits)
 {
+    // A package as an earlier build of the program saved it, copied so the fixture stays as it is.
     QTemporaryDir folder;
-    const QUrl package = shelltest::makePackage(folder.path(), QStringLiteral("Family Budget"),
-                                                {QStringLiteral("Everyday Checking"), QStringLiteral("Rainy Day Savings")});
-    ASSERT_FALSE(package.isEmpty());
+    const QString package = folder.filePath(QStringLiteral("Family Budget.tallora"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-R"), orvtest::fixturePath(QStringLiteral("app/Family Budget.tallora")),
+                                                       package}), 0);
     // The program writes into the test's own folder (runs side by side never share files); the
     // pair is copied to the build's test-artefact folder for review afterwards.
     const QString prefix = folder.filePath(QStringLiteral("tallora-first-window"));
@@ -30,7 +32,7 @@ TEST(ProgramSmokeTests, ProgramShowsThePackageHeadlessAndQuits)
     environment.insert(QString::fromLatin1(ORVWindowSnapshotEnvironmentVariable), prefix);
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral(TALLORA_PROGRAM), {package.toLocalFile()});
+    program.start(QStringLiteral(TALLORA_PROGRAM), {package});
     ASSERT_TRUE(program.waitForStarted());
     ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not quit after its snapshot";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
