@@ -3,6 +3,7 @@
 #include "ShellTestSupport.h"
 
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
+#include "platform/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>
@@ -229,4 +230,44 @@ TEST(DocumentWindowTests, FileMenuHoldsTheDocumentCommandsAndNoDebugMenu)
     EXPECT_EQ(items, (QStringList{QStringLiteral("New"), QStringLiteral("Open..."), QStringLiteral("Save"), QStringLiteral("Save As..."),
                                   QStringLiteral("Close"), QStringLiteral("Quit")}));
     EXPECT_EQ(shell.controller().autosavingDelay(), 60);
+}
+
+TEST(DocumentWindowTests, DebugMenuOnlyInDevelopment)
+{
+    ShellHarness shell;
+    auto& defaults = orv::UserDefaults::standard();
+    for (const bool development : {false, true}) {
+        SCOPED_TRACE(development ? "development" : "release");
+        defaults.setBool(development, ORVDevelopmentDefaultsKey);
+        QMenuBar bar;
+        bar.addMenu(QStringLiteral("File"));
+        bar.addMenu(QStringLiteral("Debug"));
+        ORVApplicationDelegate::configureMainMenu(&bar);
+        EXPECT_EQ(bar.actions().size(), development ? 2 : 1);
+    }
+    defaults.removeObjectForKey(ORVDevelopmentDefaultsKey);
+}
+
+TEST(DocumentWindowTests, EditedTitledDocumentIsAutosavedInPlaceAfterTheDelay)
+{
+    auto& defaults = orv::UserDefaults::standard();
+    defaults.setObject(0, ORVAutosavingDelayDefaultsKey); // at once, so the test waits on the event only
+    ShellHarness shell;
+    defaults.removeObjectForKey(ORVAutosavingDelayDefaultsKey);
+    ASSERT_EQ(shell.controller().autosavingDelay(), 0);
+    const QUrl url = makePackage(shell.folder.path(), QStringLiteral("Autosaved"), {QStringLiteral("Cash")});
+    ASSERT_FALSE(url.isEmpty());
+    orv::Error error;
+    ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(url, true, &error));
+    ORVDocument* document = shell.controller().documents().first();
+    QList<bool> marks; // the modified mark as it changes: set by the edit, cleared by the autosave
+    QObject::connect(document, &ORVDocument::changeCountChanged, document, [&marks](bool edited) { marks << edited; });
+    ASSERT_TRUE(addAccounts(*document, {QStringLiteral("Added")}, &error));
+    ASSERT_TRUE(processEventsUntil([&] { return marks.size() >= 2; })) << "the autosave did not come";
+    EXPECT_EQ(marks, (QList<bool>{true, false}));
+    EXPECT_FALSE(document->isDocumentEdited());
+
+    ORVDocument onDisk;
+    ASSERT_TRUE(onDisk.readFromURL(url, ORVDocumentTypeName, &error));
+    EXPECT_EQ(ORVDocumentAccountListViewController(&onDisk).accountNames(), (QStringList{QStringLiteral("Added"), QStringLiteral("Cash")}));
 }
