@@ -216,6 +216,8 @@ void ORVDocument::observeModel()
     auto& center = orv::NotificationCenter::defaultCenter();
     const std::weak_ptr<bool> alive = m_alive;
     const auto undoRedo = [this, alive](const orv::Notification&) {
+        if (!alive.lock())
+            return;
         const auto engine = m_accountingEngine;
         const auto mainContext = engine ? engine->mainQueueContext() : nullptr;
         orv::Error failure;
