@@ -1,4 +1,4 @@
-// The document window through the real start-up pieces: new, accounts, save as, close, open, the
+// The document window through the real start-up code: new, accounts, save as, close, open, the
 // close check's answers, quitting, read-only packages and packages without their attribute list.
 #include "ShellTestSupport.h"
 
