@@ -1,0 +1,107 @@
+// Launch to first window: the program's document controller opens the 100,000-transaction
+// document (working copy, default transaction types, engine, context) and shows its window with
+// the account list painted, beside the data store's own open of the same package with the same
+// extensions (configure into a working copy, unlock, open the object store) in the same run.
+//
+// The shared bench document holds the core model only; the program's documents hold every
+// extension. It is opened once by the program and saved as a package of its own before anything
+// is timed (that first open joins the extensions to 100,000 transactions: its time is printed).
+#include "AccountingBenchDocument.h"
+#include "RatioReporter.h"
+
+#include "Shell/ORVApplicationDelegate.h"
+#include "Shell/ORVDocument.h"
+#include "Shell/ORVDocumentController.h"
+#include "Shell/ORVDocumentWindowController.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QStyleFactory>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using orvbench::accountingBenchDocument;
+
+// The bench document as the program saves it.
+QUrl appLaunchDocument()
+{
+    static const QUrl url = [] {
+        const QUrl saved = QUrl::fromLocalFile(accountingBenchDocument().scratch(QStringLiteral("Launch.tallora")));
+        QElapsedTimer timer;
+        timer.start();
+        ORVDocument document;
+        orv::Error error;
+        requireSuccess(document.readFromURL(accountingBenchDocument().document(), ORVDocumentTypeName, &error), "first open", error);
+        const qint64 opened = timer.elapsed();
+        requireSuccess(document.writeSafelyToURL(saved, ORVDocumentTypeName, ORVDocument::SaveOperation::SaveAs, &error), "save as", error);
+        document.close();
+        std::printf("First open of the core-only bench document by the program: %lld ms (then saved as a package of its own in %lld ms)\n",
+                    static_cast<long long>(opened), static_cast<long long>(timer.elapsed() - opened));
+        return saved;
+    }();
+    return url;
+}
+
+void AppLaunch(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto delegate = std::make_unique<ORVApplicationDelegate>();
+        delegate->setQuitHandler([] {});
+        orv::Error error;
+        requireSuccess(delegate->documentController()->openDocumentWithContentsOfURL(appLaunchDocument(), true, &error),
+                       "open", error);
+        ORVDocument* document = delegate->documentController()->documents().value(0);
+        requireSuccess(document && !document->windowControllers().isEmpty(), "window");
+        QMainWindow* window = document->windowControllers().first()->window();
+        QApplication::processEvents();
+        const QPixmap painted = window->grab(); // the first paint of the whole window
+        benchmark::DoNotOptimize(painted.cacheKey());
+        state.PauseTiming();
+        delegate.reset(); // closes the document without asking
+        QApplication::processEvents();
+        QDir(ORVApplicationDelegate::findWorkingDocumentsDirectoryCreateIfNeeded(false).toLocalFile()).removeRecursively();
+        state.ResumeTiming();
+    }
+}
+
+void AppLaunch_baseline(benchmark::State& state)
+{
+    const QUrl working = accountingBenchDocument().working();
+    for (auto _ : state) {
+        ORVDocument holder; // only for its data store with the program's extensions
+        const auto store = holder.accountingDataStore();
+        orv::Error error;
+        requireSuccess(store->configureWithURL(appLaunchDocument(), working, {}, &error), "configure", error);
+        if (store->configuration() != 1)
+            requireSuccess(store->unlockWithPasscode(std::nullopt, &error), "unlock", error);
+        auto coordinator = orv::PersistentStoreCoordinator::create(store->managedObjectModel());
+        requireSuccess(store->openPersistentStore(coordinator, &error), "open", error);
+        state.PauseTiming();
+        store->discardConfiguration();
+        QDir(working.toLocalFile()).removeRecursively();
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir dataFolder;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataFolder.path()));
+    QApplication application(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    appLaunchDocument(); // made before anything is timed
+    orvbench::describePath("AppLaunch", "open the 100,000-transaction document to its first painted window vs the data store's open", 0);
+    const auto add = [](const char* name, void (*function)(benchmark::State&)) {
+        benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+    };
+    add("AppLaunch", AppLaunch);
+    add("AppLaunch_baseline", AppLaunch_baseline);
+    return orvbench::runWithRatios(argc, argv);
+}

@@ -1,0 +1,95 @@
+#include "ORVApplication.h"
+
+#include "ORVApplicationDelegate.h"
+#include "ORVDocument.h"
+#include "ORVDocumentController.h"
+#include "ORVDocumentWindowController.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QStyleFactory>
+#include <QTimer>
+
+ORVApplication::ORVApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setOrganizationName(QStringLiteral("Tallora"));
+    setApplicationName(QStringLiteral("Tallora"));
+    setApplicationDisplayName(QStringLiteral("Tallora"));
+    setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    m_delegate = new ORVApplicationDelegate(this);
+}
+
+ORVApplication::~ORVApplication()
+{
+    delete m_delegate;
+}
+
+void ORVApplication::finishLaunching(const QStringList& files)
+{
+    m_delegate->applicationWillFinishLaunching();
+    const QString snapshot = qEnvironmentVariable(ORVWindowSnapshotEnvironmentVariable);
+    if (!snapshot.isEmpty())
+        snapshotFirstWindowWhenShown(snapshot);
+    m_delegate->applicationDidFinishLaunching(files);
+}
+
+void ORVApplication::terminate()
+{
+    m_delegate->terminate();
+}
+
+void ORVApplication::snapshotFirstWindowWhenShown(const QString& pathPrefix)
+{
+    auto* controller = m_delegate->documentController();
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(controller, &ORVDocumentController::documentAdded, this, [this, connection, pathPrefix](ORVDocument* document) {
+        disconnect(*connection);
+        const QPointer<QMainWindow> window = document->windowControllers().isEmpty() ? nullptr : document->windowControllers().first()->window();
+        // After the events that lay out and expose the window.
+        QTimer::singleShot(0, this, [window, pathPrefix] {
+            const bool written = window && writeWindowSnapshot(window, pathPrefix);
+            QCoreApplication::exit(written ? 0 : 1);
+        });
+    });
+}
+
+QString ORVApplication::windowTextDump(QWidget* window)
+{
+    QStringList lines;
+    lines << QStringLiteral("title: %1").arg(window->windowTitle().replace(QStringLiteral("[*]"), window->isWindowModified() ? QStringLiteral("*") : QString()));
+    if (auto* mainWindow = qobject_cast<QMainWindow*>(window)) {
+        QStringList menus;
+        for (QAction* action : mainWindow->menuBar()->actions())
+            menus << action->text().remove(QLatin1Char('&'));
+        lines << QStringLiteral("menus: %1").arg(menus.join(QStringLiteral(", ")));
+    }
+    for (QWidget* child : window->findChildren<QWidget*>()) {
+        if (!child->isVisibleTo(window))
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(child))
+            lines << QStringLiteral("label: %1").arg(label->text());
+        else if (auto* button = qobject_cast<QAbstractButton*>(child))
+            lines << QStringLiteral("button: %1").arg(button->text());
+        else if (auto* list = qobject_cast<QListWidget*>(child)) {
+            for (int row = 0; row < list->count(); ++row)
+                lines << QStringLiteral("row: %1").arg(list->item(row)->text());
+        }
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+bool ORVApplication::writeWindowSnapshot(QWidget* window, const QString& pathPrefix)
+{
+    const QPixmap picture = window->grab();
+    if (picture.isNull() || !picture.save(pathPrefix + QStringLiteral(".png"), "PNG"))
+        return false;
+    QFile dump(pathPrefix + QStringLiteral(".txt"));
+    if (!dump.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return dump.write(windowTextDump(window).toUtf8()) >= 0;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The application object: a QApplication with the shell's look (Fusion), its delegate and the
+// start-up that opens the documents named on the command line.
+#include <QApplication>
+
+class ORVApplicationDelegate;
+
+// When set, the program writes "<value>.png" and "<value>.txt" (title, visible labels and rows)
+// of its first document window once shown, then quits. For tests and review only.
+inline const char* const ORVWindowSnapshotEnvironmentVariable = "TALLORA_WINDOW_SNAPSHOT";
+
+class ORVApplication : public QApplication {
+    Q_OBJECT
+public:
+    ORVApplication(int& argc, char** argv);
+    ~ORVApplication() override;
+
+    ORVApplicationDelegate* delegate() const { return m_delegate; }
+    // The launch steps, then the documents named by the arguments (or an untitled one).
+    void finishLaunching(const QStringList& files);
+    // Quits after every document agreed to close.
+    void terminate();
+
+    // Writes the window's picture and text dump; false when either cannot be written.
+    static bool writeWindowSnapshot(QWidget* window, const QString& pathPrefix);
+    // The dump: the title, then the visible labels, list rows and menu titles, one a line.
+    static QString windowTextDump(QWidget* window);
+
+private:
+    void snapshotFirstWindowWhenShown(const QString& pathPrefix);
+
+    ORVApplicationDelegate* m_delegate = nullptr;
+};

@@ -1,0 +1,63 @@
+#pragma once
+// The application's delegate: the launch steps, the folders every document needs, the clean-up of
+// working folders that instances no longer running left behind, and quitting through every
+// document's close check.
+#include "MacOSSupport/Actions/ORVMResponder.h"
+#include "platform/Error.h"
+
+#include <QObject>
+#include <QUrl>
+
+#include <functional>
+
+class ORVDocumentController;
+class QMenuBar;
+
+inline const QString ORVDevelopmentDefaultsKey = QStringLiteral("Development");
+// The name of the lock file a running instance holds in its own working folder.
+inline const QString ORVInstanceLockFileName = QStringLiteral(".instance-lock");
+
+// At the end of the action chain: New, Open and Quit.
+class ORVApplicationDelegate : public QObject, public ORVMResponder {
+    Q_OBJECT
+public:
+    explicit ORVApplicationDelegate(QObject* parent = nullptr);
+    ~ORVApplicationDelegate() override;
+
+    static ORVApplicationDelegate* sharedAppDelegate();
+    ORVDocumentController* documentController() const { return m_documentController; }
+
+    // ---- Folders ----
+    // The application's own data folder, and "Documents" inside it; empty when missing and not made.
+    [[nodiscard]] static QUrl findApplicationSupportDirectoryCreateIfNeeded(bool create, orv::Error* error = nullptr);
+    [[nodiscard]] static QUrl findWorkingDocumentsDirectoryCreateIfNeeded(bool create, orv::Error* error = nullptr);
+    // This instance's working folder inside "Documents" (named by the process id), where documents
+    // keep their working copies.
+    [[nodiscard]] static QUrl instanceWorkingDirectory(bool create, orv::Error* error = nullptr);
+    // Takes the instance lock in this instance's working folder: other instances see it as running
+    // while the lock is held (the process holds it until it ends). Answers success.
+    [[nodiscard]] static bool acquireInstanceLock(orv::Error* error = nullptr);
+    // Whether the working folder at the path belongs to a running instance (its lock is held).
+    static bool workingFolderIsInUse(const QString& path);
+    // Removes the entries of "Documents" named by the process id of an instance that no longer runs.
+    static void removeContentsOfWorkingDirectory();
+
+    // ---- Launch and quitting ----
+    // The steps before the application runs: defaults, the instance lock, the stale working folders.
+    void applicationWillFinishLaunching();
+    // Registers "Development" (NO) and removes the "Debug" menu of a window's menu bar unless it is on.
+    static void configureMainMenu(QMenuBar* mainMenu);
+    // Opens the files given, or an untitled document when there are none.
+    void applicationDidFinishLaunching(const QStringList& files);
+    // Closes every document through its close check; quits when all closed, runs on after a cancel.
+    void terminate();
+    // What quitting does (the application's quit; tests count instead). Closing the last document
+    // window quits too.
+    void setQuitHandler(std::function<void()> handler) { m_quitHandler = std::move(handler); }
+    void quit();
+
+private:
+    ORVDocumentController* m_documentController = nullptr;
+    std::function<void()> m_quitHandler;
+    bool m_terminating = false;
+};

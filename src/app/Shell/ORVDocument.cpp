@@ -1,0 +1,487 @@
+#include "ORVDocument.h"
+
+#include "ORVApplicationDelegate.h"
+#include "ORVDocumentWindowController.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
+#include "Accounting/Core/DataStore/ORVCAccountingDataStoreConstants.h"
+#include "Accounting/Core/DataStore/ORVCPackageFiles.h"
+#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
+#include "Accounting/Core/Engine/ORVCAccountingOperationQueue.h"
+#include "Accounting/Core/Model/Groups/ORVCAccountingGroupExtension.h"
+#include "Accounting/Core/Model/ORVCAccountingCoreExtension.h"
+#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
+#include "Accounting/Templates/Extension/ORVCAccountingTemplateExtension.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PropertyList.h"
+#include "platform/UndoManager.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/PersistentStoreCoordinator.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSemaphore>
+#include <QThread>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString ORVDocumentCreationDateKey = QStringLiteral("creationDate");
+constexpr qint64 ORVDocumentFileWriteUnknownError = 256;
+
+orv::Error documentCocoaError(qint64 code)
+{
+    return orv::Error(orv::NSCocoaErrorDomain, code);
+}
+
+// Whether the package may be written: by the process's rights, and by its mode, so that a package
+// made read-only (555) opens read-only also for an administrator who could write it anyway.
+bool ORVDocumentIsWritable(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    return ::access(name.constData(), W_OK) == 0 && ::stat(name.constData(), &status) == 0 && (status.st_mode & 0222) != 0;
+}
+
+} // namespace
+
+ORVDocument::ORVDocument(QObject* parent) : QObject(parent)
+{
+    const auto open = [this](const ORVMValidationItem&) { return bool(m_accountingContext); };
+    addAction(QStringLiteral("saveDocument"), [this](QObject*) { saveDocument(); },
+              [this, open](const ORVMValidationItem& item) { return open(item) && !isReadOnly(); });
+    addAction(QStringLiteral("saveDocumentAs"), [this](QObject*) { saveDocumentAs(); }, open);
+}
+
+ORVDocument::~ORVDocument()
+{
+    *m_alive = false;
+    orv::NotificationCenter::defaultCenter().removeObserversOwnedBy(this);
+    closeAccountingEngine();
+    if (m_accountingDataStore)
+        m_accountingDataStore->discardConfiguration();
+}
+
+QVariant ORVDocument::readResourcePropertyList(const QString& name)
+{
+    QFile file(QStringLiteral(":/Tallora/Shell/%1.plist").arg(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    orv::Error error;
+    return orv::PropertyList::fromData(file.readAll(), nullptr, &error);
+}
+
+QHash<QString, ORVImportCategoryMapEntry> ORVDocument::buildImportCategoryMap(const QVariant& propertyList)
+{
+    QHash<QString, ORVImportCategoryMapEntry> map;
+    for (const QVariant& item : propertyList.toMap().value(QStringLiteral("bankServiceCategories")).toList()) {
+        const QVariantMap entry = item.toMap();
+        const QVariant number = entry.value(QStringLiteral("categoryNumber"));
+        if (!number.isValid())
+            continue;
+        ORVImportCategoryMapEntry data;
+        data.importCategoryIdentifier = number.toString();
+        data.importCategoryName = entry.value(QStringLiteral("name")).toString();
+        data.accountingCategoryDescriptors = entry.value(QStringLiteral("categoryDescriptors"));
+        const QVariant income = entry.value(QStringLiteral("categoryDescriptorsIncome"));
+        data.accountingCategoryDescriptorRestriction = !income.isValid() ? 0 : (income.toBool() ? 1 : 2);
+        data.accountingCategoryDescriptorMatchAll = entry.value(QStringLiteral("categoryDescriptorsMatchAll")).toBool();
+        map.insert(data.importCategoryIdentifier, data);
+    }
+    return map;
+}
+
+std::shared_ptr<ORVCAccountingDataStore> ORVDocument::accountingDataStore()
+{
+    if (m_accountingDataStore)
+        return m_accountingDataStore;
+    m_categoryDescriptorDatabase = readResourcePropertyList(QStringLiteral("orv-category-descriptor-database"));
+    m_importCategoryMap = buildImportCategoryMap(readResourcePropertyList(QStringLiteral("orv-categories")));
+    m_accountingDataStore = ORVCAccountingDataStore::create(std::make_shared<ORVCAccountingCoreExtension>());
+    // The extensions that exist so far, in the document's fixed order; the ones still to come take
+    // their places between them, and documents without them open as the store allows.
+    m_accountingDataStore->addDataStoreExtension(std::make_shared<ORVCAccountingExchangeRateExtension>());
+    m_accountingDataStore->addDataStoreExtension(std::make_shared<ORVCAccountingTemplateExtension>());
+    m_accountingDataStore->addDataStoreExtension(std::make_shared<ORVCAccountingGroupExtension>());
+    return m_accountingDataStore;
+}
+
+bool ORVDocument::initWithType(const QString& typeName, orv::Error* error)
+{
+    Q_UNUSED(typeName);
+    orv::Error failure;
+    const QUrl working = ORVApplicationDelegate::instanceWorkingDirectory(true, &failure);
+    if (working.isEmpty())
+        return orv::setError(error, documentCocoaError(ORVDocumentFileWriteUnknownError));
+    const auto store = accountingDataStore();
+    if (!store->configureWithURL({}, working, {{QStringLiteral("NSReadOnlyPersistentStoreOption"), false}}, &failure)
+        || !openWithPasscode(std::nullopt, &failure))
+        return orv::setError(error, !failure.isNull() ? failure : documentCocoaError(ORVDocumentFileWriteUnknownError));
+    return true;
+}
+
+bool ORVDocument::readFromURL(const QUrl& url, const QString& typeName, orv::Error* error)
+{
+    Q_UNUSED(typeName);
+    const auto store = accountingDataStore();
+    const QString path = url.toLocalFile();
+    bool result = false;
+    orv::Error failure;
+    QVariantMap options;
+    QUrl working;
+    if (!ORVDocumentIsWritable(path))
+        options.insert(QStringLiteral("NSReadOnlyPersistentStoreOption"), true);
+    else
+        working = ORVApplicationDelegate::instanceWorkingDirectory(true, &failure);
+    if (options.isEmpty() && working.isEmpty()) {
+        result = false;
+    } else if (store->configureWithURL(url, working, options, &failure)) {
+        // A package without its attribute list is configured as already open (1); it opens its
+        // engine like one that still needs its validating unlock (3).
+        const qint64 configuration = store->configuration();
+        if (configuration == ORVCAccountingDataStoreConfigurationNeedsValidation
+            || configuration == ORVCAccountingDataStoreConfigurationUnlocked)
+            result = openWithPasscode(std::nullopt, &failure);
+        else
+            result = true;
+    }
+    if (result)
+        m_fileURL = url;
+    const QFileInfo info(path);
+    if (info.exists())
+        m_lastDocumentOpenDate = orv::Date::fromQDateTime(info.lastModified());
+    if (!result)
+        return orv::setError(error, !failure.isNull() ? failure : documentCocoaError(ORVDocumentFileWriteUnknownError));
+    return true;
+}
+
+bool ORVDocument::openWithPasscode(const std::optional<QString>& passcode, orv::Error* error)
+{
+    // The key store and the service status come with the services that use them.
+    return openAccountingEngineWithPasscode(passcode, error);
+}
+
+bool ORVDocument::openAccountingEngineWithPasscode(const std::optional<QString>& passcode, orv::Error* error)
+{
+    if (m_accountingContext)
+        return true;
+    const auto store = accountingDataStore();
+    switch (store->configuration()) {
+    case ORVCAccountingDataStoreConfigurationNone:
+        return false;
+    case ORVCAccountingDataStoreConfigurationLocked:
+        if (!store->unlockWithPasscode(passcode, error))
+            return false;
+        break;
+    case ORVCAccountingDataStoreConfigurationNeedsValidation:
+        if (!store->unlockWithPasscode(std::nullopt, error))
+            return false;
+        break;
+    default:
+        break;
+    }
+    const auto engine = ORVCAccountingEngine::create(store);
+    const auto context = engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, true, error);
+    if (!context) {
+        engine->closeAccountingEngineCompletion({});
+        return false;
+    }
+    context->performBlockAndWait([&] {
+        const auto& managedObjectContext = context->managedObjectContext();
+        (void)ORVCAccountingTransactionType::addDefaultTransactionTypesToManagedObjectContext(managedObjectContext);
+        // The outcome is not looked at: a read-only document keeps the types in memory only.
+        if (managedObjectContext->hasChanges())
+            (void)context->commitChanges();
+    });
+    m_accountingEngine = engine;
+    m_accountingContext = context;
+    m_accountingInputQueue = engine->makeNewInputQueue();
+    m_undoManager = std::make_shared<orv::UndoManager>();
+    if (const auto mainContext = engine->mainQueueContext())
+        mainContext->managedObjectContext()->setUndoManager(m_undoManager);
+    if (!creationDate() && !store->readonly())
+        setCreationDate(orv::Date::now());
+    observeModel();
+    postDocumentDidChange({});
+    return true;
+}
+
+void ORVDocument::observeModel()
+{
+    auto& center = orv::NotificationCenter::defaultCenter();
+    const std::weak_ptr<bool> alive = m_alive;
+    const auto undoRedo = [this, alive](const orv::Notification&) {
+        if (!alive.lock())
+            return;
+        const auto engine = m_accountingEngine;
+        const auto mainContext = engine ? engine->mainQueueContext() : nullptr;
+        orv::Error failure;
+        if (mainContext && !mainContext->commitChanges(&failure)) {
+            mainContext->managedObjectContext()->reset();
+            m_undoManager->removeAllActions();
+            qWarning("Error attempting undo/redo: %s", qPrintable(failure.localizedDescription()));
+        }
+    };
+    center.addObserver(orv::UndoManager::DidUndoChangeNotification, m_undoManager.get(), undoRedo, this);
+    center.addObserver(orv::UndoManager::DidRedoChangeNotification, m_undoManager.get(), undoRedo, this);
+    const ORVCAccountingDataStore* store = m_accountingDataStore.get();
+    center.addObserver(ORVCAccountingDataStoreDidChangeNotification, store,
+                       [this, alive](const orv::Notification& notification) {
+                           if (alive.lock())
+                               accountingDataStoreDidChange(notification.userInfo());
+                       }, this);
+    center.addObserver(ORVCAccountingDataStoreExtensionDidChangeNotification, store,
+                       [this, alive](const orv::Notification& notification) {
+                           const QVariantMap userInfo = notification.userInfo();
+                           if (alive.lock())
+                               onMainThread([this, userInfo] { postDocumentDidChange(userInfo); });
+                       }, this);
+}
+
+void ORVDocument::stopObservingModel()
+{
+    orv::NotificationCenter::defaultCenter().removeObserversOwnedBy(this);
+}
+
+void ORVDocument::accountingDataStoreDidChange(const QVariantMap& userInfo)
+{
+    // Inserted securities and currencies ask for prices once the refresh exists.
+    onMainThread([this, userInfo] {
+        updateChangeCount(ChangeKind::Done);
+        if (postsChangeNotifications())
+            postDocumentDidChange(userInfo);
+    });
+}
+
+void ORVDocument::onMainThread(std::function<void()> work)
+{
+    if (QThread::currentThread() == thread()) {
+        work();
+        return;
+    }
+    const std::weak_ptr<bool> alive = m_alive;
+    QMetaObject::invokeMethod(this, [alive, work = std::move(work)] {
+        if (alive.lock())
+            work();
+    }, Qt::QueuedConnection);
+}
+
+void ORVDocument::postDocumentDidChange(const QVariantMap& userInfo)
+{
+    orv::NotificationCenter::defaultCenter().post(orv::Notification(ORVDocumentDidChangeNotification, this, userInfo));
+    emit documentDidChange();
+}
+
+void ORVDocument::closeAccountingEngineWithCompletion(std::function<void()> completion)
+{
+    if (!m_accountingContext) {
+        if (completion)
+            completion();
+        return;
+    }
+    stopObservingModel();
+    const auto engine = m_accountingEngine;
+    // The document lets go of its engine objects at once (the main thread owns these fields); the
+    // engine itself stays alive in the block until every queue is closed.
+    m_accountingInputQueue.reset();
+    m_accountingContext.reset();
+    m_accountingEngine.reset();
+    engine->closeAccountingEngineCompletion([engine, completion = std::move(completion)] {
+        if (completion)
+            completion();
+    });
+}
+
+void ORVDocument::closeAccountingEngine()
+{
+    if (!m_accountingEngine)
+        return;
+    QSemaphore closed;
+    closeAccountingEngineWithCompletion([&closed] { closed.release(); });
+    closed.acquire();
+}
+
+bool ORVDocument::writeSafelyToURL(const QUrl& url, const QString& typeName, SaveOperation operation, orv::Error* error)
+{
+    Q_UNUSED(typeName);
+    const auto context = m_accountingContext;
+    const auto store = m_accountingDataStore;
+    if (!context || !store)
+        return orv::setError(error, documentCocoaError(ORVDocumentFileWriteUnknownError));
+    const bool inPlace = operation == SaveOperation::Save || operation == SaveOperation::AutosaveInPlace;
+    if (inPlace && store->readonly()) {
+        // The store would answer success without writing anything; the document refuses as the
+        // store refuses every other write to a read-only package.
+        return orv::setError(error, orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteNoPermissionError));
+    }
+    bool result = false;
+    orv::Error failure;
+    bool clearAfterwards = false;
+    context->performBlockAndWait([&] {
+        switch (operation) {
+        case SaveOperation::SaveAs:
+        case SaveOperation::AutosaveAs:
+            result = store->saveAsURL(url, &failure);
+            break;
+        case SaveOperation::SaveTo:
+        case SaveOperation::AutosaveElsewhere:
+            result = store->saveCopyToURL(url, &failure);
+            break;
+        case SaveOperation::AutosaveInPlace:
+            if (!ORVCPackageFiles::isReachable(url.toLocalFile(), &failure)) {
+                result = false;
+                break;
+            }
+            result = store->save(&failure);
+            clearAfterwards = result;
+            break;
+        case SaveOperation::Save:
+            result = store->save(&failure);
+            break;
+        }
+    });
+    if (!result)
+        return orv::setError(error, !failure.isNull() ? failure : documentCocoaError(ORVDocumentFileWriteUnknownError));
+    if (clearAfterwards && !isDocumentEdited())
+        updateChangeCount(ChangeKind::Cleared);
+    return true;
+}
+
+bool ORVDocument::moveToURL(const QUrl& url, orv::Error* error)
+{
+    const auto store = accountingDataStore();
+    if (!store->moveToURL(url, false, error))
+        return false;
+    setFileURL(url);
+    return true;
+}
+
+void ORVDocument::setFileURL(const QUrl& url)
+{
+    if (m_accountingDataStore)
+        (void)m_accountingDataStore->updateConfigurationWithURL(url); // false only when not configured
+    m_fileURL = url;
+    emit fileURLChanged(url);
+}
+
+void ORVDocument::close()
+{
+    closeAccountingEngine();
+    if (m_accountingDataStore)
+        m_accountingDataStore->discardConfiguration();
+}
+
+QString ORVDocument::displayName() const
+{
+    if (!m_fileURL.isEmpty())
+        return QFileInfo(m_fileURL.toLocalFile()).completeBaseName();
+    const QString untitled = QCoreApplication::translate("text", "Untitled");
+    return m_untitledNumber > 1 ? QStringLiteral("%1 %2").arg(untitled).arg(m_untitledNumber) : untitled;
+}
+
+bool ORVDocument::isReadOnly() const
+{
+    return m_accountingDataStore && m_accountingDataStore->readonly();
+}
+
+void ORVDocument::updateChangeCount(ChangeKind kind)
+{
+    const bool wasEdited = isDocumentEdited();
+    switch (kind) {
+    case ChangeKind::Done:
+    case ChangeKind::ReadOtherContents:
+        ++m_changeCount;
+        break;
+    case ChangeKind::Undone:
+        --m_changeCount;
+        break;
+    case ChangeKind::Cleared:
+        m_changeCount = 0;
+        break;
+    }
+    if (wasEdited != isDocumentEdited())
+        emit changeCountChanged(isDocumentEdited());
+}
+
+bool ORVDocument::passcodeProtected() const
+{
+    return m_accountingDataStore && m_accountingDataStore->hasPasscode();
+}
+
+bool ORVDocument::requiresPasscode() const
+{
+    return m_accountingDataStore && m_accountingDataStore->configuration() == ORVCAccountingDataStoreConfigurationLocked;
+}
+
+bool ORVDocument::isReady() const
+{
+    // The display currency joins this once the source list brings it.
+    return bool(m_accountingEngine);
+}
+
+std::optional<orv::Date> ORVDocument::creationDate() const
+{
+    const auto context = m_accountingContext;
+    if (!context)
+        return std::nullopt;
+    QVariant value;
+    context->performBlockAndWait([&] { value = context->fetchStoreAttributes().value(ORVDocumentCreationDateKey); });
+    if (value.canConvert<orv::Date>())
+        return value.value<orv::Date>();
+    if (value.typeId() == QMetaType::QDateTime)
+        return orv::Date::fromQDateTime(value.toDateTime());
+    return std::nullopt;
+}
+
+void ORVDocument::setCreationDate(const std::optional<orv::Date>& date)
+{
+    const auto context = m_accountingContext;
+    if (!context || creationDate() == date)
+        return;
+    context->performBlockAndWait([&] {
+        if (date)
+            context->addStoreAttributes({{ORVDocumentCreationDateKey, QVariant::fromValue(*date)}});
+        else
+            context->removeStoreAttributesForKeys({ORVDocumentCreationDateKey});
+        orv::Error failure;
+        if (!context->commitStoreAttributes(&failure))
+            qWarning("Could not store the creation date: %s", qPrintable(failure.localizedDescription()));
+    });
+}
+
+bool ORVDocument::postsChangeNotifications() const
+{
+    std::lock_guard guard(m_lock);
+    return m_postsChangeNotifications;
+}
+
+void ORVDocument::setPostsChangeNotifications(bool posts)
+{
+    std::lock_guard guard(m_lock);
+    if (m_postsChangeNotifications == posts)
+        return;
+    m_postsChangeNotifications = posts;
+    if (posts && isReady()) {
+        const std::weak_ptr<bool> alive = m_alive;
+        QMetaObject::invokeMethod(this, [this, alive] {
+            if (alive.lock())
+                postDocumentDidChange({});
+        }, Qt::QueuedConnection);
+    }
+}
+
+void ORVDocument::addWindowController(ORVDocumentWindowController* controller)
+{
+    if (!m_windowControllers.contains(controller))
+        m_windowControllers.append(controller);
+}
+
+void ORVDocument::removeWindowController(ORVDocumentWindowController* controller)
+{
+    m_windowControllers.removeAll(controller);
+}

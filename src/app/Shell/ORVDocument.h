@@ -1,0 +1,158 @@
+#pragma once
+// The application's document: one open package. It assembles the package's data store with the
+// model extensions in their fixed order, configures it on the package and this instance's working
+// folder, opens the engine, the document's own context and the input queue, and saves, moves and
+// closes through the data store. Model changes reach the main thread as
+// ORVDocumentDidChangeNotification and as the change count behind the window's modified mark.
+//
+// The document lives on the main thread; model work goes through its context's performBlockAndWait.
+#include "MacOSSupport/Actions/ORVMResponder.h"
+#include "platform/Date.h"
+#include "platform/Error.h"
+
+#include <QHash>
+#include <QObject>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class ORVCAccountingContext;
+class ORVCAccountingDataStore;
+class ORVCAccountingEngine;
+class ORVCAccountingOperationQueue;
+class ORVDocumentWindowController;
+class QWidget;
+namespace orv {
+class UndoManager;
+}
+
+inline const QString ORVDocumentDidChangeNotification = QStringLiteral("ORVDocumentDidChangeNotification");
+// The document type and its package extension (see docs/decisions/application-shell.md).
+inline const QString ORVDocumentTypeName = QStringLiteral("Tallora Document");
+inline const QString ORVDocumentPackageExtension = QStringLiteral("tallora");
+
+// One entry of the import category map, read from the "orv-categories" resource.
+struct ORVImportCategoryMapEntry {
+    QString importCategoryIdentifier;
+    QString importCategoryName;
+    QVariant accountingCategoryDescriptors;
+    int accountingCategoryDescriptorRestriction = 0; // 0 any, 1 income only, 2 expense only
+    bool accountingCategoryDescriptorMatchAll = false;
+};
+
+// In the action chain after its windows: Save and Save As.
+class ORVDocument : public QObject, public ORVMResponder {
+    Q_OBJECT
+public:
+    enum class SaveOperation { Save, SaveAs, SaveTo, AutosaveInPlace, AutosaveElsewhere, AutosaveAs };
+    enum class ChangeKind { Done, Undone, Cleared, ReadOtherContents };
+
+    explicit ORVDocument(QObject* parent = nullptr);
+    ~ORVDocument() override;
+
+    // A new untitled document, configured and open; false with the error on failure.
+    [[nodiscard]] bool initWithType(const QString& typeName, orv::Error* error = nullptr);
+    // Configures the document on a package and opens it unless it has a passcode lock.
+    [[nodiscard]] bool readFromURL(const QUrl& url, const QString& typeName, orv::Error* error = nullptr);
+    [[nodiscard]] bool writeSafelyToURL(const QUrl& url, const QString& typeName, SaveOperation operation,
+                                        orv::Error* error = nullptr);
+    // Moves the package to the URL (the store follows), then records the URL.
+    [[nodiscard]] bool moveToURL(const QUrl& url, orv::Error* error = nullptr);
+    // Closes the engine and the store's configuration. The document stays as an empty shell.
+    void close();
+
+    [[nodiscard]] bool openWithPasscode(const std::optional<QString>& passcode, orv::Error* error = nullptr);
+    [[nodiscard]] bool openAccountingEngineWithPasscode(const std::optional<QString>& passcode, orv::Error* error = nullptr);
+    // The completion runs on the engine's queue once the engine is closed.
+    void closeAccountingEngineWithCompletion(std::function<void()> completion);
+    // Closes the engine and waits; never call it on the engine's queue.
+    void closeAccountingEngine();
+
+    // ---- File and state ----
+    QUrl fileURL() const { return m_fileURL; }
+    void setFileURL(const QUrl& url);
+    QString fileType() const { return ORVDocumentTypeName; }
+    // The package's name without its extension, or "Untitled" (numbered by the controller).
+    QString displayName() const;
+    void setUntitledNumber(int number) { m_untitledNumber = number; }
+    bool isReadOnly() const;
+    bool isDocumentEdited() const { return m_changeCount != 0; }
+    void updateChangeCount(ChangeKind kind);
+    std::optional<orv::Date> lastDocumentOpenDate() const { return m_lastDocumentOpenDate; }
+
+    bool passcodeProtected() const;
+    bool requiresPasscode() const;
+    bool isReady() const;
+    std::optional<orv::Date> creationDate() const;
+    void setCreationDate(const std::optional<orv::Date>& date);
+    bool postsChangeNotifications() const;
+    void setPostsChangeNotifications(bool posts);
+
+    // ---- What lives while the document is open ----
+    std::shared_ptr<ORVCAccountingDataStore> accountingDataStore();
+    std::shared_ptr<ORVCAccountingEngine> accountingEngine() const { return m_accountingEngine; }
+    std::shared_ptr<ORVCAccountingContext> accountingContext() const { return m_accountingContext; }
+    std::shared_ptr<ORVCAccountingOperationQueue> accountingInputQueue() const { return m_accountingInputQueue; }
+    std::shared_ptr<orv::UndoManager> undoManager() const { return m_undoManager; }
+
+    // ---- Resources ----
+    QVariant categoryDescriptorDatabase() const { return m_categoryDescriptorDatabase; }
+    QHash<QString, ORVImportCategoryMapEntry> importCategoryMap() const { return m_importCategoryMap; }
+    // The map from a property list holding "bankServiceCategories"; entries without a number are skipped.
+    static QHash<QString, ORVImportCategoryMapEntry> buildImportCategoryMap(const QVariant& propertyList);
+    static QVariant readResourcePropertyList(const QString& name);
+
+    // ---- Window controllers (the main one first) ----
+    QList<ORVDocumentWindowController*> windowControllers() const { return m_windowControllers; }
+    void addWindowController(ORVDocumentWindowController* controller);
+    void removeWindowController(ORVDocumentWindowController* controller);
+
+    // ---- Saving and closing with the user (main thread) ----
+    // The main window, over which the document's sheets open.
+    QWidget* windowForSheet() const;
+    // Save in place; an untitled document asks where first. Failures are shown on the window.
+    void saveDocument(std::function<void(bool saved)> completion = {});
+    void saveDocumentAs(std::function<void(bool saved)> completion = {});
+    // The close check: every window controller in turn, the save check, then the wind-down
+    // (input queue cancelled, the engine closed on a block of it). The answer comes once.
+    void canCloseDocument(std::function<void(bool shouldClose)> answer);
+    // The close check, then closing the windows and the document; the controller forgets it.
+    void performClose(std::function<void(bool closed)> completion = {});
+
+signals:
+    void changeCountChanged(bool edited);
+    void fileURLChanged(const QUrl& url);
+    // ORVDocumentDidChangeNotification, also as a signal for the document's windows.
+    void documentDidChange();
+
+private:
+    void checkNextWindowController(QList<ORVDocumentWindowController*> remaining, std::function<void(bool)> answer);
+    void saveCheck(std::function<void(bool)> answer);
+    void windDown(std::function<void(bool)> answer);
+    void observeModel();
+    void stopObservingModel();
+    void accountingDataStoreDidChange(const QVariantMap& userInfo);
+    void onMainThread(std::function<void()> work);
+    void postDocumentDidChange(const QVariantMap& userInfo);
+
+    mutable std::recursive_mutex m_lock; // the document's own lock (posting and refresh switches)
+    bool m_postsChangeNotifications = true;
+    bool m_revertingDocument = false;
+    QUrl m_fileURL;
+    int m_untitledNumber = 0;
+    qint64 m_changeCount = 0;
+    std::optional<orv::Date> m_lastDocumentOpenDate;
+    std::shared_ptr<ORVCAccountingDataStore> m_accountingDataStore;
+    std::shared_ptr<ORVCAccountingEngine> m_accountingEngine;
+    std::shared_ptr<ORVCAccountingContext> m_accountingContext;
+    std::shared_ptr<ORVCAccountingOperationQueue> m_accountingInputQueue;
+    std::shared_ptr<orv::UndoManager> m_undoManager;
+    QVariant m_categoryDescriptorDatabase;
+    QHash<QString, ORVImportCategoryMapEntry> m_importCategoryMap;
+    QList<ORVDocumentWindowController*> m_windowControllers;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};

@@ -1,0 +1,178 @@
+// The document's saves and close check with the user: sheets over its main window, answered
+// through callbacks.
+#include "ORVDocument.h"
+
+#include "ORVApplicationDelegate.h"
+#include "ORVDocumentController.h"
+#include "ORVDocumentWindowController.h"
+#include "ORVDocumentPanels.h"
+
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
+
+#include "Accounting/Core/Engine/ORVCAccountingOperationQueue.h"
+
+#include <QCoreApplication>
+#include <QMainWindow>
+
+namespace {
+
+QString documentClosingText(const char* text)
+{
+    return QCoreApplication::translate("text", text);
+}
+
+} // namespace
+
+QWidget* ORVDocument::windowForSheet() const
+{
+    for (ORVDocumentWindowController* controller : m_windowControllers) {
+        if (controller->shouldCloseDocument() && controller->isWindowLoaded())
+            return controller->window();
+    }
+    return nullptr;
+}
+
+void ORVDocument::saveDocument(std::function<void(bool)> completion)
+{
+    if (m_fileURL.isEmpty()) {
+        saveDocumentAs(std::move(completion));
+        return;
+    }
+    orv::Error error;
+    const bool saved = writeSafelyToURL(m_fileURL, fileType(), SaveOperation::Save, &error);
+    if (saved)
+        updateChangeCount(ChangeKind::Cleared);
+    else
+        ORVDocumentPanels::presentError(windowForSheet(), documentClosingText("The document could not be saved."),
+                                        error.localizedDescription());
+    if (completion)
+        completion(saved);
+}
+
+void ORVDocument::saveDocumentAs(std::function<void(bool)> completion)
+{
+    const QPointer<ORVDocument> self(this);
+    ORVDocumentPanels::beginSavePanel(windowForSheet(), displayName(), [self, completion](const QUrl& url) {
+        if (!self || url.isEmpty()) {
+            if (completion)
+                completion(false);
+            return;
+        }
+        orv::Error error;
+        const bool saved = self->writeSafelyToURL(url, self->fileType(), SaveOperation::SaveAs, &error);
+        if (saved) {
+            self->setFileURL(url);
+            self->updateChangeCount(ChangeKind::Cleared);
+        } else {
+            ORVDocumentPanels::presentError(self->windowForSheet(), documentClosingText("The document could not be saved."),
+                                            error.localizedDescription());
+        }
+        if (completion)
+            completion(saved);
+    });
+}
+
+void ORVDocument::canCloseDocument(std::function<void(bool)> answer)
+{
+    checkNextWindowController(m_windowControllers, std::move(answer));
+}
+
+void ORVDocument::checkNextWindowController(QList<ORVDocumentWindowController*> remaining, std::function<void(bool)> answer)
+{
+    m_revertingDocument = false;
+    if (remaining.isEmpty()) {
+        saveCheck(std::move(answer));
+        return;
+    }
+    ORVDocumentWindowController* controller = remaining.takeFirst();
+    const QPointer<ORVDocument> self(this);
+    controller->canCloseWindowCheckBlock([self, remaining, answer](bool shouldClose) {
+        if (!self || !shouldClose) {
+            answer(false);
+            return;
+        }
+        self->checkNextWindowController(remaining, answer);
+    });
+}
+
+void ORVDocument::saveCheck(std::function<void(bool)> answer)
+{
+    const QPointer<ORVDocument> self(this);
+    const auto afterSave = [self, answer](bool shouldClose) {
+        if (!self || !shouldClose) {
+            answer(false);
+            return;
+        }
+        self->windDown(answer);
+    };
+    if (!isDocumentEdited() || isReadOnly()) {
+        afterSave(true);
+        return;
+    }
+    if (!m_fileURL.isEmpty()) {
+        // Documents save in place: a titled one is written back without asking.
+        saveDocument(afterSave);
+        return;
+    }
+    ORVMAlert alert = ORVMAlert::make(documentClosingText("Do you want to save the changes made to the document “%1”?").arg(displayName()),
+                                      {documentClosingText("Save..."), documentClosingText("Don’t Save"), documentClosingText("Cancel")});
+    alert.informativeText = documentClosingText("Your changes will be lost if you don’t save them.");
+    ORVMSheetPresenter::shared().presentAlert(windowForSheet(), alert, [self, afterSave](int returnCode) {
+            if (!self || returnCode == NSAlertThirdButtonReturn) {
+                afterSave(false);
+                return;
+            }
+            if (returnCode == NSAlertSecondButtonReturn) {
+                afterSave(true);
+                return;
+            }
+            self->saveDocumentAs(afterSave);
+        });
+}
+
+void ORVDocument::windDown(std::function<void(bool)> answer)
+{
+    if (m_revertingDocument) {
+        m_revertingDocument = false;
+        answer(false);
+        return;
+    }
+    const auto queue = m_accountingInputQueue;
+    if (!queue) {
+        answer(true);
+        return;
+    }
+    // Queued work is cancelled; the engine closes after whatever still runs on the input lane.
+    queue->cancelAllOperations();
+    const QPointer<ORVDocument> self(this);
+    queue->addOperationWithBlock([self, answer] {
+        QMetaObject::invokeMethod(qApp, [self, answer] {
+            if (!self) {
+                answer(true);
+                return;
+            }
+            self->closeAccountingEngineWithCompletion([self, answer] {
+                QMetaObject::invokeMethod(qApp, [answer] { answer(true); }, Qt::QueuedConnection);
+            });
+        }, Qt::QueuedConnection);
+    });
+}
+
+void ORVDocument::performClose(std::function<void(bool)> completion)
+{
+    const QPointer<ORVDocument> self(this);
+    canCloseDocument([self, completion](bool shouldClose) {
+        if (!self || !shouldClose) {
+            if (completion)
+                completion(false);
+            return;
+        }
+        for (ORVDocumentWindowController* controller : self->windowControllers())
+            controller->closeWindowAgreed();
+        self->close();
+        if (auto* delegate = ORVApplicationDelegate::sharedAppDelegate())
+            delegate->documentController()->removeDocument(self);
+        if (completion)
+            completion(true);
+    });
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The application's document controller: new untitled documents, opening packages (an open one is
+// brought to the front), the documents' autosave delay and closing them all.
+#include "platform/Error.h"
+
+#include <QList>
+#include <QObject>
+#include <QUrl>
+
+#include <functional>
+
+class ORVDocument;
+class QWidget;
+
+inline const QString ORVAutosavingDelayDefaultsKey = QStringLiteral("ORVAutosavingDelay");
+
+class ORVDocumentController : public QObject {
+    Q_OBJECT
+public:
+    explicit ORVDocumentController(QObject* parent = nullptr);
+    ~ORVDocumentController() override;
+
+    QList<ORVDocument*> documents() const { return m_documents; }
+    ORVDocument* documentForURL(const QUrl& url) const;
+    // Seconds between autosaves, from "ORVAutosavingDelay" (60).
+    int autosavingDelay() const { return m_autosavingDelay; }
+
+    // A new empty document with its window (the setup assistant comes later).
+    ORVDocument* openUntitledDocumentAndDisplay(bool display, orv::Error* error = nullptr);
+    // Opens a package of the document type (an open one comes to the front); anything else beeps.
+    // Failures are shown to the user; the answer is whether a document is open for the URL.
+    bool openDocumentWithContentsOfURL(const QUrl& url, bool display, orv::Error* error = nullptr);
+    // Runs the open panel over the window (may be null), then opens what was chosen.
+    void openDocument(QWidget* window);
+    // Whether the URL names a package of the document type.
+    static bool isDocumentPackage(const QUrl& url);
+
+    // Adds a document read or made elsewhere, and its window when asked.
+    void addDocument(ORVDocument* document, bool display);
+    // Closes each document in turn through its close check; the completion gets whether all closed.
+    void closeAllDocuments(std::function<void(bool didCloseAll)> completion);
+    // Called once a document has closed: forgets and deletes it.
+    void removeDocument(ORVDocument* document);
+
+signals:
+    void documentAdded(ORVDocument* document);
+    void lastDocumentClosed();
+
+private:
+    void closeNextDocument(QList<ORVDocument*> remaining, std::function<void(bool)> completion);
+    void scheduleAutosave(ORVDocument* document);
+
+    QList<ORVDocument*> m_documents;
+    int m_autosavingDelay = 60;
+    int m_untitledCount = 0;
+};

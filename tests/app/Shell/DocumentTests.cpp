@@ -1,0 +1,196 @@
+// The document over its data store: save kinds, autosave onto an unreachable place, creation
+// date, change notifications, the category resources.
+#include "ShellTestSupport.h"
+
+#include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
+#include "Accounting/Core/DataStore/ORVCAccountingDataStoreExtension.h"
+#include "Accounting/Core/Model/Groups/ORVCAccountingGroupExtension.h"
+#include "Accounting/Core/Model/ORVCAccountingCoreExtension.h"
+#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
+#include "Accounting/Templates/Extension/ORVCAccountingTemplateExtension.h"
+#include "platform/NotificationCenter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace shelltest;
+
+namespace {
+
+bool documentTestsHasPackage(const QUrl& url)
+{
+    return QFileInfo(ORVCAccountingDataStore::databaseURLForPackageAtURL(url).toLocalFile()).isFile();
+}
+
+} // namespace
+
+TEST(DocumentTests, ExtensionsInTheirFixedOrder)
+{
+    ORVDocument document;
+    QStringList identifiers;
+    for (const auto& extension : document.accountingDataStore()->orderedDataStoreExtensions())
+        identifiers << extension->extensionIdentifier();
+    EXPECT_EQ(identifiers, (QStringList{ORVCAccountingCoreExtensionId, ORVCAccountingExchangeRateExtensionId,
+                                        ORVCAccountingTemplateExtensionId, ORVCAccountingGroupExtensionId}));
+}
+
+TEST(DocumentTests, NewDocumentLivesInThisInstancesWorkingFolder)
+{
+    ORVDocument document;
+    orv::Error error;
+    ASSERT_TRUE(document.initWithType(ORVDocumentTypeName, &error)) << error.localizedDescription().toStdString();
+    const QUrl instance = ORVApplicationDelegate::instanceWorkingDirectory(false);
+    ASSERT_FALSE(instance.isEmpty());
+    EXPECT_EQ(QFileInfo(instance.toLocalFile()).fileName(), QString::number(QCoreApplication::applicationPid()));
+    EXPECT_TRUE(document.accountingDataStore()->workingDocumentURL().toLocalFile().startsWith(instance.toLocalFile() + QLatin1Char('/')));
+    EXPECT_TRUE(document.accountingEngine());
+    EXPECT_TRUE(document.accountingContext());
+    EXPECT_TRUE(document.accountingInputQueue());
+    EXPECT_TRUE(document.undoManager());
+    EXPECT_TRUE(document.isReady());
+    EXPECT_FALSE(document.isDocumentEdited());
+    document.close();
+    EXPECT_FALSE(document.accountingEngine());
+    EXPECT_FALSE(document.accountingContext());
+}
+
+TEST(DocumentTests, CreationDateIsSetOnceAndKept)
+{
+    QTemporaryDir folder;
+    const QUrl url = makePackage(folder.path(), QStringLiteral("Dated"), {QStringLiteral("Cash")});
+    ASSERT_FALSE(url.isEmpty());
+    ORVDocument first;
+    orv::Error error;
+    ASSERT_TRUE(first.readFromURL(url, ORVDocumentTypeName, &error)) << error.localizedDescription().toStdString();
+    const auto created = first.creationDate();
+    ASSERT_TRUE(created);
+    EXPECT_TRUE(first.lastDocumentOpenDate());
+    first.close();
+    ORVDocument second;
+    ASSERT_TRUE(second.readFromURL(url, ORVDocumentTypeName, &error));
+    EXPECT_EQ(second.creationDate(), created);
+}
+
+TEST(DocumentTests, ModelChangesReachTheMainThreadAsDocumentChanges)
+{
+    ORVDocument document;
+    orv::Error error;
+    ASSERT_TRUE(document.initWithType(ORVDocumentTypeName, &error));
+    int posted = 0;
+    orv::NotificationCenter::defaultCenter().addObserver(ORVDocumentDidChangeNotification, &document,
+                                                         [&](const orv::Notification&) { ++posted; }, &posted);
+    ASSERT_TRUE(addAccounts(document, {QStringLiteral("Checking")}, &error));
+    EXPECT_TRUE(processEventsUntil([&] { return posted > 0 && document.isDocumentEdited(); }));
+    // With posting off the change still marks the document edited but posts nothing.
+    document.updateChangeCount(ORVDocument::ChangeKind::Cleared);
+    document.setPostsChangeNotifications(false);
+    const int before = posted;
+    ASSERT_TRUE(addAccounts(document, {QStringLiteral("Savings")}, &error));
+    EXPECT_TRUE(processEventsUntil([&] { return document.isDocumentEdited(); }));
+    EXPECT_EQ(posted, before);
+    orv::NotificationCenter::defaultCenter().removeObserversOwnedBy(&posted);
+}
+
+struct DocumentTestsSaveKind {
+    const char* name;
+    ORVDocument::SaveOperation operation;
+    bool toNewPlace;           // written to a second package
+    bool documentFollows;      // the store's document is then the new package
+};
+
+TEST(DocumentTests, SaveKindsGoToTheirStoreCalls)
+{
+    const DocumentTestsSaveKind kinds[] = {
+        {"save", ORVDocument::SaveOperation::Save, false, false},
+        {"autosave in place", ORVDocument::SaveOperation::AutosaveInPlace, false, false},
+        {"save as", ORVDocument::SaveOperation::SaveAs, true, true},
+        {"autosave as", ORVDocument::SaveOperation::AutosaveAs, true, true},
+        {"save to", ORVDocument::SaveOperation::SaveTo, true, false},
+        {"autosave elsewhere", ORVDocument::SaveOperation::AutosaveElsewhere, true, false},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        QTemporaryDir folder;
+        const QUrl original = makePackage(folder.path(), QStringLiteral("Original"), {QStringLiteral("Cash")});
+        ASSERT_FALSE(original.isEmpty());
+        ORVDocument document;
+        orv::Error error;
+        ASSERT_TRUE(document.readFromURL(original, ORVDocumentTypeName, &error));
+        ASSERT_TRUE(addAccounts(document, {QStringLiteral("Added")}, &error));
+        const QUrl target = kind.toNewPlace ? QUrl::fromLocalFile(folder.filePath(QStringLiteral("Other.tallora"))) : original;
+        ASSERT_TRUE(document.writeSafelyToURL(target, ORVDocumentTypeName, kind.operation, &error)) << error.localizedDescription().toStdString();
+        EXPECT_TRUE(documentTestsHasPackage(target));
+        EXPECT_EQ(document.accountingDataStore()->documentURL() == target, kind.documentFollows || !kind.toNewPlace);
+        document.close();
+        // What was written holds the new account.
+        ORVDocument written;
+        ASSERT_TRUE(written.readFromURL(target, ORVDocumentTypeName, &error));
+        EXPECT_EQ(ORVDocumentAccountListViewController(&written).accountNames(), (QStringList{QStringLiteral("Added"), QStringLiteral("Cash")}));
+        written.close();
+        if (kind.toNewPlace && !kind.documentFollows) {
+            // A copy leaves the original as it was on disk.
+            ORVDocument untouched;
+            ASSERT_TRUE(untouched.readFromURL(original, ORVDocumentTypeName, &error));
+            EXPECT_EQ(ORVDocumentAccountListViewController(&untouched).accountNames(), QStringList{QStringLiteral("Cash")});
+            untouched.close();
+        }
+    }
+}
+
+TEST(DocumentTests, AutosaveInPlaceOntoAnUnreachablePlaceFailsAndWritesNothing)
+{
+    QTemporaryDir folder;
+    ORVDocument document;
+    orv::Error error;
+    ASSERT_TRUE(document.initWithType(ORVDocumentTypeName, &error));
+    const QUrl unreachable = QUrl::fromLocalFile(folder.filePath(QStringLiteral("gone/Nowhere.tallora")));
+    EXPECT_FALSE(document.writeSafelyToURL(unreachable, ORVDocumentTypeName, ORVDocument::SaveOperation::AutosaveInPlace, &error));
+    EXPECT_FALSE(error.isNull());
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("gone"))));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 0);
+}
+
+TEST(DocumentTests, MoveTakesTheStoreAlong)
+{
+    QTemporaryDir folder;
+    const QUrl original = makePackage(folder.path(), QStringLiteral("Before"), {QStringLiteral("Cash")});
+    ASSERT_FALSE(original.isEmpty());
+    ORVDocument document;
+    orv::Error error;
+    ASSERT_TRUE(document.readFromURL(original, ORVDocumentTypeName, &error));
+    const QUrl moved = QUrl::fromLocalFile(folder.filePath(QStringLiteral("After.tallora")));
+    ASSERT_TRUE(document.moveToURL(moved, &error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(document.fileURL(), moved);
+    EXPECT_EQ(document.displayName(), QStringLiteral("After"));
+    EXPECT_EQ(document.accountingDataStore()->documentURL(), moved);
+    EXPECT_TRUE(documentTestsHasPackage(moved));
+    EXPECT_FALSE(QFileInfo::exists(original.toLocalFile()));
+    ASSERT_TRUE(document.writeSafelyToURL(moved, ORVDocumentTypeName, ORVDocument::SaveOperation::Save, &error));
+}
+
+TEST(DocumentTests, ImportCategoryMapFromTheResource)
+{
+    const auto shipped = ORVDocument::buildImportCategoryMap(ORVDocument::readResourcePropertyList(QStringLiteral("orv-categories")));
+    EXPECT_FALSE(shipped.isEmpty());
+    EXPECT_TRUE(ORVDocument::readResourcePropertyList(QStringLiteral("orv-category-descriptor-database")).toMap().size() > 0);
+
+    const QVariantMap list{{QStringLiteral("bankServiceCategories"), QVariantList{
+        QVariantMap{{QStringLiteral("name"), QStringLiteral("No number")}},
+        QVariantMap{{QStringLiteral("name"), QStringLiteral("Any")}, {QStringLiteral("categoryNumber"), 1}},
+        QVariantMap{{QStringLiteral("name"), QStringLiteral("Income")}, {QStringLiteral("categoryNumber"), 2},
+                    {QStringLiteral("categoryDescriptorsIncome"), true}, {QStringLiteral("categoryDescriptorsMatchAll"), true}},
+        QVariantMap{{QStringLiteral("name"), QStringLiteral("Expense")}, {QStringLiteral("categoryNumber"), 3},
+                    {QStringLiteral("categoryDescriptorsIncome"), false}},
+        QVariantMap{{QStringLiteral("name"), QStringLiteral("Any again")}, {QStringLiteral("categoryNumber"), 1}},
+    }}};
+    const auto map = ORVDocument::buildImportCategoryMap(list);
+    ASSERT_EQ(map.size(), 3);
+    EXPECT_EQ(map.value(QStringLiteral("1")).importCategoryName, QStringLiteral("Any again")) << "a later entry replaces an earlier one";
+    EXPECT_EQ(map.value(QStringLiteral("1")).accountingCategoryDescriptorRestriction, 0);
+    EXPECT_FALSE(map.value(QStringLiteral("1")).accountingCategoryDescriptorMatchAll);
+    EXPECT_EQ(map.value(QStringLiteral("2")).accountingCategoryDescriptorRestriction, 1);
+    EXPECT_TRUE(map.value(QStringLiteral("2")).accountingCategoryDescriptorMatchAll);
+    EXPECT_EQ(map.value(QStringLiteral("3")).accountingCategoryDescriptorRestriction, 2);
+    EXPECT_TRUE(ORVDocument::buildImportCategoryMap({}).isEmpty());
+}

@@ -1,0 +1,273 @@
+// The document window through the real start-up code: new, accounts, save as, close, open, the
+// close check's answers, quitting, read-only packages and packages without their attribute list.
+#include "ShellTestSupport.h"
+
+#include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
+#include "platform/UserDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace shelltest;
+
+namespace {
+
+bool documentWindowTestsSetMode(const QString& path, const QString& mode)
+{
+    return QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("-R"), mode, path}) == 0;
+}
+
+} // namespace
+
+TEST(DocumentWindowTests, NewAccountsSaveAsCloseAndOpen)
+{
+    ShellHarness shell;
+    orv::Error error;
+    ORVDocument* document = shell.controller().openUntitledDocumentAndDisplay(true, &error);
+    ASSERT_TRUE(document) << error.localizedDescription().toStdString();
+    auto* controller = ShellHarness::mainWindowController(document);
+    ASSERT_TRUE(controller);
+    QMainWindow* window = controller->window();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Untitled[*]"));
+    EXPECT_EQ(window->objectName(), QStringLiteral("main-window"));
+    EXPECT_TRUE(ShellHarness::listedAccounts(document).isEmpty());
+    EXPECT_FALSE(window->isWindowModified());
+
+    ASSERT_TRUE(addAccounts(*document, {QStringLiteral("Savings"), QStringLiteral("Checking")}, &error)) << error.localizedDescription().toStdString();
+    ASSERT_TRUE(processEventsUntil([&] { return ShellHarness::listedAccounts(document).size() == 2; }));
+    EXPECT_EQ(ShellHarness::listedAccounts(document), (QStringList{QStringLiteral("Checking"), QStringLiteral("Savings")}));
+    EXPECT_TRUE(window->isWindowModified());
+
+    const QUrl saved = shell.packageURL(QStringLiteral("Household"));
+    shell.presenter->panelAnswers.push_back(QUrl::fromLocalFile(shell.folder.filePath(QStringLiteral("Household")))); // no extension typed
+    EXPECT_TRUE(ShellHarness::send(document, QStringLiteral("saveDocumentAs")));
+    EXPECT_TRUE(shell.presenter->errors.isEmpty()) << shell.presenter->errors.join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(QFileInfo(ORVCAccountingDataStore::databaseURLForPackageAtURL(saved).toLocalFile()).isFile());
+    EXPECT_EQ(document->fileURL(), saved);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Household[*]"));
+    EXPECT_FALSE(window->isWindowModified());
+
+    EXPECT_TRUE(ShellHarness::send(document, QStringLiteral("performClose")));
+    ASSERT_TRUE(processEventsUntil([&] { return shell.controller().documents().isEmpty(); }));
+    EXPECT_EQ(shell.quits, 1) << "closing the last document window quits";
+    EXPECT_TRUE(shell.presenter->alerts.isEmpty()) << "a saved document closes without asking";
+
+    ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(saved, true, &error)) << error.localizedDescription().toStdString();
+    ASSERT_EQ(shell.controller().documents().size(), 1);
+    ORVDocument* reopened = shell.controller().documents().first();
+    EXPECT_EQ(ShellHarness::listedAccounts(reopened), (QStringList{QStringLiteral("Checking"), QStringLiteral("Savings")}));
+    EXPECT_EQ(ShellHarness::mainWindowController(reopened)->window()->windowTitle(), QStringLiteral("Household[*]"));
+    // Opening it again brings the same document forward instead of a second one.
+    EXPECT_TRUE(shell.controller().openDocumentWithContentsOfURL(saved, true, &error));
+    EXPECT_EQ(shell.controller().documents().size(), 1);
+}
+
+struct DocumentWindowTestsCloseCase {
+    const char* name;
+    int answer;
+    bool saveAnswered;
+    bool closes;
+    bool packageWritten;
+};
+
+TEST(DocumentWindowTests, EditedUntitledDocumentClosedWithEachAnswer)
+{
+    const DocumentWindowTestsCloseCase cases[] = {
+        {"save", NSAlertFirstButtonReturn, true, true, true},
+        {"save, then the panel cancelled", NSAlertFirstButtonReturn, false, false, false},
+        {"don't save", NSAlertSecondButtonReturn, false, true, false},
+        {"cancel", NSAlertThirdButtonReturn, false, false, false},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.name);
+        ShellHarness shell;
+        orv::Error error;
+        ORVDocument* document = shell.controller().openUntitledDocumentAndDisplay(true, &error);
+        ASSERT_TRUE(document);
+        ASSERT_TRUE(addAccounts(*document, {QStringLiteral("Wallet")}, &error));
+        ASSERT_TRUE(processEventsUntil([&] { return document->isDocumentEdited(); }));
+        shell.presenter->alertAnswers.push_back(item.answer);
+        const QUrl target = shell.packageURL(QStringLiteral("Kept"));
+        if (item.saveAnswered)
+            shell.presenter->panelAnswers.push_back(target);
+        // Closing the window asks the close check, as the window manager's close button does.
+        ShellHarness::mainWindowController(document)->window()->close();
+        EXPECT_EQ(shell.presenter->alerts.size(), 1);
+        if (item.closes) {
+            ASSERT_TRUE(processEventsUntil([&] { return shell.controller().documents().isEmpty(); }));
+            EXPECT_EQ(shell.quits, 1);
+        } else {
+            EXPECT_EQ(shell.controller().documents().size(), 1);
+            EXPECT_TRUE(document->accountingEngine()) << "a refused close leaves the engine open";
+            EXPECT_TRUE(ShellHarness::mainWindowController(document)->window()->isVisible());
+            EXPECT_EQ(shell.quits, 0);
+        }
+        EXPECT_EQ(QFileInfo::exists(target.toLocalFile()), item.packageWritten);
+    }
+}
+
+TEST(DocumentWindowTests, QuitClosesEveryDocumentAndACancelKeepsRunning)
+{
+    ShellHarness shell;
+    orv::Error error;
+    const QUrl titled = makePackage(shell.folder.path(), QStringLiteral("Titled"), {QStringLiteral("Cash")});
+    ASSERT_FALSE(titled.isEmpty());
+    ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(titled, true, &error));
+    ORVDocument* first = shell.controller().documents().first();
+    ORVDocument* untitled = shell.controller().openUntitledDocumentAndDisplay(true, &error);
+    ASSERT_TRUE(untitled);
+    ASSERT_TRUE(addAccounts(*first, {QStringLiteral("Brokerage")}, &error));
+    ASSERT_TRUE(addAccounts(*untitled, {QStringLiteral("Draft")}, &error));
+    ASSERT_TRUE(processEventsUntil([&] { return first->isDocumentEdited() && untitled->isDocumentEdited(); }));
+
+    // Cancel at the untitled one: the titled one has closed (saved in place), the other stays.
+    shell.presenter->alertAnswers.push_back(NSAlertThirdButtonReturn);
+    shell.delegate.terminate();
+    ASSERT_TRUE(processEventsUntil([&] { return shell.presenter->alerts.size() == 1; }));
+    ASSERT_TRUE(processEventsUntil([&] { return shell.controller().documents().size() == 1; }));
+    EXPECT_EQ(shell.controller().documents().first(), untitled);
+    EXPECT_EQ(shell.quits, 0);
+
+    shell.presenter->alertAnswers.push_back(NSAlertSecondButtonReturn);
+    shell.delegate.terminate();
+    ASSERT_TRUE(processEventsUntil([&] { return shell.quits == 1; }));
+    EXPECT_TRUE(shell.controller().documents().isEmpty());
+
+    ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(titled, true, &error));
+    EXPECT_EQ(ShellHarness::listedAccounts(shell.controller().documents().first()),
+              (QStringList{QStringLiteral("Brokerage"), QStringLiteral("Cash")}))
+        << "the titled document was saved in place when it closed";
+}
+
+TEST(DocumentWindowTests, ReadOnlyPackageOpensReadOnlyAndSaveFailsWithTheStoreError)
+{
+    ShellHarness shell;
+    const QUrl url = makePackage(shell.folder.path(), QStringLiteral("Archive"), {QStringLiteral("Old Checking")});
+    ASSERT_FALSE(url.isEmpty());
+    ASSERT_TRUE(documentWindowTestsSetMode(url.toLocalFile(), QStringLiteral("555")));
+    orv::Error error;
+    ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(url, true, &error)) << error.localizedDescription().toStdString();
+    ORVDocument* document = shell.controller().documents().first();
+    EXPECT_TRUE(document->isReadOnly());
+    EXPECT_EQ(ShellHarness::listedAccounts(document), QStringList{QStringLiteral("Old Checking")});
+    auto* controller = ShellHarness::mainWindowController(document);
+    EXPECT_TRUE(controller->window()->windowTitle().contains(QStringLiteral("Read-Only")));
+    EXPECT_FALSE(ShellHarness::validate(document, QStringLiteral("saveDocument")));
+    EXPECT_TRUE(ShellHarness::validate(document, QStringLiteral("saveDocumentAs")));
+
+    orv::Error saveError;
+    EXPECT_FALSE(document->writeSafelyToURL(url, document->fileType(), ORVDocument::SaveOperation::Save, &saveError));
+    // The store refuses writes to a read-only package with this error.
+    orv::Error storeError;
+    EXPECT_FALSE(document->accountingDataStore()->commitDataStoreAttributes(document->accountingDataStore()->storedAttributes(), &storeError));
+    EXPECT_FALSE(saveError.isNull());
+    EXPECT_EQ(saveError.domain(), storeError.domain());
+    EXPECT_EQ(saveError.code(), storeError.code());
+    document->saveDocument();
+    EXPECT_EQ(shell.presenter->errors.size(), 1) << "a failed save is shown on the window";
+    EXPECT_TRUE(ShellHarness::send(document, QStringLiteral("performClose")));
+    ASSERT_TRUE(processEventsUntil([&] { return shell.controller().documents().isEmpty(); }));
+    EXPECT_TRUE(documentWindowTestsSetMode(url.toLocalFile(), QStringLiteral("755")));
+}
+
+TEST(DocumentWindowTests, PackageWithoutAttributeListShowsItsAccounts)
+{
+    ShellHarness shell;
+    const QUrl url = makePackage(shell.folder.path(), QStringLiteral("Bare"), {QStringLiteral("Visa"), QStringLiteral("Amex")});
+    ASSERT_FALSE(url.isEmpty());
+    ASSERT_TRUE(QFile::remove(ORVCAccountingDataStore::dataStoreAttributesURLForPackageAtURL(url).toLocalFile()));
+    orv::Error error;
+    ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(url, true, &error)) << error.localizedDescription().toStdString();
+    ORVDocument* document = shell.controller().documents().first();
+    EXPECT_TRUE(document->accountingEngine());
+    EXPECT_FALSE(document->requiresPasscode());
+    EXPECT_EQ(ShellHarness::listedAccounts(document), (QStringList{QStringLiteral("Amex"), QStringLiteral("Visa")}));
+}
+
+TEST(DocumentWindowTests, OpenPanelOpensAPackageAndOtherFilesAreRefused)
+{
+    ShellHarness shell;
+    const QUrl url = makePackage(shell.folder.path(), QStringLiteral("Picked"), {QStringLiteral("Joint")});
+    ASSERT_FALSE(url.isEmpty());
+    QFile other(shell.folder.filePath(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+    orv::Error error;
+    EXPECT_FALSE(shell.controller().openDocumentWithContentsOfURL(QUrl::fromLocalFile(other.fileName()), true, &error));
+    EXPECT_TRUE(shell.controller().documents().isEmpty());
+    shell.presenter->panelAnswers.push_back(url);
+    shell.controller().openDocument(nullptr);
+    ASSERT_EQ(shell.controller().documents().size(), 1);
+    EXPECT_EQ(ShellHarness::listedAccounts(shell.controller().documents().first()), QStringList{QStringLiteral("Joint")});
+}
+
+TEST(DocumentWindowTests, FileMenuHoldsTheDocumentCommandsAndNoDebugMenu)
+{
+    ShellHarness shell;
+    orv::Error error;
+    ORVDocument* document = shell.controller().openUntitledDocumentAndDisplay(true, &error);
+    ASSERT_TRUE(document);
+    QMainWindow* window = ShellHarness::mainWindowController(document)->window();
+    QStringList menus;
+    QStringList items;
+    for (QAction* action : window->menuBar()->actions()) {
+        menus << action->text().remove(QLatin1Char('&'));
+        if (action->menu()) {
+            for (QAction* item : action->menu()->actions()) {
+                if (!item->isSeparator())
+                    items << item->text();
+            }
+        }
+    }
+    EXPECT_EQ(menus, QStringList{QStringLiteral("File")}) << "the Debug menu shows only in development";
+    EXPECT_EQ(items, (QStringList{QStringLiteral("New"), QStringLiteral("Open..."), QStringLiteral("Save"), QStringLiteral("Save As..."),
+                                  QStringLiteral("Close"), QStringLiteral("Quit")}));
+    EXPECT_EQ(shell.controller().autosavingDelay(), 60);
+}
+
+TEST(DocumentWindowTests, DebugMenuOnlyInDevelopment)
+{
+    ShellHarness shell;
+    auto& defaults = orv::UserDefaults::standard();
+    for (const bool development : {false, true}) {
+        SCOPED_TRACE(development ? "development" : "release");
+        defaults.setBool(development, ORVDevelopmentDefaultsKey);
+        QMenuBar bar;
+        bar.addMenu(QStringLiteral("File"));
+        bar.addMenu(QStringLiteral("Debug"));
+        ORVApplicationDelegate::configureMainMenu(&bar);
+        EXPECT_EQ(bar.actions().size(), development ? 2 : 1);
+    }
+    defaults.removeObjectForKey(ORVDevelopmentDefaultsKey);
+}
+
+TEST(DocumentWindowTests, EditedTitledDocumentIsAutosavedInPlaceAfterTheDelay)
+{
+    auto& defaults = orv::UserDefaults::standard();
+    defaults.setObject(0, ORVAutosavingDelayDefaultsKey); // at once, so the test waits on the event only
+    ShellHarness shell;
+    defaults.removeObjectForKey(ORVAutosavingDelayDefaultsKey);
+    ASSERT_EQ(shell.controller().autosavingDelay(), 0);
+    const QUrl url = makePackage(shell.folder.path(), QStringLiteral("Autosaved"), {QStringLiteral("Cash")});
+    ASSERT_FALSE(url.isEmpty());
+    orv::Error error;
+    ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(url, true, &error));
+    ORVDocument* document = shell.controller().documents().first();
+    QList<bool> marks; // the modified mark as it changes: set by the edit, cleared by the autosave
+    QObject::connect(document, &ORVDocument::changeCountChanged, document, [&marks](bool edited) { marks << edited; });
+    ASSERT_TRUE(addAccounts(*document, {QStringLiteral("Added")}, &error));
+    ASSERT_TRUE(processEventsUntil([&] { return marks.size() >= 2; })) << "the autosave did not come";
+    EXPECT_EQ(marks, (QList<bool>{true, false}));
+    EXPECT_FALSE(document->isDocumentEdited());
+
+    ORVDocument onDisk;
+    ASSERT_TRUE(onDisk.readFromURL(url, ORVDocumentTypeName, &error));
+    EXPECT_EQ(ORVDocumentAccountListViewController(&onDisk).accountNames(), (QStringList{QStringLiteral("Added"), QStringLiteral("Cash")}));
+}

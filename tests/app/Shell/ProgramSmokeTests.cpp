@@ -1,0 +1,64 @@
+// The built program, started headless on a fixture package with the snapshot switch: it shows its window,
+// writes a picture and a text dump of it and quits. Both are kept for review.
+#include "ShellTestSupport.h"
+
+#include "Shell/ORVApplication.h"
+#include "support/TestPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QSet>
+#include <gtest/gtest.h>
+
+TEST(ProgramSmokeTests, ProgramShowsThePackageHeadlessAndQuits)
+{
+    // A package as an earlier build of the program saved it, copied so the fixture stays as it is.
+    QTemporaryDir folder;
+    const QString package = folder.filePath(QStringLiteral("Family Budget.tallora"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-R"), orvtest::fixturePath(QStringLiteral("app/Family Budget.tallora")),
+                                                       package}), 0);
+    // The program writes into the test's own folder (runs side by side never share files); the
+    // pair is copied to the build's test-artefact folder for review afterwards.
+    const QString prefix = folder.filePath(QStringLiteral("tallora-first-window"));
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+    environment.insert(QString::fromLatin1(ORVWindowSnapshotEnvironmentVariable), prefix);
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(TALLORA_PROGRAM), {package});
+    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not quit after its snapshot";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+
+    QFile dump(prefix + QStringLiteral(".txt"));
+    ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(dump.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("title: Family Budget"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("row: Everyday Checking"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("row: Rainy Day Savings"))) << text.toStdString();
+
+    const QImage picture(prefix + QStringLiteral(".png"));
+    ASSERT_FALSE(picture.isNull());
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture.height() && colours.size() < 3; y += 3) {
+        for (int x = 0; x < picture.width() && colours.size() < 3; x += 3)
+            colours.insert(picture.pixel(x, y));
+    }
+    EXPECT_GE(colours.size(), 3) << "the window's picture is blank";
+
+    const QString artefacts = QStringLiteral(TALLORA_TEST_ARTEFACTS);
+    ASSERT_TRUE(QDir().mkpath(artefacts));
+    for (const char* suffix : {".png", ".txt"}) {
+        const QString kept = QDir(artefacts).filePath(QStringLiteral("tallora-first-window") + QLatin1String(suffix));
+        QFile::remove(kept);
+        EXPECT_TRUE(QFile::copy(prefix + QLatin1String(suffix), kept) || QFile::exists(kept));
+    }
+}

@@ -1,0 +1,32 @@
+// The application's test program: a widget application, headless (offscreen), Fusion style, device
+// pixel ratio 1 and the bundled DejaVu Sans, so that windows render the same everywhere. The
+// application's folders and user defaults live in private folders for the run.
+#include "platform/UserDefaults.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_SCALE_FACTOR", "1");
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    QTemporaryDir dataFolder;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataFolder.path()));
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("TalloraTests"));
+    QApplication::setApplicationName(QStringLiteral("TalloraTests"));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    const int font = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    if (font >= 0)
+        QApplication::setFont(QFont(QFontDatabase::applicationFontFamilies(font).value(0), 10));
+    QTemporaryDir defaultsFolder;
+    orv::UserDefaults::setStandardFilePath(defaultsFolder.filePath(QStringLiteral("standard.defaults")));
+    orv::UserDefaults::standard().registerDefaults({{QStringLiteral("XCTest"), true}});
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
