@@ -3,6 +3,7 @@
 #include "Accounting/Core/Contexts/NSManagedObjectContext_UniqueBankID.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
+#include "Accounting/Planning/Goals/ORVCAccountingGoalAccountPortfolioValuation.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalErrors.h"
 #include "Foundation/Amortization/ORVFAmortizationPlan.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
@@ -57,6 +58,7 @@ ORVCAccountingGoalContextExtensionRef goalContextExtension(const ORVCAccountingC
 
 ORVCAccountingGoalContextExtension::ORVCAccountingGoalContextExtension(std::shared_ptr<ORVCAccountingDataStoreExtension> dataStoreExtension)
     : ORVCAccountingContextExtension(std::move(dataStoreExtension))
+    , m_portfolioValuation(std::make_shared<ORVCAccountingGoalAccountPortfolioValuation>())
 {
 }
 

@@ -3,6 +3,7 @@
 
 #include "lib/Accounting/Planning/Goals/GoalStoreTestSupport.h"
 
+#include "Accounting/Planning/Goals/ORVCAccountingGoalAccountPortfolioValuation.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalPropertyListCoder.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalRevolvingDebitPayoffConfiguration.h"
 
@@ -199,6 +200,10 @@ TEST_F(PlannedBalanceFixture, InvestmentAccountsCountTheirHoldingsThroughThePort
         book.deposit(second, "2024-01-01", "4000");
         const auto goal = flatGoal(QStringLiteral("Goal"), "5000", {brokerage, second});
         const QList<orv::Date> dates{book.day("2025-01-01")};
+        ASSERT_TRUE(std::dynamic_pointer_cast<ORVCAccountingGoalAccountPortfolioValuation>(book.goals().portfolioValuation()))
+            << "goals value holdings through the account's portfolio";
+        EXPECT_EQ(textsOf(goal->plannedBalancesForAccount(brokerage, dates)), Strings{"1000"}) << "cash only while nothing is held";
+        book.goals().setPortfolioValuation(nullptr);
         EXPECT_EQ(textsOf(goal->plannedBalancesForAccount(brokerage, dates)), Strings{"1000"}) << "cash only without a valuation";
 
         auto portfolio = std::make_shared<PlannedBalanceFakePortfolio>();
