@@ -10,6 +10,7 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingCurrencyRounding.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingCashFlowBudget.h"
 #include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
@@ -493,6 +494,18 @@ bool ORVCAccountingBudget::mergeBudgetItemsForAccounts(const QStringList& accoun
         }
     }
     return true;
+}
+
+std::shared_ptr<ORVCAccountingCashFlowBudget> ORVCAccountingBudget::cashFlowBudget() const
+{
+    return objectAt<ORVCAccountingCashFlowBudget>(CashFlowBudgetSlot);
+}
+
+std::shared_ptr<ORVCAccountingCashFlowBudget> ORVCAccountingBudget::findOrCreateCashFlowBudget(bool create)
+{
+    if (auto existing = cashFlowBudget())
+        return existing;
+    return create ? ORVCAccountingCashFlowBudget::insertNewCashFlowBudgetForBudget(self(), managedObjectContext()) : nullptr;
 }
 
 bool ORVCAccountingBudget::validateNameForBudget(const QString& name, const Ref& budget, orv::ManagedObjectContext& context, orv::Error* error)

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QStringList>
 
+class ORVCAccountingCashFlowBudget;
 class ORVCAccountingCurrency;
 
 inline const QString ORVCAccountingBudgetGroupingTypeName = QStringLiteral("ORVCAccountingBudget");
@@ -127,7 +128,9 @@ public:
     // for the surviving account.
     [[nodiscard]] bool mergeBudgetItemsForAccounts(const QStringList& accountIDs, const QString& targetAccountID, orv::Error* error = nullptr);
 
-    orv::ManagedObjectRef cashFlowBudget() const { return objectAt(CashFlowBudgetSlot); }
+    std::shared_ptr<ORVCAccountingCashFlowBudget> cashFlowBudget() const;
+    // With create, inserts one (stamping the budget) when there is none.
+    std::shared_ptr<ORVCAccountingCashFlowBudget> findOrCreateCashFlowBudget(bool create);
 
     // Class operations.
     [[nodiscard]] static bool validateNameForBudget(const QString& name, const Ref& budget, orv::ManagedObjectContext& context,

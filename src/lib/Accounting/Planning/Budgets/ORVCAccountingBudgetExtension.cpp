@@ -3,6 +3,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Errors/NSError_ORVAcountModelErrors.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingCashFlowBudget.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
 #include "platform/predicate/Predicate.h"
 #include "platform/store/FetchRequest.h"
@@ -34,6 +35,10 @@ ORVCAccountingBudgetExtension::ORVCAccountingBudgetExtension() : ORVCAccountingD
     std::call_once(once, [] {
         budgetExtensionRegister<ORVCAccountingBudget>(QStringLiteral("ORVCAccountingBudget"));
         budgetExtensionRegister<ORVCAccountingBudgetItem>(QStringLiteral("ORVCAccountingBudgetItem"));
+        budgetExtensionRegister<ORVCAccountingCashFlowBudget>(QStringLiteral("ORVCAccountingCashFlowBudget"));
+        budgetExtensionRegister<ORVCAccountingCashFlowEnvelope>(QStringLiteral("ORVCAccountingCashFlowEnvelope"));
+        budgetExtensionRegister<ORVCAccountingCashFlowTransaction>(QStringLiteral("ORVCAccountingCashFlowTransaction"));
+        budgetExtensionRegister<ORVCAccountingCashFlowLineItem>(QStringLiteral("ORVCAccountingCashFlowLineItem"));
     });
 }
 
@@ -145,11 +150,27 @@ bool ORVCAccountingBudgetContextExtension::deleteBudget(const ORVCAccountingBudg
                 },
                 id);
     };
-    if (const auto cashFlow = budget->cashFlowBudget())
-        context->deleteObject(cashFlow);
+    if (!deleteCashFlowBudget(budget->cashFlowBudget()))
+        ORVFLog("Budget: could not delete its envelope budget");
     notify(&ORVCAccountingBudgetDeletionObserver::willDeleteBudgetWithId);
     context->deleteObject(budget);
     notify(&ORVCAccountingBudgetDeletionObserver::didDeleteBudgetWithId);
+    return true;
+}
+
+bool ORVCAccountingBudgetContextExtension::deleteCashFlowBudget(const std::shared_ptr<ORVCAccountingCashFlowBudget>& cashFlowBudget, orv::Error*)
+{
+    const auto context = managedObjectContext();
+    if (!cashFlowBudget || !context)
+        return true;
+    cashFlowBudget->setBudget(nullptr);
+    for (const auto& transaction : cashFlowBudget->orderedCashFlowTransactions())
+        if (!cashFlowBudget->deleteCashFlowTransaction(transaction))
+            ORVFLog("Budget: could not delete a cash-flow transaction");
+    for (const auto& envelope : cashFlowBudget->orderedCashFlowCategories())
+        if (!cashFlowBudget->deleteCashFlowCategory(envelope))
+            ORVFLog("Budget: could not delete an envelope");
+    context->deleteObject(cashFlowBudget);
     return true;
 }
 

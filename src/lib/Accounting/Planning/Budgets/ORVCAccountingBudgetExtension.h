@@ -14,6 +14,8 @@ inline constexpr qint64 ORVCAccountingBudgetExtensionVersion = 4;
 // The last version whose budgets may lack the include-uncategorized flag.
 inline constexpr qint64 ORVCAccountingBudgetExtensionVersionIncludeUncategorizedLineItemsAreNIL = 3;
 
+class ORVCAccountingCashFlowBudget;
+
 class ORVCAccountingBudgetExtension : public ORVCAccountingDataStoreExtension {
 public:
     // Registers the budget entity classes, so that the model binds them when it loads.
@@ -65,6 +67,8 @@ public:
     // Tells the other context extensions before and after; cannot fail.
     [[nodiscard]] bool deleteBudget(const ORVCAccountingBudgetRef& budget, orv::Error* error = nullptr);
     QSet<QString> accountIDsUsedByBudgets() const;
+    // Its transactions (with their line items) and account envelopes go first; cannot fail.
+    bool deleteCashFlowBudget(const std::shared_ptr<ORVCAccountingCashFlowBudget>& cashFlowBudget, orv::Error* error = nullptr);
 
     // A currency that a budget uses cannot be deleted.
     [[nodiscard]] bool shouldDeleteCurrencyWithId(const QString& uniqueId, orv::Error* error) override;
