@@ -103,13 +103,15 @@ TEST_F(BudgetItemEditorTest, MovingThePlanZeroesTheInitialAccountOnlyWhenTheWrit
         // before it); before the period the old plan holds.
         EXPECT_EQ(stored(groceries, "2026-02-15"), "-250");
 
-        // A write that fails (no start date) leaves the initial account's plan alone.
+        // A write that fails (the new account has lost its id) leaves the initial account's plan.
         EXPECT_TRUE(budget->setBudgetItemWithAccountID(groceries->uniqueId(), amount("-250"), std::nullopt, ORVCAccountingBudgetIntervalMonth,
                                                        book.day("2026-06-01"), std::nullopt, &error));
         editor.beginEditingItemForAccountBase(groceries, book.day("2026-06-01"), budget);
-        editor.setAccountBase(dining);
+        const auto broken = book.context->insertNewCategoryWithName(QStringLiteral("Broken"), true, nullptr, false, QString(), &error);
+        ASSERT_TRUE(broken);
+        ASSERT_TRUE(broken->setValueForKey(QVariant(), QStringLiteral("pUniqueID"), &error));
+        editor.setAccountBase(broken);
         editor.setAmount(amount("99"));
-        editor.setEffectiveStartDate(std::nullopt);
         EXPECT_FALSE(editor.commitEditing(&error));
         EXPECT_EQ(stored(groceries, "2026-06-01"), "-250");
 
