@@ -3,6 +3,10 @@
 #include "Accounting/Core/Contexts/NSManagedObject_ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingRegisterFetch.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 
 ORVCAccountingBudgetReport::ORVCAccountingBudgetReport(const ORVCAccountingBudgetRef& budget)
 {
@@ -52,8 +56,27 @@ ORVCAccountingBudgetReportDestinationAccountRef ORVCAccountingBudgetReport::node
 
 void ORVCAccountingBudgetReport::loadBudgetDataFromDate(orv::Date start, orv::Date end)
 {
+    // One pass over the source accounts' registers finds the transactions that count; the nodes
+    // then keep their line items by transaction instead of visiting every transaction's items.
+    // The transactions are held while the nodes load, so no address in the set is reused.
+    auto sourceTransactions = std::make_shared<QSet<const orv::ManagedObject*>>();
+    QList<orv::ManagedObjectRef> held;
+    ORVCAccountingRegisterQuery query;
+    query.startDate = start;
+    query.endDate = end;
+    for (const auto& source : m_sourceAccounts) {
+        if (!source)
+            continue;
+        const auto rows = orderedRegisterRows(*source, query);
+        if (!rows)
+            continue;
+        for (const auto& lineItem : rows->lineItems)
+            if (const auto transaction = lineItem->transaction())
+                sourceTransactions->insert(transaction.get());
+        held.append(rows->transactions);
+    }
     for (const auto& node : m_topLevel)
-        node->cacheBudgetDataFromDate(start, end);
+        node->cacheBudgetDataFromDate(start, end, sourceTransactions);
 }
 
 orv::Decimal ORVCAccountingBudgetReport::total(NodeAmount amount, bool expense, orv::Date start, orv::Date end,

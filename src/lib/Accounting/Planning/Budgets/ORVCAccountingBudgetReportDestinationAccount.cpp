@@ -3,6 +3,8 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingRegisterFetch.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingCurrencyRounding.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
@@ -72,16 +74,32 @@ ORVCAccountingExchangeRateHandler ORVCAccountingBudgetReportDestinationAccount::
     };
 }
 
-void ORVCAccountingBudgetReportDestinationAccount::cacheBudgetDataFromDate(const std::optional<orv::Date>& start, const std::optional<orv::Date>& end)
+void ORVCAccountingBudgetReportDestinationAccount::cacheBudgetDataFromDate(const std::optional<orv::Date>& start, const std::optional<orv::Date>& end,
+                                                                           const SourceTransactions& sourceTransactions)
 {
     m_cachedStartDate = start;
     m_cachedEndDate = end;
     m_cachedBudgetItems.reset();
-    m_cachedLineItems = m_account && m_context ? lineItemsForAccount(*m_context, *m_account, start, end, std::nullopt, m_sourceAccounts, true)
-                                               : ORVCAccountingLineItemList();
+    m_cachedLineItems.clear();
+    m_heldObjects.clear();
+    if (m_account && m_context && sourceTransactions) {
+        // Register rows come with their transactions loaded in one go, not one fault each.
+        ORVCAccountingRegisterQuery query;
+        query.startDate = start;
+        query.endDate = end;
+        query.excludingAdjustments = true;
+        if (auto rows = orderedRegisterRows(*m_account, query)) {
+            for (const auto& lineItem : rows->lineItems)
+                if (const auto transaction = lineItem->transaction(); transaction && sourceTransactions->contains(transaction.get()))
+                    m_cachedLineItems.append(lineItem);
+            m_heldObjects = rows->transactions + rows->currencies;
+        }
+    } else if (m_account && m_context) {
+        m_cachedLineItems = lineItemsForAccount(*m_context, *m_account, start, end, std::nullopt, m_sourceAccounts, true);
+    }
     m_cached = true;
     for (const auto& child : m_children)
-        child->cacheBudgetDataFromDate(start, end);
+        child->cacheBudgetDataFromDate(start, end, sourceTransactions);
 }
 
 bool ORVCAccountingBudgetReportDestinationAccount::cacheCovers(const std::optional<orv::Date>& start, const std::optional<orv::Date>& end) const

@@ -27,8 +27,13 @@ public:
     void addChildReportDestinationAccount(const Ref& child);
     bool isAncestorOfAccountWithID(const QString& accountID) const;
 
-    // Fills this node's cache and its children's for the range (end excluded).
-    void cacheBudgetDataFromDate(const std::optional<orv::Date>& start, const std::optional<orv::Date>& end);
+    // The transactions of a range that touch a source account, found once per load by the report.
+    using SourceTransactions = std::shared_ptr<const QSet<const orv::ManagedObject*>>;
+    // Fills this node's cache and its children's for the range (end excluded). With the source
+    // transactions of the range, the account's line items are kept by them, without visiting every
+    // transaction's line items.
+    void cacheBudgetDataFromDate(const std::optional<orv::Date>& start, const std::optional<orv::Date>& end,
+                                 const SourceTransactions& sourceTransactions = nullptr);
     ORVCAccountingLineItemList lineItemsFromStartDate(const std::optional<orv::Date>& start, const std::optional<orv::Date>& end) const;
     ORVCAccountingLineItemList deepLineItemsFromStartDate(const std::optional<orv::Date>& start, const std::optional<orv::Date>& end) const;
     std::optional<orv::Decimal> totalActualAmountFromStartDate(orv::Date start, orv::Date end,
@@ -58,6 +63,8 @@ private:
     std::optional<orv::Date> m_cachedStartDate;
     std::optional<orv::Date> m_cachedEndDate;
     ORVCAccountingLineItemList m_cachedLineItems;
+    // The cached line items' transactions and currencies, kept loaded while the cache lives.
+    QList<orv::ManagedObjectRef> m_heldObjects;
     mutable std::optional<QList<ORVCAccountingBudgetItemRef>> m_cachedBudgetItems;
 };
 
