@@ -6,6 +6,7 @@
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingRegisterFetch.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingCurrencyRounding.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingCashFlowBudget.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "platform/DecimalBehavior.h"
@@ -213,6 +214,20 @@ std::optional<orv::Decimal> ORVCAccountingBudgetReportDestinationAccount::deepTo
     for (const auto& child : m_children)
         total = reportNodeAdd(total, child->deepTotalExpectedUnscheduledAmountFromStartDate(start, end, currency));
     return total;
+}
+
+std::optional<orv::Decimal> ORVCAccountingBudgetReportDestinationAccount::cashFlowBalanceByDate(orv::Date date,
+                                                                                           const std::shared_ptr<ORVCAccountingCurrency>& currency) const
+{
+    const auto cashFlow = m_budget ? m_budget->cashFlowBudget() : nullptr;
+    const auto started = cashFlow ? cashFlow->cashFlowStartDate() : std::nullopt;
+    if (!started || !m_account || date < *started)
+        return std::nullopt;
+    const auto envelope = cashFlow->findOrCreateCashFlowCategory(m_account->uniqueId(), false);
+    const orv::Decimal reserved = envelope ? envelope->cashReservedByDate(date) : orv::Decimal();
+    const orv::Decimal spent = totalActualAmountFromStartDate(*started, date, currency).value_or(orv::Decimal());
+    const auto rounding = currency ? orvcRoundingBehavior(currency) : nullptr;
+    return reserved.subtracting(spent, rounding.get());
 }
 
 bool ORVCAccountingBudgetReportDestinationAccount::shouldReportAsExpenseFromStartDate(orv::Date start, orv::Date end,

@@ -45,6 +45,9 @@ public:
                                                                             const std::shared_ptr<ORVCAccountingCurrency>& currency) const;
     std::optional<orv::Decimal> deepTotalExpectedUnscheduledAmountFromStartDate(orv::Date start, orv::Date end,
                                                                                 const std::shared_ptr<ORVCAccountingCurrency>& currency) const;
+    // The envelope's balance by the date: reserved minus spent since envelope budgeting started;
+    // none before that start, without an envelope budget or without an account.
+    std::optional<orv::Decimal> cashFlowBalanceByDate(orv::Date date, const std::shared_ptr<ORVCAccountingCurrency>& currency) const;
     // Categories and equity by their liability flag; balance-sheet accounts by the sign of what is
     // expected, else of what was spent.
     bool shouldReportAsExpenseFromStartDate(orv::Date start, orv::Date end, const std::shared_ptr<ORVCAccountingCurrency>& currency) const;

@@ -6,6 +6,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingEntityKeys.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudgetReport.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalExtension.h"
 #include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
@@ -216,6 +217,70 @@ bool ORVCAccountingCashFlowBudget::deleteCashFlowTransaction(const ORVCAccountin
         context->deleteObject(transaction);
     cashFlowBudgetNotify(*this, &ORVCAccountingCashFlowDeletionObserver::didDeleteCashFlowTransactionWithId, id);
     return true;
+}
+
+void ORVCAccountingCashFlowBudget::archiveHistoricalCashFlow(orv::Date now)
+{
+    const auto context = accountingContext(*this);
+    const auto owner = budget();
+    const auto moc = managedObjectContext();
+    if (!context || !owner || !moc)
+        return;
+    const orv::Calendar calendar = context->contextCalendar();
+    const auto yearStart = orvfDateByRoundingDateDownToCalendarUnit(calendar, now, orv::CalendarUnitYear);
+    const auto cutOff = orvfDateByAddingInterval(calendar, -2, orv::CalendarUnitYear, yearStart);
+    const auto start = cashFlowStartDate();
+    if (!cutOff || !start || !(*start < *cutOff))
+        return;
+    ORVCAccountingBudgetReport report(owner);
+    report.loadBudgetDataFromDate(*start, *cutOff);
+    const auto currency = owner->currency();
+    const auto rounding = owner->roundingBehavior();
+
+    QList<ORVCAccountingCashFlowTransactionRef> archived;
+    ORVCAccountingCashFlowTransactionRef archive;
+    // Goal envelopes and envelopes of accounts without a report node keep their allocations too.
+    auto envelopes = orderedCashFlowCategories();
+    envelopes.append(orderedCashFlowGoals());
+    for (const auto& envelope : envelopes) {
+        const auto node = envelope->entityType() == ORVCAccountingCashFlowEnvelopeTypeAccount ? report.nodeForAccountID(envelope->entityID()) : nullptr;
+        orv::Decimal reserved;
+        bool hadHistory = false;
+        for (const auto& item : envelope->orderedCashFlowLineItems()) {
+            const auto date = item->date();
+            if (!date || !(*date < *cutOff))
+                continue;
+            hadHistory = true;
+            if (const auto transaction = item->cashFlowTransaction(); !archived.contains(transaction))
+                archived.append(transaction);
+            if (const auto amount = item->amount())
+                reserved = reserved.adding(*amount, rounding.get());
+        }
+        if (!hadHistory && !node)
+            continue;
+        // Spending before the cut-off drew the envelope down; the archive keeps what was left.
+        const orv::Decimal spent = node ? node->totalActualAmountFromStartDate(*start, *cutOff, currency).value_or(orv::Decimal()) : orv::Decimal();
+        if (!archive)
+            archive = cashFlowTransactionOnDate(cutOff, true);
+        if (!archive)
+            return;
+        // An allocation already on the cut-off day is added to, never overwritten.
+        const auto existing = archive->findCashFlowLineItemForCashFlowCategory(envelope, false);
+        const auto item = existing ? existing : archive->insertCashFlowLineItemInCashFlowCategory(envelope, QString());
+        if (!item)
+            continue;
+        if (hadHistory)
+            item->setAmount(reserved.subtracting(spent, rounding.get()).adding(existing ? existing->amount().value_or(orv::Decimal()) : orv::Decimal(),
+                                                                                 rounding.get()));
+        else if (!existing)
+            item->setAmount(std::nullopt);
+    }
+    for (const auto& transaction : archived) {
+        for (const auto& item : transaction->orderedCashFlowLineItems())
+            if (!transaction->deleteCashFlowLineItem(item))
+                ORVFLog("Envelope budget: could not archive a line item");
+        moc->deleteObject(transaction);
+    }
 }
 
 ORVCAccountingCashFlowBudgetRef ORVCAccountingCashFlowBudget::insertNewCashFlowBudgetForBudget(const std::shared_ptr<ORVCAccountingBudget>& budget,

@@ -56,6 +56,10 @@ public:
     bool deleteCashFlowCategory(const ORVCAccountingCashFlowEnvelopeRef& envelope, orv::Error* error = nullptr);
     bool deleteCashFlowTransaction(const ORVCAccountingCashFlowTransactionRef& transaction, orv::Error* error = nullptr);
 
+    // Folds the history before 1 January two years before `now` into one archive line item per
+    // envelope on that day, so envelope balances stay as they were; nothing without older history.
+    void archiveHistoricalCashFlow(orv::Date now = orv::Date::now());
+
     static Ref insertNewCashFlowBudgetForBudget(const std::shared_ptr<ORVCAccountingBudget>& budget,
                                                 const std::shared_ptr<orv::ManagedObjectContext>& context);
 
