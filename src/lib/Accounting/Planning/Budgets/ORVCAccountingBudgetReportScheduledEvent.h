@@ -1,0 +1,40 @@
+#pragma once
+// One expected scheduled event of a budget-report node: a version of a recurring transaction's
+// schedule, the day it posts, the amount expected (signed as the node's actual line items, in the
+// budget's currency) and, once matched, the actual line items that paid it. The template's title
+// and amount are kept beside it, as matching compares against them.
+
+#include "Accounting/Core/Model/Registers/ORVCAccountingLineItemQueries.h"
+#include "platform/Date.h"
+#include "platform/Decimal.h"
+#include "platform/store/ManagedObject.h"
+
+#include <optional>
+
+class ORVCAccountingBudgetReportScheduledEvent {
+public:
+    orv::ManagedObjectRef schedule() const { return m_schedule; }
+    void setSchedule(orv::ManagedObjectRef schedule) { m_schedule = std::move(schedule); }
+    orv::Date date() const { return m_date; }
+    void setDate(orv::Date date) { m_date = date; }
+    std::optional<orv::Decimal> expectedAmount() const { return m_expectedAmount; }
+    void setExpectedAmount(const std::optional<orv::Decimal>& amount) { m_expectedAmount = amount; }
+    // The title and amount of the schedule version's transaction template.
+    QString templateTitle() const { return m_templateTitle; }
+    void setTemplateTitle(const QString& title) { m_templateTitle = title; }
+    std::optional<orv::Decimal> templateAmount() const { return m_templateAmount; }
+    void setTemplateAmount(const std::optional<orv::Decimal>& amount) { m_templateAmount = amount; }
+    // None until matching gives the event its line items.
+    const std::optional<ORVCAccountingLineItemList>& matchedLineItems() const { return m_matchedLineItems; }
+    void setMatchedLineItems(const std::optional<ORVCAccountingLineItemList>& lineItems) { m_matchedLineItems = lineItems; }
+
+private:
+    orv::ManagedObjectRef m_schedule;
+    orv::Date m_date;
+    std::optional<orv::Decimal> m_expectedAmount;
+    QString m_templateTitle;
+    std::optional<orv::Decimal> m_templateAmount;
+    std::optional<ORVCAccountingLineItemList> m_matchedLineItems;
+};
+
+using ORVCAccountingBudgetReportScheduledEventRef = std::shared_ptr<ORVCAccountingBudgetReportScheduledEvent>;
