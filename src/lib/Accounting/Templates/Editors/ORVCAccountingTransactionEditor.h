@@ -67,8 +67,8 @@ struct ORVCAccountingSecurityValueAccess {
 void orvcSetSecurityValueAccess(const ORVCAccountingSecurityValueAccess& access);
 
 // Writes a closing price of a security into its price history (and marks the security dirty when
-// that is its latest price). The investments model installs it with its securities extension;
-// without one, no price history is kept.
+// that is its latest price). The default writes through the document's securities extension (none:
+// no history is kept); tests install their own, and an empty one restores the default.
 using ORVCAccountingSecurityPriceRecorder =
     std::function<void(ORVCAccountingContext& context, const QString& securityID, const orv::Decimal& close, const orv::Date& date)>;
 void orvcSetSecurityPriceRecorder(const ORVCAccountingSecurityPriceRecorder& recorder);

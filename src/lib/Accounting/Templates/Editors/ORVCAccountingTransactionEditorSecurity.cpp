@@ -4,8 +4,11 @@
 
 #include "Accounting/Templates/Editors/ORVCAccountingTransactionEditor.h"
 
+#include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingSecurityLineItemData.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecuritiesContextExtension.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
 #include "Accounting/Templates/Editors/ORVCAccountingSecurityValues.h"
 
 namespace {
@@ -39,9 +42,26 @@ Amount securityFieldsCached(const QVariantMap& cache, const QString& key)
     return value.isValid() ? Amount(value.value<orv::Decimal>()) : std::nullopt;
 }
 
+// The trade's price becomes the day's close in the security's price history (source 0, the
+// user's own); when that day holds the latest price, the security is marked changed.
+void securityFieldsRecordPriceInHistory(ORVCAccountingContext& context, const QString& securityID, const orv::Decimal& close,
+                                        const orv::Date& date)
+{
+    const auto securities = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(context);
+    const auto history = securities ? securities->findSecurityPriceItemForId(securityID, true) : nullptr;
+    if (!history)
+        return;
+    const ORVCAccountingPriceValue none;
+    history->setSecurityPrice(0, none, ORVCAccountingPriceValue(ORVFAmount(close)), none, none, none, none, none, date);
+    const auto latest = history->orderedSecurityPricesForDates({orv::Date::now()}, false);
+    if (!latest.isEmpty() && latest.last() && history->securityPriceForDate(date, true) == latest.last())
+        if (const auto security = securityForId(context, securityID))
+            security->markSecurityDirtyBecauseOfPriceChange();
+}
+
 ORVCAccountingSecurityPriceRecorder& securityFieldsPriceRecorder()
 {
-    static ORVCAccountingSecurityPriceRecorder recorder;
+    static ORVCAccountingSecurityPriceRecorder recorder = securityFieldsRecordPriceInHistory;
     return recorder;
 }
 
@@ -49,7 +69,7 @@ ORVCAccountingSecurityPriceRecorder& securityFieldsPriceRecorder()
 
 void orvcSetSecurityPriceRecorder(const ORVCAccountingSecurityPriceRecorder& recorder)
 {
-    securityFieldsPriceRecorder() = recorder;
+    securityFieldsPriceRecorder() = recorder ? recorder : securityFieldsRecordPriceInHistory;
 }
 
 void ORVCAccountingTransactionEditor::updateSecurityPriceHistory()

@@ -138,8 +138,9 @@ TEST(ORVCAccountingTransactionEditorSecurity, DistributionTypeAddsOrRemovesSplit
         // Cash deletes the transfer split; the balancing of the transaction may then add an empty one.
         for (const auto& split : editor->orderedSplitLineItems()) {
             EXPECT_NE(split->accountingLineItem(), transferSplits.first()) << "the split is gone";
-            if (!isIncome(split->accountingLineItem()))
+            if (!isIncome(split->accountingLineItem())) {
                 EXPECT_FALSE(split->account());
+            }
         }
         EXPECT_EQ(editor->orderedSplitLineItems().size(), editor->primaryAccountLineItem()->orderedSiblingLineItems().size());
         editor->setSecurityDistributionType(2);
