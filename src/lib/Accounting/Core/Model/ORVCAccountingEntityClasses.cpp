@@ -31,32 +31,26 @@ struct EntityClassesRow {
     void (*registerClass)(const QString& className);
 };
 
-template <typename T>
-void entityClassesRegister(const QString& className)
-{
-    orv::ManagedObjectClassRegistry::registerClass<T>(className, T::classEntityKeys().boundKeys());
-}
-
 // Abstract entities are listed too, so that their class names are checked like the others.
 constexpr EntityClassesRow entityClassesList[] = {
-    {u"Account", u"ORVCAccountingAccountBase", &entityClassesRegister<ORVCAccountingAccountBase>},
-    {u"PrimaryAccount", u"ORVCAccountingPrimaryAccount", &entityClassesRegister<ORVCAccountingPrimaryAccount>},
-    {u"Category", u"ORVCAccountingCategory", &entityClassesRegister<ORVCAccountingCategory>},
-    {u"Currency", u"ORVCAccountingCurrency", &entityClassesRegister<ORVCAccountingCurrency>},
-    {u"Organization", u"ORVCAccountingOrganization", &entityClassesRegister<ORVCAccountingOrganization>},
-    {u"FileAttachment", u"ORVCAccountingFileAttachment", &entityClassesRegister<ORVCAccountingFileAttachment>},
-    {u"TransactionFileAttachment", u"ORVCAccountingTransactionFileAttachment", &entityClassesRegister<ORVCAccountingTransactionFileAttachment>},
-    {u"Transaction", u"ORVCAccountingTransaction", &entityClassesRegister<ORVCAccountingTransaction>},
-    {u"LineItem", u"ORVCAccountingLineItem", &entityClassesRegister<ORVCAccountingLineItem>},
-    {u"TransactionType", u"ORVCAccountingTransactionType", &entityClassesRegister<ORVCAccountingTransactionType>},
-    {u"Tag", u"ORVCAccountingTag", &entityClassesRegister<ORVCAccountingTag>},
-    {u"Statement", u"ORVCAccountingStatement", &entityClassesRegister<ORVCAccountingStatement>},
-    {u"Security", u"ORVCAccountingSecurity", &entityClassesRegister<ORVCAccountingSecurity>},
-    {u"SecurityLineItem", u"ORVCAccountingSecurityLineItem", &entityClassesRegister<ORVCAccountingSecurityLineItem>},
-    {u"SecurityLot", u"ORVCAccountingSecurityLot", &entityClassesRegister<ORVCAccountingSecurityLot>},
-    {u"LineItemSource", u"ORVCAccountingLineItemSource", &entityClassesRegister<ORVCAccountingLineItemSource>},
-    {u"SecurityPriceItem", u"ORVCAccountingSecurityPriceItem", &entityClassesRegister<ORVCAccountingSecurityPriceItem>},
-    {u"SecurityPrice", u"ORVCAccountingSecurityPrice", &entityClassesRegister<ORVCAccountingSecurityPrice>},
+    {u"Account", u"ORVCAccountingAccountBase", &orvcRegisterEntityClass<ORVCAccountingAccountBase>},
+    {u"PrimaryAccount", u"ORVCAccountingPrimaryAccount", &orvcRegisterEntityClass<ORVCAccountingPrimaryAccount>},
+    {u"Category", u"ORVCAccountingCategory", &orvcRegisterEntityClass<ORVCAccountingCategory>},
+    {u"Currency", u"ORVCAccountingCurrency", &orvcRegisterEntityClass<ORVCAccountingCurrency>},
+    {u"Organization", u"ORVCAccountingOrganization", &orvcRegisterEntityClass<ORVCAccountingOrganization>},
+    {u"FileAttachment", u"ORVCAccountingFileAttachment", &orvcRegisterEntityClass<ORVCAccountingFileAttachment>},
+    {u"TransactionFileAttachment", u"ORVCAccountingTransactionFileAttachment", &orvcRegisterEntityClass<ORVCAccountingTransactionFileAttachment>},
+    {u"Transaction", u"ORVCAccountingTransaction", &orvcRegisterEntityClass<ORVCAccountingTransaction>},
+    {u"LineItem", u"ORVCAccountingLineItem", &orvcRegisterEntityClass<ORVCAccountingLineItem>},
+    {u"TransactionType", u"ORVCAccountingTransactionType", &orvcRegisterEntityClass<ORVCAccountingTransactionType>},
+    {u"Tag", u"ORVCAccountingTag", &orvcRegisterEntityClass<ORVCAccountingTag>},
+    {u"Statement", u"ORVCAccountingStatement", &orvcRegisterEntityClass<ORVCAccountingStatement>},
+    {u"Security", u"ORVCAccountingSecurity", &orvcRegisterEntityClass<ORVCAccountingSecurity>},
+    {u"SecurityLineItem", u"ORVCAccountingSecurityLineItem", &orvcRegisterEntityClass<ORVCAccountingSecurityLineItem>},
+    {u"SecurityLot", u"ORVCAccountingSecurityLot", &orvcRegisterEntityClass<ORVCAccountingSecurityLot>},
+    {u"LineItemSource", u"ORVCAccountingLineItemSource", &orvcRegisterEntityClass<ORVCAccountingLineItemSource>},
+    {u"SecurityPriceItem", u"ORVCAccountingSecurityPriceItem", &orvcRegisterEntityClass<ORVCAccountingSecurityPriceItem>},
+    {u"SecurityPrice", u"ORVCAccountingSecurityPrice", &orvcRegisterEntityClass<ORVCAccountingSecurityPrice>},
 };
 
 const EntityClassesRow* entityClassesRowFor(const QString& entity)

@@ -7,6 +7,7 @@
 // rather than objects that quietly lack their behaviour.
 
 #include "platform/Error.h"
+#include "platform/store/ManagedObjectClassRegistry.h"
 #include "platform/store/ManagedObjectModel.h"
 
 // Registers every listed class with the object store (once; safe from any thread).
@@ -16,3 +17,11 @@ void orvcRegisterAccountingEntityClasses();
 // without problems; with `listedEntitiesOnly`, every entity is on the list and names the listed
 // class (none for a plain managed object). Fails with ORVInvalidModelError naming each fault.
 [[nodiscard]] bool orvcCheckAccountingEntityClasses(const orv::ManagedObjectModel& model, bool listedEntitiesOnly, orv::Error* error = nullptr);
+
+// Registers an entity class under its name with the keys its description binds (the core list and
+// every extension's own list use it).
+template <typename T>
+void orvcRegisterEntityClass(const QString& className)
+{
+    orv::ManagedObjectClassRegistry::registerClass<T>(className, T::classEntityKeys().boundKeys());
+}

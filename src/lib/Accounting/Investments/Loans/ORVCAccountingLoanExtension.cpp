@@ -1,5 +1,7 @@
 #include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
 
+#include "Accounting/Core/Model/ORVCAccountingEntityClasses.h"
+
 #include "Accounting/Core/Contexts/NSManagedObjectContext_ORVCAccountingManagedObject.h"
 #include "Accounting/Core/Contexts/NSManagedObjectContext_UniqueBankID.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -8,7 +10,6 @@
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
 #include "platform/predicate/Predicate.h"
-#include "platform/store/ManagedObjectClassRegistry.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/StoreConstants.h"
 
@@ -21,20 +22,14 @@ constexpr qint64 loanExtensionRealEstateClass = 2;
 constexpr qint64 loanExtensionMortgageClass = 4001;
 constexpr qint64 loanExtensionHomeEquityClass = 5003;
 
-template <typename T>
-void loanExtensionRegister(const QString& className)
-{
-    orv::ManagedObjectClassRegistry::registerClass<T>(className, T::classEntityKeys().boundKeys());
-}
-
 } // namespace
 
 ORVCAccountingLoanExtension::ORVCAccountingLoanExtension() : ORVCAccountingDataStoreExtension(ORVCAccountingLoanExtensionID)
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        loanExtensionRegister<ORVCAccountingLoanAccountInfo>(QStringLiteral("ORVCAccountingLoanAccountInfo"));
-        loanExtensionRegister<ORVCAccountingLoanCollateral>(QStringLiteral("ORVCAccountingLoanCollateral"));
+        orvcRegisterEntityClass<ORVCAccountingLoanAccountInfo>(QStringLiteral("ORVCAccountingLoanAccountInfo"));
+        orvcRegisterEntityClass<ORVCAccountingLoanCollateral>(QStringLiteral("ORVCAccountingLoanCollateral"));
     });
 }
 

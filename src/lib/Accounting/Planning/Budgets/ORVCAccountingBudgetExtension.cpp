@@ -1,5 +1,7 @@
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
 
+#include "Accounting/Core/Model/ORVCAccountingEntityClasses.h"
+
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Errors/NSError_ORVAcountModelErrors.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
@@ -16,12 +18,6 @@
 
 namespace {
 
-template <typename T>
-void budgetExtensionRegister(const QString& className)
-{
-    orv::ManagedObjectClassRegistry::registerClass<T>(className, T::classEntityKeys().boundKeys());
-}
-
 QString budgetExtensionDefaultName()
 {
     return QCoreApplication::translate("text", "Budget");
@@ -33,12 +29,12 @@ ORVCAccountingBudgetExtension::ORVCAccountingBudgetExtension() : ORVCAccountingD
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        budgetExtensionRegister<ORVCAccountingBudget>(QStringLiteral("ORVCAccountingBudget"));
-        budgetExtensionRegister<ORVCAccountingBudgetItem>(QStringLiteral("ORVCAccountingBudgetItem"));
-        budgetExtensionRegister<ORVCAccountingCashFlowBudget>(QStringLiteral("ORVCAccountingCashFlowBudget"));
-        budgetExtensionRegister<ORVCAccountingCashFlowEnvelope>(QStringLiteral("ORVCAccountingCashFlowEnvelope"));
-        budgetExtensionRegister<ORVCAccountingCashFlowTransaction>(QStringLiteral("ORVCAccountingCashFlowTransaction"));
-        budgetExtensionRegister<ORVCAccountingCashFlowLineItem>(QStringLiteral("ORVCAccountingCashFlowLineItem"));
+        orvcRegisterEntityClass<ORVCAccountingBudget>(QStringLiteral("ORVCAccountingBudget"));
+        orvcRegisterEntityClass<ORVCAccountingBudgetItem>(QStringLiteral("ORVCAccountingBudgetItem"));
+        orvcRegisterEntityClass<ORVCAccountingCashFlowBudget>(QStringLiteral("ORVCAccountingCashFlowBudget"));
+        orvcRegisterEntityClass<ORVCAccountingCashFlowEnvelope>(QStringLiteral("ORVCAccountingCashFlowEnvelope"));
+        orvcRegisterEntityClass<ORVCAccountingCashFlowTransaction>(QStringLiteral("ORVCAccountingCashFlowTransaction"));
+        orvcRegisterEntityClass<ORVCAccountingCashFlowLineItem>(QStringLiteral("ORVCAccountingCashFlowLineItem"));
     });
 }
 

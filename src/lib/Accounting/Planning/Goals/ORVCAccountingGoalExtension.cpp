@@ -1,5 +1,7 @@
 #include "Accounting/Planning/Goals/ORVCAccountingGoalExtension.h"
 
+#include "Accounting/Core/Model/ORVCAccountingEntityClasses.h"
+
 #include "Accounting/Core/Contexts/NSManagedObjectContext_UniqueBankID.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
@@ -13,12 +15,6 @@
 #include <mutex>
 
 namespace {
-
-template <typename T>
-void goalExtensionRegister(const QString& className)
-{
-    orv::ManagedObjectClassRegistry::registerClass<T>(className, T::classEntityKeys().boundKeys());
-}
 
 QStringList goalExtensionAccountIDs(const QList<ORVCAccountingGoalContextExtension::AccountRef>& accounts)
 {
@@ -35,8 +31,8 @@ ORVCAccountingGoalExtension::ORVCAccountingGoalExtension() : ORVCAccountingDataS
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        goalExtensionRegister<ORVCAccountingGoal>(QStringLiteral("ORVCAccountingGoal"));
-        goalExtensionRegister<ORVCAccountingGoalAccount>(QStringLiteral("ORVCAccountingGoalAccount"));
+        orvcRegisterEntityClass<ORVCAccountingGoal>(QStringLiteral("ORVCAccountingGoal"));
+        orvcRegisterEntityClass<ORVCAccountingGoalAccount>(QStringLiteral("ORVCAccountingGoalAccount"));
     });
 }
 

@@ -1,5 +1,7 @@
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateEntityClasses.h"
 
+#include "Accounting/Core/Model/ORVCAccountingEntityClasses.h"
+
 #include "Accounting/Core/Contexts/ORVCAccountingEntityKeys.h"
 #include "Accounting/Templates/Model/ORVCAccountingLineItemTemplate.h"
 #include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
@@ -10,26 +12,16 @@
 
 #include <mutex>
 
-namespace {
-
-template <typename T>
-void templateEntityClassRegister(const QString& className)
-{
-    orv::ManagedObjectClassRegistry::registerClass<T>(className, T::classEntityKeys().boundKeys());
-}
-
-} // namespace
-
 void orvcRegisterTemplateEntityClasses()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        templateEntityClassRegister<ORVCAccountingTransactionTemplate>(QStringLiteral("ORVCAccountingTransactionTemplate"));
-        templateEntityClassRegister<ORVCAccountingLineItemTemplate>(QStringLiteral("ORVCAccountingLineItemTemplate"));
-        templateEntityClassRegister<ORVCAccountingTemplateSelector>(QStringLiteral("ORVCAccountingTemplateSelector"));
-        templateEntityClassRegister<ORVCAccountingPayeeTemplateSelector>(QStringLiteral("ORVCAccountingPayeeTemplateSelector"));
-        templateEntityClassRegister<ORVCAccountingImportSourceTemplateSelector>(QStringLiteral("ORVCAccountingImportSourceTemplateSelector"));
-        templateEntityClassRegister<ORVCAccountingScheduledTemplateSelector>(QStringLiteral("ORVCAccountingScheduledTemplateSelector"));
-        templateEntityClassRegister<ORVCAccountingRecurringTransaction>(QStringLiteral("ORVCAccountingRecurringTransaction"));
+        orvcRegisterEntityClass<ORVCAccountingTransactionTemplate>(QStringLiteral("ORVCAccountingTransactionTemplate"));
+        orvcRegisterEntityClass<ORVCAccountingLineItemTemplate>(QStringLiteral("ORVCAccountingLineItemTemplate"));
+        orvcRegisterEntityClass<ORVCAccountingTemplateSelector>(QStringLiteral("ORVCAccountingTemplateSelector"));
+        orvcRegisterEntityClass<ORVCAccountingPayeeTemplateSelector>(QStringLiteral("ORVCAccountingPayeeTemplateSelector"));
+        orvcRegisterEntityClass<ORVCAccountingImportSourceTemplateSelector>(QStringLiteral("ORVCAccountingImportSourceTemplateSelector"));
+        orvcRegisterEntityClass<ORVCAccountingScheduledTemplateSelector>(QStringLiteral("ORVCAccountingScheduledTemplateSelector"));
+        orvcRegisterEntityClass<ORVCAccountingRecurringTransaction>(QStringLiteral("ORVCAccountingRecurringTransaction"));
     });
 }
