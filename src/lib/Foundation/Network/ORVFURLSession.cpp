@@ -3,7 +3,6 @@
 #include "Foundation/Network/LogURLSessionTaskMessage.h"
 #include "Foundation/Network/NSHTTPURLResponse_ORVFURLSession.h"
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
-#include "platform/DispatchQueue.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -162,8 +161,14 @@ ORVFURLSession::ORVFURLSession(Configuration configuration, std::shared_ptr<ORVF
 ORVFURLSession::~ORVFURLSession()
 {
     if (QThread::currentThread() == m_thread) {
-        // Cannot wait for our own thread: let it end on its own.
+        // Cannot wait for our own thread: tear down here, as far as is safe while one of the
+        // replies may be signalling, and let the thread end on its own. Nothing left queued
+        // or connected may refer to this object any more.
         ORVFSoftAssert(QThread::currentThread() != m_thread, "URL session released on its network thread");
+        for (const auto& exchange : std::as_const(m_exchanges))
+            exchange->reply->disconnect(m_context);
+        m_exchanges.clear();
+        m_context->deleteLater(); // deleted as the thread ends
         QObject::connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
         m_thread->quit();
         return;
@@ -336,15 +341,14 @@ void ORVFURLSession::exchangeFinished(quint64 identifier)
             } else if (!remaining.isEmpty()) {
                 task->didReceiveData(remaining);
             }
-            task->didCompleteWithError(response, error);
+            // Our hold goes along with the ending and is let go before any waiter wakes: the
+            // last release of a task (and through it of this session) must neither happen on
+            // this thread, which a session's release waits for, nor on a pool thread after the
+            // waiter went on.
+            task->didCompleteWithError(response, error, std::move(task));
         }
     }
     reply->deleteLater();
-    // The last hold on a task (and through it on this session) must not go on this thread,
-    // which a session's release waits for.
-    if (task) {
-        orv::DispatchQueue::global().async([task = std::move(task)]() mutable { task.reset(); });
-    }
 }
 
 std::shared_ptr<ORVFURLSessionTask> ORVFURLSession::registeredTask(quint64 identifier)
@@ -376,8 +380,10 @@ void ORVFURLSession::task(const std::shared_ptr<ORVFURLSessionTask>& task, Authe
     }
     const quint64 failures = task->failures();
     m_delegateQueue->addOperationWithBlock(
-        [self = shared_from_this(), currentDelegate, failures, reply = std::move(didFailAuthentication)] {
-            currentDelegate->session(*self, failures, reply);
+        [session = shared_from_this(), currentDelegate, failures, reply = std::move(didFailAuthentication)]() mutable {
+            // Let go within the block: the queue frees a finished block only some time later.
+            const auto self = std::move(session);
+            currentDelegate->session(*self, failures, std::move(reply));
         });
 }
 

@@ -82,7 +82,7 @@ void ORVFURLSessionTask::resume()
     const quint64 connection = m_session->startExchange(self, request, !m_destinationURL.isEmpty());
     if (connection == 0) {
         // The session was invalidated: end rather than leave the caller waiting forever.
-        endWithResult({}, std::nullopt, cancellationError(request.url));
+        endWithResult({}, std::nullopt, cancellationError(request.url), self);
         return;
     }
     {
@@ -177,7 +177,8 @@ void ORVFURLSessionTask::didFinishDownloadingToLocation(const QString& temporary
         QStringLiteral("The downloaded file couldn’t be moved to “%1”: %2").arg(destination, QString::fromLocal8Bit(std::strerror(failure))));
 }
 
-void ORVFURLSessionTask::didCompleteWithError(const std::optional<orv::URLResponse>& response, const orv::Error& error)
+void ORVFURLSessionTask::didCompleteWithError(const std::optional<orv::URLResponse>& response, const orv::Error& error,
+                                              std::shared_ptr<ORVFURLSessionTask> hold)
 {
     orv::Error effective = error;
     {
@@ -186,10 +187,11 @@ void ORVFURLSessionTask::didCompleteWithError(const std::optional<orv::URLRespon
         if (!effective)
             effective = m_taskDestinationError;
     }
-    processTaskResponse(response, effective);
+    processTaskResponse(response, effective, std::move(hold));
 }
 
-void ORVFURLSessionTask::processTaskResponse(const std::optional<orv::URLResponse>& response, const orv::Error& error)
+void ORVFURLSessionTask::processTaskResponse(const std::optional<orv::URLResponse>& response, const orv::Error& error,
+                                             std::shared_ptr<ORVFURLSessionTask> hold)
 {
     const bool authenticationRequired = error.is(orv::NSURLErrorDomain, orv::NSURLErrorUserAuthenticationRequired);
     if (m_session->logging()) {
@@ -206,7 +208,7 @@ void ORVFURLSessionTask::processTaskResponse(const std::optional<orv::URLRespons
             m_taskResponseData.clear();
         }
         removeDestinationFile();
-        endWithResult({}, response, error);
+        endWithResult({}, response, error, std::move(hold));
         return;
     }
 
@@ -216,8 +218,9 @@ void ORVFURLSessionTask::processTaskResponse(const std::optional<orv::URLRespons
             ++m_failures;
         }
         removeDestinationFile();
-        const auto self = shared_from_this();
-        m_completionQueue->addOperationWithBlock([self, response] {
+        m_completionQueue->addOperationWithBlock([hold = hold ? std::move(hold) : shared_from_this(), response]() mutable {
+            // Let go within the block: the queue frees a finished block only some time later.
+            const auto self = std::move(hold);
             self->m_session->sessionTask(self, [self, response](const std::optional<orv::URLRequest>& replacement) {
                 self->retryWith(replacement, response);
             });
@@ -233,7 +236,7 @@ void ORVFURLSessionTask::processTaskResponse(const std::optional<orv::URLRespons
         else if (!m_destinationURL.isEmpty())
             result = m_destinationURL;
     }
-    endWithResult(result, response, {});
+    endWithResult(result, response, {}, std::move(hold));
 }
 
 void ORVFURLSessionTask::retryWith(const std::optional<orv::URLRequest>& replacement,
@@ -250,18 +253,18 @@ void ORVFURLSessionTask::retryWith(const std::optional<orv::URLRequest>& replace
     }
     if (canceled) {
         // Cancelled while the delegate was asked: the cancel wins over a new attempt.
-        endWithResult({}, response, cancellationError(request().url));
+        endWithResult({}, response, cancellationError(request().url), shared_from_this());
         return;
     }
     if (!replacement) {
-        endWithResult({}, response, {});
+        endWithResult({}, response, {}, shared_from_this());
         return;
     }
     resume();
 }
 
 void ORVFURLSessionTask::endWithResult(const QVariant& result, const std::optional<orv::URLResponse>& response,
-                                       const orv::Error& error)
+                                       const orv::Error& error, std::shared_ptr<ORVFURLSessionTask> hold)
 {
     std::shared_ptr<QSemaphore> lock;
     {
@@ -271,9 +274,13 @@ void ORVFURLSessionTask::endWithResult(const QVariant& result, const std::option
         m_result = result;
         lock = m_completionLock;
     }
-    m_completionQueue->addOperationWithBlock([self = shared_from_this(), error, lock] {
+    m_completionQueue->addOperationWithBlock([hold = hold ? std::move(hold) : shared_from_this(), error, lock]() mutable {
+        auto self = std::move(hold);
         if (self->m_completionHandler)
             self->m_completionHandler(self, error);
+        // The queue frees a finished block only some time later, on its pool thread: let go of
+        // the task (and through it of its session) before the waiter goes on.
+        self.reset();
         if (lock)
             lock->release();
     });

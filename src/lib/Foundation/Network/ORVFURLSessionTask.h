@@ -53,16 +53,23 @@ public:
     // task never started or already waited for. Never call it on the task's completion queue.
     void waitUntilFinished();
 
-    // The ending logic, run when an attempt has completed.
-    void processTaskResponse(const std::optional<orv::URLResponse>& response, const orv::Error& error);
-    void endWithResult(const QVariant& result, const std::optional<orv::URLResponse>& response, const orv::Error& error);
+    // The ending logic, run when an attempt has completed. `hold` is the caller's reference to
+    // this task (null: a new one is taken). It is handed on and let go before a waiter wakes, so
+    // that the waiter's own release is the last: a session let go on a pool thread after its
+    // waiter went on could still be tearing down its network thread as the process exits.
+    void processTaskResponse(const std::optional<orv::URLResponse>& response, const orv::Error& error,
+                             std::shared_ptr<ORVFURLSessionTask> hold = nullptr);
+    void endWithResult(const QVariant& result, const std::optional<orv::URLResponse>& response, const orv::Error& error,
+                       std::shared_ptr<ORVFURLSessionTask> hold = nullptr);
 
     // Messages of the session's network thread about the running attempt.
     void didReceiveData(const QByteArray& data);
     // Bytes of the body received so far and in all (-1 when unknown).
     void didReceiveBytes(qint64 received, qint64 expected);
     void didFinishDownloadingToLocation(const QString& temporaryPath);
-    void didCompleteWithError(const std::optional<orv::URLResponse>& response, const orv::Error& error);
+    // The attempt has ended; the network thread hands its reference to the task over in `hold`.
+    void didCompleteWithError(const std::optional<orv::URLResponse>& response, const orv::Error& error,
+                              std::shared_ptr<ORVFURLSessionTask> hold = nullptr);
 
 private:
     void retryWith(const std::optional<orv::URLRequest>& request, const std::optional<orv::URLResponse>& response);

@@ -2,7 +2,9 @@
 #include "Foundation/Network/NSHTTPURLResponse_ORVFURLSession.h"
 #include "Foundation/Network/ORVFURLSession.h"
 #include "platform/NotificationCenter.h"
+#include "support/EventWait.h"
 #include "support/FakeHttpServer.h"
+#include "support/LogCapture.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
@@ -76,6 +78,27 @@ public:
 private:
     QUrl m_url;
     QStringList m_passwords;
+};
+
+// A session that tells which thread its release ran on.
+class ReleaseReportingSession : public ORVFURLSession {
+public:
+    ReleaseReportingSession(std::shared_ptr<ORVFURLSessionDelegate> delegate, std::shared_ptr<QSemaphore> released,
+                            std::shared_ptr<std::atomic<QThread*>> releasedOn)
+        : ORVFURLSession(Configuration::Ephemeral, std::move(delegate), nullptr)
+        , m_released(std::move(released))
+        , m_releasedOn(std::move(releasedOn))
+    {
+    }
+    ~ReleaseReportingSession() override
+    {
+        *m_releasedOn = QThread::currentThread();
+        m_released->release();
+    }
+
+private:
+    std::shared_ptr<QSemaphore> m_released;
+    std::shared_ptr<std::atomic<QThread*>> m_releasedOn;
 };
 
 class ORVFURLSessionTest : public ::testing::Test {
@@ -555,4 +578,86 @@ TEST_F(ORVFURLSessionTest, UntrustedCertificateFailsTheExchange)
     QMetaObject::invokeMethod(tlsServer, [tlsServer] { delete tlsServer; }, Qt::BlockingQueuedConnection);
     serverThread.quit();
     serverThread.wait();
+}
+
+// The thread that waited for a task lets go of the task and the session last, whichever way the
+// task ended: nothing the session queued still holds them once the waiter wakes. A release left
+// to a pool thread would tear the session's network thread down while the waiter went on, up
+// to the exit of the process.
+TEST_F(ORVFURLSessionTest, WaiterMakesTheLastReleaseOfTaskAndSession)
+{
+    server.answer("GET", "/ok", FakeResponse::withStatus(200, "fine"));
+    server.answer("GET", "/failing", FakeResponse::withStatus(500, "down"));
+    server.answer("GET", "/locked", FakeResponse::withStatus(401));
+    server.answer("GET", "/asking", FakeResponse::withStatus(401));
+    server.answer("GET", "/asking", FakeResponse::withStatus(200, "let in"));
+    server.answer("GET", "/silent", silence());
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const QUrl refusing(QStringLiteral("http://127.0.0.1:%1/").arg(closed.serverPort()));
+    closed.close();
+    const struct {
+        const char* name;
+        QUrl url;
+        bool withDelegate;
+        bool cancel;
+    } cases[] = {
+        {"answer", server.url("/ok"), false, false},
+        {"error status", server.url("/failing"), false, false},
+        {"refused connection", refusing, false, false},
+        {"unauthorized without delegate", server.url("/locked"), false, false},
+        {"retried for the delegate", server.url("/asking"), true, false},
+        {"cancelled", server.url("/silent"), false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto released = std::make_shared<QSemaphore>(0);
+        const auto releasedOn = std::make_shared<std::atomic<QThread*>>(nullptr);
+        const auto delegate = c.withDelegate ? std::make_shared<PasswordDelegate>(c.url, QStringList{"pw"}) : nullptr;
+        auto reporting = std::make_shared<ReleaseReportingSession>(delegate, released, releasedOn);
+        auto task = reporting->taskWithRequest(orv::URLRequest(c.url), recordInto(outcome));
+        ASSERT_TRUE(task);
+        const int requestsBefore = int(server.requests().size());
+        task->resume();
+        if (c.cancel) {
+            ASSERT_TRUE(server.waitForRequests(requestsBefore + 1));
+            task->cancel();
+        }
+        task->waitUntilFinished();
+        EXPECT_EQ(task->state(), ORVFURLSessionTask::Finished);
+
+        task.reset();
+        reporting.reset();
+        const bool releasedAtOnce = released->tryAcquire();
+        EXPECT_TRUE(releasedAtOnce) << "the session outlived its waiter's release";
+        if (!releasedAtOnce) { // gone in any case before the next one starts
+            ASSERT_TRUE(released->tryAcquire(1, orvtest::kEventWaitMs));
+        }
+        EXPECT_EQ(releasedOn->load(), QThread::currentThread());
+    }
+}
+
+// A session nobody waits for goes with its task's completion, off its network thread (which a
+// release there could not wait for) and without leaving anything behind that refers to it.
+TEST_F(ORVFURLSessionTest, SessionLetGoInItsCompletionIsReleasedOffItsNetworkThread)
+{
+    server.answer("GET", "/ok", FakeResponse::withStatus(200, "fine"));
+    const auto released = std::make_shared<QSemaphore>(0);
+    const auto releasedOn = std::make_shared<std::atomic<QThread*>>(nullptr);
+    const auto completionThread = std::make_shared<std::atomic<QThread*>>(nullptr);
+    orvtest::LogCapture log;
+    {
+        auto reporting = std::make_shared<ReleaseReportingSession>(nullptr, released, releasedOn);
+        auto holder = std::make_shared<std::shared_ptr<ORVFURLSession>>(reporting);
+        const auto task = reporting->taskWithRequest(orv::URLRequest(server.url("/ok")),
+                                                     [holder, completionThread](const std::shared_ptr<ORVFURLSessionTask>&,
+                                                                                const orv::Error&) {
+                                                         *completionThread = QThread::currentThread();
+                                                         holder->reset();
+                                                     });
+        task->resume();
+    }
+    ASSERT_TRUE(released->tryAcquire(1, orvtest::kEventWaitMs));
+    EXPECT_EQ(releasedOn->load(), completionThread->load());
+    EXPECT_FALSE(log.contains("released on its network thread"));
 }

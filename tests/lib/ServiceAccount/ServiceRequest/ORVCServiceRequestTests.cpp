@@ -209,7 +209,7 @@ TEST_F(ORVCServiceRequestTest, CancelEndsTheRunningRequestAndLaterSendsDoNothing
 TEST_F(ORVCServiceRequestTest, LogsBothEntriesMaskedInAPrivateFile)
 {
     server.answer("POST", "/api/refresh",
-                  FakeResponse::withStatus(200, "<response><credential name=\"pin\">\n4321\n</credential></response>"));
+                  FakeResponse::withStatus(200, "<response><credential name=\"pin\">\nPIN-4321\n</credential></response>"));
     QTemporaryDir folder;
     const QString logPath = folder.filePath("logs/deeper/service.log");
     const auto request = broker->serviceRequestWithToken("abc123");
@@ -231,7 +231,7 @@ TEST_F(ORVCServiceRequestTest, LogsBothEntriesMaskedInAPrivateFile)
     EXPECT_TRUE(log.contains("<question>*REDACTED*</question>")) << log.toStdString();
     EXPECT_TRUE(log.contains("<answer>*REDACTED*</answer>")) << log.toStdString();
     EXPECT_TRUE(log.contains("<credential name=\"pin\">*REDACTED*</credential>")) << log.toStdString();
-    for (const char* secret : {"jo<", "First pet", "Rex", "the dog", "4321", "abc123"})
+    for (const char* secret : {"jo<", "First pet", "Rex", "the dog", "PIN-4321", "abc123"})
         EXPECT_FALSE(log.contains(QLatin1String(secret))) << secret;
     EXPECT_TRUE(log.endsWith("</response>\n\n"));
     EXPECT_EQ(QFileInfo(logPath).permissions() & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
