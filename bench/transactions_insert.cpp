@@ -7,6 +7,7 @@
 #include "Accounting/Core/Contexts/NSManagedObjectContext_ORVCAccountingManagedObject.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/ORVCAccountingCoreExtension.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
@@ -125,9 +126,13 @@ void TransactionsInsert(benchmark::State& state)
             const auto withdrawal = ORVCAccountingTransactionType::transactionTypeForBaseType(2, QString(), *context);
             const QList<ORVCAccountingAccountBaseRef> categories{accounts.value(QStringLiteral("Groceries")), accounts.value(QStringLiteral("Fuel"))};
             const auto checking = accounts.value(QStringLiteral("Checking"));
+            const auto register_ = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(checking);
+            requireSuccess(register_ != nullptr, "checking account");
             const double heapBefore = heapInUseMB();
 
             const auto start = std::chrono::steady_clock::now();
+            // A bulk insert (an import) holds the register's running balances and works them out once.
+            register_->beginEditingLineItems();
             QList<ORVCAccountingTransactionRef> made;
             made.reserve(kTransactions);
             for (int i = 0; i < kTransactions; ++i) {
@@ -153,6 +158,7 @@ void TransactionsInsert(benchmark::State& state)
                 transaction->endEditing();
                 made.append(std::move(transaction));
             }
+            register_->endEditingLineItems();
             const double heapGrowth = heapInUseMB() - heapBefore;
             const double building = secondsSince(start);
             requireSuccess(context->save(&error), "save", error);
