@@ -10,6 +10,9 @@
 #include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
 #include "Accounting/Templates/Selectors/ORVCAccountingScheduledTemplateSelector.h"
 #include "Foundation/Amortization/ORVFDateRecurrenceRule_ORVFAmortizationCalculator.h"
+#include "Foundation/Formatters/ORVFDateFormatter.h"
+#include "Foundation/Formatters/ORVFNumberFormatter.h"
+#include "Foundation/Formatters/ORVFPercentNumberFormatter.h"
 #include "platform/DateComponents.h"
 
 #include <QCoreApplication>
@@ -84,6 +87,8 @@ ORVCAccountingLoanConfigurationEditor::ORVCAccountingLoanConfigurationEditor(con
     : m_primaryAccountID(primaryAccountID), m_context(std::move(context)), m_schedule(loanEditorSchedule(primaryAccountID, m_context.get()))
 {
     const auto account = loanEditorAccount(primaryAccountID, m_context.get());
+    if (const auto& currency = m_schedule.currencyInfo())
+        m_currencyFormatter = currency->formatter();
     const auto loans = m_context ? loanContextExtension(*m_context) : nullptr;
     const auto info = loans ? loans->findLoanAccountInfo(primaryAccountID, QString(), false) : nullptr;
     if (info) {
@@ -134,6 +139,32 @@ ORVCAccountingLoanConfigurationEditor::ORVCAccountingLoanConfigurationEditor(con
         m_scheduleInterestAndFeesSeparately = interest != nullptr;
         m_scheduledInterestAndFeesPayeeName = interest ? loanEditorTemplateTitle(interest) : QString();
     }
+}
+
+const std::shared_ptr<ORVFPercentNumberFormatter>& ORVCAccountingLoanConfigurationEditor::percentFormatter() const
+{
+    if (!m_percentFormatter) {
+        m_percentFormatter = std::make_shared<ORVFPercentNumberFormatter>();
+        m_percentFormatter->setMaximumFractionDigits(4);
+        m_percentFormatter->setGeneratesDecimalNumbers(true);
+    }
+    return m_percentFormatter;
+}
+
+const std::shared_ptr<ORVFDateFormatter>& ORVCAccountingLoanConfigurationEditor::dateFormatter() const
+{
+    if (!m_dateFormatter) {
+        m_dateFormatter = std::make_shared<ORVFDateFormatter>();
+        m_dateFormatter->setDateStyle(orv::DateFormatter::Style::Short);
+    }
+    return m_dateFormatter;
+}
+
+const std::shared_ptr<ORVFNumberFormatter>& ORVCAccountingLoanConfigurationEditor::countFormatter() const
+{
+    if (!m_countFormatter)
+        m_countFormatter = std::make_shared<ORVFNumberFormatter>();
+    return m_countFormatter;
 }
 
 void ORVCAccountingLoanConfigurationEditor::refreshPaymentDates()

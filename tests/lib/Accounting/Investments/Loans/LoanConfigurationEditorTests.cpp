@@ -1,10 +1,14 @@
 #include "lib/Accounting/Investments/Loans/LoanStoreTestSupport.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanConfigurationEditor.h"
 #include "Foundation/Amortization/ORVFDateRecurrenceRule_ORVFAmortizationCalculator.h"
+#include "Foundation/Formatters/ORVFDateFormatter.h"
+#include "Foundation/Formatters/ORVFNumberFormatter.h"
+#include "Foundation/Formatters/ORVFPercentNumberFormatter.h"
 
 #include <QStringList>
 
@@ -171,5 +175,42 @@ TEST(LoanConfigurationEditorTests, ReminderDaysAreValidated)
         editor->setScheduleReminder(false);
         EXPECT_TRUE(editor->setScheduledReminderNumberOfDays(std::nullopt, &error));
         EXPECT_FALSE(editor->scheduledReminderNumberOfDays().has_value());
+    });
+}
+
+TEST(LoanConfigurationEditorTests, FormattersAreTheCurrencysAndMadeOnceForRatesDatesAndCounts)
+{
+    LoanBook book;
+    book.perform([&] {
+        const QString id = loanEditorTestLoan(book, "10000", [](ORVCAccountingLoanAccountInfo&) {});
+        const auto editor = std::make_shared<ORVCAccountingLoanConfigurationEditor>(id, book.context);
+        // The loan currency's own formatter, not a copy: a change of the currency shows in the editor.
+        ASSERT_TRUE(editor->currencyFormatter());
+        EXPECT_EQ(editor->currencyFormatter(), book.usd->currencyInfo()->formatter());
+
+        const auto percent = editor->percentFormatter();
+        ASSERT_TRUE(percent);
+        EXPECT_EQ(editor->percentFormatter(), percent);
+        percent->setLocaleId(QStringLiteral("en_US"));
+        EXPECT_EQ(percent->stringFromNumber(orv::Decimal::fromString(u"0.0612341")), QStringLiteral("6.1234%"));
+        QVariant rate;
+        orv::Error error;
+        ASSERT_TRUE(percent->getObjectValue(&rate, QStringLiteral("6.125"), nullptr, &error)) << error.debugDescription().toStdString();
+        ASSERT_EQ(rate.metaType(), QMetaType::fromType<orv::Decimal>());
+        EXPECT_EQ(rate.value<orv::Decimal>(), orv::Decimal::fromString(u"0.06125"));
+
+        const auto dates = editor->dateFormatter();
+        ASSERT_TRUE(dates);
+        EXPECT_EQ(editor->dateFormatter(), dates);
+        EXPECT_EQ(dates->dateStyle(), orv::DateFormatter::Style::Short);
+        EXPECT_EQ(dates->timeStyle(), orv::DateFormatter::Style::None);
+
+        const auto counts = editor->countFormatter();
+        ASSERT_TRUE(counts);
+        EXPECT_EQ(editor->countFormatter(), counts);
+        EXPECT_NE(counts, editor->currencyFormatter());
+        EXPECT_EQ(counts->numberStyle(), orv::NumberFormatter::Style::None);
+        counts->setLocaleId(QStringLiteral("en_US"));
+        EXPECT_EQ(counts->stringFromNumber(orv::Decimal::fromString(u"360")), QStringLiteral("360"));
     });
 }
