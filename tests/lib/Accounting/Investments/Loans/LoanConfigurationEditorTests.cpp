@@ -4,7 +4,13 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanConfigurationEditor.h"
+#include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
+#include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingRecurringEvents.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingScheduleVersions.h"
 #include "Foundation/Amortization/ORVFDateRecurrenceRule_ORVFAmortizationCalculator.h"
 #include "Foundation/Formatters/ORVFDateFormatter.h"
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
@@ -35,6 +41,43 @@ QString loanEditorTestLoan(LoanBook& book, const char* balance, const std::funct
                 info->setPaymentInterval(scheduleForMonthlyPayments(15), &error));
     configure(*info);
     return mortgage->uniqueId();
+}
+
+// The loan's payment and interest recurring transactions, paid from a checking account.
+struct LoanEditorTestScheduledLoan {
+    QString id;
+    ORVCAccountingRecurringTransactionRef payment;
+    ORVCAccountingRecurringTransactionRef interest;
+};
+
+LoanEditorTestScheduledLoan loanEditorTestScheduledLoan(LoanBook& book)
+{
+    const auto checking = book.account(ORVCAccountClassChecking, "Checking");
+    const auto category = book.account(ORVCAccountClassExpenseCategory, "Interest");
+    LoanEditorTestScheduledLoan loan;
+    loan.id = loanEditorTestLoan(book, "10000", [&](ORVCAccountingLoanAccountInfo& info) {
+        EXPECT_TRUE(info.setPaymentAccountID(checking->uniqueId()) && info.setInterestCategoryID(category->uniqueId()));
+    });
+    orv::Error error;
+    EXPECT_TRUE(book.loans().updateRecurringTransactionsForLoan(book.context->primaryAccountForId(loan.id), true, true, &error))
+        << error.debugDescription().toStdString();
+    const auto info = book.loans().findLoanAccountInfo(loan.id, QString(), false);
+    const auto templates = templateContextExtension(*book.context);
+    loan.payment = templates->recurringTransactionForId(info->paymentRecurringTransactionID());
+    loan.interest = templates->recurringTransactionForId(info->interestAndFeesRecurringTransactionID());
+    EXPECT_TRUE(loan.payment && loan.interest);
+    return loan;
+}
+
+// A new version of the recurring transaction from the date whose template has the title.
+void loanEditorTestRetitleFrom(LoanBook& book, const ORVCAccountingRecurringTransactionRef& recurring, orv::Date date, const char* title)
+{
+    ORVCAccountingScheduleVersions versions(*templateContextExtension(*book.context));
+    orv::Error error;
+    const auto set = versions.checkoutSchedules(recurring, date, &error);
+    ASSERT_TRUE(set) << error.debugDescription().toStdString();
+    ASSERT_TRUE(set->transactionTemplate()->setTitle(QString::fromUtf8(title), &error));
+    ASSERT_TRUE(versions.commitSchedules(set, &error)) << error.debugDescription().toStdString();
 }
 
 struct LoanEditorTestObserver : orv::KeyValueObserver {
@@ -212,5 +255,37 @@ TEST(LoanConfigurationEditorTests, FormattersAreTheCurrencysAndMadeOnceForRatesD
         EXPECT_EQ(counts->numberStyle(), orv::NumberFormatter::Style::None);
         counts->setLocaleId(QStringLiteral("en_US"));
         EXPECT_EQ(counts->stringFromNumber(orv::Decimal::fromString(u"360")), QStringLiteral("360"));
+    });
+}
+
+TEST(LoanConfigurationEditorTests, PayeeNamesComeFromTheVersionInForceOnTheReferenceDate)
+{
+    LoanBook book;
+    book.perform([&] {
+        const LoanEditorTestScheduledLoan loan = loanEditorTestScheduledLoan(book);
+        if (!loan.payment || !loan.interest)
+            return;
+        const std::optional<orv::Date> firstDue = loan.payment->firstUnprocessedEventDate();
+        ASSERT_TRUE(firstDue.has_value());
+        const std::optional<orv::Date> later = book.context->contextCalendar().dateByAddingUnit(orv::CalendarUnitMonth, 3, *firstDue);
+        ASSERT_TRUE(later.has_value());
+        const orv::Date renamedFrom = *later;
+        loanEditorTestRetitleFrom(book, loan.payment, renamedFrom, "New lender");
+        loanEditorTestRetitleFrom(book, loan.interest, renamedFrom, "New lender interest");
+
+        // The next payment is still due under the first version.
+        const auto before = std::make_shared<ORVCAccountingLoanConfigurationEditor>(loan.id, book.context);
+        EXPECT_TRUE(before->schedulePayment());
+        EXPECT_TRUE(before->scheduleInterestAndFeesSeparately());
+        EXPECT_EQ(before->scheduledPrincipalPayeeName(), QStringLiteral("Mortgage payment"));
+        EXPECT_EQ(before->scheduledInterestAndFeesPayeeName(), QStringLiteral("Mortgage interest"));
+
+        // Once the earlier payments are dealt with, the renamed version is the one in force.
+        orv::Error error;
+        ASSERT_TRUE(ORVCAccountingRecurringEvents(loan.payment).setFirstUnprocessedEventDate(renamedFrom, &error))
+            << error.debugDescription().toStdString();
+        const auto after = std::make_shared<ORVCAccountingLoanConfigurationEditor>(loan.id, book.context);
+        EXPECT_EQ(after->scheduledPrincipalPayeeName(), QStringLiteral("New lender"));
+        EXPECT_EQ(after->scheduledInterestAndFeesPayeeName(), QStringLiteral("New lender interest"));
     });
 }
