@@ -61,6 +61,14 @@ QString loanEditorTemplateTitle(const std::shared_ptr<ORVCAccountingRecurringTra
     return transactionTemplate ? transactionTemplate->title() : QString();
 }
 
+// The recurring transaction stores its reminder days without an accessor of its own: read the
+// stored value by its key; absent when none is stored.
+std::optional<qint64> loanEditorReminderDays(const ORVCAccountingRecurringTransaction& recurring)
+{
+    const QVariant days = recurring.valueForKey(QStringLiteral("remindDaysInAdvance"));
+    return days.isValid() && !days.isNull() ? std::optional<qint64>(days.toLongLong()) : std::nullopt;
+}
+
 } // namespace
 
 const QList<loanEditor::Frequency>& ORVCAccountingLoanConfigurationEditor::paymentFrequencies()
@@ -128,6 +136,7 @@ ORVCAccountingLoanConfigurationEditor::ORVCAccountingLoanConfigurationEditor(con
         if (const auto payment = templates ? templates->recurringTransactionForId(m_paymentRecurringTransactionID) : nullptr) {
             m_schedulePayment = true;
             m_scheduleReminder = payment->includeInReminders();
+            m_scheduledReminderNumberOfDays = loanEditorReminderDays(*payment);
             m_scheduledPrincipalPayeeName = loanEditorTemplateTitle(payment, referenceDate);
         } else {
             m_schedulePayment = false;

@@ -289,3 +289,36 @@ TEST(LoanConfigurationEditorTests, PayeeNamesComeFromTheVersionInForceOnTheRefer
         EXPECT_EQ(after->scheduledInterestAndFeesPayeeName(), QStringLiteral("New lender interest"));
     });
 }
+
+TEST(LoanConfigurationEditorTests, RemindersComeFromThePaymentRecurringTransaction)
+{
+    LoanBook book;
+    book.perform([&] {
+        const LoanEditorTestScheduledLoan loan = loanEditorTestScheduledLoan(book);
+        if (!loan.payment)
+            return;
+        orv::Error error;
+        // No days stored: none shown, not a new loan's default of 7.
+        ASSERT_TRUE(loan.payment->setIncludeInReminders(false, &error));
+        const auto none = std::make_shared<ORVCAccountingLoanConfigurationEditor>(loan.id, book.context);
+        EXPECT_FALSE(none->scheduleReminder());
+        EXPECT_FALSE(none->scheduledReminderNumberOfDays().has_value());
+
+        ASSERT_TRUE(loan.payment->setIncludeInReminders(true, &error));
+        ASSERT_TRUE(loan.payment->setValueForKey(3, QStringLiteral("pRemindDaysInAdvance"), &error)) << error.debugDescription().toStdString();
+        const auto three = std::make_shared<ORVCAccountingLoanConfigurationEditor>(loan.id, book.context);
+        EXPECT_TRUE(three->schedulePayment());
+        EXPECT_TRUE(three->scheduleReminder());
+        EXPECT_EQ(three->scheduledReminderNumberOfDays(), 3);
+        EXPECT_EQ(three->valueForKey(QStringLiteral("scheduledReminderNumberOfDays")).toLongLong(), 3);
+
+        // A payment transaction that no longer exists: nothing scheduled, no reminder.
+        const auto info = book.loans().findLoanAccountInfo(loan.id, QString(), false);
+        ASSERT_TRUE(info->setPaymentRecurringTransactionID(QStringLiteral("gone"), &error));
+        const auto gone = std::make_shared<ORVCAccountingLoanConfigurationEditor>(loan.id, book.context);
+        EXPECT_FALSE(gone->schedulePayment());
+        EXPECT_FALSE(gone->scheduleReminder());
+        EXPECT_FALSE(gone->scheduledReminderNumberOfDays().has_value());
+        EXPECT_TRUE(gone->scheduledPrincipalPayeeName().isEmpty());
+    });
+}
