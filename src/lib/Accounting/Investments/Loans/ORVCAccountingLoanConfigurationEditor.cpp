@@ -7,9 +7,12 @@
 #include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
 #include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingRecurringEvents.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
-#include "Accounting/Templates/Selectors/ORVCAccountingScheduledTemplateSelector.h"
 #include "Foundation/Amortization/ORVFDateRecurrenceRule_ORVFAmortizationCalculator.h"
+#include "Foundation/Formatters/ORVFDateFormatter.h"
+#include "Foundation/Formatters/ORVFNumberFormatter.h"
+#include "Foundation/Formatters/ORVFPercentNumberFormatter.h"
 #include "platform/DateComponents.h"
 
 #include <QCoreApplication>
@@ -49,13 +52,21 @@ ORVCAccountingLoanSchedule loanEditorSchedule(const QString& id, ORVCAccountingC
     return orvcLoanScheduleForAccount(*account, loanEditorReferenceDate(account.get(), info.get(), context));
 }
 
-// The title of the first template the recurring transaction's schedules post.
-QString loanEditorTemplateTitle(const std::shared_ptr<ORVCAccountingRecurringTransaction>& recurring)
+// The title of the recurring transaction's template in force on the reference date, so a payee
+// renamed in a later version shows from the version the next payment comes from.
+QString loanEditorTemplateTitle(const std::shared_ptr<ORVCAccountingRecurringTransaction>& recurring,
+                                const std::optional<orv::Date>& referenceDate)
 {
-    for (const auto& schedule : recurring->scheduledTemplateSelectors())
-        if (const auto transactionTemplate = schedule->transactionTemplate())
-            return transactionTemplate->title();
-    return QString();
+    const auto transactionTemplate = ORVCAccountingRecurringEvents(recurring).activeTransactionTemplateForDate(referenceDate);
+    return transactionTemplate ? transactionTemplate->title() : QString();
+}
+
+// The recurring transaction stores its reminder days without an accessor of its own: read the
+// stored value by its key; absent when none is stored.
+std::optional<qint64> loanEditorReminderDays(const ORVCAccountingRecurringTransaction& recurring)
+{
+    const QVariant days = recurring.valueForKey(QStringLiteral("remindDaysInAdvance"));
+    return days.isValid() && !days.isNull() ? std::optional<qint64>(days.toLongLong()) : std::nullopt;
 }
 
 } // namespace
@@ -83,7 +94,11 @@ ORVCAccountingLoanConfigurationEditor::ORVCAccountingLoanConfigurationEditor(con
                                                                              std::shared_ptr<ORVCAccountingContext> context)
     : m_primaryAccountID(primaryAccountID), m_context(std::move(context)), m_schedule(loanEditorSchedule(primaryAccountID, m_context.get()))
 {
+    // Kept before a new loan's interval moves the schedule's reference date.
+    const std::optional<orv::Date> referenceDate = m_schedule.referenceDate();
     const auto account = loanEditorAccount(primaryAccountID, m_context.get());
+    if (const auto& currency = m_schedule.currencyInfo())
+        m_currencyFormatter = currency->formatter();
     const auto loans = m_context ? loanContextExtension(*m_context) : nullptr;
     const auto info = loans ? loans->findLoanAccountInfo(primaryAccountID, QString(), false) : nullptr;
     if (info) {
@@ -121,7 +136,8 @@ ORVCAccountingLoanConfigurationEditor::ORVCAccountingLoanConfigurationEditor(con
         if (const auto payment = templates ? templates->recurringTransactionForId(m_paymentRecurringTransactionID) : nullptr) {
             m_schedulePayment = true;
             m_scheduleReminder = payment->includeInReminders();
-            m_scheduledPrincipalPayeeName = loanEditorTemplateTitle(payment);
+            m_scheduledReminderNumberOfDays = loanEditorReminderDays(*payment);
+            m_scheduledPrincipalPayeeName = loanEditorTemplateTitle(payment, referenceDate);
         } else {
             m_schedulePayment = false;
             m_scheduleReminder = false;
@@ -132,8 +148,34 @@ ORVCAccountingLoanConfigurationEditor::ORVCAccountingLoanConfigurationEditor(con
     if (!m_interestAndFeesRecurringTransactionID.isEmpty()) {
         const auto interest = templates ? templates->recurringTransactionForId(m_interestAndFeesRecurringTransactionID) : nullptr;
         m_scheduleInterestAndFeesSeparately = interest != nullptr;
-        m_scheduledInterestAndFeesPayeeName = interest ? loanEditorTemplateTitle(interest) : QString();
+        m_scheduledInterestAndFeesPayeeName = interest ? loanEditorTemplateTitle(interest, referenceDate) : QString();
     }
+}
+
+const std::shared_ptr<ORVFPercentNumberFormatter>& ORVCAccountingLoanConfigurationEditor::percentFormatter() const
+{
+    if (!m_percentFormatter) {
+        m_percentFormatter = std::make_shared<ORVFPercentNumberFormatter>();
+        m_percentFormatter->setMaximumFractionDigits(4);
+        m_percentFormatter->setGeneratesDecimalNumbers(true);
+    }
+    return m_percentFormatter;
+}
+
+const std::shared_ptr<ORVFDateFormatter>& ORVCAccountingLoanConfigurationEditor::dateFormatter() const
+{
+    if (!m_dateFormatter) {
+        m_dateFormatter = std::make_shared<ORVFDateFormatter>();
+        m_dateFormatter->setDateStyle(orv::DateFormatter::Style::Short);
+    }
+    return m_dateFormatter;
+}
+
+const std::shared_ptr<ORVFNumberFormatter>& ORVCAccountingLoanConfigurationEditor::countFormatter() const
+{
+    if (!m_countFormatter)
+        m_countFormatter = std::make_shared<ORVFNumberFormatter>();
+    return m_countFormatter;
 }
 
 void ORVCAccountingLoanConfigurationEditor::refreshPaymentDates()

@@ -20,6 +20,9 @@
 #include <optional>
 
 class ORVCAccountingContext;
+class ORVFDateFormatter;
+class ORVFNumberFormatter;
+class ORVFPercentNumberFormatter;
 
 class ORVCAccountingLoanConfigurationEditor : public orv::KeyValueCoding {
 public:
@@ -107,6 +110,14 @@ public:
         setPlain(m_scheduledInterestAndFeesPayeeName, name, QStringLiteral("scheduledInterestAndFeesPayeeName"));
     }
 
+    // The fields' formatters. The currency's is the loan currency's own (null without a currency);
+    // the others are made on first read: rates with at most four fraction digits read as decimal
+    // numbers, dates in the short style, counts as plain numbers.
+    const std::shared_ptr<ORVFNumberFormatter>& currencyFormatter() const { return m_currencyFormatter; }
+    const std::shared_ptr<ORVFPercentNumberFormatter>& percentFormatter() const;
+    const std::shared_ptr<ORVFDateFormatter>& dateFormatter() const;
+    const std::shared_ptr<ORVFNumberFormatter>& countFormatter() const;
+
 private:
     template <typename T>
     void setPlain(T& field, const T& value, const QString& key)
@@ -141,4 +152,8 @@ private:
     std::optional<qint64> m_scheduledReminderNumberOfDays;
     QString m_scheduledPrincipalPayeeName;
     QString m_scheduledInterestAndFeesPayeeName;
+    std::shared_ptr<ORVFNumberFormatter> m_currencyFormatter;
+    mutable std::shared_ptr<ORVFPercentNumberFormatter> m_percentFormatter;
+    mutable std::shared_ptr<ORVFDateFormatter> m_dateFormatter;
+    mutable std::shared_ptr<ORVFNumberFormatter> m_countFormatter;
 };

@@ -1,10 +1,20 @@
 #include "lib/Accounting/Investments/Loans/LoanStoreTestSupport.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanConfigurationEditor.h"
+#include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
+#include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingRecurringEvents.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingScheduleVersions.h"
 #include "Foundation/Amortization/ORVFDateRecurrenceRule_ORVFAmortizationCalculator.h"
+#include "Foundation/Formatters/ORVFDateFormatter.h"
+#include "Foundation/Formatters/ORVFNumberFormatter.h"
+#include "Foundation/Formatters/ORVFPercentNumberFormatter.h"
 
 #include <QStringList>
 
@@ -31,6 +41,43 @@ QString loanEditorTestLoan(LoanBook& book, const char* balance, const std::funct
                 info->setPaymentInterval(scheduleForMonthlyPayments(15), &error));
     configure(*info);
     return mortgage->uniqueId();
+}
+
+// The loan's payment and interest recurring transactions, paid from a checking account.
+struct LoanEditorTestScheduledLoan {
+    QString id;
+    ORVCAccountingRecurringTransactionRef payment;
+    ORVCAccountingRecurringTransactionRef interest;
+};
+
+LoanEditorTestScheduledLoan loanEditorTestScheduledLoan(LoanBook& book)
+{
+    const auto checking = book.account(ORVCAccountClassChecking, "Checking");
+    const auto category = book.account(ORVCAccountClassExpenseCategory, "Interest");
+    LoanEditorTestScheduledLoan loan;
+    loan.id = loanEditorTestLoan(book, "10000", [&](ORVCAccountingLoanAccountInfo& info) {
+        EXPECT_TRUE(info.setPaymentAccountID(checking->uniqueId()) && info.setInterestCategoryID(category->uniqueId()));
+    });
+    orv::Error error;
+    EXPECT_TRUE(book.loans().updateRecurringTransactionsForLoan(book.context->primaryAccountForId(loan.id), true, true, &error))
+        << error.debugDescription().toStdString();
+    const auto info = book.loans().findLoanAccountInfo(loan.id, QString(), false);
+    const auto templates = templateContextExtension(*book.context);
+    loan.payment = templates->recurringTransactionForId(info->paymentRecurringTransactionID());
+    loan.interest = templates->recurringTransactionForId(info->interestAndFeesRecurringTransactionID());
+    EXPECT_TRUE(loan.payment && loan.interest);
+    return loan;
+}
+
+// A new version of the recurring transaction from the date whose template has the title.
+void loanEditorTestRetitleFrom(LoanBook& book, const ORVCAccountingRecurringTransactionRef& recurring, orv::Date date, const char* title)
+{
+    ORVCAccountingScheduleVersions versions(*templateContextExtension(*book.context));
+    orv::Error error;
+    const auto set = versions.checkoutSchedules(recurring, date, &error);
+    ASSERT_TRUE(set) << error.debugDescription().toStdString();
+    ASSERT_TRUE(set->transactionTemplate()->setTitle(QString::fromUtf8(title), &error));
+    ASSERT_TRUE(versions.commitSchedules(set, &error)) << error.debugDescription().toStdString();
 }
 
 struct LoanEditorTestObserver : orv::KeyValueObserver {
@@ -171,5 +218,107 @@ TEST(LoanConfigurationEditorTests, ReminderDaysAreValidated)
         editor->setScheduleReminder(false);
         EXPECT_TRUE(editor->setScheduledReminderNumberOfDays(std::nullopt, &error));
         EXPECT_FALSE(editor->scheduledReminderNumberOfDays().has_value());
+    });
+}
+
+TEST(LoanConfigurationEditorTests, FormattersAreTheCurrencysAndMadeOnceForRatesDatesAndCounts)
+{
+    LoanBook book;
+    book.perform([&] {
+        const QString id = loanEditorTestLoan(book, "10000", [](ORVCAccountingLoanAccountInfo&) {});
+        const auto editor = std::make_shared<ORVCAccountingLoanConfigurationEditor>(id, book.context);
+        // The loan currency's own formatter, not a copy: a change of the currency shows in the editor.
+        ASSERT_TRUE(editor->currencyFormatter());
+        EXPECT_EQ(editor->currencyFormatter(), book.usd->currencyInfo()->formatter());
+
+        const auto percent = editor->percentFormatter();
+        ASSERT_TRUE(percent);
+        EXPECT_EQ(editor->percentFormatter(), percent);
+        percent->setLocaleId(QStringLiteral("en_US"));
+        EXPECT_EQ(percent->stringFromNumber(orv::Decimal::fromString(u"0.0612341")), QStringLiteral("6.1234%"));
+        QVariant rate;
+        orv::Error error;
+        ASSERT_TRUE(percent->getObjectValue(&rate, QStringLiteral("6.125"), nullptr, &error)) << error.debugDescription().toStdString();
+        ASSERT_EQ(rate.metaType(), QMetaType::fromType<orv::Decimal>());
+        EXPECT_EQ(rate.value<orv::Decimal>(), orv::Decimal::fromString(u"0.06125"));
+
+        const auto dates = editor->dateFormatter();
+        ASSERT_TRUE(dates);
+        EXPECT_EQ(editor->dateFormatter(), dates);
+        EXPECT_EQ(dates->dateStyle(), orv::DateFormatter::Style::Short);
+        EXPECT_EQ(dates->timeStyle(), orv::DateFormatter::Style::None);
+
+        const auto counts = editor->countFormatter();
+        ASSERT_TRUE(counts);
+        EXPECT_EQ(editor->countFormatter(), counts);
+        EXPECT_NE(counts, editor->currencyFormatter());
+        EXPECT_EQ(counts->numberStyle(), orv::NumberFormatter::Style::None);
+        counts->setLocaleId(QStringLiteral("en_US"));
+        EXPECT_EQ(counts->stringFromNumber(orv::Decimal::fromString(u"360")), QStringLiteral("360"));
+    });
+}
+
+TEST(LoanConfigurationEditorTests, PayeeNamesComeFromTheVersionInForceOnTheReferenceDate)
+{
+    LoanBook book;
+    book.perform([&] {
+        const LoanEditorTestScheduledLoan loan = loanEditorTestScheduledLoan(book);
+        if (!loan.payment || !loan.interest)
+            return;
+        const std::optional<orv::Date> firstDue = loan.payment->firstUnprocessedEventDate();
+        ASSERT_TRUE(firstDue.has_value());
+        const std::optional<orv::Date> later = book.context->contextCalendar().dateByAddingUnit(orv::CalendarUnitMonth, 3, *firstDue);
+        ASSERT_TRUE(later.has_value());
+        const orv::Date renamedFrom = *later;
+        loanEditorTestRetitleFrom(book, loan.payment, renamedFrom, "New lender");
+        loanEditorTestRetitleFrom(book, loan.interest, renamedFrom, "New lender interest");
+
+        // The next payment is still due under the first version.
+        const auto before = std::make_shared<ORVCAccountingLoanConfigurationEditor>(loan.id, book.context);
+        EXPECT_TRUE(before->schedulePayment());
+        EXPECT_TRUE(before->scheduleInterestAndFeesSeparately());
+        EXPECT_EQ(before->scheduledPrincipalPayeeName(), QStringLiteral("Mortgage payment"));
+        EXPECT_EQ(before->scheduledInterestAndFeesPayeeName(), QStringLiteral("Mortgage interest"));
+
+        // Once the earlier payments are dealt with, the renamed version is the one in force.
+        orv::Error error;
+        ASSERT_TRUE(ORVCAccountingRecurringEvents(loan.payment).setFirstUnprocessedEventDate(renamedFrom, &error))
+            << error.debugDescription().toStdString();
+        const auto after = std::make_shared<ORVCAccountingLoanConfigurationEditor>(loan.id, book.context);
+        EXPECT_EQ(after->scheduledPrincipalPayeeName(), QStringLiteral("New lender"));
+        EXPECT_EQ(after->scheduledInterestAndFeesPayeeName(), QStringLiteral("New lender interest"));
+    });
+}
+
+TEST(LoanConfigurationEditorTests, RemindersComeFromThePaymentRecurringTransaction)
+{
+    LoanBook book;
+    book.perform([&] {
+        const LoanEditorTestScheduledLoan loan = loanEditorTestScheduledLoan(book);
+        if (!loan.payment)
+            return;
+        orv::Error error;
+        // No days stored: none shown, not a new loan's default of 7.
+        ASSERT_TRUE(loan.payment->setIncludeInReminders(false, &error));
+        const auto none = std::make_shared<ORVCAccountingLoanConfigurationEditor>(loan.id, book.context);
+        EXPECT_FALSE(none->scheduleReminder());
+        EXPECT_FALSE(none->scheduledReminderNumberOfDays().has_value());
+
+        ASSERT_TRUE(loan.payment->setIncludeInReminders(true, &error));
+        ASSERT_TRUE(loan.payment->setValueForKey(3, QStringLiteral("pRemindDaysInAdvance"), &error)) << error.debugDescription().toStdString();
+        const auto three = std::make_shared<ORVCAccountingLoanConfigurationEditor>(loan.id, book.context);
+        EXPECT_TRUE(three->schedulePayment());
+        EXPECT_TRUE(three->scheduleReminder());
+        EXPECT_EQ(three->scheduledReminderNumberOfDays(), 3);
+        EXPECT_EQ(three->valueForKey(QStringLiteral("scheduledReminderNumberOfDays")).toLongLong(), 3);
+
+        // A payment transaction that no longer exists: nothing scheduled, no reminder.
+        const auto info = book.loans().findLoanAccountInfo(loan.id, QString(), false);
+        ASSERT_TRUE(info->setPaymentRecurringTransactionID(QStringLiteral("gone"), &error));
+        const auto gone = std::make_shared<ORVCAccountingLoanConfigurationEditor>(loan.id, book.context);
+        EXPECT_FALSE(gone->schedulePayment());
+        EXPECT_FALSE(gone->scheduleReminder());
+        EXPECT_FALSE(gone->scheduledReminderNumberOfDays().has_value());
+        EXPECT_TRUE(gone->scheduledPrincipalPayeeName().isEmpty());
     });
 }
