@@ -1,6 +1,7 @@
 #include "MacOSSupport/Xml/ORVMLayoutElements.h"
 
 #include "MacOSSupport/Assets/ORVMAssets.h"
+#include "MacOSSupport/Controls/ORVMLayoutXMLCheckboxBuilder.h"
 #include "MacOSSupport/Primitives/ORVMLayoutGraphicPrimitive.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLinePrimitive.h"
@@ -30,6 +31,7 @@ void ORVMLayoutElements::initializeMacLayout()
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("placeholder"), [] { return std::make_unique<ORVPLayoutXMLPlaceholderBuilder>(); });
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("graphic"), [] { return std::make_unique<ORVMLayoutXMLGraphicBuilder>(); });
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("table"), [] { return std::make_unique<ORVCLayoutXMLTableBuilder>(); });
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("checkbox"), [] { return std::make_unique<ORVMLayoutXMLCheckboxBuilder>(); });
 }
 
 std::optional<QMarginsF> ORVMLayoutElements::readEdgeInsetsValue(const QString& name, const ORVCLayoutXMLAttributes& attributes)
