@@ -3,6 +3,7 @@
 #include "MacOSSupport/Assets/ORVMAssets.h"
 #include "MacOSSupport/Controls/ORVMLayoutXMLButtonBuilders.h"
 #include "MacOSSupport/Controls/ORVMLayoutXMLCheckboxBuilder.h"
+#include "MacOSSupport/Controls/ORVMLayoutXMLTextFieldBuilder.h"
 #include "MacOSSupport/Primitives/ORVMLayoutGraphicPrimitive.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLinePrimitive.h"
@@ -36,6 +37,7 @@ void ORVMLayoutElements::initializeMacLayout()
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("button"), [] { return std::make_unique<ORVMLayoutXMLButtonBuilder>(); });
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("radio"), [] { return std::make_unique<ORVMLayoutXMLRadioButtonBuilder>(); });
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("activity"), [] { return std::make_unique<ORVMLayoutXMLActivityBuilder>(); });
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("textfield"), [] { return std::make_unique<ORVMLayoutXMLTextFieldBuilder>(); });
 }
 
 std::optional<QMarginsF> ORVMLayoutElements::readEdgeInsetsValue(const QString& name, const ORVCLayoutXMLAttributes& attributes)
