@@ -89,6 +89,18 @@ TEST(TextFieldPrimitive, TypedTextFlowsThroughTheFormatterAndBadTextCannotEndEdi
     }
 }
 
+TEST(TextFieldPrimitive, AValueTheModelRefusesKeepsTheFieldEditing)
+{
+    TextFieldTestsScene scene(QStringLiteral("amount"));
+    scene.record->values.insert(QStringLiteral("amount"), 5);
+    ORVMLayoutTextField* widget = scene.show();
+    ASSERT_TRUE(widget);
+    EXPECT_FALSE(scene.field->textShouldEndEditing(QStringLiteral("-3"))) << "the model's validation refuses negatives";
+    EXPECT_EQ(scene.record->values.value(QStringLiteral("amount")).toLongLong(), 5);
+    EXPECT_TRUE(scene.field->textShouldEndEditing(QStringLiteral("8")));
+    EXPECT_EQ(scene.record->values.value(QStringLiteral("amount")).toLongLong(), 8);
+}
+
 TEST(TextFieldPrimitive, TheModelReachesTheFieldAndEndOnlyUpdatesWaitForTheEnd)
 {
     TextFieldTestsScene scene(QStringLiteral("memo"), false);
