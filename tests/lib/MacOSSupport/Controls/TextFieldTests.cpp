@@ -86,6 +86,11 @@ TEST(TextFieldPrimitive, TypedTextFlowsThroughTheFormatterAndBadTextCannotEndEdi
             EXPECT_EQ(model.toLongLong(), step.modelAfterTyping.toLongLong());
         }
         EXPECT_EQ(scene.field->textShouldEndEditing(widget->text()), step.returnEnds);
+        int finished = 0;
+        const QMetaObject::Connection counting = QObject::connect(widget, &QLineEdit::returnPressed, [&] { ++finished; });
+        QTest::keyClick(widget, Qt::Key_Return);
+        QObject::disconnect(counting);
+        EXPECT_EQ(finished, step.returnEnds ? 1 : 0) << "a refused Return never reaches the field";
     }
 }
 
