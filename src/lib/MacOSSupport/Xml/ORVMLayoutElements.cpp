@@ -1,6 +1,9 @@
 #include "MacOSSupport/Xml/ORVMLayoutElements.h"
 
 #include "MacOSSupport/Assets/ORVMAssets.h"
+#include "MacOSSupport/Controls/ORVMLayoutXMLButtonBuilders.h"
+#include "MacOSSupport/Controls/ORVMLayoutXMLCheckboxBuilder.h"
+#include "MacOSSupport/Controls/ORVMLayoutXMLTextFieldBuilder.h"
 #include "MacOSSupport/Primitives/ORVMLayoutGraphicPrimitive.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLinePrimitive.h"
@@ -30,6 +33,11 @@ void ORVMLayoutElements::initializeMacLayout()
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("placeholder"), [] { return std::make_unique<ORVPLayoutXMLPlaceholderBuilder>(); });
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("graphic"), [] { return std::make_unique<ORVMLayoutXMLGraphicBuilder>(); });
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("table"), [] { return std::make_unique<ORVCLayoutXMLTableBuilder>(); });
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("checkbox"), [] { return std::make_unique<ORVMLayoutXMLCheckboxBuilder>(); });
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("button"), [] { return std::make_unique<ORVMLayoutXMLButtonBuilder>(); });
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("radio"), [] { return std::make_unique<ORVMLayoutXMLRadioButtonBuilder>(); });
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("activity"), [] { return std::make_unique<ORVMLayoutXMLActivityBuilder>(); });
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("textfield"), [] { return std::make_unique<ORVMLayoutXMLTextFieldBuilder>(); });
 }
 
 std::optional<QMarginsF> ORVMLayoutElements::readEdgeInsetsValue(const QString& name, const ORVCLayoutXMLAttributes& attributes)

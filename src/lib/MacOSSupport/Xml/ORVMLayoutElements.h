@@ -1,6 +1,7 @@
 #pragma once
 // The layout elements that need widgets, registered with the layout reader's builder registry:
-// "panel", "label", "line", "placeholder", "graphic" and "table". The application calls
+// "panel", "label", "line", "placeholder", "graphic", "table" and the controls ("checkbox",
+// "button", "radio", "activity", "textfield"). The application calls
 // `initializeMacLayout` once at launch, before it reads any layout file.
 
 #include "Layout/Xml/ORVCLayoutXMLContainerElementBuilder.h"

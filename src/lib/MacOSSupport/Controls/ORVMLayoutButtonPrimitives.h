@@ -1,0 +1,150 @@
+#pragma once
+// The "button", "radio" and "activity" elements. A button shows a new push button at every load
+// and sends its action to the owner, else along the action chain, beeping when nobody takes it.
+// A radio button shows a pooled radio widget that is on exactly when the group's `value` equals
+// its own `selectedValue`; a click writes `selectedValue` through the "value" binding, so every
+// radio button bound to the same key path follows. An activity shows a busy indicator.
+
+#include "Layout/Binders/ORVCLayoutTextReplacementEngine.h"
+#include "Layout/Primitives/ORVCLayoutPrimitive.h"
+
+#include <QFont>
+#include <QIcon>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <optional>
+
+class ORVMLayoutButtonPrimitive;
+class ORVMLayoutRadioButtonPrimitive;
+
+// The button's widget: forwards clicks to its primitive while it shows one.
+class ORVMLayoutButtonWidget : public QPushButton {
+public:
+    explicit ORVMLayoutButtonWidget(QWidget* parent = nullptr);
+    ORVMLayoutButtonPrimitive* button = nullptr;
+};
+
+// The pooled radio widget; not auto-exclusive, since widgets of unrelated groups share one host.
+class ORVMLayoutRadioButtonWidget : public QRadioButton {
+public:
+    explicit ORVMLayoutRadioButtonWidget(QWidget* parent = nullptr);
+    ORVMLayoutRadioButtonPrimitive* radio = nullptr;
+};
+
+class ORVMLayoutButtonPrimitive : public ORVCLayoutPrimitive {
+public:
+    ORVMLayoutButtonPrimitive();
+    QString className() const override { return QStringLiteral("ORVMLayoutButtonPrimitive"); }
+    // A bordered ("normal") button with that title and action, for layouts built in code.
+    static std::shared_ptr<ORVMLayoutButtonPrimitive> buttonWithTitle(const QString& title, const QString& action);
+
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool enabled);
+    qint64 state() const { return m_state; }
+    void setState(qint64 state);
+    const std::optional<QString>& text() const { return m_text; }
+    // Re-titles the shown widget and measures again, even for the same text.
+    void setText(const std::optional<QString>& text);
+
+    QString buttonAction;
+    QString response;     // carried for the owner, never read here
+    QString borderStyle;  // "normal", "none", "inline", "disclosure"; others keep the default look
+    QString textAlignment; // "left", "center", "right"
+    QString imagePosition; // "leading", "trailing"
+    QIcon image;
+    QSizeF minimumSize{0, 0};
+
+    ORVMLayoutButtonWidget* buttonWidget() const;
+    // The click: beeps without an action; else the owner when it takes it, else the action chain
+    // from the widget, and a beep when nobody took it. False when nothing was sent.
+    bool buttonClicked(QObject* sender);
+    static QSizeF buttonSizeFor(const QString& borderStyle, const QIcon& image, const std::optional<QString>& title,
+                                const QFont& font, const QString& imagePosition);
+
+    void calculateContentSizeMetrics(ORVCLayoutSizeMetrics& metrics, QSizeF constrainingContentSize) override;
+    ORVCLayoutNativeViewPtr useNSViewFromCache() override;
+    void returnNSViewToCache(const ORVCLayoutNativeViewPtr& view) override;
+    void setNilValueForKey(const QString& key) override;
+    QVariant valueForKey(const QString& key) const override;
+    [[nodiscard]] bool setValueForKey(const QVariant& value, const QString& key, orv::Error* error = nullptr) override;
+
+protected:
+    ORVCLayoutPrimitivePtr makeEmptyCopy() const override { return std::make_shared<ORVMLayoutButtonPrimitive>(); }
+    void copyPropertiesTo(ORVCLayoutPrimitive& copy) const override;
+
+private:
+    QFont font() const;
+    void configureWidget(QPushButton* widget) const;
+
+    bool m_enabled = true;
+    qint64 m_state = 0;
+    std::optional<QString> m_text;
+};
+
+class ORVMLayoutRadioButtonPrimitive : public ORVCLayoutPrimitive {
+public:
+    ORVMLayoutRadioButtonPrimitive();
+    QString className() const override { return QStringLiteral("ORVMLayoutRadioButtonPrimitive"); }
+
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool enabled);
+    const std::optional<QString>& text() const { return m_text; }
+    void setText(const std::optional<QString>& text);
+    QFont font() const;
+    void setFont(const std::optional<QFont>& font);
+    const QVariant& selectedValue() const { return m_selectedValue; }
+    void setSelectedValue(const QVariant& value);
+    // The group's value.
+    const QVariant& value() const { return m_value; }
+    void setValue(const QVariant& value);
+    // On when the group's value equals this button's; an absent value is always off.
+    bool isOn() const;
+    QString buttonAction;
+
+    bool textReplacementEnabled() const { return m_replacementEngine.has_value(); }
+    void setTextReplacementEnabled(bool enabled);
+    QString buttonTitle();
+
+    ORVMLayoutRadioButtonWidget* radioWidget() const;
+    void buttonClicked(QObject* sender);
+    static QSizeF radioButtonSizeForText(const QString& title, const QFont& font);
+
+    void calculateContentSizeMetrics(ORVCLayoutSizeMetrics& metrics, QSizeF constrainingContentSize) override;
+    ORVCLayoutNativeViewPtr useNSViewFromCache() override;
+    void returnNSViewToCache(const ORVCLayoutNativeViewPtr& view) override;
+    QVariant valueForKey(const QString& key) const override;
+    [[nodiscard]] bool setValueForKey(const QVariant& value, const QString& key, orv::Error* error = nullptr) override;
+
+protected:
+    ORVCLayoutPrimitivePtr makeEmptyCopy() const override { return std::make_shared<ORVMLayoutRadioButtonPrimitive>(); }
+    void copyPropertiesTo(ORVCLayoutPrimitive& copy) const override;
+
+private:
+    void updateNativeView();
+    void configureWidget(ORVMLayoutRadioButtonWidget* widget);
+
+    bool m_enabled = true;
+    std::optional<QString> m_text;
+    std::optional<QFont> m_font;
+    QVariant m_selectedValue;
+    QVariant m_value;
+    std::optional<ORVCLayoutTextReplacementEngine> m_replacementEngine;
+};
+
+class ORVMLayoutActivityPrimitive : public ORVCLayoutPrimitive {
+public:
+    ORVMLayoutActivityPrimitive();
+    QString className() const override { return QStringLiteral("ORVMLayoutActivityPrimitive"); }
+    bool large = false;
+    // 32 square when large, else 24; the measurement clamps it to the offered size.
+    QSizeF canonicalSize() const override { return large ? QSizeF(32, 32) : QSizeF(24, 24); }
+    ORVCLayoutNativeViewPtr useNSViewFromCache() override;
+    void returnNSViewToCache(const ORVCLayoutNativeViewPtr&) override {}
+    QVariant valueForKey(const QString& key) const override;
+    [[nodiscard]] bool setValueForKey(const QVariant& value, const QString& key, orv::Error* error = nullptr) override;
+
+protected:
+    ORVCLayoutPrimitivePtr makeEmptyCopy() const override { return std::make_shared<ORVMLayoutActivityPrimitive>(); }
+    void copyPropertiesTo(ORVCLayoutPrimitive& copy) const override;
+};

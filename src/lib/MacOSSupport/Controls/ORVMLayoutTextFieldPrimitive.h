@@ -1,0 +1,100 @@
+#pragma once
+// The "textfield" element: an editable field measured from a character count. Typed text becomes
+// a value through the formatter and goes through the "value" binding, at every keystroke or when
+// editing ends; text the formatter refuses keeps the user in the field (while typing it is
+// ignored and the value keeps its last good state). A secure field masks its text and never hands
+// it out as its accessibility value.
+
+#include "Layout/Binders/ORVCLayoutValueTransformer.h"
+#include "Layout/Primitives/ORVCLayoutPrimitive.h"
+
+#include <QFont>
+#include <QLineEdit>
+
+#include <optional>
+
+class ORVMLayoutTextFieldPrimitive;
+
+// The field's widget: typing, Return and losing the focus go to its primitive.
+class ORVMLayoutTextField : public QLineEdit {
+public:
+    explicit ORVMLayoutTextField(QWidget* parent = nullptr);
+    ORVMLayoutTextFieldPrimitive* textFieldPrimitive = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+};
+
+class ORVMLayoutTextFieldPrimitive : public ORVCLayoutPrimitive {
+public:
+    enum BorderStyle { Plain = 0, Square = 1, Rounded = 2 };
+
+    ORVMLayoutTextFieldPrimitive();
+    QString className() const override { return QStringLiteral("ORVMLayoutTextFieldPrimitive"); }
+
+    const QVariant& value() const { return m_value; }
+    void setValue(const QVariant& value);
+    const QString& placeholder() const { return m_placeholder; }
+    void setPlaceholder(const QString& placeholder);
+    const ORVCLayoutFormatterPtr& formatter() const { return m_formatter; }
+    void setFormatter(const ORVCLayoutFormatterPtr& formatter);
+    QFont font() const;
+    void setFont(const std::optional<QFont>& font);
+    quint64 length() const { return m_length; }
+    void setLength(quint64 length);
+    int borderStyle() const { return m_borderStyle; }
+    void setBorderStyle(int style);
+    Qt::Alignment textAlignment() const { return m_alignment; }
+    void setTextAlignment(Qt::Alignment alignment);
+    bool isEditable() const { return m_editable; }
+    void setEditable(bool editable);
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool enabled);
+    // Only stored; a change of `secureTextEntry` shows with the next widget.
+    bool updatesContinuously = true;
+    bool secureTextEntry = false;
+    bool suppressUpdateNativeView = false;
+
+    // The value as text: the formatter's, else the value when it is a string; null otherwise.
+    std::optional<QString> stringValue() const;
+    // The shown text for assistive tools; a secure field gives none.
+    QString accessibilityValue() const;
+    // Text to value through the formatter, then through the "value" binding. False (and nothing
+    // changed) when the formatter or the binding refuses.
+    [[nodiscard]] bool updateValueFromString(const std::optional<QString>& text, orv::Error* error);
+    // The widget's text changed by typing.
+    void textDidChange(const QString& text);
+    // Whether editing may end with this text (the value is updated on the way).
+    bool textShouldEndEditing(const QString& text);
+
+    ORVMLayoutTextField* textField() const;
+    static QSizeF textFieldSizeForCharacterCount(quint64 count, const QFont& font, int borderStyle);
+    virtual double baselinePadding() const { return 5.0; }
+
+    bool wantsFirstResponder() const override { return m_enabled && m_editable; }
+    void calculateContentSizeMetrics(ORVCLayoutSizeMetrics& metrics, QSizeF constrainingContentSize) override;
+    ORVCLayoutNativeViewPtr useNSViewFromCache() override;
+    void returnNSViewToCache(const ORVCLayoutNativeViewPtr& view) override;
+    void setNilValueForKey(const QString& key) override;
+    QVariant valueForKey(const QString& key) const override;
+    [[nodiscard]] bool setValueForKey(const QVariant& value, const QString& key, orv::Error* error = nullptr) override;
+
+protected:
+    ORVCLayoutPrimitivePtr makeEmptyCopy() const override { return std::make_shared<ORVMLayoutTextFieldPrimitive>(); }
+    void copyPropertiesTo(ORVCLayoutPrimitive& copy) const override;
+
+private:
+    void updateNativeView();
+    void configureWidget(ORVMLayoutTextField* widget) const;
+
+    QVariant m_value;
+    QString m_placeholder;
+    ORVCLayoutFormatterPtr m_formatter;
+    std::optional<QFont> m_font;
+    quint64 m_length = 0;
+    int m_borderStyle = Square;
+    Qt::Alignment m_alignment = Qt::AlignLeft;
+    bool m_editable = true;
+    bool m_enabled = true;
+};

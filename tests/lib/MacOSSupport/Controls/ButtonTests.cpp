@@ -1,0 +1,245 @@
+#include "MacOSSupport/Actions/ORVMResponder.h"
+#include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
+#include "MacOSSupport/Layout/ORVMLayoutRootView.h"
+#include "MacOSSupport/Support/ORVMSystemBeep.h"
+#include "MacOSSupport/Xml/ORVMLayoutElements.h"
+#include "lib/MacOSSupport/Support/MacOSSupportTestSupport.h"
+
+#include "Layout/Containers/ORVCLayoutStackPrimitive.h"
+#include "Layout/Xml/ORVCLayoutXMLBuilder.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Takes "payNow:" and counts it.
+class ButtonTestsOwner : public orv::KeyValueCoding, public ORVMResponder {
+public:
+    ButtonTestsOwner()
+    {
+        addAction(QStringLiteral("payNow:"), [this](QObject* sender) {
+            ++payments;
+            lastSender = sender;
+        });
+    }
+    int payments = 0;
+    QObject* lastSender = nullptr;
+};
+
+void ButtonTestsShow(ORVMLayoutRootView& view, const QList<ORVCLayoutPrimitivePtr>& primitives)
+{
+    auto stack = std::make_shared<ORVCLayoutStackPrimitive>();
+    stack->setPrimitives(primitives);
+    view.setBackgroundColor(QColor(Qt::white));
+    view.setPrimitiveEdgeInsets(QMarginsF(8, 8, 8, 8));
+    view.setRootPrimitive(stack);
+    view.resize(260, 260);
+    view.show();
+    view.updatePrimitiveLayoutIfNeeded();
+}
+
+} // namespace
+
+TEST(ButtonPrimitive, AClickGoesToTheOwnerElseTheChainElseBeeps)
+{
+    struct ButtonTestsClick {
+        const char* action;
+        int payments;
+        int beeps;
+    };
+    const ButtonTestsClick cases[] = {
+        {"payNow:", 1, 0},
+        {"noSuchAction:", 0, 1},
+        {"", 0, 1},
+    };
+    for (const ButtonTestsClick& click : cases) {
+        SCOPED_TRACE(click.action);
+        ORVMLayoutRootView view;
+        auto owner = std::make_shared<ButtonTestsOwner>();
+        auto button = ORVMLayoutButtonPrimitive::buttonWithTitle(QStringLiteral("Pay"), QString::fromLatin1(click.action));
+        view.setPrimitiveOwner(owner);
+        ButtonTestsShow(view, {button});
+        ORVMLayoutButtonWidget* widget = button->buttonWidget();
+        ASSERT_TRUE(widget);
+        EXPECT_EQ(widget->text(), QStringLiteral("Pay"));
+        int beeps = 0;
+        const ORVMBeepHook previous = ORVMSetBeepHook([&] { ++beeps; });
+        widget->click();
+        ORVMSetBeepHook(previous);
+        EXPECT_EQ(owner->payments, click.payments);
+        EXPECT_EQ(beeps, click.beeps);
+        if (click.payments) {
+            EXPECT_EQ(owner->lastSender, widget);
+        }
+    }
+}
+
+TEST(ButtonPrimitive, TheSizeIsClampedToTheOfferAndRaisedToTheMinimum)
+{
+    const QSizeF fitted = ORVMLayoutButtonPrimitive::buttonSizeFor(QStringLiteral("normal"), QIcon(), QStringLiteral("Pay"),
+                                                                    QApplication::font(), QString());
+    ASSERT_GT(fitted.width(), 20);
+    struct ButtonTestsSize {
+        QSizeF minimum;
+        QSizeF offered;
+        QSizeF expected;
+    };
+    const ButtonTestsSize cases[] = {
+        {QSizeF(0, 0), QSizeF(1000, 1000), fitted},
+        {QSizeF(0, 0), QSizeF(20, 10), QSizeF(20, 10)},
+        {QSizeF(fitted.width() + 40, fitted.height() + 8), QSizeF(fitted.width() + 20, 1000),
+         QSizeF(fitted.width() + 40, fitted.height() + 8)},
+    };
+    for (const ButtonTestsSize& size : cases) {
+        auto button = ORVMLayoutButtonPrimitive::buttonWithTitle(QStringLiteral("Pay"), QStringLiteral("payNow:"));
+        button->minimumSize = size.minimum;
+        ORVCLayoutSizeMetrics metrics;
+        button->calculateContentSizeMetrics(metrics, size.offered);
+        EXPECT_EQ(metrics.size, size.expected);
+        EXPECT_EQ(metrics.topBaseline, metrics.size.height());
+        EXPECT_EQ(metrics.bottomBaseline, metrics.size.height());
+    }
+}
+
+TEST(RadioButtonPrimitive, AGroupBoundToOneKeyPathShowsOneChoiceAndAClickWritesIt)
+{
+    ORVMLayoutRootView view;
+    auto owner = std::make_shared<ButtonTestsOwner>();
+    auto record = std::make_shared<MacOSSupportTest::Record>();
+    record->values.insert(QStringLiteral("frequency"), QStringLiteral("monthly"));
+    QList<std::shared_ptr<ORVMLayoutRadioButtonPrimitive>> radios;
+    for (const QString& choice : {QStringLiteral("weekly"), QStringLiteral("monthly"), QStringLiteral("yearly")}) {
+        auto radio = std::make_shared<ORVMLayoutRadioButtonPrimitive>();
+        radio->setText(choice);
+        radio->setSelectedValue(choice);
+        radio->buttonAction = QStringLiteral("payNow:");
+        radio->bindLayoutProperty(QStringLiteral("value"), QStringLiteral("representedObject.frequency"));
+        radio->setRepresentedObject(orv::variantFromObject(record));
+        radios.append(radio);
+    }
+    view.setPrimitiveOwner(owner);
+    ButtonTestsShow(view, {radios[0], radios[1], radios[2]});
+    const auto shown = [&] {
+        QList<bool> on;
+        for (const auto& radio : radios) {
+            EXPECT_EQ(radio->radioWidget()->isChecked(), radio->isOn());
+            on.append(radio->isOn());
+        }
+        return on;
+    };
+    for (const auto& radio : radios)
+        ASSERT_TRUE(radio->radioWidget());
+    EXPECT_EQ(shown(), (QList<bool>{false, true, false}));
+
+    int beeps = 0;
+    const ORVMBeepHook previous = ORVMSetBeepHook([&] { ++beeps; });
+    radios[2]->radioWidget()->click();
+    EXPECT_EQ(record->values.value(QStringLiteral("frequency")).toString(), QStringLiteral("yearly")) << "written to the model";
+    EXPECT_EQ(shown(), (QList<bool>{false, false, true})) << "every member follows the model";
+    EXPECT_EQ(owner->payments, 1);
+    radios[2]->radioWidget()->click();
+    EXPECT_EQ(shown(), (QList<bool>{false, false, true})) << "clicking the chosen one keeps it on";
+    ORVMSetBeepHook(previous);
+    EXPECT_EQ(beeps, 0);
+
+    ASSERT_TRUE(record->setValueForKeyPath(QStringLiteral("weekly"), QStringLiteral("frequency")));
+    EXPECT_EQ(shown(), (QList<bool>{true, false, false}));
+    radios[0]->setEnabled(false);
+    EXPECT_FALSE(radios[0]->radioWidget()->isEnabled());
+    EXPECT_TRUE(MacOSSupportTest::writeScreenshot(&view, QStringLiteral("radio-group.png")));
+}
+
+TEST(RadioButtonPrimitive, AnAbsentValueIsOffAndBaselinesStayFixed)
+{
+    ORVMLayoutRadioButtonPrimitive radio;
+    EXPECT_FALSE(radio.isOn()) << "absent value and absent choice are not equal";
+    radio.setSelectedValue(2);
+    radio.setValue(2);
+    EXPECT_TRUE(radio.isOn());
+    ASSERT_TRUE(radio.setValueForKey(QVariant(), QStringLiteral("value")));
+    EXPECT_FALSE(radio.isOn());
+    for (const double points : {9.0, 13.0, 30.0}) {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSizeF(points);
+        radio.setFont(font);
+        ORVCLayoutSizeMetrics metrics;
+        radio.calculateContentSizeMetrics(metrics, QSizeF(1000, 1000));
+        EXPECT_EQ(metrics.topBaseline, 14.0);
+        EXPECT_EQ(metrics.bottomBaseline, 14.0);
+    }
+}
+
+TEST(ActivityPrimitive, TheIndicatorIsLargeOrSmallAndClampedToTheOffer)
+{
+    struct ButtonTestsActivity {
+        bool large;
+        QSizeF offered;
+        QSizeF expected;
+    };
+    const ButtonTestsActivity cases[] = {
+        {true, QSizeF(20, 20), QSizeF(20, 20)},
+        {true, QSizeF(100, 100), QSizeF(32, 32)},
+        {false, QSizeF(100, 100), QSizeF(24, 24)},
+    };
+    for (const ButtonTestsActivity& activity : cases) {
+        ORVMLayoutActivityPrimitive primitive;
+        ASSERT_TRUE(primitive.setValueForKey(activity.large, QStringLiteral("large")));
+        ORVCLayoutSizeMetrics metrics;
+        primitive.calculateContentSizeMetrics(metrics, activity.offered);
+        EXPECT_EQ(metrics.size, activity.expected);
+    }
+}
+
+TEST(ButtonPrimitive, ALayoutFileBuildsButtonsRadiosAndActivities)
+{
+    ORVMLayoutElements::initializeMacLayout();
+    ORVCLayoutXMLBuilder reader;
+    orv::Error error;
+    const std::optional<QHash<QString, QVariant>> keyed = reader.parseData(R"(<layout>
+        <stack id="root">
+          <button id="pay" buttonAction="payNow:" response="confirm" borderStyle="normal" min-size="120:30">  Pay now </button>
+          <button id="empty" min-size="120" image-name="no-such-image" enabled="NO"/>
+          <radio id="weekly" enabled="NO">Every $[unit]<bind-text field="unit" keypath="representedObject.unit"/></radio>
+          <activity id="busy"/>
+        </stack>
+      </layout>)",
+                                                                           QStringLiteral("buttons.layout"), &error);
+    ASSERT_TRUE(keyed.has_value()) << qPrintable(error.localizedDescription());
+    const auto get = [&](const QString& id) { return orv::objectFromVariant(keyed->value(id)); };
+    const auto pay = std::dynamic_pointer_cast<ORVMLayoutButtonPrimitive>(get(QStringLiteral("pay")));
+    const auto empty = std::dynamic_pointer_cast<ORVMLayoutButtonPrimitive>(get(QStringLiteral("empty")));
+    const auto weekly = std::dynamic_pointer_cast<ORVMLayoutRadioButtonPrimitive>(get(QStringLiteral("weekly")));
+    const auto busy = std::dynamic_pointer_cast<ORVMLayoutActivityPrimitive>(get(QStringLiteral("busy")));
+    ASSERT_TRUE(pay && empty && weekly && busy);
+    EXPECT_EQ(pay->text(), std::optional<QString>(QStringLiteral("Pay now")));
+    EXPECT_EQ(pay->buttonAction, QStringLiteral("payNow:"));
+    EXPECT_EQ(pay->response, QStringLiteral("confirm"));
+    EXPECT_EQ(pay->minimumSize, QSizeF(120, 30));
+    EXPECT_EQ(empty->text(), std::optional<QString>(QString())) << "no text is the empty title";
+    EXPECT_EQ(empty->minimumSize, QSizeF(0, 0)) << "one part is no size";
+    EXPECT_TRUE(empty->image.isNull());
+    EXPECT_FALSE(weekly->isEnabled());
+
+    auto record = std::make_shared<MacOSSupportTest::Record>();
+    record->values.insert(QStringLiteral("unit"), QStringLiteral("week"));
+    weekly->setRepresentedObject(orv::variantFromObject(record));
+    EXPECT_EQ(weekly->buttonTitle(), QStringLiteral("Every week"));
+    (void)weekly->contentSizeMetrics();
+    ASSERT_TRUE(record->setValueForKeyPath(QStringLiteral("fortnight"), QStringLiteral("unit")));
+    EXPECT_EQ(weekly->buttonTitle(), QStringLiteral("Every fortnight"));
+    EXPECT_TRUE(weekly->needsContentSizeMetricsCalculated()) << "a new replacement measures again";
+
+    ORVMLayoutRootView view;
+    auto disabled = ORVMLayoutButtonPrimitive::buttonWithTitle(QStringLiteral("Disabled"), QStringLiteral("payNow:"));
+    disabled->setEnabled(false);
+    auto flat = ORVMLayoutButtonPrimitive::buttonWithTitle(QStringLiteral("Flat"), QStringLiteral("payNow:"));
+    flat->borderStyle = QStringLiteral("none");
+    ButtonTestsShow(view, {pay, disabled, flat, weekly, busy});
+    ASSERT_TRUE(pay->buttonWidget() && disabled->buttonWidget() && flat->buttonWidget());
+    EXPECT_FALSE(disabled->buttonWidget()->isEnabled());
+    EXPECT_TRUE(flat->buttonWidget()->isFlat());
+    EXPECT_GE(pay->buttonWidget()->width(), 120);
+    ASSERT_TRUE(busy->viewInfo() && busy->viewInfo()->nativeView());
+    EXPECT_TRUE(MacOSSupportTest::writeScreenshot(&view, QStringLiteral("buttons.png")));
+}
