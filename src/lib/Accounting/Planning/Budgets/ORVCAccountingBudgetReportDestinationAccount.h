@@ -8,6 +8,8 @@
 #include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
 
 class ORVCAccountingAccountBase;
+class ORVCAccountingBudgetReportScheduledEvent;
+class ORVCAccountingScheduledTemplateSelector;
 class ORVCAccountingBudgetReport;
 class ORVCAccountingContext;
 
@@ -48,6 +50,15 @@ public:
     // The envelope's balance by the date: reserved minus spent since envelope budgeting started;
     // none before that start, without an envelope budget or without an account.
     std::optional<orv::Decimal> cashFlowBalanceByDate(orv::Date date, const std::shared_ptr<ORVCAccountingCurrency>& currency) const;
+    // The events the schedule versions expect between this node's account and a source account
+    // in the range (end excluded): one per posting day and per amount the version's template
+    // gives the account (its own account when this node is an ancestor of it, else its line items
+    // on exactly this account). A version counts from its effective start until a later version
+    // of the same recurring transaction takes over. Ordered by day, then by the versions' order
+    // (effective start, then creation time) and the template's order, so the order is stable.
+    // Amounts are the template's, in the budget's currency.
+    QList<std::shared_ptr<ORVCAccountingBudgetReportScheduledEvent>> expectedScheduledEventsFromStartDate(
+        orv::Date start, orv::Date end, const QList<std::shared_ptr<ORVCAccountingScheduledTemplateSelector>>& versions) const;
     // Categories and equity by their liability flag; balance-sheet accounts by the sign of what is
     // expected, else of what was spent.
     bool shouldReportAsExpenseFromStartDate(orv::Date start, orv::Date end, const std::shared_ptr<ORVCAccountingCurrency>& currency) const;

@@ -2,18 +2,22 @@
 
 #include "Accounting/Core/Model/ORVCAccountingCoreExtension.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
+#include "Accounting/Planning/Goals/ORVCAccountingGoalExtension.h"
 #include "support/TestDates.h"
 
 #include <QDate>
 
 namespace budgettest {
 
-BudgetBook::BudgetBook(const QString& timeZone)
+BudgetBook::BudgetBook(const QString& timeZone, bool withGoals)
 {
     calendar = std::make_shared<orv::Calendar>(timeZone, QStringLiteral("en_US"));
     dataStore = ORVCAccountingDataStore::create(std::make_shared<ORVCAccountingCoreExtension>());
     const auto budgetExtension = std::make_shared<ORVCAccountingBudgetExtension>();
     dataStore->addDataStoreExtension(budgetExtension);
+    const auto goalExtension = withGoals ? std::make_shared<ORVCAccountingGoalExtension>() : nullptr;
+    if (goalExtension)
+        dataStore->addDataStoreExtension(goalExtension);
     orv::Error error;
     EXPECT_TRUE(dataStore->configureWithURL(QUrl::fromLocalFile(folder.filePath(QStringLiteral("Book.tallora"))), QUrl(), {}, &error))
         << error.debugDescription().toStdString();
@@ -28,6 +32,8 @@ BudgetBook::BudgetBook(const QString& timeZone)
     managedObjectContext->setPersistentStoreCoordinator(coordinator);
     context = ORVCAccountingContext::create(dataStore, managedObjectContext);
     budgetExtension->addContextExtenstionToAccountingContext(context);
+    if (goalExtension)
+        goalExtension->addContextExtenstionToAccountingContext(context);
     extension = budgetContextExtension(*context);
     EXPECT_TRUE(extension);
     perform([&] {

@@ -22,7 +22,8 @@ namespace budgettest {
 
 class BudgetBook {
 public:
-    explicit BudgetBook(const QString& timeZone = QStringLiteral("UTC"));
+    // With goals, the document has the goal extension too.
+    explicit BudgetBook(const QString& timeZone = QStringLiteral("UTC"), bool withGoals = false);
     ~BudgetBook();
     BudgetBook(const BudgetBook&) = delete;
     BudgetBook& operator=(const BudgetBook&) = delete;
