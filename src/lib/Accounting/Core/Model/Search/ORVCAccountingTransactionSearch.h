@@ -1,7 +1,7 @@
 #pragma once
 // A search specification with the predicate it had when it was set, run in an accounting context.
 
-#include "Accounting/Core/Model/Search/ORVCAccountingTransactionSearchSpecification.h"
+#include "Accounting/Core/Model/Search/ORVCAccountingTransactionSearchTerms.h"
 #include "platform/Date.h"
 #include "platform/store/ManagedObject.h"
 

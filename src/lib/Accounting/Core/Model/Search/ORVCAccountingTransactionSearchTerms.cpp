@@ -1,4 +1,4 @@
-#include "Accounting/Core/Model/Search/ORVCAccountingTransactionSearchSpecification.h"
+#include "Accounting/Core/Model/Search/ORVCAccountingTransactionSearchTerms.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"

@@ -1,6 +1,6 @@
 #include "lib/Accounting/Templates/TemplateTestSupport.h"
 
-#include "Accounting/Templates/Search/ORVCAccountingTransactionTemplateSearchSpecification.h"
+#include "Accounting/Templates/Search/ORVCAccountingTransactionTemplateSearch.h"
 
 using namespace templatetest;
 

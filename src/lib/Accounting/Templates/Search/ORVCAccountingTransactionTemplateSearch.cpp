@@ -1,4 +1,4 @@
-#include "Accounting/Templates/Search/ORVCAccountingTransactionTemplateSearchSpecification.h"
+#include "Accounting/Templates/Search/ORVCAccountingTransactionTemplateSearch.h"
 
 #include <QStringList>
 
