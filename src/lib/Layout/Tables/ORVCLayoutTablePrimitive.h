@@ -26,7 +26,8 @@ public:
     virtual QVariant tablePrimitiveRepresentedObjectForSectionFooter(ORVCLayoutTablePrimitive*, quint64) { return {}; }
 };
 
-// Every operation is optional: an empty answer means "not implemented".
+// Every operation is optional: a delegate that does not answer one returns an empty value, and the
+// table falls back to its own default.
 class ORVCLayoutTablePrimitiveDelegate {
 public:
     virtual ~ORVCLayoutTablePrimitiveDelegate();
