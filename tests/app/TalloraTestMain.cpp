@@ -2,6 +2,7 @@
 // pixel ratio 1 and the bundled DejaVu Sans, so that windows render the same everywhere. The
 // application's folders and user defaults live in private folders for the run.
 #include "platform/UserDefaults.h"
+#include "support/TestRunFolder.h"
 
 #include <QApplication>
 #include <QFont>
@@ -12,6 +13,7 @@
 
 int main(int argc, char** argv)
 {
+    const orvtest::TestRunFolder runFolder;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_SCALE_FACTOR", "1");
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");

@@ -3,6 +3,7 @@
 // The user defaults live in a private file for the run, so tests never touch the user's own
 // settings, and they mark the process as a test run.
 #include "platform/UserDefaults.h"
+#include "support/TestRunFolder.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -10,6 +11,7 @@
 
 int main(int argc, char** argv)
 {
+    const orvtest::TestRunFolder runFolder;
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("TalloraTests"));
     QCoreApplication::setApplicationName(QStringLiteral("TalloraTests"));

@@ -5,6 +5,7 @@
 #include "lib/Layout/Support/LayoutTestSupport.h"
 
 #include "platform/UserDefaults.h"
+#include "support/TestRunFolder.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -15,6 +16,7 @@
 
 int main(int argc, char** argv)
 {
+    const orvtest::TestRunFolder runFolder;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("TalloraTests"));

@@ -4,6 +4,7 @@
 #include "lib/MacOSSupport/Support/MacOSSupportTestSupport.h"
 
 #include "platform/UserDefaults.h"
+#include "support/TestRunFolder.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -14,6 +15,7 @@
 
 int main(int argc, char** argv)
 {
+    const orvtest::TestRunFolder runFolder;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_SCALE_FACTOR", "1");
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
