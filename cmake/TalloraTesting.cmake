@@ -9,9 +9,10 @@ function(orv_add_test_program name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE OrvTestSupport ${ARG_LINKS})
   orv_set_warnings(${name})
-  # Tests are compiled for the compiler's speed more than for their own: -O1 halves their compile
-  # time against -O3 and still runs them fast.
-  target_compile_options(${name} PRIVATE -O1)
+  # Tests are compiled for the compiler's speed more than for their own: the code under test lives
+  # in the optimised libraries, and -O0 takes a third off the compile time of a test file against
+  # -O1 without slowing the runs measurably.
+  target_compile_options(${name} PRIVATE -O0)
   orv_unity_by_folder(${name} "${ARG_DIR}" "${sources}")
   target_precompile_headers(${name} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/pch/QtCorePch.h" <gtest/gtest.h>)
   gtest_discover_tests(${name}
