@@ -25,35 +25,18 @@ ORVCAccountingAccountBaseRef templateSupportAccount(TemplateBook& book, ORVCAcco
 
 } // namespace
 
-TemplateBook::TemplateBook()
+// The context keeps its default calendar here: template tests use dates of their own making.
+TemplateBook::TemplateBook() : Book({std::make_shared<ORVCAccountingTemplateExtension>()}, QString())
 {
-    dataStore = ORVCAccountingDataStore::create(std::make_shared<ORVCAccountingCoreExtension>());
-    templateExtension = std::make_shared<ORVCAccountingTemplateExtension>();
-    dataStore->addDataStoreExtension(templateExtension);
-    orv::Error error;
-    EXPECT_TRUE(dataStore->configureWithURL(QUrl::fromLocalFile(folder.filePath(QStringLiteral("Book.tallora"))), QUrl(), {}, &error))
-        << error.debugDescription().toStdString();
-    if (dataStore->configuration() != 1) {
-        EXPECT_TRUE(dataStore->unlockWithPasscode(std::nullopt, &error)) << error.debugDescription().toStdString();
-    }
-    const auto model = dataStore->managedObjectModel(&error);
-    EXPECT_TRUE(model) << error.debugDescription().toStdString();
-    coordinator = orv::PersistentStoreCoordinator::create(model);
-    EXPECT_TRUE(dataStore->openPersistentStore(coordinator, &error)) << error.debugDescription().toStdString();
-    auto managedObjectContext = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);
-    managedObjectContext->setPersistentStoreCoordinator(coordinator);
-    context = ORVCAccountingContext::create(dataStore, managedObjectContext);
-    templateExtension->addContextExtenstionToAccountingContext(context);
     extension = templateContextExtension(*context);
     EXPECT_TRUE(extension);
     perform([&] {
-        a.usd = templateSupportCurrency(*this, "USD", "US Dollar", "$");
+        a.usd = usd;
         a.eur = templateSupportCurrency(*this, "EUR", "Euro", "€");
         a.checking = templateSupportAccount(*this, ORVCAccountClassChecking, "Checking", a.usd);
         a.savings = templateSupportAccount(*this, ORVCAccountClassSavings, "Savings", a.usd);
         a.groceries = templateSupportAccount(*this, ORVCAccountClassExpenseCategory, "Groceries", nullptr);
         a.salary = templateSupportAccount(*this, ORVCAccountClassIncomeCategory, "Salary", nullptr);
-        EXPECT_TRUE(ORVCAccountingTransactionType::addDefaultTransactionTypesToManagedObjectContext(moc()));
         a.deposit = transactionTypeForBaseType(*context, ORVCAccountingBaseTypeDeposit);
         a.withdrawal = transactionTypeForBaseType(*context, ORVCAccountingBaseTypeWithdrawal);
         a.transfer = transactionTypeForBaseType(*context, ORVCAccountingBaseTypeTransfer);
@@ -65,9 +48,6 @@ TemplateBook::TemplateBook()
 TemplateBook::~TemplateBook()
 {
     perform([&] { a = transactiontest::Accounts(); });
-    extension.reset();
-    context.reset();
-    dataStore->discardConfiguration();
 }
 
 ORVCAccountingTransactionTemplateRef TemplateBook::makeTemplate(const QString& title, const QStringList& lineAmounts,

@@ -2,6 +2,7 @@
 // A new document with the core and template extensions, an accounting context with its template
 // context extension, and the accounts, currencies and transaction types the template tests use.
 
+#include "lib/Accounting/Core/Model/BookTestSupport.h"
 #include "lib/Accounting/Core/Model/Transactions/TransactionTestSupport.h"
 
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
@@ -15,15 +16,11 @@ namespace templatetest {
 
 using transactiontest::dec;
 
-class TemplateBook {
+class TemplateBook : public booktest::Book {
 public:
     TemplateBook();
     ~TemplateBook();
-    TemplateBook(const TemplateBook&) = delete;
-    TemplateBook& operator=(const TemplateBook&) = delete;
 
-    void perform(const std::function<void()>& block) { context->performBlockAndWait(block); }
-    const std::shared_ptr<orv::ManagedObjectContext>& moc() const { return context->managedObjectContext(); }
     ORVCAccountingTemplateContextExtension& templates() const { return *extension; }
 
     // A template in dollars of the type (withdrawal by default) whose line-item templates have
@@ -40,11 +37,6 @@ public:
 
     ORVCAccountingAccountBaseRef insertCategory(const QString& name, const ORVCAccountingAccountBaseRef& parent);
 
-    QTemporaryDir folder;
-    std::shared_ptr<ORVCAccountingDataStore> dataStore;
-    std::shared_ptr<ORVCAccountingTemplateExtension> templateExtension;
-    std::shared_ptr<orv::PersistentStoreCoordinator> coordinator;
-    ORVCAccountingContextRef context;
     ORVCAccountingTemplateContextExtensionRef extension;
     transactiontest::Accounts a;
 };

@@ -1,68 +1,16 @@
 #include "lib/Accounting/Planning/Goals/GoalStoreTestSupport.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
-#include "Accounting/Core/Model/ORVCAccountingCoreExtension.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
-#include "support/TestDates.h"
-
-#include <QDate>
 
 namespace goalstoretest {
 
-GoalBook::GoalBook()
+GoalBook::GoalBook() : Book({std::make_shared<ORVCAccountingGoalExtension>()})
 {
-    calendar = std::make_shared<const orv::Calendar>(QStringLiteral("UTC"), QStringLiteral("en_US"));
-    dataStore = ORVCAccountingDataStore::create(std::make_shared<ORVCAccountingCoreExtension>());
-    const auto goalExtension = std::make_shared<ORVCAccountingGoalExtension>();
-    dataStore->addDataStoreExtension(goalExtension);
-    orv::Error error;
-    EXPECT_TRUE(dataStore->configureWithURL(QUrl::fromLocalFile(folder.filePath(QStringLiteral("Book.tallora"))), QUrl(), {}, &error))
-        << error.debugDescription().toStdString();
-    if (dataStore->configuration() != 1) {
-        EXPECT_TRUE(dataStore->unlockWithPasscode(std::nullopt, &error)) << error.debugDescription().toStdString();
-    }
-    const auto model = dataStore->managedObjectModel(&error);
-    EXPECT_TRUE(model) << error.debugDescription().toStdString();
-    coordinator = orv::PersistentStoreCoordinator::create(model);
-    EXPECT_TRUE(dataStore->openPersistentStore(coordinator, &error)) << error.debugDescription().toStdString();
-    auto managedObjectContext = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);
-    managedObjectContext->setPersistentStoreCoordinator(coordinator);
-    context = ORVCAccountingContext::create(dataStore, managedObjectContext);
-    goalExtension->addContextExtenstionToAccountingContext(context);
     extension = goalContextExtension(*context);
     EXPECT_TRUE(extension);
-    perform([&] {
-        context->setContextCalendar(*calendar);
-        usd = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), false, QStringLiteral("$"), QString(),
-                                                        moc(), &error);
-        EXPECT_TRUE(usd) << error.debugDescription().toStdString();
-        EXPECT_TRUE(ORVCAccountingTransactionType::addDefaultTransactionTypesToManagedObjectContext(moc()));
-    });
-}
-
-GoalBook::~GoalBook()
-{
-    perform([&] { usd.reset(); });
-    extension.reset();
-    context.reset();
-    dataStore->discardConfiguration();
-}
-
-orv::Date GoalBook::day(const char* iso) const
-{
-    const QDate date = QDate::fromString(QString::fromLatin1(iso), Qt::ISODate);
-    return orvtest::dateFromFields(*calendar, date.year(), date.month(), date.day());
-}
-
-ORVCAccountingAccountBaseRef GoalBook::account(ORVCAccountClass accountClass, const char* name)
-{
-    orv::Error error;
-    auto made = ORVCAccountingAccountBase::insertNewAccountOfClass(accountClass, nullptr, QString::fromUtf8(name), false, usd, QString(), moc(),
-                                                                   &error);
-    EXPECT_TRUE(made) << name << ": " << error.debugDescription().toStdString();
-    return made;
 }
 
 void GoalBook::deposit(const ORVCAccountingAccountBaseRef& account, const char* iso, const char* amount)

@@ -3,38 +3,21 @@
 // goal context extension, dollar accounts to hang goals on, and helpers for plans, deposits and
 // series as text.
 
-#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalExtension.h"
+#include "lib/Accounting/Core/Model/BookTestSupport.h"
 #include "Foundation/Amortization/ORVFAmortizationPlan.h"
 #include "lib/Accounting/Planning/Goals/GoalTestSupport.h"
-#include "platform/store/ManagedObjectContext.h"
-#include "platform/store/PersistentStoreCoordinator.h"
 
 #include <QStringList>
-#include <QTemporaryDir>
-
-#include <functional>
 
 namespace goalstoretest {
 
-class GoalBook {
+class GoalBook : public booktest::Book {
 public:
     GoalBook();
-    ~GoalBook();
-    GoalBook(const GoalBook&) = delete;
-    GoalBook& operator=(const GoalBook&) = delete;
 
-    void perform(const std::function<void()>& block) { context->performBlockAndWait(block); }
-    const std::shared_ptr<orv::ManagedObjectContext>& moc() const { return context->managedObjectContext(); }
     ORVCAccountingGoalContextExtension& goals() const { return *extension; }
 
-    // Midnight UTC of the ISO day.
-    orv::Date day(const char* iso) const;
-    // A dollar account of the class, made on the context's queue.
-    ORVCAccountingAccountBaseRef account(ORVCAccountClass accountClass, const char* name);
     // Books the amount into the account at noon of the ISO day (the other side uncategorized).
     void deposit(const ORVCAccountingAccountBaseRef& account, const char* iso, const char* amount);
     // A plan from the ISO day: the principal, then the monthly contribution, no interest, open end.
@@ -44,13 +27,7 @@ public:
                                        const QList<ORVCAccountingAccountBaseRef>& holding,
                                        const QList<ORVCAccountingAccountBaseRef>& liability = {});
 
-    QTemporaryDir folder;
-    std::shared_ptr<ORVCAccountingDataStore> dataStore;
-    std::shared_ptr<orv::PersistentStoreCoordinator> coordinator;
-    ORVCAccountingContextRef context;
     ORVCAccountingGoalContextExtensionRef extension;
-    ORVCAccountingCurrencyRef usd;
-    std::shared_ptr<const orv::Calendar> calendar;
 };
 
 // Each entry as text, "absent" for a missing one; "no series" for an absent series.
