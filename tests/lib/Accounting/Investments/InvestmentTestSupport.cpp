@@ -1,77 +1,30 @@
 #include "lib/Accounting/Investments/InvestmentTestSupport.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
-#include "Accounting/Core/Model/ORVCAccountingCoreExtension.h"
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecuritiesExtension.h"
-#include "platform/Calendar.h"
 
 namespace investmenttest {
 
-namespace {
-
-ORVCAccountingCurrencyRef investmentCurrency(Portfolio& book, const char* code, const char* name, const char* symbol)
-{
-    orv::Error error;
-    auto currency = ORVCAccountingCurrency::insertNewCurrency(QString::fromUtf8(code), QString::fromUtf8(name), false,
-                                                             QString::fromUtf8(symbol), QString(), book.moc(), &error);
-    EXPECT_TRUE(currency) << error.debugDescription().toStdString();
-    return currency;
-}
-
-ORVCAccountingAccountBaseRef investmentAccount(Portfolio& book, ORVCAccountClass accountClass, const char* name,
-                                               const ORVCAccountingCurrencyRef& currency)
-{
-    orv::Error error;
-    auto account = ORVCAccountingAccountBase::insertNewAccountOfClass(accountClass, nullptr, QString::fromUtf8(name), false, currency,
-                                                                      QString(), book.moc(), &error);
-    EXPECT_TRUE(account) << name << ": " << error.debugDescription().toStdString();
-    return account;
-}
-
-} // namespace
-
+// Day boundaries of the tests are UTC days.
 Portfolio::Portfolio()
+    : Book({std::make_shared<ORVCAccountingSecuritiesExtension>(), std::make_shared<ORVCAccountingExchangeRateExtension>()})
 {
-    dataStore = ORVCAccountingDataStore::create(std::make_shared<ORVCAccountingCoreExtension>());
-    dataStore->addDataStoreExtension(std::make_shared<ORVCAccountingSecuritiesExtension>());
-    dataStore->addDataStoreExtension(std::make_shared<ORVCAccountingExchangeRateExtension>());
-    orv::Error error;
-    EXPECT_TRUE(dataStore->configureWithURL(QUrl::fromLocalFile(folder.filePath(QStringLiteral("Book.tallora"))), QUrl(), {}, &error))
-        << error.debugDescription().toStdString();
-    if (dataStore->configuration() != 1) {
-        EXPECT_TRUE(dataStore->unlockWithPasscode(std::nullopt, &error)) << error.debugDescription().toStdString();
-    }
-    const auto model = dataStore->managedObjectModel(&error);
-    EXPECT_TRUE(model) << error.debugDescription().toStdString();
-    coordinator = orv::PersistentStoreCoordinator::create(model);
-    EXPECT_TRUE(dataStore->openPersistentStore(coordinator, &error)) << error.debugDescription().toStdString();
-    auto managedObjectContext = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);
-    managedObjectContext->setPersistentStoreCoordinator(coordinator);
-    context = ORVCAccountingContext::create(dataStore, managedObjectContext);
-    for (const auto& extension : dataStore->orderedDataStoreExtensions())
-        extension->addContextExtenstionToAccountingContext(context);
-    // Day boundaries of the tests are UTC days.
-    context->setContextCalendar(orv::Calendar(QStringLiteral("UTC")));
     perform([&] {
-        usd = investmentCurrency(*this, "USD", "US Dollar", "$");
-        eur = investmentCurrency(*this, "EUR", "Euro", "€");
-        brokerage = investmentAccount(*this, ORVCAccountClassInvestment, "Brokerage", usd);
-        checking = investmentAccount(*this, ORVCAccountClassChecking, "Checking", usd);
-        dividends = investmentAccount(*this, ORVCAccountClassIncomeCategory, "Dividends", nullptr);
-        EXPECT_TRUE(ORVCAccountingTransactionType::addDefaultTransactionTypesToManagedObjectContext(moc()));
+        eur = currency("EUR", "Euro", "€");
+        brokerage = accountIn(ORVCAccountClassInvestment, "Brokerage", usd);
+        checking = accountIn(ORVCAccountClassChecking, "Checking", usd);
+        dividends = accountIn(ORVCAccountClassIncomeCategory, "Dividends", nullptr);
     });
 }
 
 Portfolio::~Portfolio()
 {
     perform([&] {
-        usd = eur = nullptr;
+        eur = nullptr;
         brokerage = checking = dividends = nullptr;
     });
-    context.reset();
-    dataStore->discardConfiguration();
 }
 
 ORVCAccountingSecurityRef Portfolio::security(const char* name, const char* symbol, const ORVCAccountingCurrencyRef& currency)

@@ -4,22 +4,14 @@
 // the built-in transaction types; and trades booked through the model as the transaction
 // editor books them.
 
-#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "lib/Accounting/Core/Model/BookTestSupport.h"
+
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
-#include "platform/store/ManagedObjectContext.h"
-#include "platform/store/PersistentStoreCoordinator.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <functional>
 
 namespace investmenttest {
 
@@ -51,15 +43,10 @@ struct Booking {
     qint64 distribution = 0; // 0 leaves the type's default
 };
 
-class Portfolio {
+class Portfolio : public booktest::Book {
 public:
     Portfolio();
     ~Portfolio();
-    Portfolio(const Portfolio&) = delete;
-    Portfolio& operator=(const Portfolio&) = delete;
-
-    void perform(const std::function<void()>& block) { context->performBlockAndWait(block); }
-    const std::shared_ptr<orv::ManagedObjectContext>& moc() const { return context->managedObjectContext(); }
 
     ORVCAccountingSecurityRef security(const char* name, const char* symbol, const ORVCAccountingCurrencyRef& currency);
     // One transaction of the type in the account, its line item carrying the security data; the
@@ -68,11 +55,6 @@ public:
                                    const Booking& booking);
     static ORVCAccountingSecurityLineItemRef dataOf(const ORVCAccountingLineItemRef& lineItem);
 
-    QTemporaryDir folder;
-    std::shared_ptr<ORVCAccountingDataStore> dataStore;
-    std::shared_ptr<orv::PersistentStoreCoordinator> coordinator;
-    ORVCAccountingContextRef context;
-    ORVCAccountingCurrencyRef usd;
     ORVCAccountingCurrencyRef eur;
     ORVCAccountingAccountBaseRef brokerage;
     ORVCAccountingAccountBaseRef checking;

@@ -2,29 +2,6 @@
 
 namespace templatetest {
 
-namespace {
-
-ORVCAccountingCurrencyRef templateSupportCurrency(TemplateBook& book, const char* code, const char* name, const char* symbol)
-{
-    orv::Error error;
-    auto currency = ORVCAccountingCurrency::insertNewCurrency(QString::fromUtf8(code), QString::fromUtf8(name), false,
-                                                             QString::fromUtf8(symbol), QString(), book.moc(), &error);
-    EXPECT_TRUE(currency) << error.debugDescription().toStdString();
-    return currency;
-}
-
-ORVCAccountingAccountBaseRef templateSupportAccount(TemplateBook& book, ORVCAccountClass accountClass, const char* name,
-                                                    const ORVCAccountingCurrencyRef& currency, const ORVCAccountingAccountBaseRef& parent = nullptr)
-{
-    orv::Error error;
-    auto account = ORVCAccountingAccountBase::insertNewAccountOfClass(accountClass, parent, QString::fromUtf8(name), false, currency,
-                                                                      QString(), book.moc(), &error);
-    EXPECT_TRUE(account) << name << ": " << error.debugDescription().toStdString();
-    return account;
-}
-
-} // namespace
-
 // The context keeps its default calendar here: template tests use dates of their own making.
 TemplateBook::TemplateBook() : Book({std::make_shared<ORVCAccountingTemplateExtension>()}, QString())
 {
@@ -32,11 +9,11 @@ TemplateBook::TemplateBook() : Book({std::make_shared<ORVCAccountingTemplateExte
     EXPECT_TRUE(extension);
     perform([&] {
         a.usd = usd;
-        a.eur = templateSupportCurrency(*this, "EUR", "Euro", "€");
-        a.checking = templateSupportAccount(*this, ORVCAccountClassChecking, "Checking", a.usd);
-        a.savings = templateSupportAccount(*this, ORVCAccountClassSavings, "Savings", a.usd);
-        a.groceries = templateSupportAccount(*this, ORVCAccountClassExpenseCategory, "Groceries", nullptr);
-        a.salary = templateSupportAccount(*this, ORVCAccountClassIncomeCategory, "Salary", nullptr);
+        a.eur = currency("EUR", "Euro", "€");
+        a.checking = accountIn(ORVCAccountClassChecking, "Checking", a.usd);
+        a.savings = accountIn(ORVCAccountClassSavings, "Savings", a.usd);
+        a.groceries = accountIn(ORVCAccountClassExpenseCategory, "Groceries", nullptr);
+        a.salary = accountIn(ORVCAccountClassIncomeCategory, "Salary", nullptr);
         a.deposit = transactionTypeForBaseType(*context, ORVCAccountingBaseTypeDeposit);
         a.withdrawal = transactionTypeForBaseType(*context, ORVCAccountingBaseTypeWithdrawal);
         a.transfer = transactionTypeForBaseType(*context, ORVCAccountingBaseTypeTransfer);
@@ -103,7 +80,7 @@ ORVCAccountingTransactionRef TemplateBook::transactionIn(const QList<ORVCAccount
 
 ORVCAccountingAccountBaseRef TemplateBook::insertCategory(const QString& name, const ORVCAccountingAccountBaseRef& parent)
 {
-    return templateSupportAccount(*this, ORVCAccountClassExpenseCategory, name.toUtf8().constData(), nullptr, parent);
+    return accountIn(ORVCAccountClassExpenseCategory, name.toUtf8().constData(), nullptr, parent);
 }
 
 QStringList lineAmountsOf(const ORVCAccountingTransactionTemplate& transactionTemplate)

@@ -35,9 +35,7 @@ Book::Book(std::initializer_list<ORVCAccountingDataStoreExtensionRef> extensions
     perform([&] {
         if (calendar)
             context->setContextCalendar(*calendar);
-        usd = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), false, QStringLiteral("$"), QString(),
-                                                        moc(), &error);
-        EXPECT_TRUE(usd) << error.debugDescription().toStdString();
+        usd = currency("USD", "US Dollar", "$");
         EXPECT_TRUE(ORVCAccountingTransactionType::addDefaultTransactionTypesToManagedObjectContext(moc()));
     });
 }
@@ -57,10 +55,25 @@ orv::Date Book::day(const char* iso) const
 
 ORVCAccountingAccountBaseRef Book::account(ORVCAccountClass accountClass, const char* name)
 {
+    return accountIn(accountClass, name, usd);
+}
+
+ORVCAccountingAccountBaseRef Book::accountIn(ORVCAccountClass accountClass, const char* name, const ORVCAccountingCurrencyRef& currency,
+                                             const ORVCAccountingAccountBaseRef& parent)
+{
     orv::Error error;
-    auto made = ORVCAccountingAccountBase::insertNewAccountOfClass(accountClass, nullptr, QString::fromUtf8(name), false, usd, QString(), moc(),
-                                                                   &error);
+    auto made = ORVCAccountingAccountBase::insertNewAccountOfClass(accountClass, parent, QString::fromUtf8(name), false, currency, QString(),
+                                                                   moc(), &error);
     EXPECT_TRUE(made) << name << ": " << error.debugDescription().toStdString();
+    return made;
+}
+
+ORVCAccountingCurrencyRef Book::currency(const char* code, const char* name, const char* symbol)
+{
+    orv::Error error;
+    auto made = ORVCAccountingCurrency::insertNewCurrency(QString::fromUtf8(code), QString::fromUtf8(name), false, QString::fromUtf8(symbol),
+                                                         QString(), moc(), &error);
+    EXPECT_TRUE(made) << code << ": " << error.debugDescription().toStdString();
     return made;
 }
 

@@ -32,6 +32,11 @@ public:
     orv::Date day(const char* iso) const;
     // A dollar account of the class, made on the context's queue; fails the test when it is not made.
     ORVCAccountingAccountBaseRef account(ORVCAccountClass accountClass, const char* name);
+    // An account of the class in the currency (none for a category), below the parent if one is given.
+    ORVCAccountingAccountBaseRef accountIn(ORVCAccountClass accountClass, const char* name, const ORVCAccountingCurrencyRef& currency,
+                                           const ORVCAccountingAccountBaseRef& parent = nullptr);
+    // A currency, made on the context's queue; fails the test when it is not made.
+    ORVCAccountingCurrencyRef currency(const char* code, const char* name, const char* symbol);
 
     QTemporaryDir folder;
     std::shared_ptr<ORVCAccountingDataStore> dataStore;

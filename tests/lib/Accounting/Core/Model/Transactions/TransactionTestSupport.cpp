@@ -2,55 +2,19 @@
 
 namespace transactiontest {
 
-namespace {
-
-ORVCAccountingCurrencyRef supportCurrency(Book& book, const char* code, const char* name, const char* symbol)
+// The context keeps its default calendar: the transaction tests pass dates of their own making.
+Book::Book() : booktest::Book({}, QString())
 {
-    orv::Error error;
-    auto currency = ORVCAccountingCurrency::insertNewCurrency(QString::fromUtf8(code), QString::fromUtf8(name), false,
-                                                             QString::fromUtf8(symbol), QString(), book.moc(), &error);
-    EXPECT_TRUE(currency) << error.debugDescription().toStdString();
-    return currency;
-}
-
-ORVCAccountingAccountBaseRef supportAccount(Book& book, ORVCAccountClass accountClass, const char* name, const ORVCAccountingCurrencyRef& currency)
-{
-    orv::Error error;
-    auto account = ORVCAccountingAccountBase::insertNewAccountOfClass(accountClass, nullptr, QString::fromUtf8(name), false, currency,
-                                                                      QString(), book.moc(), &error);
-    EXPECT_TRUE(account) << name << ": " << error.debugDescription().toStdString();
-    return account;
-}
-
-} // namespace
-
-Book::Book()
-{
-    dataStore = ORVCAccountingDataStore::create(std::make_shared<ORVCAccountingCoreExtension>());
-    orv::Error error;
-    EXPECT_TRUE(dataStore->configureWithURL(QUrl::fromLocalFile(folder.filePath(QStringLiteral("Book.tallora"))), QUrl(), {}, &error))
-        << error.debugDescription().toStdString();
-    if (dataStore->configuration() != 1) {
-        EXPECT_TRUE(dataStore->unlockWithPasscode(std::nullopt, &error)) << error.debugDescription().toStdString();
-    }
-    const auto model = dataStore->managedObjectModel(&error);
-    EXPECT_TRUE(model) << error.debugDescription().toStdString();
-    coordinator = orv::PersistentStoreCoordinator::create(model);
-    EXPECT_TRUE(dataStore->openPersistentStore(coordinator, &error)) << error.debugDescription().toStdString();
-    auto managedObjectContext = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);
-    managedObjectContext->setPersistentStoreCoordinator(coordinator);
-    context = ORVCAccountingContext::create(dataStore, managedObjectContext);
     perform([&] {
-        a.usd = supportCurrency(*this, "USD", "US Dollar", "$");
-        a.eur = supportCurrency(*this, "EUR", "Euro", "€");
-        a.gbp = supportCurrency(*this, "GBP", "Pound", "£");
-        a.checking = supportAccount(*this, ORVCAccountClassChecking, "Checking", a.usd);
-        a.savings = supportAccount(*this, ORVCAccountClassSavings, "Savings", a.usd);
-        a.euroAccount = supportAccount(*this, ORVCAccountClassChecking, "Euro Checking", a.eur);
-        a.poundAccount = supportAccount(*this, ORVCAccountClassSavings, "Pound Savings", a.gbp);
-        a.groceries = supportAccount(*this, ORVCAccountClassExpenseCategory, "Groceries", nullptr);
-        a.salary = supportAccount(*this, ORVCAccountClassIncomeCategory, "Salary", nullptr);
-        EXPECT_TRUE(ORVCAccountingTransactionType::addDefaultTransactionTypesToManagedObjectContext(moc()));
+        a.usd = usd;
+        a.eur = currency("EUR", "Euro", "€");
+        a.gbp = currency("GBP", "Pound", "£");
+        a.checking = accountIn(ORVCAccountClassChecking, "Checking", a.usd);
+        a.savings = accountIn(ORVCAccountClassSavings, "Savings", a.usd);
+        a.euroAccount = accountIn(ORVCAccountClassChecking, "Euro Checking", a.eur);
+        a.poundAccount = accountIn(ORVCAccountClassSavings, "Pound Savings", a.gbp);
+        a.groceries = accountIn(ORVCAccountClassExpenseCategory, "Groceries", nullptr);
+        a.salary = accountIn(ORVCAccountClassIncomeCategory, "Salary", nullptr);
         a.deposit = transactionTypeForBaseType(*context, ORVCAccountingBaseTypeDeposit);
         a.withdrawal = transactionTypeForBaseType(*context, ORVCAccountingBaseTypeWithdrawal);
         a.transfer = transactionTypeForBaseType(*context, ORVCAccountingBaseTypeTransfer);
@@ -62,8 +26,6 @@ Book::Book()
 Book::~Book()
 {
     perform([&] { a = Accounts(); });
-    context.reset();
-    dataStore->discardConfiguration();
 }
 
 ORVCAccountingTransactionRef Book::transaction(const ORVCAccountingCurrencyRef& currency, const QList<ORVCAccountingAccountBaseRef>& accounts,

@@ -3,6 +3,8 @@
 // transaction tests book to: US-dollar checking and savings accounts, a euro and a pound
 // account, an expense and an income category, and the built-in transaction types.
 
+#include "lib/Accounting/Core/Model/BookTestSupport.h"
+
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
@@ -47,26 +49,16 @@ struct Accounts {
     ORVCAccountingTransactionTypeRef buy;
 };
 
-class Book {
+class Book : public booktest::Book {
 public:
     Book();
     ~Book();
-    Book(const Book&) = delete;
-    Book& operator=(const Book&) = delete;
-
-    // Runs the block on the context's queue.
-    void perform(const std::function<void()>& block) { context->performBlockAndWait(block); }
-    const std::shared_ptr<orv::ManagedObjectContext>& moc() const { return context->managedObjectContext(); }
 
     // A transaction in the currency with one line item per account and the given transaction
     // amounts, made in one editing session (the amounts must sum to zero).
     ORVCAccountingTransactionRef transaction(const ORVCAccountingCurrencyRef& currency, const QList<ORVCAccountingAccountBaseRef>& accounts,
                                              const QList<orv::Decimal>& amounts, const ORVCAccountingTransactionTypeRef& type = nullptr);
 
-    QTemporaryDir folder;
-    std::shared_ptr<ORVCAccountingDataStore> dataStore;
-    std::shared_ptr<orv::PersistentStoreCoordinator> coordinator;
-    ORVCAccountingContextRef context;
     Accounts a;
 };
 
