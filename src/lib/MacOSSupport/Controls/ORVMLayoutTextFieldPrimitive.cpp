@@ -1,6 +1,7 @@
 #include "MacOSSupport/Controls/ORVMLayoutTextFieldPrimitive.h"
 
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
+#include "MacOSSupport/Controls/ORVMLayoutDateField.h"
 #include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
 
 #include "Layout/Styles/ORVCLayoutXMLStyle.h"
@@ -276,6 +277,9 @@ ORVCLayoutNativeViewPtr ORVMLayoutTextFieldPrimitive::useNSViewFromCache()
 
 ORVMLayoutTextField* ORVMLayoutTextFieldPrimitive::makeTextField() const
 {
+    // A date formatter brings the calendar and the stepping keys; a secure field stays secure.
+    if (!secureTextEntry && std::dynamic_pointer_cast<ORVMLayoutDateFormatter>(m_formatter))
+        return new ORVMLayoutDateTextField;
     return new ORVMLayoutTextField;
 }
 
