@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMimeDatabase>
+#include <QPainter>
 #include <QThreadPool>
 
 ORVMLayoutFileDropImageViewDelegate::~ORVMLayoutFileDropImageViewDelegate() = default;
@@ -189,4 +190,14 @@ void ORVMLayoutFileDropImageView::keyPressEvent(QKeyEvent* event)
     else
         return QLabel::keyPressEvent(event);
     event->accept();
+}
+
+void ORVMLayoutFileDropImageView::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
 }

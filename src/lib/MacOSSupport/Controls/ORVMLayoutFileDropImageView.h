@@ -79,6 +79,8 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The focus shows as a ring in the highlight colour, since a label draws none of its own.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool acceptAsCopy(QDropEvent* event);

@@ -188,12 +188,15 @@ TEST(FileDropView, TheViewIsDrawnInItsStates)
     for (int i = 0; i < views.size(); ++i)
         views[i]->setGeometry(8 + i * 98, 8, 90, 90);
     sheet.show();
+    sheet.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
     QSignalSpy filledArrived(filled, &ORVMLayoutFileDropImageView::imageGenerated);
     QSignalSpy disabledArrived(disabled, &ORVMLayoutFileDropImageView::imageGenerated);
     filled->setFileURLs({files.picture});
     disabled->setFileURLs({files.text});
     disabled->setEnabled(false);
     focused->setFocus();
+    EXPECT_TRUE(focused->hasFocus());
     ASSERT_TRUE(filledArrived.wait());
     if (disabledArrived.isEmpty()) {
         ASSERT_TRUE(disabledArrived.wait());
