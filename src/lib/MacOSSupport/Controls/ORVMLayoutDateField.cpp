@@ -174,6 +174,7 @@ void ORVMLayoutDateTextField::showPopupDatePicker()
     popupWindow();
     placePopup();
     m_popup->show();
+    watchAncestors(true);
 }
 
 void ORVMLayoutDateTextField::hidePopupDatePicker()
@@ -181,6 +182,7 @@ void ORVMLayoutDateTextField::hidePopupDatePicker()
     m_closeTimer.stop();
     if (!m_popup)
         return;
+    watchAncestors(false);
     // The next showing builds the calendar again, with the field's date of that moment.
     m_popup->hide();
     m_popup->deleteLater();
@@ -232,6 +234,41 @@ void ORVMLayoutDateTextField::placePopup()
     // A child window is placed in its parent's coordinates.
     m_popup->move(m_popup->parentWidget() ? m_popup->parentWidget()->mapFromGlobal(globalTopLeft) : globalTopLeft);
     m_popup->resize(m_popup->sizeHint());
+}
+
+void ORVMLayoutDateTextField::watchAncestors(bool watch)
+{
+    for (QWidget* ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        if (watch)
+            ancestor->installEventFilter(this);
+        else
+            ancestor->removeEventFilter(this);
+        if (ancestor->isWindow())
+            break;
+    }
+}
+
+void ORVMLayoutDateTextField::followLayout()
+{
+    if (!m_popup)
+        return;
+    if (visibleRegion().boundingRect() == rect())
+        placePopup();
+    else
+        hidePopupDatePicker();
+}
+
+bool ORVMLayoutDateTextField::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        followLayout();
+    return ORVMLayoutTextField::eventFilter(watched, event);
+}
+
+void ORVMLayoutDateTextField::moveEvent(QMoveEvent* event)
+{
+    ORVMLayoutTextField::moveEvent(event);
+    followLayout();
 }
 
 void ORVMLayoutDateTextField::keyPressEvent(QKeyEvent* event)

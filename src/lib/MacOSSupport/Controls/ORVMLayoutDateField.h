@@ -92,8 +92,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // While the calendar is shown, moves of the field or of anything around it (scrolling) place
+    // it again, or close it once the field is partly out of view.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
+    void followLayout();
+    void watchAncestors(bool watch);
     void placePopup();
     void syncPopup();
 

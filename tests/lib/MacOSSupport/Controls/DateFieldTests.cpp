@@ -7,6 +7,8 @@
 #include "Layout/Xml/ORVCLayoutXMLBuilder.h"
 
 #include <QCalendarWidget>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -216,6 +218,36 @@ TEST(DateField, FocusOpensTheCalendarAndLeavingClosesIt)
     EXPECT_FALSE(widget->hasFocus());
     EXPECT_FALSE(widget->isPopupDatePickerShowing());
     EXPECT_EQ(scene.modelDay(), QStringLiteral("2026-04-01")) << "leaving commits the typed date";
+}
+
+TEST(DateField, ScrollingTheFieldPartlyOutOfViewClosesTheCalendar)
+{
+    ORVMLayoutRootView* view = nullptr;
+    std::unique_ptr<QScrollArea> scroll(ORVMLayoutRootView::makeScrollArea(&view));
+    auto stack = std::make_shared<ORVCLayoutStackPrimitive>();
+    auto field = DateFieldTestsScene::makeField();
+    QList<ORVCLayoutPrimitivePtr> rows{field};
+    for (int i = 0; i < 12; ++i)
+        rows.append(MacOSSupportTest::FieldBox::make(QStringLiteral("row%1").arg(i), QSizeF(100, 30), false));
+    stack->setPrimitives(rows);
+    view->setRootPrimitive(stack);
+    scroll->resize(240, 160);
+    scroll->show();
+    view->updatePrimitiveLayoutIfNeeded();
+    QCoreApplication::sendPostedEvents(); // the scroll area takes the new minimum height
+    view->updatePrimitiveLayoutIfNeeded();
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 40);
+    ORVMLayoutDateTextField* widget = field->dateField();
+    ASSERT_TRUE(widget);
+    widget->setText(QStringLiteral("2026-09-09"));
+    widget->showPopupDatePicker();
+    ASSERT_TRUE(widget->isPopupDatePickerShowing());
+    const QPoint placed = widget->popupWindow()->pos();
+    widget->move(widget->pos() + QPoint(0, 2));
+    ASSERT_TRUE(widget->isPopupDatePickerShowing()) << "still wholly in view";
+    EXPECT_EQ(widget->popupWindow()->pos(), placed + QPoint(0, 2)) << "the calendar follows the field";
+    scroll->verticalScrollBar()->setValue(widget->height() / 2 + 8);
+    EXPECT_FALSE(widget->isPopupDatePickerShowing()) << "partly scrolled away";
 }
 
 TEST(DateField, TextFieldsWithADateFormatterGetTheDateWidgetUnlessSecure)
