@@ -73,6 +73,8 @@ ORVMLayoutTextField* ORVMLayoutTextFieldPrimitive::textField() const
 
 void ORVMLayoutTextFieldPrimitive::setValue(const QVariant& value)
 {
+    if (secureTextEntry) // a password field has no value; its text is `secureText`
+        return;
     if (value == m_value && value.isValid() == m_value.isValid())
         return;
     m_value = value;
@@ -348,7 +350,7 @@ void ORVMLayoutTextFieldPrimitive::copyPropertiesTo(ORVCLayoutPrimitive& copy) c
 {
     ORVCLayoutPrimitive::copyPropertiesTo(copy);
     auto& field = static_cast<ORVMLayoutTextFieldPrimitive&>(copy);
-    field.m_value = m_value;
+    field.m_value = secureTextEntry ? QVariant() : m_value;
     field.m_placeholder = m_placeholder;
     field.m_formatter = m_formatter;
     field.m_font = m_font;

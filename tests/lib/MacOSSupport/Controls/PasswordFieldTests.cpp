@@ -98,9 +98,9 @@ TEST(PasswordField, TheTextNeverReachesTheModelEvenThroughABindingMadeInCode)
 {
     PasswordFieldTestsScene scene;
     scene.field->bindLayoutProperty(QStringLiteral("value"), QStringLiteral("representedObject.password"));
-    scene.record->values.insert(QStringLiteral("password"), QStringLiteral("from-the-model"));
     ORVMLayoutTextField* widget = scene.field->textField();
     ASSERT_TRUE(widget);
+    ASSERT_TRUE(scene.record->setValueForKeyPath(QStringLiteral("from-the-model"), QStringLiteral("password")));
     EXPECT_EQ(widget->text(), QString()) << "no model text is shown in a password field";
     widget->setFocus();
     QTest::keyClicks(widget, PasswordFieldTestsSecret);
