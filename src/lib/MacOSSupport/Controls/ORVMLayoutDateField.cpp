@@ -274,6 +274,11 @@ void ORVMLayoutDateTextField::moveEvent(QMoveEvent* event)
 void ORVMLayoutDateTextField::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
+    if (key == Qt::Key_F4) { // completion: the calendar opens or closes
+        complete();
+        event->accept();
+        return;
+    }
     if (key == Qt::Key_Up || key == Qt::Key_Down) {
         if (m_popup)
             changeDate(0, key == Qt::Key_Up ? -1 : 1);

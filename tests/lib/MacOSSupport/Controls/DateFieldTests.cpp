@@ -149,6 +149,11 @@ TEST(DateField, SteppingStartsFromTheCalendarsDateWhileItIsShown)
     EXPECT_EQ(widget->popupWindow()->calendarWidget()->selectedDate(), QDate(2026, 8, 1)) << "a new calendar starts at the field's date";
     QTest::keyClick(widget, Qt::Key_Escape);
     EXPECT_FALSE(widget->isPopupDatePickerShowing()) << "so does Escape";
+    QTest::keyClick(widget, Qt::Key_F4);
+    EXPECT_TRUE(widget->isPopupDatePickerShowing()) << "completion toggles it";
+    QTest::keyClick(widget, Qt::Key_F4);
+    EXPECT_FALSE(widget->isPopupDatePickerShowing());
+    EXPECT_EQ(widget->text(), QStringLiteral("2026-08-01"));
 }
 
 TEST(DateField, ChoosingADayInTheCalendarSetsTheDateAndClosesItShortlyAfter)

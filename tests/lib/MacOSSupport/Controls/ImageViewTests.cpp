@@ -1,3 +1,4 @@
+#include "MacOSSupport/Assets/ORVMAssets.h"
 #include "MacOSSupport/Controls/ORVMLayoutImageViews.h"
 #include "lib/MacOSSupport/Support/MacOSSupportTestSupport.h"
 
@@ -99,6 +100,39 @@ TEST(StretchableImageView, AnInsetChangeDropsTheImageOnlyWhenTheValueChanges)
     EXPECT_FALSE(view.image().isNull());
     view.setImageName(QStringLiteral("no-such-image"));
     EXPECT_TRUE(view.image().isNull());
+}
+
+TEST(StretchableImageView, TheNamedImageIsLoadedAtTheFirstDrawAfterANewInsetOrName)
+{
+    QPixmap editor(12, 12);
+    editor.fill(QColor(200, 220, 240));
+    ORVMAssets::registerImage(QStringLiteral("ImageViewTestsEditorBackground"), QIcon(editor));
+    ORVMStretchableImageView view;
+    view.resize(60, 30);
+    view.setImageName(QStringLiteral("ImageViewTestsEditorBackground"));
+    view.setLeftCap(4);
+    view.setRightCap(4);
+    QImage canvas(view.size(), QImage::Format_ARGB32);
+    const auto draw = [&] { view.render(&canvas); };
+    struct ImageViewTestsStep {
+        const char* what;
+        std::function<void()> change;
+        int loads;
+    };
+    const ImageViewTestsStep steps[] = {
+        {"first draw", [] {}, 1},
+        {"draw again", [] {}, 1},
+        {"same inset", [&] { view.setLeftCap(4); }, 1},
+        {"new inset", [&] { view.setTopCap(2); }, 2},
+        {"same name", [&] { view.setImageName(QStringLiteral("ImageViewTestsEditorBackground")); }, 2},
+    };
+    for (const ImageViewTestsStep& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        draw();
+        EXPECT_EQ(view.namedImageLoads(), step.loads);
+    }
+    EXPECT_EQ(canvas.pixelColor(30, 15), QColor(200, 220, 240)) << "the image covers the whole view";
 }
 
 TEST(FileThumbnails, TheSameFileAndSizeGiveTheSameImageAndAnotherSizeANewOne)
