@@ -271,6 +271,12 @@ void ORVMLayoutDateTextField::moveEvent(QMoveEvent* event)
     followLayout();
 }
 
+void ORVMLayoutDateTextField::hideEvent(QHideEvent* event)
+{
+    hidePopupDatePicker();
+    ORVMLayoutTextField::hideEvent(event);
+}
+
 void ORVMLayoutDateTextField::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();

@@ -96,6 +96,8 @@ protected:
     // it again, or close it once the field is partly out of view.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    // A field taken off screen takes its calendar with it.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void followLayout();

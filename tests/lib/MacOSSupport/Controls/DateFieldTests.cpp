@@ -253,6 +253,29 @@ TEST(DateField, ScrollingTheFieldPartlyOutOfViewClosesTheCalendar)
     EXPECT_EQ(widget->popupWindow()->pos(), placed + QPoint(0, 2)) << "the calendar follows the field";
     scroll->verticalScrollBar()->setValue(widget->height() / 2 + 8);
     EXPECT_FALSE(widget->isPopupDatePickerShowing()) << "partly scrolled away";
+    widget->showPopupDatePicker();
+    ASSERT_TRUE(widget->isPopupDatePickerShowing());
+    widget->hide();
+    EXPECT_FALSE(widget->isPopupDatePickerShowing()) << "a field taken off screen closes it";
+}
+
+TEST(DateField, DatesAreWrittenAndSteppedInTheDocumentsCalendar)
+{
+    DateFieldTestsScene scene;
+    const orv::Calendar auckland(QStringLiteral("Pacific/Auckland"), QStringLiteral("en_NZ"));
+    scene.field->dateFormatter()->setCalendar(auckland);
+    // Late on 31 March in UTC is already 1 April in Auckland.
+    ASSERT_TRUE(scene.record->setValueForKeyPath(QDateTime(QDate(2026, 3, 31), QTime(20, 0), QTimeZone::utc()), QStringLiteral("date")));
+    ORVMLayoutDateTextField* widget = scene.widget();
+    ASSERT_TRUE(widget);
+    EXPECT_EQ(widget->text(), QStringLiteral("2026-04-01"));
+    QTest::keyClicks(widget, QStringLiteral("]"));
+    EXPECT_EQ(widget->text(), QStringLiteral("2026-04-02"));
+    const QDateTime stored = scene.record->values.value(QStringLiteral("date")).toDateTime();
+    EXPECT_EQ(stored.toTimeZone(QTimeZone("Pacific/Auckland")).date(), QDate(2026, 4, 2)) << "the day of the document's calendar";
+    widget->showPopupDatePicker();
+    EXPECT_EQ(widget->popupWindow()->calendarWidget()->selectedDate(), QDate(2026, 4, 2));
+    EXPECT_EQ(widget->popupWindow()->calendarWidget()->firstDayOfWeek(), Qt::Monday) << "the calendar's first weekday";
 }
 
 TEST(DateField, TextFieldsWithADateFormatterGetTheDateWidgetUnlessSecure)
