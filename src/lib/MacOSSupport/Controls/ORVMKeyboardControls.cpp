@@ -5,15 +5,9 @@
 #include <QKeyEvent>
 #include <QWheelEvent>
 
-namespace {
-// Tab moves the focus on (+1), Shift-Tab back (-1); 0 for other keys.
-int ORVMKeyboardControlsFocusMove(const QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Backtab || (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ShiftModifier)))
-        return -1;
-    return event->key() == Qt::Key_Tab ? 1 : 0;
-}
+// Tab and Shift-Tab need nothing here: QWidget::event moves the focus before keys reach the control.
 
+namespace {
 bool ORVMKeyboardControlsCanBecomeKeyView(const QWidget* widget, bool flag)
 {
     if (!flag)
@@ -39,11 +33,6 @@ void ORVMButton::setCanBecomeKeyView(bool flag)
 
 void ORVMButton::keyPressEvent(QKeyEvent* event)
 {
-    if (const int move = ORVMKeyboardControlsFocusMove(event)) {
-        (void)(move > 0 ? focusNextChild() : focusPreviousChild());
-        event->accept();
-        return;
-    }
     if (event->text().startsWith(QLatin1Char(' '))) {
         click();
         event->accept();
@@ -127,11 +116,6 @@ void ORVMPopupButton::insertText(const QString& text)
 
 void ORVMPopupButton::keyPressEvent(QKeyEvent* event)
 {
-    if (const int move = ORVMKeyboardControlsFocusMove(event)) {
-        (void)(move > 0 ? focusNextChild() : focusPreviousChild());
-        event->accept();
-        return;
-    }
     if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
         showPopup();
         event->accept();
