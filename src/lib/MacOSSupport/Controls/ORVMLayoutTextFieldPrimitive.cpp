@@ -1,5 +1,7 @@
 #include "MacOSSupport/Controls/ORVMLayoutTextFieldPrimitive.h"
 
+#include "MacOSSupport/Actions/ORVMActionRouter.h"
+#include "MacOSSupport/Controls/ORVMLayoutDateField.h"
 #include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
 
 #include "Layout/Styles/ORVCLayoutXMLStyle.h"
@@ -39,6 +41,8 @@ void ORVMLayoutTextField::keyPressEvent(QKeyEvent* event)
         return;
     }
     QLineEdit::keyPressEvent(event);
+    if (ends && textFieldPrimitive)
+        textFieldPrimitive->returnPressed(this);
 }
 
 void ORVMLayoutTextField::focusOutEvent(QFocusEvent* event)
@@ -69,6 +73,8 @@ ORVMLayoutTextField* ORVMLayoutTextFieldPrimitive::textField() const
 
 void ORVMLayoutTextFieldPrimitive::setValue(const QVariant& value)
 {
+    if (secureTextEntry) // a password field has no value; its text is `secureText`
+        return;
     if (value == m_value && value.isValid() == m_value.isValid())
         return;
     m_value = value;
@@ -150,7 +156,7 @@ void ORVMLayoutTextFieldPrimitive::setEnabled(bool enabled)
 
 std::optional<QString> ORVMLayoutTextFieldPrimitive::stringValue() const
 {
-    if (!m_value.isValid() || m_value.isNull())
+    if (secureTextEntry || !m_value.isValid() || m_value.isNull())
         return std::nullopt;
     if (m_formatter)
         return m_formatter->stringForObjectValue(m_value);
@@ -164,8 +170,26 @@ QString ORVMLayoutTextFieldPrimitive::accessibilityValue() const
     return secureTextEntry ? QString() : stringValue().value_or(QString());
 }
 
+QString ORVMLayoutTextFieldPrimitive::secureText() const
+{
+    return secureTextEntry ? m_secureText : QString();
+}
+
+void ORVMLayoutTextFieldPrimitive::setSecureText(const QString& text)
+{
+    if (!secureTextEntry || text == m_secureText)
+        return;
+    m_secureText = text;
+    updateNativeView();
+}
+
 bool ORVMLayoutTextFieldPrimitive::updateValueFromString(const std::optional<QString>& text, orv::Error* error)
 {
+    if (secureTextEntry) {
+        // A password stays with the field: no formatter, no binding, no value.
+        m_secureText = text.value_or(QString());
+        return true;
+    }
     QVariant value;
     if (!m_formatter || !text)
         value = text ? QVariant(*text) : QVariant();
@@ -176,6 +200,10 @@ bool ORVMLayoutTextFieldPrimitive::updateValueFromString(const std::optional<QSt
 
 void ORVMLayoutTextFieldPrimitive::textDidChange(const QString& text)
 {
+    if (secureTextEntry) {
+        m_secureText = text;
+        return;
+    }
     if (!updatesContinuously)
         return;
     // The text being typed is never rewritten from the value it produced.
@@ -189,6 +217,15 @@ bool ORVMLayoutTextFieldPrimitive::textShouldEndEditing(const QString& text)
 {
     orv::Error error;
     return updateValueFromString(text, &error);
+}
+
+void ORVMLayoutTextFieldPrimitive::returnPressed(ORVMLayoutTextField* widget)
+{
+    if (returnAction.isEmpty())
+        return;
+    if (auto* owner = dynamic_cast<ORVMResponder*>(primitiveOwner().get()); owner && owner->performAction(returnAction, widget))
+        return;
+    (void)ORVMActionRouter::sendAction(returnAction, nullptr, widget, widget);
 }
 
 QSizeF ORVMLayoutTextFieldPrimitive::textFieldSizeForCharacterCount(quint64 count, const QFont& font, int borderStyle)
@@ -217,7 +254,7 @@ void ORVMLayoutTextFieldPrimitive::configureWidget(ORVMLayoutTextField* widget) 
 {
     widget->setEchoMode(secureTextEntry ? QLineEdit::Password : QLineEdit::Normal);
     ORVMLayoutTextFieldPrimitiveApplyBorder(widget, m_borderStyle);
-    widget->setText(stringValue().value_or(QString()));
+    widget->setText(secureTextEntry ? m_secureText : stringValue().value_or(QString()));
     widget->setPlaceholderText(m_placeholder);
     widget->setReadOnly(!m_editable);
     widget->setEnabled(m_enabled);
@@ -234,16 +271,28 @@ void ORVMLayoutTextFieldPrimitive::updateNativeView()
 ORVCLayoutNativeViewPtr ORVMLayoutTextFieldPrimitive::useNSViewFromCache()
 {
     // A new field each time: secure and plain fields never share a widget.
-    auto* widget = new ORVMLayoutTextField;
+    ORVMLayoutTextField* widget = makeTextField();
     configureWidget(widget);
     widget->textFieldPrimitive = this;
     return std::make_shared<ORVMLayoutWidgetView>(widget);
 }
 
+ORVMLayoutTextField* ORVMLayoutTextFieldPrimitive::makeTextField() const
+{
+    // A date formatter brings the calendar and the stepping keys; a secure field stays secure.
+    if (!secureTextEntry && std::dynamic_pointer_cast<ORVMLayoutDateFormatter>(m_formatter))
+        return new ORVMLayoutDateTextField;
+    return new ORVMLayoutTextField;
+}
+
 void ORVMLayoutTextFieldPrimitive::returnNSViewToCache(const ORVCLayoutNativeViewPtr& view)
 {
-    if (ORVMLayoutTextField* widget = ORVMLayoutTextFieldPrimitiveWidget(view))
-        widget->textFieldPrimitive = nullptr;
+    ORVMLayoutTextField* widget = ORVMLayoutTextFieldPrimitiveWidget(view);
+    if (!widget)
+        return;
+    widget->textFieldPrimitive = nullptr;
+    if (widget->echoMode() != QLineEdit::Normal)
+        widget->clear(); // a password does not outlive its field's time on screen in the widget
 }
 
 void ORVMLayoutTextFieldPrimitive::setNilValueForKey(const QString& key)
@@ -261,7 +310,7 @@ void ORVMLayoutTextFieldPrimitive::setNilValueForKey(const QString& key)
 QVariant ORVMLayoutTextFieldPrimitive::valueForKey(const QString& key) const
 {
     if (key == QLatin1String("value"))
-        return m_value;
+        return secureTextEntry ? QVariant() : m_value;
     if (key == QLatin1String("editable"))
         return m_editable;
     if (key == QLatin1String("enabled"))
@@ -275,7 +324,8 @@ bool ORVMLayoutTextFieldPrimitive::setValueForKey(const QVariant& value, const Q
 {
     const bool nil = !value.isValid() || value.isNull();
     if (key == QLatin1String("value")) {
-        setValue(value);
+        if (!secureTextEntry) // no model text ever reaches a password field
+            setValue(value);
         return true;
     }
     if (key == QLatin1String("editable") || key == QLatin1String("enabled") || key == QLatin1String("updatesContinuously")) {
@@ -300,7 +350,7 @@ void ORVMLayoutTextFieldPrimitive::copyPropertiesTo(ORVCLayoutPrimitive& copy) c
 {
     ORVCLayoutPrimitive::copyPropertiesTo(copy);
     auto& field = static_cast<ORVMLayoutTextFieldPrimitive&>(copy);
-    field.m_value = m_value;
+    field.m_value = secureTextEntry ? QVariant() : m_value;
     field.m_placeholder = m_placeholder;
     field.m_formatter = m_formatter;
     field.m_font = m_font;
@@ -309,6 +359,7 @@ void ORVMLayoutTextFieldPrimitive::copyPropertiesTo(ORVCLayoutPrimitive& copy) c
     field.m_enabled = m_enabled;
     field.updatesContinuously = updatesContinuously;
     field.secureTextEntry = secureTextEntry;
+    field.returnAction = returnAction; // a copy starts without the password
     field.m_borderStyle = m_borderStyle;
     field.m_alignment = m_alignment;
 }

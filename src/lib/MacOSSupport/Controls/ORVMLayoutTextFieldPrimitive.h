@@ -2,8 +2,11 @@
 // The "textfield" element: an editable field measured from a character count. Typed text becomes
 // a value through the formatter and goes through the "value" binding, at every keystroke or when
 // editing ends; text the formatter refuses keeps the user in the field (while typing it is
-// ignored and the value keeps its last good state). A secure field masks its text and never hands
-// it out as its accessibility value.
+// ignored and the value keeps its last good state).
+//
+// A secure (password) field keeps its text to itself: it takes no "value" binding, has no value,
+// answers no accessibility value and logs nothing of it. Its owner reads the text with
+// `secureText()` when it acts, for example on the field's `returnAction`.
 
 #include "Layout/Binders/ORVCLayoutValueTransformer.h"
 #include "Layout/Primitives/ORVCLayoutPrimitive.h"
@@ -55,6 +58,14 @@ public:
     bool updatesContinuously = true;
     bool secureTextEntry = false;
     bool suppressUpdateNativeView = false;
+    // Sent when Return ends editing: to the owner when it takes it, else along the action chain
+    // from the widget (the sender). Empty sends nothing.
+    QString returnAction;
+
+    // The text of a secure field, for its owner to read when it acts; empty for other fields.
+    QString secureText() const;
+    // Puts text into a secure field (or clears it); ignored by other fields.
+    void setSecureText(const QString& text);
 
     // The value as text: the formatter's, else the value when it is a string; null otherwise.
     std::optional<QString> stringValue() const;
@@ -67,6 +78,8 @@ public:
     void textDidChange(const QString& text);
     // Whether editing may end with this text (the value is updated on the way).
     bool textShouldEndEditing(const QString& text);
+    // Return ended editing in `widget`: sends `returnAction`.
+    void returnPressed(ORVMLayoutTextField* widget);
 
     ORVMLayoutTextField* textField() const;
     static QSizeF textFieldSizeForCharacterCount(quint64 count, const QFont& font, int borderStyle);
@@ -83,10 +96,13 @@ public:
 protected:
     ORVCLayoutPrimitivePtr makeEmptyCopy() const override { return std::make_shared<ORVMLayoutTextFieldPrimitive>(); }
     void copyPropertiesTo(ORVCLayoutPrimitive& copy) const override;
+    // The widget a new load shows; subclasses with widgets of their own (the date field) make
+    // theirs, and configure them after the base.
+    virtual ORVMLayoutTextField* makeTextField() const;
+    virtual void configureWidget(ORVMLayoutTextField* widget) const;
+    void updateNativeView();
 
 private:
-    void updateNativeView();
-    void configureWidget(ORVMLayoutTextField* widget) const;
 
     QVariant m_value;
     QString m_placeholder;
@@ -97,4 +113,5 @@ private:
     Qt::Alignment m_alignment = Qt::AlignLeft;
     bool m_editable = true;
     bool m_enabled = true;
+    QString m_secureText;
 };

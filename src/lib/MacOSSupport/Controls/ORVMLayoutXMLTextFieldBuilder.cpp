@@ -3,6 +3,7 @@
 #include "MacOSSupport/Controls/ORVMLayoutTextFieldPrimitive.h"
 
 #include "Layout/Styles/ORVCLayoutXMLStyle.h"
+#include "Layout/Xml/ORVCLayoutXMLBuilder.h"
 
 namespace {
 std::shared_ptr<ORVMLayoutTextFieldPrimitive> ORVMLayoutXMLTextFieldBuilt(const ORVCLayoutXMLObjectBuilder& builder)
@@ -60,4 +61,18 @@ void ORVMLayoutXMLTextFieldBuilder::builtObjectFinishedForElement(const QString&
     const QString text = characters().value_or(QString()).trimmed();
     if (field)
         field->setValue(text.isEmpty() ? QVariant() : QVariant(text));
+}
+
+bool ORVMLayoutXMLTextFieldBuilder::bindObjectValue(const QString& name, const QString& keyPath, const QString& transformer)
+{
+    const auto field = ORVMLayoutXMLTextFieldBuilt(*this);
+    if (field && field->secureTextEntry && name == QLatin1String("value")) {
+        // The key path is named, never a value: nothing of a password reaches the message.
+        if (builder())
+            builder()->failParse(QStringLiteral("The secure textfield \"%1\" cannot bind its value to \"%2\": a password field "
+                                                "takes no value binding; its owner reads the text when it acts")
+                                     .arg(field->identifier(), keyPath));
+        return true;
+    }
+    return ORVCLayoutXMLPrimitiveBuilder::bindObjectValue(name, keyPath, transformer);
 }

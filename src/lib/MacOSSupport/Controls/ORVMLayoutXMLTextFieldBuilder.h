@@ -1,7 +1,8 @@
 #pragma once
 // Builds "textfield" elements: "placeholder", "length", "secure", "editable", "enabled",
 // "updatesContinuously", "border" (plain, square, rounded) and "textAlignment" (left, center,
-// right); the trimmed element text is the value. The style's font is the field's font.
+// right); the trimmed element text is the value. The style's font is the field's font. A secure
+// field refuses a "value" binding: the file fails to read, naming the field.
 
 #include "Layout/Xml/ORVCLayoutXMLPrimitiveBuilder.h"
 
@@ -11,4 +12,5 @@ public:
     void applyStyleToBuiltObject(const ORVCLayoutXMLStylePtr& style) override;
     void applyAttributesToBuiltObject(const ORVCLayoutXMLAttributes& attributes) override;
     void builtObjectFinishedForElement(const QString& element) override;
+    bool bindObjectValue(const QString& field, const QString& keyPath, const QString& transformer) override;
 };

@@ -139,7 +139,8 @@ TEST(TextFieldPrimitive, ASecureFieldMasksItsTextAndGivesNoAccessibilityValue)
     ASSERT_TRUE(widget);
     EXPECT_EQ(widget->echoMode(), QLineEdit::Password);
     QTest::keyClicks(widget, QStringLiteral("hunter2"));
-    EXPECT_EQ(scene.field->value().toString(), QStringLiteral("hunter2"));
+    EXPECT_EQ(scene.field->secureText(), QStringLiteral("hunter2"));
+    EXPECT_FALSE(scene.field->value().isValid()) << "a password is no value";
     EXPECT_EQ(scene.field->accessibilityValue(), QString());
     EXPECT_NE(widget->displayText(), QStringLiteral("hunter2"));
 }
@@ -216,7 +217,7 @@ TEST(TextFieldPrimitive, FieldsAreDrawnInTheirStates)
     refused->setFormatter(std::make_shared<TextFieldTestsIntegerFormatter>());
     auto secure = std::make_shared<ORVMLayoutTextFieldPrimitive>();
     secure->secureTextEntry = true;
-    secure->setValue(QStringLiteral("secret"));
+    secure->setSecureText(QStringLiteral("secret"));
     ORVMLayoutTextField* widget = scene.show({disabled, refused, secure});
     ASSERT_TRUE(widget && refused->textField() && disabled->textField());
     EXPECT_FALSE(disabled->textField()->isEnabled());

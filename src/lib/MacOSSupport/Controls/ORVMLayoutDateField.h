@@ -1,0 +1,130 @@
+#pragma once
+// Date entry: a text field whose formatter reads typed dates, a calendar that opens under the field
+// while it is edited, and keys that step the date ("[" and "]" a day, the arrows a day or a week).
+//
+// - `ORVMLayoutDateFormatter` is the application's date formatter as a layout formatter; values
+//   are QDateTime. Its calendar (the document's) writes the text and steps the dates.
+// - `ORVMLayoutDateTextField` is the widget. The calendar is a frameless tool window of the field's
+//   window that never takes the focus, so the keys stay with the field while it is shown; it is
+//   shown and hidden like any window, never run in an event loop of its own.
+// - `ORVMLayoutDatePrimitive` ("datefield") is a text field with a date formatter and the calendar's
+//   position. Any text field primitive given a date formatter gets the date widget.
+
+#include "MacOSSupport/Controls/ORVMLayoutTextFieldPrimitive.h"
+
+#include "Foundation/Formatters/ORVFDateFormatter.h"
+#include "platform/Calendar.h"
+
+#include <QFrame>
+#include <QPointer>
+#include <QTimer>
+
+class QCalendarWidget;
+
+class ORVMLayoutDateFormatter : public ORVCLayoutFormatter {
+public:
+    // Short dates, no time.
+    ORVMLayoutDateFormatter();
+    ORVFDateFormatter& dateFormatter() { return m_formatter; }
+    const ORVFDateFormatter& dateFormatter() const { return m_formatter; }
+    // The document's calendar: its time zone writes and reads the text and it steps dates.
+    orv::Calendar calendar() const { return m_formatter.calendar(); }
+    void setCalendar(const orv::Calendar& calendar) { m_formatter.setCalendar(calendar); }
+
+    QString stringForObjectValue(const QVariant& value) const override;
+    [[nodiscard]] bool getObjectValue(QVariant* value, const QString& text, orv::Error* error) const override;
+    // A QDateTime or an orv::Date as a date; empty for anything else.
+    static std::optional<orv::Date> dateFromValue(const QVariant& value);
+
+private:
+    ORVFDateFormatter m_formatter;
+};
+
+// The window that holds the calendar while it is shown.
+class ORVMLayoutDateCalendarPopup : public QFrame {
+public:
+    explicit ORVMLayoutDateCalendarPopup(QWidget* window);
+    QCalendarWidget* calendarWidget() const { return m_calendar; }
+
+private:
+    QCalendarWidget* m_calendar;
+};
+
+class ORVMLayoutDateTextField : public ORVMLayoutTextField {
+public:
+    // Where the calendar opens: below the field centred, right of it with the tops aligned, or
+    // (any other value) below it with the left edges aligned.
+    enum CalendarPosition { BelowCentered = 0, RightTopAligned = 1, BelowLeftAligned = 2 };
+
+    explicit ORVMLayoutDateTextField(QWidget* parent = nullptr);
+    ~ORVMLayoutDateTextField() override;
+
+    int calendarPosition = BelowCentered;
+    // The formatter's calendar, else the system's.
+    orv::Calendar calendar() const;
+    // The date the text reads as, empty when it reads as none.
+    std::optional<orv::Date> dateValue() const;
+    // Shows the date, selects the whole text and tells the primitive as typing would.
+    void setDateValue(orv::Date date);
+    // Adds the amounts to the calendar's date when it is shown, else to the field's; nothing
+    // without a date.
+    void changeDate(qint64 days, qint64 weeks, qint64 months = 0, qint64 years = 0);
+
+    // The calendar, made on first use; fetching it cancels a pending close.
+    ORVMLayoutDateCalendarPopup* popupWindow();
+    bool isPopupDatePickerShowing() const { return m_popup != nullptr; }
+    void showPopupDatePicker();
+    void hidePopupDatePicker();
+    // Hides the calendar when shown, else shows it.
+    void complete();
+    // The date of the shown calendar, empty while closed.
+    std::optional<orv::Date> popupDate() const;
+    // A date chosen in the calendar: shown, then the calendar closes shortly after.
+    void calendarPickedDate(const QDate& date);
+    // The pending close after a pick (tests wait on its timeout).
+    QTimer& closeTimer() { return m_closeTimer; }
+
+    // Where the calendar's top-left corner goes for a field at `field` (screen coordinates): by
+    // the position, or above the field from its middle when that would leave `screen`.
+    static QPoint popupTopLeft(const QRect& field, QSize popup, int position, const QRect& screen);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    // While the calendar is shown, moves of the field or of anything around it (scrolling) place
+    // it again, or close it once the field is partly out of view.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    // A field taken off screen takes its calendar with it.
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void followLayout();
+    void watchAncestors(bool watch);
+    void placePopup();
+    void syncPopup();
+
+    QPointer<ORVMLayoutDateCalendarPopup> m_popup;
+    QTimer m_closeTimer;
+};
+
+class ORVMLayoutDatePrimitive : public ORVMLayoutTextFieldPrimitive {
+public:
+    ORVMLayoutDatePrimitive();
+    QString className() const override { return QStringLiteral("ORVMLayoutDatePrimitive"); }
+
+    int calendarPosition() const { return m_calendarPosition; }
+    void setCalendarPosition(int position);
+    // The date formatter (null when another formatter replaced it).
+    std::shared_ptr<ORVMLayoutDateFormatter> dateFormatter() const;
+    ORVMLayoutDateTextField* dateField() const { return dynamic_cast<ORVMLayoutDateTextField*>(textField()); }
+
+protected:
+    ORVCLayoutPrimitivePtr makeEmptyCopy() const override { return std::make_shared<ORVMLayoutDatePrimitive>(); }
+    void copyPropertiesTo(ORVCLayoutPrimitive& copy) const override;
+    void configureWidget(ORVMLayoutTextField* widget) const override;
+
+private:
+    int m_calendarPosition = ORVMLayoutDateTextField::BelowCentered;
+};

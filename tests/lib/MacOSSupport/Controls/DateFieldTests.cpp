@@ -1,0 +1,341 @@
+#include "MacOSSupport/Controls/ORVMLayoutDateField.h"
+#include "MacOSSupport/Layout/ORVMLayoutRootView.h"
+#include "MacOSSupport/Xml/ORVMLayoutElements.h"
+#include "lib/MacOSSupport/Support/MacOSSupportTestSupport.h"
+
+#include "Layout/Containers/ORVCLayoutStackPrimitive.h"
+#include "Layout/Xml/ORVCLayoutXMLBuilder.h"
+
+#include <QCalendarWidget>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A date field with numeric dates in UTC, bound to "date" of a record.
+struct DateFieldTestsScene {
+    ORVMLayoutRootView view;
+    std::shared_ptr<MacOSSupportTest::Record> record = std::make_shared<MacOSSupportTest::Record>();
+    std::shared_ptr<ORVMLayoutDatePrimitive> field = DateFieldTestsScene::makeField();
+
+    static std::shared_ptr<ORVMLayoutDatePrimitive> makeField()
+    {
+        auto field = std::make_shared<ORVMLayoutDatePrimitive>();
+        field->dateFormatter()->dateFormatter().setDateFormat(QStringLiteral("yyyy-MM-dd"));
+        field->dateFormatter()->setCalendar(orv::Calendar(QStringLiteral("UTC"), QStringLiteral("en_US")));
+        return field;
+    }
+    explicit DateFieldTestsScene(const QList<ORVCLayoutPrimitivePtr>& others = {})
+    {
+        field->bindLayoutProperty(QStringLiteral("value"), QStringLiteral("representedObject.date"));
+        field->setRepresentedObject(orv::variantFromObject(record));
+        auto stack = std::make_shared<ORVCLayoutStackPrimitive>();
+        stack->setPrimitives(QList<ORVCLayoutPrimitivePtr>{field} + others);
+        view.setBackgroundColor(QColor(Qt::white));
+        view.setPrimitiveEdgeInsets(QMarginsF(8, 8, 8, 8));
+        view.setRootPrimitive(stack);
+        view.resize(260, 40 + 32 * others.size());
+        view.show();
+        view.updatePrimitiveLayoutIfNeeded();
+    }
+    ORVMLayoutDateTextField* widget() const { return field->dateField(); }
+    void showText(const QString& text)
+    {
+        widget()->hidePopupDatePicker();
+        widget()->setText(text);
+    }
+    QString modelDay() const
+    {
+        const QDateTime date = record->values.value(QStringLiteral("date")).toDateTime();
+        return date.isValid() ? date.toUTC().toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    }
+};
+
+// Clicks the day cell of the shown month in the calendar.
+bool DateFieldTestsClickDay(QCalendarWidget* calendar, int day)
+{
+    auto* table = calendar->findChild<QTableView*>();
+    if (!table)
+        return false;
+    bool monthStarted = false;
+    for (int row = 1; row < table->model()->rowCount(); ++row) {
+        for (int column = 0; column < table->model()->columnCount(); ++column) {
+            const QModelIndex index = table->model()->index(row, column);
+            const int shown = index.data(Qt::DisplayRole).toInt();
+            monthStarted = monthStarted || shown == 1;
+            if (monthStarted && shown == day) {
+                QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(index).center());
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(DateField, BracketsAndArrowsStepTheDateAcrossMonthAndYearEnds)
+{
+    struct DateFieldTestsStep {
+        const char* start;
+        bool calendarOpen; // before the keys
+        const char* keys;  // [ ] typed; U D L R the arrows
+        const char* shown;
+        bool calendarOpenAfter;
+    };
+    const DateFieldTestsStep steps[] = {
+        {"2026-03-01", false, "]]]", "2026-03-04", false},
+        {"2026-03-31", false, "]", "2026-04-01", false},
+        {"2026-01-01", false, "[", "2025-12-31", false},
+        {"2024-02-28", false, "]]", "2024-03-01", false},  // through the leap day
+        {"2026-12-31", true, "R", "2027-01-01", true},
+        {"2026-05-01", true, "L", "2026-04-30", true},
+        {"2026-12-28", true, "D", "2027-01-04", true},
+        {"2026-01-03", true, "U", "2025-12-27", true},
+        {"2026-03-10", false, "U", "2026-03-10", true},   // the first arrow opens the calendar
+        {"2026-03-10", false, "UUL", "2026-03-02", true}, // then steps a week back, then a day
+        {"2026-03-10", false, "LR", "2026-03-10", false}, // without the calendar they move the caret
+        {"", false, "][", "", false},                     // no date: nothing is stepped or typed
+    };
+    DateFieldTestsScene scene;
+    ORVMLayoutDateTextField* widget = scene.widget();
+    ASSERT_TRUE(widget) << "a date formatter brings the date widget";
+    for (const DateFieldTestsStep& step : steps) {
+        SCOPED_TRACE(std::string(step.start) + " " + step.keys);
+        scene.showText(QString::fromLatin1(step.start));
+        if (step.calendarOpen)
+            widget->showPopupDatePicker();
+        for (const char key : std::string(step.keys)) {
+            switch (key) {
+            case 'U': QTest::keyClick(widget, Qt::Key_Up); break;
+            case 'D': QTest::keyClick(widget, Qt::Key_Down); break;
+            case 'L': QTest::keyClick(widget, Qt::Key_Left); break;
+            case 'R': QTest::keyClick(widget, Qt::Key_Right); break;
+            default: QTest::keyClicks(widget, QString(QLatin1Char(key))); break;
+            }
+        }
+        EXPECT_EQ(widget->text(), QString::fromLatin1(step.shown)) << "no bracket ever enters the text";
+        EXPECT_EQ(widget->isPopupDatePickerShowing(), step.calendarOpenAfter);
+        if (QString::fromLatin1(step.start) != QString::fromLatin1(step.shown)) {
+            EXPECT_EQ(scene.modelDay(), QString::fromLatin1(step.shown)) << "a stepped date reaches the model";
+        }
+        if (widget->isPopupDatePickerShowing()) {
+            EXPECT_EQ(widget->popupWindow()->calendarWidget()->selectedDate().toString(Qt::ISODate), QString::fromLatin1(step.shown))
+                << "the calendar follows each step";
+        }
+    }
+}
+
+TEST(DateField, SteppingStartsFromTheCalendarsDateWhileItIsShown)
+{
+    DateFieldTestsScene scene;
+    ORVMLayoutDateTextField* widget = scene.widget();
+    ASSERT_TRUE(widget);
+    scene.showText(QStringLiteral("2026-06-15"));
+    widget->showPopupDatePicker();
+    widget->popupWindow()->calendarWidget()->setSelectedDate(QDate(2026, 7, 31));
+    QTest::keyClick(widget, Qt::Key_Right);
+    EXPECT_EQ(widget->text(), QStringLiteral("2026-08-01"));
+    QTest::keyClick(widget, Qt::Key_Return);
+    EXPECT_FALSE(widget->isPopupDatePickerShowing()) << "Return closes the calendar";
+    EXPECT_EQ(widget->text(), QStringLiteral("2026-08-01"));
+    QTest::keyClick(widget, Qt::Key_Down);
+    ASSERT_TRUE(widget->isPopupDatePickerShowing());
+    EXPECT_EQ(widget->popupWindow()->calendarWidget()->selectedDate(), QDate(2026, 8, 1)) << "a new calendar starts at the field's date";
+    QTest::keyClick(widget, Qt::Key_Escape);
+    EXPECT_FALSE(widget->isPopupDatePickerShowing()) << "so does Escape";
+    QTest::keyClick(widget, Qt::Key_F4);
+    EXPECT_TRUE(widget->isPopupDatePickerShowing()) << "completion toggles it";
+    QTest::keyClick(widget, Qt::Key_F4);
+    EXPECT_FALSE(widget->isPopupDatePickerShowing());
+    EXPECT_EQ(widget->text(), QStringLiteral("2026-08-01"));
+}
+
+TEST(DateField, ChoosingADayInTheCalendarSetsTheDateAndClosesItShortlyAfter)
+{
+    DateFieldTestsScene scene;
+    ORVMLayoutDateTextField* widget = scene.widget();
+    ASSERT_TRUE(widget);
+    scene.showText(QStringLiteral("2026-02-10"));
+    widget->showPopupDatePicker();
+    ORVMLayoutDateCalendarPopup* popup = widget->popupWindow();
+    ASSERT_TRUE(popup && popup->isVisible());
+    EXPECT_FALSE(popup->isActiveWindow()) << "the calendar never takes the keys from the field";
+
+    ASSERT_TRUE(DateFieldTestsClickDay(popup->calendarWidget(), 24));
+    EXPECT_EQ(widget->text(), QStringLiteral("2026-02-24"));
+    EXPECT_EQ(scene.modelDay(), QStringLiteral("2026-02-24"));
+    EXPECT_TRUE(widget->isPopupDatePickerShowing()) << "the choice stays visible for a moment";
+    ASSERT_TRUE(widget->closeTimer().isActive());
+
+    // Fetching the calendar again meanwhile keeps it open.
+    widget->popupWindow();
+    EXPECT_FALSE(widget->closeTimer().isActive());
+
+    ASSERT_TRUE(DateFieldTestsClickDay(widget->popupWindow()->calendarWidget(), 3));
+    EXPECT_EQ(widget->text(), QStringLiteral("2026-02-03"));
+    QSignalSpy closed(&widget->closeTimer(), &QTimer::timeout);
+    ASSERT_TRUE(closed.wait());
+    EXPECT_FALSE(widget->isPopupDatePickerShowing());
+}
+
+TEST(DateField, TheCalendarOpensByItsPositionAndAboveTheFieldNearTheScreensBottom)
+{
+    const QRect screen(0, 0, 800, 600);
+    const QSize popup(200, 180);
+    struct DateFieldTestsPlace {
+        QRect field;
+        int position;
+        QPoint topLeft;
+    };
+    const DateFieldTestsPlace places[] = {
+        {QRect(100, 100, 120, 24), ORVMLayoutDateTextField::BelowCentered, QPoint(60, 124)},
+        {QRect(100, 100, 120, 24), ORVMLayoutDateTextField::RightTopAligned, QPoint(220, 100)},
+        {QRect(100, 100, 120, 24), 7, QPoint(100, 124)},
+        {QRect(100, 500, 120, 24), ORVMLayoutDateTextField::BelowCentered, QPoint(160, 320)}, // no room below
+        {QRect(700, 100, 120, 24), ORVMLayoutDateTextField::RightTopAligned, QPoint(760, -80)},
+    };
+    for (const DateFieldTestsPlace& place : places) {
+        SCOPED_TRACE(place.position);
+        EXPECT_EQ(ORVMLayoutDateTextField::popupTopLeft(place.field, popup, place.position, screen), place.topLeft);
+    }
+}
+
+TEST(DateField, FocusOpensTheCalendarAndLeavingClosesIt)
+{
+    DateFieldTestsScene scene({MacOSSupportTest::FieldBox::make(QStringLiteral("next"), QSizeF(100, 22), true)});
+    ORVMLayoutDateTextField* widget = scene.widget();
+    ASSERT_TRUE(widget);
+    scene.view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&scene.view));
+    scene.showText(QStringLiteral("2026-04-01"));
+    widget->clearFocus();
+    EXPECT_FALSE(widget->isPopupDatePickerShowing());
+    widget->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(widget->hasFocus());
+    EXPECT_TRUE(widget->isPopupDatePickerShowing());
+    QTest::keyClick(widget, Qt::Key_Tab);
+    EXPECT_FALSE(widget->hasFocus());
+    EXPECT_FALSE(widget->isPopupDatePickerShowing());
+    EXPECT_EQ(scene.modelDay(), QStringLiteral("2026-04-01")) << "leaving commits the typed date";
+}
+
+TEST(DateField, ScrollingTheFieldPartlyOutOfViewClosesTheCalendar)
+{
+    ORVMLayoutRootView* view = nullptr;
+    std::unique_ptr<QScrollArea> scroll(ORVMLayoutRootView::makeScrollArea(&view));
+    auto stack = std::make_shared<ORVCLayoutStackPrimitive>();
+    auto field = DateFieldTestsScene::makeField();
+    QList<ORVCLayoutPrimitivePtr> rows{field};
+    for (int i = 0; i < 12; ++i)
+        rows.append(MacOSSupportTest::FieldBox::make(QStringLiteral("row%1").arg(i), QSizeF(100, 30), false));
+    stack->setPrimitives(rows);
+    view->setRootPrimitive(stack);
+    scroll->resize(240, 160);
+    scroll->show();
+    view->updatePrimitiveLayoutIfNeeded();
+    QCoreApplication::sendPostedEvents(); // the scroll area takes the new minimum height
+    view->updatePrimitiveLayoutIfNeeded();
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 40);
+    ORVMLayoutDateTextField* widget = field->dateField();
+    ASSERT_TRUE(widget);
+    widget->setText(QStringLiteral("2026-09-09"));
+    widget->showPopupDatePicker();
+    ASSERT_TRUE(widget->isPopupDatePickerShowing());
+    const QPoint placed = widget->popupWindow()->pos();
+    widget->move(widget->pos() + QPoint(0, 2));
+    ASSERT_TRUE(widget->isPopupDatePickerShowing()) << "still wholly in view";
+    EXPECT_EQ(widget->popupWindow()->pos(), placed + QPoint(0, 2)) << "the calendar follows the field";
+    scroll->verticalScrollBar()->setValue(widget->height() / 2 + 8);
+    EXPECT_FALSE(widget->isPopupDatePickerShowing()) << "partly scrolled away";
+    widget->showPopupDatePicker();
+    ASSERT_TRUE(widget->isPopupDatePickerShowing());
+    widget->hide();
+    EXPECT_FALSE(widget->isPopupDatePickerShowing()) << "a field taken off screen closes it";
+}
+
+TEST(DateField, DatesAreWrittenAndSteppedInTheDocumentsCalendar)
+{
+    DateFieldTestsScene scene;
+    const orv::Calendar auckland(QStringLiteral("Pacific/Auckland"), QStringLiteral("en_NZ"));
+    scene.field->dateFormatter()->setCalendar(auckland);
+    // Late on 31 March in UTC is already 1 April in Auckland.
+    ASSERT_TRUE(scene.record->setValueForKeyPath(QDateTime(QDate(2026, 3, 31), QTime(20, 0), QTimeZone::utc()), QStringLiteral("date")));
+    ORVMLayoutDateTextField* widget = scene.widget();
+    ASSERT_TRUE(widget);
+    EXPECT_EQ(widget->text(), QStringLiteral("2026-04-01"));
+    QTest::keyClicks(widget, QStringLiteral("]"));
+    EXPECT_EQ(widget->text(), QStringLiteral("2026-04-02"));
+    const QDateTime stored = scene.record->values.value(QStringLiteral("date")).toDateTime();
+    EXPECT_EQ(stored.toTimeZone(QTimeZone("Pacific/Auckland")).date(), QDate(2026, 4, 2)) << "the day of the document's calendar";
+    widget->showPopupDatePicker();
+    EXPECT_EQ(widget->popupWindow()->calendarWidget()->selectedDate(), QDate(2026, 4, 2));
+    EXPECT_EQ(widget->popupWindow()->calendarWidget()->firstDayOfWeek(), Qt::Monday) << "the calendar's first weekday";
+}
+
+TEST(DateField, TextFieldsWithADateFormatterGetTheDateWidgetUnlessSecure)
+{
+    for (const bool secure : {false, true}) {
+        SCOPED_TRACE(secure);
+        auto field = std::make_shared<ORVMLayoutTextFieldPrimitive>();
+        field->setFormatter(std::make_shared<ORVMLayoutDateFormatter>());
+        field->secureTextEntry = secure;
+        ORVMLayoutRootView view;
+        view.setRootPrimitive(field);
+        view.resize(200, 40);
+        view.show();
+        view.updatePrimitiveLayoutIfNeeded();
+        ASSERT_TRUE(field->textField());
+        EXPECT_EQ(dynamic_cast<ORVMLayoutDateTextField*>(field->textField()) != nullptr, !secure);
+    }
+}
+
+TEST(DateField, ALayoutFileMakesDateFieldsAndRefusesTextThatIsNoDate)
+{
+    ORVMLayoutElements::initializeMacLayout();
+    {
+        ORVCLayoutXMLBuilder reader;
+        orv::Error error;
+        const auto keyed = reader.parseData(R"(<layout><stack>
+              <datefield id="due" calendarPosition="1" placeholder="Due"/>
+              <datefield id="paid"/>
+            </stack></layout>)",
+                                            QStringLiteral("dates.layout"), &error);
+        ASSERT_TRUE(error.isNull()) << qPrintable(error.localizedDescription());
+        const auto due = std::dynamic_pointer_cast<ORVMLayoutDatePrimitive>(orv::objectFromVariant(keyed->value(QStringLiteral("due"))));
+        const auto paid = std::dynamic_pointer_cast<ORVMLayoutDatePrimitive>(orv::objectFromVariant(keyed->value(QStringLiteral("paid"))));
+        ASSERT_TRUE(due && paid);
+        EXPECT_EQ(due->calendarPosition(), ORVMLayoutDateTextField::RightTopAligned);
+        EXPECT_EQ(paid->calendarPosition(), ORVMLayoutDateTextField::BelowCentered);
+        EXPECT_EQ(due->placeholder(), QStringLiteral("Due"));
+        EXPECT_TRUE(due->dateFormatter());
+        EXPECT_FALSE(due->value().isValid());
+    }
+    ORVCLayoutXMLBuilder reader;
+    orv::Error error;
+    (void)reader.parseData(R"(<layout><datefield id="due">soon</datefield></layout>)", QStringLiteral("dates.layout"), &error);
+    EXPECT_FALSE(error.isNull());
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("\"due\""))) << qPrintable(error.localizedDescription());
+}
+
+TEST(DateField, DateFieldsAreDrawnInTheirStates)
+{
+    auto disabled = DateFieldTestsScene::makeField();
+    disabled->setValue(QDateTime(QDate(2026, 1, 5), QTime(12, 0), QTimeZone::utc()));
+    disabled->setEnabled(false);
+    auto refused = DateFieldTestsScene::makeField();
+    DateFieldTestsScene scene({disabled, refused});
+    ASSERT_TRUE(scene.widget() && refused->dateField());
+    refused->dateField()->setText(QStringLiteral("next Smarch"));
+    EXPECT_FALSE(refused->textShouldEndEditing(refused->dateField()->text())) << "text that is no date keeps the field editing";
+    scene.showText(QStringLiteral("2026-03-01"));
+    scene.widget()->setFocus();
+    scene.widget()->showPopupDatePicker();
+    EXPECT_TRUE(MacOSSupportTest::writeScreenshot(&scene.view, QStringLiteral("datefield-states.png")));
+    EXPECT_TRUE(MacOSSupportTest::writeScreenshot(scene.widget()->popupWindow(), QStringLiteral("datefield-calendar.png")));
+}
