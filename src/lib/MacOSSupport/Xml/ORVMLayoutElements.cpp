@@ -4,6 +4,8 @@
 #include "MacOSSupport/Controls/ORVMLayoutXMLButtonBuilders.h"
 #include "MacOSSupport/Controls/ORVMLayoutXMLCheckboxBuilder.h"
 #include "MacOSSupport/Controls/ORVMLayoutXMLTextFieldBuilder.h"
+#include "MacOSSupport/Controls/ORVMLayoutMenuBuilders.h"
+#include "MacOSSupport/Controls/ORVMLayoutXMLPopUpButtonBuilder.h"
 #include "MacOSSupport/Primitives/ORVMLayoutGraphicPrimitive.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLinePrimitive.h"
@@ -38,6 +40,10 @@ void ORVMLayoutElements::initializeMacLayout()
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("radio"), [] { return std::make_unique<ORVMLayoutXMLRadioButtonBuilder>(); });
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("activity"), [] { return std::make_unique<ORVMLayoutXMLActivityBuilder>(); });
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("textfield"), [] { return std::make_unique<ORVMLayoutXMLTextFieldBuilder>(); });
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("popup"), [] { return std::make_unique<ORVMLayoutXMLPopUpButtonBuilder>(); });
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("menu"), [] { return std::make_unique<ORVMLayoutMenuBuilder>(); });
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("menu-item"), [] { return std::make_unique<ORVMLayoutMenuItemBuilder>(); });
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("menu-separator"), [] { return std::make_unique<ORVMLayoutMenuSeparatorBuilder>(); });
 }
 
 std::optional<QMarginsF> ORVMLayoutElements::readEdgeInsetsValue(const QString& name, const ORVCLayoutXMLAttributes& attributes)
