@@ -5,6 +5,7 @@
 #include "MacOSSupport/Controls/ORVMLayoutXMLCheckboxBuilder.h"
 #include "MacOSSupport/Controls/ORVMLayoutXMLTextFieldBuilder.h"
 #include "MacOSSupport/Controls/ORVMLayoutMenuBuilders.h"
+#include "MacOSSupport/Controls/ORVMLayoutXMLMenuButtonBuilder.h"
 #include "MacOSSupport/Controls/ORVMLayoutXMLPopUpButtonBuilder.h"
 #include "MacOSSupport/Primitives/ORVMLayoutGraphicPrimitive.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
@@ -44,6 +45,7 @@ void ORVMLayoutElements::initializeMacLayout()
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("menu"), [] { return std::make_unique<ORVMLayoutMenuBuilder>(); });
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("menu-item"), [] { return std::make_unique<ORVMLayoutMenuItemBuilder>(); });
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("menu-separator"), [] { return std::make_unique<ORVMLayoutMenuSeparatorBuilder>(); });
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("menu-button"), [] { return std::make_unique<ORVMLayoutXMLMenuButtonBuilder>(); });
 }
 
 std::optional<QMarginsF> ORVMLayoutElements::readEdgeInsetsValue(const QString& name, const ORVCLayoutXMLAttributes& attributes)
