@@ -204,7 +204,7 @@ QSizeF ORVMLayoutTextFieldPrimitive::textFieldSizeForCharacterCount(quint64 coun
 
 void ORVMLayoutTextFieldPrimitive::calculateContentSizeMetrics(ORVCLayoutSizeMetrics& metrics, QSizeF constraint)
 {
-    const QSizeF fitted = textFieldSizeForCharacterCount(m_length, font(), m_borderStyle);
+    const QSizeF fitted = fieldSizeForCharacterCount(m_length, font(), m_borderStyle);
     metrics.size = QSizeF(std::min(m_length > 0 ? fitted.width() : constraint.width(), constraint.width()),
                           std::min(fitted.height(), constraint.height()));
     metrics.topBaseline = baselinePadding() + QFontMetricsF(font()).ascent();
@@ -234,7 +234,7 @@ void ORVMLayoutTextFieldPrimitive::updateNativeView()
 ORVCLayoutNativeViewPtr ORVMLayoutTextFieldPrimitive::useNSViewFromCache()
 {
     // A new field each time: secure and plain fields never share a widget.
-    auto* widget = new ORVMLayoutTextField;
+    ORVMLayoutTextField* widget = makeTextField();
     configureWidget(widget);
     widget->textFieldPrimitive = this;
     return std::make_shared<ORVMLayoutWidgetView>(widget);

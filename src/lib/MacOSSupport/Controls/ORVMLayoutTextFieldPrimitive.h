@@ -83,10 +83,17 @@ public:
 protected:
     ORVCLayoutPrimitivePtr makeEmptyCopy() const override { return std::make_shared<ORVMLayoutTextFieldPrimitive>(); }
     void copyPropertiesTo(ORVCLayoutPrimitive& copy) const override;
+    // Hooks of fields built on this one: the widget made at each load, how it is configured from
+    // the primitive, and the measurement for a character count.
+    virtual ORVMLayoutTextField* makeTextField() const { return new ORVMLayoutTextField; }
+    virtual void configureWidget(ORVMLayoutTextField* widget) const;
+    virtual QSizeF fieldSizeForCharacterCount(quint64 count, const QFont& font, int borderStyle) const
+    {
+        return textFieldSizeForCharacterCount(count, font, borderStyle);
+    }
 
 private:
     void updateNativeView();
-    void configureWidget(ORVMLayoutTextField* widget) const;
 
     QVariant m_value;
     QString m_placeholder;

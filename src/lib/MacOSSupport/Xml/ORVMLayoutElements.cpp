@@ -7,6 +7,7 @@
 #include "MacOSSupport/Controls/ORVMLayoutMenuBuilders.h"
 #include "MacOSSupport/Controls/ORVMLayoutXMLMenuButtonBuilder.h"
 #include "MacOSSupport/Controls/ORVMLayoutXMLPopUpButtonBuilder.h"
+#include "MacOSSupport/Controls/ORVMLayoutXMLSearchFieldBuilder.h"
 #include "MacOSSupport/Primitives/ORVMLayoutGraphicPrimitive.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLinePrimitive.h"
@@ -46,6 +47,7 @@ void ORVMLayoutElements::initializeMacLayout()
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("menu-item"), [] { return std::make_unique<ORVMLayoutMenuItemBuilder>(); });
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("menu-separator"), [] { return std::make_unique<ORVMLayoutMenuSeparatorBuilder>(); });
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("menu-button"), [] { return std::make_unique<ORVMLayoutXMLMenuButtonBuilder>(); });
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("searchfield"), [] { return std::make_unique<ORVMLayoutXMLSearchFieldBuilder>(); });
 }
 
 std::optional<QMarginsF> ORVMLayoutElements::readEdgeInsetsValue(const QString& name, const ORVCLayoutXMLAttributes& attributes)
