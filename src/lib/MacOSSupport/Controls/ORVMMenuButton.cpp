@@ -55,6 +55,7 @@ void ORVMMenuButton::setButtonMenu(QMenu* menu)
         if (m_nextMenu && m_nextMenu != menu)
             m_nextMenu->deleteLater();
         m_nextMenu = menu;
+        m_menuPending = true;
         if (menu)
             menu->setParent(this, menu->windowFlags());
         return;
@@ -109,10 +110,11 @@ void ORVMMenuButton::menuDidClose()
     QMetaObject::invokeMethod(
         this,
         [self] {
-            if (!self || self->m_trackingMenu || !self->m_nextMenu)
+            if (!self || self->m_trackingMenu || !self->m_menuPending)
                 return;
             QMenu* next = self->m_nextMenu;
             self->m_nextMenu = nullptr;
+            self->m_menuPending = false;
             self->setButtonMenu(next);
         },
         Qt::QueuedConnection);

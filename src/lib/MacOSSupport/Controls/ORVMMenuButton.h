@@ -103,6 +103,7 @@ private:
     QPointer<QAction> m_recentItemChange;
     std::optional<QColor> m_textColor;
     bool m_trackingMenu = false;
+    bool m_menuPending = false; // a menu (or none) set while the menu was open
     bool m_allowsMultipleSelection = false;
     bool m_bordersOnlyWhileMouseInside = false;
     bool m_mouseInside = false;

@@ -158,6 +158,15 @@ TEST(MenuButton, TheImagePartOpensTheMenuAndTheTitlePartClicks)
     next->actions().at(0)->trigger();
     EXPECT_EQ(button->recentItemChange(), next->actions().at(0)) << "the new items reach the button";
     EXPECT_TRUE(button->isChecked());
+
+    // Taking the menu away while it is open waits too.
+    QTest::mousePress(button, Qt::LeftButton, {}, button->imageRect().center());
+    ASSERT_TRUE(button->isTrackingMenu());
+    button->setButtonMenu(nullptr);
+    EXPECT_EQ(button->buttonMenu(), next);
+    next->hide();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(button->buttonMenu(), nullptr);
 }
 
 TEST(MenuButton, AButtonWithoutItemsNeverOpensAMenu)
@@ -331,4 +340,29 @@ TEST(MenuButton, APillIsDrawnInTheTextColourAndTurnsWhiteOnHover)
     const QImage hover = render();
     EXPECT_GT(titlePixels(hover, QColor(Qt::white)), 10) << "hovering turns the title white";
     EXPECT_EQ(hover.pixelColor(1, button.height() / 2).alpha(), 255) << "on the pill";
+}
+
+TEST(MenuButton, AClickOnAnItemOfThePoppedUpMenuChoosesIt)
+{
+    QWidget window;
+    window.resize(300, 120);
+    auto* button = new ORVMMenuButton(&window);
+    button->setText(QStringLiteral("Filter"));
+    button->setIcon(MenuButtonTestsImage());
+    button->setButtonMenu(ORVMMenuButton::makeMenu(ORVMLayoutMenuButtonPrimitive::menuForItems({QStringLiteral("A"), QStringLiteral("B")})));
+    button->resize(button->sizeHint());
+    window.show();
+    int clicks = 0;
+    QObject::connect(button, &QAbstractButton::clicked, [&] { ++clicks; });
+    QTest::mousePress(button, Qt::LeftButton, {}, button->imageRect().center());
+    QMenu* menu = button->buttonMenu();
+    ASSERT_TRUE(menu->isVisible());
+    QAction* second = menu->actions().at(1);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(second).center());
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_FALSE(button->isTrackingMenu());
+    EXPECT_TRUE(second->isChecked());
+    EXPECT_FALSE(menu->actions().at(0)->isChecked());
+    EXPECT_EQ(button->recentItemChange(), second);
+    EXPECT_EQ(clicks, 1);
 }
