@@ -5,11 +5,19 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QMenu>
 #include <QPainter>
 #include <QToolButton>
 
 namespace {
+// A user-visible text, looked up in the application's translations with the English text as key.
+QString ORVMLayoutSearchFieldPrimitiveText(const char* english)
+{
+    return QCoreApplication::translate("Localizable", english);
+}
+
 ORVMLayoutSearchField* ORVMLayoutSearchFieldPrimitiveWidget(const ORVCLayoutNativeViewPtr& view)
 {
     auto* widgetView = dynamic_cast<ORVMLayoutWidgetView*>(view.get());
@@ -54,9 +62,40 @@ void ORVMLayoutSearchFieldPrimitiveApplyBorder(QLineEdit* widget, int borderStyl
 
 ORVMLayoutSearchField::ORVMLayoutSearchField(QWidget* parent) : ORVMLayoutTextField(parent)
 {
-    addAction(ORVMLayoutSearchFieldPrimitiveMark(palette().color(QPalette::PlaceholderText)), QLineEdit::LeadingPosition);
+    m_searchMark = addAction(ORVMLayoutSearchFieldPrimitiveMark(palette().color(QPalette::PlaceholderText)), QLineEdit::LeadingPosition);
+    m_searchMark->setToolTip(ORVMLayoutSearchFieldPrimitiveText("Recent Searches"));
+    connect(m_searchMark, &QAction::triggered, this, &ORVMLayoutSearchField::showRecentSearchesMenu);
+    m_recentsMenu = new QMenu(this);
     // The cancel button empties the field as typing would, so the empty search goes out at once.
     setClearButtonEnabled(true);
+    // Return reaches the widget only when the primitive let editing end with the text.
+    connect(this, &QLineEdit::returnPressed, this, [this] {
+        if (searchFieldPrimitive)
+            searchFieldPrimitive->noteRecentSearch(text());
+    });
+}
+
+void ORVMLayoutSearchField::showRecentSearchesMenu()
+{
+    m_recentsMenu->clear();
+    const QStringList searches = searchFieldPrimitive ? searchFieldPrimitive->recentSearches() : QStringList();
+    if (searches.isEmpty()) {
+        m_recentsMenu->addAction(ORVMLayoutSearchFieldPrimitiveText("No Recent Searches"))->setEnabled(false);
+    } else {
+        m_recentsMenu->addSection(ORVMLayoutSearchFieldPrimitiveText("Recent Searches"));
+        for (const QString& search : searches) {
+            connect(m_recentsMenu->addAction(search), &QAction::triggered, this, [this, search] {
+                if (searchFieldPrimitive)
+                    searchFieldPrimitive->chooseRecentSearch(search);
+            });
+        }
+        m_recentsMenu->addSeparator();
+        connect(m_recentsMenu->addAction(ORVMLayoutSearchFieldPrimitiveText("Clear Recent Searches")), &QAction::triggered, this, [this] {
+            if (searchFieldPrimitive)
+                searchFieldPrimitive->setRecentSearches({});
+        });
+    }
+    m_recentsMenu->popup(mapToGlobal(QPoint(0, height())));
 }
 
 QToolButton* ORVMLayoutSearchField::cancelButton() const
@@ -74,6 +113,41 @@ void ORVMLayoutSearchField::focusOutEvent(QFocusEvent* event)
     ORVMLayoutTextField::focusOutEvent(event);
     if (searchFieldPrimitive)
         searchFieldPrimitive->editingDidEnd();
+}
+
+QStringList ORVMLayoutSearchFieldPrimitive::keptRecentSearches(const QStringList& searches)
+{
+    QStringList kept;
+    for (const QString& search : searches) {
+        if (!search.isEmpty() && !kept.contains(search) && kept.size() < maximumRecentSearches)
+            kept.append(search);
+    }
+    return kept;
+}
+
+void ORVMLayoutSearchFieldPrimitive::setRecentSearches(const QStringList& searches)
+{
+    const QStringList kept = keptRecentSearches(searches);
+    if (kept == m_recentSearches)
+        return;
+    m_recentSearches = kept;
+    orv::Error error;
+    if (layoutBindings().contains(QStringLiteral("recentSearches")))
+        (void)updateBoundLayoutProperty(QStringLiteral("recentSearches"), m_recentSearches, &error); // the owner keeps them
+}
+
+void ORVMLayoutSearchFieldPrimitive::noteRecentSearch(const QString& search)
+{
+    if (!search.trimmed().isEmpty())
+        setRecentSearches(QStringList{search} + m_recentSearches);
+}
+
+void ORVMLayoutSearchFieldPrimitive::chooseRecentSearch(const QString& search)
+{
+    if (ORVMLayoutSearchField* field = searchField())
+        field->setText(search);
+    if (textShouldEndEditing(search))
+        noteRecentSearch(search);
 }
 
 ORVMLayoutSearchField* ORVMLayoutSearchFieldPrimitive::searchField() const
@@ -146,6 +220,8 @@ QVariant ORVMLayoutSearchFieldPrimitive::valueForKey(const QString& key) const
 {
     if (key == QLatin1String("wantsFirstResponder"))
         return m_wantsFirstResponder;
+    if (key == QLatin1String("recentSearches"))
+        return m_recentSearches;
     return ORVMLayoutTextFieldPrimitive::valueForKey(key);
 }
 
@@ -155,11 +231,17 @@ bool ORVMLayoutSearchFieldPrimitive::setValueForKey(const QVariant& value, const
         setWantsFirstResponder(!value.isValid() || value.isNull() || value.toBool());
         return true;
     }
+    if (key == QLatin1String("recentSearches")) {
+        m_recentSearches = keptRecentSearches(value.toStringList()); // from the owner: not written back
+        return true;
+    }
     return ORVMLayoutTextFieldPrimitive::setValueForKey(value, key, error);
 }
 
 void ORVMLayoutSearchFieldPrimitive::copyPropertiesTo(ORVCLayoutPrimitive& copy) const
 {
     ORVMLayoutTextFieldPrimitive::copyPropertiesTo(copy);
-    static_cast<ORVMLayoutSearchFieldPrimitive&>(copy).m_wantsFirstResponder = m_wantsFirstResponder;
+    auto& field = static_cast<ORVMLayoutSearchFieldPrimitive&>(copy);
+    field.m_wantsFirstResponder = m_wantsFirstResponder;
+    field.m_recentSearches = m_recentSearches;
 }

@@ -4,11 +4,14 @@
 // search mark at its start and a cancel button that empties it. It may stay out of the focus loop
 // (`wantsFirstResponder` off) and still take the focus on command (`makeFirstResponder`, for a
 // Find command); once editing ends it refuses the focus again. It is always a plain field: a secure
-// setting does not mask it.
+// setting does not mask it. A search sent with Return is remembered among the recent searches
+// (newest first, without repeats), which the search mark offers in a menu; "recentSearches" can be
+// bound so that the owner keeps them.
 
 #include "MacOSSupport/Controls/ORVMLayoutTextFieldPrimitive.h"
 
 class ORVMLayoutSearchFieldPrimitive;
+class QMenu;
 class QToolButton;
 
 // The search field's widget: a text field with a search mark and a cancel button.
@@ -19,9 +22,18 @@ public:
     ORVMLayoutSearchFieldPrimitive* searchFieldPrimitive = nullptr;
     // The cancel button (null until the field shows one).
     QToolButton* cancelButton() const;
+    // The search mark, which opens the menu of recent searches.
+    QAction* searchMarkAction() const { return m_searchMark; }
+    // Refills the menu of recent searches and pops it up under the field (no nested event loop).
+    void showRecentSearchesMenu();
+    QMenu* recentSearchesMenu() const { return m_recentsMenu; }
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    QAction* m_searchMark = nullptr;
+    QMenu* m_recentsMenu = nullptr;
 };
 
 class ORVMLayoutSearchFieldPrimitive : public ORVMLayoutTextFieldPrimitive {
@@ -39,6 +51,15 @@ public:
     bool makeFirstResponder();
     // A field that stays out of the focus loop refuses the focus again once editing ended.
     void editingDidEnd();
+
+    // Newest first; at most `maximumRecentSearches`.
+    const QStringList& recentSearches() const { return m_recentSearches; }
+    void setRecentSearches(const QStringList& searches);
+    // Puts a sent search first (an empty one is not kept).
+    void noteRecentSearch(const QString& search);
+    // Puts a recent search into the field and sends it as Return would.
+    void chooseRecentSearch(const QString& search);
+    static constexpr qsizetype maximumRecentSearches = 10;
 
     ORVMLayoutSearchField* searchField() const;
     // A search field for the border and font, as wide as `count` "M"s more than its empty width.
@@ -60,5 +81,9 @@ protected:
     }
 
 private:
+    // Without empty or repeated searches, at most the maximum.
+    static QStringList keptRecentSearches(const QStringList& searches);
+
     bool m_wantsFirstResponder = true;
+    QStringList m_recentSearches;
 };

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -205,4 +206,61 @@ TEST(SearchFieldPrimitive, MeasurementAndALayoutFile)
     EXPECT_FALSE(disabled->searchField()->isEnabled());
     focused->searchField()->setFocus();
     EXPECT_TRUE(MacOSSupportTest::writeScreenshot(&scene.window, QStringLiteral("searchfield-states.png")));
+}
+
+TEST(SearchFieldPrimitive, SearchesSentWithReturnAreOfferedAgainFromTheSearchMark)
+{
+    auto record = std::make_shared<MacOSSupportTest::Record>();
+    auto search = SearchFieldTestsField(true);
+    search->updatesContinuously = false;
+    search->bindLayoutProperty(QStringLiteral("value"), QStringLiteral("representedObject.searchText"));
+    search->bindLayoutProperty(QStringLiteral("recentSearches"), QStringLiteral("representedObject.recents"));
+    search->setRepresentedObject(orv::variantFromObject(record));
+    SearchFieldTestsWindow scene({search});
+    ASSERT_TRUE(scene.active());
+    ORVMLayoutSearchField* field = search->searchField();
+    ASSERT_TRUE(field);
+    field->setFocus();
+    for (const QString& text : {QStringLiteral("gro"), QStringLiteral("rent"), QStringLiteral("gro"), QString()}) {
+        field->clear();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+    const QStringList expected{QStringLiteral("gro"), QStringLiteral("rent")};
+    EXPECT_EQ(search->recentSearches(), expected) << "newest first, no repeats, no empty search";
+    EXPECT_EQ(record->values.value(QStringLiteral("recents")).toStringList(), expected) << "the owner keeps them";
+
+    field->searchMarkAction()->trigger();
+    QMenu* menu = field->recentSearchesMenu();
+    ASSERT_TRUE(menu->isVisible());
+    QStringList titles;
+    QAction* rent = nullptr;
+    for (QAction* item : menu->actions()) {
+        titles.append(item->isSeparator() && item->text().isEmpty() ? QStringLiteral("-") : item->text()); // a section is titled
+        if (item->text() == QStringLiteral("rent"))
+            rent = item;
+    }
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Recent Searches"), QStringLiteral("gro"), QStringLiteral("rent"), QStringLiteral("-"),
+                                   QStringLiteral("Clear Recent Searches")}));
+    ASSERT_TRUE(rent);
+    menu->hide();
+    rent->trigger();
+    EXPECT_EQ(field->text(), QStringLiteral("rent"));
+    EXPECT_EQ(record->values.value(QStringLiteral("searchText")).toString(), QStringLiteral("rent")) << "choosing sends the search";
+    EXPECT_EQ(search->recentSearches(), (QStringList{QStringLiteral("rent"), QStringLiteral("gro")}));
+
+    menu->actions().last()->trigger();
+    EXPECT_TRUE(search->recentSearches().isEmpty());
+    menu->hide();
+    field->searchMarkAction()->trigger();
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_FALSE(menu->actions().first()->isEnabled()) << "no recent searches";
+    menu->hide();
+
+    // Twelve distinct searches keep the ten newest.
+    QStringList many;
+    for (int index = 0; index < 12; ++index)
+        many.append(QStringLiteral("s%1").arg(index));
+    ASSERT_TRUE(record->setValueForKeyPath(many, QStringLiteral("recents")));
+    EXPECT_EQ(search->recentSearches(), many.mid(0, ORVMLayoutSearchFieldPrimitive::maximumRecentSearches));
 }
