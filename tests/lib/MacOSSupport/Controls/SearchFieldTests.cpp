@@ -17,7 +17,6 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-using MacOSSupportTest::FieldBox;
 
 namespace {
 
@@ -83,9 +82,9 @@ TEST(SearchFieldPrimitive, TheFieldWantsTheFocusOnlyWhenTheTextFieldRuleAndTheFl
 
 TEST(SearchFieldPrimitive, AFieldOutOfTheFocusLoopTakesTheFocusOnCommandOnly)
 {
-    auto first = FieldBox::make(QStringLiteral("first"), QSizeF(100, 20), true);
+    auto first = MacOSSupportTest::FieldBox::make(QStringLiteral("first"), QSizeF(100, 20), true);
     auto search = SearchFieldTestsField(false);
-    auto last = FieldBox::make(QStringLiteral("last"), QSizeF(100, 20), true);
+    auto last = MacOSSupportTest::FieldBox::make(QStringLiteral("last"), QSizeF(100, 20), true);
     SearchFieldTestsWindow scene({first, search, last});
     ASSERT_TRUE(scene.active());
     ORVMLayoutSearchField* field = search->searchField();
@@ -113,7 +112,7 @@ TEST(SearchFieldPrimitive, MakeFirstResponderScrollsTheFieldInAndLoadsIt)
 {
     QList<ORVCLayoutPrimitivePtr> primitives;
     for (int index = 0; index < 8; ++index)
-        primitives.append(FieldBox::make(QStringLiteral("row%1").arg(index), QSizeF(100, 60), false));
+        primitives.append(MacOSSupportTest::FieldBox::make(QStringLiteral("row%1").arg(index), QSizeF(100, 60), false));
     auto search = SearchFieldTestsField(true);
     primitives.append(search);
     SearchFieldTestsWindow scene(primitives, QSize(300, 200));
