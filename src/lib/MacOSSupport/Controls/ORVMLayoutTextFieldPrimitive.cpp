@@ -241,7 +241,7 @@ QSizeF ORVMLayoutTextFieldPrimitive::textFieldSizeForCharacterCount(quint64 coun
 
 void ORVMLayoutTextFieldPrimitive::calculateContentSizeMetrics(ORVCLayoutSizeMetrics& metrics, QSizeF constraint)
 {
-    const QSizeF fitted = textFieldSizeForCharacterCount(m_length, font(), m_borderStyle);
+    const QSizeF fitted = fieldSizeForCharacterCount(m_length, font(), m_borderStyle);
     metrics.size = QSizeF(std::min(m_length > 0 ? fitted.width() : constraint.width(), constraint.width()),
                           std::min(fitted.height(), constraint.height()));
     metrics.topBaseline = baselinePadding() + QFontMetricsF(font()).ascent();

@@ -96,10 +96,15 @@ public:
 protected:
     ORVCLayoutPrimitivePtr makeEmptyCopy() const override { return std::make_shared<ORVMLayoutTextFieldPrimitive>(); }
     void copyPropertiesTo(ORVCLayoutPrimitive& copy) const override;
-    // The widget a new load shows; subclasses with widgets of their own (the date field) make
-    // theirs, and configure them after the base.
+    // Hooks of fields built on this one (the date and search fields): the widget made at each
+    // load, how it is configured from the primitive (after the base), and the measurement for a
+    // character count.
     virtual ORVMLayoutTextField* makeTextField() const;
     virtual void configureWidget(ORVMLayoutTextField* widget) const;
+    virtual QSizeF fieldSizeForCharacterCount(quint64 count, const QFont& font, int borderStyle) const
+    {
+        return textFieldSizeForCharacterCount(count, font, borderStyle);
+    }
     void updateNativeView();
 
 private:

@@ -5,6 +5,10 @@
 #include "MacOSSupport/Controls/ORVMLayoutXMLCheckboxBuilder.h"
 #include "MacOSSupport/Controls/ORVMLayoutXMLDateFieldBuilder.h"
 #include "MacOSSupport/Controls/ORVMLayoutXMLTextFieldBuilder.h"
+#include "MacOSSupport/Controls/ORVMLayoutMenuBuilders.h"
+#include "MacOSSupport/Controls/ORVMLayoutXMLMenuButtonBuilder.h"
+#include "MacOSSupport/Controls/ORVMLayoutXMLPopUpButtonBuilder.h"
+#include "MacOSSupport/Controls/ORVMLayoutXMLSearchFieldBuilder.h"
 #include "MacOSSupport/Primitives/ORVMLayoutGraphicPrimitive.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLinePrimitive.h"
@@ -40,6 +44,12 @@ void ORVMLayoutElements::initializeMacLayout()
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("activity"), [] { return std::make_unique<ORVMLayoutXMLActivityBuilder>(); });
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("textfield"), [] { return std::make_unique<ORVMLayoutXMLTextFieldBuilder>(); });
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("datefield"), [] { return std::make_unique<ORVMLayoutXMLDateFieldBuilder>(); });
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("popup"), [] { return std::make_unique<ORVMLayoutXMLPopUpButtonBuilder>(); });
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("menu"), [] { return std::make_unique<ORVMLayoutMenuBuilder>(); });
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("menu-item"), [] { return std::make_unique<ORVMLayoutMenuItemBuilder>(); });
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("menu-separator"), [] { return std::make_unique<ORVMLayoutMenuSeparatorBuilder>(); });
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("menu-button"), [] { return std::make_unique<ORVMLayoutXMLMenuButtonBuilder>(); });
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("searchfield"), [] { return std::make_unique<ORVMLayoutXMLSearchFieldBuilder>(); });
 }
 
 std::optional<QMarginsF> ORVMLayoutElements::readEdgeInsetsValue(const QString& name, const ORVCLayoutXMLAttributes& attributes)

@@ -1,0 +1,90 @@
+#pragma once
+// A text field that offers completions while the user types at the end of its text. The entries
+// come from the field's delegate; the list opens with the best entry preselected (the shortest
+// entry that starts with the field's text, whatever its case and accents) and that entry is shown
+// in the field with its completed part selected, so typing on replaces it. While the list is open
+// the part the user typed keeps the user's capitalisation; Return, Tab or the right arrow take the
+// entry as it is spelled, Escape puts the typed text back. Typing in the middle of the text or
+// deleting never opens the list. A chevron at the right end, shown while the field is edited,
+// opens the list with every entry (or closes an open list).
+//
+// The list is a window of its own that never takes the focus, so the keyboard stays with the field
+// and nothing runs a nested event loop.
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QStringList>
+
+class QListWidget;
+class ORVMAutoCompleteTextField;
+
+namespace ORVMAutoComplete {
+// How a completion was chosen.
+enum class Movement { Other, Return, Tab, Right, Cancel };
+
+// The index of the entry to preselect for `text`: the shortest entry that starts with it, compared
+// without regard to case or accents; the first of equally short ones; -1 for none or an empty text.
+qsizetype preselectedIndex(const QStringList& entries, const QString& text);
+// `word` with its start in the typed capitalisation: the common prefix of `typed` and `word`
+// (compared without regard to case, accents or character width) is taken from `typed`.
+QString keepingTypedCase(const QString& word, const QString& typed);
+} // namespace ORVMAutoComplete
+
+// What the field asks of its owner. Only `completions` is required.
+class ORVMAutoCompleteDelegate {
+public:
+    virtual ~ORVMAutoCompleteDelegate() = default;
+    // The entries for the text before the insertion point; the delegate may propose an index to
+    // preselect (it starts at -1, none).
+    virtual QStringList completions(ORVMAutoCompleteTextField* field, const QString& partial, qsizetype* selectedIndex) = 0;
+    // The word to insert for the chosen entry.
+    virtual QString replacementWordForCompletedWord(ORVMAutoCompleteTextField*, const QString& word) { return word; }
+    // After a completion was put into the field (tentatively unless final).
+    virtual void didCompleteWord(ORVMAutoCompleteTextField*, const QString& /*word*/, qsizetype /*partialLength*/,
+                                 ORVMAutoComplete::Movement, bool /*isFinal*/)
+    {
+    }
+};
+
+class ORVMAutoCompleteTextField : public QLineEdit {
+public:
+    explicit ORVMAutoCompleteTextField(QWidget* parent = nullptr);
+    ~ORVMAutoCompleteTextField() override;
+
+    // Not owned; the field forgets a delegate that is deleted only if it tells the field.
+    ORVMAutoCompleteDelegate* delegate = nullptr;
+
+    // Whether the user changed the text since the field took the focus.
+    bool isEditing() const { return m_editing; }
+    // Asks the delegate for the entries of the text before the insertion point and opens the list.
+    void complete();
+    // The chevron: closes an open list, else (on the next turn of the event loop) selects all the
+    // text and opens the list with every entry.
+    void toggleCompletion();
+
+    bool isCompletionListVisible() const;
+    QStringList completionEntries() const;
+    // The preselected or highlighted entry's row; -1 for none.
+    int completionRow() const;
+    QAction* chevronAction() const { return m_chevron; }
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void showEntries(const QStringList& entries, int row);
+    void closeList();
+    void highlightRow(int row);
+    void insertCompletion(const QString& entry, ORVMAutoComplete::Movement movement, bool isFinal);
+
+    QListWidget* m_list = nullptr;
+    QAction* m_chevron = nullptr;
+    // The length of the text the open list completes (the text before the insertion point), and
+    // that text, given back on Escape.
+    qsizetype m_partialLength = 0;
+    QString m_partialText;
+    bool m_editing = false;
+};
