@@ -63,6 +63,16 @@ size_t ORVMLayoutPlacementPanelCell::hash() const
     return qHash(cellIdentifier);
 }
 
+ORVMLayoutPlacementPanelView* ORVMLayoutPlacementPanelCell::hostView() const
+{
+    return qobject_cast<ORVMLayoutPlacementPanelView*>(m_hostView.data());
+}
+
+void ORVMLayoutPlacementPanelCell::setHostView(ORVMLayoutPlacementPanelView* view)
+{
+    m_hostView = view;
+}
+
 void ORVMLayoutPlacementPanelCell::setHidden(bool hidden)
 {
     if (hidden == m_hidden)
@@ -75,7 +85,7 @@ void ORVMLayoutPlacementPanelCell::setHidden(bool hidden)
 
 QMarginsF ORVMLayoutPlacementPanelCell::panelMargins() const
 {
-    const ORVMLayoutPlacementPanelPrimitive* panel = m_hostView ? m_hostView->placementPanel() : nullptr;
+    const ORVMLayoutPlacementPanelPrimitive* panel = hostView() ? hostView()->placementPanel() : nullptr;
     return panel ? panel->margin() : QMarginsF();
 }
 
@@ -91,8 +101,8 @@ double ORVMLayoutPlacementPanelCell::frameY() const
 
 void ORVMLayoutPlacementPanelCell::refresh()
 {
-    if (m_hostView)
-        m_hostView->refreshCell(this);
+    if (ORVMLayoutPlacementPanelView* view = hostView())
+        view->refreshCell(this);
 }
 
 void ORVMLayoutPlacementPanelCell::registerUndo(const QString& actionName)
@@ -160,7 +170,7 @@ void ORVMLayoutPlacementPanelCell::setFrameValue(const QVariant& value)
 
 void ORVMLayoutPlacementPanelCell::setFrameX(double value)
 {
-    const ORVMLayoutPlacementPanelPrimitive* panel = m_hostView ? m_hostView->placementPanel() : nullptr;
+    const ORVMLayoutPlacementPanelPrimitive* panel = hostView() ? hostView()->placementPanel() : nullptr;
     double x = value + panelMargins().left();
     if (panel) {
         const QRectF content = panel->contentArea().toQRectF();
@@ -173,7 +183,7 @@ void ORVMLayoutPlacementPanelCell::setFrameX(double value)
 
 void ORVMLayoutPlacementPanelCell::setFrameY(double value)
 {
-    const ORVMLayoutPlacementPanelPrimitive* panel = m_hostView ? m_hostView->placementPanel() : nullptr;
+    const ORVMLayoutPlacementPanelPrimitive* panel = hostView() ? hostView()->placementPanel() : nullptr;
     double y = value + panelMargins().top();
     if (panel) {
         const QRectF content = panel->contentArea().toQRectF();

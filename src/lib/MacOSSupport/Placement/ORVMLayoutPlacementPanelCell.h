@@ -15,6 +15,7 @@
 #include "platform/KeyValueCoding.h"
 
 #include <QPointer>
+#include <QWidget>
 #include <QRectF>
 
 class ORVMLayoutPlacementPanelView;
@@ -42,8 +43,8 @@ public:
 
     bool hidden() const { return m_hidden; }
     void setHidden(bool hidden);
-    ORVMLayoutPlacementPanelView* hostView() const { return m_hostView; }
-    void setHostView(ORVMLayoutPlacementPanelView* view) { m_hostView = view; }
+    ORVMLayoutPlacementPanelView* hostView() const;
+    void setHostView(ORVMLayoutPlacementPanelView* view);
 
     QRectF frame() const { return m_frame; }
     void setFrame(const QRectF& frame);
@@ -73,6 +74,6 @@ private:
     void didChangeFrame();
 
     bool m_hidden = false;
-    QPointer<ORVMLayoutPlacementPanelView> m_hostView;
+    QPointer<QWidget> m_hostView; // the editing view, weakly
     QRectF m_frame;
 };

@@ -5,7 +5,9 @@
 #include "MacOSSupport/Placement/ORVMWindowUndoManager.h"
 
 #include <QCoreApplication>
+#include <qdrawutil.h>
 #include <QPainter>
+#include <QPixmap>
 
 #include <cfloat>
 #include <cmath>
@@ -241,7 +243,14 @@ void ORVMLayoutPlacementPanelPrimitive::drawContentWithRect(const QRectF& rect, 
         if (!backgroundImage.isNull()) {
             painter->save();
             painter->setOpacity(0.5);
-            painter->drawImage(bounds().toQRectF(), backgroundImage);
+            if (backgroundCapInsets) {
+                const QMarginsF& caps = *backgroundCapInsets;
+                qDrawBorderPixmap(painter, bounds().toQRectF().toRect(),
+                                  QMargins(int(caps.left()), int(caps.top()), int(caps.right()), int(caps.bottom())),
+                                  QPixmap::fromImage(backgroundImage));
+            } else {
+                painter->drawImage(bounds().toQRectF(), backgroundImage);
+            }
             painter->restore();
         }
         if (mirrored && mirrored.get() != this) {
@@ -309,6 +318,7 @@ void ORVMLayoutPlacementPanelPrimitive::copyPropertiesTo(ORVCLayoutPrimitive& co
     panel.m_size = m_size;
     panel.m_margin = m_margin;
     panel.backgroundImage = backgroundImage; // implicitly shared
+    panel.backgroundCapInsets = backgroundCapInsets;
     QList<ORVMLayoutPlacementPanelCellPtr> cells;
     QList<ORVCLayoutPrimitivePtr> children;
     for (const ORVMLayoutPlacementPanelCellPtr& cell : m_cells) {

@@ -17,6 +17,8 @@
 #include <QImage>
 #include <QMarginsF>
 
+#include <optional>
+
 class ORVMLayoutPlacementPanelPrimitive;
 class ORVMLayoutWidgetView;
 using ORVMLayoutPlacementPanelPrimitivePtr = std::shared_ptr<ORVMLayoutPlacementPanelPrimitive>;
@@ -47,6 +49,8 @@ public:
     // YES while drawn for printing: no background, no mirror, no editing decoration.
     bool isPrinting = false;
     QImage backgroundImage;
+    // The edges of the picture that keep their size when it is stretched over the panel.
+    std::optional<QMarginsF> backgroundCapInsets;
 
     std::shared_ptr<ORVMLayoutPlacementPanelPrimitiveDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(const std::weak_ptr<ORVMLayoutPlacementPanelPrimitiveDelegate>& delegate) { m_delegate = delegate; }

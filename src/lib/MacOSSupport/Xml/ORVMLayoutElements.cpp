@@ -4,6 +4,7 @@
 #include "MacOSSupport/Controls/ORVMLayoutXMLButtonBuilders.h"
 #include "MacOSSupport/Controls/ORVMLayoutXMLCheckboxBuilder.h"
 #include "MacOSSupport/Controls/ORVMLayoutXMLTextFieldBuilder.h"
+#include "MacOSSupport/Placement/ORVMLayoutXMLPlacementPanelBuilders.h"
 #include "MacOSSupport/Primitives/ORVMLayoutGraphicPrimitive.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLinePrimitive.h"
@@ -38,6 +39,7 @@ void ORVMLayoutElements::initializeMacLayout()
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("radio"), [] { return std::make_unique<ORVMLayoutXMLRadioButtonBuilder>(); });
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("activity"), [] { return std::make_unique<ORVMLayoutXMLActivityBuilder>(); });
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("textfield"), [] { return std::make_unique<ORVMLayoutXMLTextFieldBuilder>(); });
+    ORVMLayoutPlacementElements::registerElements();
 }
 
 std::optional<QMarginsF> ORVMLayoutElements::readEdgeInsetsValue(const QString& name, const ORVCLayoutXMLAttributes& attributes)
