@@ -47,8 +47,12 @@ ORVMPopoverViewController::ORVMPopoverViewController(ORVMViewController* content
 
 ORVMPopoverViewController::~ORVMPopoverViewController()
 {
-    if (m_popover && m_popover->delegate() == this)
+    if (m_popover && m_popover->delegate() == this) {
+        // Gone while shown: the window must not keep counting a registration nobody will end.
+        if (ORVMWindow* window = qobject_cast<ORVMWindow*>(m_window.data()); window && m_popover->isShown())
+            window->orvmUnblockEventsForPopover(m_popover);
         m_popover->setDelegate(nullptr);
+    }
     // Buttons out of the view are ours to delete.
     if (m_rightButton && !m_rightButton->parentWidget())
         delete m_rightButton.data();

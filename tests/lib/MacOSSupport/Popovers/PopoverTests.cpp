@@ -292,3 +292,18 @@ TEST(PopoverViewController, AnEditorThatRefusesToBeDismissedBlocksTheWindowAndHe
     EXPECT_EQ(secondary.calls, (QStringList{"willShow", "didShow", "willClose", "didClose"}));
     EXPECT_EQ(controller.window(), nullptr);
 }
+
+TEST(PopoverViewController, AControllerGoneWhileShownLeavesTheWindowUnblocked)
+{
+    PopoverTestsWindow fixture;
+    PopoverTestsEditor editor;
+    {
+        ORVMPopoverViewController controller(&editor);
+        ORVMPopover* popover = controller.presentRelativeToRect(fixture.target->rect(), fixture.target, Qt::BottomEdge);
+        ASSERT_TRUE(popover->isShown());
+        EXPECT_EQ(fixture.window.orvmBlockEventsCount(), 1u);
+    }
+    EXPECT_EQ(fixture.window.orvmBlockEventsCount(), 0u);
+    fixture.clickAt(fixture.elsewhere);
+    EXPECT_EQ(fixture.clicks, 1);
+}
