@@ -1,4 +1,5 @@
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
+#include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
 #include "MacOSSupport/Placement/ORVMLayoutPlacementPanelPrimitive.h"
 #include "MacOSSupport/Placement/ORVMLayoutPlacementPanelView.h"
 #include "MacOSSupport/Placement/ORVMWindowUndoManager.h"
@@ -430,4 +431,35 @@ TEST(PlacementPanel, AScreenshotShowsCellsSelectionAndHandles)
     fixture.click(QPoint(130, 30), Qt::ShiftModifier);
     fixture.root.updatePrimitiveLayoutIfNeeded();
     EXPECT_TRUE(MacOSSupportTest::writeScreenshot(&fixture.root, QStringLiteral("placement-panel.png")));
+}
+
+TEST(PlacementPanel, ChildWidgetsLiveInThePanelViewTakeNoClicksAndFollowADrag)
+{
+    PlacementTestsPanel fixture;
+    ORVMLayoutPlacementPanelCellPtr field = ORVMLayoutPlacementPanelCell::cellWithIdentifier(QStringLiteral("field"));
+    field->flexibleHeight = true;
+    field->primitive = MacOSSupportTest::FieldBox::make(QStringLiteral("field"), QSizeF(80, 20), true);
+    fixture.panel->addPlacementPanelCell(field);
+    field->setHostView(fixture.view);
+    field->setFrame(QRectF(150, 120, 80, 20));
+    fixture.root.updatePrimitiveLayoutIfNeeded();
+    auto* widgetView = dynamic_cast<ORVMLayoutWidgetView*>(field->primitive->viewInfo()->nativeView().get());
+    ASSERT_NE(widgetView, nullptr);
+    QWidget* widget = widgetView->widget();
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->parentWidget(), fixture.view);
+    EXPECT_TRUE(widget->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(widget->geometry(), QRect(150, 120, 80, 20));
+
+    // Pressing on the widget presses the cell; while dragging, the widget follows the cell.
+    QTest::mousePress(fixture.view, Qt::LeftButton, Qt::NoModifier, QPoint(160, 130));
+    EXPECT_EQ(fixture.selected(), QStringList{"field"});
+    QTest::mouseMove(fixture.view, QPoint(170, 100));
+    fixture.root.updatePrimitiveLayoutIfNeeded();
+    EXPECT_EQ(widget->geometry().topLeft(), QPoint(160, 90));
+    EXPECT_EQ(field->frame().topLeft(), QPointF(150, 120)) << "committed only at mouse-up";
+    QTest::mouseRelease(fixture.view, Qt::LeftButton, Qt::NoModifier, QPoint(170, 100));
+    fixture.root.updatePrimitiveLayoutIfNeeded();
+    EXPECT_EQ(field->frame().topLeft(), QPointF(160, 90));
+    EXPECT_EQ(widget->geometry().topLeft(), QPoint(160, 90));
 }

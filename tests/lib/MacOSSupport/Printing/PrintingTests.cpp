@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -223,10 +224,13 @@ TEST(Printing, AMultiPageLayoutPrintsToAPdfWithOnePagePerLayoutPage)
     EXPECT_EQ(PrintingTestsPdfPageCount(folder.filePath(QStringLiteral("register.pdf"))), 4);
     QFile pdf(folder.filePath(QStringLiteral("register.pdf")));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(pdf.readAll().contains("/FontFile")) << "the labels' text is on the pages";
-    // A copy beside the screenshots, for a person to look at.
-    QFile::remove(MacOSSupportTest::outputPath(QStringLiteral("register.pdf")));
-    EXPECT_TRUE(QFile::copy(pdf.fileName(), MacOSSupportTest::outputPath(QStringLiteral("register.pdf"))));
+    const QByteArray written = pdf.readAll();
+    EXPECT_TRUE(written.contains("/FontFile")) << "the labels' text is on the pages";
+    // A copy beside the screenshots, for a person to look at (replaced whole, so parallel runs do not trip).
+    QSaveFile copy(MacOSSupportTest::outputPath(QStringLiteral("register.pdf")));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(written);
+    EXPECT_TRUE(copy.commit());
     EXPECT_EQ(ownerCallsDuring, (QStringList{"configure 1", "deconfigure 1"})) << "restored before the caller hears";
     EXPECT_EQ(view.primitiveOwner(), nullptr);
     EXPECT_FALSE(view.didPrintCallback()) << "the callback is told once and forgotten";
