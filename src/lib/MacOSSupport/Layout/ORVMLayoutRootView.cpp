@@ -2,8 +2,10 @@
 
 #include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
 
+#include "Layout/Primitives/ORVCLayoutContainer.h"
 #include "Layout/Primitives/ORVCLayoutPrimitive.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QPainter>
 #include <QPaintEvent>
@@ -37,6 +39,15 @@ protected:
             widgetView->widget()->setVisible(view->alpha() > 0);
         }
         m_view->restackWidgets();
+    }
+    // Pages are the root view's.
+    ORVCLayoutContainerPtr layoutContainerAfter(const ORVCLayoutContainerPtr& page) override
+    {
+        return m_view ? m_view->layoutContainerAfter(page) : nullptr;
+    }
+    ORVCLayoutRect layoutFrameForLayoutContainer(const ORVCLayoutContainerPtr& page) override
+    {
+        return m_view ? m_view->layoutFrameForLayoutContainer(page) : ORVCLayoutRect();
     }
     void viewRemoved(ORVCLayoutNativeView* view) override
     {
@@ -174,6 +185,8 @@ std::optional<double> ORVMLayoutRootView::intrinsicHeight()
     const ORVCLayoutPrimitivePtr root = m_host->rootPrimitive();
     if (!root)
         return std::nullopt;
+    if (m_paginate)
+        return paginatedSize().height();
     return std::ceil(m_insets.top() + m_insets.bottom() + root->frameSizeMetrics().height()) + 1;
 }
 
@@ -198,9 +211,12 @@ void ORVMLayoutRootView::updatePrimitiveLayoutIfNeeded()
     m_inLayout = true;
     layoutPrimitives();
     if (const std::optional<double> height = intrinsicHeight())
-        setMinimumHeight(int(*height));
+        setMinimumHeight(int(std::ceil(*height)));
     else
         setMinimumHeight(0);
+    // Paginated, the view is as wide as its pages.
+    if (m_paginate)
+        setMinimumWidth(int(std::ceil(paginatedSize().width())));
     // The view takes the focus itself only when no primitive of its tree wants it.
     setFocusPolicy(treeWantsFirstResponder() ? Qt::NoFocus : Qt::StrongFocus);
     m_inLayout = false;
@@ -228,7 +244,9 @@ void ORVMLayoutRootView::layoutPrimitives()
     const ORVCLayoutPrimitivePtr root = m_host->rootPrimitive();
     if (!root)
         return;
-    const ORVCLayoutRect rect = layoutRectForWidth(width());
+    ORVCLayoutRect rect = layoutRectForWidth(width());
+    if (m_paginate)
+        rect = ORVCLayoutRect(0, 0, imageablePageSize().width(), DBL_MAX);
     root->setConstrainingFrameSize(QSizeF(rect.width, DBL_MAX));
     const ORVCLayoutSizeMetrics metrics = root->frameSizeMetrics();
     const double midX = rect.x + rect.width / 2;
@@ -246,7 +264,120 @@ void ORVMLayoutRootView::layoutPrimitives()
     default:
         break;
     }
-    root->layoutAtFramePoint(QPointF(x, rect.y));
+    m_layoutContainers.clear();
+    if (m_paginate)
+        layoutPrimitivesInPages(*root, x);
+    else
+        root->layoutAtFramePoint(QPointF(x, rect.y));
+}
+
+// ---- Paginated layout ----
+
+void ORVMLayoutRootView::layoutPrimitivesInPages(ORVCLayoutPrimitive& root, double x)
+{
+    // From the first page's printable corner, moved by the alignment; the root's own insets are
+    // the layout frame's, so the point backs out of them.
+    ORVCLayoutContainerPtr page = addLayoutContainer();
+    const ORVCLayoutInsetMetrics insets = root.insetMetrics();
+    QPointF point(page->layoutFrame().x - insets.leftOffset + x, page->layoutFrame().y - insets.topOffset);
+    (void)root.layoutAtFramePointInContainer(point, page); // the pages are kept in m_layoutContainers
+}
+
+void ORVMLayoutRootView::setPaginate(bool paginate)
+{
+    if (paginate == m_paginate)
+        return;
+    m_paginate = paginate;
+    m_layoutContainers.clear();
+    if (!paginate)
+        setMinimumWidth(m_minimumWidth > 0 ? int(std::ceil(m_minimumWidth)) : 0);
+    setNeedsPrimitiveLayout();
+}
+
+void ORVMLayoutRootView::toggelPagination(QObject* sender)
+{
+    setPaginate(!m_paginate);
+    if (auto* action = qobject_cast<QAction*>(sender); action && action->isCheckable())
+        action->setChecked(m_paginate);
+    updatePrimitiveLayoutIfNeeded();
+    update();
+}
+
+QSizeF ORVMLayoutRootView::imageablePageSize() const
+{
+    return m_host->imageablePageSize();
+}
+
+void ORVMLayoutRootView::setImageablePageSize(QSizeF size)
+{
+    m_host->setImageablePageSize(size);
+    if (m_paginate)
+        setNeedsPrimitiveLayout();
+}
+
+ORVCLayoutContainerPtr ORVMLayoutRootView::addLayoutContainer()
+{
+    auto page = std::make_shared<ORVCLayoutContainer>();
+    const quint64 index = quint64(m_layoutContainers.size());
+    const QSizeF size = imageablePageSize();
+    page->setIndex(index);
+    const ORVCLayoutRect imageable(double(index % 4) * 150, double(index) * (size.height() + 10), size.width(), size.height());
+    page->setImageableFrame(imageable);
+    const ORVCLayoutPrimitivePtr root = m_host->rootPrimitive();
+    const ORVCLayoutInsetMetrics insets = root ? root->insetMetrics() : ORVCLayoutInsetMetrics();
+    page->setLayoutFrame(ORVCLayoutRect(imageable.x + insets.leftOffset, imageable.y + insets.topOffset,
+                                        imageable.width - insets.leftOffset - insets.rightOffset,
+                                        imageable.height - insets.topOffset - insets.bottomOffset));
+    m_layoutContainers.append(page);
+    return page;
+}
+
+ORVCLayoutContainerPtr ORVMLayoutRootView::layoutContainerAfter(const ORVCLayoutContainerPtr& page)
+{
+    if (!page)
+        return nullptr;
+    const qsizetype index = m_layoutContainers.indexOf(page);
+    if (index >= 0 && index + 1 < m_layoutContainers.size())
+        return m_layoutContainers[index + 1];
+    return addLayoutContainer();
+}
+
+ORVCLayoutRect ORVMLayoutRootView::layoutFrameForLayoutContainer(const ORVCLayoutContainerPtr& page) const
+{
+    return page ? page->layoutFrame() : ORVCLayoutRect();
+}
+
+QSizeF ORVMLayoutRootView::paginatedSize() const
+{
+    double right = 0;
+    double bottom = 0;
+    for (const ORVCLayoutContainerPtr& page : m_layoutContainers) {
+        right = std::max(right, page->imageableFrame().maxX());
+        bottom = std::max(bottom, page->imageableFrame().maxY());
+    }
+    return QSizeF(right, bottom);
+}
+
+bool ORVMLayoutRootView::knowsPageRange(int* firstPage, int* pageCount)
+{
+    if (!firstPage || !pageCount)
+        return false;
+    updatePrimitiveLayoutIfNeeded();
+    *firstPage = 1;
+    *pageCount = int(m_layoutContainers.size());
+    return true;
+}
+
+QRectF ORVMLayoutRootView::rectForPage(int pageNumber) const
+{
+    if (pageNumber < 1 || pageNumber > m_layoutContainers.size())
+        return QRectF();
+    return m_layoutContainers[pageNumber - 1]->imageableFrame().toQRectF();
+}
+
+void ORVMLayoutRootView::beginPageInRect(const QRectF& pageRect)
+{
+    positionPrimitiveViews(pageRect.toAlignedRect());
 }
 
 QRect ORVMLayoutRootView::fixedUpVisibleRect() const

@@ -30,8 +30,9 @@ public:
     ORVCLayoutPrimitivePtr rootPrimitive() const;
     void setRootPrimitive(const ORVCLayoutPrimitivePtr& root);
     orv::ObjectRef primitiveOwner() const;
-    // Deconfigures the tree for the former owner and configures it for the new one.
-    void setPrimitiveOwner(const orv::ObjectRef& owner);
+    // Deconfigures the tree for the former owner and configures it for the new one. (The print
+    // root view keeps the owner aside until it prints.)
+    virtual void setPrimitiveOwner(const orv::ObjectRef& owner);
     QVariant representedObject() const;
     void setRepresentedObject(const QVariant& object);
 
@@ -69,6 +70,34 @@ public:
     // Whether any included primitive wants the focus (then the view itself does not take it).
     bool treeWantsFirstResponder() const;
 
+    // ---- Paginated layout (printing) ----
+    // With pagination on, the tree is laid out page after page, each page the imageable page size
+    // (612 x 792 by default); pages follow each other downwards 10 points apart, stepping 150 to
+    // the right and back after every fourth, and the view is as large as all pages together.
+    bool paginate() const { return m_paginate; }
+    void setPaginate(bool paginate);
+    // Flips pagination (a debugging aid for looking at pages on screen); the sender, when it is a
+    // checkable action, shows the new state.
+    void toggelPagination(QObject* sender);
+    QSizeF imageablePageSize() const;
+    void setImageablePageSize(QSizeF size);
+    // The pages of the last paginated layout pass.
+    const QList<ORVCLayoutContainerPtr>& layoutContainers() const { return m_layoutContainers; }
+    // Appends a page: its imageable frame and, inside the root primitive's insets, its layout frame.
+    ORVCLayoutContainerPtr addLayoutContainer();
+    // The next page, made when `page` is the last one (or not one of them); null for null.
+    ORVCLayoutContainerPtr layoutContainerAfter(const ORVCLayoutContainerPtr& page);
+    ORVCLayoutRect layoutFrameForLayoutContainer(const ORVCLayoutContainerPtr& page) const;
+    // The extent of all pages (right and bottom edges); zero without pages.
+    QSizeF paginatedSize() const;
+    // Lays out when needed and gives the first page (1) and the number of pages; false without a
+    // place to put the answer.
+    [[nodiscard]] bool knowsPageRange(int* firstPage, int* pageCount);
+    // The imageable frame of a page numbered from 1 (empty outside the range).
+    QRectF rectForPage(int pageNumber) const;
+    // Gives the primitives on the page their widgets before the page is drawn.
+    void beginPageInRect(const QRectF& pageRect);
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -92,4 +121,7 @@ private:
     bool m_inLayout = false;
     int m_laidOutWidth = -1;
     QPointer<QScrollArea> m_scrollArea;
+    bool m_paginate = false;
+    QList<ORVCLayoutContainerPtr> m_layoutContainers;
+    void layoutPrimitivesInPages(ORVCLayoutPrimitive& root, double x);
 };

@@ -9,6 +9,7 @@
 #include "MacOSSupport/Controls/ORVMLayoutXMLMenuButtonBuilder.h"
 #include "MacOSSupport/Controls/ORVMLayoutXMLPopUpButtonBuilder.h"
 #include "MacOSSupport/Controls/ORVMLayoutXMLSearchFieldBuilder.h"
+#include "MacOSSupport/Placement/ORVMLayoutXMLPlacementPanelBuilders.h"
 #include "MacOSSupport/Primitives/ORVMLayoutGraphicPrimitive.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLinePrimitive.h"
@@ -50,6 +51,7 @@ void ORVMLayoutElements::initializeMacLayout()
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("menu-separator"), [] { return std::make_unique<ORVMLayoutMenuSeparatorBuilder>(); });
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("menu-button"), [] { return std::make_unique<ORVMLayoutXMLMenuButtonBuilder>(); });
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("searchfield"), [] { return std::make_unique<ORVMLayoutXMLSearchFieldBuilder>(); });
+    ORVMLayoutPlacementElements::registerElements();
 }
 
 std::optional<QMarginsF> ORVMLayoutElements::readEdgeInsetsValue(const QString& name, const ORVCLayoutXMLAttributes& attributes)

@@ -1,7 +1,8 @@
 #pragma once
 // The layout elements that need widgets, registered with the layout reader's builder registry:
 // "panel", "label", "line", "placeholder", "graphic", "table" and the controls ("checkbox",
-// "button", "radio", "activity", "textfield"). The application calls
+// "button", "radio", "activity", "textfield") and the placement panels ("placement-panel",
+// "placement-cell"). The application calls
 // `initializeMacLayout` once at launch, before it reads any layout file.
 
 #include "Layout/Xml/ORVCLayoutXMLContainerElementBuilder.h"

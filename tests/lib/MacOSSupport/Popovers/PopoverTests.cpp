@@ -1,0 +1,309 @@
+#include "MacOSSupport/Popovers/ORVMPopover.h"
+#include "MacOSSupport/Popovers/ORVMPopoverViewController.h"
+#include "MacOSSupport/Popovers/ORVMWindow.h"
+#include "lib/MacOSSupport/Support/MacOSSupportTestSupport.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+namespace {
+
+// An editor of a fixed size that may refuse to be dismissed or to act on a button.
+class PopoverTestsEditor : public ORVMViewController, public ORVMPopoverViewControllerDelegate {
+public:
+    bool mayDismiss = true;
+    bool takesButtons = true;
+    QList<qint64> buttons;
+    QStringList calls;
+
+    bool popoverViewControllerShouldDismissPopover(ORVMPopoverViewController*) override { return mayDismiss; }
+    bool popoverViewControllerHandleActionForButton(ORVMPopoverViewController*, qint64 button) override
+    {
+        buttons.append(button);
+        return takesButtons;
+    }
+    void popoverViewControllerWillShow(ORVMPopoverViewController*) override { calls.append(QStringLiteral("willShow")); }
+    void popoverViewControllerDidShow(ORVMPopoverViewController*) override { calls.append(QStringLiteral("didShow")); }
+    void popoverViewControllerWillClose(ORVMPopoverViewController*) override { calls.append(QStringLiteral("willClose")); }
+
+protected:
+    QWidget* loadView() override
+    {
+        auto* view = new QWidget;
+        view->resize(200, 90);
+        auto* label = new QLabel(QStringLiteral("Rule name"), view);
+        label->move(0, 4);
+        auto* field = new QLineEdit(QStringLiteral("Groceries"), view);
+        field->setGeometry(0, 26, 200, 24);
+        return view;
+    }
+};
+
+// A popover delegate that can refuse to close and records what it is told.
+class PopoverTestsDelegate : public ORVMPopoverDelegate {
+public:
+    bool mayClose = true;
+    int closeQuestions = 0;
+    QStringList calls;
+    bool popoverShouldClose(ORVMPopover*) override
+    {
+        ++closeQuestions;
+        return mayClose;
+    }
+    void popoverWillShow(ORVMPopover*) override { calls.append(QStringLiteral("willShow")); }
+    void popoverDidShow(ORVMPopover*) override { calls.append(QStringLiteral("didShow")); }
+    void popoverWillClose(ORVMPopover*) override { calls.append(QStringLiteral("willClose")); }
+    void popoverDidClose(ORVMPopover*) override { calls.append(QStringLiteral("didClose")); }
+};
+
+// A window with a button that counts the clicks that reach it, shown and made active.
+struct PopoverTestsWindow {
+    PopoverTestsWindow()
+    {
+        auto* central = new QWidget;
+        target = new QPushButton(QStringLiteral("Add Rule"), central);
+        target->setGeometry(20, 20, 100, 30);
+        elsewhere = new QPushButton(QStringLiteral("Elsewhere"), central);
+        elsewhere->setGeometry(20, 320, 100, 30);
+        QObject::connect(elsewhere, &QPushButton::clicked, [this] { ++clicks; });
+        window.setCentralWidget(central);
+        window.resize(480, 380);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+    // Clicks through the window's platform window, the road a real click takes.
+    void clickAt(QWidget* widget)
+    {
+        const QPoint point = widget->mapTo(&window, widget->rect().center());
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, point);
+    }
+    ORVMWindow window;
+    QPushButton* target = nullptr;
+    QPushButton* elsewhere = nullptr;
+    int clicks = 0;
+};
+
+} // namespace
+
+TEST(Popover, ATransientPopoverClosesOnAClickOutsideAndTheClickGoesOn)
+{
+    PopoverTestsWindow fixture;
+    PopoverTestsEditor editor;
+    ORVMPopover popover;
+    PopoverTestsDelegate delegate;
+    popover.setDelegate(&delegate);
+    popover.setContentViewController(&editor);
+    popover.showRelativeToRect(fixture.target->rect(), fixture.target, Qt::BottomEdge);
+    ASSERT_TRUE(popover.isShown());
+    EXPECT_EQ(popover.orvmParentWindow(), &fixture.window);
+    EXPECT_EQ(fixture.window.orvmBlockEventsCount(), 1u);
+    EXPECT_EQ(fixture.window.popoversForBlockedEvents(), QList<ORVMPopover*>{&popover});
+    // Below the button it was shown from, inside the window.
+    const QRect frame = popover.popoverWidget()->geometry();
+    EXPECT_GT(frame.top(), fixture.target->geometry().bottom());
+
+    // A click inside the popover is the popover's own.
+    QTest::mouseClick(fixture.window.windowHandle(), Qt::LeftButton, Qt::NoModifier, frame.center());
+    EXPECT_TRUE(popover.isShown());
+
+    fixture.clickAt(fixture.elsewhere);
+    EXPECT_FALSE(popover.isShown());
+    EXPECT_EQ(fixture.clicks, 1);
+    EXPECT_EQ(fixture.window.orvmBlockEventsCount(), 0u);
+    EXPECT_TRUE(fixture.window.popoversForBlockedEvents().isEmpty());
+    EXPECT_EQ(delegate.calls, (QStringList{"willShow", "didShow", "willClose", "didClose"}));
+}
+
+TEST(Popover, AnApplicationDefinedPopoverStaysOpenOnAClickOutside)
+{
+    PopoverTestsWindow fixture;
+    PopoverTestsEditor editor;
+    ORVMPopover popover;
+    popover.setBehavior(ORVMPopover::Behavior::ApplicationDefined);
+    popover.setContentViewController(&editor);
+    popover.showRelativeToRect(fixture.target->rect(), fixture.target, Qt::BottomEdge);
+    fixture.clickAt(fixture.elsewhere);
+    EXPECT_TRUE(popover.isShown());
+    EXPECT_EQ(fixture.clicks, 1);
+}
+
+TEST(Popover, ARefusingPopoverBlocksClicksInTheMainWindowUntilItMayClose)
+{
+    PopoverTestsWindow fixture;
+    PopoverTestsEditor editor;
+    ORVMPopover popover;
+    PopoverTestsDelegate delegate;
+    delegate.mayClose = false;
+    popover.setDelegate(&delegate);
+    popover.setContentViewController(&editor);
+    popover.showRelativeToRect(fixture.target->rect(), fixture.target, Qt::BottomEdge);
+
+    fixture.clickAt(fixture.elsewhere);
+    EXPECT_TRUE(popover.isShown());
+    EXPECT_EQ(fixture.clicks, 0) << "the click must not reach the window";
+    EXPECT_GT(delegate.closeQuestions, 0);
+    EXPECT_EQ(fixture.window.orvmBlockEventsCount(), 1u);
+
+    delegate.mayClose = true;
+    fixture.clickAt(fixture.elsewhere);
+    EXPECT_FALSE(popover.isShown());
+    EXPECT_EQ(fixture.clicks, 1);
+    EXPECT_EQ(fixture.window.orvmBlockEventsCount(), 0u);
+}
+
+TEST(Popover, ClicksInAWindowThatIsNotActiveAreDeliveredWhilePopoversAreRegistered)
+{
+    PopoverTestsWindow fixture;
+    PopoverTestsEditor editor;
+    ORVMPopover popover;
+    PopoverTestsDelegate delegate;
+    delegate.mayClose = false;
+    popover.setDelegate(&delegate);
+    popover.setContentViewController(&editor);
+    popover.showRelativeToRect(fixture.target->rect(), fixture.target, Qt::BottomEdge);
+
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    QApplication::setActiveWindow(&other);
+    ASSERT_FALSE(fixture.window.isActiveWindow());
+    fixture.clickAt(fixture.elsewhere);
+    EXPECT_EQ(fixture.clicks, 1);
+    EXPECT_TRUE(popover.isShown());
+    EXPECT_EQ(fixture.window.orvmBlockEventsCount(), 1u);
+}
+
+TEST(Popover, TheBlockingCountNeverGoesBelowZero)
+{
+    ORVMWindow window;
+    ORVMPopover stranger;
+    window.orvmUnblockEventsForPopover(&stranger);
+    EXPECT_EQ(window.orvmBlockEventsCount(), 0u);
+    window.orvmBlockMouseEvents();
+    window.orvmUnblockMouseEvents();
+    window.orvmUnblockMouseEvents();
+    EXPECT_EQ(window.orvmBlockEventsCount(), 0u);
+    EXPECT_TRUE(window.popoversForBlockedEvents().isEmpty());
+}
+
+TEST(Popover, EscapeAsksThePopoverToClose)
+{
+    PopoverTestsWindow fixture;
+    PopoverTestsEditor editor;
+    ORVMPopover popover;
+    popover.setContentViewController(&editor);
+    popover.showRelativeToRect(fixture.target->rect(), fixture.target, Qt::BottomEdge);
+    QTest::keyClick(popover.popoverWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(popover.isShown());
+}
+
+TEST(PopoverViewController, TheButtonBarGrowsOnceAndShrinksOnce)
+{
+    PopoverTestsWindow fixture;
+    PopoverTestsEditor editor;
+    ORVMPopoverViewController controller(&editor);
+    ORVMPopover* popover = controller.presentRelativeToRect(fixture.target->rect(), fixture.target, Qt::BottomEdge);
+    ASSERT_TRUE(popover && popover->isShown());
+    // The editor's 200 x 90 inside insets of 10.
+    EXPECT_EQ(controller.view()->size(), QSize(220, 110));
+    EXPECT_EQ(popover->contentSize(), QSize(220, 110));
+    EXPECT_EQ(editor.view()->geometry(), QRect(10, 10, 200, 90));
+
+    controller.setShowButtons(true);
+    controller.updateViewLayoutAnimated(true); // a second pass with the bar already shown
+    EXPECT_EQ(controller.view()->height(), 110 + 48);
+    EXPECT_EQ(popover->contentSize(), QSize(220, 158));
+    EXPECT_EQ(editor.view()->geometry(), QRect(10, 10, 200, 90)) << "the editor keeps its place above the bar";
+    QPushButton* right = controller.rightButton();
+    QPushButton* left = controller.leftButton();
+    ASSERT_TRUE(right && left);
+    EXPECT_EQ(right->text(), QStringLiteral("OK"));
+    EXPECT_EQ(left->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(right->geometry().right() + 1, 220 - 10);
+    EXPECT_EQ(left->geometry().right() + 1, right->x());
+    EXPECT_EQ(right->geometry().bottom() + 1, 158 - 10);
+    EXPECT_EQ(controller.minimumViewWidth(), right->width() + left->width() + 20);
+
+    // A longer title keeps the right button 10 points from the right edge and the left one beside it.
+    controller.setRightButtonTitle(QStringLiteral("Save Rule"));
+    EXPECT_EQ(right->text(), QStringLiteral("Save Rule"));
+    EXPECT_EQ(right->geometry().right() + 1, 220 - 10);
+    EXPECT_EQ(left->geometry().right() + 1, right->x());
+    EXPECT_TRUE(MacOSSupportTest::writeScreenshot(&fixture.window, QStringLiteral("popover.png")));
+
+    controller.setShowButtons(false);
+    controller.updateViewLayoutAnimated(true);
+    EXPECT_EQ(controller.view()->height(), 110);
+    EXPECT_EQ(popover->contentSize(), QSize(220, 110));
+    EXPECT_EQ(editor.view()->geometry(), QRect(10, 10, 200, 90));
+    EXPECT_EQ(right->parentWidget(), nullptr);
+}
+
+TEST(PopoverViewController, ButtonsCloseThePopoverOnlyWhenTheEditorTakesThem)
+{
+    PopoverTestsWindow fixture;
+    PopoverTestsEditor editor;
+    ORVMPopoverViewController controller(&editor);
+    controller.setShowButtons(true);
+    ORVMPopover* popover = controller.presentRelativeToRect(fixture.target->rect(), fixture.target, Qt::BottomEdge);
+    ASSERT_TRUE(controller.rightButton());
+
+    editor.takesButtons = false;
+    controller.rightButton()->click();
+    EXPECT_TRUE(popover->isShown());
+    EXPECT_FALSE(controller.buttonPressed());
+
+    editor.takesButtons = true;
+    QTest::keyClick(editor.view(), Qt::Key_Escape); // the cancel key is the left button
+    EXPECT_EQ(editor.buttons, (QList<qint64>{ORVMPopoverViewControllerButtonRight, ORVMPopoverViewControllerButtonLeft}));
+    EXPECT_TRUE(controller.buttonPressed());
+    EXPECT_FALSE(popover->isShown());
+    EXPECT_EQ(controller.popover(), nullptr);
+}
+
+TEST(PopoverViewController, AnEditorThatRefusesToBeDismissedBlocksTheWindowAndHearsOfTheShow)
+{
+    PopoverTestsWindow fixture;
+    PopoverTestsEditor editor;
+    PopoverTestsDelegate secondary;
+    ORVMPopoverViewController controller(&editor);
+    controller.setDelegate(&secondary);
+    editor.mayDismiss = false;
+    ORVMPopover* popover = controller.presentRelativeToRect(fixture.target->rect(), fixture.target, Qt::BottomEdge);
+    EXPECT_EQ(controller.window(), &fixture.window);
+    EXPECT_EQ(fixture.window.orvmBlockEventsCount(), 1u) << "the controller registers once, the popover not again";
+
+    fixture.clickAt(fixture.elsewhere);
+    EXPECT_TRUE(popover->isShown());
+    EXPECT_EQ(fixture.clicks, 0);
+    EXPECT_EQ(secondary.closeQuestions, 0) << "the editor's refusal comes first";
+
+    editor.mayDismiss = true;
+    fixture.clickAt(fixture.elsewhere);
+    EXPECT_FALSE(popover->isShown());
+    EXPECT_EQ(fixture.clicks, 1);
+    EXPECT_EQ(fixture.window.orvmBlockEventsCount(), 0u);
+    EXPECT_EQ(editor.calls, (QStringList{"willShow", "didShow", "willClose"}));
+    EXPECT_EQ(secondary.calls, (QStringList{"willShow", "didShow", "willClose", "didClose"}));
+    EXPECT_EQ(controller.window(), nullptr);
+}
+
+TEST(PopoverViewController, AControllerGoneWhileShownLeavesTheWindowUnblocked)
+{
+    PopoverTestsWindow fixture;
+    PopoverTestsEditor editor;
+    {
+        ORVMPopoverViewController controller(&editor);
+        ORVMPopover* popover = controller.presentRelativeToRect(fixture.target->rect(), fixture.target, Qt::BottomEdge);
+        ASSERT_TRUE(popover->isShown());
+        EXPECT_EQ(fixture.window.orvmBlockEventsCount(), 1u);
+    }
+    EXPECT_EQ(fixture.window.orvmBlockEventsCount(), 0u);
+    fixture.clickAt(fixture.elsewhere);
+    EXPECT_EQ(fixture.clicks, 1);
+}

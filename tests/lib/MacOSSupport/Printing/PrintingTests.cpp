@@ -1,0 +1,287 @@
+#include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
+#include "MacOSSupport/Printing/ORVMLayoutPrintRootView.h"
+#include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
+#include "MacOSSupport/Primitives/ORVMLayoutPanelPrimitive.h"
+#include "lib/MacOSSupport/Support/MacOSSupportTestSupport.h"
+
+#include "Layout/Containers/ORVCLayoutStackPrimitive.h"
+#include "Layout/Primitives/ORVCLayoutContainer.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QFile>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A primitive its owner configures.
+class PrintingTestsConfigurable : public ORVCLayoutPrimitive, public ORVCLayoutConfigurablePrimitive {
+public:
+    QString className() const override { return QStringLiteral("PrintingTestsConfigurable"); }
+    QSizeF canonicalSize() const override { return QSizeF(100, 20); }
+};
+
+// An owner that records how it configures primitives and offers a value by key.
+class PrintingTestsOwner : public orv::KeyValueCoding, public ORVCLayoutPrimitiveConfiguring {
+public:
+    QStringList calls;
+    QVariantMap values{{QStringLiteral("payee"), QStringLiteral("Corner Grocery")}};
+    void configurePrimitive(ORVCLayoutPrimitive*, qint64 environment) override { calls.append(QStringLiteral("configure %1").arg(environment)); }
+    void deconfigurePrimitive(ORVCLayoutPrimitive*, qint64 environment) override { calls.append(QStringLiteral("deconfigure %1").arg(environment)); }
+    QVariant valueForUndefinedKey(const QString& key) const override { return values.value(key); }
+    [[nodiscard]] bool setValueForUndefinedKey(const QVariant& value, const QString& key, orv::Error*) override
+    {
+        values.insert(key, value);
+        return true;
+    }
+};
+
+// A stack of `count` blocks of the given height, each a panel with a numbered label.
+ORVCLayoutPrimitivePtr PrintingTestsBlocks(int count, double height)
+{
+    auto stack = std::make_shared<ORVCLayoutStackPrimitive>();
+    QList<ORVCLayoutPrimitivePtr> blocks;
+    for (int i = 0; i < count; ++i) {
+        auto panel = std::make_shared<ORVMLayoutPanelPrimitive>();
+        auto label = std::make_shared<ORVMLayoutLabelPrimitive>();
+        label->setValue(QStringLiteral("Transaction %1").arg(i + 1));
+        panel->setPrimitives({label, MacOSSupportTest::FieldBox::make(QStringLiteral("rest"), QSizeF(200, height - 16), false)});
+        blocks.append(panel);
+    }
+    stack->setPrimitives(blocks);
+    return stack;
+}
+
+// The page count a PDF file's page tree declares.
+int PrintingTestsPdfPageCount(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QString text = QString::fromLatin1(file.readAll());
+    const QRegularExpression pages(QStringLiteral("/Type\\s*/Pages\\b[^>]*?/Count\\s+(\\d+)"),
+                                   QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = pages.match(text);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+} // namespace
+
+TEST(Printing, ATreeThatFitsGivesOnePageAtTheOrigin)
+{
+    ORVMLayoutPrintRootView view;
+    view.setPaginate(true);
+    view.setRootPrimitive(PrintingTestsBlocks(2, 40));
+    int first = 0;
+    int count = 0;
+    ASSERT_TRUE(view.knowsPageRange(&first, &count));
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(view.rectForPage(1), QRectF(0, 0, 612, 792));
+    EXPECT_EQ(view.rectForPage(2), QRectF()) << "outside the range";
+    EXPECT_FALSE(view.knowsPageRange(nullptr, &count));
+}
+
+TEST(Printing, PagesFollowDownwardsAndStepRightReturningAfterEveryFourth)
+{
+    ORVMLayoutPrintRootView view;
+    view.setPaginate(true);
+    view.setImageablePageSize(QSizeF(300, 200));
+    // Two blocks of 90 fit a page of 200; eleven blocks need six pages.
+    view.setRootPrimitive(PrintingTestsBlocks(11, 90));
+    int first = 0;
+    int count = 0;
+    ASSERT_TRUE(view.knowsPageRange(&first, &count));
+    EXPECT_EQ(count, 6);
+    EXPECT_EQ(view.rectForPage(2), QRectF(150, 210, 300, 200));
+    EXPECT_EQ(view.rectForPage(4), QRectF(450, 630, 300, 200));
+    EXPECT_EQ(view.rectForPage(5), QRectF(0, 840, 300, 200)) << "the fifth page starts again at the left";
+    EXPECT_EQ(view.paginatedSize(), QSizeF(750, 1250));
+    EXPECT_EQ(view.minimumHeight(), 1250) << "the view is as large as all pages";
+    // A block that does not fit below the previous ones starts at the top of the next page.
+    const auto stack = std::static_pointer_cast<ORVCLayoutStackPrimitive>(view.rootPrimitive());
+    EXPECT_EQ(stack->primitives()[2]->frame().y, 210);
+    EXPECT_EQ(stack->primitives()[2]->frame().x, 150);
+}
+
+TEST(Printing, TheRootInsetsShrinkEveryPagesLayoutFrameButNotWhereTheRootStarts)
+{
+    ORVMLayoutPrintRootView view;
+    view.setPaginate(true);
+    view.setImageablePageSize(QSizeF(300, 200));
+    ORVCLayoutPrimitivePtr root = PrintingTestsBlocks(3, 80); // two fit below the top inset of 30
+    ORVCLayoutInsetMetrics insets;
+    insets.leftOffset = 20;
+    insets.topOffset = 30;
+    root->setInsetMetrics(insets);
+    view.setRootPrimitive(root);
+    view.updatePrimitiveLayoutIfNeeded();
+    ASSERT_EQ(view.layoutContainers().size(), 2);
+    EXPECT_EQ(view.layoutContainers()[0]->layoutFrame(), ORVCLayoutRect(20, 30, 280, 170));
+    EXPECT_EQ(view.layoutContainers()[1]->layoutFrame(), ORVCLayoutRect(170, 240, 280, 170));
+    EXPECT_EQ(root->frame().origin(), QPointF(0, 0)) << "at the page's printable corner";
+    const auto stack = std::static_pointer_cast<ORVCLayoutStackPrimitive>(root);
+    EXPECT_EQ(stack->primitives()[0]->frame().origin(), QPointF(20, 30));
+    EXPECT_EQ(stack->primitives()[2]->frame().origin(), QPointF(170, 240));
+}
+
+TEST(Printing, TogglingPaginationFlipsTheModeAndTheMenuItem)
+{
+    ORVMLayoutPrintRootView view;
+    view.setRootPrimitive(PrintingTestsBlocks(3, 90));
+    view.resize(400, 100);
+    QAction item(QStringLiteral("Paginate"));
+    item.setCheckable(true);
+    view.toggelPagination(&item);
+    EXPECT_TRUE(view.paginate());
+    EXPECT_TRUE(item.isChecked());
+    EXPECT_EQ(view.layoutContainers().size(), 1);
+    EXPECT_EQ(view.QWidget::minimumWidth(), 612);
+    view.toggelPagination(&item);
+    EXPECT_FALSE(view.paginate());
+    EXPECT_FALSE(item.isChecked());
+    EXPECT_TRUE(view.layoutContainers().isEmpty());
+    EXPECT_EQ(view.QWidget::minimumWidth(), 0);
+}
+
+TEST(Printing, TheOwnerProxyConfiguresForPrintingOnlyWhilePrinting)
+{
+    ORVMLayoutPrintRootView view;
+    view.setPaginate(true);
+    auto owner = std::make_shared<PrintingTestsOwner>();
+    auto stack = std::make_shared<ORVCLayoutStackPrimitive>();
+    stack->setPrimitives({std::make_shared<PrintingTestsConfigurable>()});
+    view.setRootPrimitive(stack);
+    view.setPrimitiveOwner(owner);
+    EXPECT_EQ(view.primitiveOwner(), nullptr) << "kept aside until printing";
+    EXPECT_TRUE(owner->calls.isEmpty());
+    EXPECT_EQ(view.printingPrimitiveOwner()->primitiveOwner(), owner);
+
+    view.layoutForPrinting();
+    EXPECT_EQ(owner->calls, QStringList{"configure 1"});
+    EXPECT_EQ(view.primitiveOwner(), view.printingPrimitiveOwner());
+    EXPECT_EQ(view.size(), QSize(612, 792));
+    // Values by key reach the real owner through the proxy.
+    EXPECT_EQ(stack->primitiveOwner()->valueForKey(QStringLiteral("payee")).toString(), QStringLiteral("Corner Grocery"));
+    ASSERT_TRUE(stack->primitiveOwner()->setValueForKey(QStringLiteral("Bakery"), QStringLiteral("payee")));
+    EXPECT_EQ(owner->values.value(QStringLiteral("payee")).toString(), QStringLiteral("Bakery"));
+
+    view.donePrinting();
+    EXPECT_EQ(owner->calls, (QStringList{"configure 1", "deconfigure 1"}));
+    EXPECT_EQ(view.primitiveOwner(), nullptr);
+}
+
+TEST(Printing, AProxyWithoutOwnerAnswersNothing)
+{
+    ORVMLayoutPrintingPrimitiveOwnerProxy proxy;
+    EXPECT_FALSE(proxy.valueForKey(QStringLiteral("payee")).isValid());
+    PrintingTestsConfigurable primitive;
+    proxy.configurePrimitive(&primitive, 0); // dropped
+    ASSERT_TRUE(proxy.setValueForKey(1, QStringLiteral("payee")));
+}
+
+TEST(Printing, AMultiPageLayoutPrintsToAPdfWithOnePagePerLayoutPage)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder.filePath(QStringLiteral("register.pdf")));
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setPageMargins(QMarginsF(36, 36, 36, 36), QPageLayout::Point);
+
+    ORVMLayoutPrintRootView view;
+    view.setPaginate(true);
+    view.setImageablePageSize(printer.pageRect(QPrinter::Point).size());
+    auto owner = std::make_shared<PrintingTestsOwner>();
+    auto stack = std::static_pointer_cast<ORVCLayoutStackPrimitive>(PrintingTestsBlocks(40, 60));
+    stack->addPrimitive(std::make_shared<PrintingTestsConfigurable>());
+    view.setRootPrimitive(stack);
+    view.setPrimitiveOwner(owner);
+
+    ORVMLayoutPrintOperation* operation = ORVMLayoutPrintOperation::layoutPrintOperationWithView(&view, &printer, &view);
+    operation->setShowsPrintPanel(false);
+    operation->setJobTitle(QStringLiteral("Register"));
+    int context = 7;
+    int calls = 0;
+    bool printed = false;
+    QStringList ownerCallsDuring;
+    operation->runOperationModalForWindow(nullptr, [&](ORVMLayoutPrintOperation* ran, bool success, void* info) {
+        ++calls;
+        printed = success;
+        EXPECT_EQ(ran, operation);
+        EXPECT_EQ(info, &context);
+        ownerCallsDuring = owner->calls;
+    }, &context);
+    ASSERT_EQ(calls, 1);
+    EXPECT_TRUE(printed);
+    // 720 points of a page hold 12 blocks of 60: 40 blocks and the last line need 4 pages.
+    EXPECT_EQ(operation->pageRange(), qMakePair(1, 4));
+    EXPECT_EQ(PrintingTestsPdfPageCount(folder.filePath(QStringLiteral("register.pdf"))), 4);
+    QFile pdf(folder.filePath(QStringLiteral("register.pdf")));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray written = pdf.readAll();
+    EXPECT_TRUE(written.contains("/FontFile")) << "the labels' text is on the pages";
+    // A copy beside the screenshots, for a person to look at (replaced whole, so parallel runs do not trip).
+    QSaveFile copy(MacOSSupportTest::outputPath(QStringLiteral("register.pdf")));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(written);
+    EXPECT_TRUE(copy.commit());
+    EXPECT_EQ(ownerCallsDuring, (QStringList{"configure 1", "deconfigure 1"})) << "restored before the caller hears";
+    EXPECT_EQ(view.primitiveOwner(), nullptr);
+    EXPECT_FALSE(view.didPrintCallback()) << "the callback is told once and forgotten";
+}
+
+TEST(Printing, TheSynchronousRunPrintsTheViewAsItIsAndReportsAViewWithoutPages)
+{
+    QTemporaryDir folder;
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder.filePath(QStringLiteral("empty.pdf")));
+    ORVMLayoutPrintRootView view; // not paginated: no pages
+    view.setRootPrimitive(PrintingTestsBlocks(2, 40));
+    ORVMLayoutPrintOperation* operation = ORVMLayoutPrintOperation::layoutPrintOperationWithView(&view, &printer, &view);
+    orv::Error error;
+    EXPECT_FALSE(operation->runOperation(&error));
+    EXPECT_EQ(error.domain(), ORVMPrintingErrorDomain);
+    EXPECT_EQ(error.code(), ORVMPrintingNoPagesError);
+
+    view.setPaginate(true);
+    EXPECT_TRUE(operation->runOperation(&error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(PrintingTestsPdfPageCount(folder.filePath(QStringLiteral("empty.pdf"))), 1);
+}
+
+TEST(Printing, CancellingThePrintPanelPrintsNothingAndRestoresTheView)
+{
+    QTemporaryDir folder;
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder.filePath(QStringLiteral("cancelled.pdf")));
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    ORVMLayoutPrintRootView view;
+    view.setPaginate(true);
+    auto owner = std::make_shared<PrintingTestsOwner>();
+    auto stack = std::make_shared<ORVCLayoutStackPrimitive>();
+    stack->setPrimitives({std::make_shared<PrintingTestsConfigurable>()});
+    view.setRootPrimitive(stack);
+    view.setPrimitiveOwner(owner);
+    ORVMLayoutPrintOperation* operation = ORVMLayoutPrintOperation::layoutPrintOperationWithView(&view, &printer, &view);
+    std::optional<bool> outcome;
+    operation->runOperationModalForWindow(&window, [&](ORVMLayoutPrintOperation*, bool success, void*) { outcome = success; }, nullptr);
+    auto* panel = qobject_cast<QDialog*>(operation->printPanel());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->windowModality(), Qt::WindowModal);
+    EXPECT_FALSE(outcome.has_value()) << "the sheet answers later, without a loop of its own";
+    EXPECT_EQ(owner->calls, QStringList{"configure 1"});
+    panel->reject();
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_FALSE(*outcome);
+    EXPECT_EQ(owner->calls, (QStringList{"configure 1", "deconfigure 1"}));
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("cancelled.pdf"))));
+}
