@@ -2,6 +2,7 @@
 
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Controllers/ORVMViewController.h"
+#include "MacOSSupport/Popovers/ORVMWindow.h"
 
 #include <QMainWindow>
 
@@ -64,5 +65,6 @@ void ORVMWindowController::close()
 
 QMainWindow* ORVMWindowController::loadWindow()
 {
-    return new QMainWindow;
+    // The window that lets popovers block clicks outside them.
+    return new ORVMWindow;
 }

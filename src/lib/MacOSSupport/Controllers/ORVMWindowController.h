@@ -33,7 +33,7 @@ public:
     void close();
 
 protected:
-    // Makes the window; the base makes a plain QMainWindow.
+    // Makes the window; the base makes an ORVMWindow (a QMainWindow that popovers can block).
     virtual QMainWindow* loadWindow();
     virtual void windowDidLoad() {}
 
