@@ -71,8 +71,9 @@ std::optional<QHash<QString, QVariant>> ORVCLayoutXMLBuilder::parseData(const QB
     m_builders.clear();
     if (m_error && error)
         *error = *m_error;
+    // No result when nothing carries an id, failed or not; a failure is told by the error alone.
     if (m_keyedObjects.isEmpty())
-        return m_error ? std::optional<QHash<QString, QVariant>>(QHash<QString, QVariant>()) : std::nullopt;
+        return std::nullopt;
     return m_keyedObjects;
 }
 

@@ -176,6 +176,8 @@ TEST(LayoutXml, MalformedLayoutsGiveAnErrorNamingTheLine)
     }
     ORVCLayoutXMLBuilder reader;
     orv::Error error;
+    EXPECT_FALSE(reader.parseData("<layout><panel", QStringLiteral("cut.layout"), &error)) << "a failed read with nothing keyed has no result";
+    EXPECT_EQ(error.code(), ORVCLayoutXMLMalformedError);
     const auto partial = reader.parseContentsOfFile(root + QStringLiteral("/number.layout"), &error);
     ASSERT_TRUE(partial);
     EXPECT_TRUE(partial->contains(QStringLiteral("ok"))) << "what was keyed before the error stays";
