@@ -195,7 +195,10 @@ void ORVMAssistantWindowController::loadWindow()
     m_titleView->setObjectName(QStringLiteral("titleView"));
     QFont titleFont = m_titleView->font();
     titleFont.setBold(true);
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
+    if (titleFont.pointSizeF() > 0)
+        titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
+    else if (titleFont.pixelSize() > 0)
+        titleFont.setPixelSize(int(std::lround(titleFont.pixelSize() * 1.3)));
     m_titleView->setFont(titleFont);
     column->addWidget(m_titleView);
 

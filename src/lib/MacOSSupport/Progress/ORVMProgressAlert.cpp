@@ -94,6 +94,9 @@ void ORVMProgressAlert::alertDidEnd(int response)
         m_progress->cancel();
     m_alertShowing = false;
     stopObservingProgress();
+    // The sheet leaves its window again, so a window that goes first never takes the alert along.
+    if (m_parentWindow && parentWidget() == m_parentWindow->window())
+        setParent(nullptr, windowFlags());
     m_parentWindow = nullptr;
     const ResponseHandler handler = std::move(m_handler);
     m_handler = nullptr;
