@@ -530,6 +530,14 @@ void ORVMAssistantWindowController::cancelOverlayUpdate()
     m_pendingOverlayUpdate.reset();
 }
 
+bool ORVMAssistantWindowController::indicatorShowsWork()
+{
+    // The indicator keeps a removed item's last state on screen for a moment; the overlay follows
+    // the work itself, or every piece of work, however short, would show it.
+    const std::shared_ptr<ORVFProgressIndicator> indicator = progressIndicator();
+    return indicator->visible() && !indicator->progressItems().isEmpty();
+}
+
 void ORVMAssistantWindowController::progressIndicatorDidChange()
 {
     if (!m_window)
@@ -544,7 +552,7 @@ void ORVMAssistantWindowController::progressIndicatorDidChange()
         m_progressIndicatorView->setRange(0, ORVMAssistantProgressBarRange);
         m_progressIndicatorView->setValue(int(std::lround(indicator->normalizedValue() * ORVMAssistantProgressBarRange)));
     }
-    if (indicator->visible()) {
+    if (indicatorShowsWork()) {
         if (m_overlayVisible)
             return;
         m_overlayVisible = true;
@@ -556,7 +564,8 @@ void ORVMAssistantWindowController::progressIndicatorDidChange()
             scheduleOverlayUpdate(OverlayHideDelay);
         else
             updateScreenEnabled(true);
-    } else {
+    } else if (m_activityView->isHidden()) {
+        // While the overlay lingers its pending hide enables the screen.
         updateScreenEnabled(true);
     }
 }
@@ -565,7 +574,7 @@ void ORVMAssistantWindowController::updateOverlay()
 {
     if (!m_window)
         return;
-    if (progressIndicator()->visible()) {
+    if (indicatorShowsWork()) {
         m_activityView->show();
         m_activityView->raise();
         updateScreenEnabled(false);

@@ -139,6 +139,7 @@ private:
     void updateBackAndCancel();
     void scheduleOverlayUpdate(double seconds);
     void cancelOverlayUpdate();
+    bool indicatorShowsWork();
     ORVMAssistantStep* stepObject(const ORVFProcessStepRef& step) const;
     void cancelTopSession(ORVMAssistantStep* step);
     void beginSheet(QWidget* parentWindow, PresentationCompletion completion);

@@ -111,8 +111,11 @@ TEST(AssistantScreens, LookupsAreCopiesAndMissesAreRemembered)
 
     // A style's identifier names no screen: nil, and the miss is remembered.
     EXPECT_FALSE(session->screenInfoWithIdentifier(QStringLiteral("note")));
+    EXPECT_EQ(session->screensFileReads(), 2);
     EXPECT_FALSE(session->screenInfoWithIdentifier(QStringLiteral("note")));
-    EXPECT_FALSE(session->screenInfoWithIdentifier(QStringLiteral("hintTemplate")));
+    EXPECT_EQ(session->screensFileReads(), 2) << "the second lookup reads nothing";
+    // Other screens came with the first read.
+    EXPECT_TRUE(session->screenInfoWithIdentifier(QStringLiteral("summary")));
     EXPECT_EQ(session->screensFileReads(), 2);
 }
 

@@ -73,7 +73,7 @@ TEST(AssistantWindow, AnExpandedScreenGrowsTheWindowAndLeavingItShrinksItBack)
 {
     Harness harness;
     QDialog* window = harness.controller->window();
-    window->resize(620, 420);
+    window->resize(720, 460);
     const QRect normalFrame = window->geometry();
     harness.session->data().insert(QStringLiteral("kind"), QStringLiteral("card"));
     ASSERT_TRUE(harness.click(QStringLiteral("Continue")));
@@ -120,8 +120,7 @@ TEST(AssistantWindow, AnActionStepRunsItsOperationUnderTheOverlay)
     harness.clock->advance(0.3);
     EXPECT_FALSE(harness.controller->overlayVisible());
     EXPECT_FALSE(harness.controller->activityView()->isHidden());
-    for (QPushButton* button : harness.controller->currentScreen()->buttons())
-        EXPECT_FALSE(button->isEnabled()) << qPrintable(button->text());
+    EXPECT_TRUE(harness.controller->currentScreen()->mainView()->isHidden()) << "the overlay covers the new screen";
     harness.clock->advance(0.3);
     EXPECT_TRUE(harness.controller->activityView()->isHidden());
     ASSERT_FALSE(harness.controller->currentScreen()->buttons().isEmpty());

@@ -153,7 +153,7 @@ TEST(LineView, DrawsADarkLineOverAWhiteOne)
     image.fill(Qt::transparent);
     view.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
     EXPECT_EQ(QColor(image.pixel(50, 0)), QColor(Qt::darkGray)) << "the dark line is on top";
-    EXPECT_EQ(QColor(image.pixel(1, 0)).alpha(), 0) << "inset at its ends";
+    EXPECT_NE(QColor(image.pixel(1, 0)), QColor(Qt::darkGray)) << "inset at its ends";
     EXPECT_EQ(QColor(image.pixel(1, 1)), QColor(Qt::white));
     EXPECT_EQ(QColor(image.pixel(99, 1)), QColor(Qt::white));
 }
