@@ -23,6 +23,7 @@ namespace {
 // The minimum height of the main content area.
 constexpr int ORVMAssistantMainContentMinimumHeight = 280;
 constexpr int ORVMAssistantSideAreaWidth = 160;
+constexpr int ORVMAssistantWatermarkHeight = 112;
 // The overlay's bar runs in thousandths.
 constexpr int ORVMAssistantProgressBarRange = 1000;
 
@@ -182,6 +183,7 @@ void ORVMAssistantWindowController::loadWindow()
     sideLayout->setContentsMargins(0, 0, 0, 0);
     m_watermarkView = new QLabel(side);
     m_watermarkView->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_watermarkView->setFixedHeight(ORVMAssistantWatermarkHeight);
     sideLayout->addWidget(m_watermarkView);
     m_auxiliaryContentView = new QWidget(side);
     m_auxiliaryContentView->setObjectName(QStringLiteral("auxiliaryContentView"));

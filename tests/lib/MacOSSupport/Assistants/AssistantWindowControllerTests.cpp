@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <gtest/gtest.h>
 
@@ -327,14 +328,32 @@ TEST(AssistantWindow, APushWithoutAProcessOffersBackAndCancel)
     EXPECT_FALSE(intro->pushSession(nullptr, {}, {}));
 }
 
-TEST(AssistantWindow, AScreenOfTheAssistantIsWrittenToAScreenshot)
+TEST(AssistantWindow, ScreensOfTheAssistantAreWrittenToScreenshots)
 {
     Harness harness;
-    QDialog* window = harness.controller->window();
+    // A watermark of the session's own replaces the default one while it is on the stack.
+    QPixmap watermark(96, 96);
+    watermark.fill(Qt::transparent);
+    {
+        QPainter painter(&watermark);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor(0x2e, 0x7d, 0x32));
+        painter.setPen(Qt::NoPen);
+        painter.drawRoundedRect(QRectF(8, 8, 80, 80), 16, 16);
+        painter.setPen(Qt::white);
+        QFont font = painter.font();
+        font.setPixelSize(48);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.drawText(QRectF(8, 8, 80, 80), Qt::AlignCenter, QStringLiteral("T"));
+    }
+    QDialog* window = harness.controller->window(); // the harness presented it already
     window->resize(640, 420);
-    ASSERT_TRUE(harness.click(QStringLiteral("Continue")));
-    harness.controller->setDefaultWatermarkImage(QPixmap());
     ASSERT_TRUE(Harness::processEventsUntil([&] { return window->isVisible(); }));
+    EXPECT_TRUE(MacOSSupportTest::writeScreenshot(window, QStringLiteral("assistant-intro.png")));
+    harness.session->setWatermarkImage(watermark);
+    ASSERT_TRUE(harness.click(QStringLiteral("Continue")));
+    EXPECT_EQ(harness.controller->watermarkView()->pixmap().toImage(), watermark.toImage()) << "shown from the next screen on";
     harness.controller->currentAssistantStep()->updateScreen();
     EXPECT_TRUE(MacOSSupportTest::writeScreenshot(window, QStringLiteral("assistant-bank-details.png")));
 }
