@@ -38,7 +38,13 @@ ORVMAssistantSession::ORVMAssistantSession(const QUrl& statesURL, const QUrl& pr
     registerLayoutElements();
 }
 
-ORVMAssistantSession::~ORVMAssistantSession() = default;
+ORVMAssistantSession::~ORVMAssistantSession()
+{
+    // Steps that outlive their session are reported a second later, once they had time to go.
+    const ORVMAssistantSession* session = this;
+    m_allAssistantSteps.clear();
+    ORVMAssistantStep::checkForLeakedStepsInSession(session, 1.0);
+}
 
 void ORVMAssistantSession::registerLayoutElements()
 {

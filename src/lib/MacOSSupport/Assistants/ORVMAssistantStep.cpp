@@ -13,7 +13,12 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QScrollArea>
+#include <QSet>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -58,7 +63,77 @@ void ORVMAssistantStepDiscardWidget(QWidget* widget)
     widget->deleteLater();
 }
 
+struct ORVMAssistantStepLeakTracker {
+    std::mutex mutex;
+    QSet<const ORVMAssistantStep*> unassigned;
+    QHash<const ORVMAssistantSession*, QSet<const ORVMAssistantStep*>> bySession;
+};
+
+ORVMAssistantStepLeakTracker& ORVMAssistantStepLeaks()
+{
+    static ORVMAssistantStepLeakTracker tracker;
+    return tracker;
+}
+
 } // namespace
+
+void ORVMAssistantStep::markAsAllocated(const ORVMAssistantStep* step, const ORVMAssistantSession* session)
+{
+    ORVMAssistantStepLeakTracker& tracker = ORVMAssistantStepLeaks();
+    std::lock_guard lock(tracker.mutex);
+    if (!session) {
+        tracker.unassigned.insert(step);
+        return;
+    }
+    tracker.unassigned.remove(step);
+    tracker.bySession[session].insert(step);
+}
+
+void ORVMAssistantStep::markAsDeallocated(const ORVMAssistantStep* step)
+{
+    ORVMAssistantStepLeakTracker& tracker = ORVMAssistantStepLeaks();
+    std::lock_guard lock(tracker.mutex);
+    tracker.unassigned.remove(step);
+    for (auto entry = tracker.bySession.begin(); entry != tracker.bySession.end();) {
+        entry->remove(step);
+        entry = entry->isEmpty() ? tracker.bySession.erase(entry) : std::next(entry);
+    }
+}
+
+QList<const ORVMAssistantStep*> ORVMAssistantStep::leakedStepsInSession(const ORVMAssistantSession* session)
+{
+    ORVMAssistantStepLeakTracker& tracker = ORVMAssistantStepLeaks();
+    std::lock_guard lock(tracker.mutex);
+    QSet<const ORVMAssistantStep*> leaked = tracker.unassigned;
+    if (session)
+        leaked.unite(tracker.bySession.value(session));
+    return leaked.values();
+}
+
+void ORVMAssistantStep::checkForLeakedStepsInSession(const ORVMAssistantSession* session, double delaySeconds)
+{
+    QTimer::singleShot(int(std::lround(std::max(delaySeconds, 0.0) * 1000)), qApp, [session] {
+        const QList<const ORVMAssistantStep*> leakedObjects = leakedStepsInSession(session);
+        if (!leakedObjects.isEmpty()) {
+            QStringList names;
+            for (const ORVMAssistantStep* step : leakedObjects)
+                names.append(QStringLiteral("%1 %2").arg(step->className(), step->processStepFullIdentifier()));
+            ORVFLog(QStringLiteral("You have leaks!!!!!\n%1"), names.join(QStringLiteral(", ")));
+            ORVFLog(QStringLiteral("This is most likely becuase there are strong refernces to views or other objects that are bound to the files owner."));
+        }
+        ORVFSoftAssert(leakedObjects.count() == 0, QStringLiteral("There are possible assistant steps leaking"));
+    });
+}
+
+void ORVMAssistantStep::setSession(const std::shared_ptr<ORVMAssistantSession>& session)
+{
+    const std::shared_ptr<ORVMAssistantSession> current = m_session.lock();
+    m_session = session;
+    if (current == session)
+        return;
+    markAsDeallocated(this);
+    markAsAllocated(this, session.get());
+}
 
 void ORVMAssistantStep::registerStepClass(const QString& name, StepMaker maker)
 {
@@ -87,10 +162,12 @@ ORVMAssistantStep::ORVMAssistantStep(const QVariantMap& params)
     m_suppressBackButton = params.value(QStringLiteral("suppressBackButton")).toBool();
     if (params.contains(QStringLiteral("screen")))
         m_screenIdentifier = params.value(QStringLiteral("screen")).toString();
+    markAsAllocated(this, nullptr);
 }
 
 ORVMAssistantStep::~ORVMAssistantStep()
 {
+    markAsDeallocated(this);
     if (m_progressItem)
         m_progressItem->removeFromIndicator();
     delete m_mainView;
@@ -404,12 +481,17 @@ void ORVMAssistantStep::startOperation(const std::shared_ptr<orv::Operation>& op
     const std::shared_ptr<ORVFOperationQueue> queue = session ? session->operationQueue() : nullptr;
     if (!queue || !operation)
         return;
-    const std::shared_ptr<ORVMAssistantStep> self = sharedStep();
+    // The completion holds the step until it has run on the main thread. The hold is handed over
+    // rather than copied, so the step is never let go (and its widgets deleted) on the worker thread.
+    auto hold = std::make_shared<std::shared_ptr<ORVMAssistantStep>>(sharedStep());
     queue->addOperation(operation, m_processStepFullIdentifier,
-                        [self, completion](const std::shared_ptr<orv::Operation>& finishedOperation, bool finished) {
+                        [hold, completion](const std::shared_ptr<orv::Operation>& finishedOperation, bool finished) mutable {
+                            std::shared_ptr<ORVMAssistantStep> self = std::move(*hold);
+                            if (!self)
+                                return;
                             QMetaObject::invokeMethod(
                                 qApp,
-                                [self, completion, finishedOperation, finished] {
+                                [self = std::move(self), completion = std::move(completion), finishedOperation, finished] {
                                     if (completion)
                                         completion(self.get(), finishedOperation, finished);
                                 },

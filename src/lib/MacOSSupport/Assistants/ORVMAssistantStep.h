@@ -58,6 +58,15 @@ public:
     // The step of the registered class; null for a name nobody registered.
     static ORVMAssistantStepPtr makeStep(const QString& name, const QVariantMap& params);
 
+    // ---- The leak tracker: which step objects are alive, unassigned or by session ----
+    // Nothing here keeps a step or a session alive, frees or changes a step.
+    static void markAsAllocated(const ORVMAssistantStep* step, const ORVMAssistantSession* session);
+    static void markAsDeallocated(const ORVMAssistantStep* step);
+    // Every unassigned step, plus the steps still registered under `session` (when given).
+    static QList<const ORVMAssistantStep*> leakedStepsInSession(const ORVMAssistantSession* session);
+    // After the delay, on the main thread, logs the leaked steps and a soft check when there are any.
+    static void checkForLeakedStepsInSession(const ORVMAssistantSession* session, double delaySeconds);
+
     explicit ORVMAssistantStep(const QVariantMap& params);
     ~ORVMAssistantStep() override;
     QString className() const override { return QStringLiteral("ORVMAssistantStep"); }
@@ -126,7 +135,8 @@ public:
     const QString& screenIdentifier() const { return m_screenIdentifier; }
     void setScreenIdentifier(const QString& identifier) { m_screenIdentifier = identifier; }
     std::shared_ptr<ORVMAssistantSession> session() const { return m_session.lock(); }
-    void setSession(const std::shared_ptr<ORVMAssistantSession>& session) { m_session = session; }
+    // A change of session moves the step in the leak tracker.
+    void setSession(const std::shared_ptr<ORVMAssistantSession>& session);
     const QStringList& transitions() const { return m_transitions; }
     void setTransitions(const QStringList& transitions) { m_transitions = transitions; }
     const QString& processStepFullIdentifier() const { return m_processStepFullIdentifier; }

@@ -330,3 +330,30 @@ TEST(AssistantSteps, BooleansAndNumbersBecomeTransitionTexts)
         EXPECT_EQ(recorder->seen, entry.transition);
     }
 }
+
+TEST(AssistantSteps, TheLeakTrackerReportsStepsThatOutliveTheirSession)
+{
+    registerStepClasses();
+    std::shared_ptr<ORVMAssistantStep> kept;
+    std::weak_ptr<ORVMAssistantStep> released;
+    const ORVMAssistantSession* sessionAddress = nullptr;
+    {
+        const ORVMAssistantSessionPtr session = makeSession(QStringLiteral("new-account"));
+        sessionAddress = session.get();
+        ASSERT_TRUE(session->process());
+        ASSERT_GE(session->allAssistantSteps().size(), 2);
+        kept = session->allAssistantSteps().first();
+        released = session->allAssistantSteps().last();
+        const QList<const ORVMAssistantStep*> live = ORVMAssistantStep::leakedStepsInSession(sessionAddress);
+        EXPECT_TRUE(live.contains(kept.get())) << "a live session's steps are registered under it";
+        EXPECT_FALSE(ORVMAssistantStep::leakedStepsInSession(nullptr).contains(kept.get())) << "and are not unassigned";
+        session->endSession(ORVMAssistantSessionEndCodeFinished);
+        EXPECT_TRUE(ORVMAssistantStep::leakedStepsInSession(nullptr).contains(kept.get())) << "an ended session's steps are unassigned";
+    }
+    EXPECT_TRUE(released.expired()) << "the session owned its steps";
+    const QList<const ORVMAssistantStep*> leaked = ORVMAssistantStep::leakedStepsInSession(sessionAddress);
+    EXPECT_TRUE(leaked.contains(kept.get())) << "a step kept past its session is reported";
+    const ORVMAssistantStep* keptAddress = kept.get();
+    kept.reset();
+    EXPECT_FALSE(ORVMAssistantStep::leakedStepsInSession(sessionAddress).contains(keptAddress)) << "a freed step leaves the tracker";
+}
