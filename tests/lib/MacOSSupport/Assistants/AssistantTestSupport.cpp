@@ -16,6 +16,7 @@ std::shared_ptr<ImportGate> ImportStep::gate;
 QList<bool> ImportStep::completions;
 QList<SummaryStep::Resume> SummaryStep::resumes;
 ORVMAssistantSessionPtr SummaryStep::lastPushed;
+bool SummaryStep::allowSuspend = true;
 
 QUrl fixtureURL(const QString& name)
 {
@@ -86,6 +87,7 @@ Harness::Harness()
     ImportStep::completions.clear();
     SummaryStep::resumes.clear();
     SummaryStep::lastPushed.reset();
+    SummaryStep::allowSuspend = true;
     session = makeSession(QStringLiteral("new-account"));
     session->setOperationQueue(queue);
     session->data().insert(QStringLiteral("kind"), QStringLiteral("bank"));

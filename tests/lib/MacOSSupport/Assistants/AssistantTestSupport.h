@@ -53,8 +53,11 @@ public:
         ORVMAssistantSessionEndCode endCode;
         std::optional<QString> transition;
     };
+    bool shouldSuspendStep() override { return allowSuspend; }
+
     static QList<Resume> resumes;
     static ORVMAssistantSessionPtr lastPushed;
+    static bool allowSuspend;
 };
 
 // A window controller over the new-account assistant, with an operation queue and a test clock.

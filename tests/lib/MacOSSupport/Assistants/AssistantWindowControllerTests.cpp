@@ -210,6 +210,18 @@ TEST(AssistantWindow, NestedSessionsInheritDataAndReportHowTheyEnded)
     ASSERT_TRUE(harness.click(QStringLiteral("Import")));
     ASSERT_TRUE(AssistantWindowTestsFinishImport(harness));
     harness.clock->advance(1.0);
+    // The summary is a checkpoint: the history before it is gone and Back is not offered.
+    EXPECT_EQ(harness.session->process()->history(),
+              QList<ORVFProcess::HistoryEntry>{ORVFProcess::HistoryEntry(QStringLiteral("setup.summary"))});
+    EXPECT_FALSE(harness.controller->canBack());
+    EXPECT_TRUE(harness.controller->backButton()->isHidden());
+
+    // A step that refuses to be suspended keeps the nested session out.
+    SummaryStep::allowSuspend = false;
+    EXPECT_TRUE(harness.click(QStringLiteral("Link Online…")));
+    EXPECT_EQ(harness.controller->sessionStack().size(), 1);
+    EXPECT_EQ(harness.title(), QStringLiteral("Done"));
+    SummaryStep::allowSuspend = true;
 
     // Back from the nested session's first step returns to the step that pushed it.
     ASSERT_TRUE(harness.click(QStringLiteral("Link Online…")));
@@ -293,6 +305,22 @@ TEST(AssistantWindow, AYesAnswerCancels)
     harness.controller->window();
     harness.controller->cancelButton()->click();
     EXPECT_EQ(harness.result, std::optional<int>(ORVMAssistantSessionEndCodeCancelled));
+}
+
+TEST(AssistantWindow, AnErrorIsShownAsAnAlertOnTheAssistant)
+{
+    Harness harness;
+    auto presenter = std::make_shared<MacOSSupportTest::AnsweringPresenter>();
+    presenter->answer = NSAlertSecondButtonReturn;
+    const std::shared_ptr<ORVMSheetPresenter> previous = ORVMSheetPresenter::setShared(presenter);
+    std::optional<int> response;
+    orv::Error error(QStringLiteral("ORVCBankServiceErrorDomain"), 404,
+                     {{QStringLiteral("NSLocalizedDescription"), QStringLiteral("The bank could not be reached.")}});
+    harness.controller->displayError(error, [&](int code) { response = code; });
+    ORVMSheetPresenter::setShared(previous);
+    ASSERT_EQ(presenter->alerts.size(), 1);
+    EXPECT_EQ(presenter->alerts.first().messageText, QStringLiteral("The bank could not be reached."));
+    EXPECT_EQ(response, std::optional<int>(NSAlertSecondButtonReturn));
 }
 
 TEST(AssistantWindow, TheTitleFollowsTheScreenOnDisplay)
