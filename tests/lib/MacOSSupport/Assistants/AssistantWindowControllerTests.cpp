@@ -80,6 +80,8 @@ TEST(AssistantWindow, AnExpandedScreenGrowsTheWindowAndLeavingItShrinksItBack)
     ASSERT_TRUE(harness.click(QStringLiteral("Continue")));
     EXPECT_EQ(harness.controller->restoreFrame(), normalFrame);
     EXPECT_GE(harness.controller->mainContentView()->minimumWidth(), int(kFullMinimumMainContentWidth));
+    EXPECT_EQ(ORVMAssistantWindowController::minimumMainContentWidthForScreenStyle(ORVMAssistantScreenStyleNormal), 394.0);
+    EXPECT_EQ(ORVMAssistantWindowController::minimumMainContentWidthForScreenStyle(ORVMAssistantScreenStyleFull), 600.0);
     window->resize(900, 600);
     const QRect grown = window->geometry();
 
