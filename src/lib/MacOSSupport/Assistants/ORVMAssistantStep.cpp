@@ -431,11 +431,23 @@ void ORVMAssistantStep::resumeStep(ORVMAssistantSessionEndCode endCode, const st
             controller->displayScreen(screen(), false, false);
         break;
     case ORVMAssistantSessionEndCodeCancelled:
-        // A cancelled nested session cancels on down the stack.
-        if (controller)
-            controller->attemptCancel(this);
+        passCancelOn();
         break;
     }
+}
+
+void ORVMAssistantStep::passCancelOn()
+{
+    ORVMAssistantWindowController* controller = windowController();
+    if (!controller)
+        return;
+    // A cancelled nested session cancels on down the stack. Where the cancel stops at this step's
+    // session (it blocks cancelling, or its question is pending), the window would otherwise
+    // keep showing the popped session's screen.
+    const std::shared_ptr<ORVMAssistantStep> keep = sharedStep();
+    controller->attemptCancel(this);
+    if (controller->currentAssistantStep() == this && session())
+        controller->displayScreen(screen(), false, false);
 }
 
 bool ORVMAssistantStep::pushSession(const std::shared_ptr<ORVMAssistantSession>& session, const QVariant& data, SessionCompletion completion)
@@ -543,8 +555,7 @@ void ORVMAssistantActionStep::resumeStep(ORVMAssistantSessionEndCode endCode, co
             controller->attemptBack(this);
         break;
     case ORVMAssistantSessionEndCodeCancelled:
-        if (controller)
-            controller->attemptCancel(this);
+        passCancelOn();
         break;
     }
 }

@@ -151,6 +151,9 @@ public:
 
 protected:
     std::shared_ptr<ORVMAssistantStep> sharedStep();
+    // After a nested session was cancelled: cancels this step's session in turn, and shows this
+    // step's screen again when the cancel stops here.
+    void passCancelOn();
 
 private:
     void buildButtons(const ORVMAssistantScreenInfo& info);

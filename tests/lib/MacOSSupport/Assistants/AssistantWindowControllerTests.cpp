@@ -260,6 +260,63 @@ TEST(AssistantWindow, NestedSessionsInheritDataAndReportHowTheyEnded)
     EXPECT_TRUE(harness.controller->sessionStack().isEmpty());
 }
 
+TEST(AssistantWindow, ACancelFromANestedSessionStopsAtASessionThatBlocksIt)
+{
+    Harness harness;
+    harness.controller->window();
+    ASSERT_TRUE(harness.click(QStringLiteral("Continue")));
+    ASSERT_TRUE(harness.click(QStringLiteral("Import")));
+    ASSERT_TRUE(AssistantWindowTestsFinishImport(harness));
+    ASSERT_TRUE(harness.click(QStringLiteral("Link Online…")));
+    harness.session->setCancelType(ORVMAssistantCancelTypeBlock);
+    EXPECT_FALSE(harness.controller->canCancel());
+    harness.controller->attemptCancel(nullptr); // code may cancel a session that does not block
+    EXPECT_EQ(harness.controller->sessionStack().size(), 1) << "the nested session is gone";
+    ASSERT_EQ(SummaryStep::resumes.size(), 1);
+    EXPECT_EQ(SummaryStep::resumes.first().endCode, ORVMAssistantSessionEndCodeCancelled);
+    EXPECT_FALSE(harness.result.has_value()) << "the cancel stopped at the blocking session";
+    EXPECT_EQ(harness.title(), QStringLiteral("Done"));
+}
+
+namespace {
+// An editor that commits only when allowed and counts what it was asked.
+class AssistantWindowTestsEditor : public ORVMAssistantEditor {
+public:
+    bool commitEditing() override
+    {
+        ++commits;
+        return allowCommit;
+    }
+    void discardEditing() override { ++discards; }
+    bool allowCommit = false;
+    int commits = 0;
+    int discards = 0;
+};
+} // namespace
+
+TEST(AssistantWindow, EditingThatCannotBeCommittedKeepsTheStepAndBackDiscardsIt)
+{
+    Harness harness;
+    harness.controller->window();
+    ASSERT_TRUE(harness.click(QStringLiteral("Continue")));
+    ORVMAssistantStep* bank = harness.controller->currentAssistantStep();
+    ASSERT_TRUE(bank);
+    AssistantWindowTestsEditor editor;
+    bank->objectDidBeginEditing(&editor);
+    EXPECT_EQ(bank->editor(), &editor);
+
+    ASSERT_TRUE(harness.click(QStringLiteral("Import")));
+    EXPECT_EQ(editor.commits, 1);
+    EXPECT_EQ(harness.title(), QStringLiteral("Bank Account")) << "the step stays while its editing cannot be committed";
+    EXPECT_EQ(harness.controller->currentAssistantStep(), bank);
+
+    harness.controller->attemptBack(nullptr);
+    EXPECT_EQ(editor.discards, 1) << "Back discards the editing";
+    EXPECT_EQ(harness.title(), QStringLiteral("New Account"));
+    bank->objectDidEndEditing(&editor);
+    EXPECT_FALSE(bank->editor());
+}
+
 TEST(AssistantWindow, BackFromTheFirstStepEndsTheAssistantWithResultOne)
 {
     Harness harness;
