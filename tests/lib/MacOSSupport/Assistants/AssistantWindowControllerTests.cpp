@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace AssistantTest;
@@ -315,6 +316,16 @@ TEST(AssistantWindow, EditingThatCannotBeCommittedKeepsTheStepAndBackDiscardsIt)
     EXPECT_EQ(harness.title(), QStringLiteral("New Account"));
     bank->objectDidEndEditing(&editor);
     EXPECT_FALSE(bank->editor());
+}
+
+TEST(AssistantWindow, ReturnPressesTheDefaultButtonAndEscapeCancels)
+{
+    Harness harness;
+    QDialog* window = harness.controller->window();
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_EQ(harness.title(), QStringLiteral("Bank Account")) << "Return presses Continue, the default button";
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_EQ(harness.result, std::optional<int>(ORVMAssistantSessionEndCodeCancelled));
 }
 
 TEST(AssistantWindow, BackFromTheFirstStepEndsTheAssistantWithResultOne)
