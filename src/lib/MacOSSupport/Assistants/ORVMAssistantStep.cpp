@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QSet>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -112,7 +113,16 @@ QList<const ORVMAssistantStep*> ORVMAssistantStep::leakedStepsInSession(const OR
 
 void ORVMAssistantStep::checkForLeakedStepsInSession(const ORVMAssistantSession* session, double delaySeconds)
 {
-    QTimer::singleShot(int(std::lround(std::max(delaySeconds, 0.0) * 1000)), qApp, [session] {
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application)
+        return; // the program is ending: nobody is left to read the report
+    const int milliseconds = int(std::lround(std::max(delaySeconds, 0.0) * 1000));
+    if (QThread::currentThread() != application->thread()) {
+        QMetaObject::invokeMethod(application, [session, delaySeconds] { checkForLeakedStepsInSession(session, delaySeconds); },
+                                  Qt::QueuedConnection);
+        return;
+    }
+    QTimer::singleShot(milliseconds, application, [session] {
         const QList<const ORVMAssistantStep*> leakedObjects = leakedStepsInSession(session);
         if (!leakedObjects.isEmpty()) {
             QStringList names;

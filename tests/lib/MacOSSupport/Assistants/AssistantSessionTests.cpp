@@ -7,6 +7,7 @@
 #include "Layout/Containers/ORVCLayoutStackPrimitive.h"
 #include "platform/Operation.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QScrollArea>
 #include <gtest/gtest.h>
@@ -356,4 +357,22 @@ TEST(AssistantSteps, TheLeakTrackerReportsStepsThatOutliveTheirSession)
     const ORVMAssistantStep* keptAddress = kept.get();
     kept.reset();
     EXPECT_FALSE(ORVMAssistantStep::leakedStepsInSession(sessionAddress).contains(keptAddress)) << "a freed step leaves the tracker";
+}
+
+TEST(AssistantSteps, WithoutAnOperationQueueNothingRuns)
+{
+    registerStepClasses();
+    const ORVMAssistantSessionPtr session = makeSession(QStringLiteral("new-account"));
+    auto step = std::make_shared<ORVMAssistantStep>(QVariantMap{});
+    step->setSession(session);
+    bool ran = false;
+    bool completed = false;
+    auto operation = orv::BlockOperation::make([&ran] { ran = true; });
+    step->startOperation(operation, [&completed](ORVMAssistantStep*, const std::shared_ptr<orv::Operation>&, bool) { completed = true; });
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(completed);
+    EXPECT_FALSE(operation->isFinished());
+    step->cancelAllOperations(); // nothing to cancel, and no queue to ask
+    EXPECT_FALSE(operation->isCancelled());
 }

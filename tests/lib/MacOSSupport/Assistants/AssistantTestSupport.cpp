@@ -103,6 +103,7 @@ Harness::~Harness()
     queue->cancelAllOperations();
     queue->waitUntilAllOperationsAreFinished();
     controller.reset();
+    SummaryStep::lastPushed.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
