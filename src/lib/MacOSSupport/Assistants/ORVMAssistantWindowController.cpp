@@ -535,7 +535,7 @@ void ORVMAssistantWindowController::cancelOverlayUpdate()
 bool ORVMAssistantWindowController::indicatorShowsWork()
 {
     // The indicator keeps a removed item's last state on screen for a moment; the overlay follows
-    // the work itself, or every piece of work, however short, would show it.
+    // the work itself, or all work, however short, would show it.
     const std::shared_ptr<ORVFProgressIndicator> indicator = progressIndicator();
     return indicator->visible() && !indicator->progressItems().isEmpty();
 }

@@ -1,5 +1,5 @@
 #pragma once
-// How far one piece of work has come, as the work reports it and a progress alert shows it: unit
+// How far one job has come, as the work reports it and a progress alert shows it: unit
 // counts, the fraction completed, whether the work can be cancelled, and its cancellation. Work
 // updates it from any thread; observers hear each change on the thread that made it. Cancelling
 // marks it cancelled once and runs the work's cancellation handler; the work looks at

@@ -1,5 +1,5 @@
 #pragma once
-// An alert that shows the progress of a piece of work as a bar, offers Cancel while the work can
+// An alert that shows the progress of a job as a bar, offers Cancel while the work can
 // be cancelled, cancels the work when Cancel is pressed, and can be dismissed by code when the
 // work ends. It is shown as a sheet or application-modal, without a nested event loop: the
 // response reaches a handler. Progress changes may come from any thread; the bar and the button

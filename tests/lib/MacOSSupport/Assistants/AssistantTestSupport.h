@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the assistant tests: the fixture resources, the application step classes the
+// Shared parts of the assistant tests: the fixture resources, the application step classes the
 // fixture process names, and a window controller set up on a clock the test moves.
 
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
