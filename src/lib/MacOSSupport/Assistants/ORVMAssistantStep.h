@@ -1,0 +1,207 @@
+#pragma once
+// The object of one step of an assistant's process. It reads the framework's step parameters,
+// builds the screen the step shows from the session's screen description (a layout tree in a
+// scroll area), makes the navigation buttons, answers the window controller as the step is
+// entered, left, suspended under a nested session and resumed, runs its background operations on
+// the session's queue and shows their progress. Application steps derive from it and override the
+// hooks; step classes are made by name through a registry filled in code, never looked up by name.
+// Main thread only.
+
+#include "MacOSSupport/Actions/ORVMResponder.h"
+#include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
+#include "MacOSSupport/Assistants/ORVMAssistantScreenInfo.h"
+#include "MacOSSupport/Assistants/ORVMAssistantTypes.h"
+
+#include "Foundation/Progress/ORVFProgressItem.h"
+#include "Layout/Primitives/ORVCLayoutPrimitiveContainer.h"
+#include "platform/KeyValueCoding.h"
+#include "platform/Operation.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ORVMAssistantSession;
+class ORVMAssistantWindowController;
+class ORVMLayoutRootView;
+class ORVMAssistantStep;
+using ORVMAssistantStepPtr = std::shared_ptr<ORVMAssistantStep>;
+
+// What edits a value in a step's views: asked to commit or to discard its editing.
+class ORVMAssistantEditor {
+public:
+    virtual ~ORVMAssistantEditor() = default;
+    virtual bool commitEditing() = 0;
+    virtual void discardEditing() = 0;
+};
+
+class ORVMAssistantStep : public QObject,
+                          public orv::KeyValueCoding,
+                          public ORVMResponder,
+                          public ORVCLayoutPrimitiveConfiguring {
+    Q_OBJECT
+public:
+    using StepMaker = std::function<ORVMAssistantStepPtr(const QVariantMap& params)>;
+    using OperationCompletion = std::function<void(ORVMAssistantStep* step, const std::shared_ptr<orv::Operation>& operation, bool finished)>;
+    using SessionCompletion = std::function<bool(ORVMAssistantSessionEndCode, const std::optional<QString>&, const QVariant&)>;
+
+    // ---- The step class registry ----
+    // "ORVMAssistantStep" and "ORVMAssistantActionStep" are registered from the start.
+    static void registerStepClass(const QString& name, StepMaker maker);
+    static bool hasStepClass(const QString& name);
+    // The step of the registered class; null for a name nobody registered.
+    static ORVMAssistantStepPtr makeStep(const QString& name, const QVariantMap& params);
+
+    // ---- The leak tracker: which step objects are alive, unassigned or by session ----
+    // Nothing here keeps a step or a session alive, frees or changes a step.
+    static void markAsAllocated(const ORVMAssistantStep* step, const ORVMAssistantSession* session);
+    static void markAsDeallocated(const ORVMAssistantStep* step);
+    // Every unassigned step, plus the steps still registered under `session` (when given).
+    static QList<const ORVMAssistantStep*> leakedStepsInSession(const ORVMAssistantSession* session);
+    // After the delay, on the main thread, logs the leaked steps and a soft check when there are any.
+    static void checkForLeakedStepsInSession(const ORVMAssistantSession* session, double delaySeconds);
+
+    explicit ORVMAssistantStep(const QVariantMap& params);
+    ~ORVMAssistantStep() override;
+    QString className() const override { return QStringLiteral("ORVMAssistantStep"); }
+    // "session" answers the session, so key paths reach its data ("session.data.kind").
+    QVariant valueForKey(const QString& key) const override;
+
+    // ---- Primitive owner ----
+    void configurePrimitive(ORVCLayoutPrimitive*, qint64) override {}
+    void deconfigurePrimitive(ORVCLayoutPrimitive*, qint64) override {}
+
+    // ---- Editing ----
+    void objectDidBeginEditing(ORVMAssistantEditor* editor);
+    void objectDidEndEditing(ORVMAssistantEditor* editor);
+    bool commitEditing();
+    void discardEditing();
+
+    // ---- Screen ----
+    virtual void updateScreen();
+    // Hook: may change the copy of the description before the screen is built from it.
+    virtual void willBuildScreenWithInfo(const ORVMAssistantScreenInfoPtr&) {}
+    void loadScreen();
+    virtual void didLoadScreen() {}
+    virtual void willUnloadScreen() {}
+    void unloadScreen();
+    // Built on first read; null only when building made none.
+    ORVMAssistantScreen* screen();
+    // Null unloads the screen.
+    void setScreen(ORVMAssistantScreen* screen);
+    bool hasScreen() const { return m_screen != nullptr; }
+    void advanceButtonHit(QAbstractButton* sender);
+
+    // ---- Life cycle, as the window controller drives it ----
+    virtual bool shouldAdvanceOnSessionResume() { return false; }
+    virtual bool shouldLeaveStep() { return true; }
+    virtual void willLeaveStep();
+    virtual void didLeaveStep();
+    virtual bool shouldSuspendStep() { return true; }
+    virtual void willSuspendStep();
+    virtual void didSuspendStep();
+    virtual void startStepWithData(const QVariant& data);
+    virtual void advanceIntoStepWithData(const QVariant& data);
+    virtual void resumeStep(ORVMAssistantSessionEndCode endCode, const std::optional<QString>& transition, const QVariant& data);
+    virtual void backIntoStepWithData(const QVariant& data);
+    // Pushes a nested session through the window controller; its end comes back through
+    // `completion` (when given; false stops the step from resuming) and then `resumeStep`.
+    bool pushSession(const std::shared_ptr<ORVMAssistantSession>& session, const QVariant& data, SessionCompletion completion = {});
+
+    // ---- Progress and operations ----
+    void displayProgressItem(const ORVFProgressItemRef& item);
+    // Created indeterminate on first read.
+    ORVFProgressItemRef progressItem();
+    // Runs the operation in the step's group of the session's queue; the completion comes on the
+    // main thread with finished false when the operation was cancelled. Without a queue nothing runs.
+    void startOperation(const std::shared_ptr<orv::Operation>& operation, OperationCompletion completion);
+    void cancelAllOperations();
+
+    // ---- Accessors ----
+    bool suppressBackButton() const { return m_suppressBackButton; }
+    void setSuppressBackButton(bool suppress) { m_suppressBackButton = suppress; }
+    bool shouldCancelOperationsOnSuspend() const { return m_shouldCancelOperationsOnSuspend; }
+    void setShouldCancelOperationsOnSuspend(bool cancel) { m_shouldCancelOperationsOnSuspend = cancel; }
+    ORVMAssistantCancelType cancelType() const { return m_cancelType; }
+    ORVMAssistantHistoryType historyType() const { return m_historyType; }
+    void setHistoryType(ORVMAssistantHistoryType type) { m_historyType = type; }
+    ORVMAssistantBackState backState() const { return m_backState; }
+    const QString& screenIdentifier() const { return m_screenIdentifier; }
+    void setScreenIdentifier(const QString& identifier) { m_screenIdentifier = identifier; }
+    std::shared_ptr<ORVMAssistantSession> session() const { return m_session.lock(); }
+    // A change of session moves the step in the leak tracker.
+    void setSession(const std::shared_ptr<ORVMAssistantSession>& session);
+    const QStringList& transitions() const { return m_transitions; }
+    void setTransitions(const QStringList& transitions) { m_transitions = transitions; }
+    const QString& processStepFullIdentifier() const { return m_processStepFullIdentifier; }
+    void setProcessStepFullIdentifier(const QString& identifier) { m_processStepFullIdentifier = identifier; }
+    QWidget* mainView() const { return m_mainView; }
+    void setMainView(QWidget* view) { m_mainView = view; }
+    QWidget* auxiliaryView() const { return m_auxiliaryView; }
+    void setAuxiliaryView(QWidget* view) { m_auxiliaryView = view; }
+    ORVMAssistantEditor* editor() const { return m_editor; }
+    ORVMLayoutRootView* primitiveRootView() const;
+    ORVMAssistantWindowController* windowController() const;
+
+protected:
+    std::shared_ptr<ORVMAssistantStep> sharedStep();
+    // After a nested session was cancelled: cancels this step's session in turn, and shows this
+    // step's screen again when the cancel stops here.
+    void passCancelOn();
+
+private:
+    void buildButtons(const ORVMAssistantScreenInfo& info);
+
+    bool m_suppressBackButton = false;
+    bool m_shouldCancelOperationsOnSuspend = false;
+    ORVMAssistantCancelType m_cancelType = ORVMAssistantCancelTypeUnspecified;
+    ORVMAssistantHistoryType m_historyType = ORVMAssistantHistoryTypeNormal;
+    ORVMAssistantBackState m_backState = ORVMAssistantBackStateNormal;
+    ORVFProgressItemRef m_progressItem;
+    ORVMAssistantScreen* m_screen = nullptr;
+    QString m_screenIdentifier;
+    std::weak_ptr<ORVMAssistantSession> m_session;
+    QStringList m_transitions;
+    QString m_processStepFullIdentifier;
+    QPointer<QWidget> m_mainView;
+    QPointer<QWidget> m_auxiliaryView;
+    ORVMAssistantEditor* m_editor = nullptr;
+    QPointer<QWidget> m_primitiveRootView;
+};
+
+// A step that performs an action of its own when it is entered instead of waiting for the user;
+// the action decides the transition. Actions are registered by name in code; the "action" param
+// names one. Action steps never enter the process history, so Back passes over them.
+class ORVMAssistantActionStep : public ORVMAssistantStep {
+    Q_OBJECT
+public:
+    using StepAction = std::function<void(const QVariant& data)>;
+
+    explicit ORVMAssistantActionStep(const QVariantMap& params);
+    QString className() const override { return QStringLiteral("ORVMAssistantActionStep"); }
+
+    void advanceIntoStepWithData(const QVariant& data) override;
+    void resumeStep(ORVMAssistantSessionEndCode endCode, const std::optional<QString>& transition, const QVariant& data) override;
+    void backIntoStepWithData(const QVariant& data) override;
+
+    // The ready-made action "transitionWithValueFromKeyPath:": the value at the "keyPath" param
+    // (a string as it is, a boolean as "YES"/"NO", anything else as its text) is the transition.
+    void transitionWithValueFromKeyPath(const QVariant& ignored);
+
+    const std::optional<QString>& actionSelector() const { return m_actionSelector; }
+    const QVariantMap& params() const { return m_params; }
+
+protected:
+    void addStepAction(const QString& name, StepAction action) { m_stepActions.insert(name, std::move(action)); }
+
+private:
+    std::optional<QString> m_actionSelector;
+    QVariantMap m_params;
+    QHash<QString, StepAction> m_stepActions;
+};
