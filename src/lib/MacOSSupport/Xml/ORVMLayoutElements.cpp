@@ -9,6 +9,7 @@
 #include "MacOSSupport/Primitives/ORVMLayoutLinePrimitive.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPanelPrimitive.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
+#include "MacOSSupport/Primitives/ORVMLayoutXMLTextViewBuilder.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
@@ -38,6 +39,7 @@ void ORVMLayoutElements::initializeMacLayout()
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("radio"), [] { return std::make_unique<ORVMLayoutXMLRadioButtonBuilder>(); });
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("activity"), [] { return std::make_unique<ORVMLayoutXMLActivityBuilder>(); });
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("textfield"), [] { return std::make_unique<ORVMLayoutXMLTextFieldBuilder>(); });
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("styled-label"), [] { return std::make_unique<ORVMLayoutXMLTextViewBuilder>(); });
 }
 
 std::optional<QMarginsF> ORVMLayoutElements::readEdgeInsetsValue(const QString& name, const ORVCLayoutXMLAttributes& attributes)
