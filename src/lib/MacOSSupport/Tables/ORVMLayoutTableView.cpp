@@ -31,6 +31,7 @@ protected:
     {
         if (auto* widgetView = dynamic_cast<ORVMLayoutWidgetView*>(view); widgetView && widgetView->widget()) {
             widgetView->widget()->setParent(m_widget);
+            widgetView->widget()->installEventFilter(m_widget); // presses may select the row instead
             widgetView->widget()->setVisible(view->alpha() > 0);
         }
         for (const ORVCLayoutNativeViewPtr& shown : subviews()) {
@@ -41,6 +42,7 @@ protected:
     void viewRemoved(ORVCLayoutNativeView* view) override
     {
         if (auto* widgetView = dynamic_cast<ORVMLayoutWidgetView*>(view); widgetView && widgetView->widget()) {
+            widgetView->widget()->removeEventFilter(m_widget);
             widgetView->widget()->hide();
             widgetView->widget()->setParent(nullptr);
         }
@@ -221,6 +223,56 @@ void ORVMLayoutTableView::mouseReleaseEvent(QMouseEvent* event)
     m_clickedRow = ORVCLayoutNotFound;
     update();
     QWidget::mouseReleaseEvent(event);
+}
+
+bool ORVMLayoutTableView::rowWidgetTakesPress(QPointF point, Qt::KeyboardModifiers modifiers)
+{
+    const quint64 row = m_table->rowIndexForPoint(point);
+    if (row == ORVCLayoutNotFound)
+        return true;
+    // The controls of the one selected row of the focused table get their clicks; elsewhere the
+    // press selects the row, unless the delegate lets the control track it.
+    const ORVCLayoutIndexSet& selected = m_table->selectedRowIndexes();
+    const bool onlySelected = selected.size() == 1 && *selected.begin() == row;
+    if (onlySelected && m_inFirstResponderChain && !(modifiers & (Qt::ShiftModifier | Qt::ControlModifier)))
+        return true;
+    return m_table->shouldTrackPrimitiveForPoint(point, row);
+}
+
+bool ORVMLayoutTableView::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* widget = qobject_cast<QWidget*>(watched);
+    const QEvent::Type type = event->type();
+    const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove ||
+                       type == QEvent::MouseButtonRelease;
+    if (!m_table || !widget || widget->parentWidget() != this || !mouse)
+        return QWidget::eventFilter(watched, event);
+    auto* original = static_cast<QMouseEvent*>(event);
+    const QPointF point = widget->mapTo(this, original->position());
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+        if (original->button() != Qt::LeftButton || rowWidgetTakesPress(point, original->modifiers()))
+            return false;
+        m_redirectedWidget = widget; // the rest of this press comes here too
+    } else if (widget != m_redirectedWidget) {
+        return false;
+    }
+    QMouseEvent mapped(type, point, original->globalPosition(), original->button(), original->buttons(), original->modifiers());
+    switch (type) {
+    case QEvent::MouseButtonPress:
+        mousePressEvent(&mapped);
+        break;
+    case QEvent::MouseButtonDblClick:
+        mouseDoubleClickEvent(&mapped);
+        break;
+    case QEvent::MouseMove:
+        mouseMoveEvent(&mapped);
+        break;
+    default:
+        mouseReleaseEvent(&mapped);
+        m_redirectedWidget = nullptr;
+        break;
+    }
+    return true;
 }
 
 void ORVMLayoutTableView::mouseDoubleClickEvent(QMouseEvent* event)

@@ -110,6 +110,8 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool event(QEvent* event) override;
+    // Presses on the widgets of rows: see rowWidgetTakesPress.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -118,6 +120,8 @@ protected:
 
 private:
     void setInFirstResponderChain(bool flag);
+    // Whether a press at `point` on a row's widget reaches the widget (else it selects the row).
+    bool rowWidgetTakesPress(QPointF point, Qt::KeyboardModifiers modifiers);
     ORVMLayoutTableDraggingInfo draggingInfoForEvent(const QDropEvent* event) const;
     void handleDragOver(QDropEvent* event);
     ORVMLayoutTableViewDropIndicator* ensureDropIndicator();
@@ -141,6 +145,7 @@ private:
     bool m_dragSelects = false;
     bool m_mayDrag = false;
     qint64 m_dragExtension = 0;
+    QPointer<QWidget> m_redirectedWidget; // a row widget whose press the table took
     QPointer<QMenu> m_menu;
     quint64 m_dropRow;
     quint64 m_dropLocation = ORVMLayoutTableDropAbove;

@@ -1,4 +1,5 @@
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
+#include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
 #include "MacOSSupport/Support/ORVMSystemBeep.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
@@ -12,6 +13,7 @@
 #include <QDrag>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -491,4 +493,84 @@ TEST(LayoutTableDragDrop, NearTheEdgeARangeSelectionScrollsAndGrows)
     EXPECT_EQ(*fixture.table->selectedRowIndexes().begin(), 0);
     QTest::mouseRelease(view, Qt::LeftButton, {}, edge);
     EXPECT_FALSE(view->isAutoScrolling());
+}
+
+namespace {
+
+// A row showing a push button that counts its clicks.
+class LayoutTableDragDropTestsButtonRow : public ORVCLayoutPrimitive {
+public:
+    LayoutTableDragDropTestsButtonRow() { setViewInfo(std::make_unique<ORVCLayoutNativeViewInfo>()); }
+    QString className() const override { return QStringLiteral("LayoutTableDragDropTestsButtonRow"); }
+    QSizeF canonicalSize() const override { return QSizeF(120, 30); }
+    ORVCLayoutNativeViewPtr useNSViewFromCache() override
+    {
+        auto* button = new QPushButton(QStringLiteral("Reconcile"));
+        QObject::connect(button, &QPushButton::clicked, [] { ++clicks; });
+        return std::make_shared<ORVMLayoutWidgetView>(button);
+    }
+    void returnNSViewToCache(const ORVCLayoutNativeViewPtr&) override {}
+    static inline int clicks = 0;
+
+protected:
+    ORVCLayoutPrimitivePtr makeEmptyCopy() const override { return std::make_shared<LayoutTableDragDropTestsButtonRow>(); }
+};
+
+class LayoutTableDragDropTestsTracking : public LayoutTableDragDropTestsSource {
+public:
+    bool tracks = false;
+    std::optional<bool> tablePrimitiveShouldTrackPrimitive(ORVCLayoutTablePrimitive*, ORVCLayoutPrimitive*, const ORVCLayoutRowIndexPath&) override
+    {
+        return tracks;
+    }
+};
+
+QWidget* LayoutTableDragDropTestsRowWidget(ORVMLayoutTablePrimitive& table, quint64 row)
+{
+    const ORVCLayoutPrimitivePtr primitive = table.primitiveForRowIndex(row);
+    auto* view = primitive && primitive->viewInfo() ? dynamic_cast<ORVMLayoutWidgetView*>(primitive->viewInfo()->nativeView().get()) : nullptr;
+    return view ? view->widget() : nullptr;
+}
+
+} // namespace
+
+TEST(LayoutTableDragDrop, APressOnARowsControlSelectsTheRowUnlessItIsTheOnlySelectedRow)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    ORVMLayoutRootView* view = nullptr;
+    layout->addWidget(ORVMLayoutRootView::makeScrollArea(&view));
+    auto table = std::make_shared<ORVMLayoutTablePrimitive>();
+    table->setTemplatePrimitive(std::make_shared<LayoutTableDragDropTestsButtonRow>());
+    auto source = std::make_shared<LayoutTableDragDropTestsTracking>();
+    table->setDelegate(source);
+    table->setDataSource(source);
+    view->setRootPrimitive(table);
+    window.resize(300, 300);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    view->updatePrimitiveLayoutIfNeeded();
+    ASSERT_TRUE(table->tableView());
+    LayoutTableDragDropTestsButtonRow::clicks = 0;
+    const auto click = [&](quint64 row, Qt::KeyboardModifiers modifiers = {}) {
+        QWidget* button = LayoutTableDragDropTestsRowWidget(*table, row);
+        ASSERT_TRUE(button) << row;
+        QTest::mouseClick(button, Qt::LeftButton, modifiers, button->rect().center());
+    };
+
+    click(3);
+    EXPECT_EQ(table->selectedRowIndexes(), (ORVCLayoutIndexSet{3})) << "the press selects the row";
+    EXPECT_EQ(LayoutTableDragDropTestsButtonRow::clicks, 0) << "and does not reach the button";
+    EXPECT_TRUE(table->tableView()->isInFirstResponderChain());
+    click(3);
+    EXPECT_EQ(LayoutTableDragDropTestsButtonRow::clicks, 1) << "the only selected row's controls get their clicks";
+    click(5, Qt::ShiftModifier);
+    EXPECT_EQ(table->selectedRowIndexes(), (ORVCLayoutIndexSet{3, 4, 5}));
+    EXPECT_EQ(LayoutTableDragDropTestsButtonRow::clicks, 1);
+
+    source->tracks = true;
+    click(8);
+    EXPECT_EQ(LayoutTableDragDropTestsButtonRow::clicks, 2) << "the delegate lets the control track the press";
+    EXPECT_EQ(table->selectedRowIndexes(), (ORVCLayoutIndexSet{3, 4, 5}));
 }
