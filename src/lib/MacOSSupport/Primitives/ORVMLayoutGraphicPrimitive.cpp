@@ -14,7 +14,7 @@ namespace {
 // made with may no longer be the ones asked for.
 class ORVMLayoutGraphicPaletteWatcher : public QObject {
 public:
-    explicit ORVMLayoutGraphicPaletteWatcher(QHash<QString, QImage>* tinted) : m_tinted(tinted) {}
+    ORVMLayoutGraphicPaletteWatcher(QHash<QString, QImage>* tinted, QObject* parent) : QObject(parent), m_tinted(tinted) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
@@ -33,7 +33,7 @@ QHash<QString, QImage>& ORVMLayoutGraphicTinted()
     static bool watching = false;
     if (!watching && qApp) {
         watching = true;
-        qApp->installEventFilter(new ORVMLayoutGraphicPaletteWatcher(&tinted));
+        qApp->installEventFilter(new ORVMLayoutGraphicPaletteWatcher(&tinted, qApp));
     }
     return tinted;
 }

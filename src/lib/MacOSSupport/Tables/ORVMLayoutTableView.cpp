@@ -182,6 +182,8 @@ void ORVMLayoutTableView::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     const quint64 row = m_table->rowIndexForPoint(event->position());
+    if (m_dragSelects)
+        followAutoScroll(event->globalPosition()); // also when the pointer left the table
     if (row == ORVCLayoutNotFound)
         return;
     if (m_mayDrag) {
@@ -202,10 +204,7 @@ void ORVMLayoutTableView::mouseMoveEvent(QMouseEvent* event)
         if (dy >= ORVMLayoutTableViewDragDistance && dy > dx)
             m_mayDrag = false; // a mostly vertical move: no drag for the rest of this press
     }
-    if (!m_dragSelects)
-        return;
-    followAutoScroll(event->globalPosition());
-    if (row == m_lastRow)
+    if (!m_dragSelects || row == m_lastRow)
         return;
     m_lastRow = row;
     m_table->scrollRowIndexToVisible(row);
