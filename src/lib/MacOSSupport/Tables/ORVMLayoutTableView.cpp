@@ -62,6 +62,10 @@ ORVMLayoutTableView::ORVMLayoutTableView(ORVMLayoutTablePrimitive* table)
     : m_table(table), m_childHost(std::make_shared<ORVMLayoutTableViewHost>(this)), m_clickedRow(ORVCLayoutNotFound),
       m_pressedRow(ORVCLayoutNotFound), m_lastRow(ORVCLayoutNotFound), m_dropRow(ORVCLayoutNotFound)
 {
+    // Actions sent along the chain from the table reach its delegate first when it is a responder.
+    ORVMActionRouter::setResponderProviderForWidget(this, [this]() -> ORVMResponder* {
+        return m_table ? dynamic_cast<ORVMResponder*>(m_table->delegate().get()) : nullptr;
+    });
     m_autoScrollTimer.setInterval(50);
     connect(&m_autoScrollTimer, &QTimer::timeout, this, [this] { (void)autoScrollStep(); });
     setFocusPolicy(table && table->wantsFirstResponder() ? Qt::StrongFocus : Qt::NoFocus);

@@ -1,3 +1,4 @@
+#include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
@@ -573,4 +574,48 @@ TEST(LayoutTableDragDrop, APressOnARowsControlSelectsTheRowUnlessItIsTheOnlySele
     click(8);
     EXPECT_EQ(LayoutTableDragDropTestsButtonRow::clicks, 2) << "the delegate lets the control track the press";
     EXPECT_EQ(table->selectedRowIndexes(), (ORVCLayoutIndexSet{3, 4, 5}));
+}
+
+namespace {
+
+// A delegate that takes "deletePayee:" from the row menu and reads the row it was opened for.
+class LayoutTableDragDropTestsMenuDelegate : public ORVCLayoutTablePrimitiveDelegate, public ORVMResponder {
+public:
+    explicit LayoutTableDragDropTestsMenuDelegate(ORVMLayoutTablePrimitive* table)
+    {
+        addAction(QStringLiteral("deletePayee:"), [this, table](QObject*) { deleted.append(table->clickedRowIndexPath()); });
+    }
+    QList<ORVCLayoutOptionalIndexPath> deleted;
+};
+
+} // namespace
+
+TEST(LayoutTableDragDrop, TheRowMenusActionsReachTheTablesDelegate)
+{
+    LayoutTableDragDropTestsWindow fixture;
+    ASSERT_TRUE(fixture.active);
+    auto delegate = std::make_shared<LayoutTableDragDropTestsMenuDelegate>(fixture.table.get());
+    fixture.table->setDelegate(delegate);
+    QMenu menu;
+    QAction* remove = ORVMActionRouter::makeAction(QStringLiteral("deletePayee:"), QStringLiteral("Delete Payee"), &menu);
+    menu.addAction(remove);
+    ORVMActionRouter::validateOnShow(&menu);
+    fixture.table->setContextualMenu(&menu);
+    ORVMLayoutTableView* view = fixture.tableView;
+    view->setFocus();
+
+    QContextMenuEvent event(QContextMenuEvent::Mouse, fixture.at(6, 15), view->mapToGlobal(fixture.at(6, 15)));
+    QApplication::sendEvent(view, &event);
+    ASSERT_TRUE(menu.isVisible());
+    EXPECT_TRUE(remove->isEnabled()) << "the delegate takes the action";
+    remove->trigger();
+    menu.hide();
+    ASSERT_EQ(delegate->deleted.size(), 1);
+    EXPECT_EQ(delegate->deleted.first(), (ORVCLayoutOptionalIndexPath{ORVCLayoutRowIndexPath{0, 6}}));
+
+    // A delegate that is gone is simply not asked.
+    fixture.table->setDelegate(nullptr);
+    delegate.reset();
+    EXPECT_FALSE(ORVMActionRouter::validateAction(QStringLiteral("deletePayee:"), nullptr, nullptr, view));
+    EXPECT_FALSE(ORVMActionRouter::sendAction(QStringLiteral("deletePayee:"), nullptr, nullptr, view));
 }
