@@ -291,6 +291,12 @@ void ORVMLayoutTableView::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
         return;
     }
+    // Copy and paste are the table's only when its data source takes part in dragging.
+    const bool clipboardKey = event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Paste);
+    if (clipboardKey && !m_table->dragging()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
     if (event->matches(QKeySequence::Copy)) {
         if (!copySelectedRows())
             ORVMBeep();

@@ -76,6 +76,12 @@ public:
     }
 };
 
+class LayoutTableDragDropTestsPlainSource : public ORVCLayoutTablePrimitiveDataSource {
+public:
+    qint64 tablePrimitiveNumberOfRowsInSection(ORVCLayoutTablePrimitive*, qint64) override { return 3; }
+    QVariant tablePrimitiveRepresentedObjectForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath&) override { return {}; }
+};
+
 // A window with a table in a scroll area 200 points high.
 struct LayoutTableDragDropTestsWindow {
     explicit LayoutTableDragDropTestsWindow(qint64 rows = 12, double rowHeight = 30)
@@ -417,6 +423,16 @@ TEST(LayoutTableDragDrop, CopyAndPasteRoundTripThroughTheClipboard)
     fixture.table->setSelectedRowIndexes({7});
     EXPECT_FALSE(view->copySelectedRows()) << "a row without an item writes nothing";
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Payee 1\nPayee 3"));
+    EXPECT_EQ(beeps, 1);
+
+    // A table whose data source does not take part leaves the keys to others.
+    auto plain = std::make_shared<LayoutTableDragDropTestsPlainSource>();
+    fixture.table->setDataSource(plain);
+    fixture.table->setDelegate(nullptr);
+    QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+    QApplication::sendEvent(view, &copy);
+    EXPECT_FALSE(copy.isAccepted());
+    EXPECT_EQ(beeps, 1);
     ORVMSetBeepHook(previous);
 }
 
