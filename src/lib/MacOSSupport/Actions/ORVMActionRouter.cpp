@@ -13,6 +13,7 @@ const char* const ORVMActionRouter::actionPropertyName = "orvmAction";
 
 namespace {
 const char* const ORVMActionRouterResponderProperty = "orvmResponder";
+const char* const ORVMActionRouterProviderProperty = "orvmResponderProvider";
 
 ORVMResponder*& ORVMActionRouterDelegate()
 {
@@ -28,6 +29,7 @@ struct ORVMActionRouterTie {
 } // namespace
 
 Q_DECLARE_METATYPE(ORVMActionRouterTie)
+Q_DECLARE_METATYPE(ORVMActionRouter::ResponderProvider)
 
 void ORVMActionRouter::setResponderForWidget(QWidget* widget, ORVMResponder* responder)
 {
@@ -42,7 +44,21 @@ ORVMResponder* ORVMActionRouter::responderForWidget(const QWidget* widget)
     if (!widget)
         return nullptr;
     const QVariant tie = widget->property(ORVMActionRouterResponderProperty);
-    return tie.canConvert<ORVMActionRouterTie>() ? tie.value<ORVMActionRouterTie>().responder : nullptr;
+    if (tie.canConvert<ORVMActionRouterTie>())
+        return tie.value<ORVMActionRouterTie>().responder;
+    const QVariant provider = widget->property(ORVMActionRouterProviderProperty);
+    if (provider.canConvert<ResponderProvider>()) {
+        if (const ResponderProvider answer = provider.value<ResponderProvider>())
+            return answer();
+    }
+    return nullptr;
+}
+
+void ORVMActionRouter::setResponderProviderForWidget(QWidget* widget, ResponderProvider provider)
+{
+    if (!widget)
+        return;
+    widget->setProperty(ORVMActionRouterProviderProperty, provider ? QVariant::fromValue(std::move(provider)) : QVariant());
 }
 
 void ORVMActionRouter::setApplicationDelegate(ORVMResponder* delegate)

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QAction;
 class QMenu;
 class QToolBar;
@@ -23,6 +25,11 @@ public:
     // window); a null responder unties it. The tie ends when the widget goes away.
     static void setResponderForWidget(QWidget* widget, ORVMResponder* responder);
     static ORVMResponder* responderForWidget(const QWidget* widget);
+    // Ties a widget to whatever responder `provider` answers when the chain is built (none when it
+    // answers null), for responders the widget must not keep (a table's delegate). A responder tied
+    // with setResponderForWidget comes first.
+    using ResponderProvider = std::function<ORVMResponder*()>;
+    static void setResponderProviderForWidget(QWidget* widget, ResponderProvider provider);
 
     // The responder at the end of every chain (the application delegate); the document is asked
     // through the window controller.

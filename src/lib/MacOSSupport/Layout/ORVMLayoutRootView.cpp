@@ -1,8 +1,10 @@
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 
+#include "MacOSSupport/Layout/ORVMLayoutAccessibility.h"
 #include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
 
 #include "Layout/Primitives/ORVCLayoutContainer.h"
+#include "Layout/Containers/ORVCLayoutTransientPrimitiveContainer.h"
 #include "Layout/Primitives/ORVCLayoutPrimitive.h"
 
 #include <QAction>
@@ -63,6 +65,23 @@ ORVMLayoutRootView::ORVMLayoutRootView(QWidget* parent)
     : QWidget(parent), m_host(std::make_shared<ORVMLayoutRootViewHost>(this))
 {
     setFocusPolicy(Qt::StrongFocus);
+    ORVMLayoutAccessibility::install();
+}
+
+ORVMLayoutRootView* ORVMLayoutRootView::rootViewForPrimitive(const ORVCLayoutPrimitive* primitive)
+{
+    ORVCLayoutPrimitiveContainerPtr container = primitive ? primitive->container() : nullptr;
+    while (container) {
+        if (auto* host = dynamic_cast<ORVMLayoutRootViewHost*>(container.get()))
+            return host->m_view;
+        if (auto* transient = dynamic_cast<ORVCLayoutTransientPrimitiveContainer*>(container.get()))
+            container = transient->containerPrimitve() ? transient->containerPrimitve()->container() : nullptr;
+        else if (auto* holder = dynamic_cast<ORVCLayoutPrimitive*>(container.get()))
+            container = holder->container();
+        else
+            return nullptr;
+    }
+    return nullptr;
 }
 
 ORVMLayoutRootView::~ORVMLayoutRootView()

@@ -27,6 +27,10 @@ public:
     // A scroll area (vertical scrolling, resizing the root view to its width) around a new root view.
     static QScrollArea* makeScrollArea(ORVMLayoutRootView** rootView, QWidget* parent = nullptr);
 
+    // The root view whose tree holds the primitive (up the container chain, through transient
+    // containers' owners), or null.
+    static ORVMLayoutRootView* rootViewForPrimitive(const ORVCLayoutPrimitive* primitive);
+
     ORVCLayoutPrimitivePtr rootPrimitive() const;
     void setRootPrimitive(const ORVCLayoutPrimitivePtr& root);
     orv::ObjectRef primitiveOwner() const;

@@ -4,23 +4,60 @@
 #include "Layout/Styles/ORVCLayoutXMLStyle.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QHash>
 #include <QPainter>
 #include <QPalette>
 
 namespace {
-// Tinted copies by colour and image name, made once each.
+// Empties the tinted copies whenever the application's palette changes: the colours they were
+// made with may no longer be the ones asked for.
+class ORVMLayoutGraphicPaletteWatcher : public QObject {
+public:
+    ORVMLayoutGraphicPaletteWatcher(QHash<QString, QImage>* tinted, QObject* parent) : QObject(parent), m_tinted(tinted) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
+            m_tinted->clear();
+        return false;
+    }
+
+private:
+    QHash<QString, QImage>* m_tinted;
+};
+
+// Tinted copies by colour and image name, made once each until the palette changes.
 QHash<QString, QImage>& ORVMLayoutGraphicTinted()
 {
     static QHash<QString, QImage> tinted;
+    static bool watching = false;
+    if (!watching && qApp) {
+        watching = true;
+        qApp->installEventFilter(new ORVMLayoutGraphicPaletteWatcher(&tinted, qApp));
+    }
     return tinted;
 }
 } // namespace
+
+void ORVMLayoutGraphicPrimitive::clearTintedImageCache()
+{
+    ORVMLayoutGraphicTinted().clear();
+}
+
+qsizetype ORVMLayoutGraphicPrimitive::tintedImageCacheCount()
+{
+    return ORVMLayoutGraphicTinted().size();
+}
 
 void ORVMLayoutGraphicPrimitive::setImage(const QImage& image, const QString& name)
 {
     if (image == m_image && name == m_imageName)
         return;
+    if (!name.isEmpty() && name == m_imageName) {
+        // Another picture under the same name: copies tinted from the old one would be drawn.
+        const QString suffix = QLatin1Char('.') + name;
+        ORVMLayoutGraphicTinted().removeIf([&](const auto& entry) { return entry.key().endsWith(suffix); });
+    }
     m_image = image;
     m_imageName = name;
     setNeedsResizing(true);

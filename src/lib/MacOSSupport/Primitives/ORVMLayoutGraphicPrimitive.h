@@ -25,6 +25,9 @@ public:
     double weightedVerticalCenterOffest = 0;
 
     QImage imageForHighlightStyle(qint32 style, bool mouseOver) const;
+    // The tinted copies shared by every graphic; they are dropped when the palette changes.
+    static void clearTintedImageCache();
+    static qsizetype tintedImageCacheCount();
     // Where the image is drawn inside the content rectangle.
     QRectF imageRectInContentRect(const QRectF& content) const;
 

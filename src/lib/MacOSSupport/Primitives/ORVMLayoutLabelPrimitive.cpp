@@ -140,12 +140,8 @@ std::optional<QString> ORVMLayoutLabelPrimitive::textForValue(const QVariant& va
     QVariant shown = value;
     if (m_formatter)
         return m_formatter->stringForObjectValue(value);
-    if (shown.canConvert<ORVCLayoutAttributedText>() && shown.metaType() == QMetaType::fromType<ORVCLayoutAttributedText>()) {
-        QString text;
-        for (const ORVCLayoutAttributedString& run : shown.value<ORVCLayoutAttributedText>())
-            text += run.text;
-        return text;
-    }
+    if (const std::optional<ORVMStyledText> runs = ORVMStyledTexts::fromValue(shown))
+        return ORVMStyledTexts::plainText(*runs);
     if (shown.metaType() == QMetaType::fromType<QDateTime>()) {
         // One shared short-date formatter, made once.
         static const ORVFDateFormatter dateFormatter = [] {
@@ -165,11 +161,21 @@ void ORVMLayoutLabelPrimitive::rebuildDisplayedText()
 {
     m_displayedTextBuilt = true;
     m_showsPlaceholder = false;
+    m_displayedRuns.reset();
     m_displayedText = textForValue(m_value);
-    if (m_displayedText && m_replacementEngine)
+    // Styled values keep their runs (a formatter's text is plain); replacement works run by run.
+    if (!m_formatter && m_displayedText)
+        m_displayedRuns = ORVMStyledTexts::fromValue(m_value);
+    if (m_displayedRuns && m_replacementEngine) {
+        for (ORVMStyledRun& run : *m_displayedRuns)
+            run.text = m_replacementEngine->stringFromReplacementString(run.text);
+        m_displayedText = ORVMStyledTexts::plainText(*m_displayedRuns);
+    } else if (m_displayedText && m_replacementEngine) {
         m_displayedText = m_replacementEngine->stringFromReplacementString(*m_displayedText);
+    }
     if (m_displayedText && !m_displayedText->isEmpty())
         return;
+    m_displayedRuns.reset();
     if (!m_placeholder.isEmpty()) {
         m_displayedText = m_placeholder;
         m_showsPlaceholder = true;
@@ -183,6 +189,22 @@ QString ORVMLayoutLabelPrimitive::displayedText()
     if (!m_displayedTextBuilt)
         rebuildDisplayedText();
     return m_displayedText.value_or(QString());
+}
+
+std::optional<ORVMStyledText> ORVMLayoutLabelPrimitive::displayedStyledText()
+{
+    if (!m_displayedTextBuilt)
+        rebuildDisplayedText();
+    return m_displayedRuns;
+}
+
+QFont ORVMLayoutLabelPrimitive::displayedFont()
+{
+    if (showsPlaceholder())
+        return placeholderFont();
+    if (const std::optional<ORVMStyledText> runs = displayedStyledText())
+        return ORVMStyledTexts::uniformFont(*runs).value_or(font());
+    return font();
 }
 
 bool ORVMLayoutLabelPrimitive::showsPlaceholder()
@@ -210,7 +232,7 @@ void ORVMLayoutLabelPrimitive::setHighlightStyle(qint32 highlight)
 void ORVMLayoutLabelPrimitive::calculateContentSizeMetrics(ORVCLayoutSizeMetrics& metrics, QSizeF constraint)
 {
     const QString text = displayedText();
-    const QFont shownFont = showsPlaceholder() ? placeholderFont() : font();
+    const QFont shownFont = displayedFont();
     const double lineHeight = orvmLayoutLineHeight(shownFont);
     const double baseline = orvmLayoutBaseLine(shownFont);
     double width = constraint.width();
@@ -221,7 +243,10 @@ void ORVMLayoutLabelPrimitive::calculateContentSizeMetrics(ORVCLayoutSizeMetrics
     QSizeF textSize;
     {
         QMutexLocker locker(&ORVMLayoutLabelMeasuringLock());
-        textSize = m_displayedText ? ORVMTextLayout::boundingSize(text, shownFont, width, height) : QSizeF(0, std::ceil(lineHeight));
+        if (m_displayedRuns)
+            textSize = ORVMStyledTexts::boundingSize(*m_displayedRuns, font(), width, height);
+        else
+            textSize = m_displayedText ? ORVMTextLayout::boundingSize(text, shownFont, width, height) : QSizeF(0, std::ceil(lineHeight));
     }
     metrics.size = QSizeF(std::max(0.0, std::min(textSize.width(), width)), std::max(minimum, std::min(textSize.height(), height)));
     metrics.topBaseline = baseline;
@@ -247,9 +272,16 @@ void ORVMLayoutLabelPrimitive::drawRect(const ORVCLayoutRect&, QPainter* painter
     QColor color = textColorForHighlightStyle(highlightStyle());
     if (m_showsPlaceholder && highlightStyle() != 1 && highlightStyle() != 2)
         color = placeholderColor();
-    if (hovered && highlightStyle() != 1 && style()) {
-        if (const std::optional<QColor> hover = style()->hoverTextColor())
-            color = *hover;
+    std::optional<QColor> hoverColor;
+    if (hovered && highlightStyle() != 1 && style())
+        hoverColor = style()->hoverTextColor();
+    if (hoverColor)
+        color = *hoverColor;
+    if (m_displayedRuns) {
+        // Runs keep their own colours, except that a hover colour covers the whole text.
+        const ORVMStyledText runs = hoverColor ? ORVMStyledTexts::withColor(*m_displayedRuns, *hoverColor) : *m_displayedRuns;
+        ORVMStyledTexts::draw(painter, runs, font(), color, frame.toQRectF(), textAlignment());
+        return;
     }
     ORVMTextLayout::draw(painter, text, m_showsPlaceholder ? placeholderFont() : font(), color, frame.toQRectF(), textAlignment());
 }

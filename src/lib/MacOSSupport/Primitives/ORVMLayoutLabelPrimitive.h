@@ -4,6 +4,8 @@
 // placeholder while its value renders empty, turns other values into text through a formatter,
 // and takes its colours from the style, the row highlight and the hover state.
 
+#include "MacOSSupport/Support/ORVMStyledText.h"
+
 #include "Layout/Binders/ORVCLayoutTextReplacementEngine.h"
 #include "Layout/Binders/ORVCLayoutValueTransformer.h"
 #include "Layout/Primitives/ORVCLayoutPrimitive.h"
@@ -42,6 +44,11 @@ public:
     // The text as drawn (the value's text, else the placeholder); whether it is the placeholder.
     QString displayedText();
     bool showsPlaceholder();
+    // The runs drawn when the value is styled text (each run in its own font, colour, underline);
+    // empty for plain text, which is drawn in the label's font and colour.
+    std::optional<ORVMStyledText> displayedStyledText();
+    // The font lines are measured with: the runs' font when one covers the whole text, else `font`.
+    QFont displayedFont();
     // What the label draws as its accessibility value: the displayed text.
     QString accessibilityValue() { return displayedText(); }
 
@@ -71,6 +78,7 @@ private:
     quint64 m_minLineCount = 0;
     bool m_wasMouseOver = false;
     std::optional<QString> m_displayedText; // empty: rebuild on next use
+    std::optional<ORVMStyledText> m_displayedRuns;
     bool m_showsPlaceholder = false;
     bool m_displayedTextBuilt = false;
     std::optional<ORVCLayoutTextReplacementEngine> m_replacementEngine;

@@ -2,6 +2,7 @@
 
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Assets/ORVMAssets.h"
+#include "MacOSSupport/Layout/ORVMLayoutAccessibility.h"
 #include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPanelWidget.h"
@@ -305,11 +306,9 @@ QString ORVMLayoutPanelPrimitive::accessibilityValue()
     bool stop = false;
     enumeratePrimitives(ORVCLayoutEnumerationIncludedPrimitivesOnly, {}, &stop,
                         [&](ORVCLayoutPrimitive* primitive, const ORVCLayoutIndexPath&, bool*) {
-                            if (auto* label = dynamic_cast<ORVMLayoutLabelPrimitive*>(primitive)) {
-                                const QString text = label->accessibilityValue();
-                                if (!text.isEmpty())
-                                    parts.append(text);
-                            }
+                            // Labels and whatever other primitives tell, depth first.
+                            if (const std::optional<QString> text = ORVMLayoutAccessibility::valueForComposition(primitive))
+                                parts.append(*text);
                         });
     return parts.join(QLatin1Char(' '));
 }

@@ -18,6 +18,90 @@ ORVCLayoutRootHost* ORVMLayoutTablePrimitive::viewHost() const
     return view ? &view->childHost() : nullptr;
 }
 
+void ORVMLayoutTablePrimitive::setContextualMenu(QMenu* menu)
+{
+    m_contextualMenu = menu;
+    if (ORVMLayoutTableView* view = tableView())
+        view->setContextualMenu(menu);
+}
+
+ORVCLayoutOptionalIndexPath ORVMLayoutTablePrimitive::clickedRowIndexPath()
+{
+    ORVMLayoutTableView* view = tableView();
+    if (!view || view->clickedRow() == ORVCLayoutNotFound)
+        return std::nullopt;
+    return indexPathForRowIndex(view->clickedRow());
+}
+
+void ORVMLayoutTablePrimitive::setDropRowIndexPath(const ORVCLayoutOptionalIndexPath& path, quint64 location)
+{
+    ORVMLayoutTableView* view = tableView();
+    if (!view)
+        return;
+    if (path)
+        view->setDropRow(rowIndexForIndexPath(path), location);
+    else
+        view->setDropRow(ORVCLayoutNotFound, ORVMLayoutTableDropOn);
+}
+
+ORVMLayoutTablePrimitiveDragging* ORVMLayoutTablePrimitive::dragging() const
+{
+    if (auto* fromSource = dynamic_cast<ORVMLayoutTablePrimitiveDragging*>(dataSource().get()))
+        return fromSource;
+    return dynamic_cast<ORVMLayoutTablePrimitiveDragging*>(delegate().get());
+}
+
+QStringList ORVMLayoutTablePrimitive::draggedTypes() const
+{
+    ORVMLayoutTablePrimitiveDragging* handler = dragging();
+    return handler ? handler->draggedTypesForTablePrimitive(const_cast<ORVMLayoutTablePrimitive*>(this)) : QStringList();
+}
+
+std::optional<ORVMPasteboardItem> ORVMLayoutTablePrimitive::pasteboardItemForRowIndex(quint64 row)
+{
+    ORVMLayoutTablePrimitiveDragging* handler = dragging();
+    const ORVCLayoutOptionalIndexPath path = row == ORVCLayoutNotFound ? std::nullopt : indexPathForRowIndex(row);
+    if (!handler || !path)
+        return std::nullopt;
+    return handler->tablePrimitivePasteboardItemForRowAtIndexPath(this, *path);
+}
+
+ORVCLayoutOptionalIndexPath ORVMLayoutTablePrimitive::dropIndexPath(quint64 row, quint64 location)
+{
+    if (row == ORVCLayoutNotFound)
+        return std::nullopt;
+    if (const ORVCLayoutOptionalIndexPath path = indexPathForRowIndex(row))
+        return path;
+    if (location != ORVMLayoutTableDropAbove || row == 0)
+        return std::nullopt;
+    const ORVCLayoutOptionalIndexPath before = indexPathForRowIndex(row - 1);
+    if (!before)
+        return std::nullopt;
+    return ORVCLayoutRowIndexPath{before->section, before->row + 1};
+}
+
+Qt::DropAction ORVMLayoutTablePrimitive::validateDrop(const ORVMLayoutTableDraggingInfo& info, quint64 row, quint64 location)
+{
+    ORVMLayoutTablePrimitiveDragging* handler = dragging();
+    const ORVCLayoutOptionalIndexPath path = dropIndexPath(row, location);
+    if (!handler || !path)
+        return Qt::IgnoreAction;
+    return handler->tablePrimitiveValidateDrop(this, info, *path, location);
+}
+
+bool ORVMLayoutTablePrimitive::performDragOperation(const ORVMLayoutTableDraggingInfo& info, quint64 row, quint64 location)
+{
+    ORVMLayoutTablePrimitiveDragging* handler = dragging();
+    const ORVCLayoutOptionalIndexPath path = dropIndexPath(row, location);
+    return handler && path && handler->tablePrimitivePerformDragOperation(this, info, *path, location);
+}
+
+void ORVMLayoutTablePrimitive::copyPropertiesTo(ORVCLayoutPrimitive& copy) const
+{
+    ORVCLayoutTablePrimitive::copyPropertiesTo(copy);
+    static_cast<ORVMLayoutTablePrimitive&>(copy).m_contextualMenu = m_contextualMenu;
+}
+
 bool ORVMLayoutTablePrimitive::handleDoubleClick()
 {
     auto* actions = dynamic_cast<ORVMLayoutTablePrimitiveActions*>(delegate().get());
@@ -92,6 +176,8 @@ ORVCLayoutRect ORVMLayoutTablePrimitive::adjustRectForSubPanelPrimitives(const O
 
 std::optional<QColor> ORVMLayoutTablePrimitive::stackIndexColorForPrimitive(ORVCLayoutPrimitive* primitive)
 {
+    if (m_buildingDragImage)
+        return QColor(Qt::transparent);
     const quint64 row = rowIndexForPrimitve(primitive);
     if (row != ORVCLayoutNotFound && selectedRowIndexes().count(row) > 0) {
         if (ORVMLayoutTableView* view = tableView())
@@ -109,14 +195,21 @@ bool ORVMLayoutTablePrimitive::wantsFirstResponder() const
 
 ORVCLayoutNativeViewPtr ORVMLayoutTablePrimitive::useNSViewFromCache()
 {
-    return std::make_shared<ORVMLayoutWidgetView>(new ORVMLayoutTableView(this));
+    auto* view = new ORVMLayoutTableView(this);
+    view->setContextualMenu(m_contextualMenu);
+    view->setAcceptDrops(!draggedTypes().isEmpty());
+    return std::make_shared<ORVMLayoutWidgetView>(view);
 }
 
 void ORVMLayoutTablePrimitive::returnNSViewToCache(const ORVCLayoutNativeViewPtr& view)
 {
     auto* widgetView = dynamic_cast<ORVMLayoutWidgetView*>(view.get());
-    if (auto* tableWidget = widgetView ? qobject_cast<ORVMLayoutTableView*>(widgetView->widget()) : nullptr)
-        tableWidget->setTable(nullptr); // a fresh widget is made at the next load
+    if (auto* tableWidget = widgetView ? qobject_cast<ORVMLayoutTableView*>(widgetView->widget()) : nullptr) {
+        // A fresh widget is made at the next load.
+        tableWidget->setAcceptDrops(false);
+        tableWidget->setContextualMenu(nullptr);
+        tableWidget->setTable(nullptr);
+    }
 }
 
 bool ORVMLayoutTablePrimitive::subPrimtivesAddPlatformViewToSuperview(ORVCLayoutRootHost* superview, const ORVCLayoutRect& visibleRect,

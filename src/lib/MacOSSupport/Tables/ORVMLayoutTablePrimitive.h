@@ -4,7 +4,12 @@
 // content corner; selected rows are painted in the widget's selection colour; double clicks and
 // Return go to the delegate when it takes them.
 
+#include "MacOSSupport/Tables/ORVMLayoutTableDragging.h"
+
 #include "Layout/Tables/ORVCLayoutTablePrimitive.h"
+
+#include <QMenu>
+#include <QPointer>
 
 class ORVMLayoutTableView;
 
@@ -23,6 +28,25 @@ public:
     ORVMLayoutTableView* tableView() const;
     bool handleDoubleClick();
     bool handleReturnKey();
+
+    // The menu of the table's rows (not owned); the widget shows it for a row.
+    QMenu* contextualMenu() const { return m_contextualMenu; }
+    void setContextualMenu(QMenu* menu);
+    // Set while the widget renders a dragged row: rows then draw without the selection colour.
+    bool buildingDragImage() const { return m_buildingDragImage; }
+    void setBuildingDragImage(bool flag) { m_buildingDragImage = flag; }
+    // The row a click or a menu was last on; empty without a widget or such a row.
+    ORVCLayoutOptionalIndexPath clickedRowIndexPath();
+    // Retargets the drop under way (no path: the whole table, on it).
+    void setDropRowIndexPath(const ORVCLayoutOptionalIndexPath& path, quint64 location);
+
+    // Drags and drops through the data source (else the delegate) when it derives from
+    // ORVMLayoutTablePrimitiveDragging; without it drags carry nothing and drops are refused.
+    ORVMLayoutTablePrimitiveDragging* dragging() const;
+    QStringList draggedTypes() const;
+    std::optional<ORVMPasteboardItem> pasteboardItemForRowIndex(quint64 row);
+    Qt::DropAction validateDrop(const ORVMLayoutTableDraggingInfo& info, quint64 row, quint64 location);
+    bool performDragOperation(const ORVMLayoutTableDraggingInfo& info, quint64 row, quint64 location);
 
     ORVCLayoutRect bounds() const override;
     ORVCLayoutRect contentBounds() override;
@@ -43,6 +67,14 @@ public:
 protected:
     ORVCLayoutPrimitivePtr makeEmptyCopy() const override { return std::make_shared<ORVMLayoutTablePrimitive>(); }
 
+    void copyPropertiesTo(ORVCLayoutPrimitive& copy) const override;
+
 private:
     ORVCLayoutRootHost* viewHost() const;
+    // The index path a drop at (row, location) goes to: after the last row of the row before for a
+    // drop above the row past the end.
+    ORVCLayoutOptionalIndexPath dropIndexPath(quint64 row, quint64 location);
+
+    QPointer<QMenu> m_contextualMenu;
+    bool m_buildingDragImage = false;
 };

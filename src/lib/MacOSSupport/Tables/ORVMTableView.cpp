@@ -4,6 +4,8 @@
 #include <QFontMetricsF>
 #include <QItemSelectionModel>
 #include <QLinearGradient>
+#include <QFocusEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPaintEvent>
@@ -41,6 +43,62 @@ int ORVMTableView::rowForChildWidget(const QWidget* widget) const
     const QPoint centre = widget->mapTo(viewport(), widget->rect().center());
     const QModelIndex index = indexAt(centre);
     return index.isValid() ? index.row() : -1;
+}
+
+void ORVMTableView::setMouseSelectsRowSubview(bool flag)
+{
+    if (flag == m_mouseSelectsRowSubview)
+        return;
+    m_mouseSelectsRowSubview = flag;
+    // Presses go to the row's widgets, not to the viewport, so they are watched on their way there.
+    if (flag)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+bool ORVMTableView::validateProposedFirstResponder(const QWidget* widget) const
+{
+    if (!m_mouseSelectsRowSubview)
+        return true;
+    const int row = rowForChildWidget(widget);
+    if (row < 0 || !selectionModel())
+        return true;
+    const QModelIndexList selected = selectionModel()->selectedRows();
+    return selected.size() == 1 && selected.first().row() == row;
+}
+
+bool ORVMTableView::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!m_mouseSelectsRowSubview || !widget || widget == viewport())
+        return QTableView::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) {
+        // A press gives the focus before it is delivered, and the selection then follows the
+        // focus: the decision is taken here, with the selection as it was before the press.
+        // (The view also filters its index widgets' events, so this may come twice; the first decides.)
+        if (!validateProposedFirstResponder(widget))
+            m_deniedFocusWidget = widget;
+        else if (m_deniedFocusWidget != widget)
+            m_deniedFocusWidget = nullptr;
+        return QTableView::eventFilter(watched, event);
+    }
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+        return QTableView::eventFilter(watched, event);
+    const QWidget* denied = m_deniedFocusWidget;
+    m_deniedFocusWidget = nullptr;
+    const bool deniedByFocus = denied && (denied == widget || denied->isAncestorOf(widget) || widget->isAncestorOf(denied));
+    if (!deniedByFocus && validateProposedFirstResponder(widget))
+        return QTableView::eventFilter(watched, event);
+    const int row = rowForChildWidget(widget);
+    if (row < 0)
+        return QTableView::eventFilter(watched, event);
+    // The press selects the row and the table keeps the focus; the widget waits for the next press.
+    setFocus(Qt::MouseFocusReason);
+    const QModelIndex index = model()->index(row, 0, rootIndex());
+    selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    return true;
 }
 
 void ORVMTableView::focusMoved(QWidget* now)

@@ -1,7 +1,8 @@
 #pragma once
-// A table view with two additions the window layouts use: without rows it shows a message in a
-// rounded, shaded box; and when the keyboard focus moves into a widget inside one of its rows (an
-// editor opened in a cell, an index widget), that row becomes the only selected row.
+// A table view with three additions the window layouts use: without rows it shows a message in a
+// rounded, shaded box; when the keyboard focus moves into a widget inside one of its rows (an
+// editor opened in a cell, an index widget), that row becomes the only selected row; and whether a
+// press on a widget in a row may give that widget the focus at once can be switched.
 
 #include <QPointer>
 #include <QTableView>
@@ -13,9 +14,13 @@ public:
 
     QString emptyMessage() const { return m_emptyMessage; }
     void setEmptyMessage(const QString& message);
-    // Whether a click on a row's widget may give it the focus as the style decides (true) or always (false).
+    // Off (the default), a press on a row's widget always reaches it and may give it the focus. On,
+    // a press on a widget in a row that is not the only selected row selects that row instead (the
+    // table takes the focus) and the widget gets the press only once its row is selected.
     bool mouseSelectsRowSubview() const { return m_mouseSelectsRowSubview; }
-    void setMouseSelectsRowSubview(bool flag) { m_mouseSelectsRowSubview = flag; }
+    void setMouseSelectsRowSubview(bool flag);
+    // Whether a press on `widget` (inside a row) may reach it: always while the flag is off.
+    bool validateProposedFirstResponder(const QWidget* widget) const;
 
     // The row of the cell whose widget holds `widget` (itself or an ancestor), or -1.
     int rowForChildWidget(const QWidget* widget) const;
@@ -24,6 +29,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void focusMoved(QWidget* now);
@@ -31,4 +37,5 @@ private:
 
     QString m_emptyMessage;
     bool m_mouseSelectsRowSubview = false;
+    QPointer<QWidget> m_deniedFocusWidget; // took the focus from a press that is not to reach it
 };

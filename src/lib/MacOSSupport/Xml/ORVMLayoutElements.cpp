@@ -15,6 +15,7 @@
 #include "MacOSSupport/Primitives/ORVMLayoutLinePrimitive.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPanelPrimitive.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
+#include "MacOSSupport/Primitives/ORVMLayoutXMLTextViewBuilder.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
@@ -52,6 +53,7 @@ void ORVMLayoutElements::initializeMacLayout()
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("menu-button"), [] { return std::make_unique<ORVMLayoutXMLMenuButtonBuilder>(); });
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("searchfield"), [] { return std::make_unique<ORVMLayoutXMLSearchFieldBuilder>(); });
     ORVMLayoutPlacementElements::registerElements();
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("styled-label"), [] { return std::make_unique<ORVMLayoutXMLTextViewBuilder>(); });
 }
 
 std::optional<QMarginsF> ORVMLayoutElements::readEdgeInsetsValue(const QString& name, const ORVCLayoutXMLAttributes& attributes)

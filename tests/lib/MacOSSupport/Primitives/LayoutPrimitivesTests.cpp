@@ -13,6 +13,7 @@
 
 #include "Layout/Styles/ORVCLayoutXMLStyle.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QTest>
@@ -197,6 +198,37 @@ TEST(GraphicPrimitive, AFixedSizeKeepsTheImagesProportions)
     const QImage tinted = graphic.imageForHighlightStyle(1, false);
     EXPECT_NE(tinted, image);
     EXPECT_EQ(graphic.imageForHighlightStyle(1, false).constBits(), tinted.constBits()) << "made once, then shared";
+}
+
+TEST(GraphicPrimitive, APaletteChangeOrANewPictureUnderTheNameDropsTheTintedCopies)
+{
+    const QPalette original = QApplication::palette();
+    QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    ORVMLayoutGraphicPrimitive first;
+    ORVMLayoutGraphicPrimitive second;
+    for (ORVMLayoutGraphicPrimitive* graphic : {&first, &second}) {
+        graphic->setImage(image, QStringLiteral("graphic-palette-dot"));
+        graphic->setHighlights(true);
+    }
+    const QImage tinted = first.imageForHighlightStyle(1, false);
+    EXPECT_EQ(second.imageForHighlightStyle(1, false).cacheKey(), tinted.cacheKey()) << "one copy for both graphics";
+    EXPECT_GT(ORVMLayoutGraphicPrimitive::tintedImageCacheCount(), 0);
+
+    QPalette changed = original;
+    changed.setColor(QPalette::HighlightedText, QColor(200, 30, 40));
+    QApplication::setPalette(changed);
+    EXPECT_EQ(ORVMLayoutGraphicPrimitive::tintedImageCacheCount(), 0) << "the palette changed";
+    const QImage retinted = first.imageForHighlightStyle(1, false);
+    EXPECT_NE(retinted.cacheKey(), tinted.cacheKey());
+    EXPECT_EQ(retinted.pixelColor(4, 4).rgb(), QColor(200, 30, 40).rgb()) << "tinted with the new colour";
+
+    // A different picture under the same name is tinted afresh, not served the old copy.
+    QImage hollow(8, 8, QImage::Format_ARGB32_Premultiplied);
+    hollow.fill(Qt::transparent);
+    first.setImage(hollow, QStringLiteral("graphic-palette-dot"));
+    EXPECT_EQ(first.imageForHighlightStyle(1, false).pixelColor(4, 4).alpha(), 0);
+    QApplication::setPalette(original);
 }
 
 TEST(PanelPrimitive, HoverAndPressFollowThePointerAndAReleaseInsideSendsTheAction)

@@ -76,3 +76,47 @@ TEST(TableView, FocusInARowsWidgetSelectsThatRow)
     EXPECT_EQ(table.selectionModel()->selectedRows().first().row(), 3) << "focus outside the rows changes nothing";
     EXPECT_EQ(table.rowForChildWidget(&outside), -1);
 }
+
+TEST(TableView, WithMouseSelectsRowSubviewAPressOnAnUnselectedRowsWidgetSelectsTheRowFirst)
+{
+    QStandardItemModel model(5, 2);
+    QWidget window;
+    auto& table = *new ORVMTableView(&window);
+    table.setModel(&model);
+    table.setSelectionBehavior(QAbstractItemView::SelectRows);
+    QList<QLineEdit*> fields;
+    for (int row = 0; row < 5; ++row) {
+        auto* field = new QLineEdit(QStringLiteral("memo %1").arg(row));
+        table.setIndexWidget(model.index(row, 1), field);
+        fields.append(field);
+    }
+    window.resize(400, 300);
+    table.resize(400, 280);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto selectedRow = [&] {
+        const QModelIndexList rows = table.selectionModel()->selectedRows();
+        return rows.size() == 1 ? rows.first().row() : -1;
+    };
+
+    // Off: the press reaches the widget, which takes the focus (and its row follows).
+    table.selectRow(1);
+    QTest::mouseClick(fields[4], Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), fields[4]);
+    EXPECT_EQ(selectedRow(), 4);
+
+    table.setMouseSelectsRowSubview(true);
+    table.selectRow(1);
+    EXPECT_FALSE(table.validateProposedFirstResponder(fields[3]));
+    EXPECT_TRUE(table.validateProposedFirstResponder(fields[1]));
+    QTest::mouseClick(fields[3], Qt::LeftButton);
+    EXPECT_EQ(selectedRow(), 3) << "the first press selects the row";
+    EXPECT_EQ(QApplication::focusWidget(), &table) << "and does not leave the focus in the row's widget";
+    QTest::mouseClick(fields[3], Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), fields[3]) << "the row is selected: the widget takes the press";
+
+    table.setMouseSelectsRowSubview(false);
+    QTest::mouseClick(fields[0], Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), fields[0]) << "switched off again";
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Accessibility of layout trees: a root view answers its root primitive as its one child, and every
+// primitive answers as an element of its own (primitives are not QObjects): its parent is its
+// container, its children a container's included primitives, its frame its content bounds on the
+// screen. Labels and panels are static text whose value is what they show (a panel's value joins
+// the values of the primitives inside it); other primitives are groups. Primitive classes of other
+// folders add their values through `addValueProvider`.
+
+#include "Layout/Primitives/ORVCLayoutPrimitive.h"
+
+#include <QAccessible>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class ORVMLayoutRootView;
+class QAccessibleInterface;
+
+namespace ORVMLayoutAccessibility {
+
+// Installs the factory that answers root views (once; root views call it when made).
+void install();
+
+// The value a primitive adds to an enclosing panel's value; nothing when it adds none.
+using ValueProvider = std::function<std::optional<QString>(ORVCLayoutPrimitive*)>;
+void addValueProvider(ValueProvider provider);
+std::optional<QString> valueForComposition(ORVCLayoutPrimitive* primitive);
+// The primitive's own value: a panel's composition, a label's text, a provider's value.
+QString value(ORVCLayoutPrimitive* primitive);
+QAccessible::Role role(ORVCLayoutPrimitive* primitive);
+// The content bounds on the screen; an empty rectangle outside a root view that is shown.
+QRect screenFrame(ORVCLayoutPrimitive* primitive);
+
+// The element of a primitive of the tree `view` shows (one element per primitive, kept until the
+// primitive or the view goes).
+QAccessibleInterface* interfaceForPrimitive(ORVMLayoutRootView* view, const ORVCLayoutPrimitivePtr& primitive);
+
+} // namespace ORVMLayoutAccessibility

@@ -1,0 +1,57 @@
+#pragma once
+// Text made of runs that carry their own font, colour, underline and link, and the one way it is
+// measured and drawn (72 dpi, wrapped, cut to the lines that fit, the last line elided): labels
+// draw styled values with it, and hyperlinks are made of it. A run without a font or colour takes
+// the one its drawer gives.
+
+#include "Layout/Xml/ORVCLayoutXMLObjectBuilder.h"
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QMetaType>
+#include <QRectF>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+class QPainter;
+
+struct ORVMStyledRun {
+    QString text;
+    std::optional<QFont> font;
+    std::optional<QColor> foregroundColor;
+    bool underline = false;
+    QString link; // the address the run links to; empty when it links nowhere
+
+    bool operator==(const ORVMStyledRun& other) const = default;
+};
+using ORVMStyledText = QList<ORVMStyledRun>;
+Q_DECLARE_METATYPE(ORVMStyledText)
+
+namespace ORVMStyledTexts {
+
+// The runs of a layout file's styled text (font and colour as the style gave them).
+ORVMStyledText fromAttributedText(const ORVCLayoutAttributedText& text);
+// The runs of a value when it is styled text of either kind; empty otherwise.
+std::optional<ORVMStyledText> fromValue(const QVariant& value);
+QString plainText(const ORVMStyledText& text);
+// The font every run uses when one font covers the whole text; empty for mixed or missing fonts.
+std::optional<QFont> uniformFont(const ORVMStyledText& text);
+// The text with every run in `color` (a hover colour laid over the whole length).
+ORVMStyledText withColor(ORVMStyledText text, const QColor& color);
+
+// A link: the whole string underlined, in the link colour, linking to the URL's full address.
+// A null string gives nothing; an empty one an empty text.
+std::optional<ORVMStyledText> hyperlink(const QString& text, const QUrl& url);
+
+// The size of the text wrapped within `width` and cut to the lines that fit `height`.
+QSizeF boundingSize(const ORVMStyledText& text, const QFont& font, double width, double height);
+// Draws the text into `rect` as it was measured; runs without a font or colour use `font` and `color`.
+void draw(QPainter* painter, const ORVMStyledText& text, const QFont& font, const QColor& color, const QRectF& rect,
+          Qt::Alignment alignment);
+// The link of the run drawn at `point` (in the coordinates `rect` is in); empty when none.
+QString linkAt(const ORVMStyledText& text, const QFont& font, const QRectF& rect, Qt::Alignment alignment, QPointF point);
+
+} // namespace ORVMStyledTexts

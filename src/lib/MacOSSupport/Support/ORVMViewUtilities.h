@@ -1,0 +1,46 @@
+#pragma once
+// Small helpers the views and controllers use throughout: an alert shown as a sheet with an
+// optional completion, whether a widget holds the keyboard focus (and a watcher that tells when
+// that changes, for bindings), and a picture of a widget to drag.
+
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+
+class QWidget;
+
+// Shows the alert as a sheet of `window` through the shared presenter; `handler` (may be empty)
+// gets the return code when it ends.
+void orvmBeginSheetModalForWindow(const ORVMAlert& alert, QWidget* window, const ORVMSheetCompletion& handler);
+
+// Whether `receiver` is met walking up from `from` through its parents (`from` itself counts);
+// false for a null `from`.
+bool orvmIsInResponderChainFrom(const QWidget* receiver, const QWidget* from);
+// Whether the focus widget of the view's window is the view or inside it.
+bool orvmIsInResponderChain(const QWidget* view);
+
+// A picture of the widget's whole rectangle (the rectangle given is not used), drawn even while
+// the widget is hidden; the widget stays as it was.
+QImage orvmDragImageForRect(QWidget* view, const QRectF& rect = {});
+
+// Tells whether a widget holds the keyboard focus, and when that changes, as a property a binding
+// can follow ("inResponderChain").
+class ORVMResponderChainWatcher : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool inResponderChain READ isInResponderChain NOTIFY inResponderChainChanged)
+public:
+    explicit ORVMResponderChainWatcher(QWidget* view);
+    bool isInResponderChain() const { return m_inResponderChain; }
+
+signals:
+    void inResponderChainChanged(bool inChain);
+
+private:
+    void refresh();
+
+    QPointer<QWidget> m_view;
+    bool m_inResponderChain = false;
+};
