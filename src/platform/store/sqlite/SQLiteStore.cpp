@@ -11,8 +11,10 @@
 #include <QDataStream>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUuid>
 
+#include <algorithm>
 #include <unordered_map>
 
 #include <sqlite3.h>
@@ -56,6 +58,30 @@ bool isAllowedPragma(const QString& name, const QString& value)
                                    QStringLiteral("secure_delete"), QStringLiteral("temp_store"), QStringLiteral("auto_vacuum")};
     static const QRegularExpression valuePattern(QStringLiteral("^-?[A-Za-z0-9_]{1,32}$"));
     return names.contains(name) && valuePattern.match(value).hasMatch();
+}
+
+// The entities of the model a store with this metadata lacks, when it can gain them as tables of
+// their own (see canAddEntitiesOfModel); none when it cannot.
+std::optional<QSet<QString>> entitiesToAdd(const ManagedObjectModel& model, const QVariantMap& metadata)
+{
+    const QVariantMap stored = metadata.value(NSStoreModelVersionHashesKey).toMap();
+    if (stored.isEmpty())
+        return std::nullopt;
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+        const EntityDescription* entity = model.entityNamed(it.key());
+        if (!entity || entity->versionHash() != it.value().toByteArray())
+            return std::nullopt;
+    }
+    QSet<QString> missing;
+    for (const EntityDescription* entity : model.entities()) {
+        if (stored.contains(entity->name()))
+            continue;
+        // A new sub-entity of a stored hierarchy would add columns to its table.
+        if (stored.contains(entity->rootEntity()->name()))
+            return std::nullopt;
+        missing.insert(entity->name());
+    }
+    return missing;
 }
 
 } // namespace
@@ -312,6 +338,93 @@ std::optional<QVariantMap> SQLiteStore::readMetadata(const QString& path, Error*
     if (!metadata)
         setError(error, corruptStoreError(path));
     return metadata;
+}
+
+bool SQLiteStore::canAddEntitiesOfModel(const ManagedObjectModel& model, const QVariantMap& metadata)
+{
+    const auto missing = entitiesToAdd(model, metadata);
+    return missing && !missing->isEmpty();
+}
+
+bool SQLiteStore::addEntitiesOfModel(const ManagedObjectModelRef& model, const QString& path, Error* error)
+{
+    if (!QFileInfo::exists(path))
+        return setError(error, Error::make(NSCocoaErrorDomain, NSFileReadNoSuchFileError, QStringLiteral("The store %1 does not exist.").arg(path)));
+    Connection connection;
+    StoreFileLock lock;
+    if (!connection.open(path, false, false, error) || !lock.acquire(path, error) || !connection.begin(error))
+        return false;
+    const auto fail = [&] {
+        connection.rollback();
+        return false;
+    };
+    Error failure;
+    const QVariant blob = connection.queryValue(QStringLiteral("SELECT plist FROM _metadata WHERE id = 1"), &failure);
+    const auto metadata = failure ? std::nullopt : decodeMetadata(blob.toByteArray());
+    if (!metadata) {
+        connection.rollback();
+        return setError(error, corruptStoreError(path));
+    }
+    const auto missing = entitiesToAdd(*model, *metadata);
+    if (!missing) {
+        connection.rollback();
+        return setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreIncompatibleVersionHashError,
+                                           QStringLiteral("The store %1 cannot take the new entities without a migration.").arg(path)));
+    }
+    if (missing->isEmpty()) {
+        connection.rollback();
+        return true;
+    }
+    StoreSchema schema;
+    if (!schema.build(model, error))
+        return fail();
+
+    // Numbers in use stay; the new entities follow the highest, in the model's order.
+    QHash<QString, int> numbers;
+    int next = 1;
+    Statement* select = connection.prepare(QStringLiteral("SELECT number, name FROM _entities"), error);
+    if (!select)
+        return fail();
+    bool failed = false;
+    while (select->step(error, &failed)) {
+        numbers.insert(select->text(1), int(select->int64(0)));
+        next = std::max(next, int(select->int64(0)) + 1);
+    }
+    if (failed)
+        return fail();
+    QList<const EntityDescription*> added;
+    for (const EntityDescription* entity : model->entities()) {
+        if (missing->contains(entity->name()))
+            added.append(entity);
+    }
+    for (const QString& sql : schema.creationStatementsForEntities(*missing)) {
+        Connection::runWriteHook();
+        if (!connection.execute(sql, error))
+            return fail();
+    }
+    for (const EntityDescription* entity : std::as_const(added)) {
+        Statement* insert = connection.prepare(QStringLiteral("INSERT INTO _entities (number, name) VALUES (?, ?)"), error);
+        if (!insert)
+            return fail();
+        insert->bindInt64(1, next++);
+        insert->bindText(2, entity->name());
+        Connection::runWriteHook();
+        insert->step(error, &failed);
+        if (failed)
+            return fail();
+    }
+    QVariantMap updated = *metadata;
+    updated.insert(NSStoreModelVersionHashesKey, model->entityVersionHashes());
+    updated.insert(NSStoreModelVersionIdentifiersKey, QStringList(model->versionIdentifiers().begin(), model->versionIdentifiers().end()));
+    Statement* write = connection.prepare(QStringLiteral("INSERT OR REPLACE INTO _metadata (id, plist) VALUES (1, ?)"), error);
+    if (!write)
+        return fail();
+    write->bindBlob(1, encodeMetadata(updated));
+    Connection::runWriteHook();
+    write->step(error, &failed);
+    if (failed || !connection.commit(error))
+        return fail();
+    return true;
 }
 
 bool SQLiteStore::relocate(const QUrl& newUrl, Error* error)

@@ -53,6 +53,19 @@ public:
     // Reads the metadata of a store file without adding it anywhere.
     [[nodiscard]] static std::optional<QVariantMap> readMetadata(const QString& path, Error* error);
 
+    // Whether a store with this metadata can take `model` by gaining tables alone: the store
+    // lacks some of the model's entities, every entity it has is in the model unchanged, and
+    // every entity it lacks belongs to a hierarchy it lacks whole, so the new rows go into
+    // tables of their own and no existing table, index or row changes.
+    static bool canAddEntitiesOfModel(const ManagedObjectModel& model, const QVariantMap& metadata);
+    // Gives the store file at `path` the entities of `model` it lacks (see above) in one
+    // transaction: their tables, join tables and indexes, entity numbers after the highest in
+    // use, and the model's version hashes and identifiers in the metadata. Rows already there
+    // are not touched. The file then opens with `model` as a store made with it does. A store
+    // that lacks nothing is left as it is; one that cannot take the model this way, or any
+    // failed write, changes nothing and answers the error.
+    [[nodiscard]] static bool addEntitiesOfModel(const ManagedObjectModelRef& model, const QString& path, Error* error);
+
     // Read without the coordinator's lock; changed under it.
     QVariantMap metadata() const
     {
