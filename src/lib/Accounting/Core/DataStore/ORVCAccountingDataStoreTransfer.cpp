@@ -203,7 +203,14 @@ bool ORVCAccountingDataStore::copyDataStoreAtURL(const QUrl& sourceURL, const QU
 
     const QUrl sourceDatabase = databaseURLForPackageAtURL(sourceURL);
     const QUrl stagedDatabase = databaseURLForPackageAtURL(staging);
-    if (migrateDatabase) {
+    if (migrateDatabase && canAddNewExtensionsToPackageAtURL(sourceURL)) {
+        // Only extensions without data are new: the rows are copied as they are and the new
+        // tables added beside them.
+        if (!copyDatabaseAtURL(sourceDatabase, stagedDatabase, managedObjectModel(error), orderedDataStoreExtensions(), error,
+                               storeUUIDForCopy(identity, databaseURLForPackageAtURL(destinationURL))) ||
+            !addNewExtensionsToPackageAtURL(staging, error))
+            return fail();
+    } else if (migrateDatabase) {
         const QVariantMap sourceAttributes = readPropertyListAtURL(dataStoreAttributesURLForPackageAtURL(sourceURL)).toMap();
         if (!migrateDatabaseAtURL(sourceDatabase, stagedDatabase, archivedManagedObjectModelForPackageAtURL(sourceURL),
                                   sourceAttributes, managedObjectModel(error), orderedDataStoreExtensions(), error) ||
