@@ -347,3 +347,36 @@ TEST(ORVCAccountingDataStoreNewExtensions, OnlyUnchangedVersionsOfPresentExtensi
     writePlist(attributesOf(package), {{kVersions, QVariantMap{{QStringLiteral("LedgerExtensionId"), 3}}}});
     EXPECT_FALSE(ORVCAccountingDataStore::create(makeLedgerExtension(3))->canAddNewExtensionsToPackageAtURL(urlOf(package)));
 }
+
+// Migrating an in-place document that only lacks an extension adds its tables and keeps the
+// store's identity and rows; the extensions' fix-ups are for version changes and do not run.
+TEST(ORVCAccountingDataStoreNewExtensions, MigratingADocumentThatOnlyLacksAnExtensionAddsItsTables)
+{
+    QTemporaryDir folder;
+    const QString package = folder.filePath(QStringLiteral("Ledger.tallora"));
+    {
+        auto ledgerOnly = ORVCAccountingDataStore::create(makeLedgerExtension(3));
+        ASSERT_TRUE(ledgerOnly->configureWithURL(urlOf(package), {}, {}));
+        auto coordinator = makeCoordinator(*ledgerOnly);
+        ASSERT_TRUE(ledgerOnly->openPersistentStore(coordinator));
+        ASSERT_TRUE(insertEntries(makeContext(coordinator), {QStringLiteral("rent"), QStringLiteral("salary")}));
+        ledgerOnly->discardConfiguration();
+    }
+    const QString database = databaseOf(package);
+    const QString uuid = storeUUIDOf(database);
+    const QStringList entries = rowsOf(database, QStringLiteral("SELECT * FROM E_Entry ORDER BY _pk"));
+    ASSERT_EQ(entries.size(), 2);
+
+    auto store = makeDataStore();
+    ASSERT_TRUE(store->configureWithURL(urlOf(package), {}, {}));
+    ASSERT_TRUE(store->unlockWithPasscode(std::nullopt));
+    orv::Error error;
+    ASSERT_TRUE(store->migrateDataStore(&error)) << error.debugDescription().toStdString();
+    EXPECT_EQ(storeUUIDOf(database), uuid);
+    EXPECT_EQ(rowsOf(database, QStringLiteral("SELECT * FROM E_Entry ORDER BY _pk")), entries);
+    EXPECT_TRUE(store->isCompatibleWithDatabaseAtURL(urlOf(database), orv::PropertyList::fromFile(attributesOf(package)).toMap()));
+    auto coordinator = makeCoordinator(*store);
+    ASSERT_TRUE(store->openPersistentStore(coordinator, &error)) << error.debugDescription().toStdString();
+    EXPECT_EQ(entryNames(makeContext(coordinator)), (QStringList{QStringLiteral("rent"), QStringLiteral("salary")}));
+    store->discardConfiguration();
+}
