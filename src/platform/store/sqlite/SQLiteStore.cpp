@@ -350,8 +350,8 @@ bool SQLiteStore::addEntitiesOfModel(const ManagedObjectModelRef& model, const Q
 {
     if (!QFileInfo::exists(path))
         return setError(error, Error::make(NSCocoaErrorDomain, NSFileReadNoSuchFileError, QStringLiteral("The store %1 does not exist.").arg(path)));
+    StoreFileLock lock; // let go of after the connection closes
     Connection connection;
-    StoreFileLock lock;
     if (!connection.open(path, false, false, error) || !lock.acquire(path, error) || !connection.begin(error))
         return false;
     const auto fail = [&] {
