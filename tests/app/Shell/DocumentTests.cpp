@@ -88,6 +88,30 @@ TEST(DocumentTests, AnEarlierPackageOpensWithTheExtensionsItLacks)
     });
     EXPECT_TRUE(accounts.contains(QStringLiteral("Everyday Checking"))) << accounts.join(QStringLiteral(", ")).toStdString();
     document.close();
+
+    // From a place it may not write to, it opens read-only: the new extensions read as empty.
+    const QByteArray databaseBytes = [&] {
+        QFile file(database.toLocalFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_TRUE(QFile::setPermissions(package, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                                   | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    {
+        ORVDocument readOnly;
+        ASSERT_TRUE(readOnly.readFromURL(QUrl::fromLocalFile(package), ORVDocumentTypeName, &error)) << error.localizedDescription().toStdString();
+        EXPECT_TRUE(readOnly.accountingDataStore()->readonly());
+        ASSERT_TRUE(readOnly.accountingContext());
+        const auto readOnlyContext = readOnly.accountingContext()->managedObjectContext();
+        readOnlyContext->performAndWait([&] {
+            EXPECT_GT(readOnlyContext->countForFetchRequest(orv::FetchRequest(QStringLiteral("Account"))).value_or(0), 0);
+            EXPECT_EQ(readOnlyContext->countForFetchRequest(orv::FetchRequest(QStringLiteral("Budget"))).value_or(-1), 0);
+        });
+        readOnly.close();
+    }
+    ASSERT_TRUE(QFile::setPermissions(package, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QFile file(database.toLocalFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), databaseBytes);
 }
 
 TEST(DocumentTests, NewDocumentLivesInThisInstancesWorkingFolder)

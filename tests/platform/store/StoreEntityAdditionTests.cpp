@@ -342,3 +342,38 @@ TEST(StoreEntityAddition, AKilledAdditionLeavesTheStoreAsBefore)
     EXPECT_TRUE(sqlite::SQLiteStore::addEntitiesOfModel(extended, ledger.path, &error)) << error.debugDescription().toStdString();
     EXPECT_NE(bytesOf(ledger.path), before);
 }
+
+// Opened read-only, the file cannot gain the tables: the new entities read as empty, the rows
+// already there as they are, and nothing is written. A model that changes what the store has is
+// still refused.
+TEST(StoreEntityAddition, AReadOnlyStoreShowsTheNewEntitiesAsEmpty)
+{
+    LedgerStore ledger;
+    const QByteArray before = bytesOf(ledger.path);
+    const QVariantMap readOnly{{NSReadOnlyPersistentStoreOption, true}};
+    {
+        auto coordinator = PersistentStoreCoordinator::create(ledgerWith(kEnvelopeEntities));
+        Error error;
+        ASSERT_TRUE(coordinator->addPersistentStore(NSSQLiteStoreType, {}, QUrl::fromLocalFile(ledger.path), readOnly, &error))
+            << error.debugDescription().toStdString();
+        auto context = ManagedObjectContext::create(ConcurrencyType::PrivateQueue);
+        context->setPersistentStoreCoordinator(coordinator);
+        EXPECT_TRUE(storetest::fetchAll(context, QStringLiteral("Envelope")).isEmpty());
+        EXPECT_TRUE(storetest::fetchAll(context, QStringLiteral("EnvelopeItem")).isEmpty());
+        const auto items = storetest::fetchAll(context, QStringLiteral("LineItem"), {SortDescriptor(QStringLiteral("pMemo"))});
+        EXPECT_EQ(storetest::valuesOf(items, QStringLiteral("pMemo")), (QStringList{QStringLiteral("m0"), QStringLiteral("m1"), QStringLiteral("m2")}));
+        context->performAndWait([&] {
+            EXPECT_EQ(context->countForFetchRequest(FetchRequest(QStringLiteral("SavingsEnvelope"))).value_or(-1), 0);
+            EXPECT_EQ(items.value(0)->objectForKey(storetest::kAccount)->valueForKey(storetest::kName).toString(), QStringLiteral("Checking"));
+        });
+        context.reset();
+        ASSERT_TRUE(coordinator->removePersistentStore(coordinator->persistentStores().value(0)));
+    }
+    EXPECT_EQ(bytesOf(ledger.path), before);
+    EXPECT_FALSE(QFileInfo::exists(ledger.path + QStringLiteral("-journal")) || QFileInfo::exists(ledger.path + QStringLiteral("-wal")));
+
+    auto coordinator = PersistentStoreCoordinator::create(changedLedger());
+    Error error;
+    EXPECT_FALSE(coordinator->addPersistentStore(NSSQLiteStoreType, {}, QUrl::fromLocalFile(ledger.path), readOnly, &error));
+    EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSPersistentStoreIncompatibleVersionHashError)) << error.debugDescription().toStdString();
+}

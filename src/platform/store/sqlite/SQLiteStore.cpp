@@ -153,9 +153,13 @@ bool SQLiteStore::open(const ManagedObjectModelRef& model, Error* error)
     } else if (ok) {
         ok = loadSchema(error);
     }
-    if (ok && !model->isConfigurationCompatibleWithStoreMetadata(m_metadata))
-        ok = setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreIncompatibleVersionHashError,
-                                         QStringLiteral("The store %1 was made with another version of the model.").arg(path)));
+    if (ok && !model->isConfigurationCompatibleWithStoreMetadata(m_metadata)) {
+        if (isReadOnly() && !m_inMemory && canAddEntitiesOfModel(*model, m_metadata))
+            ok = showMissingEntitiesAsEmpty(error);
+        else
+            ok = setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreIncompatibleVersionHashError,
+                                             QStringLiteral("The store %1 was made with another version of the model.").arg(path)));
+    }
     if (!ok) {
         close();
         return false;
@@ -223,9 +227,46 @@ bool SQLiteStore::applyPragmas(Connection& connection, bool reader, Error* error
 std::unique_ptr<Connection> SQLiteStore::openReader(Error* error)
 {
     auto reader = std::make_unique<Connection>();
-    if (!reader->open(url().toLocalFile(), true, false, error) || !applyPragmas(*reader, true, error))
+    if (!reader->open(url().toLocalFile(), true, false, error) || !applyPragmas(*reader, true, error) ||
+        !createEmptyTables(*reader, error))
         return nullptr;
     return reader;
+}
+
+// A read-only store cannot gain the tables of entities the model adds (see addEntitiesOfModel),
+// and they have no rows: each connection gets them as empty tables of its own (TEMP, which a
+// read-only connection may create), so the model opens and its new entities read as empty.
+bool SQLiteStore::showMissingEntitiesAsEmpty(Error* error)
+{
+    const auto missing = entitiesToAdd(*m_schema.model(), m_metadata);
+    if (!missing)
+        return false;
+    // Numbers in use stay; the missing entities follow the highest, as an addition would number them.
+    QHash<QString, int> numbers = m_schema.entityNumbers();
+    int next = 1;
+    for (auto it = numbers.cbegin(); it != numbers.cend(); ++it) {
+        if (!missing->contains(it.key()))
+            next = std::max(next, it.value() + 1);
+    }
+    for (const EntityDescription* entity : m_schema.model()->entities()) {
+        if (missing->contains(entity->name()))
+            numbers.insert(entity->name(), next++);
+    }
+    m_schema.setEntityNumbers(numbers);
+    m_emptyTableStatements.clear();
+    for (const QString& sql : m_schema.creationStatementsForEntities(*missing)) {
+        if (sql.startsWith(QLatin1String("CREATE TABLE ")))
+            m_emptyTableStatements.append(QStringLiteral("CREATE TEMP TABLE ") + sql.mid(13));
+    }
+    return createEmptyTables(m_connection, error);
+}
+
+bool SQLiteStore::createEmptyTables(Connection& connection, Error* error)
+{
+    for (const QString& sql : std::as_const(m_emptyTableStatements))
+        if (!connection.execute(sql, error))
+            return false;
+    return true;
 }
 
 bool SQLiteStore::copyTo(const QString& path, Error* error)
@@ -475,7 +516,7 @@ bool SQLiteStore::reopenConnection(const QString& path, Error* error)
         return false;
     }
     const QVariant mode = m_connection.queryValue(QStringLiteral("PRAGMA journal_mode"), error);
-    if (!mode.isValid()) {
+    if (!mode.isValid() || !createEmptyTables(m_connection, error)) {
         m_connection.close();
         m_lock.release();
         return false;

@@ -380,3 +380,36 @@ TEST(ORVCAccountingDataStoreNewExtensions, MigratingADocumentThatOnlyLacksAnExte
     EXPECT_EQ(entryNames(makeContext(coordinator)), (QStringList{QStringLiteral("rent"), QStringLiteral("salary")}));
     store->discardConfiguration();
 }
+
+// A document opened read-only cannot gain the tables: it opens with every extension all the same,
+// the new ones empty, and nothing is written into the package.
+TEST(ORVCAccountingDataStoreNewExtensions, AReadOnlyDocumentOpensWithTheNewExtensionsEmpty)
+{
+    QTemporaryDir folder;
+    const QString package = coreOnlyDocument(folder);
+    const QStringList packageTree = treeOf(package);
+    const QByteArray databaseBytes = readAll(databaseOf(package));
+    const QByteArray attributeBytes = readAll(attributesOf(package));
+    {
+        auto store = storeWithEveryExtension();
+        orv::Error error;
+        ASSERT_TRUE(store->configureWithURL(urlOf(package), {}, {{orv::NSReadOnlyPersistentStoreOption, true}}, &error))
+            << error.debugDescription().toStdString();
+        if (store->configuration() != 1) {
+            ASSERT_TRUE(store->unlockWithPasscode(std::nullopt, &error)) << error.debugDescription().toStdString();
+        }
+        auto coordinator = makeCoordinator(*store);
+        ASSERT_TRUE(store->openPersistentStore(coordinator, &error)) << error.debugDescription().toStdString();
+        auto moc = makeContext(coordinator);
+        moc->performAndWait([&] {
+            EXPECT_EQ(moc->countForFetchRequest(orv::FetchRequest(QStringLiteral("Transaction"))).value_or(-1), kTransactions);
+            for (const char* entity : {"Goal", "Budget", "Group", "ExchangeRate", "TransactionTemplate", "LoanAccountInfo", "SecurityPrice"})
+                EXPECT_EQ(moc->countForFetchRequest(orv::FetchRequest(QString::fromLatin1(entity))).value_or(-1), 0) << entity;
+        });
+        moc.reset();
+        store->discardConfiguration();
+    }
+    EXPECT_EQ(treeOf(package), packageTree);
+    EXPECT_EQ(readAll(databaseOf(package)), databaseBytes);
+    EXPECT_EQ(readAll(attributesOf(package)), attributeBytes);
+}
