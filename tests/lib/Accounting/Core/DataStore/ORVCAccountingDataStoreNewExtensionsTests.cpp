@@ -407,6 +407,12 @@ TEST(ORVCAccountingDataStoreNewExtensions, AReadOnlyDocumentOpensWithTheNewExten
                 EXPECT_EQ(moc->countForFetchRequest(orv::FetchRequest(QString::fromLatin1(entity))).value_or(-1), 0) << entity;
         });
         moc.reset();
+        // Saved elsewhere, it becomes a document of its own with every extension's tables.
+        const QString copy = folder.filePath(QStringLiteral("Copy.tallora"));
+        ASSERT_TRUE(store->saveCopyToURL(urlOf(copy), &error)) << error.debugDescription().toStdString();
+        EXPECT_TRUE(store->isCompatibleWithDatabaseAtURL(urlOf(databaseOf(copy)), orv::PropertyList::fromFile(attributesOf(copy)).toMap()));
+        EXPECT_NE(storeUUIDOf(databaseOf(copy)), storeUUIDOf(databaseOf(package)));
+        EXPECT_EQ(rowsOf(databaseOf(copy), QStringLiteral("SELECT count(*) FROM E_Transaction")), QStringList{QString::number(kTransactions)});
         store->discardConfiguration();
     }
     EXPECT_EQ(treeOf(package), packageTree);
