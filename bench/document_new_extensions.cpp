@@ -88,7 +88,7 @@ int main(int argc, char** argv)
     orvbench::describePath("DocumentNewExtensions_Open",
                            "open the 100,000-transaction core-only document with every extension vs with the core alone", 0);
     const auto add = [](const char* name, void (*function)(benchmark::State&)) {
-        benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+        benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
     };
     add("DocumentNewExtensions_Open", DocumentNewExtensions_Open);
     add("DocumentNewExtensions_Open_baseline", DocumentNewExtensions_Open_baseline);
