@@ -66,7 +66,15 @@ bool ORVCAccountingDataStore::addNewExtensionsToPackageAtURL(const QUrl& package
         if (!previous)
             return false;
     }
-    QVariantMap attributes = readPropertyListAtURL(dataStoreAttributesURLForPackageAtURL(packageURL)).toMap();
+    // Every other attribute stays as it is, so an attributes file that cannot be read stops here.
+    QVariantMap attributes;
+    if (previous) {
+        const QVariant read = readPropertyListAtURL(dataStoreAttributesURLForPackageAtURL(packageURL), error);
+        if (read.typeId() != QMetaType::QVariantMap)
+            return setError(error, ORVCPackageFiles::fileError(orv::NSFileReadCorruptFileError, attributesPath,
+                                                               QStringLiteral("The attributes %1 could not be read.").arg(attributesPath)));
+        attributes = read.toMap();
+    }
     attributes.insert(ORVCAccountingDataStoreAttributeExtensionVersionsKey,
                       dataStoreAttributeDefaults().value(ORVCAccountingDataStoreAttributeExtensionVersionsKey));
     if (!writePropertyList(attributes, dataStoreAttributesURLForPackageAtURL(packageURL), error))

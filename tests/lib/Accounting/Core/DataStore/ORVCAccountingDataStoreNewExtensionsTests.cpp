@@ -419,3 +419,32 @@ TEST(ORVCAccountingDataStoreNewExtensions, AReadOnlyDocumentOpensWithTheNewExten
     EXPECT_EQ(readAll(databaseOf(package)), databaseBytes);
     EXPECT_EQ(readAll(attributesOf(package)), attributeBytes);
 }
+
+// The versions go into the attributes beside everything else kept there; attributes that cannot
+// be read stop the addition before anything is written.
+TEST(ORVCAccountingDataStoreNewExtensions, UnreadableAttributesStopTheAddition)
+{
+    QTemporaryDir folder;
+    const QString package = folder.filePath(QStringLiteral("Ledger.tallora"));
+    {
+        auto ledgerOnly = ORVCAccountingDataStore::create(makeLedgerExtension(3));
+        ASSERT_TRUE(ledgerOnly->configureWithURL(urlOf(package), {}, {}));
+        auto coordinator = makeCoordinator(*ledgerOnly);
+        ASSERT_TRUE(ledgerOnly->openPersistentStore(coordinator));
+        ledgerOnly->discardConfiguration();
+    }
+    writeFile(attributesOf(package), QByteArrayLiteral("not a property list"));
+    const QByteArray databaseBytes = readAll(databaseOf(package));
+    auto store = makeDataStore();
+    orv::Error error;
+    EXPECT_FALSE(store->addNewExtensionsToPackageAtURL(urlOf(package), &error));
+    EXPECT_FALSE(error.isNull());
+    EXPECT_EQ(readAll(attributesOf(package)), QByteArrayLiteral("not a property list"));
+    EXPECT_EQ(readAll(databaseOf(package)), databaseBytes);
+
+    writePlist(attributesOf(package), {{QStringLiteral("windowState"), QStringLiteral("kept")}});
+    ASSERT_TRUE(store->addNewExtensionsToPackageAtURL(urlOf(package), &error)) << error.debugDescription().toStdString();
+    const QVariantMap attributes = orv::PropertyList::fromFile(attributesOf(package)).toMap();
+    EXPECT_EQ(attributes.value(QStringLiteral("windowState")).toString(), QStringLiteral("kept"));
+    EXPECT_EQ(attributes.value(kVersions), store->dataStoreAttributeDefaults().value(kVersions));
+}
