@@ -21,9 +21,10 @@
 
 #include <gtest/gtest.h>
 
+namespace storeentityadditiontest {
+
 using namespace orv;
 
-namespace {
 
 // A hierarchy of its own with a one-to-many inside it, an inverse-less to-one and to-many into
 // the ledger's accounts (which have sub-entities, so the to-one carries their entity number).
@@ -163,7 +164,6 @@ struct LedgerStore {
     QString path;
 };
 
-} // namespace
 
 TEST(StoreEntityAddition, NewEntitiesGetTablesOfTheirOwnAndTheRestStaysAsItWas)
 {
@@ -377,3 +377,5 @@ TEST(StoreEntityAddition, AReadOnlyStoreShowsTheNewEntitiesAsEmpty)
     EXPECT_FALSE(coordinator->addPersistentStore(NSSQLiteStoreType, {}, QUrl::fromLocalFile(ledger.path), readOnly, &error));
     EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSPersistentStoreIncompatibleVersionHashError)) << error.debugDescription().toStdString();
 }
+
+} // namespace storeentityadditiontest

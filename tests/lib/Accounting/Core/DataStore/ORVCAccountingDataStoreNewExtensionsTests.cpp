@@ -191,9 +191,6 @@ void insertObjectsOfNewExtensions(OpenDocument& document)
     });
 }
 
-} // namespace newextensionstest
-
-using namespace newextensionstest;
 
 // As the application opens a document: into a working copy, then saved back.
 TEST(ORVCAccountingDataStoreNewExtensions, AWorkingCopyGainsTheTablesAndKeepsEveryRow)
@@ -448,3 +445,5 @@ TEST(ORVCAccountingDataStoreNewExtensions, UnreadableAttributesStopTheAddition)
     EXPECT_EQ(attributes.value(QStringLiteral("windowState")).toString(), QStringLiteral("kept"));
     EXPECT_EQ(attributes.value(kVersions), store->dataStoreAttributeDefaults().value(kVersions));
 }
+
+} // namespace newextensionstest
