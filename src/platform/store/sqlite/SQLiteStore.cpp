@@ -420,19 +420,14 @@ bool SQLiteStore::addEntitiesOfModel(const ManagedObjectModelRef& model, const Q
     if (!schema.build(model, error))
         return fail();
 
-    // Numbers in use stay; the new entities follow the highest, in the model's order.
-    QHash<QString, int> numbers;
-    int next = 1;
-    Statement* select = connection.prepare(QStringLiteral("SELECT number, name FROM _entities"), error);
-    if (!select)
-        return fail();
-    bool failed = false;
-    while (select->step(error, &failed)) {
-        numbers.insert(select->text(1), int(select->int64(0)));
-        next = std::max(next, int(select->int64(0)) + 1);
+    // Numbers in use stay (rows carry them); the new entities follow the highest, in the model's order.
+    const QVariant highest = connection.queryValue(QStringLiteral("SELECT max(number) FROM _entities"), &failure);
+    if (failure) {
+        connection.rollback();
+        return setError(error, failure);
     }
-    if (failed)
-        return fail();
+    int next = highest.toInt() + 1;
+    bool failed = false;
     QList<const EntityDescription*> added;
     for (const EntityDescription* entity : model->entities()) {
         if (missing->contains(entity->name()))
