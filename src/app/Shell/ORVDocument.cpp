@@ -13,6 +13,10 @@
 #include "Accounting/Core/Model/ORVCAccountingCoreExtension.h"
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
+#include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecuritiesExtension.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
+#include "Accounting/Planning/Goals/ORVCAccountingGoalExtension.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateExtension.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
@@ -104,10 +108,15 @@ std::shared_ptr<ORVCAccountingDataStore> ORVDocument::accountingDataStore()
     m_importCategoryMap = buildImportCategoryMap(readResourcePropertyList(QStringLiteral("orv-categories")));
     m_accountingDataStore = ORVCAccountingDataStore::create(std::make_shared<ORVCAccountingCoreExtension>());
     // The extensions that exist so far, in the document's fixed order; the ones still to come take
-    // their places between them, and documents without them open as the store allows.
+    // their places between them. A document written without some of them gains their tables when
+    // it opens.
+    m_accountingDataStore->addDataStoreExtension(std::make_shared<ORVCAccountingSecuritiesExtension>());
     m_accountingDataStore->addDataStoreExtension(std::make_shared<ORVCAccountingExchangeRateExtension>());
+    m_accountingDataStore->addDataStoreExtension(std::make_shared<ORVCAccountingLoanExtension>());
     m_accountingDataStore->addDataStoreExtension(std::make_shared<ORVCAccountingTemplateExtension>());
+    m_accountingDataStore->addDataStoreExtension(std::make_shared<ORVCAccountingBudgetExtension>());
     m_accountingDataStore->addDataStoreExtension(std::make_shared<ORVCAccountingGroupExtension>());
+    m_accountingDataStore->addDataStoreExtension(std::make_shared<ORVCAccountingGoalExtension>());
     return m_accountingDataStore;
 }
 

@@ -7,11 +7,24 @@
 #include "Accounting/Core/Model/Groups/ORVCAccountingGroupExtension.h"
 #include "Accounting/Core/Model/ORVCAccountingCoreExtension.h"
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
+#include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecuritiesExtension.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
+#include "Accounting/Planning/Goals/ORVCAccountingGoalExtension.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateExtension.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/DataStore/ORVCAccountingDataStoreConstants.h"
 #include "platform/NotificationCenter.h"
+#include "platform/PropertyList.h"
+#include "platform/store/FetchRequest.h"
+#include "platform/store/ManagedObject.h"
+#include "platform/store/PersistentStoreCoordinator.h"
+#include "platform/store/StoreConstants.h"
+#include "support/TestPaths.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace shelltest;
@@ -31,8 +44,74 @@ TEST(DocumentTests, ExtensionsInTheirFixedOrder)
     QStringList identifiers;
     for (const auto& extension : document.accountingDataStore()->orderedDataStoreExtensions())
         identifiers << extension->extensionIdentifier();
-    EXPECT_EQ(identifiers, (QStringList{ORVCAccountingCoreExtensionId, ORVCAccountingExchangeRateExtensionId,
-                                        ORVCAccountingTemplateExtensionId, ORVCAccountingGroupExtensionId}));
+    EXPECT_EQ(identifiers, (QStringList{ORVCAccountingCoreExtensionId, ORVCAccountingSecuritiesExtensionId,
+                                        ORVCAccountingExchangeRateExtensionId, ORVCAccountingLoanExtensionID,
+                                        ORVCAccountingTemplateExtensionId, ORVCAccountingBudgetExtensionId,
+                                        ORVCAccountingGroupExtensionId, ORVCAccountingGoalExtensionID}));
+}
+
+// A package saved by an earlier build, with fewer extensions than the document has now: it opens
+// with its rows as they were (the working copy keeps the package's store identity, which a
+// migration would have renewed) and records the versions of every extension.
+TEST(DocumentTests, AnEarlierPackageOpensWithTheExtensionsItLacks)
+{
+    QTemporaryDir folder;
+    const QString package = folder.filePath(QStringLiteral("Family Budget.tallora"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-R"), orvtest::fixturePath(QStringLiteral("app/Family Budget.tallora")),
+                                                       package}), 0);
+    const QUrl database = ORVCAccountingDataStore::databaseURLForPackageAtURL(QUrl::fromLocalFile(package));
+    const auto before = orv::PersistentStoreCoordinator::metadataForPersistentStoreOfType(orv::NSSQLiteStoreType, database, {});
+    ASSERT_TRUE(before);
+    ORVDocument document;
+    ASSERT_FALSE(document.accountingDataStore()->isCompatibleWithDatabaseAtURL(
+        database, orv::PropertyList::fromFile(QDir(package).filePath(QStringLiteral("StoreAttributes.plist"))).toMap()))
+        << "the fixture lacks some of the document's extensions";
+    orv::Error error;
+    ASSERT_TRUE(document.readFromURL(QUrl::fromLocalFile(package), ORVDocumentTypeName, &error)) << error.localizedDescription().toStdString();
+    ASSERT_TRUE(document.isReady());
+    const auto store = document.accountingDataStore();
+    const QUrl workingDatabase = ORVCAccountingDataStore::databaseURLForPackageAtURL(store->workingDocumentURL());
+    const auto working = orv::PersistentStoreCoordinator::metadataForPersistentStoreOfType(orv::NSSQLiteStoreType, workingDatabase, {});
+    ASSERT_TRUE(working);
+    EXPECT_EQ(working->value(orv::NSStoreUUIDKey), before->value(orv::NSStoreUUIDKey));
+    EXPECT_EQ(store->dataStoreAttributes().value(ORVCAccountingDataStoreAttributeExtensionVersionsKey),
+              store->dataStoreAttributeDefaults().value(ORVCAccountingDataStoreAttributeExtensionVersionsKey));
+    QStringList accounts;
+    const auto moc = document.accountingContext()->managedObjectContext();
+    moc->performAndWait([&] {
+        const auto fetched = moc->executeFetchRequest(orv::FetchRequest(QStringLiteral("Account")));
+        ASSERT_TRUE(fetched);
+        for (const auto& account : *fetched)
+            accounts << account->valueForKey(QStringLiteral("pName")).toString();
+        orv::FetchRequest goals(QStringLiteral("Goal"));
+        EXPECT_EQ(moc->countForFetchRequest(goals).value_or(-1), 0) << "the goals' table is there, empty";
+    });
+    EXPECT_TRUE(accounts.contains(QStringLiteral("Everyday Checking"))) << accounts.join(QStringLiteral(", ")).toStdString();
+    document.close();
+
+    // From a place it may not write to, it opens read-only: the new extensions read as empty.
+    const QByteArray databaseBytes = [&] {
+        QFile file(database.toLocalFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_TRUE(QFile::setPermissions(package, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                                   | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    {
+        ORVDocument readOnly;
+        ASSERT_TRUE(readOnly.readFromURL(QUrl::fromLocalFile(package), ORVDocumentTypeName, &error)) << error.localizedDescription().toStdString();
+        EXPECT_TRUE(readOnly.accountingDataStore()->readonly());
+        ASSERT_TRUE(readOnly.accountingContext());
+        const auto readOnlyContext = readOnly.accountingContext()->managedObjectContext();
+        readOnlyContext->performAndWait([&] {
+            EXPECT_GT(readOnlyContext->countForFetchRequest(orv::FetchRequest(QStringLiteral("Account"))).value_or(0), 0);
+            EXPECT_EQ(readOnlyContext->countForFetchRequest(orv::FetchRequest(QStringLiteral("Budget"))).value_or(-1), 0);
+        });
+        readOnly.close();
+    }
+    ASSERT_TRUE(QFile::setPermissions(package, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QFile file(database.toLocalFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), databaseBytes);
 }
 
 TEST(DocumentTests, NewDocumentLivesInThisInstancesWorkingFolder)

@@ -11,8 +11,10 @@
 #include <QDataStream>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUuid>
 
+#include <algorithm>
 #include <unordered_map>
 
 #include <sqlite3.h>
@@ -56,6 +58,30 @@ bool isAllowedPragma(const QString& name, const QString& value)
                                    QStringLiteral("secure_delete"), QStringLiteral("temp_store"), QStringLiteral("auto_vacuum")};
     static const QRegularExpression valuePattern(QStringLiteral("^-?[A-Za-z0-9_]{1,32}$"));
     return names.contains(name) && valuePattern.match(value).hasMatch();
+}
+
+// The entities of the model a store with this metadata lacks, when it can gain them as tables of
+// their own (see canAddEntitiesOfModel); none when it cannot.
+std::optional<QSet<QString>> entitiesToAdd(const ManagedObjectModel& model, const QVariantMap& metadata)
+{
+    const QVariantMap stored = metadata.value(NSStoreModelVersionHashesKey).toMap();
+    if (stored.isEmpty())
+        return std::nullopt;
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+        const EntityDescription* entity = model.entityNamed(it.key());
+        if (!entity || entity->versionHash() != it.value().toByteArray())
+            return std::nullopt;
+    }
+    QSet<QString> missing;
+    for (const EntityDescription* entity : model.entities()) {
+        if (stored.contains(entity->name()))
+            continue;
+        // A new sub-entity of a stored hierarchy would add columns to its table.
+        if (stored.contains(entity->rootEntity()->name()))
+            return std::nullopt;
+        missing.insert(entity->name());
+    }
+    return missing;
 }
 
 } // namespace
@@ -127,9 +153,13 @@ bool SQLiteStore::open(const ManagedObjectModelRef& model, Error* error)
     } else if (ok) {
         ok = loadSchema(error);
     }
-    if (ok && !model->isConfigurationCompatibleWithStoreMetadata(m_metadata))
-        ok = setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreIncompatibleVersionHashError,
-                                         QStringLiteral("The store %1 was made with another version of the model.").arg(path)));
+    if (ok && !model->isConfigurationCompatibleWithStoreMetadata(m_metadata)) {
+        if (isReadOnly() && !m_inMemory && canAddEntitiesOfModel(*model, m_metadata))
+            ok = showMissingEntitiesAsEmpty(error);
+        else
+            ok = setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreIncompatibleVersionHashError,
+                                             QStringLiteral("The store %1 was made with another version of the model.").arg(path)));
+    }
     if (!ok) {
         close();
         return false;
@@ -197,9 +227,46 @@ bool SQLiteStore::applyPragmas(Connection& connection, bool reader, Error* error
 std::unique_ptr<Connection> SQLiteStore::openReader(Error* error)
 {
     auto reader = std::make_unique<Connection>();
-    if (!reader->open(url().toLocalFile(), true, false, error) || !applyPragmas(*reader, true, error))
+    if (!reader->open(url().toLocalFile(), true, false, error) || !applyPragmas(*reader, true, error) ||
+        !createEmptyTables(*reader, error))
         return nullptr;
     return reader;
+}
+
+// A read-only store cannot gain the tables of entities the model adds (see addEntitiesOfModel),
+// and they have no rows: each connection gets them as empty tables of its own (TEMP, which a
+// read-only connection may create), so the model opens and its new entities read as empty.
+bool SQLiteStore::showMissingEntitiesAsEmpty(Error* error)
+{
+    const auto missing = entitiesToAdd(*m_schema.model(), m_metadata);
+    if (!missing)
+        return false;
+    // Numbers in use stay; the missing entities follow the highest, as an addition would number them.
+    QHash<QString, int> numbers = m_schema.entityNumbers();
+    int next = 1;
+    for (auto it = numbers.cbegin(); it != numbers.cend(); ++it) {
+        if (!missing->contains(it.key()))
+            next = std::max(next, it.value() + 1);
+    }
+    for (const EntityDescription* entity : m_schema.model()->entities()) {
+        if (missing->contains(entity->name()))
+            numbers.insert(entity->name(), next++);
+    }
+    m_schema.setEntityNumbers(numbers);
+    m_emptyTableStatements.clear();
+    for (const QString& sql : m_schema.creationStatementsForEntities(*missing)) {
+        if (sql.startsWith(QLatin1String("CREATE TABLE ")))
+            m_emptyTableStatements.append(QStringLiteral("CREATE TEMP TABLE ") + sql.mid(13));
+    }
+    return createEmptyTables(m_connection, error);
+}
+
+bool SQLiteStore::createEmptyTables(Connection& connection, Error* error)
+{
+    for (const QString& sql : std::as_const(m_emptyTableStatements))
+        if (!connection.execute(sql, error))
+            return false;
+    return true;
 }
 
 bool SQLiteStore::copyTo(const QString& path, Error* error)
@@ -314,6 +381,88 @@ std::optional<QVariantMap> SQLiteStore::readMetadata(const QString& path, Error*
     return metadata;
 }
 
+bool SQLiteStore::canAddEntitiesOfModel(const ManagedObjectModel& model, const QVariantMap& metadata)
+{
+    const auto missing = entitiesToAdd(model, metadata);
+    return missing && !missing->isEmpty();
+}
+
+bool SQLiteStore::addEntitiesOfModel(const ManagedObjectModelRef& model, const QString& path, Error* error)
+{
+    if (!QFileInfo::exists(path))
+        return setError(error, Error::make(NSCocoaErrorDomain, NSFileReadNoSuchFileError, QStringLiteral("The store %1 does not exist.").arg(path)));
+    StoreFileLock lock; // let go of after the connection closes
+    Connection connection;
+    if (!connection.open(path, false, false, error) || !lock.acquire(path, error) || !connection.begin(error))
+        return false;
+    const auto fail = [&] {
+        connection.rollback();
+        return false;
+    };
+    Error failure;
+    const QVariant blob = connection.queryValue(QStringLiteral("SELECT plist FROM _metadata WHERE id = 1"), &failure);
+    const auto metadata = failure ? std::nullopt : decodeMetadata(blob.toByteArray());
+    if (!metadata) {
+        connection.rollback();
+        return setError(error, corruptStoreError(path));
+    }
+    const auto missing = entitiesToAdd(*model, *metadata);
+    if (!missing) {
+        connection.rollback();
+        return setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreIncompatibleVersionHashError,
+                                           QStringLiteral("The store %1 cannot take the new entities without a migration.").arg(path)));
+    }
+    if (missing->isEmpty()) {
+        connection.rollback();
+        return true;
+    }
+    StoreSchema schema;
+    if (!schema.build(model, error))
+        return fail();
+
+    // Numbers in use stay (rows carry them); the new entities follow the highest, in the model's order.
+    const QVariant highest = connection.queryValue(QStringLiteral("SELECT max(number) FROM _entities"), &failure);
+    if (failure) {
+        connection.rollback();
+        return setError(error, failure);
+    }
+    int next = highest.toInt() + 1;
+    bool failed = false;
+    QList<const EntityDescription*> added;
+    for (const EntityDescription* entity : model->entities()) {
+        if (missing->contains(entity->name()))
+            added.append(entity);
+    }
+    for (const QString& sql : schema.creationStatementsForEntities(*missing)) {
+        Connection::runWriteHook();
+        if (!connection.execute(sql, error))
+            return fail();
+    }
+    for (const EntityDescription* entity : std::as_const(added)) {
+        Statement* insert = connection.prepare(QStringLiteral("INSERT INTO _entities (number, name) VALUES (?, ?)"), error);
+        if (!insert)
+            return fail();
+        insert->bindInt64(1, next++);
+        insert->bindText(2, entity->name());
+        Connection::runWriteHook();
+        insert->step(error, &failed);
+        if (failed)
+            return fail();
+    }
+    QVariantMap updated = *metadata;
+    updated.insert(NSStoreModelVersionHashesKey, model->entityVersionHashes());
+    updated.insert(NSStoreModelVersionIdentifiersKey, QStringList(model->versionIdentifiers().begin(), model->versionIdentifiers().end()));
+    Statement* write = connection.prepare(QStringLiteral("INSERT OR REPLACE INTO _metadata (id, plist) VALUES (1, ?)"), error);
+    if (!write)
+        return fail();
+    write->bindBlob(1, encodeMetadata(updated));
+    Connection::runWriteHook();
+    write->step(error, &failed);
+    if (failed || !connection.commit(error))
+        return fail();
+    return true;
+}
+
 bool SQLiteStore::relocate(const QUrl& newUrl, Error* error)
 {
     const QString path = newUrl.toLocalFile();
@@ -362,7 +511,7 @@ bool SQLiteStore::reopenConnection(const QString& path, Error* error)
         return false;
     }
     const QVariant mode = m_connection.queryValue(QStringLiteral("PRAGMA journal_mode"), error);
-    if (!mode.isValid()) {
+    if (!mode.isValid() || !createEmptyTables(m_connection, error)) {
         m_connection.close();
         m_lock.release();
         return false;

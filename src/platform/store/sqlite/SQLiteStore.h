@@ -53,6 +53,22 @@ public:
     // Reads the metadata of a store file without adding it anywhere.
     [[nodiscard]] static std::optional<QVariantMap> readMetadata(const QString& path, Error* error);
 
+    // Whether a store with this metadata can take `model` by gaining tables alone: the store
+    // lacks some of the model's entities, every entity it has is in the model unchanged, and
+    // every entity it lacks belongs to a hierarchy it lacks whole, so the new rows go into
+    // tables of their own and no existing table, index or row changes.
+    static bool canAddEntitiesOfModel(const ManagedObjectModel& model, const QVariantMap& metadata);
+    // A read-only store of such a file opens with the larger model too: the entities it lacks
+    // read as empty (tables of each connection's own), and nothing is written to the file.
+    //
+    // Gives the store file at `path` the entities of `model` it lacks (see above) in one
+    // transaction: their tables, join tables and indexes, entity numbers after the highest in
+    // use, and the model's version hashes and identifiers in the metadata. Rows already there
+    // are not touched. The file then opens with `model` as a store made with it does. A store
+    // that lacks nothing is left as it is; one that cannot take the model this way, or any
+    // failed write, changes nothing and answers the error.
+    [[nodiscard]] static bool addEntitiesOfModel(const ManagedObjectModelRef& model, const QString& path, Error* error);
+
     // Read without the coordinator's lock; changed under it.
     QVariantMap metadata() const
     {
@@ -131,6 +147,8 @@ private:
     [[nodiscard]] bool beginWrite(Error* error);
     [[nodiscard]] bool reopenConnection(const QString& path, Error* error);
     [[nodiscard]] bool applyPragmas(Connection& connection, bool reader, Error* error);
+    [[nodiscard]] bool showMissingEntitiesAsEmpty(Error* error);
+    [[nodiscard]] bool createEmptyTables(Connection& connection, Error* error);
     [[nodiscard]] bool createSchema(Error* error);
     [[nodiscard]] bool loadSchema(Error* error);
     [[nodiscard]] bool writeMetadata(Error* error);
@@ -156,6 +174,8 @@ private:
     bool m_inMemory = false;
     bool m_usesWriteAheadLog = false;
     StoreSchema m_schema;
+    // Read-only: empty tables of the model's entities the file lacks, made on every connection.
+    QStringList m_emptyTableStatements;
     mutable std::mutex m_metadataMutex;
     QVariantMap m_metadata;
     bool m_metadataChanged = false;

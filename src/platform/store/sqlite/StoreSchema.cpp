@@ -64,7 +64,7 @@ bool StoreSchema::build(const ManagedObjectModelRef& model, Error* error)
                     const RelationshipDescription* relationship = slot.relationship;
                     if ((!relationship->inverseRelationship() || relationship->isManyToMany()) && ownsRows(relationship, member)
                         && !joinTableFor(relationship))
-                        m_joinTables.push_back({relationship, QStringLiteral("J_%1_%2").arg(member->name(), relationship->name())});
+                        m_joinTables.push_back({relationship, QStringLiteral("J_%1_%2").arg(member->name(), relationship->name()), member});
                     continue;
                 }
                 const auto existing = table->columnByName.constFind(slot.name());
@@ -110,8 +110,25 @@ bool StoreSchema::build(const ManagedObjectModelRef& model, Error* error)
 
 QStringList StoreSchema::creationStatements() const
 {
+    return creationStatements([](const Table&) { return true; }, [](const JoinTable&) { return true; });
+}
+
+QStringList StoreSchema::creationStatementsForEntities(const QSet<QString>& entityNames) const
+{
+    return creationStatements([&](const Table& table) { return entityNames.contains(table.root->name()); },
+                              [&](const JoinTable& join) {
+                                  return entityNames.contains(join.owner->name())
+                                      || entityNames.contains(join.relationship->destinationEntity()->name());
+                              });
+}
+
+QStringList StoreSchema::creationStatements(const std::function<bool(const Table&)>& includeTable,
+                                            const std::function<bool(const JoinTable&)>& includeJoin) const
+{
     QStringList statements;
     for (const auto& table : m_tables) {
+        if (!includeTable(*table))
+            continue;
         QStringList columns{QStringLiteral("_pk INTEGER PRIMARY KEY"), QStringLiteral("_ent INTEGER NOT NULL"),
                             QStringLiteral("_opt INTEGER NOT NULL DEFAULT 0")};
         for (const Column& column : table->columns)
@@ -135,6 +152,8 @@ QStringList StoreSchema::creationStatements() const
                                   .arg(quoted(table->name + QLatin1Char('_') + folded.name), quoted(table->name), quoted(folded.name)));
     }
     for (const JoinTable& join : m_joinTables) {
+        if (!includeJoin(join))
+            continue;
         statements.append(QStringLiteral("CREATE TABLE %1 (src INTEGER NOT NULL, src_ent INTEGER NOT NULL, dst INTEGER NOT NULL, dst_ent INTEGER NOT NULL, PRIMARY KEY (src, dst))")
                               .arg(quoted(join.name)));
         statements.append(QStringLiteral("CREATE INDEX %1 ON %2 (dst)").arg(quoted(join.name + QStringLiteral("_dst")), quoted(join.name)));

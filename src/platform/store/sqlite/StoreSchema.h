@@ -8,8 +8,10 @@
 #include "platform/store/ManagedObjectModel.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace orv::sqlite {
@@ -39,6 +41,7 @@ struct Table {
 struct JoinTable {
     const RelationshipDescription* relationship = nullptr; // the side that owns the rows
     QString name;
+    const EntityDescription* owner = nullptr; // the entity of that side
 };
 
 // Per concrete entity: its table, number and where each value slot lives.
@@ -54,6 +57,9 @@ public:
     [[nodiscard]] bool build(const ManagedObjectModelRef& model, Error* error);
 
     QStringList creationStatements() const;
+    // Only what the named entities need: the tables of those that are roots and the join tables
+    // of their relationships (for entities added to a store whose other tables stay as they are).
+    QStringList creationStatementsForEntities(const QSet<QString>& entityNames) const;
     const ManagedObjectModelRef& model() const { return m_model; }
 
     const Table& tableFor(const EntityDescription* entity) const;
@@ -75,6 +81,9 @@ public:
     static QString quoted(const QString& identifier) { return QLatin1Char('"') + identifier + QLatin1Char('"'); }
 
 private:
+    QStringList creationStatements(const std::function<bool(const Table&)>& includeTable,
+                                   const std::function<bool(const JoinTable&)>& includeJoin) const;
+
     ManagedObjectModelRef m_model;
     std::vector<std::unique_ptr<Table>> m_tables;
     QHash<const EntityDescription*, const Table*> m_tableByRoot;

@@ -128,6 +128,17 @@ public:
     // The merge of the models archived in the package's "StoreContent" folder.
     static orv::ManagedObjectModelRef archivedManagedObjectModelForPackageAtURL(const QUrl& packageURL);
 
+    // ---- Extensions new to a document ----
+    // Whether the package's database lacks only the tables of extensions it holds no data of:
+    // every version its attributes record is that of a registered extension and unchanged,
+    // every entity it has is unchanged, and the entities it lacks go into tables of their own.
+    // Such a database takes the extensions in place instead of being migrated.
+    bool canAddNewExtensionsToPackageAtURL(const QUrl& packageURL) const;
+    // Adds those tables to the package's database in one transaction and records the current
+    // version of every extension in its attributes; rows already there are not touched. On
+    // failure the package is left as it was and the error comes back.
+    [[nodiscard]] bool addNewExtensionsToPackageAtURL(const QUrl& packageURL, orv::Error* error = nullptr);
+
     // ---- Migration between extension versions ----
     // One mapping from the extensions' own mappings (an extension new to the document may have
     // none: code 4 and no stored version), plus removals of source entities no extension claims.

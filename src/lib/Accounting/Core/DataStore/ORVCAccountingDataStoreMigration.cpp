@@ -187,7 +187,9 @@ bool ORVCAccountingDataStore::migrateDataStore(orv::Error* error)
     const QVariantMap attributes = readPropertyListAtURL(dataStoreAttributesURLForPackageAtURL(document)).toMap();
     bool migrated = false;
     ORVCPackageLock::performWithPaths({orvcPath(document)}, [&] {
-        migrated = migrateDatabaseInPlace(*this, document, attributes, error);
+        // Extensions without data join by gaining their tables; only version changes migrate.
+        migrated = canAddNewExtensionsToPackageAtURL(document) ? addNewExtensionsToPackageAtURL(document, error)
+                                                               : migrateDatabaseInPlace(*this, document, attributes, error);
     });
     return migrated;
 }

@@ -127,6 +127,11 @@ bool ORVCAccountingDataStore::openDocumentStore(const std::shared_ptr<orv::Persi
 
     const CreatedForDatabase created = CreatedForDatabase::before(document);
     ORVCPackageLock::performWithPaths({orvcPath(document)}, [&] {
+        // An in-place document lacking only extensions without data takes them where it is.
+        const bool writable = !options.value(orv::NSReadOnlyPersistentStoreOption).toBool();
+        if (!working && state.exists && writable && canAddNewExtensionsToPackageAtURL(document) &&
+            !addNewExtensionsToPackageAtURL(document, &failure))
+            return;
         if (!ORVCPackageFiles::createDirectory(orvcPath(orvcParentURL(database)), true, &failure))
             return;
         state.store = coordinator->addPersistentStore(orv::NSSQLiteStoreType, {}, database, options, &failure);

@@ -203,7 +203,16 @@ bool ORVCAccountingDataStore::copyDataStoreAtURL(const QUrl& sourceURL, const QU
 
     const QUrl sourceDatabase = databaseURLForPackageAtURL(sourceURL);
     const QUrl stagedDatabase = databaseURLForPackageAtURL(staging);
-    if (migrateDatabase) {
+    if (canAddNewExtensionsToPackageAtURL(sourceURL)) {
+        // Only extensions without data are new (also when a read-only document is saved elsewhere):
+        // the rows are copied as they are and the new tables added beside them; the new identity,
+        // if any, is written once the database has the whole model.
+        const QString storeUUID = storeUUIDForCopy(identity, databaseURLForPackageAtURL(destinationURL));
+        if (!copyDatabaseAtURL(sourceDatabase, stagedDatabase, managedObjectModel(error), orderedDataStoreExtensions(), error) ||
+            !addNewExtensionsToPackageAtURL(staging, error) ||
+            (!storeUUID.isEmpty() && !ORVCDatabaseBackup::setStoreUUID(orvcPath(stagedDatabase), managedObjectModel(error), storeUUID, error)))
+            return fail();
+    } else if (migrateDatabase) {
         const QVariantMap sourceAttributes = readPropertyListAtURL(dataStoreAttributesURLForPackageAtURL(sourceURL)).toMap();
         if (!migrateDatabaseAtURL(sourceDatabase, stagedDatabase, archivedManagedObjectModelForPackageAtURL(sourceURL),
                                   sourceAttributes, managedObjectModel(error), orderedDataStoreExtensions(), error) ||
