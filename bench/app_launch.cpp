@@ -5,7 +5,7 @@
 //
 // The shared bench document holds the core model only; the program's documents hold every
 // extension. It is opened once by the program and saved as a package of its own before anything
-// is timed (that first open joins the extensions to 100,000 transactions: its time is printed).
+// is timed (that first open adds the other extensions' empty tables: its time is printed).
 #include "AccountingBenchDocument.h"
 #include "RatioReporter.h"
 
