@@ -2,14 +2,11 @@
 
 #include "MacOSSupport/Text/ORVMTextLayout.h"
 
-#include "Foundation/Formatters/ORVFDateFormatter.h"
 #include "Layout/Styles/ORVCLayoutFontCache.h"
 #include "Layout/Xml/ORVCLayoutXMLObjectBuilder.h"
-#include "platform/Date.h"
 #include "Layout/Styles/ORVCLayoutXMLStyle.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QMutex>
 #include <QPainter>
 #include <QPalette>
@@ -87,8 +84,13 @@ QFont ORVMLayoutLabelPrimitive::placeholderFont() const
 
 QColor ORVMLayoutLabelPrimitive::textColor() const
 {
-    if (style()) {
-        if (const std::optional<QColor> color = style()->textColor())
+    return textColorOf(*this);
+}
+
+QColor ORVMLayoutLabelPrimitive::textColorOf(const ORVCLayoutPrimitive& primitive)
+{
+    if (primitive.style()) {
+        if (const std::optional<QColor> color = primitive.style()->textColor())
             return *color;
     }
     return QApplication::palette().color(QPalette::Text);
@@ -105,10 +107,15 @@ QColor ORVMLayoutLabelPrimitive::placeholderColor() const
 
 Qt::Alignment ORVMLayoutLabelPrimitive::textAlignment()
 {
-    qint32 alignment = horizontalAligment();
+    return textAlignmentOf(*this);
+}
+
+Qt::Alignment ORVMLayoutLabelPrimitive::textAlignmentOf(ORVCLayoutPrimitive& primitive)
+{
+    qint32 alignment = primitive.horizontalAligment();
     if (alignment == 0) {
-        if (const ORVCLayoutPrimitiveContainerPtr holder = container())
-            alignment = holder->horizontalAlignmentForPrimitive(this);
+        if (const ORVCLayoutPrimitiveContainerPtr holder = primitive.container())
+            alignment = holder->horizontalAlignmentForPrimitive(&primitive);
     }
     switch (alignment) {
     case 2:
@@ -135,26 +142,8 @@ QColor ORVMLayoutLabelPrimitive::textColorForHighlightStyle(qint32 highlight) co
 
 std::optional<QString> ORVMLayoutLabelPrimitive::textForValue(const QVariant& value) const
 {
-    if (!value.isValid() || value.isNull())
-        return std::nullopt;
-    QVariant shown = value;
-    if (m_formatter)
-        return m_formatter->stringForObjectValue(value);
-    if (const std::optional<ORVMStyledText> runs = ORVMStyledTexts::fromValue(shown))
-        return ORVMStyledTexts::plainText(*runs);
-    if (shown.metaType() == QMetaType::fromType<QDateTime>()) {
-        // One shared short-date formatter, made once.
-        static const ORVFDateFormatter dateFormatter = [] {
-            ORVFDateFormatter formatter;
-            formatter.setDateStyle(orv::DateFormatter::Style::Short);
-            formatter.setTimeStyle(orv::DateFormatter::Style::None);
-            return formatter;
-        }();
-        return dateFormatter.stringFromDate(orv::Date::fromQDateTime(shown.toDateTime()));
-    }
-    if (shown.canConvert<QString>())
-        return shown.toString();
-    return std::nullopt;
+    const std::optional<ORVMStyledText> text = ORVMStyledTexts::forValue(value, m_formatter);
+    return text ? std::optional<QString>(ORVMStyledTexts::plainText(*text)) : std::nullopt;
 }
 
 void ORVMLayoutLabelPrimitive::rebuildDisplayedText()

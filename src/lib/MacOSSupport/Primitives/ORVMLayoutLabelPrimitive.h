@@ -39,6 +39,10 @@ public:
     QColor textColor() const;
     QColor placeholderColor() const;
     Qt::Alignment textAlignment();
+    // What text primitives share: the alignment a primitive's text takes (its own, else its
+    // container's for it) and its style's text colour (the palette's when the style has none).
+    static Qt::Alignment textAlignmentOf(ORVCLayoutPrimitive& primitive);
+    static QColor textColorOf(const ORVCLayoutPrimitive& primitive);
     virtual QColor textColorForHighlightStyle(qint32 style) const;
 
     // The text as drawn (the value's text, else the placeholder); whether it is the placeholder.

@@ -1,14 +1,12 @@
 #include "MacOSSupport/Primitives/ORVMLayoutTextViewPrimitive.h"
 
 #include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
+#include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
 
-#include "Foundation/Formatters/ORVFDateFormatter.h"
 #include "Layout/Styles/ORVCLayoutXMLStyle.h"
-#include "platform/Date.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
-#include <QDateTime>
 #include <QPalette>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -106,11 +104,7 @@ void ORVMLayoutTextViewPrimitive::setFont(const std::optional<QFont>& font)
 
 QColor ORVMLayoutTextViewPrimitive::textColor() const
 {
-    if (style()) {
-        if (const std::optional<QColor> color = style()->textColor())
-            return *color;
-    }
-    return QApplication::palette().color(QPalette::Text);
+    return ORVMLayoutLabelPrimitive::textColorOf(*this);
 }
 
 QColor ORVMLayoutTextViewPrimitive::textColorForHighlightStyle(qint32 highlight) const
@@ -127,20 +121,7 @@ QColor ORVMLayoutTextViewPrimitive::textColorForHighlightStyle(qint32 highlight)
 
 Qt::Alignment ORVMLayoutTextViewPrimitive::textAlignment()
 {
-    qint32 alignment = horizontalAligment();
-    if (alignment == 0) {
-        if (const ORVCLayoutPrimitiveContainerPtr holder = container())
-            alignment = holder->horizontalAlignmentForPrimitive(this);
-    }
-    switch (alignment) {
-    case 2:
-    case 4:
-        return Qt::AlignHCenter;
-    case 3:
-        return Qt::AlignRight;
-    default:
-        return Qt::AlignLeft;
-    }
+    return ORVMLayoutLabelPrimitive::textAlignmentOf(*this);
 }
 
 std::optional<ORVMStyledText> ORVMLayoutTextViewPrimitive::styledValue()
@@ -148,26 +129,7 @@ std::optional<ORVMStyledText> ORVMLayoutTextViewPrimitive::styledValue()
     if (m_styledValueBuilt)
         return m_styledValue;
     m_styledValueBuilt = true;
-    m_styledValue.reset();
-    if (!m_value.isValid() || m_value.isNull())
-        return m_styledValue;
-    const auto plain = [](const QString& text) { return ORVMStyledText{ORVMStyledRun{text, std::nullopt, std::nullopt, false, {}}}; };
-    if (m_formatter) {
-        if (const std::optional<QString> text = m_formatter->stringForObjectValue(m_value))
-            m_styledValue = plain(*text);
-    } else if (std::optional<ORVMStyledText> runs = ORVMStyledTexts::fromValue(m_value)) {
-        m_styledValue = std::move(runs);
-    } else if (m_value.metaType() == QMetaType::fromType<QDateTime>()) {
-        static const ORVFDateFormatter dateFormatter = [] {
-            ORVFDateFormatter formatter;
-            formatter.setDateStyle(orv::DateFormatter::Style::Short);
-            formatter.setTimeStyle(orv::DateFormatter::Style::None);
-            return formatter;
-        }();
-        m_styledValue = plain(dateFormatter.stringFromDate(orv::Date::fromQDateTime(m_value.toDateTime())));
-    } else if (m_value.canConvert<QString>()) {
-        m_styledValue = plain(m_value.toString());
-    }
+    m_styledValue = ORVMStyledTexts::forValue(m_value, m_formatter);
     return m_styledValue;
 }
 

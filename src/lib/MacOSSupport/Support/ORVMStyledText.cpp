@@ -1,6 +1,11 @@
 #include "MacOSSupport/Support/ORVMStyledText.h"
 
+#include "Foundation/Formatters/ORVFDateFormatter.h"
+#include "Layout/Binders/ORVCLayoutValueTransformer.h"
 #include "Layout/Styles/ORVCLayoutTextMetrics.h"
+#include "platform/Date.h"
+
+#include <QDateTime>
 
 #include <QPainter>
 #include <QTextLayout>
@@ -157,6 +162,33 @@ std::optional<ORVMStyledText> ORVMStyledTexts::fromValue(const QVariant& value)
         return value.value<ORVMStyledText>();
     if (value.metaType() == QMetaType::fromType<ORVCLayoutAttributedText>())
         return fromAttributedText(value.value<ORVCLayoutAttributedText>());
+    return std::nullopt;
+}
+
+std::optional<ORVMStyledText> ORVMStyledTexts::forValue(const QVariant& value, const ORVCLayoutFormatterPtr& formatter)
+{
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    const auto plain = [](const QString& text) { return ORVMStyledText{ORVMStyledRun{text, std::nullopt, std::nullopt, false, {}}}; };
+    if (formatter) {
+        if (const std::optional<QString> text = formatter->stringForObjectValue(value))
+            return plain(*text);
+        return std::nullopt;
+    }
+    if (std::optional<ORVMStyledText> runs = fromValue(value))
+        return runs;
+    if (value.metaType() == QMetaType::fromType<QDateTime>()) {
+        // One shared short-date formatter, made once.
+        static const ORVFDateFormatter dateFormatter = [] {
+            ORVFDateFormatter formatter;
+            formatter.setDateStyle(orv::DateFormatter::Style::Short);
+            formatter.setTimeStyle(orv::DateFormatter::Style::None);
+            return formatter;
+        }();
+        return plain(dateFormatter.stringFromDate(orv::Date::fromQDateTime(value.toDateTime())));
+    }
+    if (value.canConvert<QString>())
+        return plain(value.toString());
     return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 // draw styled values with it, and hyperlinks are made of it. A run without a font or colour takes
 // the one its drawer gives.
 
+#include "Layout/Binders/ORVCLayoutValueTransformer.h"
 #include "Layout/Xml/ORVCLayoutXMLObjectBuilder.h"
 
 #include <QColor>
@@ -41,6 +42,10 @@ QString plainText(const ORVMStyledText& text);
 std::optional<QFont> uniformFont(const ORVMStyledText& text);
 // The text with every run in `color` (a hover colour laid over the whole length).
 ORVMStyledText withColor(ORVMStyledText text, const QColor& color);
+
+// How a text primitive shows a value: through its formatter when it has one, styled text as it
+// is, a date as a short date, anything else that reads as a string as one run; empty for no value.
+std::optional<ORVMStyledText> forValue(const QVariant& value, const ORVCLayoutFormatterPtr& formatter);
 
 // A link: the whole string underlined, in the link colour, linking to the URL's full address.
 // A null string gives nothing; an empty one an empty text.
