@@ -124,7 +124,7 @@ ORVCAccountingLineItemList ORVCAccountingBudgetReportDestinationAccount::fetchLi
     if (!loaded)
         return lineItems;
     // The cache keeps zero amounts on the expense side; a fresh fetch drops them.
-    for (const auto& lineItem : loaded->withoutAccount) {
+    for (const auto& lineItem : loaded->withoutAccount.lineItems) {
         const orv::Decimal amount = lineItem->accountAmount();
         if (isOnUncategorizedSide(amount) || (forCache && m_uncategorizedExpense && amount.isZero()))
             lineItems.append(lineItem);
@@ -132,26 +132,25 @@ ORVCAccountingLineItemList ORVCAccountingBudgetReportDestinationAccount::fetchLi
     return lineItems;
 }
 
-void ORVCAccountingBudgetReportDestinationAccount::cacheLineItems(ORVCAccountingLineItemList lineItems)
+void ORVCAccountingBudgetReportDestinationAccount::LineItemGroup::append(std::shared_ptr<ORVCAccountingLineItem> lineItem, double date,
+                                                                          const ORVCAccountingCurrency* currency)
 {
-    m_cachedLineItems = std::move(lineItems);
-    m_cachedDates.clear();
+    lineItems.append(std::move(lineItem));
+    dates.append(date);
+    currencies.append(currency);
+}
+
+void ORVCAccountingBudgetReportDestinationAccount::cacheLineItems(const LineItemGroup& group)
+{
+    m_cachedLineItems = group.lineItems;
+    m_cachedDates = group.dates;
     m_cachedAmounts.clear();
-    m_cachedDates.reserve(m_cachedLineItems.size());
     m_cachedAmounts.reserve(m_cachedLineItems.size());
-    m_cachedCurrency.reset();
-    m_cachedMixedCurrencies = false;
-    for (const auto& lineItem : m_cachedLineItems) {
-        const auto date = reportNodeDate(lineItem);
-        // Undated line items sort first in the register; they belong to no range.
-        m_cachedDates.append(date ? date->timeIntervalSinceReferenceDate() : -std::numeric_limits<double>::infinity());
+    m_cachedCurrency = group.currencies.isEmpty() ? nullptr : group.currencies.constFirst();
+    m_cachedMixedCurrencies = std::any_of(group.currencies.cbegin(), group.currencies.cend(),
+                                          [this](const ORVCAccountingCurrency* currency) { return currency != m_cachedCurrency; });
+    for (const auto& lineItem : m_cachedLineItems)
         m_cachedAmounts.append(lineItem->accountAmount());
-        const auto currency = lineItem->accountCurrency();
-        if (m_cachedAmounts.size() == 1)
-            m_cachedCurrency = currency;
-        else if (currency != m_cachedCurrency)
-            m_cachedMixedCurrencies = true;
-    }
 }
 
 void ORVCAccountingBudgetReportDestinationAccount::cacheBudgetDataFromDate(const std::optional<orv::Date>& start, const std::optional<orv::Date>& end,
@@ -166,14 +165,22 @@ void ORVCAccountingBudgetReportDestinationAccount::cacheBudgetDataFromDate(const
     m_cachedBudgetItems.reset();
     m_loaded = loaded;
     if (!loaded) {
-        cacheLineItems(fetchLineItems(start, end, true));
+        // Undated line items sort first in the register; they belong to no range.
+        LineItemGroup group;
+        for (const auto& lineItem : fetchLineItems(start, end, true)) {
+            const auto date = reportNodeDate(lineItem);
+            group.append(lineItem, date ? date->timeIntervalSinceReferenceDate() : -std::numeric_limits<double>::infinity(),
+                         lineItem->accountCurrency().get());
+        }
+        cacheLineItems(group);
     } else if (m_account) {
         cacheLineItems(loaded->byAccount.value(m_account.get()));
     } else {
-        ORVCAccountingLineItemList side;
-        for (const auto& lineItem : loaded->withoutAccount)
-            if (const orv::Decimal amount = lineItem->accountAmount(); isOnUncategorizedSide(amount) || (m_uncategorizedExpense && amount.isZero()))
-                side.append(lineItem);
+        LineItemGroup side;
+        const auto& all = loaded->withoutAccount;
+        for (qsizetype i = 0; i < all.lineItems.size(); ++i)
+            if (const orv::Decimal amount = all.lineItems[i]->accountAmount(); isOnUncategorizedSide(amount) || (m_uncategorizedExpense && amount.isZero()))
+                side.append(all.lineItems[i], all.dates[i], all.currencies[i]);
         cacheLineItems(side);
     }
     m_cached = true;
@@ -240,7 +247,7 @@ std::optional<orv::Decimal> ORVCAccountingBudgetReportDestinationAccount::totalA
     orv::Date start, orv::Date end, const std::shared_ptr<ORVCAccountingCurrency>& currency) const
 {
     // From the cache, amounts of one currency add up as they were read at loading.
-    if (cacheCovers(start, end) && m_tagIDs.isEmpty() && !m_cachedMixedCurrencies && (!currency || currency == m_cachedCurrency)) {
+    if (cacheCovers(start, end) && m_tagIDs.isEmpty() && !m_cachedMixedCurrencies && (!currency || currency.get() == m_cachedCurrency)) {
         const auto [first, last] = cachedIndexRange(start, end);
         if (first == last)
             return std::nullopt;

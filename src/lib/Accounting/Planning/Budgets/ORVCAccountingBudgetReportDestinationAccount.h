@@ -53,9 +53,17 @@ public:
 
     // The line items of a loaded range that count (their transaction touches a source account, no
     // adjustment), read once by the report for all its nodes, in register order.
+    // Line items with what loading read of each: its transaction's date (seconds since the
+    // reference date) and the currency of its account amount.
+    struct LineItemGroup {
+        ORVCAccountingLineItemList lineItems;
+        QList<double> dates;
+        QList<const ORVCAccountingCurrency*> currencies;
+        void append(std::shared_ptr<ORVCAccountingLineItem> lineItem, double date, const ORVCAccountingCurrency* currency);
+    };
     struct LoadedLineItems {
-        QHash<const ORVCAccountingAccountBase*, ORVCAccountingLineItemList> byAccount;
-        ORVCAccountingLineItemList withoutAccount;
+        QHash<const ORVCAccountingAccountBase*, LineItemGroup> byAccount;
+        LineItemGroup withoutAccount;
         // The range's transactions, held so that they stay loaded while a node caches them.
         QList<orv::ManagedObjectRef> held;
     };
@@ -136,7 +144,7 @@ private:
     ORVCAccountingLineItemList fetchLineItems(const std::optional<orv::Date>& start, const std::optional<orv::Date>& end, bool forCache) const;
     bool passesTags(const ORVCAccountingLineItem& lineItem) const;
     bool isOnUncategorizedSide(const orv::Decimal& amount) const;
-    void cacheLineItems(ORVCAccountingLineItemList lineItems);
+    void cacheLineItems(const LineItemGroup& group);
 
     std::shared_ptr<ORVCAccountingContext> m_context;
     AccountRef m_account;
@@ -156,7 +164,7 @@ private:
     QList<double> m_cachedDates;
     QList<orv::Decimal> m_cachedAmounts;
     // The single currency all cached amounts are in, when they share one.
-    std::shared_ptr<ORVCAccountingCurrency> m_cachedCurrency;
+    const ORVCAccountingCurrency* m_cachedCurrency = nullptr;
     bool m_cachedMixedCurrencies = false;
     QList<VersionRef> m_cachedVersions;
     // What keeps the cached line items' transactions loaded while the cache lives.

@@ -10,6 +10,9 @@
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObjectContext.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 // The range's condition on a date key path, with its arguments.
@@ -53,7 +56,8 @@ std::shared_ptr<const ORVCAccountingBudgetReportDestinationAccount::LoadedLineIt
     conditions.append(QStringLiteral("(pTransaction.pAdjustment == nil OR pTransaction.pAdjustment == NO)"));
     orv::FetchRequest lineItems(ORVCAccountingLineItem::EntityName);
     lineItems.setPredicate(*orv::Predicate::predicateWithFormat(conditions.join(QStringLiteral(" AND ")), arguments));
-    lineItems.setSortDescriptors(orderedLineItemSortDescriptors());
+    // Unsorted: the store would sort through a second join and a temporary table, which costs
+    // more than reading the rows; they are put in register order below from what is loaded.
     const auto fetched = context.executeFetchRequest(lineItems);
     if (!fetched)
         return nullptr;
@@ -63,30 +67,59 @@ std::shared_ptr<const ORVCAccountingBudgetReportDestinationAccount::LoadedLineIt
         if (source)
             sources.insert(source.get());
     struct Row {
+        double date;
+        std::optional<qint64> index;
+        std::optional<orv::Date> created;
         std::shared_ptr<ORVCAccountingLineItem> lineItem;
         const orv::ManagedObject* transaction;
-        std::shared_ptr<ORVCAccountingAccountBase> account;
+        const ORVCAccountingAccountBase* account;
+        const ORVCAccountingCurrency* currency;
     };
     QList<Row> rows;
     rows.reserve(fetched->size());
     QSet<const orv::ManagedObject*> touchingSources;
+    // Amounts round by their account's (or transaction's) currency: held, so that it is not read
+    // again, and its rounding made again, for every amount.
+    QSet<orv::ManagedObjectRef> currencies;
+    QHash<const ORVCAccountingAccountBase*, std::shared_ptr<ORVCAccountingCurrency>> accountCurrencies;
     for (const auto& object : *fetched) {
         auto lineItem = std::dynamic_pointer_cast<ORVCAccountingLineItem>(object);
-        const auto transaction = lineItem ? lineItem->objectForKey(QStringLiteral("pTransaction")) : nullptr;
+        const auto transaction = lineItem ? lineItem->transaction() : nullptr;
         if (!transaction)
             continue;
-        auto account = lineItem->account();
+        const auto account = lineItem->account();
         if (account && sources.contains(account.get()))
             touchingSources.insert(transaction.get());
-        rows.append({std::move(lineItem), transaction.get(), std::move(account)});
+        // The account amount's currency: the account's own, else the transaction's.
+        auto found = account ? accountCurrencies.find(account.get()) : accountCurrencies.end();
+        if (account && found == accountCurrencies.end())
+            found = accountCurrencies.insert(account.get(), account->currency());
+        std::shared_ptr<ORVCAccountingCurrency> currency = found != accountCurrencies.end() ? *found : nullptr;
+        if (!currency)
+            currency = transaction->currency();
+        if (currency)
+            currencies.insert(currency);
+        const auto date = transaction->date();
+        const QVariant index = lineItem->primitiveValueForKey(QStringLiteral("pIntraDaySortIndex"));
+        rows.append({date ? date->timeIntervalSinceReferenceDate() : -std::numeric_limits<double>::infinity(),
+                     index.isValid() ? std::optional(index.toLongLong()) : std::nullopt, lineItem->creationTime(), std::move(lineItem),
+                     transaction.get(), account.get(), currency.get()});
     }
+    loaded->held += currencies.values();
+    // Register order: transaction date, intra-day sort index, creation time (none first); ties
+    // keep the order read, as the register's own sort does.
+    const auto order = [](const auto& a, const auto& b) { return a == b ? 0 : (!a ? -1 : (!b ? 1 : (*a < *b ? -1 : 1))); };
+    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+        if (a.date != b.date)
+            return a.date < b.date;
+        const int byIndex = order(a.index, b.index);
+        return byIndex != 0 ? byIndex < 0 : order(a.created, b.created) < 0;
+    });
     for (auto& row : rows) {
         if (!touchingSources.contains(row.transaction))
             continue;
-        if (row.account)
-            loaded->byAccount[row.account.get()].append(std::move(row.lineItem));
-        else
-            loaded->withoutAccount.append(std::move(row.lineItem));
+        auto& group = row.account ? loaded->byAccount[row.account] : loaded->withoutAccount;
+        group.append(std::move(row.lineItem), row.date, row.currency);
     }
     return loaded;
 }
