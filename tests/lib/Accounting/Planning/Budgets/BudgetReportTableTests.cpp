@@ -386,4 +386,27 @@ TEST_F(BudgetReportTable, EnvelopesMoveTheLoadStartAndGiveBalancesAndTargets)
     });
 }
 
+TEST_F(BudgetReportTable, LoadedLineItemsKeepTheRegisterOrder)
+{
+    book.perform([&] {
+        // Three more on one day, their intra-day order the reverse of their creation; one saved
+        // set and one unsaved change, as the register sees both.
+        const auto first = spend(checking, food, "2026-03-03", "-1");
+        const auto second = spend(checking, food, "2026-03-03", "-2");
+        book.save();
+        const auto third = spend(checking, food, "2026-03-03", "-3");
+        orv::Error error;
+        EXPECT_TRUE(first->setIntraDaySortIndex(3, &error) && second->setIntraDaySortIndex(2, &error) && third->setIntraDaySortIndex(1, &error))
+            << error.debugDescription().toStdString();
+        const orv::Date mar = book.day("2026-03-01"), apr = book.day("2026-04-01");
+        ORVCAccountingBudgetReport report(budget);
+        const auto foodNode = report.nodeForAccountID(food->uniqueId());
+        const auto fresh = foodNode->lineItemsFromStartDate(mar, apr);
+        report.loadBudgetDataFromDate(book.day("2026-01-01"), book.day("2027-01-01"));
+        const auto cached = foodNode->lineItemsFromStartDate(mar, apr);
+        EXPECT_EQ(cached, fresh);
+        EXPECT_EQ(cached, (ORVCAccountingLineItemList{third, second, first}));
+    });
+}
+
 } // namespace
