@@ -186,6 +186,8 @@ TEST_F(BudgetReportTable, TheReportsNumbers)
         report.loadBudgetDataFromDate(book.day("2026-01-01"), book.day("2027-01-01"));
 
         const auto foodNode = report.nodeForAccountID(food->uniqueId());
+        ASSERT_TRUE(foodNode && foodNode->cachedStartDate());
+        EXPECT_EQ(*foodNode->cachedStartDate(), book.day("2026-01-01")) << "without envelopes the load starts where asked";
         const auto produceNode = report.nodeForAccountID(produce->uniqueId());
         const auto salaryNode = report.nodeForAccountID(salary->uniqueId());
         const auto utilitiesNode = report.nodeForAccountID(utilities->uniqueId());
@@ -406,6 +408,27 @@ TEST_F(BudgetReportTable, LoadedLineItemsKeepTheRegisterOrder)
         const auto cached = foodNode->lineItemsFromStartDate(mar, apr);
         EXPECT_EQ(cached, fresh);
         EXPECT_EQ(cached, (ORVCAccountingLineItemList{third, second, first}));
+    });
+}
+
+TEST_F(BudgetReportTable, ABalanceSheetDestinationCountsByItsExpectationsThenItsSpending)
+{
+    book.perform([&] {
+        const orv::Date jan = book.day("2026-01-01"), feb = book.day("2026-02-01"), jul = book.day("2026-07-01"), aug = book.day("2026-08-01");
+        budget->setIncludedDestinationAccountIDs({savings->uniqueId()});
+        spend(checking, savings, "2026-07-10", "-100");
+        const auto check = [&](const char* what, bool expected, orv::Date start, orv::Date end) {
+            ORVCAccountingBudgetReport report(budget);
+            const auto node = report.nodeForAccountID(savings->uniqueId());
+            ASSERT_TRUE(node) << what;
+            EXPECT_EQ(node->shouldReportAsExpenseFromStartDate(start, end, book.usd), expected) << what;
+        };
+        check("nothing expected, nothing moved: the account's liability flag", savings->liability(), jan, feb);
+        check("nothing expected, 100 moved in", true, jul, aug);
+        plan(savings, "-200", "2026-01-01");
+        check("200 a month expected to go in", true, jan, feb);
+        plan(savings, "300", "2026-01-01");
+        check("300 a month expected to come out, whatever moved", false, jul, aug);
     });
 }
 
