@@ -116,7 +116,15 @@ void ORVCAccountingBudgetReport::loadBudgetDataFromDate(orv::Date start, orv::Da
     const auto versions = templates ? templates->orderedScheduledTemplateSelectors() : QList<ORVCAccountingBudgetReportDestinationAccount::VersionRef>();
     // Every node's line items in one read of the range rather than a read per account.
     const auto moc = m_context->managedObjectContext();
-    const auto loaded = moc ? orvcLoadBudgetReportLineItems(*moc, loadStart, end, m_sourceAccounts) : nullptr;
+    QList<AccountRef> accounts;
+    bool withoutAccount = false;
+    for (const auto& node : m_all) {
+        if (node->account())
+            accounts.append(node->account());
+        else
+            withoutAccount = true;
+    }
+    const auto loaded = moc ? orvcLoadBudgetReportLineItems(*moc, loadStart, end, m_sourceAccounts, accounts, withoutAccount) : nullptr;
     for (const auto& node : m_topLevel)
         node->cacheBudgetDataFromDate(loadStart, end, versions, shouldCancel, loaded);
 }

@@ -119,7 +119,7 @@ ORVCAccountingLineItemList ORVCAccountingBudgetReportDestinationAccount::fetchLi
     if (m_account)
         return lineItemsForAccount(*m_context, *m_account, start, end, std::nullopt, m_sourceAccounts, true);
     const auto moc = m_context->managedObjectContext();
-    const auto loaded = moc ? orvcLoadBudgetReportLineItems(*moc, start, end, m_sourceAccounts) : nullptr;
+    const auto loaded = moc ? orvcLoadBudgetReportLineItems(*moc, start, end, m_sourceAccounts, {}, true) : nullptr;
     ORVCAccountingLineItemList lineItems;
     if (!loaded)
         return lineItems;

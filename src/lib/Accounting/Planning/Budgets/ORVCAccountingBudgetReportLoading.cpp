@@ -34,7 +34,8 @@ void budgetReportLoadingRange(const QString& dateKeyPath, const std::optional<or
 
 std::shared_ptr<const ORVCAccountingBudgetReportDestinationAccount::LoadedLineItems> orvcLoadBudgetReportLineItems(
     orv::ManagedObjectContext& context, const std::optional<orv::Date>& start, const std::optional<orv::Date>& end,
-    const QList<std::shared_ptr<ORVCAccountingAccountBase>>& sourceAccounts)
+    const QList<std::shared_ptr<ORVCAccountingAccountBase>>& sourceAccounts, const QList<std::shared_ptr<ORVCAccountingAccountBase>>& accounts,
+    bool withoutAccount)
 {
     auto loaded = std::make_shared<ORVCAccountingBudgetReportDestinationAccount::LoadedLineItems>();
     // The transactions first, in one read by their date index: the line items then find them
@@ -66,6 +67,10 @@ std::shared_ptr<const ORVCAccountingBudgetReportDestinationAccount::LoadedLineIt
     for (const auto& source : sourceAccounts)
         if (source)
             sources.insert(source.get());
+    QSet<const ORVCAccountingAccountBase*> wanted;
+    for (const auto& account : accounts)
+        if (account)
+            wanted.insert(account.get());
     struct Row {
         double date;
         std::optional<qint64> index;
@@ -90,6 +95,9 @@ std::shared_ptr<const ORVCAccountingBudgetReportDestinationAccount::LoadedLineIt
         const auto account = lineItem->account();
         if (account && sources.contains(account.get()))
             touchingSources.insert(transaction.get());
+        // Line items no node asks for only tell which transactions count.
+        if (account ? !wanted.contains(account.get()) : !withoutAccount)
+            continue;
         // The account amount's currency: the account's own, else the transaction's.
         auto found = account ? accountCurrencies.find(account.get()) : accountCurrencies.end();
         if (account && found == accountCurrencies.end())
