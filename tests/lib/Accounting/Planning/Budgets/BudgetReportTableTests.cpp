@@ -117,23 +117,27 @@ protected:
     }
 
     // A monthly power bill of 100 from checking to utilities from 10 January 2026.
-    void scheduleBill()
+    void scheduleBill() { schedule("Power", "100", utilities, "2026-01-10"); }
+
+    // A monthly scheduled withdrawal from checking with one line of the amount on the category
+    // (none: a line without an account) from the day.
+    void schedule(const char* title, const char* lineAmount, const std::shared_ptr<ORVCAccountingAccountBase>& category, const char* from)
     {
         orv::Error error;
         const auto withdrawal = transactionTypeForBaseType(*book.context, ORVCAccountingBaseTypeWithdrawal);
-        const auto bill = book.templates->insertNewTransactionTemplateWithTitle(QStringLiteral("Power"), withdrawal, book.usd, QString(), &error);
+        const auto bill = book.templates->insertNewTransactionTemplateWithTitle(QString::fromLatin1(title), withdrawal, book.usd, QString(), &error);
         ASSERT_TRUE(bill) << error.debugDescription().toStdString();
         bill->beginEditing();
         for (const auto& line : bill->orderedLineItems())
             EXPECT_TRUE(bill->deleteLineItemTemplate(line, &error));
         const auto line = bill->insertNewLineItemTemplate();
         ASSERT_TRUE(line);
-        EXPECT_TRUE(line->setTransactionAmount(amount("100"), &error));
-        EXPECT_TRUE(line->setAccount(utilities, &error));
+        EXPECT_TRUE(line->setTransactionAmount(amount(lineAmount), &error));
+        EXPECT_TRUE(line->setAccount(category, &error));
         bill->endEditingAndRecalculateTransactionAmount(true);
         const auto recurring = ORVCAccountingScheduleVersions(*book.templates)
                                    .insertNewRecurringTransaction(bill, std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(checking),
-                                                                  book.day("2026-01-10"), QString(), QString(), &error);
+                                                                  book.day(from), QString(), QString(), &error);
         ASSERT_TRUE(recurring) << error.debugDescription().toStdString();
     }
 
@@ -429,6 +433,47 @@ TEST_F(BudgetReportTable, ABalanceSheetDestinationCountsByItsExpectationsThenIts
         check("200 a month expected to go in", true, jan, feb);
         plan(savings, "300", "2026-01-01");
         check("300 a month expected to come out, whatever moved", false, jul, aug);
+    });
+}
+
+TEST_F(BudgetReportTable, UncategorizedNodesExpectScheduledLinesWithoutAnAccountOnTheirSide)
+{
+    book.perform([&] {
+        schedule("Gym", "50", nullptr, "2026-01-05");
+        schedule("Refund", "-20", nullptr, "2026-01-06");
+        ORVCAccountingBudgetReport report(budget);
+        const orv::Date jan = book.day("2026-01-01"), mar = book.day("2026-03-01");
+        report.loadBudgetDataFromDate(jan, book.day("2027-01-01"));
+        const auto spentNode = report.uncategorizedNode(true);
+        const auto receivedNode = report.uncategorizedNode(false);
+        ASSERT_TRUE(spentNode && receivedNode);
+        EXPECT_EQ(dates(spentNode->expectedScheduledEventsFromStartDate(jan, mar)), "2026-01-05:50 2026-02-05:50");
+        EXPECT_EQ(dates(receivedNode->expectedScheduledEventsFromStartDate(jan, mar)), "2026-01-06:-20 2026-02-06:-20");
+        EXPECT_EQ(text(spentNode->totalExpectedScheduledAmountFromStartDate(jan, mar, book.usd)), "100");
+        EXPECT_EQ(text(report.totalExpectedScheduledExpensesFromStartDate(jan, mar, book.usd)), "300") << "the power bill and the gym";
+        EXPECT_EQ(text(report.totalExpectedScheduledIncomeFromStartDate(jan, mar, book.usd)), "-40");
+        EXPECT_EQ(dates(report.nodeForAccountID(food->uniqueId())->expectedScheduledEventsFromStartDate(jan, mar)), "");
+    });
+}
+
+TEST_F(BudgetReportTable, ALineItemAtTheEndOfARangeBelongsToTheNext)
+{
+    book.perform([&] {
+        const auto type = transactionTypeForBaseType(*book.context, ORVCAccountingBaseTypeWithdrawal);
+        const auto lineItem = ORVCAccountingTransaction::insertNewTransactionType(type, checking, book.day("2026-02-01"), amount("-7"), book.moc());
+        ASSERT_TRUE(lineItem);
+        for (const auto& other : lineItem->transaction()->lineItems())
+            if (other != lineItem)
+                other->setAccount(food);
+        const orv::Date jan = book.day("2026-01-01"), feb = book.day("2026-02-01"), mar = book.day("2026-03-01");
+        ORVCAccountingBudgetReport report(budget);
+        const auto foodNode = report.nodeForAccountID(food->uniqueId());
+        for (const bool loaded : {false, true}) {
+            if (loaded)
+                report.loadBudgetDataFromDate(jan, book.day("2027-01-01"));
+            EXPECT_EQ(text(foodNode->totalActualAmountFromStartDate(jan, feb, book.usd)), "160") << loaded;
+            EXPECT_EQ(text(foodNode->totalActualAmountFromStartDate(feb, mar, book.usd)), "87") << loaded;
+        }
     });
 }
 
