@@ -7,6 +7,7 @@
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "platform/KeyValueCoding.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObjectContext.h"
 
@@ -38,51 +39,63 @@ std::shared_ptr<const ORVCAccountingBudgetReportDestinationAccount::LoadedLineIt
     bool withoutAccount)
 {
     auto loaded = std::make_shared<ORVCAccountingBudgetReportDestinationAccount::LoadedLineItems>();
-    // The transactions first, in one read by their date index: the line items then find them
-    // loaded instead of faulting each one.
+    QVariantList sources;
+    for (const auto& source : sourceAccounts)
+        if (source)
+            sources.append(orv::variantFromObject(source));
+    QVariantList wanted;
+    for (const auto& account : accounts)
+        if (account)
+            wanted.append(orv::variantFromObject(account));
+    if (sources.isEmpty() || (wanted.isEmpty() && !withoutAccount))
+        return loaded;
+
+    // The transactions that touch a source account, in one read by their date index: they decide
+    // which line items count, and the line items then find them loaded instead of faulting each.
     QStringList conditions;
     QVariantList arguments;
     budgetReportLoadingRange(QStringLiteral("pDate"), start, end, conditions, arguments);
+    conditions.append(QStringLiteral("ANY lineItems.pAccount IN %@"));
+    arguments.append(QVariant(sources));
     orv::FetchRequest transactions(ORVCAccountingTransaction::EntityName);
-    if (!conditions.isEmpty())
-        transactions.setPredicate(*orv::Predicate::predicateWithFormat(conditions.join(QStringLiteral(" AND ")), arguments));
-    auto heldTransactions = context.executeFetchRequest(transactions);
-    if (!heldTransactions)
+    transactions.setPredicate(*orv::Predicate::predicateWithFormat(conditions.join(QStringLiteral(" AND ")), arguments));
+    auto touching = context.executeFetchRequest(transactions);
+    if (!touching)
         return nullptr;
-    loaded->held = std::move(*heldTransactions);
+    QSet<const orv::ManagedObject*> touchingSources;
+    for (const auto& transaction : *touching)
+        touchingSources.insert(transaction.get());
+    loaded->held = std::move(*touching);
 
+    // The line items of the accounts asked for. Unsorted: the store would sort through a second
+    // join and a temporary table, which costs more than reading the rows; they are put in
+    // register order below from what is loaded.
     conditions.clear();
     arguments.clear();
     budgetReportLoadingRange(QStringLiteral("pTransaction.pDate"), start, end, conditions, arguments);
     conditions.append(QStringLiteral("(pTransaction.pAdjustment == nil OR pTransaction.pAdjustment == NO)"));
+    if (wanted.isEmpty()) {
+        conditions.append(QStringLiteral("pAccount == nil"));
+    } else {
+        conditions.append(withoutAccount ? QStringLiteral("(pAccount IN %@ OR pAccount == nil)") : QStringLiteral("pAccount IN %@"));
+        arguments.append(QVariant(wanted));
+    }
     orv::FetchRequest lineItems(ORVCAccountingLineItem::EntityName);
     lineItems.setPredicate(*orv::Predicate::predicateWithFormat(conditions.join(QStringLiteral(" AND ")), arguments));
-    // Unsorted: the store would sort through a second join and a temporary table, which costs
-    // more than reading the rows; they are put in register order below from what is loaded.
     const auto fetched = context.executeFetchRequest(lineItems);
     if (!fetched)
         return nullptr;
 
-    QSet<const ORVCAccountingAccountBase*> sources;
-    for (const auto& source : sourceAccounts)
-        if (source)
-            sources.insert(source.get());
-    QSet<const ORVCAccountingAccountBase*> wanted;
-    for (const auto& account : accounts)
-        if (account)
-            wanted.insert(account.get());
     struct Row {
         double date;
         std::optional<qint64> index;
         std::optional<orv::Date> created;
         std::shared_ptr<ORVCAccountingLineItem> lineItem;
-        const orv::ManagedObject* transaction;
         const ORVCAccountingAccountBase* account;
         const ORVCAccountingCurrency* currency;
     };
     QList<Row> rows;
     rows.reserve(fetched->size());
-    QSet<const orv::ManagedObject*> touchingSources;
     // Amounts round by their account's (or transaction's) currency: held, so that it is not read
     // again, and its rounding made again, for every amount.
     QSet<orv::ManagedObjectRef> currencies;
@@ -90,14 +103,9 @@ std::shared_ptr<const ORVCAccountingBudgetReportDestinationAccount::LoadedLineIt
     for (const auto& object : *fetched) {
         auto lineItem = std::dynamic_pointer_cast<ORVCAccountingLineItem>(object);
         const auto transaction = lineItem ? lineItem->transaction() : nullptr;
-        if (!transaction)
+        if (!transaction || !touchingSources.contains(transaction.get()))
             continue;
         const auto account = lineItem->account();
-        if (account && sources.contains(account.get()))
-            touchingSources.insert(transaction.get());
-        // Line items no node asks for only tell which transactions count.
-        if (account ? !wanted.contains(account.get()) : !withoutAccount)
-            continue;
         // The account amount's currency: the account's own, else the transaction's.
         auto found = account ? accountCurrencies.find(account.get()) : accountCurrencies.end();
         if (account && found == accountCurrencies.end())
@@ -111,7 +119,7 @@ std::shared_ptr<const ORVCAccountingBudgetReportDestinationAccount::LoadedLineIt
         const QVariant index = lineItem->primitiveValueForKey(QStringLiteral("pIntraDaySortIndex"));
         rows.append({date ? date->timeIntervalSinceReferenceDate() : -std::numeric_limits<double>::infinity(),
                      index.isValid() ? std::optional(index.toLongLong()) : std::nullopt, lineItem->creationTime(), std::move(lineItem),
-                     transaction.get(), account.get(), currency.get()});
+                     account.get(), currency.get()});
     }
     loaded->held += currencies.values();
     // Register order: transaction date, intra-day sort index, creation time (none first); ties
@@ -124,8 +132,6 @@ std::shared_ptr<const ORVCAccountingBudgetReportDestinationAccount::LoadedLineIt
         return byIndex != 0 ? byIndex < 0 : order(a.created, b.created) < 0;
     });
     for (auto& row : rows) {
-        if (!touchingSources.contains(row.transaction))
-            continue;
         auto& group = row.account ? loaded->byAccount[row.account] : loaded->withoutAccount;
         group.append(std::move(row.lineItem), row.date, row.currency);
     }

@@ -477,4 +477,29 @@ TEST_F(BudgetReportTable, ALineItemAtTheEndOfARangeBelongsToTheNext)
     });
 }
 
+TEST_F(BudgetReportTable, ASavedDocumentGivesTheSameNumbers)
+{
+    book.perform([&] {
+        // Read back from the store rather than from unsaved objects.
+        const QString budgetID = budget->uniqueID(), foodID = food->uniqueId(), usdID = book.usd->uniqueId();
+        book.save();
+        book.moc()->reset();
+        const auto reread = std::dynamic_pointer_cast<ORVCAccountingBudget>(book.budgets().budgetForId(budgetID));
+        ASSERT_TRUE(reread);
+        ORVCAccountingBudgetReport report(reread);
+        const orv::Date jan = book.day("2026-01-01"), feb = book.day("2026-02-01");
+        report.loadBudgetDataFromDate(jan, book.day("2027-01-01"));
+        const auto foodNode = report.nodeForAccountID(foodID);
+        ASSERT_TRUE(foodNode && report.uncategorizedNode(true) && report.uncategorizedNode(false));
+        const auto usd = book.context->currencyForId(usdID);
+        ASSERT_TRUE(usd);
+        EXPECT_EQ(text(foodNode->totalActualAmountFromStartDate(jan, feb, usd)), "160");
+        EXPECT_EQ(text(foodNode->deepTotalActualAmountFromStartDate(jan, feb, usd)), "190");
+        EXPECT_EQ(text(report.uncategorizedNode(true)->totalActualAmountFromStartDate(jan, feb, usd)), "25");
+        EXPECT_EQ(text(report.uncategorizedNode(false)->totalActualAmountFromStartDate(jan, feb, usd)), "-60");
+        EXPECT_EQ(text(report.totalActualExpensesFromStartDate(jan, feb, usd)), "280");
+        EXPECT_EQ(text(report.totalExpectedScheduledExpensesFromStartDate(jan, feb, usd)), "100");
+    });
+}
+
 } // namespace
