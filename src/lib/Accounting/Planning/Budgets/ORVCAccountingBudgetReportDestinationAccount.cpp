@@ -3,8 +3,6 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
-#include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
-#include "Accounting/Core/Model/Registers/ORVCAccountingRegisterFetch.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingCurrencyRounding.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetReportLoading.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetReportScheduledEvent.h"
@@ -164,13 +162,17 @@ void ORVCAccountingBudgetReportDestinationAccount::cacheBudgetDataFromDate(const
     m_cachedVersions = versions;
     m_cachedBudgetItems.reset();
     m_loaded = loaded;
+    m_heldCurrencies.clear();
     if (!loaded) {
-        // Undated line items sort first in the register; they belong to no range.
+        // Undated line items sort first in the register; they belong to no range. The currencies
+        // are held while the cache compares with them.
         LineItemGroup group;
         for (const auto& lineItem : fetchLineItems(start, end, true)) {
             const auto date = reportNodeDate(lineItem);
-            group.append(lineItem, date ? date->timeIntervalSinceReferenceDate() : -std::numeric_limits<double>::infinity(),
-                         lineItem->accountCurrency().get());
+            const auto currency = lineItem->accountCurrency();
+            if (currency)
+                m_heldCurrencies.insert(currency);
+            group.append(lineItem, date ? date->timeIntervalSinceReferenceDate() : -std::numeric_limits<double>::infinity(), currency.get());
         }
         cacheLineItems(group);
     } else if (m_account) {
@@ -394,8 +396,8 @@ std::optional<orv::Decimal> ORVCAccountingBudgetReportDestinationAccount::cashFl
     const orv::Decimal share = yearExpected.dividing(orv::Decimal(periods));
     // Funding so far minus spending so far, period by period; the lowest point (never above zero)
     // decides how much must be held on the date for the envelope to keep one share.
-    QList<orv::Decimal> balances;
     orv::Decimal spent;
+    orv::Decimal balance;
     orv::Decimal lowest;
     orv::Date periodStart = date;
     for (qint64 k = 0; k < periods; ++k) {
@@ -403,14 +405,13 @@ std::optional<orv::Decimal> ORVCAccountingBudgetReportDestinationAccount::cashFl
         if (!periodEnd)
             return std::nullopt;
         spent = spent.subtracting(totalExpectedAmountFromStartDate(periodStart, *periodEnd, currency).value_or(orv::Decimal()));
-        const orv::Decimal balance = spent.adding(share.multiplying(orv::Decimal(k + 1)));
-        balances.append(balance);
+        balance = spent.adding(share.multiplying(orv::Decimal(k + 1)));
         if (balance < lowest)
             lowest = balance;
         periodStart = *periodEnd;
     }
     const auto rounding = currency ? orvcRoundingBehavior(currency) : nullptr;
-    return balances.constLast().subtracting(lowest.subtracting(share), rounding.get());
+    return balance.subtracting(lowest.subtracting(share), rounding.get());
 }
 
 std::optional<orv::Decimal> ORVCAccountingBudgetReportDestinationAccount::totalAmountOfLineItemsMatchedToExpectedScheduledEvents(

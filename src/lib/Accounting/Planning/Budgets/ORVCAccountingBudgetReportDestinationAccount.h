@@ -167,8 +167,9 @@ private:
     const ORVCAccountingCurrency* m_cachedCurrency = nullptr;
     bool m_cachedMixedCurrencies = false;
     QList<VersionRef> m_cachedVersions;
-    // What keeps the cached line items' transactions loaded while the cache lives.
+    // What keeps the cached line items' transactions and currencies loaded while the cache lives.
     std::shared_ptr<const LoadedLineItems> m_loaded;
+    QSet<std::shared_ptr<ORVCAccountingCurrency>> m_heldCurrencies;
     mutable std::optional<QList<ORVCAccountingBudgetItemRef>> m_cachedBudgetItems;
 };
 
