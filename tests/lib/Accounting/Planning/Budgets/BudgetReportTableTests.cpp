@@ -502,4 +502,24 @@ TEST_F(BudgetReportTable, ASavedDocumentGivesTheSameNumbers)
     });
 }
 
+TEST_F(BudgetReportTable, AReportWithoutABudgetUsesTheDefaultReportingAccounts)
+{
+    book.perform([&] {
+        // Checking and savings are both sources here, so the savings spending counts too.
+        ORVCAccountingBudgetReport report(book.context);
+        EXPECT_FALSE(report.budget());
+        EXPECT_FALSE(report.hasCashFlowBudget());
+        EXPECT_EQ(report.sourceAccounts().size(), 2);
+        ASSERT_TRUE(report.uncategorizedNode(true) && report.uncategorizedNode(false));
+        const auto foodNode = report.nodeForAccountID(food->uniqueId());
+        ASSERT_TRUE(foodNode);
+        const orv::Date jan = book.day("2026-01-01"), feb = book.day("2026-02-01");
+        report.loadBudgetDataFromDate(jan, book.day("2027-01-01"));
+        EXPECT_EQ(text(foodNode->totalActualAmountFromStartDate(jan, feb, book.usd)), "1159");
+        EXPECT_EQ(text(report.uncategorizedNode(true)->totalActualAmountFromStartDate(jan, feb, book.usd)), "1024");
+        EXPECT_EQ(text(foodNode->totalExpectedUnscheduledAmountFromStartDate(jan, feb, book.usd)), "none") << "no budget, no budgeted amounts";
+        EXPECT_EQ(text(report.nodeForAccountID(utilities->uniqueId())->totalExpectedScheduledAmountFromStartDate(jan, feb, book.usd)), "100");
+    });
+}
+
 } // namespace
