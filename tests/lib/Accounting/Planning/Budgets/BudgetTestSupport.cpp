@@ -3,13 +3,14 @@
 #include "Accounting/Core/Model/ORVCAccountingCoreExtension.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalExtension.h"
+#include "Accounting/Templates/Extension/ORVCAccountingTemplateExtension.h"
 #include "support/TestDates.h"
 
 #include <QDate>
 
 namespace budgettest {
 
-BudgetBook::BudgetBook(const QString& timeZone, bool withGoals)
+BudgetBook::BudgetBook(const QString& timeZone, bool withGoals, bool withTemplates)
 {
     calendar = std::make_shared<orv::Calendar>(timeZone, QStringLiteral("en_US"));
     dataStore = ORVCAccountingDataStore::create(std::make_shared<ORVCAccountingCoreExtension>());
@@ -18,6 +19,9 @@ BudgetBook::BudgetBook(const QString& timeZone, bool withGoals)
     const auto goalExtension = withGoals ? std::make_shared<ORVCAccountingGoalExtension>() : nullptr;
     if (goalExtension)
         dataStore->addDataStoreExtension(goalExtension);
+    const auto templateExtension = withTemplates ? std::make_shared<ORVCAccountingTemplateExtension>() : nullptr;
+    if (templateExtension)
+        dataStore->addDataStoreExtension(templateExtension);
     orv::Error error;
     EXPECT_TRUE(dataStore->configureWithURL(QUrl::fromLocalFile(folder.filePath(QStringLiteral("Book.tallora"))), QUrl(), {}, &error))
         << error.debugDescription().toStdString();
@@ -34,6 +38,11 @@ BudgetBook::BudgetBook(const QString& timeZone, bool withGoals)
     budgetExtension->addContextExtenstionToAccountingContext(context);
     if (goalExtension)
         goalExtension->addContextExtenstionToAccountingContext(context);
+    if (templateExtension) {
+        templateExtension->addContextExtenstionToAccountingContext(context);
+        templates = templateContextExtension(*context);
+        EXPECT_TRUE(templates);
+    }
     extension = budgetContextExtension(*context);
     EXPECT_TRUE(extension);
     perform([&] {
@@ -49,6 +58,7 @@ BudgetBook::~BudgetBook()
 {
     perform([&] { usd.reset(); });
     extension.reset();
+    templates.reset();
     context.reset();
     dataStore->discardConfiguration();
 }

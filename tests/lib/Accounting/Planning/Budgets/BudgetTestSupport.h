@@ -1,13 +1,14 @@
 #pragma once
-// A new document with the core and budget extensions, an accounting context with its budget
-// context extension (calendar in the given zone), a dollar currency, and helpers for days and
-// amounts as text.
+// A new document with the core and budget extensions (goals and templates when asked), an
+// accounting context with its budget context extension (calendar in the given zone), a dollar
+// currency, and helpers for days and amounts as text.
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
+#include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 
@@ -22,8 +23,8 @@ namespace budgettest {
 
 class BudgetBook {
 public:
-    // With goals, the document has the goal extension too.
-    explicit BudgetBook(const QString& timeZone = QStringLiteral("UTC"), bool withGoals = false);
+    // With goals (templates), the document has the goal (template) extension too.
+    explicit BudgetBook(const QString& timeZone = QStringLiteral("UTC"), bool withGoals = false, bool withTemplates = false);
     ~BudgetBook();
     BudgetBook(const BudgetBook&) = delete;
     BudgetBook& operator=(const BudgetBook&) = delete;
@@ -46,6 +47,8 @@ public:
     std::shared_ptr<orv::PersistentStoreCoordinator> coordinator;
     ORVCAccountingContextRef context;
     ORVCAccountingBudgetContextExtensionRef extension;
+    // Null without templates.
+    ORVCAccountingTemplateContextExtensionRef templates;
     ORVCAccountingCurrencyRef usd;
     std::shared_ptr<orv::Calendar> calendar;
 };
