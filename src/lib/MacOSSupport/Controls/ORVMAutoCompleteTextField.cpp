@@ -2,9 +2,9 @@
 
 #include <QAction>
 #include <QKeyEvent>
-#include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyleOptionToolButton>
 
 namespace {
 // A text for comparing without regard to case, accents or character width.
@@ -18,22 +18,6 @@ QString ORVMAutoCompleteTextFieldFolded(const QString& text)
             folded.append(character);
     }
     return folded.toCaseFolded();
-}
-
-// The chevron drawn in the given colour.
-QIcon ORVMAutoCompleteTextFieldChevron(const QColor& color)
-{
-    QPixmap pixmap(14, 14);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    QPainterPath chevron;
-    chevron.moveTo(3.5, 5.5);
-    chevron.lineTo(7, 9);
-    chevron.lineTo(10.5, 5.5);
-    painter.drawPath(chevron);
-    return QIcon(pixmap);
 }
 
 constexpr int ORVMAutoCompleteTextFieldVisibleRows = 8;
@@ -54,6 +38,111 @@ qsizetype ORVMAutoComplete::preselectedIndex(const QStringList& entries, const Q
     return best;
 }
 
+QIcon ORVMAutoComplete::chevronIcon(const QColor& color)
+{
+    QPixmap pixmap(14, 14);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath chevron;
+    chevron.moveTo(3.5, 5.5);
+    chevron.lineTo(7, 9);
+    chevron.lineTo(10.5, 5.5);
+    painter.drawPath(chevron);
+    return QIcon(pixmap);
+}
+
+ORVMAutoCompleteList::ORVMAutoCompleteList(QWidget* field) : QListWidget(field), m_field(field)
+{
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+    setUniformItemSizes(true);
+}
+
+void ORVMAutoCompleteList::showEntries(const QStringList& entries, int row)
+{
+    clear();
+    addItems(entries);
+    setFont(m_field->font());
+    setCurrentRow(row);
+    if (row < 0)
+        clearSelection();
+    const int rowHeight = sizeHintForRow(0);
+    const int rows = std::min<int>(int(entries.size()), ORVMAutoCompleteTextFieldVisibleRows);
+    resize(m_field->width(), rows * rowHeight + 2 * frameWidth());
+    move(m_field->mapToGlobal(QPoint(0, m_field->height())));
+    show();
+    if (row >= 0)
+        scrollToItem(item(row));
+}
+
+QStringList ORVMAutoCompleteList::entries() const
+{
+    QStringList entries;
+    for (int row = 0; row < count(); ++row)
+        entries.append(item(row)->text());
+    return entries;
+}
+
+QString ORVMAutoCompleteList::entry(int row) const
+{
+    return row >= 0 && row < count() ? item(row)->text() : QString();
+}
+
+bool ORVMAutoCompleteList::highlightRow(int row)
+{
+    if (row < 0 || row >= count())
+        return false;
+    setCurrentRow(row);
+    return true;
+}
+
+ORVMAutoCompleteChevronButton::ORVMAutoCompleteChevronButton(QWidget* parent) : QToolButton(parent)
+{
+    setFocusPolicy(Qt::NoFocus); // pressing it leaves the keyboard with the field
+    setCursor(Qt::ArrowCursor);
+    setAttribute(Qt::WA_Hover);
+    setIcon(ORVMAutoComplete::chevronIcon(palette().color(QPalette::Text)));
+}
+
+void ORVMAutoCompleteChevronButton::setBordered(bool bordered)
+{
+    m_bordered = bordered;
+    update();
+}
+
+void ORVMAutoCompleteChevronButton::setShowsBorderOnlyWhileMouseInside(bool onlyInside)
+{
+    m_borderOnlyWhileMouseInside = onlyInside;
+    update();
+}
+
+bool ORVMAutoCompleteChevronButton::isBorderShown() const
+{
+    return m_bordered && (!m_borderOnlyWhileMouseInside || underMouse() || isDown());
+}
+
+QSize ORVMAutoCompleteChevronButton::sizeHint() const
+{
+    return {18, 18};
+}
+
+void ORVMAutoCompleteChevronButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (isBorderShown()) {
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        option.state |= QStyle::State_Raised;
+        style()->drawPrimitive(QStyle::PE_PanelButtonTool, &option, &painter, this);
+    }
+    const QRect iconRect(QPoint(0, 0), QSize(14, 14));
+    const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
+    icon().paint(&painter, QRect(rect().center() - iconRect.center(), iconRect.size()), Qt::AlignCenter, mode);
+}
+
 QString ORVMAutoComplete::keepingTypedCase(const QString& word, const QString& typed)
 {
     qsizetype common = 0;
@@ -65,17 +154,13 @@ QString ORVMAutoComplete::keepingTypedCase(const QString& word, const QString& t
 
 ORVMAutoCompleteTextField::ORVMAutoCompleteTextField(QWidget* parent) : QLineEdit(parent)
 {
-    m_list = new QListWidget(this);
-    m_list->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-    m_list->setAttribute(Qt::WA_ShowWithoutActivating);
-    m_list->setFocusPolicy(Qt::NoFocus);
-    m_list->setUniformItemSizes(true);
+    m_list = new ORVMAutoCompleteList(this);
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         insertCompletion(item->text(), ORVMAutoComplete::Movement::Other, true);
         closeList();
     });
 
-    m_chevron = addAction(ORVMAutoCompleteTextFieldChevron(palette().color(QPalette::Text)), QLineEdit::TrailingPosition);
+    m_chevron = addAction(ORVMAutoComplete::chevronIcon(palette().color(QPalette::Text)), QLineEdit::TrailingPosition);
     m_chevron->setVisible(false); // only while the field is edited
     connect(m_chevron, &QAction::triggered, this, &ORVMAutoCompleteTextField::toggleCompletion);
     connect(this, &QLineEdit::textEdited, this, [this] { m_editing = true; });
@@ -90,10 +175,7 @@ bool ORVMAutoCompleteTextField::isCompletionListVisible() const
 
 QStringList ORVMAutoCompleteTextField::completionEntries() const
 {
-    QStringList entries;
-    for (int row = 0; row < m_list->count(); ++row)
-        entries.append(m_list->item(row)->text());
-    return entries;
+    return m_list->entries();
 }
 
 int ORVMAutoCompleteTextField::completionRow() const
@@ -118,7 +200,7 @@ void ORVMAutoCompleteTextField::complete()
     m_partialLength = start;
     m_partialText = text();
     const bool typingAtEnd = start == text().size();
-    showEntries(entries, int(row));
+    m_list->showEntries(entries, int(row));
     if (row >= 0 && typingAtEnd)
         insertCompletion(entries[row], ORVMAutoComplete::Movement::Other, false);
 }
@@ -142,23 +224,6 @@ void ORVMAutoCompleteTextField::toggleCompletion()
         Qt::QueuedConnection);
 }
 
-void ORVMAutoCompleteTextField::showEntries(const QStringList& entries, int row)
-{
-    m_list->clear();
-    m_list->addItems(entries);
-    m_list->setFont(font());
-    m_list->setCurrentRow(row);
-    if (row < 0)
-        m_list->clearSelection();
-    const int rowHeight = m_list->sizeHintForRow(0);
-    const int rows = std::min<int>(int(entries.size()), ORVMAutoCompleteTextFieldVisibleRows);
-    m_list->resize(width(), rows * rowHeight + 2 * m_list->frameWidth());
-    m_list->move(mapToGlobal(QPoint(0, height())));
-    m_list->show();
-    if (row >= 0)
-        m_list->scrollToItem(m_list->item(row));
-}
-
 void ORVMAutoCompleteTextField::closeList()
 {
     m_list->hide();
@@ -166,10 +231,8 @@ void ORVMAutoCompleteTextField::closeList()
 
 void ORVMAutoCompleteTextField::highlightRow(int row)
 {
-    if (row < 0 || row >= m_list->count())
-        return;
-    m_list->setCurrentRow(row);
-    insertCompletion(m_list->item(row)->text(), ORVMAutoComplete::Movement::Other, false);
+    if (m_list->highlightRow(row))
+        insertCompletion(m_list->entry(row), ORVMAutoComplete::Movement::Other, false);
 }
 
 void ORVMAutoCompleteTextField::insertCompletion(const QString& entry, ORVMAutoComplete::Movement movement, bool isFinal)
@@ -222,7 +285,7 @@ void ORVMAutoCompleteTextField::keyPressEvent(QKeyEvent* event)
             closeList();
             if (row >= 0) {
                 const Movement movement = key == Qt::Key_Tab ? Movement::Tab : key == Qt::Key_Right ? Movement::Right : Movement::Return;
-                insertCompletion(m_list->item(row)->text(), movement, true);
+                insertCompletion(m_list->entry(row), movement, true);
                 event->accept(); // the key accepted the entry; it does nothing else
                 return;
             }
