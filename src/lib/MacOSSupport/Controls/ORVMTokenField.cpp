@@ -48,6 +48,7 @@ ORVMTokenField::~ORVMTokenField() = default;
 void ORVMTokenField::setObjectValue(const QVariantList& objects)
 {
     closeCompletionList();
+    const bool changed = objects != m_value;
     m_value = objects;
     m_objects.clear();
     document()->setUndoRedoEnabled(false); // undo must not bring back tokens of the old value
@@ -57,7 +58,8 @@ void ORVMTokenField::setObjectValue(const QVariantList& objects)
         insertToken(cursor, object);
     document()->setUndoRedoEnabled(true);
     setTextCursor(cursor);
-    emit objectValueChanged();
+    if (changed)
+        emit objectValueChanged();
 }
 
 QVariantList ORVMTokenField::currentTokens() const
