@@ -1,5 +1,6 @@
 #include "MacOSSupport/Controls/ORVMAutoCompleteTextField.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QKeyEvent>
 #include <QPainter>
@@ -323,4 +324,46 @@ void ORVMAutoCompleteTextField::focusOutEvent(QFocusEvent* event)
     closeList();
     m_chevron->setVisible(false);
     m_editing = false;
+}
+
+ORVMAutoCompleteItemDelegate::ORVMAutoCompleteItemDelegate(QAbstractItemView* view, ORVMAutoCompleteItemViewDelegate* owner)
+    : QStyledItemDelegate(view), m_view(view), m_owner(owner)
+{
+}
+
+QWidget* ORVMAutoCompleteItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const
+{
+    auto* field = new ORVMAutoCompleteTextField(parent);
+    field->setFrame(false);
+    field->delegate = const_cast<ORVMAutoCompleteItemDelegate*>(this);
+    return field;
+}
+
+bool ORVMAutoCompleteItemDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    auto* field = dynamic_cast<ORVMAutoCompleteTextField*>(object);
+    if (field && event->type() == QEvent::KeyPress && field->isCompletionListVisible()) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Tab:
+        case Qt::Key_Escape:
+            return false; // the field's list takes them
+        default:
+            break;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+QStringList ORVMAutoCompleteItemDelegate::completions(ORVMAutoCompleteTextField* field, const QString& partial, qsizetype* selectedIndex)
+{
+    return m_owner ? m_owner->completions(m_view, field, partial, selectedIndex) : QStringList();
+}
+
+void ORVMAutoCompleteItemDelegate::didCompleteWord(ORVMAutoCompleteTextField* field, const QString& word, qsizetype partialLength,
+                                                   ORVMAutoComplete::Movement movement, bool isFinal)
+{
+    if (m_owner)
+        m_owner->didCompleteWord(m_view, field, word, partialLength, movement, isFinal);
 }

@@ -13,6 +13,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStyledItemDelegate>
 #include <QPointer>
 #include <QStringList>
 #include <QToolButton>
@@ -132,4 +133,40 @@ private:
     qsizetype m_partialLength = 0;
     QString m_partialText;
     bool m_editing = false;
+};
+
+// What an item view whose cells are edited with auto-complete text fields asks of its owner: the
+// fields' completion hooks, with the view as first argument. The word is never rewritten in a
+// cell.
+class ORVMAutoCompleteItemViewDelegate {
+public:
+    virtual ~ORVMAutoCompleteItemViewDelegate() = default;
+    virtual QStringList completions(QAbstractItemView* view, ORVMAutoCompleteTextField* field, const QString& partial,
+                                    qsizetype* selectedIndex) = 0;
+    virtual void didCompleteWord(QAbstractItemView*, ORVMAutoCompleteTextField*, const QString& /*word*/, qsizetype /*partialLength*/,
+                                 ORVMAutoComplete::Movement, bool /*isFinal*/)
+    {
+    }
+};
+
+// The item delegate that edits a view's text cells with auto-complete text fields and forwards
+// their hooks to the view's owner. While a field's list is open, Return, Tab and Escape belong to
+// the list (they take the entry or close the list) instead of ending the cell's editing.
+class ORVMAutoCompleteItemDelegate : public QStyledItemDelegate, private ORVMAutoCompleteDelegate {
+public:
+    // `owner` is not owned and must outlive the delegate's editors.
+    ORVMAutoCompleteItemDelegate(QAbstractItemView* view, ORVMAutoCompleteItemViewDelegate* owner);
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
+
+private:
+    QStringList completions(ORVMAutoCompleteTextField* field, const QString& partial, qsizetype* selectedIndex) override;
+    void didCompleteWord(ORVMAutoCompleteTextField* field, const QString& word, qsizetype partialLength, ORVMAutoComplete::Movement movement,
+                         bool isFinal) override;
+
+    QAbstractItemView* m_view;
+    ORVMAutoCompleteItemViewDelegate* m_owner;
 };
