@@ -464,9 +464,9 @@ QMimeData* ORVMTokenField::createMimeDataFromSelection() const
             if (!typed.trimmed().isEmpty())
                 parts.append(typed.trimmed());
             typed.clear();
-            QTextCursor tokenCursor(document());
-            tokenCursor.setPosition(position + 1);
-            parts.append(tokenCursor.charFormat().stringProperty(ORVMTokenFieldDisplayString));
+            const QVariant object = objectAt(position);
+            parts.append(delegate ? delegate->editingStringForRepresentedObject(const_cast<ORVMTokenField*>(this), object)
+                                  : object.toString());
         } else {
             typed += document()->characterAt(position);
         }

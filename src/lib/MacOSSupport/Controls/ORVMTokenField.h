@@ -40,6 +40,12 @@ public:
     virtual QVariant representedObjectForEditingString(ORVMTokenField*, const QString& editingString) { return editingString; }
     // The text a token shows for its represented object.
     virtual QString displayStringForRepresentedObject(ORVMTokenField*, const QVariant& object) { return object.toString(); }
+    // The text a token stands for when it leaves the field as text (copied or dragged), which
+    // typed back makes the same token; the display string when not given.
+    virtual QString editingStringForRepresentedObject(ORVMTokenField* field, const QVariant& object)
+    {
+        return displayStringForRepresentedObject(field, object);
+    }
 };
 
 class ORVMTokenField : public QTextEdit, public QTextObjectInterface {

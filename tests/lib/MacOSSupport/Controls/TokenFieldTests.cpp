@@ -15,7 +15,7 @@
 
 namespace {
 
-// Tags are maps {"tag": name}, shown as "#name"; the text "refused" makes no tag. Completions are
+// Tags are maps {"tag": name}, shown as "#name" and edited as "name"; the text "refused" makes no tag. Completions are
 // the entries that start with the substring. It records what the field asks and, for a field with
 // a chevron, the chevron's state while the field asks.
 class TokenFieldTestsDelegate : public ORVMTokenFieldDelegate {
@@ -44,6 +44,10 @@ public:
     QString displayStringForRepresentedObject(ORVMTokenField*, const QVariant& object) override
     {
         return QLatin1Char('#') + object.toMap().value(QStringLiteral("tag")).toString();
+    }
+    QString editingStringForRepresentedObject(ORVMTokenField*, const QVariant& object) override
+    {
+        return object.toMap().value(QStringLiteral("tag")).toString();
     }
 
     static QVariant tag(const QString& name) { return QVariantMap{{QStringLiteral("tag"), name}}; }
@@ -370,7 +374,13 @@ TEST(TokenField, PastedTextIsSplitAtSeparatorsAndCopiedTokensReadAsText)
 
     scene.placeCursor(2, 0);
     scene.field->copy();
-    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("#Cash, #Car"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Cash, Car")) << "as editing strings";
+    scene.field->moveCursor(QTextCursor::End);
+    QTest::keyClicks(scene.field, QStringLiteral(","));
+    scene.field->paste();
+    QTest::keyClick(scene.field, Qt::Key_Return);
+    EXPECT_EQ(scene.field->currentTokens(), TokenFieldTestsTags({"Cash", "Car", "Rent", "Tax", "Food", "Cash", "Car"}))
+        << "copied tokens pasted back are the same tokens";
 }
 
 TEST(TokenField, ABindingGetsTheTokensWhenEditingEnds)
