@@ -133,15 +133,15 @@ QSize ORVMAutoCompleteChevronButton::sizeHint() const
 void ORVMAutoCompleteChevronButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (isBorderShown()) {
-        QStyleOptionToolButton option;
-        initStyleOption(&option);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    // An auto-raised tool button draws its panel only for the states kept here.
+    option.state |= QStyle::State_AutoRaise;
+    if (isBorderShown())
         option.state |= QStyle::State_Raised;
-        style()->drawPrimitive(QStyle::PE_PanelButtonTool, &option, &painter, this);
-    }
-    const QRect iconRect(QPoint(0, 0), QSize(14, 14));
-    const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
-    icon().paint(&painter, QRect(rect().center() - iconRect.center(), iconRect.size()), Qt::AlignCenter, mode);
+    else
+        option.state &= ~(QStyle::State_Raised | QStyle::State_Sunken | QStyle::State_On | QStyle::State_MouseOver);
+    style()->drawComplexControl(QStyle::CC_ToolButton, &option, &painter, this);
 }
 
 QString ORVMAutoComplete::keepingTypedCase(const QString& word, const QString& typed)

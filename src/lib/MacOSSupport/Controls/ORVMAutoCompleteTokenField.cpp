@@ -10,6 +10,9 @@ ORVMAutoCompleteTokenField::ORVMAutoCompleteTokenField(QWidget* parent) : ORVMTo
     m_button = new ORVMAutoCompleteChevronButton(this);
     m_button->setDefaultAction(m_chevron);
     m_button->hide(); // only while the field is edited
+    // The strip kept for the button is the field's own background, not its parent's.
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
     // The text never runs under the button.
     setViewportMargins(0, 0, m_button->sizeHint().width(), 0);
     placeButton();
