@@ -323,6 +323,19 @@ TEST(TokenField, APickedCompletionBecomesAToken)
     EXPECT_TRUE(scene.field->hasFocus()) << "the list never takes the focus";
 }
 
+TEST(TokenField, TypingBeforeATokenCompletesTheTokenAtThatIndex)
+{
+    TokenFieldTestsScene scene;
+    scene.edit();
+    scene.placeCursor(1); // between the two tokens
+    QTest::keyClicks(scene.field, QStringLiteral("di"));
+    ASSERT_TRUE(scene.field->isCompletionListVisible());
+    EXPECT_EQ(scene.delegate.asked.last(), std::make_pair(QStringLiteral("di"), qsizetype(1)));
+    QTest::keyClick(scene.field, Qt::Key_Return);
+    EXPECT_EQ(scene.field->describedText(), QStringLiteral("[#Cash][#Dining][#Car]"));
+    EXPECT_EQ(scene.field->textCursor().position(), 2) << "the insertion point follows the new token";
+}
+
 TEST(TokenField, TypingInTheMiddleOrDeletingOpensNoList)
 {
     TokenFieldTestsScene scene{QVariantList()};
