@@ -437,21 +437,21 @@ void ORVMTokenField::insertFromMimeData(const QMimeData* source)
 void ORVMTokenField::insertTypedText(const QString& text)
 {
     // Separators in the text make tokens of what comes before them, as typing them would.
-    QString piece;
-    auto insertPiece = [this, &piece] {
-        piece.remove(QChar::ObjectReplacementCharacter);
-        textCursor().insertText(piece, QTextCharFormat());
-        piece.clear();
+    QString chunk;
+    auto insertChunk = [this, &chunk] {
+        chunk.remove(QChar::ObjectReplacementCharacter);
+        textCursor().insertText(chunk, QTextCharFormat());
+        chunk.clear();
     };
     for (const QChar character : text) {
         if (ORVMTokenFieldIsSeparator(character)) {
-            insertPiece();
+            insertChunk();
             tokenizeTypedText();
         } else {
-            piece.append(character);
+            chunk.append(character);
         }
     }
-    insertPiece();
+    insertChunk();
 }
 
 QMimeData* ORVMTokenField::createMimeDataFromSelection() const
