@@ -21,6 +21,12 @@ QList<ORVMLayoutAccessibility::ValueProvider>& ORVMLayoutAccessibilityProviders(
     return providers;
 }
 
+QList<ORVMLayoutAccessibility::TraitsProvider>& ORVMLayoutAccessibilityTraitsProviders()
+{
+    static QList<ORVMLayoutAccessibility::TraitsProvider> providers;
+    return providers;
+}
+
 // The primitive a primitive's parent element stands for: its container, or the primitive that owns
 // a transient container; nothing at the top of the tree.
 ORVCLayoutPrimitivePtr ORVMLayoutAccessibilityParentPrimitive(ORVCLayoutPrimitive* primitive)
@@ -93,10 +99,13 @@ public:
     QString text(QAccessible::Text kind) const override
     {
         const ORVCLayoutPrimitivePtr self = primitive();
-        if (!self || (kind != QAccessible::Name && kind != QAccessible::Value))
+        if (!self)
             return {};
-        // A label's name is its text too; other primitives are named by what they show.
-        return ORVMLayoutAccessibility::value(self.get());
+        // A label's name is its text too; other primitives are named by their title or by what
+        // they show.
+        if (kind == QAccessible::Name)
+            return ORVMLayoutAccessibility::name(self.get());
+        return kind == QAccessible::Value ? ORVMLayoutAccessibility::value(self.get()) : QString();
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override
@@ -111,11 +120,13 @@ public:
     }
     QAccessible::State state() const override
     {
-        QAccessible::State state;
         const ORVCLayoutPrimitivePtr self = primitive();
-        state.invisible = !self || !self->isVisible();
-        state.readOnly = true;
-        return state;
+        if (!self) {
+            QAccessible::State gone;
+            gone.invisible = true;
+            return gone;
+        }
+        return ORVMLayoutAccessibility::state(self.get());
     }
 
 private:
@@ -229,11 +240,43 @@ QString ORVMLayoutAccessibility::value(ORVCLayoutPrimitive* primitive)
     return valueForComposition(primitive).value_or(QString());
 }
 
+void ORVMLayoutAccessibility::addTraitsProvider(TraitsProvider provider)
+{
+    ORVMLayoutAccessibilityTraitsProviders().append(std::move(provider));
+}
+
+std::optional<ORVMLayoutAccessibility::Traits> ORVMLayoutAccessibility::traits(ORVCLayoutPrimitive* primitive)
+{
+    for (const TraitsProvider& provider : ORVMLayoutAccessibilityTraitsProviders()) {
+        if (std::optional<Traits> found = provider(primitive))
+            return found;
+    }
+    return std::nullopt;
+}
+
+QString ORVMLayoutAccessibility::name(ORVCLayoutPrimitive* primitive)
+{
+    const std::optional<Traits> found = traits(primitive);
+    return found && !found->name.isEmpty() ? found->name : value(primitive);
+}
+
+QAccessible::State ORVMLayoutAccessibility::state(ORVCLayoutPrimitive* primitive)
+{
+    QAccessible::State state;
+    if (const std::optional<Traits> found = traits(primitive))
+        state = found->state;
+    else
+        state.readOnly = true;
+    state.invisible = !primitive->isVisible();
+    return state;
+}
+
 QAccessible::Role ORVMLayoutAccessibility::role(ORVCLayoutPrimitive* primitive)
 {
     if (dynamic_cast<ORVMLayoutLabelPrimitive*>(primitive) || dynamic_cast<ORVMLayoutPanelPrimitive*>(primitive))
         return QAccessible::StaticText;
-    return QAccessible::Grouping;
+    const std::optional<Traits> found = traits(primitive);
+    return found ? found->role : QAccessible::Grouping;
 }
 
 QRect ORVMLayoutAccessibility::screenFrame(ORVCLayoutPrimitive* primitive)
