@@ -1,12 +1,14 @@
 #include "MacOSSupport/Layout/ORVMLayoutAccessibility.h"
 
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
+#include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPanelPrimitive.h"
 
 #include "Layout/Containers/ORVCLayoutContainerPrimitive.h"
 #include "Layout/Containers/ORVCLayoutTransientPrimitiveContainer.h"
 
+#include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QHash>
 #include <QPointer>
@@ -47,7 +49,7 @@ QList<ORVCLayoutPrimitivePtr> ORVMLayoutAccessibilityChildren(ORVCLayoutPrimitiv
     return container ? container->includedPrimitives() : QList<ORVCLayoutPrimitivePtr>();
 }
 
-class ORVMLayoutPrimitiveAccessible : public QAccessibleInterface {
+class ORVMLayoutPrimitiveAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     ORVMLayoutPrimitiveAccessible(ORVMLayoutRootView* view, const ORVCLayoutPrimitivePtr& primitive)
         : m_view(view), m_primitive(primitive)
@@ -118,6 +120,34 @@ public:
         const ORVCLayoutPrimitivePtr self = primitive();
         return self ? ORVMLayoutAccessibility::role(self.get()) : QAccessible::NoRole;
     }
+    // A control's actions (press, toggle, show its menu) are those of the widget it shows, while
+    // it shows one; its text stays with the widget.
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface && shownActions() ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    QStringList actionNames() const override
+    {
+        QAccessibleActionInterface* shown = shownActions();
+        return shown ? shown->actionNames() : QStringList();
+    }
+    QStringList keyBindingsForAction(const QString& name) const override
+    {
+        QAccessibleActionInterface* shown = shownActions();
+        return shown ? shown->keyBindingsForAction(name) : QStringList();
+    }
+    void doAction(const QString& name) override
+    {
+        // A button is clicked, as the user would: its primitive hears of clicks, not of toggles.
+        auto* button = qobject_cast<QAbstractButton*>(ORVMLayoutAccessibility::shownWidget(primitive().get()));
+        if (button && (name == pressAction() || name == toggleAction())) {
+            if (button->isEnabled())
+                button->click();
+            return;
+        }
+        if (QAccessibleActionInterface* shown = shownActions())
+            shown->doAction(name);
+    }
     QAccessible::State state() const override
     {
         const ORVCLayoutPrimitivePtr self = primitive();
@@ -130,6 +160,13 @@ public:
     }
 
 private:
+    QAccessibleActionInterface* shownActions() const
+    {
+        QWidget* widget = ORVMLayoutAccessibility::shownWidget(primitive().get());
+        QAccessibleInterface* shown = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+        return shown ? shown->actionInterface() : nullptr;
+    }
+
     QPointer<ORVMLayoutRootView> m_view;
     std::weak_ptr<ORVCLayoutPrimitive> m_primitive;
 };
@@ -277,6 +314,13 @@ QAccessible::Role ORVMLayoutAccessibility::role(ORVCLayoutPrimitive* primitive)
         return QAccessible::StaticText;
     const std::optional<Traits> found = traits(primitive);
     return found ? found->role : QAccessible::Grouping;
+}
+
+QWidget* ORVMLayoutAccessibility::shownWidget(ORVCLayoutPrimitive* primitive)
+{
+    const ORVCLayoutNativeViewInfo* info = primitive ? primitive->viewInfo() : nullptr;
+    const auto* view = info ? dynamic_cast<const ORVMLayoutWidgetView*>(info->nativeView().get()) : nullptr;
+    return view ? view->widget() : nullptr;
 }
 
 QRect ORVMLayoutAccessibility::screenFrame(ORVCLayoutPrimitive* primitive)

@@ -18,6 +18,7 @@
 
 class ORVMLayoutRootView;
 class QAccessibleInterface;
+class QWidget;
 
 namespace ORVMLayoutAccessibility {
 
@@ -45,6 +46,8 @@ QAccessible::State state(ORVCLayoutPrimitive* primitive);
 // The primitive's own value: a panel's composition, a label's text, a provider's value.
 QString value(ORVCLayoutPrimitive* primitive);
 QAccessible::Role role(ORVCLayoutPrimitive* primitive);
+// The widget the primitive shows; null while it shows none.
+QWidget* shownWidget(ORVCLayoutPrimitive* primitive);
 // The content bounds on the screen; an empty rectangle outside a root view that is shown.
 QRect screenFrame(ORVCLayoutPrimitive* primitive);
 

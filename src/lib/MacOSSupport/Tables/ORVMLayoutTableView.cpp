@@ -321,7 +321,7 @@ bool ORVMLayoutTableView::eventFilter(QObject* watched, QEvent* event)
             ORVMLayoutTableViewWatch(static_cast<QWidget*>(child), this, true);
         return false;
     }
-    if (!m_table || !widget || widget == this || !isAncestorOf(widget) || !mouse)
+    if (!mouse || !m_table || !widget || widget == this || !isAncestorOf(widget))
         return QWidget::eventFilter(watched, event);
     auto* original = static_cast<QMouseEvent*>(event);
     const QPointF point = widget->mapTo(this, original->position());

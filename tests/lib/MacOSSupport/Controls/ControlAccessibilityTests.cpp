@@ -14,7 +14,9 @@
 #include "Layout/Containers/ORVCLayoutStackPrimitive.h"
 
 #include <QAccessible>
+#include <QAbstractButton>
 #include <QApplication>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -153,6 +155,23 @@ TEST(ControlAccessibility, EachControlAnswersItsRoleNameValueAndState)
     EXPECT_FALSE(ControlAccessibilityTestsElement(rootView, 0)->state().checked);
     account->setValueIndex(0);
     EXPECT_EQ(ControlAccessibilityTestsElement(rootView, 9)->text(QAccessible::Value), QStringLiteral("Checking"));
+
+    // A shown control's widget acts for its element: a toggle goes through the primitive.
+    QAccessibleActionInterface* actions = ControlAccessibilityTestsElement(rootView, 0)->actionInterface();
+    ASSERT_TRUE(actions);
+    const QStringList names = actions->actionNames();
+    ASSERT_TRUE(names.contains(QAccessibleActionInterface::toggleAction()) || names.contains(QAccessibleActionInterface::pressAction()));
+    ASSERT_TRUE(checkbox->checkboxWidget());
+    QSignalSpy clicked(checkbox->checkboxWidget(), &QAbstractButton::clicked);
+    actions->doAction(names.contains(QAccessibleActionInterface::toggleAction()) ? QAccessibleActionInterface::toggleAction()
+                                                                                 : QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(clicked.count() > 0 || clicked.wait());
+    EXPECT_EQ(checkbox->value(), ORVMLayoutCheckboxPrimitive::onState);
+    EXPECT_TRUE(ControlAccessibilityTestsElement(rootView, 0)->state().checked);
+    QAccessibleActionInterface* busyActions = ControlAccessibilityTestsElement(rootView, 13)->actionInterface();
+    const QStringList busyNames = busyActions ? busyActions->actionNames() : QStringList();
+    EXPECT_FALSE(busyNames.contains(QAccessibleActionInterface::pressAction()) || busyNames.contains(QAccessibleActionInterface::toggleAction()))
+        << "an activity is not pressed";
 }
 
 TEST(ControlAccessibility, AFieldGivesWhatIsTypedAndASecureFieldNeverGivesItsText)
