@@ -310,10 +310,12 @@ QAccessible::State ORVMLayoutAccessibility::state(ORVCLayoutPrimitive* primitive
 
 QAccessible::Role ORVMLayoutAccessibility::role(ORVCLayoutPrimitive* primitive)
 {
+    // A provider may say more of a label or panel (a table's row is an item of its list).
+    if (const std::optional<Traits> found = traits(primitive))
+        return found->role;
     if (dynamic_cast<ORVMLayoutLabelPrimitive*>(primitive) || dynamic_cast<ORVMLayoutPanelPrimitive*>(primitive))
         return QAccessible::StaticText;
-    const std::optional<Traits> found = traits(primitive);
-    return found ? found->role : QAccessible::Grouping;
+    return QAccessible::Grouping;
 }
 
 QWidget* ORVMLayoutAccessibility::shownWidget(ORVCLayoutPrimitive* primitive)
