@@ -200,10 +200,11 @@ void ORVMLayoutTableView::takeFocusForPress()
     if (isEditingRowControl(editing)) {
         if (editing != focus)
             editing->setFocus(Qt::MouseFocusReason);
-        return;
-    }
-    if (focusPolicy() != Qt::NoFocus)
+    } else if (focusPolicy() != Qt::NoFocus) {
         setFocus(Qt::MouseFocusReason);
+    }
+    // The focus moved here is not Qt's doing for a later press.
+    m_focusBeforePress = m_focusTakenByPress = nullptr;
 }
 
 void ORVMLayoutTableView::mousePressEvent(QMouseEvent* event)

@@ -258,6 +258,9 @@ TEST(LayoutTableFocus, AControlBeingEditedInARowKeepsTheFocusWhileThePressesSele
     EXPECT_EQ(QApplication::focusWidget(), memo1) << "the press that Qt gave the other field's focus is the table's";
     EXPECT_EQ(memo1->text(), QStringLiteral("Groceries"));
     EXPECT_TRUE(tableView->isInFirstResponderChain());
+    QTest::mouseClick(memo1, Qt::LeftButton, {}, memo1->rect().center());
+    EXPECT_EQ(table.selectedRowIndexes(), (ORVCLayoutIndexSet{1})) << "its row is not the only selected one, so the table takes the press";
+    EXPECT_EQ(QApplication::focusWidget(), memo1) << "and the field goes on being edited";
 
     // A check box holding the focus edits nothing: the table takes the focus back.
     QCheckBox* cleared2 = LayoutTableFocusTestsPanelWidget(table, 2)->findChild<QCheckBox*>();
