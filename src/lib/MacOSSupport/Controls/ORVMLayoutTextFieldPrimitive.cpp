@@ -41,15 +41,25 @@ void ORVMLayoutTextField::keyPressEvent(QKeyEvent* event)
         return;
     }
     QLineEdit::keyPressEvent(event);
-    if (ends && textFieldPrimitive)
-        textFieldPrimitive->returnPressed(this);
+    if (ends && textFieldPrimitive) {
+        textFieldPrimitive->textDidEndEditing(this);
+        if (textFieldPrimitive)
+            textFieldPrimitive->returnPressed(this);
+    }
 }
 
 void ORVMLayoutTextField::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    if (!textFieldPrimitive || textFieldPrimitive->textShouldEndEditing(text()))
+    if (!textFieldPrimitive)
         return;
+    if (textFieldPrimitive->textShouldEndEditing(text())) {
+        // A menu or another window taking the focus for a while does not end the editing.
+        const bool passing = event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
+        if (!passing)
+            textFieldPrimitive->textDidEndEditing(this);
+        return;
+    }
     // Refused: take the focus back once the change of focus is over.
     QPointer<ORVMLayoutTextField> self(this);
     QMetaObject::invokeMethod(
@@ -60,6 +70,8 @@ void ORVMLayoutTextField::focusOutEvent(QFocusEvent* event)
         },
         Qt::QueuedConnection);
 }
+
+ORVMLayoutTextFieldOwner::~ORVMLayoutTextFieldOwner() = default;
 
 ORVMLayoutTextFieldPrimitive::ORVMLayoutTextFieldPrimitive()
 {
@@ -200,17 +212,31 @@ bool ORVMLayoutTextFieldPrimitive::updateValueFromString(const std::optional<QSt
 
 void ORVMLayoutTextFieldPrimitive::textDidChange(const QString& text)
 {
+    auto* owner = dynamic_cast<ORVMLayoutTextFieldOwner*>(primitiveOwner().get());
+    if (!m_textEditingBegun) {
+        m_textEditingBegun = true;
+        if (owner)
+            owner->controlTextDidBeginEditing(this, textField());
+    }
     if (secureTextEntry) {
         m_secureText = text;
-        return;
+    } else if (updatesContinuously) {
+        // The text being typed is never rewritten from the value it produced.
+        suppressUpdateNativeView = true;
+        orv::Error error;
+        (void)updateValueFromString(text, &error); // text that does not parse yet keeps the last good value
+        suppressUpdateNativeView = false;
     }
-    if (!updatesContinuously)
-        return;
-    // The text being typed is never rewritten from the value it produced.
-    suppressUpdateNativeView = true;
-    orv::Error error;
-    (void)updateValueFromString(text, &error); // text that does not parse yet keeps the last good value
-    suppressUpdateNativeView = false;
+    // The owner hears of every change, whether or not it made a value.
+    if (owner)
+        owner->controlTextDidChange(this, textField());
+}
+
+void ORVMLayoutTextFieldPrimitive::textDidEndEditing(ORVMLayoutTextField* widget)
+{
+    m_textEditingBegun = false;
+    if (auto* owner = dynamic_cast<ORVMLayoutTextFieldOwner*>(primitiveOwner().get()))
+        owner->controlTextDidEndEditing(this, widget);
 }
 
 bool ORVMLayoutTextFieldPrimitive::textShouldEndEditing(const QString& text)

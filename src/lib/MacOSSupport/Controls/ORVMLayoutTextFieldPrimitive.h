@@ -29,6 +29,17 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 };
 
+// What a primitive owner may also hear of its text fields (optional: an owner deriving from it is
+// told). Editing begins with the first change after the field took the focus or last ended
+// editing, and ends when Return or a loss of focus ends it (not when the end was refused).
+class ORVMLayoutTextFieldOwner {
+public:
+    virtual ~ORVMLayoutTextFieldOwner();
+    virtual void controlTextDidBeginEditing(ORVMLayoutTextFieldPrimitive*, ORVMLayoutTextField*) {}
+    virtual void controlTextDidChange(ORVMLayoutTextFieldPrimitive*, ORVMLayoutTextField*) {}
+    virtual void controlTextDidEndEditing(ORVMLayoutTextFieldPrimitive*, ORVMLayoutTextField*) {}
+};
+
 class ORVMLayoutTextFieldPrimitive : public ORVCLayoutPrimitive {
 public:
     enum BorderStyle { Plain = 0, Square = 1, Rounded = 2 };
@@ -80,6 +91,8 @@ public:
     bool textShouldEndEditing(const QString& text);
     // Return ended editing in `widget`: sends `returnAction`.
     void returnPressed(ORVMLayoutTextField* widget);
+    // Editing ended in `widget` (Return or a loss of focus that was not refused): tells the owner.
+    void textDidEndEditing(ORVMLayoutTextField* widget);
 
     ORVMLayoutTextField* textField() const;
     static QSizeF textFieldSizeForCharacterCount(quint64 count, const QFont& font, int borderStyle);
@@ -119,4 +132,5 @@ private:
     bool m_editable = true;
     bool m_enabled = true;
     QString m_secureText;
+    bool m_textEditingBegun = false;
 };
