@@ -349,18 +349,7 @@ QList<ORVCAccountingCashFlowLineItemRef> ORVCAccountingBudgetReportDestinationAc
 {
     const auto cashFlow = m_budget && m_account ? m_budget->cashFlowBudget() : nullptr;
     const auto envelope = cashFlow ? cashFlow->findOrCreateCashFlowCategory(m_account->uniqueId(), false) : nullptr;
-    QList<ORVCAccountingCashFlowLineItemRef> lineItems;
-    if (!envelope)
-        return lineItems;
-    for (const auto& lineItem : envelope->orderedCashFlowLineItems()) {
-        const auto date = lineItem->date();
-        if ((start || end) && !date)
-            continue;
-        if ((start && *date < *start) || (end && !(*date < *end)))
-            continue;
-        lineItems.append(lineItem);
-    }
-    return lineItems;
+    return envelope ? envelope->orderedCashFlowLineItemsFromStartDate(start, end) : QList<ORVCAccountingCashFlowLineItemRef>();
 }
 
 std::optional<orv::Decimal> ORVCAccountingBudgetReportDestinationAccount::totalExpectedAmountFromStartDate(
