@@ -222,6 +222,32 @@ TEST(LayoutTableFocus, TheFocusKeepsTheLastSelectedRowInSight)
     EXPECT_EQ(table.fristResponderFrame(), table.contentBounds()) << "a table without rows keeps itself in sight";
 }
 
+TEST(LayoutTableFocus, TheSelectedRowComesFullyIntoSightWhenTheTableHasInsets)
+{
+    LayoutTableFocusTestsWindow fixture(LayoutTableFocusTestsLabelRow(), 220);
+    ASSERT_TRUE(fixture.active);
+    ORVMLayoutTablePrimitive& table = *fixture.table;
+    // The rows' widget sits inside the insets, so its rows start 60 points below the table's frame.
+    table.setInsetMetrics(ORVCLayoutInsetMetrics{60, 20, 0, 0});
+    fixture.view->setNeedsPrimitiveLayout();
+    fixture.view->updatePrimitiveLayoutIfNeeded();
+    ASSERT_TRUE(table.tableView());
+    EXPECT_EQ(table.tableView()->geometry().topLeft(), table.contentRect().toQRectF().topLeft().toPoint());
+
+    for (const quint64 row : {30u, 2u, 39u}) {
+        table.selectRowIndex(row, 0);
+        fixture.before->setFocus();
+        ASSERT_TRUE(fixture.view->selectPrimitiveAfter(true, nullptr));
+        EXPECT_EQ(QApplication::focusWidget(), table.tableView());
+        EXPECT_TRUE(fixture.rowIsInSight(row)) << "row " << row << " lies wholly in the viewport";
+    }
+    // The keys scroll the same way.
+    QTest::keyClick(table.tableView(), Qt::Key_Home);
+    EXPECT_TRUE(fixture.rowIsInSight(0));
+    QTest::keyClick(table.tableView(), Qt::Key_End);
+    EXPECT_TRUE(fixture.rowIsInSight(39));
+}
+
 TEST(LayoutTableFocus, AControlBeingEditedInARowKeepsTheFocusWhileThePressesSelectRows)
 {
     LayoutTableFocusTestsWindow fixture(LayoutTableFocusTestsPanelRow(), 500);
