@@ -296,3 +296,43 @@ TEST(LayoutTableFocus, AControlBeingEditedInARowKeepsTheFocusWhileThePressesSele
     EXPECT_EQ(table.selectedRowIndexes(), (ORVCLayoutIndexSet{0}));
     EXPECT_EQ(QApplication::focusWidget(), tableView);
 }
+
+TEST(LayoutTableFocus, AContextClickOpensTheRowMenuWithoutTakingTheFocus)
+{
+    for (const bool panelRows : {false, true}) {
+        SCOPED_TRACE(panelRows ? "panel rows" : "label rows");
+        LayoutTableFocusTestsWindow fixture(panelRows ? ORVCLayoutPrimitivePtr(LayoutTableFocusTestsPanelRow())
+                                                      : ORVCLayoutPrimitivePtr(LayoutTableFocusTestsLabelRow()),
+                                            500);
+        ASSERT_TRUE(fixture.active);
+        ORVMLayoutTablePrimitive& table = *fixture.table;
+        ORVMLayoutTableView* tableView = table.tableView();
+        ASSERT_TRUE(tableView);
+        QMenu menu;
+        menu.addAction(QStringLiteral("Delete Payee"));
+        table.setContextualMenu(&menu);
+        table.selectRowIndex(0, 0);
+
+        fixture.before->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), fixture.before);
+        QWidget* target = panelRows ? LayoutTableFocusTestsPanelWidget(table, 2) : tableView;
+        ASSERT_TRUE(target);
+        const QPoint point = panelRows ? LayoutTableFocusTestsBarePoint(target) : table.frameForRowIndex(2).toQRectF().center().toPoint();
+        // The press as the window delivers it (Qt gives the focus first), then the context
+        // menu event the window makes of it.
+        QTest::mousePress(target, Qt::RightButton, {}, point);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point, target->mapToGlobal(point));
+        QApplication::sendEvent(target, &event);
+        QTest::mouseRelease(target, Qt::RightButton, {}, point);
+        EXPECT_TRUE(menu.isVisible()) << "the row menu opens";
+        EXPECT_EQ(table.selectedRowIndexes(), (ORVCLayoutIndexSet{0})) << "a context click selects nothing";
+        menu.hide();
+        EXPECT_EQ(QApplication::focusWidget(), fixture.before) << "the focus stays where it was";
+        EXPECT_FALSE(tableView->isInFirstResponderChain());
+
+        // A plain click still takes the focus.
+        QTest::mouseClick(target, Qt::LeftButton, {}, point);
+        EXPECT_EQ(QApplication::focusWidget(), tableView);
+        table.setContextualMenu(nullptr);
+    }
+}
