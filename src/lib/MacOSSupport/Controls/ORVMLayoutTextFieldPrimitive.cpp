@@ -210,7 +210,7 @@ bool ORVMLayoutTextFieldPrimitive::updateValueFromString(const std::optional<QSt
     return updateBoundLayoutProperty(QStringLiteral("value"), value, error);
 }
 
-void ORVMLayoutTextFieldPrimitive::textDidChange(const QString& text)
+ORVMLayoutTextFieldOwner* ORVMLayoutTextFieldPrimitive::noteEditingBegun()
 {
     auto* owner = dynamic_cast<ORVMLayoutTextFieldOwner*>(primitiveOwner().get());
     if (!m_textEditingBegun) {
@@ -218,6 +218,24 @@ void ORVMLayoutTextFieldPrimitive::textDidChange(const QString& text)
         if (owner)
             owner->controlTextDidBeginEditing(this, textField());
     }
+    return owner;
+}
+
+bool ORVMLayoutTextFieldPrimitive::widgetDidSetText(const QString& text, orv::Error* error)
+{
+    ORVMLayoutTextFieldOwner* owner = noteEditingBegun();
+    // The widget already shows the text: it is not rewritten from the value it produced.
+    suppressUpdateNativeView = true;
+    const bool taken = updateValueFromString(text, error);
+    suppressUpdateNativeView = false;
+    if (owner)
+        owner->controlTextDidChange(this, textField());
+    return taken;
+}
+
+void ORVMLayoutTextFieldPrimitive::textDidChange(const QString& text)
+{
+    ORVMLayoutTextFieldOwner* owner = noteEditingBegun();
     if (secureTextEntry) {
         m_secureText = text;
     } else if (updatesContinuously) {

@@ -87,6 +87,10 @@ public:
     [[nodiscard]] bool updateValueFromString(const std::optional<QString>& text, orv::Error* error);
     // The widget's text changed by typing.
     void textDidChange(const QString& text);
+    // The widget set its text itself (a stepped or picked date): the owner hears it as typing,
+    // the value goes through the formatter and the "value" binding whether or not the field
+    // updates continuously, and a refusal answers false with its error (the text stays).
+    [[nodiscard]] bool widgetDidSetText(const QString& text, orv::Error* error);
     // Whether editing may end with this text (the value is updated on the way).
     bool textShouldEndEditing(const QString& text);
     // Return ended editing in `widget`: sends `returnAction`.
@@ -121,6 +125,8 @@ protected:
     void updateNativeView();
 
 private:
+    // Editing begins with the first change since the field took the focus or last ended editing.
+    ORVMLayoutTextFieldOwner* noteEditingBegun();
 
     QVariant m_value;
     QString m_placeholder;

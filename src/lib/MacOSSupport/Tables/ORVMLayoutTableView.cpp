@@ -207,9 +207,25 @@ void ORVMLayoutTableView::takeFocusForPress()
     m_focusBeforePress = m_focusTakenByPress = nullptr;
 }
 
+void ORVMLayoutTableView::keepFocusForContextPress()
+{
+    const QPointer<QWidget> before = std::exchange(m_focusBeforePress, nullptr);
+    const QPointer<QWidget> byPress = std::exchange(m_focusTakenByPress, nullptr);
+    // Only the table itself gives the focus back; a control in a row that took it keeps it.
+    if (!byPress || byPress != this || QApplication::focusWidget() != this)
+        return;
+    // Back as after a menu: a field given it back does not start over (no calendar opens again).
+    if (before && before->isVisible())
+        before->setFocus(Qt::PopupFocusReason);
+    else
+        clearFocus();
+}
+
 void ORVMLayoutTableView::mousePressEvent(QMouseEvent* event)
 {
     if (!m_table || event->button() != Qt::LeftButton) {
+        if (event->button() == Qt::RightButton)
+            keepFocusForContextPress();
         m_focusBeforePress = m_focusTakenByPress = nullptr;
         QWidget::mousePressEvent(event);
         return;
@@ -327,6 +343,8 @@ bool ORVMLayoutTableView::eventFilter(QObject* watched, QEvent* event)
     auto* original = static_cast<QMouseEvent*>(event);
     const QPointF point = widget->mapTo(this, original->position());
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+        if (original->button() == Qt::RightButton)
+            keepFocusForContextPress(); // the control's own menu, or the row menu, opens next
         if (original->button() != Qt::LeftButton || rowWidgetTakesPress(point, original->modifiers())) {
             m_focusBeforePress = m_focusTakenByPress = nullptr; // the control takes the press, and the focus Qt gave it
             return false;

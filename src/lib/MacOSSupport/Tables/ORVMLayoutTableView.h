@@ -125,6 +125,9 @@ private:
     // A press the table takes: the table takes the focus, unless a control in a row is being
     // edited (it keeps it, even when Qt moved the focus for this press).
     void takeFocusForPress();
+    // A context click opens the row menu and leaves the focus where it was: a focus Qt gave the
+    // table for the press goes back.
+    void keepFocusForContextPress();
     bool isEditingRowControl(const QWidget* widget) const;
     ORVMLayoutTableDraggingInfo draggingInfoForEvent(const QDropEvent* event) const;
     void handleDragOver(QDropEvent* event);

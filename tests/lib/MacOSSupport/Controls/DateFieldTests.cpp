@@ -30,8 +30,11 @@ struct DateFieldTestsScene {
         field->dateFormatter()->setCalendar(orv::Calendar(QStringLiteral("UTC"), QStringLiteral("en_US")));
         return field;
     }
-    explicit DateFieldTestsScene(const QList<ORVCLayoutPrimitivePtr>& others = {})
+    explicit DateFieldTestsScene(const QList<ORVCLayoutPrimitivePtr>& others = {},
+                                 std::shared_ptr<MacOSSupportTest::Record> model = nullptr)
     {
+        if (model)
+            record = std::move(model);
         field->bindLayoutProperty(QStringLiteral("value"), QStringLiteral("representedObject.date"));
         field->setRepresentedObject(orv::variantFromObject(record));
         auto stack = std::make_shared<ORVCLayoutStackPrimitive>();
@@ -53,6 +56,18 @@ struct DateFieldTestsScene {
     {
         const QDateTime date = record->values.value(QStringLiteral("date")).toDateTime();
         return date.isValid() ? date.toUTC().toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    }
+};
+
+// A record whose "date" must lie in the first quarter of 2026.
+class DateFieldTestsQuarterRecord : public MacOSSupportTest::Record {
+public:
+    [[nodiscard]] bool validateValueForKey(QVariant& value, const QString& key, orv::Error* error) override
+    {
+        if (key == QStringLiteral("date") && value.toDateTime().isValid() && value.toDateTime() >= QDateTime(QDate(2026, 4, 1), QTime(0, 0), QTimeZone::utc()))
+            return orv::setError(error, orv::Error::make(orv::NSCocoaErrorDomain, 1024, QStringLiteral("The date lies after the quarter."),
+                                                         QStringLiteral("Choose a date before April.")));
+        return Record::validateValueForKey(value, key, error);
     }
 };
 
@@ -182,6 +197,50 @@ TEST(DateField, ChoosingADayInTheCalendarSetsTheDateAndClosesItShortlyAfter)
     QSignalSpy closed(&widget->closeTimer(), &QTimer::timeout);
     ASSERT_TRUE(closed.wait());
     EXPECT_FALSE(widget->isPopupDatePickerShowing());
+}
+
+TEST(DateField, AModelThatRefusesASteppedOrPickedDateStaysAndItsErrorIsShown)
+{
+    auto presenter = std::make_shared<MacOSSupportTest::AnsweringPresenter>();
+    const std::shared_ptr<ORVMSheetPresenter> previous = ORVMSheetPresenter::setShared(presenter);
+    {
+        DateFieldTestsScene scene({}, std::make_shared<DateFieldTestsQuarterRecord>());
+        ORVMLayoutDateTextField* widget = scene.widget();
+        ASSERT_TRUE(widget);
+        scene.showText(QStringLiteral("2026-03-30"));
+        QTest::keyClicks(widget, QStringLiteral("]"));
+        EXPECT_EQ(scene.modelDay(), QStringLiteral("2026-03-31"));
+        EXPECT_TRUE(presenter->alerts.isEmpty());
+
+        QTest::keyClicks(widget, QStringLiteral("]"));
+        EXPECT_EQ(scene.modelDay(), QStringLiteral("2026-03-31")) << "the model keeps its date";
+        EXPECT_EQ(widget->text(), QStringLiteral("2026-04-01")) << "the field shows what was stepped to";
+        ASSERT_EQ(presenter->alerts.size(), 1);
+        EXPECT_EQ(presenter->alerts.first().messageText, QStringLiteral("The date lies after the quarter."));
+        EXPECT_EQ(presenter->alerts.first().informativeText, QStringLiteral("Choose a date before April."));
+
+        QTest::keyClicks(widget, QStringLiteral("["));
+        EXPECT_EQ(scene.modelDay(), QStringLiteral("2026-03-31"));
+        EXPECT_EQ(presenter->alerts.size(), 1) << "an accepted date shows nothing";
+
+        // A day picked in the calendar takes the same road.
+        widget->showPopupDatePicker();
+        ASSERT_TRUE(widget->isPopupDatePickerShowing());
+        widget->calendarPickedDate(QDate(2026, 4, 15));
+        EXPECT_EQ(scene.modelDay(), QStringLiteral("2026-03-31"));
+        EXPECT_EQ(presenter->alerts.size(), 2);
+        widget->calendarPickedDate(QDate(2026, 2, 2));
+        EXPECT_EQ(scene.modelDay(), QStringLiteral("2026-02-02"));
+        EXPECT_EQ(presenter->alerts.size(), 2);
+
+        // Typing keeps its quiet rule: text the model refuses waits for the end of editing.
+        widget->hidePopupDatePicker();
+        widget->selectAll();
+        QTest::keyClicks(widget, QStringLiteral("2026-05-05"));
+        EXPECT_NE(scene.modelDay(), QStringLiteral("2026-05-05"));
+        EXPECT_EQ(presenter->alerts.size(), 2) << "typing shows no alert";
+    }
+    ORVMSheetPresenter::setShared(previous);
 }
 
 TEST(DateField, TheCalendarOpensByItsPositionAndAboveTheFieldNearTheScreensBottom)

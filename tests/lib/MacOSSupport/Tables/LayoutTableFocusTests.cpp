@@ -222,6 +222,32 @@ TEST(LayoutTableFocus, TheFocusKeepsTheLastSelectedRowInSight)
     EXPECT_EQ(table.fristResponderFrame(), table.contentBounds()) << "a table without rows keeps itself in sight";
 }
 
+TEST(LayoutTableFocus, TheSelectedRowComesFullyIntoSightWhenTheTableHasInsets)
+{
+    LayoutTableFocusTestsWindow fixture(LayoutTableFocusTestsLabelRow(), 220);
+    ASSERT_TRUE(fixture.active);
+    ORVMLayoutTablePrimitive& table = *fixture.table;
+    // The rows' widget sits inside the insets, so its rows start 60 points below the table's frame.
+    table.setInsetMetrics(ORVCLayoutInsetMetrics{60, 20, 0, 0});
+    fixture.view->setNeedsPrimitiveLayout();
+    fixture.view->updatePrimitiveLayoutIfNeeded();
+    ASSERT_TRUE(table.tableView());
+    EXPECT_EQ(table.tableView()->geometry().topLeft(), table.contentRect().toQRectF().topLeft().toPoint());
+
+    for (const quint64 row : {30u, 2u, 39u}) {
+        table.selectRowIndex(row, 0);
+        fixture.before->setFocus();
+        ASSERT_TRUE(fixture.view->selectPrimitiveAfter(true, nullptr));
+        EXPECT_EQ(QApplication::focusWidget(), table.tableView());
+        EXPECT_TRUE(fixture.rowIsInSight(row)) << "row " << row << " lies wholly in the viewport";
+    }
+    // The keys scroll the same way.
+    QTest::keyClick(table.tableView(), Qt::Key_Home);
+    EXPECT_TRUE(fixture.rowIsInSight(0));
+    QTest::keyClick(table.tableView(), Qt::Key_End);
+    EXPECT_TRUE(fixture.rowIsInSight(39));
+}
+
 TEST(LayoutTableFocus, AControlBeingEditedInARowKeepsTheFocusWhileThePressesSelectRows)
 {
     LayoutTableFocusTestsWindow fixture(LayoutTableFocusTestsPanelRow(), 500);
@@ -269,4 +295,44 @@ TEST(LayoutTableFocus, AControlBeingEditedInARowKeepsTheFocusWhileThePressesSele
     QTest::mouseClick(panel0, Qt::LeftButton, {}, LayoutTableFocusTestsBarePoint(panel0));
     EXPECT_EQ(table.selectedRowIndexes(), (ORVCLayoutIndexSet{0}));
     EXPECT_EQ(QApplication::focusWidget(), tableView);
+}
+
+TEST(LayoutTableFocus, AContextClickOpensTheRowMenuWithoutTakingTheFocus)
+{
+    for (const bool panelRows : {false, true}) {
+        SCOPED_TRACE(panelRows ? "panel rows" : "label rows");
+        LayoutTableFocusTestsWindow fixture(panelRows ? ORVCLayoutPrimitivePtr(LayoutTableFocusTestsPanelRow())
+                                                      : ORVCLayoutPrimitivePtr(LayoutTableFocusTestsLabelRow()),
+                                            500);
+        ASSERT_TRUE(fixture.active);
+        ORVMLayoutTablePrimitive& table = *fixture.table;
+        ORVMLayoutTableView* tableView = table.tableView();
+        ASSERT_TRUE(tableView);
+        QMenu menu;
+        menu.addAction(QStringLiteral("Delete Payee"));
+        table.setContextualMenu(&menu);
+        table.selectRowIndex(0, 0);
+
+        fixture.before->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), fixture.before);
+        QWidget* target = panelRows ? LayoutTableFocusTestsPanelWidget(table, 2) : tableView;
+        ASSERT_TRUE(target);
+        const QPoint point = panelRows ? LayoutTableFocusTestsBarePoint(target) : table.frameForRowIndex(2).toQRectF().center().toPoint();
+        // The press as the window delivers it (Qt gives the focus first), then the context
+        // menu event the window makes of it.
+        QTest::mousePress(target, Qt::RightButton, {}, point);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point, target->mapToGlobal(point));
+        QApplication::sendEvent(target, &event);
+        QTest::mouseRelease(target, Qt::RightButton, {}, point);
+        EXPECT_TRUE(menu.isVisible()) << "the row menu opens";
+        EXPECT_EQ(table.selectedRowIndexes(), (ORVCLayoutIndexSet{0})) << "a context click selects nothing";
+        menu.hide();
+        EXPECT_EQ(QApplication::focusWidget(), fixture.before) << "the focus stays where it was";
+        EXPECT_FALSE(tableView->isInFirstResponderChain());
+
+        // A plain click still takes the focus.
+        QTest::mouseClick(target, Qt::LeftButton, {}, point);
+        EXPECT_EQ(QApplication::focusWidget(), tableView);
+        table.setContextualMenu(nullptr);
+    }
 }
