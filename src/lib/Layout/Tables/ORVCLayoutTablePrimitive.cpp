@@ -309,8 +309,10 @@ ORVCLayoutRect ORVCLayoutTablePrimitive::frameForRowIndex(quint64 row)
     const auto tracker = rowTracker();
     if (!path || !tracker)
         return ORVCLayoutRect::nullRect();
-    const ORVCLayoutRect tableBounds = bounds();
-    return ORVCLayoutRect(tableBounds.x, contentTop() + tracker->topOfRowForIndexPath(*path), tableBounds.width,
+    // Rows span the content, not the frame: with insets the frame's width reaches past the rows (and past
+    // the table's widget, which covers only the content).
+    const ORVCLayoutRect content = contentBounds();
+    return ORVCLayoutRect(content.x, content.minY() + tracker->topOfRowForIndexPath(*path), content.width,
                           tracker->heightOfRowForIndexPath(*path));
 }
 
