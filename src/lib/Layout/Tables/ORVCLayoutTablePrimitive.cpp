@@ -257,6 +257,19 @@ QList<ORVCLayoutRowIndexPath> ORVCLayoutTablePrimitive::indexPathsForRowsInRect(
     return indexPathsForIndexPathRange(*start, *end, true, true);
 }
 
+// The container's answer looks the bottom edge up without pinning to a row, and a table's row lookup
+// finds none past the last row: a table wholly in view (its visible rectangle ends at its last row's
+// bottom) answered no rows at all, so it outlined nothing for its row menu or a drop.
+ORVCLayoutIndexSet ORVCLayoutTablePrimitive::rowIndexesForRect(const ORVCLayoutRect& rect)
+{
+    ORVCLayoutIndexSet rows;
+    if (rect.isNull())
+        return rows;
+    for (const ORVCLayoutRowIndexPath& path : indexPathsForRowsInRect(rect))
+        rows.insert(rowIndexForIndexPath(path));
+    return rows;
+}
+
 QList<ORVCLayoutRowIndexPath> ORVCLayoutTablePrimitive::indexPathsForIndexPathRange(const ORVCLayoutRowIndexPath& start,
                                                                                   const ORVCLayoutRowIndexPath& end, bool includeStart,
                                                                                   bool includeEnd)

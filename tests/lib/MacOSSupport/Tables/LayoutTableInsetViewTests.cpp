@@ -23,7 +23,8 @@ public:
 
 } // namespace
 
-// With a left inset the widget covers the content only; the rows and their selection fill stay inside it.
+// With a left inset the widget covers the content only; the rows, their selection fill and the outlines
+// the table draws over them stay inside it.
 TEST(LayoutTableInsetView, RowsFillTheWidgetWithoutOverflow)
 {
     QWidget window;
@@ -61,6 +62,15 @@ TEST(LayoutTableInsetView, RowsFillTheWidgetWithoutOverflow)
         EXPECT_GE(shown.x, 0) << "row " << index;
         EXPECT_LE(shown.maxX(), tableView->width()) << "row " << index;
     }
+
+    // A table wholly in view outlines the rows its menu applies to.
+    tableView->showDynamicSelectionIndicatorForRows({1, 3}, false);
+    ASSERT_TRUE(tableView->isDropIndicatorShown());
+    EXPECT_EQ(tableView->dropIndicator()->frameRects().size(), 2) << "rows 1 and 3, the last one included";
+    const QRect outline = tableView->dropIndicator()->geometry();
+    EXPECT_EQ(outline.left(), tableView->geometry().left());
+    EXPECT_EQ(outline.right(), tableView->geometry().right()) << "the outline ends where the rows end";
+    tableView->hideDynamicSelectionIndicator();
 
     table->selectRowIndex(1, 0);
     EXPECT_TRUE(MacOSSupportTest::writeScreenshot(&window, QStringLiteral("layout-table-left-inset.png")));
