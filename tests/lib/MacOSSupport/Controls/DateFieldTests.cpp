@@ -457,18 +457,23 @@ TEST(DateField, AStepPickOrTypedDateTheModelMovesShowsTheDateTheModelTook)
         // day the model took.
         struct DateFieldTestsTypedEnd {
             const char* typed;
+            bool continuously;
             bool byReturn;
             const char* shown;
         };
-        const DateFieldTestsTypedEnd ends[] = {{"2026-03-28", true, "2026-03-30"}, {"2026-04-05", false, "2026-04-06"}};
+        const DateFieldTestsTypedEnd ends[] = {{"2026-03-28", true, true, "2026-03-30"},
+                                               {"2026-04-05", true, false, "2026-04-06"},
+                                               {"2026-04-11", false, true, "2026-04-13"}};
         for (const DateFieldTestsTypedEnd& end : ends) {
             SCOPED_TRACE(end.typed);
+            scene.field->updatesContinuously = end.continuously;
+            const QString before = scene.modelDay();
             widget->setFocus();
             ASSERT_TRUE(widget->hasFocus());
             widget->selectAll();
             QTest::keyClicks(widget, QString::fromLatin1(end.typed));
             EXPECT_EQ(widget->text(), QString::fromLatin1(end.typed)) << "typing is never rewritten";
-            EXPECT_EQ(scene.modelDay(), QString::fromLatin1(end.shown));
+            EXPECT_EQ(scene.modelDay(), end.continuously ? QString::fromLatin1(end.shown) : before);
             widget->hidePopupDatePicker();
             if (end.byReturn)
                 QTest::keyClick(widget, Qt::Key_Return);
