@@ -121,8 +121,14 @@ void ORVMLayoutDateTextField::setDateValue(orv::Date date)
     // The road of typing (the formatter, then the binding), but always written, and a model that
     // refuses the date says why: it stays unchanged and its error is shown.
     orv::Error error;
-    if (!textFieldPrimitive->widgetDidSetText(text(), &error))
+    if (!textFieldPrimitive->widgetDidSetText(text(), &error)) {
         presentError(error);
+        return;
+    }
+    // The model's validation may have moved the date; the field then shows that one, and so does
+    // the calendar.
+    selectAll();
+    syncPopup();
 }
 
 void ORVMLayoutDateTextField::presentError(const orv::Error& error)

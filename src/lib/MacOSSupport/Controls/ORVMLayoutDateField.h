@@ -65,7 +65,8 @@ public:
     // The date the text reads as, empty when it reads as none.
     std::optional<orv::Date> dateValue() const;
     // Shows the date, selects the whole text and writes it through the primitive's binding; a
-    // model that refuses it keeps its value and the field presents the refusal's error.
+    // model that refuses it keeps its value and the field presents the refusal's error, and a model
+    // whose validation answers another date has the field (and the calendar) show that date.
     void setDateValue(orv::Date date);
     // Shows the error as an alert over the field's window.
     void presentError(const orv::Error& error);

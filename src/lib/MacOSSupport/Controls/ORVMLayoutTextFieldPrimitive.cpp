@@ -228,6 +228,9 @@ bool ORVMLayoutTextFieldPrimitive::widgetDidSetText(const QString& text, orv::Er
     suppressUpdateNativeView = true;
     const bool taken = updateValueFromString(text, error);
     suppressUpdateNativeView = false;
+    // The value came back from the model through the binding: validation may have moved it.
+    if (taken)
+        (void)showValueTextIfDifferent();
     if (owner)
         owner->controlTextDidChange(this, textField());
     return taken;
@@ -253,6 +256,10 @@ void ORVMLayoutTextFieldPrimitive::textDidChange(const QString& text)
 void ORVMLayoutTextFieldPrimitive::textDidEndEditing(ORVMLayoutTextField* widget)
 {
     m_textEditingBegun = false;
+    // Typed text is never rewritten while it is typed, but once editing ends a date field shows the
+    // date the model took. Other fields keep their text as typed.
+    if (std::dynamic_pointer_cast<ORVMLayoutDateFormatter>(m_formatter))
+        (void)showValueTextIfDifferent();
     if (auto* owner = dynamic_cast<ORVMLayoutTextFieldOwner*>(primitiveOwner().get()))
         owner->controlTextDidEndEditing(this, widget);
 }
@@ -310,6 +317,18 @@ void ORVMLayoutTextFieldPrimitive::updateNativeView()
 {
     if (ORVMLayoutTextField* widget = textField())
         configureWidget(widget);
+}
+
+bool ORVMLayoutTextFieldPrimitive::showValueTextIfDifferent()
+{
+    ORVMLayoutTextField* widget = textField();
+    if (!widget || secureTextEntry)
+        return false;
+    const QString shown = stringValue().value_or(QString());
+    if (widget->text() == shown)
+        return false;
+    widget->setText(shown);
+    return true;
 }
 
 ORVCLayoutNativeViewPtr ORVMLayoutTextFieldPrimitive::useNSViewFromCache()

@@ -89,13 +89,15 @@ public:
     void textDidChange(const QString& text);
     // The widget set its text itself (a stepped or picked date): the owner hears it as typing,
     // the value goes through the formatter and the "value" binding whether or not the field
-    // updates continuously, and a refusal answers false with its error (the text stays).
+    // updates continuously, and a refusal answers false with its error (the text stays). When the
+    // model's validation stored another value, the widget shows that one.
     [[nodiscard]] bool widgetDidSetText(const QString& text, orv::Error* error);
     // Whether editing may end with this text (the value is updated on the way).
     bool textShouldEndEditing(const QString& text);
     // Return ended editing in `widget`: sends `returnAction`.
     void returnPressed(ORVMLayoutTextField* widget);
-    // Editing ended in `widget` (Return or a loss of focus that was not refused): tells the owner.
+    // Editing ended in `widget` (Return or a loss of focus that was not refused): a date field shows
+    // the value as the model took it (validation may have moved the typed date), then the owner hears it.
     void textDidEndEditing(ORVMLayoutTextField* widget);
 
     ORVMLayoutTextField* textField() const;
@@ -123,6 +125,9 @@ protected:
         return textFieldSizeForCharacterCount(count, font, borderStyle);
     }
     void updateNativeView();
+    // Writes the value's text into the widget when it shows other text (the model's validation
+    // answered another value than the one the field sent); true when it did.
+    bool showValueTextIfDifferent();
 
 private:
     // Editing begins with the first change since the field took the focus or last ended editing.

@@ -398,3 +398,91 @@ TEST(DateField, DateFieldsAreDrawnInTheirStates)
     EXPECT_TRUE(MacOSSupportTest::writeScreenshot(&scene.view, QStringLiteral("datefield-states.png")));
     EXPECT_TRUE(MacOSSupportTest::writeScreenshot(scene.widget()->popupWindow(), QStringLiteral("datefield-calendar.png")));
 }
+
+namespace {
+// A record whose validation moves a "date" on a Saturday or Sunday to the Monday after it.
+class DateFieldTestsWorkdayRecord : public MacOSSupportTest::Record {
+public:
+    [[nodiscard]] bool validateValueForKey(QVariant& value, const QString& key, orv::Error* error) override
+    {
+        if (key == QStringLiteral("date") && value.toDateTime().isValid()) {
+            QDateTime date = value.toDateTime().toUTC();
+            while (date.date().dayOfWeek() > 5)
+                date = date.addDays(1);
+            value = date;
+        }
+        return Record::validateValueForKey(value, key, error);
+    }
+};
+} // namespace
+
+TEST(DateField, AStepPickOrTypedDateTheModelMovesShowsTheDateTheModelTook)
+{
+    auto presenter = std::make_shared<MacOSSupportTest::AnsweringPresenter>();
+    const std::shared_ptr<ORVMSheetPresenter> previous = ORVMSheetPresenter::setShared(presenter);
+    {
+        DateFieldTestsScene scene({}, std::make_shared<DateFieldTestsWorkdayRecord>());
+        ORVMLayoutDateTextField* widget = scene.widget();
+        ASSERT_TRUE(widget);
+        scene.view.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&scene.view));
+        widget->setFocus();
+
+        // 2026-03-06 is a Friday; the Saturday after it becomes Monday the 9th.
+        scene.showText(QStringLiteral("2026-03-06"));
+        QTest::keyClicks(widget, QStringLiteral("]"));
+        EXPECT_EQ(scene.modelDay(), QStringLiteral("2026-03-09"));
+        EXPECT_EQ(widget->text(), QStringLiteral("2026-03-09")) << "the field shows the day the model took";
+        EXPECT_EQ(widget->selectedText(), widget->text()) << "the whole date stays selected for the next step";
+
+        // Stepping back onto Sunday leaves the model on its Monday, and the field shows it again.
+        QTest::keyClicks(widget, QStringLiteral("["));
+        EXPECT_EQ(scene.modelDay(), QStringLiteral("2026-03-09"));
+        EXPECT_EQ(widget->text(), QStringLiteral("2026-03-09"));
+
+        // With the calendar shown, stepping and picking move it along with the field.
+        scene.showText(QStringLiteral("2026-03-13"));
+        widget->showPopupDatePicker();
+        ASSERT_TRUE(widget->isPopupDatePickerShowing());
+        QTest::keyClick(widget, Qt::Key_Right);
+        EXPECT_EQ(widget->text(), QStringLiteral("2026-03-16"));
+        EXPECT_EQ(widget->popupWindow()->calendarWidget()->selectedDate(), QDate(2026, 3, 16));
+        widget->calendarPickedDate(QDate(2026, 3, 21));
+        EXPECT_EQ(scene.modelDay(), QStringLiteral("2026-03-23"));
+        EXPECT_EQ(widget->text(), QStringLiteral("2026-03-23"));
+        EXPECT_EQ(widget->popupWindow()->calendarWidget()->selectedDate(), QDate(2026, 3, 23));
+        widget->hidePopupDatePicker();
+
+        // Typed text is not rewritten while it is typed; Return, or leaving the field, shows the
+        // day the model took.
+        struct DateFieldTestsTypedEnd {
+            const char* typed;
+            bool continuously;
+            bool byReturn;
+            const char* shown;
+        };
+        const DateFieldTestsTypedEnd ends[] = {{"2026-03-28", true, true, "2026-03-30"},
+                                               {"2026-04-05", true, false, "2026-04-06"},
+                                               {"2026-04-11", false, true, "2026-04-13"}};
+        for (const DateFieldTestsTypedEnd& end : ends) {
+            SCOPED_TRACE(end.typed);
+            scene.field->updatesContinuously = end.continuously;
+            const QString before = scene.modelDay();
+            widget->setFocus();
+            ASSERT_TRUE(widget->hasFocus());
+            widget->selectAll();
+            QTest::keyClicks(widget, QString::fromLatin1(end.typed));
+            EXPECT_EQ(widget->text(), QString::fromLatin1(end.typed)) << "typing is never rewritten";
+            EXPECT_EQ(scene.modelDay(), end.continuously ? QString::fromLatin1(end.shown) : before);
+            widget->hidePopupDatePicker();
+            if (end.byReturn)
+                QTest::keyClick(widget, Qt::Key_Return);
+            else
+                widget->clearFocus();
+            EXPECT_EQ(widget->text(), QString::fromLatin1(end.shown));
+            EXPECT_EQ(scene.modelDay(), QString::fromLatin1(end.shown));
+        }
+        EXPECT_TRUE(presenter->alerts.isEmpty()) << "a moved date is no refusal";
+    }
+    ORVMSheetPresenter::setShared(previous);
+}
