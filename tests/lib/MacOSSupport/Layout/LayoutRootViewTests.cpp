@@ -193,9 +193,7 @@ TEST(LayoutRootView, TabMovesThroughThePrimitivesThenLeavesTheViewOrWraps)
         QList<std::shared_ptr<FieldBox>> boxes;
         view->setRootPrimitive(LayoutRootViewTestsStack(3, &boxes));
         window.resize(300, 400);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(MacOSSupportTest::showActive(&window));
         view->updatePrimitiveLayoutIfNeeded();
         EXPECT_EQ(view->focusPolicy(), Qt::NoFocus) << "the tree wants the focus, so the view does not";
 

@@ -9,6 +9,7 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 #include <QWidget>
 
 namespace MacOSSupportTest {
@@ -37,6 +38,13 @@ QString outputPath(const QString& fileName)
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/macossupport-output");
     QDir().mkpath(folder);
     return folder + QLatin1Char('/') + fileName;
+}
+
+bool showActive(QWidget* window)
+{
+    window->show();
+    QApplication::setActiveWindow(window);
+    return QTest::qWaitForWindowActive(window);
 }
 
 bool writeScreenshot(QWidget* widget, const QString& fileName)

@@ -19,6 +19,9 @@ bool pinBundledFont();
 QString outputPath(const QString& fileName);
 // Renders `widget` to a PNG at `outputPath(fileName)`; false when it could not be written.
 bool writeScreenshot(QWidget* widget, const QString& fileName);
+// Shows the window, makes it the active one and waits until the platform says it is; false when it
+// never became active.
+bool showActive(QWidget* window);
 
 // An object with free-form keys; "amount" refuses negative numbers in validation.
 class Record : public orv::KeyValueCoding {

@@ -21,9 +21,7 @@ TEST(ViewUtilities, TheResponderChainIsTheFocusWidgetAndItsAncestors)
     layout->addWidget(sibling);
     auto* other = new QLineEdit;
     layout->addWidget(other);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(MacOSSupportTest::showActive(&window));
 
     EXPECT_FALSE(orvmIsInResponderChainFrom(form, nullptr));
     EXPECT_TRUE(orvmIsInResponderChainFrom(form, form));

@@ -101,9 +101,7 @@ struct LayoutTableDragDropTestsWindow {
         menu.addAction(QStringLiteral("Delete Payee"));
         view->setRootPrimitive(table);
         window.resize(300, 200);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        active = QTest::qWaitForWindowActive(&window);
+        active = MacOSSupportTest::showActive(&window);
         view->updatePrimitiveLayoutIfNeeded();
         tableView = table->tableView();
     }
@@ -564,9 +562,7 @@ TEST(LayoutTableDragDrop, APressOnARowsControlSelectsTheRowUnlessItIsTheOnlySele
     table->setDataSource(source);
     view->setRootPrimitive(table);
     window.resize(300, 300);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(MacOSSupportTest::showActive(&window));
     view->updatePrimitiveLayoutIfNeeded();
     ASSERT_TRUE(table->tableView());
     LayoutTableDragDropTestsButtonRow::clicks = 0;

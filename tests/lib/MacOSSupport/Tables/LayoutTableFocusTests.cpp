@@ -1,3 +1,5 @@
+#include "lib/MacOSSupport/Support/MacOSSupportTestSupport.h"
+
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Controls/ORVMLayoutCheckboxPrimitive.h"
 #include "MacOSSupport/Controls/ORVMLayoutTextFieldPrimitive.h"
@@ -56,9 +58,7 @@ struct LayoutTableFocusTestsWindow {
         table->setDataSource(source);
         view->setRootPrimitive(table);
         window.resize(360, height);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        active = QTest::qWaitForWindowActive(&window);
+        active = MacOSSupportTest::showActive(&window);
         view->updatePrimitiveLayoutIfNeeded();
     }
     // Whether the row lies wholly inside the scroll area's viewport.

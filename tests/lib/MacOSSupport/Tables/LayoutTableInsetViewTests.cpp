@@ -42,9 +42,7 @@ TEST(LayoutTableInsetView, RowsFillTheWidgetWithoutOverflow)
     table->setDataSource(source);
     view->setRootPrimitive(table);
     window.resize(360, 300);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(MacOSSupportTest::showActive(&window));
     view->updatePrimitiveLayoutIfNeeded();
 
     ORVMLayoutTableView* tableView = table->tableView();

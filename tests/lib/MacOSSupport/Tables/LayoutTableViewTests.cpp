@@ -57,9 +57,7 @@ TEST(LayoutTableView, ClicksAndKeysSelectRowsAndTheHighlightFollowsTheFocus)
     table->setDataSource(source);
     view->setRootPrimitive(table);
     window.resize(300, 300);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(MacOSSupportTest::showActive(&window));
     view->updatePrimitiveLayoutIfNeeded();
 
     ORVMLayoutTableView* tableView = table->tableView();
@@ -113,9 +111,7 @@ TEST(LayoutTableView, TabIntoATableWithoutSelectionSelectsTheFirstRow)
     table->setDataSource(source);
     view->setRootPrimitive(table);
     window.resize(300, 300);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(MacOSSupportTest::showActive(&window));
     view->updatePrimitiveLayoutIfNeeded();
     ASSERT_TRUE(table->tableView());
     EXPECT_TRUE(table->wantsFirstResponder());

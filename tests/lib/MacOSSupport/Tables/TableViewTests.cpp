@@ -60,9 +60,7 @@ TEST(TableView, FocusInARowsWidgetSelectsThatRow)
     outside.move(0, 300);
     window.resize(400, 400);
     table.resize(400, 280);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(MacOSSupportTest::showActive(&window));
 
     table.selectRow(1);
     fields[3]->setFocus();
@@ -92,9 +90,7 @@ TEST(TableView, WithMouseSelectsRowSubviewAPressOnAnUnselectedRowsWidgetSelectsT
     }
     window.resize(400, 300);
     table.resize(400, 280);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(MacOSSupportTest::showActive(&window));
     const auto selectedRow = [&] {
         const QModelIndexList rows = table.selectionModel()->selectedRows();
         return rows.size() == 1 ? rows.first().row() : -1;
