@@ -14,6 +14,8 @@
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/StoreConstants.h"
 
+#include <algorithm>
+
 // Set by the build (option ORV_THREAD_CHECKS); on unless it says otherwise.
 #ifndef ORV_THREAD_CHECKS
 #define ORV_THREAD_CHECKS 1
@@ -51,6 +53,36 @@ void RegisteredObjects::clear()
 {
     m_objects.clear();
     m_sizeAfterSweep = 0;
+}
+
+void RegisteredObjects::rename(const QHash<ManagedObjectID, ManagedObjectID>& newIDs)
+{
+    if (newIDs.size() * 2 < m_objects.size()) {
+        for (auto it = newIDs.cbegin(); it != newIDs.cend(); ++it) {
+            const ManagedObjectRef object = take(it.key());
+            if (!object)
+                continue;
+            object->m_id = it.value();
+            insert(it.value(), object);
+        }
+        return;
+    }
+    // Renaming most of the table (a large save) is cheaper as one new table than as a removal
+    // and an insertion per object; entries of objects gone are dropped on the way.
+    QHash<ManagedObjectID, std::weak_ptr<ManagedObject>> renamed;
+    renamed.reserve(m_objects.size());
+    for (auto it = m_objects.cbegin(); it != m_objects.cend(); ++it) {
+        const auto newID = newIDs.constFind(it.key());
+        if (newID == newIDs.cend()) {
+            if (!it->expired())
+                renamed.insert(it.key(), *it);
+        } else if (const ManagedObjectRef object = it->lock()) {
+            object->m_id = *newID;
+            renamed.insert(*newID, *it);
+        }
+    }
+    m_objects = std::move(renamed);
+    m_sizeAfterSweep = m_objects.size();
 }
 
 QList<ManagedObjectRef> RegisteredObjects::values() const
@@ -302,21 +334,30 @@ ManagedObjectRef ManagedObjectContext::existingObjectWithID(const ManagedObjectI
 // told as updated, though it stays inserted and out of updatedObjects.
 void ManagedObjectContext::noteUpdated(ManagedObject& object, const PropertySlot* changed)
 {
-    if (object.m_deleted || !m_objects.contains(object.m_id))
+    if (object.m_deleted)
         return;
-    const ManagedObjectRef ref = m_objects.value(object.m_id);
-    if (!object.m_inserted && !object.m_updated) {
-        object.m_updated = true;
-        m_updated.append(ref);
-    }
-    if (!m_pendingMarks.contains(&object)) {
-        m_pendingMarks.insert(&object);
-        m_pending.updated.append(ref);
-    }
+    const bool joinsUpdated = !object.m_inserted && !object.m_updated;
+    const bool joinsPending = !isPendingMarked(object);
     // Only a change of an indexed key can make the object match a lookup it did not match before
     // (candidates are matched again when looked up); re-indexing on every write cost a tenth of
     // a bulk insert.
-    if (!changed || uniqueIDSlots(object.entity()).contains(changed))
+    const bool reindexes = !changed || uniqueIDSlots(object.entity()).contains(changed);
+    // Most writes (filling in a new object, a second change in one round) need none of these,
+    // and then skip looking the object up in the registry.
+    if (!joinsUpdated && !joinsPending && !reindexes)
+        return;
+    const ManagedObjectRef ref = m_objects.value(object.m_id);
+    if (!ref)
+        return;
+    if (joinsUpdated) {
+        object.m_updated = true;
+        m_updated.append(ref);
+    }
+    if (joinsPending) {
+        markPending(object);
+        m_pending.updated.append(ref);
+    }
+    if (reindexes)
         indexUniqueIDs(ref);
 }
 
@@ -329,14 +370,14 @@ void ManagedObjectContext::noteInsertedOrDeleted(ManagedObject& object)
         m_pending.updated.removeOne(ref);
         // Inserted and deleted in one round: told neither way, and no longer held here.
         if (m_pending.inserted.removeOne(ref)) {
-            m_pendingMarks.remove(&object);
+            unmarkPending(object);
         } else {
             m_pending.deleted.append(ref);
-            m_pendingMarks.insert(&object);
+            markPending(object);
         }
     } else {
         m_pending.inserted.append(ref);
-        m_pendingMarks.insert(&object);
+        markPending(object);
         indexUniqueIDs(ref);
     }
 }
@@ -457,6 +498,10 @@ QList<ManagedObjectRef> ManagedObjectContext::objectsThatMayName(const QHash<Man
     // Only the partners of the renamed objects name them when every relationship that can point
     // at them has an inverse; that keeps obtaining ids one object at a time from walking every
     // object registered here (quadratic over a long run of inserts).
+    // When most registered objects are renamed (a large save), walking all of them is cheaper
+    // than finding the partners of each.
+    if (newIDs.size() * 2 >= m_objects.size())
+        return m_objects.values();
     QList<ManagedObjectRef> renamed;
     for (const ManagedObjectID& id : newIDs) {
         const ManagedObjectRef object = m_objects.value(id);
@@ -491,13 +536,7 @@ void ManagedObjectContext::rekey(const QHash<ManagedObjectID, ManagedObjectID>& 
 {
     if (newIDs.isEmpty())
         return;
-    for (auto it = newIDs.cbegin(); it != newIDs.cend(); ++it) {
-        const ManagedObjectRef object = m_objects.take(it.key());
-        if (!object)
-            continue;
-        object->m_id = it.value();
-        m_objects.insert(it.value(), object);
-    }
+    m_objects.rename(newIDs);
     if (m_undoManager) {
         // With no step left anywhere no record names an old id any more.
         const UndoManager& manager = *m_undoManager;
@@ -515,17 +554,16 @@ void ManagedObjectContext::rekey(const QHash<ManagedObjectID, ManagedObjectID>& 
         for (auto& set : other->m_toMany) {
             if (!set)
                 continue;
-            QList<ManagedObjectID> renamed;
-            for (auto id = set->begin(); id != set->end();) {
-                if (const auto found = newIDs.constFind(*id); found != newIDs.cend()) {
-                    renamed.append(*found);
-                    id = set->erase(id);
-                } else {
-                    ++id;
-                }
-            }
-            for (const ManagedObjectID& id : std::as_const(renamed))
-                set->insert(id);
+            const QSet<ManagedObjectID>& current = *set;
+            if (std::none_of(current.cbegin(), current.cend(), [&](const ManagedObjectID& id) { return newIDs.contains(id); }))
+                continue;
+            // Built anew: erasing and inserting in place is slow for the large sets of an
+            // account whose new line items were all renamed.
+            QSet<ManagedObjectID> renamed;
+            renamed.reserve(current.size());
+            for (const ManagedObjectID& id : current)
+                renamed.insert(newIDs.value(id, id));
+            *set = std::move(renamed);
         }
     }
 }
@@ -584,7 +622,7 @@ void ManagedObjectContext::processPendingChanges()
             return;
         ContextNotification notification = std::move(m_pending);
         m_pending = {};
-        m_pendingMarks.clear();
+        clearPendingMarks();
         notification.name = NSManagedObjectContextObjectsDidChangeNotification;
         notification.context = this;
         post(notification);
@@ -647,7 +685,7 @@ void ManagedObjectContext::rollback()
         m_deleted.clear();
         clearUniqueIDIndex();
         m_pending = {};
-        m_pendingMarks.clear();
+        clearPendingMarks();
         notification.name = NSManagedObjectContextObjectsDidChangeNotification;
         notification.context = this;
         if (!notification.isEmpty())
@@ -669,7 +707,7 @@ void ManagedObjectContext::reset()
         m_deleted.clear();
         clearUniqueIDIndex();
         m_pending = {};
-        m_pendingMarks.clear();
+        clearPendingMarks();
         ContextNotification notification;
         notification.name = NSManagedObjectContextObjectsDidChangeNotification;
         notification.context = this;

@@ -52,7 +52,10 @@ public:
     void insert(const ManagedObjectID& id, const ManagedObjectRef& object);
     ManagedObjectRef take(const ManagedObjectID& id);
     void remove(const ManagedObjectID& id) { m_objects.remove(id); }
+    // Registers each object under its new id and gives it that id.
+    void rename(const QHash<ManagedObjectID, ManagedObjectID>& newIDs);
     void clear();
+    qsizetype size() const { return m_objects.size(); } // entries, some maybe of objects gone
     // The objects still alive.
     QList<ManagedObjectRef> values() const;
 
@@ -258,6 +261,10 @@ private:
                                                        bool folded = false) const;
     static QString foldedValueKey(const QString& attribute, const QString& value);
     void clearUniqueIDIndex() { m_changedByUniqueID.clear(); }
+    bool isPendingMarked(const ManagedObject& object) const { return object.m_pendingRound == m_pendingRound; }
+    void markPending(ManagedObject& object) const { object.m_pendingRound = m_pendingRound; }
+    static void unmarkPending(ManagedObject& object) { object.m_pendingRound = 0; }
+    void clearPendingMarks() { ++m_pendingRound; }
     // Whether a relationship without an inverse can point at objects of the entity.
     bool entityHasInverselessReferrers(const EntityDescription* entity) const;
     // The registered objects whose relationships may name one of the renamed ids.
@@ -315,7 +322,10 @@ private:
     ChangedObjects m_deleted;
     ChangedObjects m_updated; // objects with changes (may hold inserted/deleted ones; filtered on use)
     ContextNotification m_pending;
-    QSet<const ManagedObject*> m_pendingMarks;
+    // Objects named in m_pending carry this round's number (ManagedObject::m_pendingRound);
+    // starting a new round unmarks them all at once. A stamp on the object spares a set lookup
+    // at every write.
+    quint32 m_pendingRound = 1;
 
     mutable std::mutex m_observerMutex;
     QHash<int, std::pair<QString, ContextObserver>> m_observers;
