@@ -303,6 +303,11 @@ ManagedObjectRef ManagedObjectContext::objectRegisteredForID(const ManagedObject
 ManagedObjectRef ManagedObjectContext::objectWithID(const ManagedObjectID& id)
 {
     checkQueue("objectWithID");
+    return registeredObjectOrFault(id);
+}
+
+ManagedObjectRef ManagedObjectContext::registeredObjectOrFault(const ManagedObjectID& id)
+{
     if (id.isNull())
         return nullptr;
     if (ManagedObjectRef object = m_objects.value(id))

@@ -216,6 +216,9 @@ private:
     void onQueue(const std::function<void()>& work) const;
 
     ObjectRowSource* source() const;
+    // objectWithID without the queue check, for callers that have checked already (an object
+    // reading a relationship checks as it reads the id).
+    ManagedObjectRef registeredObjectOrFault(const ManagedObjectID& id);
     ManagedObjectRef makeObject(const EntityDescription* entity, const ManagedObjectID& id);
     void registerObject(const ManagedObjectRef& object);
     void fillObject(ManagedObject& object, const StoreRow& row);
