@@ -15,6 +15,7 @@
 #include "platform/store/StoreConstants.h"
 
 #include <algorithm>
+#include <utility>
 
 // Set by the build (option ORV_THREAD_CHECKS); on unless it says otherwise.
 #ifndef ORV_THREAD_CHECKS
@@ -363,7 +364,7 @@ void ManagedObjectContext::noteUpdated(ManagedObject& object, const PropertySlot
         m_pending.updated.append(ref);
     }
     if (reindexes)
-        indexUniqueIDs(ref);
+        indexUniqueIDsLater(ref);
 }
 
 void ManagedObjectContext::noteInsertedOrDeleted(ManagedObject& object)
@@ -383,7 +384,7 @@ void ManagedObjectContext::noteInsertedOrDeleted(ManagedObject& object)
     } else {
         m_pending.inserted.append(ref);
         markPending(object);
-        indexUniqueIDs(ref);
+        indexUniqueIDsLater(ref);
     }
 }
 
@@ -413,7 +414,7 @@ const QList<const PropertySlot*>& ManagedObjectContext::uniqueIDSlots(const Enti
     return *found;
 }
 
-void ManagedObjectContext::indexUniqueIDs(const ManagedObjectRef& object)
+void ManagedObjectContext::indexUniqueIDs(const ManagedObjectRef& object) const
 {
     for (const PropertySlot* slot : uniqueIDSlots(object->entity())) {
         if (size_t(slot->valueIndex) >= object->m_values.size())
@@ -436,6 +437,8 @@ void ManagedObjectContext::indexUniqueIDs(const ManagedObjectRef& object)
 QList<ManagedObjectRef> ManagedObjectContext::changedObjectsWithUniqueID(const EntityDescription* entity, const QString& attribute,
                                                                          const QStringList& values, bool folded) const
 {
+    for (const ManagedObjectRef& object : std::exchange(m_uniqueIDsToIndex, {}))
+        indexUniqueIDs(object);
     QList<ManagedObjectRef> found;
     for (const QString& value : values) {
         const QString key = folded ? foldedValueKey(attribute, value) : uniqueValueKey(attribute, value);

@@ -254,16 +254,28 @@ private:
     // Unique-id lookups: inserted and updated objects by the values of their unique-id attributes
     // (string attributes only), so a lookup judges the few changed objects that can match instead
     // of every one. Entries may be stale (the value moved on, the object was saved); they are
-    // checked on use and dropped when the context has no changes left.
+    // checked on use and dropped when the context has no changes left. Objects are indexed at the
+    // next lookup, not at each write: a bulk insert that looks nothing up (an import of
+    // transactions) then builds no index at all, and one that does indexes each write once all
+    // the same.
     const QList<const PropertySlot*>& uniqueIDSlots(const EntityDescription* entity) const;
-    void indexUniqueIDs(const ManagedObjectRef& object);
+    void indexUniqueIDsLater(const ManagedObjectRef& object)
+    {
+        if (m_uniqueIDsToIndex.isEmpty() || m_uniqueIDsToIndex.constLast() != object) // writes to one object come in runs
+            m_uniqueIDsToIndex.append(object);
+    }
+    void indexUniqueIDs(const ManagedObjectRef& object) const;
     // Changed objects indexed under the values of a unique-id attribute, or (folded) under the
     // case- and diacritic-folded values of a folded-index attribute. Entries may be stale: callers
     // judge the objects again.
     QList<ManagedObjectRef> changedObjectsWithUniqueID(const EntityDescription* entity, const QString& attribute, const QStringList& values,
                                                        bool folded = false) const;
     static QString foldedValueKey(const QString& attribute, const QString& value);
-    void clearUniqueIDIndex() { m_changedByUniqueID.clear(); }
+    void clearUniqueIDIndex()
+    {
+        m_changedByUniqueID.clear();
+        m_uniqueIDsToIndex.clear();
+    }
     bool isPendingMarked(const ManagedObject& object) const { return object.m_pendingRound == m_pendingRound; }
     void markPending(ManagedObject& object) const { object.m_pendingRound = m_pendingRound; }
     static void unmarkPending(ManagedObject& object) { object.m_pendingRound = 0; }
@@ -341,7 +353,8 @@ private:
     QHash<ManagedObjectID, ManagedObjectID> m_renamedIDs; // temporary → permanent, for replaying undo
 
     // Key: root entity and "attribute<NUL>value".
-    QHash<std::pair<const EntityDescription*, QString>, QList<ManagedObjectRef>> m_changedByUniqueID;
+    mutable QHash<std::pair<const EntityDescription*, QString>, QList<ManagedObjectRef>> m_changedByUniqueID;
+    mutable QList<ManagedObjectRef> m_uniqueIDsToIndex; // changed since the last lookup (may repeat)
     mutable QHash<const EntityDescription*, QList<const PropertySlot*>> m_uniqueIDSlots;
     mutable QHash<const EntityDescription*, bool> m_inverselessReferrers;
 };
