@@ -31,33 +31,51 @@ Error unknownEntityError(const QString& name)
 
 ManagedObjectRef RegisteredObjects::value(const ManagedObjectID& id) const
 {
+    RecentEntry& recent = m_recent[recentIndex(id)];
+    if (!recent.id.isNull() && recent.id == id)
+        return recent.object.lock();
     const auto found = m_objects.constFind(id);
-    return found == m_objects.cend() ? nullptr : found->lock();
+    if (found == m_objects.cend())
+        return nullptr;
+    recent = {id, *found};
+    return found->lock();
+}
+
+void RegisteredObjects::forgetRecent(const ManagedObjectID& id)
+{
+    RecentEntry& recent = m_recent[recentIndex(id)];
+    if (!recent.id.isNull() && recent.id == id)
+        recent = {};
 }
 
 void RegisteredObjects::insert(const ManagedObjectID& id, const ManagedObjectRef& object)
 {
+    forgetRecent(id);
     m_objects.insert(id, object);
     if (m_objects.size() <= std::max<qsizetype>(2 * m_sizeAfterSweep, 1024))
         return;
+    // A recent entry of an object gone answers null as the table did.
     m_objects.removeIf([](const auto& entry) { return entry.value().expired(); });
     m_sizeAfterSweep = m_objects.size();
 }
 
 ManagedObjectRef RegisteredObjects::take(const ManagedObjectID& id)
 {
+    forgetRecent(id);
     const std::weak_ptr<ManagedObject> object = m_objects.take(id);
     return object.lock();
 }
 
 void RegisteredObjects::clear()
 {
+    m_recent = {};
     m_objects.clear();
     m_sizeAfterSweep = 0;
 }
 
 void RegisteredObjects::rename(const QHash<ManagedObjectID, ManagedObjectID>& newIDs)
 {
+    m_recent = {};
     if (newIDs.size() * 2 < m_objects.size()) {
         for (auto it = newIDs.cbegin(); it != newIDs.cend(); ++it) {
             const ManagedObjectRef object = take(it.key());

@@ -24,6 +24,7 @@
 #include <QList>
 #include <QSet>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -51,7 +52,11 @@ public:
     bool contains(const ManagedObjectID& id) const { return value(id) != nullptr; }
     void insert(const ManagedObjectID& id, const ManagedObjectRef& object);
     ManagedObjectRef take(const ManagedObjectID& id);
-    void remove(const ManagedObjectID& id) { m_objects.remove(id); }
+    void remove(const ManagedObjectID& id)
+    {
+        forgetRecent(id);
+        m_objects.remove(id);
+    }
     // Registers each object under its new id and gives it that id.
     void rename(const QHash<ManagedObjectID, ManagedObjectID>& newIDs);
     void clear();
@@ -60,8 +65,21 @@ public:
     QList<ManagedObjectRef> values() const;
 
 private:
+    // The last entries looked up, by a few bits of the key: objects read one relationship after
+    // another name the same few objects again and again (a line item's transaction and
+    // account), and a hit spares a probe of the large table. Copies of the table's entries,
+    // changed with them.
+    struct RecentEntry {
+        ManagedObjectID id;
+        std::weak_ptr<ManagedObject> object;
+    };
+    static constexpr size_t kRecentEntries = 64;
+    static size_t recentIndex(const ManagedObjectID& id) { return size_t(qHash(id)) % kRecentEntries; }
+    void forgetRecent(const ManagedObjectID& id);
+
     QHash<ManagedObjectID, std::weak_ptr<ManagedObject>> m_objects;
     qsizetype m_sizeAfterSweep = 0; // entries of objects gone are swept when the table doubles
+    mutable std::array<RecentEntry, kRecentEntries> m_recent;
 };
 
 // One of a context's change lists (inserted, updated, deleted), counting its objects by entity so
