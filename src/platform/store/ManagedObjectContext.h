@@ -297,7 +297,11 @@ private:
     bool isPendingMarked(const ManagedObject& object) const { return object.m_pendingRound == m_pendingRound; }
     void markPending(ManagedObject& object) const { object.m_pendingRound = m_pendingRound; }
     static void unmarkPending(ManagedObject& object) { object.m_pendingRound = 0; }
-    void clearPendingMarks() { ++m_pendingRound; }
+    void clearPendingMarks()
+    {
+        if (++m_pendingRound == 0) // 0 means unmarked
+            m_pendingRound = 1;
+    }
     // Whether a relationship without an inverse can point at objects of the entity.
     bool entityHasInverselessReferrers(const EntityDescription* entity) const;
     // The registered objects whose relationships may name one of the renamed ids.
