@@ -162,8 +162,10 @@ void TransactionsInsert(benchmark::State& state)
             const double heapGrowth = heapInUseMB() - heapBefore;
             const double building = secondsSince(start);
             requireSuccess(context->save(&error), "save", error);
+            const double total = secondsSince(start);
             state.counters["building_s"] = building;
-            state.SetIterationTime(secondsSince(start));
+            state.counters["save_s"] = total - building;
+            state.SetIterationTime(total);
             heapPerTransaction = heapGrowth * 1024.0 * 1024.0 / kTransactions;
             state.counters["heap_MB"] = heapGrowth;
             made.clear();

@@ -286,7 +286,7 @@ ManagedObjectRef ManagedObject::objectInSlot(const PropertySlot& slot) const
     if (slot.kind != PropertySlot::Kind::ToOne || !m_contextPointer)
         return nullptr;
     const QVariant& value = storedValue(slot);
-    return value.isValid() ? m_contextPointer->objectWithID(value.value<ManagedObjectID>()) : nullptr;
+    return value.isValid() ? m_contextPointer->registeredObjectOrFault(value.value<ManagedObjectID>()) : nullptr;
 }
 
 QList<ManagedObjectRef> ManagedObject::objectsInSlot(const PropertySlot& slot) const
@@ -295,7 +295,7 @@ QList<ManagedObjectRef> ManagedObject::objectsInSlot(const PropertySlot& slot) c
         return {};
     QList<ManagedObjectRef> objects;
     for (const ManagedObjectID& id : storedSet(slot))
-        if (const ManagedObjectRef object = m_contextPointer->objectWithID(id))
+        if (const ManagedObjectRef object = m_contextPointer->registeredObjectOrFault(id))
             objects.append(object);
     return objects;
 }

@@ -120,6 +120,7 @@ public:
 
 private:
     friend class ManagedObjectContext;
+    friend class RegisteredObjects; // renames objects with their entries
 
     struct Snapshot {
         std::vector<QVariant> values;
@@ -152,6 +153,7 @@ private:
     std::shared_ptr<FaultBatch> m_batch;   // a fault of a paged result: loads with its batch
     std::shared_ptr<FetchedGroup> m_fetchedWith; // the fetch that returned it: to-many faults load together
     qint64 m_version = 0;
+    quint32 m_pendingRound = 0; // the context's round whose notice names this object (see ManagedObjectContext)
     mutable bool m_fault = false;
     bool m_inserted = false;
     bool m_deleted = false;

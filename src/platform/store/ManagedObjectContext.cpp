@@ -14,6 +14,9 @@
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/StoreConstants.h"
 
+#include <algorithm>
+#include <utility>
+
 // Set by the build (option ORV_THREAD_CHECKS); on unless it says otherwise.
 #ifndef ORV_THREAD_CHECKS
 #define ORV_THREAD_CHECKS 1
@@ -28,29 +31,77 @@ Error unknownEntityError(const QString& name)
 
 ManagedObjectRef RegisteredObjects::value(const ManagedObjectID& id) const
 {
+    RecentEntry& recent = m_recent[recentIndex(id)];
+    if (!recent.id.isNull() && recent.id == id)
+        return recent.object.lock();
     const auto found = m_objects.constFind(id);
-    return found == m_objects.cend() ? nullptr : found->lock();
+    if (found == m_objects.cend())
+        return nullptr;
+    recent = {id, *found};
+    return found->lock();
+}
+
+void RegisteredObjects::forgetRecent(const ManagedObjectID& id)
+{
+    RecentEntry& recent = m_recent[recentIndex(id)];
+    if (!recent.id.isNull() && recent.id == id)
+        recent = {};
 }
 
 void RegisteredObjects::insert(const ManagedObjectID& id, const ManagedObjectRef& object)
 {
+    forgetRecent(id);
     m_objects.insert(id, object);
     if (m_objects.size() <= std::max<qsizetype>(2 * m_sizeAfterSweep, 1024))
         return;
+    // A recent entry of an object gone answers null as the table did.
     m_objects.removeIf([](const auto& entry) { return entry.value().expired(); });
     m_sizeAfterSweep = m_objects.size();
 }
 
 ManagedObjectRef RegisteredObjects::take(const ManagedObjectID& id)
 {
+    forgetRecent(id);
     const std::weak_ptr<ManagedObject> object = m_objects.take(id);
     return object.lock();
 }
 
 void RegisteredObjects::clear()
 {
+    m_recent = {};
     m_objects.clear();
     m_sizeAfterSweep = 0;
+}
+
+void RegisteredObjects::rename(const QHash<ManagedObjectID, ManagedObjectID>& newIDs)
+{
+    m_recent = {};
+    if (newIDs.size() * 2 < m_objects.size()) {
+        for (auto it = newIDs.cbegin(); it != newIDs.cend(); ++it) {
+            const ManagedObjectRef object = take(it.key());
+            if (!object)
+                continue;
+            object->m_id = it.value();
+            insert(it.value(), object);
+        }
+        return;
+    }
+    // Renaming most of the table (a large save) is cheaper as one new table than as a removal
+    // and an insertion per object; entries of objects gone are dropped on the way.
+    QHash<ManagedObjectID, std::weak_ptr<ManagedObject>> renamed;
+    renamed.reserve(m_objects.size());
+    for (auto it = m_objects.cbegin(); it != m_objects.cend(); ++it) {
+        const auto newID = newIDs.constFind(it.key());
+        if (newID == newIDs.cend()) {
+            if (!it->expired())
+                renamed.insert(it.key(), *it);
+        } else if (const ManagedObjectRef object = it->lock()) {
+            object->m_id = *newID;
+            renamed.insert(*newID, *it);
+        }
+    }
+    m_objects = std::move(renamed);
+    m_sizeAfterSweep = m_objects.size();
 }
 
 QList<ManagedObjectRef> RegisteredObjects::values() const
@@ -271,6 +322,11 @@ ManagedObjectRef ManagedObjectContext::objectRegisteredForID(const ManagedObject
 ManagedObjectRef ManagedObjectContext::objectWithID(const ManagedObjectID& id)
 {
     checkQueue("objectWithID");
+    return registeredObjectOrFault(id);
+}
+
+ManagedObjectRef ManagedObjectContext::registeredObjectOrFault(const ManagedObjectID& id)
+{
     if (id.isNull())
         return nullptr;
     if (ManagedObjectRef object = m_objects.value(id))
@@ -302,22 +358,31 @@ ManagedObjectRef ManagedObjectContext::existingObjectWithID(const ManagedObjectI
 // told as updated, though it stays inserted and out of updatedObjects.
 void ManagedObjectContext::noteUpdated(ManagedObject& object, const PropertySlot* changed)
 {
-    if (object.m_deleted || !m_objects.contains(object.m_id))
+    if (object.m_deleted)
         return;
-    const ManagedObjectRef ref = m_objects.value(object.m_id);
-    if (!object.m_inserted && !object.m_updated) {
-        object.m_updated = true;
-        m_updated.append(ref);
-    }
-    if (!m_pendingMarks.contains(&object)) {
-        m_pendingMarks.insert(&object);
-        m_pending.updated.append(ref);
-    }
+    const bool joinsUpdated = !object.m_inserted && !object.m_updated;
+    const bool joinsPending = !isPendingMarked(object);
     // Only a change of an indexed key can make the object match a lookup it did not match before
     // (candidates are matched again when looked up); re-indexing on every write cost a tenth of
     // a bulk insert.
-    if (!changed || uniqueIDSlots(object.entity()).contains(changed))
-        indexUniqueIDs(ref);
+    const bool reindexes = !changed || uniqueIDSlots(object.entity()).contains(changed);
+    // Most writes (filling in a new object, a second change in one round) need none of these,
+    // and then skip looking the object up in the registry.
+    if (!joinsUpdated && !joinsPending && !reindexes)
+        return;
+    const ManagedObjectRef ref = m_objects.value(object.m_id);
+    if (!ref)
+        return;
+    if (joinsUpdated) {
+        object.m_updated = true;
+        m_updated.append(ref);
+    }
+    if (joinsPending) {
+        markPending(object);
+        m_pending.updated.append(ref);
+    }
+    if (reindexes)
+        indexUniqueIDsLater(ref);
 }
 
 void ManagedObjectContext::noteInsertedOrDeleted(ManagedObject& object)
@@ -329,15 +394,15 @@ void ManagedObjectContext::noteInsertedOrDeleted(ManagedObject& object)
         m_pending.updated.removeOne(ref);
         // Inserted and deleted in one round: told neither way, and no longer held here.
         if (m_pending.inserted.removeOne(ref)) {
-            m_pendingMarks.remove(&object);
+            unmarkPending(object);
         } else {
             m_pending.deleted.append(ref);
-            m_pendingMarks.insert(&object);
+            markPending(object);
         }
     } else {
         m_pending.inserted.append(ref);
-        m_pendingMarks.insert(&object);
-        indexUniqueIDs(ref);
+        markPending(object);
+        indexUniqueIDsLater(ref);
     }
 }
 
@@ -367,7 +432,7 @@ const QList<const PropertySlot*>& ManagedObjectContext::uniqueIDSlots(const Enti
     return *found;
 }
 
-void ManagedObjectContext::indexUniqueIDs(const ManagedObjectRef& object)
+void ManagedObjectContext::indexUniqueIDs(const ManagedObjectRef& object) const
 {
     for (const PropertySlot* slot : uniqueIDSlots(object->entity())) {
         if (size_t(slot->valueIndex) >= object->m_values.size())
@@ -390,6 +455,8 @@ void ManagedObjectContext::indexUniqueIDs(const ManagedObjectRef& object)
 QList<ManagedObjectRef> ManagedObjectContext::changedObjectsWithUniqueID(const EntityDescription* entity, const QString& attribute,
                                                                          const QStringList& values, bool folded) const
 {
+    for (const ManagedObjectRef& object : std::exchange(m_uniqueIDsToIndex, {}))
+        indexUniqueIDs(object);
     QList<ManagedObjectRef> found;
     for (const QString& value : values) {
         const QString key = folded ? foldedValueKey(attribute, value) : uniqueValueKey(attribute, value);
@@ -457,6 +524,10 @@ QList<ManagedObjectRef> ManagedObjectContext::objectsThatMayName(const QHash<Man
     // Only the partners of the renamed objects name them when every relationship that can point
     // at them has an inverse; that keeps obtaining ids one object at a time from walking every
     // object registered here (quadratic over a long run of inserts).
+    // When most registered objects are renamed (a large save), walking all of them is cheaper
+    // than finding the partners of each.
+    if (newIDs.size() * 2 >= m_objects.size())
+        return m_objects.values();
     QList<ManagedObjectRef> renamed;
     for (const ManagedObjectID& id : newIDs) {
         const ManagedObjectRef object = m_objects.value(id);
@@ -491,13 +562,7 @@ void ManagedObjectContext::rekey(const QHash<ManagedObjectID, ManagedObjectID>& 
 {
     if (newIDs.isEmpty())
         return;
-    for (auto it = newIDs.cbegin(); it != newIDs.cend(); ++it) {
-        const ManagedObjectRef object = m_objects.take(it.key());
-        if (!object)
-            continue;
-        object->m_id = it.value();
-        m_objects.insert(it.value(), object);
-    }
+    m_objects.rename(newIDs);
     if (m_undoManager) {
         // With no step left anywhere no record names an old id any more.
         const UndoManager& manager = *m_undoManager;
@@ -505,27 +570,38 @@ void ManagedObjectContext::rekey(const QHash<ManagedObjectID, ManagedObjectID>& 
             m_renamedIDs.clear();
         m_renamedIDs.insert(newIDs);
     }
-    // Relationships of objects here that name an old id now name the new one (one pass).
+    // Relationships of objects here that name an old id now name the new one (one pass). Only
+    // temporary ids are renamed (obtaining ids, a save, assigning a store), so the permanent ids
+    // new objects name (their accounts, currencies, types) need no look-up.
+    const bool renamesOnlyTemporaryIDs =
+        std::all_of(newIDs.keyBegin(), newIDs.keyEnd(), [](const ManagedObjectID& id) { return id.isTemporaryID(); });
+    const auto renamed = [&](const ManagedObjectID& id) -> const ManagedObjectID* {
+        if (renamesOnlyTemporaryIDs && !id.isTemporaryID())
+            return nullptr;
+        const auto found = newIDs.constFind(id);
+        return found == newIDs.cend() ? nullptr : &*found;
+    };
     const int idType = qMetaTypeId<ManagedObjectID>();
     for (const ManagedObjectRef& other : objectsThatMayName(newIDs)) {
         for (QVariant& value : other->m_values)
             if (value.typeId() == idType)
-                if (const auto found = newIDs.constFind(value.value<ManagedObjectID>()); found != newIDs.cend())
-                    value = QVariant::fromValue(*found);
+                if (const ManagedObjectID* newID = renamed(value.value<ManagedObjectID>()))
+                    value = QVariant::fromValue(*newID);
         for (auto& set : other->m_toMany) {
             if (!set)
                 continue;
-            QList<ManagedObjectID> renamed;
-            for (auto id = set->begin(); id != set->end();) {
-                if (const auto found = newIDs.constFind(*id); found != newIDs.cend()) {
-                    renamed.append(*found);
-                    id = set->erase(id);
-                } else {
-                    ++id;
-                }
+            const QSet<ManagedObjectID>& current = *set;
+            if (std::none_of(current.cbegin(), current.cend(), [&](const ManagedObjectID& id) { return renamed(id) != nullptr; }))
+                continue;
+            // Built anew: erasing and inserting in place is slow for the large sets of an
+            // account whose new line items were all renamed.
+            QSet<ManagedObjectID> rebuilt;
+            rebuilt.reserve(current.size());
+            for (const ManagedObjectID& id : current) {
+                const ManagedObjectID* newID = renamed(id);
+                rebuilt.insert(newID ? *newID : id);
             }
-            for (const ManagedObjectID& id : std::as_const(renamed))
-                set->insert(id);
+            *set = std::move(rebuilt);
         }
     }
 }
@@ -584,7 +660,7 @@ void ManagedObjectContext::processPendingChanges()
             return;
         ContextNotification notification = std::move(m_pending);
         m_pending = {};
-        m_pendingMarks.clear();
+        clearPendingMarks();
         notification.name = NSManagedObjectContextObjectsDidChangeNotification;
         notification.context = this;
         post(notification);
@@ -647,7 +723,7 @@ void ManagedObjectContext::rollback()
         m_deleted.clear();
         clearUniqueIDIndex();
         m_pending = {};
-        m_pendingMarks.clear();
+        clearPendingMarks();
         notification.name = NSManagedObjectContextObjectsDidChangeNotification;
         notification.context = this;
         if (!notification.isEmpty())
@@ -669,7 +745,7 @@ void ManagedObjectContext::reset()
         m_deleted.clear();
         clearUniqueIDIndex();
         m_pending = {};
-        m_pendingMarks.clear();
+        clearPendingMarks();
         ContextNotification notification;
         notification.name = NSManagedObjectContextObjectsDidChangeNotification;
         notification.context = this;

@@ -24,6 +24,7 @@
 #include <QList>
 #include <QSet>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -51,14 +52,34 @@ public:
     bool contains(const ManagedObjectID& id) const { return value(id) != nullptr; }
     void insert(const ManagedObjectID& id, const ManagedObjectRef& object);
     ManagedObjectRef take(const ManagedObjectID& id);
-    void remove(const ManagedObjectID& id) { m_objects.remove(id); }
+    void remove(const ManagedObjectID& id)
+    {
+        forgetRecent(id);
+        m_objects.remove(id);
+    }
+    // Registers each object under its new id and gives it that id.
+    void rename(const QHash<ManagedObjectID, ManagedObjectID>& newIDs);
     void clear();
+    qsizetype size() const { return m_objects.size(); } // entries, some maybe of objects gone
     // The objects still alive.
     QList<ManagedObjectRef> values() const;
 
 private:
+    // The last entries looked up, by a few bits of the key: objects read one relationship after
+    // another name the same few objects again and again (a line item's transaction and
+    // account), and a hit spares a probe of the large table. Copies of the table's entries,
+    // changed with them.
+    struct RecentEntry {
+        ManagedObjectID id;
+        std::weak_ptr<ManagedObject> object;
+    };
+    static constexpr size_t kRecentEntries = 64;
+    static size_t recentIndex(const ManagedObjectID& id) { return size_t(qHash(id)) % kRecentEntries; }
+    void forgetRecent(const ManagedObjectID& id);
+
     QHash<ManagedObjectID, std::weak_ptr<ManagedObject>> m_objects;
     qsizetype m_sizeAfterSweep = 0; // entries of objects gone are swept when the table doubles
+    mutable std::array<RecentEntry, kRecentEntries> m_recent;
 };
 
 // One of a context's change lists (inserted, updated, deleted), counting its objects by entity so
@@ -213,6 +234,9 @@ private:
     void onQueue(const std::function<void()>& work) const;
 
     ObjectRowSource* source() const;
+    // objectWithID without the queue check, for callers that have checked already (an object
+    // reading a relationship checks as it reads the id).
+    ManagedObjectRef registeredObjectOrFault(const ManagedObjectID& id);
     ManagedObjectRef makeObject(const EntityDescription* entity, const ManagedObjectID& id);
     void registerObject(const ManagedObjectRef& object);
     void fillObject(ManagedObject& object, const StoreRow& row);
@@ -248,16 +272,36 @@ private:
     // Unique-id lookups: inserted and updated objects by the values of their unique-id attributes
     // (string attributes only), so a lookup judges the few changed objects that can match instead
     // of every one. Entries may be stale (the value moved on, the object was saved); they are
-    // checked on use and dropped when the context has no changes left.
+    // checked on use and dropped when the context has no changes left. Objects are indexed at the
+    // next lookup, not at each write: a bulk insert that looks nothing up (an import of
+    // transactions) then builds no index at all, and one that does indexes each write once all
+    // the same.
     const QList<const PropertySlot*>& uniqueIDSlots(const EntityDescription* entity) const;
-    void indexUniqueIDs(const ManagedObjectRef& object);
+    void indexUniqueIDsLater(const ManagedObjectRef& object)
+    {
+        if (m_uniqueIDsToIndex.isEmpty() || m_uniqueIDsToIndex.constLast() != object) // writes to one object come in runs
+            m_uniqueIDsToIndex.append(object);
+    }
+    void indexUniqueIDs(const ManagedObjectRef& object) const;
     // Changed objects indexed under the values of a unique-id attribute, or (folded) under the
     // case- and diacritic-folded values of a folded-index attribute. Entries may be stale: callers
     // judge the objects again.
     QList<ManagedObjectRef> changedObjectsWithUniqueID(const EntityDescription* entity, const QString& attribute, const QStringList& values,
                                                        bool folded = false) const;
     static QString foldedValueKey(const QString& attribute, const QString& value);
-    void clearUniqueIDIndex() { m_changedByUniqueID.clear(); }
+    void clearUniqueIDIndex()
+    {
+        m_changedByUniqueID.clear();
+        m_uniqueIDsToIndex.clear();
+    }
+    bool isPendingMarked(const ManagedObject& object) const { return object.m_pendingRound == m_pendingRound; }
+    void markPending(ManagedObject& object) const { object.m_pendingRound = m_pendingRound; }
+    static void unmarkPending(ManagedObject& object) { object.m_pendingRound = 0; }
+    void clearPendingMarks()
+    {
+        if (++m_pendingRound == 0) // 0 means unmarked
+            m_pendingRound = 1;
+    }
     // Whether a relationship without an inverse can point at objects of the entity.
     bool entityHasInverselessReferrers(const EntityDescription* entity) const;
     // The registered objects whose relationships may name one of the renamed ids.
@@ -315,7 +359,10 @@ private:
     ChangedObjects m_deleted;
     ChangedObjects m_updated; // objects with changes (may hold inserted/deleted ones; filtered on use)
     ContextNotification m_pending;
-    QSet<const ManagedObject*> m_pendingMarks;
+    // Objects named in m_pending carry this round's number (ManagedObject::m_pendingRound);
+    // starting a new round unmarks them all at once. A stamp on the object spares a set lookup
+    // at every write.
+    quint32 m_pendingRound = 1;
 
     mutable std::mutex m_observerMutex;
     QHash<int, std::pair<QString, ContextObserver>> m_observers;
@@ -328,7 +375,8 @@ private:
     QHash<ManagedObjectID, ManagedObjectID> m_renamedIDs; // temporary → permanent, for replaying undo
 
     // Key: root entity and "attribute<NUL>value".
-    QHash<std::pair<const EntityDescription*, QString>, QList<ManagedObjectRef>> m_changedByUniqueID;
+    mutable QHash<std::pair<const EntityDescription*, QString>, QList<ManagedObjectRef>> m_changedByUniqueID;
+    mutable QList<ManagedObjectRef> m_uniqueIDsToIndex; // changed since the last lookup (may repeat)
     mutable QHash<const EntityDescription*, QList<const PropertySlot*>> m_uniqueIDSlots;
     mutable QHash<const EntityDescription*, bool> m_inverselessReferrers;
 };

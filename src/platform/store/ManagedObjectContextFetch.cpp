@@ -216,7 +216,9 @@ bool ManagedObjectContext::overlayChanges(QList<StoreRow>& rows, const FetchPlan
     // Changed objects that match here and are not among the rows: new ones, ones changed so that
     // they match now, and, when the rows below were limited, ones the limit left out.
     const auto addIfMatching = [&](const ManagedObjectRef& object) {
-        if (!seen.contains(object->m_id) && matchesEntity(object->entity(), plan) && matchesPredicate(object, plan)) {
+        // The entity first: it is the cheapest test, and most changed objects of a bulk insert
+        // fail it.
+        if (matchesEntity(object->entity(), plan) && !seen.contains(object->m_id) && matchesPredicate(object, plan)) {
             seen.insert(object->m_id);
             rows.append(rowForObject(*object));
         }

@@ -111,10 +111,10 @@ void ManagedObjectContext::setExistence(const ManagedObjectRef& object, bool exi
         else
             m_deleted.removeOne(object);
         if (m_pending.deleted.removeOne(object)) {
-            m_pendingMarks.remove(object.get());
+            unmarkPending(*object);
         } else {
             m_pending.inserted.append(object);
-            m_pendingMarks.insert(object.get());
+            markPending(*object);
         }
         settleAfterUndo(*object);
     } else if (registered) {

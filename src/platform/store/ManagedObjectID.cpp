@@ -45,12 +45,8 @@ QUrl ManagedObjectID::uriRepresentation() const
     return url;
 }
 
-bool ManagedObjectID::operator==(const ManagedObjectID& other) const
+bool ManagedObjectID::sharesTableWith(const ManagedObjectID& other) const
 {
-    if (m_key != other.m_key || m_store != other.m_store)
-        return false;
-    if (m_entity == other.m_entity)
-        return true;
     return m_entity && other.m_entity && m_entity->rootEntity() == other.m_entity->rootEntity();
 }
 

@@ -39,10 +39,16 @@ public:
 
     // Two ids are equal when they name the same row (or the same temporary object); entities of
     // one table share keys, so the root entity is what is compared.
-    bool operator==(const ManagedObjectID& other) const;
+    // Inline: registries compare ids at every probe of their hash tables.
+    bool operator==(const ManagedObjectID& other) const
+    {
+        return m_key == other.m_key && m_store == other.m_store && (m_entity == other.m_entity || sharesTableWith(other));
+    }
     bool operator!=(const ManagedObjectID& other) const { return !(*this == other); }
 
 private:
+    bool sharesTableWith(const ManagedObjectID& other) const; // same root entity
+
     const EntityDescription* m_entity = nullptr;
     qint64 m_key = 0;
     quint32 m_store = 0;

@@ -55,3 +55,57 @@ TEST(PermanentIDRenaming, EveryReferenceFollowsTheNewIdsOneObjectAtATime)
         EXPECT_EQ(note->objectForKey(QStringLiteral("pFolder"))->objectsForKey(QStringLiteral("pNotes")).size(), 1);
     });
 }
+
+// A save renames its new objects in the registry and in every relationship: in one pass when
+// they are most of the registered objects, one by one otherwise. Old ids then find nothing and
+// the new ones find the same objects.
+TEST(PermanentIDRenaming, ASaveRenamesItsNewObjectsWhetherFewOrMany)
+{
+    struct Case {
+        int savedNotes; // held, loaded, before the new ones are inserted
+        int newNotes;
+    };
+    for (const Case& renaming : {Case{0, 20}, Case{20, 1}}) {
+        SCOPED_TRACE(testing::Message() << renaming.savedNotes << " saved notes, " << renaming.newNotes << " new");
+        QTemporaryDir folder;
+        auto coordinator = orv::PersistentStoreCoordinator::create(orv::ManagedObjectModel::fromJson(permanentIDRenamingModel));
+        ASSERT_TRUE(coordinator->addPersistentStore(orv::NSSQLiteStoreType, {}, QUrl::fromLocalFile(folder.filePath(QStringLiteral("s.sql"))), {}));
+        auto context = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);
+        context->setPersistentStoreCoordinator(coordinator);
+        context->performAndWait([&] {
+            orv::Error error;
+            const auto folderObject = context->insertNewObject(QStringLiteral("Folder"));
+            QList<orv::ManagedObjectRef> notes;
+            for (int i = 0; i < renaming.savedNotes; ++i) {
+                notes.append(context->insertNewObject(QStringLiteral("Note")));
+                ASSERT_TRUE(notes.last()->setObjectForKey(folderObject, QStringLiteral("pFolder")));
+            }
+            ASSERT_TRUE(context->save(&error)) << error.debugDescription().toStdString();
+            QList<orv::ManagedObjectRef> added;
+            for (int i = 0; i < renaming.newNotes; ++i) {
+                added.append(context->insertNewObject(QStringLiteral("Note")));
+                ASSERT_TRUE(added.last()->setObjectForKey(folderObject, QStringLiteral("pFolder")));
+            }
+            const auto bookmark = context->insertNewObject(QStringLiteral("Bookmark"));
+            ASSERT_TRUE(bookmark->setObjectForKey(added.first(), QStringLiteral("pNote")));
+            QList<orv::ManagedObjectID> temporaryIDs;
+            for (const auto& note : std::as_const(added))
+                temporaryIDs.append(note->objectID());
+            // Looked up once before the save, so nothing answers from what the registry saw last.
+            EXPECT_EQ(context->objectRegisteredForID(temporaryIDs.first()), added.first());
+            ASSERT_TRUE(context->save(&error)) << error.debugDescription().toStdString();
+
+            notes += added;
+            for (qsizetype i = 0; i < added.size(); ++i) {
+                EXPECT_FALSE(added[i]->objectID().isTemporaryID());
+                EXPECT_EQ(context->objectRegisteredForID(temporaryIDs[i]), nullptr);
+                EXPECT_EQ(context->objectRegisteredForID(added[i]->objectID()), added[i]);
+                EXPECT_EQ(context->objectWithID(added[i]->objectID()), added[i]);
+                EXPECT_EQ(added[i]->objectForKey(QStringLiteral("pFolder")), folderObject);
+            }
+            EXPECT_EQ(bookmark->objectForKey(QStringLiteral("pNote")), added.first());
+            const auto inFolder = folderObject->objectsForKey(QStringLiteral("pNotes"));
+            EXPECT_EQ(QSet<orv::ManagedObjectRef>(inFolder.begin(), inFolder.end()), QSet<orv::ManagedObjectRef>(notes.begin(), notes.end()));
+        });
+    }
+}

@@ -1040,6 +1040,16 @@ const QString& SQLiteStore::writeStatement(const Table& table, int kind, const s
     return sql;
 }
 
+const QString& SQLiteStore::insertStatement(const Table& table)
+{
+    // The text of an insert naming every column, kept for the save under way: building its
+    // cache key per row cost more than binding the row.
+    auto found = m_insertStatements.constFind(&table);
+    if (found == m_insertStatements.cend())
+        found = m_insertStatements.insert(&table, writeStatement(table, 0, std::vector<bool>(table.columns.size(), true)));
+    return *found;
+}
+
 bool SQLiteStore::writeObject(const ObjectChange& change, bool insert, bool overwrite,
                               const QHash<ManagedObjectID, ManagedObjectID>& assigned, Error* error)
 {
@@ -1048,17 +1058,26 @@ bool SQLiteStore::writeObject(const ObjectChange& change, bool insert, bool over
     const EntityLayout& layout = m_schema.layoutFor(entity);
     // An insert names every column (those of other entities of the table stay NULL); an
     // overwrite writes the object's whole state over whatever the row holds now.
-    const std::vector<bool> written = insert ? std::vector<bool>(table.columns.size(), true) : columnsToWrite(change, overwrite);
-    Statement* statement = m_connection.prepare(writeStatement(table, insert ? 0 : (overwrite ? 1 : 2), written), error);
+    std::vector<bool> written;
+    if (!insert)
+        written = columnsToWrite(change, overwrite);
+    Statement* statement = m_connection.prepare(insert ? insertStatement(table) : writeStatement(table, overwrite ? 1 : 2, written), error);
     if (!statement)
         return false;
-    // Parameter of each written column, after the leading key/entity/version parameters.
+    // Parameter of each written column, after the leading key/entity/version parameters (0:
+    // not written). An insert writes every column in order.
     const int leading = insert ? 3 : 1;
-    std::vector<int> parameterOf(table.columns.size(), 0);
+    std::vector<int> parameterOf;
     int parameters = leading;
-    for (size_t i = 0; i < written.size(); ++i)
-        if (written[i])
-            parameterOf[i] = ++parameters;
+    if (insert) {
+        parameters += int(table.columns.size());
+    } else {
+        parameterOf.assign(table.columns.size(), 0);
+        for (size_t i = 0; i < written.size(); ++i)
+            if (written[i])
+                parameterOf[i] = ++parameters;
+    }
+    const auto parameterOfColumn = [&](int column) { return insert ? leading + 1 + column : parameterOf[size_t(column)]; };
     const qint64 key = keyOf(change.id, assigned);
     if (insert) {
         statement->bindInt64(1, key);
@@ -1070,7 +1089,7 @@ bool SQLiteStore::writeObject(const ObjectChange& change, bool insert, bool over
     for (const PropertySlot& slot : entity->propertySlots()) {
         if (slot.valueIndex < 0)
             continue;
-        const int parameter = parameterOf[size_t(layout.columnForValue[size_t(slot.valueIndex)])];
+        const int parameter = parameterOfColumn(layout.columnForValue[size_t(slot.valueIndex)]);
         if (parameter == 0)
             continue;
         const QVariant& value = (*change.values)[size_t(slot.valueIndex)];
@@ -1082,7 +1101,7 @@ bool SQLiteStore::writeObject(const ObjectChange& change, bool insert, bool over
             statement->bindInt64(parameter, keyOf(destination, assigned));
             const int entityColumn = layout.entityColumnForValue[size_t(slot.valueIndex)];
             if (entityColumn >= 0)
-                statement->bindInt64(parameterOf[size_t(entityColumn)], m_schema.layoutFor(destination.entity()).number);
+                statement->bindInt64(parameterOfColumn(entityColumn), m_schema.layoutFor(destination.entity()).number);
         }
     }
     if (!insert) {
@@ -1101,36 +1120,45 @@ bool SQLiteStore::writeObject(const ObjectChange& change, bool insert, bool over
         conflict.setUserInfoValue(QStringLiteral("conflictedObjectURI"), change.id.uriRepresentation());
         return setError(error, conflict);
     }
-    return writeJoinRows(change, assigned, error);
+    return writeJoinRows(change, insert, assigned, error);
 }
 
-bool SQLiteStore::writeJoinRows(const ObjectChange& change, const QHash<ManagedObjectID, ManagedObjectID>& assigned, Error* error)
+bool SQLiteStore::writeJoinRows(const ObjectChange& change, bool insert, const QHash<ManagedObjectID, ManagedObjectID>& assigned, Error* error)
 {
     const EntityDescription* entity = change.id.entity();
     for (const PropertySlot& slot : entity->propertySlots()) {
         if (slot.kind != PropertySlot::Kind::ToMany || !change.toMany[size_t(slot.toManyIndex)] || !m_schema.ownsJoinRows(slot.relationship))
             continue;
+        const QList<ManagedObjectID>& destinations = *change.toMany[size_t(slot.toManyIndex)];
+        // A new row has no join rows to clear: its key was never used before (keys only grow,
+        // and deleting a row deletes its join rows). Most new rows have none to write either,
+        // and a statement per row to find nothing cost a tenth of a bulk insert's writing.
+        if (insert && destinations.isEmpty())
+            continue;
         const QString table = StoreSchema::quoted(m_schema.joinTableFor(slot.relationship)->name);
         const qint64 key = keyOf(change.id, assigned);
-        Statement* clear = m_connection.prepare(QStringLiteral("DELETE FROM %1 WHERE src = ?").arg(table), error);
-        if (!clear)
-            return false;
-        clear->bindInt64(1, key);
         bool failed = false;
-        Connection::runWriteHook();
-        clear->step(error, &failed);
-        if (failed)
-            return false;
-        for (const ManagedObjectID& destination : *change.toMany[size_t(slot.toManyIndex)]) {
-            Statement* insert = m_connection.prepare(QStringLiteral("INSERT OR IGNORE INTO %1 (src, src_ent, dst, dst_ent) VALUES (?, ?, ?, ?)").arg(table), error);
-            if (!insert)
+        if (!insert) {
+            Statement* clear = m_connection.prepare(QStringLiteral("DELETE FROM %1 WHERE src = ?").arg(table), error);
+            if (!clear)
                 return false;
-            insert->bindInt64(1, key);
-            insert->bindInt64(2, m_schema.layoutFor(entity).number);
-            insert->bindInt64(3, keyOf(destination, assigned));
-            insert->bindInt64(4, m_schema.layoutFor(destination.entity()).number);
+            clear->bindInt64(1, key);
             Connection::runWriteHook();
-            insert->step(error, &failed);
+            clear->step(error, &failed);
+            if (failed)
+                return false;
+        }
+        const QString insertRow = QStringLiteral("INSERT OR IGNORE INTO %1 (src, src_ent, dst, dst_ent) VALUES (?, ?, ?, ?)").arg(table);
+        for (const ManagedObjectID& destination : destinations) {
+            Statement* statement = m_connection.prepare(insertRow, error);
+            if (!statement)
+                return false;
+            statement->bindInt64(1, key);
+            statement->bindInt64(2, m_schema.layoutFor(entity).number);
+            statement->bindInt64(3, keyOf(destination, assigned));
+            statement->bindInt64(4, m_schema.layoutFor(destination.entity()).number);
+            Connection::runWriteHook();
+            statement->step(error, &failed);
             if (failed)
                 return false;
         }
@@ -1207,6 +1235,7 @@ bool SQLiteStore::writeChanges(const ChangeSet& changes, QHash<ManagedObjectID, 
     };
     if (!beginWrite(error))
         return false;
+    m_insertStatements.clear();
     // Keys for new objects, one reservation per table.
     QHash<const EntityDescription*, QList<const ObjectChange*>> newByRoot;
     for (const ObjectChange& change : changes.inserted)

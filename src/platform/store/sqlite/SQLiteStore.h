@@ -160,9 +160,10 @@ private:
     [[nodiscard]] bool bindValue(Statement& statement, int parameter, const AttributeDescription& attribute, const QVariant& value, Error* error) const;
     std::vector<bool> columnsToWrite(const ObjectChange& change, bool everyValue) const;
     const QString& writeStatement(const Table& table, int kind, const std::vector<bool>& written);
+    const QString& insertStatement(const Table& table);
     [[nodiscard]] bool writeObject(const ObjectChange& change, bool insert, bool overwrite,
                      const QHash<ManagedObjectID, ManagedObjectID>& assigned, Error* error);
-    [[nodiscard]] bool writeJoinRows(const ObjectChange& change, const QHash<ManagedObjectID, ManagedObjectID>& assigned, Error* error);
+    [[nodiscard]] bool writeJoinRows(const ObjectChange& change, bool insert, const QHash<ManagedObjectID, ManagedObjectID>& assigned, Error* error);
     [[nodiscard]] bool deleteRow(const ManagedObjectID& id, Error* error);
     const QStringList& referenceCleanupsFor(const EntityDescription* entity);
     [[nodiscard]] bool clearReferencesTo(const ManagedObjectID& id, Error* error);
@@ -182,6 +183,7 @@ private:
     quint32 m_storeNumber = 0;
     QHash<const EntityDescription*, QStringList> m_referenceCleanups;
     QHash<QByteArray, QString> m_writeStatements; // see writeStatement
+    QHash<const Table*, QString> m_insertStatements; // for the save under way (see insertStatement)
 };
 
 } // namespace orv::sqlite
