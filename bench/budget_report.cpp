@@ -21,6 +21,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 namespace {
 
 using orvbench::AccountingBenchDocument;
@@ -82,7 +84,9 @@ void BudgetReportYear(benchmark::State& state)
                 benchmark::DoNotOptimize(node->totalActualAmountFromStartDate(start, end, nullptr));
                 orv::Date month = start;
                 for (int i = 0; i < 12; ++i) {
-                    const orv::Date next = calendar.dateByAddingUnit(orv::CalendarUnitMonth, 1, month).value_or(end);
+                    // The last month ends with the loaded year (365 days reach one day short
+                    // of twelve calendar months over a leap day).
+                    const orv::Date next = std::min(calendar.dateByAddingUnit(orv::CalendarUnitMonth, 1, month).value_or(end), end);
                     benchmark::DoNotOptimize(node->totalActualAmountFromStartDate(month, next, nullptr));
                     month = next;
                 }

@@ -728,8 +728,12 @@ ORVCLayoutRect ORVCLayoutPrimitive::layoutFrameForLayoutContainer(const ORVCLayo
 
 void ORVCLayoutPrimitive::scrollPrimitiveRectToVisible(const ORVCLayoutRect& rect)
 {
-    // Frames share the host's space: the offset of bounds against frame is zero here.
-    const ORVCLayoutRect moved = rect.offsetBy(m_frame.x - bounds().x, m_frame.y - bounds().y);
+    // Out of the primitive's own space into its container's: the content corner against the
+    // content bounds. Zero while frames share the host's space; a primitive whose space starts at
+    // its content (a view of its own inside its insets) moves by that corner, insets included.
+    const ORVCLayoutRect content = contentRect();
+    const ORVCLayoutRect own = contentBounds();
+    const ORVCLayoutRect moved = rect.offsetBy(content.x - own.x, content.y - own.y);
     if (const auto holder = container())
         holder->scrollPrimitiveRectToVisible(moved);
 }

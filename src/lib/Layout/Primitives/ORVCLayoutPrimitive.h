@@ -147,7 +147,8 @@ public:
     void setIsVisible(bool flag) { m_isVisible = flag; }
     virtual bool allowsViewPruning() const { return true; }
     virtual bool wantsFirstResponder() const { return false; }
-    ORVCLayoutRect fristResponderFrame() { return contentBounds(); }
+    // The rectangle kept in sight while the primitive has the focus (in its own space).
+    virtual ORVCLayoutRect fristResponderFrame() { return contentBounds(); }
 
     // Where the native view goes; the content rectangle unless a primitive has its own geometry.
     virtual ORVCLayoutRect nativeViewFrame() { return contentRect(); }

@@ -257,6 +257,19 @@ QList<ORVCLayoutRowIndexPath> ORVCLayoutTablePrimitive::indexPathsForRowsInRect(
     return indexPathsForIndexPathRange(*start, *end, true, true);
 }
 
+// The container's answer looks the bottom edge up without pinning to a row, and a table's row lookup
+// finds none past the last row: a table wholly in view (its visible rectangle ends at its last row's
+// bottom) answered no rows at all, so it outlined nothing for its row menu or a drop.
+ORVCLayoutIndexSet ORVCLayoutTablePrimitive::rowIndexesForRect(const ORVCLayoutRect& rect)
+{
+    ORVCLayoutIndexSet rows;
+    if (rect.isNull())
+        return rows;
+    for (const ORVCLayoutRowIndexPath& path : indexPathsForRowsInRect(rect))
+        rows.insert(rowIndexForIndexPath(path));
+    return rows;
+}
+
 QList<ORVCLayoutRowIndexPath> ORVCLayoutTablePrimitive::indexPathsForIndexPathRange(const ORVCLayoutRowIndexPath& start,
                                                                                   const ORVCLayoutRowIndexPath& end, bool includeStart,
                                                                                   bool includeEnd)
@@ -309,8 +322,10 @@ ORVCLayoutRect ORVCLayoutTablePrimitive::frameForRowIndex(quint64 row)
     const auto tracker = rowTracker();
     if (!path || !tracker)
         return ORVCLayoutRect::nullRect();
-    const ORVCLayoutRect tableBounds = bounds();
-    return ORVCLayoutRect(tableBounds.x, contentTop() + tracker->topOfRowForIndexPath(*path), tableBounds.width,
+    // Rows span the content, not the frame: with insets the frame's width reaches past the rows (and past
+    // the table's widget, which covers only the content).
+    const ORVCLayoutRect content = contentBounds();
+    return ORVCLayoutRect(content.x, content.minY() + tracker->topOfRowForIndexPath(*path), content.width,
                           tracker->heightOfRowForIndexPath(*path));
 }
 

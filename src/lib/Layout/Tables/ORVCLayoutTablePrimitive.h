@@ -97,6 +97,7 @@ public:
     ORVCLayoutOptionalIndexPath indexPathForPoint(QPointF point);
     quint64 rowIndexForPoint(QPointF point) override;
     QList<ORVCLayoutRowIndexPath> indexPathsForRowsInRect(const ORVCLayoutRect& rect);
+    ORVCLayoutIndexSet rowIndexesForRect(const ORVCLayoutRect& rect) override;
     QList<ORVCLayoutRowIndexPath> indexPathsForIndexPathRange(const ORVCLayoutRowIndexPath& start, const ORVCLayoutRowIndexPath& end,
                                                               bool includeStart, bool includeEnd);
     quint64 rowIndexForPrimitve(ORVCLayoutPrimitive* primitive) override;

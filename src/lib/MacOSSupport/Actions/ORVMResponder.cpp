@@ -1,12 +1,24 @@
 #include "MacOSSupport/Actions/ORVMResponder.h"
 
+#include "MacOSSupport/Actions/ORVMActionRouter.h"
+
 ORVMResponder::~ORVMResponder() = default;
+
+bool ORVMResponder::respondsToAction(const QString& action) const
+{
+    if (m_handlers.contains(action))
+        return true;
+    const ORVMResponder* next = forwardingResponder();
+    return next && next != this && next->respondsToAction(action);
+}
 
 bool ORVMResponder::performAction(const QString& action, QObject* sender)
 {
     const auto handler = m_handlers.constFind(action);
-    if (handler == m_handlers.constEnd())
-        return false;
+    if (handler == m_handlers.constEnd()) {
+        ORVMResponder* next = forwardingResponder();
+        return next && next != this && ORVMActionRouter::sendAction(action, next, sender);
+    }
     // A copy: the handler may change this responder's tables or end the responder's window.
     const Handler run = handler.value();
     run(sender);
@@ -15,8 +27,10 @@ bool ORVMResponder::performAction(const QString& action, QObject* sender)
 
 std::optional<bool> ORVMResponder::validateAction(const ORVMValidationItem& item) const
 {
-    if (!m_handlers.contains(item.action))
-        return std::nullopt;
+    if (!m_handlers.contains(item.action)) {
+        const ORVMResponder* next = forwardingResponder();
+        return next && next != this ? next->validateAction(item) : std::nullopt;
+    }
     const auto validator = m_validators.constFind(item.action);
     return validator == m_validators.constEnd() ? true : validator.value()(item);
 }

@@ -25,7 +25,8 @@ public:
 
     virtual ~ORVMResponder();
 
-    bool respondsToAction(const QString& action) const { return m_handlers.contains(action); }
+    // Own handlers first, then the forwarding responder's (see `forwardingResponder`).
+    bool respondsToAction(const QString& action) const;
     // Runs the handler of `action`; false when this responder has none.
     bool performAction(const QString& action, QObject* sender);
     // The validator's answer; enabled when the responder handles the action without a validator,
@@ -34,6 +35,10 @@ public:
 
 protected:
     void addAction(const QString& action, Handler handler, Validator validator = {});
+    // A responder that stands in for another passes the actions it has no handler for to this
+    // one, through the router's explicit-target send; none by default. Asked at every send, so
+    // it follows the stand-in's current target.
+    virtual ORVMResponder* forwardingResponder() const { return nullptr; }
 
 private:
     QHash<QString, Handler> m_handlers;

@@ -23,6 +23,9 @@
 
 namespace {
 
+// The key-value validation error of the Cocoa domain: what a refused edit reports.
+constexpr qint64 ORVMAssistantStepEditingNotCommittedCode = 1024;
+
 QHash<QString, ORVMAssistantStep::StepMaker>& ORVMAssistantStepRegistry()
 {
     static QHash<QString, ORVMAssistantStep::StepMaker> registry{
@@ -209,6 +212,22 @@ ORVMLayoutRootView* ORVMAssistantStep::primitiveRootView() const
 
 // ---- Editing ----
 
+bool ORVMAssistantEditor::commitEditingAndReturnError(orv::Error* error)
+{
+    if (commitEditing())
+        return true;
+    return orv::setError(error, orv::Error::make(orv::NSCocoaErrorDomain, ORVMAssistantStepEditingNotCommittedCode,
+                                                 QApplication::translate("Localizable", "The changes could not be saved."),
+                                                 QApplication::translate("Localizable", "Correct the value being edited and try again.")));
+}
+
+void ORVMAssistantEditor::commitEditingWithDelegate(CommitCompletion didCommit)
+{
+    const bool committed = commitEditing();
+    if (didCommit)
+        didCommit(committed);
+}
+
 void ORVMAssistantStep::objectDidBeginEditing(ORVMAssistantEditor* editor)
 {
     ORVFSoftAssert(m_editor == nullptr, QStringLiteral("We should only get one at a time editor"));
@@ -230,6 +249,21 @@ bool ORVMAssistantStep::commitEditing()
     if (ORVMAssistantWindowController* controller = windowController(); controller && controller->isWindowLoaded())
         controller->window()->setFocus();
     return true;
+}
+
+bool ORVMAssistantStep::commitEditingAndReturnError(orv::Error* error)
+{
+    return m_editor ? m_editor->commitEditingAndReturnError(error) : true;
+}
+
+void ORVMAssistantStep::commitEditingWithDelegate(ORVMAssistantEditor::CommitCompletion didCommit)
+{
+    if (m_editor) {
+        m_editor->commitEditingWithDelegate(std::move(didCommit));
+        return;
+    }
+    if (didCommit)
+        didCommit(true);
 }
 
 void ORVMAssistantStep::discardEditing()

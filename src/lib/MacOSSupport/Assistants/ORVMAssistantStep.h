@@ -36,8 +36,17 @@ using ORVMAssistantStepPtr = std::shared_ptr<ORVMAssistantStep>;
 // What edits a value in a step's views: asked to commit or to discard its editing.
 class ORVMAssistantEditor {
 public:
+    // Told once whether the editing was committed.
+    using CommitCompletion = std::function<void(bool didCommit)>;
+
     virtual ~ORVMAssistantEditor() = default;
     virtual bool commitEditing() = 0;
+    // Commits and says why not when it cannot. The default asks `commitEditing` and describes a
+    // refusal it was given no reason for.
+    [[nodiscard]] virtual bool commitEditingAndReturnError(orv::Error* error);
+    // Commits, now or later (an editor may first ask the user), and tells `didCommit` once. The
+    // default answers `commitEditing` at once.
+    virtual void commitEditingWithDelegate(CommitCompletion didCommit);
     virtual void discardEditing() = 0;
 };
 
@@ -81,6 +90,10 @@ public:
     void objectDidBeginEditing(ORVMAssistantEditor* editor);
     void objectDidEndEditing(ORVMAssistantEditor* editor);
     bool commitEditing();
+    // The editor's answer; true without an editor.
+    [[nodiscard]] bool commitEditingAndReturnError(orv::Error* error);
+    // Passed to the editor; without one `didCommit` hears true at once.
+    void commitEditingWithDelegate(ORVMAssistantEditor::CommitCompletion didCommit);
     void discardEditing();
 
     // ---- Screen ----

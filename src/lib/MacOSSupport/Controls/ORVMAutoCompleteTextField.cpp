@@ -1,10 +1,11 @@
 #include "MacOSSupport/Controls/ORVMAutoCompleteTextField.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QKeyEvent>
-#include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyleOptionToolButton>
 
 namespace {
 // A text for comparing without regard to case, accents or character width.
@@ -18,22 +19,6 @@ QString ORVMAutoCompleteTextFieldFolded(const QString& text)
             folded.append(character);
     }
     return folded.toCaseFolded();
-}
-
-// The chevron drawn in the given colour.
-QIcon ORVMAutoCompleteTextFieldChevron(const QColor& color)
-{
-    QPixmap pixmap(14, 14);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    QPainterPath chevron;
-    chevron.moveTo(3.5, 5.5);
-    chevron.lineTo(7, 9);
-    chevron.lineTo(10.5, 5.5);
-    painter.drawPath(chevron);
-    return QIcon(pixmap);
 }
 
 constexpr int ORVMAutoCompleteTextFieldVisibleRows = 8;
@@ -54,6 +39,111 @@ qsizetype ORVMAutoComplete::preselectedIndex(const QStringList& entries, const Q
     return best;
 }
 
+QIcon ORVMAutoComplete::chevronIcon(const QColor& color)
+{
+    QPixmap pixmap(14, 14);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath chevron;
+    chevron.moveTo(3.5, 5.5);
+    chevron.lineTo(7, 9);
+    chevron.lineTo(10.5, 5.5);
+    painter.drawPath(chevron);
+    return QIcon(pixmap);
+}
+
+ORVMAutoCompleteList::ORVMAutoCompleteList(QWidget* field) : QListWidget(field), m_field(field)
+{
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+    setUniformItemSizes(true);
+}
+
+void ORVMAutoCompleteList::showEntries(const QStringList& entries, int row)
+{
+    clear();
+    addItems(entries);
+    setFont(m_field->font());
+    setCurrentRow(row);
+    if (row < 0)
+        clearSelection();
+    const int rowHeight = sizeHintForRow(0);
+    const int rows = std::min<int>(int(entries.size()), ORVMAutoCompleteTextFieldVisibleRows);
+    resize(m_field->width(), rows * rowHeight + 2 * frameWidth());
+    move(m_field->mapToGlobal(QPoint(0, m_field->height())));
+    show();
+    if (row >= 0)
+        scrollToItem(item(row));
+}
+
+QStringList ORVMAutoCompleteList::entries() const
+{
+    QStringList entries;
+    for (int row = 0; row < count(); ++row)
+        entries.append(item(row)->text());
+    return entries;
+}
+
+QString ORVMAutoCompleteList::entry(int row) const
+{
+    return row >= 0 && row < count() ? item(row)->text() : QString();
+}
+
+bool ORVMAutoCompleteList::highlightRow(int row)
+{
+    if (row < 0 || row >= count())
+        return false;
+    setCurrentRow(row);
+    return true;
+}
+
+ORVMAutoCompleteChevronButton::ORVMAutoCompleteChevronButton(QWidget* parent) : QToolButton(parent)
+{
+    setFocusPolicy(Qt::NoFocus); // pressing it leaves the keyboard with the field
+    setCursor(Qt::ArrowCursor);
+    setAttribute(Qt::WA_Hover);
+    setIcon(ORVMAutoComplete::chevronIcon(palette().color(QPalette::Text)));
+}
+
+void ORVMAutoCompleteChevronButton::setBordered(bool bordered)
+{
+    m_bordered = bordered;
+    update();
+}
+
+void ORVMAutoCompleteChevronButton::setShowsBorderOnlyWhileMouseInside(bool onlyInside)
+{
+    m_borderOnlyWhileMouseInside = onlyInside;
+    update();
+}
+
+bool ORVMAutoCompleteChevronButton::isBorderShown() const
+{
+    return m_bordered && (!m_borderOnlyWhileMouseInside || underMouse() || isDown());
+}
+
+QSize ORVMAutoCompleteChevronButton::sizeHint() const
+{
+    return {18, 18};
+}
+
+void ORVMAutoCompleteChevronButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    // An auto-raised tool button draws its panel only for the states kept here.
+    option.state |= QStyle::State_AutoRaise;
+    if (isBorderShown())
+        option.state |= QStyle::State_Raised;
+    else
+        option.state &= ~(QStyle::State_Raised | QStyle::State_Sunken | QStyle::State_On | QStyle::State_MouseOver);
+    style()->drawComplexControl(QStyle::CC_ToolButton, &option, &painter, this);
+}
+
 QString ORVMAutoComplete::keepingTypedCase(const QString& word, const QString& typed)
 {
     qsizetype common = 0;
@@ -65,17 +155,13 @@ QString ORVMAutoComplete::keepingTypedCase(const QString& word, const QString& t
 
 ORVMAutoCompleteTextField::ORVMAutoCompleteTextField(QWidget* parent) : QLineEdit(parent)
 {
-    m_list = new QListWidget(this);
-    m_list->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-    m_list->setAttribute(Qt::WA_ShowWithoutActivating);
-    m_list->setFocusPolicy(Qt::NoFocus);
-    m_list->setUniformItemSizes(true);
+    m_list = new ORVMAutoCompleteList(this);
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         insertCompletion(item->text(), ORVMAutoComplete::Movement::Other, true);
         closeList();
     });
 
-    m_chevron = addAction(ORVMAutoCompleteTextFieldChevron(palette().color(QPalette::Text)), QLineEdit::TrailingPosition);
+    m_chevron = addAction(ORVMAutoComplete::chevronIcon(palette().color(QPalette::Text)), QLineEdit::TrailingPosition);
     m_chevron->setVisible(false); // only while the field is edited
     connect(m_chevron, &QAction::triggered, this, &ORVMAutoCompleteTextField::toggleCompletion);
     connect(this, &QLineEdit::textEdited, this, [this] { m_editing = true; });
@@ -90,10 +176,7 @@ bool ORVMAutoCompleteTextField::isCompletionListVisible() const
 
 QStringList ORVMAutoCompleteTextField::completionEntries() const
 {
-    QStringList entries;
-    for (int row = 0; row < m_list->count(); ++row)
-        entries.append(m_list->item(row)->text());
-    return entries;
+    return m_list->entries();
 }
 
 int ORVMAutoCompleteTextField::completionRow() const
@@ -118,7 +201,7 @@ void ORVMAutoCompleteTextField::complete()
     m_partialLength = start;
     m_partialText = text();
     const bool typingAtEnd = start == text().size();
-    showEntries(entries, int(row));
+    m_list->showEntries(entries, int(row));
     if (row >= 0 && typingAtEnd)
         insertCompletion(entries[row], ORVMAutoComplete::Movement::Other, false);
 }
@@ -142,23 +225,6 @@ void ORVMAutoCompleteTextField::toggleCompletion()
         Qt::QueuedConnection);
 }
 
-void ORVMAutoCompleteTextField::showEntries(const QStringList& entries, int row)
-{
-    m_list->clear();
-    m_list->addItems(entries);
-    m_list->setFont(font());
-    m_list->setCurrentRow(row);
-    if (row < 0)
-        m_list->clearSelection();
-    const int rowHeight = m_list->sizeHintForRow(0);
-    const int rows = std::min<int>(int(entries.size()), ORVMAutoCompleteTextFieldVisibleRows);
-    m_list->resize(width(), rows * rowHeight + 2 * m_list->frameWidth());
-    m_list->move(mapToGlobal(QPoint(0, height())));
-    m_list->show();
-    if (row >= 0)
-        m_list->scrollToItem(m_list->item(row));
-}
-
 void ORVMAutoCompleteTextField::closeList()
 {
     m_list->hide();
@@ -166,10 +232,8 @@ void ORVMAutoCompleteTextField::closeList()
 
 void ORVMAutoCompleteTextField::highlightRow(int row)
 {
-    if (row < 0 || row >= m_list->count())
-        return;
-    m_list->setCurrentRow(row);
-    insertCompletion(m_list->item(row)->text(), ORVMAutoComplete::Movement::Other, false);
+    if (m_list->highlightRow(row))
+        insertCompletion(m_list->entry(row), ORVMAutoComplete::Movement::Other, false);
 }
 
 void ORVMAutoCompleteTextField::insertCompletion(const QString& entry, ORVMAutoComplete::Movement movement, bool isFinal)
@@ -222,7 +286,7 @@ void ORVMAutoCompleteTextField::keyPressEvent(QKeyEvent* event)
             closeList();
             if (row >= 0) {
                 const Movement movement = key == Qt::Key_Tab ? Movement::Tab : key == Qt::Key_Right ? Movement::Right : Movement::Return;
-                insertCompletion(m_list->item(row)->text(), movement, true);
+                insertCompletion(m_list->entry(row), movement, true);
                 event->accept(); // the key accepted the entry; it does nothing else
                 return;
             }
@@ -260,4 +324,46 @@ void ORVMAutoCompleteTextField::focusOutEvent(QFocusEvent* event)
     closeList();
     m_chevron->setVisible(false);
     m_editing = false;
+}
+
+ORVMAutoCompleteItemDelegate::ORVMAutoCompleteItemDelegate(QAbstractItemView* view, ORVMAutoCompleteItemViewDelegate* owner)
+    : QStyledItemDelegate(view), m_view(view), m_owner(owner)
+{
+}
+
+QWidget* ORVMAutoCompleteItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const
+{
+    auto* field = new ORVMAutoCompleteTextField(parent);
+    field->setFrame(false);
+    field->delegate = const_cast<ORVMAutoCompleteItemDelegate*>(this);
+    return field;
+}
+
+bool ORVMAutoCompleteItemDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    auto* field = dynamic_cast<ORVMAutoCompleteTextField*>(object);
+    if (field && event->type() == QEvent::KeyPress && field->isCompletionListVisible()) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Tab:
+        case Qt::Key_Escape:
+            return false; // the field's list takes them
+        default:
+            break;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+QStringList ORVMAutoCompleteItemDelegate::completions(ORVMAutoCompleteTextField* field, const QString& partial, qsizetype* selectedIndex)
+{
+    return m_owner ? m_owner->completions(m_view, field, partial, selectedIndex) : QStringList();
+}
+
+void ORVMAutoCompleteItemDelegate::didCompleteWord(ORVMAutoCompleteTextField* field, const QString& word, qsizetype partialLength,
+                                                   ORVMAutoComplete::Movement movement, bool isFinal)
+{
+    if (m_owner)
+        m_owner->didCompleteWord(m_view, field, word, partialLength, movement, isFinal);
 }

@@ -12,10 +12,12 @@
 // and nothing runs a nested event loop.
 
 #include <QLineEdit>
+#include <QListWidget>
+#include <QStyledItemDelegate>
 #include <QPointer>
 #include <QStringList>
+#include <QToolButton>
 
-class QListWidget;
 class ORVMAutoCompleteTextField;
 
 namespace ORVMAutoComplete {
@@ -28,7 +30,52 @@ qsizetype preselectedIndex(const QStringList& entries, const QString& text);
 // `word` with its start in the typed capitalisation: the common prefix of `typed` and `word`
 // (compared without regard to case, accents or character width) is taken from `typed`.
 QString keepingTypedCase(const QString& word, const QString& typed);
+// The chevron of the fields' completion buttons, drawn in `color`.
+QIcon chevronIcon(const QColor& color);
 } // namespace ORVMAutoComplete
+
+// The completion list of the auto-complete fields: a window of its own below its field that never
+// takes the focus, so keys stay with the field. The field drives it (highlighting, choosing);
+// a click on an entry comes out as the list's `itemClicked`.
+class ORVMAutoCompleteList : public QListWidget {
+public:
+    explicit ORVMAutoCompleteList(QWidget* field);
+
+    // Fills the list, highlights `row` (-1 for none) and shows it below the field, as wide as it.
+    void showEntries(const QStringList& entries, int row);
+    QStringList entries() const;
+    // The text of `row`; empty for a row out of range.
+    QString entry(int row) const;
+    // Highlights `row` when it is in range; false otherwise.
+    bool highlightRow(int row);
+
+private:
+    QWidget* m_field;
+};
+
+// The chevron button of the auto-complete fields: a flat button whose border shows only while the
+// mouse is over it. The border can be switched off altogether for a moment (while the button's
+// press is being answered), as the fields do.
+class ORVMAutoCompleteChevronButton : public QToolButton {
+public:
+    explicit ORVMAutoCompleteChevronButton(QWidget* parent = nullptr);
+
+    void setBordered(bool bordered);
+    bool isBordered() const { return m_bordered; }
+    // True: the border shows only while the mouse is over the button.
+    void setShowsBorderOnlyWhileMouseInside(bool onlyInside);
+    bool showsBorderOnlyWhileMouseInside() const { return m_borderOnlyWhileMouseInside; }
+    // Whether the border is drawn now.
+    bool isBorderShown() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_bordered = true;
+    bool m_borderOnlyWhileMouseInside = true;
+};
 
 // What the field asks of its owner. Only `completions` is required.
 class ORVMAutoCompleteDelegate {
@@ -75,16 +122,51 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void showEntries(const QStringList& entries, int row);
     void closeList();
     void highlightRow(int row);
     void insertCompletion(const QString& entry, ORVMAutoComplete::Movement movement, bool isFinal);
 
-    QListWidget* m_list = nullptr;
+    ORVMAutoCompleteList* m_list = nullptr;
     QAction* m_chevron = nullptr;
     // The length of the text the open list completes (the text before the insertion point), and
     // that text, given back on Escape.
     qsizetype m_partialLength = 0;
     QString m_partialText;
     bool m_editing = false;
+};
+
+// What an item view whose cells are edited with auto-complete text fields asks of its owner: the
+// fields' completion hooks, with the view as first argument. The word is never rewritten in a
+// cell.
+class ORVMAutoCompleteItemViewDelegate {
+public:
+    virtual ~ORVMAutoCompleteItemViewDelegate() = default;
+    virtual QStringList completions(QAbstractItemView* view, ORVMAutoCompleteTextField* field, const QString& partial,
+                                    qsizetype* selectedIndex) = 0;
+    virtual void didCompleteWord(QAbstractItemView*, ORVMAutoCompleteTextField*, const QString& /*word*/, qsizetype /*partialLength*/,
+                                 ORVMAutoComplete::Movement, bool /*isFinal*/)
+    {
+    }
+};
+
+// The item delegate that edits a view's text cells with auto-complete text fields and forwards
+// their hooks to the view's owner. While a field's list is open, Return, Tab and Escape belong to
+// the list (they take the entry or close the list) instead of ending the cell's editing.
+class ORVMAutoCompleteItemDelegate : public QStyledItemDelegate, private ORVMAutoCompleteDelegate {
+public:
+    // `owner` is not owned and must outlive the delegate's editors.
+    ORVMAutoCompleteItemDelegate(QAbstractItemView* view, ORVMAutoCompleteItemViewDelegate* owner);
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
+
+private:
+    QStringList completions(ORVMAutoCompleteTextField* field, const QString& partial, qsizetype* selectedIndex) override;
+    void didCompleteWord(ORVMAutoCompleteTextField* field, const QString& word, qsizetype partialLength, ORVMAutoComplete::Movement movement,
+                         bool isFinal) override;
+
+    QAbstractItemView* m_view;
+    ORVMAutoCompleteItemViewDelegate* m_owner;
 };

@@ -1,5 +1,7 @@
 #include "MacOSSupport/Controls/ORVMLayoutDateField.h"
 
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
+
 #include <QCalendarWidget>
 #include <QDateTime>
 #include <QGuiApplication>
@@ -116,8 +118,24 @@ void ORVMLayoutDateTextField::setDateValue(orv::Date date)
     setText(textFieldPrimitive->formatter()->stringForObjectValue(date.toQDateTime()));
     selectAll();
     syncPopup();
-    // The same road as typing: the primitive reads the text through its formatter and binding.
-    textFieldPrimitive->textDidChange(text());
+    // The road of typing (the formatter, then the binding), but always written, and a model that
+    // refuses the date says why: it stays unchanged and its error is shown.
+    orv::Error error;
+    if (!textFieldPrimitive->widgetDidSetText(text(), &error)) {
+        presentError(error);
+        return;
+    }
+    // The model's validation may have moved the date; the field then shows that one, and so does
+    // the calendar.
+    selectAll();
+    syncPopup();
+}
+
+void ORVMLayoutDateTextField::presentError(const orv::Error& error)
+{
+    ORVMAlert alert = ORVMAlert::make(error.localizedDescription());
+    alert.informativeText = error.localizedRecoverySuggestion();
+    ORVMSheetPresenter::shared().presentAlert(window(), alert, {});
 }
 
 void ORVMLayoutDateTextField::changeDate(qint64 days, qint64 weeks, qint64 months, qint64 years)

@@ -64,8 +64,12 @@ public:
     orv::Calendar calendar() const;
     // The date the text reads as, empty when it reads as none.
     std::optional<orv::Date> dateValue() const;
-    // Shows the date, selects the whole text and tells the primitive as typing would.
+    // Shows the date, selects the whole text and writes it through the primitive's binding; a
+    // model that refuses it keeps its value and the field presents the refusal's error, and a model
+    // whose validation answers another date has the field (and the calendar) show that date.
     void setDateValue(orv::Date date);
+    // Shows the error as an alert over the field's window.
+    void presentError(const orv::Error& error);
     // Adds the amounts to the calendar's date when it is shown, else to the field's; nothing
     // without a date.
     void changeDate(qint64 days, qint64 weeks, qint64 months = 0, qint64 years = 0);

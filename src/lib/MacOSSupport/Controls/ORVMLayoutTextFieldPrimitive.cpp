@@ -41,15 +41,25 @@ void ORVMLayoutTextField::keyPressEvent(QKeyEvent* event)
         return;
     }
     QLineEdit::keyPressEvent(event);
-    if (ends && textFieldPrimitive)
-        textFieldPrimitive->returnPressed(this);
+    if (ends && textFieldPrimitive) {
+        textFieldPrimitive->textDidEndEditing(this);
+        if (textFieldPrimitive)
+            textFieldPrimitive->returnPressed(this);
+    }
 }
 
 void ORVMLayoutTextField::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    if (!textFieldPrimitive || textFieldPrimitive->textShouldEndEditing(text()))
+    if (!textFieldPrimitive)
         return;
+    if (textFieldPrimitive->textShouldEndEditing(text())) {
+        // A menu or another window taking the focus for a while does not end the editing.
+        const bool passing = event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
+        if (!passing)
+            textFieldPrimitive->textDidEndEditing(this);
+        return;
+    }
     // Refused: take the focus back once the change of focus is over.
     QPointer<ORVMLayoutTextField> self(this);
     QMetaObject::invokeMethod(
@@ -60,6 +70,8 @@ void ORVMLayoutTextField::focusOutEvent(QFocusEvent* event)
         },
         Qt::QueuedConnection);
 }
+
+ORVMLayoutTextFieldOwner::~ORVMLayoutTextFieldOwner() = default;
 
 ORVMLayoutTextFieldPrimitive::ORVMLayoutTextFieldPrimitive()
 {
@@ -198,19 +210,58 @@ bool ORVMLayoutTextFieldPrimitive::updateValueFromString(const std::optional<QSt
     return updateBoundLayoutProperty(QStringLiteral("value"), value, error);
 }
 
+ORVMLayoutTextFieldOwner* ORVMLayoutTextFieldPrimitive::noteEditingBegun()
+{
+    auto* owner = dynamic_cast<ORVMLayoutTextFieldOwner*>(primitiveOwner().get());
+    if (!m_textEditingBegun) {
+        m_textEditingBegun = true;
+        if (owner)
+            owner->controlTextDidBeginEditing(this, textField());
+    }
+    return owner;
+}
+
+bool ORVMLayoutTextFieldPrimitive::widgetDidSetText(const QString& text, orv::Error* error)
+{
+    ORVMLayoutTextFieldOwner* owner = noteEditingBegun();
+    // The widget already shows the text: it is not rewritten from the value it produced.
+    suppressUpdateNativeView = true;
+    const bool taken = updateValueFromString(text, error);
+    suppressUpdateNativeView = false;
+    // The value came back from the model through the binding: validation may have moved it.
+    if (taken)
+        (void)showValueTextIfDifferent();
+    if (owner)
+        owner->controlTextDidChange(this, textField());
+    return taken;
+}
+
 void ORVMLayoutTextFieldPrimitive::textDidChange(const QString& text)
 {
+    ORVMLayoutTextFieldOwner* owner = noteEditingBegun();
     if (secureTextEntry) {
         m_secureText = text;
-        return;
+    } else if (updatesContinuously) {
+        // The text being typed is never rewritten from the value it produced.
+        suppressUpdateNativeView = true;
+        orv::Error error;
+        (void)updateValueFromString(text, &error); // text that does not parse yet keeps the last good value
+        suppressUpdateNativeView = false;
     }
-    if (!updatesContinuously)
-        return;
-    // The text being typed is never rewritten from the value it produced.
-    suppressUpdateNativeView = true;
-    orv::Error error;
-    (void)updateValueFromString(text, &error); // text that does not parse yet keeps the last good value
-    suppressUpdateNativeView = false;
+    // The owner hears of every change, whether or not it made a value.
+    if (owner)
+        owner->controlTextDidChange(this, textField());
+}
+
+void ORVMLayoutTextFieldPrimitive::textDidEndEditing(ORVMLayoutTextField* widget)
+{
+    m_textEditingBegun = false;
+    // Typed text is never rewritten while it is typed, but once editing ends a date field shows the
+    // date the model took. Other fields keep their text as typed.
+    if (std::dynamic_pointer_cast<ORVMLayoutDateFormatter>(m_formatter))
+        (void)showValueTextIfDifferent();
+    if (auto* owner = dynamic_cast<ORVMLayoutTextFieldOwner*>(primitiveOwner().get()))
+        owner->controlTextDidEndEditing(this, widget);
 }
 
 bool ORVMLayoutTextFieldPrimitive::textShouldEndEditing(const QString& text)
@@ -266,6 +317,18 @@ void ORVMLayoutTextFieldPrimitive::updateNativeView()
 {
     if (ORVMLayoutTextField* widget = textField())
         configureWidget(widget);
+}
+
+bool ORVMLayoutTextFieldPrimitive::showValueTextIfDifferent()
+{
+    ORVMLayoutTextField* widget = textField();
+    if (!widget || secureTextEntry)
+        return false;
+    const QString shown = stringValue().value_or(QString());
+    if (widget->text() == shown)
+        return false;
+    widget->setText(shown);
+    return true;
 }
 
 ORVCLayoutNativeViewPtr ORVMLayoutTextFieldPrimitive::useNSViewFromCache()

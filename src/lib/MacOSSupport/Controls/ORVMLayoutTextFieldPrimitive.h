@@ -29,6 +29,17 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 };
 
+// What a primitive owner may also hear of its text fields (optional: an owner deriving from it is
+// told). Editing begins with the first change after the field took the focus or last ended
+// editing, and ends when Return or a loss of focus ends it (not when the end was refused).
+class ORVMLayoutTextFieldOwner {
+public:
+    virtual ~ORVMLayoutTextFieldOwner();
+    virtual void controlTextDidBeginEditing(ORVMLayoutTextFieldPrimitive*, ORVMLayoutTextField*) {}
+    virtual void controlTextDidChange(ORVMLayoutTextFieldPrimitive*, ORVMLayoutTextField*) {}
+    virtual void controlTextDidEndEditing(ORVMLayoutTextFieldPrimitive*, ORVMLayoutTextField*) {}
+};
+
 class ORVMLayoutTextFieldPrimitive : public ORVCLayoutPrimitive {
 public:
     enum BorderStyle { Plain = 0, Square = 1, Rounded = 2 };
@@ -76,10 +87,18 @@ public:
     [[nodiscard]] bool updateValueFromString(const std::optional<QString>& text, orv::Error* error);
     // The widget's text changed by typing.
     void textDidChange(const QString& text);
+    // The widget set its text itself (a stepped or picked date): the owner hears it as typing,
+    // the value goes through the formatter and the "value" binding whether or not the field
+    // updates continuously, and a refusal answers false with its error (the text stays). When the
+    // model's validation stored another value, the widget shows that one.
+    [[nodiscard]] bool widgetDidSetText(const QString& text, orv::Error* error);
     // Whether editing may end with this text (the value is updated on the way).
     bool textShouldEndEditing(const QString& text);
     // Return ended editing in `widget`: sends `returnAction`.
     void returnPressed(ORVMLayoutTextField* widget);
+    // Editing ended in `widget` (Return or a loss of focus that was not refused): a date field shows
+    // the value as the model took it (validation may have moved the typed date), then the owner hears it.
+    void textDidEndEditing(ORVMLayoutTextField* widget);
 
     ORVMLayoutTextField* textField() const;
     static QSizeF textFieldSizeForCharacterCount(quint64 count, const QFont& font, int borderStyle);
@@ -106,8 +125,13 @@ protected:
         return textFieldSizeForCharacterCount(count, font, borderStyle);
     }
     void updateNativeView();
+    // Writes the value's text into the widget when it shows other text (the model's validation
+    // answered another value than the one the field sent); true when it did.
+    bool showValueTextIfDifferent();
 
 private:
+    // Editing begins with the first change since the field took the focus or last ended editing.
+    ORVMLayoutTextFieldOwner* noteEditingBegun();
 
     QVariant m_value;
     QString m_placeholder;
@@ -119,4 +143,5 @@ private:
     bool m_editable = true;
     bool m_enabled = true;
     QString m_secureText;
+    bool m_textEditingBegun = false;
 };

@@ -1,12 +1,14 @@
 #include "MacOSSupport/Layout/ORVMLayoutAccessibility.h"
 
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
+#include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPanelPrimitive.h"
 
 #include "Layout/Containers/ORVCLayoutContainerPrimitive.h"
 #include "Layout/Containers/ORVCLayoutTransientPrimitiveContainer.h"
 
+#include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QHash>
 #include <QPointer>
@@ -18,6 +20,12 @@ namespace {
 QList<ORVMLayoutAccessibility::ValueProvider>& ORVMLayoutAccessibilityProviders()
 {
     static QList<ORVMLayoutAccessibility::ValueProvider> providers;
+    return providers;
+}
+
+QList<ORVMLayoutAccessibility::TraitsProvider>& ORVMLayoutAccessibilityTraitsProviders()
+{
+    static QList<ORVMLayoutAccessibility::TraitsProvider> providers;
     return providers;
 }
 
@@ -41,7 +49,7 @@ QList<ORVCLayoutPrimitivePtr> ORVMLayoutAccessibilityChildren(ORVCLayoutPrimitiv
     return container ? container->includedPrimitives() : QList<ORVCLayoutPrimitivePtr>();
 }
 
-class ORVMLayoutPrimitiveAccessible : public QAccessibleInterface {
+class ORVMLayoutPrimitiveAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     ORVMLayoutPrimitiveAccessible(ORVMLayoutRootView* view, const ORVCLayoutPrimitivePtr& primitive)
         : m_view(view), m_primitive(primitive)
@@ -93,10 +101,13 @@ public:
     QString text(QAccessible::Text kind) const override
     {
         const ORVCLayoutPrimitivePtr self = primitive();
-        if (!self || (kind != QAccessible::Name && kind != QAccessible::Value))
+        if (!self)
             return {};
-        // A label's name is its text too; other primitives are named by what they show.
-        return ORVMLayoutAccessibility::value(self.get());
+        // A label's name is its text too; other primitives are named by their title or by what
+        // they show.
+        if (kind == QAccessible::Name)
+            return ORVMLayoutAccessibility::name(self.get());
+        return kind == QAccessible::Value ? ORVMLayoutAccessibility::value(self.get()) : QString();
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override
@@ -109,16 +120,53 @@ public:
         const ORVCLayoutPrimitivePtr self = primitive();
         return self ? ORVMLayoutAccessibility::role(self.get()) : QAccessible::NoRole;
     }
+    // A control's actions (press, toggle, show its menu) are those of the widget it shows, while
+    // it shows one; its text stays with the widget.
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface && shownActions() ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    QStringList actionNames() const override
+    {
+        QAccessibleActionInterface* shown = shownActions();
+        return shown ? shown->actionNames() : QStringList();
+    }
+    QStringList keyBindingsForAction(const QString& name) const override
+    {
+        QAccessibleActionInterface* shown = shownActions();
+        return shown ? shown->keyBindingsForAction(name) : QStringList();
+    }
+    void doAction(const QString& name) override
+    {
+        // A button is clicked, as the user would: its primitive hears of clicks, not of toggles.
+        auto* button = qobject_cast<QAbstractButton*>(ORVMLayoutAccessibility::shownWidget(primitive().get()));
+        if (button && (name == pressAction() || name == toggleAction())) {
+            if (button->isEnabled())
+                button->click();
+            return;
+        }
+        if (QAccessibleActionInterface* shown = shownActions())
+            shown->doAction(name);
+    }
     QAccessible::State state() const override
     {
-        QAccessible::State state;
         const ORVCLayoutPrimitivePtr self = primitive();
-        state.invisible = !self || !self->isVisible();
-        state.readOnly = true;
-        return state;
+        if (!self) {
+            QAccessible::State gone;
+            gone.invisible = true;
+            return gone;
+        }
+        return ORVMLayoutAccessibility::state(self.get());
     }
 
 private:
+    QAccessibleActionInterface* shownActions() const
+    {
+        QWidget* widget = ORVMLayoutAccessibility::shownWidget(primitive().get());
+        QAccessibleInterface* shown = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+        return shown ? shown->actionInterface() : nullptr;
+    }
+
     QPointer<ORVMLayoutRootView> m_view;
     std::weak_ptr<ORVCLayoutPrimitive> m_primitive;
 };
@@ -229,11 +277,52 @@ QString ORVMLayoutAccessibility::value(ORVCLayoutPrimitive* primitive)
     return valueForComposition(primitive).value_or(QString());
 }
 
+void ORVMLayoutAccessibility::addTraitsProvider(TraitsProvider provider)
+{
+    ORVMLayoutAccessibilityTraitsProviders().append(std::move(provider));
+}
+
+std::optional<ORVMLayoutAccessibility::Traits> ORVMLayoutAccessibility::traits(ORVCLayoutPrimitive* primitive)
+{
+    for (const TraitsProvider& provider : ORVMLayoutAccessibilityTraitsProviders()) {
+        if (std::optional<Traits> found = provider(primitive))
+            return found;
+    }
+    return std::nullopt;
+}
+
+QString ORVMLayoutAccessibility::name(ORVCLayoutPrimitive* primitive)
+{
+    const std::optional<Traits> found = traits(primitive);
+    return found && !found->name.isEmpty() ? found->name : value(primitive);
+}
+
+QAccessible::State ORVMLayoutAccessibility::state(ORVCLayoutPrimitive* primitive)
+{
+    QAccessible::State state;
+    if (const std::optional<Traits> found = traits(primitive))
+        state = found->state;
+    else
+        state.readOnly = true;
+    state.invisible = !primitive->isVisible();
+    return state;
+}
+
 QAccessible::Role ORVMLayoutAccessibility::role(ORVCLayoutPrimitive* primitive)
 {
+    // A provider may say more of a label or panel (a table's row is an item of its list).
+    if (const std::optional<Traits> found = traits(primitive))
+        return found->role;
     if (dynamic_cast<ORVMLayoutLabelPrimitive*>(primitive) || dynamic_cast<ORVMLayoutPanelPrimitive*>(primitive))
         return QAccessible::StaticText;
     return QAccessible::Grouping;
+}
+
+QWidget* ORVMLayoutAccessibility::shownWidget(ORVCLayoutPrimitive* primitive)
+{
+    const ORVCLayoutNativeViewInfo* info = primitive ? primitive->viewInfo() : nullptr;
+    const auto* view = info ? dynamic_cast<const ORVMLayoutWidgetView*>(info->nativeView().get()) : nullptr;
+    return view ? view->widget() : nullptr;
 }
 
 QRect ORVMLayoutAccessibility::screenFrame(ORVCLayoutPrimitive* primitive)

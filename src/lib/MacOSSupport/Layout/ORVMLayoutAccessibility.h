@@ -4,7 +4,8 @@
 // container, its children a container's included primitives, its frame its content bounds on the
 // screen. Labels and panels are static text whose value is what they show (a panel's value joins
 // the values of the primitives inside it); other primitives are groups. Primitive classes of other
-// folders add their values through `addValueProvider`.
+// folders add their values through `addValueProvider`, and their role, name and state (the
+// controls) through `addTraitsProvider`.
 
 #include "Layout/Primitives/ORVCLayoutPrimitive.h"
 
@@ -17,6 +18,7 @@
 
 class ORVMLayoutRootView;
 class QAccessibleInterface;
+class QWidget;
 
 namespace ORVMLayoutAccessibility {
 
@@ -27,9 +29,25 @@ void install();
 using ValueProvider = std::function<std::optional<QString>(ORVCLayoutPrimitive*)>;
 void addValueProvider(ValueProvider provider);
 std::optional<QString> valueForComposition(ORVCLayoutPrimitive* primitive);
+
+// What a primitive class tells beyond its value: its role, a name (empty: the value names it) and
+// its state (whether it is shown always comes from the primitive).
+struct Traits {
+    QAccessible::Role role = QAccessible::Grouping;
+    QString name;
+    QAccessible::State state;
+};
+using TraitsProvider = std::function<std::optional<Traits>(ORVCLayoutPrimitive*)>;
+void addTraitsProvider(TraitsProvider provider);
+std::optional<Traits> traits(ORVCLayoutPrimitive* primitive);
+// The name: the traits' name, else the value.
+QString name(ORVCLayoutPrimitive* primitive);
+QAccessible::State state(ORVCLayoutPrimitive* primitive);
 // The primitive's own value: a panel's composition, a label's text, a provider's value.
 QString value(ORVCLayoutPrimitive* primitive);
 QAccessible::Role role(ORVCLayoutPrimitive* primitive);
+// The widget the primitive shows; null while it shows none.
+QWidget* shownWidget(ORVCLayoutPrimitive* primitive);
 // The content bounds on the screen; an empty rectangle outside a root view that is shown.
 QRect screenFrame(ORVCLayoutPrimitive* primitive);
 

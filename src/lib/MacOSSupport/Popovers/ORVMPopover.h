@@ -35,6 +35,8 @@ public:
 
 class ORVMPopover : public QObject {
     Q_OBJECT
+    // A property, so that a change of size can be animated.
+    Q_PROPERTY(QSize contentSize READ contentSize WRITE setContentSize)
 public:
     enum class Behavior { ApplicationDefined, Transient, SemiTransient };
 

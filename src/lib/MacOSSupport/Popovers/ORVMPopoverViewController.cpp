@@ -105,16 +105,20 @@ void ORVMPopoverViewController::layoutContent()
     if (!isViewLoaded())
         return;
     QWidget* container = view();
+    // While the size is animated the parts sit where they will be at its end, so the editor keeps
+    // its size and the view uncovers or covers the bar.
+    const QPropertyAnimation* animation = viewAnimation();
+    const QSize size = animation ? animation->endValue().toSize() : container->size();
     const QMargins& inset = m_contentViewInset;
     if (QWidget* content = contentView(); content && content->parentWidget() == container)
-        content->setGeometry(inset.left(), inset.top(), std::max(0, container->width() - inset.left() - inset.right()),
-                             std::max(0, container->height() - inset.top() - m_contentBottom));
+        content->setGeometry(inset.left(), inset.top(), std::max(0, size.width() - inset.left() - inset.right()),
+                             std::max(0, size.height() - inset.top() - m_contentBottom));
     if (m_rightButton && m_rightButton->parentWidget() == container) {
-        const int width = container->width();
+        const int width = size.width();
         const int right = m_rightButton->width();
-        m_rightButton->move(width - right - 10, container->height() - 10 - m_rightButton->height());
+        m_rightButton->move(width - right - 10, size.height() - 10 - m_rightButton->height());
         if (m_leftButton)
-            m_leftButton->move(width - right - m_leftButton->width() - 10, container->height() - 10 - m_leftButton->height());
+            m_leftButton->move(width - right - m_leftButton->width() - 10, size.height() - 10 - m_leftButton->height());
     }
 }
 
@@ -153,11 +157,64 @@ void ORVMPopoverViewController::setLeftButtonTitle(const QString& title)
     updateViewLayoutAnimated(false);
 }
 
-// The change is applied at once; widgets here have no animator, and the end state is what counts.
-void ORVMPopoverViewController::updateViewLayoutAnimated(bool)
+namespace {
+int& ORVMPopoverViewControllerAnimationDuration()
+{
+    static int duration = 250;
+    return duration;
+}
+} // namespace
+
+int ORVMPopoverViewController::animationDuration()
+{
+    return ORVMPopoverViewControllerAnimationDuration();
+}
+
+void ORVMPopoverViewController::setAnimationDuration(int milliseconds)
+{
+    ORVMPopoverViewControllerAnimationDuration() = milliseconds;
+}
+
+QPropertyAnimation* ORVMPopoverViewController::viewAnimation() const
+{
+    return m_viewAnimation && m_viewAnimation->state() != QAbstractAnimation::Stopped ? m_viewAnimation.data() : nullptr;
+}
+
+void ORVMPopoverViewController::finishViewAnimation()
+{
+    // At its last moment a running animation sets its end value and stops.
+    if (QPropertyAnimation* animation = viewAnimation())
+        animation->setCurrentTime(animation->totalDuration());
+    m_viewAnimation = nullptr;
+}
+
+void ORVMPopoverViewController::resizeView(const QSize& size, bool animated)
+{
+    QWidget* container = view();
+    // A popover showing the view places it at its content size, so that size drives the view.
+    ORVMPopover* shownIn = m_popover && m_popover->isShown() && container->parentWidget() == m_popover->popoverWidget() ? m_popover.data() : nullptr;
+    if (!animated || animationDuration() <= 0 || !container->isVisible()) {
+        container->resize(size);
+        if (m_popover)
+            m_popover->setContentSize(size);
+        return;
+    }
+    QObject* target = shownIn ? static_cast<QObject*>(shownIn) : container;
+    auto* animation = new QPropertyAnimation(target, shownIn ? QByteArrayLiteral("contentSize") : QByteArrayLiteral("size"), this);
+    animation->setDuration(animationDuration());
+    animation->setStartValue(shownIn ? shownIn->contentSize() : container->size());
+    animation->setEndValue(size);
+    m_viewAnimation = animation;
+    if (m_popover && !shownIn)
+        m_popover->setContentSize(size);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void ORVMPopoverViewController::updateViewLayoutAnimated(bool animated)
 {
     if (!isViewLoaded())
         return;
+    finishViewAnimation(); // a new layout starts from where the last one ends
     QWidget* container = view();
     if (m_showButtons) {
         if (!m_rightButton) {
@@ -181,9 +238,7 @@ void ORVMPopoverViewController::updateViewLayoutAnimated(bool)
             m_rightButton->show();
             m_leftButton->show();
             container->setMinimumWidth(m_minimumWidth);
-            container->resize(std::max(container->width(), m_minimumWidth), container->height() + buttonBarHeight);
-            if (m_popover)
-                m_popover->setContentSize(m_popover->contentSize() + QSize(0, buttonBarHeight));
+            resizeView(QSize(std::max(container->width(), m_minimumWidth), container->height() + buttonBarHeight), animated);
         }
     } else if (m_rightButton && m_rightButton->parentWidget() == container) {
         // The bar is being hidden: shrink once.
@@ -194,9 +249,7 @@ void ORVMPopoverViewController::updateViewLayoutAnimated(bool)
         m_rightButton->setParent(nullptr);
         m_leftButton->setParent(nullptr);
         container->setMinimumWidth(0);
-        container->resize(container->width(), container->height() - buttonBarHeight);
-        if (m_popover)
-            m_popover->setContentSize(m_popover->contentSize() - QSize(0, buttonBarHeight));
+        resizeView(QSize(container->width(), container->height() - buttonBarHeight), animated);
     }
     layoutContent();
 }

@@ -8,12 +8,16 @@
 // the editor refuses.
 //
 // Showing the bar grows the view and the popover by 48 points once; hiding it shrinks them once.
+// Shown or hidden by `setShowButtons`, the change of size is animated (a property animation of
+// the popover's content size, or of the view's size outside a popover); any later change of the
+// layout first brings a running animation to its end.
 
 #include "MacOSSupport/Controllers/ORVMViewController.h"
 #include "MacOSSupport/Popovers/ORVMPopover.h"
 
 #include <QMargins>
 #include <QPointer>
+#include <QPropertyAnimation>
 
 #include <QPushButton>
 class ORVMPopoverViewController;
@@ -71,6 +75,13 @@ public:
     ORVMPopover* presentRelativeToRect(const QRect& rect, QWidget* view, Qt::Edge preferredEdge);
 
     void updateViewLayoutAnimated(bool animated);
+    // How long an animated change of size takes (250 ms at first; 0 or less applies it at once).
+    static int animationDuration();
+    static void setAnimationDuration(int milliseconds);
+    // The running animation of the view's size; null when none runs.
+    QPropertyAnimation* viewAnimation() const;
+    // Brings a running animation to its end state at once.
+    void finishViewAnimation();
     void selectRightButton();
     void selectLeftButton();
     // Escape: the left button.
@@ -97,6 +108,7 @@ private:
     void layoutContent();
     QPushButton* makeButton(const QString& shortcutKey);
     QWidget* contentView() const;
+    void resizeView(const QSize& size, bool animated);
 
     QPointer<ORVMViewController> m_contentViewController;
     bool m_showButtons = false;
@@ -112,5 +124,6 @@ private:
     // What the layout keeps: the editor's bottom distance and the smallest width.
     int m_contentBottom = 10;
     int m_minimumWidth = 0;
+    QPointer<QPropertyAnimation> m_viewAnimation;
     friend class ORVMPopoverViewControllerContainer;
 };

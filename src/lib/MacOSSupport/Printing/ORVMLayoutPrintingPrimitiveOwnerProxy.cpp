@@ -32,3 +32,8 @@ bool ORVMLayoutPrintingPrimitiveOwnerProxy::validateValueForKey(QVariant& value,
 {
     return m_primitiveOwner ? m_primitiveOwner->validateValueForKey(value, key, error) : true;
 }
+
+ORVMResponder* ORVMLayoutPrintingPrimitiveOwnerProxy::forwardingResponder() const
+{
+    return dynamic_cast<ORVMResponder*>(m_primitiveOwner.get());
+}

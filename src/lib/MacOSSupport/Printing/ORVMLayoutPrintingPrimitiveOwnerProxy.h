@@ -1,14 +1,16 @@
 #pragma once
 // Stands in for a screen's owner while its layout is printed: every configurable primitive is
-// configured and deconfigured for printing (environment 1) whatever environment it is asked for,
-// and value lookups and changes by key pass to the real owner unchanged. Without an owner it
-// answers nothing and drops what it is sent.
+// configured and deconfigured for printing (environment 1) whatever environment it is asked for;
+// value lookups and changes by key, and the actions the owner handles as a responder, pass to the
+// real owner unchanged. Without an owner it answers nothing and drops what it is sent.
+
+#include "MacOSSupport/Actions/ORVMResponder.h"
 
 #include "Layout/Primitives/ORVCLayoutPrimitiveContainer.h"
 
 #include "platform/KeyValueCoding.h"
 
-class ORVMLayoutPrintingPrimitiveOwnerProxy : public orv::KeyValueCoding, public ORVCLayoutPrimitiveConfiguring {
+class ORVMLayoutPrintingPrimitiveOwnerProxy : public orv::KeyValueCoding, public ORVCLayoutPrimitiveConfiguring, public ORVMResponder {
 public:
     static constexpr qint64 printingEnvironment = 1;
 
@@ -22,6 +24,10 @@ public:
     QVariant valueForKey(const QString& key) const override;
     [[nodiscard]] bool setValueForKey(const QVariant& value, const QString& key, orv::Error* error = nullptr) override;
     [[nodiscard]] bool validateValueForKey(QVariant& value, const QString& key, orv::Error* error) override;
+
+protected:
+    // The owner, when it is a responder, takes every action sent to the proxy.
+    ORVMResponder* forwardingResponder() const override;
 
 private:
     orv::ObjectRef m_primitiveOwner;

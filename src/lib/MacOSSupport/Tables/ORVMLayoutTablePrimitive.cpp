@@ -20,9 +20,25 @@ ORVCLayoutRootHost* ORVMLayoutTablePrimitive::viewHost() const
 
 void ORVMLayoutTablePrimitive::setContextualMenu(QMenu* menu)
 {
+    if (m_ownedMenu && m_ownedMenu.get() != menu)
+        m_ownedMenu.reset(); // copies that still show it keep it
     m_contextualMenu = menu;
     if (ORVMLayoutTableView* view = tableView())
         view->setContextualMenu(menu);
+}
+
+void ORVMLayoutTablePrimitive::adoptContextualMenu(QMenu* menu)
+{
+    setContextualMenu(menu); // lets go of a menu taken before
+    if (!menu || m_ownedMenu.get() == menu)
+        return;
+    // A menu that is open when its last table goes is deleted once it has closed.
+    m_ownedMenu = std::shared_ptr<QMenu>(menu, [](QMenu* gone) {
+        if (gone->isVisible())
+            gone->deleteLater();
+        else
+            delete gone;
+    });
 }
 
 ORVCLayoutOptionalIndexPath ORVMLayoutTablePrimitive::clickedRowIndexPath()
@@ -99,7 +115,9 @@ bool ORVMLayoutTablePrimitive::performDragOperation(const ORVMLayoutTableDraggin
 void ORVMLayoutTablePrimitive::copyPropertiesTo(ORVCLayoutPrimitive& copy) const
 {
     ORVCLayoutTablePrimitive::copyPropertiesTo(copy);
-    static_cast<ORVMLayoutTablePrimitive&>(copy).m_contextualMenu = m_contextualMenu;
+    auto& table = static_cast<ORVMLayoutTablePrimitive&>(copy);
+    table.m_contextualMenu = m_contextualMenu;
+    table.m_ownedMenu = m_ownedMenu;
 }
 
 bool ORVMLayoutTablePrimitive::handleDoubleClick()
@@ -191,6 +209,13 @@ bool ORVMLayoutTablePrimitive::wantsFirstResponder() const
     // A table whose delegate forbids selection changes never takes the focus.
     auto* self = const_cast<ORVMLayoutTablePrimitive*>(this);
     return dataSource() && self->selectionShouldChange();
+}
+
+ORVCLayoutRect ORVMLayoutTablePrimitive::fristResponderFrame()
+{
+    const quint64 last = lastSelectedRowIndex();
+    const ORVCLayoutRect row = frameForRowIndex(last == ORVCLayoutNotFound ? 0 : last);
+    return row.isNull() ? ORVCLayoutTablePrimitive::fristResponderFrame() : row;
 }
 
 ORVCLayoutNativeViewPtr ORVMLayoutTablePrimitive::useNSViewFromCache()

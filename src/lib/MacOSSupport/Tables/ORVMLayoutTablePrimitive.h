@@ -32,6 +32,9 @@ public:
     // The menu of the table's rows (not owned); the widget shows it for a row.
     QMenu* contextualMenu() const { return m_contextualMenu; }
     void setContextualMenu(QMenu* menu);
+    // Makes `menu` the row menu and takes it over (a layout file's menu): it lives while this
+    // table or a copy of it still uses it.
+    void adoptContextualMenu(QMenu* menu);
     // Set while the widget renders a dragged row: rows then draw without the selection colour.
     bool buildingDragImage() const { return m_buildingDragImage; }
     void setBuildingDragImage(bool flag) { m_buildingDragImage = flag; }
@@ -56,6 +59,9 @@ public:
     ORVCLayoutRect adjustRectForSubPanelPrimitives(const ORVCLayoutRect& rect) override;
     std::optional<QColor> stackIndexColorForPrimitive(ORVCLayoutPrimitive* primitive) override;
     bool wantsFirstResponder() const override;
+    // The row the focus keeps in sight: the last selected row, else the first; the whole table
+    // while it has no such row.
+    ORVCLayoutRect fristResponderFrame() override;
     ORVCLayoutNativeViewPtr useNSViewFromCache() override;
     void returnNSViewToCache(const ORVCLayoutNativeViewPtr& view) override;
     bool subPrimtivesAddPlatformViewToSuperview(ORVCLayoutRootHost* superview, const ORVCLayoutRect& visibleRect, bool animated) override;
@@ -76,5 +82,6 @@ private:
     ORVCLayoutOptionalIndexPath dropIndexPath(quint64 row, quint64 location);
 
     QPointer<QMenu> m_contextualMenu;
+    std::shared_ptr<QMenu> m_ownedMenu; // shared with copies
     bool m_buildingDragImage = false;
 };

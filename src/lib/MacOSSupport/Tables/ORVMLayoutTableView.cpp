@@ -7,19 +7,56 @@
 #include "MacOSSupport/Tables/ORVMLayoutTableViewDropIndicator.h"
 
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextEdit>
+
+#include <utility>
 
 namespace {
+// Watches a row's widget and everything inside it (a row's panel hosts its controls' widgets), so
+// that presses anywhere in a row reach the table's filter first. Windows inside (pop-ups) are
+// left alone.
+void ORVMLayoutTableViewWatch(QWidget* widget, QObject* filter, bool watch)
+{
+    if (!widget || widget->isWindow())
+        return;
+    if (watch)
+        widget->installEventFilter(filter);
+    else
+        widget->removeEventFilter(filter);
+    for (QObject* child : widget->children()) {
+        if (child->isWidgetType())
+            ORVMLayoutTableViewWatch(static_cast<QWidget*>(child), filter, watch);
+    }
+}
+
+// A widget that takes typed text (the controls a user edits in a row).
+bool ORVMLayoutTableViewTakesText(const QWidget* widget)
+{
+    if (const auto* line = qobject_cast<const QLineEdit*>(widget))
+        return !line->isReadOnly();
+    if (const auto* text = qobject_cast<const QTextEdit*>(widget))
+        return !text->isReadOnly();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget))
+        return !plain->isReadOnly();
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(widget))
+        return !spin->isReadOnly();
+    return widget->testAttribute(Qt::WA_InputMethodEnabled);
+}
+
 // Puts the widgets of the table's rows into the table's widget, in level order.
 class ORVMLayoutTableViewHost : public ORVCLayoutRootHost {
 public:
@@ -31,7 +68,7 @@ protected:
     {
         if (auto* widgetView = dynamic_cast<ORVMLayoutWidgetView*>(view); widgetView && widgetView->widget()) {
             widgetView->widget()->setParent(m_widget);
-            widgetView->widget()->installEventFilter(m_widget); // presses may select the row instead
+            ORVMLayoutTableViewWatch(widgetView->widget(), m_widget, true); // presses may select the row instead
             widgetView->widget()->setVisible(view->alpha() > 0);
         }
         for (const ORVCLayoutNativeViewPtr& shown : subviews()) {
@@ -42,7 +79,7 @@ protected:
     void viewRemoved(ORVCLayoutNativeView* view) override
     {
         if (auto* widgetView = dynamic_cast<ORVMLayoutWidgetView*>(view); widgetView && widgetView->widget()) {
-            widgetView->widget()->removeEventFilter(m_widget);
+            ORVMLayoutTableViewWatch(widgetView->widget(), m_widget, false);
             widgetView->widget()->hide();
             widgetView->widget()->setParent(nullptr);
         }
@@ -69,8 +106,14 @@ ORVMLayoutTableView::ORVMLayoutTableView(ORVMLayoutTablePrimitive* table)
     m_autoScrollTimer.setInterval(50);
     connect(&m_autoScrollTimer, &QTimer::timeout, this, [this] { (void)autoScrollStep(); });
     setFocusPolicy(table && table->wantsFirstResponder() ? Qt::StrongFocus : Qt::NoFocus);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        setInFirstResponderChain(now && (now == this || isAncestorOf(now)));
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        const bool inside = now && (now == this || isAncestorOf(now));
+        setInFirstResponderChain(inside);
+        // Qt gives the focus before it delivers a press: remember where it came from, so that a
+        // press the table takes can give it back (see takeFocusForPress).
+        const bool byPress = inside && QGuiApplication::mouseButtons() != Qt::NoButton;
+        m_focusBeforePress = byPress ? old : nullptr;
+        m_focusTakenByPress = byPress ? now : nullptr;
     });
 }
 
@@ -141,9 +184,49 @@ void ORVMLayoutTableView::paintEvent(QPaintEvent* event)
     m_table->drawRect(ORVCLayoutRect(dirty.x(), dirty.y(), dirty.width(), dirty.height()), &painter, {});
 }
 
+bool ORVMLayoutTableView::isEditingRowControl(const QWidget* widget) const
+{
+    return widget && widget != this && isAncestorOf(widget) && ORVMLayoutTableViewTakesText(widget);
+}
+
+void ORVMLayoutTableView::takeFocusForPress()
+{
+    const QPointer<QWidget> before = std::exchange(m_focusBeforePress, nullptr);
+    const QPointer<QWidget> byPress = std::exchange(m_focusTakenByPress, nullptr);
+    QWidget* focus = QApplication::focusWidget();
+    // A control being edited in a row keeps the focus: the press selects without taking it. When
+    // Qt moved the focus for this press, the one that had it before is that control.
+    QWidget* editing = byPress && byPress == focus ? before.data() : focus;
+    if (isEditingRowControl(editing)) {
+        if (editing != focus)
+            editing->setFocus(Qt::MouseFocusReason);
+    } else if (focusPolicy() != Qt::NoFocus) {
+        setFocus(Qt::MouseFocusReason);
+    }
+    // The focus moved here is not Qt's doing for a later press.
+    m_focusBeforePress = m_focusTakenByPress = nullptr;
+}
+
+void ORVMLayoutTableView::keepFocusForContextPress()
+{
+    const QPointer<QWidget> before = std::exchange(m_focusBeforePress, nullptr);
+    const QPointer<QWidget> byPress = std::exchange(m_focusTakenByPress, nullptr);
+    // Only the table itself gives the focus back; a control in a row that took it keeps it.
+    if (!byPress || byPress != this || QApplication::focusWidget() != this)
+        return;
+    // Back as after a menu: a field given it back does not start over (no calendar opens again).
+    if (before && before->isVisible())
+        before->setFocus(Qt::PopupFocusReason);
+    else
+        clearFocus();
+}
+
 void ORVMLayoutTableView::mousePressEvent(QMouseEvent* event)
 {
     if (!m_table || event->button() != Qt::LeftButton) {
+        if (event->button() == Qt::RightButton)
+            keepFocusForContextPress();
+        m_focusBeforePress = m_focusTakenByPress = nullptr;
         QWidget::mousePressEvent(event);
         return;
     }
@@ -151,10 +234,10 @@ void ORVMLayoutTableView::mousePressEvent(QMouseEvent* event)
     m_pressedRow = row;
     if (row == ORVCLayoutNotFound) {
         m_clickedRow = ORVCLayoutNotFound;
+        takeFocusForPress();
         return;
     }
-    if (focusPolicy() != Qt::NoFocus)
-        setFocus(Qt::MouseFocusReason);
+    takeFocusForPress();
     qint64 extension = selectionExtensionForModifiers(event->modifiers());
     m_clickedRow = row;
     m_lastRow = row;
@@ -248,13 +331,24 @@ bool ORVMLayoutTableView::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove ||
                        type == QEvent::MouseButtonRelease;
-    if (!m_table || !widget || widget->parentWidget() != this || !mouse)
+    if (type == QEvent::ChildAdded && widget && isAncestorOf(widget)) {
+        // A control a row's panel shows later is watched too.
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (child->isWidgetType())
+            ORVMLayoutTableViewWatch(static_cast<QWidget*>(child), this, true);
+        return false;
+    }
+    if (!mouse || !m_table || !widget || widget == this || !isAncestorOf(widget))
         return QWidget::eventFilter(watched, event);
     auto* original = static_cast<QMouseEvent*>(event);
     const QPointF point = widget->mapTo(this, original->position());
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
-        if (original->button() != Qt::LeftButton || rowWidgetTakesPress(point, original->modifiers()))
+        if (original->button() == Qt::RightButton)
+            keepFocusForContextPress(); // the control's own menu, or the row menu, opens next
+        if (original->button() != Qt::LeftButton || rowWidgetTakesPress(point, original->modifiers())) {
+            m_focusBeforePress = m_focusTakenByPress = nullptr; // the control takes the press, and the focus Qt gave it
             return false;
+        }
         m_redirectedWidget = widget; // the rest of this press comes here too
     } else if (widget != m_redirectedWidget) {
         return false;

@@ -122,6 +122,13 @@ private:
     void setInFirstResponderChain(bool flag);
     // Whether a press at `point` on a row's widget reaches the widget (else it selects the row).
     bool rowWidgetTakesPress(QPointF point, Qt::KeyboardModifiers modifiers);
+    // A press the table takes: the table takes the focus, unless a control in a row is being
+    // edited (it keeps it, even when Qt moved the focus for this press).
+    void takeFocusForPress();
+    // A context click opens the row menu and leaves the focus where it was: a focus Qt gave the
+    // table for the press goes back.
+    void keepFocusForContextPress();
+    bool isEditingRowControl(const QWidget* widget) const;
     ORVMLayoutTableDraggingInfo draggingInfoForEvent(const QDropEvent* event) const;
     void handleDragOver(QDropEvent* event);
     ORVMLayoutTableViewDropIndicator* ensureDropIndicator();
@@ -146,6 +153,8 @@ private:
     bool m_mayDrag = false;
     qint64 m_dragExtension = 0;
     QPointer<QWidget> m_redirectedWidget; // a row widget whose press the table took
+    QPointer<QWidget> m_focusBeforePress;  // set while Qt's focus change for a press is pending
+    QPointer<QWidget> m_focusTakenByPress;
     QPointer<QMenu> m_menu;
     quint64 m_dropRow;
     quint64 m_dropLocation = ORVMLayoutTableDropAbove;

@@ -228,6 +228,14 @@ void ORVCLayoutXMLTableBuilder::applyAttributesToBuiltObject(const ORVCLayoutXML
     // "greedy-width" means nothing to a table; it is read by nobody and stops nothing.
 }
 
+bool ORVCLayoutXMLTableBuilder::addMenu(QMenu* menu)
+{
+    const auto table = ORVMLayoutElementsBuilt<ORVMLayoutTablePrimitive>(*this);
+    if (table)
+        table->adoptContextualMenu(menu);
+    return bool(table);
+}
+
 bool ORVCLayoutXMLTableBuilder::addTemplatePrimitive(const ORVCLayoutPrimitivePtr& primitive)
 {
     const auto table = ORVMLayoutElementsBuilt<ORVMLayoutTablePrimitive>(*this);

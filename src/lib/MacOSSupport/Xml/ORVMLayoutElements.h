@@ -5,6 +5,8 @@
 // "placement-cell"). The application calls
 // `initializeMacLayout` once at launch, before it reads any layout file.
 
+#include "MacOSSupport/Controls/ORVMLayoutMenuBuilders.h"
+
 #include "Layout/Xml/ORVCLayoutXMLContainerElementBuilder.h"
 #include "Layout/Xml/ORVCLayoutXMLPrimitiveBuilder.h"
 
@@ -55,9 +57,11 @@ public:
 };
 
 // "table": a table with a widget of its own; "template", "header", "footer" and "separator"
-// children describe its rows; "use-alternating-colors" as for stacks.
-class ORVCLayoutXMLTableBuilder : public ORVCLayoutXMLPrimitiveBuilder {
+// children describe its rows; a "menu" child becomes the menu of its rows (the table keeps it);
+// "use-alternating-colors" as for stacks.
+class ORVCLayoutXMLTableBuilder : public ORVCLayoutXMLPrimitiveBuilder, public ORVMLayoutMenuTaking {
 public:
+    bool addMenu(QMenu* menu) override;
     QVariant makeBuiltObjectForElement(const QString& element, const ORVCLayoutXMLAttributes& attributes) override;
     void applyAttributesToBuiltObject(const ORVCLayoutXMLAttributes& attributes) override;
     bool addTemplatePrimitive(const ORVCLayoutPrimitivePtr& primitive) override;

@@ -200,3 +200,45 @@ TEST(LayoutVerticalContainer, RowColoursAlternateAndReachNestedPrimitives)
     stack->setStackIndexColors(QList<QColor>{});
     EXPECT_FALSE(nested->stackIndexColorForPrimitive(nullptr));
 }
+
+namespace {
+// A stack whose own space starts at its content corner, as a primitive that shows its rows in a
+// view of its own placed inside its insets.
+class LayoutVerticalContainerTestsOwnSpaceStack : public ORVCLayoutStackPrimitive {
+public:
+    ORVCLayoutRect contentBounds() override
+    {
+        const ORVCLayoutRect content = contentRect();
+        return ORVCLayoutRect(0, 0, content.width, content.height);
+    }
+};
+} // namespace
+
+TEST(LayoutVerticalContainer, ScrollingToARectMovesItByTheContentCornerOfTheStacksOwnSpace)
+{
+    struct Case {
+        bool ownSpace;
+        ORVCLayoutInsetMetrics insets;
+        QPointF expectedOffset;
+    };
+    // Insets are top, bottom, left, right.
+    for (const Case& test : QList<Case>{{false, {40, 0, 15, 0}, {0, 0}},
+                                        {true, {0, 0, 0, 0}, {5, 7}},
+                                        {true, {40, 6, 15, 9}, {20, 47}}}) {
+        std::shared_ptr<ORVCLayoutStackPrimitive> stack = test.ownSpace ? std::make_shared<LayoutVerticalContainerTestsOwnSpaceStack>()
+                                                                        : std::make_shared<ORVCLayoutStackPrimitive>();
+        stack->setPrimitives({Box::make(QStringLiteral("a"), QSizeF(100, 20)), Box::make(QStringLiteral("b"), QSizeF(100, 20))});
+        stack->setInsetMetrics(test.insets);
+        stack->setConstrainingFrameSize(QSizeF(200, 1000));
+        auto host = LayoutTest::RecordingHost::make();
+        host->setRootPrimitive(stack);
+        stack->layoutAtFramePoint(QPointF(5, 7));
+
+        const ORVCLayoutRect row(0, 20, 100, 20);
+        stack->scrollPrimitiveRectToVisible(row);
+        ASSERT_EQ(host->scrolledTo.size(), 1);
+        EXPECT_TRUE(host->scrolledTo.last() == row.offsetBy(test.expectedOffset.x(), test.expectedOffset.y()))
+            << "own space " << test.ownSpace << ", top inset " << test.insets.topOffset << ": "
+            << host->scrolledTo.last().x << "," << host->scrolledTo.last().y;
+    }
+}

@@ -227,3 +227,20 @@ TEST(LayoutTable, InsertedDeletedAndMovedSectionsAndRows)
     EXPECT_EQ(f.table->headerContainer()->primitives().size(), 2) << "header copies follow the visible sections";
     EXPECT_EQ(f.table->visibleSectionsBetweenVerticalPoistions(0, 1000), (std::set<quint64>{0, 1}));
 }
+
+TEST(LayoutTable, RowsInARectangleReachTheLastRowOfATableWhollyInView)
+{
+    TableFixture f({3, 2}, true);
+    f.showBand(0, 1000);
+    const double total = f.table->frame().height;
+    using Rows = ORVCLayoutIndexSet;
+    EXPECT_EQ(f.table->rowIndexesForRect(ORVCLayoutRect(0, 0, 200, total)), (Rows{0, 1, 2, 3, 4}))
+        << "the bottom edge lies just past the last row";
+    EXPECT_EQ(f.table->rowIndexesForRect(ORVCLayoutRect(0, 0, 200, total + 50)), (Rows{0, 1, 2, 3, 4}));
+    const ORVCLayoutRect second = f.table->frameForRowIndex(1);
+    const ORVCLayoutRect fourth = f.table->frameForRowIndex(3);
+    EXPECT_EQ(f.table->rowIndexesForRect(ORVCLayoutRect(0, second.y + 2, 200, fourth.y + 2 - second.y - 2)), (Rows{1, 2, 3}))
+        << "across a footer and a header";
+    EXPECT_EQ(f.table->rowIndexesForRect(ORVCLayoutRect(0, total + 10, 200, 20)), Rows()) << "below the table";
+    EXPECT_EQ(f.table->rowIndexesForRect(ORVCLayoutRect::nullRect()), Rows());
+}

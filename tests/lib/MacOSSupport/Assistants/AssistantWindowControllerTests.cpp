@@ -318,6 +318,66 @@ TEST(AssistantWindow, EditingThatCannotBeCommittedKeepsTheStepAndBackDiscardsIt)
     EXPECT_FALSE(bank->editor());
 }
 
+namespace {
+// An editor that asks the user first: its answer comes when the test gives it.
+class AssistantWindowTestsAskingEditor : public AssistantWindowTestsEditor {
+public:
+    void commitEditingWithDelegate(CommitCompletion didCommit) override { pending.append(std::move(didCommit)); }
+    [[nodiscard]] bool commitEditingAndReturnError(orv::Error* error) override
+    {
+        return orv::setError(error, orv::Error::make(QStringLiteral("AssistantWindowTests"), 7, QStringLiteral("The amount is missing.")));
+    }
+    QList<CommitCompletion> pending;
+};
+} // namespace
+
+TEST(AssistantWindow, CommittingThroughACallbackAsksTheEditorOrAnswersAtOnceWithoutOne)
+{
+    auto step = std::make_shared<ORVMAssistantStep>(QVariantMap{});
+    QList<bool> answers;
+    const auto record = [&answers](bool didCommit) { answers.append(didCommit); };
+
+    // No editor: nothing to commit, so the answer is yes at once.
+    step->commitEditingWithDelegate(record);
+    EXPECT_EQ(answers, QList<bool>{true});
+    orv::Error error;
+    EXPECT_TRUE(step->commitEditingAndReturnError(&error)) << qPrintable(error.debugDescription());
+    EXPECT_TRUE(error.isNull());
+
+    // An editor that answers only through commitEditing: the callback hears that answer at once,
+    // and a refusal comes with an error of its own.
+    AssistantWindowTestsEditor plain;
+    step->objectDidBeginEditing(&plain);
+    answers.clear();
+    step->commitEditingWithDelegate(record);
+    EXPECT_EQ(answers, QList<bool>{false});
+    EXPECT_FALSE(step->commitEditingAndReturnError(&error));
+    EXPECT_TRUE(error.is(orv::NSCocoaErrorDomain, 1024)) << qPrintable(error.debugDescription());
+    EXPECT_FALSE(error.localizedDescription().isEmpty());
+    plain.allowCommit = true;
+    answers.clear();
+    step->commitEditingWithDelegate(record);
+    EXPECT_EQ(answers, QList<bool>{true});
+    error = orv::Error();
+    EXPECT_TRUE(step->commitEditingAndReturnError(&error));
+    EXPECT_EQ(plain.commits, 4);
+    step->objectDidEndEditing(&plain);
+
+    // An editor that asks first: the step hands it the callback, and the answer comes later.
+    AssistantWindowTestsAskingEditor asking;
+    step->objectDidBeginEditing(&asking);
+    answers.clear();
+    step->commitEditingWithDelegate(record);
+    EXPECT_TRUE(answers.isEmpty()) << "nothing is answered before the editor decides";
+    ASSERT_EQ(asking.pending.size(), 1);
+    asking.pending.takeFirst()(false);
+    EXPECT_EQ(answers, QList<bool>{false});
+    EXPECT_FALSE(step->commitEditingAndReturnError(&error));
+    EXPECT_EQ(error.localizedDescription(), QStringLiteral("The amount is missing.")) << "the editor's own reason";
+    EXPECT_EQ(asking.commits, 0) << "the plain commit was not asked";
+    step->objectDidEndEditing(&asking);
+}
+
 TEST(AssistantWindow, ReturnPressesTheDefaultButtonAndEscapeCancels)
 {
     Harness harness;

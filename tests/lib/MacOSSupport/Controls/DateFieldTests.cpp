@@ -30,8 +30,11 @@ struct DateFieldTestsScene {
         field->dateFormatter()->setCalendar(orv::Calendar(QStringLiteral("UTC"), QStringLiteral("en_US")));
         return field;
     }
-    explicit DateFieldTestsScene(const QList<ORVCLayoutPrimitivePtr>& others = {})
+    explicit DateFieldTestsScene(const QList<ORVCLayoutPrimitivePtr>& others = {},
+                                 std::shared_ptr<MacOSSupportTest::Record> model = nullptr)
     {
+        if (model)
+            record = std::move(model);
         field->bindLayoutProperty(QStringLiteral("value"), QStringLiteral("representedObject.date"));
         field->setRepresentedObject(orv::variantFromObject(record));
         auto stack = std::make_shared<ORVCLayoutStackPrimitive>();
@@ -53,6 +56,18 @@ struct DateFieldTestsScene {
     {
         const QDateTime date = record->values.value(QStringLiteral("date")).toDateTime();
         return date.isValid() ? date.toUTC().toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    }
+};
+
+// A record whose "date" must lie in the first quarter of 2026.
+class DateFieldTestsQuarterRecord : public MacOSSupportTest::Record {
+public:
+    [[nodiscard]] bool validateValueForKey(QVariant& value, const QString& key, orv::Error* error) override
+    {
+        if (key == QStringLiteral("date") && value.toDateTime().isValid() && value.toDateTime() >= QDateTime(QDate(2026, 4, 1), QTime(0, 0), QTimeZone::utc()))
+            return orv::setError(error, orv::Error::make(orv::NSCocoaErrorDomain, 1024, QStringLiteral("The date lies after the quarter."),
+                                                         QStringLiteral("Choose a date before April.")));
+        return Record::validateValueForKey(value, key, error);
     }
 };
 
@@ -182,6 +197,50 @@ TEST(DateField, ChoosingADayInTheCalendarSetsTheDateAndClosesItShortlyAfter)
     QSignalSpy closed(&widget->closeTimer(), &QTimer::timeout);
     ASSERT_TRUE(closed.wait());
     EXPECT_FALSE(widget->isPopupDatePickerShowing());
+}
+
+TEST(DateField, AModelThatRefusesASteppedOrPickedDateStaysAndItsErrorIsShown)
+{
+    auto presenter = std::make_shared<MacOSSupportTest::AnsweringPresenter>();
+    const std::shared_ptr<ORVMSheetPresenter> previous = ORVMSheetPresenter::setShared(presenter);
+    {
+        DateFieldTestsScene scene({}, std::make_shared<DateFieldTestsQuarterRecord>());
+        ORVMLayoutDateTextField* widget = scene.widget();
+        ASSERT_TRUE(widget);
+        scene.showText(QStringLiteral("2026-03-30"));
+        QTest::keyClicks(widget, QStringLiteral("]"));
+        EXPECT_EQ(scene.modelDay(), QStringLiteral("2026-03-31"));
+        EXPECT_TRUE(presenter->alerts.isEmpty());
+
+        QTest::keyClicks(widget, QStringLiteral("]"));
+        EXPECT_EQ(scene.modelDay(), QStringLiteral("2026-03-31")) << "the model keeps its date";
+        EXPECT_EQ(widget->text(), QStringLiteral("2026-04-01")) << "the field shows what was stepped to";
+        ASSERT_EQ(presenter->alerts.size(), 1);
+        EXPECT_EQ(presenter->alerts.first().messageText, QStringLiteral("The date lies after the quarter."));
+        EXPECT_EQ(presenter->alerts.first().informativeText, QStringLiteral("Choose a date before April."));
+
+        QTest::keyClicks(widget, QStringLiteral("["));
+        EXPECT_EQ(scene.modelDay(), QStringLiteral("2026-03-31"));
+        EXPECT_EQ(presenter->alerts.size(), 1) << "an accepted date shows nothing";
+
+        // A day picked in the calendar takes the same road.
+        widget->showPopupDatePicker();
+        ASSERT_TRUE(widget->isPopupDatePickerShowing());
+        widget->calendarPickedDate(QDate(2026, 4, 15));
+        EXPECT_EQ(scene.modelDay(), QStringLiteral("2026-03-31"));
+        EXPECT_EQ(presenter->alerts.size(), 2);
+        widget->calendarPickedDate(QDate(2026, 2, 2));
+        EXPECT_EQ(scene.modelDay(), QStringLiteral("2026-02-02"));
+        EXPECT_EQ(presenter->alerts.size(), 2);
+
+        // Typing keeps its quiet rule: text the model refuses waits for the end of editing.
+        widget->hidePopupDatePicker();
+        widget->selectAll();
+        QTest::keyClicks(widget, QStringLiteral("2026-05-05"));
+        EXPECT_NE(scene.modelDay(), QStringLiteral("2026-05-05"));
+        EXPECT_EQ(presenter->alerts.size(), 2) << "typing shows no alert";
+    }
+    ORVMSheetPresenter::setShared(previous);
 }
 
 TEST(DateField, TheCalendarOpensByItsPositionAndAboveTheFieldNearTheScreensBottom)
@@ -338,4 +397,92 @@ TEST(DateField, DateFieldsAreDrawnInTheirStates)
     scene.widget()->showPopupDatePicker();
     EXPECT_TRUE(MacOSSupportTest::writeScreenshot(&scene.view, QStringLiteral("datefield-states.png")));
     EXPECT_TRUE(MacOSSupportTest::writeScreenshot(scene.widget()->popupWindow(), QStringLiteral("datefield-calendar.png")));
+}
+
+namespace {
+// A record whose validation moves a "date" on a Saturday or Sunday to the Monday after it.
+class DateFieldTestsWorkdayRecord : public MacOSSupportTest::Record {
+public:
+    [[nodiscard]] bool validateValueForKey(QVariant& value, const QString& key, orv::Error* error) override
+    {
+        if (key == QStringLiteral("date") && value.toDateTime().isValid()) {
+            QDateTime date = value.toDateTime().toUTC();
+            while (date.date().dayOfWeek() > 5)
+                date = date.addDays(1);
+            value = date;
+        }
+        return Record::validateValueForKey(value, key, error);
+    }
+};
+} // namespace
+
+TEST(DateField, AStepPickOrTypedDateTheModelMovesShowsTheDateTheModelTook)
+{
+    auto presenter = std::make_shared<MacOSSupportTest::AnsweringPresenter>();
+    const std::shared_ptr<ORVMSheetPresenter> previous = ORVMSheetPresenter::setShared(presenter);
+    {
+        DateFieldTestsScene scene({}, std::make_shared<DateFieldTestsWorkdayRecord>());
+        ORVMLayoutDateTextField* widget = scene.widget();
+        ASSERT_TRUE(widget);
+        scene.view.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&scene.view));
+        widget->setFocus();
+
+        // 2026-03-06 is a Friday; the Saturday after it becomes Monday the 9th.
+        scene.showText(QStringLiteral("2026-03-06"));
+        QTest::keyClicks(widget, QStringLiteral("]"));
+        EXPECT_EQ(scene.modelDay(), QStringLiteral("2026-03-09"));
+        EXPECT_EQ(widget->text(), QStringLiteral("2026-03-09")) << "the field shows the day the model took";
+        EXPECT_EQ(widget->selectedText(), widget->text()) << "the whole date stays selected for the next step";
+
+        // Stepping back onto Sunday leaves the model on its Monday, and the field shows it again.
+        QTest::keyClicks(widget, QStringLiteral("["));
+        EXPECT_EQ(scene.modelDay(), QStringLiteral("2026-03-09"));
+        EXPECT_EQ(widget->text(), QStringLiteral("2026-03-09"));
+
+        // With the calendar shown, stepping and picking move it along with the field.
+        scene.showText(QStringLiteral("2026-03-13"));
+        widget->showPopupDatePicker();
+        ASSERT_TRUE(widget->isPopupDatePickerShowing());
+        QTest::keyClick(widget, Qt::Key_Right);
+        EXPECT_EQ(widget->text(), QStringLiteral("2026-03-16"));
+        EXPECT_EQ(widget->popupWindow()->calendarWidget()->selectedDate(), QDate(2026, 3, 16));
+        widget->calendarPickedDate(QDate(2026, 3, 21));
+        EXPECT_EQ(scene.modelDay(), QStringLiteral("2026-03-23"));
+        EXPECT_EQ(widget->text(), QStringLiteral("2026-03-23"));
+        EXPECT_EQ(widget->popupWindow()->calendarWidget()->selectedDate(), QDate(2026, 3, 23));
+        widget->hidePopupDatePicker();
+
+        // Typed text is not rewritten while it is typed; Return, or leaving the field, shows the
+        // day the model took.
+        struct DateFieldTestsTypedEnd {
+            const char* typed;
+            bool continuously;
+            bool byReturn;
+            const char* shown;
+        };
+        const DateFieldTestsTypedEnd ends[] = {{"2026-03-28", true, true, "2026-03-30"},
+                                               {"2026-04-05", true, false, "2026-04-06"},
+                                               {"2026-04-11", false, true, "2026-04-13"}};
+        for (const DateFieldTestsTypedEnd& end : ends) {
+            SCOPED_TRACE(end.typed);
+            scene.field->updatesContinuously = end.continuously;
+            const QString before = scene.modelDay();
+            widget->setFocus();
+            ASSERT_TRUE(widget->hasFocus());
+            widget->selectAll();
+            QTest::keyClicks(widget, QString::fromLatin1(end.typed));
+            EXPECT_EQ(widget->text(), QString::fromLatin1(end.typed)) << "typing is never rewritten";
+            EXPECT_EQ(scene.modelDay(), end.continuously ? QString::fromLatin1(end.shown) : before);
+            widget->hidePopupDatePicker();
+            if (end.byReturn)
+                QTest::keyClick(widget, Qt::Key_Return);
+            else
+                widget->clearFocus();
+            EXPECT_EQ(widget->text(), QString::fromLatin1(end.shown));
+            EXPECT_EQ(scene.modelDay(), QString::fromLatin1(end.shown));
+        }
+        EXPECT_TRUE(presenter->alerts.isEmpty()) << "a moved date is no refusal";
+    }
+    ORVMSheetPresenter::setShared(previous);
 }

@@ -54,7 +54,69 @@ struct TextFieldTestsScene {
     }
 };
 
+// An owner that writes down what it hears of its fields, with the text shown at the time.
+class TextFieldTestsOwner : public orv::KeyValueCoding, public ORVMLayoutTextFieldOwner {
+public:
+    QString className() const override { return QStringLiteral("TextFieldTestsOwner"); }
+    void controlTextDidBeginEditing(ORVMLayoutTextFieldPrimitive* field, ORVMLayoutTextField* widget) override
+    {
+        note(QStringLiteral("begin"), field, widget);
+    }
+    void controlTextDidChange(ORVMLayoutTextFieldPrimitive* field, ORVMLayoutTextField* widget) override
+    {
+        note(QStringLiteral("change"), field, widget);
+    }
+    void controlTextDidEndEditing(ORVMLayoutTextFieldPrimitive* field, ORVMLayoutTextField* widget) override
+    {
+        note(QStringLiteral("end"), field, widget);
+    }
+    QStringList heard;
+
+private:
+    void note(const QString& what, ORVMLayoutTextFieldPrimitive* field, ORVMLayoutTextField* widget)
+    {
+        heard.append(what + QLatin1Char(' ') + field->identifier() + QLatin1Char(' ') + (widget ? widget->text() : QStringLiteral("-")));
+    }
+};
+
 } // namespace
+
+TEST(TextFieldPrimitive, TheOwnerHearsEditingBeginChangeAndEndButNotARefusedEnd)
+{
+    TextFieldTestsScene scene(QStringLiteral("count"));
+    scene.field->setIdentifier(QStringLiteral("count"));
+    auto other = std::make_shared<ORVMLayoutTextFieldPrimitive>();
+    other->setIdentifier(QStringLiteral("memo"));
+    auto owner = std::make_shared<TextFieldTestsOwner>();
+    scene.view.setPrimitiveOwner(owner);
+    ORVMLayoutTextField* widget = scene.show({other});
+    ASSERT_TRUE(widget && other->textField());
+    QApplication::setActiveWindow(&scene.view);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&scene.view));
+    widget->setFocus();
+    ASSERT_TRUE(widget->hasFocus());
+
+    QTest::keyClicks(widget, QStringLiteral("12"));
+    QTest::keyClick(widget, Qt::Key_Return);
+    EXPECT_EQ(owner->heard, (QStringList{QStringLiteral("begin count 1"), QStringLiteral("change count 1"),
+                                         QStringLiteral("change count 12"), QStringLiteral("end count 12")}));
+    EXPECT_EQ(scene.record->values.value(QStringLiteral("count")).toLongLong(), 12);
+
+    owner->heard.clear();
+    QTest::keyClick(widget, Qt::Key_X);
+    QTest::keyClick(widget, Qt::Key_Return); // refused: the text does not read as a number
+    EXPECT_TRUE(widget->hasFocus());
+    QTest::keyClick(widget, Qt::Key_Backspace);
+    EXPECT_EQ(owner->heard, (QStringList{QStringLiteral("begin count 12x"), QStringLiteral("change count 12x"),
+                                         QStringLiteral("change count 12")}))
+        << "a refused end is no end, and the editing goes on";
+
+    owner->heard.clear();
+    other->textField()->setFocus();
+    EXPECT_EQ(owner->heard, QStringList{QStringLiteral("end count 12")}) << "losing the focus ends the editing";
+    QTest::keyClicks(other->textField(), QStringLiteral("a"));
+    EXPECT_EQ(owner->heard.mid(1), (QStringList{QStringLiteral("begin memo a"), QStringLiteral("change memo a")}));
+}
 
 TEST(TextFieldPrimitive, TypedTextFlowsThroughTheFormatterAndBadTextCannotEndEditing)
 {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
@@ -242,6 +243,76 @@ TEST(PopoverViewController, TheButtonBarGrowsOnceAndShrinksOnce)
     EXPECT_EQ(popover->contentSize(), QSize(220, 110));
     EXPECT_EQ(editor.view()->geometry(), QRect(10, 10, 200, 90));
     EXPECT_EQ(right->parentWidget(), nullptr);
+}
+
+TEST(PopoverViewController, ShowingAndHidingTheBarAnimatesTheSizeToTheSameEndState)
+{
+    PopoverTestsWindow fixture;
+    PopoverTestsEditor editor;
+    ORVMPopoverViewController controller(&editor);
+    ORVMPopover* popover = controller.presentRelativeToRect(fixture.target->rect(), fixture.target, Qt::BottomEdge);
+    ASSERT_TRUE(popover && popover->isShown());
+    ASSERT_GT(ORVMPopoverViewController::animationDuration(), 0);
+    EXPECT_FALSE(controller.viewAnimation());
+
+    controller.setShowButtons(true);
+    QPropertyAnimation* growing = controller.viewAnimation();
+    ASSERT_TRUE(growing);
+    EXPECT_EQ(growing->targetObject(), popover) << "the popover's content size drives the view";
+    EXPECT_EQ(growing->endValue().toSize(), QSize(220, 158));
+    EXPECT_EQ(popover->contentSize(), QSize(220, 110)) << "the animation starts from the old size";
+    ASSERT_TRUE(controller.rightButton());
+    EXPECT_EQ(controller.rightButton()->geometry().bottom() + 1, 158 - 10) << "the bar waits at its place to be uncovered";
+
+    growing->setCurrentTime(growing->totalDuration() / 2);
+    EXPECT_GT(popover->contentSize().height(), 110);
+    EXPECT_LT(popover->contentSize().height(), 158);
+    EXPECT_EQ(controller.view()->height(), popover->contentSize().height());
+    EXPECT_EQ(editor.view()->geometry(), QRect(10, 10, 200, 90)) << "the editor keeps its size meanwhile";
+
+    controller.finishViewAnimation();
+    EXPECT_FALSE(controller.viewAnimation());
+    EXPECT_EQ(popover->contentSize(), QSize(220, 158));
+    EXPECT_EQ(controller.view()->height(), 158);
+
+    // Hiding animates back; a change of title meanwhile starts from the animation's end.
+    controller.setShowButtons(false);
+    ASSERT_TRUE(controller.viewAnimation());
+    EXPECT_EQ(controller.viewAnimation()->endValue().toSize(), QSize(220, 110));
+    controller.setRightButtonTitle(QStringLiteral("Save Rule"));
+    EXPECT_FALSE(controller.viewAnimation());
+    EXPECT_EQ(popover->contentSize(), QSize(220, 110));
+    EXPECT_EQ(controller.view()->height(), 110);
+    EXPECT_EQ(editor.view()->geometry(), QRect(10, 10, 200, 90));
+
+    // Without a duration the change is applied at once.
+    const int duration = ORVMPopoverViewController::animationDuration();
+    ORVMPopoverViewController::setAnimationDuration(0);
+    controller.setShowButtons(true);
+    EXPECT_FALSE(controller.viewAnimation());
+    EXPECT_EQ(popover->contentSize(), QSize(220, 158));
+    ORVMPopoverViewController::setAnimationDuration(duration);
+}
+
+TEST(PopoverViewController, AViewOutsideAPopoverAnimatesItsOwnSize)
+{
+    PopoverTestsEditor editor;
+    ORVMPopoverViewController controller(&editor);
+    QWidget* view = controller.view();
+    view->show();
+    controller.setShowButtons(true);
+    QPropertyAnimation* growing = controller.viewAnimation();
+    ASSERT_TRUE(growing);
+    EXPECT_EQ(growing->targetObject(), view);
+    EXPECT_EQ(view->size(), QSize(220, 110));
+    controller.finishViewAnimation();
+    EXPECT_EQ(view->size(), QSize(220, 158));
+    EXPECT_EQ(editor.view()->geometry(), QRect(10, 10, 200, 90));
+
+    view->hide();
+    controller.setShowButtons(false);
+    EXPECT_FALSE(controller.viewAnimation()) << "a hidden view has nothing to show moving";
+    EXPECT_EQ(view->size(), QSize(220, 110));
 }
 
 TEST(PopoverViewController, ButtonsCloseThePopoverOnlyWhenTheEditorTakesThem)

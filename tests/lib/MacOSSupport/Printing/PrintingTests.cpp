@@ -1,3 +1,4 @@
+#include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
 #include "MacOSSupport/Printing/ORVMLayoutPrintRootView.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
@@ -38,6 +39,19 @@ public:
         values.insert(key, value);
         return true;
     }
+};
+
+// An owner that is also a responder: it takes "printCheck:" while checks may be printed.
+class PrintingTestsActingOwner : public PrintingTestsOwner, public ORVMResponder {
+public:
+    PrintingTestsActingOwner()
+    {
+        addAction(
+            QStringLiteral("printCheck:"), [this](QObject* sender) { senders.append(sender); },
+            [this](const ORVMValidationItem&) { return checksAllowed; });
+    }
+    QList<QObject*> senders;
+    bool checksAllowed = true;
 };
 
 // A stack of `count` blocks of the given height, each a panel with a numbered label.
@@ -175,9 +189,49 @@ TEST(Printing, TheOwnerProxyConfiguresForPrintingOnlyWhilePrinting)
     EXPECT_EQ(view.primitiveOwner(), nullptr);
 }
 
+TEST(Printing, ActionsSentToTheOwnerWhilePrintingReachTheRealOwner)
+{
+    ORVMLayoutPrintRootView view;
+    view.setPaginate(true);
+    auto owner = std::make_shared<PrintingTestsActingOwner>();
+    auto primitive = std::make_shared<PrintingTestsConfigurable>();
+    auto stack = std::make_shared<ORVCLayoutStackPrimitive>();
+    stack->setPrimitives({primitive});
+    view.setRootPrimitive(stack);
+    view.setPrimitiveOwner(owner);
+    view.layoutForPrinting();
+
+    // The road a primitive's action takes: its owner, when that is a responder, first.
+    auto* asResponder = dynamic_cast<ORVMResponder*>(primitive->primitiveOwner().get());
+    ASSERT_TRUE(asResponder) << "the proxy is a responder";
+    EXPECT_NE(asResponder, static_cast<ORVMResponder*>(owner.get())) << "the primitives see the proxy";
+    QObject sender;
+    EXPECT_TRUE(asResponder->respondsToAction(QStringLiteral("printCheck:")));
+    EXPECT_TRUE(asResponder->performAction(QStringLiteral("printCheck:"), &sender));
+    EXPECT_EQ(owner->senders, QList<QObject*>{&sender}) << "the real owner heard it, with the sender";
+    EXPECT_FALSE(asResponder->respondsToAction(QStringLiteral("voidCheck:")));
+    EXPECT_FALSE(ORVMActionRouter::sendAction(QStringLiteral("voidCheck:"), asResponder, &sender)) << "an action the owner lacks";
+    EXPECT_EQ(owner->senders.size(), 1);
+
+    QAction item(QStringLiteral("Print Check"));
+    EXPECT_TRUE(ORVMActionRouter::validateAction(QStringLiteral("printCheck:"), &item, asResponder));
+    owner->checksAllowed = false;
+    EXPECT_FALSE(ORVMActionRouter::validateAction(QStringLiteral("printCheck:"), &item, asResponder)) << "the owner's validator answers";
+    EXPECT_FALSE(asResponder->validateAction(ORVMValidationItem{QStringLiteral("voidCheck:"), nullptr}).has_value());
+
+    view.donePrinting();
+    // An owner that is no responder takes no actions through the proxy.
+    ORVMLayoutPrintingPrimitiveOwnerProxy plain;
+    plain.setPrimitiveOwner(std::make_shared<PrintingTestsOwner>());
+    EXPECT_FALSE(plain.respondsToAction(QStringLiteral("printCheck:")));
+    EXPECT_FALSE(plain.performAction(QStringLiteral("printCheck:"), &sender));
+}
+
 TEST(Printing, AProxyWithoutOwnerAnswersNothing)
 {
     ORVMLayoutPrintingPrimitiveOwnerProxy proxy;
+    EXPECT_FALSE(proxy.performAction(QStringLiteral("printCheck:"), nullptr));
+    EXPECT_FALSE(proxy.validateAction(ORVMValidationItem{QStringLiteral("printCheck:"), nullptr}).has_value());
     EXPECT_FALSE(proxy.valueForKey(QStringLiteral("payee")).isValid());
     PrintingTestsConfigurable primitive;
     proxy.configurePrimitive(&primitive, 0); // dropped

@@ -3,15 +3,21 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
-#include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
-#include "Accounting/Core/Model/Registers/ORVCAccountingRegisterFetch.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingCurrencyRounding.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudgetReportLoading.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudgetReportScheduledEvent.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudgetScheduledEventMatching.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowBudget.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingCashFlowEnvelope.h"
+#include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
+#include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "platform/DecimalBehavior.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -40,6 +46,26 @@ ORVCAccountingBudgetReportDestinationAccount::ORVCAccountingBudgetReportDestinat
 {
 }
 
+ORVCAccountingBudgetReportDestinationAccountRef ORVCAccountingBudgetReportDestinationAccount::uncategorized(std::shared_ptr<ORVCAccountingContext> context,
+                                                                                                   bool expense, ORVCAccountingBudgetRef budget,
+                                                                                                   QList<AccountRef> sourceAccounts)
+{
+    auto node = std::make_shared<ORVCAccountingBudgetReportDestinationAccount>(std::move(context), nullptr, std::move(budget), std::move(sourceAccounts));
+    node->m_uncategorizedExpense = expense;
+    return node;
+}
+
+void ORVCAccountingBudgetReportDestinationAccount::setTags(const QList<ORVCAccountingTagRef>& tags)
+{
+    m_tags.clear();
+    m_tagIDs.clear();
+    for (const auto& tag : tags)
+        if (tag && !m_tagIDs.contains(tag->uniqueID())) {
+            m_tags.append(tag);
+            m_tagIDs.insert(tag->uniqueID());
+        }
+}
+
 QList<ORVCAccountingBudgetReportDestinationAccountRef> ORVCAccountingBudgetReportDestinationAccount::deepChildReportDestinationAccounts() const
 {
     QList<Ref> all = m_children;
@@ -65,42 +91,111 @@ bool ORVCAccountingBudgetReportDestinationAccount::isAncestorOfAccountWithID(con
 
 ORVCAccountingExchangeRateHandler ORVCAccountingBudgetReportDestinationAccount::exchangeRateHandler() const
 {
-    // Amounts in another currency convert at their line item's own rate; without one the total is
-    // none rather than a figure that silently mixes currencies.
-    return [](const std::shared_ptr<ORVCAccountingCurrency>& from, const std::shared_ptr<ORVCAccountingCurrency>& to,
-              const std::optional<orv::Date>&) -> std::optional<orv::Decimal> {
-        if (from && to && from->uniqueId() == to->uniqueId())
-            return orv::Decimal::one();
-        return std::nullopt;
-    };
+    return orvcBudgetReportExchangeRateHandler();
+}
+
+bool ORVCAccountingBudgetReportDestinationAccount::passesTags(const ORVCAccountingLineItem& lineItem) const
+{
+    if (m_tagIDs.isEmpty())
+        return true;
+    for (const auto& object : lineItem.tags())
+        if (const auto tag = std::dynamic_pointer_cast<ORVCAccountingTag>(object); tag && m_tagIDs.contains(tag->uniqueID()))
+            return true;
+    return false;
+}
+
+bool ORVCAccountingBudgetReportDestinationAccount::isOnUncategorizedSide(const orv::Decimal& amount) const
+{
+    return m_uncategorizedExpense ? amount.sign() > 0 : amount.isNegative();
+}
+
+ORVCAccountingLineItemList ORVCAccountingBudgetReportDestinationAccount::fetchLineItems(const std::optional<orv::Date>& start,
+                                                                                        const std::optional<orv::Date>& end, bool forCache) const
+{
+    if (!m_context)
+        return {};
+    if (m_account)
+        return lineItemsForAccount(*m_context, *m_account, start, end, std::nullopt, m_sourceAccounts, true);
+    const auto moc = m_context->managedObjectContext();
+    const auto loaded = moc ? orvcLoadBudgetReportLineItems(*moc, start, end, m_sourceAccounts, {}, true) : nullptr;
+    ORVCAccountingLineItemList lineItems;
+    if (!loaded)
+        return lineItems;
+    // The cache keeps zero amounts on the expense side; a fresh fetch drops them.
+    for (const auto& lineItem : loaded->withoutAccount.lineItems) {
+        const orv::Decimal amount = lineItem->accountAmount();
+        if (isOnUncategorizedSide(amount) || (forCache && m_uncategorizedExpense && amount.isZero()))
+            lineItems.append(lineItem);
+    }
+    return lineItems;
+}
+
+void ORVCAccountingBudgetReportDestinationAccount::LineItemGroup::append(std::shared_ptr<ORVCAccountingLineItem> lineItem, double date,
+                                                                          const ORVCAccountingCurrency* currency)
+{
+    lineItems.append(std::move(lineItem));
+    dates.append(date);
+    currencies.append(currency);
+}
+
+void ORVCAccountingBudgetReportDestinationAccount::cacheLineItems(const LineItemGroup& group)
+{
+    m_cachedLineItems = group.lineItems;
+    m_cachedDates = group.dates;
+    m_cachedAmounts.clear();
+    m_cachedAmounts.reserve(m_cachedLineItems.size());
+    m_cachedCurrency = group.currencies.isEmpty() ? nullptr : group.currencies.constFirst();
+    m_cachedMixedCurrencies = std::any_of(group.currencies.cbegin(), group.currencies.cend(),
+                                          [this](const ORVCAccountingCurrency* currency) { return currency != m_cachedCurrency; });
+    for (const auto& lineItem : m_cachedLineItems)
+        m_cachedAmounts.append(lineItem->accountAmount());
 }
 
 void ORVCAccountingBudgetReportDestinationAccount::cacheBudgetDataFromDate(const std::optional<orv::Date>& start, const std::optional<orv::Date>& end,
-                                                                           const SourceTransactions& sourceTransactions)
+                                                                           const QList<VersionRef>& versions, const ShouldCancel& shouldCancel,
+                                                                           const std::shared_ptr<const LoadedLineItems>& loaded)
 {
+    if (shouldCancel && shouldCancel())
+        return;
     m_cachedStartDate = start;
     m_cachedEndDate = end;
+    m_cachedVersions = versions;
     m_cachedBudgetItems.reset();
-    m_cachedLineItems.clear();
-    m_heldObjects.clear();
-    if (m_account && m_context && sourceTransactions) {
-        // Register rows come with their transactions loaded in one go, not one fault each.
-        ORVCAccountingRegisterQuery query;
-        query.startDate = start;
-        query.endDate = end;
-        query.excludingAdjustments = true;
-        if (auto rows = orderedRegisterRows(*m_account, query)) {
-            for (const auto& lineItem : rows->lineItems)
-                if (const auto transaction = lineItem->transaction(); transaction && sourceTransactions->contains(transaction.get()))
-                    m_cachedLineItems.append(lineItem);
-            m_heldObjects = rows->transactions + rows->currencies;
+    m_loaded = loaded;
+    m_heldCurrencies.clear();
+    if (!loaded) {
+        // Undated line items sort first in the register; they belong to no range. The currencies
+        // are held while the cache compares with them.
+        LineItemGroup group;
+        for (const auto& lineItem : fetchLineItems(start, end, true)) {
+            const auto date = reportNodeDate(lineItem);
+            const auto currency = lineItem->accountCurrency();
+            if (currency)
+                m_heldCurrencies.insert(currency);
+            group.append(lineItem, date ? date->timeIntervalSinceReferenceDate() : -std::numeric_limits<double>::infinity(), currency.get());
         }
-    } else if (m_account && m_context) {
-        m_cachedLineItems = lineItemsForAccount(*m_context, *m_account, start, end, std::nullopt, m_sourceAccounts, true);
+        cacheLineItems(group);
+    } else if (m_account) {
+        cacheLineItems(loaded->byAccount.value(m_account.get()));
+    } else {
+        LineItemGroup side;
+        const auto& all = loaded->withoutAccount;
+        for (qsizetype i = 0; i < all.lineItems.size(); ++i)
+            if (const orv::Decimal amount = all.lineItems[i]->accountAmount(); isOnUncategorizedSide(amount) || (m_uncategorizedExpense && amount.isZero()))
+                side.append(all.lineItems[i], all.dates[i], all.currencies[i]);
+        cacheLineItems(side);
     }
     m_cached = true;
     for (const auto& child : m_children)
-        child->cacheBudgetDataFromDate(start, end, sourceTransactions);
+        child->cacheBudgetDataFromDate(start, end, versions, shouldCancel, loaded);
+}
+
+QList<ORVCAccountingBudgetReportDestinationAccount::VersionRef> ORVCAccountingBudgetReportDestinationAccount::scheduledTemplateSelectors() const
+{
+    if (!m_cachedVersions.isEmpty() || !m_context)
+        return m_cachedVersions;
+    const auto templates = templateContextExtension(*m_context);
+    return templates ? templates->orderedScheduledTemplateSelectors() : QList<VersionRef>();
 }
 
 bool ORVCAccountingBudgetReportDestinationAccount::cacheCovers(const std::optional<orv::Date>& start, const std::optional<orv::Date>& end) const
@@ -112,26 +207,32 @@ bool ORVCAccountingBudgetReportDestinationAccount::cacheCovers(const std::option
     return startInside && endInside;
 }
 
+std::pair<qsizetype, qsizetype> ORVCAccountingBudgetReportDestinationAccount::cachedIndexRange(const std::optional<orv::Date>& start,
+                                                                                               const std::optional<orv::Date>& end) const
+{
+    // The cache is in date order: find the first on or after the start, stop at the end.
+    const auto first = start ? std::lower_bound(m_cachedDates.cbegin(), m_cachedDates.cend(), start->timeIntervalSinceReferenceDate())
+                             : m_cachedDates.cbegin();
+    const auto last = end ? std::lower_bound(first, m_cachedDates.cend(), end->timeIntervalSinceReferenceDate()) : m_cachedDates.cend();
+    return {first - m_cachedDates.cbegin(), last - m_cachedDates.cbegin()};
+}
+
 ORVCAccountingLineItemList ORVCAccountingBudgetReportDestinationAccount::lineItemsFromStartDate(const std::optional<orv::Date>& start,
                                                                                                 const std::optional<orv::Date>& end) const
 {
-    if (!cacheCovers(start, end))
-        return m_account && m_context ? lineItemsForAccount(*m_context, *m_account, start, end, std::nullopt, m_sourceAccounts, true)
-                                      : ORVCAccountingLineItemList();
-    // The cache is in date order: find the first on or after the start, stop at the end.
-    const auto first = start ? std::lower_bound(m_cachedLineItems.begin(), m_cachedLineItems.end(), *start,
-                                                [](const auto& lineItem, orv::Date date) {
-                                                    const auto itemDate = reportNodeDate(lineItem);
-                                                    return !itemDate || *itemDate < date;
-                                                })
-                             : m_cachedLineItems.begin();
     ORVCAccountingLineItemList found;
-    for (auto it = first; it != m_cachedLineItems.end(); ++it) {
-        const auto date = reportNodeDate(*it);
-        if (end && date && !(*date < *end))
-            break;
-        found.append(*it);
+    if (!cacheCovers(start, end)) {
+        // A fresh fetch keeps what the cached path keeps, tags included, so a report answers the
+        // same whether it was loaded or not.
+        found = fetchLineItems(start, end, false);
+        if (!m_tagIDs.isEmpty())
+            found.removeIf([this](const auto& lineItem) { return !passesTags(*lineItem); });
+        return found;
     }
+    const auto [first, last] = cachedIndexRange(start, end);
+    for (qsizetype i = first; i < last; ++i)
+        if (passesTags(*m_cachedLineItems[i]))
+            found.append(m_cachedLineItems[i]);
     return found;
 }
 
@@ -147,6 +248,16 @@ ORVCAccountingLineItemList ORVCAccountingBudgetReportDestinationAccount::deepLin
 std::optional<orv::Decimal> ORVCAccountingBudgetReportDestinationAccount::totalActualAmountFromStartDate(
     orv::Date start, orv::Date end, const std::shared_ptr<ORVCAccountingCurrency>& currency) const
 {
+    // From the cache, amounts of one currency add up as they were read at loading.
+    if (cacheCovers(start, end) && m_tagIDs.isEmpty() && !m_cachedMixedCurrencies && (!currency || currency.get() == m_cachedCurrency)) {
+        const auto [first, last] = cachedIndexRange(start, end);
+        if (first == last)
+            return std::nullopt;
+        orv::Decimal total;
+        for (qsizetype i = first; i < last; ++i)
+            total = total.adding(m_cachedAmounts[i]);
+        return total;
+    }
     const auto lineItems = lineItemsFromStartDate(start, end);
     if (lineItems.isEmpty())
         return std::nullopt;
@@ -200,11 +311,11 @@ std::optional<orv::Decimal> ORVCAccountingBudgetReportDestinationAccount::totalE
     }
     if (!amount || amount->isZero())
         return std::nullopt;
-    // Budgets store expenses negative; a node's expectations carry the line items' sign. Only
-    // the budget's own currency is priced here (other currencies have no budget items).
-    if (currency && m_budget->currencyID() != currency->uniqueId())
+    // Budgets store expenses negative; a node's expectations carry the line items' sign.
+    const auto converted = orvcBudgetReportConvertedAmount(amount->negated(), m_budget->currency(), currency);
+    if (!converted || converted->isZero())
         return std::nullopt;
-    return amount->negated();
+    return converted;
 }
 
 std::optional<orv::Decimal> ORVCAccountingBudgetReportDestinationAccount::deepTotalExpectedUnscheduledAmountFromStartDate(
@@ -224,21 +335,95 @@ std::optional<orv::Decimal> ORVCAccountingBudgetReportDestinationAccount::cashFl
     if (!started || !m_account || date < *started)
         return std::nullopt;
     const auto envelope = cashFlow->findOrCreateCashFlowCategory(m_account->uniqueId(), false);
-    const orv::Decimal reserved = envelope ? envelope->cashReservedByDate(date) : orv::Decimal();
+    const auto reserved =
+        orvcBudgetReportConvertedAmount(envelope ? envelope->cashReservedByDate(date) : orv::Decimal(), m_budget->currency(), currency);
+    if (!reserved)
+        return std::nullopt;
     const orv::Decimal spent = totalActualAmountFromStartDate(*started, date, currency).value_or(orv::Decimal());
     const auto rounding = currency ? orvcRoundingBehavior(currency) : nullptr;
-    return reserved.subtracting(spent, rounding.get());
+    return reserved->subtracting(spent, rounding.get());
+}
+
+QList<ORVCAccountingCashFlowLineItemRef> ORVCAccountingBudgetReportDestinationAccount::cashFlowLineItemsFromStartDate(
+    const std::optional<orv::Date>& start, const std::optional<orv::Date>& end) const
+{
+    const auto cashFlow = m_budget && m_account ? m_budget->cashFlowBudget() : nullptr;
+    const auto envelope = cashFlow ? cashFlow->findOrCreateCashFlowCategory(m_account->uniqueId(), false) : nullptr;
+    return envelope ? envelope->orderedCashFlowLineItemsFromStartDate(start, end) : QList<ORVCAccountingCashFlowLineItemRef>();
+}
+
+std::optional<orv::Decimal> ORVCAccountingBudgetReportDestinationAccount::totalExpectedAmountFromStartDate(
+    orv::Date start, orv::Date end, const std::shared_ptr<ORVCAccountingCurrency>& currency) const
+{
+    const auto total = reportNodeAdd(totalExpectedScheduledAmountFromStartDate(start, end, currency),
+                                     totalExpectedUnscheduledAmountFromStartDate(start, end, currency));
+    const auto rounding = currency ? orvcRoundingBehavior(currency) : nullptr;
+    return total && rounding ? std::optional(total->rounded(rounding.get())) : total;
+}
+
+QList<ORVCAccountingTagSummaryRef> ORVCAccountingBudgetReportDestinationAccount::tagSummariesFromStartDate(
+    orv::Date start, orv::Date end, bool disjoint, const std::shared_ptr<ORVCAccountingCurrency>& currency) const
+{
+    return tagSummariesForLineItems(lineItemsFromStartDate(start, end), m_tags, disjoint, currency, exchangeRateHandler());
+}
+
+std::optional<orv::Decimal> ORVCAccountingBudgetReportDestinationAccount::cashFlowTargetBalanceByDate(
+    orv::Date date, orv::CalendarUnit granularity, const std::shared_ptr<ORVCAccountingCurrency>& currency) const
+{
+    if (!m_context)
+        return std::nullopt;
+    const orv::Calendar calendar = m_context->contextCalendar();
+    const auto yearEnd = calendar.dateByAddingUnit(orv::CalendarUnitYear, 1, date);
+    if (!yearEnd)
+        return std::nullopt;
+    // A granularity that does not fit into the year leaves no period to divide the year by.
+    const double counted = orvfCountOfCalendarUnit(calendar, granularity, date, *yearEnd);
+    const qint64 periods = std::isfinite(counted) ? qint64(std::trunc(counted)) : 0;
+    if (periods <= 0)
+        return std::nullopt;
+    const orv::Decimal yearExpected = totalExpectedAmountFromStartDate(date, *yearEnd, currency).value_or(orv::Decimal());
+    const orv::Decimal share = yearExpected.dividing(orv::Decimal(periods));
+    // Funding so far minus spending so far, period by period; the lowest point (never above zero)
+    // decides how much must be held on the date for the envelope to keep one share.
+    orv::Decimal spent;
+    orv::Decimal balance;
+    orv::Decimal lowest;
+    orv::Date periodStart = date;
+    for (qint64 k = 0; k < periods; ++k) {
+        const auto periodEnd = calendar.dateByAddingUnit(granularity, k + 1, date);
+        if (!periodEnd)
+            return std::nullopt;
+        spent = spent.subtracting(totalExpectedAmountFromStartDate(periodStart, *periodEnd, currency).value_or(orv::Decimal()));
+        balance = spent.adding(share.multiplying(orv::Decimal(k + 1)));
+        if (balance < lowest)
+            lowest = balance;
+        periodStart = *periodEnd;
+    }
+    const auto rounding = currency ? orvcRoundingBehavior(currency) : nullptr;
+    return balance.subtracting(lowest.subtracting(share), rounding.get());
+}
+
+std::optional<orv::Decimal> ORVCAccountingBudgetReportDestinationAccount::totalAmountOfLineItemsMatchedToExpectedScheduledEvents(
+    const ORVCAccountingLineItemList& lineItems, const QList<EventRef>& events, const std::shared_ptr<ORVCAccountingCurrency>& currency,
+    std::optional<std::optional<orv::Decimal>>* unmatchedAmount) const
+{
+    if (!m_context)
+        return std::nullopt;
+    return orvcTotalAmountOfLineItemsMatchedToExpectedScheduledEvents(lineItems, events, m_context->contextCalendar(), {currency, exchangeRateHandler()},
+                                                                      unmatchedAmount);
 }
 
 bool ORVCAccountingBudgetReportDestinationAccount::shouldReportAsExpenseFromStartDate(orv::Date start, orv::Date end,
                                                                                      const std::shared_ptr<ORVCAccountingCurrency>& currency) const
 {
     if (!m_account)
-        return false;
+        return m_uncategorizedExpense;
     const bool liability = m_account->liability();
     if (m_account->accountKind() != ORVCAccountKindBalanceSheet)
         return liability;
-    const auto expected = totalExpectedUnscheduledAmountFromStartDate(start, end, currency).value_or(orv::Decimal());
+    const auto expected = reportNodeAdd(totalExpectedScheduledAmountFromStartDate(start, end, currency),
+                                        totalExpectedUnscheduledAmountFromStartDate(start, end, currency))
+                              .value_or(orv::Decimal());
     if (!expected.isZero())
         return expected.sign() > 0;
     const auto actual = totalActualAmountFromStartDate(start, end, currency);

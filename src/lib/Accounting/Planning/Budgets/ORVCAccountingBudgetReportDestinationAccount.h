@@ -1,11 +1,20 @@
 #pragma once
-// One node of a budget report: a destination account of the budget with its child accounts' nodes.
-// Loading caches the account's line items of a range (those whose transaction touches a source
-// account); the node then answers actual and expected (budgeted) amounts of any sub-range from the
-// cache, and fetches afresh outside it. Amounts carry the sign of the account's line items.
+// One node of a budget report: a destination account of the budget with its child accounts' nodes,
+// or one side (income or expense) of the line items without an account. Loading caches the line
+// items of a range (those whose transaction touches a source account); the node then answers
+// actual and expected (budgeted and scheduled) amounts of any sub-range from the cache, and
+// fetches afresh outside it. Amounts carry the sign of the account's line items.
 
 #include "Accounting/Core/Model/Registers/ORVCAccountingLineItemQueries.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingTag.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingCashFlowLineItem.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingTagSummary.h"
+#include "platform/CalendarUnit.h"
+
+#include <QSet>
+
+#include <functional>
 
 class ORVCAccountingAccountBase;
 class ORVCAccountingBudgetReportScheduledEvent;
@@ -17,11 +26,24 @@ class ORVCAccountingBudgetReportDestinationAccount {
 public:
     using Ref = std::shared_ptr<ORVCAccountingBudgetReportDestinationAccount>;
     using AccountRef = std::shared_ptr<ORVCAccountingAccountBase>;
+    using VersionRef = std::shared_ptr<ORVCAccountingScheduledTemplateSelector>;
+    using EventRef = std::shared_ptr<ORVCAccountingBudgetReportScheduledEvent>;
+    // Asked once per node before it caches; true stops the caching of the node and its subtree.
+    using ShouldCancel = std::function<bool()>;
 
     ORVCAccountingBudgetReportDestinationAccount(std::shared_ptr<ORVCAccountingContext> context, AccountRef account, ORVCAccountingBudgetRef budget,
                                                  QList<AccountRef> sourceAccounts);
+    // A node without an account for one side of the uncategorized line items: expense takes the
+    // positive amounts, income the negative ones.
+    static Ref uncategorized(std::shared_ptr<ORVCAccountingContext> context, bool expense, ORVCAccountingBudgetRef budget,
+                             QList<AccountRef> sourceAccounts);
 
     const AccountRef& account() const { return m_account; }
+    bool reportUncategorizedAsExpense() const { return m_uncategorizedExpense; }
+    const QList<AccountRef>& sourceAccounts() const { return m_sourceAccounts; }
+    // When not empty, only line items carrying at least one of these tags count.
+    const QList<ORVCAccountingTagRef>& tags() const { return m_tags; }
+    void setTags(const QList<ORVCAccountingTagRef>& tags);
     const ORVCAccountingBudgetRef& budget() const { return m_budget; }
     const QList<Ref>& childReportDestinationAccounts() const { return m_children; }
     QList<Ref> deepChildReportDestinationAccounts() const;
@@ -29,27 +51,62 @@ public:
     void addChildReportDestinationAccount(const Ref& child);
     bool isAncestorOfAccountWithID(const QString& accountID) const;
 
-    // The transactions of a range that touch a source account, found once per load by the report.
-    using SourceTransactions = std::shared_ptr<const QSet<const orv::ManagedObject*>>;
-    // Fills this node's cache and its children's for the range (end excluded). With the source
-    // transactions of the range, the account's line items are kept by them, without visiting every
-    // transaction's line items.
-    void cacheBudgetDataFromDate(const std::optional<orv::Date>& start, const std::optional<orv::Date>& end,
-                                 const SourceTransactions& sourceTransactions = nullptr);
+    // The line items of a loaded range that count (their transaction touches a source account, no
+    // adjustment), read once by the report for all its nodes, in register order.
+    // Line items with what loading read of each: its transaction's date (seconds since the
+    // reference date) and the currency of its account amount.
+    struct LineItemGroup {
+        ORVCAccountingLineItemList lineItems;
+        QList<double> dates;
+        QList<const ORVCAccountingCurrency*> currencies;
+        void append(std::shared_ptr<ORVCAccountingLineItem> lineItem, double date, const ORVCAccountingCurrency* currency);
+    };
+    struct LoadedLineItems {
+        QHash<const ORVCAccountingAccountBase*, LineItemGroup> byAccount;
+        LineItemGroup withoutAccount;
+        // The range's transactions, held so that they stay loaded while a node caches them.
+        QList<orv::ManagedObjectRef> held;
+    };
+    // Fills this node's cache and its children's for the range (end excluded), keeping the schedule
+    // versions for the expected events. Without loaded line items the node fetches its own.
+    void cacheBudgetDataFromDate(const std::optional<orv::Date>& start, const std::optional<orv::Date>& end, const QList<VersionRef>& versions = {},
+                                 const ShouldCancel& shouldCancel = {}, const std::shared_ptr<const LoadedLineItems>& loaded = nullptr);
+    bool isCached() const { return m_cached; }
+    const std::optional<orv::Date>& cachedStartDate() const { return m_cachedStartDate; }
+    const std::optional<orv::Date>& cachedEndDate() const { return m_cachedEndDate; }
+    // The versions kept at loading, else all of the document's (effective start, then creation).
+    QList<VersionRef> scheduledTemplateSelectors() const;
     ORVCAccountingLineItemList lineItemsFromStartDate(const std::optional<orv::Date>& start, const std::optional<orv::Date>& end) const;
     ORVCAccountingLineItemList deepLineItemsFromStartDate(const std::optional<orv::Date>& start, const std::optional<orv::Date>& end) const;
     std::optional<orv::Decimal> totalActualAmountFromStartDate(orv::Date start, orv::Date end,
                                                                const std::shared_ptr<ORVCAccountingCurrency>& currency) const;
     std::optional<orv::Decimal> deepTotalActualAmountFromStartDate(orv::Date start, orv::Date end,
                                                                    const std::shared_ptr<ORVCAccountingCurrency>& currency) const;
-    // What the budget items expect, in the line items' sign; none for zero.
+    // What the budget items expect, in the line items' sign; none for zero, and none in a currency
+    // the budget's cannot be converted to at a stored rate.
     std::optional<orv::Decimal> totalExpectedUnscheduledAmountFromStartDate(orv::Date start, orv::Date end,
                                                                             const std::shared_ptr<ORVCAccountingCurrency>& currency) const;
     std::optional<orv::Decimal> deepTotalExpectedUnscheduledAmountFromStartDate(orv::Date start, orv::Date end,
                                                                                 const std::shared_ptr<ORVCAccountingCurrency>& currency) const;
+    // The scheduled expectation plus the unscheduled one (a missing part counts as absent), rounded
+    // by the currency.
+    std::optional<orv::Decimal> totalExpectedAmountFromStartDate(orv::Date start, orv::Date end,
+                                                                 const std::shared_ptr<ORVCAccountingCurrency>& currency) const;
+    // The line items of the range grouped by tag (limited to the report's tags), totals in the
+    // currency.
+    QList<ORVCAccountingTagSummaryRef> tagSummariesFromStartDate(orv::Date start, orv::Date end, bool disjoint,
+                                                                 const std::shared_ptr<ORVCAccountingCurrency>& currency) const;
     // The envelope's balance by the date: reserved minus spent since envelope budgeting started;
     // none before that start, without an envelope budget or without an account.
     std::optional<orv::Decimal> cashFlowBalanceByDate(orv::Date date, const std::shared_ptr<ORVCAccountingCurrency>& currency) const;
+    // The envelope's line items dated start <= date < end (either bound open); empty without one.
+    QList<ORVCAccountingCashFlowLineItemRef> cashFlowLineItemsFromStartDate(const std::optional<orv::Date>& start,
+                                                                           const std::optional<orv::Date>& end) const;
+    // The balance the envelope should hold on the date so that a year of expected spending, funded
+    // in equal shares per period of the granularity, never lets it fall below one share. None when
+    // the granularity does not fit into the year (no periods, nothing to divide by).
+    std::optional<orv::Decimal> cashFlowTargetBalanceByDate(orv::Date date, orv::CalendarUnit granularity,
+                                                            const std::shared_ptr<ORVCAccountingCurrency>& currency) const;
     // The events the schedule versions expect between this node's account and a source account
     // in the range (end excluded): one per posting day and per amount the version's template
     // gives the account (its own account when this node is an ancestor of it, else its line items
@@ -57,19 +114,44 @@ public:
     // of the same recurring transaction takes over. Ordered by day, then by the versions' order
     // (effective start, then creation time) and the template's order, so the order is stable.
     // Amounts are the template's, in the budget's currency.
-    QList<std::shared_ptr<ORVCAccountingBudgetReportScheduledEvent>> expectedScheduledEventsFromStartDate(
-        orv::Date start, orv::Date end, const QList<std::shared_ptr<ORVCAccountingScheduledTemplateSelector>>& versions) const;
-    // Categories and equity by their liability flag; balance-sheet accounts by the sign of what is
-    // expected, else of what was spent.
+    QList<EventRef> expectedScheduledEventsFromStartDate(orv::Date start, orv::Date end, const QList<VersionRef>& versions) const;
+    // The same over scheduledTemplateSelectors().
+    QList<EventRef> expectedScheduledEventsFromStartDate(orv::Date start, orv::Date end) const;
+    // This node's events followed by each child's deep events.
+    QList<EventRef> deepExpectedScheduledEventsFromStartDate(orv::Date start, orv::Date end) const;
+    // The sum of the events' amounts in the currency (each event converts its own, see
+    // ORVCAccountingBudgetReportScheduledEvent); none without events or when one cannot convert.
+    std::optional<orv::Decimal> totalExpectedScheduledAmountFromStartDate(orv::Date start, orv::Date end,
+                                                                          const std::shared_ptr<ORVCAccountingCurrency>& currency) const;
+    std::optional<orv::Decimal> deepTotalExpectedScheduledAmountFromStartDate(orv::Date start, orv::Date end,
+                                                                              const std::shared_ptr<ORVCAccountingCurrency>& currency) const;
+    // Matches the line items to the events (see ORVCAccountingBudgetScheduledEventMatching.h) with
+    // totals in the currency, in the context's calendar.
+    std::optional<orv::Decimal> totalAmountOfLineItemsMatchedToExpectedScheduledEvents(const ORVCAccountingLineItemList& lineItems,
+                                                                                       const QList<EventRef>& events,
+                                                                                       const std::shared_ptr<ORVCAccountingCurrency>& currency,
+                                                                                       std::optional<std::optional<orv::Decimal>>* unmatchedAmount) const;
+    // Uncategorized nodes by their side; categories and equity by their liability flag;
+    // balance-sheet accounts by the sign of what is expected (scheduled and budgeted), else of what
+    // was spent.
     bool shouldReportAsExpenseFromStartDate(orv::Date start, orv::Date end, const std::shared_ptr<ORVCAccountingCurrency>& currency) const;
 
 private:
     bool cacheCovers(const std::optional<orv::Date>& start, const std::optional<orv::Date>& end) const;
+    // The cached line items of the range, as indexes [first, last).
+    std::pair<qsizetype, qsizetype> cachedIndexRange(const std::optional<orv::Date>& start, const std::optional<orv::Date>& end) const;
     ORVCAccountingExchangeRateHandler exchangeRateHandler() const;
+    ORVCAccountingLineItemList fetchLineItems(const std::optional<orv::Date>& start, const std::optional<orv::Date>& end, bool forCache) const;
+    bool passesTags(const ORVCAccountingLineItem& lineItem) const;
+    bool isOnUncategorizedSide(const orv::Decimal& amount) const;
+    void cacheLineItems(const LineItemGroup& group);
 
     std::shared_ptr<ORVCAccountingContext> m_context;
     AccountRef m_account;
+    bool m_uncategorizedExpense = false;
     ORVCAccountingBudgetRef m_budget;
+    QList<ORVCAccountingTagRef> m_tags;
+    QSet<QString> m_tagIDs;
     QList<AccountRef> m_sourceAccounts;
     QList<Ref> m_children;
     ORVCAccountingBudgetReportDestinationAccount* m_parent = nullptr;
@@ -77,8 +159,17 @@ private:
     std::optional<orv::Date> m_cachedStartDate;
     std::optional<orv::Date> m_cachedEndDate;
     ORVCAccountingLineItemList m_cachedLineItems;
-    // The cached line items' transactions and currencies, kept loaded while the cache lives.
-    QList<orv::ManagedObjectRef> m_heldObjects;
+    // The cached line items' dates and account amounts, read once at loading: sub-ranges are
+    // found and summed without going back to each line item.
+    QList<double> m_cachedDates;
+    QList<orv::Decimal> m_cachedAmounts;
+    // The single currency all cached amounts are in, when they share one.
+    const ORVCAccountingCurrency* m_cachedCurrency = nullptr;
+    bool m_cachedMixedCurrencies = false;
+    QList<VersionRef> m_cachedVersions;
+    // What keeps the cached line items' transactions and currencies loaded while the cache lives.
+    std::shared_ptr<const LoadedLineItems> m_loaded;
+    QSet<std::shared_ptr<ORVCAccountingCurrency>> m_heldCurrencies;
     mutable std::optional<QList<ORVCAccountingBudgetItemRef>> m_cachedBudgetItems;
 };
 

@@ -2,6 +2,7 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetReportDestinationAccount.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetReportScheduledEvent.h"
 #include "Accounting/Templates/Model/ORVCAccountingLineItemTemplate.h"
@@ -31,9 +32,14 @@ QList<ORVCAccountingBudgetReportScheduledEventRef> ORVCAccountingBudgetReportDes
     orv::Date start, orv::Date end, const QList<std::shared_ptr<ORVCAccountingScheduledTemplateSelector>>& versions) const
 {
     QList<ORVCAccountingBudgetReportScheduledEventRef> events;
-    if (!m_account || !m_context || !(start < end))
+    if (!m_context || !(start < end))
         return events;
-    const QString accountID = m_account->uniqueId();
+    // An uncategorized node takes what has no account on its side (positive amounts for the
+    // expense side, the others for the income side).
+    const QString accountID = m_account ? m_account->uniqueId() : QString();
+    const auto onSide = [this](const std::optional<orv::Decimal>& amount) {
+        return !m_account && (m_uncategorizedExpense == (amount.value_or(orv::Decimal()).sign() > 0));
+    };
     QSet<QString> sourceIDs;
     for (const auto& source : m_sourceAccounts)
         if (source)
@@ -72,7 +78,7 @@ QList<ORVCAccountingBudgetReportScheduledEventRef> ORVCAccountingBudgetReportDes
         bool destination = false;
         bool source = false;
         const QString versionAccount = version->accountId();
-        if (!versionAccount.isEmpty() && isAncestorOfAccountWithID(versionAccount)) {
+        if (versionAccount.isEmpty() ? onSide(transactionTemplate->amount()) : isAncestorOfAccountWithID(versionAccount)) {
             amounts.append(transactionTemplate->amount().value_or(orv::Decimal()));
             destination = true;
         } else {
@@ -81,7 +87,7 @@ QList<ORVCAccountingBudgetReportScheduledEventRef> ORVCAccountingBudgetReportDes
         for (const auto& line : transactionTemplate->orderedLineItems()) {
             if (!line)
                 continue;
-            if (line->accountID() == accountID) {
+            if (m_account ? line->accountID() == accountID : line->accountID().isEmpty() && onSide(line->transactionAmount())) {
                 amounts.append(line->transactionAmount().value_or(orv::Decimal()));
                 destination = true;
             } else if (sourceIDs.contains(line->accountID())) {
@@ -98,6 +104,11 @@ QList<ORVCAccountingBudgetReportScheduledEventRef> ORVCAccountingBudgetReportDes
         }
         const bool ignoreEffectiveStart = effective == earliestStart.value(key);
         const auto posts = ORVCAccountingScheduleDates::of(*version).postsFromDate(start, to, ignoreEffectiveStart);
+        // Template amounts are in the currency of the version's account; without one, the budget's.
+        const auto versionAccountRecord = version->account();
+        auto currency = versionAccountRecord ? versionAccountRecord->currency() : nullptr;
+        if (!currency && m_budget)
+            currency = m_budget->currency();
         QList<ORVCAccountingBudgetReportScheduledEventRef> block;
         for (const auto& post : posts.value_or(QList<orv::Date>())) {
             const auto day = orvfDateByRoundingDateDownToCalendarUnit(calendar, post, orv::CalendarUnitDay).value_or(post);
@@ -108,6 +119,7 @@ QList<ORVCAccountingBudgetReportScheduledEventRef> ORVCAccountingBudgetReportDes
                 event->setExpectedAmount(amount);
                 event->setTemplateTitle(transactionTemplate->title());
                 event->setTemplateAmount(transactionTemplate->amount());
+                event->setCurrency(currency);
                 block.append(event);
             }
         }
@@ -118,4 +130,47 @@ QList<ORVCAccountingBudgetReportScheduledEventRef> ORVCAccountingBudgetReportDes
     // By day, then the versions' order, then the template's.
     std::stable_sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a->date() < b->date(); });
     return events;
+}
+
+QList<ORVCAccountingBudgetReportScheduledEventRef> ORVCAccountingBudgetReportDestinationAccount::expectedScheduledEventsFromStartDate(orv::Date start,
+                                                                                                                              orv::Date end) const
+{
+    return expectedScheduledEventsFromStartDate(start, end, scheduledTemplateSelectors());
+}
+
+QList<ORVCAccountingBudgetReportScheduledEventRef> ORVCAccountingBudgetReportDestinationAccount::deepExpectedScheduledEventsFromStartDate(
+    orv::Date start, orv::Date end) const
+{
+    auto events = expectedScheduledEventsFromStartDate(start, end);
+    for (const auto& child : m_children)
+        events.append(child->deepExpectedScheduledEventsFromStartDate(start, end));
+    return events;
+}
+
+std::optional<orv::Decimal> ORVCAccountingBudgetReportDestinationAccount::totalExpectedScheduledAmountFromStartDate(
+    orv::Date start, orv::Date end, const std::shared_ptr<ORVCAccountingCurrency>& currency) const
+{
+    const auto events = expectedScheduledEventsFromStartDate(start, end);
+    if (events.isEmpty())
+        return std::nullopt;
+    orv::Decimal total;
+    for (const auto& event : events) {
+        // An amount that cannot be converted makes the total none, never a mixed sum.
+        const auto amount = event->expectedAmountWithCurrency(currency);
+        if (!amount)
+            return std::nullopt;
+        total = total.adding(*amount);
+    }
+    return total;
+}
+
+std::optional<orv::Decimal> ORVCAccountingBudgetReportDestinationAccount::deepTotalExpectedScheduledAmountFromStartDate(
+    orv::Date start, orv::Date end, const std::shared_ptr<ORVCAccountingCurrency>& currency) const
+{
+    auto total = totalExpectedScheduledAmountFromStartDate(start, end, currency);
+    for (const auto& child : m_children) {
+        const auto part = child->deepTotalExpectedScheduledAmountFromStartDate(start, end, currency);
+        total = !total ? part : (part ? std::optional(total->adding(*part)) : total);
+    }
+    return total;
 }

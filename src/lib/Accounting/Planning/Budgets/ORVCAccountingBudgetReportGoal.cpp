@@ -4,6 +4,7 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingCurrencyRounding.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudgetReportLoading.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowBudget.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowEnvelope.h"
 
@@ -13,32 +14,12 @@ ORVCAccountingBudgetReportGoal::ORVCAccountingBudgetReportGoal(std::shared_ptr<O
 {
 }
 
-std::optional<orv::Decimal> ORVCAccountingBudgetReportGoal::converted(const std::optional<orv::Decimal>& amount,
-                                                                      const std::shared_ptr<ORVCAccountingCurrency>& from,
-                                                                      const std::shared_ptr<ORVCAccountingCurrency>& to) const
-{
-    if (!amount || !to)
-        return amount;
-    if (!from)
-        return std::nullopt;
-    if (from->uniqueId() == to->uniqueId())
-        return amount;
-    // The exchange service converts a pair without a stored rate at 1; here that would mix
-    // currencies, so only a stored rate converts.
-    const auto exchange = m_context ? orvcExchangeRateContextExtension(*m_context) : nullptr;
-    const auto rate = exchange ? exchange->exchangeRateForSourceCurrency(from->uniqueId(), to->uniqueId()) : nullptr;
-    if (!rate || !rate->exchangeRate())
-        return std::nullopt;
-    const auto info = to->currencyInfo();
-    return exchange->amountByExchangingAmount(amount, from->uniqueId(), info.get());
-}
-
 std::optional<orv::Decimal> ORVCAccountingBudgetReportGoal::totalPlannedContributionsFromStartDate(
     orv::Date start, orv::Date end, const std::shared_ptr<ORVCAccountingCurrency>& currency) const
 {
     if (!m_goal)
         return std::nullopt;
-    return converted(m_goal->totalPlannedGoalContributionsFromStartDate(start, end, true), m_goal->goalCurrency(), currency);
+    return orvcBudgetReportConvertedAmount(m_goal->totalPlannedGoalContributionsFromStartDate(start, end, true), m_goal->goalCurrency(), currency);
 }
 
 bool ORVCAccountingBudgetReportGoal::shouldReportAsExpenseFromStartDate(orv::Date start, orv::Date end,
@@ -56,7 +37,7 @@ std::optional<orv::Decimal> ORVCAccountingBudgetReportGoal::cashFlowBalanceByDat
     if (!started || !m_goal || date < *started)
         return std::nullopt;
     const auto envelope = cashFlow->findOrCreateCashFlowGoal(m_goal->uniqueID(), false);
-    const auto reserved = converted(envelope ? envelope->cashReservedByDate(date) : orv::Decimal(), m_budget->currency(), currency);
+    const auto reserved = orvcBudgetReportConvertedAmount(envelope ? envelope->cashReservedByDate(date) : orv::Decimal(), m_budget->currency(), currency);
     if (!reserved)
         return std::nullopt;
     const auto planned = totalPlannedContributionsFromStartDate(*started, date, currency).value_or(orv::Decimal());
@@ -69,16 +50,5 @@ QList<ORVCAccountingCashFlowLineItemRef> ORVCAccountingBudgetReportGoal::cashFlo
 {
     const auto cashFlow = m_budget ? m_budget->cashFlowBudget() : nullptr;
     const auto envelope = cashFlow && m_goal ? cashFlow->findOrCreateCashFlowGoal(m_goal->uniqueID(), false) : nullptr;
-    QList<ORVCAccountingCashFlowLineItemRef> lineItems;
-    if (!envelope)
-        return lineItems;
-    for (const auto& lineItem : envelope->orderedCashFlowLineItems()) {
-        const auto date = lineItem->date();
-        if ((start || end) && !date)
-            continue;
-        if ((start && *date < *start) || (end && !(*date < *end)))
-            continue;
-        lineItems.append(lineItem);
-    }
-    return lineItems;
+    return envelope ? envelope->orderedCashFlowLineItemsFromStartDate(start, end) : QList<ORVCAccountingCashFlowLineItemRef>();
 }

@@ -33,9 +33,6 @@ public:
                                                                            const std::optional<orv::Date>& end) const;
 
 private:
-    std::optional<orv::Decimal> converted(const std::optional<orv::Decimal>& amount, const std::shared_ptr<ORVCAccountingCurrency>& from,
-                                          const std::shared_ptr<ORVCAccountingCurrency>& to) const;
-
     std::shared_ptr<ORVCAccountingContext> m_context;
     ORVCAccountingGoalRef m_goal;
     ORVCAccountingBudgetRef m_budget;

@@ -109,6 +109,21 @@ QList<ORVCAccountingCashFlowLineItemRef> ORVCAccountingCashFlowEnvelope::ordered
     return items;
 }
 
+QList<ORVCAccountingCashFlowLineItemRef> ORVCAccountingCashFlowEnvelope::orderedCashFlowLineItemsFromStartDate(
+    const std::optional<orv::Date>& start, const std::optional<orv::Date>& end) const
+{
+    QList<ORVCAccountingCashFlowLineItemRef> inRange;
+    for (const auto& lineItem : orderedCashFlowLineItems()) {
+        const auto date = lineItem->date();
+        if ((start || end) && !date)
+            continue;
+        if ((start && *date < *start) || (end && !(*date < *end)))
+            continue;
+        inRange.append(lineItem);
+    }
+    return inRange;
+}
+
 ORVCAccountingCashFlowLineItemRef ORVCAccountingCashFlowEnvelope::findOrCreateCashFlowLineItemOnDate(const std::optional<orv::Date>& date,
                                                                                                     bool create)
 {

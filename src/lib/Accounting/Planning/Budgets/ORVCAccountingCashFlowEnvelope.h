@@ -47,6 +47,10 @@ public:
 
     // By transaction date, then transaction creation time, then own creation time.
     QList<ORVCAccountingCashFlowLineItemRef> orderedCashFlowLineItems() const;
+    // Those of them dated from `start` up to, not including, `end` (either open); undated ones
+    // only when the range is open at both ends.
+    QList<ORVCAccountingCashFlowLineItemRef> orderedCashFlowLineItemsFromStartDate(const std::optional<orv::Date>& start,
+                                                                                   const std::optional<orv::Date>& end) const;
     // The first line item whose transaction is on exactly the date; with create, a new
     // transaction and line item on it when there is none.
     ORVCAccountingCashFlowLineItemRef findOrCreateCashFlowLineItemOnDate(const std::optional<orv::Date>& date, bool create);

@@ -10,7 +10,7 @@
 
 namespace booktest {
 
-Book::Book(std::initializer_list<ORVCAccountingDataStoreExtensionRef> extensions, const QString& timeZone)
+Book::Book(const QList<ORVCAccountingDataStoreExtensionRef>& extensions, const QString& timeZone)
 {
     if (!timeZone.isEmpty())
         calendar = std::make_shared<const orv::Calendar>(timeZone, QStringLiteral("en_US"));

@@ -13,14 +13,14 @@
 #include <QTemporaryDir>
 
 #include <functional>
-#include <initializer_list>
+#include <QList>
 
 namespace booktest {
 
 class Book {
 public:
     // The context's calendar is set to the time zone's unless it is empty (the context's default).
-    Book(std::initializer_list<ORVCAccountingDataStoreExtensionRef> extensions, const QString& timeZone = QStringLiteral("UTC"));
+    Book(const QList<ORVCAccountingDataStoreExtensionRef>& extensions, const QString& timeZone = QStringLiteral("UTC"));
     ~Book();
     Book(const Book&) = delete;
     Book& operator=(const Book&) = delete;

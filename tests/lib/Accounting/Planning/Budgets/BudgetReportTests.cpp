@@ -77,8 +77,10 @@ TEST_F(BudgetReportTest, AccountNodesNestAndAnswerActualAndBudgetedAmounts)
 {
     book.perform([&] {
         ORVCAccountingBudgetReport report(budget);
-        ASSERT_EQ(report.deepDestinationAccountReports().size(), 3);
-        ASSERT_EQ(report.destinationAccountReports().size(), 2);
+        // Three accounts and, as the budget includes uncategorized line items, both sides of those.
+        ASSERT_EQ(report.deepDestinationAccountReports().size(), 5);
+        ASSERT_EQ(report.destinationAccountReports().size(), 4);
+        ASSERT_TRUE(report.uncategorizedNode(false) && report.uncategorizedNode(true));
         const auto foodNode = report.nodeForAccountID(food->uniqueId());
         const auto produceNode = report.nodeForAccountID(produce->uniqueId());
         const auto salaryNode = report.nodeForAccountID(salary->uniqueId());
