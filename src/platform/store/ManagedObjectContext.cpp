@@ -570,26 +570,38 @@ void ManagedObjectContext::rekey(const QHash<ManagedObjectID, ManagedObjectID>& 
             m_renamedIDs.clear();
         m_renamedIDs.insert(newIDs);
     }
-    // Relationships of objects here that name an old id now name the new one (one pass).
+    // Relationships of objects here that name an old id now name the new one (one pass). Only
+    // temporary ids are renamed (obtaining ids, a save, assigning a store), so the permanent ids
+    // new objects name (their accounts, currencies, types) need no look-up.
+    const bool renamesOnlyTemporaryIDs =
+        std::all_of(newIDs.keyBegin(), newIDs.keyEnd(), [](const ManagedObjectID& id) { return id.isTemporaryID(); });
+    const auto renamed = [&](const ManagedObjectID& id) -> const ManagedObjectID* {
+        if (renamesOnlyTemporaryIDs && !id.isTemporaryID())
+            return nullptr;
+        const auto found = newIDs.constFind(id);
+        return found == newIDs.cend() ? nullptr : &*found;
+    };
     const int idType = qMetaTypeId<ManagedObjectID>();
     for (const ManagedObjectRef& other : objectsThatMayName(newIDs)) {
         for (QVariant& value : other->m_values)
             if (value.typeId() == idType)
-                if (const auto found = newIDs.constFind(value.value<ManagedObjectID>()); found != newIDs.cend())
-                    value = QVariant::fromValue(*found);
+                if (const ManagedObjectID* newID = renamed(value.value<ManagedObjectID>()))
+                    value = QVariant::fromValue(*newID);
         for (auto& set : other->m_toMany) {
             if (!set)
                 continue;
             const QSet<ManagedObjectID>& current = *set;
-            if (std::none_of(current.cbegin(), current.cend(), [&](const ManagedObjectID& id) { return newIDs.contains(id); }))
+            if (std::none_of(current.cbegin(), current.cend(), [&](const ManagedObjectID& id) { return renamed(id) != nullptr; }))
                 continue;
             // Built anew: erasing and inserting in place is slow for the large sets of an
             // account whose new line items were all renamed.
-            QSet<ManagedObjectID> renamed;
-            renamed.reserve(current.size());
-            for (const ManagedObjectID& id : current)
-                renamed.insert(newIDs.value(id, id));
-            *set = std::move(renamed);
+            QSet<ManagedObjectID> rebuilt;
+            rebuilt.reserve(current.size());
+            for (const ManagedObjectID& id : current) {
+                const ManagedObjectID* newID = renamed(id);
+                rebuilt.insert(newID ? *newID : id);
+            }
+            *set = std::move(rebuilt);
         }
     }
 }
