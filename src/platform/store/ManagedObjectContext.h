@@ -61,6 +61,9 @@ public:
     void rename(const QHash<ManagedObjectID, ManagedObjectID>& newIDs);
     void clear();
     qsizetype size() const { return m_objects.size(); } // entries, some maybe of objects gone
+    // Room for that many more entries, so that registering a large fetch does not grow the
+    // table step by step.
+    void reserveMore(qsizetype count) { m_objects.reserve(m_objects.size() + count); }
     // The objects still alive.
     QList<ManagedObjectRef> values() const;
 

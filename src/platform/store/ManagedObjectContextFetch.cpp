@@ -362,6 +362,10 @@ std::optional<QList<ManagedObjectRef>> ManagedObjectContext::fetchObjects(const 
     const bool overlaid = overlayChanges(*rows, plan);
     QList<ManagedObjectRef> objects;
     objects.reserve(rows->size());
+    // A fetch larger than what the context holds mostly registers new objects: the registry
+    // grows once instead of doubling step by step (rehashing every entry each time).
+    if (rows->size() > m_objects.size())
+        m_objects.reserveMore(rows->size());
     for (StoreRow& row : *rows) {
         ManagedObjectRef object = m_objects.value(row.id);
         const bool withoutValues = paged && row.values.size() != size_t(row.id.entity()->valueCount());

@@ -53,6 +53,33 @@ TEST(ManagedObjectContext, EveryAttributeTypeSurvivesTheStore)
     EXPECT_FALSE(attachment->objectID().isTemporaryID());
 }
 
+// Decimals are read back from their stored text: short and long forms (a long one, as of a tiny
+// or huge exponent, takes another way through the decoding than a few characters do).
+TEST(ManagedObjectContext, DecimalsOfEveryLengthSurviveTheStore)
+{
+    const QStringList texts{QStringLiteral("0"), QStringLiteral("-0.5"), QStringLiteral("12345678901234567890123456789012345678"),
+                            QStringLiteral("1e-120"), QStringLiteral("-9.87654321e-100"), QStringLiteral("3.5e110")};
+    StoreStack stack;
+    for (const QString& text : texts)
+        ASSERT_TRUE(storetest::insert(stack.context, QStringLiteral("PrimaryAccount"),
+                                      {{QStringLiteral("pName"), text}, {QStringLiteral("pBalance"), QVariant::fromValue(Decimal::fromString(text))}}));
+    Error error;
+    ASSERT_TRUE(stack.context->save(&error)) << error.debugDescription().toStdString();
+
+    const auto other = stack.makeRootContext(stack.openCoordinator({{NSReadOnlyPersistentStoreOption, true}}));
+    other->performAndWait([&] {
+        const auto accounts = storetest::fetchAll(other, QStringLiteral("PrimaryAccount"));
+        ASSERT_EQ(accounts.size(), texts.size());
+        for (const auto& account : accounts) {
+            const QString text = account->valueForKey(QStringLiteral("pName")).toString();
+            const QVariant balance = account->valueForKey(QStringLiteral("pBalance"));
+            ASSERT_TRUE(balance.canConvert<Decimal>()) << text.toStdString();
+            EXPECT_EQ(balance.value<Decimal>(), Decimal::fromString(text)) << text.toStdString();
+            EXPECT_EQ(balance.value<Decimal>().toString(), Decimal::fromString(text).toString()) << text.toStdString();
+        }
+    });
+}
+
 TEST(ManagedObjectContext, TemporaryIdsBecomePermanent)
 {
     StoreStack stack;

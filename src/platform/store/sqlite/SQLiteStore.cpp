@@ -15,6 +15,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 
 #include <sqlite3.h>
@@ -556,6 +557,24 @@ QString SQLiteStore::selectColumns(const Table& table, const QString& alias) con
     return columns.join(QStringLiteral(", "));
 }
 
+namespace {
+// A stored decimal parsed from the column's bytes. Its canonical text is a few ASCII characters,
+// widened on the stack: a fetch of many rows would otherwise make and free a string per value.
+Decimal sqliteStoreDecimalFromColumn(const Statement& statement, int column)
+{
+    const QByteArrayView bytes = statement.utf8(column);
+    char16_t wide[64];
+    if (bytes.size() > qsizetype(std::size(wide)))
+        return Decimal::fromString(QString::fromUtf8(bytes));
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (uchar(bytes[i]) >= 0x80)
+            return Decimal::fromString(QString::fromUtf8(bytes));
+        wide[i] = char16_t(bytes[i]);
+    }
+    return Decimal::fromString(QStringView(wide, bytes.size()));
+}
+} // namespace
+
 QVariant SQLiteStore::valueFromColumn(Statement& statement, int column, const Column& info) const
 {
     if (statement.isNull(column))
@@ -567,7 +586,7 @@ QVariant SQLiteStore::valueFromColumn(Statement& statement, int column, const Co
     case AttributeType::Boolean: return QVariant(statement.int64(column) != 0);
     case AttributeType::Double: return QVariant(statement.real(column));
     case AttributeType::String: return QVariant(statement.text(column));
-    case AttributeType::Decimal: return QVariant::fromValue(Decimal::fromString(statement.text(column)));
+    case AttributeType::Decimal: return QVariant::fromValue(sqliteStoreDecimalFromColumn(statement, column));
     case AttributeType::Date: return QVariant::fromValue(Date(statement.real(column)));
     case AttributeType::Binary: return QVariant(statement.blob(column));
     case AttributeType::Transformable:
