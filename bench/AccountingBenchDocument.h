@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <memory>
@@ -221,6 +222,24 @@ inline const AccountingBenchDocument& accountingBenchDocument()
         return document;
     }();
     return *made;
+}
+
+// What an open of a document package costs the data store: configure into the working folder,
+// unlock, open the object store. The store is discarded and the working folder emptied afterwards,
+// outside the timing.
+inline void openDocumentPackageOnce(benchmark::State& state, const std::shared_ptr<ORVCAccountingDataStore>& store, const QUrl& document,
+                                    const QUrl& working)
+{
+    orv::Error error;
+    requireSuccess(store->configureWithURL(document, working, {}, &error), "configure", error);
+    if (store->configuration() != 1)
+        requireSuccess(store->unlockWithPasscode(std::nullopt, &error), "unlock", error);
+    auto coordinator = orv::PersistentStoreCoordinator::create(store->managedObjectModel());
+    requireSuccess(store->openPersistentStore(coordinator, &error), "open", error);
+    state.PauseTiming();
+    store->discardConfiguration();
+    QDir(working.toLocalFile()).removeRecursively();
+    state.ResumeTiming();
 }
 
 } // namespace orvbench

@@ -72,17 +72,7 @@ void AppLaunch_baseline(benchmark::State& state)
     const QUrl working = accountingBenchDocument().working();
     for (auto _ : state) {
         ORVDocument holder; // only for its data store with the program's extensions
-        const auto store = holder.accountingDataStore();
-        orv::Error error;
-        requireSuccess(store->configureWithURL(appLaunchDocument(), working, {}, &error), "configure", error);
-        if (store->configuration() != 1)
-            requireSuccess(store->unlockWithPasscode(std::nullopt, &error), "unlock", error);
-        auto coordinator = orv::PersistentStoreCoordinator::create(store->managedObjectModel());
-        requireSuccess(store->openPersistentStore(coordinator, &error), "open", error);
-        state.PauseTiming();
-        store->discardConfiguration();
-        QDir(working.toLocalFile()).removeRecursively();
-        state.ResumeTiming();
+        orvbench::openDocumentPackageOnce(state, holder.accountingDataStore(), appLaunchDocument(), working);
     }
 }
 

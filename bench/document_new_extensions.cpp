@@ -41,17 +41,7 @@ void openDocument(benchmark::State& state, const std::function<std::shared_ptr<O
 {
     const QUrl working = accountingBenchDocument().working();
     for (auto _ : state) {
-        const auto store = makeStore();
-        orv::Error error;
-        requireSuccess(store->configureWithURL(accountingBenchDocument().document(), working, {}, &error), "configure", error);
-        if (store->configuration() != 1)
-            requireSuccess(store->unlockWithPasscode(std::nullopt, &error), "unlock", error);
-        auto coordinator = orv::PersistentStoreCoordinator::create(store->managedObjectModel());
-        requireSuccess(store->openPersistentStore(coordinator, &error), "open", error);
-        state.PauseTiming();
-        store->discardConfiguration();
-        QDir(working.toLocalFile()).removeRecursively();
-        state.ResumeTiming();
+        orvbench::openDocumentPackageOnce(state, makeStore(), accountingBenchDocument().document(), working);
     }
 }
 
