@@ -1,5 +1,5 @@
 // The Tallora program: the application object, its launch, and the event loop.
-#include "Shell/ORVApplication.h"
+#include "Shell/Application/ORVApplication.h"
 
 int main(int argc, char** argv)
 {

@@ -2,7 +2,7 @@
 // writes a picture and a text dump of it and quits. Both are kept for review.
 #include "ShellTestSupport.h"
 
-#include "Shell/ORVApplication.h"
+#include "Shell/Application/ORVApplication.h"
 #include "support/TestPaths.h"
 
 #include <QDir>

@@ -1,11 +1,11 @@
 #pragma once
 // Shared helpers of the shell's tests: a presenter that answers sheets as a script says, waiting
 // for events, and documents with accounts.
-#include "Shell/ORVApplicationDelegate.h"
-#include "Shell/ORVDocument.h"
-#include "Shell/ORVDocumentController.h"
-#include "Shell/ORVDocumentMainWindowController.h"
-#include "Shell/ORVDocumentAccountListViewController.h"
+#include "Shell/Application/ORVApplicationDelegate.h"
+#include "Shell/Document/ORVDocument.h"
+#include "Shell/Document/ORVDocumentController.h"
+#include "Shell/Controllers/ORVDocumentMainWindowController.h"
+#include "Shell/Controllers/ORVDocumentAccountListViewController.h"
 
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"

@@ -1,7 +1,7 @@
-#include "ORVApplicationDelegate.h"
+#include "Shell/Application/ORVApplicationDelegate.h"
 
-#include "ORVDocument.h"
-#include "ORVDocumentController.h"
+#include "Shell/Document/ORVDocument.h"
+#include "Shell/Document/ORVDocumentController.h"
 
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "platform/UserDefaults.h"

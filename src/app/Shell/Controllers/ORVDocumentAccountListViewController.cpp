@@ -1,6 +1,6 @@
-#include "ORVDocumentAccountListViewController.h"
+#include "Shell/Controllers/ORVDocumentAccountListViewController.h"
 
-#include "ORVDocument.h"
+#include "Shell/Document/ORVDocument.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"

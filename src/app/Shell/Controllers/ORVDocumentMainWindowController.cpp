@@ -1,7 +1,7 @@
-#include "ORVDocumentMainWindowController.h"
+#include "Shell/Controllers/ORVDocumentMainWindowController.h"
 
-#include "ORVApplicationDelegate.h"
-#include "ORVDocumentAccountListViewController.h"
+#include "Shell/Application/ORVApplicationDelegate.h"
+#include "Shell/Controllers/ORVDocumentAccountListViewController.h"
 
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 

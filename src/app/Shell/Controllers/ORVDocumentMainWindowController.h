@@ -2,7 +2,7 @@
 // The document's main window: the account list as its content for now, and the File menu whose
 // commands travel the action chain (window, document, application delegate). Closing it closes
 // the document.
-#include "ORVDocumentWindowController.h"
+#include "Shell/Controllers/ORVDocumentWindowController.h"
 
 class ORVDocumentAccountListViewController;
 

@@ -1,6 +1,6 @@
-#include "ORVDocumentPanels.h"
+#include "Shell/Controllers/ORVDocumentPanels.h"
 
-#include "ORVDocument.h"
+#include "Shell/Document/ORVDocument.h"
 
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 

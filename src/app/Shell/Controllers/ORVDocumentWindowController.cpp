@@ -1,6 +1,6 @@
-#include "ORVDocumentWindowController.h"
+#include "Shell/Controllers/ORVDocumentWindowController.h"
 
-#include "ORVDocument.h"
+#include "Shell/Document/ORVDocument.h"
 
 #include <QCloseEvent>
 #include <QMainWindow>

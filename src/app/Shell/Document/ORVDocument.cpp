@@ -1,7 +1,7 @@
-#include "ORVDocument.h"
+#include "Shell/Document/ORVDocument.h"
 
-#include "ORVApplicationDelegate.h"
-#include "ORVDocumentWindowController.h"
+#include "Shell/Application/ORVApplicationDelegate.h"
+#include "Shell/Controllers/ORVDocumentWindowController.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"

@@ -1,11 +1,11 @@
 // The document's saves and close check with the user: sheets over its main window, answered
 // through callbacks.
-#include "ORVDocument.h"
+#include "Shell/Document/ORVDocument.h"
 
-#include "ORVApplicationDelegate.h"
-#include "ORVDocumentController.h"
-#include "ORVDocumentWindowController.h"
-#include "ORVDocumentPanels.h"
+#include "Shell/Application/ORVApplicationDelegate.h"
+#include "Shell/Document/ORVDocumentController.h"
+#include "Shell/Controllers/ORVDocumentWindowController.h"
+#include "Shell/Controllers/ORVDocumentPanels.h"
 
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 

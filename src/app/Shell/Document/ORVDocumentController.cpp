@@ -1,8 +1,8 @@
-#include "ORVDocumentController.h"
+#include "Shell/Document/ORVDocumentController.h"
 
-#include "ORVDocument.h"
-#include "ORVDocumentMainWindowController.h"
-#include "ORVDocumentPanels.h"
+#include "Shell/Document/ORVDocument.h"
+#include "Shell/Controllers/ORVDocumentMainWindowController.h"
+#include "Shell/Controllers/ORVDocumentPanels.h"
 
 #include "platform/UserDefaults.h"
 
