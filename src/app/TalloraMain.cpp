@@ -1,9 +1,10 @@
-// The Tallora program: the application object, its launch, and the event loop.
-#include "Shell/Application/ORVApplication.h"
+// The Tallora program: the application object with its modules, its launch, and the event loop.
+#include "ORVApplicationModules.h"
+#include "Shell/Public/ORVApplication.h"
 
 int main(int argc, char** argv)
 {
-    ORVApplication application(argc, argv);
+    ORVApplication application(argc, argv, ORVRegisterApplicationModules);
     QStringList files = ORVApplication::arguments();
     files.removeFirst();
     application.finishLaunching(files);

@@ -15,13 +15,15 @@
 #include <QStyleFactory>
 #include <QTimer>
 
-ORVApplication::ORVApplication(int& argc, char** argv) : QApplication(argc, argv)
+ORVApplication::ORVApplication(int& argc, char** argv, const ModuleRegistration& registerModules) : QApplication(argc, argv)
 {
     setOrganizationName(QStringLiteral("Tallora"));
     setApplicationName(QStringLiteral("Tallora"));
     setApplicationDisplayName(QStringLiteral("Tallora"));
     setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    m_delegate = new ORVApplicationDelegate(this);
+    if (registerModules)
+        registerModules(m_environment);
+    m_delegate = new ORVApplicationDelegate(m_environment, this);
 }
 
 ORVApplication::~ORVApplication()

@@ -1,7 +1,11 @@
 #pragma once
 // The application object: a QApplication with the shell's look (Fusion), its delegate and the
 // start-up that opens the documents named on the command line.
+#include "Shell/Public/ORVApplicationEnvironment.h"
+
 #include <QApplication>
+
+#include <functional>
 
 class ORVApplicationDelegate;
 
@@ -12,10 +16,14 @@ inline const char* const ORVWindowSnapshotEnvironmentVariable = "TALLORA_WINDOW_
 class ORVApplication : public QApplication {
     Q_OBJECT
 public:
-    ORVApplication(int& argc, char** argv);
+    using ModuleRegistration = std::function<void(ORVApplicationEnvironment& environment)>;
+
+    // Registers the modules with the process's environment, then makes the delegate.
+    ORVApplication(int& argc, char** argv, const ModuleRegistration& registerModules = {});
     ~ORVApplication() override;
 
     ORVApplicationDelegate* delegate() const { return m_delegate; }
+    const ORVApplicationEnvironment& environment() const { return m_environment; }
     // The launch steps, then the documents named by the arguments (or an untitled one).
     void finishLaunching(const QStringList& files);
     // Quits after every document agreed to close.
@@ -29,5 +37,6 @@ public:
 private:
     void snapshotFirstWindowWhenShown(const QString& pathPrefix);
 
+    ORVApplicationEnvironment m_environment;
     ORVApplicationDelegate* m_delegate = nullptr;
 };

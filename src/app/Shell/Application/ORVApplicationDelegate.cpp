@@ -2,6 +2,7 @@
 
 #include "Shell/Document/ORVDocument.h"
 #include "Shell/Document/ORVDocumentController.h"
+#include "Shell/ORVShellActions.h"
 
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "platform/UserDefaults.h"
@@ -36,21 +37,22 @@ bool ORVApplicationDelegateFindFolder(const QString& path, bool create, orv::Err
 
 } // namespace
 
-ORVApplicationDelegate::ORVApplicationDelegate(QObject* parent) : QObject(parent)
+ORVApplicationDelegate::ORVApplicationDelegate(ORVApplicationEnvironment environment, QObject* parent)
+    : QObject(parent), m_environment(std::move(environment))
 {
     ORVApplicationDelegateShared = this;
     ORVMActionRouter::setApplicationDelegate(this);
-    m_documentController = new ORVDocumentController(this);
-    addAction(QStringLiteral("newDocument"), [this](QObject*) {
+    m_documentController = new ORVDocumentController(m_environment, this);
+    addAction(ORVShellActions::newDocument, [this](QObject*) {
         orv::Error error;
         if (!m_documentController->openUntitledDocumentAndDisplay(true, &error))
             qWarning("No new document could be made: %s", qPrintable(error.localizedDescription()));
     });
-    addAction(QStringLiteral("openDocument"), [this](QObject* sender) {
+    addAction(ORVShellActions::openDocument, [this](QObject* sender) {
         auto* widget = qobject_cast<QWidget*>(sender);
         m_documentController->openDocument(widget ? widget->window() : QApplication::activeWindow());
     });
-    addAction(QStringLiteral("terminate"), [this](QObject*) { terminate(); });
+    addAction(ORVShellActions::terminate, [this](QObject*) { terminate(); });
     connect(m_documentController, &ORVDocumentController::lastDocumentClosed, this, [this] {
         if (!m_terminating)
             quit();
@@ -161,9 +163,7 @@ void ORVApplicationDelegate::removeContentsOfWorkingDirectory()
 
 void ORVApplicationDelegate::configureMainMenu(QMenuBar* mainMenu)
 {
-    auto& defaults = orv::UserDefaults::standard();
-    defaults.registerDefaults({{ORVDevelopmentDefaultsKey, false}});
-    if (!mainMenu || defaults.boolForKey(ORVDevelopmentDefaultsKey))
+    if (!mainMenu || orv::UserDefaults::standard().boolForKey(ORVDevelopmentDefaultsKey))
         return;
     for (QAction* action : mainMenu->actions()) {
         if (action->menu() && action->text().remove(QLatin1Char('&')) == QStringLiteral("Debug"))
@@ -173,7 +173,6 @@ void ORVApplicationDelegate::configureMainMenu(QMenuBar* mainMenu)
 
 void ORVApplicationDelegate::applicationWillFinishLaunching()
 {
-    configureMainMenu(nullptr);
     orv::Error error;
     if (!acquireInstanceLock(&error))
         qWarning("The working folder of this instance could not be locked: %s", qPrintable(error.localizedDescription()));

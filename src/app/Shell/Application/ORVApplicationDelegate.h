@@ -2,6 +2,8 @@
 // The application's delegate: the launch steps, the folders every document needs, the clean-up of
 // working folders that instances no longer running left behind, and quitting through every
 // document's close check.
+#include "Shell/Public/ORVApplicationEnvironment.h"
+
 #include "MacOSSupport/Actions/ORVMResponder.h"
 #include "platform/Error.h"
 
@@ -21,11 +23,13 @@ inline const QString ORVInstanceLockFileName = QStringLiteral(".instance-lock");
 class ORVApplicationDelegate : public QObject, public ORVMResponder {
     Q_OBJECT
 public:
-    explicit ORVApplicationDelegate(QObject* parent = nullptr);
+    // The environment the modules were registered with (the process's when none is given).
+    explicit ORVApplicationDelegate(ORVApplicationEnvironment environment = {}, QObject* parent = nullptr);
     ~ORVApplicationDelegate() override;
 
     static ORVApplicationDelegate* sharedAppDelegate();
     ORVDocumentController* documentController() const { return m_documentController; }
+    const ORVApplicationEnvironment& environment() const { return m_environment; }
 
     // ---- Folders ----
     // The application's own data folder, and "Documents" inside it; empty when missing and not made.
@@ -43,9 +47,11 @@ public:
     static void removeContentsOfWorkingDirectory();
 
     // ---- Launch and quitting ----
-    // The steps before the application runs: defaults, the instance lock, the stale working folders.
+    // The steps before the application runs (the modules registered their defaults before): the
+    // instance lock, the stale working folders.
     void applicationWillFinishLaunching();
-    // Registers "Development" (NO) and removes the "Debug" menu of a window's menu bar unless it is on.
+    // Removes the "Debug" menu of a window's menu bar unless "Development" is on (the shell's module
+    // registers it, NO).
     static void configureMainMenu(QMenuBar* mainMenu);
     // Opens the files given, or an untitled document when there are none.
     void applicationDidFinishLaunching(const QStringList& files);
@@ -57,6 +63,7 @@ public:
     void quit();
 
 private:
+    ORVApplicationEnvironment m_environment;
     ORVDocumentController* m_documentController = nullptr;
     std::function<void()> m_quitHandler;
     bool m_terminating = false;

@@ -1,21 +1,27 @@
 #include "Shell/Controllers/ORVDocumentAccountListViewController.h"
 
 #include "Shell/Document/ORVDocument.h"
+#include "Shell/Presenters/ORVAccountListPresenter.h"
 
-#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
-#include "platform/store/ManagedObjectContext.h"
-
-#include <QCollator>
 #include <QLabel>
 #include <QListWidget>
 #include <QVBoxLayout>
 
-ORVDocumentAccountListViewController::ORVDocumentAccountListViewController(ORVDocument* document, QObject* parent)
-    : ORVMViewController(parent), m_document(document)
+ORVDocumentAccountListViewController::ORVDocumentAccountListViewController(QObject* parent)
+    : ORVRepresentingViewController<ORVDocument>(parent)
 {
-    if (document)
-        connect(document, &ORVDocument::documentDidChange, this, [this] { reloadAccounts(); });
+}
+
+ORVDocumentAccountListViewController::~ORVDocumentAccountListViewController() = default;
+
+void ORVDocumentAccountListViewController::representedObjectDidChange()
+{
+    delete m_presenter;
+    if (ORVDocument* document = representedObject()) {
+        m_presenter = new ORVAccountListPresenter(ORVDocumentAccess(document), this);
+        connect(m_presenter, &ORVAccountListPresenter::accountNamesChanged, this, [this] { showAccounts(); });
+    }
+    showAccounts();
 }
 
 QWidget* ORVDocumentAccountListViewController::loadView()
@@ -31,33 +37,15 @@ QWidget* ORVDocumentAccountListViewController::loadView()
     m_accountList->setObjectName(QStringLiteral("accounts"));
     layout->addWidget(heading);
     layout->addWidget(m_accountList);
-    m_accountList->addItems(accountNames());
+    showAccounts();
     return view;
 }
 
-QStringList ORVDocumentAccountListViewController::accountNames() const
-{
-    QStringList names;
-    const auto context = m_document ? m_document->accountingContext() : nullptr;
-    if (!context)
-        return names;
-    context->performBlockAndWait([&] {
-        const auto accounts = ORVCAccountingAccountBase::orderedAccountsForAccoutsClasses({}, *context->managedObjectContext());
-        if (!accounts)
-            return;
-        for (const auto& account : *accounts)
-            names.append(account->name());
-    });
-    QCollator collator;
-    collator.setNumericMode(true);
-    std::sort(names.begin(), names.end(), collator);
-    return names;
-}
-
-void ORVDocumentAccountListViewController::reloadAccounts()
+void ORVDocumentAccountListViewController::showAccounts()
 {
     if (!m_accountList)
         return;
     m_accountList->clear();
-    m_accountList->addItems(accountNames());
+    if (m_presenter)
+        m_accountList->addItems(m_presenter->accountNames());
 }

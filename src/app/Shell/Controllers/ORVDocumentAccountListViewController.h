@@ -1,28 +1,31 @@
 #pragma once
-// The document window's content for now: the document's accounts by name. The document's main
-// view replaces it.
-#include "MacOSSupport/Controllers/ORVMViewController.h"
+// The document window's content for now: the document's accounts by name, as its presenter reads
+// them. The document's main view replaces it.
+#include "Shell/Public/ORVRepresentingViewController.h"
 
 #include <QPointer>
-#include <QStringList>
 
+class ORVAccountListPresenter;
 class ORVDocument;
 class QListWidget;
 
-class ORVDocumentAccountListViewController : public ORVMViewController {
+class ORVDocumentAccountListViewController : public ORVRepresentingViewController<ORVDocument> {
     Q_OBJECT
 public:
-    explicit ORVDocumentAccountListViewController(ORVDocument* document, QObject* parent = nullptr);
+    explicit ORVDocumentAccountListViewController(QObject* parent = nullptr);
+    ~ORVDocumentAccountListViewController() override;
 
-    // The names shown, in order, read from the document's context (no view needed).
-    QStringList accountNames() const;
+    // Null until a document is represented.
+    ORVAccountListPresenter* presenter() const { return m_presenter; }
     QListWidget* accountList() const { return m_accountList; }
-    void reloadAccounts();
 
 protected:
     QWidget* loadView() override;
+    void representedObjectDidChange() override;
 
 private:
-    QPointer<ORVDocument> m_document;
+    void showAccounts();
+
+    QPointer<ORVAccountListPresenter> m_presenter;
     QListWidget* m_accountList = nullptr;
 };

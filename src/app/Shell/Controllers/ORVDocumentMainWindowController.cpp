@@ -2,6 +2,7 @@
 
 #include "Shell/Application/ORVApplicationDelegate.h"
 #include "Shell/Controllers/ORVDocumentAccountListViewController.h"
+#include "Shell/ORVShellActions.h"
 
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 
@@ -12,7 +13,8 @@
 ORVDocumentMainWindowController::ORVDocumentMainWindowController(ORVDocument* document, QObject* parent)
     : ORVDocumentWindowController(document, ORVDocumentMainWindowIdentifier, parent)
 {
-    m_accountList = new ORVDocumentAccountListViewController(document);
+    m_accountList = new ORVDocumentAccountListViewController;
+    m_accountList->setRepresentedObject(document);
     setContentViewController(m_accountList);
 }
 
@@ -32,14 +34,14 @@ void ORVDocumentMainWindowController::buildMenus()
         item->setShortcut(shortcut);
         file->addAction(item);
     };
-    add(QStringLiteral("newDocument"), tr("New"), QKeySequence::New);
-    add(QStringLiteral("openDocument"), tr("Open..."), QKeySequence::Open);
+    add(ORVShellActions::newDocument, tr("New"), QKeySequence::New);
+    add(ORVShellActions::openDocument, tr("Open..."), QKeySequence::Open);
     file->addSeparator();
-    add(QStringLiteral("saveDocument"), tr("Save"), QKeySequence::Save);
-    add(QStringLiteral("saveDocumentAs"), tr("Save As..."), QKeySequence::SaveAs);
-    add(QStringLiteral("performClose"), tr("Close"), QKeySequence::Close);
+    add(ORVShellActions::saveDocument, tr("Save"), QKeySequence::Save);
+    add(ORVShellActions::saveDocumentAs, tr("Save As..."), QKeySequence::SaveAs);
+    add(ORVShellActions::performClose, tr("Close"), QKeySequence::Close);
     file->addSeparator();
-    add(QStringLiteral("terminate"), tr("Quit"), QKeySequence::Quit);
+    add(ORVShellActions::terminate, tr("Quit"), QKeySequence::Quit);
     ORVMActionRouter::validateOnShow(file);
     bar->addMenu(QStringLiteral("Debug"));
     ORVApplicationDelegate::configureMainMenu(bar);

@@ -9,10 +9,10 @@
 
 namespace {
 
-void ORVDocumentPanelsPresent(QWidget* window, QFileDialog* panel, std::function<void(const QUrl&)> completion)
+void ORVDocumentPanelsPresent(ORVMSheetPresenter& presenter, QWidget* window, QFileDialog* panel, std::function<void(const QUrl&)> completion)
 {
     const QPointer<QFileDialog> guarded(panel);
-    ORVMSheetPresenter::shared().presentSheet(window, panel, [guarded, completion](int returnCode) {
+    presenter.presentSheet(window, panel, [guarded, completion](int returnCode) {
         QUrl chosen;
         if (guarded && returnCode == NSModalResponseOK && !guarded->selectedFiles().isEmpty())
             chosen = QUrl::fromLocalFile(guarded->selectedFiles().first());
@@ -24,7 +24,7 @@ void ORVDocumentPanelsPresent(QWidget* window, QFileDialog* panel, std::function
 
 } // namespace
 
-void ORVDocumentPanels::beginSavePanel(QWidget* window, const QString& suggestedName, std::function<void(const QUrl&)> completion)
+void ORVDocumentPanels::beginSavePanel(ORVMSheetPresenter& presenter, QWidget* window, const QString& suggestedName, std::function<void(const QUrl&)> completion)
 {
     auto* panel = new QFileDialog(window);
     panel->setOption(QFileDialog::DontUseNativeDialog);
@@ -33,7 +33,7 @@ void ORVDocumentPanels::beginSavePanel(QWidget* window, const QString& suggested
     panel->setNameFilter(QFileDialog::tr("Tallora documents (*.%1)").arg(ORVDocumentPackageExtension));
     panel->setDefaultSuffix(ORVDocumentPackageExtension);
     panel->selectFile(suggestedName);
-    ORVDocumentPanelsPresent(window, panel, [completion](const QUrl& chosen) {
+    ORVDocumentPanelsPresent(presenter, window, panel, [completion](const QUrl& chosen) {
         if (chosen.isEmpty() || chosen.toLocalFile().endsWith(QStringLiteral(".") + ORVDocumentPackageExtension)) {
             completion(chosen);
             return;
@@ -42,7 +42,7 @@ void ORVDocumentPanels::beginSavePanel(QWidget* window, const QString& suggested
     });
 }
 
-void ORVDocumentPanels::beginOpenPanel(QWidget* window, std::function<void(const QUrl&)> completion)
+void ORVDocumentPanels::beginOpenPanel(ORVMSheetPresenter& presenter, QWidget* window, std::function<void(const QUrl&)> completion)
 {
     // Packages are folders: the panel lists folders, and entering one of the document type chooses
     // it instead of opening it as a folder.
@@ -56,13 +56,13 @@ void ORVDocumentPanels::beginOpenPanel(QWidget* window, std::function<void(const
             static_cast<QDialog*>(panel)->accept();
         }
     });
-    ORVDocumentPanelsPresent(window, panel, std::move(completion));
+    ORVDocumentPanelsPresent(presenter, window, panel, std::move(completion));
 }
 
-void ORVDocumentPanels::presentError(QWidget* window, const QString& message, const QString& informativeText)
+void ORVDocumentPanels::presentError(ORVMSheetPresenter& presenter, QWidget* window, const QString& message, const QString& informativeText)
 {
     ORVMAlert alert = ORVMAlert::make(message);
     alert.style = ORVMAlert::Style::Critical;
     alert.informativeText = informativeText;
-    ORVMSheetPresenter::shared().presentAlert(window, alert, {});
+    presenter.presentAlert(window, alert, {});
 }

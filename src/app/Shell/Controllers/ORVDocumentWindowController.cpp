@@ -1,6 +1,7 @@
 #include "Shell/Controllers/ORVDocumentWindowController.h"
 
 #include "Shell/Document/ORVDocument.h"
+#include "Shell/ORVShellActions.h"
 
 #include <QCloseEvent>
 #include <QMainWindow>
@@ -11,7 +12,7 @@ ORVDocumentWindowController::ORVDocumentWindowController(ORVDocument* document, 
     setDocument(document);
     if (document)
         document->addWindowController(this);
-    addAction(QStringLiteral("performClose"), [this](QObject*) {
+    addAction(ORVShellActions::performClose, [this](QObject*) {
         if (m_document)
             m_document->performClose();
     });

@@ -2,6 +2,7 @@
 
 #include "Shell/Application/ORVApplicationDelegate.h"
 #include "Shell/Controllers/ORVDocumentWindowController.h"
+#include "Shell/ORVShellActions.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
@@ -57,9 +58,9 @@ bool ORVDocumentIsWritable(const QString& path)
 ORVDocument::ORVDocument(QObject* parent) : QObject(parent)
 {
     const auto open = [this](const ORVMValidationItem&) { return bool(m_accountingContext); };
-    addAction(QStringLiteral("saveDocument"), [this](QObject*) { saveDocument(); },
+    addAction(ORVShellActions::saveDocument, [this](QObject*) { saveDocument(); },
               [this, open](const ORVMValidationItem& item) { return open(item) && !isReadOnly(); });
-    addAction(QStringLiteral("saveDocumentAs"), [this](QObject*) { saveDocumentAs(); }, open);
+    addAction(ORVShellActions::saveDocumentAs, [this](QObject*) { saveDocumentAs(); }, open);
 }
 
 ORVDocument::~ORVDocument()

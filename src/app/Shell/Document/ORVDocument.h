@@ -6,6 +6,8 @@
 // ORVDocumentDidChangeNotification and as the change count behind the window's modified mark.
 //
 // The document lives on the main thread; model work goes through its context's performBlockAndWait.
+#include "Shell/Public/ORVApplicationEnvironment.h"
+
 #include "MacOSSupport/Actions/ORVMResponder.h"
 #include "platform/Date.h"
 #include "platform/Error.h"
@@ -106,6 +108,12 @@ public:
     static QHash<QString, ORVImportCategoryMapEntry> buildImportCategoryMap(const QVariant& propertyList);
     static QVariant readResourcePropertyList(const QString& name);
 
+    // ---- Services ----
+    // Where the document's sheets are shown, among others; the process's until the controller
+    // hands over the application's.
+    const ORVApplicationEnvironment& environment() const { return m_environment; }
+    void setEnvironment(const ORVApplicationEnvironment& environment) { m_environment = environment; }
+
     // ---- Window controllers (the main one first) ----
     QList<ORVDocumentWindowController*> windowControllers() const { return m_windowControllers; }
     void addWindowController(ORVDocumentWindowController* controller);
@@ -139,6 +147,7 @@ private:
     void onMainThread(std::function<void()> work);
     void postDocumentDidChange(const QVariantMap& userInfo);
 
+    ORVApplicationEnvironment m_environment;
     mutable std::recursive_mutex m_lock; // the document's own lock (posting and refresh switches)
     bool m_postsChangeNotifications = true;
     bool m_revertingDocument = false;

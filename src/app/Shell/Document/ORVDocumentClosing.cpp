@@ -43,7 +43,7 @@ void ORVDocument::saveDocument(std::function<void(bool)> completion)
     if (saved)
         updateChangeCount(ChangeKind::Cleared);
     else
-        ORVDocumentPanels::presentError(windowForSheet(), documentClosingText("The document could not be saved."),
+        ORVDocumentPanels::presentError(m_environment.sheetPresenter(), windowForSheet(), documentClosingText("The document could not be saved."),
                                         error.localizedDescription());
     if (completion)
         completion(saved);
@@ -52,7 +52,7 @@ void ORVDocument::saveDocument(std::function<void(bool)> completion)
 void ORVDocument::saveDocumentAs(std::function<void(bool)> completion)
 {
     const QPointer<ORVDocument> self(this);
-    ORVDocumentPanels::beginSavePanel(windowForSheet(), displayName(), [self, completion](const QUrl& url) {
+    ORVDocumentPanels::beginSavePanel(m_environment.sheetPresenter(), windowForSheet(), displayName(), [self, completion](const QUrl& url) {
         if (!self || url.isEmpty()) {
             if (completion)
                 completion(false);
@@ -64,7 +64,7 @@ void ORVDocument::saveDocumentAs(std::function<void(bool)> completion)
             self->setFileURL(url);
             self->updateChangeCount(ChangeKind::Cleared);
         } else {
-            ORVDocumentPanels::presentError(self->windowForSheet(), documentClosingText("The document could not be saved."),
+            ORVDocumentPanels::presentError(self->m_environment.sheetPresenter(), self->windowForSheet(), documentClosingText("The document could not be saved."),
                                             error.localizedDescription());
         }
         if (completion)
@@ -117,7 +117,7 @@ void ORVDocument::saveCheck(std::function<void(bool)> answer)
     ORVMAlert alert = ORVMAlert::make(documentClosingText("Do you want to save the changes made to the document “%1”?").arg(displayName()),
                                       {documentClosingText("Save..."), documentClosingText("Don’t Save"), documentClosingText("Cancel")});
     alert.informativeText = documentClosingText("Your changes will be lost if you don’t save them.");
-    ORVMSheetPresenter::shared().presentAlert(windowForSheet(), alert, [self, afterSave](int returnCode) {
+    m_environment.sheetPresenter().presentAlert(windowForSheet(), alert, [self, afterSave](int returnCode) {
             if (!self || returnCode == NSAlertThirdButtonReturn) {
                 afterSave(false);
                 return;

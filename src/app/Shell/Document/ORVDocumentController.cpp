@@ -12,11 +12,12 @@
 #include <QMainWindow>
 #include <QTimer>
 
-ORVDocumentController::ORVDocumentController(QObject* parent) : QObject(parent)
+ORVDocumentController::ORVDocumentController(ORVApplicationEnvironment environment, QObject* parent)
+    : QObject(parent), m_environment(std::move(environment))
 {
-    auto& defaults = orv::UserDefaults::standard();
-    defaults.registerDefaults({{ORVAutosavingDelayDefaultsKey, 60}});
-    m_autosavingDelay = int(defaults.objectForKey(ORVAutosavingDelayDefaultsKey).toLongLong());
+    // The shell's module registers the default; without it the delay is still the default's.
+    const QVariant delay = m_environment.userDefaults().objectForKey(ORVAutosavingDelayDefaultsKey);
+    m_autosavingDelay = delay.isValid() ? int(delay.toLongLong()) : ORVAutosavingDelayDefaultSeconds;
 }
 
 ORVDocumentController::~ORVDocumentController()
@@ -49,6 +50,7 @@ bool ORVDocumentController::isDocumentPackage(const QUrl& url)
 ORVDocument* ORVDocumentController::openUntitledDocumentAndDisplay(bool display, orv::Error* error)
 {
     auto* document = new ORVDocument(this);
+    document->setEnvironment(m_environment);
     if (!document->initWithType(ORVDocumentTypeName, error)) {
         delete document;
         return nullptr;
@@ -71,10 +73,11 @@ bool ORVDocumentController::openDocumentWithContentsOfURL(const QUrl& url, bool 
         return false;
     }
     auto* document = new ORVDocument(this);
+    document->setEnvironment(m_environment);
     orv::Error failure;
     if (!document->readFromURL(url, ORVDocumentTypeName, &failure)) {
         delete document;
-        ORVDocumentPanels::presentError(nullptr, tr("The document “%1” could not be opened.").arg(QFileInfo(url.toLocalFile()).fileName()),
+        ORVDocumentPanels::presentError(m_environment.sheetPresenter(), nullptr, tr("The document “%1” could not be opened.").arg(QFileInfo(url.toLocalFile()).fileName()),
                                                  failure.localizedDescription());
         return orv::setError(error, failure);
     }
@@ -85,7 +88,7 @@ bool ORVDocumentController::openDocumentWithContentsOfURL(const QUrl& url, bool 
 void ORVDocumentController::openDocument(QWidget* window)
 {
     const QPointer<ORVDocumentController> self(this);
-    ORVDocumentPanels::beginOpenPanel(window, [self](const QUrl& url) {
+    ORVDocumentPanels::beginOpenPanel(m_environment.sheetPresenter(), window, [self](const QUrl& url) {
         if (self && !url.isEmpty()) {
             orv::Error error;
             (void)self->openDocumentWithContentsOfURL(url, true, &error); // failures were shown

@@ -1,6 +1,8 @@
 #pragma once
 // The application's document controller: new untitled documents, opening packages (an open one is
 // brought to the front), the documents' autosave delay and closing them all.
+#include "Shell/Public/ORVApplicationEnvironment.h"
+
 #include "platform/Error.h"
 
 #include <QList>
@@ -13,17 +15,20 @@ class ORVDocument;
 class QWidget;
 
 inline const QString ORVAutosavingDelayDefaultsKey = QStringLiteral("ORVAutosavingDelay");
+inline constexpr int ORVAutosavingDelayDefaultSeconds = 60;
 
 class ORVDocumentController : public QObject {
     Q_OBJECT
 public:
-    explicit ORVDocumentController(QObject* parent = nullptr);
+    // Documents get the environment; the autosave delay is read from its defaults now.
+    explicit ORVDocumentController(ORVApplicationEnvironment environment, QObject* parent = nullptr);
     ~ORVDocumentController() override;
 
     QList<ORVDocument*> documents() const { return m_documents; }
     ORVDocument* documentForURL(const QUrl& url) const;
     // Seconds between autosaves, from "ORVAutosavingDelay" (60).
     int autosavingDelay() const { return m_autosavingDelay; }
+    const ORVApplicationEnvironment& environment() const { return m_environment; }
 
     // A new empty document with its window (the setup assistant comes later).
     ORVDocument* openUntitledDocumentAndDisplay(bool display, orv::Error* error = nullptr);
@@ -50,6 +55,7 @@ private:
     void closeNextDocument(QList<ORVDocument*> remaining, std::function<void(bool)> completion);
     void scheduleAutosave(ORVDocument* document);
 
+    ORVApplicationEnvironment m_environment;
     QList<ORVDocument*> m_documents;
     int m_autosavingDelay = 60;
     int m_untitledCount = 0;

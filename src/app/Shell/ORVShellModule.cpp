@@ -1,0 +1,20 @@
+#include "Shell/ORVShellModule.h"
+
+#include "Shell/Application/ORVApplicationDelegate.h"
+#include "Shell/Document/ORVDocumentController.h"
+#include "Shell/Public/ORVApplicationEnvironment.h"
+
+#include "platform/UserDefaults.h"
+
+#include <QtGlobal>
+
+static void ORVShellModuleInitResources()
+{
+    Q_INIT_RESOURCE(Shell);
+}
+
+void ORVShellModule::registerModule(ORVApplicationEnvironment& environment)
+{
+    ORVShellModuleInitResources();
+    environment.userDefaults().registerDefaults({{ORVDevelopmentDefaultsKey, false}, {ORVAutosavingDelayDefaultsKey, ORVAutosavingDelayDefaultSeconds}});
+}

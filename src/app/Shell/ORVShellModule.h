@@ -1,0 +1,12 @@
+#pragma once
+// The shell's door: the application object and its delegate, documents and their windows, and the
+// way presenters reach a document (Shell/Public/). Other modules include this header, the shell's
+// action names (ORVShellActions.h) and the headers of Shell/Public/ only.
+class ORVApplicationEnvironment;
+
+class ORVShellModule {
+public:
+    // Registers what the shell brings into the environment: its resources (the category lists)
+    // and the values of its user defaults ("Development" NO, "ORVAutosavingDelay" 60 seconds).
+    static void registerModule(ORVApplicationEnvironment& environment);
+};

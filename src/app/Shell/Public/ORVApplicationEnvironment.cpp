@@ -1,0 +1,15 @@
+#include "Shell/Public/ORVApplicationEnvironment.h"
+
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+
+ORVApplicationEnvironment::ORVApplicationEnvironment()
+    : m_userDefaults(&orv::UserDefaults::standard()), m_notificationCenter(&orv::NotificationCenter::defaultCenter())
+{
+}
+
+ORVMSheetPresenter& ORVApplicationEnvironment::sheetPresenter() const
+{
+    return m_sheetPresenter ? *m_sheetPresenter : ORVMSheetPresenter::shared();
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The services a module reaches through, handed to it when it registers instead of process-wide
+// singletons of its own: the sheet presenter, the user defaults, the notification centre and the
+// clock. A copy refers to the same services. The running application's environment is the
+// process's (the shared sheet presenter, the standard defaults, the default centre, the system
+// clock); tests hand over their own presenter, defaults or clock.
+#include "platform/Date.h"
+
+#include <functional>
+#include <memory>
+
+class ORVMSheetPresenter;
+namespace orv {
+class NotificationCenter;
+class UserDefaults;
+}
+
+class ORVApplicationEnvironment {
+public:
+    using Clock = std::function<orv::Date()>;
+
+    // The process's services.
+    ORVApplicationEnvironment();
+
+    // The presenter set here, else the shared one at the time of asking (tests that install one
+    // with ORVMSheetPresenter::setShared are answered by theirs).
+    ORVMSheetPresenter& sheetPresenter() const;
+    void setSheetPresenter(std::shared_ptr<ORVMSheetPresenter> presenter) { m_sheetPresenter = std::move(presenter); }
+
+    orv::UserDefaults& userDefaults() const { return *m_userDefaults; }
+    // The defaults must outlive every copy of the environment.
+    void setUserDefaults(orv::UserDefaults& defaults) { m_userDefaults = &defaults; }
+
+    orv::NotificationCenter& notificationCenter() const { return *m_notificationCenter; }
+    void setNotificationCenter(orv::NotificationCenter& center) { m_notificationCenter = &center; }
+
+    // The time now, by the environment's clock.
+    orv::Date now() const { return m_clock ? m_clock() : orv::Date::now(); }
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+
+private:
+    std::shared_ptr<ORVMSheetPresenter> m_sheetPresenter;
+    orv::UserDefaults* m_userDefaults;
+    orv::NotificationCenter* m_notificationCenter;
+    Clock m_clock;
+};
