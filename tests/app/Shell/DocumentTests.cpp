@@ -1,6 +1,6 @@
 // The document over its data store: save kinds, autosave onto an unreachable place, creation
 // date, change notifications, the category resources.
-#include "ShellTestSupport.h"
+#include "app/Support/AppTestHarness.h"
 
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStoreExtension.h"
@@ -27,7 +27,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
-using namespace shelltest;
+using namespace apptest;
 
 namespace {
 
@@ -205,13 +205,13 @@ TEST(DocumentTests, SaveKindsGoToTheirStoreCalls)
         // What was written holds the new account.
         ORVDocument written;
         ASSERT_TRUE(written.readFromURL(target, ORVDocumentTypeName, &error));
-        EXPECT_EQ(ORVDocumentAccountListViewController(&written).accountNames(), (QStringList{QStringLiteral("Added"), QStringLiteral("Cash")}));
+        EXPECT_EQ(accountNames(written), (QStringList{QStringLiteral("Added"), QStringLiteral("Cash")}));
         written.close();
         if (kind.toNewPlace && !kind.documentFollows) {
             // A copy leaves the original as it was on disk.
             ORVDocument untouched;
             ASSERT_TRUE(untouched.readFromURL(original, ORVDocumentTypeName, &error));
-            EXPECT_EQ(ORVDocumentAccountListViewController(&untouched).accountNames(), QStringList{QStringLiteral("Cash")});
+            EXPECT_EQ(accountNames(untouched), QStringList{QStringLiteral("Cash")});
             untouched.close();
         }
     }

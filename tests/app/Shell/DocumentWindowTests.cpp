@@ -1,6 +1,9 @@
 // The document window through the real start-up code: new, accounts, save as, close, open, the
 // close check's answers, quitting, read-only packages and packages without their attribute list.
-#include "ShellTestSupport.h"
+#include "app/Support/AppTestHarness.h"
+
+#include "Shell/Controllers/ORVDocumentMainWindowController.h"
+#include "Shell/ORVShellActions.h"
 
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
 #include "platform/UserDefaults.h"
@@ -14,7 +17,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
-using namespace shelltest;
+using namespace apptest;
 
 namespace {
 
@@ -27,34 +30,34 @@ bool documentWindowTestsSetMode(const QString& path, const QString& mode)
 
 TEST(DocumentWindowTests, NewAccountsSaveAsCloseAndOpen)
 {
-    ShellHarness shell;
+    AppHarness shell;
     orv::Error error;
     ORVDocument* document = shell.controller().openUntitledDocumentAndDisplay(true, &error);
     ASSERT_TRUE(document) << error.localizedDescription().toStdString();
-    auto* controller = ShellHarness::mainWindowController(document);
+    auto* controller = AppHarness::mainWindowController(document);
     ASSERT_TRUE(controller);
     QMainWindow* window = controller->window();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Untitled[*]"));
     EXPECT_EQ(window->objectName(), QStringLiteral("main-window"));
-    EXPECT_TRUE(ShellHarness::listedAccounts(document).isEmpty());
+    EXPECT_TRUE(AppHarness::listedAccounts(document).isEmpty());
     EXPECT_FALSE(window->isWindowModified());
 
     ASSERT_TRUE(addAccounts(*document, {QStringLiteral("Savings"), QStringLiteral("Checking")}, &error)) << error.localizedDescription().toStdString();
-    ASSERT_TRUE(processEventsUntil([&] { return ShellHarness::listedAccounts(document).size() == 2; }));
-    EXPECT_EQ(ShellHarness::listedAccounts(document), (QStringList{QStringLiteral("Checking"), QStringLiteral("Savings")}));
+    ASSERT_TRUE(processEventsUntil([&] { return AppHarness::listedAccounts(document).size() == 2; }));
+    EXPECT_EQ(AppHarness::listedAccounts(document), (QStringList{QStringLiteral("Checking"), QStringLiteral("Savings")}));
     EXPECT_TRUE(window->isWindowModified());
 
     const QUrl saved = shell.packageURL(QStringLiteral("Household"));
     shell.presenter->panelAnswers.push_back(QUrl::fromLocalFile(shell.folder.filePath(QStringLiteral("Household")))); // no extension typed
-    EXPECT_TRUE(ShellHarness::send(document, QStringLiteral("saveDocumentAs")));
+    EXPECT_TRUE(AppHarness::send(document, ORVShellActions::saveDocumentAs));
     EXPECT_TRUE(shell.presenter->errors.isEmpty()) << shell.presenter->errors.join(QStringLiteral("; ")).toStdString();
     EXPECT_TRUE(QFileInfo(ORVCAccountingDataStore::databaseURLForPackageAtURL(saved).toLocalFile()).isFile());
     EXPECT_EQ(document->fileURL(), saved);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Household[*]"));
     EXPECT_FALSE(window->isWindowModified());
 
-    EXPECT_TRUE(ShellHarness::send(document, QStringLiteral("performClose")));
+    EXPECT_TRUE(AppHarness::send(document, ORVShellActions::performClose));
     ASSERT_TRUE(processEventsUntil([&] { return shell.controller().documents().isEmpty(); }));
     EXPECT_EQ(shell.quits, 1) << "closing the last document window quits";
     EXPECT_TRUE(shell.presenter->alerts.isEmpty()) << "a saved document closes without asking";
@@ -62,8 +65,8 @@ TEST(DocumentWindowTests, NewAccountsSaveAsCloseAndOpen)
     ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(saved, true, &error)) << error.localizedDescription().toStdString();
     ASSERT_EQ(shell.controller().documents().size(), 1);
     ORVDocument* reopened = shell.controller().documents().first();
-    EXPECT_EQ(ShellHarness::listedAccounts(reopened), (QStringList{QStringLiteral("Checking"), QStringLiteral("Savings")}));
-    EXPECT_EQ(ShellHarness::mainWindowController(reopened)->window()->windowTitle(), QStringLiteral("Household[*]"));
+    EXPECT_EQ(AppHarness::listedAccounts(reopened), (QStringList{QStringLiteral("Checking"), QStringLiteral("Savings")}));
+    EXPECT_EQ(AppHarness::mainWindowController(reopened)->window()->windowTitle(), QStringLiteral("Household[*]"));
     // Opening it again brings the same document forward instead of a second one.
     EXPECT_TRUE(shell.controller().openDocumentWithContentsOfURL(saved, true, &error));
     EXPECT_EQ(shell.controller().documents().size(), 1);
@@ -87,7 +90,7 @@ TEST(DocumentWindowTests, EditedUntitledDocumentClosedWithEachAnswer)
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.name);
-        ShellHarness shell;
+        AppHarness shell;
         orv::Error error;
         ORVDocument* document = shell.controller().openUntitledDocumentAndDisplay(true, &error);
         ASSERT_TRUE(document);
@@ -98,7 +101,7 @@ TEST(DocumentWindowTests, EditedUntitledDocumentClosedWithEachAnswer)
         if (item.saveAnswered)
             shell.presenter->panelAnswers.push_back(target);
         // Closing the window asks the close check, as the window manager's close button does.
-        ShellHarness::mainWindowController(document)->window()->close();
+        AppHarness::mainWindowController(document)->window()->close();
         EXPECT_EQ(shell.presenter->alerts.size(), 1);
         if (item.closes) {
             ASSERT_TRUE(processEventsUntil([&] { return shell.controller().documents().isEmpty(); }));
@@ -106,7 +109,7 @@ TEST(DocumentWindowTests, EditedUntitledDocumentClosedWithEachAnswer)
         } else {
             EXPECT_EQ(shell.controller().documents().size(), 1);
             EXPECT_TRUE(document->accountingEngine()) << "a refused close leaves the engine open";
-            EXPECT_TRUE(ShellHarness::mainWindowController(document)->window()->isVisible());
+            EXPECT_TRUE(AppHarness::mainWindowController(document)->window()->isVisible());
             EXPECT_EQ(shell.quits, 0);
         }
         EXPECT_EQ(QFileInfo::exists(target.toLocalFile()), item.packageWritten);
@@ -115,7 +118,7 @@ TEST(DocumentWindowTests, EditedUntitledDocumentClosedWithEachAnswer)
 
 TEST(DocumentWindowTests, QuitClosesEveryDocumentAndACancelKeepsRunning)
 {
-    ShellHarness shell;
+    AppHarness shell;
     orv::Error error;
     const QUrl titled = makePackage(shell.folder.path(), QStringLiteral("Titled"), {QStringLiteral("Cash")});
     ASSERT_FALSE(titled.isEmpty());
@@ -141,14 +144,14 @@ TEST(DocumentWindowTests, QuitClosesEveryDocumentAndACancelKeepsRunning)
     EXPECT_TRUE(shell.controller().documents().isEmpty());
 
     ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(titled, true, &error));
-    EXPECT_EQ(ShellHarness::listedAccounts(shell.controller().documents().first()),
+    EXPECT_EQ(AppHarness::listedAccounts(shell.controller().documents().first()),
               (QStringList{QStringLiteral("Brokerage"), QStringLiteral("Cash")}))
         << "the titled document was saved in place when it closed";
 }
 
 TEST(DocumentWindowTests, ReadOnlyPackageOpensReadOnlyAndSaveFailsWithTheStoreError)
 {
-    ShellHarness shell;
+    AppHarness shell;
     const QUrl url = makePackage(shell.folder.path(), QStringLiteral("Archive"), {QStringLiteral("Old Checking")});
     ASSERT_FALSE(url.isEmpty());
     ASSERT_TRUE(documentWindowTestsSetMode(url.toLocalFile(), QStringLiteral("555")));
@@ -156,11 +159,11 @@ TEST(DocumentWindowTests, ReadOnlyPackageOpensReadOnlyAndSaveFailsWithTheStoreEr
     ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(url, true, &error)) << error.localizedDescription().toStdString();
     ORVDocument* document = shell.controller().documents().first();
     EXPECT_TRUE(document->isReadOnly());
-    EXPECT_EQ(ShellHarness::listedAccounts(document), QStringList{QStringLiteral("Old Checking")});
-    auto* controller = ShellHarness::mainWindowController(document);
+    EXPECT_EQ(AppHarness::listedAccounts(document), QStringList{QStringLiteral("Old Checking")});
+    auto* controller = AppHarness::mainWindowController(document);
     EXPECT_TRUE(controller->window()->windowTitle().contains(QStringLiteral("Read-Only")));
-    EXPECT_FALSE(ShellHarness::validate(document, QStringLiteral("saveDocument")));
-    EXPECT_TRUE(ShellHarness::validate(document, QStringLiteral("saveDocumentAs")));
+    EXPECT_FALSE(AppHarness::validate(document, ORVShellActions::saveDocument));
+    EXPECT_TRUE(AppHarness::validate(document, ORVShellActions::saveDocumentAs));
 
     orv::Error saveError;
     EXPECT_FALSE(document->writeSafelyToURL(url, document->fileType(), ORVDocument::SaveOperation::Save, &saveError));
@@ -172,14 +175,14 @@ TEST(DocumentWindowTests, ReadOnlyPackageOpensReadOnlyAndSaveFailsWithTheStoreEr
     EXPECT_EQ(saveError.code(), storeError.code());
     document->saveDocument();
     EXPECT_EQ(shell.presenter->errors.size(), 1) << "a failed save is shown on the window";
-    EXPECT_TRUE(ShellHarness::send(document, QStringLiteral("performClose")));
+    EXPECT_TRUE(AppHarness::send(document, ORVShellActions::performClose));
     ASSERT_TRUE(processEventsUntil([&] { return shell.controller().documents().isEmpty(); }));
     EXPECT_TRUE(documentWindowTestsSetMode(url.toLocalFile(), QStringLiteral("755")));
 }
 
 TEST(DocumentWindowTests, PackageWithoutAttributeListShowsItsAccounts)
 {
-    ShellHarness shell;
+    AppHarness shell;
     const QUrl url = makePackage(shell.folder.path(), QStringLiteral("Bare"), {QStringLiteral("Visa"), QStringLiteral("Amex")});
     ASSERT_FALSE(url.isEmpty());
     ASSERT_TRUE(QFile::remove(ORVCAccountingDataStore::dataStoreAttributesURLForPackageAtURL(url).toLocalFile()));
@@ -188,12 +191,12 @@ TEST(DocumentWindowTests, PackageWithoutAttributeListShowsItsAccounts)
     ORVDocument* document = shell.controller().documents().first();
     EXPECT_TRUE(document->accountingEngine());
     EXPECT_FALSE(document->requiresPasscode());
-    EXPECT_EQ(ShellHarness::listedAccounts(document), (QStringList{QStringLiteral("Amex"), QStringLiteral("Visa")}));
+    EXPECT_EQ(AppHarness::listedAccounts(document), (QStringList{QStringLiteral("Amex"), QStringLiteral("Visa")}));
 }
 
 TEST(DocumentWindowTests, OpenPanelOpensAPackageAndOtherFilesAreRefused)
 {
-    ShellHarness shell;
+    AppHarness shell;
     const QUrl url = makePackage(shell.folder.path(), QStringLiteral("Picked"), {QStringLiteral("Joint")});
     ASSERT_FALSE(url.isEmpty());
     QFile other(shell.folder.filePath(QStringLiteral("notes.txt")));
@@ -205,16 +208,16 @@ TEST(DocumentWindowTests, OpenPanelOpensAPackageAndOtherFilesAreRefused)
     shell.presenter->panelAnswers.push_back(url);
     shell.controller().openDocument(nullptr);
     ASSERT_EQ(shell.controller().documents().size(), 1);
-    EXPECT_EQ(ShellHarness::listedAccounts(shell.controller().documents().first()), QStringList{QStringLiteral("Joint")});
+    EXPECT_EQ(AppHarness::listedAccounts(shell.controller().documents().first()), QStringList{QStringLiteral("Joint")});
 }
 
 TEST(DocumentWindowTests, FileMenuHoldsTheDocumentCommandsAndNoDebugMenu)
 {
-    ShellHarness shell;
+    AppHarness shell;
     orv::Error error;
     ORVDocument* document = shell.controller().openUntitledDocumentAndDisplay(true, &error);
     ASSERT_TRUE(document);
-    QMainWindow* window = ShellHarness::mainWindowController(document)->window();
+    QMainWindow* window = AppHarness::mainWindowController(document)->window();
     QStringList menus;
     QStringList items;
     for (QAction* action : window->menuBar()->actions()) {
@@ -234,7 +237,7 @@ TEST(DocumentWindowTests, FileMenuHoldsTheDocumentCommandsAndNoDebugMenu)
 
 TEST(DocumentWindowTests, DebugMenuOnlyInDevelopment)
 {
-    ShellHarness shell;
+    AppHarness shell;
     auto& defaults = orv::UserDefaults::standard();
     for (const bool development : {false, true}) {
         SCOPED_TRACE(development ? "development" : "release");
@@ -252,7 +255,7 @@ TEST(DocumentWindowTests, EditedTitledDocumentIsAutosavedInPlaceAfterTheDelay)
 {
     auto& defaults = orv::UserDefaults::standard();
     defaults.setObject(0, ORVAutosavingDelayDefaultsKey); // at once, so the test waits on the event only
-    ShellHarness shell;
+    AppHarness shell;
     defaults.removeObjectForKey(ORVAutosavingDelayDefaultsKey);
     ASSERT_EQ(shell.controller().autosavingDelay(), 0);
     const QUrl url = makePackage(shell.folder.path(), QStringLiteral("Autosaved"), {QStringLiteral("Cash")});
@@ -269,5 +272,5 @@ TEST(DocumentWindowTests, EditedTitledDocumentIsAutosavedInPlaceAfterTheDelay)
 
     ORVDocument onDisk;
     ASSERT_TRUE(onDisk.readFromURL(url, ORVDocumentTypeName, &error));
-    EXPECT_EQ(ORVDocumentAccountListViewController(&onDisk).accountNames(), (QStringList{QStringLiteral("Added"), QStringLiteral("Cash")}));
+    EXPECT_EQ(accountNames(onDisk), (QStringList{QStringLiteral("Added"), QStringLiteral("Cash")}));
 }

@@ -1,8 +1,8 @@
 // The built program, started headless on a fixture package with the snapshot switch: it shows its window,
 // writes a picture and a text dump of it and quits. Both are kept for review.
-#include "ShellTestSupport.h"
+#include "app/Support/AppTestHarness.h"
 
-#include "Shell/Application/ORVApplication.h"
+#include "Shell/Public/ORVApplication.h"
 #include "support/TestPaths.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 // The working documents folder and the removal of folders that instances no longer running left.
-#include "ShellTestSupport.h"
+#include "app/Support/AppTestHarness.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,0 +1,95 @@
+// The module rules of the application: the check finds every breach planted in a fixture tree,
+// and the application's own sources keep them.
+#include "app/ModuleRules/AppIncludeCheck.h"
+
+#include "support/TestPaths.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTextStream>
+#include <gtest/gtest.h>
+
+using namespace apptest;
+
+namespace {
+
+QString appIncludeCheckTestsList(const QList<AppIncludeViolation>& violations)
+{
+    QStringList lines;
+    for (const AppIncludeViolation& violation : violations)
+        lines << describe(violation);
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+TEST(AppIncludeCheckTests, DeclarationsAreReadWithTheirNeeds)
+{
+    const auto declarations = readAppModuleDeclarations(orvtest::fixturePath(QStringLiteral("app-module-rules/CMakeLists.txt")));
+    ASSERT_EQ(declarations.size(), 3);
+    EXPECT_EQ(declarations.at(0).name, QStringLiteral("Shell"));
+    EXPECT_TRUE(declarations.at(0).needs.isEmpty());
+    EXPECT_EQ(declarations.at(1).needs, QStringList{QStringLiteral("Shell")});
+    EXPECT_EQ(declarations.at(2).needs, (QStringList{QStringLiteral("Shell"), QStringLiteral("Ledger")}));
+    EXPECT_EQ(declarations.at(2).line, 3);
+}
+
+TEST(AppIncludeCheckTests, EveryPlantedBreachIsFound)
+{
+    const QString root = orvtest::fixturePath(QStringLiteral("app-module-rules"));
+    ASSERT_TRUE(QDir(qtWidgetHeadersFolder()).exists()) << qtWidgetHeadersFolder().toStdString();
+    const auto found = checkAppIncludes(root, qtWidgetHeadersFolder());
+    namespace Rule = AppIncludeRule;
+    const QList<AppIncludeViolation> expected{
+        {QStringLiteral("CMakeLists.txt"), 3, Rule::unknownNeed, QStringLiteral("Reports needs Ledger")},
+        {QStringLiteral("Budgets/"), 0, Rule::undeclaredModule, QStringLiteral("Budgets")},
+        {QStringLiteral("Reports/Presenters/ORVReportPresenter.cpp"), 1, Rule::presenterIncludesWidgets,
+         QStringLiteral("Reports/Views/ORVReportChart.h → QWidget")},
+        {QStringLiteral("SourceList/Controllers/ORVSourceListViewController.cpp"), 3, Rule::pastDoor, QStringLiteral("Shell/Document/ORVDocument.h")},
+        {QStringLiteral("SourceList/Controllers/ORVSourceListViewController.cpp"), 4, Rule::undeclaredDependency,
+         QStringLiteral("SourceList → Reports")},
+        {QStringLiteral("SourceList/Presenters/ORVSourceListPresenter.cpp"), 3, Rule::presenterIncludesWidgets, QStringLiteral("QListWidget")},
+        {QStringLiteral("SourceList/Presenters/ORVSourceListPresenter.cpp"), 4, Rule::presenterIncludesWidgets, QStringLiteral("QtWidgets/QLabel")},
+        {QStringLiteral("SourceList/Views/ORVSourceListBadge.cpp"), 2, Rule::viewIncludesStore,
+         QStringLiteral("SourceList/Presenters/ORVSourceListItems.h → Accounting/Core/Contexts/ORVCAccountingContext.h")},
+        {QStringLiteral("SourceList/Views/ORVSourceListCell.cpp"), 2, Rule::viewIncludesStore,
+         QStringLiteral("Accounting/Core/Contexts/ORVCAccountingContext.h")},
+        {QStringLiteral("TalloraMain.cpp"), 3, Rule::pastDoor, QStringLiteral("Shell/Document/ORVDocument.h")},
+    };
+    EXPECT_EQ(found.size(), expected.size()) << appIncludeCheckTestsList(found).toStdString();
+    for (const AppIncludeViolation& violation : expected) {
+        const auto match = std::find(found.begin(), found.end(), violation);
+        ASSERT_NE(match, found.end()) << "not found: " << describe(violation).toStdString() << "\nfound:\n"
+                                      << appIncludeCheckTestsList(found).toStdString();
+        EXPECT_EQ(match->line, violation.line) << describe(violation).toStdString();
+    }
+
+    // Each line of a source file that says it holds a planted breach has one.
+    QDirIterator sources(root, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    while (sources.hasNext()) {
+        const QString path = sources.next();
+        const QString relative = QDir(root).relativeFilePath(path);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        QTextStream stream(&file);
+        for (int line = 1; !stream.atEnd(); ++line) {
+            if (!stream.readLine().contains(QStringLiteral("planted:")) || relative.startsWith(QStringLiteral("Budgets/")))
+                continue;
+            const bool reported = std::any_of(found.begin(), found.end(), [&](const AppIncludeViolation& violation) {
+                return violation.file == relative && violation.line == line;
+            });
+            EXPECT_TRUE(reported) << relative.toStdString() << ":" << line;
+        }
+    }
+}
+
+TEST(AppIncludeCheckTests, TheApplicationKeepsItsModuleRules)
+{
+    const QString root = QStringLiteral(TALLORA_APP_SOURCES);
+    const auto declarations = readAppModuleDeclarations(QDir(root).filePath(QStringLiteral("CMakeLists.txt")));
+    ASSERT_FALSE(declarations.isEmpty()) << "no module declarations were read";
+    EXPECT_EQ(declarations.first().name, QStringLiteral("Shell"));
+    const auto found = checkAppIncludes(root, qtWidgetHeadersFolder());
+    EXPECT_TRUE(found.isEmpty()) << appIncludeCheckTestsList(found).toStdString();
+}

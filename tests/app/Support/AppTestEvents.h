@@ -1,0 +1,51 @@
+#pragma once
+// Waiting on events, never on the clock: the event loop runs until a condition holds or a signal
+// came, with the suite's generous limit so that a busy machine never fails a test.
+#include "support/EventWait.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+namespace apptest {
+
+// Runs the event loop until the condition holds; false when it never did.
+inline bool processEventsUntil(const std::function<bool()>& condition)
+{
+    QDeadlineTimer deadline(orvtest::kEventWaitMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// Counts the emissions of a signal from the moment it is made.
+class SignalCount {
+public:
+    template <class Sender, class Signal>
+    SignalCount(Sender* sender, Signal signal) : m_count(std::make_shared<int>(0))
+    {
+        m_connection = QObject::connect(sender, signal, [count = m_count] { ++*count; });
+    }
+    ~SignalCount() { QObject::disconnect(m_connection); }
+    SignalCount(const SignalCount&) = delete;
+    SignalCount& operator=(const SignalCount&) = delete;
+
+    int count() const { return *m_count; }
+    // Runs the event loop until the signal has come `count` times in all.
+    bool waitFor(int count = 1) const
+    {
+        return processEventsUntil([&] { return *m_count >= count; });
+    }
+
+private:
+    std::shared_ptr<int> m_count;
+    QMetaObject::Connection m_connection;
+};
+
+} // namespace apptest

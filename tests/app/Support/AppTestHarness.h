@@ -1,0 +1,55 @@
+#pragma once
+// The application as the program starts it, for tests: an environment whose sheets a scripted
+// presenter answers, the modules registered with it, and the application's delegate (quits are
+// counted instead of ending the program), with a private folder for packages.
+#include "app/Support/AppTestEvents.h"
+#include "app/Support/AppTestSampleDocument.h"
+#include "app/Support/AppTestScriptedPresenter.h"
+
+#include "Shell/Public/ORVApplicationDelegate.h"
+#include "Shell/Public/ORVApplicationEnvironment.h"
+#include "Shell/Public/ORVDocument.h"
+#include "Shell/Public/ORVDocumentController.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class ORVDocumentMainWindowController;
+
+namespace apptest {
+
+// The environment of the tests: the scripted presenter answers its sheets; the rest is the
+// process's (the test main gives the process private defaults).
+ORVApplicationEnvironment testEnvironment(const std::shared_ptr<ScriptedPresenter>& presenter);
+
+// The account names of an open document as the document window lists them (read by its presenter).
+QStringList accountNames(ORVDocument& document);
+
+struct AppHarness {
+    std::shared_ptr<ScriptedPresenter> presenter = std::make_shared<ScriptedPresenter>();
+    ORVApplicationEnvironment environment = testEnvironment(presenter);
+    ORVApplicationDelegate delegate{registeredEnvironment(environment)};
+    int quits = 0;
+    QTemporaryDir folder;
+
+    AppHarness();
+    AppHarness(const AppHarness&) = delete;
+    AppHarness& operator=(const AppHarness&) = delete;
+
+    ORVDocumentController& controller() { return *delegate.documentController(); }
+    static ORVDocumentMainWindowController* mainWindowController(ORVDocument* document);
+    // The rows of the document window's account list.
+    static QStringList listedAccounts(ORVDocument* document);
+    // Sends the action along the chain of the document's main window, as its menu item does.
+    static bool send(ORVDocument* document, const QString& action);
+    static bool validate(ORVDocument* document, const QString& action);
+    QUrl packageURL(const QString& name) const;
+
+private:
+    // Registers the application's modules with the environment and answers it.
+    static ORVApplicationEnvironment& registeredEnvironment(ORVApplicationEnvironment& environment);
+};
+
+} // namespace apptest
