@@ -1,0 +1,79 @@
+// The shell's door and the environment it hands out: registering brings the shell's resources
+// and defaults into the environment given, and the shell's objects take their services from it.
+#include "app/Support/AppTestHarness.h"
+
+#include "Shell/ORVShellModule.h"
+
+#include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace apptest;
+
+TEST(ShellModuleTests, RegisteringBringsTheShellsDefaultsAndResources)
+{
+    QTemporaryDir folder;
+    orv::UserDefaults defaults(folder.filePath(QStringLiteral("private.defaults")));
+    ORVApplicationEnvironment environment;
+    environment.setUserDefaults(defaults);
+    EXPECT_FALSE(defaults.objectForKey(ORVAutosavingDelayDefaultsKey).isValid());
+    ORVShellModule::registerModule(environment);
+    EXPECT_EQ(defaults.objectForKey(ORVAutosavingDelayDefaultsKey).toLongLong(), 60);
+    EXPECT_TRUE(defaults.objectForKey(ORVDevelopmentDefaultsKey).isValid());
+    EXPECT_FALSE(defaults.boolForKey(ORVDevelopmentDefaultsKey));
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":/Tallora/Shell/orv-categories.plist")));
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":/Tallora/Shell/orv-category-descriptor-database.plist")));
+}
+
+TEST(ShellModuleTests, TheEnvironmentHandsOutItsOwnServicesElseTheProcesss)
+{
+    ORVApplicationEnvironment environment;
+    EXPECT_EQ(&environment.sheetPresenter(), &ORVMSheetPresenter::shared());
+    EXPECT_EQ(&environment.userDefaults(), &orv::UserDefaults::standard());
+    EXPECT_EQ(&environment.notificationCenter(), &orv::NotificationCenter::defaultCenter());
+    const orv::Date before = orv::Date::now();
+    EXPECT_GE(environment.now(), before);
+
+    auto presenter = std::make_shared<ScriptedPresenter>();
+    orv::NotificationCenter center;
+    const orv::Date fixed(800000000.0);
+    ORVApplicationEnvironment own;
+    own.setSheetPresenter(presenter);
+    own.setNotificationCenter(center);
+    own.setClock([fixed] { return fixed; });
+    const ORVApplicationEnvironment copy = own; // a copy refers to the same services
+    EXPECT_EQ(&copy.sheetPresenter(), presenter.get());
+    EXPECT_EQ(&copy.notificationCenter(), &center);
+    EXPECT_EQ(copy.now(), fixed);
+}
+
+TEST(ShellModuleTests, TheDocumentControllerTakesItsServicesFromTheEnvironment)
+{
+    QTemporaryDir folder;
+    orv::UserDefaults defaults(folder.filePath(QStringLiteral("private.defaults")));
+    defaults.setObject(5, ORVAutosavingDelayDefaultsKey);
+    auto presenter = std::make_shared<ScriptedPresenter>();
+    ORVApplicationEnvironment environment = testEnvironment(presenter);
+    environment.setUserDefaults(defaults);
+    ORVDocumentController controller(environment);
+    EXPECT_EQ(controller.autosavingDelay(), 5);
+    // A package that cannot be read is reported through the environment's presenter.
+    const QUrl broken = QUrl::fromLocalFile(folder.filePath(QStringLiteral("Broken.tallora")));
+    const QString database = ORVCAccountingDataStore::databaseURLForPackageAtURL(broken).toLocalFile();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(database).path()));
+    QFile junk(database);
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    orv::Error error;
+    EXPECT_FALSE(controller.openDocumentWithContentsOfURL(QUrl::fromLocalFile(folder.filePath(QStringLiteral("Broken.tallora"))), false, &error));
+    EXPECT_FALSE(error.isNull());
+    ASSERT_EQ(presenter->errors.size(), 1);
+    EXPECT_TRUE(presenter->errors.first().contains(QStringLiteral("Broken.tallora"))) << presenter->errors.first().toStdString();
+}
