@@ -16,5 +16,6 @@ static void ORVShellModuleInitResources()
 void ORVShellModule::registerModule(ORVApplicationEnvironment& environment)
 {
     ORVShellModuleInitResources();
-    environment.userDefaults().registerDefaults({{ORVDevelopmentDefaultsKey, false}, {ORVAutosavingDelayDefaultsKey, ORVAutosavingDelayDefaultSeconds}});
+    environment.userDefaults().registerDefaults(
+        {{ORVDevelopmentDefaultsKey, false}, {ORVAutosavingDelayDefaultsKey, ORVAutosavingDelayDefaultSeconds}});
 }

@@ -19,15 +19,15 @@ namespace {
 
 struct AppIncludeCheckInclude {
     int line = 0;
-    QString written;     // as in the #include line
+    QString written; // as in the #include line
     bool angled = false;
-    QString appFile;     // the application file it names (relative), empty for others
+    QString appFile; // the application file it names (relative), empty for others
 };
 
 struct AppIncludeCheckFile {
     QString path; // relative to the application folder
     QString module; // first folder; empty for top-level files
-    QString part;   // second folder inside the module (Views, Presenters, ...)
+    QString part; // second folder inside the module (Views, Presenters, ...)
     QList<AppIncludeCheckInclude> includes;
 };
 
@@ -225,12 +225,14 @@ QList<AppModuleDeclaration> readAppModuleDeclarations(const QString& cmakeListsP
     QFile file(cmakeListsPath);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return declarations;
-    static const QRegularExpression declaration(QStringLiteral(R"(^\s*tallora_app_module\(\s*(\w+)(?:\s+NEEDS\b([\w\s]*))?\)\s*(?:#.*)?$)"));
+    static const QRegularExpression declaration(
+        QStringLiteral(R"(^\s*tallora_app_module\(\s*(\w+)(?:\s+NEEDS\b([\w\s]*))?\)\s*(?:#.*)?$)"));
     QTextStream stream(&file);
     for (int number = 1; !stream.atEnd(); ++number) {
         const auto match = declaration.match(stream.readLine());
         if (match.hasMatch())
-            declarations.append({match.captured(1), match.captured(2).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts), number});
+            declarations.append(
+                {match.captured(1), match.captured(2).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts), number});
     }
     return declarations;
 }

@@ -25,10 +25,7 @@ struct AppIncludeViolation {
     QString detail;
 
     // Compared by file, rule and detail (lines move as files change).
-    bool operator==(const AppIncludeViolation& other) const
-    {
-        return file == other.file && rule == other.rule && detail == other.detail;
-    }
+    bool operator==(const AppIncludeViolation& other) const { return file == other.file && rule == other.rule && detail == other.detail; }
 };
 
 namespace AppIncludeRule {

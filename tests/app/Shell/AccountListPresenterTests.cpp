@@ -46,16 +46,18 @@ TEST(AccountListPresenterTests, NamesAreSortedAsPeopleReadThemAndNoWidgetIsMade)
     ORVDocument document;
     orv::Error error;
     ASSERT_TRUE(document.initWithType(ORVDocumentTypeName, &error)) << error.localizedDescription().toStdString();
-    ASSERT_TRUE(addAccounts(document, {QStringLiteral("Savings 10"), QStringLiteral("savings 9"), QStringLiteral("Checking"),
-                                       QStringLiteral("Émergency")}, &error));
+    ASSERT_TRUE(addAccounts(
+        document, {QStringLiteral("Savings 10"), QStringLiteral("savings 9"), QStringLiteral("Checking"), QStringLiteral("Émergency")},
+        &error));
     const qsizetype widgetsBefore = QApplication::allWidgets().size();
     // Sorted by the person's language (the test run's own locale is "C", which sorts by code).
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ORVAccountListPresenter presenter{ORVDocumentAccess(&document)};
     QLocale::setDefault(before);
-    EXPECT_EQ(presenter.accountNames(), (QStringList{QStringLiteral("Checking"), QStringLiteral("Émergency"), QStringLiteral("savings 9"),
-                                                     QStringLiteral("Savings 10")}));
+    EXPECT_EQ(
+        presenter.accountNames(),
+        (QStringList{QStringLiteral("Checking"), QStringLiteral("Émergency"), QStringLiteral("savings 9"), QStringLiteral("Savings 10")}));
     EXPECT_EQ(QApplication::allWidgets().size(), widgetsBefore);
 }
 
@@ -130,7 +132,10 @@ TEST(AccountListPresenterTests, ClosedAndReadOnlyDocumentsRefuseWrites)
 // The document is the controller's represented object, by type: a QVariant or another object does
 // not compile.
 template <class Controller, class Object>
-concept AccountListPresenterTestsRepresents = requires(Controller& controller, Object object) { controller.setRepresentedObject(object); };
+concept AccountListPresenterTestsRepresents = requires(Controller& controller, Object object)
+{
+    controller.setRepresentedObject(object);
+};
 static_assert(AccountListPresenterTestsRepresents<ORVDocumentAccountListViewController, ORVDocument*>);
 static_assert(!AccountListPresenterTestsRepresents<ORVDocumentAccountListViewController, QVariant>);
 static_assert(!AccountListPresenterTestsRepresents<ORVDocumentAccountListViewController, QObject*>);

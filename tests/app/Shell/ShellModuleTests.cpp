@@ -72,7 +72,8 @@ TEST(ShellModuleTests, TheDocumentControllerTakesItsServicesFromTheEnvironment)
     junk.write(QByteArray(4096, 'x'));
     junk.close();
     orv::Error error;
-    EXPECT_FALSE(controller.openDocumentWithContentsOfURL(QUrl::fromLocalFile(folder.filePath(QStringLiteral("Broken.tallora"))), false, &error));
+    EXPECT_FALSE(
+        controller.openDocumentWithContentsOfURL(QUrl::fromLocalFile(folder.filePath(QStringLiteral("Broken.tallora"))), false, &error));
     EXPECT_FALSE(error.isNull());
     ASSERT_EQ(presenter->errors.size(), 1);
     EXPECT_TRUE(presenter->errors.first().contains(QStringLiteral("Broken.tallora"))) << presenter->errors.first().toStdString();

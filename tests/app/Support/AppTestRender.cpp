@@ -117,7 +117,8 @@ RenderedFiles renderWidget(QWidget* widget, const QString& name)
     QByteArray png;
     QBuffer buffer(&png);
     const QPixmap picture = widget->grab();
-    if (!picture.isNull() && buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG") && appTestRenderWrite(base + QStringLiteral(".png"), png))
+    if (!picture.isNull() && buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG")
+        && appTestRenderWrite(base + QStringLiteral(".png"), png))
         files.picture = base + QStringLiteral(".png");
     if (appTestRenderWrite(base + QStringLiteral(".txt"), widgetTextDump(widget).toUtf8()))
         files.dump = base + QStringLiteral(".txt");

@@ -27,8 +27,8 @@ ORVCAccountingCurrencyRef sampleDocumentDollar(const ContextRef& context, orv::E
 {
     if (auto existing = ORVCAccountingCurrency::currencyForCurrencyCode(QStringLiteral("USD"), *context))
         return existing;
-    return ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), false, QStringLiteral("$"), QString(),
-                                                     context, error);
+    return ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), false, QStringLiteral("$"),
+                                                     QString(), context, error);
 }
 
 // Runs the edit on the document's context and commits it; false when the edit or the commit failed.
@@ -43,15 +43,15 @@ bool sampleDocumentEdit(ORVDocument& document, orv::Error* error, const std::fun
 }
 
 // A transaction of the base type in the account for the amount, its other side in the category.
-bool sampleDocumentBook(const ContextRef& context, const SampleBook::Booking& booking, const QHash<QString, ORVCAccountingAccountBaseRef>& accounts,
-                        orv::Error* error)
+bool sampleDocumentBook(const ContextRef& context, const SampleBook::Booking& booking,
+                        const QHash<QString, ORVCAccountingAccountBaseRef>& accounts, orv::Error* error)
 {
     const orv::Decimal amount = orv::Decimal::fromString(QString::fromLatin1(booking.amount));
     const qint64 baseType = amount.isNegative() ? ORVCAccountingBaseTypeWithdrawal : ORVCAccountingBaseTypeDeposit;
     const auto type = ORVCAccountingTransactionType::transactionTypeForBaseType(baseType, QString(), *context);
     const QDateTime noon(QDate(2026, 1, booking.day), QTime(12, 0), Qt::UTC);
-    const auto lineItem = ORVCAccountingTransaction::insertNewTransactionType(type, accounts.value(booking.account), orv::Date::fromQDateTime(noon),
-                                                                              amount, context);
+    const auto lineItem = ORVCAccountingTransaction::insertNewTransactionType(type, accounts.value(booking.account),
+                                                                              orv::Date::fromQDateTime(noon), amount, context);
     if (!lineItem)
         return orv::setError(error, orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError));
     const auto transaction = lineItem->transaction();
@@ -72,7 +72,9 @@ bool addAccounts(ORVDocument& document, const QStringList& names, orv::Error* er
         const auto usd = sampleDocumentDollar(context, error);
         bool made = bool(usd);
         for (const QString& name : names)
-            made = made && bool(ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassChecking, nullptr, name, false, usd, QString(), context, error));
+            made = made
+                && bool(ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassChecking, nullptr, name, false, usd, QString(),
+                                                                           context, error));
         return made;
     });
 }
@@ -115,14 +117,14 @@ bool SampleBook::fill(ORVDocument& document, orv::Error* error)
         if (!usd)
             return false;
         const QList<std::pair<ORVCAccountClass, QString>> classes{
-            {ORVCAccountClassChecking, checking},        {ORVCAccountClassSavings, savings},
-            {ORVCAccountClassCreditCard, creditCard},    {ORVCAccountClassInvestment, brokerage},
-            {ORVCAccountClassMortgage, mortgage},        {ORVCAccountClassIncomeCategory, salary},
+            {ORVCAccountClassChecking, checking},         {ORVCAccountClassSavings, savings},      {ORVCAccountClassCreditCard, creditCard},
+            {ORVCAccountClassInvestment, brokerage},      {ORVCAccountClassMortgage, mortgage},    {ORVCAccountClassIncomeCategory, salary},
             {ORVCAccountClassExpenseCategory, groceries}, {ORVCAccountClassExpenseCategory, rent},
         };
         QHash<QString, ORVCAccountingAccountBaseRef> accounts;
         for (const auto& [accountClass, name] : classes) {
-            auto account = ORVCAccountingAccountBase::insertNewAccountOfClass(accountClass, nullptr, name, false, usd, QString(), context, error);
+            auto account =
+                ORVCAccountingAccountBase::insertNewAccountOfClass(accountClass, nullptr, name, false, usd, QString(), context, error);
             if (!account)
                 return false;
             accounts.insert(name, std::move(account));
@@ -135,7 +137,8 @@ bool SampleBook::fill(ORVDocument& document, orv::Error* error)
             return false;
         if (!ORVCAccountingSecurity::insertNewSecurity(securityName, securitySymbol, QString(), usd, false, QString(), context, error))
             return false;
-        const auto loan = ORVCAccountingLoanAccountInfo::insertNewLoanAccountInfo(accounts.value(mortgage)->uniqueId(), QString(), context, error);
+        const auto loan =
+            ORVCAccountingLoanAccountInfo::insertNewLoanAccountInfo(accounts.value(mortgage)->uniqueId(), QString(), context, error);
         return loan && loan->setInterestRate(orv::Decimal::fromString(QStringLiteral("0.0425")), error);
     });
 }

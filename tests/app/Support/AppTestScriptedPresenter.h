@@ -15,8 +15,8 @@ class ScriptedPresenter final : public ORVMSheetPresenter {
 public:
     std::deque<int> alertAnswers; // empty: the third button (Cancel)
     std::deque<QUrl> panelAnswers; // an empty URL, or none left, cancels the panel
-    QStringList alerts;            // message texts of the alerts that asked
-    QStringList errors;            // critical alerts: message and informative text
+    QStringList alerts; // message texts of the alerts that asked
+    QStringList errors; // critical alerts: message and informative text
 
     void presentAlert(QWidget*, const ORVMAlert& alert, ORVMSheetCompletion completion) override
     {

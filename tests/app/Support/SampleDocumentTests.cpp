@@ -30,8 +30,10 @@ TEST(SampleDocumentTests, TheBookHoldsAccountsTransactionsABudgetASecurityAndALo
     const auto bookings = SampleBook::bookings();
     context->performBlockAndWait([&] {
         const auto& moc = context->managedObjectContext();
-        for (const auto& [entity, count] : {std::pair{QStringLiteral("Transaction"), 3}, {QStringLiteral("Budget"), 1},
-                                            {QStringLiteral("Security"), 1}, {QStringLiteral("LoanAccountInfo"), 1}}) {
+        for (const auto& [entity, count] : {std::pair{QStringLiteral("Transaction"), 3},
+                                            {QStringLiteral("Budget"), 1},
+                                            {QStringLiteral("Security"), 1},
+                                            {QStringLiteral("LoanAccountInfo"), 1}}) {
             EXPECT_EQ(moc->countForFetchRequest(orv::FetchRequest(entity)).value_or(-1), count) << entity.toStdString();
         }
         // Each booking's line item in its account carries the amount; the other side is its category.
@@ -44,8 +46,9 @@ TEST(SampleDocumentTests, TheBookHoldsAccountsTransactionsABudgetASecurityAndALo
             QStringList accounts;
             for (const auto& lineItem : transaction->lineItems())
                 accounts << (lineItem->account() ? lineItem->account()->name() : QString());
-            const auto booking = std::find_if(bookings.begin(), bookings.end(),
-                                              [&](const SampleBook::Booking& candidate) { return candidate.title == transaction->title(); });
+            const auto booking = std::find_if(bookings.begin(), bookings.end(), [&](const SampleBook::Booking& candidate) {
+                return candidate.title == transaction->title();
+            });
             ASSERT_NE(booking, bookings.end());
             accounts.sort();
             QStringList wanted{booking->account, booking->category};

@@ -1,9 +1,9 @@
 #include "Shell/Application/ORVApplication.h"
 
 #include "Shell/Application/ORVApplicationDelegate.h"
+#include "Shell/Controllers/ORVDocumentWindowController.h"
 #include "Shell/Document/ORVDocument.h"
 #include "Shell/Document/ORVDocumentController.h"
-#include "Shell/Controllers/ORVDocumentWindowController.h"
 
 #include <QAbstractButton>
 #include <QFile>

@@ -9,7 +9,8 @@
 
 namespace {
 
-void ORVDocumentPanelsPresent(ORVMSheetPresenter& presenter, QWidget* window, QFileDialog* panel, std::function<void(const QUrl&)> completion)
+void ORVDocumentPanelsPresent(ORVMSheetPresenter& presenter, QWidget* window, QFileDialog* panel,
+                              std::function<void(const QUrl&)> completion)
 {
     const QPointer<QFileDialog> guarded(panel);
     presenter.presentSheet(window, panel, [guarded, completion](int returnCode) {
@@ -24,7 +25,8 @@ void ORVDocumentPanelsPresent(ORVMSheetPresenter& presenter, QWidget* window, QF
 
 } // namespace
 
-void ORVDocumentPanels::beginSavePanel(ORVMSheetPresenter& presenter, QWidget* window, const QString& suggestedName, std::function<void(const QUrl&)> completion)
+void ORVDocumentPanels::beginSavePanel(ORVMSheetPresenter& presenter, QWidget* window, const QString& suggestedName,
+                                       std::function<void(const QUrl&)> completion)
 {
     auto* panel = new QFileDialog(window);
     panel->setOption(QFileDialog::DontUseNativeDialog);

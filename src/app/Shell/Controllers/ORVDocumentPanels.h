@@ -12,7 +12,8 @@ class QWidget;
 class ORVDocumentPanels {
 public:
     // Asks where to save; the URL ends in the package extension, empty when cancelled.
-    static void beginSavePanel(ORVMSheetPresenter& presenter, QWidget* window, const QString& suggestedName, std::function<void(const QUrl& url)> completion);
+    static void beginSavePanel(ORVMSheetPresenter& presenter, QWidget* window, const QString& suggestedName,
+                               std::function<void(const QUrl& url)> completion);
     // Asks for a package to open; empty when cancelled.
     static void beginOpenPanel(ORVMSheetPresenter& presenter, QWidget* window, std::function<void(const QUrl& url)> completion);
     static void presentError(ORVMSheetPresenter& presenter, QWidget* window, const QString& message, const QString& informativeText);

@@ -58,9 +58,11 @@ bool ORVDocumentIsWritable(const QString& path)
 ORVDocument::ORVDocument(QObject* parent) : QObject(parent)
 {
     const auto open = [this](const ORVMValidationItem&) { return bool(m_accountingContext); };
-    addAction(ORVShellActions::saveDocument, [this](QObject*) { saveDocument(); },
-              [this, open](const ORVMValidationItem& item) { return open(item) && !isReadOnly(); });
-    addAction(ORVShellActions::saveDocumentAs, [this](QObject*) { saveDocumentAs(); }, open);
+    addAction(
+        ORVShellActions::saveDocument, [this](QObject*) { saveDocument(); },
+        [this, open](const ORVMValidationItem& item) { return open(item) && !isReadOnly(); });
+    addAction(
+        ORVShellActions::saveDocumentAs, [this](QObject*) { saveDocumentAs(); }, open);
 }
 
 ORVDocument::~ORVDocument()

@@ -3,9 +3,9 @@
 #include "Shell/Document/ORVDocument.h"
 
 #include "Shell/Application/ORVApplicationDelegate.h"
-#include "Shell/Document/ORVDocumentController.h"
-#include "Shell/Controllers/ORVDocumentWindowController.h"
 #include "Shell/Controllers/ORVDocumentPanels.h"
+#include "Shell/Controllers/ORVDocumentWindowController.h"
+#include "Shell/Document/ORVDocumentController.h"
 
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 
@@ -43,8 +43,8 @@ void ORVDocument::saveDocument(std::function<void(bool)> completion)
     if (saved)
         updateChangeCount(ChangeKind::Cleared);
     else
-        ORVDocumentPanels::presentError(m_environment.sheetPresenter(), windowForSheet(), documentClosingText("The document could not be saved."),
-                                        error.localizedDescription());
+        ORVDocumentPanels::presentError(m_environment.sheetPresenter(), windowForSheet(),
+                                        documentClosingText("The document could not be saved."), error.localizedDescription());
     if (completion)
         completion(saved);
 }
@@ -64,8 +64,8 @@ void ORVDocument::saveDocumentAs(std::function<void(bool)> completion)
             self->setFileURL(url);
             self->updateChangeCount(ChangeKind::Cleared);
         } else {
-            ORVDocumentPanels::presentError(self->m_environment.sheetPresenter(), self->windowForSheet(), documentClosingText("The document could not be saved."),
-                                            error.localizedDescription());
+            ORVDocumentPanels::presentError(self->m_environment.sheetPresenter(), self->windowForSheet(),
+                                            documentClosingText("The document could not be saved."), error.localizedDescription());
         }
         if (completion)
             completion(saved);
@@ -118,16 +118,16 @@ void ORVDocument::saveCheck(std::function<void(bool)> answer)
                                       {documentClosingText("Save..."), documentClosingText("Don’t Save"), documentClosingText("Cancel")});
     alert.informativeText = documentClosingText("Your changes will be lost if you don’t save them.");
     m_environment.sheetPresenter().presentAlert(windowForSheet(), alert, [self, afterSave](int returnCode) {
-            if (!self || returnCode == NSAlertThirdButtonReturn) {
-                afterSave(false);
-                return;
-            }
-            if (returnCode == NSAlertSecondButtonReturn) {
-                afterSave(true);
-                return;
-            }
-            self->saveDocumentAs(afterSave);
-        });
+        if (!self || returnCode == NSAlertThirdButtonReturn) {
+            afterSave(false);
+            return;
+        }
+        if (returnCode == NSAlertSecondButtonReturn) {
+            afterSave(true);
+            return;
+        }
+        self->saveDocumentAs(afterSave);
+    });
 }
 
 void ORVDocument::windDown(std::function<void(bool)> answer)

@@ -1,8 +1,8 @@
 #include "Shell/Document/ORVDocumentController.h"
 
-#include "Shell/Document/ORVDocument.h"
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "Shell/Controllers/ORVDocumentPanels.h"
+#include "Shell/Document/ORVDocument.h"
 
 #include "platform/UserDefaults.h"
 
@@ -77,8 +77,9 @@ bool ORVDocumentController::openDocumentWithContentsOfURL(const QUrl& url, bool 
     orv::Error failure;
     if (!document->readFromURL(url, ORVDocumentTypeName, &failure)) {
         delete document;
-        ORVDocumentPanels::presentError(m_environment.sheetPresenter(), nullptr, tr("The document “%1” could not be opened.").arg(QFileInfo(url.toLocalFile()).fileName()),
-                                                 failure.localizedDescription());
+        ORVDocumentPanels::presentError(m_environment.sheetPresenter(), nullptr,
+                                        tr("The document “%1” could not be opened.").arg(QFileInfo(url.toLocalFile()).fileName()),
+                                        failure.localizedDescription());
         return orv::setError(error, failure);
     }
     addDocument(document, display);

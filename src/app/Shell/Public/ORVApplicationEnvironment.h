@@ -13,7 +13,7 @@ class ORVMSheetPresenter;
 namespace orv {
 class NotificationCenter;
 class UserDefaults;
-}
+} // namespace orv
 
 class ORVApplicationEnvironment {
 public:

@@ -51,7 +51,8 @@ void ORVDocumentAccess::write(WriteFunction write, WriteCompletion completion) c
     const auto queue = canWrite() ? m_document->accountingInputQueue() : nullptr;
     if (!queue) {
         if (completion)
-            ORVDocumentAccessOnMainThread([completion] { completion(orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteNoPermissionError)); });
+            ORVDocumentAccessOnMainThread(
+                [completion] { completion(orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteNoPermissionError)); });
         return;
     }
     auto operation = ORVCAccountingOperation::accountingOperationWithBlock(
