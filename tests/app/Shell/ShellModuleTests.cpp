@@ -78,3 +78,21 @@ TEST(ShellModuleTests, TheDocumentControllerTakesItsServicesFromTheEnvironment)
     ASSERT_EQ(presenter->errors.size(), 1);
     EXPECT_TRUE(presenter->errors.first().contains(QStringLiteral("Broken.tallora"))) << presenter->errors.first().toStdString();
 }
+
+TEST(ShellModuleTests, ADocumentIsDatedByTheEnvironmentsClockAndPostsToItsCentre)
+{
+    const orv::Date fixed(789000000.0);
+    orv::NotificationCenter center;
+    ORVApplicationEnvironment environment;
+    environment.setClock([fixed] { return fixed; });
+    environment.setNotificationCenter(center);
+    int posted = 0;
+    center.addObserver(ORVDocumentDidChangeNotification, nullptr, [&posted](const orv::Notification&) { ++posted; }, &posted);
+    ORVDocument document;
+    document.setEnvironment(environment);
+    orv::Error error;
+    ASSERT_TRUE(document.initWithType(ORVDocumentTypeName, &error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(document.creationDate(), fixed);
+    EXPECT_GT(posted, 0) << "the opened document's change notice went elsewhere";
+    center.removeObserversOwnedBy(&posted);
+}

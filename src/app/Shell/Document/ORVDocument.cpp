@@ -217,7 +217,7 @@ bool ORVDocument::openAccountingEngineWithPasscode(const std::optional<QString>&
     if (const auto mainContext = engine->mainQueueContext())
         mainContext->managedObjectContext()->setUndoManager(m_undoManager);
     if (!creationDate() && !store->readonly())
-        setCreationDate(orv::Date::now());
+        setCreationDate(m_environment.now());
     observeModel();
     postDocumentDidChange({});
     return true;
@@ -285,7 +285,7 @@ void ORVDocument::onMainThread(std::function<void()> work)
 
 void ORVDocument::postDocumentDidChange(const QVariantMap& userInfo)
 {
-    orv::NotificationCenter::defaultCenter().post(orv::Notification(ORVDocumentDidChangeNotification, this, userInfo));
+    m_environment.notificationCenter().post(orv::Notification(ORVDocumentDidChangeNotification, this, userInfo));
     emit documentDidChange();
 }
 

@@ -109,8 +109,9 @@ public:
     static QVariant readResourcePropertyList(const QString& name);
 
     // ---- Services ----
-    // Where the document's sheets are shown, among others; the process's until the controller
-    // hands over the application's.
+    // The sheet presenter for the document's sheets, the centre its change notices are posted to
+    // and the clock of its creation date: the process's until the controller hands over the
+    // application's (before the document is read or made).
     const ORVApplicationEnvironment& environment() const { return m_environment; }
     void setEnvironment(const ORVApplicationEnvironment& environment) { m_environment = environment; }
 

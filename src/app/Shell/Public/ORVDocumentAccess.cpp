@@ -62,13 +62,13 @@ void ORVDocumentAccess::write(WriteFunction write, WriteCompletion completion) c
                 return QVariant(false);
             return QVariant(context->commitChangesAndWait(error));
         });
-    const std::weak_ptr<ORVCAccountingOperation> weakOperation = operation;
-    operation->setCompletionBlock([weakOperation, completion] {
-        const auto finished = weakOperation.lock();
-        orv::Error error = finished ? finished->operationError() : orv::Error();
-        if (finished && error.isNull() && finished->isCancelled())
+    // The completion holds the operation until it has run (the operation drops it then): the queue
+    // lets go of a finished operation as soon as it may, and the outcome is read from it here.
+    operation->setCompletionBlock([held = std::shared_ptr<ORVCAccountingOperation>(operation), completion] {
+        orv::Error error = held->operationError();
+        if (error.isNull() && held->isCancelled())
             error = orv::Error(orv::NSCocoaErrorDomain, orv::NSUserCancelledError);
-        else if (finished && error.isNull() && !finished->operationResult().toBool())
+        else if (error.isNull() && !held->operationResult().toBool())
             error = orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError);
         if (completion)
             ORVDocumentAccessOnMainThread([completion, error] { completion(error); });
