@@ -14,6 +14,11 @@ ORVDocumentAccountListViewController::ORVDocumentAccountListViewController(QObje
 
 ORVDocumentAccountListViewController::~ORVDocumentAccountListViewController() = default;
 
+ORVAccountListPresenter* ORVDocumentAccountListViewController::presenter() const
+{
+    return m_presenter;
+}
+
 void ORVDocumentAccountListViewController::representedObjectDidChange()
 {
     delete m_presenter;

@@ -16,7 +16,7 @@ public:
     ~ORVDocumentAccountListViewController() override;
 
     // Null until a document is represented.
-    ORVAccountListPresenter* presenter() const { return m_presenter; }
+    ORVAccountListPresenter* presenter() const;
     QListWidget* accountList() const { return m_accountList; }
 
 protected:

@@ -2,6 +2,7 @@
 
 #include "Shell/Application/ORVApplicationDelegate.h"
 #include "Shell/Controllers/ORVDocumentAccountListViewController.h"
+#include "Shell/Document/ORVDocument.h"
 #include "Shell/ORVShellActions.h"
 
 #include "MacOSSupport/Actions/ORVMActionRouter.h"

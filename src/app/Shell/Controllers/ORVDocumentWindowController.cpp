@@ -18,6 +18,11 @@ ORVDocumentWindowController::ORVDocumentWindowController(ORVDocument* document, 
     });
 }
 
+ORVDocument* ORVDocumentWindowController::orvDocument() const
+{
+    return m_document;
+}
+
 ORVDocumentWindowController::~ORVDocumentWindowController()
 {
     if (m_document)

@@ -16,7 +16,7 @@ public:
     ORVDocumentWindowController(ORVDocument* document, QString identifier, QObject* parent = nullptr);
     ~ORVDocumentWindowController() override;
 
-    ORVDocument* orvDocument() const { return m_document; }
+    ORVDocument* orvDocument() const;
     // The window's identifier ("main-window").
     QString identifier() const { return m_identifier; }
     // Closing this window closes the document (the main window).
