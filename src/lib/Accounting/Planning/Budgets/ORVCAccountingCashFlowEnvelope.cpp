@@ -58,33 +58,29 @@ const ORVCAccountingEntityKeys& ORVCAccountingCashFlowEnvelope::classEntityKeys(
     return keys;
 }
 
-void ORVCAccountingCashFlowEnvelope::store(int slot, const QVariant& value)
+const ORVCAccountingStampSlots& ORVCAccountingCashFlowEnvelope::stampSlots() const
 {
-    orv::Error failure;
-    if (!setStoredValueAt(slot, value, &failure))
-        ORVFLog("Envelope: could not store a value: %1", failure.debugDescription());
-}
-
-void ORVCAccountingCashFlowEnvelope::markAsCreated()
-{
-    if (!dateAt(CreationTimeSlot))
-        store(CreationTimeSlot, QVariant::fromValue(orv::Date::now()));
-    if (uniqueID().isEmpty())
-        store(UniqueIDSlot, orvfGenerateUniqueId());
+    static constexpr ORVCAccountingStampSlots trio{
+        .uniqueID = UniqueIDSlot,
+        .creationTime = CreationTimeSlot,
+        .modificationDate = ModificationDateSlot,
+        .newModificationDate = ORVCAccountingStampSlots::NewModificationDate::Untouched,
+    };
+    return trio;
 }
 
 void ORVCAccountingCashFlowEnvelope::initializeUniqueID(const QString& uniqueID)
 {
     if (!uniqueID.isEmpty() && this->uniqueID().isEmpty())
-        store(UniqueIDSlot, uniqueID);
+        storeValue(UniqueIDSlot, uniqueID);
 }
 
 void ORVCAccountingCashFlowEnvelope::setFillPriority(qint64 priority)
 {
     if (fillPriority() == priority)
         return;
-    store(FillPrioritySlot, priority);
-    store(ModificationDateSlot, QVariant::fromValue(orv::Date::now()));
+    storeValue(FillPrioritySlot, priority);
+    markAsModified();
 }
 
 std::shared_ptr<ORVCAccountingCashFlowBudget> ORVCAccountingCashFlowEnvelope::cashFlowBudget() const
@@ -200,8 +196,8 @@ ORVCAccountingCashFlowEnvelopeRef ORVCAccountingCashFlowEnvelope::insertNewCashF
         ORVFLog("Envelope: could not insert one: %1", failure.debugDescription());
         return nullptr;
     }
-    envelope->store(EntityTypeSlot, entityType);
-    envelope->store(AccountIDSlot, entityID);
+    envelope->storeValue(EntityTypeSlot, entityType);
+    envelope->storeValue(AccountIDSlot, entityID);
     envelope->setCashFlowBudget(budget);
     envelope->initializeUniqueID(uniqueID);
     envelope->markAsCreated();

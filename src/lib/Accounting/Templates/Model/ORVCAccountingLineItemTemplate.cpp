@@ -40,18 +40,20 @@ const ORVCAccountingEntityKeys& ORVCAccountingLineItemTemplate::classEntityKeys(
     return keys;
 }
 
-void ORVCAccountingLineItemTemplate::storeValue(int slot, const QVariant& value)
+const ORVCAccountingStampSlots& ORVCAccountingLineItemTemplate::stampSlots() const
 {
-    orv::Error failure;
-    if (!setStoredValueAt(slot, value, &failure))
-        ORVFLog("Could not store a value of a line-item template: %1", orvcTemplateFailureSummary(failure));
+    static constexpr ORVCAccountingStampSlots trio{
+        .creationTime = CreationTimeSlot,
+        .creationClock = &orvcTemplateCreationNow,
+    };
+    return trio;
 }
 
 void ORVCAccountingLineItemTemplate::awakeFromInsert()
 {
     ORVCAccountingManagedObject::awakeFromInsert();
     storeValue(TransactionAmountSlot, QVariant::fromValue(orv::Decimal()));
-    storeValue(CreationTimeSlot, QVariant::fromValue(orvcTemplateCreationNow()));
+    markAsCreated();
 }
 
 bool ORVCAccountingLineItemTemplate::setAccountID(const QString& accountID, orv::Error* error)

@@ -164,13 +164,12 @@ TEST(RecurringTransaction, FloorModifiedDateOnlyLowers)
     ScheduleBook book;
     book.perform([&] {
         const auto recurring = book.recurringFrom(day(2027, 1, 15));
-        ORVCAccountingRecurringEvents events(recurring);
-        EXPECT_FALSE(events.floorModifiedDateTo(std::nullopt));
-        EXPECT_TRUE(events.floorModifiedDateTo(day(2020, 1, 1)));
+        EXPECT_FALSE(recurring->floorModifiedDateTo(std::nullopt));
+        EXPECT_TRUE(recurring->floorModifiedDateTo(day(2020, 1, 1)));
         EXPECT_EQ(text(recurring->modificationDate()), "2020-01-01");
         EXPECT_EQ(text(recurring->creationTime()), "2020-01-01");
-        EXPECT_FALSE(events.floorModifiedDateTo(day(2021, 1, 1)));
-        EXPECT_FALSE(events.floorModifiedDateTo(day(2020, 1, 1)));
+        EXPECT_FALSE(recurring->floorModifiedDateTo(day(2021, 1, 1)));
+        EXPECT_FALSE(recurring->floorModifiedDateTo(day(2020, 1, 1)));
     });
 }
 

@@ -87,16 +87,15 @@ const ORVCAccountingEntityKeys& ORVCAccountingLineItem::classEntityKeys()
     return keys;
 }
 
+const ORVCAccountingStampSlots& ORVCAccountingLineItem::stampSlots() const
+{
+    static constexpr ORVCAccountingStampSlots trio{.uniqueID = UniqueIDSlot, .creationTime = CreationTimeSlot};
+    return trio;
+}
+
 ORVCAccountingLineItem::LineItemRef ORVCAccountingLineItem::self() const
 {
     return std::static_pointer_cast<ORVCAccountingLineItem>(std::const_pointer_cast<orv::KeyValueCoding>(shared_from_this()));
-}
-
-void ORVCAccountingLineItem::storeValue(int slot, const QVariant& value)
-{
-    orv::Error failure;
-    if (!setStoredValueAt(slot, value, &failure))
-        ORVFLog("Could not store a value of a line item: %1", failure.debugDescription());
 }
 
 void ORVCAccountingLineItem::storeObject(int slot, const orv::ManagedObjectRef& object)
@@ -109,13 +108,11 @@ void ORVCAccountingLineItem::storeObject(int slot, const orv::ManagedObjectRef& 
 void ORVCAccountingLineItem::awakeFromInsert()
 {
     ORVCAccountingManagedObject::awakeFromInsert();
-    storeValue(CreationTimeSlot, QVariant::fromValue(orv::Date::now()));
     if (!transactionAmount())
         storeValue(TransactionAmountSlot, QVariant::fromValue(orv::Decimal()));
     if (!exchangeRate())
         storeValue(ExchangeRateSlot, QVariant::fromValue(orv::Decimal::one()));
-    // Last: the context indexes the unique id again at every later write.
-    storeValue(UniqueIDSlot, orvfGenerateUniqueId());
+    markAsCreated();
 }
 
 void ORVCAccountingLineItem::markAsModified()
