@@ -155,10 +155,7 @@ bool ORVCAccountingBudget::setSortIndex(qint64 index, orv::Error* error)
 
 bool ORVCAccountingBudget::setName(const QString& name, orv::Error* error)
 {
-    if (!setStoredValueAt(NameSlot, name, error))
-        return false;
-    markAsModified();
-    return true;
+    return setStampedValueAt(NameSlot, name, error);
 }
 
 bool ORVCAccountingBudget::validateName(const QString& name, orv::Error* error) const

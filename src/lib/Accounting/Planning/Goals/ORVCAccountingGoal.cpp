@@ -234,10 +234,7 @@ bool ORVCAccountingGoal::setConfigurationPropertyList(const QVariant& propertyLi
         if (data.isEmpty())
             return false;
     }
-    if (!setStoredValueAt(ConfigurationSlot, data.isEmpty() ? QVariant() : QVariant(data), error))
-        return false;
-    markAsModified();
-    return true;
+    return setStampedValueAt(ConfigurationSlot, data.isEmpty() ? QVariant() : QVariant(data), error);
 }
 
 QVariant ORVCAccountingGoal::configurationPropertyList() const

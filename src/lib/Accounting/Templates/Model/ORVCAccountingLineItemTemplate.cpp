@@ -60,10 +60,7 @@ bool ORVCAccountingLineItemTemplate::setAccountID(const QString& accountID, orv:
 {
     if (orvcTemplateSameString(storedValueAt(AccountIDSlot), accountID.isNull() ? QVariant() : QVariant(accountID)))
         return true;
-    if (!setStoredValueAt(AccountIDSlot, accountID.isNull() ? QVariant() : QVariant(accountID), error))
-        return false;
-    markAsModified();
-    return true;
+    return setStampedValueAt(AccountIDSlot, accountID.isNull() ? QVariant() : QVariant(accountID), error);
 }
 
 std::shared_ptr<ORVCAccountingAccountBase> ORVCAccountingLineItemTemplate::account() const
@@ -86,10 +83,7 @@ bool ORVCAccountingLineItemTemplate::setAccount(const std::shared_ptr<ORVCAccoun
 
 bool ORVCAccountingLineItemTemplate::setMemo(const QString& memo, orv::Error* error)
 {
-    if (!setStoredValueAt(MemoSlot, memo.isNull() ? QVariant() : QVariant(memo), error))
-        return false;
-    markAsModified();
-    return true;
+    return setStampedValueAt(MemoSlot, memo.isNull() ? QVariant() : QVariant(memo), error);
 }
 
 bool ORVCAccountingLineItemTemplate::setTransactionAmount(const std::optional<orv::Decimal>& amount, orv::Error* error)
@@ -132,10 +126,7 @@ bool ORVCAccountingLineItemTemplate::validateDecreasedBalanceAmount(std::optiona
 
 bool ORVCAccountingLineItemTemplate::setFixedAmount(bool fixed, orv::Error* error)
 {
-    if (!setStoredValueAt(FixedAmountSlot, fixed, error))
-        return false;
-    markAsModified();
-    return true;
+    return setStampedValueAt(FixedAmountSlot, fixed, error);
 }
 
 std::shared_ptr<ORVCAccountingTransactionTemplate> ORVCAccountingLineItemTemplate::transactionTemplate() const

@@ -137,26 +137,17 @@ bool ORVCAccountingTransactionTemplate::validateTitle(QString& title) const
 
 bool ORVCAccountingTransactionTemplate::setTitle(const QString& title, orv::Error* error)
 {
-    if (!setStoredValueAt(TitleSlot, transactionTemplateStringVariant(title), error))
-        return false;
-    markAsModified();
-    return true;
+    return setStampedValueAt(TitleSlot, transactionTemplateStringVariant(title), error);
 }
 
 bool ORVCAccountingTransactionTemplate::setNote(const QString& note, orv::Error* error)
 {
-    if (!setStoredValueAt(NoteSlot, transactionTemplateStringVariant(note), error))
-        return false;
-    markAsModified();
-    return true;
+    return setStampedValueAt(NoteSlot, transactionTemplateStringVariant(note), error);
 }
 
 bool ORVCAccountingTransactionTemplate::setFixedAmount(bool fixed, orv::Error* error)
 {
-    if (!setStoredValueAt(FixedAmountSlot, fixed, error))
-        return false;
-    markAsModified();
-    return true;
+    return setStampedValueAt(FixedAmountSlot, fixed, error);
 }
 
 bool ORVCAccountingTransactionTemplate::setAmount(const std::optional<orv::Decimal>& amount, orv::Error* error)
@@ -253,10 +244,7 @@ bool ORVCAccountingTransactionTemplate::setTransactionType(const TypeRef& type, 
     const QString id = type ? type->uniqueID() : QString();
     if (id == transactionTypeID() && type == transactionType())
         return true;
-    if (!setStoredValueAt(TransactionTypeIDSlot, transactionTemplateStringVariant(id), error))
-        return false;
-    markAsModified();
-    return true;
+    return setStampedValueAt(TransactionTypeIDSlot, transactionTemplateStringVariant(id), error);
 }
 
 // ---- The edit bracket ----

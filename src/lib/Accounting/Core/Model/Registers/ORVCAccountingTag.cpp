@@ -120,6 +120,8 @@ bool ORVCAccountingTag::setName(const QString& name, orv::Error* error)
     QString valid = name;
     if (!context || !validateName(valid, this, *context, error))
         return false;
+    if (valid == this->name())
+        return true;
     storeName(valid);
     markAsModified();
     return true;

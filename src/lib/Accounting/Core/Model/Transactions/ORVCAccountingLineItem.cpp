@@ -125,20 +125,14 @@ bool ORVCAccountingLineItem::setMemo(const QString& memo, orv::Error* error)
 {
     if (memo == this->memo())
         return true;
-    if (!setStoredValueAt(MemoSlot, memo, error))
-        return false;
-    markAsModified();
-    return true;
+    return setStampedValueAt(MemoSlot, memo, error);
 }
 
 bool ORVCAccountingLineItem::setCleared(bool cleared, orv::Error* error)
 {
     if (cleared == this->cleared())
         return true;
-    if (!setStoredValueAt(ClearedSlot, cleared, error))
-        return false;
-    markAsModified();
-    return true;
+    return setStampedValueAt(ClearedSlot, cleared, error);
 }
 
 std::shared_ptr<ORVCAccountingTransaction> ORVCAccountingLineItem::transaction() const
@@ -179,10 +173,7 @@ bool ORVCAccountingLineItem::setIntraDaySortIndex(qint64 index, orv::Error* erro
 {
     if (integerAt(IntraDaySortIndexSlot) == index)
         return true;
-    if (!setStoredValueAt(IntraDaySortIndexSlot, index, error))
-        return false;
-    markAsModified();
-    return true;
+    return setStampedValueAt(IntraDaySortIndexSlot, index, error);
 }
 
 // ---- Account ----

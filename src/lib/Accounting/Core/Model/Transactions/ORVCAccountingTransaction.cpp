@@ -148,10 +148,7 @@ bool ORVCAccountingTransaction::setCheckNumber(const QVariant& number, orv::Erro
     const std::optional<qint64> newNumber = whole.isValid() ? std::optional(whole.toLongLong()) : std::nullopt;
     if (newNumber == integerAt(CheckNumberSlot))
         return true;
-    if (!setStoredValueAt(CheckNumberSlot, whole, error))
-        return false;
-    markAsModified();
-    return true;
+    return setStampedValueAt(CheckNumberSlot, whole, error);
 }
 
 bool ORVCAccountingTransaction::setTitle(const QString& title, orv::Error* error)
@@ -190,10 +187,7 @@ bool ORVCAccountingTransaction::setAdjustment(bool adjustment, orv::Error* error
 {
     if (adjustment == this->adjustment()) // nil reads as NO
         return true;
-    if (!setStoredValueAt(AdjustmentSlot, adjustment, error))
-        return false;
-    markAsModified();
-    return true;
+    return setStampedValueAt(AdjustmentSlot, adjustment, error);
 }
 
 ORVCAccountingTransaction::CurrencyRef ORVCAccountingTransaction::currency() const
