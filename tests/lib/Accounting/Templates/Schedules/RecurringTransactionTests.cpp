@@ -159,6 +159,28 @@ TEST(RecurringTransaction, UnreadableArchiveIsReportedAndKept)
     });
 }
 
+// The listing follows the schedules' reading of an open upper bound: up to now when nothing
+// ends the series, up to the end when one does.
+TEST(RecurringTransaction, ListingWithAnOpenUpperBoundRunsUpToNow)
+{
+    ScheduleBook book;
+    book.perform([&] {
+        const QDate today = QDate::currentDate();
+        const QDate tomorrow = today.addDays(1);
+        const auto recurring = book.recurringFrom(day(today.year() - 1, 1, 15));
+        ORVCAccountingRecurringEvents events(recurring);
+        const auto open = events.allScheduledEventsFromDate(day(today.year() - 1, 1, 1), std::nullopt);
+        EXPECT_GE(open.size(), 12);
+        EXPECT_EQ(joined(texts(open)),
+                  joined(texts(events.allScheduledEventsFromDate(day(today.year() - 1, 1, 1), day(tomorrow.year(), tomorrow.month(), tomorrow.day())))));
+        for (const auto& event : open)
+            EXPECT_LT(event.date(), orv::Date::now());
+        // No event yet: nothing up to now.
+        const auto later = book.recurringFrom(day(today.year() + 2, 1, 15));
+        EXPECT_TRUE(ORVCAccountingRecurringEvents(later).allScheduledEventsFromDate(day(today.year() + 2, 1, 1), std::nullopt).isEmpty());
+    });
+}
+
 TEST(RecurringTransaction, FloorModifiedDateOnlyLowers)
 {
     ScheduleBook book;
