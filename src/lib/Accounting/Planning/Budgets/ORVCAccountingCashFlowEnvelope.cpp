@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+#include <limits>
+
 namespace {
 
 using cashFlowEnvelopeSlots = ORVCAccountingCashFlowEnvelope;
@@ -35,6 +37,13 @@ constexpr ORVCAccountingDependentKey cashFlowEnvelopeDependentKeys[] = {
 };
 
 // A line item without a transaction has no date and sorts first, as an absent date compares.
+// The transaction's creation time in seconds; none (or no transaction) reads as the earliest.
+double cashFlowEnvelopeCreationSeconds(const std::shared_ptr<ORVCAccountingCashFlowTransaction>& transaction)
+{
+    const std::optional<orv::Date> time = transaction ? transaction->creationTime() : std::nullopt;
+    return time ? time->timeIntervalSinceReferenceDate() : -std::numeric_limits<double>::infinity();
+}
+
 bool cashFlowEnvelopeEarlier(const ORVCAccountingCashFlowLineItemRef& a, const ORVCAccountingCashFlowLineItemRef& b)
 {
     const auto ta = a->cashFlowTransaction();
@@ -43,8 +52,8 @@ bool cashFlowEnvelopeEarlier(const ORVCAccountingCashFlowLineItemRef& a, const O
     const auto db = tb ? tb->date() : std::nullopt;
     if (da != db)
         return da < db;
-    const auto ca = ta ? ta->creationTime() : std::nullopt;
-    const auto cb = tb ? tb->creationTime() : std::nullopt;
+    const double ca = cashFlowEnvelopeCreationSeconds(ta);
+    const double cb = cashFlowEnvelopeCreationSeconds(tb);
     if (ca != cb)
         return ca < cb;
     return a->creationTime() < b->creationTime();
