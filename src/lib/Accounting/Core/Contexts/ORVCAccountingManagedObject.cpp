@@ -4,10 +4,13 @@
 #include "Accounting/Core/Contexts/NSManagedObject_ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingEntityKeys.h"
+#include "Accounting/Core/Errors/NSError_ORVAcountModelErrors.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
 #include "platform/store/EntityDescription.h"
 #include "platform/store/StoreConstants.h"
 #include "platform/store/ManagedObjectContext.h"
+
+#include <cmath>
 
 bool ORVCAccountingManagedObject::automaticallyNotifiesObserversForKeyOfClass(const QString&)
 {
@@ -130,25 +133,37 @@ bool ORVCAccountingManagedObject::setStoredValueAt(int slot, const QVariant& val
     const orv::PropertySlot* bound = slotAt(slot);
     if (!bound)
         return orv::setError(error, accountingManagedObjectUnboundSlotError(*this, slot));
+    if (!orvcCheckNumber(value, bound->name(), error))
+        return false;
     return setValueInSlot(value, *bound, error);
 }
 
-bool ORVCAccountingManagedObject::floorTimeStampsTo(const std::optional<orv::Date>& date, int modificationDateSlot, int creationTimeSlot)
+bool ORVCAccountingManagedObject::setValueForKey(const QVariant& value, const QString& key, orv::Error* error)
 {
-    if (!date)
+    if (!orvcCheckNumber(value, key, error))
         return false;
-    bool changed = false;
-    for (const int slot : {modificationDateSlot, creationTimeSlot}) {
-        const std::optional<orv::Date> stored = dateAt(slot);
-        if (stored && !(*date < *stored))
-            continue;
-        orv::Error failure;
-        if (setStoredValueAt(slot, QVariant::fromValue(*date), &failure))
-            changed = true;
-        else
-            ORVFLog("Could not lower a time stamp of %1: %2 %3", className(), failure.domain(), failure.code());
-    }
-    return changed;
+    return orv::ManagedObject::setValueForKey(value, key, error);
+}
+
+bool orvcCheckNumber(const QVariant& value, const QString& key, orv::Error* error)
+{
+    bool number = true;
+    if (value.metaType() == QMetaType::fromType<orv::Decimal>())
+        number = !value.value<orv::Decimal>().isNaN();
+    else if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        number = std::isfinite(value.toDouble());
+    if (number)
+        return true;
+    // Stored keys carry a "p" before the plain key.
+    QString plainKey = key;
+    if (plainKey.size() > 1 && plainKey.at(0) == u'p' && plainKey.at(1).isUpper())
+        plainKey = plainKey.mid(1, 1).toLower() + plainKey.mid(2);
+    return orv::setError(error, orvMakeErrorNotANumber(plainKey));
+}
+
+bool orvcCheckNumber(const std::optional<orv::Decimal>& value, const QString& key, orv::Error* error)
+{
+    return !value || orvcCheckNumber(QVariant::fromValue(*value), key, error);
 }
 
 bool ORVCAccountingManagedObject::setObjectAt(int slot, const orv::ManagedObjectRef& object, orv::Error* error)

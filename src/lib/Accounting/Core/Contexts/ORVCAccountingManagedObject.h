@@ -35,6 +35,9 @@ public:
     static bool automaticallyNotifiesObserversForKeyOfClass(const QString& key);
     bool automaticallyNotifiesObserversForKey(const QString& key) const override;
 
+    // Refuses a value that is not a number before it reaches the store; see orvcCheckNumber.
+    [[nodiscard]] bool setValueForKey(const QVariant& value, const QString& key, orv::Error* error = nullptr) override;
+
     // The new object, with a permanent id unless that was deferred, not wanted or failed (the
     // failure is logged). Null only when the entity is unknown (the error tells).
     [[nodiscard]] static orv::ManagedObjectRef insertNewObjectForEntityForName(const QString& entityName,
@@ -61,11 +64,14 @@ protected:
     QList<orv::ManagedObjectRef> objectsAt(int slot) const;
     qsizetype countAt(int slot) const;
     // Stores a value (nil: an invalid QVariant) with change notices of the stored key; fails for
-    // an unbound slot or a value the attribute cannot take.
+    // an unbound slot, a value the attribute cannot take, and a value that is not a number.
     [[nodiscard]] bool setStoredValueAt(int slot, const QVariant& value, orv::Error* error);
     [[nodiscard]] bool setObjectAt(int slot, const orv::ManagedObjectRef& object, orv::Error* error);
-    // The time-stamp floor for records arriving from another device: each stamp that is missing
-    // or later than the date becomes the date (an equal one stays). True when either changed; a
-    // nil date changes nothing. A store the model refuses is logged by its error's domain and code.
-    bool floorTimeStampsTo(const std::optional<orv::Date>& date, int modificationDateSlot, int creationTimeSlot);
 };
+
+// No amount, rate, number of shares or price of the model is ever not-a-number or infinite:
+// unreadable text parses to not-a-number, and stored it would poison every sum it enters.
+// False with ORVAccountModelErrorNotANumber naming the key (its plain form: "pAmount" and "amount"
+// both name "amount") for a not-a-number decimal or a non-finite double; true for anything else.
+[[nodiscard]] bool orvcCheckNumber(const QVariant& value, const QString& key, orv::Error* error);
+[[nodiscard]] bool orvcCheckNumber(const std::optional<orv::Decimal>& value, const QString& key, orv::Error* error);

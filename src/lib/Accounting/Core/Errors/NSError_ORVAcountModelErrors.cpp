@@ -254,3 +254,10 @@ orv::Error orvMakeErrorInvalidTagName(const QString& name)
                      {filled(localized("Invalid tag name \"%@\""), {name}), {},
                       localized("This name contains one or more invalid characters. Please provide a valid name.")});
 }
+
+orv::Error orvMakeErrorNotANumber(const QString& key)
+{
+    return makeError(ORVAccountModelErrorNotANumber,
+                     {localized("The value is not a number."), filled(localized("The value for \"%@\" is not a number."), {key}),
+                      localized("Please enter a number.")});
+}

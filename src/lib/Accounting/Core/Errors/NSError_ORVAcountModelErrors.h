@@ -30,3 +30,5 @@ orv::Error orvMakeErrorCannotDeleteCurrency(const QString& currencyName, qint64 
 orv::Error orvMakeErrorInvalidPasswordForPackageAtURL(const QUrl& documentURL);
 orv::Error orvMakeErrorNonUniqueTagName(const QString& name);
 orv::Error orvMakeErrorInvalidTagName(const QString& name);
+// key: the plain key of the amount, rate, shares or price refused ("transactionAmount").
+orv::Error orvMakeErrorNotANumber(const QString& key);

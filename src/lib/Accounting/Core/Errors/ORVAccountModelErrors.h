@@ -32,4 +32,6 @@ enum ORVAccountModelErrorCode : qint64 {
     ORVAccountModelErrorCurrencyUsedByAccounts = 1031,
     ORVAccountModelErrorCurrencyUsedByTransactions = 1032,
     ORVAccountModelErrorSecurityInUse = 1034,
+    // An amount, rate, number of shares or price that is not a number (or is infinite).
+    ORVAccountModelErrorNotANumber = 1040,
 };

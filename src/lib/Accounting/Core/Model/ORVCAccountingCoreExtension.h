@@ -4,20 +4,20 @@
 // entities. Every document holds it first. It adds no context extension; its post-migration
 // fix-ups come with the model's migrations.
 
-#include "Accounting/Core/DataStore/ORVCAccountingDataStoreExtension.h"
+#include "Accounting/Core/Contexts/ORVCAccountingModelExtension.h"
 #include "platform/store/StoreConstants.h"
 
 inline const QString ORVCAccountingCoreExtensionId = QStringLiteral("ORVCAccountingCoreExtensionId");
 inline constexpr qint64 ORVCAccountingCoreExtensionVersion = 7;
 
-class ORVCAccountingCoreExtension : public ORVCAccountingDataStoreExtension {
+class ORVCAccountingCoreExtension : public ORVCAccountingModelExtension {
 public:
-    ORVCAccountingCoreExtension() : ORVCAccountingDataStoreExtension(ORVCAccountingCoreExtensionId) {}
+    // Its entity classes are on the list every model load checks; it adds no context extension.
+    ORVCAccountingCoreExtension() : ORVCAccountingModelExtension(ORVCAccountingCoreExtensionId, nullptr, nullptr) {}
 
     std::optional<qint64> extensionVersion() const override { return ORVCAccountingCoreExtensionVersion; }
     QString modelFileName() const override { return QStringLiteral("ORVCAccountingCoreModel"); }
     QString storeFileName() const override { return QStringLiteral("core.sql"); }
-    QString storeType() const override { return orv::NSSQLiteStoreType; }
     QString configurationName() const override { return QStringLiteral("core"); }
     // The library's Qt resources.
     QString bundlePath() const override { return QStringLiteral(":/ORVAccounting/Core/Model"); }

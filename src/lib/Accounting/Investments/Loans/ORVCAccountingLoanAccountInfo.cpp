@@ -69,6 +69,17 @@ const ORVCAccountingEntityKeys& ORVCAccountingLoanAccountInfo::classEntityKeys()
     return keys;
 }
 
+const ORVCAccountingStampSlots& ORVCAccountingLoanAccountInfo::stampSlots() const
+{
+    static constexpr ORVCAccountingStampSlots trio{
+        .uniqueID = UniqueIDSlot,
+        .creationTime = CreationTimeSlot,
+        .modificationDate = ModificationDateSlot,
+        .newModificationDate = ORVCAccountingStampSlots::NewModificationDate::CreationTimeWhenNew,
+    };
+    return trio;
+}
+
 ORVCAccountingLoanAccountInfoRef ORVCAccountingLoanAccountInfo::loanAccountInfoForID(const QString& accountID,
                                                                                     orv::ManagedObjectContext& context)
 {
@@ -101,33 +112,24 @@ ORVCAccountingLoanAccountInfoRef ORVCAccountingLoanAccountInfo::insertNewLoanAcc
     return info;
 }
 
-bool ORVCAccountingLoanAccountInfo::storeValue(int slot, const QVariant& value, bool marking, orv::Error* error)
-{
-    if (!setStoredValueAt(slot, value, error))
-        return false;
-    if (marking)
-        markAsModified();
-    return true;
-}
-
 bool ORVCAccountingLoanAccountInfo::setAccountingAccountID(const QString& accountID, orv::Error* error)
 {
-    return storeValue(AccountIDSlot, loanInfoText(accountID), false, error);
+    return setStoredValueAt(AccountIDSlot, loanInfoText(accountID), error);
 }
 
 bool ORVCAccountingLoanAccountInfo::setVariableRateLoan(bool value, orv::Error* error)
 {
-    return storeValue(VariableRateLoanSlot, value, true, error);
+    return setStampedValueAt(VariableRateLoanSlot, value, error);
 }
 
 bool ORVCAccountingLoanAccountInfo::setInterestOnlyLoan(bool value, orv::Error* error)
 {
-    return storeValue(InterestOnlyLoanSlot, value, true, error);
+    return setStampedValueAt(InterestOnlyLoanSlot, value, error);
 }
 
 bool ORVCAccountingLoanAccountInfo::setBalloonLoan(bool value, orv::Error* error)
 {
-    return storeValue(BalloonLoanSlot, value, true, error);
+    return setStampedValueAt(BalloonLoanSlot, value, error);
 }
 
 quint64 ORVCAccountingLoanAccountInfo::interestRoundingMode() const
@@ -138,27 +140,27 @@ quint64 ORVCAccountingLoanAccountInfo::interestRoundingMode() const
 
 bool ORVCAccountingLoanAccountInfo::setInterestRoundingMode(quint64 mode, orv::Error* error)
 {
-    return storeValue(InterestRoundingModeSlot, qint64(mode), false, error);
+    return setStoredValueAt(InterestRoundingModeSlot, qint64(mode), error);
 }
 
 bool ORVCAccountingLoanAccountInfo::setInterestRate(const ORVFAmount& rate, orv::Error* error)
 {
-    return storeValue(InterestRateSlot, orvcVariant(rate), true, error);
+    return setStampedValueAt(InterestRateSlot, orvcVariant(rate), error);
 }
 
 bool ORVCAccountingLoanAccountInfo::setPrincipalAndInterestAmount(const ORVFAmount& amount, orv::Error* error)
 {
-    return storeValue(PrincipalAndInterestAmountSlot, orvcVariant(amount), true, error);
+    return setStampedValueAt(PrincipalAndInterestAmountSlot, orvcVariant(amount), error);
 }
 
 bool ORVCAccountingLoanAccountInfo::setExtraPrincipalAmount(const ORVFAmount& amount, orv::Error* error)
 {
-    return storeValue(ExtraPrincipalAmountSlot, orvcVariant(amount), true, error);
+    return setStampedValueAt(ExtraPrincipalAmountSlot, orvcVariant(amount), error);
 }
 
 bool ORVCAccountingLoanAccountInfo::setEscrowAmount(const ORVFAmount& amount, orv::Error* error)
 {
-    return storeValue(EscrowAmountSlot, orvcVariant(amount), false, error);
+    return setStoredValueAt(EscrowAmountSlot, orvcVariant(amount), error);
 }
 
 ORVFAmount ORVCAccountingLoanAccountInfo::minimumPaymentAmount() const
@@ -199,12 +201,12 @@ bool ORVCAccountingLoanAccountInfo::setPaymentInterval(const std::optional<ORVFD
         if (data.isEmpty())
             return false;
     }
-    return storeValue(DateRecurrenceRuleSlot, data.isEmpty() ? QVariant() : QVariant(data), true, error);
+    return setStampedValueAt(DateRecurrenceRuleSlot, data.isEmpty() ? QVariant() : QVariant(data), error);
 }
 
 bool ORVCAccountingLoanAccountInfo::setNumberOfPaymentsForPayoff(std::optional<qint64> count, orv::Error* error)
 {
-    return storeValue(NumberOfPaymentsForPayoffSlot, orvcVariant(count), true, error);
+    return setStampedValueAt(NumberOfPaymentsForPayoffSlot, orvcVariant(count), error);
 }
 
 quint64 ORVCAccountingLoanAccountInfo::totalNumberOfPayments() const
@@ -215,22 +217,22 @@ quint64 ORVCAccountingLoanAccountInfo::totalNumberOfPayments() const
 
 bool ORVCAccountingLoanAccountInfo::setTotalNumberOfPayments(quint64 count, orv::Error* error)
 {
-    return storeValue(NumberOfPaymentsForPayoffSlot, qint64(count), false, error);
+    return setStoredValueAt(NumberOfPaymentsForPayoffSlot, qint64(count), error);
 }
 
 bool ORVCAccountingLoanAccountInfo::setNumberOfCompoundingPeriodsPerYear(std::optional<qint64> count, orv::Error* error)
 {
-    return storeValue(NumberOfCompoundingPeriodsPerYearSlot, orvcVariant(count), true, error);
+    return setStampedValueAt(NumberOfCompoundingPeriodsPerYearSlot, orvcVariant(count), error);
 }
 
 bool ORVCAccountingLoanAccountInfo::setReferenceDate(const std::optional<orv::Date>& date, orv::Error* error)
 {
-    return storeValue(ReferenceDateSlot, orvcVariant(date), true, error);
+    return setStampedValueAt(ReferenceDateSlot, orvcVariant(date), error);
 }
 
 bool ORVCAccountingLoanAccountInfo::setNextPaymentDate(const std::optional<orv::Date>& date, orv::Error* error)
 {
-    return storeValue(ReferenceDateSlot, orvcVariant(date), false, error);
+    return setStoredValueAt(ReferenceDateSlot, orvcVariant(date), error);
 }
 
 QByteArray ORVCAccountingLoanAccountInfo::archivedFees(const ORVCAccountingLoanFeeList& fees, orv::Error* error)
@@ -287,27 +289,27 @@ bool ORVCAccountingLoanAccountInfo::setFeeDetails(const ORVCAccountingLoanFeeLis
     const QByteArray data = archivedFees(fees, error);
     if (data.isEmpty())
         return false;
-    return storeValue(FeeDetailsSlot, data, true, error);
+    return setStampedValueAt(FeeDetailsSlot, data, error);
 }
 
 bool ORVCAccountingLoanAccountInfo::setInterestCategoryID(const QString& id, orv::Error* error)
 {
-    return storeValue(InterestCategoryIDSlot, loanInfoText(id), true, error);
+    return setStampedValueAt(InterestCategoryIDSlot, loanInfoText(id), error);
 }
 
 bool ORVCAccountingLoanAccountInfo::setInterestAndFeesRecurringTransactionID(const QString& id, orv::Error* error)
 {
-    return storeValue(InterestAndFeesRecurringTransactionIDSlot, loanInfoText(id), true, error);
+    return setStampedValueAt(InterestAndFeesRecurringTransactionIDSlot, loanInfoText(id), error);
 }
 
 bool ORVCAccountingLoanAccountInfo::setPaymentAccountID(const QString& id, orv::Error* error)
 {
-    return storeValue(PaymentAccountIDSlot, loanInfoText(id), true, error);
+    return setStampedValueAt(PaymentAccountIDSlot, loanInfoText(id), error);
 }
 
 bool ORVCAccountingLoanAccountInfo::setPaymentRecurringTransactionID(const QString& id, orv::Error* error)
 {
-    return storeValue(PaymentRecurringTransactionIDSlot, loanInfoText(id), true, error);
+    return setStampedValueAt(PaymentRecurringTransactionIDSlot, loanInfoText(id), error);
 }
 
 QVariant ORVCAccountingLoanAccountInfo::valueForKey(const QString& key) const

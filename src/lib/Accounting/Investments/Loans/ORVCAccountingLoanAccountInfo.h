@@ -113,13 +113,7 @@ public:
     static std::optional<ORVCAccountingLoanFeeList> unarchivedFees(const QByteArray& data, orv::Error* error = nullptr);
 
 protected:
-    int uniqueIDSlot() const override { return UniqueIDSlot; }
-    int creationTimeSlot() const override { return CreationTimeSlot; }
-    int modificationDateSlot() const override { return ModificationDateSlot; }
-
-private:
-    // Stores the value and, when asked and stored, marks the record modified.
-    bool storeValue(int slot, const QVariant& value, bool marking, orv::Error* error);
+    const ORVCAccountingStampSlots& stampSlots() const override;
 };
 
 using ORVCAccountingLoanAccountInfoRef = std::shared_ptr<ORVCAccountingLoanAccountInfo>;

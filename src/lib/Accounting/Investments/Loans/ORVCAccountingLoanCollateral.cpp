@@ -40,6 +40,17 @@ const ORVCAccountingEntityKeys& ORVCAccountingLoanCollateral::classEntityKeys()
     return keys;
 }
 
+const ORVCAccountingStampSlots& ORVCAccountingLoanCollateral::stampSlots() const
+{
+    static constexpr ORVCAccountingStampSlots trio{
+        .uniqueID = UniqueIDSlot,
+        .creationTime = CreationTimeSlot,
+        .modificationDate = ModificationDateSlot,
+        .newModificationDate = ORVCAccountingStampSlots::NewModificationDate::CreationTimeWhenNew,
+    };
+    return trio;
+}
+
 ORVCAccountingLoanCollateralRef ORVCAccountingLoanCollateral::collateralForLiabilityAccountID(
     const QString& liabilityAccountID, orv::ManagedObjectContext& context)
 {

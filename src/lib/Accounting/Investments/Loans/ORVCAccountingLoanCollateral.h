@@ -57,9 +57,7 @@ public:
     QVariant valueForKey(const QString& key) const override;
 
 protected:
-    int uniqueIDSlot() const override { return UniqueIDSlot; }
-    int creationTimeSlot() const override { return CreationTimeSlot; }
-    int modificationDateSlot() const override { return ModificationDateSlot; }
+    const ORVCAccountingStampSlots& stampSlots() const override;
 };
 
 using ORVCAccountingLoanCollateralRef = std::shared_ptr<ORVCAccountingLoanCollateral>;

@@ -24,7 +24,9 @@ constexpr qint64 loanExtensionHomeEquityClass = 5003;
 
 } // namespace
 
-ORVCAccountingLoanExtension::ORVCAccountingLoanExtension() : ORVCAccountingDataStoreExtension(ORVCAccountingLoanExtensionID)
+namespace {
+
+void loanExtensionRegisterEntityClasses()
 {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -33,15 +35,11 @@ ORVCAccountingLoanExtension::ORVCAccountingLoanExtension() : ORVCAccountingDataS
     });
 }
 
-QString ORVCAccountingLoanExtension::storeType() const
-{
-    return orv::NSSQLiteStoreType;
-}
+} // namespace
 
-void ORVCAccountingLoanExtension::addContextExtenstionToAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context)
+ORVCAccountingLoanExtension::ORVCAccountingLoanExtension()
+    : ORVCAccountingModelExtension(ORVCAccountingLoanExtensionID, &loanExtensionRegisterEntityClasses, &contextExtensionOf<ORVCAccountingLoanContextExtension>)
 {
-    if (context)
-        context->addContextExtension(std::make_shared<ORVCAccountingLoanContextExtension>(shared_from_this()));
 }
 
 bool ORVCAccountingLoanExtension::updateEntitiesInManagedObjectContext(const std::shared_ptr<orv::ManagedObjectContext>& context,

@@ -5,7 +5,7 @@
 // and categories go away or change class.
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextExtension.h"
-#include "Accounting/Core/DataStore/ORVCAccountingDataStoreExtension.h"
+#include "Accounting/Core/Contexts/ORVCAccountingModelExtension.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanAccountInfo.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanCollateral.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateContextEvents.h"
@@ -18,7 +18,7 @@ class ORVCAccountingScheduleSet;
 inline const QString ORVCAccountingLoanExtensionID = QStringLiteral("ORVCAccountingLoanExtensionId");
 inline constexpr qint64 ORVCAccountingLoanExtensionVersion = 2;
 
-class ORVCAccountingLoanExtension : public ORVCAccountingDataStoreExtension {
+class ORVCAccountingLoanExtension : public ORVCAccountingModelExtension {
 public:
     // Registers the loan entity classes, so that the model binds them when it loads.
     ORVCAccountingLoanExtension();
@@ -26,11 +26,9 @@ public:
     std::optional<qint64> extensionVersion() const override { return ORVCAccountingLoanExtensionVersion; }
     QString modelFileName() const override { return QStringLiteral("ORVCAccountingLoanDataModel"); }
     QString storeFileName() const override { return QStringLiteral("loan.sql"); }
-    QString storeType() const override;
     QString configurationName() const override { return QStringLiteral("loan"); }
     // The library's Qt resources.
     QString bundlePath() const override { return QStringLiteral(":/ORVAccounting/Investments/Loans"); }
-    void addContextExtenstionToAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context) override;
     // From a version-1 store: loan information without a unique id is deleted (those records
     // cannot be synced or referred to).
     [[nodiscard]] bool updateEntitiesInManagedObjectContext(const std::shared_ptr<orv::ManagedObjectContext>& context,

@@ -3,8 +3,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecuritiesContextExtension.h"
 
-void ORVCAccountingSecuritiesExtension::addContextExtenstionToAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context)
+ORVCAccountingSecuritiesExtension::ORVCAccountingSecuritiesExtension()
+    : ORVCAccountingModelExtension(ORVCAccountingSecuritiesExtensionId, nullptr, &contextExtensionOf<ORVCAccountingSecuritiesContextExtension>)
 {
-    if (context)
-        context->addContextExtension(std::make_shared<ORVCAccountingSecuritiesContextExtension>(shared_from_this()));
 }

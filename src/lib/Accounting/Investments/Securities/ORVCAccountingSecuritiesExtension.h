@@ -4,21 +4,19 @@
 // "securities.sql"), which name their security by its unique ID. Securities themselves live in
 // the core model. Every accounting context gets a securities context extension.
 
-#include "Accounting/Core/DataStore/ORVCAccountingDataStoreExtension.h"
+#include "Accounting/Core/Contexts/ORVCAccountingModelExtension.h"
 #include "platform/store/StoreConstants.h"
 
 inline const QString ORVCAccountingSecuritiesExtensionId = QStringLiteral("ORVCAccountingSecuritiesExtensionId");
 inline constexpr qint64 ORVCAccountingSecuritiesExtensionVersion = 1;
 
-class ORVCAccountingSecuritiesExtension : public ORVCAccountingDataStoreExtension {
+class ORVCAccountingSecuritiesExtension : public ORVCAccountingModelExtension {
 public:
-    ORVCAccountingSecuritiesExtension() : ORVCAccountingDataStoreExtension(ORVCAccountingSecuritiesExtensionId) {}
+    ORVCAccountingSecuritiesExtension();
 
     std::optional<qint64> extensionVersion() const override { return ORVCAccountingSecuritiesExtensionVersion; }
     QString modelFileName() const override { return QStringLiteral("ORVCAccountingSecuritiesDataModel"); }
     QString storeFileName() const override { return QStringLiteral("securities.sql"); }
-    QString storeType() const override { return orv::NSSQLiteStoreType; }
     QString configurationName() const override { return QStringLiteral("securities"); }
     QString bundlePath() const override { return QStringLiteral(":/ORVAccounting/Investments/Prices"); }
-    void addContextExtenstionToAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context) override;
 };

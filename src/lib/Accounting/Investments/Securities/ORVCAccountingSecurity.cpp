@@ -92,6 +92,17 @@ const ORVCAccountingEntityKeys& ORVCAccountingSecurity::classEntityKeys()
     return keys;
 }
 
+const ORVCAccountingStampSlots& ORVCAccountingSecurity::stampSlots() const
+{
+    static constexpr ORVCAccountingStampSlots trio{
+        .uniqueID = UniqueIDSlot,
+        .creationTime = CreationTimeSlot,
+        .modificationDate = ModificationDateSlot,
+        .newModificationDate = ORVCAccountingStampSlots::NewModificationDate::CreationTimeWhenNew,
+    };
+    return trio;
+}
+
 void ORVCAccountingSecurity::awakeFromInsert()
 {
     ORVCAccountingManagedObject::awakeFromInsert();
@@ -104,14 +115,6 @@ void ORVCAccountingSecurity::awakeFromInsert()
 ORVCAccountingSecurity::CurrencyRef ORVCAccountingSecurity::currency() const
 {
     return objectAt<ORVCAccountingCurrency>(CurrencySlot);
-}
-
-bool ORVCAccountingSecurity::setStampedValueAt(int slot, const QVariant& value, orv::Error* error)
-{
-    if (!setStoredValueAt(slot, value, error))
-        return false;
-    markAsModified();
-    return true;
 }
 
 bool ORVCAccountingSecurity::setName(const QString& name, orv::Error* error)
@@ -175,47 +178,6 @@ bool ORVCAccountingSecurity::setCurrency(const CurrencyRef& currency, orv::Error
 bool ORVCAccountingSecurity::setUniqueID(const QString& uniqueID, orv::Error* error)
 {
     return setStoredValueAt(UniqueIDSlot, uniqueID.isNull() ? QVariant() : QVariant(uniqueID), error);
-}
-
-void ORVCAccountingSecurity::markAsCreated()
-{
-    orv::Error failure;
-    bool stored = true;
-    if (!creationTime()) {
-        const orv::Date now = orv::Date::now();
-        stored = setStoredValueAt(CreationTimeSlot, QVariant::fromValue(now), &failure)
-            && setStoredValueAt(ModificationDateSlot, QVariant::fromValue(now), &failure);
-    }
-    if (stored && uniqueID().isEmpty())
-        stored = setUniqueID(orvfGenerateUniqueId(), &failure);
-    if (!stored)
-        ORVFLog("Could not stamp a new security: %1", failure.debugDescription());
-}
-
-void ORVCAccountingSecurity::markAsModified()
-{
-    orv::Error failure;
-    // Only a model without the attribute refuses, and the current model is checked at load.
-    if (!setStoredValueAt(ModificationDateSlot, QVariant::fromValue(orv::Date::now()), &failure))
-        ORVFLog("Could not stamp the modification date of %1: %2", uniqueID(), failure.debugDescription());
-}
-
-bool ORVCAccountingSecurity::floorModifiedDateTo(const std::optional<orv::Date>& date)
-{
-    if (!date)
-        return false;
-    bool changed = false;
-    orv::Error failure;
-    for (const int slot : {int(ModificationDateSlot), int(CreationTimeSlot)}) {
-        const auto current = dateAt(slot);
-        if (current && !(*date < *current))
-            continue;
-        if (setStoredValueAt(slot, QVariant::fromValue(*date), &failure))
-            changed = true;
-        else
-            ORVFLog("Could not floor a date of %1: %2", uniqueID(), failure.debugDescription());
-    }
-    return changed;
 }
 
 QString ORVCAccountingSecurity::displayNameLong() const

@@ -9,7 +9,7 @@
 // and diacritics); a non-empty CUSIP to at most one security per currency when securities are
 // inserted here; a security with security line items is not deleted.
 
-#include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
+#include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
 #include "Foundation/Numbers/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h"
 
 #include <QList>
@@ -28,7 +28,7 @@ inline constexpr qint64 ORVCAccountingSecurityCusipTakenError = 1018;
 inline constexpr qint64 ORVCAccountingSecurityMissingCurrencyError = 1019;
 inline constexpr qint64 ORVCAccountingSecurityMissingNameAndSymbolError = 1033;
 
-class ORVCAccountingSecurity : public ORVCAccountingManagedObject {
+class ORVCAccountingSecurity : public ORVCAccountingStampedObject {
 public:
     inline static const QString EntityName = QStringLiteral("Security");
     using SecurityRef = std::shared_ptr<ORVCAccountingSecurity>;
@@ -64,13 +64,10 @@ public:
     // Stamps the times and ID, then par value 1000 and contract size 100.
     void awakeFromInsert() override;
 
-    QString uniqueID() const { return stringAt(UniqueIDSlot); }
-    std::optional<orv::Date> creationTime() const { return dateAt(CreationTimeSlot); }
-    std::optional<orv::Date> modificationDate() const { return dateAt(ModificationDateSlot); }
     CurrencyRef currency() const;
     QList<orv::ManagedObjectRef> securityLineItems() const { return objectsAt(SecurityLineItemsSlot); }
 
-    // Every setter stores the value and stamps the modification date.
+    // Every setter stores a changed value and stamps the modification date.
     QString name() const { return stringAt(NameSlot); }
     [[nodiscard]] bool setName(const QString& name, orv::Error* error = nullptr);
     QString symbol() const { return stringAt(SymbolSlot); }
@@ -96,12 +93,7 @@ public:
     [[nodiscard]] bool setCurrency(const CurrencyRef& currency, orv::Error* error = nullptr);
     [[nodiscard]] bool setUniqueID(const QString& uniqueID, orv::Error* error = nullptr);
 
-    // Fills a missing creation time (and modification date) and a missing unique ID.
-    void markAsCreated();
-    void markAsModified();
     void markSecurityDirtyBecauseOfPriceChange() { markAsModified(); }
-    // Moves either date back to `date` when it is missing or later; true when one changed.
-    bool floorModifiedDateTo(const std::optional<orv::Date>& date);
 
     QString displayNameLong() const;
     QString displayNameShort() const;
@@ -148,7 +140,7 @@ public:
                                                        orv::Error* error = nullptr);
 
 private:
-    [[nodiscard]] bool setStampedValueAt(int slot, const QVariant& value, orv::Error* error);
+    const ORVCAccountingStampSlots& stampSlots() const override;
 };
 
 using ORVCAccountingSecurityRef = std::shared_ptr<ORVCAccountingSecurity>;

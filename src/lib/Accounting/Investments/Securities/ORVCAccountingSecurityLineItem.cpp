@@ -13,6 +13,7 @@
 #include "Foundation/Diagnostics/ORVFLog.h"
 #include "platform/store/ManagedObjectContext.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -377,6 +378,10 @@ void ORVCAccountingSecurityLineItem::setPriceMultiplier(const ORVFAmount& multip
 void ORVCAccountingSecurityLineItem::setShares(const ORVFAmount& shares, const ORVFAmount& price, const ORVFAmount& multiplier,
                                                const ORVFAmount& commission, const ORVFAmount& amount)
 {
+    // A value that is not a number changes nothing (the keyed setter reports it).
+    for (const ORVFAmount& given : {shares, price, multiplier, commission, amount})
+        if (given && given->isNaN())
+            return;
     ORVFAmount s = shares, p = price, m = multiplier, f = commission, a = amount;
     if (!validateShares(&s, &p, &m, &f, &a))
         return;
@@ -499,6 +504,8 @@ bool ORVCAccountingSecurityLineItem::validateShares(ORVFAmount* sharesRef, ORVFA
 
 void ORVCAccountingSecurityLineItem::setIncome(const ORVFAmount& income)
 {
+    if (income && income->isNaN())
+        return;
     storeDecimal(IncomeSlot, Flags::securityIncomeTransactionType(transactionBaseType()) ? income : std::nullopt);
     updateOwningLineItem();
 }
@@ -798,6 +805,10 @@ QVariant ORVCAccountingSecurityLineItem::valueForKey(const QString& key) const
 bool ORVCAccountingSecurityLineItem::setValueForKey(const QVariant& value, const QString& key, orv::Error* error)
 {
     const ORVFAmount amount = securityLineItemAmountFromVariant(value);
+    static const QSet<QString> amountKeys = {QStringLiteral("shares"), QStringLiteral("pricePerShare"), QStringLiteral("commission"),
+                                             QStringLiteral("amount"), QStringLiteral("priceMultiplier"), QStringLiteral("income")};
+    if (amountKeys.contains(key) && (!orvcCheckNumber(value, key, error) || !orvcCheckNumber(amount, key, error)))
+        return false;
     if (key == u"shares")
         setShares(amount);
     else if (key == u"pricePerShare")

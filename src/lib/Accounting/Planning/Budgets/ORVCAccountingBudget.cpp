@@ -130,44 +130,22 @@ ORVCAccountingBudget::Ref ORVCAccountingBudget::self() const
     return std::const_pointer_cast<ORVCAccountingBudget>(std::static_pointer_cast<const ORVCAccountingBudget>(shared_from_this()));
 }
 
+const ORVCAccountingStampSlots& ORVCAccountingBudget::stampSlots() const
+{
+    static constexpr ORVCAccountingStampSlots trio{
+        .uniqueID = UniqueIDSlot,
+        .creationTime = CreationTimeSlot,
+        .modificationDate = ModificationDateSlot,
+        .newModificationDate = ORVCAccountingStampSlots::NewModificationDate::CreationTimeWhenNew,
+    };
+    return trio;
+}
+
 void ORVCAccountingBudget::awakeFromInsert()
 {
     ORVCAccountingManagedObject::awakeFromInsert();
     setIncludeUncategorizedLineItems(true);
     markAsCreated();
-}
-
-void ORVCAccountingBudget::markAsCreated()
-{
-    orv::Error failure;
-    if (uniqueID().isEmpty() && !setStoredValueAt(UniqueIDSlot, orvfGenerateUniqueId(), &failure))
-        budgetLogFailure("set its id", failure);
-    if (creationTime())
-        return;
-    const QVariant now = QVariant::fromValue(orv::Date::now());
-    if (!setStoredValueAt(CreationTimeSlot, now, &failure) || !setStoredValueAt(ModificationDateSlot, now, &failure))
-        budgetLogFailure("set its creation time", failure);
-}
-
-void ORVCAccountingBudget::markAsModified()
-{
-    orv::Error failure;
-    if (!setStoredValueAt(ModificationDateSlot, QVariant::fromValue(orv::Date::now()), &failure))
-        budgetLogFailure("stamp it modified", failure);
-}
-
-bool ORVCAccountingBudget::floorMoodifiedDateTo(const std::optional<orv::Date>& date)
-{
-    if (!date)
-        return false;
-    bool changed = false;
-    orv::Error failure;
-    for (const int slot : {int(ModificationDateSlot), int(CreationTimeSlot)}) {
-        const auto current = dateAt(slot);
-        if ((!current || *current > *date) && setStoredValueAt(slot, QVariant::fromValue(*date), &failure))
-            changed = true;
-    }
-    return changed;
 }
 
 bool ORVCAccountingBudget::setSortIndex(qint64 index, orv::Error* error)
@@ -177,10 +155,7 @@ bool ORVCAccountingBudget::setSortIndex(qint64 index, orv::Error* error)
 
 bool ORVCAccountingBudget::setName(const QString& name, orv::Error* error)
 {
-    if (!setStoredValueAt(NameSlot, name, error))
-        return false;
-    markAsModified();
-    return true;
+    return setStampedValueAt(NameSlot, name, error);
 }
 
 bool ORVCAccountingBudget::validateName(const QString& name, orv::Error* error) const

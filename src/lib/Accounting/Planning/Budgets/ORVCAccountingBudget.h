@@ -5,7 +5,7 @@
 // budget items: per destination account a history of amounts, each in force from its effective
 // day until the next. Expense amounts are stored negative, as the accounts' own amounts are.
 
-#include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
+#include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingFiscalBoundary.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetItem.h"
 
@@ -35,7 +35,7 @@ public:
     virtual void didDeleteBudgetItemWithId(const QString& /*uniqueID*/) {}
 };
 
-class ORVCAccountingBudget : public ORVCAccountingManagedObject {
+class ORVCAccountingBudget : public ORVCAccountingStampedObject {
 public:
     using Ref = std::shared_ptr<ORVCAccountingBudget>;
     inline static const QString EntityName = QStringLiteral("Budget");
@@ -62,13 +62,7 @@ public:
     QVariant valueForKey(const QString& key) const override;
 
     void awakeFromInsert() override;
-    void markAsCreated();
-    void markAsModified();
-    bool floorMoodifiedDateTo(const std::optional<orv::Date>& date);
 
-    QString uniqueID() const { return stringAt(UniqueIDSlot); }
-    std::optional<orv::Date> creationTime() const { return dateAt(CreationTimeSlot); }
-    std::optional<orv::Date> modificationDate() const { return dateAt(ModificationDateSlot); }
     qint64 sortIndex() const { return integerAt(SortIndexSlot).value_or(0); }
     [[nodiscard]] bool setSortIndex(qint64 index, orv::Error* error = nullptr);
     QString name() const { return stringAt(NameSlot); }
@@ -144,6 +138,7 @@ public:
                                                      orv::Error* error = nullptr);
 
 private:
+    const ORVCAccountingStampSlots& stampSlots() const override;
     QSet<QString> idSetAt(int slot) const;
     void setIDSetAt(int slot, const QSet<QString>& ids);
     Ref self() const;

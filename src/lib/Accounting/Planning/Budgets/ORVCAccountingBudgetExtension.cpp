@@ -25,7 +25,9 @@ QString budgetExtensionDefaultName()
 
 } // namespace
 
-ORVCAccountingBudgetExtension::ORVCAccountingBudgetExtension() : ORVCAccountingDataStoreExtension(ORVCAccountingBudgetExtensionId)
+namespace {
+
+void budgetExtensionRegisterEntityClasses()
 {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -38,15 +40,11 @@ ORVCAccountingBudgetExtension::ORVCAccountingBudgetExtension() : ORVCAccountingD
     });
 }
 
-QString ORVCAccountingBudgetExtension::storeType() const
-{
-    return orv::NSSQLiteStoreType;
-}
+} // namespace
 
-void ORVCAccountingBudgetExtension::addContextExtenstionToAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context)
+ORVCAccountingBudgetExtension::ORVCAccountingBudgetExtension()
+    : ORVCAccountingModelExtension(ORVCAccountingBudgetExtensionId, &budgetExtensionRegisterEntityClasses, &contextExtensionOf<ORVCAccountingBudgetContextExtension>)
 {
-    if (context)
-        context->addContextExtension(std::make_shared<ORVCAccountingBudgetContextExtension>(shared_from_this()));
 }
 
 bool ORVCAccountingBudgetExtension::updateEntitiesInManagedObjectContext(const std::shared_ptr<orv::ManagedObjectContext>& context,

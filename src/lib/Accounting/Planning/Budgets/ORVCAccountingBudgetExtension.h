@@ -5,7 +5,7 @@
 // deleted, and which keeps budgets right when currencies or categories are deleted elsewhere.
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextExtension.h"
-#include "Accounting/Core/DataStore/ORVCAccountingDataStoreExtension.h"
+#include "Accounting/Core/Contexts/ORVCAccountingModelExtension.h"
 #include "Accounting/Core/Model/Groups/ORVCAccountingGroupExtension.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
 
@@ -16,7 +16,7 @@ inline constexpr qint64 ORVCAccountingBudgetExtensionVersionIncludeUncategorized
 
 class ORVCAccountingCashFlowBudget;
 
-class ORVCAccountingBudgetExtension : public ORVCAccountingDataStoreExtension {
+class ORVCAccountingBudgetExtension : public ORVCAccountingModelExtension {
 public:
     // Registers the budget entity classes, so that the model binds them when it loads.
     ORVCAccountingBudgetExtension();
@@ -24,10 +24,8 @@ public:
     std::optional<qint64> extensionVersion() const override { return ORVCAccountingBudgetExtensionVersion; }
     QString modelFileName() const override { return QStringLiteral("ORVCAccountingBudgetDataModel"); }
     QString storeFileName() const override { return QStringLiteral("budget.sql"); }
-    QString storeType() const override;
     QString configurationName() const override { return QStringLiteral("budget"); }
     QString bundlePath() const override { return QStringLiteral(":/ORVAccounting/Planning/Budgets"); }
-    void addContextExtenstionToAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context) override;
 
     // The base's fix-ups, then missing ids and creation times of budget items, then the budget
     // fix-up by version; each only when the one before succeeded.

@@ -129,26 +129,21 @@ QVariant ORVCAccountingBudgetItem::valueForKey(const QString& key) const
     return ORVCAccountingManagedObject::valueForKey(key);
 }
 
+const ORVCAccountingStampSlots& ORVCAccountingBudgetItem::stampSlots() const
+{
+    static constexpr ORVCAccountingStampSlots trio{
+        .uniqueID = UniqueIDSlot,
+        .creationTime = CreationTimeSlot,
+        .modificationDate = ModificationDateSlot,
+        .newModificationDate = ORVCAccountingStampSlots::NewModificationDate::Untouched,
+    };
+    return trio;
+}
+
 void ORVCAccountingBudgetItem::awakeFromInsert()
 {
     ORVCAccountingManagedObject::awakeFromInsert();
     markAsCreated();
-}
-
-void ORVCAccountingBudgetItem::markAsCreated()
-{
-    orv::Error failure;
-    if (uniqueID().isEmpty() && !setStoredValueAt(UniqueIDSlot, orvfGenerateUniqueId(), &failure))
-        ORVFLogLine(QStringLiteral("Budget item: could not set its id: ") + failure.debugDescription());
-    if (!creationTime() && !setStoredValueAt(CreationTimeSlot, QVariant::fromValue(orv::Date::now()), &failure))
-        ORVFLogLine(QStringLiteral("Budget item: could not set its creation time: ") + failure.debugDescription());
-}
-
-void ORVCAccountingBudgetItem::markAsModified()
-{
-    orv::Error failure;
-    if (!setStoredValueAt(ModificationDateSlot, QVariant::fromValue(orv::Date::now()), &failure))
-        ORVFLogLine(QStringLiteral("Budget item: could not stamp it modified: ") + failure.debugDescription());
 }
 
 orv::Calendar ORVCAccountingBudgetItem::calendar() const
@@ -360,20 +355,6 @@ bool ORVCAccountingBudgetItem::moveToBudget(const std::shared_ptr<ORVCAccounting
     }
     setEffectiveDate(date);
     return true;
-}
-
-bool ORVCAccountingBudgetItem::floorMoodifiedDateTo(const std::optional<orv::Date>& date)
-{
-    if (!date)
-        return false;
-    bool changed = false;
-    orv::Error failure;
-    for (const int slot : {int(ModificationDateSlot), int(CreationTimeSlot)}) {
-        const auto current = dateAt(slot);
-        if ((!current || *current > *date) && setStoredValueAt(slot, QVariant::fromValue(*date), &failure))
-            changed = true;
-    }
-    return changed;
 }
 
 QList<ORVCAccountingBudgetItemRef> ORVCAccountingBudgetItem::budgetItemsForBudget(const std::shared_ptr<ORVCAccountingBudget>& budget,

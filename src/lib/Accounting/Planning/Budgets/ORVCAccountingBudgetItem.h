@@ -5,7 +5,7 @@
 // a day index in the context calendar (NSCalendar_ORVCAccountingSecurityPrice.h). Accounts live in
 // the core store, so the account is held by its unique id.
 
-#include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
+#include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
 #include "platform/Calendar.h"
 #include "platform/Decimal.h"
 
@@ -27,7 +27,7 @@ enum ORVCAccountingBudgetInterval : unsigned {
     ORVCAccountingBudgetIntervalWeek = 8192,
 };
 
-class ORVCAccountingBudgetItem : public ORVCAccountingManagedObject {
+class ORVCAccountingBudgetItem : public ORVCAccountingStampedObject {
 public:
     using Ref = std::shared_ptr<ORVCAccountingBudgetItem>;
     inline static const QString EntityName = QStringLiteral("BudgetItem");
@@ -49,12 +49,7 @@ public:
     QVariant valueForKey(const QString& key) const override;
 
     void awakeFromInsert() override;
-    void markAsCreated();
-    void markAsModified();
 
-    QString uniqueID() const { return stringAt(UniqueIDSlot); }
-    std::optional<orv::Date> creationTime() const { return dateAt(CreationTimeSlot); }
-    std::optional<orv::Date> modificationDate() const { return dateAt(ModificationDateSlot); }
     QString accountID() const { return stringAt(AccountIDSlot); }
 
     // The stored day index (0, 1 January 1970, when never set).
@@ -96,8 +91,6 @@ public:
     // account on that day already (the item itself included).
     [[nodiscard]] bool moveToBudget(const std::shared_ptr<ORVCAccountingBudget>& budget, const QString& accountID, orv::Date date,
                                     orv::Error* error = nullptr);
-    // Lowers the creation and modification times to the date; YES when either changed.
-    bool floorMoodifiedDateTo(const std::optional<orv::Date>& date);
 
     // The context calendar of the item's accounting context (UTC when it has none).
     orv::Calendar calendar() const;
@@ -118,6 +111,9 @@ public:
     // Accounts with a non-zero regular amount in any budget; none when the fetch fails.
     static std::optional<QSet<QString>> accountIDsUsedByBudgetsInManagedObjectContext(orv::ManagedObjectContext& context);
     static void deleteBudgetItemsUsingAccountID(const QString& accountID, orv::ManagedObjectContext& context);
+
+private:
+    const ORVCAccountingStampSlots& stampSlots() const override;
 };
 
 using ORVCAccountingBudgetItemRef = ORVCAccountingBudgetItem::Ref;

@@ -48,24 +48,10 @@ const ORVCAccountingEntityKeys& ORVCAccountingCashFlowBudget::classEntityKeys()
     return keys;
 }
 
-void ORVCAccountingCashFlowBudget::store(int slot, const QVariant& value)
+const ORVCAccountingStampSlots& ORVCAccountingCashFlowBudget::stampSlots() const
 {
-    orv::Error failure;
-    if (!setStoredValueAt(slot, value, &failure))
-        ORVFLog("Envelope budget: could not store a value: %1", failure.debugDescription());
-}
-
-void ORVCAccountingCashFlowBudget::markAsCreated()
-{
-    if (!dateAt(CreationTimeSlot))
-        store(CreationTimeSlot, QVariant::fromValue(orv::Date::now()));
-    if (!modificationDate())
-        store(ModificationDateSlot, storedValueAt(CreationTimeSlot));
-}
-
-void ORVCAccountingCashFlowBudget::markAsModified()
-{
-    store(ModificationDateSlot, QVariant::fromValue(orv::Date::now()));
+    static constexpr ORVCAccountingStampSlots trio{.creationTime = CreationTimeSlot, .modificationDate = ModificationDateSlot};
+    return trio;
 }
 
 std::shared_ptr<ORVCAccountingBudget> ORVCAccountingCashFlowBudget::budget() const

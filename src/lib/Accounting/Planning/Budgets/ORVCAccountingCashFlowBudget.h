@@ -2,7 +2,7 @@
 // The envelope data of one budget (entity "CashFlowBudget"): its envelopes, its dated cash-flow
 // transactions and, from the earliest of them, the day envelope budgeting started.
 
-#include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
+#include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowEnvelope.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowTransaction.h"
 
@@ -18,7 +18,7 @@ public:
     virtual void didDeleteCashFlowTransactionWithId(const QString& /*uniqueID*/) {}
 };
 
-class ORVCAccountingCashFlowBudget : public ORVCAccountingManagedObject {
+class ORVCAccountingCashFlowBudget : public ORVCAccountingStampedObject {
 public:
     using Ref = std::shared_ptr<ORVCAccountingCashFlowBudget>;
     inline static const QString EntityName = QStringLiteral("CashFlowBudget");
@@ -34,9 +34,6 @@ public:
     static const ORVCAccountingEntityKeys& classEntityKeys();
     const ORVCAccountingEntityKeys* entityKeys() const override { return &classEntityKeys(); }
 
-    void markAsCreated();
-    void markAsModified();
-    std::optional<orv::Date> modificationDate() const { return dateAt(ModificationDateSlot); }
     std::shared_ptr<ORVCAccountingBudget> budget() const;
     // Stamps both the old and the new budget.
     void setBudget(const std::shared_ptr<ORVCAccountingBudget>& budget);
@@ -64,7 +61,7 @@ public:
                                                 const std::shared_ptr<orv::ManagedObjectContext>& context);
 
 private:
-    void store(int slot, const QVariant& value);
+    const ORVCAccountingStampSlots& stampSlots() const override;
     QList<ORVCAccountingCashFlowEnvelopeRef> envelopesOfType(qint64 type) const;
 };
 

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+#include <limits>
+
 namespace {
 
 using cashFlowEnvelopeSlots = ORVCAccountingCashFlowEnvelope;
@@ -35,6 +37,13 @@ constexpr ORVCAccountingDependentKey cashFlowEnvelopeDependentKeys[] = {
 };
 
 // A line item without a transaction has no date and sorts first, as an absent date compares.
+// The transaction's creation time in seconds; none (or no transaction) reads as the earliest.
+double cashFlowEnvelopeCreationSeconds(const std::shared_ptr<ORVCAccountingCashFlowTransaction>& transaction)
+{
+    const std::optional<orv::Date> time = transaction ? transaction->creationTime() : std::nullopt;
+    return time ? time->timeIntervalSinceReferenceDate() : -std::numeric_limits<double>::infinity();
+}
+
 bool cashFlowEnvelopeEarlier(const ORVCAccountingCashFlowLineItemRef& a, const ORVCAccountingCashFlowLineItemRef& b)
 {
     const auto ta = a->cashFlowTransaction();
@@ -43,8 +52,8 @@ bool cashFlowEnvelopeEarlier(const ORVCAccountingCashFlowLineItemRef& a, const O
     const auto db = tb ? tb->date() : std::nullopt;
     if (da != db)
         return da < db;
-    const auto ca = ta ? ta->creationTime() : std::nullopt;
-    const auto cb = tb ? tb->creationTime() : std::nullopt;
+    const double ca = cashFlowEnvelopeCreationSeconds(ta);
+    const double cb = cashFlowEnvelopeCreationSeconds(tb);
     if (ca != cb)
         return ca < cb;
     return a->creationTime() < b->creationTime();
@@ -58,33 +67,29 @@ const ORVCAccountingEntityKeys& ORVCAccountingCashFlowEnvelope::classEntityKeys(
     return keys;
 }
 
-void ORVCAccountingCashFlowEnvelope::store(int slot, const QVariant& value)
+const ORVCAccountingStampSlots& ORVCAccountingCashFlowEnvelope::stampSlots() const
 {
-    orv::Error failure;
-    if (!setStoredValueAt(slot, value, &failure))
-        ORVFLog("Envelope: could not store a value: %1", failure.debugDescription());
-}
-
-void ORVCAccountingCashFlowEnvelope::markAsCreated()
-{
-    if (!dateAt(CreationTimeSlot))
-        store(CreationTimeSlot, QVariant::fromValue(orv::Date::now()));
-    if (uniqueID().isEmpty())
-        store(UniqueIDSlot, orvfGenerateUniqueId());
+    static constexpr ORVCAccountingStampSlots trio{
+        .uniqueID = UniqueIDSlot,
+        .creationTime = CreationTimeSlot,
+        .modificationDate = ModificationDateSlot,
+        .newModificationDate = ORVCAccountingStampSlots::NewModificationDate::Untouched,
+    };
+    return trio;
 }
 
 void ORVCAccountingCashFlowEnvelope::initializeUniqueID(const QString& uniqueID)
 {
     if (!uniqueID.isEmpty() && this->uniqueID().isEmpty())
-        store(UniqueIDSlot, uniqueID);
+        storeValue(UniqueIDSlot, uniqueID);
 }
 
 void ORVCAccountingCashFlowEnvelope::setFillPriority(qint64 priority)
 {
     if (fillPriority() == priority)
         return;
-    store(FillPrioritySlot, priority);
-    store(ModificationDateSlot, QVariant::fromValue(orv::Date::now()));
+    storeValue(FillPrioritySlot, priority);
+    markAsModified();
 }
 
 std::shared_ptr<ORVCAccountingCashFlowBudget> ORVCAccountingCashFlowEnvelope::cashFlowBudget() const
@@ -200,8 +205,8 @@ ORVCAccountingCashFlowEnvelopeRef ORVCAccountingCashFlowEnvelope::insertNewCashF
         ORVFLog("Envelope: could not insert one: %1", failure.debugDescription());
         return nullptr;
     }
-    envelope->store(EntityTypeSlot, entityType);
-    envelope->store(AccountIDSlot, entityID);
+    envelope->storeValue(EntityTypeSlot, entityType);
+    envelope->storeValue(AccountIDSlot, entityID);
     envelope->setCashFlowBudget(budget);
     envelope->initializeUniqueID(uniqueID);
     envelope->markAsCreated();

@@ -2,7 +2,7 @@
 // An envelope of an envelope budget (entity "CashFlowCategory"): one per budgeted account (type 0)
 // or goal (type 1), holding the dated line items that put money in and take it out.
 
-#include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
+#include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowLineItem.h"
 
 class ORVCAccountingCashFlowBudget;
@@ -12,7 +12,7 @@ enum ORVCAccountingCashFlowEnvelopeType : qint64 {
     ORVCAccountingCashFlowEnvelopeTypeGoal = 1,
 };
 
-class ORVCAccountingCashFlowEnvelope : public ORVCAccountingManagedObject {
+class ORVCAccountingCashFlowEnvelope : public ORVCAccountingStampedObject {
 public:
     using Ref = std::shared_ptr<ORVCAccountingCashFlowEnvelope>;
     inline static const QString EntityName = QStringLiteral("CashFlowCategory");
@@ -31,11 +31,8 @@ public:
     static const ORVCAccountingEntityKeys& classEntityKeys();
     const ORVCAccountingEntityKeys* entityKeys() const override { return &classEntityKeys(); }
 
-    void markAsCreated();
     void initializeUniqueID(const QString& uniqueID);
 
-    QString uniqueID() const { return stringAt(UniqueIDSlot); }
-    std::optional<orv::Date> modificationDate() const { return dateAt(ModificationDateSlot); }
     qint64 entityType() const { return integerAt(EntityTypeSlot).value_or(0); }
     QString entityID() const { return stringAt(AccountIDSlot); }
     QString accountID() const { return entityID(); }
@@ -69,7 +66,7 @@ public:
                                                          const std::shared_ptr<orv::ManagedObjectContext>& context);
 
 private:
-    void store(int slot, const QVariant& value);
+    const ORVCAccountingStampSlots& stampSlots() const override;
 };
 
 using ORVCAccountingCashFlowEnvelopeRef = ORVCAccountingCashFlowEnvelope::Ref;

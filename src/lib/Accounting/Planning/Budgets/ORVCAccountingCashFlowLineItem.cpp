@@ -34,48 +34,44 @@ const ORVCAccountingEntityKeys& ORVCAccountingCashFlowLineItem::classEntityKeys(
     return keys;
 }
 
-void ORVCAccountingCashFlowLineItem::store(int slot, const QVariant& value)
+const ORVCAccountingStampSlots& ORVCAccountingCashFlowLineItem::stampSlots() const
 {
-    orv::Error failure;
-    if (!setStoredValueAt(slot, value, &failure))
-        ORVFLog("Cash-flow line item: could not store a value: %1", failure.debugDescription());
+    static constexpr ORVCAccountingStampSlots trio{
+        .uniqueID = UniqueIDSlot,
+        .creationTime = CreationTimeSlot,
+        .modificationDate = ModificationDateSlot,
+        .newModificationDate = ORVCAccountingStampSlots::NewModificationDate::Untouched,
+    };
+    return trio;
 }
 
 void ORVCAccountingCashFlowLineItem::awakeFromInsert()
 {
     ORVCAccountingManagedObject::awakeFromInsert();
-    store(CreationTimeSlot, QVariant::fromValue(orv::Date::now()));
-}
-
-void ORVCAccountingCashFlowLineItem::markAsCreated()
-{
-    if (!creationTime())
-        store(CreationTimeSlot, QVariant::fromValue(orv::Date::now()));
-    if (uniqueID().isEmpty())
-        store(UniqueIDSlot, orvfGenerateUniqueId());
+    storeValue(CreationTimeSlot, QVariant::fromValue(orv::Date::now()));
 }
 
 void ORVCAccountingCashFlowLineItem::markAsModified()
 {
     if (const auto transaction = cashFlowTransaction())
         transaction->markAsModified();
-    store(ModificationDateSlot, QVariant::fromValue(orv::Date::now()));
+    ORVCAccountingStampedObject::markAsModified();
 }
 
 void ORVCAccountingCashFlowLineItem::initializeUniqueID(const QString& uniqueID)
 {
     if (!uniqueID.isEmpty() && this->uniqueID().isEmpty())
-        store(UniqueIDSlot, uniqueID);
+        storeValue(UniqueIDSlot, uniqueID);
 }
 
 void ORVCAccountingCashFlowLineItem::setCreationTime(const std::optional<orv::Date>& time)
 {
-    store(CreationTimeSlot, time ? QVariant::fromValue(*time) : QVariant());
+    storeValue(CreationTimeSlot, time ? QVariant::fromValue(*time) : QVariant());
 }
 
 void ORVCAccountingCashFlowLineItem::setAmount(const std::optional<orv::Decimal>& amount)
 {
-    store(AmountSlot, cashFlowLineItemDecimal(amount));
+    storeValue(AmountSlot, cashFlowLineItemDecimal(amount));
     if (const auto envelope = cashFlowCategory())
         envelope->setNeedsRunningCashFlowRecalcForDate(date());
     markAsModified();
@@ -85,7 +81,7 @@ void ORVCAccountingCashFlowLineItem::setRunningCashFlow(const std::optional<orv:
 {
     if (runningCashFlow() == value)
         return;
-    store(RunningCashFlowSlot, cashFlowLineItemDecimal(value));
+    storeValue(RunningCashFlowSlot, cashFlowLineItemDecimal(value));
 }
 
 std::optional<orv::Date> ORVCAccountingCashFlowLineItem::date() const
@@ -124,7 +120,7 @@ void ORVCAccountingCashFlowLineItem::setCashFlowCategory(const std::shared_ptr<O
         previous->setNeedsRunningCashFlowRecalcForDate(date());
     if (envelope)
         envelope->setNeedsRunningCashFlowRecalcForDate(date());
-    store(ModificationDateSlot, QVariant::fromValue(orv::Date::now()));
+    storeValue(ModificationDateSlot, QVariant::fromValue(orv::Date::now()));
 }
 
 ORVCAccountingCashFlowLineItemRef ORVCAccountingCashFlowLineItem::insertNewCashFlowLineItemWithID(const QString& uniqueID,

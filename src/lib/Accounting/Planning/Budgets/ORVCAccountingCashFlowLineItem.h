@@ -3,13 +3,13 @@
 // (entity "CashFlowLineItem"), with the envelope's running cash flow through it, stored so that
 // the cash reserved on a date is a lookup, not a sum.
 
-#include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
+#include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
 #include "platform/Decimal.h"
 
 class ORVCAccountingCashFlowEnvelope;
 class ORVCAccountingCashFlowTransaction;
 
-class ORVCAccountingCashFlowLineItem : public ORVCAccountingManagedObject {
+class ORVCAccountingCashFlowLineItem : public ORVCAccountingStampedObject {
 public:
     using Ref = std::shared_ptr<ORVCAccountingCashFlowLineItem>;
     inline static const QString EntityName = QStringLiteral("CashFlowLineItem");
@@ -28,15 +28,11 @@ public:
     const ORVCAccountingEntityKeys* entityKeys() const override { return &classEntityKeys(); }
 
     void awakeFromInsert() override;
-    void markAsCreated();
     // Stamps its transaction too.
-    void markAsModified();
+    void markAsModified() override;
     void initializeUniqueID(const QString& uniqueID);
 
-    QString uniqueID() const { return stringAt(UniqueIDSlot); }
-    std::optional<orv::Date> creationTime() const { return dateAt(CreationTimeSlot); }
     void setCreationTime(const std::optional<orv::Date>& time);
-    std::optional<orv::Date> modificationDate() const { return dateAt(ModificationDateSlot); }
     std::optional<orv::Decimal> amount() const { return decimalAt(AmountSlot); }
     // Recalculates the envelope from the line item's date.
     void setAmount(const std::optional<orv::Decimal>& amount);
@@ -54,7 +50,7 @@ public:
     static Ref insertNewCashFlowLineItemWithID(const QString& uniqueID, const std::shared_ptr<orv::ManagedObjectContext>& context);
 
 private:
-    void store(int slot, const QVariant& value);
+    const ORVCAccountingStampSlots& stampSlots() const override;
 };
 
 using ORVCAccountingCashFlowLineItemRef = ORVCAccountingCashFlowLineItem::Ref;

@@ -34,43 +34,34 @@ const ORVCAccountingEntityKeys& ORVCAccountingCashFlowTransaction::classEntityKe
     return keys;
 }
 
-void ORVCAccountingCashFlowTransaction::store(int slot, const QVariant& value)
+const ORVCAccountingStampSlots& ORVCAccountingCashFlowTransaction::stampSlots() const
 {
-    orv::Error failure;
-    if (!setStoredValueAt(slot, value, &failure))
-        ORVFLog("Cash-flow transaction: could not store a value: %1", failure.debugDescription());
+    static constexpr ORVCAccountingStampSlots trio{
+        .uniqueID = UniqueIDSlot,
+        .creationTime = CreationTimeSlot,
+        .modificationDate = ModificationDateSlot,
+        .newModificationDate = ORVCAccountingStampSlots::NewModificationDate::Untouched,
+    };
+    return trio;
 }
 
 void ORVCAccountingCashFlowTransaction::awakeFromInsert()
 {
     ORVCAccountingManagedObject::awakeFromInsert();
     const QVariant now = QVariant::fromValue(orv::Date::now());
-    store(CreationTimeSlot, now);
-    store(ModificationDateSlot, now);
-}
-
-void ORVCAccountingCashFlowTransaction::markAsCreated()
-{
-    if (!creationTime())
-        store(CreationTimeSlot, QVariant::fromValue(orv::Date::now()));
-    if (uniqueID().isEmpty())
-        store(UniqueIDSlot, orvfGenerateUniqueId());
-}
-
-void ORVCAccountingCashFlowTransaction::markAsModified()
-{
-    store(ModificationDateSlot, QVariant::fromValue(orv::Date::now()));
+    storeValue(CreationTimeSlot, now);
+    storeValue(ModificationDateSlot, now);
 }
 
 void ORVCAccountingCashFlowTransaction::initializeUniqueID(const QString& uniqueID)
 {
     if (!uniqueID.isEmpty() && this->uniqueID().isEmpty())
-        store(UniqueIDSlot, uniqueID);
+        storeValue(UniqueIDSlot, uniqueID);
 }
 
 void ORVCAccountingCashFlowTransaction::setCreationTime(const std::optional<orv::Date>& time)
 {
-    store(CreationTimeSlot, time ? QVariant::fromValue(*time) : QVariant());
+    storeValue(CreationTimeSlot, time ? QVariant::fromValue(*time) : QVariant());
 }
 
 void ORVCAccountingCashFlowTransaction::setDate(const std::optional<orv::Date>& date)
@@ -79,7 +70,7 @@ void ORVCAccountingCashFlowTransaction::setDate(const std::optional<orv::Date>& 
     if (previous == date)
         return;
     const std::optional<orv::Date> earliest = previous && date ? std::optional(std::min(*previous, *date)) : std::nullopt;
-    store(DateSlot, date ? QVariant::fromValue(*date) : QVariant());
+    storeValue(DateSlot, date ? QVariant::fromValue(*date) : QVariant());
     for (const auto& item : orderedCashFlowLineItems())
         if (const auto envelope = item->cashFlowCategory())
             envelope->setNeedsRunningCashFlowRecalcForDate(earliest);

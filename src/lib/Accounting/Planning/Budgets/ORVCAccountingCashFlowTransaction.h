@@ -3,13 +3,13 @@
 // give one envelope an amount on the transaction's date. Changing the date or removing a line item
 // makes the envelopes concerned recalculate their running cash flow.
 
-#include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
+#include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowLineItem.h"
 
 class ORVCAccountingCashFlowBudget;
 class ORVCAccountingCashFlowEnvelope;
 
-class ORVCAccountingCashFlowTransaction : public ORVCAccountingManagedObject {
+class ORVCAccountingCashFlowTransaction : public ORVCAccountingStampedObject {
 public:
     using Ref = std::shared_ptr<ORVCAccountingCashFlowTransaction>;
     inline static const QString EntityName = QStringLiteral("CashFlowTransaction");
@@ -27,14 +27,9 @@ public:
     const ORVCAccountingEntityKeys* entityKeys() const override { return &classEntityKeys(); }
 
     void awakeFromInsert() override;
-    void markAsCreated();
-    void markAsModified();
     void initializeUniqueID(const QString& uniqueID);
 
-    QString uniqueID() const { return stringAt(UniqueIDSlot); }
-    std::optional<orv::Date> creationTime() const { return dateAt(CreationTimeSlot); }
     void setCreationTime(const std::optional<orv::Date>& time);
-    std::optional<orv::Date> modificationDate() const { return dateAt(ModificationDateSlot); }
     std::optional<orv::Date> date() const { return dateAt(DateSlot); }
     // Envelopes recalculate from the earlier of the old and new date (in full when either is none).
     void setDate(const std::optional<orv::Date>& date);
@@ -55,7 +50,7 @@ public:
                                                              const std::shared_ptr<orv::ManagedObjectContext>& context);
 
 private:
-    void store(int slot, const QVariant& value);
+    const ORVCAccountingStampSlots& stampSlots() const override;
 };
 
 using ORVCAccountingCashFlowTransactionRef = ORVCAccountingCashFlowTransaction::Ref;

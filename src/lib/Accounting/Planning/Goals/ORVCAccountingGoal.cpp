@@ -111,6 +111,17 @@ const ORVCAccountingEntityKeys& ORVCAccountingGoal::classEntityKeys()
 
 // ---- Record bookkeeping ----
 
+const ORVCAccountingStampSlots& ORVCAccountingGoal::stampSlots() const
+{
+    static constexpr ORVCAccountingStampSlots trio{
+        .uniqueID = UniqueIDSlot,
+        .creationTime = CreationTimeSlot,
+        .modificationDate = ModificationDateSlot,
+        .newModificationDate = ORVCAccountingStampSlots::NewModificationDate::CreationTimeWhenNew,
+    };
+    return trio;
+}
+
 void ORVCAccountingGoal::awakeFromInsert()
 {
     ORVCAccountingManagedObject::awakeFromInsert();
@@ -127,30 +138,6 @@ void ORVCAccountingGoal::didTurnIntoFault()
 {
     m_plan.reset();
     ORVCAccountingManagedObject::didTurnIntoFault();
-}
-
-void ORVCAccountingGoal::markAsModified()
-{
-    orv::Error failure;
-    if (!setStoredValueAt(ModificationDateSlot, QVariant::fromValue(orv::Date::now()), &failure))
-        goalLogFailure("stamp the goal", failure);
-}
-
-void ORVCAccountingGoal::markAsCreated()
-{
-    orv::Error failure;
-    if (uniqueID().isEmpty() && !setStoredValueAt(UniqueIDSlot, orvfGenerateUniqueId(), &failure))
-        goalLogFailure("give the goal an id", failure);
-    if (creationTime())
-        return;
-    const QVariant now = QVariant::fromValue(orv::Date::now());
-    if (!setStoredValueAt(CreationTimeSlot, now, &failure) || !setStoredValueAt(ModificationDateSlot, now, &failure))
-        goalLogFailure("stamp a new goal", failure);
-}
-
-bool ORVCAccountingGoal::floorMoodifiedDateTo(const std::optional<orv::Date>& date)
-{
-    return floorTimeStampsTo(date, ModificationDateSlot, CreationTimeSlot);
 }
 
 // ---- Fields ----
@@ -247,10 +234,7 @@ bool ORVCAccountingGoal::setConfigurationPropertyList(const QVariant& propertyLi
         if (data.isEmpty())
             return false;
     }
-    if (!setStoredValueAt(ConfigurationSlot, data.isEmpty() ? QVariant() : QVariant(data), error))
-        return false;
-    markAsModified();
-    return true;
+    return setStampedValueAt(ConfigurationSlot, data.isEmpty() ? QVariant() : QVariant(data), error);
 }
 
 QVariant ORVCAccountingGoal::configurationPropertyList() const

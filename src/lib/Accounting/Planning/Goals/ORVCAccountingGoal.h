@@ -8,7 +8,7 @@
 // Balance series hold one entry per date, in the order of the dates; an absent entry means there is
 // no value on that date. Call everything on the owning context's queue.
 
-#include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
+#include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalAccount.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalConfigurationRoot.h"
 #include "Foundation/Numbers/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h"
@@ -25,7 +25,7 @@ class ORVFAmortizationPlan;
 using ORVCAccountingGoalBalances = QList<std::optional<orv::Decimal>>;
 using ORVCAccountingGoalBalanceSeries = std::optional<ORVCAccountingGoalBalances>;
 
-class ORVCAccountingGoal : public ORVCAccountingManagedObject {
+class ORVCAccountingGoal : public ORVCAccountingStampedObject {
 public:
     inline static const QString EntityName = QStringLiteral("Goal");
     using GoalRef = std::shared_ptr<ORVCAccountingGoal>;
@@ -51,15 +51,7 @@ public:
     void awakeFromInsert() override;
     void awakeFromSnapshotEvents(int events) override;
     void didTurnIntoFault() override;
-    void markAsModified();
-    // Gives a unique id when none is stored, and creation and modification times when none is.
-    void markAsCreated();
-    // Lowers the modification and creation times to the date; whether either changed.
-    bool floorMoodifiedDateTo(const std::optional<orv::Date>& date);
 
-    QString uniqueID() const { return stringAt(UniqueIDSlot); }
-    std::optional<orv::Date> creationTime() const { return dateAt(CreationTimeSlot); }
-    std::optional<orv::Date> modificationDate() const { return dateAt(ModificationDateSlot); }
     unsigned goalVersion() const;
     // The stored type when it is 1 to 5, else 0.
     unsigned goalType() const;
@@ -144,6 +136,7 @@ public:
     static QList<GoalRef> orderedGoalsForAccountID(const QString& accountID, orv::ManagedObjectContext& context);
 
 private:
+    const ORVCAccountingStampSlots& stampSlots() const override;
     // The goal currency's rounding; null rounds with the default behaviour.
     std::shared_ptr<const orv::DecimalBehavior> currencyBehavior() const;
     std::shared_ptr<const orv::Calendar> calendar() const;

@@ -27,7 +27,9 @@ QStringList goalExtensionAccountIDs(const QList<ORVCAccountingGoalContextExtensi
 
 } // namespace
 
-ORVCAccountingGoalExtension::ORVCAccountingGoalExtension() : ORVCAccountingDataStoreExtension(ORVCAccountingGoalExtensionID)
+namespace {
+
+void goalExtensionRegisterEntityClasses()
 {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -36,15 +38,11 @@ ORVCAccountingGoalExtension::ORVCAccountingGoalExtension() : ORVCAccountingDataS
     });
 }
 
-QString ORVCAccountingGoalExtension::storeType() const
-{
-    return orv::NSSQLiteStoreType;
-}
+} // namespace
 
-void ORVCAccountingGoalExtension::addContextExtenstionToAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context)
+ORVCAccountingGoalExtension::ORVCAccountingGoalExtension()
+    : ORVCAccountingModelExtension(ORVCAccountingGoalExtensionID, &goalExtensionRegisterEntityClasses, &contextExtensionOf<ORVCAccountingGoalContextExtension>)
 {
-    if (context)
-        context->addContextExtension(std::make_shared<ORVCAccountingGoalContextExtension>(shared_from_this()));
 }
 
 ORVCAccountingGoalContextExtensionRef goalContextExtension(const ORVCAccountingContext& context)

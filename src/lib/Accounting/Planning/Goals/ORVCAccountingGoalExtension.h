@@ -4,7 +4,7 @@
 // one place where goals are looked up, listed, inserted with their accounts and deleted.
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextExtension.h"
-#include "Accounting/Core/DataStore/ORVCAccountingDataStoreExtension.h"
+#include "Accounting/Core/Contexts/ORVCAccountingModelExtension.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoal.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalPortfolioValuation.h"
 
@@ -13,7 +13,7 @@ inline constexpr qint64 ORVCAccountingGoalExtensionVersion = 1;
 
 class ORVFAmortizationPlan;
 
-class ORVCAccountingGoalExtension : public ORVCAccountingDataStoreExtension {
+class ORVCAccountingGoalExtension : public ORVCAccountingModelExtension {
 public:
     // Registers the goal entity classes, so that the model binds them when it loads.
     ORVCAccountingGoalExtension();
@@ -21,11 +21,9 @@ public:
     std::optional<qint64> extensionVersion() const override { return ORVCAccountingGoalExtensionVersion; }
     QString modelFileName() const override { return QStringLiteral("ORVCAccountingGoalDataModel"); }
     QString storeFileName() const override { return QStringLiteral("goal.sql"); }
-    QString storeType() const override;
     QString configurationName() const override { return QStringLiteral("goal"); }
     // The library's Qt resources.
     QString bundlePath() const override { return QStringLiteral(":/ORVAccounting/Planning/Goals"); }
-    void addContextExtenstionToAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context) override;
 };
 
 // Context extensions that follow goal deletions implement this beside ORVCAccountingContextExtension.

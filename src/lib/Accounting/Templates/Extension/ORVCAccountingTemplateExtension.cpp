@@ -52,15 +52,9 @@ void templateExtensionTurnSigns(ORVCAccountingTransactionTemplate& transactionTe
 
 } // namespace
 
-ORVCAccountingTemplateExtension::ORVCAccountingTemplateExtension() : ORVCAccountingDataStoreExtension(ORVCAccountingTemplateExtensionId)
+ORVCAccountingTemplateExtension::ORVCAccountingTemplateExtension()
+    : ORVCAccountingModelExtension(ORVCAccountingTemplateExtensionId, &orvcRegisterTemplateEntityClasses, &contextExtensionOf<ORVCAccountingTemplateContextExtension>)
 {
-    orvcRegisterTemplateEntityClasses();
-}
-
-void ORVCAccountingTemplateExtension::addContextExtenstionToAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context)
-{
-    if (context)
-        context->addContextExtension(std::make_shared<ORVCAccountingTemplateContextExtension>(shared_from_this()));
 }
 
 bool ORVCAccountingTemplateExtension::updateEntitiesInManagedObjectContext(const std::shared_ptr<orv::ManagedObjectContext>& context,

@@ -4,13 +4,13 @@
 // selectors and recurring transactions. It gives every accounting context a template context
 // extension and, after a migration, repairs template data written by earlier model versions.
 
-#include "Accounting/Core/DataStore/ORVCAccountingDataStoreExtension.h"
+#include "Accounting/Core/Contexts/ORVCAccountingModelExtension.h"
 #include "platform/store/StoreConstants.h"
 
 inline const QString ORVCAccountingTemplateExtensionId = QStringLiteral("ORVCAccountingTemplateExtensionId");
 inline constexpr qint64 ORVCAccountingTemplateExtensionVersion = 4;
 
-class ORVCAccountingTemplateExtension : public ORVCAccountingDataStoreExtension {
+class ORVCAccountingTemplateExtension : public ORVCAccountingModelExtension {
 public:
     // Registers the template entity classes, so that the model binds them when it loads.
     ORVCAccountingTemplateExtension();
@@ -18,11 +18,9 @@ public:
     std::optional<qint64> extensionVersion() const override { return ORVCAccountingTemplateExtensionVersion; }
     QString modelFileName() const override { return QStringLiteral("ORVCAccountingTemplateDataModel"); }
     QString storeFileName() const override { return QStringLiteral("template.sql"); }
-    QString storeType() const override { return orv::NSSQLiteStoreType; }
     QString configurationName() const override { return QStringLiteral("template"); }
     // The library's Qt resources.
     QString bundlePath() const override { return QStringLiteral(":/ORVAccounting/Templates/Model"); }
-    void addContextExtenstionToAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context) override;
 
     // After a migration: balances every template, turns the signs of stores written before
     // version 3, and gives line-item templates without an amount zero. A missing previous version

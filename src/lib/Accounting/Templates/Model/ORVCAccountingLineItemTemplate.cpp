@@ -40,28 +40,27 @@ const ORVCAccountingEntityKeys& ORVCAccountingLineItemTemplate::classEntityKeys(
     return keys;
 }
 
-void ORVCAccountingLineItemTemplate::storeValue(int slot, const QVariant& value)
+const ORVCAccountingStampSlots& ORVCAccountingLineItemTemplate::stampSlots() const
 {
-    orv::Error failure;
-    if (!setStoredValueAt(slot, value, &failure))
-        ORVFLog("Could not store a value of a line-item template: %1", orvcTemplateFailureSummary(failure));
+    static constexpr ORVCAccountingStampSlots trio{
+        .creationTime = CreationTimeSlot,
+        .creationClock = &orvcTemplateCreationNow,
+    };
+    return trio;
 }
 
 void ORVCAccountingLineItemTemplate::awakeFromInsert()
 {
     ORVCAccountingManagedObject::awakeFromInsert();
     storeValue(TransactionAmountSlot, QVariant::fromValue(orv::Decimal()));
-    storeValue(CreationTimeSlot, QVariant::fromValue(orvcTemplateCreationNow()));
+    markAsCreated();
 }
 
 bool ORVCAccountingLineItemTemplate::setAccountID(const QString& accountID, orv::Error* error)
 {
     if (orvcTemplateSameString(storedValueAt(AccountIDSlot), accountID.isNull() ? QVariant() : QVariant(accountID)))
         return true;
-    if (!setStoredValueAt(AccountIDSlot, accountID.isNull() ? QVariant() : QVariant(accountID), error))
-        return false;
-    markAsModified();
-    return true;
+    return setStampedValueAt(AccountIDSlot, accountID.isNull() ? QVariant() : QVariant(accountID), error);
 }
 
 std::shared_ptr<ORVCAccountingAccountBase> ORVCAccountingLineItemTemplate::account() const
@@ -84,10 +83,7 @@ bool ORVCAccountingLineItemTemplate::setAccount(const std::shared_ptr<ORVCAccoun
 
 bool ORVCAccountingLineItemTemplate::setMemo(const QString& memo, orv::Error* error)
 {
-    if (!setStoredValueAt(MemoSlot, memo.isNull() ? QVariant() : QVariant(memo), error))
-        return false;
-    markAsModified();
-    return true;
+    return setStampedValueAt(MemoSlot, memo.isNull() ? QVariant() : QVariant(memo), error);
 }
 
 bool ORVCAccountingLineItemTemplate::setTransactionAmount(const std::optional<orv::Decimal>& amount, orv::Error* error)
@@ -130,10 +126,7 @@ bool ORVCAccountingLineItemTemplate::validateDecreasedBalanceAmount(std::optiona
 
 bool ORVCAccountingLineItemTemplate::setFixedAmount(bool fixed, orv::Error* error)
 {
-    if (!setStoredValueAt(FixedAmountSlot, fixed, error))
-        return false;
-    markAsModified();
-    return true;
+    return setStampedValueAt(FixedAmountSlot, fixed, error);
 }
 
 std::shared_ptr<ORVCAccountingTransactionTemplate> ORVCAccountingLineItemTemplate::transactionTemplate() const

@@ -4,7 +4,7 @@
 // fixed when the template's amount changes. A template and its line-item templates add up to
 // zero; setting an amount here outside an edit of the template makes the template follow.
 
-#include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
+#include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
 
 #include <QSet>
 #include <QString>
@@ -15,7 +15,7 @@
 class ORVCAccountingAccountBase;
 class ORVCAccountingTransactionTemplate;
 
-class ORVCAccountingLineItemTemplate : public ORVCAccountingManagedObject {
+class ORVCAccountingLineItemTemplate : public ORVCAccountingStampedObject {
 public:
     inline static const QString EntityName = QStringLiteral("LineItemTemplate");
 
@@ -53,7 +53,6 @@ public:
     std::shared_ptr<ORVCAccountingTransactionTemplate> transactionTemplate() const;
     [[nodiscard]] bool setTransactionTemplate(const std::shared_ptr<ORVCAccountingTransactionTemplate>& transactionTemplate,
                                               orv::Error* error = nullptr);
-    std::optional<orv::Date> creationTime() const { return dateAt(CreationTimeSlot); }
 
     // Every value is accepted; the decreased amount is validated as its negation.
     [[nodiscard]] bool validateDecreasedBalanceAmount(std::optional<orv::Decimal>& amount, orv::Error* error) const;
@@ -61,8 +60,8 @@ public:
     bool isFunctionallyEquivalentToLineItemTemplate(const ORVCAccountingLineItemTemplate& other) const;
     // Copies account, memo, amount and fixed flag as stored; marks nothing, recalculates nothing.
     void makeFunctionallyEquivalentToLineItemTemplate(const ORVCAccountingLineItemTemplate& other);
-    // Stamps the owning template.
-    void markAsModified();
+    // Stamps the owning template (a line-item template has no modification date of its own).
+    void markAsModified() override;
 
     QVariant valueForKey(const QString& key) const override;
 
@@ -72,7 +71,7 @@ public:
     static void clearLineItemTemplateAccountsWithAccountID(const QString& accountID, orv::ManagedObjectContext& context);
 
 private:
-    void storeValue(int slot, const QVariant& value);
+    const ORVCAccountingStampSlots& stampSlots() const override;
 };
 
 using ORVCAccountingLineItemTemplateRef = std::shared_ptr<ORVCAccountingLineItemTemplate>;

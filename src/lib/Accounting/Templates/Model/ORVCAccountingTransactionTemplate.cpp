@@ -102,21 +102,23 @@ ORVCAccountingTransactionTemplate::Ref ORVCAccountingTransactionTemplate::self()
     return std::static_pointer_cast<ORVCAccountingTransactionTemplate>(std::const_pointer_cast<orv::KeyValueCoding>(shared_from_this()));
 }
 
-void ORVCAccountingTransactionTemplate::storeValue(int slot, const QVariant& value)
+const ORVCAccountingStampSlots& ORVCAccountingTransactionTemplate::stampSlots() const
 {
-    orv::Error failure;
-    if (!setStoredValueAt(slot, value, &failure))
-        ORVFLog("Could not store a value of a transaction template: %1", orvcTemplateFailureSummary(failure));
+    static constexpr ORVCAccountingStampSlots trio{
+        .uniqueID = UniqueIDSlot,
+        .creationTime = CreationTimeSlot,
+        .modificationDate = ModificationDateSlot,
+        .newModificationDate = ORVCAccountingStampSlots::NewModificationDate::CreationTimeWhenNew,
+        .creationClock = &orvcTemplateCreationNow,
+    };
+    return trio;
 }
 
 void ORVCAccountingTransactionTemplate::awakeFromInsert()
 {
     ORVCAccountingManagedObject::awakeFromInsert();
     storeValue(TitleSlot, orvcTemplateUntitled());
-    const orv::Date now = orvcTemplateCreationNow();
-    storeValue(CreationTimeSlot, QVariant::fromValue(now));
-    storeValue(ModificationDateSlot, QVariant::fromValue(now));
-    storeValue(UniqueIDSlot, orvfGenerateUniqueId());
+    markAsCreated();
     // New templates are active, so that the lists of active scheduled templates show them.
     storeValue(ActiveSlot, true);
 }
@@ -135,26 +137,17 @@ bool ORVCAccountingTransactionTemplate::validateTitle(QString& title) const
 
 bool ORVCAccountingTransactionTemplate::setTitle(const QString& title, orv::Error* error)
 {
-    if (!setStoredValueAt(TitleSlot, transactionTemplateStringVariant(title), error))
-        return false;
-    markAsModified();
-    return true;
+    return setStampedValueAt(TitleSlot, transactionTemplateStringVariant(title), error);
 }
 
 bool ORVCAccountingTransactionTemplate::setNote(const QString& note, orv::Error* error)
 {
-    if (!setStoredValueAt(NoteSlot, transactionTemplateStringVariant(note), error))
-        return false;
-    markAsModified();
-    return true;
+    return setStampedValueAt(NoteSlot, transactionTemplateStringVariant(note), error);
 }
 
 bool ORVCAccountingTransactionTemplate::setFixedAmount(bool fixed, orv::Error* error)
 {
-    if (!setStoredValueAt(FixedAmountSlot, fixed, error))
-        return false;
-    markAsModified();
-    return true;
+    return setStampedValueAt(FixedAmountSlot, fixed, error);
 }
 
 bool ORVCAccountingTransactionTemplate::setAmount(const std::optional<orv::Decimal>& amount, orv::Error* error)
@@ -251,10 +244,7 @@ bool ORVCAccountingTransactionTemplate::setTransactionType(const TypeRef& type, 
     const QString id = type ? type->uniqueID() : QString();
     if (id == transactionTypeID() && type == transactionType())
         return true;
-    if (!setStoredValueAt(TransactionTypeIDSlot, transactionTemplateStringVariant(id), error))
-        return false;
-    markAsModified();
-    return true;
+    return setStampedValueAt(TransactionTypeIDSlot, transactionTemplateStringVariant(id), error);
 }
 
 // ---- The edit bracket ----
@@ -523,16 +513,6 @@ void ORVCAccountingTransactionTemplate::makeFunctionallyEquivalentToTransactionT
 }
 
 // ---- Stamps ----
-
-bool ORVCAccountingTransactionTemplate::floorMoodifiedDateTo(const std::optional<orv::Date>& date)
-{
-    return floorTimeStampsTo(date, ModificationDateSlot, CreationTimeSlot);
-}
-
-void ORVCAccountingTransactionTemplate::markAsModified()
-{
-    storeValue(ModificationDateSlot, QVariant::fromValue(orv::Date::now()));
-}
 
 QVariant ORVCAccountingTransactionTemplate::valueForKey(const QString& key) const
 {

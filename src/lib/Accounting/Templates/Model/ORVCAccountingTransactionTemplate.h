@@ -11,7 +11,7 @@
 //
 // Call on the context's queue.
 
-#include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
+#include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
 #include "Accounting/Templates/Model/ORVCAccountingTransactionFieldOptions.h"
 #include "platform/store/SortDescriptor.h"
 
@@ -31,7 +31,7 @@ class ORVCAccountingImportSourceTemplateSelector;
 class ORVCAccountingScheduledTemplateSelector;
 class ORVCAccountingRecurringTransaction;
 
-class ORVCAccountingTransactionTemplate : public ORVCAccountingManagedObject {
+class ORVCAccountingTransactionTemplate : public ORVCAccountingStampedObject {
 public:
     inline static const QString EntityName = QStringLiteral("TransactionTemplate");
     using Ref = std::shared_ptr<ORVCAccountingTransactionTemplate>;
@@ -61,10 +61,7 @@ public:
     void awakeFromInsert() override;
 
     // ---- Stored values ----
-    QString uniqueID() const { return stringAt(UniqueIDSlot); }
     [[nodiscard]] bool setUniqueID(const QString& uniqueID, orv::Error* error = nullptr);
-    std::optional<orv::Date> creationTime() const { return dateAt(CreationTimeSlot); }
-    std::optional<orv::Date> modificationDate() const { return dateAt(ModificationDateSlot); }
     std::optional<orv::Date> lastAppliedDate() const { return dateAt(LastAppliedDateSlot); }
     // The stored active flag; new templates are active (the schedules' lists of active
     // templates read it).
@@ -143,9 +140,6 @@ public:
     // Copies the chosen fields into the line item's transaction (see the application file).
     void applyToLineItem(const std::shared_ptr<ORVCAccountingLineItem>& lineItem, ORVCAccountingTransactionFieldOptions options);
 
-    // ---- Stamps ----
-    bool floorMoodifiedDateTo(const std::optional<orv::Date>& date);
-    void markAsModified();
 
     QVariant valueForKey(const QString& key) const override;
 
@@ -166,10 +160,10 @@ public:
     static orv::SortDescriptor sortDescriptorForAmountAscending(bool ascending);
     static orv::SortDescriptor sortDescriptorForCategoryAscending(bool ascending);
 
-    // Writes of the class's own operations (also the migration's); refusals are logged.
-    void storeValue(int slot, const QVariant& value);
 
 private:
+    // Templates are ordered by creation time: distinct times for each.
+    const ORVCAccountingStampSlots& stampSlots() const override;
     Ref self() const;
     void closeOutermostEdit(bool recalculate);
     void scaleLinesToAmount();

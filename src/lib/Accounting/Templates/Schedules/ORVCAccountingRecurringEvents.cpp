@@ -71,23 +71,6 @@ bool ORVCAccountingRecurringEvents::setPriority(qint64 priority, orv::Error* err
     return m_recurring->setValueForKey(priority, QStringLiteral("pPriority"), error);
 }
 
-bool ORVCAccountingRecurringEvents::floorModifiedDateTo(const std::optional<orv::Date>& date)
-{
-    if (!date)
-        return false;
-    bool changed = false;
-    for (const char* key : {"pModificationDate", "pCreationTime"}) {
-        const QString name = QString::fromLatin1(key);
-        const QVariant stored = m_recurring->valueForKey(name);
-        if (stored.isValid() && !stored.isNull() && !(stored.value<orv::Date>() > *date))
-            continue;
-        orv::Error failure;
-        if (m_recurring->setValueForKey(QVariant::fromValue(*date), name, &failure))
-            changed = true;
-    }
-    return changed;
-}
-
 // ---- Versions ----
 
 QMap<orv::Date, orv::Date> ORVCAccountingRecurringEvents::effectiveEndDates() const

@@ -39,9 +39,6 @@ public:
     // Stores the events (nothing when they equal the current ones; no archive for none).
     [[nodiscard]] bool setUnprocessedEvents(const Events& events, orv::Error* error = nullptr);
     [[nodiscard]] bool setPriority(qint64 priority, orv::Error* error = nullptr);
-    // Lowers the modification and creation dates to the date where they are later or absent
-    // (synchronisation); whether either changed.
-    bool floorModifiedDateTo(const std::optional<orv::Date>& date);
 
     // ---- Versions ----
     // Effective start of every version but the last -> the next version's effective start.

@@ -33,32 +33,21 @@ const ORVCAccountingEntityKeys& ORVCAccountingRecurringTransaction::classEntityK
     return keys;
 }
 
-void ORVCAccountingRecurringTransaction::storeValue(int slot, const QVariant& value)
+const ORVCAccountingStampSlots& ORVCAccountingRecurringTransaction::stampSlots() const
 {
-    orv::Error failure;
-    if (!setStoredValueAt(slot, value, &failure))
-        ORVFLog("Could not store a value of a recurring transaction: %1", orvcTemplateFailureSummary(failure));
+    static constexpr ORVCAccountingStampSlots trio{
+        .uniqueID = UniqueIDSlot,
+        .creationTime = CreationTimeSlot,
+        .modificationDate = ModificationDateSlot,
+        .creationClock = &orvcTemplateCreationNow,
+    };
+    return trio;
 }
 
 void ORVCAccountingRecurringTransaction::awakeFromInsert()
 {
     ORVCAccountingManagedObject::awakeFromInsert();
     markAsCreated();
-}
-
-void ORVCAccountingRecurringTransaction::markAsCreated()
-{
-    if (uniqueID().isEmpty())
-        storeValue(UniqueIDSlot, orvfGenerateUniqueId());
-    if (!creationTime())
-        storeValue(CreationTimeSlot, QVariant::fromValue(orvcTemplateCreationNow()));
-    if (!modificationDate())
-        storeValue(ModificationDateSlot, orvcVariant(creationTime()));
-}
-
-void ORVCAccountingRecurringTransaction::markAsModified()
-{
-    storeValue(ModificationDateSlot, QVariant::fromValue(orv::Date::now()));
 }
 
 bool ORVCAccountingRecurringTransaction::setPFirstUnprocessedEventDate(const std::optional<orv::Date>& date, orv::Error* error)

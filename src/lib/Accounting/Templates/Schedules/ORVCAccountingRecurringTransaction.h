@@ -3,7 +3,7 @@
 // schedules of all its versions and keeps the first date whose events are still to be posted.
 // Here the stored entity: its values, schedules and insert; the events belong to the schedules.
 
-#include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
+#include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
 
 #include <QList>
 #include <QString>
@@ -13,7 +13,7 @@
 
 class ORVCAccountingScheduledTemplateSelector;
 
-class ORVCAccountingRecurringTransaction : public ORVCAccountingManagedObject {
+class ORVCAccountingRecurringTransaction : public ORVCAccountingStampedObject {
 public:
     inline static const QString EntityName = QStringLiteral("RecurringTransaction");
     using Ref = std::shared_ptr<ORVCAccountingRecurringTransaction>;
@@ -34,12 +34,7 @@ public:
     const ORVCAccountingEntityKeys* entityKeys() const override { return &classEntityKeys(); }
 
     void awakeFromInsert() override;
-    void markAsCreated();
-    void markAsModified();
 
-    QString uniqueID() const { return stringAt(UniqueIDSlot); }
-    std::optional<orv::Date> creationTime() const { return dateAt(CreationTimeSlot); }
-    std::optional<orv::Date> modificationDate() const { return dateAt(ModificationDateSlot); }
     std::optional<orv::Date> firstUnprocessedEventDate() const { return dateAt(FirstUnprocessedEventDateSlot); }
     [[nodiscard]] bool setPFirstUnprocessedEventDate(const std::optional<orv::Date>& date, orv::Error* error = nullptr);
     qint64 priority() const { return integerAt(PrioritySlot).value_or(0); }
@@ -55,7 +50,8 @@ public:
                                                                        orv::Error* error = nullptr);
 
 private:
-    void storeValue(int slot, const QVariant& value);
+    // Ordered by creation time with the templates: distinct times for each.
+    const ORVCAccountingStampSlots& stampSlots() const override;
 };
 
 using ORVCAccountingRecurringTransactionRef = ORVCAccountingRecurringTransaction::Ref;

@@ -52,6 +52,9 @@ std::optional<orv::Date> ORVCAccountingScheduleDates::endDate() const
 {
     if (!m_rule.startDate || !m_rule.numberOfPosts)
         return std::nullopt;
+    // A series that never steps adds no time at all: multiplier × posts units is nothing.
+    if (!steps())
+        return m_rule.startDate;
     orv::Date end = *m_rule.startDate;
     for (qint64 post = 0; post < *m_rule.numberOfPosts; ++post) {
         const auto next = step(end);
@@ -94,7 +97,10 @@ std::optional<QList<orv::Date>> ORVCAccountingScheduleDates::postsFromDate(const
     std::optional<orv::Date> upper = to;
     if (const auto end = endDate())
         upper = upper ? upper->earlierDate(*end) : *end;
-    if (!upper || lower > *upper)
+    // Open at the top with no end either: the posts up to now (never an endless series).
+    if (!upper)
+        upper = orv::Date::now();
+    if (lower > *upper)
         return std::nullopt;
     return orvfDatesOfEventsRepeatingWithUnit(m_calendar, orv::CalendarUnit(m_rule.repeatInterval), m_rule.repeatMultiplier, *m_rule.startDate,
                                               lower, upper, false);

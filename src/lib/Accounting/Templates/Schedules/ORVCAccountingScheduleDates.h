@@ -37,14 +37,16 @@ public:
     // The next event date after `date`; absent when the series cannot move forward.
     std::optional<orv::Date> step(orv::Date date) const;
     // The first date after the last post (exclusive); absent without a start or a number of posts.
+    // A series that does not step ends at its start.
     std::optional<orv::Date> endDate() const;
     // The first event date on or after / strictly after the date (the start date when either is
     // absent or the series does not step). The end is not consulted.
     std::optional<orv::Date> firstEventDateOnOrAfter(const std::optional<orv::Date>& date) const;
     std::optional<orv::Date> firstEventDateAfter(const std::optional<orv::Date>& date) const;
     // Event dates from the later of `from`, the start and (unless ignored) the effective start,
-    // up to before the earlier of `to` and the end; absent for an absent `from`, an empty range
-    // or a series that does not step.
+    // up to before the earlier of `to` and the end; an absent `to` is no bound of its own, and
+    // with no end either the range is open up to now. Absent for an absent `from`, an empty
+    // range or a series that does not step.
     std::optional<QList<orv::Date>> postsFromDate(const std::optional<orv::Date>& from, const std::optional<orv::Date>& to,
                                                   bool ignoreEffectiveDateStart = false) const;
     // The event date closest to the date (ties go to the earlier), never stepping past the

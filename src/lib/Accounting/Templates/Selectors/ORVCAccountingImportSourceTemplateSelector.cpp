@@ -38,18 +38,12 @@ bool ORVCAccountingImportSourceTemplateSelector::setAmountType(qint64 amountType
 {
     if (amountType == this->amountType())
         return true;
-    if (!setStoredValueAt(AmountTypeSlot, amountType, error))
-        return false;
-    markAsModified();
-    return true;
+    return setStampedValueAt(AmountTypeSlot, amountType, error);
 }
 
 bool ORVCAccountingImportSourceTemplateSelector::setAccountID(const QString& accountID, orv::Error* error)
 {
-    if (!setStoredValueAt(AccountIDSlot, accountID.isNull() ? QVariant() : QVariant(accountID), error))
-        return false;
-    markAsModified();
-    return true;
+    return setStampedValueAt(AccountIDSlot, accountID.isNull() ? QVariant() : QVariant(accountID), error);
 }
 
 bool ORVCAccountingImportSourceTemplateSelector::validateDetailsExpression(const QString& expression, orv::Error* error)

@@ -46,14 +46,6 @@ void ORVCAccountingScheduledTemplateSelector::awakeFromInsert()
     storeValue(UniqueIDSlot, orvfGenerateUniqueId());
 }
 
-bool ORVCAccountingScheduledTemplateSelector::storeAndStamp(int slot, const QVariant& value, orv::Error* error)
-{
-    if (!setStoredValueAt(slot, value, error))
-        return false;
-    markAsModified();
-    return true;
-}
-
 std::shared_ptr<ORVCAccountingPrimaryAccount> ORVCAccountingScheduledTemplateSelector::account() const
 {
     const auto context = accountingContext(*this);
@@ -65,19 +57,19 @@ bool ORVCAccountingScheduledTemplateSelector::setAccount(const std::shared_ptr<O
     const QString id = account ? account->uniqueId() : QString();
     if (id == accountId())
         return true;
-    return storeAndStamp(AccountIDSlot, id.isEmpty() ? QVariant() : QVariant(id), error);
+    return setStampedValueAt(AccountIDSlot, id.isEmpty() ? QVariant() : QVariant(id), error);
 }
 
 bool ORVCAccountingScheduledTemplateSelector::setStartDate(const std::optional<orv::Date>& date, orv::Error* error)
 {
     if (date == startDate())
         return true;
-    return storeAndStamp(StartDateSlot, orvcVariant(date), error);
+    return setStampedValueAt(StartDateSlot, orvcVariant(date), error);
 }
 
 bool ORVCAccountingScheduledTemplateSelector::setEffectiveDateStart(const std::optional<orv::Date>& date, orv::Error* error)
 {
-    return storeAndStamp(EffectiveDateStartSlot, orvcVariant(date), error);
+    return setStampedValueAt(EffectiveDateStartSlot, orvcVariant(date), error);
 }
 
 qint64 ORVCAccountingScheduledTemplateSelector::repeatInterval() const
@@ -90,19 +82,19 @@ bool ORVCAccountingScheduledTemplateSelector::setRepeatInterval(qint64 interval,
 {
     if (integerAt(RepeatIntervalSlot) == interval)
         return true;
-    return storeAndStamp(RepeatIntervalSlot, interval, error);
+    return setStampedValueAt(RepeatIntervalSlot, interval, error);
 }
 
 bool ORVCAccountingScheduledTemplateSelector::setRepeatMultiplier(qint64 multiplier, orv::Error* error)
 {
     if (integerAt(RepeatMultiplierSlot) == multiplier)
         return true;
-    return storeAndStamp(RepeatMultiplierSlot, multiplier, error);
+    return setStampedValueAt(RepeatMultiplierSlot, multiplier, error);
 }
 
 bool ORVCAccountingScheduledTemplateSelector::setNumberOfPosts(const std::optional<qint64>& posts, orv::Error* error)
 {
-    return storeAndStamp(NumberOfPostsSlot, orvcVariant(posts), error);
+    return setStampedValueAt(NumberOfPostsSlot, orvcVariant(posts), error);
 }
 
 std::shared_ptr<ORVCAccountingRecurringTransaction> ORVCAccountingScheduledTemplateSelector::recurringTransaction() const

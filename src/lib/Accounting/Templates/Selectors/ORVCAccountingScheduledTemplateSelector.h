@@ -79,5 +79,4 @@ public:
     [[nodiscard]] bool validateValueForKey(QVariant& value, const QString& key, orv::Error* error) override;
 
 private:
-    [[nodiscard]] bool storeAndStamp(int slot, const QVariant& value, orv::Error* error);
 };

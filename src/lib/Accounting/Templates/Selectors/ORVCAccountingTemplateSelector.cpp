@@ -24,11 +24,17 @@ const ORVCAccountingEntityKeys& ORVCAccountingTemplateSelector::classEntityKeys(
     return keys;
 }
 
-void ORVCAccountingTemplateSelector::storeValue(int slot, const QVariant& value)
+const ORVCAccountingStampSlots& ORVCAccountingTemplateSelector::stampSlots() const
 {
-    orv::Error failure;
-    if (!setStoredValueAt(slot, value, &failure))
-        ORVFLog("Could not store a value of a template selector: %1", orvcTemplateFailureSummary(failure));
+    static constexpr ORVCAccountingStampSlots trio{
+        .uniqueID = UniqueIDSlot,
+        .creationTime = CreationTimeSlot,
+        .modificationDate = ModificationDateSlot,
+        .newModificationDate = ORVCAccountingStampSlots::NewModificationDate::Untouched,
+        .newUniqueID = nullptr,
+        .creationClock = &orvcTemplateCreationNow,
+    };
+    return trio;
 }
 
 void ORVCAccountingTemplateSelector::awakeFromInsert()
@@ -54,15 +60,9 @@ bool ORVCAccountingTemplateSelector::setTransactionTemplate(const std::shared_pt
     return setObjectAt(TransactionTemplateSlot, transactionTemplate, error);
 }
 
-void ORVCAccountingTemplateSelector::markAsCreated()
-{
-    if (!creationTime())
-        storeValue(CreationTimeSlot, QVariant::fromValue(orvcTemplateCreationNow()));
-}
-
 void ORVCAccountingTemplateSelector::markAsModified()
 {
-    storeValue(ModificationDateSlot, QVariant::fromValue(orv::Date::now()));
+    ORVCAccountingStampedObject::markAsModified();
     if (const auto owner = transactionTemplate())
         owner->markAsModified();
 }

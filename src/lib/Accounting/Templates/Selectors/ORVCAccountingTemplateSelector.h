@@ -3,7 +3,7 @@
 // rule, a schedule or an import rule, each pointing at one template. Selectors are inserted,
 // listed and deleted through the template context extension.
 
-#include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
+#include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
 
 #include <QString>
 
@@ -12,7 +12,7 @@
 
 class ORVCAccountingTransactionTemplate;
 
-class ORVCAccountingTemplateSelector : public ORVCAccountingManagedObject {
+class ORVCAccountingTemplateSelector : public ORVCAccountingStampedObject {
 public:
     inline static const QString EntityName = QStringLiteral("TemplateSelector");
 
@@ -28,22 +28,19 @@ public:
 
     void awakeFromInsert() override;
 
-    QString uniqueID() const { return stringAt(UniqueIDSlot); }
     [[nodiscard]] bool setUniqueID(const QString& uniqueID, orv::Error* error = nullptr);
-    std::optional<orv::Date> creationTime() const { return dateAt(CreationTimeSlot); }
-    std::optional<orv::Date> modificationDate() const { return dateAt(ModificationDateSlot); }
     std::shared_ptr<ORVCAccountingTransactionTemplate> transactionTemplate() const;
     // Moves the selector to another template (or none); does not stamp.
     [[nodiscard]] bool setTransactionTemplate(const std::shared_ptr<ORVCAccountingTransactionTemplate>& transactionTemplate,
                                               orv::Error* error = nullptr);
 
-    // Fills a missing creation time.
-    virtual void markAsCreated();
     // Stamps the selector and its template.
-    virtual void markAsModified();
+    void markAsModified() override;
 
 protected:
-    void storeValue(int slot, const QVariant& value);
+    // Templates and their parts are ordered by creation time: distinct times for each. The
+    // maker of a selector gives its id.
+    const ORVCAccountingStampSlots& stampSlots() const override;
 };
 
 using ORVCAccountingTemplateSelectorRef = std::shared_ptr<ORVCAccountingTemplateSelector>;

@@ -319,9 +319,9 @@ TEST_F(PlannedBalanceFixture, DatesAreFlooredAndCreationKeepsItsID)
         goal->markAsCreated();
         EXPECT_EQ(goal->uniqueID(), id);
         EXPECT_EQ(*goal->creationTime(), created);
-        EXPECT_FALSE(goal->floorMoodifiedDateTo(std::nullopt));
-        EXPECT_FALSE(goal->floorMoodifiedDateTo(created.addingTimeInterval(3600))) << "a later date lowers nothing";
-        EXPECT_TRUE(goal->floorMoodifiedDateTo(book.day("2001-01-01")));
+        EXPECT_FALSE(goal->floorModifiedDateTo(std::nullopt));
+        EXPECT_FALSE(goal->floorModifiedDateTo(created.addingTimeInterval(3600))) << "a later date lowers nothing";
+        EXPECT_TRUE(goal->floorModifiedDateTo(book.day("2001-01-01")));
         EXPECT_EQ(*goal->creationTime(), book.day("2001-01-01"));
         EXPECT_EQ(*goal->modificationDate(), book.day("2001-01-01"));
         goal->markAsModified();

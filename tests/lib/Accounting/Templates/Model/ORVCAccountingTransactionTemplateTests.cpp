@@ -169,11 +169,11 @@ TEST(ORVCAccountingTransactionTemplate, FlooringTheDatesLowersOnlyLaterOnes)
         const auto made = book.makeTemplate(QStringLiteral("F"), {QStringLiteral("-1")});
         made->storeValue(ORVCAccountingTransactionTemplate::ModificationDateSlot, QVariant::fromValue(orv::Date(100.0)));
         made->storeValue(ORVCAccountingTransactionTemplate::CreationTimeSlot, QVariant::fromValue(orv::Date(200.0)));
-        EXPECT_FALSE(made->floorMoodifiedDateTo(std::nullopt));
-        EXPECT_TRUE(made->floorMoodifiedDateTo(orv::Date(100.0)));
+        EXPECT_FALSE(made->floorModifiedDateTo(std::nullopt));
+        EXPECT_TRUE(made->floorModifiedDateTo(orv::Date(100.0)));
         EXPECT_EQ(made->modificationDate(), orv::Date(100.0));
         EXPECT_EQ(made->creationTime(), orv::Date(100.0));
-        EXPECT_FALSE(made->floorMoodifiedDateTo(orv::Date(150.0)));
+        EXPECT_FALSE(made->floorModifiedDateTo(orv::Date(150.0)));
     });
 }
 

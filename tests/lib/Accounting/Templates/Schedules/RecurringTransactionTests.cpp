@@ -159,18 +159,39 @@ TEST(RecurringTransaction, UnreadableArchiveIsReportedAndKept)
     });
 }
 
+// The listing follows the schedules' reading of an open upper bound: up to now when nothing
+// ends the series, up to the end when one does.
+TEST(RecurringTransaction, ListingWithAnOpenUpperBoundRunsUpToNow)
+{
+    ScheduleBook book;
+    book.perform([&] {
+        const QDate today = QDate::currentDate();
+        const QDate tomorrow = today.addDays(1);
+        const auto recurring = book.recurringFrom(day(today.year() - 1, 1, 15));
+        ORVCAccountingRecurringEvents events(recurring);
+        const auto open = events.allScheduledEventsFromDate(day(today.year() - 1, 1, 1), std::nullopt);
+        EXPECT_GE(open.size(), 12);
+        EXPECT_EQ(joined(texts(open)),
+                  joined(texts(events.allScheduledEventsFromDate(day(today.year() - 1, 1, 1), day(tomorrow.year(), tomorrow.month(), tomorrow.day())))));
+        for (const auto& event : open)
+            EXPECT_LT(event.date(), orv::Date::now());
+        // No event yet: nothing up to now.
+        const auto later = book.recurringFrom(day(today.year() + 2, 1, 15));
+        EXPECT_TRUE(ORVCAccountingRecurringEvents(later).allScheduledEventsFromDate(day(today.year() + 2, 1, 1), std::nullopt).isEmpty());
+    });
+}
+
 TEST(RecurringTransaction, FloorModifiedDateOnlyLowers)
 {
     ScheduleBook book;
     book.perform([&] {
         const auto recurring = book.recurringFrom(day(2027, 1, 15));
-        ORVCAccountingRecurringEvents events(recurring);
-        EXPECT_FALSE(events.floorModifiedDateTo(std::nullopt));
-        EXPECT_TRUE(events.floorModifiedDateTo(day(2020, 1, 1)));
+        EXPECT_FALSE(recurring->floorModifiedDateTo(std::nullopt));
+        EXPECT_TRUE(recurring->floorModifiedDateTo(day(2020, 1, 1)));
         EXPECT_EQ(text(recurring->modificationDate()), "2020-01-01");
         EXPECT_EQ(text(recurring->creationTime()), "2020-01-01");
-        EXPECT_FALSE(events.floorModifiedDateTo(day(2021, 1, 1)));
-        EXPECT_FALSE(events.floorModifiedDateTo(day(2020, 1, 1)));
+        EXPECT_FALSE(recurring->floorModifiedDateTo(day(2021, 1, 1)));
+        EXPECT_FALSE(recurring->floorModifiedDateTo(day(2020, 1, 1)));
     });
 }
 

@@ -169,3 +169,76 @@ TEST(ScheduleDates, KeyValueValidationCoercesTheRepeatValues)
 }
 
 } // namespace
+
+struct ScheduleEndCase {
+    const char* name;
+    qint64 multiplier;
+    std::optional<qint64> posts;
+    const char* expected; // the end's day, "start" for exactly the start date, or "nil"
+};
+
+void PrintTo(const ScheduleEndCase& one, std::ostream* out)
+{
+    *out << one.name;
+}
+
+class ScheduleDatesEnd : public ::testing::TestWithParam<ScheduleEndCase> {};
+
+TEST_P(ScheduleDatesEnd, EndAfterThePosts)
+{
+    const auto& one = GetParam();
+    const orv::Date start = utcDay(2027, 1, 15);
+    const auto end = datesTestsSchedule(start, 8, one.multiplier, one.posts).endDate();
+    if (QByteArray(one.expected) == "start") {
+        ASSERT_TRUE(end);
+        EXPECT_EQ(end->timeIntervalSinceReferenceDate(), start.timeIntervalSinceReferenceDate()); // not a second later
+    } else {
+        EXPECT_EQ(datesTestsUtcText(end), one.expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScheduleDatesEnd,
+                         ::testing::Values(ScheduleEndCase{"multiplier 0 with 3 posts", 0, 3, "start"},
+                                           ScheduleEndCase{"multiplier 0 with 1 post", 0, 1, "start"},
+                                           ScheduleEndCase{"multiplier 0 without posts", 0, std::nullopt, "nil"},
+                                           ScheduleEndCase{"no posts", 1, 0, "start"},
+                                           ScheduleEndCase{"every 2 months, 2 posts", 2, 2, "2027-05-15"},
+                                           ScheduleEndCase{"monthly without posts", 1, std::nullopt, "nil"}));
+
+TEST(ScheduleDates, NonSteppingSeriesHasNoPostsWhateverTheRange)
+{
+    const auto schedule = datesTestsSchedule(utcDay(2027, 1, 15), 8, 0, 3);
+    EXPECT_FALSE(schedule.postsFromDate(utcDay(2027, 1, 1), utcDay(2028, 1, 1)));
+    EXPECT_FALSE(schedule.postsFromDate(utcDay(2027, 1, 1), std::nullopt));
+}
+
+// The open upper bound: no bound of its own; the end bounds, and without an end, now does.
+TEST(ScheduleDates, OpenUpperBoundStopsAtTheEndOrNow)
+{
+    const auto ended = datesTestsSchedule(utcDay(2027, 1, 15), 8, 1, 3);
+    const auto toEnd = ended.postsFromDate(utcDay(2027, 1, 1), std::nullopt);
+    ASSERT_TRUE(toEnd);
+    QStringList got;
+    for (const auto& date : *toEnd)
+        got.append(datesTestsUtcText(date));
+    EXPECT_EQ(got.join(QLatin1Char(' ')).toStdString(), "2027-01-15 2027-02-15 2027-03-15");
+
+    // No end: every post up to now, the same as bounding by the start of tomorrow (posts fall on
+    // midnight, so none lies between now and then).
+    const QDate today = QDateTime::currentDateTimeUtc().date();
+    const auto endless = datesTestsSchedule(utcDay(today.year() - 1, 1, 15), 8, 1);
+    const auto toNow = endless.postsFromDate(utcDay(today.year() - 1, 1, 1), std::nullopt);
+    const QDate tomorrow = today.addDays(1);
+    const auto toTomorrow = endless.postsFromDate(utcDay(today.year() - 1, 1, 1), utcDay(tomorrow.year(), tomorrow.month(), tomorrow.day()));
+    ASSERT_TRUE(toNow);
+    ASSERT_TRUE(toTomorrow);
+    EXPECT_GE(toNow->size(), 12);
+    EXPECT_EQ(*toNow, *toTomorrow);
+
+    // A series that starts after now has nothing up to now; a to date still bounds on its own.
+    const auto future = datesTestsSchedule(utcDay(today.year() + 2, 1, 15), 8, 1);
+    EXPECT_FALSE(future.postsFromDate(utcDay(today.year() + 2, 1, 1), std::nullopt));
+    const auto bounded = future.postsFromDate(utcDay(today.year() + 2, 1, 1), utcDay(today.year() + 2, 3, 1));
+    ASSERT_TRUE(bounded);
+    EXPECT_EQ(bounded->size(), 2);
+}

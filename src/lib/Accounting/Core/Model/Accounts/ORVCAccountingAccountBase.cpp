@@ -136,16 +136,6 @@ ORVAccountModelErrorSubject ORVCAccountingAccountBase::errorSubject() const
 
 // ---- Setters ----
 
-bool ORVCAccountingAccountBase::setChangedValueAt(int slot, const QVariant& value, orv::Error* error)
-{
-    if (storedValueAt(slot) == value)
-        return true;
-    if (!setStoredValueAt(slot, value, error))
-        return false;
-    markAsModified();
-    return true;
-}
-
 bool ORVCAccountingAccountBase::setName(const QString& name, orv::Error* error)
 {
     QString cleaned = name;
@@ -180,53 +170,48 @@ bool ORVCAccountingAccountBase::setParentAccount(const std::shared_ptr<ORVCAccou
 
 bool ORVCAccountingAccountBase::setNote(const QString& note, orv::Error* error)
 {
-    return setChangedValueAt(NoteSlot, note.isNull() ? QVariant() : QVariant(note), error);
+    return setStampedValueAt(NoteSlot, note.isNull() ? QVariant() : QVariant(note), error);
 }
 
 bool ORVCAccountingAccountBase::setTaxable(bool taxable, orv::Error* error)
 {
     if (taxable == this->taxable() && storedValueAt(TaxableSlot).isValid())
         return true;
-    return setChangedValueAt(TaxableSlot, taxable, error);
+    return setStampedValueAt(TaxableSlot, taxable, error);
 }
 
 bool ORVCAccountingAccountBase::setHidden(bool hidden, orv::Error* error)
 {
     if (hidden == this->hidden() && storedValueAt(HiddenSlot).isValid())
         return true;
-    return setChangedValueAt(HiddenSlot, hidden, error);
+    return setStampedValueAt(HiddenSlot, hidden, error);
 }
 
 bool ORVCAccountingAccountBase::setAccountClass(ORVCAccountClass accountClass, orv::Error* error)
 {
     if (storedValueAt(AccountClassSlot).isValid() && accountClass == this->accountClass())
         return true;
-    return setChangedValueAt(AccountClassSlot, qlonglong(accountClass), error);
+    return setStampedValueAt(AccountClassSlot, qlonglong(accountClass), error);
 }
 
 // ---- Life cycle and time stamps ----
 
+const ORVCAccountingStampSlots& ORVCAccountingAccountBase::stampSlots() const
+{
+    static constexpr ORVCAccountingStampSlots trio{
+        .uniqueID = UniqueIDSlot,
+        .creationTime = CreationTimeSlot,
+        .modificationDate = ModificationDateSlot,
+        .newModificationDate = ORVCAccountingStampSlots::NewModificationDate::CreationTimeWhenNew,
+        .newUniqueID = &orvfGenerateUUIDString,
+    };
+    return trio;
+}
+
 void ORVCAccountingAccountBase::awakeFromInsert()
 {
     ORVCAccountingManagedObject::awakeFromInsert();
-    const QVariant now = QVariant::fromValue(orv::Date::now());
-    orv::Error failure;
-    if (!setStoredValueAt(CreationTimeSlot, now, &failure) || !setStoredValueAt(ModificationDateSlot, now, &failure)
-        || !setStoredValueAt(UniqueIDSlot, orvfGenerateUUIDString(), &failure))
-        ORVFLog("Could not stamp a new account: %1", failure.debugDescription());
-}
-
-void ORVCAccountingAccountBase::markAsModified()
-{
-    orv::Error failure;
-    // Only a model without the attribute refuses, and the current model is checked at load.
-    if (!setStoredValueAt(ModificationDateSlot, QVariant::fromValue(orv::Date::now()), &failure))
-        ORVFLog("Could not stamp the modification date of %1: %2", uniqueId(), failure.debugDescription());
-}
-
-bool ORVCAccountingAccountBase::floorMoodifiedDateTo(const std::optional<orv::Date>& date)
-{
-    return floorTimeStampsTo(date, ModificationDateSlot, CreationTimeSlot);
+    markAsCreated();
 }
 
 // ---- Names and the tree ----

@@ -8,7 +8,7 @@
 // account's (compared without regard to case and diacritics). The tree never has a cycle:
 // a parent change that would make one is refused. Call everything on the context's queue.
 
-#include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
+#include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
 #include "Accounting/Core/Errors/ORVAccountModelErrorSubject.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBaseClassTables.h"
 
@@ -21,7 +21,7 @@ inline const QString kORVAccountFullNameSeperator = QStringLiteral(":");
 // Model error of a class change across kinds or subtypes.
 inline constexpr qint64 ORVCAccountingAccountClassChangeNotAllowedError = 1036;
 
-class ORVCAccountingAccountBase : public ORVCAccountingManagedObject, public ORVCAccountingAccountBaseClassTables {
+class ORVCAccountingAccountBase : public ORVCAccountingStampedObject, public ORVCAccountingAccountBaseClassTables {
 public:
     inline static const QString EntityName = QStringLiteral("Account");
 
@@ -44,9 +44,7 @@ public:
     static const ORVCAccountingEntityKeys& classEntityKeys();
     const ORVCAccountingEntityKeys* entityKeys() const override { return &classEntityKeys(); }
 
-    QString uniqueId() const { return stringAt(UniqueIDSlot); }
-    std::optional<orv::Date> creationTime() const { return dateAt(CreationTimeSlot); }
-    std::optional<orv::Date> modificationDate() const { return dateAt(ModificationDateSlot); }
+    QString uniqueId() const { return uniqueID(); }
     ORVCAccountClass accountClass() const { return ORVCAccountClass(integerAt(AccountClassSlot).value_or(0)); }
     ORVCAccountKind accountKind() const;
     ORVCAccountType accountType() const;
@@ -77,10 +75,6 @@ public:
     [[nodiscard]] bool setAccountClass(ORVCAccountClass accountClass, orv::Error* error = nullptr);
 
     void awakeFromInsert() override;
-    void markAsModified();
-    // Lowers the creation and modification dates to the date when they are missing or later;
-    // true when either changed. A missing date changes nothing.
-    bool floorMoodifiedDateTo(const std::optional<orv::Date>& date);
 
     // Validation of "name" (trimmed in place) and "parentAccount" for editors and bindings.
     [[nodiscard]] bool validateName(QString& name, orv::Error* error = nullptr) const;
@@ -121,8 +115,8 @@ public:
         const QList<ORVCAccountClass>& classes, orv::ManagedObjectContext& context);
 
 protected:
-    // Stores a value when it differs from the stored one, then stamps the modification date.
-    [[nodiscard]] bool setChangedValueAt(int slot, const QVariant& value, orv::Error* error);
+    // Accounts are identified by UUID strings.
+    const ORVCAccountingStampSlots& stampSlots() const override;
 };
 
 using ORVCAccountingAccountBaseRef = std::shared_ptr<ORVCAccountingAccountBase>;

@@ -50,17 +50,17 @@ const ORVCAccountingEntityKeys& ORVCAccountingCategory::classEntityKeys()
 
 bool ORVCAccountingCategory::setTaxCode(const QString& taxCode, orv::Error* error)
 {
-    return setChangedValueAt(TaxCodeSlot, taxCode.isNull() ? QVariant() : QVariant(taxCode), error);
+    return setStampedValueAt(TaxCodeSlot, taxCode.isNull() ? QVariant() : QVariant(taxCode), error);
 }
 
 bool ORVCAccountingCategory::setImageID(const QString& imageID, orv::Error* error)
 {
-    return setChangedValueAt(ImageIDSlot, imageID.isNull() ? QVariant() : QVariant(imageID), error);
+    return setStampedValueAt(ImageIDSlot, imageID.isNull() ? QVariant() : QVariant(imageID), error);
 }
 
 bool ORVCAccountingCategory::setColorData(const QByteArray& colorData, orv::Error* error)
 {
-    return setChangedValueAt(ColorDataSlot, colorData.isNull() ? QVariant() : QVariant(colorData), error);
+    return setStampedValueAt(ColorDataSlot, colorData.isNull() ? QVariant() : QVariant(colorData), error);
 }
 
 std::shared_ptr<ORVCAccountingCategory> ORVCAccountingCategory::parentCategory() const

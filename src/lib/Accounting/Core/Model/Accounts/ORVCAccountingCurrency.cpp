@@ -92,28 +92,38 @@ void ORVCAccountingCurrency::didTurnIntoFault()
     ORVCAccountingManagedObject::didTurnIntoFault();
 }
 
-bool ORVCAccountingCurrency::setStampedValueAt(int slot, const QString& value, orv::Error* error)
+const ORVCAccountingStampSlots& ORVCAccountingCurrency::stampSlots() const
 {
-    if (!setStoredValueAt(slot, value.isNull() ? QVariant() : QVariant(value), error))
+    static constexpr ORVCAccountingStampSlots trio{
+        .uniqueID = UniqueIDSlot,
+        .creationTime = CreationTimeSlot,
+        .modificationDate = ModificationDateSlot,
+        .newModificationDate = ORVCAccountingStampSlots::NewModificationDate::Untouched,
+    };
+    return trio;
+}
+
+bool ORVCAccountingCurrency::setDescriptionValueAt(int slot, const QString& value, orv::Error* error)
+{
+    if (!setStampedValueAt(slot, value.isNull() ? QVariant() : QVariant(value), error))
         return false;
     m_currencyInfo.reset();
-    markAsModified();
     return true;
 }
 
 bool ORVCAccountingCurrency::setCode(const QString& code, orv::Error* error)
 {
-    return setStampedValueAt(CodeSlot, code, error);
+    return setDescriptionValueAt(CodeSlot, code, error);
 }
 
 bool ORVCAccountingCurrency::setSymbol(const QString& symbol, orv::Error* error)
 {
-    return setStampedValueAt(SymbolSlot, symbol, error);
+    return setDescriptionValueAt(SymbolSlot, symbol, error);
 }
 
 bool ORVCAccountingCurrency::setName(const QString& name, orv::Error* error)
 {
-    return setStampedValueAt(NameSlot, name, error);
+    return setDescriptionValueAt(NameSlot, name, error);
 }
 
 bool ORVCAccountingCurrency::setPrimary(bool primary, orv::Error* error)
@@ -134,26 +144,6 @@ bool ORVCAccountingCurrency::setModificationDate(const std::optional<orv::Date>&
 bool ORVCAccountingCurrency::setCreationTime(const std::optional<orv::Date>& date, orv::Error* error)
 {
     return setStoredValueAt(CreationTimeSlot, date ? QVariant::fromValue(*date) : QVariant(), error);
-}
-
-void ORVCAccountingCurrency::markAsModified()
-{
-    orv::Error failure;
-    // Only a model without the attribute refuses, and the current model is checked at load.
-    if (!setModificationDate(orv::Date::now(), &failure))
-        ORVFLog("Could not stamp the modification date of %1: %2", uniqueId(), failure.debugDescription());
-}
-
-void ORVCAccountingCurrency::markAsCreated()
-{
-    orv::Error failure;
-    if ((uniqueId().isNull() && !setUniqueId(orvfGenerateUniqueId(), &failure)) || (!creationTime() && !setCreationTime(orv::Date::now(), &failure)))
-        ORVFLog("Could not mark %1 as created: %2", name(), failure.debugDescription());
-}
-
-bool ORVCAccountingCurrency::floorMoodifiedDateTo(const std::optional<orv::Date>& date)
-{
-    return floorTimeStampsTo(date, ModificationDateSlot, CreationTimeSlot);
 }
 
 bool ORVCAccountingCurrency::validateName(QString& name, orv::Error* error) const

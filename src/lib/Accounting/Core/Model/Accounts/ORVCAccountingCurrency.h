@@ -3,7 +3,7 @@
 // display name (unique in the document), and the accounts, securities and transactions in it.
 // Queries by code and name compare without regard to case and diacritics.
 
-#include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
+#include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
 
 class ORVCAccountingCurrencyInfo;
 class ORVFDecimalNumberHandler;
@@ -17,7 +17,7 @@ inline constexpr qint64 ORVCAccountingCurrencyInUseByAccountsReason = 1031;
 inline constexpr qint64 ORVCAccountingCurrencyInUseByTransactionsReason = 1032;
 inline constexpr qint64 ORVCAccountingCurrencyInUseBySecuritiesReason = 1019;
 
-class ORVCAccountingCurrency : public ORVCAccountingManagedObject {
+class ORVCAccountingCurrency : public ORVCAccountingStampedObject {
 public:
     inline static const QString EntityName = QStringLiteral("Currency");
 
@@ -37,9 +37,7 @@ public:
     static const ORVCAccountingEntityKeys& classEntityKeys();
     const ORVCAccountingEntityKeys* entityKeys() const override { return &classEntityKeys(); }
 
-    QString uniqueId() const { return stringAt(UniqueIDSlot); }
-    std::optional<orv::Date> modificationDate() const { return dateAt(ModificationDateSlot); }
-    std::optional<orv::Date> creationTime() const { return dateAt(CreationTimeSlot); }
+    QString uniqueId() const { return uniqueID(); }
     QString code() const { return stringAt(CodeSlot); }
     QString symbol() const { return stringAt(SymbolSlot); }
     QString name() const { return stringAt(NameSlot); }
@@ -66,10 +64,6 @@ public:
     [[nodiscard]] bool setModificationDate(const std::optional<orv::Date>& date, orv::Error* error = nullptr);
     [[nodiscard]] bool setCreationTime(const std::optional<orv::Date>& date, orv::Error* error = nullptr);
 
-    void markAsModified();
-    // Fills a missing unique id and creation time.
-    void markAsCreated();
-    bool floorMoodifiedDateTo(const std::optional<orv::Date>& date);
 
     // Editors' checks of a typed name or code: trimmed in place; empty (1014 / 1016) or held by
     // another currency (1013 / 1015) refuses.
@@ -92,8 +86,10 @@ public:
     [[nodiscard]] static bool validateCurrencyForDelete(const ORVCAccountingCurrency& currency, orv::Error* error = nullptr);
 
 private:
+    const ORVCAccountingStampSlots& stampSlots() const override;
+    // Stores a changed code, symbol or name, stamps it and describes the currency anew.
+    [[nodiscard]] bool setDescriptionValueAt(int slot, const QString& value, orv::Error* error);
     mutable std::shared_ptr<ORVCAccountingCurrencyInfo> m_currencyInfo;
-    [[nodiscard]] bool setStampedValueAt(int slot, const QString& value, orv::Error* error);
 };
 
 using ORVCAccountingCurrencyRef = std::shared_ptr<ORVCAccountingCurrency>;

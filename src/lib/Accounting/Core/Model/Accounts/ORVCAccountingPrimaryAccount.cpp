@@ -53,22 +53,22 @@ std::shared_ptr<ORVCAccountingOrganization> ORVCAccountingPrimaryAccount::organi
 
 bool ORVCAccountingPrimaryAccount::setThresholdBalance(const std::optional<orv::Decimal>& balance, orv::Error* error)
 {
-    return setChangedValueAt(ThresholdBalanceSlot, primaryAccountOptionalDecimal(balance), error);
+    return setStampedValueAt(ThresholdBalanceSlot, primaryAccountOptionalDecimal(balance), error);
 }
 
 bool ORVCAccountingPrimaryAccount::setInterestRate(const std::optional<orv::Decimal>& rate, orv::Error* error)
 {
-    return setChangedValueAt(InterestRateSlot, primaryAccountOptionalDecimal(rate), error);
+    return setStampedValueAt(InterestRateSlot, primaryAccountOptionalDecimal(rate), error);
 }
 
 bool ORVCAccountingPrimaryAccount::setBankAccountNumber(const QString& number, orv::Error* error)
 {
-    return setChangedValueAt(BankAccountNumberSlot, number.isNull() ? QVariant() : QVariant(number), error);
+    return setStampedValueAt(BankAccountNumberSlot, number.isNull() ? QVariant() : QVariant(number), error);
 }
 
 bool ORVCAccountingPrimaryAccount::setBankRoutingNumber(const QString& number, orv::Error* error)
 {
-    return setChangedValueAt(BankRoutingNumberSlot, number.isNull() ? QVariant() : QVariant(number), error);
+    return setStampedValueAt(BankRoutingNumberSlot, number.isNull() ? QVariant() : QVariant(number), error);
 }
 
 bool ORVCAccountingPrimaryAccount::setCurrency(const std::shared_ptr<ORVCAccountingCurrency>& currency, orv::Error* error)

@@ -71,14 +71,6 @@ void ORVCAccountingGroup::registerEntityClass()
     });
 }
 
-bool ORVCAccountingGroup::setStampedValueAt(int slot, const QVariant& value, orv::Error* error)
-{
-    if (!setStoredValueAt(slot, value, error))
-        return false;
-    markAsModified();
-    return true;
-}
-
 bool ORVCAccountingGroup::setName(const QString& name, orv::Error* error)
 {
     return setStampedValueAt(NameSlot, name, error);
@@ -230,13 +222,21 @@ QList<ORVCAccountingGroupRef> ORVCAccountingGroup::groupsContainingObject(const 
     return groups;
 }
 
+const ORVCAccountingStampSlots& ORVCAccountingGroup::stampSlots() const
+{
+    static constexpr ORVCAccountingStampSlots trio{
+        .uniqueID = UniqueIDSlot,
+        .creationTime = CreationTimeSlot,
+        .modificationDate = ModificationDateSlot,
+        .newModificationDate = ORVCAccountingStampSlots::NewModificationDate::CreationTimeWhenNew,
+    };
+    return trio;
+}
+
 void ORVCAccountingGroup::awakeFromInsert()
 {
     ORVCAccountingManagedObject::awakeFromInsert();
-    const QVariant now = QVariant::fromValue(orv::Date::now());
-    orv::Error failure;
-    if (!setStoredValueAt(CreationTimeSlot, now, &failure) || !setStoredValueAt(ModificationDateSlot, now, &failure))
-        ORVFLog("Could not stamp a new group: %1", failure.debugDescription());
+    markAsCreated();
 }
 
 void ORVCAccountingGroup::awakeFromSnapshotEvents(int events)
@@ -249,18 +249,6 @@ void ORVCAccountingGroup::didTurnIntoFault()
 {
     m_arrangedGroupableObjects.reset();
     ORVCAccountingManagedObject::didTurnIntoFault();
-}
-
-void ORVCAccountingGroup::markAsModified()
-{
-    orv::Error failure;
-    if (!setStoredValueAt(ModificationDateSlot, QVariant::fromValue(orv::Date::now()), &failure))
-        ORVFLog("Could not stamp the group %1: %2", uniqueID(), failure.debugDescription());
-}
-
-bool ORVCAccountingGroup::floorMoodifiedDateTo(const std::optional<orv::Date>& date)
-{
-    return floorTimeStampsTo(date, ModificationDateSlot, CreationTimeSlot);
 }
 
 QList<ORVCAccountingGroupRef> ORVCAccountingGroup::orderedTopLevelGroupsInManagedObjectContext(orv::ManagedObjectContext& context)

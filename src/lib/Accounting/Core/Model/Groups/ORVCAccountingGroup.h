@@ -4,7 +4,7 @@
 // extensions, so a group holds no relationship to them; it resolves them on demand through the
 // factories of the group extension. Three root groups have fixed ids.
 
-#include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
+#include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
 #include "Accounting/Core/Model/Groups/ORVCAccountingGroupItem.h"
 
 #include <functional>
@@ -13,7 +13,7 @@ inline const QString ORVCAccountingAccountsGroupID = QStringLiteral("com.orvwork
 inline const QString ORVCAccountingBudgetsGroupID = QStringLiteral("com.orvworks.accounting.group.budgets");
 inline const QString ORVCAccountingReportsGroupID = QStringLiteral("com.orvworks.accounting.group.reports");
 
-class ORVCAccountingGroup : public ORVCAccountingManagedObject {
+class ORVCAccountingGroup : public ORVCAccountingStampedObject {
 public:
     inline static const QString EntityName = QStringLiteral("Group");
     using GroupRef = std::shared_ptr<ORVCAccountingGroup>;
@@ -34,9 +34,6 @@ public:
     const ORVCAccountingEntityKeys* entityKeys() const override { return &classEntityKeys(); }
     static void registerEntityClass();
 
-    QString uniqueID() const { return stringAt(UniqueIDSlot); }
-    std::optional<orv::Date> creationTime() const { return dateAt(CreationTimeSlot); }
-    std::optional<orv::Date> modificationDate() const { return dateAt(ModificationDateSlot); }
     QString name() const { return stringAt(NameSlot); }
     [[nodiscard]] bool setName(const QString& name, orv::Error* error = nullptr);
     GroupRef parentGroup() const { return objectAt<ORVCAccountingGroup>(ParentSlot); }
@@ -63,8 +60,6 @@ public:
     void awakeFromInsert() override;
     void awakeFromSnapshotEvents(int events) override;
     void didTurnIntoFault() override;
-    void markAsModified();
-    bool floorMoodifiedDateTo(const std::optional<orv::Date>& date);
 
     // ---- Queries (on the context's queue) ----
     static QList<GroupRef> orderedTopLevelGroupsInManagedObjectContext(orv::ManagedObjectContext& context);
@@ -81,7 +76,7 @@ public:
                                                              orv::Error* error = nullptr);
 
 private:
-    [[nodiscard]] bool setStampedValueAt(int slot, const QVariant& value, orv::Error* error);
+    const ORVCAccountingStampSlots& stampSlots() const override;
     mutable std::optional<QList<orv::ManagedObjectRef>> m_arrangedGroupableObjects;
 };
 

@@ -19,9 +19,10 @@ Lookup* groupExtensionLookup(const ORVCAccountingContext& context)
 
 } // namespace
 
-ORVCAccountingGroupExtension::ORVCAccountingGroupExtension() : ORVCAccountingDataStoreExtension(ORVCAccountingGroupExtensionId)
+ORVCAccountingGroupExtension::ORVCAccountingGroupExtension()
+    : ORVCAccountingModelExtension(ORVCAccountingGroupExtensionId, &ORVCAccountingGroup::registerEntityClass,
+                                   &contextExtensionOf<ORVCAccountingGroupContextExtension>)
 {
-    ORVCAccountingGroup::registerEntityClass();
     registerGroupableItemType(ORVCAccountingGroupGroupingType, [](ORVCAccountingContext& context, const QString&, const QString& id) {
         const auto service = orvcGroupContextExtension(context);
         return service ? orv::ManagedObjectRef(service->groupForID(id)) : nullptr;
@@ -37,17 +38,6 @@ ORVCAccountingGroupExtension::ORVCAccountingGroupExtension() : ORVCAccountingDat
         auto* reports = groupExtensionLookup<ORVCAccountingReportLookup>(context);
         return reports ? reports->reportForID(id) : nullptr;
     });
-}
-
-QString ORVCAccountingGroupExtension::storeType() const
-{
-    return orv::NSSQLiteStoreType;
-}
-
-void ORVCAccountingGroupExtension::addContextExtenstionToAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context)
-{
-    if (context)
-        context->addContextExtension(std::make_shared<ORVCAccountingGroupContextExtension>(shared_from_this()));
 }
 
 void ORVCAccountingGroupExtension::registerGroupableItemType(const QString& itemType, const Factory& factory)

@@ -5,7 +5,7 @@
 // takes a deleted account, budget or report out of every group before it goes.
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextExtension.h"
-#include "Accounting/Core/DataStore/ORVCAccountingDataStoreExtension.h"
+#include "Accounting/Core/Contexts/ORVCAccountingModelExtension.h"
 #include "Accounting/Core/Model/Groups/ORVCAccountingGroup.h"
 
 #include <QHash>
@@ -36,7 +36,7 @@ public:
     virtual orv::ManagedObjectRef reportForID(const QString& uniqueID) = 0;
 };
 
-class ORVCAccountingGroupExtension : public ORVCAccountingDataStoreExtension {
+class ORVCAccountingGroupExtension : public ORVCAccountingModelExtension {
 public:
     using Factory = std::function<orv::ManagedObjectRef(ORVCAccountingContext& context, const QString& itemType, const QString& itemID)>;
 
@@ -46,10 +46,8 @@ public:
     std::optional<qint64> extensionVersion() const override { return ORVCAccountingGroupExtensionVersion; }
     QString modelFileName() const override { return QStringLiteral("ORVCAccountingGroupDataModel"); }
     QString storeFileName() const override { return QStringLiteral("group.sql"); }
-    QString storeType() const override;
     QString configurationName() const override { return QStringLiteral("group"); }
     QString bundlePath() const override { return QStringLiteral(":/ORVAccounting/Core/Model/Groups"); }
-    void addContextExtenstionToAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context) override;
 
     // Replaces the factory of the type; an empty factory removes it.
     void registerGroupableItemType(const QString& itemType, const Factory& factory);

@@ -44,11 +44,6 @@ QList<ORVCAccountingExchangeRateRef> exchangeRateFetch(orv::ManagedObjectContext
     return rates;
 }
 
-void exchangeRateLogFailure(const char* what, const orv::Error& failure)
-{
-    ORVFLog("Could not %1 an exchange rate: %2", QString::fromUtf8(what), failure.debugDescription());
-}
-
 } // namespace
 
 const ORVCAccountingEntityKeys& ORVCAccountingExchangeRate::classEntityKeys()
@@ -78,31 +73,16 @@ bool ORVCAccountingExchangeRate::setDataSource(qint64 dataSource, orv::Error* er
     return true;
 }
 
+const ORVCAccountingStampSlots& ORVCAccountingExchangeRate::stampSlots() const
+{
+    static constexpr ORVCAccountingStampSlots trio{.creationTime = CreationTimeSlot, .modificationDate = ModificationDateSlot};
+    return trio;
+}
+
 void ORVCAccountingExchangeRate::awakeFromInsert()
 {
     ORVCAccountingManagedObject::awakeFromInsert();
     markAsCreated();
-}
-
-void ORVCAccountingExchangeRate::markAsCreated()
-{
-    orv::Error failure;
-    if (!creationTime() && !setStoredValueAt(CreationTimeSlot, QVariant::fromValue(orv::Date::now()), &failure))
-        exchangeRateLogFailure("stamp", failure);
-    if (!modificationDate() && !setStoredValueAt(ModificationDateSlot, storedValueAt(CreationTimeSlot), &failure))
-        exchangeRateLogFailure("stamp", failure);
-}
-
-void ORVCAccountingExchangeRate::markAsModified(const std::optional<orv::Date>& date)
-{
-    orv::Error failure;
-    if (!setStoredValueAt(ModificationDateSlot, QVariant::fromValue(date.value_or(orv::Date::now())), &failure))
-        exchangeRateLogFailure("stamp", failure);
-}
-
-bool ORVCAccountingExchangeRate::floorMoodifiedDateTo(const std::optional<orv::Date>& date)
-{
-    return floorTimeStampsTo(date, ModificationDateSlot, CreationTimeSlot);
 }
 
 QList<ORVCAccountingExchangeRateRef> ORVCAccountingExchangeRate::exchangeRatesInManagedObjectContext(orv::ManagedObjectContext& context)
@@ -156,7 +136,7 @@ bool ORVCAccountingExchangeRate::setRateValues(const orv::Decimal& rate, const o
     if (!setStoredValueAt(ExchangeRateSlot, QVariant::fromValue(rate), error)
         || !setStoredValueAt(EffectiveDateSlot, QVariant::fromValue(effectiveDate), error) || !setDataSource(dataSource, error))
         return false;
-    markAsModified(now);
+    stampModificationDate(now);
     return true;
 }
 
@@ -165,6 +145,9 @@ bool ORVCAccountingExchangeRate::setExchangeRate(const std::optional<orv::Decima
                                                  const std::optional<orv::Date>& effectiveDate,
                                                  const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error)
 {
+    // Not-a-number rates are refused with an error before anything is looked up or made.
+    if (!orvcCheckNumber(rate, QStringLiteral("exchangeRate"), error) || !orvcCheckNumber(inverseRate, QStringLiteral("inverseRate"), error))
+        return false;
     if (!rate || !effectiveDate || !orvfIsPositiveNumber(rate))
         return false;
     const auto forward = exchangeRateForSourceCurrencyId(sourceId, destinationId, true, context, error);

@@ -4,7 +4,7 @@
 // direction, so its unique id is "<source id>:<destination id>". Currencies are referred to by
 // unique id: the rates live in their own extension, outside the core model's relationships.
 
-#include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
+#include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
 
 #include <QList>
 
@@ -15,7 +15,7 @@ enum ORVCAccountingExchangeRateDataSource : qint64 {
     ORVCAccountingExchangeRateDataSourceUserEntered = 2,
 };
 
-class ORVCAccountingExchangeRate : public ORVCAccountingManagedObject {
+class ORVCAccountingExchangeRate : public ORVCAccountingStampedObject {
 public:
     inline static const QString EntityName = QStringLiteral("ExchangeRate");
     inline static const QString ClassName = QStringLiteral("ORVCAccountingExchangeRate");
@@ -37,24 +37,16 @@ public:
 
     QString sourceCurrencyID() const { return stringAt(SourceCurrencyIDSlot); }
     QString destinationCurrencyID() const { return stringAt(DestinationCurrencyIDSlot); }
-    QString uniqueID() const { return sourceCurrencyID() + QLatin1Char(':') + destinationCurrencyID(); }
+    // The pair of currency ids ("source:destination"): a rate has no stored id.
+    QString uniqueID() const override { return sourceCurrencyID() + QLatin1Char(':') + destinationCurrencyID(); }
     std::optional<orv::Decimal> exchangeRate() const { return decimalAt(ExchangeRateSlot); }
     std::optional<orv::Date> effectiveDate() const { return dateAt(EffectiveDateSlot); }
     qint64 dataSource() const { return integerAt(DataSourceSlot).value_or(0); }
-    std::optional<orv::Date> creationTime() const { return dateAt(CreationTimeSlot); }
-    std::optional<orv::Date> modificationDate() const { return dateAt(ModificationDateSlot); }
 
     // Stores a changed source and offers the change to the context's extensions that observe rates.
     [[nodiscard]] bool setDataSource(qint64 dataSource, orv::Error* error = nullptr);
 
     void awakeFromInsert() override;
-    // Fills a missing creation time, then a missing modification date with it.
-    void markAsCreated();
-    // Stamps the date, or now for none.
-    void markAsModified(const std::optional<orv::Date>& date = std::nullopt);
-    // Lowers the modification date and creation time to the date where they are later or
-    // missing; true when either changed.
-    bool floorMoodifiedDateTo(const std::optional<orv::Date>& date);
 
     // ---- Queries (on the context's queue) ----
     static QList<std::shared_ptr<ORVCAccountingExchangeRate>> exchangeRatesInManagedObjectContext(orv::ManagedObjectContext& context);
@@ -68,13 +60,15 @@ public:
         orv::Error* error = nullptr);
     // Stores the rate forward and the inverse (1 ÷ rate unless given) backward, with one date and
     // source. Refuses a missing or non-positive rate, a missing date, and, without override, a
-    // forward rate whose source is neither unknown nor the given one.
+    // forward rate whose source is neither unknown nor the given one; a rate or inverse that is
+    // not a number is refused with ORVAccountModelErrorNotANumber.
     [[nodiscard]] static bool setExchangeRate(const std::optional<orv::Decimal>& rate, const QString& sourceId, const QString& destinationId,
                                               const std::optional<orv::Decimal>& inverseRate, qint64 dataSource, bool overrideSource,
                                               const std::optional<orv::Date>& effectiveDate,
                                               const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error = nullptr);
 
 private:
+    const ORVCAccountingStampSlots& stampSlots() const override;
     [[nodiscard]] bool setRateValues(const orv::Decimal& rate, const orv::Date& effectiveDate, qint64 dataSource, const orv::Date& now,
                                      orv::Error* error);
 };

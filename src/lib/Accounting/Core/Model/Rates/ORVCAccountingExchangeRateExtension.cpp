@@ -21,21 +21,8 @@ QString exchangeRateExtensionText(const std::optional<orv::Decimal>& value)
 } // namespace
 
 ORVCAccountingExchangeRateExtension::ORVCAccountingExchangeRateExtension()
-    : ORVCAccountingDataStoreExtension(ORVCAccountingExchangeRateExtensionId)
+    : ORVCAccountingModelExtension(ORVCAccountingExchangeRateExtensionId, &ORVCAccountingExchangeRate::registerEntityClass, &contextExtensionOf<ORVCAccountingExchangeRateContextExtension>)
 {
-    // The entity's class must be known before the model is first read.
-    ORVCAccountingExchangeRate::registerEntityClass();
-}
-
-QString ORVCAccountingExchangeRateExtension::storeType() const
-{
-    return orv::NSSQLiteStoreType;
-}
-
-void ORVCAccountingExchangeRateExtension::addContextExtenstionToAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context)
-{
-    if (context)
-        context->addContextExtension(std::make_shared<ORVCAccountingExchangeRateContextExtension>(shared_from_this()));
 }
 
 bool ORVCAccountingExchangeRateExtension::updateEntitiesInManagedObjectContext(const std::shared_ptr<orv::ManagedObjectContext>& context,

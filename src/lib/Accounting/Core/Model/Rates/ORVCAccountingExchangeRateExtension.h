@@ -4,7 +4,7 @@
 // rates. A pair without a stored rate converts at 1; the effective date plays no part in a lookup.
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextExtension.h"
-#include "Accounting/Core/DataStore/ORVCAccountingDataStoreExtension.h"
+#include "Accounting/Core/Contexts/ORVCAccountingModelExtension.h"
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRate.h"
 
 #include <QStringList>
@@ -27,17 +27,15 @@ public:
     virtual void didChangeDataSourceForExchangeRate(ORVCAccountingExchangeRate& /*rate*/, qint64 /*from*/, qint64 /*to*/) {}
 };
 
-class ORVCAccountingExchangeRateExtension : public ORVCAccountingDataStoreExtension {
+class ORVCAccountingExchangeRateExtension : public ORVCAccountingModelExtension {
 public:
     ORVCAccountingExchangeRateExtension();
 
     std::optional<qint64> extensionVersion() const override { return ORVCAccountingExchangeRateExtensionVersion; }
     QString modelFileName() const override { return QStringLiteral("ORVCAccountingExchangeRateDataModel"); }
     QString storeFileName() const override { return QStringLiteral("exchangerate.sql"); }
-    QString storeType() const override;
     QString configurationName() const override { return QStringLiteral("exchangerate"); }
     QString bundlePath() const override { return QStringLiteral(":/ORVAccounting/Core/Model/Rates"); }
-    void addContextExtenstionToAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context) override;
     // Stamps records that came without creation or modification time.
     [[nodiscard]] bool updateEntitiesInManagedObjectContext(const std::shared_ptr<orv::ManagedObjectContext>& context,
                                                             const QUrl& sourcePackageURL, std::optional<qint64> previousVersion,

@@ -63,30 +63,14 @@ const ORVCAccountingEntityKeys& ORVCAccountingStatement::classEntityKeys()
     return keys;
 }
 
-void ORVCAccountingStatement::markAsCreated()
+const ORVCAccountingStampSlots& ORVCAccountingStatement::stampSlots() const
 {
-    orv::Error failure;
-    bool stored = true;
-    if (uniqueID().isNull())
-        stored = setStoredValueAt(UniqueIDSlot, orvfGenerateUniqueId(), &failure);
-    if (stored && !creationTime())
-        stored = setStoredValueAt(CreationTimeSlot, QVariant::fromValue(orv::Date::now()), &failure);
-    if (stored && !modificationDate())
-        stored = setStoredValueAt(ModificationDateSlot, storedValueAt(CreationTimeSlot), &failure);
-    if (!stored)
-        ORVFLog("Could not mark a statement as created: %1", failure.debugDescription());
-}
-
-void ORVCAccountingStatement::markAsModified()
-{
-    orv::Error failure;
-    if (!setStoredValueAt(ModificationDateSlot, QVariant::fromValue(orv::Date::now()), &failure))
-        ORVFLog("Could not stamp the modification date of a statement: %1", failure.debugDescription());
-}
-
-bool ORVCAccountingStatement::floorMoodifiedDateTo(const std::optional<orv::Date>& date)
-{
-    return floorTimeStampsTo(date, ModificationDateSlot, CreationTimeSlot);
+    static constexpr ORVCAccountingStampSlots trio{
+        .uniqueID = UniqueIDSlot,
+        .creationTime = CreationTimeSlot,
+        .modificationDate = ModificationDateSlot,
+    };
+    return trio;
 }
 
 std::shared_ptr<ORVCAccountingPrimaryAccount> ORVCAccountingStatement::account() const
@@ -97,17 +81,6 @@ std::shared_ptr<ORVCAccountingPrimaryAccount> ORVCAccountingStatement::account()
 bool ORVCAccountingStatement::setAccount(const std::shared_ptr<ORVCAccountingPrimaryAccount>& account, orv::Error* error)
 {
     return setObjectAt(AccountSlot, account, error);
-}
-
-bool ORVCAccountingStatement::setStampedValueAt(int slot, const QVariant& value, orv::Error* error)
-{
-    const QVariant stored = storedValueAt(slot);
-    if (stored.isValid() == value.isValid() && (!value.isValid() || stored == value))
-        return true;
-    if (!setStoredValueAt(slot, value, error))
-        return false;
-    markAsModified();
-    return true;
 }
 
 bool ORVCAccountingStatement::setStartDate(const std::optional<orv::Date>& date, orv::Error* error)

@@ -4,7 +4,7 @@
 // the line items ticked off against it, from which it derives deposits, withdrawals, totals,
 // the remaining difference and whether it balances.
 
-#include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
+#include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
 
 #include <QList>
 #include <QString>
@@ -12,7 +12,7 @@
 class ORVCAccountingLineItem;
 class ORVCAccountingPrimaryAccount;
 
-class ORVCAccountingStatement : public ORVCAccountingManagedObject {
+class ORVCAccountingStatement : public ORVCAccountingStampedObject {
 public:
     inline static const QString EntityName = QStringLiteral("Statement");
 
@@ -31,17 +31,6 @@ public:
     static const ORVCAccountingEntityKeys& classEntityKeys();
     const ORVCAccountingEntityKeys* entityKeys() const override { return &classEntityKeys(); }
 
-    // Fills a missing unique id, creation time and modification date.
-    void markAsCreated();
-    void markAsModified();
-    // Lowers missing or later time stamps to the date; whether anything changed (two names, one
-    // operation: sync calls both).
-    bool floorMoodifiedDateTo(const std::optional<orv::Date>& date);
-    bool floorModifiedDateTo(const std::optional<orv::Date>& date) { return floorMoodifiedDateTo(date); }
-
-    QString uniqueID() const { return stringAt(UniqueIDSlot); }
-    std::optional<orv::Date> creationTime() const { return dateAt(CreationTimeSlot); }
-    std::optional<orv::Date> modificationDate() const { return dateAt(ModificationDateSlot); }
     std::shared_ptr<ORVCAccountingPrimaryAccount> account() const;
     // Stamps nothing.
     [[nodiscard]] bool setAccount(const std::shared_ptr<ORVCAccountingPrimaryAccount>& account, orv::Error* error = nullptr);
@@ -83,8 +72,8 @@ public:
     static std::shared_ptr<ORVCAccountingStatement> statementForID(const QString& uniqueID, orv::ManagedObjectContext& context);
 
 private:
+    const ORVCAccountingStampSlots& stampSlots() const override;
     QList<std::shared_ptr<ORVCAccountingLineItem>> fetchLineItems(bool ordered) const;
-    [[nodiscard]] bool setStampedValueAt(int slot, const QVariant& value, orv::Error* error);
 };
 
 using ORVCAccountingStatementRef = std::shared_ptr<ORVCAccountingStatement>;

@@ -65,15 +65,21 @@ const ORVCAccountingEntityKeys& ORVCAccountingTag::classEntityKeys()
     return keys;
 }
 
+const ORVCAccountingStampSlots& ORVCAccountingTag::stampSlots() const
+{
+    static constexpr ORVCAccountingStampSlots trio{
+        .uniqueID = UniqueIDSlot,
+        .creationTime = CreationTimeSlot,
+        .modificationDate = ModificationDateSlot,
+        .newModificationDate = ORVCAccountingStampSlots::NewModificationDate::CreationTimeWhenNew,
+    };
+    return trio;
+}
+
 void ORVCAccountingTag::awakeFromInsert()
 {
     ORVCAccountingManagedObject::awakeFromInsert();
-    const orv::Date now = orv::Date::now();
-    orv::Error failure;
-    if (!setStoredValueAt(CreationTimeSlot, QVariant::fromValue(now), &failure)
-        || !setStoredValueAt(ModificationDateSlot, QVariant::fromValue(now), &failure)
-        || !setStoredValueAt(UniqueIDSlot, orvfGenerateUniqueId(), &failure))
-        ORVFLog("Could not stamp a new tag: %1", failure.debugDescription());
+    markAsCreated();
 }
 
 QString ORVCAccountingTag::canonicalStringForString(const QString& text)
@@ -114,21 +120,11 @@ bool ORVCAccountingTag::setName(const QString& name, orv::Error* error)
     QString valid = name;
     if (!context || !validateName(valid, this, *context, error))
         return false;
+    if (valid == this->name())
+        return true;
     storeName(valid);
     markAsModified();
     return true;
-}
-
-void ORVCAccountingTag::markAsModified()
-{
-    orv::Error failure;
-    if (!setStoredValueAt(ModificationDateSlot, QVariant::fromValue(orv::Date::now()), &failure))
-        ORVFLog("Could not stamp the modification date of a tag: %1", failure.debugDescription());
-}
-
-bool ORVCAccountingTag::floorMoodifiedDateTo(const std::optional<orv::Date>& date)
-{
-    return floorTimeStampsTo(date, ModificationDateSlot, CreationTimeSlot);
 }
 
 QList<std::shared_ptr<ORVCAccountingTag>> ORVCAccountingTag::tagsForPartialName(const QString& text, orv::ManagedObjectContext& context)

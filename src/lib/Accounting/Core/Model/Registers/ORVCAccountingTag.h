@@ -4,12 +4,12 @@
 // punctuation or surrounding blanks name the same tag. pCanonicalName is always the canonical
 // form of pName; both are set together.
 
-#include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
+#include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
 
 #include <QList>
 #include <QString>
 
-class ORVCAccountingTag : public ORVCAccountingManagedObject {
+class ORVCAccountingTag : public ORVCAccountingStampedObject {
 public:
     inline static const QString EntityName = QStringLiteral("Tag");
 
@@ -25,11 +25,8 @@ public:
     static const ORVCAccountingEntityKeys& classEntityKeys();
     const ORVCAccountingEntityKeys* entityKeys() const override { return &classEntityKeys(); }
 
-    // Stamps the creation and modification time and a fresh unique id.
+    // Marks the new tag created (id, creation and modification time).
     void awakeFromInsert() override;
-    QString uniqueID() const { return stringAt(UniqueIDSlot); }
-    std::optional<orv::Date> creationTime() const { return dateAt(CreationTimeSlot); }
-    std::optional<orv::Date> modificationDate() const { return dateAt(ModificationDateSlot); }
     QList<orv::ManagedObjectRef> lineItems() const { return objectsAt(LineItemsSlot); }
     QString canonicalName() const { return stringAt(CanonicalNameSlot); }
     QString name() const { return stringAt(NameSlot); }
@@ -37,9 +34,6 @@ public:
     // for an empty name, which is refused silently).
     [[nodiscard]] bool setName(const QString& name, orv::Error* error = nullptr);
 
-    void markAsModified();
-    // Lowers missing or later time stamps to the date; whether anything changed.
-    bool floorMoodifiedDateTo(const std::optional<orv::Date>& date);
 
     // Diacritics and character width folded (en-US), punctuation removed, trimmed, upper case.
     static QString canonicalStringForString(const QString& text);
@@ -58,6 +52,7 @@ public:
                                                                                orv::Error* error = nullptr);
 
 private:
+    const ORVCAccountingStampSlots& stampSlots() const override;
     void storeName(const QString& validName);
 };
 

@@ -87,16 +87,15 @@ const ORVCAccountingEntityKeys& ORVCAccountingLineItem::classEntityKeys()
     return keys;
 }
 
+const ORVCAccountingStampSlots& ORVCAccountingLineItem::stampSlots() const
+{
+    static constexpr ORVCAccountingStampSlots trio{.uniqueID = UniqueIDSlot, .creationTime = CreationTimeSlot};
+    return trio;
+}
+
 ORVCAccountingLineItem::LineItemRef ORVCAccountingLineItem::self() const
 {
     return std::static_pointer_cast<ORVCAccountingLineItem>(std::const_pointer_cast<orv::KeyValueCoding>(shared_from_this()));
-}
-
-void ORVCAccountingLineItem::storeValue(int slot, const QVariant& value)
-{
-    orv::Error failure;
-    if (!setStoredValueAt(slot, value, &failure))
-        ORVFLog("Could not store a value of a line item: %1", failure.debugDescription());
 }
 
 void ORVCAccountingLineItem::storeObject(int slot, const orv::ManagedObjectRef& object)
@@ -109,13 +108,11 @@ void ORVCAccountingLineItem::storeObject(int slot, const orv::ManagedObjectRef& 
 void ORVCAccountingLineItem::awakeFromInsert()
 {
     ORVCAccountingManagedObject::awakeFromInsert();
-    storeValue(CreationTimeSlot, QVariant::fromValue(orv::Date::now()));
     if (!transactionAmount())
         storeValue(TransactionAmountSlot, QVariant::fromValue(orv::Decimal()));
     if (!exchangeRate())
         storeValue(ExchangeRateSlot, QVariant::fromValue(orv::Decimal::one()));
-    // Last: the context indexes the unique id again at every later write.
-    storeValue(UniqueIDSlot, orvfGenerateUniqueId());
+    markAsCreated();
 }
 
 void ORVCAccountingLineItem::markAsModified()
@@ -128,20 +125,14 @@ bool ORVCAccountingLineItem::setMemo(const QString& memo, orv::Error* error)
 {
     if (memo == this->memo())
         return true;
-    if (!setStoredValueAt(MemoSlot, memo, error))
-        return false;
-    markAsModified();
-    return true;
+    return setStampedValueAt(MemoSlot, memo, error);
 }
 
 bool ORVCAccountingLineItem::setCleared(bool cleared, orv::Error* error)
 {
     if (cleared == this->cleared())
         return true;
-    if (!setStoredValueAt(ClearedSlot, cleared, error))
-        return false;
-    markAsModified();
-    return true;
+    return setStampedValueAt(ClearedSlot, cleared, error);
 }
 
 std::shared_ptr<ORVCAccountingTransaction> ORVCAccountingLineItem::transaction() const
@@ -182,10 +173,7 @@ bool ORVCAccountingLineItem::setIntraDaySortIndex(qint64 index, orv::Error* erro
 {
     if (integerAt(IntraDaySortIndexSlot) == index)
         return true;
-    if (!setStoredValueAt(IntraDaySortIndexSlot, index, error))
-        return false;
-    markAsModified();
-    return true;
+    return setStampedValueAt(IntraDaySortIndexSlot, index, error);
 }
 
 // ---- Account ----

@@ -13,7 +13,7 @@
 // (ORVCAccountingLineItemAmountValidation.h), stores it and hands the line item to the
 // transaction's balancing as the one the user fixed.
 
-#include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
+#include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemAmountValidation.h"
 #include "platform/Date.h"
 #include "platform/Decimal.h"
@@ -43,7 +43,7 @@ enum ORVCLineItemAttribute : quint64 {
     ORVCLineItemAttributeMatchType3SinceMark = 0x200,
 };
 
-class ORVCAccountingLineItem : public ORVCAccountingManagedObject {
+class ORVCAccountingLineItem : public ORVCAccountingStampedObject {
 public:
     inline static const QString EntityName = QStringLiteral("LineItem");
     using LineItemRef = std::shared_ptr<ORVCAccountingLineItem>;
@@ -76,8 +76,6 @@ public:
 
     // A fresh unique id and creation time, amount 0 and rate 1.
     void awakeFromInsert() override;
-    QString uniqueID() const { return stringAt(UniqueIDSlot); }
-    std::optional<orv::Date> creationTime() const { return dateAt(CreationTimeSlot); }
 
     // Setters store only a changed value and then mark the transaction modified; they fail only
     // when the store refuses the value.
@@ -195,8 +193,8 @@ public:
     [[nodiscard]] bool mergeDataFrom(const LineItemRef& duplicate, bool moveSources, bool deleteDuplicate, orv::Error* error = nullptr);
     quint64 attributesUsingMarkDate(const std::optional<orv::Date>& markDate) const;
 
-    // Marks the transaction modified (a line item has no time stamp of its own).
-    void markAsModified();
+    // Marks the transaction modified (a line item has no modification date of its own).
+    void markAsModified() override;
     // For logs: class, address, the transaction's short date, type short name and title, the
     // account amount and running balance in the account currency's format.
     QString debugDescription() const;
@@ -209,8 +207,8 @@ public:
                                                              orv::Error* error = nullptr);
 
 private:
+    const ORVCAccountingStampSlots& stampSlots() const override;
     LineItemRef self() const;
-    void storeValue(int slot, const QVariant& value);
     void storeObject(int slot, const orv::ManagedObjectRef& object);
     void dropSecurityLineItem();
     void tellAccountToRecalculate(const AccountRef& account) const;

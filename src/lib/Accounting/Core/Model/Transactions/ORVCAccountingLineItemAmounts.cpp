@@ -114,7 +114,9 @@ bool ORVCAccountingLineItem::setDecreasedBalanceAmount(const std::optional<orv::
 
 bool ORVCAccountingLineItem::setExchangeRate(const std::optional<orv::Decimal>& rate, orv::Error* error)
 {
-    if (!rate || rate->isNaN() || rate->sign() <= 0)
+    if (!orvcCheckNumber(rate, QStringLiteral("exchangeRate"), error))
+        return false;
+    if (!rate || rate->sign() <= 0)
         return true;
     return setTransactionAmount(std::nullopt, rate, std::nullopt, error);
 }
@@ -122,6 +124,10 @@ bool ORVCAccountingLineItem::setExchangeRate(const std::optional<orv::Decimal>& 
 bool ORVCAccountingLineItem::setTransactionAmount(const std::optional<orv::Decimal>& amount, const std::optional<orv::Decimal>& rate,
                                                   const std::optional<orv::Decimal>& accountAmount, orv::Error* error)
 {
+    // Nothing is stored when any of the three is not a number.
+    if (!orvcCheckNumber(amount, QStringLiteral("transactionAmount"), error) || !orvcCheckNumber(rate, QStringLiteral("exchangeRate"), error)
+        || !orvcCheckNumber(accountAmount, QStringLiteral("accountAmount"), error))
+        return false;
     ORVCAccountingAmountTriple triple{amount, rate, accountAmount};
     orv::Error refusal;
     if (!orvcValidateAmountTriple(amountState(), triple, &refusal)) {

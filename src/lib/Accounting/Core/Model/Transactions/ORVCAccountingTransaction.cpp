@@ -66,16 +66,20 @@ const ORVCAccountingEntityKeys& ORVCAccountingTransaction::classEntityKeys()
     return keys;
 }
 
+const ORVCAccountingStampSlots& ORVCAccountingTransaction::stampSlots() const
+{
+    static constexpr ORVCAccountingStampSlots trio{
+        .uniqueID = UniqueIDSlot,
+        .creationTime = CreationTimeSlot,
+        .modificationDate = ModificationDateSlot,
+        .newModificationDate = ORVCAccountingStampSlots::NewModificationDate::Untouched,
+    };
+    return trio;
+}
+
 std::shared_ptr<ORVCAccountingTransaction> ORVCAccountingTransaction::self() const
 {
     return std::static_pointer_cast<ORVCAccountingTransaction>(std::const_pointer_cast<orv::KeyValueCoding>(shared_from_this()));
-}
-
-void ORVCAccountingTransaction::storeValue(int slot, const QVariant& value)
-{
-    orv::Error failure;
-    if (!setStoredValueAt(slot, value, &failure))
-        ORVFLog("Could not store a value of a transaction: %1", failure.debugDescription());
 }
 
 void ORVCAccountingTransaction::storeObject(int slot, const orv::ManagedObjectRef& object)
@@ -83,16 +87,6 @@ void ORVCAccountingTransaction::storeObject(int slot, const orv::ManagedObjectRe
     orv::Error failure;
     if (!setObjectAt(slot, object, &failure))
         ORVFLog("Could not store a relationship of a transaction: %1", failure.debugDescription());
-}
-
-bool ORVCAccountingTransaction::storeChangedValue(int slot, const QVariant& value, orv::Error* error)
-{
-    if (storedValueAt(slot) == value)
-        return true;
-    if (!setStoredValueAt(slot, value, error))
-        return false;
-    markAsModified();
-    return true;
 }
 
 // ---- Stored values ----
@@ -154,20 +148,17 @@ bool ORVCAccountingTransaction::setCheckNumber(const QVariant& number, orv::Erro
     const std::optional<qint64> newNumber = whole.isValid() ? std::optional(whole.toLongLong()) : std::nullopt;
     if (newNumber == integerAt(CheckNumberSlot))
         return true;
-    if (!setStoredValueAt(CheckNumberSlot, whole, error))
-        return false;
-    markAsModified();
-    return true;
+    return setStampedValueAt(CheckNumberSlot, whole, error);
 }
 
 bool ORVCAccountingTransaction::setTitle(const QString& title, orv::Error* error)
 {
-    return title == this->title() ? true : storeChangedValue(TitleSlot, title, error);
+    return title == this->title() ? true : setStampedValueAt(TitleSlot, title, error);
 }
 
 bool ORVCAccountingTransaction::setNote(const QString& note, orv::Error* error)
 {
-    return note == this->note() ? true : storeChangedValue(NoteSlot, note, error);
+    return note == this->note() ? true : setStampedValueAt(NoteSlot, note, error);
 }
 
 ORVCAccountingTransaction::TypeRef ORVCAccountingTransaction::transactionType() const
@@ -196,10 +187,7 @@ bool ORVCAccountingTransaction::setAdjustment(bool adjustment, orv::Error* error
 {
     if (adjustment == this->adjustment()) // nil reads as NO
         return true;
-    if (!setStoredValueAt(AdjustmentSlot, adjustment, error))
-        return false;
-    markAsModified();
-    return true;
+    return setStampedValueAt(AdjustmentSlot, adjustment, error);
 }
 
 ORVCAccountingTransaction::CurrencyRef ORVCAccountingTransaction::currency() const
@@ -264,27 +252,6 @@ void ORVCAccountingTransaction::convertLineItemsToCurrency(const CurrencyRef& ol
     }
     m_lastFixedLineItem = rememberedFixed;
     m_lastFixedExchangeFlag = rememberedFlag;
-}
-
-bool ORVCAccountingTransaction::floorMoodifiedDateTo(const std::optional<orv::Date>& date)
-{
-    return floorTimeStampsTo(date, ModificationDateSlot, CreationTimeSlot);
-}
-
-void ORVCAccountingTransaction::markAsModified()
-{
-    // Stamping the same instant again would store nothing new (an edit makes many stamps).
-    const orv::Date now = orv::Date::now();
-    if (modificationDate() != now)
-        storeValue(ModificationDateSlot, QVariant::fromValue(now));
-}
-
-void ORVCAccountingTransaction::markAsCreated()
-{
-    if (!creationTime())
-        storeValue(CreationTimeSlot, QVariant::fromValue(orv::Date::now()));
-    if (uniqueID().isEmpty())
-        storeValue(UniqueIDSlot, orvfGenerateUniqueId());
 }
 
 void ORVCAccountingTransaction::awakeFromInsert()

@@ -15,7 +15,7 @@
 //
 // The editing state is plain per-object state, used on the context's queue like the object.
 
-#include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
+#include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
 #include "platform/Date.h"
 #include "platform/Decimal.h"
 
@@ -33,7 +33,7 @@ class ORVCAccountingPrimaryAccount;
 class ORVCAccountingTransactionFileAttachment;
 class ORVCAccountingTransactionType;
 
-class ORVCAccountingTransaction : public ORVCAccountingManagedObject {
+class ORVCAccountingTransaction : public ORVCAccountingStampedObject {
 public:
     inline static const QString EntityName = QStringLiteral("Transaction");
     using LineItemRef = std::shared_ptr<ORVCAccountingLineItem>;
@@ -62,9 +62,6 @@ public:
     // ---- Stored values ----
     // Setters store only a changed value, then stamp the modification date (so the change
     // reaches sync); they fail only when the store refuses the value.
-    QString uniqueID() const { return stringAt(UniqueIDSlot); }
-    std::optional<orv::Date> creationTime() const { return dateAt(CreationTimeSlot); }
-    std::optional<orv::Date> modificationDate() const { return dateAt(ModificationDateSlot); }
 
     std::optional<orv::Date> date() const { return dateAt(DateSlot); }
     // Around the change the line items' accounts hear of it; their balances are recomputed from
@@ -98,11 +95,7 @@ public:
     // rebalances. Amounts of different currencies are never added unconverted.
     [[nodiscard]] bool setCurrency(const CurrencyRef& currency, orv::Error* error = nullptr);
 
-    // Lowers missing or later time stamps to the date; whether anything changed.
-    bool floorMoodifiedDateTo(const std::optional<orv::Date>& date);
-    void markAsModified();
-    // Fills a missing unique id and creation time; also done at insertion.
-    void markAsCreated();
+    // Marks the new transaction created (id and creation time; the first edit stamps it modified).
     void awakeFromInsert() override;
 
     // ---- Line items ----
@@ -173,12 +166,11 @@ public:
 
 private:
     friend class ORVCAccountingLineItem;
+    const ORVCAccountingStampSlots& stampSlots() const override;
     std::shared_ptr<ORVCAccountingTransaction> self() const;
     // Writes inside the class's own algorithms; the model is checked against the keys when it
     // is loaded, so a refusal here is logged.
-    void storeValue(int slot, const QVariant& value);
     void storeObject(int slot, const orv::ManagedObjectRef& object);
-    [[nodiscard]] bool storeChangedValue(int slot, const QVariant& value, orv::Error* error);
     void convertLineItemsToCurrency(const CurrencyRef& oldCurrency, const CurrencyRef& newCurrency);
     bool deleteAsInvalid();
     LineItemRef securityPass(LineItemRef& fixupLineItem);

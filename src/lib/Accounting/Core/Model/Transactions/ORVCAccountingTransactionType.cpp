@@ -156,50 +156,30 @@ const ORVCAccountingEntityKeys& ORVCAccountingTransactionType::classEntityKeys()
     return keys;
 }
 
+const ORVCAccountingStampSlots& ORVCAccountingTransactionType::stampSlots() const
+{
+    static constexpr ORVCAccountingStampSlots trio{
+        .uniqueID = UniqueIDSlot,
+        .creationTime = CreationTimeSlot,
+        .modificationDate = ModificationDateSlot,
+    };
+    return trio;
+}
+
 void ORVCAccountingTransactionType::awakeFromInsert()
 {
     ORVCAccountingManagedObject::awakeFromInsert();
     markAsCreated();
 }
 
-void ORVCAccountingTransactionType::markAsModified()
-{
-    storeValue(ModificationDateSlot, QVariant::fromValue(orv::Date::now()));
-}
-
-void ORVCAccountingTransactionType::markAsCreated()
-{
-    if (uniqueID().isEmpty())
-        storeValue(UniqueIDSlot, orvfGenerateUniqueId());
-    if (!creationTime())
-        storeValue(CreationTimeSlot, QVariant::fromValue(orv::Date::now()));
-    if (!modificationDate())
-        storeValue(ModificationDateSlot, orvcVariant(creationTime()));
-}
-
-bool ORVCAccountingTransactionType::floorMoodifiedDateTo(const std::optional<orv::Date>& date)
-{
-    return floorTimeStampsTo(date, ModificationDateSlot, CreationTimeSlot);
-}
-
 bool ORVCAccountingTransactionType::setName(const QString& name, orv::Error* error)
 {
-    if (name == this->name())
-        return true;
-    if (!setStoredValueAt(NameSlot, name, error))
-        return false;
-    markAsModified();
-    return true;
+    return setStampedValueAt(NameSlot, name, error);
 }
 
 bool ORVCAccountingTransactionType::setShortName(const QString& shortName, orv::Error* error)
 {
-    if (shortName == this->shortName())
-        return true;
-    if (!setStoredValueAt(ShortNameSlot, shortName, error))
-        return false;
-    markAsModified();
-    return true;
+    return setStampedValueAt(ShortNameSlot, shortName, error);
 }
 
 QVariant ORVCAccountingTransactionType::valueForKey(const QString& key) const
@@ -207,13 +187,6 @@ QVariant ORVCAccountingTransactionType::valueForKey(const QString& key) const
     if (const auto flag = transactionTypeFlagKeys().constFind(key); flag != transactionTypeFlagKeys().constEnd())
         return (*flag)(baseType());
     return ORVCAccountingManagedObject::valueForKey(key);
-}
-
-void ORVCAccountingTransactionType::storeValue(int slot, const QVariant& value)
-{
-    orv::Error failure;
-    if (!setStoredValueAt(slot, value, &failure))
-        ORVFLog("Could not store a value of a transaction type: %1", failure.debugDescription());
 }
 
 QList<ORVCAccountingTransactionTypeRef> ORVCAccountingTransactionType::transactionTypesForBaseType(qint64 baseType, const QString& name,

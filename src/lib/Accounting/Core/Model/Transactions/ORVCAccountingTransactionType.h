@@ -4,7 +4,7 @@
 // document holds the twenty built-in types (match flag 1, fixed ids); users may add types that
 // reuse a base type under another name. The behaviour flags are computed from the base type.
 
-#include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
+#include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
 #include "platform/Date.h"
 
 #include <QList>
@@ -97,7 +97,7 @@ bool securityAdjustmentTransactionType(qint64 baseType);
 class ORVCAccountingTransactionType;
 using ORVCAccountingTransactionTypeRef = std::shared_ptr<ORVCAccountingTransactionType>;
 
-class ORVCAccountingTransactionType : public ORVCAccountingManagedObject {
+class ORVCAccountingTransactionType : public ORVCAccountingStampedObject {
 public:
     inline static const QString EntityName = QStringLiteral("TransactionType");
 
@@ -117,14 +117,6 @@ public:
     static const QList<ORVCAccountingBuiltInTransactionType>& builtInTransactionTypes();
 
     void awakeFromInsert() override;
-    void markAsModified();
-    // Fills a missing unique id, creation time and modification date (the creation time).
-    void markAsCreated();
-    QString uniqueID() const { return stringAt(UniqueIDSlot); }
-    std::optional<orv::Date> creationTime() const { return dateAt(CreationTimeSlot); }
-    std::optional<orv::Date> modificationDate() const { return dateAt(ModificationDateSlot); }
-    // Lowers missing or later time stamps to the date; whether anything changed.
-    bool floorMoodifiedDateTo(const std::optional<orv::Date>& date);
 
     qint64 baseType() const { return integerAt(BaseTypeSlot).value_or(0); }
     quint32 matchFlags() const { return quint32(integerAt(MatchFlagsSlot).value_or(0)); }
@@ -178,7 +170,5 @@ public:
     static bool addDefaultTransactionTypesToManagedObjectContext(const std::shared_ptr<orv::ManagedObjectContext>& context);
 
 private:
-    // Writes of the class's own operations; the model is checked against the keys when loaded,
-    // so a refusal here is logged.
-    void storeValue(int slot, const QVariant& value);
+    const ORVCAccountingStampSlots& stampSlots() const override;
 };

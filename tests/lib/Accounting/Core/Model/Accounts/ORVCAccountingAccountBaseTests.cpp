@@ -207,11 +207,11 @@ TEST(ORVCAccountingAccountBase, SettersStoreOnlyChangesAndStampTheModificationDa
     store.perform([&](orv::ManagedObjectContext&) {
         const auto account = insertAccount(store.context, ORVCAccountClassChecking, QStringLiteral("Checking"));
         const orv::Date past = orv::Date::fromSecondsSince1970(1'000'000'000);
-        ASSERT_TRUE(account->floorMoodifiedDateTo(past));
+        ASSERT_TRUE(account->floorModifiedDateTo(past));
         EXPECT_EQ(account->modificationDate(), past);
         EXPECT_EQ(account->creationTime(), past);
-        EXPECT_FALSE(account->floorMoodifiedDateTo(past));
-        EXPECT_FALSE(account->floorMoodifiedDateTo(std::nullopt));
+        EXPECT_FALSE(account->floorModifiedDateTo(past));
+        EXPECT_FALSE(account->floorModifiedDateTo(std::nullopt));
         orv::Error error;
         ASSERT_TRUE(account->setNote(QString(), &error));
         EXPECT_EQ(account->modificationDate(), past);

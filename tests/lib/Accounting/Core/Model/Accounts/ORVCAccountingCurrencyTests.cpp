@@ -146,7 +146,7 @@ TEST(ORVCAccountingOrganization, NamesAreUniqueAndChangesStampTheAccounts)
         orv::Error error;
         ASSERT_TRUE(account->setOrganization(bank, &error));
         const orv::Date past = orv::Date::fromSecondsSince1970(1'000'000'000);
-        ASSERT_TRUE(account->floorMoodifiedDateTo(past));
+        ASSERT_TRUE(account->floorModifiedDateTo(past));
         ASSERT_TRUE(bank->setName(QStringLiteral("Second Bank"), &error));
         EXPECT_GT(*account->modificationDate(), past);
         ASSERT_TRUE(bank->setHomeSiteURL(std::nullopt, &error));
@@ -168,7 +168,7 @@ TEST(ORVCAccountingPrimaryAccount, BankNumbersAreKeptButMaskedInDescriptions)
         ASSERT_TRUE(account->setThresholdBalance(orv::Decimal::fromString(QStringLiteral("100.50")), &error));
         // The same amount again is no change and stamps nothing.
         const orv::Date past = orv::Date::fromSecondsSince1970(1'000'000'000);
-        ASSERT_TRUE(account->floorMoodifiedDateTo(past));
+        ASSERT_TRUE(account->floorModifiedDateTo(past));
         ASSERT_TRUE(account->setThresholdBalance(orv::Decimal::fromString(QStringLiteral("100.5")), &error));
         EXPECT_EQ(account->modificationDate(), past);
         EXPECT_EQ(account->bankAccountNumber(), QStringLiteral("9876543210"));

@@ -264,12 +264,12 @@ TEST(ORVCAccountingExchangeRate, FlooringLowersOnlyLaterTimes)
         const auto rate = store.exchange->exchangeRateForSourceCurrency(usd, eur);
         const orv::Date created = *rate->creationTime();
         const orv::Date earlier = orv::Date::fromSecondsSince1970(1.0e9);
-        EXPECT_FALSE(rate->floorMoodifiedDateTo(std::nullopt));
-        EXPECT_FALSE(rate->floorMoodifiedDateTo(orv::Date::distantFuture()));
+        EXPECT_FALSE(rate->floorModifiedDateTo(std::nullopt));
+        EXPECT_FALSE(rate->floorModifiedDateTo(orv::Date::distantFuture()));
         EXPECT_EQ(rate->creationTime(), created);
-        EXPECT_TRUE(rate->floorMoodifiedDateTo(earlier));
+        EXPECT_TRUE(rate->floorModifiedDateTo(earlier));
         EXPECT_EQ(rate->creationTime(), earlier);
         EXPECT_EQ(rate->modificationDate(), earlier);
-        EXPECT_FALSE(rate->floorMoodifiedDateTo(earlier));
+        EXPECT_FALSE(rate->floorModifiedDateTo(earlier));
     });
 }

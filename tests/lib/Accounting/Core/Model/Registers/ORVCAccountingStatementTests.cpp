@@ -96,7 +96,7 @@ TEST_F(StatementFixture, StampsDatesAndLookups)
         EXPECT_FALSE(statementForID(*book.context, QString()));
 
         orv::Error error;
-        ASSERT_TRUE(made->floorMoodifiedDateTo(orv::Date(100.0)));
+        ASSERT_TRUE(made->floorModifiedDateTo(orv::Date(100.0)));
         EXPECT_TRUE(made->setStartDate(made->startDate(), &error));
         EXPECT_EQ(made->modificationDate(), orv::Date(100.0)) << "the same start date stamps nothing";
         EXPECT_TRUE(made->setStartDate(day(2), &error));

@@ -140,7 +140,7 @@ TEST(ORVCAccountingLineItemAmounts, TheSameAmountOnlyMarksTheLineItemFixed)
         const auto item = amountsLineItem(book, false, "-30");
         const auto transaction = item->transaction();
         const orv::Date floor(1.0);
-        (void)transaction->floorMoodifiedDateTo(floor);
+        (void)transaction->floorModifiedDateTo(floor);
         transaction->beginEditing();
         orv::Error error;
         EXPECT_TRUE(item->setTransactionAmount(dec("-30"), &error));

@@ -150,7 +150,7 @@ TEST(ORVCAccountingLineItem, TagsChangeOnlyWhenMembershipChanges)
         EXPECT_EQ(item->orderedTags(), (QList<orv::ManagedObjectRef>{b, a}));
         EXPECT_EQ(item->orderedTagsByName(), (QList<orv::ManagedObjectRef>{a, b}));
         const orv::Date floor(1.0);
-        (void)transaction->floorMoodifiedDateTo(floor);
+        (void)transaction->floorModifiedDateTo(floor);
         EXPECT_TRUE(item->removeTag(tag("3", "gamma"), &error));
         EXPECT_EQ(*transaction->modificationDate(), floor);
         EXPECT_TRUE(item->removeTag(b, &error));

@@ -93,7 +93,7 @@ TEST(ORVCAccountingTransaction, SettersStampTheModificationDateOnlyWhenSomething
         const auto transaction = book.transaction(book.a.usd, {book.a.checking, book.a.groceries}, {dec("-1"), dec("1")});
         const orv::Date floor(1.0);
         const auto lowered = [&] {
-            (void)transaction->floorMoodifiedDateTo(floor); // false when it is there already
+            (void)transaction->floorModifiedDateTo(floor); // false when it is there already
             return *transaction->modificationDate() == floor;
         };
         orv::Error error;
@@ -115,8 +115,8 @@ TEST(ORVCAccountingTransaction, SettersStampTheModificationDateOnlyWhenSomething
             EXPECT_GT(*transaction->modificationDate(), floor);
         }
         EXPECT_TRUE(transaction->adjustment());
-        EXPECT_FALSE(transaction->floorMoodifiedDateTo(orv::Date(2000000000.0)));
-        EXPECT_FALSE(transaction->floorMoodifiedDateTo(std::nullopt));
+        EXPECT_FALSE(transaction->floorModifiedDateTo(orv::Date(2000000000.0)));
+        EXPECT_FALSE(transaction->floorModifiedDateTo(std::nullopt));
 
         QVariant none;
         EXPECT_FALSE(transaction->validateValueForKey(none, QStringLiteral("date"), &error));

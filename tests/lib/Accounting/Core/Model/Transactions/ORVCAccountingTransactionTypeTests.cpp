@@ -139,8 +139,8 @@ TEST(ORVCAccountingTransactionType, FlagsAndNamesAreReachableByKeyAndStampTheCha
         EXPECT_EQ(book.a.buy->valueForKey(QStringLiteral("shortName")).toString(), QStringLiteral("BUY"));
         EXPECT_EQ(book.a.buy->keyPathsForValuesAffectingValueForKey(QStringLiteral("sharesCredit")), QStringList{QStringLiteral("pBaseType")});
         const orv::Date before(100.0);
-        EXPECT_TRUE(book.a.buy->floorMoodifiedDateTo(before));
-        EXPECT_FALSE(book.a.buy->floorMoodifiedDateTo(orv::Date(200.0)));
+        EXPECT_TRUE(book.a.buy->floorModifiedDateTo(before));
+        EXPECT_FALSE(book.a.buy->floorModifiedDateTo(orv::Date(200.0)));
         orv::Error error;
         EXPECT_TRUE(book.a.buy->setName(QStringLiteral("Purchase"), &error));
         EXPECT_GT(*book.a.buy->modificationDate(), before);
