@@ -240,6 +240,10 @@ private:
     // objectWithID without the queue check, for callers that have checked already (an object
     // reading a relationship checks as it reads the id).
     ManagedObjectRef registeredObjectOrFault(const ManagedObjectID& id);
+    // The objects of a to-many set, made as faults where not registered. The members still faults
+    // load together (in `_pk IN (…)` reads) when the first of them is used, as a register row or
+    // a split list reads every member's values right after the relationship.
+    QList<ManagedObjectRef> membersOfSet(const QSet<ManagedObjectID>& ids);
     ManagedObjectRef makeObject(const EntityDescription* entity, const ManagedObjectID& id);
     void registerObject(const ManagedObjectRef& object);
     void fillObject(ManagedObject& object, const StoreRow& row);

@@ -80,6 +80,36 @@ void ManagedObjectContext::loadFaults(const QList<ManagedObjectRef>& objects) co
     fillFaults(wanted);
 }
 
+QList<ManagedObjectRef> ManagedObjectContext::membersOfSet(const QSet<ManagedObjectID>& ids)
+{
+    QList<ManagedObjectRef> objects;
+    objects.reserve(ids.size());
+    // A large set met for the first time mostly registers new objects: the registry grows once.
+    constexpr qsizetype kMembersWorthReserving = 256;
+    if (ids.size() >= kMembersWorthReserving && !m_objects.value(*ids.cbegin()))
+        m_objects.reserveMore(ids.size());
+    std::shared_ptr<FaultBatch> batch;
+    ManagedObject* onlyMemberOfBatch = nullptr;
+    for (const ManagedObjectID& id : ids) {
+        ManagedObjectRef object = registeredObjectOrFault(id);
+        if (!object)
+            continue;
+        if (object->m_fault && !object->m_batch && !object->m_inserted) {
+            if (!batch) {
+                batch = std::make_shared<FaultBatch>();
+                batch->ids.reserve(ids.size());
+                onlyMemberOfBatch = object.get();
+            }
+            object->m_batch = batch;
+            batch->ids.append(id);
+        }
+        objects.append(std::move(object));
+    }
+    if (batch && batch->ids.size() == 1)
+        onlyMemberOfBatch->m_batch.reset(); // one fault loads on its own
+    return objects;
+}
+
 void ManagedObjectContext::pageResults(const QList<ManagedObjectRef>& objects, int batchSize) const
 {
     std::shared_ptr<FaultBatch> first;
