@@ -54,17 +54,17 @@ void ManagedObjectContext::fillFaults(const QList<ManagedObjectID>& wanted) cons
     if (wanted.isEmpty() || !source())
         return;
     Error error;
-    const auto rows = source()->rowsForObjectIDs(wanted, &error);
+    auto rows = source()->rowsForObjectIDs(wanted, &error);
     if (!rows) {
         qWarning().noquote() << QStringLiteral("A batch of %1 objects could not be loaded: %2").arg(wanted.size()).arg(error.debugDescription());
         return;
     }
     // Objects whose rows are gone stay faults and are dealt with one by one when used.
-    for (const StoreRow& row : *rows) {
+    for (StoreRow& row : *rows) {
         const ManagedObjectRef object = m_objects.value(row.id);
         if (!object || !object->m_fault)
             continue;
-        object->m_values = row.values;
+        object->m_values = std::move(row.values);
         object->m_version = row.version;
         object->m_fault = false;
         object->awakeFromFetch();
