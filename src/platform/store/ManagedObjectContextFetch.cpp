@@ -267,8 +267,8 @@ void collectFetchKeyPaths(const Predicate& predicate, FetchKeyPathVariables& var
 }
 
 // Beyond this many changed objects on a predicate's paths every row is judged again, rather than
-// binding a parameter per object.
-constexpr qsizetype kMostChangedObjectsNamedInSql = 2000;
+// binding a parameter per object (SQLite takes at most 32,766).
+constexpr qsizetype kMostChangedObjectsNamedInSql = 10000;
 
 } // namespace
 
@@ -338,54 +338,63 @@ std::optional<Predicate> ManagedObjectContext::predicateForRowsReachingChanges(c
     QList<QStringList> paths;
     FetchKeyPathVariables variables;
     collectFetchKeyPaths(*plan.predicate, variables, paths);
-    // Every relationship on a path whose destination has objects changed here: the rows whose
-    // path passes one of them were judged below on the values before the change.
+    // Every relationship on a path whose destination has objects here whose next key on the path
+    // changed (or that are deleted): the rows whose path passes one of them were judged below on
+    // the value before the change. A path ending at a relationship compares identities, which no
+    // change of the destination moves.
     struct Reach {
         QString keyPath;
         bool throughToMany = false;
         const EntityDescription* destination = nullptr;
+        QString nextKey;
     };
     QList<Reach> reaches;
-    QSet<QString> seenPaths;
+    QSet<QString> seen;
     for (const QStringList& keys : std::as_const(paths)) {
         const EntityDescription* entity = plan.entity;
         bool throughToMany = false;
-        for (qsizetype i = 0; i < keys.size(); ++i) {
+        for (qsizetype i = 0; i + 1 < keys.size(); ++i) {
             const PropertySlot* slot = entity->slotNamed(keys.at(i));
             if (!slot || !slot->relationship)
                 break;
             entity = slot->relationship->destinationEntity();
             throughToMany = throughToMany || slot->kind != PropertySlot::Kind::ToOne;
-            if (!hasSavedObjectsChangedOfKind(entity))
-                continue;
             const QString keyPath = keys.mid(0, i + 1).join(QLatin1Char('.'));
-            if (!seenPaths.contains(keyPath)) {
-                seenPaths.insert(keyPath);
-                reaches.append({keyPath, throughToMany, entity});
+            if (hasSavedObjectsChangedOfKind(entity) && !seen.contains(keyPath + QLatin1Char(' ') + keys.at(i + 1))) {
+                seen.insert(keyPath + QLatin1Char(' ') + keys.at(i + 1));
+                reaches.append({keyPath, throughToMany, entity, keys.at(i + 1)});
             }
         }
     }
     if (reaches.isEmpty())
         return std::nullopt;
-    QHash<const EntityDescription*, QVariantList> changedByDestination;
+    // Whether the object's value of `key` differs from the one the rows below hold.
+    const auto changedAt = [](const ManagedObject& object, const QString& key) {
+        if (object.m_deleted || !object.m_committed)
+            return true;
+        const PropertySlot* slot = object.entity()->slotNamed(key);
+        if (!slot)
+            return true; // not a stored key: judged again to be safe
+        if (slot->kind == PropertySlot::Kind::ToMany) {
+            const auto& committed = object.m_committed->toMany[size_t(slot->toManyIndex)];
+            return committed && *committed != object.m_toMany[size_t(slot->toManyIndex)].value_or(QSet<ManagedObjectID>());
+        }
+        return object.m_values[size_t(slot->valueIndex)] != object.m_committed->values[size_t(slot->valueIndex)];
+    };
+    QList<Predicate> tests;
     qsizetype named = 0;
     for (const Reach& reach : std::as_const(reaches)) {
-        if (changedByDestination.contains(reach.destination))
-            continue;
-        QVariantList& changed = changedByDestination[reach.destination];
+        QVariantList changed;
         for (const ChangedObjects* list : {&m_updated, &m_deleted})
             for (const ManagedObjectRef& object : *list)
-                if (object->entity()->isKindOfEntity(reach.destination) && (object->isUpdated() || (object->m_deleted && !object->m_inserted)))
+                if (object->entity()->isKindOfEntity(reach.destination) && (object->isUpdated() || (object->m_deleted && !object->m_inserted))
+                    && changedAt(*object, reach.nextKey))
                     changed.append(QVariant::fromValue(object->m_id));
-        named += changed.size() * std::count_if(reaches.cbegin(), reaches.cend(), [&](const Reach& r) { return r.destination == reach.destination; });
-    }
-    if (named > kMostChangedObjectsNamedInSql)
-        return Predicate::predicateWithValue(true);
-    QList<Predicate> tests;
-    for (const Reach& reach : std::as_const(reaches)) {
-        const QVariantList& changed = changedByDestination.value(reach.destination);
         if (changed.isEmpty())
             continue;
+        named += changed.size();
+        if (named > kMostChangedObjectsNamedInSql)
+            return Predicate::predicateWithValue(true);
         tests.append(Predicate::comparisonPredicate(Expression::expressionForKeyPath(reach.keyPath), Expression::expressionForConstantValue(changed),
                                                     PredicateOperatorType::In,
                                                     reach.throughToMany ? ComparisonPredicateModifier::Any : ComparisonPredicateModifier::Direct));

@@ -438,3 +438,33 @@ TEST(BatchedReads, MembersLoadedTogetherKeepUnsavedChanges)
         EXPECT_TRUE(found->first()->hasChanges());
     });
 }
+
+// A fetch reads again the rows reaching an unsaved change only when the key its path reads
+// there changed: an identity test (`pAccount == x`) or another key of the changed object needs
+// no second read.
+TEST(BatchedReads, RowsReachingAChangeAreReadAgainOnlyForTheChangedKey)
+{
+    BatchLedger ledger;
+    const auto context = ledger.stack.makeRootContext();
+    context->performAndWait([&] {
+        FetchRequest accounts(QStringLiteral("Account"));
+        accounts.setPredicate(Predicate::predicateWithFormat(QStringLiteral("pName == 'account 3'")));
+        const auto found = context->executeFetchRequest(accounts);
+        ASSERT_TRUE(found && found->size() == 1);
+        const ManagedObjectRef account = found->first();
+        account->setValueForKey(QStringLiteral("renamed"), storetest::kName);
+        const auto lineItemReads = [&](const QString& format, const QVariantList& arguments) {
+            FetchRequest request(QStringLiteral("LineItem"));
+            request.setPredicate(Predicate::predicateWithFormat(format, arguments));
+            qsizetype matches = -1;
+            const QStringList reads = batchStatementsRun(QStringLiteral("\"E_LineItem\""), [&] {
+                matches = context->executeFetchRequest(request).value_or(QList<ManagedObjectRef>()).size();
+            });
+            return std::pair(reads.size(), matches);
+        };
+        EXPECT_EQ(lineItemReads(QStringLiteral("pAccount == %@"), {variantFromObject(account)}), std::pair(qsizetype(1), qsizetype(10)));
+        EXPECT_EQ(lineItemReads(QStringLiteral("pAccount.pUniqueID == nil AND pSequence < 4"), {}), std::pair(qsizetype(1), qsizetype(4)));
+        EXPECT_EQ(lineItemReads(QStringLiteral("pAccount.pName == 'renamed'"), {}), std::pair(qsizetype(2), qsizetype(10)));
+        EXPECT_EQ(lineItemReads(QStringLiteral("pAccount.pName == 'account 3'"), {}), std::pair(qsizetype(2), qsizetype(0)));
+    });
+}
