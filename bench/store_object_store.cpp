@@ -1026,6 +1026,71 @@ void LargeToManyFault(benchmark::State& state) { runToManyFaults(state, {0}, siz
 
 void LargeToManyFault_baseline(benchmark::State& state) { runToManyBaseline(state, {0}, size_t(sizes().bigToMany)); }
 
+// ---- The same, reading four columns of every member right after the relationship ----
+
+// As a register row or a split list does: the members' amount, memo, account and transaction.
+void fireLineItemsWithValues(StorePass& pass)
+{
+    pass.context->performAndWait([&] {
+        for (const ManagedObjectRef& transaction : std::as_const(pass.objects)) {
+            for (const ManagedObjectRef& item : transaction->objectsForKey(QStringLiteral("pLineItems"))) {
+                const QVariant amount = item->valueForKey(QStringLiteral("pAmount"));
+                const QVariant memo = item->valueForKey(QStringLiteral("pMemo"));
+                const QVariant account = item->valueForKey(QStringLiteral("pAccount"));
+                const ManagedObjectRef owner = item->objectForKey(QStringLiteral("pTransaction"));
+                if (amount.isValid() && memo.isValid() && account.isValid() && owner == transaction)
+                    ++pass.count;
+            }
+        }
+    });
+}
+
+void runToManyFaultsWithValues(benchmark::State& state, const std::vector<int>& transactions, qsizetype expected, const std::string& name)
+{
+    Fixture& fixture = documentFixture();
+    timeEach(state, [&] { return faultsOf(fixture, transactions); }, fireLineItemsWithValues,
+             [&](StorePass& pass) { check(state, pass.count == expected, "wrong line items"); });
+    noteStatementCount(name, [&] {
+        StorePass pass = faultsOf(fixture, transactions);
+        fireLineItemsWithValues(pass);
+    });
+}
+
+// The baseline reads the same columns of each transaction's line items in one statement.
+void runToManyWithValuesBaseline(benchmark::State& state, const std::vector<int>& transactions, size_t expected)
+{
+    Fixture& fixture = documentFixture();
+    const Statement query(fixture.baseline->db, "SELECT pk, pTransaction, pAmount, pMemo, pAccount FROM LineItems WHERE pTransaction = ?");
+    timeEach(
+        state, [] { return std::vector<LineItemRow>(); },
+        [&](std::vector<LineItemRow>& rows) {
+            for (int index : transactions) {
+                sqlite3_bind_int64(*query, 1, index + 1); // keys follow the insertion order
+                while (sqlite3_step(*query) == SQLITE_ROW)
+                    rows.push_back(lineItemRow(*query));
+                sqlite3_reset(*query);
+            }
+        },
+        [&](const std::vector<LineItemRow>& rows) { check(state, rows.size() == expected, "wrong line items"); });
+}
+
+void SmallToManyFaultsWithValues(benchmark::State& state)
+{
+    runToManyFaultsWithValues(state, smallToManyOwners(), qsizetype(smallToManyOwners().size()) * 2, "SmallToManyFaultsWithValues");
+}
+
+void SmallToManyFaultsWithValues_baseline(benchmark::State& state)
+{
+    runToManyWithValuesBaseline(state, smallToManyOwners(), smallToManyOwners().size() * 2);
+}
+
+void LargeToManyFaultWithValues(benchmark::State& state)
+{
+    runToManyFaultsWithValues(state, {0}, sizes().bigToMany, "LargeToManyFaultWithValues");
+}
+
+void LargeToManyFaultWithValues_baseline(benchmark::State& state) { runToManyWithValuesBaseline(state, {0}, size_t(sizes().bigToMany)); }
+
 // ---- An account register sorted by the transactions' dates ----
 
 int registerRows() { return sizes().documentTransactions / sizes().bankAccounts; }
@@ -1178,6 +1243,10 @@ void registerPaths()
                  QStringLiteral("fault a to-many of 2 objects, %1 times").arg(thousands(s.smallToManyFaults)), 2.0, 3, 5);
     registerPair("LargeToManyFault", LargeToManyFault, LargeToManyFault_baseline,
                  QStringLiteral("fault a to-many of %1 objects").arg(thousands(s.bigToMany)), 2.0, 10, 5);
+    registerPair("SmallToManyFaultsWithValues", SmallToManyFaultsWithValues, SmallToManyFaultsWithValues_baseline,
+                 QStringLiteral("fault a to-many of 2 objects, %1 times, reading four columns of every member").arg(thousands(s.smallToManyFaults)), 2.0, 3, 5);
+    registerPair("LargeToManyFaultWithValues", LargeToManyFaultWithValues, LargeToManyFaultWithValues_baseline,
+                 QStringLiteral("fault a to-many of %1 objects, reading four columns of every member").arg(thousands(s.bigToMany)), 2.0, 10, 5);
     registerPair("AccountRegister", AccountRegister, AccountRegister_baseline,
                  QStringLiteral("%1-row register sorted by pTransaction.pDate, %2-transaction document")
                      .arg(thousands(registerRows()), thousands(s.documentTransactions)),

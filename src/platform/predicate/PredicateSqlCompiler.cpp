@@ -478,9 +478,12 @@ Fragment Compilation::columnComparison(const Operand& left, const Operand& right
     if (predicate.options() != 0 || left.kind != right.kind || left.kind == SqlColumnKind::Decimal)
         return Fragment::unsupported();
     const bool equality = type == PredicateOperatorType::EqualTo || type == PredicateOperatorType::NotEqualTo;
-    // Keys are unique within a table only: objects of different tables are never equal.
-    if (left.kind == SqlColumnKind::ObjectReference && equality && tableOf(left.entity) != tableOf(right.entity))
-        return Fragment::ok(type == PredicateOperatorType::EqualTo ? QStringLiteral("0") : QStringLiteral("1"));
+    // Keys are unique within a table only: objects of different tables are never equal, but two
+    // nil references are (as nil equals nil in memory).
+    if (left.kind == SqlColumnKind::ObjectReference && equality && tableOf(left.entity) != tableOf(right.entity)) {
+        const QString bothNil = QStringLiteral("(%1 IS NULL AND %2 IS NULL)").arg(left.sql, right.sql);
+        return Fragment::ok(type == PredicateOperatorType::EqualTo ? bothNil : QStringLiteral("NOT ") + bothNil);
+    }
     if (type == PredicateOperatorType::EqualTo)
         return Fragment::ok(QStringLiteral("(%1 IS %2)").arg(left.sql, right.sql));
     if (type == PredicateOperatorType::NotEqualTo)
@@ -828,8 +831,10 @@ Operand Compilation::countOperand(const Position& position, const SqlKeyMapping&
     }
     Operand count = Operand::of(QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE %2)").arg(sub->from(), where), SqlColumnKind::Integer);
     count.exists = QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2)").arg(sub->from(), where);
-    // Reached through to-one joins, the row may be missing: then the count is nil.
-    if (position.alias != position.scope->alias) {
+    // Reached through to-one joins, the row may be missing: then `key.@count` is nil, as a key path
+    // in memory stops at nil. A SUBQUERY over that missing collection is an empty collection, whose
+    // count is 0 (what the subquery above counts).
+    if (!subquery && position.alias != position.scope->alias) {
         count.guard = column(position.alias, primaryKeyColumnOf(position.entity));
         count.sql = QStringLiteral("(CASE WHEN %1 IS NULL THEN NULL ELSE %2 END)").arg(count.guard, count.sql);
     }

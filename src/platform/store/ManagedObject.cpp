@@ -293,11 +293,7 @@ QList<ManagedObjectRef> ManagedObject::objectsInSlot(const PropertySlot& slot) c
 {
     if (slot.kind != PropertySlot::Kind::ToMany || !m_contextPointer)
         return {};
-    QList<ManagedObjectRef> objects;
-    for (const ManagedObjectID& id : storedSet(slot))
-        if (const ManagedObjectRef object = m_contextPointer->registeredObjectOrFault(id))
-            objects.append(object);
-    return objects;
+    return m_contextPointer->membersOfSet(storedSet(slot));
 }
 
 qsizetype ManagedObject::countInSlot(const PropertySlot& slot) const

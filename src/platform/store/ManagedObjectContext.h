@@ -240,6 +240,10 @@ private:
     // objectWithID without the queue check, for callers that have checked already (an object
     // reading a relationship checks as it reads the id).
     ManagedObjectRef registeredObjectOrFault(const ManagedObjectID& id);
+    // The objects of a to-many set, made as faults where not registered. The members still faults
+    // load together (in `_pk IN (…)` reads) when the first of them is used, as a register row or
+    // a split list reads every member's values right after the relationship.
+    QList<ManagedObjectRef> membersOfSet(const QSet<ManagedObjectID>& ids);
     ManagedObjectRef makeObject(const EntityDescription* entity, const ManagedObjectID& id);
     void registerObject(const ManagedObjectRef& object);
     void fillObject(ManagedObject& object, const StoreRow& row);
@@ -269,6 +273,20 @@ private:
     ObjectChange changeForObject(const ManagedObject& object, bool allToMany) const;
     bool matchesPredicate(const ManagedObjectRef& object, const FetchPlan& plan) const;
     bool overlayChanges(QList<StoreRow>& rows, const FetchPlan& plan) const;
+    // Objects whose predicate reaches, through a relationship, an object changed or deleted here
+    // were judged below on values this context has changed: the rows of the objects that can be
+    // such (their key paths pass one of those objects), as a predicate, or nullopt when the
+    // predicate reaches no changed object.
+    std::optional<Predicate> predicateForRowsReachingChanges(const FetchPlan& plan) const;
+    // Reads the rows `reaching` selects from below, for judging them here.
+    std::optional<FetchedRows> rowsReachingChanges(const FetchPlan& plan, const std::optional<Predicate>& reaching, Error* error);
+    // Judges those rows again on the values here: drops them from `rows` and adds those that
+    // match here. The objects made to judge them are held in `held` for the caller.
+    void judgeRowsReachingChanges(QList<StoreRow>& rows, const FetchPlan& plan, QList<StoreRow>& reaching,
+                                  QList<ManagedObjectRef>& held);
+    // The registered object of a row with values, made or loaded from it when needed.
+    ManagedObjectRef objectFromRow(StoreRow& row);
+    bool hasSavedObjectsChangedOfKind(const EntityDescription* entity) const;
     bool hasChangesForEntity(const EntityDescription* entity, bool includesSubentities) const;
     // How many rows below the changes here can take out of a result (a bound, not exact).
     int rowsChangesMayRemove(const FetchPlan& plan) const;

@@ -54,17 +54,17 @@ void ManagedObjectContext::fillFaults(const QList<ManagedObjectID>& wanted) cons
     if (wanted.isEmpty() || !source())
         return;
     Error error;
-    const auto rows = source()->rowsForObjectIDs(wanted, &error);
+    auto rows = source()->rowsForObjectIDs(wanted, &error);
     if (!rows) {
         qWarning().noquote() << QStringLiteral("A batch of %1 objects could not be loaded: %2").arg(wanted.size()).arg(error.debugDescription());
         return;
     }
     // Objects whose rows are gone stay faults and are dealt with one by one when used.
-    for (const StoreRow& row : *rows) {
+    for (StoreRow& row : *rows) {
         const ManagedObjectRef object = m_objects.value(row.id);
         if (!object || !object->m_fault)
             continue;
-        object->m_values = row.values;
+        object->m_values = std::move(row.values);
         object->m_version = row.version;
         object->m_fault = false;
         object->awakeFromFetch();
@@ -78,6 +78,36 @@ void ManagedObjectContext::loadFaults(const QList<ManagedObjectRef>& objects) co
         if (object->m_fault && !object->m_inserted)
             wanted.append(object->m_id);
     fillFaults(wanted);
+}
+
+QList<ManagedObjectRef> ManagedObjectContext::membersOfSet(const QSet<ManagedObjectID>& ids)
+{
+    QList<ManagedObjectRef> objects;
+    objects.reserve(ids.size());
+    // A large set met for the first time mostly registers new objects: the registry grows once.
+    constexpr qsizetype kMembersWorthReserving = 256;
+    if (ids.size() >= kMembersWorthReserving && !m_objects.value(*ids.cbegin()))
+        m_objects.reserveMore(ids.size());
+    std::shared_ptr<FaultBatch> batch;
+    ManagedObject* onlyMemberOfBatch = nullptr;
+    for (const ManagedObjectID& id : ids) {
+        ManagedObjectRef object = registeredObjectOrFault(id);
+        if (!object)
+            continue;
+        if (object->m_fault && !object->m_batch && !object->m_inserted) {
+            if (!batch) {
+                batch = std::make_shared<FaultBatch>();
+                batch->ids.reserve(ids.size());
+                onlyMemberOfBatch = object.get();
+            }
+            object->m_batch = batch;
+            batch->ids.append(id);
+        }
+        objects.append(std::move(object));
+    }
+    if (batch && batch->ids.size() == 1)
+        onlyMemberOfBatch->m_batch.reset(); // one fault loads on its own
+    return objects;
 }
 
 void ManagedObjectContext::pageResults(const QList<ManagedObjectRef>& objects, int batchSize) const

@@ -187,6 +187,89 @@ std::optional<IndexedChangeLookup> indexedChangeLookup(const EntityDescription* 
     return IndexedChangeLookup{slot->name(), values, folded};
 }
 
+// The key paths a predicate walks from the fetched object, as lists of keys, with the variables
+// of its subqueries standing for the paths of their collections. Collection operators are left
+// out (`pLineItems.@sum.pAmount` walks `pLineItems.pAmount`).
+using FetchKeyPathVariables = QHash<QString, QStringList>;
+
+void collectFetchKeyPaths(const Predicate& predicate, FetchKeyPathVariables& variables, QList<QStringList>& paths);
+
+std::optional<QStringList> fetchKeyPathStart(const Expression& base, const FetchKeyPathVariables& variables)
+{
+    if (base.expressionType() == ExpressionType::EvaluatedObject)
+        return QStringList();
+    if (base.expressionType() == ExpressionType::Variable && variables.contains(base.variable()))
+        return variables.value(base.variable());
+    return std::nullopt;
+}
+
+void collectFetchExpressionPaths(const Expression& expression, FetchKeyPathVariables& variables, QList<QStringList>& paths)
+{
+    switch (expression.expressionType()) {
+    case ExpressionType::KeyPath: {
+        const auto start = fetchKeyPathStart(expression.operand(), variables);
+        if (!start) {
+            collectFetchExpressionPaths(expression.operand(), variables, paths);
+            return;
+        }
+        QStringList keys = *start;
+        for (const QString& key : expression.keys())
+            if (!key.startsWith(QLatin1Char('@')))
+                keys.append(key);
+        paths.append(keys);
+        return;
+    }
+    case ExpressionType::Subquery: {
+        const Expression& collection = expression.collection();
+        collectFetchExpressionPaths(collection, variables, paths);
+        std::optional<QStringList> collectionPath;
+        if (collection.expressionType() == ExpressionType::KeyPath)
+            if (const auto start = fetchKeyPathStart(collection.operand(), variables))
+                collectionPath = *start + collection.keys();
+        const QString& name = expression.variable();
+        const std::optional<QStringList> outer = variables.contains(name) ? std::optional(variables.value(name)) : std::nullopt;
+        if (collectionPath)
+            variables.insert(name, *collectionPath);
+        else
+            variables.remove(name); // elements of a constant collection: not reached from the object
+        collectFetchKeyPaths(expression.predicate(), variables, paths);
+        if (outer)
+            variables.insert(name, *outer);
+        else
+            variables.remove(name);
+        return;
+    }
+    case ExpressionType::Aggregate:
+        for (const Expression& element : expression.elements())
+            collectFetchExpressionPaths(element, variables, paths);
+        return;
+    default:
+        return;
+    }
+}
+
+void collectFetchKeyPaths(const Predicate& predicate, FetchKeyPathVariables& variables, QList<QStringList>& paths)
+{
+    switch (predicate.predicateType()) {
+    case PredicateType::Comparison:
+        collectFetchExpressionPaths(predicate.leftExpression(), variables, paths);
+        collectFetchExpressionPaths(predicate.rightExpression(), variables, paths);
+        return;
+    case PredicateType::And:
+    case PredicateType::Or:
+    case PredicateType::Not:
+        for (const Predicate& sub : predicate.subpredicates())
+            collectFetchKeyPaths(sub, variables, paths);
+        return;
+    default:
+        return;
+    }
+}
+
+// Beyond this many changed objects on a predicate's paths every row is judged again, rather than
+// binding a parameter per object (SQLite takes at most 32,766).
+constexpr qsizetype kMostChangedObjectsNamedInSql = 10000;
+
 } // namespace
 
 bool ManagedObjectContext::overlayChanges(QList<StoreRow>& rows, const FetchPlan& plan) const
@@ -239,20 +322,171 @@ bool ManagedObjectContext::overlayChanges(QList<StoreRow>& rows, const FetchPlan
     return true;
 }
 
+bool ManagedObjectContext::hasSavedObjectsChangedOfKind(const EntityDescription* entity) const
+{
+    for (const ChangedObjects* list : {&m_updated, &m_deleted})
+        for (auto it = list->countByEntity().cbegin(); it != list->countByEntity().cend(); ++it)
+            if (*it > 0 && it.key()->isKindOfEntity(entity))
+                return true;
+    return false;
+}
+
+std::optional<Predicate> ManagedObjectContext::predicateForRowsReachingChanges(const FetchPlan& plan) const
+{
+    if (!plan.predicate || (m_updated.isEmpty() && m_deleted.isEmpty()))
+        return std::nullopt;
+    QList<QStringList> paths;
+    FetchKeyPathVariables variables;
+    collectFetchKeyPaths(*plan.predicate, variables, paths);
+    // Every relationship on a path whose destination has objects here whose next key on the path
+    // changed (or that are deleted): the rows whose path passes one of them were judged below on
+    // the value before the change. A path ending at a relationship compares identities, which no
+    // change of the destination moves.
+    struct Reach {
+        QString keyPath;
+        bool throughToMany = false;
+        const EntityDescription* destination = nullptr;
+        QString nextKey;
+    };
+    QList<Reach> reaches;
+    QSet<QString> seen;
+    for (const QStringList& keys : std::as_const(paths)) {
+        const EntityDescription* entity = plan.entity;
+        bool throughToMany = false;
+        for (qsizetype i = 0; i + 1 < keys.size(); ++i) {
+            const PropertySlot* slot = entity->slotNamed(keys.at(i));
+            if (!slot || !slot->relationship)
+                break;
+            entity = slot->relationship->destinationEntity();
+            throughToMany = throughToMany || slot->kind != PropertySlot::Kind::ToOne;
+            const QString keyPath = keys.mid(0, i + 1).join(QLatin1Char('.'));
+            if (hasSavedObjectsChangedOfKind(entity) && !seen.contains(keyPath + QLatin1Char(' ') + keys.at(i + 1))) {
+                seen.insert(keyPath + QLatin1Char(' ') + keys.at(i + 1));
+                reaches.append({keyPath, throughToMany, entity, keys.at(i + 1)});
+            }
+        }
+    }
+    if (reaches.isEmpty())
+        return std::nullopt;
+    // Whether the object's value of `key` differs from the one the rows below hold.
+    const auto changedAt = [](const ManagedObject& object, const QString& key) {
+        if (object.m_deleted || !object.m_committed)
+            return true;
+        const PropertySlot* slot = object.entity()->slotNamed(key);
+        if (!slot)
+            return true; // not a stored key: judged again to be safe
+        if (slot->kind == PropertySlot::Kind::ToMany) {
+            const auto& committed = object.m_committed->toMany[size_t(slot->toManyIndex)];
+            return committed && *committed != object.m_toMany[size_t(slot->toManyIndex)].value_or(QSet<ManagedObjectID>());
+        }
+        return object.m_values[size_t(slot->valueIndex)] != object.m_committed->values[size_t(slot->valueIndex)];
+    };
+    QList<Predicate> tests;
+    qsizetype named = 0;
+    for (const Reach& reach : std::as_const(reaches)) {
+        QVariantList changed;
+        for (const ChangedObjects* list : {&m_updated, &m_deleted})
+            for (const ManagedObjectRef& object : *list)
+                if (object->entity()->isKindOfEntity(reach.destination) && (object->isUpdated() || (object->m_deleted && !object->m_inserted))
+                    && changedAt(*object, reach.nextKey))
+                    changed.append(QVariant::fromValue(object->m_id));
+        if (changed.isEmpty())
+            continue;
+        named += changed.size();
+        if (named > kMostChangedObjectsNamedInSql)
+            return Predicate::predicateWithValue(true);
+        tests.append(Predicate::comparisonPredicate(Expression::expressionForKeyPath(reach.keyPath), Expression::expressionForConstantValue(changed),
+                                                    PredicateOperatorType::In,
+                                                    reach.throughToMany ? ComparisonPredicateModifier::Any : ComparisonPredicateModifier::Direct));
+    }
+    if (tests.isEmpty())
+        return std::nullopt;
+    return tests.size() == 1 ? tests.first() : Predicate::orPredicateWithSubpredicates(tests);
+}
+
+std::optional<FetchedRows> ManagedObjectContext::rowsReachingChanges(const FetchPlan& plan, const std::optional<Predicate>& reaching, Error* error)
+{
+    if (!reaching)
+        return FetchedRows();
+    FetchPlan reachingPlan;
+    reachingPlan.entity = plan.entity;
+    reachingPlan.includesSubentities = plan.includesSubentities;
+    reachingPlan.predicate = reaching;
+    return source() ? source()->fetchRows(reachingPlan, error) : std::nullopt;
+}
+
+ManagedObjectRef ManagedObjectContext::objectFromRow(StoreRow& row)
+{
+    ManagedObjectRef object = m_objects.value(row.id);
+    if (!object) {
+        object = makeObject(row.id.entity(), row.id);
+        object->m_version = row.version;
+        registerObject(object);
+        object->m_values = std::move(row.values);
+        object->awakeFromFetch();
+    } else if (object->m_fault) {
+        fillObject(*object, row);
+        object->awakeFromFetch();
+    }
+    return object;
+}
+
+void ManagedObjectContext::judgeRowsReachingChanges(QList<StoreRow>& rows, const FetchPlan& plan, QList<StoreRow>& reaching,
+                                                    QList<ManagedObjectRef>& held)
+{
+    if (reaching.isEmpty())
+        return;
+    QSet<ManagedObjectID> reachingIDs;
+    reachingIDs.reserve(reaching.size());
+    for (const StoreRow& row : std::as_const(reaching))
+        reachingIDs.insert(row.id);
+    // Objects changed here were judged on their values here already (overlayChanges).
+    const auto changedHere = [this](const ManagedObjectID& id) {
+        const ManagedObjectRef object = m_objects.value(id);
+        return object && object->hasChanges();
+    };
+    QSet<ManagedObjectID> kept;
+    rows.removeIf([&](const StoreRow& row) {
+        if (reachingIDs.contains(row.id) && !changedHere(row.id))
+            return true;
+        kept.insert(row.id);
+        return false;
+    });
+    for (StoreRow& row : reaching) {
+        if (kept.contains(row.id) || changedHere(row.id))
+            continue;
+        const ManagedObjectRef object = objectFromRow(row);
+        if (object->m_deleted || !matchesPredicate(object, plan))
+            continue;
+        kept.insert(row.id);
+        rows.append(rowForObject(*object));
+        held.append(object);
+    }
+}
+
 std::optional<FetchedRows> ManagedObjectContext::fetchRows(const FetchPlan& plan, Error* error)
 {
     std::optional<FetchedRows> fetched;
     performAndWait([&] {
         FetchPlan below = plan;
         const bool changed = hasChangesForEntity(plan.entity, plan.includesSubentities);
-        if (changed) {
+        const std::optional<Predicate> reachingChanges = predicateForRowsReachingChanges(plan);
+        auto reaching = rowsReachingChanges(plan, reachingChanges, error);
+        if (!reaching)
+            return;
+        if (changed || reachingChanges) {
             // Changes here can take at most that many rows out of the result below.
             if (below.limit > 0)
-                below.limit += rowsChangesMayRemove(plan);
+                below.limit += rowsChangesMayRemove(plan) + int(reaching->rows.size());
             below.keysOnly = false; // laying changes over the rows needs their values
         }
         fetched = source() ? source()->fetchRows(below, error) : std::nullopt;
-        if (!fetched || !overlayChanges(fetched->rows, plan))
+        if (!fetched)
+            return;
+        const bool overlaid = overlayChanges(fetched->rows, plan);
+        QList<ManagedObjectRef> held;
+        judgeRowsReachingChanges(fetched->rows, plan, reaching->rows, held);
+        if (!overlaid && !reachingChanges)
             return;
         sortStoreRows(fetched->rows, plan.sort);
         if (plan.limit > 0 && !fetched->needsFiltering && fetched->rows.size() > plan.limit)
@@ -265,7 +499,7 @@ std::optional<qint64> ManagedObjectContext::countRows(const FetchPlan& plan, Err
 {
     std::optional<qint64> count;
     performAndWait([&] {
-        if (!hasChangesForEntity(plan.entity, plan.includesSubentities)) {
+        if (!hasChangesForEntity(plan.entity, plan.includesSubentities) && !predicateForRowsReachingChanges(plan)) {
             count = source() ? source()->countRows(plan, error) : std::nullopt;
             return;
         }
@@ -346,12 +580,17 @@ std::optional<QList<ManagedObjectRef>> ManagedObjectContext::fetchObjects(const 
     if (!sortedBelow)
         plan.sort.clear();
     plan.predicate = request.predicate();
-    const bool changedHere = hasChangesForEntity(entity, plan.includesSubentities);
+    const std::optional<Predicate> reachingChanges = predicateForRowsReachingChanges(plan);
+    auto reaching = rowsReachingChanges(plan, reachingChanges, error);
+    if (!reaching)
+        return std::nullopt;
+    const bool changedHere = hasChangesForEntity(entity, plan.includesSubentities) || reachingChanges;
     const bool limitBelow = !request.filter() && sortedBelow;
     // With changes here the rows below are limited to the result plus as many rows as the
     // changes can take out of it; what they add comes from memory, and the result is cut after.
     if (limitBelow && request.fetchLimit() > 0)
-        plan.limit = request.fetchLimit() + request.fetchOffset() + (changedHere ? rowsChangesMayRemove(plan) : 0);
+        plan.limit = request.fetchLimit() + request.fetchOffset()
+            + (changedHere ? rowsChangesMayRemove(plan) + int(reaching->rows.size()) : 0);
     // Paging needs nothing judged here: the order and the matches come from below.
     const bool paged = request.fetchBatchSize() > 0 && limitBelow && !changedHere;
     plan.keysOnly = paged;
@@ -359,7 +598,9 @@ std::optional<QList<ManagedObjectRef>> ManagedObjectContext::fetchObjects(const 
     if (!fetched)
         return std::nullopt;
     QList<StoreRow>* rows = &fetched->rows;
-    const bool overlaid = overlayChanges(*rows, plan);
+    const bool overlaid = overlayChanges(*rows, plan) || reachingChanges;
+    QList<ManagedObjectRef> judgedHere;
+    judgeRowsReachingChanges(*rows, plan, reaching->rows, judgedHere);
     QList<ManagedObjectRef> objects;
     objects.reserve(rows->size());
     // A fetch larger than what the context holds mostly registers new objects: the registry

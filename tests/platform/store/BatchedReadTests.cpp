@@ -366,3 +366,105 @@ TEST(BatchedReads, MergingASaveReadsTheUpdatedObjectsTogether)
     EXPECT_EQ(reads.size(), 1) << reads.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(storetest::valuesOf(held, QStringLiteral("pNote")), QStringList(12, QStringLiteral("merged")));
 }
+
+namespace {
+
+// One transaction with many line items, saved; traced from the start.
+struct LargeToManyLedger : BatchTracedConnections {
+    static constexpr int kMembers = 1200;
+    LargeToManyLedger()
+    {
+        stack.context->performAndWait([&] {
+            const auto transaction = stack.context->insertNewObject(QStringLiteral("Transaction"));
+            for (int i = 0; i < kMembers; ++i) {
+                const auto item = stack.context->insertNewObject(QStringLiteral("LineItem"));
+                item->setValueForKey(i, kBatchSequence);
+                item->setValueForKey(QStringLiteral("memo %1").arg(i), QStringLiteral("pMemo"));
+                EXPECT_TRUE(item->setObjectForKey(transaction, kBatchTransaction));
+            }
+            Error error;
+            EXPECT_TRUE(stack.context->save(&error)) << error.debugDescription().toStdString();
+            transactionID = transaction->objectID();
+        });
+    }
+    StoreStack stack;
+    ManagedObjectID transactionID;
+};
+
+} // namespace
+
+// Reading every member's values right after a to-many loads the members in `_pk IN (…)` reads
+// (500 keys each), not one row per member.
+TEST(BatchedReads, MembersOfAToManyLoadTogetherWhenFirstRead)
+{
+    LargeToManyLedger ledger;
+    const auto context = ledger.stack.makeRootContext();
+    qint64 sequenceSum = 0;
+    qsizetype memos = 0;
+    const QStringList reads = batchStatementsRun(QStringLiteral("\"E_LineItem\""), [&] {
+        context->performAndWait([&] {
+            const ManagedObjectRef transaction = context->objectWithID(ledger.transactionID);
+            for (const ManagedObjectRef& item : transaction->objectsForKey(storetest::kLineItems)) {
+                sequenceSum += item->valueForKey(kBatchSequence).toLongLong();
+                memos += item->valueForKey(QStringLiteral("pMemo")).toString().startsWith(QStringLiteral("memo ")) ? 1 : 0;
+            }
+        });
+    });
+    const int n = LargeToManyLedger::kMembers;
+    EXPECT_EQ(sequenceSum, qint64(n) * (n - 1) / 2);
+    EXPECT_EQ(memos, n);
+    // The set's keys, then the members in three reads.
+    EXPECT_EQ(reads.size(), 1 + (n + 499) / 500) << reads.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(reads.filter(QStringLiteral("_pk IN")).size(), (n + 499) / 500);
+}
+
+// A member already loaded and changed (not saved) keeps its values when the others load around it.
+TEST(BatchedReads, MembersLoadedTogetherKeepUnsavedChanges)
+{
+    LargeToManyLedger ledger;
+    const auto context = ledger.stack.makeRootContext();
+    context->performAndWait([&] {
+        FetchRequest seventh(QStringLiteral("LineItem"));
+        seventh.setPredicate(Predicate::predicateWithFormat(QStringLiteral("pSequence == 7")));
+        const auto found = context->executeFetchRequest(seventh);
+        ASSERT_TRUE(found && found->size() == 1);
+        found->first()->setValueForKey(-1, kBatchSequence);
+        const ManagedObjectRef transaction = context->objectWithID(ledger.transactionID);
+        qint64 sum = 0;
+        for (const ManagedObjectRef& item : transaction->objectsForKey(storetest::kLineItems))
+            sum += item->valueForKey(kBatchSequence).toLongLong();
+        const int n = LargeToManyLedger::kMembers;
+        EXPECT_EQ(sum, qint64(n) * (n - 1) / 2 - 7 - 1);
+        EXPECT_TRUE(found->first()->hasChanges());
+    });
+}
+
+// A fetch reads again the rows reaching an unsaved change only when the key its path reads
+// there changed: an identity test (`pAccount == x`) or another key of the changed object needs
+// no second read.
+TEST(BatchedReads, RowsReachingAChangeAreReadAgainOnlyForTheChangedKey)
+{
+    BatchLedger ledger;
+    const auto context = ledger.stack.makeRootContext();
+    context->performAndWait([&] {
+        FetchRequest accounts(QStringLiteral("Account"));
+        accounts.setPredicate(Predicate::predicateWithFormat(QStringLiteral("pName == 'account 3'")));
+        const auto found = context->executeFetchRequest(accounts);
+        ASSERT_TRUE(found && found->size() == 1);
+        const ManagedObjectRef account = found->first();
+        account->setValueForKey(QStringLiteral("renamed"), storetest::kName);
+        const auto lineItemReads = [&](const QString& format, const QVariantList& arguments) {
+            FetchRequest request(QStringLiteral("LineItem"));
+            request.setPredicate(Predicate::predicateWithFormat(format, arguments));
+            qsizetype matches = -1;
+            const QStringList reads = batchStatementsRun(QStringLiteral("\"E_LineItem\""), [&] {
+                matches = context->executeFetchRequest(request).value_or(QList<ManagedObjectRef>()).size();
+            });
+            return std::pair(reads.size(), matches);
+        };
+        EXPECT_EQ(lineItemReads(QStringLiteral("pAccount == %@"), {variantFromObject(account)}), std::pair(qsizetype(1), qsizetype(10)));
+        EXPECT_EQ(lineItemReads(QStringLiteral("pAccount.pUniqueID == nil AND pSequence < 4"), {}), std::pair(qsizetype(1), qsizetype(4)));
+        EXPECT_EQ(lineItemReads(QStringLiteral("pAccount.pName == 'renamed'"), {}), std::pair(qsizetype(2), qsizetype(10)));
+        EXPECT_EQ(lineItemReads(QStringLiteral("pAccount.pName == 'account 3'"), {}), std::pair(qsizetype(2), qsizetype(0)));
+    });
+}

@@ -113,11 +113,19 @@ struct Quantified {
     KeyKind kind;
 };
 
+// A SUBQUERY over a to-many reached through optional to-ones, and the elements' string key.
+struct SubqueryPath {
+    QString collection;
+    QString elementKey;
+};
+
 struct EntityKeys {
     QString entity;
     QList<Key> keys;
     QList<Quantified> quantified;
     QString toManyForSubquery; // elements with a pName
+    QList<SubqueryPath> subqueriesThroughToOne;
+    QStringList references; // to-one paths (and SELF) compared with one another, nil on either side
 };
 
 QList<EntityKeys> entityKeys()
@@ -131,15 +139,21 @@ QList<EntityKeys> entityKeys()
                               {"pGroup.pName", t}, {"pAmount.stringValue", t}, {"pInt.stringValue", t},
                               {"SELF", o}, {"pGroup", o}, {"pPartner", o}, {"pGroup.pParent", o}, {"pPartner.pGroup", o}};
     const QList<Quantified> itemQuantified{{"pTags.pName", t}, {"pGroup.pItems.pInt", n}, {"pTags", o}, {"pGroup.pChildren.pRank", n}};
+    // One-to-many, many-to-many and self-referencing to-manys, one and two optional to-ones away.
+    const QList<SubqueryPath> itemSubqueries{{"pGroup.pItems", "pText"}, {"pPartner.pTags", "pName"}, {"pGroup.pChildren", "pName"},
+                                             {"pGroup.pParent.pItems", "pText"}, {"pPartner.pGroup.pChildren", "pName"}};
+    const QStringList itemReferences{"SELF", "pGroup", "pPartner", "pGroup.pParent", "pPartner.pGroup", "pPartner.pPartner"};
     return {
-        {"Item", itemKeys, itemQuantified, "pTags"},
-        {"SpecialItem", itemKeys + QList<Key>{{"pExtra", t}}, itemQuantified, "pTags"},
+        {"Item", itemKeys, itemQuantified, "pTags", itemSubqueries, itemReferences},
+        {"SpecialItem", itemKeys + QList<Key>{{"pExtra", t}}, itemQuantified, "pTags", itemSubqueries, itemReferences},
         {"Group",
          {{"pName", t}, {"pRank", n}, {"pItems.@count", n}, {"pParent.pRank", n}, {"pParent.pItems.@count", n},
           {"pChildren.@count", n}, {"pParent.pName", t}, {"SELF", o}, {"pParent", o}, {"pParent.pParent", o}},
          {{"pItems.pText", t}, {"pItems.pAmount", n}, {"pChildren.pRank", n}, {"pItems", o}, {"pItems.pTags.pName", t}},
-         "pItems"},
-        {"Tag", {{"pName", t}, {"pItems.@count", n}, {"SELF", o}}, {{"pItems.pDouble", n}, {"pItems.pGroup", o}}, "pItems"},
+         "pItems",
+         {{"pParent.pItems", "pText"}, {"pParent.pChildren", "pName"}, {"pParent.pParent.pChildren", "pName"}},
+         {"SELF", "pParent", "pParent.pParent"}},
+        {"Tag", {{"pName", t}, {"pItems.@count", n}, {"SELF", o}}, {{"pItems.pDouble", n}, {"pItems.pGroup", o}}, "pItems", {}, {}},
     };
 }
 
@@ -211,6 +225,45 @@ protected:
         other = makeContext();
         for (const ManagedObjectRef& object : all(other, QStringLiteral("Item")) + all(other, QStringLiteral("Group")) + all(other, QStringLiteral("Tag")))
             otherObjects.append(object);
+        unrelatedChange = makeContext();
+        changeUnrelated(unrelatedChange);
+        changesOnPaths = makeContext();
+        ASSERT_NO_FATAL_FAILURE(changeAlongPaths(changesOnPaths));
+    }
+
+    // One unsaved change of an attribute no key path of the grammar reaches.
+    void changeUnrelated(const std::shared_ptr<ManagedObjectContext>& on) const
+    {
+        const QList<ManagedObjectRef> items = all(on, QStringLiteral("Item"));
+        items.at(5)->setValueForKey(QByteArray("changed"), QStringLiteral("pData"));
+    }
+
+    // Unsaved changes of objects the fetched ones reach through every relationship shape: values,
+    // to-ones, many-to-many members, deletions and an insertion.
+    void changeAlongPaths(const std::shared_ptr<ManagedObjectContext>& on) const
+    {
+        const QList<ManagedObjectRef> groups = all(on, QStringLiteral("Group"));
+        const QList<ManagedObjectRef> items = all(on, QStringLiteral("Item"));
+        const QList<ManagedObjectRef> tags = all(on, QStringLiteral("Tag"));
+        groups[1]->setValueForKey(3, QStringLiteral("pRank"));
+        groups[2]->setValueForKey(QStringLiteral("apple"), QStringLiteral("pName"));
+        groups[3]->setValueForKey(variantFromObject(groups[0]), QStringLiteral("pParent"));
+        groups[6]->setValueForKey(QVariant(), QStringLiteral("pParent"));
+        items[0]->setValueForKey(QVariant(), QStringLiteral("pGroup"));
+        items[1]->setValueForKey(variantFromObject(groups[4]), QStringLiteral("pGroup"));
+        items[2]->setValueForKey(QStringLiteral("Apple"), QStringLiteral("pText"));
+        items[3]->setValueForKey(2, QStringLiteral("pInt"));
+        items[4]->setValueForKey(variantFromObject(items[9]), QStringLiteral("pPartner"));
+        items[10]->setValueForKey(QVariant(), QStringLiteral("pPartner"));
+        ASSERT_TRUE(items[6]->addObjectForKey(tags[2], QStringLiteral("pTags"), orvtest::callError())) << orvtest::callErrorText();
+        tags[0]->setValueForKey(QStringLiteral("Äpfel"), QStringLiteral("pName"));
+        on->deleteObject(tags[1]);
+        on->deleteObject(items[7]);
+        on->deleteObject(groups[5]);
+        const ManagedObjectRef added = storetest::insert(on, QStringLiteral("Item"), {{"pInt", 1}, {"pText", QStringLiteral("ap")}, {"pAmount", decimal("2.5")}});
+        added->setValueForKey(variantFromObject(groups[2]), QStringLiteral("pGroup"));
+        added->setValueForKey(variantFromObject(items[12]), QStringLiteral("pPartner"));
+        ASSERT_TRUE(added->addObjectForKey(tags[3], QStringLiteral("pTags"), orvtest::callError())) << orvtest::callErrorText();
     }
 
     // Main-queue contexts: the test reads their objects directly on the main thread.
@@ -317,6 +370,19 @@ protected:
             node.arguments = {constantFor(path.kind, random)};
             return node;
         }
+        if (shape == 4 && !keys.subqueriesThroughToOne.isEmpty()) {
+            const SubqueryPath& path = keys.subqueriesThroughToOne.at(random.bounded(int(keys.subqueriesThroughToOne.size())));
+            node.format = QStringLiteral("SUBQUERY(%1, $x, $x.%2 BEGINSWITH[c] %@ OR $x.%2 == nil).@count %3 %@")
+                              .arg(path.collection, path.elementKey, orderings.at(random.bounded(int(orderings.size()))));
+            node.arguments = {constantFor(KeyKind::Text, random), random.bounded(3)};
+            return node;
+        }
+        if (shape == 5 && keys.references.size() > 1) {
+            const QString left = keys.references.at(random.bounded(int(keys.references.size())));
+            const QString right = keys.references.at(random.bounded(int(keys.references.size())));
+            node.format = QStringLiteral("%1 %2 %3").arg(left, random.bounded(2) ? QStringLiteral("==") : QStringLiteral("!="), right);
+            return node;
+        }
         if (shape == 3) {
             // Items have pText, tags pName.
             const QString name = keys.toManyForSubquery == QLatin1String("pTags") ? QStringLiteral("pName") : QStringLiteral("pText");
@@ -366,8 +432,19 @@ protected:
         return node;
     }
 
-    // Empty when both paths agree; otherwise what each answered.
+    // Empty when both paths agree, in the saved state and with each set of unsaved changes (where
+    // the fetch lays the changes over the store's rows); otherwise what each answered.
     QString difference(const QString& entity, const Node& node)
+    {
+        const std::pair<const char*, std::shared_ptr<ManagedObjectContext>> judges[] = {
+            {"saved", context}, {"an unrelated unsaved change", unrelatedChange}, {"unsaved changes along the paths", changesOnPaths}};
+        for (const auto& [name, judge] : judges)
+            if (const QString found = differenceIn(judge, entity, node); !found.isEmpty())
+                return QStringLiteral("%1: %2").arg(QString::fromUtf8(name), found);
+        return {};
+    }
+
+    QString differenceIn(const std::shared_ptr<ManagedObjectContext>& judge, const QString& entity, const Node& node)
     {
         QString format;
         QVariantList arguments;
@@ -378,12 +455,12 @@ protected:
             return QStringLiteral("does not parse: ") + error.debugDescription();
         FetchRequest request(entity);
         request.setPredicate(predicate);
-        const auto fetched = context->executeFetchRequestForObjectIDs(request, &error);
+        const auto fetched = judge->executeFetchRequestForObjectIDs(request, &error);
         if (!fetched)
             return QStringLiteral("the store fails: ") + error.debugDescription();
         QSet<ManagedObjectID> inSql(fetched->begin(), fetched->end());
         QSet<ManagedObjectID> inMemory;
-        for (const ManagedObjectRef& object : all(context, entity))
+        for (const ManagedObjectRef& object : all(judge, entity))
             if (predicate->evaluateWithObject(variantFromObject(object)))
                 inMemory.insert(object->objectID());
         if (inSql == inMemory)
@@ -453,6 +530,8 @@ protected:
     std::shared_ptr<ManagedObjectContext> context;
     std::shared_ptr<ManagedObjectContext> other;
     QList<ManagedObjectRef> otherObjects;
+    std::shared_ptr<ManagedObjectContext> unrelatedChange;
+    std::shared_ptr<ManagedObjectContext> changesOnPaths;
 };
 
 TEST_F(PredicateDifferential, RandomPredicatesMeanTheSameInSqlAndInMemory)
@@ -518,6 +597,57 @@ TEST_F(PredicateDifferential, KnownDisagreementsAreGone)
         node.format = QString::fromUtf8(c.format);
         node.arguments = c.arguments;
         EXPECT_EQ(difference(QString::fromUtf8(c.entity), node), QString()) << c.entity << ": " << c.format;
+    }
+}
+
+// The two shapes that answered differently through nil to-ones: a SUBQUERY over a to-many
+// reached through a nil to-one counts an empty collection (0), and two nil references are equal
+// whatever their entities. Each is decided in SQL alone and with unsaved changes present.
+TEST_F(PredicateDifferential, NilToOneShapesAnswerAlike)
+{
+    const QList<ManagedObjectRef> items = all(context, QStringLiteral("Item"));
+    const auto withoutGroup = std::find_if(items.begin(), items.end(), [](const ManagedObjectRef& item) {
+        return !item->valueForKey(QStringLiteral("pGroup")).isValid() && !item->valueForKey(QStringLiteral("pPartner")).isValid();
+    });
+    const auto withBoth = std::find_if(items.begin(), items.end(), [](const ManagedObjectRef& item) {
+        return item->valueForKey(QStringLiteral("pGroup")).isValid() && item->valueForKey(QStringLiteral("pPartner")).isValid();
+    });
+    ASSERT_NE(withoutGroup, items.end()) << "the fixture should hold an item with neither group nor partner";
+    ASSERT_NE(withBoth, items.end()) << "the fixture should hold an item with both";
+
+    struct Case {
+        const char* entity;
+        const char* format;
+        bool matchesWithoutToOnes; // for the item with neither group nor partner (Item cases)
+    };
+    const Case cases[] = {
+        {"Item", "SUBQUERY(pGroup.pItems, $x, $x.pText == nil OR $x.pText != nil).@count == 0", true},
+        {"Item", "SUBQUERY(pGroup.pItems, $x, $x.pText == nil OR $x.pText != nil).@count <= 1", true},
+        {"Item", "SUBQUERY(pGroup.pItems, $x, $x.pText == nil OR $x.pText != nil).@count < 2", true},
+        {"Item", "SUBQUERY(pGroup.pItems, $x, $x.pText == nil OR $x.pText != nil).@count > 0", false},
+        {"Item", "SUBQUERY(pGroup.pItems, $x, $x.pText == nil OR $x.pText != nil).@count != 0", false},
+        {"Item", "NOT (SUBQUERY(pPartner.pTags, $x, $x.pName BEGINSWITH 'a').@count >= 1)", true},
+        {"Item", "SUBQUERY(pGroup.pParent.pChildren, $x, $x.pRank == nil OR $x.pRank >= 0).@count BETWEEN {0, 1}", true},
+        {"Item", "pGroup == pPartner", true},
+        {"Item", "pGroup != pPartner", false},
+        {"Item", "NOT (pGroup == pPartner)", false},
+        {"Item", "pGroup.pParent == pPartner.pPartner", true},
+        {"Item", "SELF == pGroup", false},
+        {"Group", "SUBQUERY(pParent.pItems, $x, $x.pText == nil OR $x.pText != nil).@count == 0", false},
+        {"Group", "pParent == pParent.pParent", false},
+    };
+    for (const Case& c : cases) {
+        Node node;
+        node.format = QString::fromUtf8(c.format);
+        EXPECT_EQ(difference(QString::fromUtf8(c.entity), node), QString()) << c.entity << ": " << c.format;
+        if (QLatin1String(c.entity) != QLatin1String("Item"))
+            continue;
+        const auto predicate = Predicate::predicateWithFormat(node.format);
+        FetchRequest request(QStringLiteral("Item"));
+        request.setPredicate(predicate);
+        const auto fetched = context->executeFetchRequestForObjectIDs(request);
+        ASSERT_TRUE(fetched);
+        EXPECT_EQ(fetched->contains((*withoutGroup)->objectID()), c.matchesWithoutToOnes) << c.format;
     }
 }
 

@@ -711,15 +711,22 @@ std::optional<StoreRow> SQLiteStore::readRowWith(Connection& connection, const M
     return row;
 }
 
+namespace {
+constexpr qsizetype kKeysPerRowsRead = 500; // well under SQLite's limit on bound parameters
+} // namespace
+
 std::optional<QList<StoreRow>> SQLiteStore::readRows(const QList<ManagedObjectID>& ids, Error* error)
 {
-    // Several statements: one read transaction, so the rows come from one snapshot.
-    return readResult(error, true, [&](Connection& connection) { return readRowsWith(connection, ids, error); });
+    // Several statements: one read transaction, so the rows come from one snapshot. One statement
+    // is one snapshot by itself, and the transaction's BEGIN and ROLLBACK would be two more.
+    const bool oneStatement = ids.size() <= kKeysPerRowsRead
+        && std::all_of(ids.cbegin(), ids.cend(), [&](const ManagedObjectID& id) { return &m_schema.tableFor(id.entity()) == &m_schema.tableFor(ids.first().entity()); });
+    return readResult(error, !oneStatement, [&](Connection& connection) { return readRowsWith(connection, ids, error); });
 }
 
 std::optional<QList<StoreRow>> SQLiteStore::readRowsWith(Connection& connection, const QList<ManagedObjectID>& ids, Error* error)
 {
-    constexpr qsizetype kKeysPerRead = 500; // well under SQLite's limit on bound parameters
+    constexpr qsizetype kKeysPerRead = kKeysPerRowsRead;
     QHash<const Table*, QList<qint64>> keysByTable;
     for (const ManagedObjectID& id : ids)
         if (!id.isTemporaryID())

@@ -523,3 +523,25 @@ TEST_F(BudgetReportTable, AReportWithoutABudgetUsesTheDefaultReportingAccounts)
 }
 
 } // namespace
+
+// A saved transaction moved into the range without a save counts there, read loaded or not.
+TEST_F(BudgetReportTable, AnUnsavedMoveIntoTheRangeCountsInTheActuals)
+{
+    book.perform([&] {
+        const auto moved = spend(checking, food, "2026-01-26", "-40");
+        ASSERT_TRUE(moved);
+        book.save();
+        orv::Error error;
+        ASSERT_TRUE(moved->transaction()->setDate(book.day("2026-02-10").addingTimeInterval(12 * 3600), &error)) << error.debugDescription().toStdString();
+        const orv::Date jan = book.day("2026-01-01"), feb = book.day("2026-02-01"), mar = book.day("2026-03-01");
+        ORVCAccountingBudgetReport report(budget);
+        const auto foodNode = report.nodeForAccountID(food->uniqueId());
+        ASSERT_TRUE(foodNode);
+        for (const bool loaded : {false, true}) {
+            if (loaded)
+                report.loadBudgetDataFromDate(feb, book.day("2027-01-01"));
+            EXPECT_EQ(text(foodNode->totalActualAmountFromStartDate(feb, mar, book.usd)), "120") << loaded;
+            EXPECT_EQ(text(foodNode->totalActualAmountFromStartDate(jan, feb, book.usd)), "160") << loaded;
+        }
+    });
+}

@@ -3,6 +3,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContextRunningBalances.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Errors/ORVAccountModelErrors.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingRegisterFetch.h"
 #include "platform/KeyValueObserving.h"
 
 #include <functional>
@@ -281,5 +282,30 @@ TEST_F(RunningBalancesFixture, VerificationFindsAndFixesWrongBalances)
         EXPECT_FALSE(verifyRunningBalances(*book.context, true, &wrong, &error));
         EXPECT_EQ(runningBalances(*book.a.checking), (QStringList{"1", "2", "3"}));
         EXPECT_TRUE(verifyRunningBalances(*book.context, false, nullptr, &error));
+    });
+}
+
+// Deposits of 10 on day 1 and 20 on day 5, saved; the first moves to day 3 without a save and
+// 100 is booked on day 4. The register from day 2 and the balances the save stores count the
+// moved deposit on its new day, as they do when the move is saved first.
+TEST_F(RunningBalancesFixture, BookingAfterAnUnsavedMoveCountsTheMovedLineItem)
+{
+    book.perform([&] {
+        const auto moved = bookDays({1}, "10").first();
+        registertest::book(book, book.a.checking, day(5), "20");
+        orv::Error error;
+        ASSERT_TRUE(book.context->commitChanges(&error)) << error.debugDescription().toStdString();
+        ASSERT_TRUE(moved->transaction()->setDate(day(3), &error)) << error.debugDescription().toStdString();
+
+        ORVCAccountingRegisterQuery fromDayTwo;
+        fromDayTwo.startDate = day(2);
+        const auto rows = orvcFetchRegisterRows(*book.a.checking, *book.moc(), fromDayTwo, &error);
+        ASSERT_TRUE(rows) << error.debugDescription().toStdString();
+        EXPECT_EQ(rows->lineItems.size(), 2);
+
+        registertest::book(book, book.a.checking, day(4), "100");
+        ASSERT_TRUE(book.context->commitChanges(&error)) << error.debugDescription().toStdString();
+        EXPECT_EQ(runningBalances(*book.a.checking), (QStringList{"10", "110", "130"}));
+        EXPECT_TRUE(verifyRunningBalances(*book.context, false, nullptr, &error)) << error.debugDescription().toStdString();
     });
 }
