@@ -2,6 +2,7 @@
 
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
+#include "MacOSSupport/Support/ORVMLayoutFonts.h"
 
 #include "Layout/Styles/ORVCLayoutXMLStyle.h"
 
@@ -129,9 +130,7 @@ void ORVMLayoutToggleButtonPrimitive::setText(const std::optional<QString>& text
 
 QFont ORVMLayoutToggleButtonPrimitive::font() const
 {
-    if (m_font)
-        return *m_font;
-    return style() ? style()->font() : QApplication::font();
+    return ORVMLayoutControlFont(m_font, style());
 }
 
 void ORVMLayoutToggleButtonPrimitive::setFont(const std::optional<QFont>& font)

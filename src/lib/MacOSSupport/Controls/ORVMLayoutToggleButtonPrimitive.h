@@ -40,7 +40,8 @@ public:
     const std::optional<QString>& text() const { return m_text; }
     // Re-titles the shown widget and measures again.
     void setText(const std::optional<QString>& text);
-    // The explicit font, else the style's, else the application's.
+    // The font the widget shows and is measured in: the explicit font, else the style's, else the
+    // layout's system font, in pixels of one point each (ORVMLayoutControlFont).
     QFont font() const;
     void setFont(const std::optional<QFont>& font);
     QString buttonAction;

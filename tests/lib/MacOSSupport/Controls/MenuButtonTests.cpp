@@ -230,7 +230,8 @@ TEST(MenuButtonPrimitive, APreferredLengthWidensToATextFieldOfThatLength)
     ORVCLayoutSizeMetrics metrics;
     primitive.calculateContentSizeMetrics(metrics, QSizeF(1000, 1000));
     EXPECT_GE(metrics.size.width(),
-              ORVMLayoutTextFieldPrimitive::textFieldSizeForCharacterCount(12, font, ORVMLayoutTextFieldPrimitive::Square).width());
+              ORVMLayoutTextFieldPrimitive::textFieldSizeForCharacterCount(12, primitive.font(), ORVMLayoutTextFieldPrimitive::Square).width())
+        << "in the font the button shows";
     EXPECT_EQ(metrics.topBaseline, metrics.size.height());
     ORVCLayoutSizeMetrics clamped;
     primitive.calculateContentSizeMetrics(clamped, QSizeF(30, 8));

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
@@ -155,7 +156,7 @@ TEST(ToggleButtonBase, TheThreeButtonsShareTheirSettingsKeysAndCopies)
         EXPECT_TRUE(widget->isEnabled());
         const QFont big = ToggleButtonTestsFont(20);
         button->setFont(big);
-        EXPECT_EQ(widget->font().pointSizeF(), big.pointSizeF());
+        EXPECT_EQ(QFontInfo(widget->font()).pixelSize(), 20) << "20 points are 20 layout units, 20 pixels";
 
         button->buttonAction = QStringLiteral("toggle:");
         button->setEnabled(false);
@@ -166,7 +167,7 @@ TEST(ToggleButtonBase, TheThreeButtonsShareTheirSettingsKeysAndCopies)
         EXPECT_EQ(copy->text(), button->text());
         EXPECT_EQ(copy->buttonAction, QStringLiteral("toggle:"));
         EXPECT_FALSE(copy->isEnabled());
-        EXPECT_EQ(copy->font(), big);
+        EXPECT_EQ(copy->font(), button->font());
         EXPECT_TRUE(copy->textReplacementEnabled());
     }
 }
