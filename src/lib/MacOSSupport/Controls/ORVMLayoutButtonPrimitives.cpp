@@ -1,11 +1,11 @@
 #include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
 
+#include "MacOSSupport/Controls/ORVMActivityIndicator.h"
 #include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
 #include "MacOSSupport/Support/ORVMSystemBeep.h"
 
 #include "Layout/Styles/ORVCLayoutXMLStyle.h"
 
-#include <QProgressBar>
 
 namespace {
 ORVMLayoutViewPool& ORVMLayoutButtonPrimitivesRadioPool()
@@ -305,11 +305,7 @@ ORVMLayoutActivityPrimitive::ORVMLayoutActivityPrimitive()
 
 ORVCLayoutNativeViewPtr ORVMLayoutActivityPrimitive::useNSViewFromCache()
 {
-    // A range of 0..0 is the widget set's busy indicator, animated while shown.
-    auto* indicator = new QProgressBar;
-    indicator->setRange(0, 0);
-    indicator->setTextVisible(false);
-    return std::make_shared<ORVMLayoutWidgetView>(indicator);
+    return std::make_shared<ORVMLayoutWidgetView>(new ORVMActivityIndicator);
 }
 
 QVariant ORVMLayoutActivityPrimitive::valueForKey(const QString& key) const
