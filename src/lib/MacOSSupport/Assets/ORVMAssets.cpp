@@ -1,5 +1,7 @@
 #include "MacOSSupport/Assets/ORVMAssets.h"
 
+#include "MacOSSupport/Controls/ORVMMenuButton.h"
+
 #include "Layout/Xml/ORVCLayoutXMLPropertyBuilder.h"
 
 #include <QApplication>
@@ -8,9 +10,10 @@
 #include <QSet>
 
 namespace {
+// The application's images, with the library's own drawn ones from the start.
 QHash<QString, QIcon>& ORVMAssetsImages()
 {
-    static QHash<QString, QIcon> images;
+    static QHash<QString, QIcon> images{{QStringLiteral("ORVMMenuButtonArrow"), ORVMMenuButton::disclosureArrowImage()}};
     return images;
 }
 } // namespace

@@ -49,12 +49,14 @@ private:
     QPointer<ORVMAssistantWindowController> m_controller;
 };
 
-void ORVMAssistantPlaceIn(QWidget* container, QWidget* view)
+void ORVMAssistantPlaceIn(QWidget* container, QWidget* view, Qt::Alignment alignment = {})
 {
     if (!container || !view)
         return;
     view->setParent(container);
-    if (QLayout* layout = container->layout())
+    if (auto* box = qobject_cast<QBoxLayout*>(container->layout()))
+        box->addWidget(view, 0, alignment);
+    else if (QLayout* layout = container->layout())
         layout->addWidget(view);
     view->show();
 }
@@ -425,7 +427,7 @@ void ORVMAssistantWindowController::displayScreen(ORVMAssistantScreen* screen, b
         view->setVisible(m_activityView->isHidden());
     }
     if (QWidget* side = screen->auxiliaryView())
-        ORVMAssistantPlaceIn(m_auxiliaryContentView, side);
+        ORVMAssistantPlaceIn(m_auxiliaryContentView, side, Qt::AlignTop); // right under the watermark, not mid-column
 
     // First declared ends last (rightmost).
     const QList<QPushButton*> buttons = screen->buttons();
@@ -435,6 +437,8 @@ void ORVMAssistantWindowController::displayScreen(ORVMAssistantScreen* screen, b
     m_sideArea->setVisible(screen->style() == ORVMAssistantScreenStyleNormal);
     updateBackAndCancel();
     m_watermarkView->setPixmap(currentWatermark());
+    // Without a watermark its slot closes, so the side area's text starts at the top.
+    m_watermarkView->setVisible(!m_watermarkView->pixmap().isNull());
 
     if (previous) {
         previous->didDismissScreen();

@@ -1,13 +1,11 @@
 #include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
 
-#include "MacOSSupport/Actions/ORVMActionRouter.h"
+#include "MacOSSupport/Controls/ORVMActivityIndicator.h"
 #include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
 #include "MacOSSupport/Support/ORVMSystemBeep.h"
 
 #include "Layout/Styles/ORVCLayoutXMLStyle.h"
 
-#include <QApplication>
-#include <QProgressBar>
 
 namespace {
 ORVMLayoutViewPool& ORVMLayoutButtonPrimitivesRadioPool()
@@ -23,26 +21,14 @@ Widget* ORVMLayoutButtonPrimitivesWidget(const ORVCLayoutNativeViewPtr& view)
     return widgetView ? dynamic_cast<Widget*>(widgetView->widget()) : nullptr;
 }
 
-template <typename Widget>
-Widget* ORVMLayoutButtonPrimitivesLoaded(const ORVCLayoutPrimitive& primitive)
+bool ORVMLayoutButtonPrimitivesIsFlat(const QString& borderStyle)
 {
-    return primitive.viewInfo() ? ORVMLayoutButtonPrimitivesWidget<Widget>(primitive.viewInfo()->nativeView()) : nullptr;
+    return borderStyle == QLatin1String("none");
 }
 
-// The border styles in the nearest look of the widget set: "none" is flat, the two toggling
-// styles are checkable.
-void ORVMLayoutButtonPrimitivesApplyBorder(QPushButton* widget, const QString& borderStyle)
+bool ORVMLayoutButtonPrimitivesIsCheckable(const QString& borderStyle)
 {
-    widget->setFlat(borderStyle == QLatin1String("none"));
-    widget->setCheckable(borderStyle == QLatin1String("inline") || borderStyle == QLatin1String("disclosure"));
-}
-
-// The owner when it takes the action, else the action chain from the widget.
-bool ORVMLayoutButtonPrimitivesSend(ORVCLayoutPrimitive& primitive, const QString& action, QObject* sender, QWidget* widget)
-{
-    if (auto* owner = dynamic_cast<ORVMResponder*>(primitive.primitiveOwner().get()); owner && owner->performAction(action, sender))
-        return true;
-    return ORVMActionRouter::sendAction(action, nullptr, sender, widget);
+    return borderStyle == QLatin1String("inline") || borderStyle == QLatin1String("disclosure");
 }
 } // namespace
 
@@ -65,11 +51,6 @@ ORVMLayoutRadioButtonWidget::ORVMLayoutRadioButtonWidget(QWidget* parent) : QRad
 
 // ---- button ----
 
-ORVMLayoutButtonPrimitive::ORVMLayoutButtonPrimitive()
-{
-    setViewInfo(std::make_unique<ORVCLayoutNativeViewInfo>());
-}
-
 std::shared_ptr<ORVMLayoutButtonPrimitive> ORVMLayoutButtonPrimitive::buttonWithTitle(const QString& title, const QString& action)
 {
     auto button = std::make_shared<ORVMLayoutButtonPrimitive>();
@@ -81,16 +62,7 @@ std::shared_ptr<ORVMLayoutButtonPrimitive> ORVMLayoutButtonPrimitive::buttonWith
 
 ORVMLayoutButtonWidget* ORVMLayoutButtonPrimitive::buttonWidget() const
 {
-    return ORVMLayoutButtonPrimitivesLoaded<ORVMLayoutButtonWidget>(*this);
-}
-
-void ORVMLayoutButtonPrimitive::setEnabled(bool enabled)
-{
-    if (enabled == m_enabled)
-        return;
-    m_enabled = enabled;
-    if (QPushButton* widget = buttonWidget())
-        widget->setEnabled(enabled);
+    return dynamic_cast<ORVMLayoutButtonWidget*>(shownButton());
 }
 
 void ORVMLayoutButtonPrimitive::setState(qint64 state)
@@ -102,36 +74,23 @@ void ORVMLayoutButtonPrimitive::setState(qint64 state)
         widget->setChecked(state != 0);
 }
 
-void ORVMLayoutButtonPrimitive::setText(const std::optional<QString>& text)
-{
-    m_text = text;
-    if (QPushButton* widget = buttonWidget())
-        widget->setText(m_text.value_or(QString()));
-    setNeedsResizing(true);
-}
-
-QFont ORVMLayoutButtonPrimitive::font() const
-{
-    return style() ? style()->font() : QApplication::font();
-}
-
 QSizeF ORVMLayoutButtonPrimitive::buttonSizeFor(const QString& borderStyle, const QIcon& image, const std::optional<QString>& title,
                                                 const QFont& font, const QString& imagePosition)
 {
-    QPushButton scratch;
-    scratch.setFont(font);
-    ORVMLayoutButtonPrimitivesApplyBorder(&scratch, borderStyle);
-    if (title)
-        scratch.setText(*title);
-    scratch.setIcon(image);
-    if (imagePosition == QLatin1String("trailing"))
-        scratch.setLayoutDirection(Qt::RightToLeft);
-    return QSizeF(scratch.sizeHint());
+    ButtonLook look;
+    look.kind = ButtonKind::PushButton;
+    look.title = title.value_or(QString());
+    look.font = font;
+    look.flat = ORVMLayoutButtonPrimitivesIsFlat(borderStyle);
+    look.checkable = ORVMLayoutButtonPrimitivesIsCheckable(borderStyle);
+    look.image = image;
+    look.trailingImage = imagePosition == QLatin1String("trailing");
+    return sizeHintForLook(look);
 }
 
 void ORVMLayoutButtonPrimitive::calculateContentSizeMetrics(ORVCLayoutSizeMetrics& metrics, QSizeF constraint)
 {
-    const QSizeF fitted = buttonSizeFor(borderStyle, image, m_text, font(), imagePosition);
+    const QSizeF fitted = buttonSizeFor(borderStyle, image, text(), font(), imagePosition);
     // A minimum size wins over the offered size.
     metrics.size = QSizeF(std::max(std::min(constraint.width(), fitted.width()), minimumSize.width()),
                           std::max(std::min(constraint.height(), fitted.height()), minimumSize.height()));
@@ -141,15 +100,17 @@ void ORVMLayoutButtonPrimitive::calculateContentSizeMetrics(ORVCLayoutSizeMetric
     metrics.weightedVerticalCenter = metrics.size.height() / 2;
 }
 
-void ORVMLayoutButtonPrimitive::configureWidget(QPushButton* widget) const
+void ORVMLayoutButtonPrimitive::configureWidget(QAbstractButton* button)
 {
-    widget->setText(m_text.value_or(QString()));
+    ORVMLayoutToggleButtonPrimitive::configureWidget(button);
+    auto* widget = static_cast<QPushButton*>(button);
     widget->setIcon(image);
-    ORVMLayoutButtonPrimitivesApplyBorder(widget, borderStyle);
+    // The border styles in the nearest look of the widget set: "none" is flat, the two toggling
+    // styles are checkable.
+    widget->setFlat(ORVMLayoutButtonPrimitivesIsFlat(borderStyle));
+    widget->setCheckable(ORVMLayoutButtonPrimitivesIsCheckable(borderStyle));
     widget->setLayoutDirection(imagePosition == QLatin1String("trailing") ? Qt::RightToLeft : Qt::LeftToRight);
     widget->setChecked(m_state != 0);
-    widget->setEnabled(m_enabled);
-    widget->setFont(font());
     if (style()) {
         if (const std::optional<QColor> color = style()->textColor()) {
             QPalette palette = widget->palette();
@@ -176,7 +137,7 @@ void ORVMLayoutButtonPrimitive::returnNSViewToCache(const ORVCLayoutNativeViewPt
 
 bool ORVMLayoutButtonPrimitive::buttonClicked(QObject* sender)
 {
-    if (!buttonAction.isEmpty() && ORVMLayoutButtonPrimitivesSend(*this, buttonAction, sender, buttonWidget()))
+    if (!buttonAction.isEmpty() && sendButtonAction(sender, buttonWidget()))
         return true;
     ORVMBeep();
     return false;
@@ -196,91 +157,39 @@ QVariant ORVMLayoutButtonPrimitive::valueForKey(const QString& key) const
 {
     if (key == QLatin1String("state"))
         return m_state;
-    if (key == QLatin1String("enabled"))
-        return m_enabled;
-    if (key == QLatin1String("text"))
-        return m_text ? QVariant(*m_text) : QVariant();
-    return ORVCLayoutPrimitive::valueForKey(key);
+    return ORVMLayoutToggleButtonPrimitive::valueForKey(key);
 }
 
 bool ORVMLayoutButtonPrimitive::setValueForKey(const QVariant& value, const QString& key, orv::Error* error)
 {
-    const bool nil = !value.isValid() || value.isNull();
-    if (key == QLatin1String("state") || key == QLatin1String("enabled")) {
-        if (nil)
+    if (key == QLatin1String("state")) {
+        if (!value.isValid() || value.isNull())
             setNilValueForKey(key);
-        else if (key == QLatin1String("state"))
-            setState(value.toLongLong());
         else
-            setEnabled(value.toBool());
+            setState(value.toLongLong());
         return true;
     }
-    if (key == QLatin1String("text")) {
-        setText(nil ? std::nullopt : std::optional<QString>(value.toString()));
-        return true;
-    }
-    return ORVCLayoutPrimitive::setValueForKey(value, key, error);
+    return ORVMLayoutToggleButtonPrimitive::setValueForKey(value, key, error);
 }
 
 void ORVMLayoutButtonPrimitive::copyPropertiesTo(ORVCLayoutPrimitive& copy) const
 {
-    ORVCLayoutPrimitive::copyPropertiesTo(copy);
+    ORVMLayoutToggleButtonPrimitive::copyPropertiesTo(copy);
     auto& button = static_cast<ORVMLayoutButtonPrimitive&>(copy);
-    button.buttonAction = buttonAction;
     button.response = response;
-    button.m_text = m_text;
     button.image = image;
     button.borderStyle = borderStyle;
     button.textAlignment = textAlignment;
     button.imagePosition = imagePosition;
     button.minimumSize = minimumSize;
     button.m_state = m_state;
-    button.m_enabled = m_enabled;
 }
 
 // ---- radio button ----
 
-ORVMLayoutRadioButtonPrimitive::ORVMLayoutRadioButtonPrimitive()
-{
-    setViewInfo(std::make_unique<ORVCLayoutNativeViewInfo>());
-}
-
 ORVMLayoutRadioButtonWidget* ORVMLayoutRadioButtonPrimitive::radioWidget() const
 {
-    return ORVMLayoutButtonPrimitivesLoaded<ORVMLayoutRadioButtonWidget>(*this);
-}
-
-void ORVMLayoutRadioButtonPrimitive::setEnabled(bool enabled)
-{
-    if (enabled == m_enabled)
-        return;
-    m_enabled = enabled;
-    updateNativeView();
-}
-
-void ORVMLayoutRadioButtonPrimitive::setText(const std::optional<QString>& text)
-{
-    if (text == m_text)
-        return;
-    m_text = text;
-    if (m_replacementEngine)
-        m_replacementEngine->markNeedsUpdate();
-    updateNativeView();
-    setNeedsResizing(true);
-}
-
-QFont ORVMLayoutRadioButtonPrimitive::font() const
-{
-    return m_font.value_or(style() ? style()->font() : QApplication::font());
-}
-
-void ORVMLayoutRadioButtonPrimitive::setFont(const std::optional<QFont>& font)
-{
-    if (font == m_font)
-        return;
-    m_font = font;
-    updateNativeView();
-    setNeedsResizing(true);
+    return dynamic_cast<ORVMLayoutRadioButtonWidget*>(shownButton());
 }
 
 void ORVMLayoutRadioButtonPrimitive::setSelectedValue(const QVariant& value)
@@ -302,20 +211,6 @@ bool ORVMLayoutRadioButtonPrimitive::isOn() const
     return m_value.isValid() && !m_value.isNull() && m_value == m_selectedValue;
 }
 
-void ORVMLayoutRadioButtonPrimitive::setTextReplacementEnabled(bool enabled)
-{
-    if (enabled && !m_replacementEngine)
-        m_replacementEngine.emplace();
-    else if (!enabled)
-        m_replacementEngine.reset();
-}
-
-QString ORVMLayoutRadioButtonPrimitive::buttonTitle()
-{
-    const QString title = m_text.value_or(QString());
-    return m_replacementEngine ? m_replacementEngine->stringFromReplacementString(title) : title;
-}
-
 void ORVMLayoutRadioButtonPrimitive::buttonClicked(QObject* sender)
 {
     setValue(m_selectedValue);
@@ -324,15 +219,16 @@ void ORVMLayoutRadioButtonPrimitive::buttonClicked(QObject* sender)
     // A radio button that is clicked while on stays on.
     updateNativeView();
     if (!buttonAction.isEmpty())
-        (void)ORVMLayoutButtonPrimitivesSend(*this, buttonAction, sender, radioWidget());
+        (void)sendButtonAction(sender, radioWidget());
 }
 
 QSizeF ORVMLayoutRadioButtonPrimitive::radioButtonSizeForText(const QString& title, const QFont& font)
 {
-    QRadioButton scratch;
-    scratch.setFont(font);
-    scratch.setText(title);
-    return QSizeF(scratch.sizeHint());
+    ButtonLook look;
+    look.kind = ButtonKind::RadioButton;
+    look.title = title;
+    look.font = font;
+    return sizeHintForLook(look);
 }
 
 void ORVMLayoutRadioButtonPrimitive::calculateContentSizeMetrics(ORVCLayoutSizeMetrics& metrics, QSizeF constraint)
@@ -345,17 +241,9 @@ void ORVMLayoutRadioButtonPrimitive::calculateContentSizeMetrics(ORVCLayoutSizeM
     metrics.weightedVerticalCenter = metrics.size.height() / 2;
 }
 
-void ORVMLayoutRadioButtonPrimitive::updateNativeView()
+void ORVMLayoutRadioButtonPrimitive::configureWidget(QAbstractButton* widget)
 {
-    if (ORVMLayoutRadioButtonWidget* widget = radioWidget())
-        configureWidget(widget);
-}
-
-void ORVMLayoutRadioButtonPrimitive::configureWidget(ORVMLayoutRadioButtonWidget* widget)
-{
-    widget->setEnabled(m_enabled);
-    widget->setText(buttonTitle());
-    widget->setFont(font());
+    ORVMLayoutToggleButtonPrimitive::configureWidget(widget);
     widget->setChecked(isOn());
 }
 
@@ -384,20 +272,11 @@ QVariant ORVMLayoutRadioButtonPrimitive::valueForKey(const QString& key) const
         return m_value;
     if (key == QLatin1String("selectedValue"))
         return m_selectedValue;
-    if (key == QLatin1String("enabled"))
-        return m_enabled;
-    return ORVCLayoutPrimitive::valueForKey(key);
+    return ORVMLayoutToggleButtonPrimitive::valueForKey(key);
 }
 
 bool ORVMLayoutRadioButtonPrimitive::setValueForKey(const QVariant& value, const QString& key, orv::Error* error)
 {
-    if (ORVCLayoutTextReplacementEngine::possibleReplacementEngineKey(key)) {
-        if (m_replacementEngine && m_replacementEngine->setReplacementObject(value, key)) {
-            updateNativeView();
-            setNeedsResizing(true);
-        }
-        return true;
-    }
     if (key == QLatin1String("value")) {
         setValue(value);
         return true;
@@ -406,28 +285,15 @@ bool ORVMLayoutRadioButtonPrimitive::setValueForKey(const QVariant& value, const
         setSelectedValue(value);
         return true;
     }
-    if (key == QLatin1String("enabled")) {
-        setEnabled(!value.isValid() || value.toBool());
-        return true;
-    }
-    if (key == QLatin1String("text")) {
-        setText(value.isValid() && !value.isNull() ? std::optional<QString>(value.toString()) : std::nullopt);
-        return true;
-    }
-    return ORVCLayoutPrimitive::setValueForKey(value, key, error);
+    return ORVMLayoutToggleButtonPrimitive::setValueForKey(value, key, error);
 }
 
 void ORVMLayoutRadioButtonPrimitive::copyPropertiesTo(ORVCLayoutPrimitive& copy) const
 {
-    ORVCLayoutPrimitive::copyPropertiesTo(copy);
+    ORVMLayoutToggleButtonPrimitive::copyPropertiesTo(copy);
     auto& radio = static_cast<ORVMLayoutRadioButtonPrimitive&>(copy);
-    radio.buttonAction = buttonAction;
-    radio.m_enabled = m_enabled;
-    radio.m_text = m_text;
-    radio.m_font = m_font;
     radio.m_selectedValue = m_selectedValue;
     radio.m_value = m_value;
-    radio.m_replacementEngine = m_replacementEngine;
 }
 
 // ---- activity ----
@@ -439,11 +305,7 @@ ORVMLayoutActivityPrimitive::ORVMLayoutActivityPrimitive()
 
 ORVCLayoutNativeViewPtr ORVMLayoutActivityPrimitive::useNSViewFromCache()
 {
-    // A range of 0..0 is the widget set's busy indicator, animated while shown.
-    auto* indicator = new QProgressBar;
-    indicator->setRange(0, 0);
-    indicator->setTextVisible(false);
-    return std::make_shared<ORVMLayoutWidgetView>(indicator);
+    return std::make_shared<ORVMLayoutWidgetView>(new ORVMActivityIndicator);
 }
 
 QVariant ORVMLayoutActivityPrimitive::valueForKey(const QString& key) const

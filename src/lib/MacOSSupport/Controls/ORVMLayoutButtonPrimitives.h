@@ -5,15 +5,10 @@
 // its own `selectedValue`; a click writes `selectedValue` through the "value" binding, so every
 // radio button bound to the same key path follows. An activity shows a busy indicator.
 
-#include "Layout/Binders/ORVCLayoutTextReplacementEngine.h"
-#include "Layout/Primitives/ORVCLayoutPrimitive.h"
+#include "MacOSSupport/Controls/ORVMLayoutToggleButtonPrimitive.h"
 
-#include <QFont>
-#include <QIcon>
 #include <QPushButton>
 #include <QRadioButton>
-
-#include <optional>
 
 class ORVMLayoutButtonPrimitive;
 class ORVMLayoutRadioButtonPrimitive;
@@ -32,22 +27,15 @@ public:
     ORVMLayoutRadioButtonPrimitive* radio = nullptr;
 };
 
-class ORVMLayoutButtonPrimitive : public ORVCLayoutPrimitive {
+class ORVMLayoutButtonPrimitive : public ORVMLayoutToggleButtonPrimitive {
 public:
-    ORVMLayoutButtonPrimitive();
     QString className() const override { return QStringLiteral("ORVMLayoutButtonPrimitive"); }
     // A bordered ("normal") button with that title and action, for layouts built in code.
     static std::shared_ptr<ORVMLayoutButtonPrimitive> buttonWithTitle(const QString& title, const QString& action);
 
-    bool isEnabled() const { return m_enabled; }
-    void setEnabled(bool enabled);
     qint64 state() const { return m_state; }
     void setState(qint64 state);
-    const std::optional<QString>& text() const { return m_text; }
-    // Re-titles the shown widget and measures again, even for the same text.
-    void setText(const std::optional<QString>& text);
 
-    QString buttonAction;
     QString response;     // carried for the owner, never read here
     QString borderStyle;  // "normal", "none", "inline", "disclosure"; others keep the default look
     QString textAlignment; // "left", "center", "right"
@@ -72,27 +60,16 @@ public:
 protected:
     ORVCLayoutPrimitivePtr makeEmptyCopy() const override { return std::make_shared<ORVMLayoutButtonPrimitive>(); }
     void copyPropertiesTo(ORVCLayoutPrimitive& copy) const override;
+    void configureWidget(QAbstractButton* widget) override;
 
 private:
-    QFont font() const;
-    void configureWidget(QPushButton* widget) const;
-
-    bool m_enabled = true;
     qint64 m_state = 0;
-    std::optional<QString> m_text;
 };
 
-class ORVMLayoutRadioButtonPrimitive : public ORVCLayoutPrimitive {
+class ORVMLayoutRadioButtonPrimitive : public ORVMLayoutToggleButtonPrimitive {
 public:
-    ORVMLayoutRadioButtonPrimitive();
     QString className() const override { return QStringLiteral("ORVMLayoutRadioButtonPrimitive"); }
 
-    bool isEnabled() const { return m_enabled; }
-    void setEnabled(bool enabled);
-    const std::optional<QString>& text() const { return m_text; }
-    void setText(const std::optional<QString>& text);
-    QFont font() const;
-    void setFont(const std::optional<QFont>& font);
     const QVariant& selectedValue() const { return m_selectedValue; }
     void setSelectedValue(const QVariant& value);
     // The group's value.
@@ -100,11 +77,6 @@ public:
     void setValue(const QVariant& value);
     // On when the group's value equals this button's; an absent value is always off.
     bool isOn() const;
-    QString buttonAction;
-
-    bool textReplacementEnabled() const { return m_replacementEngine.has_value(); }
-    void setTextReplacementEnabled(bool enabled);
-    QString buttonTitle();
 
     ORVMLayoutRadioButtonWidget* radioWidget() const;
     void buttonClicked(QObject* sender);
@@ -119,17 +91,11 @@ public:
 protected:
     ORVCLayoutPrimitivePtr makeEmptyCopy() const override { return std::make_shared<ORVMLayoutRadioButtonPrimitive>(); }
     void copyPropertiesTo(ORVCLayoutPrimitive& copy) const override;
+    void configureWidget(QAbstractButton* widget) override;
 
 private:
-    void updateNativeView();
-    void configureWidget(ORVMLayoutRadioButtonWidget* widget);
-
-    bool m_enabled = true;
-    std::optional<QString> m_text;
-    std::optional<QFont> m_font;
     QVariant m_selectedValue;
     QVariant m_value;
-    std::optional<ORVCLayoutTextReplacementEngine> m_replacementEngine;
 };
 
 class ORVMLayoutActivityPrimitive : public ORVCLayoutPrimitive {

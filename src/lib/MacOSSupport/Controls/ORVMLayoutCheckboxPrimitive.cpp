@@ -1,9 +1,6 @@
 #include "MacOSSupport/Controls/ORVMLayoutCheckboxPrimitive.h"
 
-#include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
-
-#include <QApplication>
 
 namespace {
 ORVMLayoutViewPool& ORVMLayoutCheckboxPool()
@@ -41,49 +38,9 @@ ORVMLayoutCheckboxWidget::ORVMLayoutCheckboxWidget(QWidget* parent) : QCheckBox(
     });
 }
 
-ORVMLayoutCheckboxPrimitive::ORVMLayoutCheckboxPrimitive()
-{
-    setViewInfo(std::make_unique<ORVCLayoutNativeViewInfo>());
-}
-
 ORVMLayoutCheckboxWidget* ORVMLayoutCheckboxPrimitive::checkboxWidget() const
 {
-    const ORVCLayoutNativeViewPtr& view = viewInfo() ? viewInfo()->nativeView() : ORVCLayoutNativeViewPtr();
-    auto* widgetView = dynamic_cast<ORVMLayoutWidgetView*>(view.get());
-    return widgetView ? dynamic_cast<ORVMLayoutCheckboxWidget*>(widgetView->widget()) : nullptr;
-}
-
-void ORVMLayoutCheckboxPrimitive::setEnabled(bool enabled)
-{
-    if (enabled == m_enabled)
-        return;
-    m_enabled = enabled;
-    updateNativeView();
-}
-
-void ORVMLayoutCheckboxPrimitive::setText(const std::optional<QString>& text)
-{
-    if (text == m_text)
-        return;
-    m_text = text;
-    if (m_replacementEngine)
-        m_replacementEngine->markNeedsUpdate();
-    updateNativeView();
-    setNeedsResizing(true);
-}
-
-QFont ORVMLayoutCheckboxPrimitive::font() const
-{
-    return m_font.value_or(QApplication::font());
-}
-
-void ORVMLayoutCheckboxPrimitive::setFont(const std::optional<QFont>& font)
-{
-    if (font == m_font)
-        return;
-    m_font = font;
-    updateNativeView();
-    setNeedsResizing(true);
+    return dynamic_cast<ORVMLayoutCheckboxWidget*>(shownButton());
 }
 
 void ORVMLayoutCheckboxPrimitive::setValue(qint64 value)
@@ -92,20 +49,6 @@ void ORVMLayoutCheckboxPrimitive::setValue(qint64 value)
         return;
     m_value = value;
     updateNativeView();
-}
-
-void ORVMLayoutCheckboxPrimitive::setTextReplacementEnabled(bool enabled)
-{
-    if (enabled && !m_replacementEngine)
-        m_replacementEngine.emplace();
-    else if (!enabled)
-        m_replacementEngine.reset();
-}
-
-QString ORVMLayoutCheckboxPrimitive::buttonTitle()
-{
-    const QString title = m_text.value_or(QString());
-    return m_replacementEngine ? m_replacementEngine->stringFromReplacementString(title) : title;
 }
 
 void ORVMLayoutCheckboxPrimitive::buttonClicked(ORVMLayoutCheckboxWidget* widget)
@@ -118,17 +61,16 @@ void ORVMLayoutCheckboxPrimitive::buttonClicked(ORVMLayoutCheckboxWidget* widget
     if (buttonAction.isEmpty())
         return;
     // The owner first, then the chain from the widget; an action nobody takes is dropped quietly.
-    if (auto* owner = dynamic_cast<ORVMResponder*>(primitiveOwner().get()); owner && owner->performAction(buttonAction, widget))
-        return;
-    (void)ORVMActionRouter::sendAction(buttonAction, nullptr, widget, widget);
+    (void)sendButtonAction(widget, widget);
 }
 
 QSizeF ORVMLayoutCheckboxPrimitive::checkboxSizeForText(const QString& title, const QFont& font)
 {
-    QCheckBox scratch;
-    scratch.setFont(font);
-    scratch.setText(title);
-    return QSizeF(scratch.sizeHint());
+    ButtonLook look;
+    look.kind = ButtonKind::CheckBox;
+    look.title = title;
+    look.font = font;
+    return sizeHintForLook(look);
 }
 
 void ORVMLayoutCheckboxPrimitive::calculateContentSizeMetrics(ORVCLayoutSizeMetrics& metrics, QSizeF constraint)
@@ -142,17 +84,10 @@ void ORVMLayoutCheckboxPrimitive::calculateContentSizeMetrics(ORVCLayoutSizeMetr
     metrics.weightedVerticalCenter = metrics.size.height() / 2;
 }
 
-void ORVMLayoutCheckboxPrimitive::updateNativeView()
+void ORVMLayoutCheckboxPrimitive::configureWidget(QAbstractButton* button)
 {
-    if (ORVMLayoutCheckboxWidget* widget = checkboxWidget())
-        configureWidget(widget);
-}
-
-void ORVMLayoutCheckboxPrimitive::configureWidget(ORVMLayoutCheckboxWidget* widget)
-{
-    widget->setEnabled(m_enabled);
-    widget->setText(buttonTitle());
-    widget->setFont(font());
+    ORVMLayoutToggleButtonPrimitive::configureWidget(button);
+    auto* widget = static_cast<QCheckBox*>(button);
     // Mixed only when the value says so: a click on an on or off box never cycles into mixed.
     widget->setTristate(m_value == mixedState);
     widget->setCheckState(ORVMLayoutCheckboxCheckState(m_value));
@@ -190,22 +125,11 @@ QVariant ORVMLayoutCheckboxPrimitive::valueForKey(const QString& key) const
 {
     if (key == QLatin1String("value"))
         return m_value;
-    if (key == QLatin1String("enabled"))
-        return m_enabled;
-    if (key == QLatin1String("text"))
-        return m_text ? QVariant(*m_text) : QVariant();
-    return ORVCLayoutPrimitive::valueForKey(key);
+    return ORVMLayoutToggleButtonPrimitive::valueForKey(key);
 }
 
 bool ORVMLayoutCheckboxPrimitive::setValueForKey(const QVariant& value, const QString& key, orv::Error* error)
 {
-    if (ORVCLayoutTextReplacementEngine::possibleReplacementEngineKey(key)) {
-        if (m_replacementEngine && m_replacementEngine->setReplacementObject(value, key)) {
-            updateNativeView();
-            setNeedsResizing(true);
-        }
-        return true;
-    }
     if (key == QLatin1String("value")) {
         if (!value.isValid() || value.isNull())
             setNilValueForKey(key);
@@ -213,25 +137,11 @@ bool ORVMLayoutCheckboxPrimitive::setValueForKey(const QVariant& value, const QS
             setValue(value.toLongLong());
         return true;
     }
-    if (key == QLatin1String("enabled")) {
-        setEnabled(value.toBool());
-        return true;
-    }
-    if (key == QLatin1String("text")) {
-        setText(value.isValid() && !value.isNull() ? std::optional<QString>(value.toString()) : std::nullopt);
-        return true;
-    }
-    return ORVCLayoutPrimitive::setValueForKey(value, key, error);
+    return ORVMLayoutToggleButtonPrimitive::setValueForKey(value, key, error);
 }
 
 void ORVMLayoutCheckboxPrimitive::copyPropertiesTo(ORVCLayoutPrimitive& copy) const
 {
-    ORVCLayoutPrimitive::copyPropertiesTo(copy);
-    auto& checkbox = static_cast<ORVMLayoutCheckboxPrimitive&>(copy);
-    checkbox.buttonAction = buttonAction;
-    checkbox.m_enabled = m_enabled;
-    checkbox.m_text = m_text;
-    checkbox.m_font = m_font;
-    checkbox.m_value = m_value;
-    checkbox.m_replacementEngine = m_replacementEngine;
+    ORVMLayoutToggleButtonPrimitive::copyPropertiesTo(copy);
+    static_cast<ORVMLayoutCheckboxPrimitive&>(copy).m_value = m_value;
 }

@@ -4,13 +4,9 @@
 // (the owner first, then the action chain; nobody taking it is not an error). The title may hold
 // "$[field]" and "#[field]" placeholders filled by text replacement.
 
-#include "Layout/Binders/ORVCLayoutTextReplacementEngine.h"
-#include "Layout/Primitives/ORVCLayoutPrimitive.h"
+#include "MacOSSupport/Controls/ORVMLayoutToggleButtonPrimitive.h"
 
 #include <QCheckBox>
-#include <QFont>
-
-#include <optional>
 
 class ORVMLayoutCheckboxPrimitive;
 
@@ -25,31 +21,17 @@ private:
     ORVMLayoutCheckboxPrimitive* m_checkbox = nullptr;
 };
 
-class ORVMLayoutCheckboxPrimitive : public ORVCLayoutPrimitive {
+class ORVMLayoutCheckboxPrimitive : public ORVMLayoutToggleButtonPrimitive {
 public:
     // The states of `value`.
     static constexpr qint64 offState = 0;
     static constexpr qint64 onState = 1;
     static constexpr qint64 mixedState = -1;
 
-    ORVMLayoutCheckboxPrimitive();
     QString className() const override { return QStringLiteral("ORVMLayoutCheckboxPrimitive"); }
 
-    bool isEnabled() const { return m_enabled; }
-    void setEnabled(bool enabled);
-    const std::optional<QString>& text() const { return m_text; }
-    void setText(const std::optional<QString>& text);
-    // The explicit font, else the application's.
-    QFont font() const;
-    void setFont(const std::optional<QFont>& font);
     qint64 value() const { return m_value; }
     void setValue(qint64 value);
-    QString buttonAction;
-
-    bool textReplacementEnabled() const { return m_replacementEngine.has_value(); }
-    void setTextReplacementEnabled(bool enabled);
-    // The title shown: the text (empty when none) with its placeholders filled.
-    QString buttonTitle();
 
     // The shown widget, null while off screen.
     ORVMLayoutCheckboxWidget* checkboxWidget() const;
@@ -67,14 +49,8 @@ public:
 protected:
     ORVCLayoutPrimitivePtr makeEmptyCopy() const override { return std::make_shared<ORVMLayoutCheckboxPrimitive>(); }
     void copyPropertiesTo(ORVCLayoutPrimitive& copy) const override;
+    void configureWidget(QAbstractButton* widget) override;
 
 private:
-    void updateNativeView();
-    void configureWidget(ORVMLayoutCheckboxWidget* widget);
-
-    bool m_enabled = true;
-    std::optional<QString> m_text;
-    std::optional<QFont> m_font;
     qint64 m_value = offState;
-    std::optional<ORVCLayoutTextReplacementEngine> m_replacementEngine;
 };

@@ -1,4 +1,5 @@
 #include "MacOSSupport/Controls/ORVMLayoutMenuButtonPrimitive.h"
+#include "MacOSSupport/Support/ORVMLayoutFonts.h"
 
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Controls/ORVMLayoutTextFieldPrimitive.h"
@@ -33,7 +34,7 @@ ORVMMenuButton* ORVMLayoutMenuButtonPrimitive::menuButton() const
 
 QFont ORVMLayoutMenuButtonPrimitive::font() const
 {
-    return m_font.value_or(style() ? style()->font() : QApplication::font());
+    return ORVMLayoutControlFont(m_font, style());
 }
 
 void ORVMLayoutMenuButtonPrimitive::setFont(const std::optional<QFont>& font)

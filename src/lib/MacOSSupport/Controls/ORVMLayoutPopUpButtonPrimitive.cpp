@@ -3,6 +3,7 @@
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Controls/ORVMLayoutTextFieldPrimitive.h"
 #include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
+#include "MacOSSupport/Support/ORVMViewUtilities.h"
 
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
 #include "Layout/Styles/ORVCLayoutXMLStyle.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QPainter>
 
 namespace {
 // The process-wide pool of idle pop-ups. It is emptied while the application object goes away,
@@ -57,6 +59,15 @@ qint64 ORVMLayoutPopUpButtonPrimitiveIndexOf(const QVariantList& items, const QV
 const QString ORVMLayoutPopUpButtonPrimitiveValueIndexKey = QStringLiteral("valueIndex");
 const QString ORVMLayoutPopUpButtonPrimitiveValueKey = QStringLiteral("value");
 } // namespace
+
+void ORVMLayoutPopUpButton::paintEvent(QPaintEvent* event)
+{
+    QComboBox::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    orvmDrawFocusRing(painter, this, QRectF(rect()));
+}
 
 ORVMLayoutPopUpButton::ORVMLayoutPopUpButton(QWidget* parent) : QComboBox(parent)
 {

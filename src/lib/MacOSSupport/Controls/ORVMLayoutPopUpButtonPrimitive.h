@@ -26,6 +26,10 @@ public:
     QStringList shownTitles;
     // Empties the widget and fills it from titles: "-" is a separator, anything else an item.
     void fill(const QStringList& titles);
+
+protected:
+    // The combo box, and a focus ring while it has the focus (the style draws none).
+    void paintEvent(QPaintEvent* event) override;
 };
 
 class ORVMLayoutPopUpButtonPrimitive : public ORVCLayoutPrimitive {

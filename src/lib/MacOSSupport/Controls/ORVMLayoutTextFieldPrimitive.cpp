@@ -1,4 +1,5 @@
 #include "MacOSSupport/Controls/ORVMLayoutTextFieldPrimitive.h"
+#include "MacOSSupport/Support/ORVMLayoutFonts.h"
 
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Controls/ORVMLayoutDateField.h"
@@ -113,7 +114,7 @@ void ORVMLayoutTextFieldPrimitive::setFormatter(const ORVCLayoutFormatterPtr& fo
 
 QFont ORVMLayoutTextFieldPrimitive::font() const
 {
-    return m_font.value_or(style() ? style()->font() : QApplication::font());
+    return ORVMLayoutControlFont(m_font, style());
 }
 
 void ORVMLayoutTextFieldPrimitive::setFont(const std::optional<QFont>& font)

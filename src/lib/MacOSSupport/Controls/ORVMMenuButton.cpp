@@ -1,6 +1,7 @@
 #include "MacOSSupport/Controls/ORVMMenuButton.h"
 
 #include "Foundation/Images/ORVFCGImageRefCreateTemplateImageWithColor.h"
+#include "MacOSSupport/Support/ORVMViewUtilities.h"
 
 #include <QEnterEvent>
 #include <QFontMetricsF>
@@ -8,9 +9,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
+#include <QPixmap>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QStyleOptionFocusRect>
 
 namespace {
 int ORVMMenuButtonMargin(const QWidget* widget)
@@ -196,6 +198,21 @@ void ORVMMenuButton::takeSelectionFromMenuItem(QAction* item)
     click();
 }
 
+QIcon ORVMMenuButton::disclosureArrowImage()
+{
+    static const QIcon arrow = [] {
+        QPixmap pixmap(12, 12);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Qt::black, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const QPointF chevron[] = {QPointF(2.5, 4.5), QPointF(6, 8), QPointF(9.5, 4.5)};
+        painter.drawPolyline(chevron, 3);
+        return QIcon(pixmap);
+    }();
+    return arrow;
+}
+
 // ---- geometry ----
 
 QRect ORVMMenuButton::imageRect() const
@@ -325,10 +342,7 @@ void ORVMMenuButton::paintEvent(QPaintEvent*)
     painter.drawText(titleRect(), int(alignment), text());
     if (!icon().isNull())
         painter.drawPixmap(imageRect().topLeft(), imagePixmap());
-    if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = rect().adjusted(2, 2, -2, -2);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
-    }
+    // The style's focus rectangle draws nothing here; a focused button shows a ring.
+    if (hasFocus())
+        orvmDrawFocusRing(painter, this, QRectF(rect()));
 }

@@ -44,6 +44,9 @@ public:
 
     // A new menu (owned by the caller) from item values: separators and checkable items.
     static QMenu* makeMenu(const ORVMMenuButtonMenu& items);
+    // The menu button's arrow: a downward chevron, black on clear so that it tints like any
+    // template image. Layout files name it "ORVMMenuButtonArrow".
+    static QIcon disclosureArrowImage();
 
     QMenu* buttonMenu() const { return m_menu; }
     // The button owns the menu from now on. While the menu is open the new one waits; otherwise the

@@ -396,11 +396,22 @@ QRectF ORVMLayoutRootView::rectForPage(int pageNumber) const
 
 void ORVMLayoutRootView::beginPageInRect(const QRectF& pageRect)
 {
-    positionPrimitiveViews(pageRect.toAlignedRect());
+    m_printedPageRect = pageRect.toAlignedRect();
+    positionPrimitiveViews(*m_printedPageRect);
+}
+
+void ORVMLayoutRootView::endPage()
+{
+    if (!m_printedPageRect)
+        return;
+    m_printedPageRect.reset();
+    positionPrimitiveViews(fixedUpVisibleRect());
 }
 
 QRect ORVMLayoutRootView::fixedUpVisibleRect() const
 {
+    if (m_printedPageRect)
+        return *m_printedPageRect;
     if (m_scrollArea && m_scrollArea->viewport())
         return QRect(-pos(), m_scrollArea->viewport()->size()).intersected(rect());
     return rect();

@@ -99,8 +99,11 @@ public:
     [[nodiscard]] bool knowsPageRange(int* firstPage, int* pageCount);
     // The imageable frame of a page numbered from 1 (empty outside the range).
     QRectF rectForPage(int pageNumber) const;
-    // Gives the primitives on the page their widgets before the page is drawn.
+    // Gives the primitives on the page their widgets before the page is drawn: until endPage, the page is the visible rectangle, so a layout
+    // pass that runs meanwhile (the resize a hidden view delivers when it is first rendered) keeps
+    // that page's views instead of loading the whole view's.
     void beginPageInRect(const QRectF& pageRect);
+    void endPage();
 
 protected:
     bool event(QEvent* event) override;
@@ -126,6 +129,7 @@ private:
     int m_laidOutWidth = -1;
     QPointer<QScrollArea> m_scrollArea;
     bool m_paginate = false;
+    std::optional<QRect> m_printedPageRect;
     QList<ORVCLayoutContainerPtr> m_layoutContainers;
     void layoutPrimitivesInPages(ORVCLayoutPrimitive& root, double x);
 };

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cfloat>
 
 namespace {
@@ -19,6 +20,11 @@ const QStringList& ORVMLayoutPlacementPanelCellFrameKeys()
 QString ORVMLayoutPlacementPanelCellText(const char* english)
 {
     return QCoreApplication::translate("Localizable", english);
+}
+// The width a cell's content is laid out in: the frame's, less the padding at both sides.
+double ORVMLayoutPlacementPanelCellContentWidth(const QRectF& frame)
+{
+    return std::max(0.0, frame.width() - 2 * ORVMLayoutPlacementPanelCellContentPadding);
 }
 } // namespace
 
@@ -138,7 +144,7 @@ void ORVMLayoutPlacementPanelCell::commitFrame(const QRectF& requested, const QS
     QRectF frame = requested;
     if (fitContentHeight) {
         if (primitive) {
-            primitive->setConstrainingFrameSize(QSizeF(frame.width(), DBL_MAX));
+            primitive->setConstrainingFrameSize(QSizeF(ORVMLayoutPlacementPanelCellContentWidth(frame), DBL_MAX));
             frame.setHeight(primitive->contentSizeMetrics().height());
         } else {
             frame.setHeight(0);
@@ -148,8 +154,8 @@ void ORVMLayoutPlacementPanelCell::commitFrame(const QRectF& requested, const QS
     m_frame = frame;
     didChangeFrame();
     if (primitive) {
-        primitive->setConstrainingFrameSize(frame.size());
-        primitive->layoutAtFramePoint(frame.topLeft());
+        primitive->setConstrainingFrameSize(QSizeF(ORVMLayoutPlacementPanelCellContentWidth(frame), frame.height()));
+        primitive->layoutAtFramePoint(frame.topLeft() + QPointF(ORVMLayoutPlacementPanelCellContentPadding, 0));
         primitive->scrollPrimitiveRectToVisible(ORVCLayoutRect(frame.topLeft(), frame.size()));
     }
     refresh();

@@ -194,7 +194,9 @@ void ORVMLayoutPlacementPanelPrimitive::subPrimtivesLayoutAtFramePoint(QPointF p
     for (const ORVMLayoutPlacementPanelCellPtr& cell : std::as_const(m_cells)) {
         if (!cell->primitive)
             continue;
-        const QRectF r = view->offsetRectForCell(cell.get());
+        const double padding = ORVMLayoutPlacementPanelCellContentPadding;
+        QRectF r = view->offsetRectForCell(cell.get());
+        r.adjust(padding, 0, -padding, 0);
         double x = point.x() - m_margin.left() + r.x();
         const double y = point.y() - m_margin.top() + r.y();
         ORVCLayoutPrimitive& child = *cell->primitive;

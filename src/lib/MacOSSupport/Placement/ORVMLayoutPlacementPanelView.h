@@ -26,6 +26,9 @@ class ORVMLayoutPlacementPanelPrimitive;
 using ORVMLayoutPlacementPanelPrimitivePtr = std::shared_ptr<ORVMLayoutPlacementPanelPrimitive>;
 
 inline constexpr double ORVMLayoutPlacementPanelCellResizeThumbSize = 7.0;
+// The room between a cell's edges and its content, left and right: the side handles stand on the
+// edges and would cover the content's first and last letters otherwise.
+inline constexpr double ORVMLayoutPlacementPanelCellContentPadding = 4.0;
 inline constexpr double ORVMLayoutPlacementPanelCellSizeMinimumDimension = 16.0;
 
 class ORVMLayoutPlacementPanelView : public QWidget {

@@ -6,11 +6,22 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPen>
+#include <QPolygonF>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace {
 constexpr int ORVMPopoverBorder = 1;
-constexpr int ORVMPopoverGap = 2;
+// The arrow's length toward the anchor and its width along the frame's edge.
+constexpr int ORVMPopoverArrowLength = 8;
+constexpr int ORVMPopoverArrowWidth = 16;
+// The frame stands off the anchor by the arrow, whose base overlaps the frame's border.
+constexpr int ORVMPopoverGap = ORVMPopoverArrowLength - ORVMPopoverBorder;
+// What the frame keeps clear of the window's edges, when the window has room.
+constexpr int ORVMPopoverWindowMargin = 8;
 
 // The popover's frame: Escape asks the popover to close, as the cancel key of a popover does.
 class ORVMPopoverFrame : public QFrame {
@@ -37,6 +48,62 @@ protected:
 private:
     QPointer<ORVMPopover> m_popover;
 };
+
+// The arrow: a triangle in the frame's colours whose tip points at the anchor from `edge` (the
+// anchor's edge the popover stands on).
+class ORVMPopoverArrow : public QWidget {
+public:
+    explicit ORVMPopoverArrow(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setObjectName(QStringLiteral("ORVMPopoverArrow"));
+    }
+    void setEdge(Qt::Edge edge)
+    {
+        m_edge = edge;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QPolygonF triangle;
+        switch (m_edge) {
+        case Qt::BottomEdge: // below the anchor: the tip points up
+            triangle << r.bottomLeft() << QPointF(r.center().x(), r.top()) << r.bottomRight();
+            break;
+        case Qt::TopEdge:
+            triangle << r.topLeft() << QPointF(r.center().x(), r.bottom()) << r.topRight();
+            break;
+        case Qt::RightEdge: // right of the anchor: the tip points left
+            triangle << r.topRight() << QPointF(r.left(), r.center().y()) << r.bottomRight();
+            break;
+        case Qt::LeftEdge:
+            triangle << r.topLeft() << QPointF(r.right(), r.center().y()) << r.bottomLeft();
+            break;
+        }
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        // Filled over the frame's border where the base meets it, outlined along its two sides only.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(palette().color(QPalette::Window));
+        painter.drawPolygon(triangle);
+        painter.setPen(QPen(palette().color(QPalette::Dark), ORVMPopoverBorder));
+        painter.drawPolyline(triangle);
+    }
+
+private:
+    Qt::Edge m_edge = Qt::BottomEdge;
+};
+
+// Keeps [origin, origin + length) inside [0, limit) with `margin` to spare where it fits.
+int ORVMPopoverClamped(int origin, int length, int limit, int margin)
+{
+    const int low = length + 2 * margin <= limit ? margin : 0;
+    const int high = std::max(low, limit - length - low);
+    return std::clamp(origin, low, high);
+}
 } // namespace
 
 ORVMPopoverDelegate::~ORVMPopoverDelegate() = default;
@@ -68,6 +135,7 @@ ORVMPopover::~ORVMPopover()
             m_contentViewController->view()->setParent(nullptr);
         delete m_frame.data();
     }
+    delete m_arrow.data();
 }
 
 void ORVMPopover::setContentViewController(ORVMViewController* controller)
@@ -94,6 +162,11 @@ void ORVMPopover::setContentSize(const QSize& size)
 QWidget* ORVMPopover::popoverWidget() const
 {
     return m_frame;
+}
+
+QWidget* ORVMPopover::popoverArrowWidget() const
+{
+    return m_arrow;
 }
 
 bool ORVMPopover::containsGlobalPoint(const QPoint& globalPoint) const
@@ -123,6 +196,8 @@ void ORVMPopover::showRelativeToRect(const QRect& rect, QWidget* view, Qt::Edge 
     if (!m_frame || m_frame->parentWidget() != window) {
         delete m_frame.data();
         m_frame = new ORVMPopoverFrame(this, window);
+        delete m_arrow.data();
+        m_arrow = new ORVMPopoverArrow(window);
     }
     QWidget* content = m_contentViewController->view();
     if (!m_contentSize.isValid())
@@ -133,6 +208,8 @@ void ORVMPopover::showRelativeToRect(const QRect& rect, QWidget* view, Qt::Edge 
     placeFrame();
     m_frame->show();
     m_frame->raise();
+    m_arrow->show();
+    m_arrow->raise();
     watchWindow(window);
     if (!wasShown) {
         content->setFocus(Qt::PopupFocusReason);
@@ -167,13 +244,44 @@ void ORVMPopover::placeFrame()
         break;
     }
     if (window) {
-        // An overlay cannot leave its window: keep it inside, the top-left corner first.
-        origin.setX(std::max(0, std::min(origin.x(), window->width() - outer.width())));
-        origin.setY(std::max(0, std::min(origin.y(), window->height() - outer.height())));
+        // An overlay cannot leave its window: keep it inside, clear of the edges where there is
+        // room, the top-left corner first.
+        origin.setX(ORVMPopoverClamped(origin.x(), outer.width(), window->width(), ORVMPopoverWindowMargin));
+        origin.setY(ORVMPopoverClamped(origin.y(), outer.height(), window->height(), ORVMPopoverWindowMargin));
     }
-    m_frame->setGeometry(QRect(origin, outer));
+    const QRect frame(origin, outer);
+    m_frame->setGeometry(frame);
+    placeArrow(anchor, frame);
     if (m_contentViewController && m_contentViewController->view()->parentWidget() == m_frame)
         m_contentViewController->view()->setGeometry(QRect(QPoint(ORVMPopoverBorder, ORVMPopoverBorder), content));
+}
+
+void ORVMPopover::placeArrow(const QRect& anchor, const QRect& frame)
+{
+    auto* arrow = static_cast<ORVMPopoverArrow*>(m_arrow.data());
+    if (!arrow)
+        return;
+    arrow->setEdge(m_preferredEdge);
+    // Across the frame's edge facing the anchor, as near the anchor's middle as the corners allow.
+    const int inset = ORVMPopoverArrowWidth / 2 + 4;
+    const bool upright = m_preferredEdge == Qt::TopEdge || m_preferredEdge == Qt::BottomEdge;
+    const int along = upright ? std::clamp(anchor.center().x(), frame.left() + inset, std::max(frame.left() + inset, frame.right() - inset))
+                              : std::clamp(anchor.center().y(), frame.top() + inset, std::max(frame.top() + inset, frame.bottom() - inset));
+    const int half = ORVMPopoverArrowWidth / 2;
+    switch (m_preferredEdge) {
+    case Qt::BottomEdge:
+        arrow->setGeometry(along - half, frame.top() - ORVMPopoverArrowLength + ORVMPopoverBorder, ORVMPopoverArrowWidth, ORVMPopoverArrowLength);
+        break;
+    case Qt::TopEdge:
+        arrow->setGeometry(along - half, frame.bottom() + 1 - ORVMPopoverBorder, ORVMPopoverArrowWidth, ORVMPopoverArrowLength);
+        break;
+    case Qt::RightEdge:
+        arrow->setGeometry(frame.left() - ORVMPopoverArrowLength + ORVMPopoverBorder, along - half, ORVMPopoverArrowLength, ORVMPopoverArrowWidth);
+        break;
+    case Qt::LeftEdge:
+        arrow->setGeometry(frame.right() + 1 - ORVMPopoverBorder, along - half, ORVMPopoverArrowLength, ORVMPopoverArrowWidth);
+        break;
+    }
 }
 
 void ORVMPopover::watchWindow(QWidget* window)
@@ -219,6 +327,8 @@ void ORVMPopover::close()
         m_watchedWindowHandle->removeEventFilter(this);
         m_watchedWindowHandle = nullptr;
     }
+    if (m_arrow)
+        m_arrow->hide();
     if (m_frame) {
         m_frame->hide();
         if (m_contentViewController && m_contentViewController->isViewLoaded() && m_contentViewController->view()->parentWidget() == m_frame) {

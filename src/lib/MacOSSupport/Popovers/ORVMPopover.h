@@ -73,6 +73,8 @@ public:
 
     // The framed overlay widget while shown (null before the first show).
     QWidget* popoverWidget() const;
+    // The arrow from the frame toward the anchor, a sibling of the frame (null before the first show).
+    QWidget* popoverArrowWidget() const;
     // Whether a point in global coordinates lies on the shown popover.
     bool containsGlobalPoint(const QPoint& globalPoint) const;
 
@@ -87,6 +89,7 @@ private slots:
 
 private:
     void placeFrame();
+    void placeArrow(const QRect& anchor, const QRect& frame);
     void watchWindow(QWidget* window);
 
     Behavior m_behavior = Behavior::Transient;
@@ -100,6 +103,7 @@ private:
     ORVMPopoverDelegate* m_delegate = nullptr;
     QSize m_contentSize;
     QPointer<QFrame> m_frame;
+    QPointer<QWidget> m_arrow;
     QPointer<QObject> m_watchedWindowHandle;
 };
 

@@ -7,6 +7,11 @@
 #include <QPushButton>
 #include <QShortcut>
 
+namespace {
+// The room between the bar's two buttons.
+constexpr int ORVMPopoverViewControllerButtonSpacing = 8;
+} // namespace
+
 // The popover's view: keeps the editor's view and the buttons where the controller wants them
 // whenever its size changes, and turns Escape into the controller's cancel operation.
 class ORVMPopoverViewControllerContainer : public QWidget {
@@ -118,7 +123,8 @@ void ORVMPopoverViewController::layoutContent()
         const int right = m_rightButton->width();
         m_rightButton->move(width - right - 10, size.height() - 10 - m_rightButton->height());
         if (m_leftButton)
-            m_leftButton->move(width - right - m_leftButton->width() - 10, size.height() - 10 - m_leftButton->height());
+            m_leftButton->move(width - right - ORVMPopoverViewControllerButtonSpacing - m_leftButton->width() - 10,
+                               size.height() - 10 - m_leftButton->height());
     }
 }
 
@@ -231,7 +237,7 @@ void ORVMPopoverViewController::updateViewLayoutAnimated(bool animated)
         m_leftButton->adjustSize();
         if (m_rightButton->parentWidget() != container) {
             // The bar is being shown: grow once.
-            m_minimumWidth = m_rightButton->width() + m_leftButton->width() + 20;
+            m_minimumWidth = m_rightButton->width() + ORVMPopoverViewControllerButtonSpacing + m_leftButton->width() + 20;
             m_contentBottom = m_contentViewInset.bottom() + buttonBarHeight;
             m_rightButton->setParent(container);
             m_leftButton->setParent(container);

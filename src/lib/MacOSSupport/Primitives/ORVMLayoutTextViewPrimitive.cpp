@@ -2,6 +2,7 @@
 
 #include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
+#include "MacOSSupport/Support/ORVMLayoutFonts.h"
 
 #include "Layout/Styles/ORVCLayoutXMLStyle.h"
 
@@ -16,14 +17,6 @@
 #include <cmath>
 
 namespace {
-
-// Text measured in points is shown in pixels of one point each, on any screen.
-QFont ORVMLayoutTextViewPointFont(QFont font)
-{
-    if (font.pointSizeF() > 0)
-        font.setPixelSize(std::max(1, int(std::lround(font.pointSizeF()))));
-    return font;
-}
 
 struct ORVMLayoutTextViewLine {
     double top = 0;
@@ -137,12 +130,12 @@ void ORVMLayoutTextViewPrimitive::rebuildDocument()
 {
     m_document = std::make_unique<QTextDocument>();
     m_document->setDocumentMargin(0);
-    m_document->setDefaultFont(ORVMLayoutTextViewPointFont(font()));
+    m_document->setDefaultFont(ORVMLayoutWidgetFont(font()));
     QTextCursor cursor(m_document.get());
     const QColor color = textColorForHighlightStyle(highlightStyle());
     for (const ORVMStyledRun& run : styledValue().value_or(ORVMStyledText())) {
         QTextCharFormat format;
-        format.setFont(ORVMLayoutTextViewPointFont(run.font.value_or(font())));
+        format.setFont(ORVMLayoutWidgetFont(run.font.value_or(font())));
         format.setForeground(run.foregroundColor.value_or(color));
         format.setFontUnderline(run.underline);
         if (!run.link.isEmpty()) {
@@ -187,7 +180,7 @@ void ORVMLayoutTextViewPrimitive::calculateContentSizeMetrics(ORVCLayoutSizeMetr
         rebuildDocument();
     m_document->setTextWidth(constraint.width() > 0 ? constraint.width() : -1);
     const QList<ORVMLayoutTextViewLine> lines = ORVMLayoutTextViewLines(*m_document);
-    const QFontMetricsF fontMetrics(ORVMLayoutTextViewPointFont(font()));
+    const QFontMetricsF fontMetrics(ORVMLayoutWidgetFont(font()));
     const double lineHeight = lines.isEmpty() ? fontMetrics.height() : lines.first().height;
     const qsizetype kept = m_maxLineCount > 0 ? std::min<qsizetype>(qsizetype(m_maxLineCount), lines.size()) : lines.size();
     double height = kept > 0 ? lines.at(kept - 1).top + lines.at(kept - 1).height : 0;
@@ -211,14 +204,14 @@ void ORVMLayoutTextViewPrimitive::updateNativeView()
         return;
     // The widget owns its copy, so it never outlives the document it shows.
     edit->setDocument(m_document->clone(edit));
-    edit->setFont(ORVMLayoutTextViewPointFont(font()));
+    edit->setFont(ORVMLayoutWidgetFont(font()));
 }
 
 ORVCLayoutNativeViewPtr ORVMLayoutTextViewPrimitive::useNSViewFromCache()
 {
     QTextEdit* edit = ORVMLayoutTextViewMakeWidget();
     edit->setDocument(document().clone(edit));
-    edit->setFont(ORVMLayoutTextViewPointFont(font()));
+    edit->setFont(ORVMLayoutWidgetFont(font()));
     return std::make_shared<ORVMLayoutWidgetView>(edit);
 }
 

@@ -50,6 +50,7 @@ bool ORVMPrintOperation::runOperation(orv::Error* error)
             QPainter recorder(&recording);
             m_view->render(&recorder, QPoint(0, 0), QRegion(rect.toAlignedRect()), QWidget::DrawChildren);
         }
+        m_view->endPage();
         painter.save();
         painter.scale(scale, scale);
         painter.drawPicture(QPointF(0, 0), recording);

@@ -52,3 +52,15 @@ void ORVMResponderChainWatcher::refresh()
     m_inResponderChain = inChain;
     emit inResponderChainChanged(inChain);
 }
+
+void orvmDrawFocusRing(QPainter& painter, const QWidget* control, const QRectF& rect)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor ring = control->palette().color(QPalette::Active, QPalette::Highlight);
+    ring.setAlpha(200);
+    painter.setPen(QPen(ring, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), 3, 3);
+    painter.restore();
+}

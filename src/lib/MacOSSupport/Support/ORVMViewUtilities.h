@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QRectF>
 
+class QPainter;
 class QWidget;
 
 // Shows the alert as a sheet of `window` through the shared presenter; `handler` (may be empty)
@@ -25,6 +26,10 @@ bool orvmIsInResponderChain(const QWidget* view);
 // A picture of the widget's whole rectangle (the rectangle given is not used), drawn even while
 // the widget is hidden; the widget stays as it was.
 QImage orvmDragImageForRect(QWidget* view, const QRectF& rect = {});
+
+// Draws the keyboard focus ring of a control that draws its own frame: a rounded outline in the
+// palette's highlight colour, just inside `rect`.
+void orvmDrawFocusRing(QPainter& painter, const QWidget* control, const QRectF& rect);
 
 // Tells whether a widget holds the keyboard focus, and when that changes, as a property a binding
 // can follow ("inResponderChain").

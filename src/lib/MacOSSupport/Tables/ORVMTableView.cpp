@@ -146,6 +146,7 @@ void ORVMTableView::paintEvent(QPaintEvent* event)
     const QRectF textBox = box;
     painter.setPen(Qt::white);
     painter.drawText(textBox.translated(0, 1), Qt::AlignCenter, m_emptyMessage);
-    painter.setPen(Qt::darkGray);
+    // Dark enough to read on the grey box (the design's dark grey on light grey hardly was).
+    painter.setPen(QColor(0x4d, 0x4d, 0x4d));
     painter.drawText(textBox, Qt::AlignCenter, m_emptyMessage);
 }

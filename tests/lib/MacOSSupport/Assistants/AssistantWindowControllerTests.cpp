@@ -509,6 +509,12 @@ TEST(AssistantWindow, ScreensOfTheAssistantAreWrittenToScreenshots)
     window->resize(640, 420);
     ASSERT_TRUE(Harness::processEventsUntil([&] { return window->isVisible(); }));
     EXPECT_TRUE(MacOSSupportTest::writeScreenshot(window, QStringLiteral("assistant-intro.png")));
+    // The supplemental text ("Step 1 of 4") stands at the top of the side area, under the watermark.
+    QWidget* auxiliary = harness.controller->auxiliaryContentView();
+    ASSERT_TRUE(auxiliary);
+    const QList<QWidget*> shown = auxiliary->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_LE(shown.first()->mapTo(window, QPoint(0, 0)).y(), 40) << "without a watermark, level with the title, not mid-column";
     harness.session->setWatermarkImage(watermark);
     ASSERT_TRUE(harness.click(QStringLiteral("Continue")));
     EXPECT_EQ(harness.controller->watermarkView()->pixmap().toImage(), watermark.toImage()) << "shown from the next screen on";

@@ -1,4 +1,5 @@
 #include "MacOSSupport/Actions/ORVMResponder.h"
+#include "MacOSSupport/Controls/ORVMActivityIndicator.h"
 #include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Support/ORVMSystemBeep.h"
@@ -9,6 +10,7 @@
 #include "Layout/Xml/ORVCLayoutXMLBuilder.h"
 
 #include <QApplication>
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,6 +32,12 @@ public:
 void ButtonTestsShow(ORVMLayoutRootView& view, const QList<ORVCLayoutPrimitivePtr>& primitives)
 {
     auto stack = std::make_shared<ORVCLayoutStackPrimitive>();
+    // Controls stand 8 apart, as in a sheet.
+    for (const ORVCLayoutPrimitivePtr& primitive : primitives) {
+        ORVCLayoutInsetMetrics insets = primitive->insetMetrics();
+        insets.bottomOffset = std::max(insets.bottomOffset, 8.0);
+        primitive->setInsetMetrics(insets);
+    }
     stack->setPrimitives(primitives);
     view.setBackgroundColor(QColor(Qt::white));
     view.setPrimitiveEdgeInsets(QMarginsF(8, 8, 8, 8));
@@ -242,4 +250,33 @@ TEST(ButtonPrimitive, ALayoutFileBuildsButtonsRadiosAndActivities)
     EXPECT_GE(pay->buttonWidget()->width(), 120);
     ASSERT_TRUE(busy->viewInfo() && busy->viewInfo()->nativeView());
     EXPECT_TRUE(MacOSSupportTest::writeScreenshot(&view, QStringLiteral("buttons.png")));
+}
+
+TEST(ActivityPrimitive, TheIndicatorIsASpinnerThatTurnsWhileShown)
+{
+    ORVMLayoutRootView view;
+    auto busy = std::make_shared<ORVMLayoutActivityPrimitive>();
+    ButtonTestsShow(view, {busy});
+    ASSERT_TRUE(busy->viewInfo() && busy->viewInfo()->nativeView());
+    auto* indicator = view.findChild<ORVMActivityIndicator*>();
+    ASSERT_TRUE(indicator);
+    EXPECT_TRUE(indicator->isAnimating());
+    const auto picture = [&] {
+        QImage image(indicator->size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        indicator->render(&image);
+        return image;
+    };
+    const QImage first = picture();
+    int inked = 0;
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x)
+            inked += qGray(first.pixel(x, y)) < 200 ? 1 : 0;
+    EXPECT_GT(inked, 20) << "spokes are drawn";
+    EXPECT_LT(inked, first.width() * first.height() / 2) << "not a filled square";
+    EXPECT_EQ(first.pixelColor(first.width() / 2, first.height() / 2), QColor(Qt::white)) << "the hub is open";
+    indicator->advance();
+    EXPECT_NE(picture(), first) << "a step turns it";
+    indicator->hide();
+    EXPECT_FALSE(indicator->isAnimating()) << "no timer while hidden";
 }

@@ -1,3 +1,4 @@
+#include "MacOSSupport/Assets/ORVMAssets.h"
 #include "MacOSSupport/Actions/ORVMResponder.h"
 #include "MacOSSupport/Controls/ORVMLayoutMenuButtonPrimitive.h"
 #include "MacOSSupport/Controls/ORVMLayoutTextFieldPrimitive.h"
@@ -13,6 +14,8 @@
 #include <QEnterEvent>
 #include <QPainter>
 #include <QTest>
+#include <QImage>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,14 +55,10 @@ QList<bool> MenuButtonTestsStates(const ORVMMenuButton& button)
     return states;
 }
 
-// A small dark square to stand for the chevron.
+// The menu button's own arrow, as layout files name it.
 QIcon MenuButtonTestsImage()
 {
-    QPixmap pixmap(12, 12);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.fillRect(QRect(2, 2, 8, 8), Qt::black);
-    return QIcon(pixmap);
+    return ORVMAssets::imageNamed(QStringLiteral("ORVMMenuButtonArrow"));
 }
 
 } // namespace
@@ -230,7 +229,8 @@ TEST(MenuButtonPrimitive, APreferredLengthWidensToATextFieldOfThatLength)
     ORVCLayoutSizeMetrics metrics;
     primitive.calculateContentSizeMetrics(metrics, QSizeF(1000, 1000));
     EXPECT_GE(metrics.size.width(),
-              ORVMLayoutTextFieldPrimitive::textFieldSizeForCharacterCount(12, font, ORVMLayoutTextFieldPrimitive::Square).width());
+              ORVMLayoutTextFieldPrimitive::textFieldSizeForCharacterCount(12, primitive.font(), ORVMLayoutTextFieldPrimitive::Square).width())
+        << "in the font the button shows";
     EXPECT_EQ(metrics.topBaseline, metrics.size.height());
     ORVCLayoutSizeMetrics clamped;
     primitive.calculateContentSizeMetrics(clamped, QSizeF(30, 8));
@@ -365,4 +365,46 @@ TEST(MenuButton, AClickOnAnItemOfThePoppedUpMenuChoosesIt)
     EXPECT_FALSE(menu->actions().at(0)->isChecked());
     EXPECT_EQ(button->recentItemChange(), second);
     EXPECT_EQ(clicks, 1);
+}
+
+TEST(MenuButton, TheArrowIsAChevronAndAFocusedButtonShowsARing)
+{
+    const QImage arrow = MenuButtonTestsImage().pixmap(12, 12).toImage();
+    ASSERT_FALSE(arrow.isNull()) << "layout files find the arrow by name";
+    int inked = 0;
+    for (int y = 0; y < arrow.height(); ++y)
+        for (int x = 0; x < arrow.width(); ++x)
+            inked += arrow.pixelColor(x, y).alpha() > 128 ? 1 : 0;
+    EXPECT_GT(inked, 6);
+    EXPECT_LT(inked, 40) << "a chevron, not a filled square";
+    EXPECT_EQ(arrow.pixelColor(6, 3).alpha(), 0) << "open above the point";
+    EXPECT_GT(arrow.pixelColor(6, 7).alpha(), 128) << "the point of the chevron";
+
+    QWidget window;
+    window.resize(200, 60);
+    auto* button = new ORVMMenuButton(&window);
+    button->setText(QStringLiteral("Show"));
+    button->setIcon(MenuButtonTestsImage());
+    button->setGeometry(10, 10, 120, 30);
+    button->setFocusPolicy(Qt::StrongFocus);
+    auto* elsewhere = new QPushButton(QStringLiteral("Elsewhere"), &window);
+    elsewhere->setGeometry(140, 10, 50, 30);
+    ASSERT_TRUE(MacOSSupportTest::showActive(&window));
+    elsewhere->setFocus();
+    const QColor ring = button->palette().color(QPalette::Active, QPalette::Highlight);
+    const auto ringPixels = [&] {
+        QImage image(button->size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        button->render(&image);
+        int count = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, 1);
+            count += std::abs(pixel.hue() - ring.hue()) < 12 && pixel.saturation() > 80 ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_EQ(ringPixels(), 0);
+    button->setFocus();
+    ASSERT_TRUE(button->hasFocus());
+    EXPECT_GT(ringPixels(), button->width() / 2) << "the ring runs along the top edge";
 }

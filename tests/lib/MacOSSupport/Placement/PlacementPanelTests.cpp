@@ -127,8 +127,8 @@ TEST(PlacementPanel, MeasuresItsSizePlusMarginsAndHostsItsViewInTheRootView)
     EXPECT_EQ(fixture.view->size(), QSize(320, 220));
     EXPECT_EQ(fixture.cell(QStringLiteral("payee"))->hostView(), fixture.view);
     EXPECT_EQ(fixture.cell(QStringLiteral("payee"))->frameX(), 10) << "positions count from the margins";
-    // The children sit at their cells in the view's space.
-    EXPECT_EQ(fixture.cell(QStringLiteral("amount"))->primitive->frame().origin(), QPointF(120, 20));
+    // The children sit at their cells in the view's space, padded off the side handles.
+    EXPECT_EQ(fixture.cell(QStringLiteral("amount"))->primitive->frame().origin(), QPointF(120 + 4, 20));
 }
 
 TEST(PlacementPanel, ClicksSelectExtendAndClearTheSelection)
@@ -449,17 +449,33 @@ TEST(PlacementPanel, ChildWidgetsLiveInThePanelViewTakeNoClicksAndFollowADrag)
     ASSERT_NE(widget, nullptr);
     EXPECT_EQ(widget->parentWidget(), fixture.view);
     EXPECT_TRUE(widget->testAttribute(Qt::WA_TransparentForMouseEvents));
-    EXPECT_EQ(widget->geometry(), QRect(150, 120, 80, 20));
+    EXPECT_EQ(widget->geometry(), QRect(150 + 4, 120, 80 - 8, 20)) << "the cell less its side padding";
 
     // Pressing on the widget presses the cell; while dragging, the widget follows the cell.
     QTest::mousePress(fixture.view, Qt::LeftButton, Qt::NoModifier, QPoint(160, 130));
     EXPECT_EQ(fixture.selected(), QStringList{"field"});
     QTest::mouseMove(fixture.view, QPoint(170, 100));
     fixture.root.updatePrimitiveLayoutIfNeeded();
-    EXPECT_EQ(widget->geometry().topLeft(), QPoint(160, 90));
+    EXPECT_EQ(widget->geometry().topLeft(), QPoint(160 + 4, 90));
     EXPECT_EQ(field->frame().topLeft(), QPointF(150, 120)) << "committed only at mouse-up";
     QTest::mouseRelease(fixture.view, Qt::LeftButton, Qt::NoModifier, QPoint(170, 100));
     fixture.root.updatePrimitiveLayoutIfNeeded();
     EXPECT_EQ(field->frame().topLeft(), QPointF(160, 90));
-    EXPECT_EQ(widget->geometry().topLeft(), QPoint(160, 90));
+    EXPECT_EQ(widget->geometry().topLeft(), QPoint(160 + 4, 90));
+}
+
+TEST(PlacementPanel, TheSideHandlesStayOffTheCellsContent)
+{
+    PlacementTestsPanel fixture(true);
+    fixture.root.updatePrimitiveLayoutIfNeeded();
+    for (const QString& identifier : {QStringLiteral("payee"), QStringLiteral("amount"), QStringLiteral("memo")}) {
+        SCOPED_TRACE(qPrintable(identifier));
+        ORVMLayoutPlacementPanelCell* cell = fixture.cell(identifier);
+        ASSERT_TRUE(cell && cell->primitive);
+        const QRectF content = cell->primitive->frame().toQRectF();
+        const QRectF shown = fixture.view->offsetRectForCell(cell);
+        EXPECT_TRUE(shown.contains(content)) << "inside its cell";
+        for (const auto& handle : ORVMLayoutPlacementPanelView::handlesOfRect(shown, false))
+            EXPECT_FALSE(handle.second.intersects(content)) << "handle " << handle.first << " covers the content";
+    }
 }

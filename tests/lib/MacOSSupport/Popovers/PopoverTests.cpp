@@ -107,6 +107,13 @@ TEST(Popover, ATransientPopoverClosesOnAClickOutsideAndTheClickGoesOn)
     // Below the button it was shown from, inside the window.
     const QRect frame = popover.popoverWidget()->geometry();
     EXPECT_GT(frame.top(), fixture.target->geometry().bottom());
+    // The arrow bridges the gap: its tip at the anchor's bottom edge, under its middle; its base on the frame.
+    const QWidget* arrow = popover.popoverArrowWidget();
+    ASSERT_TRUE(arrow && arrow->isVisible());
+    EXPECT_EQ(arrow->geometry().top(), fixture.target->geometry().bottom() + 1);
+    EXPECT_EQ(arrow->geometry().bottom(), frame.top());
+    EXPECT_NEAR(arrow->geometry().center().x(), fixture.target->geometry().center().x(), 1);
+    EXPECT_GE(frame.left(), 8) << "clear of the window's edge";
 
     // A click inside the popover is the popover's own.
     QTest::mouseClick(fixture.window.windowHandle(), Qt::LeftButton, Qt::NoModifier, frame.center());
@@ -226,15 +233,15 @@ TEST(PopoverViewController, TheButtonBarGrowsOnceAndShrinksOnce)
     EXPECT_EQ(right->text(), QStringLiteral("OK"));
     EXPECT_EQ(left->text(), QStringLiteral("Cancel"));
     EXPECT_EQ(right->geometry().right() + 1, 220 - 10);
-    EXPECT_EQ(left->geometry().right() + 1, right->x());
+    EXPECT_EQ(left->geometry().right() + 1 + 8, right->x()) << "8 apart";
     EXPECT_EQ(right->geometry().bottom() + 1, 158 - 10);
-    EXPECT_EQ(controller.minimumViewWidth(), right->width() + left->width() + 20);
+    EXPECT_EQ(controller.minimumViewWidth(), right->width() + 8 + left->width() + 20);
 
     // A longer title keeps the right button 10 points from the right edge and the left one beside it.
     controller.setRightButtonTitle(QStringLiteral("Save Rule"));
     EXPECT_EQ(right->text(), QStringLiteral("Save Rule"));
     EXPECT_EQ(right->geometry().right() + 1, 220 - 10);
-    EXPECT_EQ(left->geometry().right() + 1, right->x());
+    EXPECT_EQ(left->geometry().right() + 1 + 8, right->x()) << "8 apart";
     EXPECT_TRUE(MacOSSupportTest::writeScreenshot(&fixture.window, QStringLiteral("popover.png")));
 
     controller.setShowButtons(false);

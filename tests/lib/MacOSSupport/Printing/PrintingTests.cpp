@@ -12,8 +12,10 @@
 #include <QDialog>
 #include <QFile>
 #include <QPrinter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -81,6 +83,32 @@ int PrintingTestsPdfPageCount(const QString& path)
                                    QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = pages.match(text);
     return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// The text of each page of a PDF file, read by the poppler tools; empty when they are missing or fail.
+QStringList PrintingTestsPdfPageTexts(const QString& path)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty())
+        return {};
+    QProcess process;
+    process.start(tool, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return {};
+    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast(); // the text ends with a page break
+    return pages;
+}
+
+// The numbers of the "Transaction N" labels in a text, in reading order.
+QList<int> PrintingTestsTransactionNumbers(const QString& text)
+{
+    QList<int> numbers;
+    const QRegularExpression label(QStringLiteral("Transaction (\\d+)"));
+    for (QRegularExpressionMatchIterator it = label.globalMatch(text); it.hasNext();)
+        numbers.append(it.next().captured(1).toInt());
+    return numbers;
 }
 
 } // namespace
@@ -280,6 +308,21 @@ TEST(Printing, AMultiPageLayoutPrintsToAPdfWithOnePagePerLayoutPage)
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     const QByteArray written = pdf.readAll();
     EXPECT_TRUE(written.contains("/FontFile")) << "the labels' text is on the pages";
+    // Every block printed once, in order, twelve to a page.
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        << "pdftotext is missing; install the packages of scripts/install-deps.sh";
+    const QStringList pages = PrintingTestsPdfPageTexts(folder.filePath(QStringLiteral("register.pdf")));
+    ASSERT_EQ(pages.size(), 4);
+    QList<int> printedNumbers;
+    for (qsizetype page = 0; page < pages.size(); ++page) {
+        const QList<int> numbers = PrintingTestsTransactionNumbers(pages[page]);
+        QList<int> expected;
+        for (int number = int(page) * 12 + 1; number <= std::min(40, int(page + 1) * 12); ++number)
+            expected.append(number);
+        EXPECT_EQ(numbers, expected) << "page " << page + 1;
+        printedNumbers += numbers;
+    }
+    EXPECT_EQ(printedNumbers.size(), 40);
     // A copy beside the screenshots, for a person to look at (replaced whole, so parallel runs do not trip).
     QSaveFile copy(MacOSSupportTest::outputPath(QStringLiteral("register.pdf")));
     ASSERT_TRUE(copy.open(QIODevice::WriteOnly));

@@ -94,6 +94,13 @@ struct LayoutTableDragDropTestsWindow {
         source->rowHeight = rowHeight;
         auto row = std::make_shared<ORVMLayoutLabelPrimitive>();
         row->bindLayoutProperty(QStringLiteral("value"), QStringLiteral("representedObject"));
+        // Rows as the application lays them out: the text padded off the row's edges.
+        ORVCLayoutInsetMetrics padding;
+        padding.leftOffset = 6;
+        padding.rightOffset = 6;
+        padding.topOffset = 7;
+        padding.bottomOffset = 7;
+        row->setInsetMetrics(padding);
         table->setTemplatePrimitive(row);
         table->setDelegate(source);
         table->setDataSource(source);
@@ -177,8 +184,14 @@ TEST(LayoutTableDragDrop, TheDropLocationFollowsThePointerWithinTallRowsAndTheIn
         EXPECT_EQ(indicator->parentWidget(), fixture.tableView->parentWidget());
         ASSERT_EQ(indicator->frameRects().size(), 1);
         const QRectF row = LayoutTableDragDropTestsInParent(fixture.tableView, fixture.table->frameForRowIndex(test.expectedRow));
-        if (test.expectedLocation == 0)
+        if (test.expectedLocation == 0) {
             EXPECT_EQ(indicator->frameRects().first(), row) << "the row is outlined";
+            // The outline goes round the row's text, not through it.
+            const ORVCLayoutPrimitivePtr shown = fixture.table->primitiveForRowIndex(test.expectedRow);
+            ASSERT_TRUE(shown);
+            const QRectF text = LayoutTableDragDropTestsInParent(fixture.tableView, shown->contentRect());
+            EXPECT_TRUE(indicator->geometry().contains(text.toAlignedRect())) << "text inside the outline";
+        }
         else
             EXPECT_DOUBLE_EQ(indicator->frameRects().first().center().y(), row.top()) << "the line lies on the row's top edge";
     }

@@ -26,6 +26,7 @@ int TableViewTestsInkedPixels(QWidget* widget)
 TEST(TableView, TheEmptyMessageShowsOnlyWithoutRowsAndWhenItFits)
 {
     QStandardItemModel model(0, 2);
+    model.setHorizontalHeaderLabels({QStringLiteral("Date"), QStringLiteral("Payee")});
     ORVMTableView table;
     table.setModel(&model);
     table.setEmptyMessage(QStringLiteral("No transactions"));
@@ -33,7 +34,20 @@ TEST(TableView, TheEmptyMessageShowsOnlyWithoutRowsAndWhenItFits)
     table.show();
     const int withMessage = TableViewTestsInkedPixels(table.viewport());
     EXPECT_GT(withMessage, 30) << "the message is drawn";
-    EXPECT_FALSE(table.emptyMessageBox(table.viewport()->size()).isEmpty());
+    const QRectF box = table.emptyMessageBox(table.viewport()->size());
+    EXPECT_FALSE(box.isEmpty());
+    {
+        // The message reads against its box: its darkest ink is well darker than the box.
+        QImage image(table.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        table.viewport()->render(&image);
+        int darkest = 255;
+        const QRect inside = box.toAlignedRect().intersected(image.rect());
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                darkest = std::min(darkest, image.pixelColor(x, y).lightness());
+        EXPECT_LT(darkest, 100) << "not grey on grey";
+    }
     EXPECT_TRUE(MacOSSupportTest::writeScreenshot(&table, QStringLiteral("table-empty-message.png")));
 
     EXPECT_TRUE(table.emptyMessageBox(QSize(40, 200)).isEmpty()) << "too narrow: background only";

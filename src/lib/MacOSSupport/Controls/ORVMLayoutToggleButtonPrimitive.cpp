@@ -1,0 +1,226 @@
+#include "MacOSSupport/Controls/ORVMLayoutToggleButtonPrimitive.h"
+
+#include "MacOSSupport/Actions/ORVMActionRouter.h"
+#include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
+#include "MacOSSupport/Support/ORVMLayoutFonts.h"
+
+#include "Layout/Styles/ORVCLayoutXMLStyle.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHash>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+
+#include <memory>
+
+namespace {
+
+// One widget of each kind, kept for measuring, and the sizes measured so far. The widgets go while
+// the application object goes away, since widgets must not outlive it.
+struct ORVMLayoutToggleButtonMeasurer {
+    std::unique_ptr<QCheckBox> checkBox;
+    std::unique_ptr<QRadioButton> radioButton;
+    std::unique_ptr<QPushButton> pushButton;
+    QHash<QString, QSizeF> sizes;
+};
+
+ORVMLayoutToggleButtonMeasurer& ORVMLayoutToggleButtonMeasurerShared()
+{
+    static auto* measurer = [] {
+        qAddPostRoutine([] {
+            ORVMLayoutToggleButtonMeasurer& shared = ORVMLayoutToggleButtonMeasurerShared();
+            shared.checkBox.reset();
+            shared.radioButton.reset();
+            shared.pushButton.reset();
+            shared.sizes.clear();
+        });
+        return new ORVMLayoutToggleButtonMeasurer;
+    }();
+    return *measurer;
+}
+
+constexpr qsizetype ORVMLayoutToggleButtonMaximumCachedLooks = 512;
+
+// What the size hint of a look depends on, the application's font and style included, since a
+// widget's font resolves against the one and its metrics come from the other.
+QString ORVMLayoutToggleButtonLookKey(const ORVMLayoutToggleButtonPrimitive::ButtonLook& look)
+{
+    const QStyle* style = QApplication::style();
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+        .arg(int(look.kind))
+        .arg(look.font.key(), QApplication::font().key(), style ? style->name() : QString())
+        .arg(int(look.flat))
+        .arg(int(look.checkable))
+        .arg(look.image.isNull() ? qint64(0) : look.image.cacheKey())
+        .arg(int(look.trailingImage))
+        .arg(look.title);
+}
+
+QAbstractButton* ORVMLayoutToggleButtonMeasuringWidget(const ORVMLayoutToggleButtonPrimitive::ButtonLook& look)
+{
+    ORVMLayoutToggleButtonMeasurer& measurer = ORVMLayoutToggleButtonMeasurerShared();
+    switch (look.kind) {
+    case ORVMLayoutToggleButtonPrimitive::ButtonKind::CheckBox:
+        if (!measurer.checkBox)
+            measurer.checkBox = std::make_unique<QCheckBox>();
+        return measurer.checkBox.get();
+    case ORVMLayoutToggleButtonPrimitive::ButtonKind::RadioButton:
+        if (!measurer.radioButton)
+            measurer.radioButton = std::make_unique<QRadioButton>();
+        return measurer.radioButton.get();
+    case ORVMLayoutToggleButtonPrimitive::ButtonKind::PushButton:
+        break;
+    }
+    if (!measurer.pushButton)
+        measurer.pushButton = std::make_unique<QPushButton>();
+    QPushButton* button = measurer.pushButton.get();
+    button->setFlat(look.flat);
+    button->setCheckable(look.checkable);
+    return button;
+}
+
+} // namespace
+
+QSizeF ORVMLayoutToggleButtonPrimitive::sizeHintForLook(const ButtonLook& look)
+{
+    ORVMLayoutToggleButtonMeasurer& measurer = ORVMLayoutToggleButtonMeasurerShared();
+    const QString key = ORVMLayoutToggleButtonLookKey(look);
+    if (const auto found = measurer.sizes.constFind(key); found != measurer.sizes.constEnd())
+        return *found;
+    QAbstractButton* widget = ORVMLayoutToggleButtonMeasuringWidget(look);
+    widget->setFont(look.font);
+    widget->setText(look.title);
+    widget->setIcon(look.image);
+    widget->setLayoutDirection(look.trailingImage ? Qt::RightToLeft : Qt::LeftToRight);
+    const QSizeF size(widget->sizeHint());
+    if (measurer.sizes.size() >= ORVMLayoutToggleButtonMaximumCachedLooks)
+        measurer.sizes.clear();
+    measurer.sizes.insert(key, size);
+    return size;
+}
+
+qsizetype ORVMLayoutToggleButtonPrimitive::cachedLookCount()
+{
+    return ORVMLayoutToggleButtonMeasurerShared().sizes.size();
+}
+
+ORVMLayoutToggleButtonPrimitive::ORVMLayoutToggleButtonPrimitive()
+{
+    setViewInfo(std::make_unique<ORVCLayoutNativeViewInfo>());
+}
+
+void ORVMLayoutToggleButtonPrimitive::setEnabled(bool enabled)
+{
+    if (enabled == m_enabled)
+        return;
+    m_enabled = enabled;
+    updateNativeView();
+}
+
+void ORVMLayoutToggleButtonPrimitive::setText(const std::optional<QString>& text)
+{
+    if (text != m_text && m_replacementEngine)
+        m_replacementEngine->markNeedsUpdate();
+    m_text = text;
+    updateNativeView();
+    setNeedsResizing(true);
+}
+
+QFont ORVMLayoutToggleButtonPrimitive::font() const
+{
+    return ORVMLayoutControlFont(m_font, style());
+}
+
+void ORVMLayoutToggleButtonPrimitive::setFont(const std::optional<QFont>& font)
+{
+    if (font == m_font)
+        return;
+    m_font = font;
+    updateNativeView();
+    setNeedsResizing(true);
+}
+
+void ORVMLayoutToggleButtonPrimitive::setTextReplacementEnabled(bool enabled)
+{
+    if (enabled && !m_replacementEngine)
+        m_replacementEngine.emplace();
+    else if (!enabled)
+        m_replacementEngine.reset();
+}
+
+QString ORVMLayoutToggleButtonPrimitive::buttonTitle()
+{
+    const QString title = m_text.value_or(QString());
+    return m_replacementEngine ? m_replacementEngine->stringFromReplacementString(title) : title;
+}
+
+QAbstractButton* ORVMLayoutToggleButtonPrimitive::shownButton() const
+{
+    const ORVCLayoutNativeViewPtr view = viewInfo() ? viewInfo()->nativeView() : ORVCLayoutNativeViewPtr();
+    auto* widgetView = dynamic_cast<ORVMLayoutWidgetView*>(view.get());
+    return widgetView ? qobject_cast<QAbstractButton*>(widgetView->widget()) : nullptr;
+}
+
+void ORVMLayoutToggleButtonPrimitive::updateNativeView()
+{
+    if (QAbstractButton* widget = shownButton())
+        configureWidget(widget);
+}
+
+void ORVMLayoutToggleButtonPrimitive::configureWidget(QAbstractButton* widget)
+{
+    widget->setEnabled(m_enabled);
+    widget->setText(buttonTitle());
+    widget->setFont(font());
+}
+
+bool ORVMLayoutToggleButtonPrimitive::sendButtonAction(QObject* sender, QWidget* widget)
+{
+    if (auto* owner = dynamic_cast<ORVMResponder*>(primitiveOwner().get()); owner && owner->performAction(buttonAction, sender))
+        return true;
+    return ORVMActionRouter::sendAction(buttonAction, nullptr, sender, widget);
+}
+
+QVariant ORVMLayoutToggleButtonPrimitive::valueForKey(const QString& key) const
+{
+    if (key == QLatin1String("enabled"))
+        return m_enabled;
+    if (key == QLatin1String("text"))
+        return m_text ? QVariant(*m_text) : QVariant();
+    return ORVCLayoutPrimitive::valueForKey(key);
+}
+
+bool ORVMLayoutToggleButtonPrimitive::setValueForKey(const QVariant& value, const QString& key, orv::Error* error)
+{
+    const bool nil = !value.isValid() || value.isNull();
+    if (ORVCLayoutTextReplacementEngine::possibleReplacementEngineKey(key)) {
+        if (m_replacementEngine && m_replacementEngine->setReplacementObject(value, key)) {
+            updateNativeView();
+            setNeedsResizing(true);
+        }
+        return true;
+    }
+    if (key == QLatin1String("enabled")) {
+        // No value is the default: enabled.
+        setEnabled(nil || value.toBool());
+        return true;
+    }
+    if (key == QLatin1String("text")) {
+        setText(nil ? std::nullopt : std::optional<QString>(value.toString()));
+        return true;
+    }
+    return ORVCLayoutPrimitive::setValueForKey(value, key, error);
+}
+
+void ORVMLayoutToggleButtonPrimitive::copyPropertiesTo(ORVCLayoutPrimitive& copy) const
+{
+    ORVCLayoutPrimitive::copyPropertiesTo(copy);
+    auto& button = static_cast<ORVMLayoutToggleButtonPrimitive&>(copy);
+    button.buttonAction = buttonAction;
+    button.m_enabled = m_enabled;
+    button.m_text = m_text;
+    button.m_font = m_font;
+    button.m_replacementEngine = m_replacementEngine;
+}
