@@ -1,0 +1,28 @@
+// The one list of the system's configuration classes, by configuration type.
+
+#include "Accounting/Reports/Configuration/ORVCAccountingReportConfigurationFactory.h"
+#include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
+
+#include "Accounting/Planning/Goals/ORVCAccountingGoalBalanceReserveConfiguration.h"
+#include "Accounting/Planning/Goals/ORVCAccountingGoalFundEducationConfiguration.h"
+#include "Accounting/Planning/Goals/ORVCAccountingGoalPurchaseConfigurations.h"
+#include "Accounting/Planning/Goals/ORVCAccountingGoalRetirementBenefitConfiguration.h"
+#include "Accounting/Planning/Goals/ORVCAccountingGoalRetirementBenefitScaleConfiguration.h"
+#include "Accounting/Planning/Goals/ORVCAccountingGoalRetirementConfiguration.h"
+#include "Accounting/Planning/Goals/ORVCAccountingGoalRetirementPersonConfiguration.h"
+#include "Accounting/Planning/Goals/ORVCAccountingGoalRevolvingDebitPayoffConfiguration.h"
+
+void orvcRegisterReportConfigurationClasses(ORVCAccountingReportConfigurationFactory& factory)
+{
+    factory.registerReportConfigurationClass<ORVCAccountingReportDefinition>();
+
+    factory.registerReportConfigurationClass<ORVCAccountingGoalBalanceReserveConfiguration>();
+    factory.registerReportConfigurationClass<ORVCAccountingGoalCompoundingPurchaseConfiguration>();
+    factory.registerReportConfigurationClass<ORVCAccountingGoalFundEducationConfiguration>();
+    factory.registerReportConfigurationClass<ORVCAccountingGoalRetirementConfiguration>();
+    factory.registerReportConfigurationClass<ORVCAccountingGoalRetirementPersonConfiguration>();
+    factory.registerReportConfigurationClass<ORVCAccountingGoalRetirementBenefitConfiguration>();
+    factory.registerReportConfigurationClass<ORVCAccountingGoalRetirementBenefitScaleConfiguration>();
+    factory.registerReportConfigurationClass<ORVCAccountingGoalRevolvingDebitPayoffConfiguration>();
+    factory.registerReportConfigurationClass<ORVCAccountingGoalSimplePurchaseConfiguration>();
+}
