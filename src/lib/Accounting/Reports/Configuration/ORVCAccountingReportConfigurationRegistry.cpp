@@ -2,6 +2,9 @@
 
 #include "Accounting/Reports/Configuration/ORVCAccountingReportConfigurationFactory.h"
 #include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
+#include "Accounting/Reports/Dates/ORVCAccountingReportDateRangeConfiguration.h"
+#include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
+#include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 
 #include "Accounting/Planning/Goals/ORVCAccountingGoalBalanceReserveConfiguration.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalFundEducationConfiguration.h"
@@ -15,6 +18,22 @@
 void orvcRegisterReportConfigurationClasses(ORVCAccountingReportConfigurationFactory& factory)
 {
     factory.registerReportConfigurationClass<ORVCAccountingReportDefinition>();
+    factory.registerReportConfigurationClass<ORVCAccountingReportDateRangeConfiguration>();
+    factory.registerReportConfigurationClass<ORVCAccountingReportDatePeriodIndexConfiguration>();
+    factory.registerReportConfigurationClass<ORVCAccountingReportAccountConfiguration>();
+    factory.registerReportConfigurationClass<ORVCAccountingReportAccountRulePredicateConfiguration>();
+    factory.registerReportConfigurationClass<ORVCAccountingReportTransactionRulePredicateConfiguration>();
+    factory.registerReportConfigurationClass<ORVCAccountingReportAmountRuleConfiguration>();
+    factory.registerReportConfigurationClass<ORVCAccountingReportTagConfiguration>();
+    factory.registerReportConfigurationClass<ORVCAccountingReportSecurityConfiguration>();
+    factory.registerReportConfigurationClass<ORVCAccountingReportAccountValueConfiguration>();
+    factory.registerReportConfigurationClass<ORVCAccountingReportCategorySpendingConfiguration>();
+    factory.registerReportConfigurationClass<ORVCAccountingReportForecastConfiguration>();
+    factory.registerReportConfigurationClass<ORVCAccountingReportPayeeSpendingConfiguration>();
+    factory.registerReportConfigurationClass<ORVCAccountingReportPortfolioConfiguration>();
+    factory.registerReportConfigurationClass<ORVCAccountingReportTagSpendingConfiguration>();
+    factory.registerReportConfigurationClass<ORVCAccountingReportTaxConfiguration>();
+    factory.registerReportConfigurationClass<ORVCAccountingReportTransactionSpendingConfiguration>();
 
     factory.registerReportConfigurationClass<ORVCAccountingGoalBalanceReserveConfiguration>();
     factory.registerReportConfigurationClass<ORVCAccountingGoalCompoundingPurchaseConfiguration>();
