@@ -27,6 +27,7 @@ public:
     QString storeFileName() const override { return {}; }
     QString storeType() const override { return {}; }
     QString configurationName() const override { return {}; }
+    QString bundlePath() const override { return {}; }
 };
 
 class SavedReports : public ::testing::Test {
