@@ -4,6 +4,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTagsAndStatements.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingTag.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
@@ -120,6 +121,18 @@ ORVCAccountingReportAccountList withoutAccounts(const ORVCAccountingReportAccoun
     return kept;
 }
 
+// The values the account predicate names ("accountClass", "currency.uniqueId", "liability",
+// "taxable"), read through the account's own accessors: "liability" is derived and has no key of
+// its own.
+QVariantMap accountPredicateValues(const ORVCAccountingAccountBase& account)
+{
+    const auto currency = account.currency();
+    return {{QStringLiteral("accountClass"), qint64(account.accountClass())},
+            {QStringLiteral("currency"), currency ? QVariant(QVariantMap{{QStringLiteral("uniqueId"), currency->uniqueId()}}) : QVariant()},
+            {QStringLiteral("liability"), account.liability()},
+            {QStringLiteral("taxable"), account.taxable()}};
+}
+
 } // namespace reportselections
 
 QVariant orvcReportIDSetValue(const ORVCAccountingReportIDSet& ids)
@@ -196,7 +209,7 @@ ORVCAccountingReportAccountList ORVCAccountingReportAccountRulePredicateConfigur
     const orv::Predicate predicate = accountPredicate();
     ORVCAccountingReportAccountList selected;
     for (const auto& account : accounts)
-        if (account && predicate.evaluateWithObject(orv::variantFromObject(account)))
+        if (account && predicate.evaluateWithObject(reportselections::accountPredicateValues(*account)))
             selected.append(account);
     return selected;
 }
