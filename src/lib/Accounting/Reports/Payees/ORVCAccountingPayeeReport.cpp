@@ -1,5 +1,6 @@
 #include "Accounting/Reports/Payees/ORVCAccountingPayeeReport.h"
 
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
@@ -7,6 +8,10 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
+#include "platform/KeyValueCoding.h"
+#include "platform/predicate/Predicate.h"
+#include "platform/store/FetchRequest.h"
+#include "platform/store/ManagedObjectContext.h"
 
 #include <QCoreApplication>
 
@@ -20,12 +25,33 @@ std::optional<orv::Date> transactionDate(const ORVCAccountingLineItem& lineItem)
     return transaction ? transaction->date() : std::nullopt;
 }
 
-bool touchesSourceAccounts(const ORVCAccountingTransaction& transaction, const QSet<const ORVCAccountingAccountBase*>& sources)
+void appendRange(const QString& dateKeyPath, const std::optional<orv::Date>& start, const std::optional<orv::Date>& end,
+                 QStringList& conditions, QVariantList& arguments)
 {
-    for (const auto& item : transaction.lineItems())
-        if (const auto account = item->account(); account && sources.contains(account.get()))
-            return true;
-    return false;
+    if (start) {
+        conditions.append(dateKeyPath + QStringLiteral(" >= %@"));
+        arguments.append(QVariant::fromValue(*start));
+    }
+    if (end) {
+        conditions.append(dateKeyPath + QStringLiteral(" < %@"));
+        arguments.append(QVariant::fromValue(*end));
+    }
+}
+
+struct DatedLineItem {
+    std::optional<orv::Date> date;
+    std::shared_ptr<ORVCAccountingLineItem> lineItem;
+};
+
+// Undated line items (none in a sound document) come first.
+ORVCAccountingLineItemList sortedByDate(QList<DatedLineItem> items)
+{
+    std::stable_sort(items.begin(), items.end(), [](const DatedLineItem& a, const DatedLineItem& b) { return a.date < b.date; });
+    ORVCAccountingLineItemList lineItems;
+    lineItems.reserve(items.size());
+    for (auto& item : items)
+        lineItems.append(std::move(item.lineItem));
+    return lineItems;
 }
 
 // The rate between two currencies through the shared exchange-rate block.
@@ -59,36 +85,82 @@ ORVCAccountingLineItemList ORVCAccountingPayeeReport::fetchLineItems(const std::
                                                                      const std::optional<orv::Date>& endDate,
                                                                      const ShouldCancel& shouldCancel) const
 {
+    const bool uncategorized = m_includeUncategorizedExpense || m_includeUncategorizedIncome;
+    const auto context = m_context ? m_context->managedObjectContext() : nullptr;
+    if (!context || (m_destinationAccounts.isEmpty() && !uncategorized))
+        return {};
+    // One read of the range's transactions that touch a source account and one of the line items
+    // of every destination account (and those without one), whatever the number of accounts: a
+    // read per account, with each line item's transaction and siblings faulted one by one, took a
+    // minute over a large document.
+    std::optional<QSet<const orv::ManagedObject*>> touching;
+    QList<orv::ManagedObjectRef> heldTransactions;
+    if (m_sourceAccounts) {
+        QVariantList sources;
+        for (const auto& source : *m_sourceAccounts)
+            if (source)
+                sources.append(orv::variantFromObject(source));
+        QStringList conditions;
+        QVariantList arguments;
+        payeereport::appendRange(QStringLiteral("pDate"), startDate, endDate, conditions, arguments);
+        conditions.append(QStringLiteral("ANY lineItems.pAccount IN %@"));
+        arguments.append(QVariant(sources));
+        orv::FetchRequest request(ORVCAccountingTransaction::EntityName);
+        request.setPredicate(orv::Predicate::predicateWithFormat(conditions.join(QStringLiteral(" AND ")), arguments));
+        heldTransactions = context->executeFetchRequest(request).value_or(QList<orv::ManagedObjectRef>());
+        touching.emplace();
+        for (const auto& transaction : heldTransactions)
+            touching->insert(transaction.get());
+    }
+
+    QVariantList destinations;
+    for (const auto& account : m_destinationAccounts)
+        if (account)
+            destinations.append(orv::variantFromObject(account));
+    QStringList conditions;
+    QVariantList arguments;
+    payeereport::appendRange(QStringLiteral("pTransaction.pDate"), startDate, endDate, conditions, arguments);
+    conditions.append(QStringLiteral("(pTransaction.pAdjustment == nil OR pTransaction.pAdjustment == NO)"));
+    if (destinations.isEmpty()) {
+        conditions.append(QStringLiteral("pAccount == nil"));
+    } else {
+        conditions.append(uncategorized ? QStringLiteral("(pAccount IN %@ OR pAccount == nil)") : QStringLiteral("pAccount IN %@"));
+        arguments.append(QVariant(destinations));
+    }
+    orv::FetchRequest request(ORVCAccountingLineItem::EntityName);
+    request.setPredicate(orv::Predicate::predicateWithFormat(conditions.join(QStringLiteral(" AND ")), arguments));
+    const auto fetched = context->executeFetchRequest(request).value_or(QList<orv::ManagedObjectRef>());
+
+    // By account, each in date order (the register's order within a day is not needed here).
+    QHash<const orv::ManagedObject*, QList<payeereport::DatedLineItem>> byAccount;
+    QList<payeereport::DatedLineItem> withoutAccount;
+    for (const auto& object : fetched) {
+        auto lineItem = std::dynamic_pointer_cast<ORVCAccountingLineItem>(object);
+        const auto transaction = lineItem ? lineItem->transaction() : nullptr;
+        if (!transaction || (touching && !touching->contains(transaction.get())))
+            continue;
+        const auto account = lineItem->account();
+        payeereport::DatedLineItem dated{transaction->date(), std::move(lineItem)};
+        if (account)
+            byAccount[account.get()].append(std::move(dated));
+        else
+            withoutAccount.append(std::move(dated));
+    }
     ORVCAccountingLineItemList lineItems;
-    if (!m_context)
-        return lineItems;
     for (const auto& account : m_destinationAccounts) {
         if (shouldCancel && shouldCancel())
             continue;
         if (account)
-            lineItems += lineItemsForAccount(*m_context, *account, startDate, endDate, std::nullopt, m_sourceAccounts, true);
+            lineItems += payeereport::sortedByDate(byAccount.value(account.get()));
     }
-    if (!m_includeUncategorizedExpense && !m_includeUncategorizedIncome)
+    if (!uncategorized)
         return lineItems;
-    QSet<const ORVCAccountingAccountBase*> sources;
-    if (m_sourceAccounts)
-        for (const auto& source : *m_sourceAccounts)
-            sources.insert(source.get());
-    bool cancelled = false;
-    for (const auto& transaction : orderedUncategorizedTransactionsOfTypes(*m_context, std::nullopt, startDate, endDate)) {
-        if (cancelled || transaction->adjustment() || (m_sourceAccounts && !payeereport::touchesSourceAccounts(*transaction, sources)))
-            continue;
-        for (const auto& lineItem : transaction->orderedLineItems()) {
-            if (lineItem->account())
-                continue;
-            if (shouldCancel && shouldCancel()) {
-                cancelled = true;
-                break;
-            }
-            const int sign = lineItem->accountAmount().sign();
-            if ((m_includeUncategorizedExpense && sign > 0) || (m_includeUncategorizedIncome && sign < 0))
-                lineItems.append(lineItem);
-        }
+    for (const auto& lineItem : payeereport::sortedByDate(withoutAccount)) {
+        if (shouldCancel && shouldCancel())
+            break;
+        const int sign = lineItem->accountAmount().sign();
+        if ((m_includeUncategorizedExpense && sign > 0) || (m_includeUncategorizedIncome && sign < 0))
+            lineItems.append(lineItem);
     }
     return lineItems;
 }
@@ -98,11 +170,10 @@ void ORVCAccountingPayeeReport::loadPayeeDataFromDate(const std::optional<orv::D
 {
     m_cachedStartDate = startDate;
     m_cachedEndDate = endDate;
-    ORVCAccountingLineItemList lineItems = fetchLineItems(startDate, endDate, shouldCancel);
-    // Undated line items (none in a sound document) sort first.
-    std::stable_sort(lineItems.begin(), lineItems.end(), [](const auto& a, const auto& b) {
-        return payeereport::transactionDate(*a) < payeereport::transactionDate(*b);
-    });
+    QList<payeereport::DatedLineItem> dated;
+    for (auto& lineItem : fetchLineItems(startDate, endDate, shouldCancel))
+        dated.append({payeereport::transactionDate(*lineItem), std::move(lineItem)});
+    const ORVCAccountingLineItemList lineItems = payeereport::sortedByDate(std::move(dated));
     m_cachedLineItems = lineItems;
 }
 
