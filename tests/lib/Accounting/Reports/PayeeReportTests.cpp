@@ -66,8 +66,9 @@ protected:
         if (!transaction)
             return nullptr;
         EXPECT_TRUE(transaction->setDate(dayAt(day).addingTimeInterval(12 * 3600)));
-        if (!title.isNull())
+        if (!title.isNull()) {
             EXPECT_TRUE(transaction->setTitle(title));
+        }
         return transaction;
     }
 

@@ -180,8 +180,9 @@ TEST(ReportAmountRule, TheAmountConditionFollowsBoundsAndFlags)
         const auto predicate = rule.amountPredicate();
         const auto expected = *c.expected ? orv::Predicate::predicateWithFormat(QString::fromUtf8(c.expected), bounds) : std::nullopt;
         ASSERT_EQ(predicate.has_value(), expected.has_value()) << c.expected;
-        if (predicate)
+        if (predicate) {
             EXPECT_EQ(predicate->predicateFormat(), expected->predicateFormat()) << c.expected;
+        }
     }
     // Minimum 10 and maximum 10 with the maximum exclusive selects nothing.
     ORVCAccountingReportAmountRuleConfiguration empty;

@@ -83,7 +83,7 @@ ORVCAccountingPayeeReport::ORVCAccountingPayeeReport(std::shared_ptr<ORVCAccount
 
 ORVCAccountingLineItemList ORVCAccountingPayeeReport::fetchLineItems(const std::optional<orv::Date>& startDate,
                                                                      const std::optional<orv::Date>& endDate,
-                                                                     const ShouldCancel& shouldCancel) const
+                                                                     const ShouldCancel& shouldCancel)
 {
     const bool uncategorized = m_includeUncategorizedExpense || m_includeUncategorizedIncome;
     const auto context = m_context ? m_context->managedObjectContext() : nullptr;
@@ -93,24 +93,31 @@ ORVCAccountingLineItemList ORVCAccountingPayeeReport::fetchLineItems(const std::
     // of every destination account (and those without one), whatever the number of accounts: a
     // read per account, with each line item's transaction and siblings faulted one by one, took a
     // minute over a large document.
+    // The transactions are held by the report, so that the line items find them loaded later
+    // instead of faulting each again.
     std::optional<QSet<const orv::ManagedObject*>> touching;
-    QList<orv::ManagedObjectRef> heldTransactions;
-    if (m_sourceAccounts) {
-        QVariantList sources;
-        for (const auto& source : *m_sourceAccounts)
-            if (source)
-                sources.append(orv::variantFromObject(source));
+    {
         QStringList conditions;
         QVariantList arguments;
         payeereport::appendRange(QStringLiteral("pDate"), startDate, endDate, conditions, arguments);
-        conditions.append(QStringLiteral("ANY lineItems.pAccount IN %@"));
-        arguments.append(QVariant(sources));
+        if (m_sourceAccounts) {
+            QVariantList sources;
+            for (const auto& source : *m_sourceAccounts)
+                if (source)
+                    sources.append(orv::variantFromObject(source));
+            conditions.append(QStringLiteral("ANY lineItems.pAccount IN %@"));
+            arguments.append(QVariant(sources));
+        }
         orv::FetchRequest request(ORVCAccountingTransaction::EntityName);
-        request.setPredicate(orv::Predicate::predicateWithFormat(conditions.join(QStringLiteral(" AND ")), arguments));
-        heldTransactions = context->executeFetchRequest(request).value_or(QList<orv::ManagedObjectRef>());
-        touching.emplace();
-        for (const auto& transaction : heldTransactions)
-            touching->insert(transaction.get());
+        if (!conditions.isEmpty())
+            request.setPredicate(orv::Predicate::predicateWithFormat(conditions.join(QStringLiteral(" AND ")), arguments));
+        const auto transactions = context->executeFetchRequest(request).value_or(QList<orv::ManagedObjectRef>());
+        if (m_sourceAccounts) {
+            touching.emplace();
+            for (const auto& transaction : transactions)
+                touching->insert(transaction.get());
+        }
+        m_heldObjects += transactions;
     }
 
     QVariantList destinations;
@@ -170,9 +177,15 @@ void ORVCAccountingPayeeReport::loadPayeeDataFromDate(const std::optional<orv::D
 {
     m_cachedStartDate = startDate;
     m_cachedEndDate = endDate;
+    m_heldObjects.clear();
     QList<payeereport::DatedLineItem> dated;
     for (auto& lineItem : fetchLineItems(startDate, endDate, shouldCancel))
         dated.append({payeereport::transactionDate(*lineItem), std::move(lineItem)});
+    std::stable_sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) { return a.date < b.date; });
+    m_cachedDates.clear();
+    m_cachedDates.reserve(dated.size());
+    for (const auto& item : dated)
+        m_cachedDates.append(item.date);
     const ORVCAccountingLineItemList lineItems = payeereport::sortedByDate(std::move(dated));
     m_cachedLineItems = lineItems;
 }
@@ -190,19 +203,22 @@ QList<ORVCAccountingPayeeReportTransactionTitleRef> ORVCAccountingPayeeReport::t
     const auto self = shared_from_this();
     if (cacheCovers(startDate, endDate)) {
         ORVCAccountingLineItemList kept;
-        for (const auto& lineItem : *m_cachedLineItems) {
-            const auto date = payeereport::transactionDate(*lineItem);
+        for (qsizetype index = 0; index < m_cachedLineItems->size(); ++index) {
+            const auto& date = m_cachedDates.at(index);
             if (endDate && date && !(*date < *endDate))
                 break;
             if (!startDate || (date && !(*date < *startDate)))
-                kept.append(lineItem);
+                kept.append(m_cachedLineItems->at(index));
         }
         return transactionTitlesForLineItems(kept, matchType, m_reportingCurrency, self, m_transactionTitleLookupDictionary);
     }
     // Grouping all fetched line items in one call makes a payee met in several destination
     // accounts one group, created where it is first met.
-    return transactionTitlesForLineItems(fetchLineItems(startDate, endDate, {}), matchType, m_reportingCurrency, self,
-                                         m_transactionTitleLookupDictionary);
+    const qsizetype held = m_heldObjects.size();
+    auto groups = transactionTitlesForLineItems(fetchLineItems(startDate, endDate, {}), matchType, m_reportingCurrency, self,
+                                                m_transactionTitleLookupDictionary);
+    m_heldObjects.resize(held);
+    return groups;
 }
 
 QList<ORVCAccountingPayeeReportTransactionTitleRef> ORVCAccountingPayeeReport::transactionTitlesForLineItems(
@@ -212,6 +228,8 @@ QList<ORVCAccountingPayeeReportTransactionTitleRef> ORVCAccountingPayeeReport::t
     QList<ORVCAccountingPayeeReportTransactionTitleRef> created;
     QList<ORVCAccountingPayeeReportTransactionTitleRef> touched;
     QSet<const ORVCAccountingPayeeReportTransactionTitle*> touchedSet;
+    QHash<const orv::ManagedObject*, bool> cashByType;
+    QList<orv::ManagedObjectRef> heldObjects;
     QSet<const orv::ManagedObject*> reportTags;
     if (payeeReport)
         for (const auto& tag : payeeReport->tags())
@@ -221,7 +239,15 @@ QList<ORVCAccountingPayeeReportTransactionTitleRef> ORVCAccountingPayeeReport::t
             continue;
         const auto transaction = lineItem->transaction();
         const auto type = transaction ? transaction->transactionType() : nullptr;
-        if (!type || !type->cashTransactionType())
+        if (!type)
+            continue;
+        // The few types are held while grouping, so that each is read once.
+        auto cash = cashByType.find(type.get());
+        if (cash == cashByType.end()) {
+            cash = cashByType.insert(type.get(), type->cashTransactionType());
+            heldObjects.append(type);
+        }
+        if (!*cash)
             continue;
         if (!reportTags.isEmpty()) {
             const auto tags = lineItem->tags();
@@ -254,6 +280,16 @@ QList<ORVCAccountingPayeeReportTransactionTitleRef> ORVCAccountingPayeeReport::t
             touched.append(group);
         }
     }
+    // The accounts' currencies are held while the totals are made, so that each is read once.
+    QSet<const orv::ManagedObject*> accountsSeen;
+    for (const auto& group : touched)
+        for (const auto& lineItem : group->lineItems())
+            if (const auto account = lineItem->account(); account && !accountsSeen.contains(account.get())) {
+                accountsSeen.insert(account.get());
+                heldObjects.append(account);
+                if (const auto currency = account->currency())
+                    heldObjects.append(currency);
+            }
     const auto handler = payeereport::exchangeRateHandler();
     for (const auto& group : touched)
         group->setAmount(totalForLineItems(group->lineItems(), currency, ORVCAccountingSumAll, handler));

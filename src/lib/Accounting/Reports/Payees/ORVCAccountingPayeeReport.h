@@ -104,7 +104,7 @@ public:
 private:
     // The line items of the range: per destination account, then the uncategorized ones taken.
     ORVCAccountingLineItemList fetchLineItems(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate,
-                                              const ShouldCancel& shouldCancel) const;
+                                              const ShouldCancel& shouldCancel);
     bool cacheCovers(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate) const;
 
     std::shared_ptr<ORVCAccountingContext> m_context;
@@ -118,6 +118,8 @@ private:
     std::optional<orv::Date> m_cachedStartDate;
     std::optional<orv::Date> m_cachedEndDate;
     std::optional<ORVCAccountingLineItemList> m_cachedLineItems;
+    QList<std::optional<orv::Date>> m_cachedDates; // the cached line items' transaction dates
+    QList<orv::ManagedObjectRef> m_heldObjects;     // the loaded transactions, kept from faulting again
     ORVCAccountingPayeeGroupLookup m_transactionTitleLookupDictionary;
 };
 
