@@ -5,8 +5,8 @@
 //   PayeeReportYear     a fresh context, the report over the sources and categories, loaded once for
 //                       the shown year and the comparison year before it, then the normalised payee
 //                       groups of each of the two years
-//   _baseline           one hand-written SQLite query (prepared once) giving the shown year's category
-//                       line items grouped by transaction title with their sums
+//   _baseline           one hand-written SQLite query (prepared once) grouping the same category line
+//                       items by transaction title with their sums, run for each of the two years
 //
 // Target: within 6x of the query.
 
@@ -108,15 +108,17 @@ void PayeeReportYear_baseline(benchmark::State& state)
     requireSuccess(query != nullptr, "prepare");
     qsizetype rows = 0;
     for (auto _ : state) {
-        rows = 0;
-        sqlite3_bind_double(query, 1, AccountingBenchDocument::kFirstDate + payeeReportYear);
-        sqlite3_bind_double(query, 2, AccountingBenchDocument::kFirstDate + 2 * payeeReportYear);
-        while (sqlite3_step(query) == SQLITE_ROW) {
-            benchmark::DoNotOptimize(sqlite3_column_text(query, 0));
-            benchmark::DoNotOptimize(sqlite3_column_double(query, 1));
-            ++rows;
+        for (int year = 1; year >= 0; --year) {
+            rows = 0;
+            sqlite3_bind_double(query, 1, AccountingBenchDocument::kFirstDate + year * payeeReportYear);
+            sqlite3_bind_double(query, 2, AccountingBenchDocument::kFirstDate + (year + 1) * payeeReportYear);
+            while (sqlite3_step(query) == SQLITE_ROW) {
+                benchmark::DoNotOptimize(sqlite3_column_text(query, 0));
+                benchmark::DoNotOptimize(sqlite3_column_double(query, 1));
+                ++rows;
+            }
+            sqlite3_reset(query);
         }
-        sqlite3_reset(query);
     }
     state.counters["groups"] = double(rows);
     sqlite3_finalize(query);

@@ -229,6 +229,8 @@ QList<ORVCAccountingPayeeReportTransactionTitleRef> ORVCAccountingPayeeReport::t
     QList<ORVCAccountingPayeeReportTransactionTitleRef> touched;
     QSet<const ORVCAccountingPayeeReportTransactionTitle*> touchedSet;
     QHash<const orv::ManagedObject*, bool> cashByType;
+    QHash<QString, ORVCAccountingPayeeSpecifier> specifiersByTitle;
+    QHash<const ORVCAccountingPayeeReportTransactionTitle*, QSet<const ORVCAccountingTransaction*>> transactionsByGroup;
     QList<orv::ManagedObjectRef> heldObjects;
     QSet<const orv::ManagedObject*> reportTags;
     if (payeeReport)
@@ -254,15 +256,31 @@ QList<ORVCAccountingPayeeReportTransactionTitleRef> ORVCAccountingPayeeReport::t
             if (std::none_of(tags.begin(), tags.end(), [&](const auto& tag) { return reportTags.contains(tag.get()); }))
                 continue;
         }
+        // Titles repeat: each one's key is made once per call.
+        // (A missing title is kept apart from an empty one, which QHash would take for the same key.)
+        const QString title = transaction->title();
+        auto known = title.isNull() ? specifiersByTitle.end() : specifiersByTitle.find(title);
+        if (known == specifiersByTitle.end() && !title.isNull())
+            known = specifiersByTitle.insert(title, ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(title, matchType));
         const ORVCAccountingPayeeSpecifier specifier =
-            ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(transaction->title(), matchType);
+            title.isNull() ? ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(title, matchType) : *known;
         if (payeeReport && !payeeReport->includedPayeeSpecifiers().isEmpty()
             && !payeeReport->includedPayeeSpecifiers().contains(specifier))
             continue;
         ORVCAccountingPayeeReportTransactionTitleRef group = lookup.value(specifier);
         if (group) {
-            if (!group->transactions().contains(transaction))
+            // A group's transactions, as a set, made when the call first extends it.
+            auto members = transactionsByGroup.find(group.get());
+            if (members == transactionsByGroup.end()) {
+                QSet<const ORVCAccountingTransaction*> existing;
+                for (const auto& member : group->transactions())
+                    existing.insert(member.get());
+                members = transactionsByGroup.insert(group.get(), existing);
+            }
+            if (!members->contains(transaction.get())) {
+                members->insert(transaction.get());
                 group->addTransaction(transaction);
+            }
             group->addLineItem(lineItem);
         } else {
             group = std::make_shared<ORVCAccountingPayeeReportTransactionTitle>();
