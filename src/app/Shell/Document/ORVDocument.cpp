@@ -18,6 +18,7 @@
 #include "Accounting/Investments/Securities/ORVCAccountingSecuritiesExtension.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalExtension.h"
+#include "Accounting/Reports/Model/ORVCAccountingReportExtension.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateExtension.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
@@ -118,6 +119,7 @@ std::shared_ptr<ORVCAccountingDataStore> ORVDocument::accountingDataStore()
     m_accountingDataStore->addDataStoreExtension(std::make_shared<ORVCAccountingLoanExtension>());
     m_accountingDataStore->addDataStoreExtension(std::make_shared<ORVCAccountingTemplateExtension>());
     m_accountingDataStore->addDataStoreExtension(std::make_shared<ORVCAccountingBudgetExtension>());
+    m_accountingDataStore->addDataStoreExtension(std::make_shared<ORVCAccountingReportExtension>());
     m_accountingDataStore->addDataStoreExtension(std::make_shared<ORVCAccountingGroupExtension>());
     m_accountingDataStore->addDataStoreExtension(std::make_shared<ORVCAccountingGoalExtension>());
     return m_accountingDataStore;

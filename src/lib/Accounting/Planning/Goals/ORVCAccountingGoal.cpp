@@ -7,7 +7,7 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingCurrencyRounding.h"
-#include "Accounting/Planning/Goals/ORVCAccountingGoalPropertyListCoder.h"
+#include "Accounting/Reports/Configuration/ORVCAccountingReportConfigurationFactory.h"
 #include "Foundation/Amortization/ORVFAmortizationPlan.h"
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
@@ -263,7 +263,8 @@ bool ORVCAccountingGoal::configureWithConfiguration(const ORVCAccountingGoalConf
     if (!plan)
         return false;
     const QVariant previous = storedValueAt(ConfigurationSlot);
-    if (!setConfigurationPropertyList(ORVCAccountingGoalPropertyListCoder::propertyListForConfiguration(*configuration), error))
+    const QVariant propertyList = ORVCAccountingReportConfigurationFactory::sharedFactory().propertyListForConfiguration(working);
+    if (!setConfigurationPropertyList(propertyList, error))
         return false;
     if (!configureWithAmortizationPlan(plan, error)) {
         orv::Error failure;
@@ -284,7 +285,8 @@ ORVCAccountingGoalConfigurationRef ORVCAccountingGoal::copyConfiguration() const
     if (data.isEmpty())
         return nullptr;
     orv::Error failure;
-    auto configuration = ORVCAccountingGoalPropertyListCoder::goalConfigurationFromData(data, &failure);
+    // Goals stored before the shared form (decimals as reals) read through the same reader.
+    auto configuration = orvcGoalConfigurationFromData(data, &failure);
     if (!configuration) {
         ORVFLog("Error deserializing report configuration: %1", failure.debugDescription());
         return nullptr;

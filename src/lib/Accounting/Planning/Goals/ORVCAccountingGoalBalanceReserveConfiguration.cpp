@@ -14,7 +14,7 @@ const QString CountKey = QStringLiteral("savingsCount");
 
 std::shared_ptr<ORVCAccountingGoalBalanceReserveConfiguration>
 ORVCAccountingGoalBalanceReserveConfiguration::initWithReportConfigurationReader(
-    ORVCAccountingGoalConfigurationReader& reader)
+    ORVCAccountingReportConfigurationReader& reader)
 {
     auto configuration = std::make_shared<ORVCAccountingGoalBalanceReserveConfiguration>();
     configuration->m_reserveBalanceAmount = orvcGoalDecodeAmount(reader, goalbalancereserve::ReserveKey);
@@ -25,7 +25,7 @@ ORVCAccountingGoalBalanceReserveConfiguration::initWithReportConfigurationReader
 }
 
 void ORVCAccountingGoalBalanceReserveConfiguration::encodeDataWithReportConfigurationWriter(
-    ORVCAccountingGoalConfigurationWriter& writer) const
+    ORVCAccountingReportConfigurationWriter& writer) const
 {
     writer.encodeObjectForKey(orvcGoalPropertyValue(m_reserveBalanceAmount), goalbalancereserve::ReserveKey);
     writer.encodeObjectForKey(orvcGoalPropertyValue(m_firstSavingsDate), goalbalancereserve::FirstDateKey);

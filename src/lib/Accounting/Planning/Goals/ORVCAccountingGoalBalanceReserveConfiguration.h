@@ -11,8 +11,8 @@ public:
     static constexpr unsigned Version = 1;
 
     static std::shared_ptr<ORVCAccountingGoalBalanceReserveConfiguration> initWithReportConfigurationReader(
-        ORVCAccountingGoalConfigurationReader& reader);
-    void encodeDataWithReportConfigurationWriter(ORVCAccountingGoalConfigurationWriter& writer) const override;
+        ORVCAccountingReportConfigurationReader& reader);
+    void encodeDataWithReportConfigurationWriter(ORVCAccountingReportConfigurationWriter& writer) const override;
     std::shared_ptr<ORVCAccountingGoalBalanceReserveConfiguration> copy() const;
 
     QString configurationType() const override { return classConfigurationType(); }

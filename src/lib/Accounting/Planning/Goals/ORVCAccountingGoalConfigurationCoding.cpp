@@ -1,19 +1,18 @@
 #include "Accounting/Planning/Goals/ORVCAccountingGoalConfigurationCoding.h"
 
+#include "Accounting/Planning/Goals/ORVCAccountingGoalConfigurationRoot.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalErrors.h"
+#include "Accounting/Reports/Configuration/ORVCAccountingReportConfigurationFactory.h"
+#include "platform/PropertyList.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 
 #include <cmath>
 
-ORVCAccountingGoalCodable::~ORVCAccountingGoalCodable() = default;
-ORVCAccountingGoalConfigurationWriter::~ORVCAccountingGoalConfigurationWriter() = default;
-ORVCAccountingGoalConfigurationReader::~ORVCAccountingGoalConfigurationReader() = default;
-
 namespace goalconfigurationcoding {
 
-void failKind(ORVCAccountingGoalConfigurationReader& reader, const QString& key, const char* kind)
+void failKind(ORVCAccountingReportConfigurationReader& reader, const QString& key, const char* kind)
 {
     reader.failWithError(orvcMakeMalformedGoalConfigurationError(
         QCoreApplication::translate("text", "\"%1\" is not %2").arg(key, QCoreApplication::translate("text", kind))));
@@ -39,7 +38,22 @@ bool isReal(const QVariant& value)
     return value.metaType().id() == QMetaType::Double || value.metaType().id() == QMetaType::Float;
 }
 
+// The decoded value of the key; a key that is present but decodes to nothing (a configuration of
+// an unknown type, a decimal that is no number) fails the reader.
+QVariant decodedValue(ORVCAccountingReportConfigurationReader& reader, const QString& key)
+{
+    const QVariant value = reader.decodeObjectForKey(key);
+    if (!value.isValid() && !reader.hasFailed() && reader.containsValueForKey(key))
+        failKind(reader, key, "readable");
+    return value;
+}
+
 } // namespace goalconfigurationcoding
+
+QVariant orvcGoalDecodeValue(ORVCAccountingReportConfigurationReader& reader, const QString& key)
+{
+    return goalconfigurationcoding::decodedValue(reader, key);
+}
 
 QVariant orvcGoalPropertyValue(const ORVFAmount& amount)
 {
@@ -61,14 +75,14 @@ QVariant orvcGoalPropertyValue(const std::optional<qint64>& number)
     return number ? QVariant(*number) : QVariant();
 }
 
-QVariant orvcGoalPropertyValue(const ORVCAccountingGoalCodableRef& configuration)
+QVariant orvcGoalPropertyValue(const ORVCAccountingReportConfigurationRef& configuration)
 {
     return configuration ? QVariant::fromValue(configuration) : QVariant();
 }
 
-ORVFAmount orvcGoalDecodeAmount(ORVCAccountingGoalConfigurationReader& reader, const QString& key)
+ORVFAmount orvcGoalDecodeAmount(ORVCAccountingReportConfigurationReader& reader, const QString& key)
 {
-    const QVariant value = reader.decodeObjectForKey(key);
+    const QVariant value = goalconfigurationcoding::decodedValue(reader, key);
     if (!value.isValid())
         return std::nullopt;
     if (value.metaType() == QMetaType::fromType<orv::Decimal>() && !value.value<orv::Decimal>().isNaN())
@@ -82,9 +96,9 @@ ORVFAmount orvcGoalDecodeAmount(ORVCAccountingGoalConfigurationReader& reader, c
     return std::nullopt;
 }
 
-ORVFOptionalDate orvcGoalDecodeDate(ORVCAccountingGoalConfigurationReader& reader, const QString& key)
+ORVFOptionalDate orvcGoalDecodeDate(ORVCAccountingReportConfigurationReader& reader, const QString& key)
 {
-    const QVariant value = reader.decodeObjectForKey(key);
+    const QVariant value = goalconfigurationcoding::decodedValue(reader, key);
     if (!value.isValid())
         return std::nullopt;
     if (value.metaType() == QMetaType::fromType<orv::Date>())
@@ -95,9 +109,9 @@ ORVFOptionalDate orvcGoalDecodeDate(ORVCAccountingGoalConfigurationReader& reade
     return std::nullopt;
 }
 
-std::optional<QString> orvcGoalDecodeString(ORVCAccountingGoalConfigurationReader& reader, const QString& key)
+std::optional<QString> orvcGoalDecodeString(ORVCAccountingReportConfigurationReader& reader, const QString& key)
 {
-    const QVariant value = reader.decodeObjectForKey(key);
+    const QVariant value = goalconfigurationcoding::decodedValue(reader, key);
     if (!value.isValid())
         return std::nullopt;
     if (value.metaType() == QMetaType::fromType<QString>())
@@ -106,9 +120,9 @@ std::optional<QString> orvcGoalDecodeString(ORVCAccountingGoalConfigurationReade
     return std::nullopt;
 }
 
-std::optional<qint64> orvcGoalDecodeInteger(ORVCAccountingGoalConfigurationReader& reader, const QString& key)
+std::optional<qint64> orvcGoalDecodeInteger(ORVCAccountingReportConfigurationReader& reader, const QString& key)
 {
-    const QVariant value = reader.decodeObjectForKey(key);
+    const QVariant value = goalconfigurationcoding::decodedValue(reader, key);
     if (!value.isValid())
         return std::nullopt;
     if (goalconfigurationcoding::isInteger(value) && value.metaType().id() != QMetaType::ULongLong)
@@ -122,7 +136,7 @@ std::optional<qint64> orvcGoalDecodeInteger(ORVCAccountingGoalConfigurationReade
     return std::nullopt;
 }
 
-std::optional<qint64> orvcGoalDecodeCount(ORVCAccountingGoalConfigurationReader& reader, const QString& key)
+std::optional<qint64> orvcGoalDecodeCount(ORVCAccountingReportConfigurationReader& reader, const QString& key)
 {
     const std::optional<qint64> count = orvcGoalDecodeInteger(reader, key);
     if (count && *count < 0) {
@@ -132,9 +146,20 @@ std::optional<qint64> orvcGoalDecodeCount(ORVCAccountingGoalConfigurationReader&
     return count;
 }
 
-QVariantList orvcGoalDecodeList(ORVCAccountingGoalConfigurationReader& reader, const QString& key)
+bool orvcGoalDecodeBool(ORVCAccountingReportConfigurationReader& reader, const QString& key)
 {
-    const QVariant value = reader.decodeObjectForKey(key);
+    const QVariant value = goalconfigurationcoding::decodedValue(reader, key);
+    if (!value.isValid())
+        return false;
+    if (value.metaType() == QMetaType::fromType<bool>())
+        return value.toBool();
+    goalconfigurationcoding::failKind(reader, key, "a yes-or-no value");
+    return false;
+}
+
+QVariantList orvcGoalDecodeList(ORVCAccountingReportConfigurationReader& reader, const QString& key)
+{
+    const QVariant value = goalconfigurationcoding::decodedValue(reader, key);
     if (!value.isValid())
         return {};
     if (value.metaType() == QMetaType::fromType<QVariantList>())
@@ -143,9 +168,9 @@ QVariantList orvcGoalDecodeList(ORVCAccountingGoalConfigurationReader& reader, c
     return {};
 }
 
-QVariantMap orvcGoalDecodeMap(ORVCAccountingGoalConfigurationReader& reader, const QString& key)
+QVariantMap orvcGoalDecodeMap(ORVCAccountingReportConfigurationReader& reader, const QString& key)
 {
-    const QVariant value = reader.decodeObjectForKey(key);
+    const QVariant value = goalconfigurationcoding::decodedValue(reader, key);
     if (!value.isValid())
         return {};
     if (value.metaType() == QMetaType::fromType<QVariantMap>())
@@ -154,18 +179,50 @@ QVariantMap orvcGoalDecodeMap(ORVCAccountingGoalConfigurationReader& reader, con
     return {};
 }
 
-ORVCAccountingGoalCodableRef orvcGoalCodableFromValue(ORVCAccountingGoalConfigurationReader& reader,
+ORVCAccountingReportConfigurationRef orvcGoalCodableFromValue(ORVCAccountingReportConfigurationReader& reader,
                                                       const QVariant& value, const QString& expectedType,
                                                       const QString& key)
 {
     if (!value.isValid() || reader.hasFailed())
         return nullptr;
-    if (value.metaType() == QMetaType::fromType<ORVCAccountingGoalCodableRef>()) {
-        ORVCAccountingGoalCodableRef configuration = value.value<ORVCAccountingGoalCodableRef>();
+    if (value.metaType() == QMetaType::fromType<ORVCAccountingReportConfigurationRef>()) {
+        ORVCAccountingReportConfigurationRef configuration = value.value<ORVCAccountingReportConfigurationRef>();
         if (configuration && configuration->configurationType() == expectedType)
             return configuration;
     }
     reader.failWithError(orvcMakeMalformedGoalConfigurationError(
         QCoreApplication::translate("text", "\"%1\" is not a %2").arg(key, expectedType)));
     return nullptr;
+}
+
+ORVCAccountingGoalConfigurationRef orvcGoalConfigurationFromPropertyList(const QVariant& propertyList, orv::Error* error)
+{
+    orv::Error failure;
+    const auto configuration =
+        ORVCAccountingReportConfigurationFactory::sharedFactory().configurationForPropertyList(propertyList, &failure);
+    auto goalConfiguration = std::dynamic_pointer_cast<ORVCAccountingGoalConfigurationRoot>(configuration);
+    if (goalConfiguration)
+        return goalConfiguration;
+    if (failure.is(ORVCAccountingGoalErrorDomain, ORVCAccountingGoalErrorMalformedConfiguration))
+        orv::setError(error, failure);
+    else if (configuration)
+        orv::setError(error, orvcMakeMalformedGoalConfigurationError(
+                                 QCoreApplication::translate("text", "\"%1\" is not a goal configuration")
+                                     .arg(configuration->configurationType())));
+    else
+        orv::setError(error, orvcMakeMalformedGoalConfigurationError(
+                                 failure.isNull() ? QCoreApplication::translate("text", "it is not a configuration")
+                                                  : failure.localizedDescription()));
+    return nullptr;
+}
+
+ORVCAccountingGoalConfigurationRef orvcGoalConfigurationFromData(const QByteArray& data, orv::Error* error)
+{
+    orv::Error readError;
+    const QVariant propertyList = orv::PropertyList::fromData(data, nullptr, &readError);
+    if (!propertyList.isValid()) {
+        orv::setError(error, orvcMakeGoalError(ORVCAccountingGoalErrorMalformedConfiguration, readError.localizedDescription()));
+        return nullptr;
+    }
+    return orvcGoalConfigurationFromPropertyList(propertyList, error);
 }

@@ -23,7 +23,7 @@ enum ORVCAccountingGoalType : unsigned {
     ORVCAccountingGoalTypeRetirement = 6,
 };
 
-class ORVCAccountingGoalConfigurationRoot : public ORVCAccountingGoalCodable {
+class ORVCAccountingGoalConfigurationRoot : public ORVCAccountingReportConfiguration {
 public:
     virtual unsigned goalType() const = 0;
     virtual unsigned version() const = 0;
@@ -57,3 +57,11 @@ private:
 };
 
 using ORVCAccountingGoalConfigurationRef = std::shared_ptr<ORVCAccountingGoalConfigurationRoot>;
+
+// A goal configuration from its report-configuration property list (decimals as typed text, or as
+// reals as goals were stored before the shared form); null with ORVCAccountingGoalErrorMalformedConfiguration
+// for anything else.
+[[nodiscard]] ORVCAccountingGoalConfigurationRef orvcGoalConfigurationFromPropertyList(const QVariant& propertyList,
+                                                                                     orv::Error* error);
+// The same from binary or XML property-list data.
+[[nodiscard]] ORVCAccountingGoalConfigurationRef orvcGoalConfigurationFromData(const QByteArray& data, orv::Error* error);

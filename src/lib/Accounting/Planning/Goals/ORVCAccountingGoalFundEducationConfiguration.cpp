@@ -16,7 +16,7 @@ const QString ContributionKey = QStringLiteral("contributionAmount");
 
 std::shared_ptr<ORVCAccountingGoalFundEducationConfiguration>
 ORVCAccountingGoalFundEducationConfiguration::initWithReportConfigurationReader(
-    ORVCAccountingGoalConfigurationReader& reader)
+    ORVCAccountingReportConfigurationReader& reader)
 {
     auto configuration = std::make_shared<ORVCAccountingGoalFundEducationConfiguration>();
     configuration->m_balanceAmount = orvcGoalDecodeAmount(reader, goalfundeducation::BalanceKey);
@@ -29,7 +29,7 @@ ORVCAccountingGoalFundEducationConfiguration::initWithReportConfigurationReader(
 }
 
 void ORVCAccountingGoalFundEducationConfiguration::encodeDataWithReportConfigurationWriter(
-    ORVCAccountingGoalConfigurationWriter& writer) const
+    ORVCAccountingReportConfigurationWriter& writer) const
 {
     writer.encodeObjectForKey(orvcGoalPropertyValue(m_balanceAmount), goalfundeducation::BalanceKey);
     writer.encodeObjectForKey(orvcGoalPropertyValue(m_contributionDate), goalfundeducation::ContributionDateKey);

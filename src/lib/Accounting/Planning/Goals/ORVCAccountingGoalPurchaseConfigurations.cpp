@@ -4,13 +4,13 @@
 #include "Foundation/Amortization/ORVFAmortizationPlan.h"
 
 std::shared_ptr<ORVCAccountingGoalSimplePurchaseConfiguration>
-ORVCAccountingGoalSimplePurchaseConfiguration::initWithReportConfigurationReader(ORVCAccountingGoalConfigurationReader&)
+ORVCAccountingGoalSimplePurchaseConfiguration::initWithReportConfigurationReader(ORVCAccountingReportConfigurationReader&)
 {
     return std::make_shared<ORVCAccountingGoalSimplePurchaseConfiguration>();
 }
 
 void ORVCAccountingGoalSimplePurchaseConfiguration::encodeDataWithReportConfigurationWriter(
-    ORVCAccountingGoalConfigurationWriter&) const
+    ORVCAccountingReportConfigurationWriter&) const
 {
 }
 
@@ -29,13 +29,13 @@ std::shared_ptr<ORVFAmortizationPlan> ORVCAccountingGoalSimplePurchaseConfigurat
 
 std::shared_ptr<ORVCAccountingGoalCompoundingPurchaseConfiguration>
 ORVCAccountingGoalCompoundingPurchaseConfiguration::initWithReportConfigurationReader(
-    ORVCAccountingGoalConfigurationReader&)
+    ORVCAccountingReportConfigurationReader&)
 {
     return std::make_shared<ORVCAccountingGoalCompoundingPurchaseConfiguration>();
 }
 
 void ORVCAccountingGoalCompoundingPurchaseConfiguration::encodeDataWithReportConfigurationWriter(
-    ORVCAccountingGoalConfigurationWriter&) const
+    ORVCAccountingReportConfigurationWriter&) const
 {
 }
 

@@ -12,8 +12,8 @@ public:
     static constexpr unsigned Version = 1;
 
     static std::shared_ptr<ORVCAccountingGoalSimplePurchaseConfiguration> initWithReportConfigurationReader(
-        ORVCAccountingGoalConfigurationReader& reader);
-    void encodeDataWithReportConfigurationWriter(ORVCAccountingGoalConfigurationWriter& writer) const override;
+        ORVCAccountingReportConfigurationReader& reader);
+    void encodeDataWithReportConfigurationWriter(ORVCAccountingReportConfigurationWriter& writer) const override;
 
     QString configurationType() const override { return classConfigurationType(); }
     unsigned goalType() const override { return GoalType; }
@@ -30,8 +30,8 @@ public:
     static constexpr unsigned Version = 1;
 
     static std::shared_ptr<ORVCAccountingGoalCompoundingPurchaseConfiguration> initWithReportConfigurationReader(
-        ORVCAccountingGoalConfigurationReader& reader);
-    void encodeDataWithReportConfigurationWriter(ORVCAccountingGoalConfigurationWriter& writer) const override;
+        ORVCAccountingReportConfigurationReader& reader);
+    void encodeDataWithReportConfigurationWriter(ORVCAccountingReportConfigurationWriter& writer) const override;
 
     QString configurationType() const override { return classConfigurationType(); }
     unsigned goalType() const override { return GoalType; }

@@ -61,7 +61,7 @@ ORVCAccountingGoalRetirementBenefitRef ORVCAccountingGoalRetirementBenefitConfig
 
 ORVCAccountingGoalRetirementBenefitRef
 ORVCAccountingGoalRetirementBenefitConfiguration::initWithReportConfigurationReader(
-    ORVCAccountingGoalConfigurationReader& reader)
+    ORVCAccountingReportConfigurationReader& reader)
 {
     auto benefit = std::make_shared<ORVCAccountingGoalRetirementBenefitConfiguration>();
     benefit->m_type = orvcGoalDecodeString(reader, goalretirementbenefit::TypeKey).value_or(QString());
@@ -73,7 +73,7 @@ ORVCAccountingGoalRetirementBenefitConfiguration::initWithReportConfigurationRea
             return benefit;
         scales.append(scale);
     }
-    benefit->m_limitsSocialSecurity = reader.decodeBoolForKey(goalretirementbenefit::LimitsKey);
+    benefit->m_limitsSocialSecurity = orvcGoalDecodeBool(reader, goalretirementbenefit::LimitsKey);
     benefit->m_receivingDate = orvcGoalDecodeDate(reader, goalretirementbenefit::ReceivingDateKey);
     if (reader.hasFailed())
         return benefit;
@@ -89,11 +89,11 @@ ORVCAccountingGoalRetirementBenefitConfiguration::initWithReportConfigurationRea
 }
 
 void ORVCAccountingGoalRetirementBenefitConfiguration::encodeDataWithReportConfigurationWriter(
-    ORVCAccountingGoalConfigurationWriter& writer) const
+    ORVCAccountingReportConfigurationWriter& writer) const
 {
     QVariantList scales;
     for (const auto& scale : m_scales)
-        scales.append(orvcGoalPropertyValue(ORVCAccountingGoalCodableRef(scale)));
+        scales.append(orvcGoalPropertyValue(ORVCAccountingReportConfigurationRef(scale)));
     writer.encodeObjectForKey(m_type, goalretirementbenefit::TypeKey);
     writer.encodeObjectForKey(scales, goalretirementbenefit::ScalesKey);
     writer.encodeBoolForKey(m_limitsSocialSecurity, goalretirementbenefit::LimitsKey);

@@ -16,7 +16,7 @@ extern const QString ORVCAccountingGoalRetirementBenefitTypeUSSocialSecurity; //
 extern const QString ORVCAccountingGoalRetirementBenefitTypeUSFederalSate; // "Government"
 extern const QString ORVCAccountingGoalRetirementBenefitTypePrivatePension; // "PrivatePension"
 
-class ORVCAccountingGoalRetirementBenefitConfiguration : public ORVCAccountingGoalCodable, public orv::KeyValueCoding {
+class ORVCAccountingGoalRetirementBenefitConfiguration : public ORVCAccountingReportConfiguration, public orv::KeyValueCoding {
 public:
     using ScaleList = QList<ORVCAccountingGoalRetirementBenefitScaleRef>;
     // Social Security is described by its amounts at 62, at the full retirement age and at 70.
@@ -31,9 +31,9 @@ public:
         const QString& type, const std::shared_ptr<ORVCAccountingGoalRetirementPersonConfiguration>& person);
     // Refuses an unknown type and a Social Security benefit with fewer than three scales.
     static std::shared_ptr<ORVCAccountingGoalRetirementBenefitConfiguration> initWithReportConfigurationReader(
-        ORVCAccountingGoalConfigurationReader& reader);
+        ORVCAccountingReportConfigurationReader& reader);
     QString configurationType() const override { return classConfigurationType(); }
-    void encodeDataWithReportConfigurationWriter(ORVCAccountingGoalConfigurationWriter& writer) const override;
+    void encodeDataWithReportConfigurationWriter(ORVCAccountingReportConfigurationWriter& writer) const override;
     // Same type, flag, receiving date and copies of the scales; the copy belongs to no person.
     std::shared_ptr<ORVCAccountingGoalRetirementBenefitConfiguration> copy() const;
 

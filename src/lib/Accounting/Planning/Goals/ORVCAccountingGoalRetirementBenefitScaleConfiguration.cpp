@@ -20,7 +20,7 @@ ORVCAccountingGoalRetirementBenefitScaleRef ORVCAccountingGoalRetirementBenefitS
 
 ORVCAccountingGoalRetirementBenefitScaleRef
 ORVCAccountingGoalRetirementBenefitScaleConfiguration::initWithReportConfigurationReader(
-    ORVCAccountingGoalConfigurationReader& reader)
+    ORVCAccountingReportConfigurationReader& reader)
 {
     auto scale = std::make_shared<ORVCAccountingGoalRetirementBenefitScaleConfiguration>();
     scale->m_effectiveDate = orvcGoalDecodeDate(reader, goalbenefitscale::EffectiveDateKey);
@@ -29,7 +29,7 @@ ORVCAccountingGoalRetirementBenefitScaleConfiguration::initWithReportConfigurati
 }
 
 void ORVCAccountingGoalRetirementBenefitScaleConfiguration::encodeDataWithReportConfigurationWriter(
-    ORVCAccountingGoalConfigurationWriter& writer) const
+    ORVCAccountingReportConfigurationWriter& writer) const
 {
     writer.encodeObjectForKey(orvcGoalPropertyValue(m_effectiveDate), goalbenefitscale::EffectiveDateKey);
     writer.encodeObjectForKey(orvcGoalPropertyValue(m_monthlyAmount), goalbenefitscale::MonthlyAmountKey);

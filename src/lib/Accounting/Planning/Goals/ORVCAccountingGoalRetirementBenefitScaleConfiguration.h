@@ -7,7 +7,7 @@
 
 class ORVCAccountingGoalRetirementBenefitConfiguration;
 
-class ORVCAccountingGoalRetirementBenefitScaleConfiguration : public ORVCAccountingGoalCodable,
+class ORVCAccountingGoalRetirementBenefitScaleConfiguration : public ORVCAccountingReportConfiguration,
                                                               public orv::KeyValueCoding {
 public:
     static QString classConfigurationType() { return QStringLiteral("GoalRetirementBenefitScaleConfiguration"); }
@@ -16,9 +16,9 @@ public:
     static std::shared_ptr<ORVCAccountingGoalRetirementBenefitScaleConfiguration> initWithBenefit(
         const std::shared_ptr<ORVCAccountingGoalRetirementBenefitConfiguration>& benefit);
     static std::shared_ptr<ORVCAccountingGoalRetirementBenefitScaleConfiguration> initWithReportConfigurationReader(
-        ORVCAccountingGoalConfigurationReader& reader);
+        ORVCAccountingReportConfigurationReader& reader);
     QString configurationType() const override { return classConfigurationType(); }
-    void encodeDataWithReportConfigurationWriter(ORVCAccountingGoalConfigurationWriter& writer) const override;
+    void encodeDataWithReportConfigurationWriter(ORVCAccountingReportConfigurationWriter& writer) const override;
     // The date and amount; the copy belongs to no benefit until one takes it.
     std::shared_ptr<ORVCAccountingGoalRetirementBenefitScaleConfiguration> copy() const;
 

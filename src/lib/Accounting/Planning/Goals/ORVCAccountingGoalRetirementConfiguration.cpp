@@ -105,17 +105,17 @@ ORVCAccountingGoalRetirementRef ORVCAccountingGoalRetirementConfiguration::initW
 }
 
 ORVCAccountingGoalRetirementRef ORVCAccountingGoalRetirementConfiguration::initWithReportConfigurationReader(
-    ORVCAccountingGoalConfigurationReader& reader)
+    ORVCAccountingReportConfigurationReader& reader)
 {
     auto configuration = make();
     configuration->m_person =
         orvcGoalDecodeConfiguration<ORVCAccountingGoalRetirementPersonConfiguration>(reader, goalretirement::PersonKey);
     configuration->m_spouse =
         orvcGoalDecodeConfiguration<ORVCAccountingGoalRetirementPersonConfiguration>(reader, goalretirement::SpouseKey);
-    configuration->m_usePrecentNeedEstimation = reader.decodeBoolForKey(goalretirement::UseNeedFractionKey);
+    configuration->m_usePrecentNeedEstimation = orvcGoalDecodeBool(reader, goalretirement::UseNeedFractionKey);
     configuration->m_monthlyIncomeNeed = orvcGoalDecodeAmount(reader, goalretirement::MonthlyNeedKey);
     configuration->m_precentIncomeNeed = orvcGoalDecodeAmount(reader, goalretirement::NeedFractionKey);
-    configuration->m_usePrecentToSave = reader.decodeBoolForKey(goalretirement::UseSavingsFractionKey);
+    configuration->m_usePrecentToSave = orvcGoalDecodeBool(reader, goalretirement::UseSavingsFractionKey);
     configuration->m_monthlyIncomeToSave = orvcGoalDecodeAmount(reader, goalretirement::MonthlySavingsKey);
     configuration->m_precentIncomeToSave = orvcGoalDecodeAmount(reader, goalretirement::SavingsFractionKey);
     configuration->m_retirementCurrentBalance = orvcGoalDecodeAmount(reader, goalretirement::BalanceKey);
@@ -129,10 +129,10 @@ ORVCAccountingGoalRetirementRef ORVCAccountingGoalRetirementConfiguration::initW
 }
 
 void ORVCAccountingGoalRetirementConfiguration::encodeDataWithReportConfigurationWriter(
-    ORVCAccountingGoalConfigurationWriter& writer) const
+    ORVCAccountingReportConfigurationWriter& writer) const
 {
-    writer.encodeObjectForKey(orvcGoalPropertyValue(ORVCAccountingGoalCodableRef(m_person)), goalretirement::PersonKey);
-    writer.encodeObjectForKey(orvcGoalPropertyValue(ORVCAccountingGoalCodableRef(m_spouse)), goalretirement::SpouseKey);
+    writer.encodeObjectForKey(orvcGoalPropertyValue(ORVCAccountingReportConfigurationRef(m_person)), goalretirement::PersonKey);
+    writer.encodeObjectForKey(orvcGoalPropertyValue(ORVCAccountingReportConfigurationRef(m_spouse)), goalretirement::SpouseKey);
     writer.encodeBoolForKey(m_usePrecentNeedEstimation, goalretirement::UseNeedFractionKey);
     writer.encodeObjectForKey(orvcGoalPropertyValue(m_monthlyIncomeNeed), goalretirement::MonthlyNeedKey);
     writer.encodeObjectForKey(orvcGoalPropertyValue(m_precentIncomeNeed), goalretirement::NeedFractionKey);

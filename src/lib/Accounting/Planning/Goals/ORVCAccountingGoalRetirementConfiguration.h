@@ -30,9 +30,9 @@ public:
     static std::shared_ptr<ORVCAccountingGoalRetirementConfiguration> initWithCurrencyInfo(
         std::shared_ptr<const orv::DecimalBehavior> currencyBehavior, std::shared_ptr<const orv::Calendar> calendar);
     static std::shared_ptr<ORVCAccountingGoalRetirementConfiguration> initWithReportConfigurationReader(
-        ORVCAccountingGoalConfigurationReader& reader);
+        ORVCAccountingReportConfigurationReader& reader);
     QString configurationType() const override { return classConfigurationType(); }
-    void encodeDataWithReportConfigurationWriter(ORVCAccountingGoalConfigurationWriter& writer) const override;
+    void encodeDataWithReportConfigurationWriter(ORVCAccountingReportConfigurationWriter& writer) const override;
     // The same values with copies of the persons; the currency behaviour and calendar are shared.
     std::shared_ptr<ORVCAccountingGoalRetirementConfiguration> copy() const;
     std::shared_ptr<ORVCAccountingGoalConfigurationRoot> copyGoalConfiguration() const override { return copy(); }

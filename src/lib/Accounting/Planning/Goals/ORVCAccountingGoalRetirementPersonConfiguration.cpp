@@ -59,7 +59,7 @@ ORVCAccountingGoalRetirementPersonRef ORVCAccountingGoalRetirementPersonConfigur
 
 ORVCAccountingGoalRetirementPersonRef
 ORVCAccountingGoalRetirementPersonConfiguration::initWithReportConfigurationReader(
-    ORVCAccountingGoalConfigurationReader& reader)
+    ORVCAccountingReportConfigurationReader& reader)
 {
     auto person = std::make_shared<ORVCAccountingGoalRetirementPersonConfiguration>();
     person->m_name = orvcGoalDecodeString(reader, goalretirementperson::NameKey);
@@ -81,11 +81,11 @@ ORVCAccountingGoalRetirementPersonConfiguration::initWithReportConfigurationRead
 }
 
 void ORVCAccountingGoalRetirementPersonConfiguration::encodeDataWithReportConfigurationWriter(
-    ORVCAccountingGoalConfigurationWriter& writer) const
+    ORVCAccountingReportConfigurationWriter& writer) const
 {
     QVariantMap benefits;
     for (auto it = m_benefits.begin(); it != m_benefits.end(); ++it)
-        benefits.insert(it.key(), orvcGoalPropertyValue(ORVCAccountingGoalCodableRef(it.value())));
+        benefits.insert(it.key(), orvcGoalPropertyValue(ORVCAccountingReportConfigurationRef(it.value())));
     writer.encodeObjectForKey(orvcGoalPropertyValue(m_name), goalretirementperson::NameKey);
     writer.encodeObjectForKey(orvcGoalPropertyValue(m_anualPreTaxIncome), goalretirementperson::IncomeKey);
     writer.encodeObjectForKey(orvcGoalPropertyValue(m_dateOfBirth), goalretirementperson::BirthKey);

@@ -19,7 +19,7 @@ struct ORVGoalRetirementBenefitScale {
     orv::Decimal amount;
 };
 
-class ORVCAccountingGoalRetirementPersonConfiguration : public ORVCAccountingGoalCodable, public orv::KeyValueCoding {
+class ORVCAccountingGoalRetirementPersonConfiguration : public ORVCAccountingReportConfiguration, public orv::KeyValueCoding {
 public:
     using BenefitMap = QMap<QString, ORVCAccountingGoalRetirementBenefitRef>;
 
@@ -30,9 +30,9 @@ public:
         const std::shared_ptr<ORVCAccountingGoalRetirementConfiguration>& configuration);
     // Refuses benefits filed under another type than their own.
     static std::shared_ptr<ORVCAccountingGoalRetirementPersonConfiguration> initWithReportConfigurationReader(
-        ORVCAccountingGoalConfigurationReader& reader);
+        ORVCAccountingReportConfigurationReader& reader);
     QString configurationType() const override { return classConfigurationType(); }
-    void encodeDataWithReportConfigurationWriter(ORVCAccountingGoalConfigurationWriter& writer) const override;
+    void encodeDataWithReportConfigurationWriter(ORVCAccountingReportConfigurationWriter& writer) const override;
     // Same values and copies of the benefits; the holder binds the copy to its configuration.
     std::shared_ptr<ORVCAccountingGoalRetirementPersonConfiguration> copy() const;
 

@@ -25,7 +25,7 @@ ORVFAmortizationPlanSegment monthlySegment(const ORVFAmount& principal, const OR
 
 std::shared_ptr<ORVCAccountingGoalRevolvingDebitPayoffConfiguration>
 ORVCAccountingGoalRevolvingDebitPayoffConfiguration::initWithReportConfigurationReader(
-    ORVCAccountingGoalConfigurationReader& reader)
+    ORVCAccountingReportConfigurationReader& reader)
 {
     auto configuration = std::make_shared<ORVCAccountingGoalRevolvingDebitPayoffConfiguration>();
     configuration->m_totalPayoffAmount = orvcGoalDecodeAmount(reader, goaldebtpayoff::TotalKey);
@@ -36,7 +36,7 @@ ORVCAccountingGoalRevolvingDebitPayoffConfiguration::initWithReportConfiguration
 }
 
 void ORVCAccountingGoalRevolvingDebitPayoffConfiguration::encodeDataWithReportConfigurationWriter(
-    ORVCAccountingGoalConfigurationWriter& writer) const
+    ORVCAccountingReportConfigurationWriter& writer) const
 {
     writer.encodeObjectForKey(orvcGoalPropertyValue(m_totalPayoffAmount), goaldebtpayoff::TotalKey);
     writer.encodeObjectForKey(orvcGoalPropertyValue(m_firstPaymentDate), goaldebtpayoff::FirstDateKey);

@@ -4,7 +4,6 @@
 #include "lib/Accounting/Planning/Goals/GoalStoreTestSupport.h"
 
 #include "Accounting/Planning/Goals/ORVCAccountingGoalAccountPortfolioValuation.h"
-#include "Accounting/Planning/Goals/ORVCAccountingGoalPropertyListCoder.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalRevolvingDebitPayoffConfiguration.h"
 
 #include <QPoint>

@@ -1,10 +1,10 @@
 #include "Accounting/Planning/Goals/ORVCAccountingGoalBalanceReserveConfiguration.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalErrors.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalFundEducationConfiguration.h"
-#include "Accounting/Planning/Goals/ORVCAccountingGoalPropertyListCoder.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalPurchaseConfigurations.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalRetirementConfiguration.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalRevolvingDebitPayoffConfiguration.h"
+#include "Accounting/Reports/Configuration/ORVCAccountingReportConfigurationFactory.h"
 #include "Foundation/Amortization/ORVFAmortizationPlan.h"
 #include "platform/PropertyList.h"
 
@@ -12,11 +12,43 @@
 
 #include <functional>
 
-using Coder = ORVCAccountingGoalPropertyListCoder;
 using goaltest::amount;
 using goaltest::text;
 
 namespace {
+
+// A configuration's report-configuration property list.
+QVariantMap formOf(const ORVCAccountingReportConfigurationRef& configuration)
+{
+    return ORVCAccountingReportConfigurationFactory::sharedFactory().propertyListForConfiguration(configuration).toMap();
+}
+
+// As a goal stores it: binary property-list data.
+QByteArray dataOf(const ORVCAccountingReportConfigurationRef& configuration, orv::Error* error)
+{
+    return orv::PropertyList::toData(formOf(configuration), orv::PropertyListFormat::Binary, error);
+}
+
+// The form goals were stored in before the shared form: decimals as reals, everything else alike.
+QVariant goalFormWithRealDecimals(const QVariant& value)
+{
+    const QVariantMap map = value.toMap();
+    if (value.metaType() == QMetaType::fromType<QVariantMap>() && map.value(".type") == "NSDecimalNumber")
+        return orv::Decimal::fromString(map.value(".data").toString()).toDouble();
+    if (value.metaType() == QMetaType::fromType<QVariantMap>()) {
+        QVariantMap converted;
+        for (auto it = map.begin(); it != map.end(); ++it)
+            converted.insert(it.key(), goalFormWithRealDecimals(it.value()));
+        return converted;
+    }
+    if (value.metaType() == QMetaType::fromType<QVariantList>()) {
+        QVariantList converted;
+        for (const QVariant& element : value.toList())
+            converted.append(goalFormWithRealDecimals(element));
+        return converted;
+    }
+    return value;
+}
 
 class GoalPropertyList : public goaltest::GoalTest {
 protected:
@@ -91,24 +123,24 @@ protected:
 TEST_F(GoalPropertyList, EveryConfigurationRoundTripsThroughItsFormAndItsData)
 {
     for (const auto& [kind, configuration] : everyKind()) {
-        const QVariantMap form = Coder::propertyListForConfiguration(*configuration);
+        const QVariantMap form = formOf(configuration);
         EXPECT_EQ(form.value(QStringLiteral(".type")).toString(), configuration->configurationType()) << kind;
 
         orv::Error error;
-        const auto decoded = Coder::goalConfigurationFromPropertyList(form, &error);
+        const auto decoded = orvcGoalConfigurationFromPropertyList(form, &error);
         ASSERT_TRUE(decoded) << kind << ": " << error.debugDescription().toStdString();
         EXPECT_EQ(decoded->configurationType(), configuration->configurationType()) << kind;
         EXPECT_EQ(decoded->goalType(), configuration->goalType()) << kind;
-        EXPECT_EQ(Coder::propertyListForConfiguration(*decoded), form) << kind;
+        EXPECT_EQ(formOf(decoded), form) << kind;
 
-        const QByteArray data = Coder::dataForConfiguration(*configuration, &error);
+        const QByteArray data = dataOf(configuration, &error);
         ASSERT_FALSE(data.isEmpty()) << kind << ": " << error.debugDescription().toStdString();
-        const auto fromData = Coder::goalConfigurationFromData(data, &error);
+        const auto fromData = orvcGoalConfigurationFromData(data, &error);
         ASSERT_TRUE(fromData) << kind << ": " << error.debugDescription().toStdString();
-        EXPECT_EQ(Coder::propertyListForConfiguration(*fromData), form) << kind;
+        EXPECT_EQ(formOf(fromData), form) << kind;
 
         const auto copy = configuration->copyGoalConfiguration();
-        EXPECT_EQ(Coder::propertyListForConfiguration(*copy), form) << kind;
+        EXPECT_EQ(formOf(copy), form) << kind;
     }
 }
 
@@ -129,7 +161,7 @@ TEST_F(GoalPropertyList, DecodedRetirementIsBoundAndComputesAsTheOriginal)
     const auto original = retirement();
     orv::Error error;
     const auto decoded = std::dynamic_pointer_cast<ORVCAccountingGoalRetirementConfiguration>(
-        Coder::goalConfigurationFromData(Coder::dataForConfiguration(*original, &error), &error));
+        orvcGoalConfigurationFromData(dataOf(original, &error), &error));
     ASSERT_TRUE(decoded) << error.debugDescription().toStdString();
     decoded->setCalendar(calendar);
     decoded->setCurrencyBehavior(cents);
@@ -170,7 +202,7 @@ TEST_F(GoalPropertyList, AbsentValuesStayAbsentAndDecodedFlagsAreAsStored)
     const auto empty = ORVCAccountingGoalRetirementConfiguration::make();
     orv::Error error;
     const auto decoded = std::dynamic_pointer_cast<ORVCAccountingGoalRetirementConfiguration>(
-        Coder::goalConfigurationFromPropertyList(Coder::propertyListForConfiguration(*empty), &error));
+        orvcGoalConfigurationFromPropertyList(formOf(empty), &error));
     ASSERT_TRUE(decoded) << error.debugDescription().toStdString();
     EXPECT_FALSE(decoded->person()) << "a form without a person has none";
     EXPECT_FALSE(decoded->hasSpouse());
@@ -208,9 +240,9 @@ TEST_F(GoalPropertyList, MalformedConfigurationsAreRefusedWithAnError)
     QVariantMap retirementForm;
     for (const auto& [kind, configuration] : everyKind()) {
         if (kind == "debt")
-            debt = Coder::propertyListForConfiguration(*configuration);
+            debt = formOf(configuration);
         if (kind == "retirement")
-            retirementForm = Coder::propertyListForConfiguration(*configuration);
+            retirementForm = formOf(configuration);
     }
     const QStringList socialSecurity{".data", "person", ".data", "benefits", "SocialSecurity"};
     const QVariantMap benefitForm = retirementForm[".data"]
@@ -256,7 +288,7 @@ TEST_F(GoalPropertyList, MalformedConfigurationsAreRefusedWithAnError)
     };
     for (const Malformed& malformed : cases) {
         orv::Error error;
-        EXPECT_FALSE(Coder::goalConfigurationFromPropertyList(malformed.form, &error)) << malformed.what;
+        EXPECT_FALSE(orvcGoalConfigurationFromPropertyList(malformed.form, &error)) << malformed.what;
         EXPECT_TRUE(error.is(ORVCAccountingGoalErrorDomain, ORVCAccountingGoalErrorMalformedConfiguration))
             << malformed.what << ": " << error.debugDescription().toStdString();
         EXPECT_FALSE(error.localizedDescription().isEmpty()) << malformed.what;
@@ -266,25 +298,42 @@ TEST_F(GoalPropertyList, MalformedConfigurationsAreRefusedWithAnError)
 TEST_F(GoalPropertyList, OnlyGoalConfigurationsConfigureAGoal)
 {
     const auto person = retirement()->person();
-    const QVariantMap form = Coder::propertyListForConfiguration(*person);
+    const QVariantMap form = formOf(person);
     orv::Error error;
-    EXPECT_TRUE(Coder::configurationFromPropertyList(form, &error)) << error.debugDescription().toStdString();
-    EXPECT_FALSE(Coder::goalConfigurationFromPropertyList(form, &error));
+    EXPECT_TRUE(ORVCAccountingReportConfigurationFactory::sharedFactory().configurationForPropertyList(form, &error)) << error.debugDescription().toStdString();
+    EXPECT_FALSE(orvcGoalConfigurationFromPropertyList(form, &error));
     EXPECT_TRUE(error.is(ORVCAccountingGoalErrorDomain, ORVCAccountingGoalErrorMalformedConfiguration));
 
     error = {};
-    EXPECT_FALSE(Coder::goalConfigurationFromData(QByteArray("not a property list"), &error));
+    EXPECT_FALSE(orvcGoalConfigurationFromData(QByteArray("not a property list"), &error));
     EXPECT_TRUE(error.is(ORVCAccountingGoalErrorDomain, ORVCAccountingGoalErrorMalformedConfiguration));
 }
 
-TEST_F(GoalPropertyList, AnAmountARealCannotCarryIsRefusedWhenWrittenAsData)
+TEST_F(GoalPropertyList, AmountsKeepEveryDigitAsTypedText)
 {
     auto debt = std::make_shared<ORVCAccountingGoalRevolvingDebitPayoffConfiguration>();
     debt->setTotalPayoffAmount(amount("1234567890.123456789"));
+    const QVariantMap frame = formOf(debt).value(".data").toMap();
+    EXPECT_EQ(frame.value("totalPayoffAmount").toMap(),
+              (QVariantMap{{".type", "NSDecimalNumber"}, {".data", "1234567890.123456789"}}));
     orv::Error error;
-    EXPECT_TRUE(Coder::dataForConfiguration(*debt, &error).isEmpty());
-    EXPECT_TRUE(error.is(orv::NSCocoaErrorDomain, orv::NSPropertyListWriteInvalidError))
-        << error.debugDescription().toStdString();
+    const auto decoded = std::dynamic_pointer_cast<ORVCAccountingGoalRevolvingDebitPayoffConfiguration>(
+        orvcGoalConfigurationFromData(dataOf(debt, &error), &error));
+    ASSERT_TRUE(decoded) << error.debugDescription().toStdString();
+    EXPECT_EQ(text(decoded->totalPayoffAmount()), "1234567890.123456789");
+}
+
+TEST_F(GoalPropertyList, GoalsStoredWithDecimalsAsRealsReadBackEqual)
+{
+    for (const auto& [kind, configuration] : everyKind()) {
+        const QVariant oldForm = goalFormWithRealDecimals(formOf(configuration));
+        orv::Error error;
+        const QByteArray data = orv::PropertyList::toData(oldForm, orv::PropertyListFormat::Binary, &error);
+        ASSERT_FALSE(data.isEmpty()) << kind;
+        const auto decoded = orvcGoalConfigurationFromData(data, &error);
+        ASSERT_TRUE(decoded) << kind << ": " << error.debugDescription().toStdString();
+        EXPECT_EQ(formOf(decoded), formOf(configuration)) << kind;
+    }
 }
 
 TEST_F(GoalPropertyList, ConfigurationsWithoutAPlanSayWhy)

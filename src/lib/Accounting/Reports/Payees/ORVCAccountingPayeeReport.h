@@ -1,0 +1,126 @@
+#pragma once
+// The payee report: how much money went to (or came from) each payee, a payee being a transaction
+// title matched exactly or normalised (ORVCAccountingPayeeSpecifier).
+//
+// A report loads the line items it covers once, for a date range (start inclusive, end exclusive;
+// a missing bound is open), keeps them sorted by transaction date, and then answers the payee
+// groups of any period inside that range from the cache. A period outside it is fetched per
+// destination account; that path takes the uncategorized line items the report's flags ask for,
+// as loading does, so a period gives the same totals whatever was loaded before.
+//
+// Not thread-safe: use it on the thread that runs the calculation, with the context's rules.
+
+#include "Accounting/Core/Model/Registers/ORVCAccountingLineItemQueries.h"
+#include "Accounting/Reports/Payees/ORVCAccountingPayeeSpecifier.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <functional>
+
+class ORVCAccountingAccountBase;
+class ORVCAccountingContext;
+class ORVCAccountingCurrency;
+class ORVCAccountingPayeeReport;
+class ORVCAccountingTag;
+class ORVCAccountingTransaction;
+
+// One payee group: its title, transactions (each once, in the order met), line items and total.
+class ORVCAccountingPayeeReportTransactionTitle {
+public:
+    const QString& canonicalTitle() const { return m_canonicalTitle; }
+    void setCanonicalTitle(const QString& title) { m_canonicalTitle = title; }
+    // Absent when a line item's amount cannot be converted into the reporting currency.
+    const std::optional<orv::Decimal>& amount() const { return m_amount; }
+    void setAmount(const std::optional<orv::Decimal>& amount) { m_amount = amount; }
+    const ORVCAccountingPayeeSpecifier& payeeSpecifier() const { return m_payeeSpecifier; }
+    void setPayeeSpecifier(const ORVCAccountingPayeeSpecifier& specifier) { m_payeeSpecifier = specifier; }
+    // The report that made the group; null when made without one or once it is gone.
+    std::shared_ptr<ORVCAccountingPayeeReport> payeeReport() const { return m_payeeReport.lock(); }
+    void setPayeeReport(const std::weak_ptr<ORVCAccountingPayeeReport>& report) { m_payeeReport = report; }
+
+    const QList<std::shared_ptr<ORVCAccountingTransaction>>& transactions() const { return m_transactions; }
+    const ORVCAccountingLineItemList& lineItems() const { return m_lineItems; }
+    // No check for duplicates; the report checks.
+    void addTransaction(const std::shared_ptr<ORVCAccountingTransaction>& transaction) { m_transactions.append(transaction); }
+    void addLineItem(const std::shared_ptr<ORVCAccountingLineItem>& lineItem) { m_lineItems.append(lineItem); }
+
+private:
+    QString m_canonicalTitle;
+    std::optional<orv::Decimal> m_amount;
+    ORVCAccountingPayeeSpecifier m_payeeSpecifier;
+    std::weak_ptr<ORVCAccountingPayeeReport> m_payeeReport;
+    QList<std::shared_ptr<ORVCAccountingTransaction>> m_transactions;
+    ORVCAccountingLineItemList m_lineItems;
+};
+
+using ORVCAccountingPayeeReportTransactionTitleRef = std::shared_ptr<ORVCAccountingPayeeReportTransactionTitle>;
+using ORVCAccountingPayeeGroupLookup = QHash<ORVCAccountingPayeeSpecifier, ORVCAccountingPayeeReportTransactionTitleRef>;
+
+class ORVCAccountingPayeeReport : public std::enable_shared_from_this<ORVCAccountingPayeeReport> {
+public:
+    using AccountList = QList<std::shared_ptr<ORVCAccountingAccountBase>>;
+    using TagList = QList<std::shared_ptr<ORVCAccountingTag>>;
+    using ShouldCancel = std::function<bool()>;
+
+    // No restriction of source accounts when `sourceAccounts` is absent.
+    ORVCAccountingPayeeReport(std::shared_ptr<ORVCAccountingContext> context, std::shared_ptr<ORVCAccountingCurrency> reportingCurrency,
+                              std::optional<AccountList> sourceAccounts, AccountList destinationAccounts, TagList tags,
+                              bool includeUncategorizedIncome, bool includeUncategorizedExpense);
+
+    bool includeUncategorizedIncome() const { return m_includeUncategorizedIncome; }
+    bool includeUncategorizedExpense() const { return m_includeUncategorizedExpense; }
+    // Empty: all payees.
+    const QSet<ORVCAccountingPayeeSpecifier>& includedPayeeSpecifiers() const { return m_includedPayeeSpecifiers; }
+    void setIncludedPayeeSpecifiers(const QSet<ORVCAccountingPayeeSpecifier>& specifiers) { m_includedPayeeSpecifiers = specifiers; }
+    const std::optional<AccountList>& sourceAccounts() const { return m_sourceAccounts; }
+    const AccountList& destinationAccounts() const { return m_destinationAccounts; }
+    const TagList& tags() const { return m_tags; }
+    const std::shared_ptr<ORVCAccountingCurrency>& reportingCurrency() const { return m_reportingCurrency; }
+    const std::shared_ptr<ORVCAccountingContext>& context() const { return m_context; }
+    const std::optional<orv::Date>& cachedStartDate() const { return m_cachedStartDate; }
+    const std::optional<orv::Date>& cachedEndDate() const { return m_cachedEndDate; }
+    // Null before the first load.
+    const std::optional<ORVCAccountingLineItemList>& cachedLineItems() const { return m_cachedLineItems; }
+
+    // Fills the cache for the range. The block is asked before each destination account and each
+    // uncategorized line item; a cancelled load keeps what it gathered.
+    void loadPayeeDataFromDate(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate,
+                               const ShouldCancel& shouldCancel = {});
+    // The payee groups of the range in the match type, from the cache when it covers the range.
+    QList<ORVCAccountingPayeeReportTransactionTitleRef> transactionTitlesFromStartDate(const std::optional<orv::Date>& startDate,
+                                                                                       const std::optional<orv::Date>& endDate,
+                                                                                       qint64 matchType);
+
+    // The groups made by this call, in order of creation; groups found in the lookup are extended.
+    // With a report, its tags and payees restrict the line items.
+    static QList<ORVCAccountingPayeeReportTransactionTitleRef> transactionTitlesForLineItems(
+        const ORVCAccountingLineItemList& lineItems, qint64 matchType, const std::shared_ptr<ORVCAccountingCurrency>& currency,
+        const std::shared_ptr<ORVCAccountingPayeeReport>& payeeReport, ORVCAccountingPayeeGroupLookup& lookup);
+    // Every line item, no tag and no payee restriction.
+    static QList<ORVCAccountingPayeeReportTransactionTitleRef> transactionTitlesForLineItems(
+        const ORVCAccountingLineItemList& lineItems, qint64 matchType, const std::shared_ptr<ORVCAccountingCurrency>& currency);
+
+private:
+    // The line items of the range: per destination account, then the uncategorized ones taken.
+    ORVCAccountingLineItemList fetchLineItems(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate,
+                                              const ShouldCancel& shouldCancel);
+    bool cacheCovers(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate) const;
+
+    std::shared_ptr<ORVCAccountingContext> m_context;
+    std::shared_ptr<ORVCAccountingCurrency> m_reportingCurrency;
+    std::optional<AccountList> m_sourceAccounts;
+    AccountList m_destinationAccounts;
+    TagList m_tags;
+    bool m_includeUncategorizedIncome;
+    bool m_includeUncategorizedExpense;
+    QSet<ORVCAccountingPayeeSpecifier> m_includedPayeeSpecifiers;
+    std::optional<orv::Date> m_cachedStartDate;
+    std::optional<orv::Date> m_cachedEndDate;
+    std::optional<ORVCAccountingLineItemList> m_cachedLineItems;
+    QList<std::optional<orv::Date>> m_cachedDates; // the cached line items' transaction dates
+    QList<orv::ManagedObjectRef> m_heldObjects;     // the loaded transactions, kept from faulting again
+    ORVCAccountingPayeeGroupLookup m_transactionTitleLookupDictionary;
+};
+
+using ORVCAccountingPayeeReportRef = std::shared_ptr<ORVCAccountingPayeeReport>;

@@ -1,0 +1,232 @@
+#include "Accounting/Core/Contexts/ORVCAccountingContextTagsAndStatements.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingTag.h"
+#include "Accounting/Reports/Payees/ORVCAccountingPayeeReport.h"
+#include "lib/Accounting/Core/Model/Transactions/TransactionTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+namespace {
+
+using transactiontest::dec;
+
+TEST(PayeeSpecifier, MatchKeysAndIdentity)
+{
+    using Specifier = ORVCAccountingPayeeSpecifier;
+    EXPECT_EQ(Specifier::keyForTransactionTitle(QStringLiteral("Coffee-Shop!"), 1), QStringLiteral("coffeeshop"));
+    EXPECT_EQ(Specifier::keyForTransactionTitle(QStringLiteral(" Café\t$ 24/7\n"), 1), QStringLiteral("café247"));
+    EXPECT_EQ(Specifier::keyForTransactionTitle(QString(), 0), QStringLiteral("no payee key"));
+    EXPECT_EQ(Specifier::keyForTransactionTitle(QString(), 1), QStringLiteral("nopayeekey"));
+    EXPECT_TRUE(Specifier::keyForTransactionTitle(QStringLiteral("x"), 2).isNull());
+
+    const auto a = Specifier::payeeSpecifierForTransactionTitle(QStringLiteral("Coffee Shop"), 1);
+    const auto b = Specifier::payeeSpecifierForTransactionTitle(QStringLiteral("coffee shop"), 1);
+    EXPECT_TRUE(a == b) << "the shown title plays no part";
+    EXPECT_EQ(a.hash(), b.hash());
+    EXPECT_FALSE(a == Specifier::payeeSpecifierForTransactionTitle(QStringLiteral("Coffee Shop"), 0));
+    const auto none = Specifier::payeeSpecifierForTransactionTitle(QStringLiteral("x"), 2);
+    EXPECT_FALSE(none == Specifier::payeeSpecifierForTransactionTitle(QStringLiteral("x"), 2));
+    EXPECT_EQ(Specifier().matchType(), 1);
+
+    const auto read = Specifier::unarchivedSpecifiers(Specifier::archivedSpecifiers({a, none}));
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), 2);
+    EXPECT_EQ(read->at(0).transactionTitle(), QStringLiteral("Coffee Shop"));
+    EXPECT_TRUE(read->at(0) == a);
+    EXPECT_EQ(read->at(1).matchType(), 2);
+    EXPECT_FALSE(Specifier::unarchivedSpecifiers(QByteArray("garbage")));
+}
+
+class PayeeReports : public ::testing::Test {
+protected:
+    PayeeReports()
+    {
+        book.perform([&] {
+            dining = book.accountIn(ORVCAccountClassExpenseCategory, "Dining", nullptr);
+            ASSERT_TRUE(dining);
+        });
+    }
+
+    // A transaction of the checking account on the day (noon), with its other lines.
+    ORVCAccountingTransactionRef spend(const char* day, const QString& title, const QList<ORVCAccountingAccountBaseRef>& accounts,
+                                       const QList<const char*>& amounts)
+    {
+        QList<ORVCAccountingAccountBaseRef> lineAccounts{book.a.checking};
+        QList<orv::Decimal> lineAmounts;
+        orv::Decimal total;
+        for (const char* amount : amounts) {
+            lineAmounts.append(dec(amount));
+            total = total + dec(amount);
+        }
+        lineAccounts += accounts;
+        lineAmounts.prepend(total.negated());
+        const auto transaction = book.transaction(book.a.usd, lineAccounts, lineAmounts);
+        EXPECT_TRUE(transaction);
+        if (!transaction)
+            return nullptr;
+        EXPECT_TRUE(transaction->setDate(dayAt(day).addingTimeInterval(12 * 3600)));
+        if (!title.isNull()) {
+            EXPECT_TRUE(transaction->setTitle(title));
+        }
+        return transaction;
+    }
+
+    ORVCAccountingPayeeReportRef report(bool uncategorizedIncome = false, bool uncategorizedExpense = false,
+                                        const ORVCAccountingPayeeReport::TagList& tags = {})
+    {
+        return std::make_shared<ORVCAccountingPayeeReport>(book.context, book.a.usd, ORVCAccountingPayeeReport::AccountList{book.a.checking},
+                                                           ORVCAccountingPayeeReport::AccountList{book.a.groceries, dining}, tags,
+                                                           uncategorizedIncome, uncategorizedExpense);
+    }
+
+    // "title=amount (transactions/line items)" of each group.
+    static QStringList describe(const QList<ORVCAccountingPayeeReportTransactionTitleRef>& groups)
+    {
+        QStringList texts;
+        for (const auto& group : groups)
+            texts.append(QStringLiteral("%1=%2 (%3/%4)")
+                             .arg(group->canonicalTitle(), group->amount() ? group->amount()->toString() : QStringLiteral("none"))
+                             .arg(group->transactions().size())
+                             .arg(group->lineItems().size()));
+        return texts;
+    }
+
+    // Midnight UTC of the ISO day.
+    static orv::Date dayAt(const char* iso)
+    {
+        return orv::Date::fromQDateTime(QDateTime::fromString(QString::fromUtf8(iso) + QStringLiteral("T00:00:00Z"), Qt::ISODate));
+    }
+
+    transactiontest::Book book;
+    ORVCAccountingAccountBaseRef dining;
+};
+
+TEST_F(PayeeReports, TitlesGroupExactlyOrNormalised)
+{
+    book.perform([&] {
+        spend("2024-03-01", QStringLiteral("Coffee Shop"), {dining}, {"3"});
+        spend("2024-03-02", QStringLiteral("coffee shop"), {dining}, {"4"});
+        spend("2024-03-03", QStringLiteral("Coffee-Shop!"), {dining}, {"5"});
+        spend("2024-03-04", QString(), {book.a.groceries}, {"7"});
+        const auto payees = report();
+        EXPECT_EQ(describe(payees->transactionTitlesFromStartDate(std::nullopt, std::nullopt, 1)),
+                  (QStringList{"no payee=7 (1/1)", "Coffee Shop=12 (3/3)"}))
+            << "groups in the order met: groceries come before dining";
+        EXPECT_EQ(describe(payees->transactionTitlesFromStartDate(std::nullopt, std::nullopt, 0)),
+                  (QStringList{"no payee=7 (1/1)", "Coffee Shop=3 (1/1)", "coffee shop=4 (1/1)", "Coffee-Shop!=5 (1/1)"}));
+        const auto groups = payees->transactionTitlesFromStartDate(std::nullopt, std::nullopt, 0);
+        EXPECT_EQ(groups.first()->payeeSpecifier().matchTitle(), QStringLiteral("no payee key"));
+        EXPECT_EQ(groups.first()->payeeReport(), payees);
+    });
+}
+
+TEST_F(PayeeReports, OneTransactionIsListedOnceWithAllItsLines)
+{
+    book.perform([&] {
+        spend("2024-03-01", QStringLiteral("Market"), {book.a.groceries, book.a.groceries}, {"10", "2.5"});
+        EXPECT_EQ(describe(report()->transactionTitlesFromStartDate(std::nullopt, std::nullopt, 1)), QStringList{"Market=12.5 (1/2)"});
+    });
+}
+
+TEST_F(PayeeReports, DatesRunFromTheStartToBeforeTheEnd)
+{
+    book.perform([&] {
+        spend("2024-03-01", QStringLiteral("First"), {dining}, {"1"});
+        spend("2024-03-31", QStringLiteral("Last"), {dining}, {"2"});
+        spend("2024-04-01", QStringLiteral("Next"), {dining}, {"4"});
+        const orv::Date start = dayAt("2024-03-01").addingTimeInterval(12 * 3600);
+        const orv::Date end = dayAt("2024-04-01").addingTimeInterval(12 * 3600);
+        EXPECT_EQ(describe(report()->transactionTitlesFromStartDate(start, end, 1)), (QStringList{"First=1 (1/1)", "Last=2 (1/1)"}))
+            << "uncached";
+        const auto cached = report();
+        cached->loadPayeeDataFromDate(dayAt("2024-01-01"), dayAt("2024-12-31"));
+        EXPECT_EQ(describe(cached->transactionTitlesFromStartDate(start, end, 1)), (QStringList{"First=1 (1/1)", "Last=2 (1/1)"}))
+            << "cached";
+    });
+}
+
+TEST_F(PayeeReports, TheCacheAndTheUncachedPathGiveTheSameTotals)
+{
+    book.perform([&] {
+        spend("2024-02-10", QStringLiteral("Shop"), {dining}, {"6"});
+        spend("2024-03-10", QStringLiteral("Shop"), {book.a.groceries}, {"8"});
+        spend("2024-03-12", QStringLiteral("Shop"), {nullptr}, {"5"});
+        spend("2024-03-15", QStringLiteral("Refund"), {nullptr}, {"-9"});
+        const auto payees = report(true, true);
+        payees->loadPayeeDataFromDate(dayAt("2024-03-01"), dayAt("2024-04-01"));
+        ASSERT_TRUE(payees->cachedLineItems());
+        const QStringList inside = describe(payees->transactionTitlesFromStartDate(dayAt("2024-03-01"), dayAt("2024-04-01"), 1));
+        EXPECT_EQ(inside, (QStringList{"Shop=13 (2/2)", "Refund=-9 (1/1)"})) << "a payee in two accounts and uncategorized is one group";
+        const QStringList earlier = describe(payees->transactionTitlesFromStartDate(dayAt("2024-03-01").addingTimeInterval(-1), dayAt("2024-04-01"), 1));
+        EXPECT_EQ(earlier, inside) << "a query starting earlier fetches again and takes the same uncategorized lines";
+        EXPECT_EQ(describe(payees->transactionTitlesFromStartDate(dayAt("2024-02-01"), dayAt("2024-04-01"), 1)),
+                  (QStringList{"Shop=19 (3/3)", "Refund=-9 (1/1)"}));
+    });
+}
+
+TEST_F(PayeeReports, UncategorizedLinesFollowTheFlags)
+{
+    book.perform([&] {
+        spend("2024-03-10", QStringLiteral("Out"), {nullptr}, {"12"});
+        spend("2024-03-11", QStringLiteral("In"), {nullptr}, {"-12"});
+        const auto neither = report(false, false);
+        neither->loadPayeeDataFromDate(std::nullopt, std::nullopt);
+        EXPECT_TRUE(neither->cachedLineItems()->isEmpty());
+        const auto expenses = report(false, true);
+        expenses->loadPayeeDataFromDate(std::nullopt, std::nullopt);
+        EXPECT_EQ(describe(expenses->transactionTitlesFromStartDate(std::nullopt, std::nullopt, 1)), QStringList{"Out=12 (1/1)"});
+        const auto income = report(true, false);
+        income->loadPayeeDataFromDate(std::nullopt, std::nullopt);
+        EXPECT_EQ(describe(income->transactionTitlesFromStartDate(std::nullopt, std::nullopt, 1)), QStringList{"In=-12 (1/1)"});
+    });
+}
+
+TEST_F(PayeeReports, TagsSpecifiersAndTransactionTypesFilter)
+{
+    book.perform([&] {
+        const auto tag = insertNewTagWithName(*book.context, QStringLiteral("Trip"), QString());
+        ASSERT_TRUE(tag);
+        const auto tagged = spend("2024-03-01", QStringLiteral("Hotel"), {dining}, {"80"});
+        spend("2024-03-02", QStringLiteral("Cafe"), {dining}, {"4"});
+        const auto buy = spend("2024-03-03", QStringLiteral("Broker"), {dining}, {"50"});
+        ASSERT_TRUE(tagged->orderedLineItems().last()->addTag(tag));
+        ASSERT_TRUE(buy->setTransactionType(book.a.buy));
+
+        EXPECT_EQ(describe(report()->transactionTitlesFromStartDate(std::nullopt, std::nullopt, 1)),
+                  (QStringList{"Hotel=80 (1/1)", "Cafe=4 (1/1)"})) << "non-cash types are left out";
+        EXPECT_EQ(describe(report(false, false, {tag})->transactionTitlesFromStartDate(std::nullopt, std::nullopt, 1)),
+                  QStringList{"Hotel=80 (1/1)"});
+
+        const auto limited = report();
+        limited->setIncludedPayeeSpecifiers({ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(QStringLiteral("CAFE"), 1)});
+        EXPECT_EQ(describe(limited->transactionTitlesFromStartDate(std::nullopt, std::nullopt, 1)), QStringList{"Cafe=4 (1/1)"});
+        EXPECT_TRUE(limited->transactionTitlesFromStartDate(std::nullopt, std::nullopt, 0).isEmpty())
+            << "normalised specifiers select nothing in the exact match";
+
+        // Without a report, nothing restricts the grouping.
+        ORVCAccountingLineItemList lineItems;
+        for (const auto& transaction : {tagged, buy})
+            lineItems.append(transaction->orderedLineItems().last());
+        EXPECT_EQ(describe(ORVCAccountingPayeeReport::transactionTitlesForLineItems(lineItems, 1, book.a.usd)), QStringList{"Hotel=80 (1/1)"});
+    });
+}
+
+TEST_F(PayeeReports, CancellingStopsTheLoad)
+{
+    book.perform([&] {
+        spend("2024-03-01", QStringLiteral("Shop"), {dining}, {"6"});
+        spend("2024-03-02", QStringLiteral("Shop"), {nullptr}, {"5"});
+        int asked = 0;
+        const auto payees = report(true, true);
+        payees->loadPayeeDataFromDate(std::nullopt, std::nullopt, [&] {
+            ++asked;
+            return true;
+        });
+        ASSERT_TRUE(payees->cachedLineItems());
+        EXPECT_TRUE(payees->cachedLineItems()->isEmpty());
+        EXPECT_EQ(asked, 3) << "asked before each destination account and before the first uncategorized line item";
+    });
+}
+
+} // namespace
