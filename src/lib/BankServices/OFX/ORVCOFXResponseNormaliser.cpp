@@ -201,6 +201,16 @@ std::optional<QByteArray> ofxVersion2(const QByteArray& data, qsizetype start, o
 
 namespace ORVCOFXResponseNormaliser {
 
+int documentVersion(const QByteArray& data)
+{
+    const QByteArray opening = data.mid(ofxFirstContent(data), 10).toUpper();
+    if (opening.startsWith("OFXHEADER"))
+        return 1;
+    if (opening.startsWith("<?XML") || opening.startsWith("<?OFX"))
+        return 2;
+    return 0;
+}
+
 std::optional<QByteArray> normalisedXML(const QByteArray& data, qint64 maximumSize, orv::Error* error)
 {
     if (data.size() > maximumSize) {
@@ -209,11 +219,14 @@ std::optional<QByteArray> normalisedXML(const QByteArray& data, qint64 maximumSi
         return std::nullopt;
     }
     const qsizetype start = ofxFirstContent(data);
-    const QByteArray opening = data.mid(start, 10).toUpper();
-    if (opening.startsWith("OFXHEADER"))
+    switch (documentVersion(data)) {
+    case 1:
         return ofxVersion1(data, start, error);
-    if (opening.startsWith("<?XML") || opening.startsWith("<?OFX"))
+    case 2:
         return ofxVersion2(data, start, error);
+    default:
+        break;
+    }
     orv::setError(error, ofxNormaliserError(ORVCOFXCorruptDocumentError,
                                             QCoreApplication::translate("text", "The data is not an OFX document.")));
     return std::nullopt;

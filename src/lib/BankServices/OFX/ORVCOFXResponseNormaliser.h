@@ -19,6 +19,11 @@ enum : qint64 {
 
 namespace ORVCOFXResponseNormaliser {
 
+// 1 for an OFX 1.x document (a header block of "OFXHEADER:" lines), 2 for an OFX 2.x one (an
+// XML declaration or the OFX processing instruction first), 0 for anything else. Blank lines
+// and a UTF-8 byte-order mark before either are allowed.
+int documentVersion(const QByteArray& data);
+
 // The normalised UTF-8 XML of an OFX 1.x or 2.x document; nothing with an error otherwise.
 std::optional<QByteArray> normalisedXML(const QByteArray& data, qint64 maximumSize, orv::Error* error);
 
