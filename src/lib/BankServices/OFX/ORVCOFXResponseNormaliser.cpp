@@ -156,7 +156,8 @@ std::optional<QByteArray> ofxVersion1(const QByteArray& data, qsizetype start, o
     const std::optional<QString> xml = ORVCOFXResponseNormaliser::xmlFromSGMLBody(*body, error, firstLine);
     if (!xml)
         return std::nullopt;
-    return xml->toUtf8();
+    // The header's lines stay as blank lines, so the reader's positions are the file's.
+    return QByteArray(firstLine - 1, '\n') + xml->toUtf8();
 }
 
 std::optional<QByteArray> ofxVersion2(const QByteArray& data, qsizetype start, orv::Error* error)
@@ -194,7 +195,9 @@ std::optional<QByteArray> ofxVersion2(const QByteArray& data, qsizetype start, o
         }
         position = end + 2;
     }
-    return QStringView(*text).mid(position).toUtf8();
+    // The dropped lines stay as blank lines, so the reader's positions are the file's.
+    const qsizetype droppedLines = QStringView(*text).left(position).count(QLatin1Char('\n'));
+    return QByteArray(droppedLines + data.left(start).count('\n'), '\n') + QStringView(*text).mid(position).toUtf8();
 }
 
 } // namespace
