@@ -33,12 +33,25 @@ bool ofxNormaliserIsBlank(QStringView text)
     return true;
 }
 
-// Text between tags as valid XML text; line breaks inside a value stay (as references).
-QString ofxNormalisedText(QStringView text)
+// Printable ASCII without markup characters is valid XML text as it stands (most OFX data).
+bool ofxNormaliserIsPlainText(QStringView text)
 {
-    if (ofxNormaliserIsBlank(text))
-        return text.toString();
-    return orvfStringByEscapingStandardXMLEntities(orvf_xml_detail::unescapeAllReferences(text));
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (unit < 0x20 || unit > 0x7E || unit == u'&' || unit == u'<' || unit == u'>' || unit == u'"')
+            return false;
+    }
+    return true;
+}
+
+// Appends the text between tags as valid XML text; line breaks inside a value stay (as
+// references).
+void ofxAppendNormalisedText(QString& output, QStringView text)
+{
+    if (ofxNormaliserIsPlainText(text) || ofxNormaliserIsBlank(text))
+        output.append(text);
+    else
+        output.append(orvfStringByEscapingStandardXMLEntities(orvf_xml_detail::unescapeAllReferences(text)));
 }
 
 QStringView ofxTagName(QStringView tag)
@@ -66,6 +79,34 @@ qsizetype ofxSpecialMarkupEnd(const QString& body, qsizetype start)
     return found < 0 ? -1 : found + terminator.size();
 }
 
+// The names whose last tag in the body is a start tag: the Foundation conversion's orphan rule,
+// read in one pass with views into the body (it decides the empty leaves).
+QSet<QStringView> ofxOpenLeafNames(const QString& body)
+{
+    QHash<QStringView, bool> lastIsStart;
+    qsizetype position = 0;
+    while ((position = body.indexOf(QLatin1Char('<'), position)) >= 0) {
+        const qsizetype end = body.indexOf(QLatin1Char('>'), position);
+        if (end < 0)
+            break;
+        const QStringView tag = QStringView(body).mid(position, end - position + 1);
+        position = end + 1;
+        if (tag.startsWith(u"<!") || tag.startsWith(u"<?"))
+            continue;
+        const QStringView name = ofxTagName(tag);
+        if (name.isEmpty())
+            continue;
+        lastIsStart.insert(name, !tag.startsWith(u"</") && !tag.endsWith(u"/>") && (name.front().isLetter() || name.front() == u'_'
+                                                                                         || name.front() == u':'));
+    }
+    QSet<QStringView> names;
+    for (auto entry = lastIsStart.cbegin(); entry != lastIsStart.cend(); ++entry) {
+        if (entry.value())
+            names.insert(entry.key());
+    }
+    return names;
+}
+
 // Windows-1252 when the header names no usable character set; UTF-8 when its ENCODING says so.
 struct OFXHeaderEncoding {
     enum Kind { Windows1252, Latin1, UTF8, ASCII, Unknown } kind = Windows1252;
@@ -86,12 +127,22 @@ OFXHeaderEncoding ofxEncodingNamed(const QString& rawName)
     return {OFXHeaderEncoding::Unknown, rawName};
 }
 
+bool ofxIsASCII(const QByteArray& bytes)
+{
+    for (const char byte : bytes) {
+        if (static_cast<unsigned char>(byte) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 std::optional<QString> ofxDecode(const QByteArray& bytes, const OFXHeaderEncoding& encoding, orv::Error* error)
 {
     std::optional<QString> text;
     switch (encoding.kind) {
     case OFXHeaderEncoding::Windows1252:
-        text = orvfStringWithData(bytes, ORVFWindowsCP1252StringEncoding);
+        // ASCII reads the same in every encoding the header names; only other bytes need the table.
+        text = ofxIsASCII(bytes) ? QString::fromLatin1(bytes) : orvfStringWithData(bytes, ORVFWindowsCP1252StringEncoding);
         break;
     case OFXHeaderEncoding::UTF8:
         text = orvfStringWithData(bytes, ORVFUTF8StringEncoding);
@@ -237,10 +288,10 @@ std::optional<QByteArray> normalisedXML(const QByteArray& data, qint64 maximumSi
 
 std::optional<QString> xmlFromSGMLBody(const QString& body, orv::Error* error, qsizetype firstLine)
 {
-    const QSet<QString> orphans = orvfXMLStringConvertBuildOrphanedTagSet(body);
+    const QSet<QStringView> orphans = ofxOpenLeafNames(body);
     QString output;
     output.reserve(body.size() + body.size() / 2);
-    QString pending; // the start tag most recently written, while its content is undecided
+    QStringView pending; // the start tag most recently written, while its content is undecided
     qsizetype position = 0;
     while (position < body.size()) {
         const qsizetype tagStart = body.indexOf(QLatin1Char('<'), position);
@@ -264,13 +315,13 @@ std::optional<QString> xmlFromSGMLBody(const QString& body, orv::Error* error, q
 
         if (!pending.isEmpty()) {
             if (isEndTag && ofxTagName(tag) == pending) {
-                output.append(ofxNormalisedText(text));
+                ofxAppendNormalisedText(output, text);
             } else if (!ofxNormaliserIsBlank(text)) {
                 // A leaf: its end goes right after its text, ahead of the line break that follows.
                 qsizetype valueEnd = text.size();
                 while (valueEnd > 0 && text[valueEnd - 1].isSpace())
                     --valueEnd;
-                output.append(ofxNormalisedText(text.left(valueEnd)));
+                ofxAppendNormalisedText(output, text.left(valueEnd));
                 output.append(QLatin1String("</")).append(pending).append(QLatin1Char('>'));
                 output.append(text.mid(valueEnd));
             } else if (orphans.contains(pending)) {
@@ -279,15 +330,15 @@ std::optional<QString> xmlFromSGMLBody(const QString& body, orv::Error* error, q
             } else {
                 output.append(text);
             }
-            pending.clear();
+            pending = {};
         } else {
-            output.append(ofxNormalisedText(text));
+            ofxAppendNormalisedText(output, text);
         }
         if (tagStart < 0)
             break;
         output.append(tag);
         if (isElementTag && !isEndTag && !tag.endsWith(u"/>"))
-            pending = ofxTagName(tag).toString();
+            pending = ofxTagName(tag);
         position = tagEnd;
     }
     if (!pending.isEmpty() && orphans.contains(pending))
