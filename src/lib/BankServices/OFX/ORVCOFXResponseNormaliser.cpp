@@ -186,7 +186,8 @@ std::optional<QByteArray> ofxVersion1(const QByteArray& data, qsizetype start, o
     }
     QString charset;
     QString encodingName;
-    for (const QByteArray& rawLine : data.mid(start, bodyStart - start).split('\n')) {
+    // Lines may end in CR LF, LF or a lone CR.
+    for (const QByteArray& rawLine : data.mid(start, bodyStart - start).replace('\r', '\n').split('\n')) {
         const QByteArray line = rawLine.trimmed();
         const qsizetype colon = line.indexOf(':');
         if (colon < 0)

@@ -342,3 +342,17 @@ TEST(OFXFixtureTest, PasswordChangeAnswerIsRead)
 }
 
 } // namespace
+
+namespace {
+
+TEST(OFXFixtureHeaderTest, HeaderLinesEndingInALoneCarriageReturnStillNameTheCharacterSet)
+{
+    const QByteArray document = "OFXHEADER:100\rDATA:OFXSGML\rVERSION:102\rENCODING:UTF-8\rCHARSET:NONE\r\r"
+                                "<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0<SEVERITY>INFO<MESSAGE>Gr\xC3\xBC\xC3\x9F"
+                                "</STATUS></SONRS></SIGNONMSGSRSV1></OFX>";
+    const ORVCOFXServiceResponseRef response = ofxtest::parse(document);
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->signonStatus().message, QStringLiteral(u"Grüß"));
+}
+
+} // namespace
