@@ -5,8 +5,10 @@
 #include "Foundation/XML/ORVFXMLTextNormalisation.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QRegularExpression>
-#include <QStringDecoder>
+#include <QSet>
+#include <QStringView>
 
 namespace {
 
