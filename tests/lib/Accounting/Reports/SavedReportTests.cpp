@@ -201,13 +201,13 @@ TEST_F(SavedReports, DatesAreFlooredOnlyDownwards)
         ASSERT_TRUE(report->setValueForKey(QVariant::fromValue(created), QStringLiteral("pCreationTime")));
         ASSERT_TRUE(report->setValueForKey(QVariant::fromValue(modified), QStringLiteral("pModificationDate")));
 
-        EXPECT_FALSE(report->floorMoodifiedDateTo(std::nullopt));
-        EXPECT_FALSE(report->floorMoodifiedDateTo(book.day("2024-05-01"))) << "later than both changes nothing";
-        EXPECT_FALSE(report->floorMoodifiedDateTo(modified)) << "an equal date is not later";
-        EXPECT_TRUE(report->floorMoodifiedDateTo(book.day("2024-02-01")));
+        EXPECT_FALSE(report->floorModifiedDateTo(std::nullopt));
+        EXPECT_FALSE(report->floorModifiedDateTo(book.day("2024-05-01"))) << "later than both changes nothing";
+        EXPECT_FALSE(report->floorModifiedDateTo(modified)) << "an equal date is not later";
+        EXPECT_TRUE(report->floorModifiedDateTo(book.day("2024-02-01")));
         EXPECT_EQ(report->modificationDate(), book.day("2024-02-01"));
         EXPECT_EQ(report->creationTime(), created) << "only the later date is lowered";
-        EXPECT_TRUE(report->floorMoodifiedDateTo(book.day("2023-12-01")));
+        EXPECT_TRUE(report->floorModifiedDateTo(book.day("2023-12-01")));
         EXPECT_EQ(report->creationTime(), book.day("2023-12-01"));
     });
 }

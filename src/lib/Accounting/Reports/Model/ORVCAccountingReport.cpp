@@ -196,28 +196,15 @@ void ORVCAccountingReport::awakeFromInsert()
     markAsCreated();
 }
 
-void ORVCAccountingReport::markAsCreated()
+const ORVCAccountingStampSlots& ORVCAccountingReport::stampSlots() const
 {
-    orv::Error failure;
-    if (stringAt(UniqueIDSlot).isNull() && !setStoredValueAt(UniqueIDSlot, orvfGenerateUniqueId(), &failure))
-        reportLogFailure("give the report an id", failure);
-    if (creationTime())
-        return;
-    const QVariant now = QVariant::fromValue(orv::Date::now());
-    if (!setStoredValueAt(CreationTimeSlot, now, &failure) || !setStoredValueAt(ModificationDateSlot, now, &failure))
-        reportLogFailure("stamp a new report", failure);
-}
-
-void ORVCAccountingReport::markAsModified()
-{
-    orv::Error failure;
-    if (!setStoredValueAt(ModificationDateSlot, QVariant::fromValue(orv::Date::now()), &failure))
-        reportLogFailure("stamp the report", failure);
-}
-
-bool ORVCAccountingReport::floorMoodifiedDateTo(const std::optional<orv::Date>& date)
-{
-    return floorTimeStampsTo(date, ModificationDateSlot, CreationTimeSlot);
+    static constexpr ORVCAccountingStampSlots trio{
+        .uniqueID = UniqueIDSlot,
+        .creationTime = CreationTimeSlot,
+        .modificationDate = ModificationDateSlot,
+        .newModificationDate = ORVCAccountingStampSlots::NewModificationDate::CreationTimeWhenNew,
+    };
+    return trio;
 }
 
 void ORVCAccountingReport::setName(const QString& name)
@@ -225,11 +212,8 @@ void ORVCAccountingReport::setName(const QString& name)
     if (!validateName(name))
         return;
     orv::Error failure;
-    if (!setStoredValueAt(NameSlot, name, &failure)) {
+    if (!setStampedValueAt(NameSlot, name, &failure))
         reportLogFailure("rename the report", failure);
-        return;
-    }
-    markAsModified();
 }
 
 bool ORVCAccountingReport::validateName(const QString& name, orv::Error* error) const
@@ -260,10 +244,7 @@ bool ORVCAccountingReport::setConfigurationPropertyList(const QVariant& property
         if (data.isEmpty())
             return false;
     }
-    if (!setStoredValueAt(ConfigurationSlot, data.isEmpty() ? QVariant() : QVariant(data), error))
-        return false;
-    markAsModified();
-    return true;
+    return setStampedValueAt(ConfigurationSlot, data.isEmpty() ? QVariant() : QVariant(data), error);
 }
 
 bool ORVCAccountingReport::setConfiguration(const ORVCAccountingReportConfigurationRef& configuration, orv::Error* error)

@@ -7,7 +7,7 @@
 // case in the user's locale; lists are sorted by name in the localised standard order. Call
 // everything on the owning context's queue.
 
-#include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
+#include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
 #include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
 
 #include <QByteArray>
@@ -18,7 +18,7 @@
 // Model error (kORVAccountModelErrorsDomain) of an empty report name or one another report has.
 inline constexpr qint64 ORVCAccountingReportErrorNameInvalid = 1028;
 
-class ORVCAccountingReport : public ORVCAccountingManagedObject {
+class ORVCAccountingReport : public ORVCAccountingStampedObject {
 public:
     inline static const QString EntityName = QStringLiteral("Report");
     using ReportRef = std::shared_ptr<ORVCAccountingReport>;
@@ -69,16 +69,9 @@ public:
 
     // ---- Record bookkeeping ----
     void awakeFromInsert() override;
-    void markAsCreated();
-    void markAsModified();
-    // Lowers the modification and creation dates to the date; whether either changed.
-    bool floorMoodifiedDateTo(const std::optional<orv::Date>& date);
 
-    QString uniqueID() const { return stringAt(UniqueIDSlot); }
     QString name() const { return stringAt(NameSlot); }
     QString type() const { return stringAt(TypeSlot); }
-    std::optional<orv::Date> creationTime() const { return dateAt(CreationTimeSlot); }
-    std::optional<orv::Date> modificationDate() const { return dateAt(ModificationDateSlot); }
     // Renames when the name is valid for this report; an invalid name changes nothing.
     void setName(const QString& name);
     [[nodiscard]] bool validateName(const QString& name, orv::Error* error = nullptr) const;
@@ -96,6 +89,9 @@ public:
     // False (no error) for a null definition or one of another report type; the name stays.
     [[nodiscard]] bool configureWithReportDefinition(const ORVCAccountingReportDefinitionRef& definition,
                                                      orv::Error* error = nullptr);
+
+protected:
+    const ORVCAccountingStampSlots& stampSlots() const override;
 };
 
 using ORVCAccountingReportRef = std::shared_ptr<ORVCAccountingReport>;

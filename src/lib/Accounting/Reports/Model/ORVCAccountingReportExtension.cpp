@@ -5,11 +5,12 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Groups/ORVCAccountingGroupable.h"
 #include "platform/store/ManagedObjectContext.h"
-#include "platform/store/StoreConstants.h"
 
 #include <mutex>
 
-ORVCAccountingReportExtension::ORVCAccountingReportExtension() : ORVCAccountingDataStoreExtension(ORVCAccountingReportExtensionID)
+namespace {
+
+void reportExtensionRegisterEntityClasses()
 {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -18,15 +19,12 @@ ORVCAccountingReportExtension::ORVCAccountingReportExtension() : ORVCAccountingD
     });
 }
 
-QString ORVCAccountingReportExtension::storeType() const
-{
-    return orv::NSSQLiteStoreType;
-}
+} // namespace
 
-void ORVCAccountingReportExtension::addContextExtenstionToAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context)
+ORVCAccountingReportExtension::ORVCAccountingReportExtension()
+    : ORVCAccountingModelExtension(ORVCAccountingReportExtensionID, &reportExtensionRegisterEntityClasses,
+                                   &contextExtensionOf<ORVCAccountingReportContextExtension>)
 {
-    if (context)
-        context->addContextExtension(std::make_shared<ORVCAccountingReportContextExtension>(shared_from_this()));
 }
 
 ORVCAccountingReportContextExtensionRef reportContextExtension(const ORVCAccountingContext& context)

@@ -4,14 +4,14 @@
 // reports are found, listed, saved from report definitions and deleted.
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextExtension.h"
-#include "Accounting/Core/DataStore/ORVCAccountingDataStoreExtension.h"
+#include "Accounting/Core/Contexts/ORVCAccountingModelExtension.h"
 #include "Accounting/Core/Model/Groups/ORVCAccountingGroupExtension.h"
 #include "Accounting/Reports/Model/ORVCAccountingReport.h"
 
 inline const QString ORVCAccountingReportExtensionID = QStringLiteral("ORVCAccountingReportExtensionID");
 inline constexpr qint64 ORVCAccountingReportExtensionVersion = 1;
 
-class ORVCAccountingReportExtension : public ORVCAccountingDataStoreExtension {
+class ORVCAccountingReportExtension : public ORVCAccountingModelExtension {
 public:
     // Registers the report entity class and makes reports groupable.
     ORVCAccountingReportExtension();
@@ -19,10 +19,8 @@ public:
     std::optional<qint64> extensionVersion() const override { return ORVCAccountingReportExtensionVersion; }
     QString modelFileName() const override { return QStringLiteral("ORVCAccountingReportDataModel"); }
     QString storeFileName() const override { return QStringLiteral("report.sql"); }
-    QString storeType() const override;
     QString configurationName() const override { return QStringLiteral("report"); }
     QString bundlePath() const override { return QStringLiteral(":/ORVAccounting/Reports/Model"); }
-    void addContextExtenstionToAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context) override;
 };
 
 // Context extensions that follow report deletions implement this beside ORVCAccountingContextExtension.
