@@ -39,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -188,10 +189,11 @@ TEST_P(StampedObjectEntities, FloorLowersAndNeverRaises)
     });
 }
 
-TEST_P(StampedObjectEntities, StoringTheSameValueStampsNothing)
+// The entities of the table that have a stamped setter of their own.
+class StampedObjectSetters : public StampedObjectEntities {};
+
+TEST_P(StampedObjectSetters, StoringTheSameValueStampsNothing)
 {
-    if (!GetParam().change)
-        GTEST_SKIP() << "no stamped setter";
     booktest::Book book(extensions());
     book.perform([&] {
         const auto object = insert(book);
@@ -209,9 +211,7 @@ TEST_P(StampedObjectEntities, StoringTheSameValueStampsNothing)
 }
 
 using Follows = bool;
-INSTANTIATE_TEST_SUITE_P(
-    Table, StampedObjectEntities,
-    ::testing::Values(
+const std::vector<StampedEntityCase> stampedEntityCases{
         StampedEntityCase{"PrimaryAccount", true, Follows(true),
                           stampedChange<ORVCAccountingAccountBase>([](auto& e, orv::Error* error) { return e.setNote(QStringLiteral("Note"), error); })},
         StampedEntityCase{"Category", true, Follows(true),
@@ -257,6 +257,18 @@ INSTANTIATE_TEST_SUITE_P(
                           stampedChange<ORVCAccountingImportSourceTemplateSelector>([](auto& e, orv::Error* error) {
                               return e.setAmountType(2, error);
                           })},
-        StampedEntityCase{"RecurringTransaction", true, Follows(true), nullptr}));
+        StampedEntityCase{"RecurringTransaction", true, Follows(true), nullptr}};
+
+std::vector<StampedEntityCase> stampedEntityCasesWithSetters()
+{
+    std::vector<StampedEntityCase> cases;
+    for (const auto& one : stampedEntityCases)
+        if (one.change)
+            cases.push_back(one);
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StampedObjectEntities, ::testing::ValuesIn(stampedEntityCases));
+INSTANTIATE_TEST_SUITE_P(Table, StampedObjectSetters, ::testing::ValuesIn(stampedEntityCasesWithSetters()));
 
 } // namespace
