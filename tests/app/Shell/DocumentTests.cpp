@@ -11,6 +11,7 @@
 #include "Accounting/Investments/Securities/ORVCAccountingSecuritiesExtension.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalExtension.h"
+#include "Accounting/Reports/Model/ORVCAccountingReportExtension.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateExtension.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStoreConstants.h"
@@ -47,7 +48,8 @@ TEST(DocumentTests, ExtensionsInTheirFixedOrder)
     EXPECT_EQ(identifiers, (QStringList{ORVCAccountingCoreExtensionId, ORVCAccountingSecuritiesExtensionId,
                                         ORVCAccountingExchangeRateExtensionId, ORVCAccountingLoanExtensionID,
                                         ORVCAccountingTemplateExtensionId, ORVCAccountingBudgetExtensionId,
-                                        ORVCAccountingGroupExtensionId, ORVCAccountingGoalExtensionID}));
+                                        ORVCAccountingReportExtensionID, ORVCAccountingGroupExtensionId,
+                                        ORVCAccountingGoalExtensionID}));
 }
 
 // A package saved by an earlier build, with fewer extensions than the document has now: it opens
