@@ -11,6 +11,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QEventLoop>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -183,6 +187,53 @@ TEST_F(OFXConnectionTest, ExchangesOfTwoThreadsAreSerialisedWithThePauseBetween)
     ASSERT_EQ(2, times.size());
     // The second arrives only after the first was answered (slow) and the pause passed.
     EXPECT_GE(times.at(1) - times.at(0), slow + pause);
+}
+
+// A certificate no authority vouches for (self-signed for 127.0.0.1, valid for a century).
+const char* const ofxConnectionSelfSignedCertificate =
+    "-----BEGIN CERTIFICATE-----\n"
+    "MIIBmzCCAUGgAwIBAgIUJQappH/Llj/5iqgHWbYjo5F8wwIwCgYIKoZIzj0EAwIw\n"
+    "FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIxODAyMDExM1oYDzIxMjYxMTI0\n"
+    "MDIwMTEzWjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO\n"
+    "PQMBBwNCAASrbZrbjO4szurKEuQHXstuDqMEdiw3uVPZo1Xpz5mmuehjFBIhkIEs\n"
+    "ZjUnFDoawHn3bCZnwmhdMsOG/4Id0qtTo28wbTAdBgNVHQ4EFgQUjIkLS2XEISXN\n"
+    "oR02ECFYZS2uH/AwHwYDVR0jBBgwFoAUjIkLS2XEISXNoR02ECFYZS2uH/AwDwYD\n"
+    "VR0TAQH/BAUwAwEB/zAaBgNVHREEEzARhwR/AAABgglsb2NhbGhvc3QwCgYIKoZI\n"
+    "zj0EAwIDSAAwRQIgA/dFwbNFNUT0OiLM1xwwu1fVtYYAukVqD7s3itLFJQoCIQCB\n"
+    "8v0k7HraKCLuAYQ6+dGt7cFACFLqHRT1N7buKZJXYw==\n"
+    "-----END CERTIFICATE-----\n";
+const char* const ofxConnectionSelfSignedKey =
+    "-----BEGIN PRIVATE KEY-----\n"
+    "MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgw+7LM1rLHWGXsCuD\n"
+    "UhxDu0hu3KhbyXNr4x6y4kEx826hRANCAASrbZrbjO4szurKEuQHXstuDqMEdiw3\n"
+    "uVPZo1Xpz5mmuehjFBIhkIEsZjUnFDoawHn3bCZnwmhdMsOG/4Id0qtT\n"
+    "-----END PRIVATE KEY-----\n";
+
+TEST_F(OFXConnectionTest, UntrustedCertificateFailsWithItsTlsCode)
+{
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(QSslCertificate(QByteArray(ofxConnectionSelfSignedCertificate)));
+    configuration.setPrivateKey(QSslKey(QByteArray(ofxConnectionSelfSignedKey), QSsl::Ec));
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    QSslServer server;
+    server.setSslConfiguration(configuration);
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    const QUrl url(QStringLiteral("https://127.0.0.1:%1/ofx").arg(server.serverPort()));
+
+    // The client blocks its own thread; this one serves the handshake until it is done.
+    QEventLoop loop;
+    orv::Error error;
+    bool validated = true;
+    std::thread client([&] {
+        validated = ORVCOFXServiceRequestConnection::validateUserAtServer(url, *m_writer, &error);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    client.join();
+    EXPECT_FALSE(validated);
+    EXPECT_EQ(orv::NSURLErrorDomain, error.domain()) << error.debugDescription().toStdString();
+    EXPECT_LE(error.code(), orv::NSURLErrorSecureConnectionFailed);
+    EXPECT_GE(error.code(), -1206) << "a TLS failure code";
 }
 
 // --- Validation and password change --------------------------------------------------------
