@@ -44,7 +44,9 @@ QString maskCredentials(QString text, const QUrl& url)
 
 bool isHTTPStatusError(QNetworkReply::NetworkError code)
 {
-    return (code >= QNetworkReply::ContentAccessDenied && code <= QNetworkReply::UnknownContentError)
+    // Qt reports HTTP 400 as an invalid protocol operation rather than as a content or server error.
+    return code == QNetworkReply::ProtocolInvalidOperationError
+        || (code >= QNetworkReply::ContentAccessDenied && code <= QNetworkReply::UnknownContentError)
         || (code >= QNetworkReply::ProtocolFailure && code <= QNetworkReply::UnknownServerError)
         || code == QNetworkReply::AuthenticationRequiredError;
 }

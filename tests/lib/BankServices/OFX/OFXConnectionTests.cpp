@@ -106,6 +106,16 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"Redirect", [](FakeOfxServer& s) { s.setFault(Fault::Redirect); }, orv::NSURLErrorDomain, -1011, 307}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
+TEST_F(OFXConnectionTest, Http400CarryingOfxIsReadForItsStatus)
+{
+    m_server.setFault(Fault::Http400Ofx);
+    m_server.setTransactionStatus(2000, "ERROR", "General error");
+    orv::Error error;
+    EXPECT_FALSE(probeBank(&error));
+    EXPECT_EQ(ORVCOFXServiceErrorDomain, error.domain()) << error.debugDescription().toStdString();
+    EXPECT_EQ(2000, error.code());
+}
+
 TEST_F(OFXConnectionTest, WrongPasswordIsTheSignonInvalidError)
 {
     m_server.setFault(Fault::WrongPassword);

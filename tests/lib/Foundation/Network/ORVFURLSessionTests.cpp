@@ -149,9 +149,11 @@ TEST_F(ORVFURLSessionTest, SuccessfulAnswerEndsWithBodyAndResponse)
 
 TEST_F(ORVFURLSessionTest, ErrorStatusesEndWithoutErrorAndKeepTheirBody)
 {
+    server.answer("GET", "/bad", FakeResponse::withStatus(400, "bad request"));
     server.answer("GET", "/missing", FakeResponse::withStatus(404, "no such quote"));
     server.answer("GET", "/broken", FakeResponse::withStatus(500, "trace"));
-    for (const auto& [path, status, body] : {std::tuple{"/missing", 404, "no such quote"}, std::tuple{"/broken", 500, "trace"}}) {
+    for (const auto& [path, status, body] : {std::tuple{"/bad", 400, "bad request"}, std::tuple{"/missing", 404, "no such quote"},
+                                             std::tuple{"/broken", 500, "trace"}}) {
         auto result = std::make_shared<Outcome>();
         const auto task = run(session, orv::URLRequest(server.url(path)), result);
         EXPECT_TRUE(result->error.isNull());
