@@ -9,7 +9,7 @@ PACKAGES=(
   libicu-dev libsqlite3-dev libssl-dev zlib1g-dev
   libplist-dev libsecret-1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-dev
+  clang libclang-rt-dev clang-format
   fonts-dejavu-core
   poppler-utils
 )
