@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 ORVDocumentAccountListViewController::ORVDocumentAccountListViewController(ORVDocument* document, QObject* parent)
-    : ORVMViewController(parent), m_document(document)
+    : ORVViewController(parent), m_document(document)
 {
     if (document)
         connect(document, &ORVDocument::documentDidChange, this, [this] { reloadAccounts(); });

@@ -1,7 +1,7 @@
 #pragma once
 // The document window's content for now: the document's accounts by name. The document's main
 // view replaces it.
-#include "MacOSSupport/Controllers/ORVMViewController.h"
+#include "Shell/Public/ORVViewController.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -9,7 +9,7 @@
 class ORVDocument;
 class QListWidget;
 
-class ORVDocumentAccountListViewController : public ORVMViewController {
+class ORVDocumentAccountListViewController : public ORVViewController {
     Q_OBJECT
 public:
     explicit ORVDocumentAccountListViewController(ORVDocument* document, QObject* parent = nullptr);
@@ -18,6 +18,8 @@ public:
     QStringList accountNames() const;
     QListWidget* accountList() const { return m_accountList; }
     void reloadAccounts();
+    // The window's refresh after document changes.
+    void refreshDataForView() override { reloadAccounts(); }
 
 protected:
     QWidget* loadView() override;

@@ -1,7 +1,11 @@
 #include "ORVDocumentMainWindowController.h"
 
 #include "ORVApplicationDelegate.h"
+#include "ORVDocument.h"
 #include "ORVDocumentAccountListViewController.h"
+#include "Shell/Controllers/ORVDocumentPasscodeViewController.h"
+
+#include "BankServices/Status/ORVCStatusBoard.h"
 
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 
@@ -13,12 +17,23 @@ ORVDocumentMainWindowController::ORVDocumentMainWindowController(ORVDocument* do
     : ORVDocumentWindowController(document, ORVDocumentMainWindowIdentifier, parent)
 {
     m_accountList = new ORVDocumentAccountListViewController(document);
-    setContentViewController(m_accountList);
+    setDocumentViewController(m_accountList);
+    setPasscodeViewController(new ORVDocumentPasscodeViewController);
+}
+
+ORVDocumentMainWindowController::~ORVDocumentMainWindowController()
+{
+    if (isWindowLoaded() && orvDocument())
+        if (const auto board = orvDocument()->statusBoard())
+            board->stopObservingMessages();
 }
 
 void ORVDocumentMainWindowController::windowDidLoad()
 {
     ORVDocumentWindowController::windowDidLoad();
+    if (orvDocument())
+        if (const auto board = orvDocument()->statusBoard())
+            board->startObservingMessages();
     window()->resize(720, 480);
     buildMenus();
 }

@@ -15,10 +15,12 @@ ORVDocumentWindowController::ORVDocumentWindowController(ORVDocument* document, 
         if (m_document)
             m_document->performClose();
     });
+    attachToDocument();
 }
 
 ORVDocumentWindowController::~ORVDocumentWindowController()
 {
+    detachFromDocument();
     if (m_document)
         m_document->removeWindowController(this);
     setDocument(nullptr);
@@ -34,6 +36,8 @@ void ORVDocumentWindowController::windowDidLoad()
         connect(m_document, &ORVDocument::fileURLChanged, this, [this] { updateWindowTitle(); });
     }
     updateWindowTitle();
+    registerForDocumentChanges();
+    updateContentViewControllerRefreshingData(true, false);
 }
 
 void ORVDocumentWindowController::updateWindowTitle()
@@ -45,11 +49,6 @@ void ORVDocumentWindowController::updateWindowTitle()
         title += QStringLiteral(" — ") + tr("Read-Only");
     window()->setWindowTitle(title);
     window()->setWindowModified(m_document->isDocumentEdited());
-}
-
-void ORVDocumentWindowController::canCloseWindowCheckBlock(const std::function<void(bool)>& block)
-{
-    block(true);
 }
 
 void ORVDocumentWindowController::closeWindowAgreed()
