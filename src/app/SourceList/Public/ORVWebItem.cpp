@@ -1,10 +1,55 @@
 #include "SourceList/Public/ORVWebItem.h"
 
+namespace {
+
+void ORVWebItemDropLastSegment(QString& output)
+{
+    const qsizetype cut = output.lastIndexOf(QLatin1Char('/'));
+    output.truncate(cut < 0 ? 0 : cut);
+}
+
+// The path with its "." and ".." segments resolved (RFC 3986, section 5.2.4).
+QString ORVWebItemRemoveDotSegments(QString input)
+{
+    QString output;
+    while (!input.isEmpty()) {
+        if (input.startsWith(QLatin1String("../"))) {
+            input.remove(0, 3);
+        } else if (input.startsWith(QLatin1String("./"))) {
+            input.remove(0, 2);
+        } else if (input.startsWith(QLatin1String("/./"))) {
+            input.replace(0, 3, QStringLiteral("/"));
+        } else if (input == QLatin1String("/.")) {
+            input = QStringLiteral("/");
+        } else if (input.startsWith(QLatin1String("/../"))) {
+            input.replace(0, 4, QStringLiteral("/"));
+            ORVWebItemDropLastSegment(output);
+        } else if (input == QLatin1String("/..")) {
+            input = QStringLiteral("/");
+            ORVWebItemDropLastSegment(output);
+        } else if (input == QLatin1String(".") || input == QLatin1String("..")) {
+            input.clear();
+        } else {
+            const qsizetype start = input.startsWith(QLatin1Char('/')) ? 1 : 0;
+            qsizetype next = input.indexOf(QLatin1Char('/'), start);
+            if (next < 0)
+                next = input.size();
+            output += input.left(next);
+            input.remove(0, next);
+        }
+    }
+    return output;
+}
+
+} // namespace
+
 namespace ORVWebItem {
 
 QUrl standardizedURL(const QUrl& url)
 {
-    return url.adjusted(QUrl::NormalizePathSegments);
+    QUrl standardized = url;
+    standardized.setPath(ORVWebItemRemoveDotSegments(url.path(QUrl::FullyEncoded)), QUrl::TolerantMode);
+    return standardized;
 }
 
 bool isWebURL(const QUrl& url)
