@@ -8,6 +8,7 @@
 #include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
 #include "MacOSSupport/Printing/ORVMLayoutPrintRootView.h"
 #include "MacOSSupport/Support/ORVMSystemBeep.h"
+#include "MacOSSupport/Xml/ORVMLayoutElements.h"
 
 #include "platform/Error.h"
 
@@ -53,6 +54,8 @@ private:
 void ORVLayoutViewControllerSearchPathOnce()
 {
     static const bool added = [] {
+        // The widget elements ("label", "panel", the controls) join the layout reader's registry.
+        ORVMLayoutElements::initializeMacLayout();
         QDir::addSearchPath(ORVLayoutSearchPathPrefix, ORVLayoutApplicationResourceFolder);
         return true;
     }();
