@@ -7,6 +7,7 @@
 #include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
 #include "platform/Error.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPageSize>
@@ -20,8 +21,12 @@ namespace {
 const char* const layoutViewControllerTestsPage = R"(<?xml version="1.0" encoding="UTF-8"?>
 <layout>
   <stack id="page" inset="12:16:12:16">
-    <label id="title">Fixture page</label>
-    <label id="detail">A layout read from the layouts search path.</label>
+    <panel id="card" drawsStroke="yes">
+      <stack>
+        <label id="title">Fixture page</label>
+        <label id="detail">A layout read from the layouts search path.</label>
+      </stack>
+    </panel>
     <spacer size="200:40"/>
   </stack>
   <stack id="tall">
@@ -94,6 +99,7 @@ TEST(LayoutViewControllerTests, TheLayoutIsParsedOnceAndShownInAVerticallyScroll
     area->resize(420, 160);
     area->show();
     page.layoutRootView()->updatePrimitiveLayoutIfNeeded();
+    QCoreApplication::processEvents();
     EXPECT_GE(page.layoutRootView()->width(), area->viewport()->width());
     EXPECT_GE(page.layoutRootView()->height(), area->viewport()->height());
     EXPECT_TRUE(area->grab().save(layoutViewControllerTestsPicture(QStringLiteral("layout-fixture-page"))));
