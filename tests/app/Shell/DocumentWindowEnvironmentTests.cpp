@@ -30,21 +30,6 @@ using namespace windowframetest;
 
 namespace {
 
-// A package whose store is locked by `passcode`.
-QUrl documentWindowEnvironmentLockedPackage(const QString& folder, const QString& name, const QStringList& accounts, const QString& passcode)
-{
-    ORVDocument document;
-    orv::Error error;
-    if (!document.initWithType(ORVDocumentTypeName, &error) || !addAccounts(document, accounts, &error)
-        || !document.setPasscode(passcode, &error))
-        return {};
-    const QUrl url = QUrl::fromLocalFile(folder + QStringLiteral("/") + name + QStringLiteral(".tallora"));
-    if (!document.writeSafelyToURL(url, ORVDocumentTypeName, ORVDocument::SaveOperation::SaveAs, &error))
-        return {};
-    document.close();
-    return url;
-}
-
 // The delayed call of the reminder recount, fired by the test.
 class ManualDelayedCall final : public ORVDelayedCall {
 public:
@@ -146,7 +131,7 @@ struct EnvironmentTests : ::testing::Test {
 
     ORVDocument* openLocked(const QString& passcode = QStringLiteral("secret"))
     {
-        const QUrl url = documentWindowEnvironmentLockedPackage(shell.folder.path(), QStringLiteral("Locked"), {QStringLiteral("Savings")}, passcode);
+        const QUrl url = makeLockedPackage(shell.folder.path(), QStringLiteral("Locked"), {QStringLiteral("Savings")}, passcode);
         orv::Error error;
         if (url.isEmpty() || !shell.controller().openDocumentWithContentsOfURL(url, true, &error))
             return nullptr;

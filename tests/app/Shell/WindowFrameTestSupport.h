@@ -1,6 +1,8 @@
 #pragma once
 // Helpers of the window-frame tests: a calculation environment over a queue of the tests' own,
 // operations held at a gate, locked packages and pictures of views in the build folder.
+#include "ShellTestSupport.h"
+
 #include "Shell/Public/ORVCalculationEnvironment.h"
 #include "Shell/Public/ORVMainThread.h"
 #include "Shell/Public/ORVViewController.h"
@@ -74,6 +76,21 @@ public:
             onRefresh(*this);
     }
 };
+
+// A package whose store is locked by `passcode`, holding the accounts.
+inline QUrl makeLockedPackage(const QString& folder, const QString& name, const QStringList& accounts, const QString& passcode)
+{
+    ORVDocument document;
+    orv::Error error;
+    if (!document.initWithType(ORVDocumentTypeName, &error) || !shelltest::addAccounts(document, accounts, &error)
+        || !document.setPasscode(passcode, &error))
+        return {};
+    const QUrl url = QUrl::fromLocalFile(folder + QStringLiteral("/") + name + QStringLiteral(".tallora"));
+    if (!document.writeSafelyToURL(url, ORVDocumentTypeName, ORVDocument::SaveOperation::SaveAs, &error))
+        return {};
+    document.close();
+    return url;
+}
 
 // Where the pictures of views go: <build>/test-artefacts/windowframe/<name>.png.
 inline QString artefactPath(const QString& name)
