@@ -10,6 +10,7 @@
 #include "Shell/Public/ORVPrintingResponder.h"
 
 #include "Accounting/Core/Engine/ORVCAccountingOperation.h"
+#include "BankServices/Status/ORVCStatusBoard.h"
 #include "Accounting/Core/Engine/ORVCAccountingOperationQueue.h"
 #include "MacOSSupport/Controls/ORVMWindowState.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
@@ -422,6 +423,21 @@ TEST_F(EnvironmentTests, UIStateKeepsTheDescendantsStateAndGivesItBackToBothAfte
     withToolbar.insert(ORVDocumentWindowToolbarVisibilityKey, true);
     window.orvRestoreUIStateProperties(withToolbar);
     EXPECT_FALSE(toolbar->isHidden());
+}
+
+TEST_F(EnvironmentTests, TheMainWindowObservesTheStatusBoardWhileItLives)
+{
+    ORVDocument* document = openUntitled();
+    ASSERT_TRUE(document);
+    const auto board = document->statusBoard();
+    ASSERT_TRUE(board);
+    auto* controller = ShellHarness::mainWindowController(document);
+    (void)controller->window();
+    EXPECT_TRUE(board->isObservingMessages());
+    delete controller;
+    EXPECT_FALSE(board->isObservingMessages());
+    EXPECT_TRUE(document->progressIndicator());
+    EXPECT_EQ(document->progressIndicator(), document->progressIndicator()) << "made once, on first use";
 }
 
 } // namespace

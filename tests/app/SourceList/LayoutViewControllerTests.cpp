@@ -5,7 +5,9 @@
 #include "Layout/Primitives/ORVCLayoutPrimitive.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
+#include "MacOSSupport/Support/ORVMSystemBeep.h"
 #include "platform/Error.h"
+#include "support/LogCapture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,6 +29,7 @@ const char* const layoutViewControllerTestsPage = R"(<?xml version="1.0" encodin
         <label id="detail">A layout read from the layouts search path.</label>
       </stack>
     </panel>
+    <placement-panel id="placement"/>
     <spacer size="200:40"/>
   </stack>
   <stack id="tall">
@@ -213,6 +216,64 @@ TEST(LayoutViewControllerTests, PrintingLaysOutAFreshTreeOnPagesAFourthLargerAnd
     std::unique_ptr<ORVMLayoutPrintOperation> empty(missing.printOperationWithSettings(&printer, nullptr));
     ASSERT_TRUE(empty);
     EXPECT_FALSE(empty->view()->rootPrimitive()) << "a missing print root gives an empty print view";
+}
+
+// A page that configures its panel without undoing it (it never overrides the undoing).
+class HalfConfiguringPage : public FixturePageController {
+public:
+    int configured = 0;
+    void configurePrimitive(ORVCLayoutPrimitive*, qint64) override { ++configured; }
+};
+
+// A page that undoes configurations without making them (it never overrides the configuring).
+class HalfDeconfiguringPage : public FixturePageController {
+public:
+    void deconfigurePrimitive(ORVCLayoutPrimitive*, qint64) override {}
+};
+
+// A page whose overrides both reach the base.
+class PairedPage : public FixturePageController {
+public:
+    void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override
+    {
+        ORVLayoutViewController::configurePrimitive(primitive, environment);
+    }
+    void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override
+    {
+        ORVLayoutViewController::deconfigurePrimitive(primitive, environment);
+    }
+};
+
+TEST(LayoutViewControllerTests, UnpairedConfigurationOverridesAreReported)
+{
+    LayoutFixtures fixtures;
+    int beeps = 0;
+    const ORVMBeepHook previous = ORVMSetBeepHook([&] { ++beeps; });
+    {
+        PairedPage paired;
+        paired.view()->show();
+        paired.view()->hide();
+        EXPECT_EQ(beeps, 0);
+    }
+    {
+        orvtest::LogCapture log;
+        HalfConfiguringPage half;
+        half.view()->show();
+        ASSERT_GT(half.configured, 0) << "the fixture has a configurable primitive";
+        half.view()->hide();
+        EXPECT_GT(beeps, 0);
+        EXPECT_TRUE(log.contains(QStringLiteral("You should override deconfigurePrimitive:forEnvironment: if you override configurePrimitive:forEnvironment:")));
+    }
+    {
+        beeps = 0;
+        orvtest::LogCapture log;
+        HalfDeconfiguringPage half;
+        half.view()->show();
+        half.view()->hide();
+        EXPECT_EQ(beeps, 1);
+        EXPECT_TRUE(log.contains(QStringLiteral("You should override configurePrimitive:forEnvironment: if you override deconfigurePrimitive:forEnvironment:")));
+    }
+    ORVMSetBeepHook(previous);
 }
 
 } // namespace
