@@ -4,6 +4,12 @@
 #include "Shell/ORVDocument.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingScheduleSet.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingScheduleVersions.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingRecurringEvents.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingScheduledEvent.h"
@@ -109,6 +115,55 @@ TEST(UpcomingRemindersOperationTests, ACancelledCountStopsWithWhatItCountedSoFar
     count.cancel();
     EXPECT_EQ(count.countIn(document.accountingContext()), QVariant(qint64(0))) << "cancelled before the first transaction";
     document.close();
+}
+
+// A monthly schedule into a checking account whose first occurrence is `startsInDays` away.
+bool upcomingRemindersTestsSchedule(ORVDocument& document, qint64 startsInDays, qint64 daysInAdvance)
+{
+    orv::Error error;
+    if (!document.initWithType(ORVDocumentTypeName, &error))
+        return false;
+    const auto context = document.accountingContext();
+    bool made = false;
+    context->performBlockAndWait([&] {
+        const auto& objects = context->managedObjectContext();
+        const auto usd = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), false, QStringLiteral("$"),
+                                                                   QString(), objects, &error);
+        const auto checking = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(ORVCAccountingAccountBase::insertNewAccountOfClass(
+            ORVCAccountClassChecking, nullptr, QStringLiteral("Checking"), false, usd, QString(), objects, &error));
+        const auto extension = templateContextExtension(*context);
+        if (!usd || !checking || !extension)
+            return;
+        ORVCAccountingScheduleVersions versions(*extension);
+        const auto set = versions.insertNewRecurringTransaction(usd->uniqueId(), upcomingRemindersTestsDay(startsInDays), &error);
+        if (!set || !set->setAccount(checking, &error) || !versions.commitSchedules(set, &error))
+            return;
+        const auto recurring = set->recurringTransaction();
+        made = recurring->setIncludeInReminders(true, &error)
+            && recurring->setValueForKey(daysInAdvance, QStringLiteral("pRemindDaysInAdvance"), &error);
+    });
+    made = made && context->commitChanges(&error);
+    EXPECT_TRUE(made) << error.debugDescription().toStdString();
+    return made;
+}
+
+TEST(UpcomingRemindersOperationTests, WithNothingDueInTheWindowTheNextOccurrenceCountsOnceItsReminderDateHasPassed)
+{
+    struct Case {
+        const char* name;
+        qint64 startsInDays;
+        qint64 daysInAdvance;
+        qint64 count;
+    };
+    for (const Case& item : {Case{"next in 60 days, 90 days' notice", 60, 90, 1}, Case{"next in 60 days, 10 days' notice", 60, 10, 0}}) {
+        SCOPED_TRACE(item.name);
+        ORVDocument document;
+        ASSERT_TRUE(upcomingRemindersTestsSchedule(document, item.startsInDays, item.daysInAdvance));
+        RemindersCount count;
+        count.setClock(upcomingRemindersTestsNoon);
+        EXPECT_EQ(count.countIn(document.accountingContext()), QVariant(item.count));
+        document.close();
+    }
 }
 
 } // namespace
