@@ -1,7 +1,13 @@
 // The upcoming reminders count over recurring transactions of a document.
 #include "Schedules/Public/ORVUpcomingRemindersOperation.h"
 
-#include "Shell/ORVDocument.h"
+#include "Schedules/ORVSchedulesModule.h"
+
+#include "Shell/Public/ORVApplicationEnvironment.h"
+#include "Shell/Public/ORVDocument.h"
+#include "Shell/Public/ORVDocumentWindowController.h"
+
+#include "app/Support/AppTestEvents.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
@@ -164,6 +170,28 @@ TEST(UpcomingRemindersOperationTests, WithNothingDueInTheWindowTheNextOccurrence
         EXPECT_EQ(count.countIn(document.accountingContext()), QVariant(item.count));
         document.close();
     }
+}
+
+TEST(UpcomingRemindersOperationTests, TheDoorLendsTheDocumentWindowTheCountOnTheEnvironmentsClock)
+{
+    ORVApplicationEnvironment environment;
+    EXPECT_EQ(environment.makeUpcomingRemindersOperation(), nullptr) << "nothing counts before the schedules register";
+    environment.setClock(upcomingRemindersTestsNoon);
+    ORVSchedulesModule::registerModule(environment);
+    EXPECT_TRUE(std::dynamic_pointer_cast<ORVUpcomingRemindersOperation>(environment.makeUpcomingRemindersOperation()));
+
+    ORVDocument document;
+    document.setEnvironment(environment);
+    ASSERT_TRUE(upcomingRemindersTestsFill(document, {{true, 5, 3}, {true, 2, 3}, {true, 0, -10}}));
+    {
+        ORVDocumentWindowController window(&document, QStringLiteral("reminders-window"));
+        ASSERT_TRUE(window.calculationQueue());
+        window.refreshUpcomingReminders();
+        // Two reminders have begun by the environment's noon; by the system clock (years earlier) none would.
+        EXPECT_TRUE(apptest::processEventsUntil([&] { return window.numberOfUpcomingReminders() == 2; }))
+            << window.numberOfUpcomingReminders();
+    }
+    document.close();
 }
 
 } // namespace

@@ -2,13 +2,11 @@
 // coalesced refresh and its completion.
 #include "WindowFrameTestSupport.h"
 
-#include "ShellTestSupport.h"
-
 #include <QMainWindow>
 #include <gtest/gtest.h>
 
 using namespace windowframetest;
-using shelltest::processEventsUntil;
+using apptest::processEventsUntil;
 
 namespace {
 

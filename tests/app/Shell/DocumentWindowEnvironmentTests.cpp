@@ -1,10 +1,10 @@
 // The document window controller as calculation environment: locked and open documents, the
 // pause barrier, the content swap, the reminder recount, validation, printing, the close check and
 // its share of the window's UI state.
-#include "ShellTestSupport.h"
 #include "WindowFrameTestSupport.h"
 
 #include "Shell/Controllers/ORVDelayedCall.h"
+#include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "Shell/Controllers/ORVDocumentPasscodeViewController.h"
 #include "Shell/Controllers/ORVDocumentWindowContentViewController.h"
 #include "Shell/Public/ORVPrintingResponder.h"
@@ -26,10 +26,14 @@
 
 #include <thread>
 
-using namespace shelltest;
+using namespace apptest;
 using namespace windowframetest;
 
 namespace {
+
+// The test window's own actions.
+const QString documentWindowEnvironmentTestsCommand = QStringLiteral("testCommand");
+const QString documentWindowEnvironmentTestsPlainCommand = QStringLiteral("testPlainCommand");
 
 // The delayed call of the reminder recount, fired by the test.
 class ManualDelayedCall final : public ORVDelayedCall {
@@ -60,8 +64,8 @@ public:
     bool validatorAnswer = true;
     explicit EnvironmentTestWindow(ORVDocument* document) : ORVDocumentWindowController(document, QStringLiteral("test-window"))
     {
-        addWindowAction(QStringLiteral("testCommand"), [](QObject*) {}, [this](const ORVMValidationItem&) { return validatorAnswer; });
-        addWindowAction(QStringLiteral("testPlainCommand"), [](QObject*) {});
+        addWindowAction(documentWindowEnvironmentTestsCommand, [](QObject*) {}, [this](const ORVMValidationItem&) { return validatorAnswer; });
+        addWindowAction(documentWindowEnvironmentTestsPlainCommand, [](QObject*) {});
         setPasscodeViewController(new ORVDocumentPasscodeViewController);
     }
 };
@@ -125,7 +129,7 @@ public:
 };
 
 struct EnvironmentTests : ::testing::Test {
-    ShellHarness shell;
+    AppHarness shell;
     int previousFade = ORVDocumentWindowContentViewController::fadeDuration();
     void SetUp() override { ORVDocumentWindowContentViewController::setFadeDuration(0); }
     void TearDown() override { ORVDocumentWindowContentViewController::setFadeDuration(previousFade); }
@@ -150,7 +154,7 @@ TEST_F(EnvironmentTests, ALockedDocumentAnswersNoEnvironmentAndCompletesAddition
     ORVDocument* document = openLocked();
     ASSERT_TRUE(document);
     ASSERT_TRUE(document->requiresPasscode());
-    auto* controller = ShellHarness::mainWindowController(document);
+    auto* controller = AppHarness::mainWindowController(document);
     EXPECT_EQ(controller->currentContentViewController(), controller->passcodeViewController());
     EXPECT_EQ(controller->calculationEnvironment(), nullptr);
     EXPECT_FALSE(controller->calculationQueue());
@@ -180,7 +184,7 @@ TEST_F(EnvironmentTests, APauseBlockRunsOnTheMainThreadAfterEarlierOperationsWhi
 {
     ORVDocument* document = openUntitled();
     ASSERT_TRUE(document);
-    auto* controller = ShellHarness::mainWindowController(document);
+    auto* controller = AppHarness::mainWindowController(document);
     ASSERT_EQ(controller->calculationEnvironment(), controller);
     CountingController owner;
     const auto earlier = std::make_shared<GatedOperation>();
@@ -215,7 +219,7 @@ TEST_F(EnvironmentTests, UnlockingMakesANewQueueSwapsToTheDocumentViewAndMarksIt
 {
     ORVDocument* document = openLocked();
     ASSERT_TRUE(document);
-    auto* controller = ShellHarness::mainWindowController(document);
+    auto* controller = AppHarness::mainWindowController(document);
     auto* prompt = qobject_cast<ORVDocumentPasscodeViewController*>(controller->passcodeViewController());
     ASSERT_TRUE(prompt);
     controller->showWindow();
@@ -239,7 +243,7 @@ TEST_F(EnvironmentTests, UnlockingMakesANewQueueSwapsToTheDocumentViewAndMarksIt
     EXPECT_TRUE(controller->calculationQueue()) << "the engine's appearance makes the window's queue";
     EXPECT_EQ(controller->calculationEnvironment(), controller);
     EXPECT_EQ(controller->currentContentViewController(), controller->documentViewController());
-    ASSERT_TRUE(processEventsUntil([&] { return ShellHarness::listedAccounts(document) == QStringList{QStringLiteral("Savings")}; }));
+    ASSERT_TRUE(processEventsUntil([&] { return AppHarness::listedAccounts(document) == QStringList{QStringLiteral("Savings")}; }));
     EXPECT_TRUE(processEventsUntil([&] { return !controller->documentViewController()->needsRefreshData(); }))
         << "the refresh ran and cleared the mark";
     EXPECT_FALSE(prompt->view()->isVisible());
@@ -250,7 +254,7 @@ TEST_F(EnvironmentTests, TheFadeShowsBothContentsUntilItEndsAndThenOnlyTheNewOne
     ORVDocumentWindowContentViewController::setFadeDuration(60);
     ORVDocument* document = openLocked();
     ASSERT_TRUE(document);
-    auto* controller = ShellHarness::mainWindowController(document);
+    auto* controller = AppHarness::mainWindowController(document);
     controller->showWindow();
     ORVViewController* prompt = controller->passcodeViewController();
     ORVViewController* documentView = controller->documentViewController();
@@ -271,7 +275,7 @@ TEST_F(EnvironmentTests, FiveChangesGiveOneCountAfterTheLastAndARunningCountIsCa
 {
     ORVDocument* document = openUntitled();
     ASSERT_TRUE(document);
-    auto* controller = ShellHarness::mainWindowController(document);
+    auto* controller = AppHarness::mainWindowController(document);
     auto manual = std::make_unique<ManualDelayedCall>();
     ManualDelayedCall* delayed = manual.get();
     controller->setRemindersDelayedCall(std::move(manual));
@@ -320,16 +324,16 @@ TEST_F(EnvironmentTests, EveryWindowItemIsOffWhileLockedWhateverItsValidatorSays
     EnvironmentTestWindow window(document);
     for (const bool answer : {true, false}) {
         window.validatorAnswer = answer;
-        EXPECT_EQ(window.validateAction({QStringLiteral("testCommand"), nullptr}), std::optional<bool>(false));
+        EXPECT_EQ(window.validateAction({documentWindowEnvironmentTestsCommand, nullptr}), std::optional<bool>(false));
     }
-    EXPECT_EQ(window.validateAction({QStringLiteral("testPlainCommand"), nullptr}), std::optional<bool>(false));
+    EXPECT_EQ(window.validateAction({documentWindowEnvironmentTestsPlainCommand, nullptr}), std::optional<bool>(false));
     orv::Error error;
     ASSERT_TRUE(document->openWithPasscode(QStringLiteral("secret"), &error));
     window.validatorAnswer = false;
-    EXPECT_EQ(window.validateAction({QStringLiteral("testCommand"), nullptr}), std::optional<bool>(false));
+    EXPECT_EQ(window.validateAction({documentWindowEnvironmentTestsCommand, nullptr}), std::optional<bool>(false));
     window.validatorAnswer = true;
-    EXPECT_EQ(window.validateAction({QStringLiteral("testCommand"), nullptr}), std::optional<bool>(true));
-    EXPECT_EQ(window.validateAction({QStringLiteral("testPlainCommand"), nullptr}), std::optional<bool>(true)) << "no validator: on";
+    EXPECT_EQ(window.validateAction({documentWindowEnvironmentTestsCommand, nullptr}), std::optional<bool>(true));
+    EXPECT_EQ(window.validateAction({documentWindowEnvironmentTestsPlainCommand, nullptr}), std::optional<bool>(true)) << "no validator: on";
 }
 
 TEST_F(EnvironmentTests, PrintingAsksTheNearestResponderThatPrints)
@@ -369,7 +373,7 @@ TEST_F(EnvironmentTests, AWindowWhoseEditorHoldsAnInvalidValueStaysOpen)
 {
     ORVDocument* document = openUntitled();
     ASSERT_TRUE(document);
-    auto* controller = ShellHarness::mainWindowController(document);
+    auto* controller = AppHarness::mainWindowController(document);
     AnsweringEditor editor;
     controller->documentViewController()->objectDidBeginEditing(&editor);
     for (const bool answer : {false, true}) {
@@ -431,7 +435,7 @@ TEST_F(EnvironmentTests, TheMainWindowObservesTheStatusBoardWhileItLives)
     ASSERT_TRUE(document);
     const auto board = document->statusBoard();
     ASSERT_TRUE(board);
-    auto* controller = ShellHarness::mainWindowController(document);
+    auto* controller = AppHarness::mainWindowController(document);
     (void)controller->window();
     EXPECT_TRUE(board->isObservingMessages());
     delete controller;

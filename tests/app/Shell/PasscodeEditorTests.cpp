@@ -1,14 +1,14 @@
 // The passcode editor's messages, its title and image, and what it does to the document.
-#include "ShellTestSupport.h"
 #include "WindowFrameTestSupport.h"
 
+#include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "Shell/Controllers/ORVDocumentPasscodeEditorViewController.h"
 
 #include <QDialog>
 #include <QLabel>
 #include <gtest/gtest.h>
 
-using namespace shelltest;
+using namespace apptest;
 using namespace windowframetest;
 
 namespace {
@@ -42,14 +42,15 @@ TEST(PasscodeEditorTests, MessagesAndChangesWithoutAndWithAPassword)
     };
     for (const PasscodeEditorCase& item : cases) {
         SCOPED_TRACE(item.name);
-        ShellHarness shell;
+        AppHarness shell;
         orv::Error error;
         ORVDocument* document = shell.controller().openUntitledDocumentAndDisplay(true, &error);
         ASSERT_TRUE(document);
-        if (item.hasPassword)
+        if (item.hasPassword) {
             ASSERT_TRUE(document->setPasscode(QStringLiteral("old"), &error));
+        }
         document->updateChangeCount(ORVDocument::ChangeKind::Cleared);
-        auto* controller = ShellHarness::mainWindowController(document);
+        auto* controller = AppHarness::mainWindowController(document);
         auto* editor = new ORVDocumentPasscodeEditorViewController;
         std::optional<bool> ended;
         editor->beginSheet(controller->documentViewController(), [&](bool changed) { ended = changed; });
@@ -86,13 +87,14 @@ TEST(PasscodeEditorTests, TheSheetIsTitledByWhetherAPasswordExists)
 {
     for (const bool hasPassword : {false, true}) {
         SCOPED_TRACE(hasPassword ? "with a password" : "without a password");
-        ShellHarness shell;
+        AppHarness shell;
         orv::Error error;
         ORVDocument* document = shell.controller().openUntitledDocumentAndDisplay(true, &error);
         ASSERT_TRUE(document);
-        if (hasPassword)
+        if (hasPassword) {
             ASSERT_TRUE(document->setPasscode(QStringLiteral("old"), &error));
-        auto* controller = ShellHarness::mainWindowController(document);
+        }
+        auto* controller = AppHarness::mainWindowController(document);
         controller->showWindow();
         auto* editor = new ORVDocumentPasscodeEditorViewController;
         editor->beginSheet(controller->documentViewController());

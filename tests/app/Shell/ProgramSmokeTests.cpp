@@ -1,6 +1,5 @@
 // The built program, started headless on a fixture package with the snapshot switch: it shows its window,
 // writes a picture and a text dump of it and quits. Both are kept for review.
-#include "app/Support/AppTestHarness.h"
 #include "WindowFrameTestSupport.h"
 
 #include "Shell/Public/ORVApplication.h"
@@ -67,7 +66,7 @@ TEST(ProgramSmokeTests, ProgramShowsThePackageHeadlessAndQuits)
 TEST(ProgramSmokeTests, ALockedPackageShowsThePasscodePrompt)
 {
     QTemporaryDir folder;
-    const QUrl package = windowframetest::makeLockedPackage(folder.path(), QStringLiteral("Locked Budget"), {QStringLiteral("Hidden Savings")},
+    const QUrl package = apptest::makeLockedPackage(folder.path(), QStringLiteral("Locked Budget"), {QStringLiteral("Hidden Savings")},
                                                             QStringLiteral("secret"));
     ASSERT_FALSE(package.isEmpty());
     const QString prefix = folder.filePath(QStringLiteral("tallora-locked-window"));

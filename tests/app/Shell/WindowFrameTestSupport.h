@@ -1,7 +1,8 @@
 #pragma once
 // Helpers of the window-frame tests: a calculation environment over a queue of the tests' own,
-// operations held at a gate, locked packages and pictures of views in the build folder.
-#include "ShellTestSupport.h"
+// operations held at a gate, and pictures of views in the build folder (on the application's harness).
+#include "app/Support/AppTestHarness.h"
+#include "app/Support/AppTestRender.h"
 
 #include "Shell/Public/ORVCalculationEnvironment.h"
 #include "Shell/Public/ORVMainThread.h"
@@ -11,8 +12,6 @@
 #include "MacOSSupport/Controllers/ORVMWindowController.h"
 #include "platform/Operation.h"
 
-#include <QDir>
-#include <QImage>
 #include <QSemaphore>
 #include <QString>
 #include <QWidget>
@@ -77,35 +76,11 @@ public:
     }
 };
 
-// A package whose store is locked by `passcode`, holding the accounts.
-inline QUrl makeLockedPackage(const QString& folder, const QString& name, const QStringList& accounts, const QString& passcode)
-{
-    ORVDocument document;
-    orv::Error error;
-    if (!document.initWithType(ORVDocumentTypeName, &error) || !shelltest::addAccounts(document, accounts, &error)
-        || !document.setPasscode(passcode, &error))
-        return {};
-    const QUrl url = QUrl::fromLocalFile(folder + QStringLiteral("/") + name + QStringLiteral(".tallora"));
-    if (!document.writeSafelyToURL(url, ORVDocumentTypeName, ORVDocument::SaveOperation::SaveAs, &error))
-        return {};
-    document.close();
-    return url;
-}
-
-// Where the pictures of views go: <build>/test-artefacts/windowframe/<name>.png.
-inline QString artefactPath(const QString& name)
-{
-    const QString folder = QStringLiteral(TALLORA_TEST_ARTEFACTS) + QStringLiteral("/windowframe");
-    QDir().mkpath(folder);
-    return folder + QStringLiteral("/") + name + QStringLiteral(".png");
-}
-
-// Renders the widget (laid out at its size) into the build folder; false when it could not be written.
+// Renders the widget for review into the build folder (test-artefacts/app/Shell/<name>.png and its
+// text dump); false when the picture could not be written.
 inline bool writePicture(QWidget* widget, const QString& name)
 {
-    widget->ensurePolished();
-    const QImage picture = widget->grab().toImage();
-    return !picture.isNull() && picture.save(artefactPath(name));
+    return !apptest::renderWidget(widget, QStringLiteral("Shell/") + name).picture.isEmpty();
 }
 
 } // namespace windowframetest

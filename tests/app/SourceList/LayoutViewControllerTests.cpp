@@ -2,6 +2,8 @@
 // owner attachment, malformed layouts and printing.
 #include "SourceList/Public/ORVLayoutViewController.h"
 
+#include "app/Support/AppTestRender.h"
+
 #include "Layout/Primitives/ORVCLayoutPrimitive.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
@@ -79,13 +81,6 @@ public:
     }
 };
 
-QString layoutViewControllerTestsPicture(const QString& name)
-{
-    const QString folder = QStringLiteral(TALLORA_TEST_ARTEFACTS) + QStringLiteral("/windowframe");
-    QDir().mkpath(folder);
-    return folder + QStringLiteral("/") + name + QStringLiteral(".png");
-}
-
 TEST(LayoutViewControllerTests, TheLayoutIsParsedOnceAndShownInAVerticallyScrollingArea)
 {
     LayoutFixtures fixtures;
@@ -105,7 +100,7 @@ TEST(LayoutViewControllerTests, TheLayoutIsParsedOnceAndShownInAVerticallyScroll
     QCoreApplication::processEvents();
     EXPECT_GE(page.layoutRootView()->width(), area->viewport()->width());
     EXPECT_GE(page.layoutRootView()->height(), area->viewport()->height());
-    EXPECT_TRUE(area->grab().save(layoutViewControllerTestsPicture(QStringLiteral("layout-fixture-page"))));
+    EXPECT_FALSE(apptest::renderWidget(area, QStringLiteral("SourceList/layout-fixture-page")).picture.isEmpty());
     area->hide();
 }
 

@@ -1,28 +1,39 @@
 // The presenter registry, its icons, the source list's own handlers with their placeholder pages,
 // and bar items.
 #include "SourceList/Controllers/ORVDisplayableItemPlaceholderViewController.h"
+#include "SourceList/ORVSourceListModule.h"
 #include "SourceList/Public/ORVDisplayableItemBarItem.h"
 #include "SourceList/Public/ORVDisplayableItemPresenterFactory.h"
 #include "SourceList/Public/ORVSourceListPresenterFactories.h"
 #include "SourceList/Views/ORVBarButton.h"
+
+#include "app/Support/AppTestRender.h"
+
+#include "Shell/Public/ORVApplicationEnvironment.h"
 
 #include "MacOSSupport/Actions/ORVMResponder.h"
 #include "MacOSSupport/Assets/ORVMAssets.h"
 #include "support/LogCapture.h"
 
 #include <QAction>
-#include <QDir>
 #include <QPixmap>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
 
-QString presenterRegistryTestsPicturePath(const QString& name)
+// The source list's handlers as the program registers them at start-up: through the module's door.
+void presenterRegistryTestsRegisterModule()
 {
-    const QString folder = QStringLiteral(TALLORA_TEST_ARTEFACTS) + QStringLiteral("/windowframe");
-    QDir().mkpath(folder);
-    return folder + QStringLiteral("/") + name + QStringLiteral(".png");
+    ORVApplicationEnvironment environment;
+    ORVSourceListModule::registerModule(environment);
+}
+
+// Renders the widget for review into the build folder (test-artefacts/app/SourceList/<name>.png and
+// its text dump); false when the picture could not be written.
+bool presenterRegistryTestsPicture(QWidget* widget, const QString& name)
+{
+    return !apptest::renderWidget(widget, QStringLiteral("SourceList/") + name).picture.isEmpty();
 }
 
 int presenterRegistryTestsIconLogLines(const orvtest::LogCapture& log)
@@ -41,9 +52,25 @@ private:
     QString m_name;
 };
 
+TEST(PresenterRegistryTests, TheDoorRegistersTheSourceListPagesAtStartUp)
+{
+    auto& registry = ORVDisplayableItemPresenterFactory::sharedFactory();
+    const QStringList types{ORVCalendarSummaryDisplayableItemType, ORVGoalSummaryDisplayableItemType, ORVCurrencySettingsDisplayableItemType};
+    for (const QString& type : types)
+        registry.unregisterFactoryHandlerForDisplayableItemType(type);
+    for (const QString& type : types)
+        ASSERT_FALSE(registry.isDisplayableItemTypeRegistered(type)) << type.toStdString();
+    presenterRegistryTestsRegisterModule();
+    for (const QString& type : types) {
+        EXPECT_TRUE(registry.isDisplayableItemTypeRegistered(type)) << type.toStdString();
+        std::unique_ptr<ORVViewController> page(registry.makeContentViewControllerForDisplayableItemType(type));
+        EXPECT_TRUE(qobject_cast<ORVDisplayableItemPlaceholderViewController*>(page.get())) << type.toStdString();
+    }
+}
+
 TEST(PresenterRegistryTests, AnUnregisteredTypeHasNoPageAndIsAnUnknownItem)
 {
-    ORVSourceListRegisterPresenterFactories();
+    presenterRegistryTestsRegisterModule();
     auto& registry = ORVDisplayableItemPresenterFactory::sharedFactory();
     const QString liability = QStringLiteral("com.orvworks.tallora.displayable.account.liability");
     EXPECT_FALSE(registry.isDisplayableItemTypeRegistered(liability));
@@ -59,7 +86,7 @@ TEST(PresenterRegistryTests, AnUnregisteredTypeHasNoPageAndIsAnUnknownItem)
 
 TEST(PresenterRegistryTests, TheSourceListHandlersNameAndMakeTheirPages)
 {
-    ORVSourceListRegisterPresenterFactories();
+    presenterRegistryTestsRegisterModule();
     auto& registry = ORVDisplayableItemPresenterFactory::sharedFactory();
     EXPECT_EQ(ORVCalendarPresenterFactory::makeDisplayableItemForCalendarSummary().identifier(),
               QStringLiteral("ORVCalendarSummarySingtonIdentifier"));
@@ -94,7 +121,7 @@ TEST(PresenterRegistryTests, TheSourceListHandlersNameAndMakeTheirPages)
     EXPECT_EQ(placeholder->shownName(), QStringLiteral("Calendar"));
     EXPECT_EQ(placeholder->shownType(), ORVCalendarSummaryDisplayableItemType);
     EXPECT_FALSE(placeholder->selectInitialFirstResponder());
-    EXPECT_TRUE(placeholder->view()->grab().save(presenterRegistryTestsPicturePath(QStringLiteral("placeholder-page-calendar"))));
+    EXPECT_TRUE(presenterRegistryTestsPicture(placeholder->view(), QStringLiteral("placeholder-page-calendar")));
 }
 
 TEST(PresenterRegistryTests, ALaterRegistrationReplacesAnEarlierOne)
@@ -137,11 +164,12 @@ TEST(PresenterRegistryTests, IconsFallBackToTheKind36ImageOrTheStandIn)
         ASSERT_FALSE(icon.isNull());
         const QColor centre = icon.pixmap(36, 36).toImage().pixelColor(18, 18);
         EXPECT_EQ(centre == QColor(Qt::red), item.expectsKind36);
-        if (!item.expectsKind36)
+        if (!item.expectsKind36) {
             EXPECT_EQ(icon.cacheKey(), standIn.cacheKey()) << "the add image stands in";
+        }
     }
     // Through the registry: the calendar names "overview-calendar", the currency handler no icon.
-    ORVSourceListRegisterPresenterFactories();
+    presenterRegistryTestsRegisterModule();
     orvtest::LogCapture log;
     const QIcon currencyIcon = ORVDisplayableItemPresenterFactory::sharedFactory().iconOfKind(
         24, ORVCurrencyPresenterFactory::makeDisplayableItemForCurrencySettings(), nullptr);
@@ -153,10 +181,12 @@ TEST(PresenterRegistryTests, IconsFallBackToTheKind36ImageOrTheStandIn)
 }
 
 // A responder that counts one action.
+const QString presenterRegistryTestsShowDetailsAction = QStringLiteral("showDetails");
+
 class BarItemTarget final : public ORVMResponder {
 public:
     int taken = 0;
-    BarItemTarget() { addAction(QStringLiteral("showDetails"), [this](QObject*) { ++taken; }); }
+    BarItemTarget() { addAction(presenterRegistryTestsShowDetailsAction, [this](QObject*) { ++taken; }); }
 };
 
 TEST(PresenterRegistryTests, ABarButtonShowsItsTitleInUpperCaseAndItsMenuItemKeepsIt)
@@ -165,7 +195,7 @@ TEST(PresenterRegistryTests, ABarButtonShowsItsTitleInUpperCaseAndItsMenuItemKee
     QPixmap unused(8, 8);
     unused.fill(Qt::blue);
     std::unique_ptr<ORVDisplayableItemBarItem> item(
-        ORVDisplayableItemBarItem::buttonBarItemWithTitle(QStringLiteral("Show Details"), QIcon(unused), &target, QStringLiteral("showDetails")));
+        ORVDisplayableItemBarItem::buttonBarItemWithTitle(QStringLiteral("Show Details"), QIcon(unused), &target, presenterRegistryTestsShowDetailsAction));
     auto* button = qobject_cast<ORVBarButton*>(item->view());
     ASSERT_TRUE(button);
     EXPECT_EQ(button->text(), QStringLiteral("SHOW DETAILS"));
@@ -182,7 +212,7 @@ TEST(PresenterRegistryTests, ABarButtonShowsItsTitleInUpperCaseAndItsMenuItemKee
     button->click();
     item->menuItems().first()->trigger();
     EXPECT_EQ(target.taken, 2);
-    EXPECT_TRUE(button->grab().save(presenterRegistryTestsPicturePath(QStringLiteral("bar-button"))));
+    EXPECT_TRUE(presenterRegistryTestsPicture(button, QStringLiteral("bar-button")));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "Shell/Controllers/ORVDocumentPasscodeEditorViewController.h"
 
-#include "Shell/ORVDocument.h"
+#include "Shell/Document/ORVDocument.h"
 #include "Shell/Views/ORVShellImages.h"
 
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"

@@ -1,6 +1,6 @@
 #include "Shell/Controllers/ORVDocumentPasscodeViewController.h"
 
-#include "Shell/ORVDocument.h"
+#include "Shell/Document/ORVDocument.h"
 #include "Shell/Views/ORVShellImages.h"
 
 #include "platform/Error.h"

@@ -1,19 +1,18 @@
 // The document window controller as calculation environment: its calculation queue, the content
 // choice, the refresh on document changes, the reminder recount, validation, printing, assistants,
 // the close check and its share of the window's UI state.
-#include "Shell/ORVDocumentWindowController.h"
+#include "Shell/Controllers/ORVDocumentWindowController.h"
 
 #include "Shell/Controllers/ORVDelayedCall.h"
 #include "Shell/Controllers/ORVDocumentWindowContentViewController.h"
-#include "Shell/ORVDocument.h"
+#include "Shell/Document/ORVDocument.h"
 #include "Shell/Public/ORVMainThread.h"
 #include "Shell/Public/ORVPrintingResponder.h"
 #include "Shell/Public/ORVViewController.h"
 
-#include "Schedules/Public/ORVUpcomingRemindersOperation.h"
-
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
+#include "Accounting/Core/Engine/ORVCAccountingOperation.h"
 #include "Accounting/Core/Engine/ORVCAccountingOperationQueue.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
@@ -62,7 +61,10 @@ void ORVDocumentWindowController::attachToDocument()
     m_contentFrame = new ORVDocumentWindowContentViewController;
     setContentViewController(m_contentFrame);
     m_remindersDelayedCall = std::make_unique<ORVTimerDelayedCall>();
-    m_remindersOperationMaker = [] { return std::make_shared<ORVUpcomingRemindersOperation>(); };
+    // The count is the schedules' (lent through the document's environment when they register).
+    m_remindersOperationMaker = [document = QPointer<ORVDocument>(m_document)]() -> std::shared_ptr<ORVCAccountingOperation> {
+        return document ? document->environment().makeUpcomingRemindersOperation() : nullptr;
+    };
     if (!m_document)
         return;
     connect(m_document, &ORVDocument::accountingEngineChanged, this, [this] { accountingEngineDidChange(); });

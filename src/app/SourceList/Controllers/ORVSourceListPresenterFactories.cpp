@@ -93,10 +93,3 @@ QString ORVCurrencyPresenterFactory::displayNameForDisplayableItem(const ORVDisp
 {
     return ORVSourceListPresenterFactoriesText("Currency Settings");
 }
-
-void ORVSourceListRegisterPresenterFactories()
-{
-    ORVCalendarPresenterFactory::registerPresenterFactory();
-    ORVGoalPresenterFactory::registerPresenterFactory();
-    ORVCurrencyPresenterFactory::registerPresenterFactory();
-}

@@ -1,7 +1,8 @@
 #pragma once
 // The presenter factories of the source list's own single pages: the calendar, the goals overview
 // and the currency settings. Each registers one handler for its type and makes the item of its
-// page. Their pages arrive with their features; until then each shows the placeholder page.
+// page. Their pages arrive with their features; until then each shows the placeholder page. The
+// module's door registers them at start-up (ORVSourceListModule::registerModule).
 #include "SourceList/Public/ORVDisplayableItemPresenterFactory.h"
 
 inline const QString ORVCalendarSummaryDisplayableItemType = QStringLiteral("com.orvworks.tallora.displayable.calendar.summary");
@@ -34,6 +35,3 @@ public:
     ORVViewController* makeContentViewControllerForDisplayableItemType(const QString& type) override;
     QString displayNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) override;
 };
-
-// The registrations of this module's handlers, in the start-up order of the registry.
-void ORVSourceListRegisterPresenterFactories();
