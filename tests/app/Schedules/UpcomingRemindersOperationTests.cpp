@@ -14,10 +14,10 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
-#include "Accounting/Templates/Schedules/ORVCAccountingScheduleSet.h"
-#include "Accounting/Templates/Schedules/ORVCAccountingScheduleVersions.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingRecurringEvents.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingScheduleSet.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingScheduleVersions.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingScheduledEvent.h"
 #include "platform/store/ManagedObjectContext.h"
 
@@ -93,12 +93,9 @@ TEST(UpcomingRemindersOperationTests, CountsTheOccurrencesWhoseReminderPeriodHas
         qint64 count;
     };
     const Case cases[] = {
-        {"due in 3 days with 5 days' notice", {{true, 5, 3}}, 1},
-        {"due in 3 days with 2 days' notice", {{true, 2, 3}}, 0},
-        {"due today with no notice", {{true, 0, 0}}, 1},
-        {"overdue by 200 days", {{true, 0, -200}}, 1},
-        {"not shown in reminders", {{false, 30, 0}}, 0},
-        {"a mix", {{true, 5, 3}, {true, 2, 3}, {true, 0, -10}, {false, 5, 1}}, 2},
+        {"due in 3 days with 5 days' notice", {{true, 5, 3}}, 1}, {"due in 3 days with 2 days' notice", {{true, 2, 3}}, 0},
+        {"due today with no notice", {{true, 0, 0}}, 1},          {"overdue by 200 days", {{true, 0, -200}}, 1},
+        {"not shown in reminders", {{false, 30, 0}}, 0},          {"a mix", {{true, 5, 3}, {true, 2, 3}, {true, 0, -10}, {false, 5, 1}}, 2},
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
@@ -133,8 +130,8 @@ bool upcomingRemindersTestsSchedule(ORVDocument& document, qint64 startsInDays, 
     bool made = false;
     context->performBlockAndWait([&] {
         const auto& objects = context->managedObjectContext();
-        const auto usd = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), false, QStringLiteral("$"),
-                                                                   QString(), objects, &error);
+        const auto usd = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), false,
+                                                                   QStringLiteral("$"), QString(), objects, &error);
         const auto checking = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(ORVCAccountingAccountBase::insertNewAccountOfClass(
             ORVCAccountClassChecking, nullptr, QStringLiteral("Checking"), false, usd, QString(), objects, &error));
         const auto extension = templateContextExtension(*context);

@@ -10,8 +10,8 @@
 #include "Shell/Public/ORVPrintingResponder.h"
 
 #include "Accounting/Core/Engine/ORVCAccountingOperation.h"
-#include "BankServices/Status/ORVCStatusBoard.h"
 #include "Accounting/Core/Engine/ORVCAccountingOperationQueue.h"
+#include "BankServices/Status/ORVCStatusBoard.h"
 #include "MacOSSupport/Controls/ORVMWindowState.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
@@ -64,7 +64,8 @@ public:
     bool validatorAnswer = true;
     explicit EnvironmentTestWindow(ORVDocument* document) : ORVDocumentWindowController(document, QStringLiteral("test-window"))
     {
-        addWindowAction(documentWindowEnvironmentTestsCommand, [](QObject*) {}, [this](const ORVMValidationItem&) { return validatorAnswer; });
+        addWindowAction(
+            documentWindowEnvironmentTestsCommand, [](QObject*) {}, [this](const ORVMValidationItem&) { return validatorAnswer; });
         addWindowAction(documentWindowEnvironmentTestsPlainCommand, [](QObject*) {});
         setPasscodeViewController(new ORVDocumentPasscodeViewController);
     }
@@ -286,15 +287,15 @@ TEST_F(EnvironmentTests, FiveChangesGiveOneCountAfterTheLastAndARunningCountIsCa
     int made = 0;
     controller->setRemindersOperationMaker([&] {
         const int number = ++made;
-        return ORVCAccountingOperation::accountingOperationWithBlock(
-            [number, &firstGate](ORVCAccountingOperation& operation, const std::shared_ptr<ORVCAccountingContext>&, orv::Error*) -> QVariant {
-                if (number == 2) { // the count that is superseded waits until it is cancelled
-                    while (!operation.isCancelled() && !firstGate.tryAcquire(1, 5)) {
-                    }
-                    return qint64(70);
-                }
-                return qint64(number == 1 ? 5 : 3);
-            });
+        return ORVCAccountingOperation::accountingOperationWithBlock([number, &firstGate](ORVCAccountingOperation& operation,
+                                                                                          const std::shared_ptr<ORVCAccountingContext>&,
+                                                                                          orv::Error*) -> QVariant {
+            if (number == 2) { // the count that is superseded waits until it is cancelled
+                while (!operation.isCancelled() && !firstGate.tryAcquire(1, 5)) {}
+                return qint64(70);
+            }
+            return qint64(number == 1 ? 5 : 3);
+        });
     });
 
     for (int change = 0; change < 5; ++change)
@@ -333,7 +334,8 @@ TEST_F(EnvironmentTests, EveryWindowItemIsOffWhileLockedWhateverItsValidatorSays
     EXPECT_EQ(window.validateAction({documentWindowEnvironmentTestsCommand, nullptr}), std::optional<bool>(false));
     window.validatorAnswer = true;
     EXPECT_EQ(window.validateAction({documentWindowEnvironmentTestsCommand, nullptr}), std::optional<bool>(true));
-    EXPECT_EQ(window.validateAction({documentWindowEnvironmentTestsPlainCommand, nullptr}), std::optional<bool>(true)) << "no validator: on";
+    EXPECT_EQ(window.validateAction({documentWindowEnvironmentTestsPlainCommand, nullptr}), std::optional<bool>(true))
+        << "no validator: on";
 }
 
 TEST_F(EnvironmentTests, PrintingAsksTheNearestResponderThatPrints)

@@ -109,7 +109,8 @@ TEST(PasscodeEditorTests, TheSheetIsTitledByWhetherAPasswordExists)
         editor->setConfirmedPasscodeValue(QStringLiteral("abd"));
         editor->changePasscode();
         editor->sheet()->adjustSize();
-        EXPECT_TRUE(writePicture(editor->sheet(), hasPassword ? QStringLiteral("passcode-editor-change") : QStringLiteral("passcode-editor-require")));
+        EXPECT_TRUE(writePicture(editor->sheet(),
+                                 hasPassword ? QStringLiteral("passcode-editor-change") : QStringLiteral("passcode-editor-require")));
         editor->cancelPasscode();
     }
 }

@@ -67,7 +67,7 @@ TEST(ProgramSmokeTests, ALockedPackageShowsThePasscodePrompt)
 {
     QTemporaryDir folder;
     const QUrl package = apptest::makeLockedPackage(folder.path(), QStringLiteral("Locked Budget"), {QStringLiteral("Hidden Savings")},
-                                                            QStringLiteral("secret"));
+                                                    QStringLiteral("secret"));
     ASSERT_FALSE(package.isEmpty());
     const QString prefix = folder.filePath(QStringLiteral("tallora-locked-window"));
 

@@ -56,8 +56,7 @@ public:
 protected:
     void main() override
     {
-        while (!isCancelled() && !gate.tryAcquire(1, 5)) {
-        }
+        while (!isCancelled() && !gate.tryAcquire(1, 5)) {}
         if (!isCancelled())
             ran = true;
     }

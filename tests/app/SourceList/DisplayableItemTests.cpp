@@ -11,9 +11,9 @@
 #include "platform/KeyedCoding.h"
 
 #include <QDateTime>
-#include <QTimeZone>
 #include <QMainWindow>
 #include <QMimeData>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,7 +45,8 @@ TEST(DisplayableItemTests, TypesConformByWholeComponents)
         EXPECT_EQ(ORVDisplayableItem::displayableItemTypeConformsToType(type, parent), item.conforms)
             << (item.type ? item.type : "(none)") << " / " << (item.parent ? item.parent : "(none)");
     }
-    EXPECT_TRUE(ORVDisplayableItem(DisplayableItemTestsAccount + QStringLiteral(".liability"), QStringLiteral("a")).conformsToType(DisplayableItemTestsAccount));
+    EXPECT_TRUE(ORVDisplayableItem(DisplayableItemTestsAccount + QStringLiteral(".liability"), QStringLiteral("a"))
+                    .conformsToType(DisplayableItemTestsAccount));
     EXPECT_FALSE(ORVDisplayableItem(DisplayableItemTestsAccount, QStringLiteral("a")).conformsToType(QString()));
 }
 
@@ -127,7 +128,8 @@ TEST(DisplayableItemTests, AnArchiveReadsBackWholeAndAForeignClassIsRefused)
 
 TEST(DisplayableItemTests, ThePasteboardOffersOneTypeAndTheDescriptionAsText)
 {
-    const ORVDisplayableItem item(DisplayableItemTestsAccount, QStringLiteral("A-1"), QVariantMap{{QStringLiteral("k"), QStringLiteral("v")}});
+    const ORVDisplayableItem item(DisplayableItemTestsAccount, QStringLiteral("A-1"),
+                                  QVariantMap{{QStringLiteral("k"), QStringLiteral("v")}});
     EXPECT_EQ(ORVDisplayableItem::writableTypesForPasteboard(), QStringList{QStringLiteral("com.orvworks.tallora.displayable-item")});
     EXPECT_EQ(ORVDisplayableItem::readableTypesForPasteboard(), QStringList{QStringLiteral("com.orvworks.tallora.displayable-item")});
     std::unique_ptr<QMimeData> data(item.makeMimeData());
@@ -157,8 +159,9 @@ TEST(DisplayableItemTests, WebItemsWithAndWithoutHomeSiteAndOnlyForWebURLs)
     EXPECT_EQ(without->property(ORVWebItemURLKey), QVariant(given.toString(QUrl::FullyEncoded))) << "kept as given";
     EXPECT_FALSE(without->properties()->contains(ORVWebItemHomeSiteURLKey));
     EXPECT_TRUE(ORVWebItem::homeSiteURL(*without).isEmpty());
-    EXPECT_EQ(*without, *ORVWebItem::makeDisplayableItemForURL(QUrl(QStringLiteral("http://bank.example/b")),
-                                                              QUrl(QStringLiteral("http://elsewhere.example/"))))
+    EXPECT_EQ(*without,
+              *ORVWebItem::makeDisplayableItemForURL(QUrl(QStringLiteral("http://bank.example/b")),
+                                                     QUrl(QStringLiteral("http://elsewhere.example/"))))
         << "the same standardised URL is the same item whatever the home site";
 
     const ORVDisplayableItem bare(QStringLiteral("ORVURLRequest"), QStringLiteral("https://bank.example/"), QVariantMap());
@@ -166,8 +169,8 @@ TEST(DisplayableItemTests, WebItemsWithAndWithoutHomeSiteAndOnlyForWebURLs)
 
     for (const char* refused : {"javascript:alert(1)", "file:///etc/passwd", "ftp://bank.example/", "bank.example/login", ""})
         EXPECT_FALSE(ORVWebItem::makeDisplayableItemForURL(QUrl(QString::fromUtf8(refused)))) << refused;
-    const auto scriptHome = ORVWebItem::makeDisplayableItemForURL(QUrl(QStringLiteral("https://bank.example/")),
-                                                                   QUrl(QStringLiteral("javascript:alert(1)")));
+    const auto scriptHome =
+        ORVWebItem::makeDisplayableItemForURL(QUrl(QStringLiteral("https://bank.example/")), QUrl(QStringLiteral("javascript:alert(1)")));
     ASSERT_TRUE(scriptHome);
     EXPECT_TRUE(ORVWebItem::homeSiteURL(*scriptHome).isEmpty()) << "a home site that is no web URL is left out";
 }

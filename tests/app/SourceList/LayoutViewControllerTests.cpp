@@ -139,8 +139,8 @@ TEST(LayoutViewControllerTests, AMalformedOrMissingLayoutGivesNoRootPrimitive)
         const char* file;
         const char* root;
     };
-    for (const Case& item : {Case{"malformed", "Broken", "page"}, Case{"missing file", "Nowhere", "page"}, Case{"unknown root", "FixturePage", "nope"},
-                             Case{"no names", "", ""}}) {
+    for (const Case& item : {Case{"malformed", "Broken", "page"}, Case{"missing file", "Nowhere", "page"},
+                             Case{"unknown root", "FixturePage", "nope"}, Case{"no names", "", ""}}) {
         SCOPED_TRACE(item.name);
         FixturePageController page;
         page.fileName = QString::fromUtf8(item.file);
@@ -257,7 +257,8 @@ TEST(LayoutViewControllerTests, UnpairedConfigurationOverridesAreReported)
         ASSERT_GT(half.configured, 0) << "the fixture has a configurable primitive";
         half.view()->hide();
         EXPECT_GT(beeps, 0);
-        EXPECT_TRUE(log.contains(QStringLiteral("You should override deconfigurePrimitive:forEnvironment: if you override configurePrimitive:forEnvironment:")));
+        EXPECT_TRUE(log.contains(
+            QStringLiteral("You should override deconfigurePrimitive:forEnvironment: if you override configurePrimitive:forEnvironment:")));
     }
     {
         beeps = 0;
@@ -266,7 +267,8 @@ TEST(LayoutViewControllerTests, UnpairedConfigurationOverridesAreReported)
         half.view()->show();
         half.view()->hide();
         EXPECT_EQ(beeps, 1);
-        EXPECT_TRUE(log.contains(QStringLiteral("You should override configurePrimitive:forEnvironment: if you override deconfigurePrimitive:forEnvironment:")));
+        EXPECT_TRUE(log.contains(
+            QStringLiteral("You should override configurePrimitive:forEnvironment: if you override deconfigurePrimitive:forEnvironment:")));
     }
     ORVMSetBeepHook(previous);
 }

@@ -55,7 +55,8 @@ private:
 TEST(PresenterRegistryTests, TheDoorRegistersTheSourceListPagesAtStartUp)
 {
     auto& registry = ORVDisplayableItemPresenterFactory::sharedFactory();
-    const QStringList types{ORVCalendarSummaryDisplayableItemType, ORVGoalSummaryDisplayableItemType, ORVCurrencySettingsDisplayableItemType};
+    const QStringList types{ORVCalendarSummaryDisplayableItemType, ORVGoalSummaryDisplayableItemType,
+                            ORVCurrencySettingsDisplayableItemType};
     for (const QString& type : types)
         registry.unregisterFactoryHandlerForDisplayableItemType(type);
     for (const QString& type : types)
@@ -97,8 +98,8 @@ TEST(PresenterRegistryTests, TheSourceListHandlersNameAndMakeTheirPages)
     EXPECT_EQ(currency.properties(), std::optional<QVariantMap>(QVariantMap()));
 
     for (const char* identifier : {"ORVCalendarSummarySingtonIdentifier", "anything else", ""})
-        EXPECT_EQ(registry.displayNameForDisplayableItem(ORVDisplayableItem(ORVCalendarSummaryDisplayableItemType, QString::fromUtf8(identifier)),
-                                                         nullptr),
+        EXPECT_EQ(registry.displayNameForDisplayableItem(
+                      ORVDisplayableItem(ORVCalendarSummaryDisplayableItemType, QString::fromUtf8(identifier)), nullptr),
                   QStringLiteral("Calendar"));
     EXPECT_EQ(registry.displayNameForDisplayableItem(ORVGoalPresenterFactory::makeDisplayableItemForGoalSummary(), nullptr),
               QStringLiteral("Goals"));
@@ -106,13 +107,15 @@ TEST(PresenterRegistryTests, TheSourceListHandlersNameAndMakeTheirPages)
 
     const auto currencyHandler = registry.handlerForDisplayableItemType(ORVCurrencySettingsDisplayableItemType);
     ASSERT_TRUE(currencyHandler);
-    std::unique_ptr<ORVViewController> subType(
-        currencyHandler->makeContentViewControllerForDisplayableItemType(ORVCurrencySettingsDisplayableItemType + QStringLiteral(".rates")));
+    std::unique_ptr<ORVViewController> subType(currencyHandler->makeContentViewControllerForDisplayableItemType(
+        ORVCurrencySettingsDisplayableItemType + QStringLiteral(".rates")));
     EXPECT_TRUE(subType) << "a sub-type conforms";
-    EXPECT_EQ(currencyHandler->makeContentViewControllerForDisplayableItemType(QStringLiteral("com.orvworks.tallora.displayable.settings.tag")),
-              nullptr);
+    EXPECT_EQ(
+        currencyHandler->makeContentViewControllerForDisplayableItemType(QStringLiteral("com.orvworks.tallora.displayable.settings.tag")),
+        nullptr);
 
-    std::unique_ptr<ORVViewController> page(registry.makeContentViewControllerForDisplayableItemType(ORVCalendarSummaryDisplayableItemType));
+    std::unique_ptr<ORVViewController> page(
+        registry.makeContentViewControllerForDisplayableItemType(ORVCalendarSummaryDisplayableItemType));
     auto* placeholder = qobject_cast<ORVDisplayableItemPlaceholderViewController*>(page.get());
     ASSERT_TRUE(placeholder);
     placeholder->loadDataForDisplayableItem(ORVCalendarPresenterFactory::makeDisplayableItemForCalendarSummary());
@@ -175,8 +178,8 @@ TEST(PresenterRegistryTests, IconsFallBackToTheKind36ImageOrTheStandIn)
         24, ORVCurrencyPresenterFactory::makeDisplayableItemForCurrencySettings(), nullptr);
     EXPECT_EQ(currencyIcon.cacheKey(), standIn.cacheKey());
     EXPECT_EQ(presenterRegistryTestsIconLogLines(log), 0);
-    (void)ORVDisplayableItemPresenterFactory::sharedFactory().iconOfKind(24, ORVCalendarPresenterFactory::makeDisplayableItemForCalendarSummary(),
-                                                                       nullptr);
+    (void)ORVDisplayableItemPresenterFactory::sharedFactory().iconOfKind(
+        24, ORVCalendarPresenterFactory::makeDisplayableItemForCalendarSummary(), nullptr);
     EXPECT_TRUE(log.contains(QStringLiteral("Could not find displayable icon named: item-overview-calendar-24")));
 }
 
@@ -186,7 +189,10 @@ const QString presenterRegistryTestsShowDetailsAction = QStringLiteral("showDeta
 class BarItemTarget final : public ORVMResponder {
 public:
     int taken = 0;
-    BarItemTarget() { addAction(presenterRegistryTestsShowDetailsAction, [this](QObject*) { ++taken; }); }
+    BarItemTarget()
+    {
+        addAction(presenterRegistryTestsShowDetailsAction, [this](QObject*) { ++taken; });
+    }
 };
 
 TEST(PresenterRegistryTests, ABarButtonShowsItsTitleInUpperCaseAndItsMenuItemKeepsIt)
@@ -194,8 +200,8 @@ TEST(PresenterRegistryTests, ABarButtonShowsItsTitleInUpperCaseAndItsMenuItemKee
     BarItemTarget target;
     QPixmap unused(8, 8);
     unused.fill(Qt::blue);
-    std::unique_ptr<ORVDisplayableItemBarItem> item(
-        ORVDisplayableItemBarItem::buttonBarItemWithTitle(QStringLiteral("Show Details"), QIcon(unused), &target, presenterRegistryTestsShowDetailsAction));
+    std::unique_ptr<ORVDisplayableItemBarItem> item(ORVDisplayableItemBarItem::buttonBarItemWithTitle(
+        QStringLiteral("Show Details"), QIcon(unused), &target, presenterRegistryTestsShowDetailsAction));
     auto* button = qobject_cast<ORVBarButton*>(item->view());
     ASSERT_TRUE(button);
     EXPECT_EQ(button->text(), QStringLiteral("SHOW DETAILS"));

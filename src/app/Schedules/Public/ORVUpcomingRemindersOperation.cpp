@@ -32,14 +32,16 @@ QVariant ORVUpcomingRemindersOperation::performOperationWithAccountingContext(co
         if (!recurring || !recurring->includeInReminders())
             continue;
         const ORVCAccountingRecurringEvents events(recurring);
-        ORVCAccountingScheduledEvents due = events.unprocessedScheduledEventsFromDate(windowStart, windowEnd).value_or(ORVCAccountingScheduledEvents());
+        ORVCAccountingScheduledEvents due =
+            events.unprocessedScheduledEventsFromDate(windowStart, windowEnd).value_or(ORVCAccountingScheduledEvents());
         if (due.isEmpty()) {
             if (const auto next = events.firstUnprocessedEventOnOrAfterDate(events.nextUnprocessedEventDate()))
                 due.append(*next);
         }
         const qint64 daysInAdvance = recurring->valueForKey(QStringLiteral("remindDaysInAdvance")).toLongLong();
         for (const ORVCAccountingScheduledEvent& event : due) {
-            const std::optional<orv::Date> reminderDate = orvfDateByAddingInterval(calendar, -daysInAdvance, orv::CalendarUnitDay, event.date());
+            const std::optional<orv::Date> reminderDate =
+                orvfDateByAddingInterval(calendar, -daysInAdvance, orv::CalendarUnitDay, event.date());
             if (reminderDate && orvfIsOnOrAfter(now, *reminderDate))
                 ++count;
         }

@@ -4,13 +4,12 @@
 // through the controller that presents it and ends by dismissing itself.
 #include "Shell/Public/ORVViewController.h"
 
-#include <QIcon>
 #include <QDialog>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-
 
 class ORVDocumentPasscodeEditorViewController : public ORVViewController {
     Q_OBJECT

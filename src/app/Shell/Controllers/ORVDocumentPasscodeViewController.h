@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QPushButton>
 
-
 class ORVDocumentPasscodeViewController : public ORVViewController {
     Q_OBJECT
 public:

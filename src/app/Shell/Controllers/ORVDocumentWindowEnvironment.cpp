@@ -353,12 +353,11 @@ void ORVDocumentWindowController::orvEncodeUIStateProperties(QVariantMap& proper
             ORVDocumentWindowCollectState(view->objectName(), dynamic_cast<const ORVMUIStateParticipant*>(view), views);
         });
         // Ancestors before their descendants.
-        ORVMWindowState::enumerateChildViewControllers(documentView, ORVMWindowState::WalkIncludeSelf | ORVMWindowState::WalkParentsFirst,
-                                                       [&](ORVMViewController* controller, bool*) {
-                                                           ORVDocumentWindowCollectState(
-                                                               controller->objectName(), dynamic_cast<const ORVMUIStateParticipant*>(controller),
-                                                               controllers);
-                                                       });
+        ORVMWindowState::enumerateChildViewControllers(
+            documentView, ORVMWindowState::WalkIncludeSelf | ORVMWindowState::WalkParentsFirst, [&](ORVMViewController* controller, bool*) {
+                ORVDocumentWindowCollectState(controller->objectName(), dynamic_cast<const ORVMUIStateParticipant*>(controller),
+                                              controllers);
+            });
     }
     properties.insert(ORVDocumentViewStateKey, views);
     properties.insert(ORVDocumentViewControllerStateKey, controllers);
@@ -385,9 +384,10 @@ void ORVDocumentWindowController::orvRestoreUIStateProperties(const QVariantMap&
         });
     const QVariantMap controllers = properties.value(ORVDocumentViewControllerStateKey).toMap();
     if (!controllers.isEmpty())
-        ORVMWindowState::enumerateChildViewControllers(documentView, ORVMWindowState::WalkIncludeSelf, [&](ORVMViewController* controller, bool*) {
-            auto* participant = dynamic_cast<ORVMUIStateParticipant*>(controller);
-            if (participant && !controller->objectName().isEmpty() && controllers.contains(controller->objectName()))
-                participant->orvRestoreUIStateProperties(controllers.value(controller->objectName()).toMap());
-        });
+        ORVMWindowState::enumerateChildViewControllers(
+            documentView, ORVMWindowState::WalkIncludeSelf, [&](ORVMViewController* controller, bool*) {
+                auto* participant = dynamic_cast<ORVMUIStateParticipant*>(controller);
+                if (participant && !controller->objectName().isEmpty() && controllers.contains(controller->objectName()))
+                    participant->orvRestoreUIStateProperties(controllers.value(controller->objectName()).toMap());
+            });
 }

@@ -12,7 +12,7 @@ class ORVCAccountingContext;
 namespace orv {
 class Operation;
 enum class ConcurrencyType;
-}
+} // namespace orv
 
 // What names a group of calculation operations (view controllers: "<class>:<address>").
 class ORVCalculationOwner {

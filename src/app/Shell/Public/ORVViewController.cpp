@@ -1,7 +1,7 @@
 #include "Shell/Public/ORVViewController.h"
 
-#include "Shell/Document/ORVDocument.h"
 #include "Shell/Controllers/ORVDocumentWindowController.h"
+#include "Shell/Document/ORVDocument.h"
 #include "Shell/Public/ORVMainThread.h"
 
 #include "MacOSSupport/Actions/ORVMActionRouter.h"

@@ -189,10 +189,10 @@ std::optional<ORVDisplayableItem> ORVDisplayableItem::fromArchivedData(const QBy
         const QVariant type = coder.decodeObjectOfClasses(QStringLiteral("type"), text);
         const QVariant identifier = coder.decodeObjectOfClasses(QStringLiteral("identifier"), text);
         // Property-list classes only; the narrowing reaches into nested maps and lists.
-        const QVariant properties = coder.decodeObjectOfClasses(
-            QStringLiteral("properties"),
-            {QStringLiteral("NSDictionary"), QStringLiteral("NSArray"), QStringLiteral("NSString"), QStringLiteral("NSNumber"),
-             QStringLiteral("NSDate"), QStringLiteral("NSData")});
+        const QVariant properties =
+            coder.decodeObjectOfClasses(QStringLiteral("properties"),
+                                        {QStringLiteral("NSDictionary"), QStringLiteral("NSArray"), QStringLiteral("NSString"),
+                                         QStringLiteral("NSNumber"), QStringLiteral("NSDate"), QStringLiteral("NSData")});
         if (coder.hasFailed())
             return {};
         ORVDisplayableItem item(type.isValid() ? type.toString() : QString(), identifier.isValid() ? identifier.toString() : QString(),

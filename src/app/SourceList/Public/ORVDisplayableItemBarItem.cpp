@@ -31,8 +31,8 @@ void ORVDisplayableItemBarItem::setView(QWidget* view)
     m_view = view;
 }
 
-ORVDisplayableItemBarItem* ORVDisplayableItemBarItem::buttonBarItemWithTitle(const QString& title, const QIcon& image, ORVMResponder* target,
-                                                                             const QString& action, QObject* parent)
+ORVDisplayableItemBarItem* ORVDisplayableItemBarItem::buttonBarItemWithTitle(const QString& title, const QIcon& image,
+                                                                             ORVMResponder* target, const QString& action, QObject* parent)
 {
     Q_UNUSED(image);
     auto* item = new ORVDisplayableItemBarItem(parent);
@@ -41,7 +41,9 @@ ORVDisplayableItemBarItem* ORVDisplayableItemBarItem::buttonBarItemWithTitle(con
     auto* menuItem = new QAction(title, item);
     menuItem->setProperty(ORVMActionRouter::actionPropertyName, action);
     menuItem->setShortcut(QKeySequence());
-    const auto send = [target, action](QObject* sender, QWidget* from) { (void)ORVMActionRouter::sendAction(action, target, sender, from); };
+    const auto send = [target, action](QObject* sender, QWidget* from) {
+        (void)ORVMActionRouter::sendAction(action, target, sender, from);
+    };
     QObject::connect(menuItem, &QAction::triggered, menuItem, [send, menuItem] { send(menuItem, nullptr); });
     QObject::connect(button, &QPushButton::clicked, button, [send, button] { send(button, button); });
     item->setMenuItems({menuItem});

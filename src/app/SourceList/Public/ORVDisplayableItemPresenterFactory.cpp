@@ -47,7 +47,8 @@ ORVDisplayableItemPresenterFactory& ORVDisplayableItemPresenterFactory::sharedFa
     return shared;
 }
 
-void ORVDisplayableItemPresenterFactory::registerFactoryHandler(const ORVDisplayableItemPresenterFactoryHandlerRef& handler, const QString& type)
+void ORVDisplayableItemPresenterFactory::registerFactoryHandler(const ORVDisplayableItemPresenterFactoryHandlerRef& handler,
+                                                                const QString& type)
 {
     std::lock_guard lock(m_mutex);
     if (handler)
@@ -84,8 +85,9 @@ bool ORVDisplayableItemPresenterFactory::isDisplayableItemEditable(const ORVDisp
     return handler && handler->isDisplayableItemEditable(item);
 }
 
-ORVViewController* ORVDisplayableItemPresenterFactory::makeEditorViewControllerForDisplayableItem(const ORVDisplayableItem& item,
-                                                                                                  const ORVAccountingContextRef& context) const
+ORVViewController*
+ORVDisplayableItemPresenterFactory::makeEditorViewControllerForDisplayableItem(const ORVDisplayableItem& item,
+                                                                               const ORVAccountingContextRef& context) const
 {
     const auto handler = handlerForDisplayableItemType(item.type());
     return handler ? handler->makeEditorViewControllerForDisplayableItem(item, context) : nullptr;
@@ -99,7 +101,8 @@ QString ORVDisplayableItemPresenterFactory::displayNameForDisplayableItem(const 
     return name.isNull() ? QCoreApplication::translate("ORVDisplayableItemPresenterFactory", "Unknown Item") : name;
 }
 
-QIcon ORVDisplayableItemPresenterFactory::iconOfKind(qint64 kind, const ORVDisplayableItem& item, const ORVAccountingContextRef& context) const
+QIcon ORVDisplayableItemPresenterFactory::iconOfKind(qint64 kind, const ORVDisplayableItem& item,
+                                                     const ORVAccountingContextRef& context) const
 {
     const auto handler = handlerForDisplayableItemType(item.type());
     return iconOfKind(kind, handler ? handler->iconBaseNameForDisplayableItem(item, context) : QString());

@@ -66,7 +66,8 @@ public:
     // None when no handler is registered for exactly this type.
     ORVViewController* makeContentViewControllerForDisplayableItemType(const QString& type) const;
     bool isDisplayableItemEditable(const ORVDisplayableItem& item) const;
-    ORVViewController* makeEditorViewControllerForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) const;
+    ORVViewController* makeEditorViewControllerForDisplayableItem(const ORVDisplayableItem& item,
+                                                                  const ORVAccountingContextRef& context) const;
     // The handler's name, else "Unknown Item".
     QString displayNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) const;
     QIcon iconOfKind(qint64 kind, const ORVDisplayableItem& item, const ORVAccountingContextRef& context) const;

@@ -21,7 +21,7 @@ std::optional<bool> ORVDisplayableItemResponder::openChildWindowForDisplayableIt
 }
 
 std::optional<bool> ORVDisplayableItemResponder::presentDisplayableItemModally(const ORVDisplayableItem&, QObject*,
-                                                                              const std::function<void()>&)
+                                                                               const std::function<void()>&)
 {
     return std::nullopt;
 }
@@ -70,30 +70,33 @@ QList<ORVMResponder*> chainFrom(QWidget* from)
 
 void navigateForwardToDisplayableItem(const QList<ORVMResponder*>& chain, const ORVDisplayableItem& item)
 {
-    (void)ORVDisplayableItemRequestsAsk(chain, [&](ORVDisplayableItemResponder& taker) { return taker.navigateForwardToDisplayableItem(item); });
+    (void)ORVDisplayableItemRequestsAsk(chain,
+                                        [&](ORVDisplayableItemResponder& taker) { return taker.navigateForwardToDisplayableItem(item); });
 }
 
 bool openWorkspaceForDisplayableItem(const QList<ORVMResponder*>& chain, const ORVDisplayableItem& item, const ORVDisplayableItem& after)
 {
-    return ORVDisplayableItemRequestsAsk(chain, [&](ORVDisplayableItemResponder& taker) { return taker.openWorkspaceForDisplayableItem(item, after); });
+    return ORVDisplayableItemRequestsAsk(
+        chain, [&](ORVDisplayableItemResponder& taker) { return taker.openWorkspaceForDisplayableItem(item, after); });
 }
 
 bool openChildWindowForDisplayableItem(const QList<ORVMResponder*>& chain, const ORVDisplayableItem& item)
 {
-    return ORVDisplayableItemRequestsAsk(chain, [&](ORVDisplayableItemResponder& taker) { return taker.openChildWindowForDisplayableItem(item); });
+    return ORVDisplayableItemRequestsAsk(chain,
+                                         [&](ORVDisplayableItemResponder& taker) { return taker.openChildWindowForDisplayableItem(item); });
 }
 
 void presentDisplayableItemModally(const QList<ORVMResponder*>& chain, const ORVDisplayableItem& item, QObject* modalHandler,
                                    const std::function<void()>& completion)
 {
-    (void)ORVDisplayableItemRequestsAsk(chain, [&](ORVDisplayableItemResponder& taker) {
-        return taker.presentDisplayableItemModally(item, modalHandler, completion);
-    });
+    (void)ORVDisplayableItemRequestsAsk(
+        chain, [&](ORVDisplayableItemResponder& taker) { return taker.presentDisplayableItemModally(item, modalHandler, completion); });
 }
 
 bool removePresenterFromContainer(const QList<ORVMResponder*>& chain, QObject* container)
 {
-    return ORVDisplayableItemRequestsAsk(chain, [&](ORVDisplayableItemResponder& taker) { return taker.removePresenterFromContainer(container); });
+    return ORVDisplayableItemRequestsAsk(chain,
+                                         [&](ORVDisplayableItemResponder& taker) { return taker.removePresenterFromContainer(container); });
 }
 
 } // namespace ORVDisplayableItemRequests

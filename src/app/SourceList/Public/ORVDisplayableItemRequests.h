@@ -28,7 +28,7 @@ public:
     virtual std::optional<bool> openWorkspaceForDisplayableItem(const ORVDisplayableItem& item, const ORVDisplayableItem& after);
     virtual std::optional<bool> openChildWindowForDisplayableItem(const ORVDisplayableItem& item);
     virtual std::optional<bool> presentDisplayableItemModally(const ORVDisplayableItem& item, QObject* modalHandler,
-                                                             const std::function<void()>& completion);
+                                                              const std::function<void()>& completion);
     virtual std::optional<bool> removePresenterFromContainer(QObject* container);
 };
 
@@ -40,8 +40,7 @@ QList<ORVMResponder*> chainFrom(ORVMViewController* from);
 QList<ORVMResponder*> chainFrom(QWidget* from);
 
 void navigateForwardToDisplayableItem(const QList<ORVMResponder*>& chain, const ORVDisplayableItem& item);
-bool openWorkspaceForDisplayableItem(const QList<ORVMResponder*>& chain, const ORVDisplayableItem& item,
-                                     const ORVDisplayableItem& after);
+bool openWorkspaceForDisplayableItem(const QList<ORVMResponder*>& chain, const ORVDisplayableItem& item, const ORVDisplayableItem& after);
 bool openChildWindowForDisplayableItem(const QList<ORVMResponder*>& chain, const ORVDisplayableItem& item);
 void presentDisplayableItemModally(const QList<ORVMResponder*>& chain, const ORVDisplayableItem& item, QObject* modalHandler,
                                    const std::function<void()>& completion);

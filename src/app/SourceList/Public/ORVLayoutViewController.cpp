@@ -305,8 +305,8 @@ ORVMLayoutPrintOperation* ORVLayoutViewController::printOperationWithSettings(QP
     }
     // Printed at three quarters of the screen size: the layout gets a page 4/3 as large, which the
     // print operation scales onto the paper.
-    printView->setImageablePageSize(QSizeF(imageable.width() / ORVLayoutViewControllerPrintScale,
-                                           imageable.height() / ORVLayoutViewControllerPrintScale));
+    printView->setImageablePageSize(
+        QSizeF(imageable.width() / ORVLayoutViewControllerPrintScale, imageable.height() / ORVLayoutViewControllerPrintScale));
     printView->setPaginate(true);
     printView->setPrimitiveOwner(primitiveOwnerForPrint());
     printView->setRepresentedObject(representedObjectForPrint());
