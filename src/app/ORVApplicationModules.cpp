@@ -1,8 +1,12 @@
 #include "ORVApplicationModules.h"
 
+#include "Schedules/ORVSchedulesModule.h"
 #include "Shell/ORVShellModule.h"
+#include "SourceList/ORVSourceListModule.h"
 
 void ORVRegisterApplicationModules(ORVApplicationEnvironment& environment)
 {
     ORVShellModule::registerModule(environment);
+    ORVSourceListModule::registerModule(environment);
+    ORVSchedulesModule::registerModule(environment);
 }

@@ -102,6 +102,8 @@ TEST(DocumentWindowTests, EditedUntitledDocumentClosedWithEachAnswer)
             shell.presenter->panelAnswers.push_back(target);
         // Closing the window asks the close check, as the window manager's close button does.
         AppHarness::mainWindowController(document)->window()->close();
+        // The window's editors answer the close check on a later turn of the event loop.
+        EXPECT_TRUE(processEventsUntil([&] { return shell.presenter->alerts.size() == 1; }));
         EXPECT_EQ(shell.presenter->alerts.size(), 1);
         if (item.closes) {
             ASSERT_TRUE(processEventsUntil([&] { return shell.controller().documents().isEmpty(); }));

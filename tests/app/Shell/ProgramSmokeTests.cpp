@@ -1,6 +1,6 @@
 // The built program, started headless on a fixture package with the snapshot switch: it shows its window,
 // writes a picture and a text dump of it and quits. Both are kept for review.
-#include "app/Support/AppTestHarness.h"
+#include "WindowFrameTestSupport.h"
 
 #include "Shell/Public/ORVApplication.h"
 #include "support/TestPaths.h"
@@ -58,6 +58,47 @@ TEST(ProgramSmokeTests, ProgramShowsThePackageHeadlessAndQuits)
     ASSERT_TRUE(QDir().mkpath(artefacts));
     for (const char* suffix : {".png", ".txt"}) {
         const QString kept = QDir(artefacts).filePath(QStringLiteral("tallora-first-window") + QLatin1String(suffix));
+        QFile::remove(kept);
+        EXPECT_TRUE(QFile::copy(prefix + QLatin1String(suffix), kept) || QFile::exists(kept));
+    }
+}
+
+TEST(ProgramSmokeTests, ALockedPackageShowsThePasscodePrompt)
+{
+    QTemporaryDir folder;
+    const QUrl package = apptest::makeLockedPackage(folder.path(), QStringLiteral("Locked Budget"), {QStringLiteral("Hidden Savings")},
+                                                    QStringLiteral("secret"));
+    ASSERT_FALSE(package.isEmpty());
+    const QString prefix = folder.filePath(QStringLiteral("tallora-locked-window"));
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+    environment.insert(QString::fromLatin1(ORVWindowSnapshotEnvironmentVariable), prefix);
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(TALLORA_PROGRAM), {package.toLocalFile()});
+    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not quit after its snapshot";
+    EXPECT_EQ(program.exitCode(), 0);
+
+    QFile dump(prefix + QStringLiteral(".txt"));
+    ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(dump.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("title: Locked Budget"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("label: This document is password protected."))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("label: Enter the password to open it."))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("field: Password"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("button: Open"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Hidden Savings"))) << "nothing of the locked document shows";
+
+    const QString artefacts = QStringLiteral(TALLORA_TEST_ARTEFACTS);
+    ASSERT_TRUE(QDir().mkpath(artefacts));
+    for (const char* suffix : {".png", ".txt"}) {
+        const QString kept = QDir(artefacts).filePath(QStringLiteral("tallora-locked-window") + QLatin1String(suffix));
         QFile::remove(kept);
         EXPECT_TRUE(QFile::copy(prefix + QLatin1String(suffix), kept) || QFile::exists(kept));
     }

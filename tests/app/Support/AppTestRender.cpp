@@ -48,7 +48,10 @@ QString appTestRenderDescribe(QWidget* widget)
             line += button->isChecked() ? QStringLiteral(" [on]") : QStringLiteral(" [off]");
         clipped = appTestRenderClipped(widget, text, button->width());
     } else if (auto* field = qobject_cast<QLineEdit*>(widget)) {
-        text = field->text().isEmpty() ? field->placeholderText() : field->text();
+        // A password field shows what it asks for and whether something was typed, never the text.
+        if (field->echoMode() != QLineEdit::Normal && !field->text().isEmpty())
+            line += QStringLiteral(" [typed]");
+        text = field->text().isEmpty() || field->echoMode() != QLineEdit::Normal ? field->placeholderText() : field->text();
     }
     if (!text.isEmpty())
         line += QStringLiteral(" \"%1\"").arg(text);

@@ -15,6 +15,7 @@
 #include <QDate>
 
 #include <algorithm>
+#include <optional>
 
 namespace apptest {
 
@@ -79,17 +80,34 @@ bool addAccounts(ORVDocument& document, const QStringList& names, orv::Error* er
     });
 }
 
-QUrl makePackage(const QString& folder, const QString& name, const QStringList& accounts)
+namespace {
+
+// A package of the accounts, saved through a document of its own, its store locked when a passcode is given.
+QUrl sampleDocumentPackage(const QString& folder, const QString& name, const QStringList& accounts, const std::optional<QString>& passcode)
 {
     ORVDocument document;
     orv::Error error;
     if (!document.initWithType(ORVDocumentTypeName, &error) || !addAccounts(document, accounts, &error))
+        return {};
+    if (passcode && !document.setPasscode(passcode, &error))
         return {};
     const QUrl url = QUrl::fromLocalFile(folder + QStringLiteral("/") + name + QStringLiteral(".tallora"));
     if (!document.writeSafelyToURL(url, ORVDocumentTypeName, ORVDocument::SaveOperation::SaveAs, &error))
         return {};
     document.close();
     return url;
+}
+
+} // namespace
+
+QUrl makePackage(const QString& folder, const QString& name, const QStringList& accounts)
+{
+    return sampleDocumentPackage(folder, name, accounts, std::nullopt);
+}
+
+QUrl makeLockedPackage(const QString& folder, const QString& name, const QStringList& accounts, const QString& passcode)
+{
+    return sampleDocumentPackage(folder, name, accounts, passcode);
 }
 
 QList<SampleBook::Booking> SampleBook::bookings()

@@ -18,6 +18,9 @@ bool addAccounts(ORVDocument& document, const QStringList& names, orv::Error* er
 // A saved package holding the accounts, made through a document of its own (then closed).
 QUrl makePackage(const QString& folder, const QString& name, const QStringList& accounts);
 
+// The same, its store locked by `passcode`: opening it asks for the passcode.
+QUrl makeLockedPackage(const QString& folder, const QString& name, const QStringList& accounts, const QString& passcode);
+
 // What the sample book holds, by name, so that tests can look for it.
 struct SampleBook {
     static inline const QString checking = QStringLiteral("Everyday Checking");

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -77,6 +78,9 @@ QString ORVApplication::windowTextDump(QWidget* window)
             lines << QStringLiteral("label: %1").arg(label->text());
         else if (auto* button = qobject_cast<QAbstractButton*>(child))
             lines << QStringLiteral("button: %1").arg(button->text());
+        else if (auto* field = qobject_cast<QLineEdit*>(child))
+            // What a field asks for, never what was typed into it (it may be a password).
+            lines << QStringLiteral("field: %1").arg(field->placeholderText());
         else if (auto* list = qobject_cast<QListWidget*>(child)) {
             for (int row = 0; row < list->count(); ++row)
                 lines << QStringLiteral("row: %1").arg(list->item(row)->text());

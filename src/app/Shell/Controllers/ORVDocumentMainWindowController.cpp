@@ -2,8 +2,11 @@
 
 #include "Shell/Application/ORVApplicationDelegate.h"
 #include "Shell/Controllers/ORVDocumentAccountListViewController.h"
+#include "Shell/Controllers/ORVDocumentPasscodeViewController.h"
 #include "Shell/Document/ORVDocument.h"
 #include "Shell/ORVShellActions.h"
+
+#include "BankServices/Status/ORVCStatusBoard.h"
 
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 
@@ -16,12 +19,23 @@ ORVDocumentMainWindowController::ORVDocumentMainWindowController(ORVDocument* do
 {
     m_accountList = new ORVDocumentAccountListViewController;
     m_accountList->setRepresentedObject(document);
-    setContentViewController(m_accountList);
+    setDocumentViewController(m_accountList);
+    setPasscodeViewController(new ORVDocumentPasscodeViewController);
+}
+
+ORVDocumentMainWindowController::~ORVDocumentMainWindowController()
+{
+    if (isWindowLoaded() && orvDocument())
+        if (const auto board = orvDocument()->statusBoard())
+            board->stopObservingMessages();
 }
 
 void ORVDocumentMainWindowController::windowDidLoad()
 {
     ORVDocumentWindowController::windowDidLoad();
+    if (orvDocument())
+        if (const auto board = orvDocument()->statusBoard())
+            board->startObservingMessages();
     window()->resize(720, 480);
     buildMenus();
 }

@@ -16,6 +16,7 @@ ORVDocumentWindowController::ORVDocumentWindowController(ORVDocument* document, 
         if (m_document)
             m_document->performClose();
     });
+    attachToDocument();
 }
 
 ORVDocument* ORVDocumentWindowController::orvDocument() const
@@ -25,6 +26,7 @@ ORVDocument* ORVDocumentWindowController::orvDocument() const
 
 ORVDocumentWindowController::~ORVDocumentWindowController()
 {
+    detachFromDocument();
     if (m_document)
         m_document->removeWindowController(this);
     setDocument(nullptr);
@@ -40,6 +42,8 @@ void ORVDocumentWindowController::windowDidLoad()
         connect(m_document, &ORVDocument::fileURLChanged, this, [this] { updateWindowTitle(); });
     }
     updateWindowTitle();
+    registerForDocumentChanges();
+    updateContentViewControllerRefreshingData(true, false);
 }
 
 void ORVDocumentWindowController::updateWindowTitle()
@@ -51,11 +55,6 @@ void ORVDocumentWindowController::updateWindowTitle()
         title += QStringLiteral(" — ") + tr("Read-Only");
     window()->setWindowTitle(title);
     window()->setWindowModified(m_document->isDocumentEdited());
-}
-
-void ORVDocumentWindowController::canCloseWindowCheckBlock(const std::function<void(bool)>& block)
-{
-    block(true);
 }
 
 void ORVDocumentWindowController::closeWindowAgreed()

@@ -1,16 +1,48 @@
 #pragma once
 // A window of a document: a window controller of the shared glue whose next responder is its
 // document. Its window closes only once the document's close check agreed.
+//
+// It is the calculation environment of every view controller in its window: it owns the window's
+// calculation queue (made from the document's engine, replaced whenever the engine is set or
+// cleared), shows the passcode prompt while the document is locked and the document view once it
+// is open (fading between them), refreshes the document view on every document change, recounts
+// the upcoming reminders 2 seconds after the last change, validates its actions by name (all off
+// while the document is locked), finds a responder that prints and saves its share of the window's
+// UI state. The environment part lives in Controllers/ORVDocumentWindowEnvironment.cpp.
+#include "Shell/Controllers/ORVDelayedCall.h"
+#include "Shell/Public/ORVCalculationEnvironment.h"
+
 #include "MacOSSupport/Controllers/ORVMWindowController.h"
+#include "MacOSSupport/Controls/ORVMWindowState.h"
 
 #include <QPointer>
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <mutex>
 
+class ORVCAccountingOperation;
+class ORVCAccountingOperationQueue;
 class ORVDocument;
+class ORVDocumentWindowContentViewController;
+class ORVMAssistantWindowController;
+class ORVMLayoutPrintOperation;
+class ORVViewController;
+class QPrinter;
+namespace orv {
+class Error;
+}
 
-class ORVDocumentWindowController : public ORVMWindowController {
+inline const QString ORVDocumentRemindersUpdateGroupID = QStringLiteral("ORVDocumentRemindersUpdateGroupID");
+inline const QString ORVDocumentWindowToolbarVisibilityKey = QStringLiteral("ORVDocumentWindowToolbarVisibilityKey");
+inline const QString ORVDocumentViewStateKey = QStringLiteral("ORVDocumentViewState");
+inline const QString ORVDocumentViewControllerStateKey = QStringLiteral("ORVDocumentViewControllerState");
+
+class ORVDocumentWindowController : public ORVMWindowController,
+                                    public ORVCalculationEnvironment,
+                                    public ORVCalculationEnvironmentProvider,
+                                    public ORVMUIStateParticipant {
     Q_OBJECT
 public:
     ORVDocumentWindowController(ORVDocument* document, QString identifier, QObject* parent = nullptr);
@@ -28,12 +60,79 @@ public:
     // Closes the window without asking (after the document agreed to close).
     void closeWindowAgreed();
 
+    // ---- Content ----
+    // The two contents (owned once set): the document view and the passcode prompt.
+    ORVViewController* documentViewController() const;
+    void setDocumentViewController(ORVViewController* controller);
+    ORVViewController* passcodeViewController() const;
+    void setPasscodeViewController(ORVViewController* controller);
+    // What fills the window now: one of the two, or none.
+    ORVViewController* currentContentViewController() const;
+    ORVDocumentWindowContentViewController* contentFrame() const { return m_contentFrame; }
+    // The prompt while the document is locked, else the document view (then, when refreshing and
+    // the document is ready, the whole document view is marked and the reminders recounted).
+    void updateContentViewControllerRefreshingData(bool refreshing, bool animated);
+    void documentDataChanged();
+
+    // ---- Calculation environment ----
+    // This controller while the document is ready, else none.
+    ORVCalculationEnvironment* calculationEnvironment() override;
+    std::shared_ptr<ORVCAccountingOperationQueue> calculationQueue() const;
+    void addCalculationOperation(const OperationPtr& operation, const ORVCalculationOwner& owner, Completion completion) override;
+    void cancelAllCalculationOperationsForOwner(const ORVCalculationOwner& owner) override;
+    void pauseCalculationQueueWithBlock(std::function<void()> block) override;
+    std::shared_ptr<ORVCAccountingContext> makeNewAccountingContext(orv::ConcurrencyType type, bool writable) override;
+
+    // ---- Upcoming reminders ----
+    quint64 numberOfUpcomingReminders() const { return m_numberOfUpcomingReminders; }
+    // A recount 2 seconds after the last call (a pending one is put off).
+    void enqueueRefreshUpcomingReminders();
+    // Cancels the running count and starts a new one; without a queue nothing is counted.
+    void refreshUpcomingReminders();
+    // Replaces the delayed call (tests drive it by hand) and the operation maker.
+    void setRemindersDelayedCall(std::unique_ptr<ORVDelayedCall> call);
+    ORVDelayedCall* remindersDelayedCall() const { return m_remindersDelayedCall.get(); }
+    using RemindersOperationMaker = std::function<std::shared_ptr<ORVCAccountingOperation>()>;
+    void setRemindersOperationMaker(RemindersOperationMaker maker) { m_remindersOperationMaker = std::move(maker); }
+
+    // ---- Printing, assistants, UI state ----
+    // The nearest responder from the window's focus widget up to (not including) this controller
+    // that prints; none leaves the error untouched.
+    ORVMLayoutPrintOperation* printOperationWithSettings(QPrinter* printInfo, orv::Error* error);
+    // Starts the assistant as a sheet on the window; the completion hears 2 (finished) or 0 (cancelled).
+    void presentWindowModalAssistant(ORVMAssistantWindowController* assistant, std::function<void(int endCode)> completion);
+    void presentDocumentModalAssistant(ORVMAssistantWindowController* assistant, std::function<void(int endCode)> completion);
+    void orvEncodeUIStateProperties(QVariantMap& properties) const override;
+    void orvRestoreUIStateProperties(const QVariantMap& properties) override;
+
+signals:
+    void numberOfUpcomingRemindersChanged(quint64 count);
+
 protected:
     void windowDidLoad() override;
+    // Registers an action of this window; its validator (none: enabled) is asked only while the
+    // document is open: every item is off while the document is locked.
+    void addWindowAction(const QString& action, Handler handler, Validator validator = {});
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void updateWindowTitle();
+    void attachToDocument();
+    void detachFromDocument();
+    void accountingEngineDidChange();
+    void registerForDocumentChanges();
+    void unregisterForDocumentChanges();
+    void encodeUIStateOf(QVariantMap& properties) const;
+
+    ORVDocumentWindowContentViewController* m_contentFrame = nullptr;
+    QPointer<ORVViewController> m_documentViewController;
+    QPointer<ORVViewController> m_passcodeViewController;
+    mutable std::mutex m_queueMutex;
+    std::shared_ptr<ORVCAccountingOperationQueue> m_calculationQueue;
+    quint64 m_numberOfUpcomingReminders = 0;
+    std::unique_ptr<ORVDelayedCall> m_remindersDelayedCall;
+    RemindersOperationMaker m_remindersOperationMaker;
+    QMetaObject::Connection m_documentChangeConnection;
 
     QPointer<ORVDocument> m_document;
     QString m_identifier;

@@ -20,6 +20,11 @@
 #include "Accounting/Planning/Goals/ORVCAccountingGoalExtension.h"
 #include "Accounting/Reports/Model/ORVCAccountingReportExtension.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateExtension.h"
+#include "BankServices/Status/ORVCStatusBoard.h"
+#include "BankServices/Status/ORVCStatusMonitor.h"
+#include "Foundation/Progress/ORVFProgressIndicator.h"
+#include "platform/Calendar.h"
+#include "platform/DispatchQueue.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
 #include "platform/UndoManager.h"
@@ -64,6 +69,7 @@ ORVDocument::ORVDocument(QObject* parent) : QObject(parent)
         [this, open](const ORVMValidationItem& item) { return open(item) && !isReadOnly(); });
     addAction(
         ORVShellActions::saveDocumentAs, [this](QObject*) { saveDocumentAs(); }, open);
+    m_statusBoard = ORVCStatusMonitor::defaultStatusMonitor()->makeNewStatusBoardUsingDispatchQueue(orv::DispatchQueue::main());
 }
 
 ORVDocument::~ORVDocument()
@@ -221,6 +227,7 @@ bool ORVDocument::openAccountingEngineWithPasscode(const std::optional<QString>&
     if (!creationDate() && !store->readonly())
         setCreationDate(m_environment.now());
     observeModel();
+    emit accountingEngineChanged();
     postDocumentDidChange({});
     return true;
 }
@@ -305,6 +312,7 @@ void ORVDocument::closeAccountingEngineWithCompletion(std::function<void()> comp
     m_accountingInputQueue.reset();
     m_accountingContext.reset();
     m_accountingEngine.reset();
+    emit accountingEngineChanged();
     engine->closeAccountingEngineCompletion([engine, completion = std::move(completion)] {
         if (completion)
             completion();
@@ -430,6 +438,32 @@ bool ORVDocument::passcodeProtected() const
 bool ORVDocument::requiresPasscode() const
 {
     return m_accountingDataStore && m_accountingDataStore->configuration() == ORVCAccountingDataStoreConfigurationLocked;
+}
+
+bool ORVDocument::isValidPasscode(const std::optional<QString>& passcode) const
+{
+    return m_accountingDataStore && m_accountingDataStore->hasPasscode() && m_accountingDataStore->isValidPasscode(passcode);
+}
+
+bool ORVDocument::setPasscode(const std::optional<QString>& passcode, orv::Error* error)
+{
+    if (!accountingDataStore()->updateWithPasscode(passcode, std::nullopt, error))
+        return false;
+    updateChangeCount(ChangeKind::Done);
+    return true;
+}
+
+orv::Calendar ORVDocument::calendar() const
+{
+    const auto context = m_accountingContext;
+    return context ? context->contextCalendar() : orv::Calendar();
+}
+
+std::shared_ptr<ORVFProgressIndicator> ORVDocument::progressIndicator()
+{
+    if (!m_progressIndicator)
+        m_progressIndicator = ORVFProgressIndicator::create();
+    return m_progressIndicator;
 }
 
 bool ORVDocument::isReady() const

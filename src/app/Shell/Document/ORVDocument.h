@@ -26,9 +26,12 @@ class ORVCAccountingContext;
 class ORVCAccountingDataStore;
 class ORVCAccountingEngine;
 class ORVCAccountingOperationQueue;
+class ORVCStatusBoard;
 class ORVDocumentWindowController;
+class ORVFProgressIndicator;
 class QWidget;
 namespace orv {
+class Calendar;
 class UndoManager;
 }
 
@@ -88,6 +91,17 @@ public:
 
     bool passcodeProtected() const;
     bool requiresPasscode() const;
+    // True when the password opens the package's lock; false when there is no lock.
+    bool isValidPasscode(const std::optional<QString>& passcode) const;
+    // Rewrites the lock with the password's hash and no hint (none removes the lock); needs an
+    // unlocked store. Marks the document edited.
+    [[nodiscard]] bool setPasscode(const std::optional<QString>& passcode, orv::Error* error = nullptr);
+    // The calendar of the document's context (the user's calendar while there is none).
+    orv::Calendar calendar() const;
+    // The document's status board (made with the document by the shared status monitor; its
+    // notices arrive on the main queue) and its progress indicator (made on first use).
+    std::shared_ptr<ORVCStatusBoard> statusBoard() const { return m_statusBoard; }
+    std::shared_ptr<ORVFProgressIndicator> progressIndicator();
     bool isReady() const;
     std::optional<orv::Date> creationDate() const;
     void setCreationDate(const std::optional<orv::Date>& date);
@@ -137,6 +151,8 @@ signals:
     void fileURLChanged(const QUrl& url);
     // ORVDocumentDidChangeNotification, also as a signal for the document's windows.
     void documentDidChange();
+    // The accounting engine was set or cleared (opening with the passcode, closing).
+    void accountingEngineChanged();
 
 private:
     void checkNextWindowController(QList<ORVDocumentWindowController*> remaining, std::function<void(bool)> answer);
@@ -161,6 +177,8 @@ private:
     std::shared_ptr<ORVCAccountingContext> m_accountingContext;
     std::shared_ptr<ORVCAccountingOperationQueue> m_accountingInputQueue;
     std::shared_ptr<orv::UndoManager> m_undoManager;
+    std::shared_ptr<ORVCStatusBoard> m_statusBoard;
+    std::shared_ptr<ORVFProgressIndicator> m_progressIndicator;
     QVariant m_categoryDescriptorDatabase;
     QHash<QString, ORVImportCategoryMapEntry> m_importCategoryMap;
     QList<ORVDocumentWindowController*> m_windowControllers;

@@ -13,3 +13,8 @@ ORVMSheetPresenter& ORVApplicationEnvironment::sheetPresenter() const
 {
     return m_sheetPresenter ? *m_sheetPresenter : ORVMSheetPresenter::shared();
 }
+
+std::shared_ptr<ORVCAccountingOperation> ORVApplicationEnvironment::makeUpcomingRemindersOperation() const
+{
+    return m_upcomingRemindersOperationMaker ? m_upcomingRemindersOperationMaker() : nullptr;
+}

@@ -1,14 +1,16 @@
 #pragma once
 // The services a module reaches through, handed to it when it registers instead of process-wide
 // singletons of its own: the sheet presenter, the user defaults, the notification centre and the
-// clock. A copy refers to the same services. The running application's environment is the
-// process's (the shared sheet presenter, the standard defaults, the default centre, the system
-// clock); tests hand over their own presenter, defaults or clock.
+// clock; and what later modules lend the shell when they register (the count of upcoming
+// reminders comes from the schedules). A copy refers to the same services. The running
+// application's environment is the process's (the shared sheet presenter, the standard defaults,
+// the default centre, the system clock); tests hand over their own presenter, defaults or clock.
 #include "platform/Date.h"
 
 #include <functional>
 #include <memory>
 
+class ORVCAccountingOperation;
 class ORVMSheetPresenter;
 namespace orv {
 class NotificationCenter;
@@ -18,6 +20,7 @@ class UserDefaults;
 class ORVApplicationEnvironment {
 public:
     using Clock = std::function<orv::Date()>;
+    using OperationMaker = std::function<std::shared_ptr<ORVCAccountingOperation>()>;
 
     // The process's services.
     ORVApplicationEnvironment();
@@ -38,9 +41,15 @@ public:
     orv::Date now() const { return m_clock ? m_clock() : orv::Date::now(); }
     void setClock(Clock clock) { m_clock = std::move(clock); }
 
+    // A new operation counting the document's upcoming reminders (its result an unsigned count), as
+    // the document window queues it; none until a module has set the maker.
+    std::shared_ptr<ORVCAccountingOperation> makeUpcomingRemindersOperation() const;
+    void setUpcomingRemindersOperationMaker(OperationMaker maker) { m_upcomingRemindersOperationMaker = std::move(maker); }
+
 private:
     std::shared_ptr<ORVMSheetPresenter> m_sheetPresenter;
     orv::UserDefaults* m_userDefaults;
     orv::NotificationCenter* m_notificationCenter;
     Clock m_clock;
+    OperationMaker m_upcomingRemindersOperationMaker;
 };

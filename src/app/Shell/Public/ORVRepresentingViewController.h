@@ -2,17 +2,18 @@
 // A view controller whose represented object has a type: it takes and answers a `Represented*`
 // instead of a QVariant, so handing it the wrong object does not compile. The object is held
 // weakly (it is a QObject: a document, a presenter); the base's QVariant holds the same object for
-// code that reads it by key.
-#include "MacOSSupport/Controllers/ORVMViewController.h"
+// code that reads it by key. It is the application's view-controller base otherwise (a calculation
+// container).
+#include "Shell/Public/ORVViewController.h"
 
 #include <QPointer>
 
 #include <type_traits>
 
 template <class Represented>
-class ORVRepresentingViewController : public ORVMViewController {
+class ORVRepresentingViewController : public ORVViewController {
 public:
-    using ORVMViewController::ORVMViewController;
+    using ORVViewController::ORVViewController;
 
     Represented* representedObject() const { return m_represented; }
     // Calls representedObjectDidChange, as the base does.

@@ -74,6 +74,7 @@ void ORVMViewController::removeFromParentViewController()
 {
     if (!m_parentController)
         return;
+    willRemoveFromParentViewController(); // the base's own (empty) hook while destroying
     m_parentController->m_children.removeAll(this);
     m_parentController = nullptr;
     setParent(nullptr);

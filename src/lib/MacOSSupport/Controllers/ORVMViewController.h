@@ -45,6 +45,9 @@ protected:
     virtual void viewDidAppear() {}
     virtual void viewWillDisappear() {}
     virtual void viewDidDisappear() {}
+    // Told while the controller still has its parent, before it leaves it (not when the
+    // controller itself is being destroyed).
+    virtual void willRemoveFromParentViewController() {}
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

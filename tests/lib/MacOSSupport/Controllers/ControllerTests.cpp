@@ -27,6 +27,10 @@ protected:
     void viewDidAppear() override { events.append(QStringLiteral("didAppear")); }
     void viewWillDisappear() override { events.append(QStringLiteral("willDisappear")); }
     void viewDidDisappear() override { events.append(QStringLiteral("didDisappear")); }
+    void willRemoveFromParentViewController() override
+    {
+        events.append(QStringLiteral("willRemove:") + (parentViewController() ? QStringLiteral("parent") : QStringLiteral("none")));
+    }
 };
 
 } // namespace
@@ -64,6 +68,19 @@ TEST(ViewController, ChildrenBelongToTheirParentUntilRemoved)
     ASSERT_FALSE(kept.isNull()) << "a removed child stays";
     EXPECT_EQ(kept->parentViewController(), nullptr);
     delete kept.data();
+}
+
+TEST(ViewController, ItHearsOfItsRemovalWhileItStillHasItsParent)
+{
+    ORVMViewController parent;
+    auto* child = new ControllerTestsViewController;
+    child->removeFromParentViewController(); // no parent: nothing to hear
+    EXPECT_TRUE(child->events.isEmpty());
+    parent.addChildViewController(child);
+    child->removeFromParentViewController();
+    EXPECT_EQ(child->events, QStringList{QStringLiteral("willRemove:parent")});
+    EXPECT_EQ(child->parentViewController(), nullptr);
+    delete child;
 }
 
 TEST(WindowController, TheContentViewBecomesTheCentralWidgetAndGoesWithTheController)

@@ -1,0 +1,61 @@
+#include "SourceList/Controllers/ORVDisplayableItemPlaceholderViewController.h"
+
+#include <QVBoxLayout>
+
+ORVDisplayableItemPlaceholderViewController::ORVDisplayableItemPlaceholderViewController(QObject* parent)
+    : ORVDisplayableItemPlainContentViewController(parent)
+{
+}
+
+QWidget* ORVDisplayableItemPlaceholderViewController::loadView()
+{
+    auto* view = new QWidget;
+    auto* column = new QVBoxLayout(view);
+    column->addStretch(1);
+    m_nameLabel = new QLabel(view);
+    m_nameLabel->setObjectName(QStringLiteral("placeholder-name"));
+    QFont nameFont = m_nameLabel->font();
+    nameFont.setBold(true);
+    nameFont.setPointSizeF(nameFont.pointSizeF() * 1.4);
+    m_nameLabel->setFont(nameFont);
+    m_nameLabel->setAlignment(Qt::AlignCenter);
+    m_typeLabel = new QLabel(view);
+    m_typeLabel->setObjectName(QStringLiteral("placeholder-type"));
+    m_typeLabel->setAlignment(Qt::AlignCenter);
+    m_typeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_typeLabel->setForegroundRole(QPalette::PlaceholderText);
+    column->addWidget(m_nameLabel);
+    column->addWidget(m_typeLabel);
+    column->addStretch(2);
+    showItem();
+    return view;
+}
+
+void ORVDisplayableItemPlaceholderViewController::representedObjectDidChange()
+{
+    showItem();
+}
+
+QString ORVDisplayableItemPlaceholderViewController::shownName() const
+{
+    return m_nameLabel ? m_nameLabel->text() : QString();
+}
+
+QString ORVDisplayableItemPlaceholderViewController::shownType() const
+{
+    return m_typeLabel ? m_typeLabel->text() : QString();
+}
+
+void ORVDisplayableItemPlaceholderViewController::showItem()
+{
+    if (!m_nameLabel)
+        return;
+    const ORVDisplayableItem item = displayableItem();
+    if (item.isNull()) {
+        m_nameLabel->setText(tr("Nothing selected"));
+        m_typeLabel->clear();
+        return;
+    }
+    m_nameLabel->setText(ORVDisplayableItemPresenterFactory::sharedFactory().displayNameForDisplayableItem(item, nullptr));
+    m_typeLabel->setText(item.type());
+}

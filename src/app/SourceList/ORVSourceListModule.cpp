@@ -1,0 +1,10 @@
+#include "SourceList/ORVSourceListModule.h"
+
+#include "SourceList/Public/ORVSourceListPresenterFactories.h"
+
+void ORVSourceListModule::registerModule(ORVApplicationEnvironment&)
+{
+    ORVCalendarPresenterFactory::registerPresenterFactory();
+    ORVGoalPresenterFactory::registerPresenterFactory();
+    ORVCurrencyPresenterFactory::registerPresenterFactory();
+}
