@@ -19,6 +19,8 @@ ORVDocumentMainWindowController::ORVDocumentMainWindowController(ORVDocument* do
 void ORVDocumentMainWindowController::windowDidLoad()
 {
     ORVDocumentWindowController::windowDidLoad();
+    // Small enough for a laptop's half screen, large enough that the list and menus stay usable.
+    window()->setMinimumSize(ORVDocumentMainWindowMinimumSize);
     window()->resize(720, 480);
     buildMenus();
 }
@@ -33,13 +35,15 @@ void ORVDocumentMainWindowController::buildMenus()
         file->addAction(item);
     };
     add(QStringLiteral("newDocument"), tr("New"), QKeySequence::New);
-    add(QStringLiteral("openDocument"), tr("Open..."), QKeySequence::Open);
+    add(QStringLiteral("openDocument"), tr("Open…"), QKeySequence::Open);
     file->addSeparator();
     add(QStringLiteral("saveDocument"), tr("Save"), QKeySequence::Save);
-    add(QStringLiteral("saveDocumentAs"), tr("Save As..."), QKeySequence::SaveAs);
-    add(QStringLiteral("performClose"), tr("Close"), QKeySequence::Close);
+    // The desktop's standard keys, spelled out: the platform's keys for Save As, Close and Quit
+    // are empty or different under some desktops and platform plugins.
+    add(QStringLiteral("saveDocumentAs"), tr("Save As…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    add(QStringLiteral("performClose"), tr("Close"), QKeySequence(Qt::CTRL | Qt::Key_W));
     file->addSeparator();
-    add(QStringLiteral("terminate"), tr("Quit"), QKeySequence::Quit);
+    add(QStringLiteral("terminate"), tr("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     ORVMActionRouter::validateOnShow(file);
     bar->addMenu(QStringLiteral("Debug"));
     ORVApplicationDelegate::configureMainMenu(bar);

@@ -1,21 +1,21 @@
 #include "ORVDocumentPanels.h"
 
 #include "ORVDocument.h"
+#include "ORVDocumentFileDialog.h"
 
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 
-#include <QFileDialog>
 #include <QPointer>
 
 namespace {
 
-void ORVDocumentPanelsPresent(QWidget* window, QFileDialog* panel, std::function<void(const QUrl&)> completion)
+void ORVDocumentPanelsPresent(QWidget* window, ORVDocumentFileDialog* panel, std::function<void(const QUrl&)> completion)
 {
-    const QPointer<QFileDialog> guarded(panel);
+    const QPointer<ORVDocumentFileDialog> guarded(panel);
     ORVMSheetPresenter::shared().presentSheet(window, panel, [guarded, completion](int returnCode) {
         QUrl chosen;
-        if (guarded && returnCode == NSModalResponseOK && !guarded->selectedFiles().isEmpty())
-            chosen = QUrl::fromLocalFile(guarded->selectedFiles().first());
+        if (guarded && returnCode == NSModalResponseOK)
+            chosen = guarded->chosenURL();
         if (guarded)
             guarded->deleteLater();
         completion(chosen);
@@ -26,43 +26,24 @@ void ORVDocumentPanelsPresent(QWidget* window, QFileDialog* panel, std::function
 
 void ORVDocumentPanels::beginSavePanel(QWidget* window, const QString& suggestedName, std::function<void(const QUrl&)> completion)
 {
-    auto* panel = new QFileDialog(window);
-    panel->setOption(QFileDialog::DontUseNativeDialog);
-    panel->setAcceptMode(QFileDialog::AcceptSave);
-    panel->setFileMode(QFileDialog::AnyFile);
-    panel->setNameFilter(QFileDialog::tr("Tallora documents (*.%1)").arg(ORVDocumentPackageExtension));
-    panel->setDefaultSuffix(ORVDocumentPackageExtension);
-    panel->selectFile(suggestedName);
-    ORVDocumentPanelsPresent(window, panel, [completion](const QUrl& chosen) {
-        if (chosen.isEmpty() || chosen.toLocalFile().endsWith(QStringLiteral(".") + ORVDocumentPackageExtension)) {
-            completion(chosen);
-            return;
-        }
-        completion(QUrl::fromLocalFile(chosen.toLocalFile() + QStringLiteral(".") + ORVDocumentPackageExtension));
-    });
+    auto* panel = new ORVDocumentFileDialog(ORVDocumentFileDialog::Kind::Save, window);
+    panel->setTypedName(suggestedName);
+    ORVDocumentPanelsPresent(window, panel, std::move(completion));
 }
 
 void ORVDocumentPanels::beginOpenPanel(QWidget* window, std::function<void(const QUrl&)> completion)
 {
-    // Packages are folders: the panel lists folders, and entering one of the document type chooses
-    // it instead of opening it as a folder.
-    auto* panel = new QFileDialog(window);
-    panel->setOption(QFileDialog::DontUseNativeDialog);
-    panel->setFileMode(QFileDialog::Directory);
-    const QString suffix = QStringLiteral(".") + ORVDocumentPackageExtension;
-    QObject::connect(panel, &QFileDialog::directoryEntered, panel, [panel, suffix](const QString& path) {
-        if (path.endsWith(suffix)) {
-            panel->selectFile(path);
-            static_cast<QDialog*>(panel)->accept();
-        }
-    });
-    ORVDocumentPanelsPresent(window, panel, std::move(completion));
+    ORVDocumentPanelsPresent(window, new ORVDocumentFileDialog(ORVDocumentFileDialog::Kind::Open, window), std::move(completion));
 }
 
-void ORVDocumentPanels::presentError(QWidget* window, const QString& message, const QString& informativeText)
+void ORVDocumentPanels::presentError(QWidget* window, const QString& message, const QString& informativeText,
+                                      std::function<void()> dismissed)
 {
     ORVMAlert alert = ORVMAlert::make(message);
     alert.style = ORVMAlert::Style::Critical;
     alert.informativeText = informativeText;
-    ORVMSheetPresenter::shared().presentAlert(window, alert, {});
+    ORVMSheetPresenter::shared().presentAlert(window, alert, [dismissed = std::move(dismissed)](int) {
+        if (dismissed)
+            dismissed();
+    });
 }

@@ -14,5 +14,7 @@ public:
     static void beginSavePanel(QWidget* window, const QString& suggestedName, std::function<void(const QUrl& url)> completion);
     // Asks for a package to open; empty when cancelled.
     static void beginOpenPanel(QWidget* window, std::function<void(const QUrl& url)> completion);
-    static void presentError(QWidget* window, const QString& message, const QString& informativeText);
+    // A critical alert; `dismissed`, when given, runs once it is answered.
+    static void presentError(QWidget* window, const QString& message, const QString& informativeText,
+                             std::function<void()> dismissed = {});
 };

@@ -4,6 +4,7 @@
 #include "Shell/ORVApplicationDelegate.h"
 #include "Shell/ORVDocument.h"
 #include "Shell/ORVDocumentController.h"
+#include "Shell/ORVDocumentFileDialog.h"
 #include "Shell/ORVDocumentMainWindowController.h"
 #include "Shell/ORVDocumentAccountListViewController.h"
 
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -45,18 +47,27 @@ public:
             alertAnswers.pop_front();
         completion(answer);
     }
+    // A panel answer is typed into the document panel (its folder, then its name) and taken with
+    // the panel's button, as a user would; a panel that does not finish then is cancelled.
     void presentSheet(QWidget*, QDialog* sheet, ORVMSheetCompletion completion) override
     {
         const QUrl answer = panelAnswers.empty() ? QUrl() : panelAnswers.front();
         if (!panelAnswers.empty())
             panelAnswers.pop_front();
-        auto* panel = qobject_cast<QFileDialog*>(sheet);
+        auto* panel = qobject_cast<ORVDocumentFileDialog*>(sheet);
         if (!panel || answer.isEmpty()) {
             completion(NSModalResponseCancel);
             return;
         }
-        panel->selectFile(answer.toLocalFile());
-        completion(NSModalResponseOK);
+        const QFileInfo chosen(answer.toLocalFile());
+        panel->setDirectory(chosen.absolutePath());
+        panel->setTypedName(chosen.fileName());
+        QObject::connect(panel, &QDialog::finished, panel, [completion](int result) {
+            completion(result == QDialog::Accepted ? NSModalResponseOK : NSModalResponseCancel);
+        }, Qt::SingleShotConnection);
+        panel->accept();
+        if (panel->isVisible() || panel->result() != QDialog::Accepted)
+            panel->reject();
     }
 };
 

@@ -1,0 +1,170 @@
+#include "ORVDocumentFileDialog.h"
+
+#include "ORVDocument.h"
+#include "ORVDocumentPanelModel.h"
+
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStyle>
+
+namespace {
+
+// Packages show as documents of their type, not as folders.
+class ORVDocumentFileDialogIconProvider final : public QFileIconProvider {
+public:
+    QIcon icon(const QFileInfo& info) const override
+    {
+        if (ORVDocumentPanelModel::isDocumentPackage(info.filePath()))
+            return QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+        return QFileIconProvider::icon(info);
+    }
+    QString type(const QFileInfo& info) const override
+    {
+        if (ORVDocumentPanelModel::isDocumentPackage(info.filePath()))
+            return ORVDocumentTypeName;
+        return QFileIconProvider::type(info);
+    }
+    using QFileIconProvider::icon;
+};
+
+} // namespace
+
+ORVDocumentFileDialog::ORVDocumentFileDialog(Kind kind, QWidget* parent)
+    : QFileDialog(parent), m_kind(kind)
+{
+    setOption(QFileDialog::DontUseNativeDialog);
+    // One provider for every panel, living as long as the program: the panel's views and file
+    // model ask it until the last of them is gone.
+    static ORVDocumentFileDialogIconProvider* const iconProvider = new ORVDocumentFileDialogIconProvider;
+    setIconProvider(iconProvider);
+    setNameFilter(tr("Tallora documents (*.%1)").arg(ORVDocumentPackageExtension));
+    setDirectory(ORVDocumentPanelModel::initialFolder());
+    if (kind == Kind::Save) {
+        setWindowTitle(tr("Save Document"));
+        setAcceptMode(QFileDialog::AcceptSave);
+        setFileMode(QFileDialog::AnyFile);
+        setLabelText(QFileDialog::FileName, tr("Save as:"));
+        setLabelText(QFileDialog::Accept, tr("Save"));
+    } else {
+        setWindowTitle(tr("Open Document"));
+        setAcceptMode(QFileDialog::AcceptOpen);
+        setFileMode(QFileDialog::ExistingFile);
+        setLabelText(QFileDialog::FileName, tr("Document:"));
+        setLabelText(QFileDialog::Accept, tr("Open"));
+    }
+    setLabelText(QFileDialog::FileType, tr("Show:"));
+    connect(this, &QFileDialog::directoryEntered, this, &ORVDocumentFileDialog::onDirectoryEntered);
+    connect(this, &QFileDialog::currentChanged, this, [this](const QString& path) { m_current = path; });
+}
+
+ORVDocumentFileDialog::~ORVDocumentFileDialog() = default;
+
+QString ORVDocumentFileDialog::typedName() const
+{
+    const auto* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    return field ? field->text() : QString();
+}
+
+void ORVDocumentFileDialog::setTypedName(const QString& name)
+{
+    if (auto* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        field->setText(name);
+}
+
+void ORVDocumentFileDialog::accept()
+{
+    if (m_asking)
+        return;
+    if (m_kind == Kind::Save)
+        chooseForSaving();
+    else
+        chooseForOpening();
+}
+
+void ORVDocumentFileDialog::chooseForSaving()
+{
+    const QString folder = directory().absolutePath();
+    const QString typed = typedName();
+    // A typed folder name that is no document goes into the folder, as in any save panel.
+    const QString typedPath = QDir::cleanPath(QDir(folder).absoluteFilePath(typed.trimmed()));
+    if (!typed.trimmed().isEmpty() && ORVDocumentPanelModel::openAction(typedPath) == ORVDocumentPanelModel::OpenAction::EnterFolder) {
+        setDirectory(typedPath);
+        setTypedName(QString());
+        return;
+    }
+    const ORVDocumentPanelModel::SaveChoice choice = ORVDocumentPanelModel::saveChoice(folder, typed);
+    if (!choice.refusal.isEmpty()) {
+        refuse(choice.refusal);
+        return;
+    }
+    if (!choice.replacesDocument) {
+        finishWith(choice.url.toLocalFile());
+        return;
+    }
+    const QFileInfo existing(choice.url.toLocalFile());
+    ORVMAlert alert = ORVMAlert::make(tr("“%1” already exists. Do you want to replace it?").arg(existing.fileName()),
+                                      {tr("Replace"), tr("Cancel")});
+    alert.informativeText = tr("A Tallora document with the same name already exists in “%1”. Replacing it overwrites its "
+                               "contents with this document.").arg(QFileInfo(existing.absolutePath()).fileName());
+    m_asking = true;
+    const QPointer<ORVDocumentFileDialog> self(this);
+    const QString path = choice.url.toLocalFile();
+    ORVMSheetPresenter::shared().presentAlert(this, alert, [self, path](int returnCode) {
+        if (!self)
+            return;
+        self->m_asking = false;
+        if (returnCode == NSAlertFirstButtonReturn)
+            self->finishWith(path);
+    });
+}
+
+void ORVDocumentFileDialog::chooseForOpening()
+{
+    const QString typed = typedName().trimmed();
+    const QString folder = directory().absolutePath();
+    QString path = typed.isEmpty() ? m_current : QDir::cleanPath(QDir(folder).absoluteFilePath(typed));
+    if (path.isEmpty())
+        return;
+    switch (ORVDocumentPanelModel::openAction(path)) {
+    case ORVDocumentPanelModel::OpenAction::OpenDocument:
+        finishWith(path);
+        return;
+    case ORVDocumentPanelModel::OpenAction::EnterFolder:
+        setDirectory(path);
+        setTypedName(QString());
+        return;
+    case ORVDocumentPanelModel::OpenAction::Refuse:
+        refuse(ORVDocumentPanelModel::openRefusal(path));
+        return;
+    }
+}
+
+void ORVDocumentFileDialog::onDirectoryEntered(const QString& path)
+{
+    if (!ORVDocumentPanelModel::isDocumentPackage(path))
+        return;
+    const QFileInfo package(QDir::cleanPath(path));
+    setDirectory(package.absolutePath());
+    setTypedName(package.fileName());
+    accept();
+}
+
+void ORVDocumentFileDialog::finishWith(const QString& path)
+{
+    m_chosen = QUrl::fromLocalFile(path);
+    ORVDocumentPanelModel::rememberFolder(QFileInfo(path).absolutePath());
+    QDialog::done(QDialog::Accepted);
+}
+
+void ORVDocumentFileDialog::refuse(const QString& message)
+{
+    ORVMAlert alert = ORVMAlert::make(message);
+    alert.style = ORVMAlert::Style::Critical;
+    ORVMSheetPresenter::shared().presentAlert(this, alert, [](int) {});
+}

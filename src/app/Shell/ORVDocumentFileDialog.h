@@ -1,0 +1,39 @@
+#pragma once
+// The file panel of Tallora documents (save and open): document packages are listed as
+// documents, chosen whole by Return, a double click or the panel's button, and never entered;
+// ordinary folders are places to go. Saving onto an existing document asks before replacing it.
+// The decisions are ORVDocumentPanelModel's.
+#include <QFileDialog>
+#include <QUrl>
+
+
+class ORVDocumentFileDialog : public QFileDialog {
+    Q_OBJECT
+public:
+    enum class Kind { Save, Open };
+    ORVDocumentFileDialog(Kind kind, QWidget* parent = nullptr);
+    ~ORVDocumentFileDialog() override;
+
+    // The document chosen once the panel was accepted.
+    QUrl chosenURL() const { return m_chosen; }
+    // The name typed in the panel's name field.
+    QString typedName() const;
+    void setTypedName(const QString& name);
+
+    // Takes the typed name (or the item selected in the list): a document is chosen (asking
+    // before replacing one), a folder is entered, anything else is refused with an alert.
+    void accept() override;
+
+private:
+    void chooseForSaving();
+    void chooseForOpening();
+    // A package entered by a double click or Return goes back to its folder and is chosen.
+    void onDirectoryEntered(const QString& path);
+    void finishWith(const QString& path);
+    void refuse(const QString& message);
+
+    Kind m_kind;
+    QUrl m_chosen;
+    QString m_current;
+    bool m_asking = false;
+};
