@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -58,9 +59,10 @@ QString ORVDocumentErrorsExistingFolder(QString path)
     return path;
 }
 
+// By the rights the process writes with (its effective ids and capabilities).
 bool ORVDocumentErrorsFolderIsWritable(const QString& folder)
 {
-    return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+    return ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 bool ORVDocumentErrorsDiskIsFull(const QString& folder)

@@ -26,7 +26,7 @@
 namespace shelltest {
 
 // Answers alerts and file panels from queues; records what was asked and shown.
-class ScriptedPresenter final : public ORVMSheetPresenter {
+class ScriptedPresenter : public ORVMSheetPresenter {
 public:
     std::deque<int> alertAnswers;
     std::deque<QUrl> panelAnswers; // an empty URL cancels the panel
