@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QSplitter>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStyle>
@@ -59,6 +62,15 @@ ORVDocumentFileDialog::ORVDocumentFileDialog(Kind kind, QWidget* parent)
         setLabelText(QFileDialog::Accept, tr("Open"));
     }
     setLabelText(QFileDialog::FileType, tr("Show:"));
+    // The detail view gives the name the room that is left; type, size and date show whole.
+    if (auto* details = findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        details->header()->setStretchLastSection(false);
+        details->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        details->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    // The places at the left wide enough for their names ("Computer").
+    if (auto* splitter = findChild<QSplitter*>(QStringLiteral("splitter")))
+        splitter->setSizes({140, 580});
     connect(this, &QFileDialog::directoryEntered, this, &ORVDocumentFileDialog::onDirectoryEntered);
     connect(this, &QFileDialog::currentChanged, this, [this](const QString& path) { m_current = path; });
 }

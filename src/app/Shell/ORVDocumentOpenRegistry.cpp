@@ -68,3 +68,13 @@ qint64 ORVDocumentOpenRegistry::otherInstanceHolding(const QUrl& packageURL)
     }
     return 0;
 }
+
+QString ORVDocumentOpenRegistry::notePath(const QString& instanceFolder, const QUrl& packageURL)
+{
+    return QDir(instanceFolder).filePath(ORVDocumentOpenRegistryNoteName(ORVDocumentOpenRegistryPath(packageURL)));
+}
+
+QString ORVDocumentOpenRegistry::notedPath(const QUrl& packageURL)
+{
+    return ORVDocumentOpenRegistryPath(packageURL);
+}

@@ -13,4 +13,8 @@ public:
     static void noteClosed(const QUrl& packageURL);
     // The process id of another running instance that has the package open, or 0.
     static qint64 otherInstanceHolding(const QUrl& packageURL);
+    // The note of the package in an instance's working folder.
+    static QString notePath(const QString& instanceFolder, const QUrl& packageURL);
+    // The package path a note holds.
+    static QString notedPath(const QUrl& packageURL);
 };
