@@ -397,6 +397,7 @@ bool ORVDocument::moveToURL(const QUrl& url, orv::Error* error)
     if (!store->moveToURL(url, false, error))
         return false;
     setFileURL(url);
+    recordDiskState(); // the package moved: a new folder, not a save by someone else
     return true;
 }
 

@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileIconProvider>
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QSplitter>
@@ -53,14 +56,15 @@ ORVDocumentFileDialog::ORVDocumentFileDialog(Kind kind, QWidget* parent)
         setAcceptMode(QFileDialog::AcceptSave);
         setFileMode(QFileDialog::AnyFile);
         setLabelText(QFileDialog::FileName, tr("Save as:"));
-        setLabelText(QFileDialog::Accept, tr("Save"));
+        m_acceptTitle = tr("Save");
     } else {
         setWindowTitle(tr("Open Document"));
         setAcceptMode(QFileDialog::AcceptOpen);
         setFileMode(QFileDialog::ExistingFile);
         setLabelText(QFileDialog::FileName, tr("Document:"));
-        setLabelText(QFileDialog::Accept, tr("Open"));
+        m_acceptTitle = tr("Open");
     }
+    setLabelText(QFileDialog::Accept, m_acceptTitle);
     setLabelText(QFileDialog::FileType, tr("Show:"));
     // The detail view gives the name the room that is left; type, size and date show whole.
     if (auto* details = findChild<QTreeView*>(QStringLiteral("treeView"))) {
@@ -73,6 +77,17 @@ ORVDocumentFileDialog::ORVDocumentFileDialog(Kind kind, QWidget* parent)
         splitter->setSizes({140, 580});
     connect(this, &QFileDialog::directoryEntered, this, &ORVDocumentFileDialog::onDirectoryEntered);
     connect(this, &QFileDialog::currentChanged, this, [this](const QString& path) { m_current = path; });
+    connect(this, &QFileDialog::currentChanged, this, [this] { keepAcceptTitle(); }, Qt::QueuedConnection);
+    // The file dialog names its button "Open" for a typed name that is a folder; a document is
+    // no folder to open, so the button keeps its title (queued: after the dialog's own updates).
+    if (auto* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        connect(field, &QLineEdit::textChanged, this, [this] { keepAcceptTitle(); }, Qt::QueuedConnection);
+    // The dialog also retitles the button when its list catches up with the folder; the button's
+    // title is put right before each paint as well.
+    if (auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
+        for (QAbstractButton* button : box->buttons())
+            button->installEventFilter(this);
+    }
 }
 
 ORVDocumentFileDialog::~ORVDocumentFileDialog() = default;
@@ -165,6 +180,31 @@ void ORVDocumentFileDialog::onDirectoryEntered(const QString& path)
     setDirectory(package.absolutePath());
     setTypedName(package.fileName());
     accept();
+}
+
+bool ORVDocumentFileDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint && qobject_cast<QAbstractButton*>(watched))
+        keepAcceptTitle();
+    return QFileDialog::eventFilter(watched, event);
+}
+
+void ORVDocumentFileDialog::keepAcceptTitle()
+{
+    const QString typed = typedName().trimmed();
+    const QString path = typed.isEmpty() ? m_current : QDir(directory().absolutePath()).absoluteFilePath(typed);
+    const bool document = ORVDocumentPanelModel::isDocumentPackage(path)
+        || (m_kind == Kind::Save && !typed.isEmpty()
+            && ORVDocumentPanelModel::isDocumentPackage(QDir(directory().absolutePath()).absoluteFilePath(ORVDocumentPanelModel::documentFileName(typed))));
+    auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    if (!document || !box)
+        return;
+    for (QAbstractButton* button : box->buttons()) {
+        if (box->buttonRole(button) == QDialogButtonBox::AcceptRole && button->text() != m_acceptTitle) {
+            button->setText(m_acceptTitle);
+            button->setEnabled(true);
+        }
+    }
 }
 
 void ORVDocumentFileDialog::finishWith(const QString& path)

@@ -24,16 +24,21 @@ public:
     // before replacing one), a folder is entered, anything else is refused with an alert.
     void accept() override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void chooseForSaving();
     void chooseForOpening();
     // A package entered by a double click or Return goes back to its folder and is chosen.
     void onDirectoryEntered(const QString& path);
     void finishWith(const QString& path);
+    void keepAcceptTitle();
     void refuse(const QString& message);
 
     Kind m_kind;
     QUrl m_chosen;
     QString m_current;
+    QString m_acceptTitle; // the button's title (the dialog's label reads back whatever it shows)
     bool m_asking = false;
 };

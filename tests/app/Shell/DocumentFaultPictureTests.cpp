@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QImage>
 #include <QLabel>
 #include <QListView>
@@ -41,16 +42,19 @@ struct DocumentFaultPictureWidgets {
     ~DocumentFaultPictureWidgets() { ORVMSheetPresenter::setShared(previous); }
 };
 
+QMessageBox* documentFaultPictureVisibleAlert()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            return box;
+    }
+    return nullptr;
+}
+
 QMessageBox* documentFaultPictureAlert()
 {
     QMessageBox* found = nullptr;
-    processEventsUntil([&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
-                found = box;
-        }
-        return found != nullptr;
-    });
+    processEventsUntil([&] { return (found = documentFaultPictureVisibleAlert()) != nullptr; });
     return found;
 }
 
@@ -77,7 +81,7 @@ QString documentFaultPictureTakeAlert(const QString& name, int button = 0)
         answer->click();
     else
         box->reject();
-    processEventsUntil([&] { return documentFaultPictureAlert() == nullptr || !box->isVisible(); });
+    EXPECT_TRUE(processEventsUntil([&] { return documentFaultPictureVisibleAlert() == nullptr; }));
     return text;
 }
 
@@ -174,6 +178,24 @@ TEST(DocumentFaultPictureTests, SaveAndOpenPanels)
         EXPECT_TRUE(panel.grab().save(QDir(documentFaultPictureFolder()).filePath(saving ? QStringLiteral("panel-save.png")
                                                                                             : QStringLiteral("panel-open.png"))));
         if (saving) {
+            // The panel's button keeps saying Save when the name is that of a document (a package
+            // is no folder to open).
+            panel.setTypedName(QStringLiteral("Family Budget.tallora"));
+            auto* box = panel.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+            ASSERT_TRUE(box);
+            QStringList buttons;
+            const auto titles = [&] {
+                buttons.clear();
+                for (QAbstractButton* button : box->buttons())
+                    buttons << button->text().remove(QLatin1Char('&'));
+                return buttons;
+            };
+            // Shown and painted as the user sees it.
+            processEventsUntil([&] { return !panel.grab().isNull() && titles().contains(QStringLiteral("Save")); });
+            titles();
+            EXPECT_TRUE(buttons.contains(QStringLiteral("Save"))) << buttons.join(u',').toStdString();
+            EXPECT_FALSE(buttons.contains(QStringLiteral("Open"))) << buttons.join(u',').toStdString();
+            panel.setTypedName(QStringLiteral("Family Budget"));
             // Save onto the existing document: the question over the panel.
             panel.accept();
             EXPECT_TRUE(documentFaultPictureTakeAlert(QStringLiteral("alert-replace-document"), 1).contains(QStringLiteral("replace")));
