@@ -9,10 +9,10 @@
 #include "AccountingBenchDocument.h"
 #include "RatioReporter.h"
 
-#include "Shell/ORVApplicationDelegate.h"
-#include "Shell/ORVDocument.h"
-#include "Shell/ORVDocumentController.h"
-#include "Shell/ORVDocumentWindowController.h"
+#include "Shell/Public/ORVApplicationDelegate.h"
+#include "Shell/Public/ORVDocument.h"
+#include "Shell/Public/ORVDocumentController.h"
+#include "Shell/Public/ORVDocumentWindowController.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
