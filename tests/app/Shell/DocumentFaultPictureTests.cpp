@@ -2,19 +2,19 @@
 // presenter, not the scripted one), kept in the build's test-artefact folder for review.
 #include "app/Support/AppTestHarness.h"
 
-#include "Shell/Document/ORVDocumentErrors.h"
-#include "Shell/Document/ORVDocumentOpenRegistry.h"
 #include "Shell/Controllers/ORVDocumentFileDialog.h"
 #include "Shell/Controllers/ORVDocumentPanels.h"
 #include "Shell/Document/ORVDocumentController.h"
+#include "Shell/Document/ORVDocumentErrors.h"
+#include "Shell/Document/ORVDocumentOpenRegistry.h"
 
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 
-#include <QDir>
-#include <QFile>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QListView>
@@ -140,8 +140,8 @@ TEST(DocumentFaultPictureTests, SavingAlerts)
                                                               "Documents kept for the tax return"));
     ASSERT_TRUE(QDir().mkpath(deep));
     const orv::Error failure = orv::Error::make(orv::NSCocoaErrorDomain, 513, QStringLiteral("no permission"));
-    const ORVDocumentAlertText text = ORVDocumentErrors::savingAlert(QStringLiteral("Family Budget"),
-                                                                     QUrl::fromLocalFile(deep + QStringLiteral("/Family Budget.tallora")), failure);
+    const ORVDocumentAlertText text = ORVDocumentErrors::savingAlert(
+        QStringLiteral("Family Budget"), QUrl::fromLocalFile(deep + QStringLiteral("/Family Budget.tallora")), failure);
     ORVDocumentPanels::presentError(shell.environment, nullptr, text.message, text.informativeText);
     EXPECT_TRUE(documentFaultPictureTakeAlert(QStringLiteral("alert-save-no-permission")).contains(QStringLiteral("permission")));
 }
@@ -175,8 +175,8 @@ TEST(DocumentFaultPictureTests, SaveAndOpenPanels)
         EXPECT_TRUE(rows.contains(QStringLiteral("Family Budget.tallora"))) << rows.join(u',').toStdString();
         EXPECT_TRUE(rows.contains(QStringLiteral("Archive")));
         EXPECT_FALSE(rows.contains(QStringLiteral("notes.txt"))) << "only documents and folders are listed";
-        EXPECT_TRUE(panel.grab().save(QDir(documentFaultPictureFolder()).filePath(saving ? QStringLiteral("panel-save.png")
-                                                                                            : QStringLiteral("panel-open.png"))));
+        EXPECT_TRUE(panel.grab().save(
+            QDir(documentFaultPictureFolder()).filePath(saving ? QStringLiteral("panel-save.png") : QStringLiteral("panel-open.png"))));
         if (saving) {
             // The panel's button keeps saying Save when the name is that of a document (a package
             // is no folder to open).
@@ -213,10 +213,11 @@ TEST(DocumentFaultPictureTests, NoteThatAnotherInstanceHoldsTheDocument)
     DocumentFaultPictureHarness shell;
     const QUrl url = makePackage(shell.folder.path(), QStringLiteral("Family Budget"), {QStringLiteral("Cash")});
     ASSERT_FALSE(url.isEmpty());
-    const QString other = QDir(ORVApplicationDelegate::findWorkingDocumentsDirectoryCreateIfNeeded(true).toLocalFile())
-                              .filePath(QStringLiteral("999999998"));
+    const QString other =
+        QDir(ORVApplicationDelegate::findWorkingDocumentsDirectoryCreateIfNeeded(true).toLocalFile()).filePath(QStringLiteral("999999998"));
     ASSERT_TRUE(QDir().mkpath(other));
-    const int lock = ::open(QFile::encodeName(QDir(other).filePath(ORVInstanceLockFileName)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int lock =
+        ::open(QFile::encodeName(QDir(other).filePath(ORVInstanceLockFileName)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(lock, 0);
     ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
     QFile note(ORVDocumentOpenRegistry::notePath(other, url));

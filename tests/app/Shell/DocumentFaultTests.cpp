@@ -3,23 +3,23 @@
 // documents saved elsewhere, long names, bad items to open, error texts and the launch.
 #include "app/Support/AppTestHarness.h"
 
-#include "Shell/Document/ORVDocumentErrors.h"
-#include "Shell/Document/ORVDocumentOpenRegistry.h"
-#include "Shell/Document/ORVDocumentPanelModel.h"
 #include "Shell/Controllers/ORVDocumentAccountListViewController.h"
 #include "Shell/Controllers/ORVDocumentFileDialog.h"
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
+#include "Shell/Document/ORVDocumentErrors.h"
+#include "Shell/Document/ORVDocumentOpenRegistry.h"
+#include "Shell/Document/ORVDocumentPanelModel.h"
 #include "Shell/ORVShellActions.h"
 
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
 #include "platform/UserDefaults.h"
 #include "support/WithoutFilePrivileges.h"
 
+#include <QAbstractFileIconProvider>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QAbstractFileIconProvider>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -87,10 +87,10 @@ TEST(DocumentFaultTests, SavePanelModelChoosesADocumentAsOneItem)
         bool replaces;
     };
     const QByteArray tooLong(250, 'n'); // with the extension, more than the file system takes
-    for (const Case& c : {Case{"Family Budget", "Family Budget.tallora", true}, Case{"Family Budget.tallora", "Family Budget.tallora", true},
-                          Case{"  New Plan ", "New Plan.tallora", false}, Case{"Archive/Inside", "Archive/Inside.tallora", false},
-                          Case{"Notes", "", false}, Case{"", "", false}, Case{"Missing/Inside", "", false},
-                          Case{tooLong.constData(), "", false}}) {
+    for (const Case& c :
+         {Case{"Family Budget", "Family Budget.tallora", true}, Case{"Family Budget.tallora", "Family Budget.tallora", true},
+          Case{"  New Plan ", "New Plan.tallora", false}, Case{"Archive/Inside", "Archive/Inside.tallora", false}, Case{"Notes", "", false},
+          Case{"", "", false}, Case{"Missing/Inside", "", false}, Case{tooLong.constData(), "", false}}) {
         SCOPED_TRACE(c.typed);
         const auto choice = ORVDocumentPanelModel::saveChoice(folder.path(), QString::fromUtf8(c.typed));
         if (*c.expectedName == '\0') {
@@ -344,14 +344,15 @@ TEST(DocumentFaultTests, APackageWithoutItsDataIsRefusedAndLeftUntouched)
         const char* label;
         std::function<void(const QString& package)> make;
     };
-    for (const Case& c : {Case{"an empty folder", [](const QString& package) { ASSERT_TRUE(QDir().mkpath(package)); }},
-                          Case{"a package without its database", [](const QString& package) {
-                                   const QUrl url = QUrl::fromLocalFile(package);
-                                   const QFileInfo info(package);
-                                   ASSERT_FALSE(makePackage(info.absolutePath(), info.completeBaseName(), {QStringLiteral("Cash")}).isEmpty());
-                                   ASSERT_TRUE(QDir(QFileInfo(ORVCAccountingDataStore::databaseURLForPackageAtURL(url).toLocalFile()).absolutePath())
-                                                   .removeRecursively());
-                               }}}) {
+    for (const Case& c :
+         {Case{"an empty folder", [](const QString& package) { ASSERT_TRUE(QDir().mkpath(package)); }},
+          Case{"a package without its database", [](const QString& package) {
+                   const QUrl url = QUrl::fromLocalFile(package);
+                   const QFileInfo info(package);
+                   ASSERT_FALSE(makePackage(info.absolutePath(), info.completeBaseName(), {QStringLiteral("Cash")}).isEmpty());
+                   ASSERT_TRUE(QDir(QFileInfo(ORVCAccountingDataStore::databaseURLForPackageAtURL(url).toLocalFile()).absolutePath())
+                                   .removeRecursively());
+               }}}) {
         SCOPED_TRACE(c.label);
         AppHarness shell;
         const QString package = shell.folder.filePath(QStringLiteral("Hollow.tallora"));
@@ -487,7 +488,8 @@ TEST(DocumentFaultTests, ItemsThatAreNoDocumentGetAnAlertNamingThemAndWhy)
         EXPECT_FALSE(shell.controller().openDocumentWithContentsOfURL(QUrl::fromLocalFile(shell.folder.filePath(QString::fromUtf8(c.item))),
                                                                       true, &error));
         ASSERT_EQ(shell.presenter->errors.size(), 1);
-        EXPECT_TRUE(shell.presenter->errors.first().startsWith(QString::fromUtf8(c.message))) << shell.presenter->errors.first().toStdString();
+        EXPECT_TRUE(shell.presenter->errors.first().startsWith(QString::fromUtf8(c.message)))
+            << shell.presenter->errors.first().toStdString();
         EXPECT_TRUE(shell.controller().documents().isEmpty());
     }
 }
@@ -516,8 +518,8 @@ TEST(DocumentFaultTests, ADocumentThatFailsAtLaunchShowsItsAlertAlone)
     AppHarness shell(presenter);
     presenter->controller = &shell.controller();
     ASSERT_TRUE(QDir().mkpath(shell.folder.filePath(QStringLiteral("Hollow.tallora"))));
-    shell.delegate.applicationDidFinishLaunching({shell.folder.filePath(QStringLiteral("Hollow.tallora")),
-                                                  shell.folder.filePath(QStringLiteral("Missing.tallora"))});
+    shell.delegate.applicationDidFinishLaunching(
+        {shell.folder.filePath(QStringLiteral("Hollow.tallora")), shell.folder.filePath(QStringLiteral("Missing.tallora"))});
     EXPECT_EQ(presenter->errors.size(), 2);
     EXPECT_EQ(presenter->documentsAtAlert, (QList<qsizetype>{0, 0})) << "no window opens over the alerts";
     EXPECT_EQ(shell.delegate.launchFailures().size(), 2);
@@ -592,7 +594,8 @@ TEST(DocumentFaultTests, SaveErrorsSayWhatHappenedWithoutInternalPaths)
     orv::Error writeFailure = orv::Error::make(orv::NSCocoaErrorDomain, 512,
                                                QStringLiteral("The folder %1/.tallora-saving-0-1 could not be created.").arg(readOnly));
     ORVDocumentAlertText permission;
-    orvtest::runWithoutFilePrivileges([&] { permission = ORVDocumentErrors::savingAlert(QStringLiteral("Budget"), inReadOnly, writeFailure); });
+    orvtest::runWithoutFilePrivileges(
+        [&] { permission = ORVDocumentErrors::savingAlert(QStringLiteral("Budget"), inReadOnly, writeFailure); });
     EXPECT_EQ(permission.message, QStringLiteral("The document “Budget” could not be saved because you don’t have permission."));
     EXPECT_FALSE(documentFaultTestsShowsInternalPath(permission.message + permission.informativeText));
     EXPECT_TRUE(permission.informativeText.contains(QStringLiteral("Save As")));

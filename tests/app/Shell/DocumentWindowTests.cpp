@@ -234,10 +234,12 @@ TEST(DocumentWindowTests, FileMenuHoldsTheDocumentCommandsAndNoDebugMenu)
     }
     EXPECT_EQ(menus, QStringList{QStringLiteral("File")}) << "the Debug menu shows only in development";
     // Items that open a panel end in an ellipsis character, not three dots.
-    EXPECT_EQ(items, (QStringList{QStringLiteral("New"), QStringLiteral("Open…"), QStringLiteral("Save"), QStringLiteral("Save As…"),
-                                  QStringLiteral("Close"), QStringLiteral("Quit")}));
-    EXPECT_EQ(shortcuts, (QStringList{QStringLiteral("Ctrl+N"), QStringLiteral("Ctrl+O"), QStringLiteral("Ctrl+S"),
-                                      QStringLiteral("Ctrl+Shift+S"), QStringLiteral("Ctrl+W"), QStringLiteral("Ctrl+Q")}));
+    EXPECT_EQ(items,
+              (QStringList{QStringLiteral("New"), QStringLiteral("Open…"), QStringLiteral("Save"), QStringLiteral("Save As…"),
+                           QStringLiteral("Close"), QStringLiteral("Quit")}));
+    EXPECT_EQ(shortcuts,
+              (QStringList{QStringLiteral("Ctrl+N"), QStringLiteral("Ctrl+O"), QStringLiteral("Ctrl+S"), QStringLiteral("Ctrl+Shift+S"),
+                           QStringLiteral("Ctrl+W"), QStringLiteral("Ctrl+Q")}));
     EXPECT_EQ(window->minimumSize(), ORVDocumentMainWindowMinimumSize);
     window->resize(200, 127);
     EXPECT_GE(window->width(), 480);

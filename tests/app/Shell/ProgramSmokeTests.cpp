@@ -55,7 +55,8 @@ TEST(ProgramSmokeTests, ADocumentThatFailsMakesTheSnapshotSwitchFail)
     const ProgramSmokeTestsRun run = programSmokeTestsRun(folder, prefix, {package});
     EXPECT_NE(run.exitCode, 0);
     EXPECT_NE(run.exitCode, -1) << "the program did not quit";
-    EXPECT_TRUE(run.standardError.contains(QStringLiteral("“Hollow.tallora” is not a Tallora document or is damaged: its data is missing.")))
+    EXPECT_TRUE(
+        run.standardError.contains(QStringLiteral("“Hollow.tallora” is not a Tallora document or is damaged: its data is missing.")))
         << run.standardError.toStdString();
     EXPECT_FALSE(QFile::exists(prefix + QStringLiteral(".png"))) << "no fallback window was pictured";
     EXPECT_TRUE(QDir(package).isEmpty()) << "nothing was written into the package";
@@ -67,8 +68,7 @@ TEST(ProgramSmokeTests, ASnapshotThatCannotBeWrittenFailsWithTheReason)
     const QString prefix = folder.filePath(QStringLiteral("missing/snapshot"));
     const ProgramSmokeTestsRun run = programSmokeTestsRun(folder, prefix, {});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.standardError.contains(QStringLiteral("the window snapshot could not be written")))
-        << run.standardError.toStdString();
+    EXPECT_TRUE(run.standardError.contains(QStringLiteral("the window snapshot could not be written"))) << run.standardError.toStdString();
     EXPECT_TRUE(run.standardError.contains(prefix + QStringLiteral(".png"))) << run.standardError.toStdString();
 }
 

@@ -2,8 +2,8 @@
 
 #include "Shell/Document/ORVDocument.h"
 #include "Shell/Document/ORVDocumentController.h"
-#include "Shell/ORVShellActions.h"
 #include "Shell/Document/ORVDocumentErrors.h"
+#include "Shell/ORVShellActions.h"
 
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "platform/UserDefaults.h"

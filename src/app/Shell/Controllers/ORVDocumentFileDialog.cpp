@@ -5,19 +5,19 @@
 
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QFileIconProvider>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QEvent>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QSplitter>
-#include <QTreeView>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSplitter>
 #include <QStyle>
+#include <QTreeView>
 
 namespace {
 
@@ -77,11 +77,13 @@ ORVDocumentFileDialog::ORVDocumentFileDialog(const ORVApplicationEnvironment& en
         splitter->setSizes({140, 580});
     connect(this, &QFileDialog::directoryEntered, this, &ORVDocumentFileDialog::onDirectoryEntered);
     connect(this, &QFileDialog::currentChanged, this, [this](const QString& path) { m_current = path; });
-    connect(this, &QFileDialog::currentChanged, this, [this] { keepAcceptTitle(); }, Qt::QueuedConnection);
+    connect(
+        this, &QFileDialog::currentChanged, this, [this] { keepAcceptTitle(); }, Qt::QueuedConnection);
     // The file dialog names its button "Open" for a typed name that is a folder; a document is
     // no folder to open, so the button keeps its title (queued: after the dialog's own updates).
     if (auto* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-        connect(field, &QLineEdit::textChanged, this, [this] { keepAcceptTitle(); }, Qt::QueuedConnection);
+        connect(
+            field, &QLineEdit::textChanged, this, [this] { keepAcceptTitle(); }, Qt::QueuedConnection);
     // The dialog also retitles the button when its list catches up with the folder; the button's
     // title is put right before each paint as well.
     if (auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
@@ -135,10 +137,11 @@ void ORVDocumentFileDialog::chooseForSaving()
         return;
     }
     const QFileInfo existing(choice.url.toLocalFile());
-    ORVMAlert alert = ORVMAlert::make(tr("“%1” already exists. Do you want to replace it?").arg(existing.fileName()),
-                                      {tr("Replace"), tr("Cancel")});
+    ORVMAlert alert =
+        ORVMAlert::make(tr("“%1” already exists. Do you want to replace it?").arg(existing.fileName()), {tr("Replace"), tr("Cancel")});
     alert.informativeText = tr("A Tallora document with the same name already exists in “%1”. Replacing it overwrites its "
-                               "contents with this document.").arg(QFileInfo(existing.absolutePath()).fileName());
+                               "contents with this document.")
+                                .arg(QFileInfo(existing.absolutePath()).fileName());
     m_asking = true;
     const QPointer<ORVDocumentFileDialog> self(this);
     const QString path = choice.url.toLocalFile();
@@ -195,7 +198,8 @@ void ORVDocumentFileDialog::keepAcceptTitle()
     const QString path = typed.isEmpty() ? m_current : QDir(directory().absolutePath()).absoluteFilePath(typed);
     const bool document = ORVDocumentPanelModel::isDocumentPackage(path)
         || (m_kind == Kind::Save && !typed.isEmpty()
-            && ORVDocumentPanelModel::isDocumentPackage(QDir(directory().absolutePath()).absoluteFilePath(ORVDocumentPanelModel::documentFileName(typed))));
+            && ORVDocumentPanelModel::isDocumentPackage(
+                QDir(directory().absolutePath()).absoluteFilePath(ORVDocumentPanelModel::documentFileName(typed))));
     auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
     if (!document || !box)
         return;

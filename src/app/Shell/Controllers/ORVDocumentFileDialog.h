@@ -12,7 +12,10 @@
 class ORVDocumentFileDialog : public QFileDialog {
     Q_OBJECT
 public:
-    enum class Kind { Save, Open };
+    enum class Kind {
+        Save,
+        Open
+    };
     ORVDocumentFileDialog(const ORVApplicationEnvironment& environment, Kind kind, QWidget* parent = nullptr);
     ~ORVDocumentFileDialog() override;
 

@@ -34,14 +34,15 @@ void ORVDocumentPanels::beginSavePanel(const ORVApplicationEnvironment& environm
     ORVDocumentPanelsPresent(environment.sheetPresenter(), window, panel, std::move(completion));
 }
 
-void ORVDocumentPanels::beginOpenPanel(const ORVApplicationEnvironment& environment, QWidget* window, std::function<void(const QUrl&)> completion)
+void ORVDocumentPanels::beginOpenPanel(const ORVApplicationEnvironment& environment, QWidget* window,
+                                       std::function<void(const QUrl&)> completion)
 {
-    ORVDocumentPanelsPresent(environment.sheetPresenter(), window, new ORVDocumentFileDialog(environment, ORVDocumentFileDialog::Kind::Open, window),
-                             std::move(completion));
+    ORVDocumentPanelsPresent(environment.sheetPresenter(), window,
+                             new ORVDocumentFileDialog(environment, ORVDocumentFileDialog::Kind::Open, window), std::move(completion));
 }
 
-void ORVDocumentPanels::presentError(const ORVApplicationEnvironment& environment, QWidget* window, const QString& message, const QString& informativeText,
-                                      std::function<void()> dismissed)
+void ORVDocumentPanels::presentError(const ORVApplicationEnvironment& environment, QWidget* window, const QString& message,
+                                     const QString& informativeText, std::function<void()> dismissed)
 {
     ORVMAlert alert = ORVMAlert::make(message);
     alert.style = ORVMAlert::Style::Critical;

@@ -16,8 +16,9 @@ public:
     static void beginSavePanel(const ORVApplicationEnvironment& environment, QWidget* window, const QString& suggestedName,
                                std::function<void(const QUrl& url)> completion);
     // Asks for a package to open; empty when cancelled.
-    static void beginOpenPanel(const ORVApplicationEnvironment& environment, QWidget* window, std::function<void(const QUrl& url)> completion);
+    static void beginOpenPanel(const ORVApplicationEnvironment& environment, QWidget* window,
+                               std::function<void(const QUrl& url)> completion);
     // A critical alert; `dismissed`, when given, runs once it is answered.
-    static void presentError(const ORVApplicationEnvironment& environment, QWidget* window, const QString& message, const QString& informativeText,
-                             std::function<void()> dismissed = {});
+    static void presentError(const ORVApplicationEnvironment& environment, QWidget* window, const QString& message,
+                             const QString& informativeText, std::function<void()> dismissed = {});
 };

@@ -63,7 +63,9 @@ ORVDocument::ORVDocument(QObject* parent) : QObject(parent)
     // Save writes something only for an untitled or a changed document.
     addAction(
         ORVShellActions::saveDocument, [this](QObject*) { saveDocument(); },
-        [this, open](const ORVMValidationItem& item) { return open(item) && !isReadOnly() && (m_fileURL.isEmpty() || isDocumentEdited()); });
+        [this, open](const ORVMValidationItem& item) {
+            return open(item) && !isReadOnly() && (m_fileURL.isEmpty() || isDocumentEdited());
+        });
     addAction(
         ORVShellActions::saveDocumentAs, [this](QObject*) { saveDocumentAs(); }, open);
 }
@@ -148,10 +150,11 @@ bool ORVDocument::readFromURL(const QUrl& url, const QString& typeName, orv::Err
     // A package without its database (an empty "*.tallora" folder too) is refused before anything
     // is configured, so nothing is ever written into it.
     if (!ORVDocumentPackageHoldsData(url))
-        return orv::setError(error, ORVCPackageFiles::isReachable(url.toLocalFile())
-                                        ? ORVDocumentErrors::missingDataError(url)
-                                        : orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileReadNoSuchFileError,
-                                                           QStringLiteral("The document %1 does not exist.").arg(url.toLocalFile())));
+        return orv::setError(error,
+                             ORVCPackageFiles::isReachable(url.toLocalFile())
+                                 ? ORVDocumentErrors::missingDataError(url)
+                                 : orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileReadNoSuchFileError,
+                                                    QStringLiteral("The document %1 does not exist.").arg(url.toLocalFile())));
     const auto store = accountingDataStore();
     const QString path = url.toLocalFile();
     bool result = false;

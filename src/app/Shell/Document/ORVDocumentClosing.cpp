@@ -53,8 +53,9 @@ void ORVDocument::saveDocument(std::function<void(bool)> completion)
     }
     // Another program (another running instance, most often) saved the document since it was
     // read: writing now would silently drop that work.
-    ORVMAlert alert = ORVMAlert::make(documentClosingText("“%1” was changed by another program since you opened it.").arg(displayName()),
-                                      {documentClosingText("Keep Mine"), documentClosingText("Revert to Saved"), documentClosingText("Cancel")});
+    ORVMAlert alert =
+        ORVMAlert::make(documentClosingText("“%1” was changed by another program since you opened it.").arg(displayName()),
+                        {documentClosingText("Keep Mine"), documentClosingText("Revert to Saved"), documentClosingText("Cancel")});
     alert.informativeText = documentClosingText("Keep Mine replaces the saved document with your version. Revert to Saved shows the saved "
                                                 "document and drops your unsaved changes.");
     const QPointer<ORVDocument> self(this);

@@ -85,8 +85,9 @@ ORVDocument* ORVDocumentController::openDocumentWithoutAlerts(const QUrl& url, b
         // like any other item that is no document.
         const QFileInfo info(url.toLocalFile());
         if (!url.isLocalFile() || (!info.exists() && !info.isSymLink())) {
-            orv::setError(error, orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileReadNoSuchFileError,
-                                                  QStringLiteral("The item %1 does not exist.").arg(url.toLocalFile())));
+            orv::setError(error,
+                          orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileReadNoSuchFileError,
+                                           QStringLiteral("The item %1 does not exist.").arg(url.toLocalFile())));
             return nullptr;
         }
         orv::setError(error, ORVDocumentErrors::notADocumentError(url));

@@ -78,10 +78,10 @@ bool ORVDocumentErrorsDiskIsFull(const QString& folder)
 
 orv::Error ORVDocumentErrors::missingDataError(const QUrl& packageURL)
 {
-    return ORVDocumentErrorsMake(ORVDocumentErrorsMissingDataCode, Cause::MissingData,
-                                 ORVDocumentErrorsText("“%1” is not a Tallora document or is damaged: its data is missing.")
-                                     .arg(ORVDocumentErrorsName(packageURL)),
-                                 packageURL);
+    return ORVDocumentErrorsMake(
+        ORVDocumentErrorsMissingDataCode, Cause::MissingData,
+        ORVDocumentErrorsText("“%1” is not a Tallora document or is damaged: its data is missing.").arg(ORVDocumentErrorsName(packageURL)),
+        packageURL);
 }
 
 orv::Error ORVDocumentErrors::notADocumentError(const QUrl& url)
@@ -92,10 +92,10 @@ orv::Error ORVDocumentErrors::notADocumentError(const QUrl& url)
 
 orv::Error ORVDocumentErrors::changedOnDiskError(const QUrl& packageURL)
 {
-    return ORVDocumentErrorsMake(ORVDocumentErrorsChangedOnDiskCode, Cause::HeldElsewhere,
-                                 ORVDocumentErrorsText("“%1” was changed by another program since it was opened.")
-                                     .arg(ORVDocumentErrorsName(packageURL)),
-                                 packageURL);
+    return ORVDocumentErrorsMake(
+        ORVDocumentErrorsChangedOnDiskCode, Cause::HeldElsewhere,
+        ORVDocumentErrorsText("“%1” was changed by another program since it was opened.").arg(ORVDocumentErrorsName(packageURL)),
+        packageURL);
 }
 
 ORVDocumentErrors::Cause ORVDocumentErrors::causeOf(const orv::Error& error, const QUrl& url, bool writing)
@@ -108,7 +108,8 @@ ORVDocumentErrors::Cause ORVDocumentErrors::causeOf(const orv::Error& error, con
         const qint64 code = link.code();
         if ((cocoa && code == orv::NSFileLockingError) || (posix && (code == EBUSY || code == EWOULDBLOCK)))
             return Cause::InUse;
-        if ((cocoa && (code == 257 || code == orv::NSFileWriteNoPermissionError || code == 642)) || (posix && (code == EACCES || code == EPERM || code == EROFS)))
+        if ((cocoa && (code == 257 || code == orv::NSFileWriteNoPermissionError || code == 642))
+            || (posix && (code == EACCES || code == EPERM || code == EROFS)))
             return Cause::NoPermission;
         if ((cocoa && code == 640) || (posix && (code == ENOSPC || code == EDQUOT)))
             return Cause::DiskFull;
@@ -116,8 +117,9 @@ ORVDocumentErrors::Cause ORVDocumentErrors::causeOf(const orv::Error& error, con
             return Cause::NameTooLong;
         if (cocoa && (code == 4 || code == orv::NSFileReadNoSuchFileError) && !writing)
             return Cause::Missing;
-        if (cocoa && (code == orv::NSFileReadCorruptFileError || code == orv::NSPersistentStoreOpenError || code == orv::NSSQLiteError
-                      || code == orv::NSPersistentStoreIncompatibleSchemaError || code == 263 || code == 256))
+        if (cocoa
+            && (code == orv::NSFileReadCorruptFileError || code == orv::NSPersistentStoreOpenError || code == orv::NSSQLiteError
+                || code == orv::NSPersistentStoreIncompatibleSchemaError || code == 263 || code == 256))
             return writing ? Cause::Unknown : Cause::Damaged;
     }
     if (writing) {

@@ -15,7 +15,18 @@ struct ORVDocumentAlertText {
 
 class ORVDocumentErrors {
 public:
-    enum class Cause { Unknown, Missing, MissingData, NotADocument, Damaged, InUse, NoPermission, DiskFull, NameTooLong, HeldElsewhere };
+    enum class Cause {
+        Unknown,
+        Missing,
+        MissingData,
+        NotADocument,
+        Damaged,
+        InUse,
+        NoPermission,
+        DiskFull,
+        NameTooLong,
+        HeldElsewhere
+    };
 
     // The error of a package whose database is missing (an empty "*.tallora" folder too).
     static orv::Error missingDataError(const QUrl& packageURL);

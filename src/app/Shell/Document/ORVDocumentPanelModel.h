@@ -18,14 +18,18 @@ public:
 
     // The save panel's answer for a name typed in a folder.
     struct SaveChoice {
-        QUrl url;                 // where the document goes; empty when refused
+        QUrl url; // where the document goes; empty when refused
         bool replacesDocument = false; // a document of that name exists: ask before replacing it
-        QString refusal;          // why the name cannot be used (an empty name, a folder or file)
+        QString refusal; // why the name cannot be used (an empty name, a folder or file)
     };
     static SaveChoice saveChoice(const QString& folder, const QString& typedName);
 
     // The open panel's answer for an item chosen (Return, a double click, the Open button).
-    enum class OpenAction { OpenDocument, EnterFolder, Refuse };
+    enum class OpenAction {
+        OpenDocument,
+        EnterFolder,
+        Refuse
+    };
     static OpenAction openAction(const QString& path);
     // Why the item cannot be opened (for Refuse).
     static QString openRefusal(const QString& path);
