@@ -27,21 +27,21 @@ public:
 
     void presentAlert(QWidget* window, const ORVMAlert& alert, ORVMSheetCompletion completion) override
     {
+        const bool critical = alert.style == ORVMAlert::Style::Critical;
+        if (critical)
+            errors << alert.messageText + QStringLiteral(" ") + alert.informativeText;
+        else
+            alerts << alert.messageText;
         if (showWith) {
-            (alert.style == ORVMAlert::Style::Critical ? errors : alerts) << alert.messageText;
             showWith->presentAlert(window, alert, std::move(completion));
             return;
         }
-        if (alert.style == ORVMAlert::Style::Critical) {
-            errors << alert.messageText + QStringLiteral(" ") + alert.informativeText;
-            if (completion)
-                completion(NSAlertFirstButtonReturn);
-            return;
+        int answer = NSAlertFirstButtonReturn; // a critical alert's OK
+        if (!critical) {
+            answer = alertAnswers.empty() ? NSAlertThirdButtonReturn : alertAnswers.front();
+            if (!alertAnswers.empty())
+                alertAnswers.pop_front();
         }
-        alerts << alert.messageText;
-        const int answer = alertAnswers.empty() ? NSAlertThirdButtonReturn : alertAnswers.front();
-        if (!alertAnswers.empty())
-            alertAnswers.pop_front();
         if (completion)
             completion(answer);
     }
