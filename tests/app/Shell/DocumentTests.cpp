@@ -124,7 +124,13 @@ TEST(DocumentTests, NewDocumentLivesInThisInstancesWorkingFolder)
     const QUrl instance = ORVApplicationDelegate::instanceWorkingDirectory(false);
     ASSERT_FALSE(instance.isEmpty());
     EXPECT_EQ(QFileInfo(instance.toLocalFile()).fileName(), QString::number(QCoreApplication::applicationPid()));
-    EXPECT_TRUE(document.accountingDataStore()->workingDocumentURL().toLocalFile().startsWith(instance.toLocalFile() + QLatin1Char('/')));
+    // The working copy sits right in this instance's folder (not in a second folder of the same
+    // number inside it), and the program's folder is named once ("…/Tallora…/Documents/<pid>").
+    const QString working = document.accountingDataStore()->workingDocumentURL().toLocalFile();
+    EXPECT_EQ(QFileInfo(working).absolutePath(), QDir::cleanPath(instance.toLocalFile())) << working.toStdString();
+    const QString application = QCoreApplication::applicationName();
+    EXPECT_FALSE(working.contains(application + QLatin1Char('/') + application + QLatin1Char('/'))) << working.toStdString();
+    EXPECT_TRUE(working.contains(QLatin1Char('/') + application + QStringLiteral("/Documents/"))) << working.toStdString();
     EXPECT_TRUE(document.accountingEngine());
     EXPECT_TRUE(document.accountingContext());
     EXPECT_TRUE(document.accountingInputQueue());

@@ -222,18 +222,30 @@ TEST(DocumentWindowTests, FileMenuHoldsTheDocumentCommandsAndNoDebugMenu)
     QMainWindow* window = AppHarness::mainWindowController(document)->window();
     QStringList menus;
     QStringList items;
+    QStringList shortcuts;
     for (QAction* action : window->menuBar()->actions()) {
         menus << action->text().remove(QLatin1Char('&'));
         if (action->menu()) {
             for (QAction* item : action->menu()->actions()) {
-                if (!item->isSeparator())
+                if (!item->isSeparator()) {
                     items << item->text();
+                    shortcuts << item->shortcut().toString(QKeySequence::PortableText);
+                }
             }
         }
     }
     EXPECT_EQ(menus, QStringList{QStringLiteral("File")}) << "the Debug menu shows only in development";
-    EXPECT_EQ(items, (QStringList{QStringLiteral("New"), QStringLiteral("Open..."), QStringLiteral("Save"), QStringLiteral("Save As..."),
-                                  QStringLiteral("Close"), QStringLiteral("Quit")}));
+    // Items that open a panel end in an ellipsis character, not three dots.
+    EXPECT_EQ(items,
+              (QStringList{QStringLiteral("New"), QStringLiteral("Open…"), QStringLiteral("Save"), QStringLiteral("Save As…"),
+                           QStringLiteral("Close"), QStringLiteral("Quit")}));
+    EXPECT_EQ(shortcuts,
+              (QStringList{QStringLiteral("Ctrl+N"), QStringLiteral("Ctrl+O"), QStringLiteral("Ctrl+S"), QStringLiteral("Ctrl+Shift+S"),
+                           QStringLiteral("Ctrl+W"), QStringLiteral("Ctrl+Q")}));
+    EXPECT_EQ(window->minimumSize(), ORVDocumentMainWindowMinimumSize);
+    window->resize(200, 127);
+    EXPECT_GE(window->width(), 480);
+    EXPECT_GE(window->height(), 320);
     EXPECT_EQ(shell.controller().autosavingDelay(), 60);
 }
 

@@ -12,6 +12,66 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+namespace {
+
+struct ProgramSmokeTestsRun {
+    int exitCode = -1;
+    QString standardError;
+};
+
+// The built program, headless in the folder's own settings, with the snapshot switch.
+ProgramSmokeTestsRun programSmokeTestsRun(const QTemporaryDir& folder, const QString& prefix, const QStringList& arguments)
+{
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+    environment.insert(QString::fromLatin1(ORVWindowSnapshotEnvironmentVariable), prefix);
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(TALLORA_PROGRAM), arguments);
+    ProgramSmokeTestsRun run;
+    if (!program.waitForStarted() || !program.waitForFinished(60000)) {
+        program.kill();
+        program.waitForFinished();
+        return run;
+    }
+    run.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -2;
+    run.standardError = QString::fromUtf8(program.readAllStandardError());
+    return run;
+}
+
+} // namespace
+
+// A document named on the command line that cannot be opened is no snapshot: the program exits
+// with an error code and says why on standard error, and pictures no untitled window instead.
+TEST(ProgramSmokeTests, ADocumentThatFailsMakesTheSnapshotSwitchFail)
+{
+    QTemporaryDir folder;
+    const QString package = folder.filePath(QStringLiteral("Hollow.tallora"));
+    ASSERT_TRUE(QDir().mkpath(package));
+    const QString prefix = folder.filePath(QStringLiteral("snapshot"));
+    const ProgramSmokeTestsRun run = programSmokeTestsRun(folder, prefix, {package});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.exitCode, -1) << "the program did not quit";
+    EXPECT_TRUE(
+        run.standardError.contains(QStringLiteral("“Hollow.tallora” is not a Tallora document or is damaged: its data is missing.")))
+        << run.standardError.toStdString();
+    EXPECT_FALSE(QFile::exists(prefix + QStringLiteral(".png"))) << "no fallback window was pictured";
+    EXPECT_TRUE(QDir(package).isEmpty()) << "nothing was written into the package";
+}
+
+TEST(ProgramSmokeTests, ASnapshotThatCannotBeWrittenFailsWithTheReason)
+{
+    QTemporaryDir folder;
+    const QString prefix = folder.filePath(QStringLiteral("missing/snapshot"));
+    const ProgramSmokeTestsRun run = programSmokeTestsRun(folder, prefix, {});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.standardError.contains(QStringLiteral("the window snapshot could not be written"))) << run.standardError.toStdString();
+    EXPECT_TRUE(run.standardError.contains(prefix + QStringLiteral(".png"))) << run.standardError.toStdString();
+}
+
 TEST(ProgramSmokeTests, ProgramShowsThePackageHeadlessAndQuits)
 {
     // A package as an earlier build of the program saved it, copied so the fixture stays as it is.

@@ -35,6 +35,11 @@ AppHarness::AppHarness()
     delegate.setQuitHandler([this] { ++quits; });
 }
 
+AppHarness::AppHarness(std::shared_ptr<ScriptedPresenter> scripted) : presenter(std::move(scripted))
+{
+    delegate.setQuitHandler([this] { ++quits; });
+}
+
 ORVDocumentMainWindowController* AppHarness::mainWindowController(ORVDocument* document)
 {
     for (ORVDocumentWindowController* controller : document->windowControllers()) {

@@ -35,6 +35,8 @@ struct AppHarness {
     QTemporaryDir folder;
 
     AppHarness();
+    // The harness whose sheets the given presenter answers (one that looks at what is asked).
+    explicit AppHarness(std::shared_ptr<ScriptedPresenter> scripted);
     AppHarness(const AppHarness&) = delete;
     AppHarness& operator=(const AppHarness&) = delete;
 

@@ -16,6 +16,8 @@
 #include <QStyleFactory>
 #include <QTimer>
 
+#include <cstdio>
+
 ORVApplication::ORVApplication(int& argc, char** argv, const ModuleRegistration& registerModules) : QApplication(argc, argv)
 {
     setOrganizationName(QStringLiteral("Tallora"));
@@ -39,6 +41,16 @@ void ORVApplication::finishLaunching(const QStringList& files)
     if (!snapshot.isEmpty())
         snapshotFirstWindowWhenShown(snapshot);
     m_delegate->applicationDidFinishLaunching(files);
+    if (!snapshot.isEmpty() && !m_delegate->launchFailures().isEmpty()) {
+        // The review switch pictures the document it was given: when that failed there is nothing
+        // to picture, and the failure must not pass for a snapshot.
+        const QStringList failures = m_delegate->launchFailures();
+        QTimer::singleShot(0, this, [failures] {
+            for (const QString& failure : failures)
+                std::fprintf(stderr, "Tallora: %s\n", qPrintable(failure));
+            QCoreApplication::exit(2);
+        });
+    }
 }
 
 void ORVApplication::terminate()
@@ -55,7 +67,11 @@ void ORVApplication::snapshotFirstWindowWhenShown(const QString& pathPrefix)
         const QPointer<QMainWindow> window = document->windowControllers().isEmpty() ? nullptr : document->windowControllers().first()->window();
         // After the events that lay out and expose the window.
         QTimer::singleShot(0, this, [window, pathPrefix] {
-            const bool written = window && writeWindowSnapshot(window, pathPrefix);
+            QString failure;
+            const bool written = window && writeWindowSnapshot(window, pathPrefix, &failure);
+            if (!written)
+                std::fprintf(stderr, "Tallora: the window snapshot could not be written: %s\n",
+                             qPrintable(window ? failure : QStringLiteral("the window was closed")));
             QCoreApplication::exit(written ? 0 : 1);
         });
     });
@@ -89,13 +105,21 @@ QString ORVApplication::windowTextDump(QWidget* window)
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-bool ORVApplication::writeWindowSnapshot(QWidget* window, const QString& pathPrefix)
+bool ORVApplication::writeWindowSnapshot(QWidget* window, const QString& pathPrefix, QString* failure)
 {
+    const auto fail = [failure](const QString& reason) {
+        if (failure)
+            *failure = reason;
+        return false;
+    };
+    const QString picturePath = pathPrefix + QStringLiteral(".png");
     const QPixmap picture = window->grab();
-    if (picture.isNull() || !picture.save(pathPrefix + QStringLiteral(".png"), "PNG"))
-        return false;
+    if (picture.isNull())
+        return fail(QStringLiteral("the window could not be drawn"));
+    if (!picture.save(picturePath, "PNG"))
+        return fail(QStringLiteral("%1 could not be written").arg(picturePath));
     QFile dump(pathPrefix + QStringLiteral(".txt"));
-    if (!dump.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return dump.write(windowTextDump(window).toUtf8()) >= 0;
+    if (!dump.open(QIODevice::WriteOnly | QIODevice::Truncate) || dump.write(windowTextDump(window).toUtf8()) < 0)
+        return fail(QStringLiteral("%1: %2").arg(dump.fileName(), dump.errorString()));
+    return true;
 }

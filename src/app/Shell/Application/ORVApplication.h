@@ -24,13 +24,15 @@ public:
 
     ORVApplicationDelegate* delegate() const { return m_delegate; }
     const ORVApplicationEnvironment& environment() const { return m_environment; }
-    // The launch steps, then the documents named by the arguments (or an untitled one).
+    // The launch steps, then the documents named by the arguments (or the last session's, or an
+    // untitled one). With the snapshot switch, a document that fails exits with 2 and the
+    // failure on standard error.
     void finishLaunching(const QStringList& files);
     // Quits after every document agreed to close.
     void terminate();
 
-    // Writes the window's picture and text dump; false when either cannot be written.
-    static bool writeWindowSnapshot(QWidget* window, const QString& pathPrefix);
+    // Writes the window's picture and text dump: both files; false with the reason (naming the file) when either could not be written.
+    static bool writeWindowSnapshot(QWidget* window, const QString& pathPrefix, QString* failure = nullptr);
     // The dump: the title, then the visible labels, list rows and menu titles, one a line.
     static QString windowTextDump(QWidget* window);
 

@@ -2,6 +2,7 @@
 
 #include "Shell/Document/ORVDocument.h"
 #include "Shell/Document/ORVDocumentController.h"
+#include "Shell/Document/ORVDocumentErrors.h"
 #include "Shell/ORVShellActions.h"
 
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -54,8 +56,11 @@ ORVApplicationDelegate::ORVApplicationDelegate(ORVApplicationEnvironment environ
     });
     addAction(ORVShellActions::terminate, [this](QObject*) { terminate(); });
     connect(m_documentController, &ORVDocumentController::lastDocumentClosed, this, [this] {
-        if (!m_terminating)
-            quit();
+        if (m_terminating)
+            return;
+        // Quitting by closing the last document reopens that document next time.
+        m_environment.userDefaults().setObject(QVariant(documentsToReopen()), ORVDocumentsOpenAtTerminationDefaultsKey);
+        quit();
     });
 }
 
@@ -76,7 +81,10 @@ ORVApplicationDelegate* ORVApplicationDelegate::sharedAppDelegate()
 
 QUrl ORVApplicationDelegate::findApplicationSupportDirectoryCreateIfNeeded(bool create, orv::Error* error)
 {
-    const QString path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    // The application's own folder in the user's data folder ("~/.local/share/Tallora"); the
+    // application data location would add the organisation's name too ("Tallora/Tallora").
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString path = data.isEmpty() ? QString() : QDir(data).filePath(QCoreApplication::applicationName());
     if (path.isEmpty() || !ORVApplicationDelegateFindFolder(path, create, error))
         return {};
     return QUrl::fromLocalFile(path);
@@ -181,9 +189,41 @@ void ORVApplicationDelegate::applicationWillFinishLaunching()
 
 void ORVApplicationDelegate::applicationDidFinishLaunching(const QStringList& files)
 {
-    bool opened = false;
+    m_launchFailures.clear();
+    QList<QUrl> urls;
     for (const QString& file : files)
-        opened = m_documentController->openDocumentWithContentsOfURL(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()), true) || opened;
+        urls.append(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+    if (urls.isEmpty() && m_documentController->documents().isEmpty()) {
+        // The documents of the last session; a path that no longer leads anywhere is skipped
+        // without a word.
+        auto& defaults = m_environment.userDefaults();
+        for (const QVariant& stored : defaults.objectForKey(ORVDocumentsOpenAtTerminationDefaultsKey).toList()) {
+            const QString path = stored.toString();
+            if (!path.isEmpty() && QFileInfo::exists(path))
+                urls.append(QUrl::fromLocalFile(path));
+        }
+    }
+    openAtLaunch(urls);
+}
+
+void ORVApplicationDelegate::openAtLaunch(const QList<QUrl>& urls)
+{
+    bool opened = false;
+    QList<std::pair<QUrl, orv::Error>> failures;
+    for (const QUrl& url : urls) {
+        orv::Error error;
+        if (m_documentController->openDocumentWithoutAlerts(url, true, &error)) {
+            opened = true;
+        } else {
+            const ORVDocumentAlertText text = ORVDocumentErrors::openingAlert(url, error);
+            m_launchFailures.append(text.message + QLatin1Char(' ') + text.informativeText);
+            failures.append({url, error});
+        }
+    }
+    if (!failures.isEmpty()) {
+        presentLaunchFailures(failures);
+        return;
+    }
     if (!opened) {
         orv::Error error;
         if (!m_documentController->openUntitledDocumentAndDisplay(true, &error))
@@ -191,11 +231,43 @@ void ORVApplicationDelegate::applicationDidFinishLaunching(const QStringList& fi
     }
 }
 
+void ORVApplicationDelegate::presentLaunchFailures(QList<std::pair<QUrl, orv::Error>> failures)
+{
+    if (failures.isEmpty()) {
+        // Every alert answered: with no document open the user gets an untitled one to work in.
+        if (m_documentController->documents().isEmpty()) {
+            orv::Error error;
+            if (!m_documentController->openUntitledDocumentAndDisplay(true, &error))
+                qWarning("No new document could be made: %s", qPrintable(error.localizedDescription()));
+        }
+        return;
+    }
+    const auto [url, error] = failures.takeFirst();
+    const QPointer<ORVApplicationDelegate> self(this);
+    m_documentController->presentOpeningError(url, error, [self, failures] {
+        if (self)
+            self->presentLaunchFailures(failures);
+    });
+}
+
+QStringList ORVApplicationDelegate::documentsToReopen() const
+{
+    QStringList paths;
+    for (ORVDocument* document : m_documentController->documents()) {
+        if (!document->fileURL().isEmpty())
+            paths.append(document->fileURL().toLocalFile());
+    }
+    if (paths.isEmpty() && !m_documentController->lastClosedDocumentURL().isEmpty())
+        paths.append(m_documentController->lastClosedDocumentURL().toLocalFile());
+    return paths;
+}
+
 void ORVApplicationDelegate::terminate()
 {
     if (m_terminating)
         return;
     m_terminating = true;
+    m_environment.userDefaults().setObject(QVariant(documentsToReopen()), ORVDocumentsOpenAtTerminationDefaultsKey);
     m_documentController->closeAllDocuments([this](bool didCloseAll) {
         m_terminating = false;
         if (didCloseAll)

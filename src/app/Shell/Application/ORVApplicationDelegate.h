@@ -18,6 +18,9 @@ class QMenuBar;
 inline const QString ORVDevelopmentDefaultsKey = QStringLiteral("Development");
 // The name of the lock file a running instance holds in its own working folder.
 inline const QString ORVInstanceLockFileName = QStringLiteral(".instance-lock");
+// The paths of the documents open at the last quit (or of the document closed last), written at
+// every quit and read at the next launch that names no file.
+inline const QString ORVDocumentsOpenAtTerminationDefaultsKey = QStringLiteral("ORVDocumentsOpenAtTermination");
 
 // At the end of the action chain: New, Open and Quit.
 class ORVApplicationDelegate : public QObject, public ORVMResponder {
@@ -53,8 +56,15 @@ public:
     // Removes the "Debug" menu of a window's menu bar unless "Development" is on (the shell's module
     // registers it, NO).
     static void configureMainMenu(QMenuBar* mainMenu);
-    // Opens the files given, or an untitled document when there are none.
+    // Opens the files given, else reopens the documents of the last session, else an untitled
+    // document. A document that fails gets its alert on its own: only once every alert is
+    // answered and nothing opened does the untitled document open.
     void applicationDidFinishLaunching(const QStringList& files);
+    // What failed to open at launch: one line per document, its alert's message and reason.
+    QStringList launchFailures() const { return m_launchFailures; }
+    // The paths of the documents to reopen at the next launch: the open ones with a file, else
+    // the one closed last. Stored at every quit.
+    QStringList documentsToReopen() const;
     // Closes every document through its close check; quits when all closed, runs on after a cancel.
     void terminate();
     // What quitting does (the application's quit; tests count instead). Closing the last document
@@ -63,8 +73,14 @@ public:
     void quit();
 
 private:
+    // Opens the URLs; failures are kept and their alerts shown one after another, then an
+    // untitled document opens when none opened.
+    void openAtLaunch(const QList<QUrl>& urls);
+    void presentLaunchFailures(QList<std::pair<QUrl, orv::Error>> failures);
+
     ORVApplicationEnvironment m_environment;
     ORVDocumentController* m_documentController = nullptr;
+    QStringList m_launchFailures;
     std::function<void()> m_quitHandler;
     bool m_terminating = false;
 };

@@ -36,6 +36,8 @@ void ORVDocumentMainWindowController::windowDidLoad()
     if (orvDocument())
         if (const auto board = orvDocument()->statusBoard())
             board->startObservingMessages();
+    // Small enough for a laptop's half screen, large enough that the list and menus stay usable.
+    window()->setMinimumSize(ORVDocumentMainWindowMinimumSize);
     window()->resize(720, 480);
     buildMenus();
 }
@@ -50,13 +52,15 @@ void ORVDocumentMainWindowController::buildMenus()
         file->addAction(item);
     };
     add(ORVShellActions::newDocument, tr("New"), QKeySequence::New);
-    add(ORVShellActions::openDocument, tr("Open..."), QKeySequence::Open);
+    add(ORVShellActions::openDocument, tr("Open…"), QKeySequence::Open);
     file->addSeparator();
     add(ORVShellActions::saveDocument, tr("Save"), QKeySequence::Save);
-    add(ORVShellActions::saveDocumentAs, tr("Save As..."), QKeySequence::SaveAs);
-    add(ORVShellActions::performClose, tr("Close"), QKeySequence::Close);
+    // The desktop's standard keys, spelled out: the platform's keys for Save As, Close and Quit
+    // are empty or different under some desktops and platform plugins.
+    add(ORVShellActions::saveDocumentAs, tr("Save As…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    add(ORVShellActions::performClose, tr("Close"), QKeySequence(Qt::CTRL | Qt::Key_W));
     file->addSeparator();
-    add(ORVShellActions::terminate, tr("Quit"), QKeySequence::Quit);
+    add(ORVShellActions::terminate, tr("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     ORVMActionRouter::validateOnShow(file);
     bar->addMenu(QStringLiteral("Debug"));
     ORVApplicationDelegate::configureMainMenu(bar);

@@ -5,9 +5,12 @@
 // service messages. Closing it closes the document.
 #include "Shell/Controllers/ORVDocumentWindowController.h"
 
+#include <QSize>
+
 class ORVDocumentAccountListViewController;
 
 inline const QString ORVDocumentMainWindowIdentifier = QStringLiteral("main-window");
+inline constexpr QSize ORVDocumentMainWindowMinimumSize(480, 320);
 
 class ORVDocumentMainWindowController : public ORVDocumentWindowController {
     Q_OBJECT

@@ -2,6 +2,8 @@
 
 #include "Shell/Application/ORVApplicationDelegate.h"
 #include "Shell/Controllers/ORVDocumentWindowController.h"
+#include "Shell/Document/ORVDocumentErrors.h"
+#include "Shell/Document/ORVDocumentOpenRegistry.h"
 #include "Shell/ORVShellActions.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -64,9 +66,12 @@ bool ORVDocumentIsWritable(const QString& path)
 ORVDocument::ORVDocument(QObject* parent) : QObject(parent)
 {
     const auto open = [this](const ORVMValidationItem&) { return bool(m_accountingContext); };
+    // Save writes something only for an untitled or a changed document.
     addAction(
         ORVShellActions::saveDocument, [this](QObject*) { saveDocument(); },
-        [this, open](const ORVMValidationItem& item) { return open(item) && !isReadOnly(); });
+        [this, open](const ORVMValidationItem& item) {
+            return open(item) && !isReadOnly() && (m_fileURL.isEmpty() || isDocumentEdited());
+        });
     addAction(
         ORVShellActions::saveDocumentAs, [this](QObject*) { saveDocumentAs(); }, open);
     m_statusBoard = ORVCStatusMonitor::defaultStatusMonitor()->makeNewStatusBoardUsingDispatchQueue(orv::DispatchQueue::main());
@@ -75,6 +80,7 @@ ORVDocument::ORVDocument(QObject* parent) : QObject(parent)
 ORVDocument::~ORVDocument()
 {
     *m_alive = false;
+    noteOpenAt({});
     orv::NotificationCenter::defaultCenter().removeObserversOwnedBy(this);
     closeAccountingEngine();
     if (m_accountingDataStore)
@@ -135,7 +141,8 @@ bool ORVDocument::initWithType(const QString& typeName, orv::Error* error)
 {
     Q_UNUSED(typeName);
     orv::Error failure;
-    const QUrl working = ORVApplicationDelegate::instanceWorkingDirectory(true, &failure);
+    // The store keeps its working copies in a folder of this process inside the one given.
+    const QUrl working = ORVApplicationDelegate::findWorkingDocumentsDirectoryCreateIfNeeded(true, &failure);
     if (working.isEmpty())
         return orv::setError(error, documentCocoaError(ORVDocumentFileWriteUnknownError));
     const auto store = accountingDataStore();
@@ -148,6 +155,14 @@ bool ORVDocument::initWithType(const QString& typeName, orv::Error* error)
 bool ORVDocument::readFromURL(const QUrl& url, const QString& typeName, orv::Error* error)
 {
     Q_UNUSED(typeName);
+    // A package without its database (an empty "*.tallora" folder too) is refused before anything
+    // is configured, so nothing is ever written into it.
+    if (!ORVDocumentPackageHoldsData(url))
+        return orv::setError(error,
+                             ORVCPackageFiles::isReachable(url.toLocalFile())
+                                 ? ORVDocumentErrors::missingDataError(url)
+                                 : orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileReadNoSuchFileError,
+                                                    QStringLiteral("The document %1 does not exist.").arg(url.toLocalFile())));
     const auto store = accountingDataStore();
     const QString path = url.toLocalFile();
     bool result = false;
@@ -157,7 +172,7 @@ bool ORVDocument::readFromURL(const QUrl& url, const QString& typeName, orv::Err
     if (!ORVDocumentIsWritable(path))
         options.insert(QStringLiteral("NSReadOnlyPersistentStoreOption"), true);
     else
-        working = ORVApplicationDelegate::instanceWorkingDirectory(true, &failure);
+        working = ORVApplicationDelegate::findWorkingDocumentsDirectoryCreateIfNeeded(true, &failure);
     if (options.isEmpty() && working.isEmpty()) {
         result = false;
     } else if (store->configureWithURL(url, working, options, &failure)) {
@@ -170,8 +185,11 @@ bool ORVDocument::readFromURL(const QUrl& url, const QString& typeName, orv::Err
         else
             result = true;
     }
-    if (result)
+    if (result) {
         m_fileURL = url;
+        recordDiskState();
+        noteOpenAt(url);
+    }
     const QFileInfo info(path);
     if (info.exists())
         m_lastDocumentOpenDate = orv::Date::fromQDateTime(info.lastModified());
@@ -359,6 +377,13 @@ bool ORVDocument::writeSafelyToURL(const QUrl& url, const QString& typeName, Sav
                 result = false;
                 break;
             }
+            // Another program saved the document since: an autosave never writes over that;
+            // the user chooses at the next Save.
+            if (fileChangedOnDisk()) {
+                failure = ORVDocumentErrors::changedOnDiskError(url);
+                result = false;
+                break;
+            }
             result = store->save(&failure);
             clearAfterwards = result;
             break;
@@ -369,6 +394,12 @@ bool ORVDocument::writeSafelyToURL(const QUrl& url, const QString& typeName, Sav
     });
     if (!result)
         return orv::setError(error, !failure.isNull() ? failure : documentCocoaError(ORVDocumentFileWriteUnknownError));
+    if (operation != SaveOperation::SaveTo && operation != SaveOperation::AutosaveElsewhere) {
+        if (operation == SaveOperation::SaveAs || operation == SaveOperation::AutosaveAs)
+            m_diskState = ORVDocumentDiskState::ofPackage(url);
+        else
+            recordDiskState();
+    }
     if (clearAfterwards && !isDocumentEdited())
         updateChangeCount(ChangeKind::Cleared);
     return true;
@@ -380,6 +411,7 @@ bool ORVDocument::moveToURL(const QUrl& url, orv::Error* error)
     if (!store->moveToURL(url, false, error))
         return false;
     setFileURL(url);
+    recordDiskState(); // the package moved: a new folder, not a save by someone else
     return true;
 }
 
@@ -388,14 +420,51 @@ void ORVDocument::setFileURL(const QUrl& url)
     if (m_accountingDataStore)
         (void)m_accountingDataStore->updateConfigurationWithURL(url); // false only when not configured
     m_fileURL = url;
+    if (m_accountingContext)
+        noteOpenAt(url);
     emit fileURLChanged(url);
 }
 
 void ORVDocument::close()
 {
+    noteOpenAt({});
     closeAccountingEngine();
     if (m_accountingDataStore)
         m_accountingDataStore->discardConfiguration();
+}
+
+bool ORVDocument::revertToContentsOfURL(const QUrl& url, orv::Error* error)
+{
+    close();
+    if (!readFromURL(url, fileType(), error))
+        return false;
+    updateChangeCount(ChangeKind::Cleared);
+    emit fileURLChanged(url); // the title follows (also a document no longer read-only)
+    return true;
+}
+
+void ORVDocument::recordDiskState()
+{
+    m_diskState = ORVDocumentDiskState::ofPackage(m_fileURL);
+}
+
+bool ORVDocument::fileChangedOnDisk() const
+{
+    if (m_fileURL.isEmpty() || !m_diskState)
+        return false;
+    const auto now = ORVDocumentDiskState::ofPackage(m_fileURL);
+    return now && *now != *m_diskState;
+}
+
+void ORVDocument::noteOpenAt(const QUrl& url)
+{
+    if (url == m_notedOpenURL)
+        return;
+    if (!m_notedOpenURL.isEmpty())
+        ORVDocumentOpenRegistry::noteClosed(m_notedOpenURL);
+    m_notedOpenURL = url;
+    if (!url.isEmpty())
+        ORVDocumentOpenRegistry::noteOpen(url);
 }
 
 QString ORVDocument::displayName() const

@@ -6,6 +6,7 @@
 // ORVDocumentDidChangeNotification and as the change count behind the window's modified mark.
 //
 // The document lives on the main thread; model work goes through its context's performBlockAndWait.
+#include "Shell/Document/ORVDocumentDiskState.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
 
 #include "MacOSSupport/Actions/ORVMResponder.h"
@@ -69,6 +70,11 @@ public:
     [[nodiscard]] bool moveToURL(const QUrl& url, orv::Error* error = nullptr);
     // Closes the engine and the store's configuration. The document stays as an empty shell.
     void close();
+    // Reads the package at the URL anew in place of what the document holds (its unsaved changes
+    // are dropped): revert to the saved document, or go on with a copy just saved.
+    [[nodiscard]] bool revertToContentsOfURL(const QUrl& url, orv::Error* error = nullptr);
+    // Whether the package was saved by someone else since this document read or wrote it.
+    bool fileChangedOnDisk() const;
 
     [[nodiscard]] bool openWithPasscode(const std::optional<QString>& passcode, orv::Error* error = nullptr);
     [[nodiscard]] bool openAccountingEngineWithPasscode(const std::optional<QString>& passcode, orv::Error* error = nullptr);
@@ -163,6 +169,10 @@ private:
     void accountingDataStoreDidChange(const QVariantMap& userInfo);
     void onMainThread(std::function<void()> work);
     void postDocumentDidChange(const QVariantMap& userInfo);
+    void recordDiskState();
+    void noteOpenAt(const QUrl& url);
+    // Save in place once the user's answer (if any) allows writing over the package.
+    void writeInPlace(std::function<void(bool saved)> completion);
 
     ORVApplicationEnvironment m_environment;
     mutable std::recursive_mutex m_lock; // the document's own lock (posting and refresh switches)
@@ -172,6 +182,8 @@ private:
     int m_untitledNumber = 0;
     qint64 m_changeCount = 0;
     std::optional<orv::Date> m_lastDocumentOpenDate;
+    std::optional<ORVDocumentDiskState> m_diskState;
+    QUrl m_notedOpenURL;
     std::shared_ptr<ORVCAccountingDataStore> m_accountingDataStore;
     std::shared_ptr<ORVCAccountingEngine> m_accountingEngine;
     std::shared_ptr<ORVCAccountingContext> m_accountingContext;

@@ -6,9 +6,11 @@
 #include "Shell/Controllers/ORVDocumentPanels.h"
 #include "Shell/Controllers/ORVDocumentWindowController.h"
 #include "Shell/Document/ORVDocumentController.h"
+#include "Shell/Document/ORVDocumentErrors.h"
 
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 
+#include "Accounting/Core/DataStore/ORVCPackageFiles.h"
 #include "Accounting/Core/Engine/ORVCAccountingOperationQueue.h"
 
 #include <QCoreApplication>
@@ -38,13 +40,58 @@ void ORVDocument::saveDocument(std::function<void(bool)> completion)
         saveDocumentAs(std::move(completion));
         return;
     }
+    // An unchanged document is not written again: that would only risk overwriting what
+    // someone else saved meanwhile.
+    if (!isDocumentEdited() && !isReadOnly()) {
+        if (completion)
+            completion(true);
+        return;
+    }
+    if (!fileChangedOnDisk()) {
+        writeInPlace(std::move(completion));
+        return;
+    }
+    // Another program (another running instance, most often) saved the document since it was
+    // read: writing now would silently drop that work.
+    ORVMAlert alert =
+        ORVMAlert::make(documentClosingText("“%1” was changed by another program since you opened it.").arg(displayName()),
+                        {documentClosingText("Keep Mine"), documentClosingText("Revert to Saved"), documentClosingText("Cancel")});
+    alert.informativeText = documentClosingText("Keep Mine replaces the saved document with your version. Revert to Saved shows the saved "
+                                                "document and drops your unsaved changes.");
+    const QPointer<ORVDocument> self(this);
+    m_environment.sheetPresenter().presentAlert(windowForSheet(), alert, [self, completion](int returnCode) {
+        if (!self || returnCode == NSAlertThirdButtonReturn) {
+            if (completion)
+                completion(false);
+            return;
+        }
+        if (returnCode == NSAlertFirstButtonReturn) {
+            self->writeInPlace(completion);
+            return;
+        }
+        orv::Error error;
+        const QUrl url = self->m_fileURL;
+        const bool reverted = self->revertToContentsOfURL(url, &error);
+        if (!reverted) {
+            const ORVDocumentAlertText text = ORVDocumentErrors::openingAlert(url, error);
+            ORVDocumentPanels::presentError(self->m_environment, self->windowForSheet(), text.message, text.informativeText);
+        }
+        // The document now holds what is saved: nothing is left to write.
+        if (completion)
+            completion(reverted);
+    });
+}
+
+void ORVDocument::writeInPlace(std::function<void(bool)> completion)
+{
     orv::Error error;
     const bool saved = writeSafelyToURL(m_fileURL, fileType(), SaveOperation::Save, &error);
-    if (saved)
+    if (saved) {
         updateChangeCount(ChangeKind::Cleared);
-    else
-        ORVDocumentPanels::presentError(m_environment.sheetPresenter(), windowForSheet(),
-                                        documentClosingText("The document could not be saved."), error.localizedDescription());
+    } else {
+        const ORVDocumentAlertText text = ORVDocumentErrors::savingAlert(displayName(), m_fileURL, error);
+        ORVDocumentPanels::presentError(m_environment, windowForSheet(), text.message, text.informativeText);
+    }
     if (completion)
         completion(saved);
 }
@@ -52,20 +99,26 @@ void ORVDocument::saveDocument(std::function<void(bool)> completion)
 void ORVDocument::saveDocumentAs(std::function<void(bool)> completion)
 {
     const QPointer<ORVDocument> self(this);
-    ORVDocumentPanels::beginSavePanel(m_environment.sheetPresenter(), windowForSheet(), displayName(), [self, completion](const QUrl& url) {
+    ORVDocumentPanels::beginSavePanel(m_environment, windowForSheet(), displayName(), [self, completion](const QUrl& url) {
         if (!self || url.isEmpty()) {
             if (completion)
                 completion(false);
             return;
         }
+        const bool wasReadOnly = self->isReadOnly();
         orv::Error error;
-        const bool saved = self->writeSafelyToURL(url, self->fileType(), SaveOperation::SaveAs, &error);
-        if (saved) {
+        bool saved = self->writeSafelyToURL(url, self->fileType(), SaveOperation::SaveAs, &error);
+        if (saved && wasReadOnly) {
+            // The copy is the user's own writable document: the read-only package's modes are not
+            // carried over, and the document goes on with the copy, open for writing.
+            saved = ORVCPackageFiles::makeWritableByOwner(url.toLocalFile(), &error) && self->revertToContentsOfURL(url, &error);
+        } else if (saved) {
             self->setFileURL(url);
             self->updateChangeCount(ChangeKind::Cleared);
-        } else {
-            ORVDocumentPanels::presentError(self->m_environment.sheetPresenter(), self->windowForSheet(),
-                                            documentClosingText("The document could not be saved."), error.localizedDescription());
+        }
+        if (!saved) {
+            const ORVDocumentAlertText text = ORVDocumentErrors::savingAlert(self->displayName(), url, error);
+            ORVDocumentPanels::presentError(self->m_environment, self->windowForSheet(), text.message, text.informativeText);
         }
         if (completion)
             completion(saved);
@@ -115,7 +168,7 @@ void ORVDocument::saveCheck(std::function<void(bool)> answer)
         return;
     }
     ORVMAlert alert = ORVMAlert::make(documentClosingText("Do you want to save the changes made to the document “%1”?").arg(displayName()),
-                                      {documentClosingText("Save..."), documentClosingText("Don’t Save"), documentClosingText("Cancel")});
+                                      {documentClosingText("Save…"), documentClosingText("Don’t Save"), documentClosingText("Cancel")});
     alert.informativeText = documentClosingText("Your changes will be lost if you don’t save them.");
     m_environment.sheetPresenter().presentAlert(windowForSheet(), alert, [self, afterSave](int returnCode) {
         if (!self || returnCode == NSAlertThirdButtonReturn) {

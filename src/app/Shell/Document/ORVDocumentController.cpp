@@ -3,6 +3,10 @@
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "Shell/Controllers/ORVDocumentPanels.h"
 #include "Shell/Document/ORVDocument.h"
+#include "Shell/Document/ORVDocumentErrors.h"
+#include "Shell/Document/ORVDocumentOpenRegistry.h"
+
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 
 #include "platform/UserDefaults.h"
 
@@ -62,34 +66,65 @@ ORVDocument* ORVDocumentController::openUntitledDocumentAndDisplay(bool display,
 
 bool ORVDocumentController::openDocumentWithContentsOfURL(const QUrl& url, bool display, orv::Error* error)
 {
+    orv::Error failure;
+    if (openDocumentWithoutAlerts(url, display, &failure))
+        return true;
+    presentOpeningError(url, failure);
+    return orv::setError(error, failure);
+}
+
+ORVDocument* ORVDocumentController::openDocumentWithoutAlerts(const QUrl& url, bool display, orv::Error* error)
+{
     if (ORVDocument* open = documentForURL(url)) {
         if (display && !open->windowControllers().isEmpty())
             open->windowControllers().first()->showWindow();
-        return true;
+        return open;
     }
     if (!isDocumentPackage(url)) {
-        // Import files become new documents once importing exists; until then they are refused.
-        QApplication::beep();
-        return false;
+        // Import files become new documents once importing exists; until then they are refused
+        // like any other item that is no document.
+        const QFileInfo info(url.toLocalFile());
+        if (!url.isLocalFile() || (!info.exists() && !info.isSymLink())) {
+            orv::setError(error,
+                          orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileReadNoSuchFileError,
+                                           QStringLiteral("The item %1 does not exist.").arg(url.toLocalFile())));
+            return nullptr;
+        }
+        orv::setError(error, ORVDocumentErrors::notADocumentError(url));
+        return nullptr;
     }
+    const qint64 holder = ORVDocumentOpenRegistry::otherInstanceHolding(url);
     auto* document = new ORVDocument(this);
     document->setEnvironment(m_environment);
-    orv::Error failure;
-    if (!document->readFromURL(url, ORVDocumentTypeName, &failure)) {
+    if (!document->readFromURL(url, ORVDocumentTypeName, error)) {
         delete document;
-        ORVDocumentPanels::presentError(m_environment.sheetPresenter(), nullptr,
-                                        tr("The document “%1” could not be opened.").arg(QFileInfo(url.toLocalFile()).fileName()),
-                                        failure.localizedDescription());
-        return orv::setError(error, failure);
+        return nullptr;
     }
     addDocument(document, display);
-    return true;
+    if (holder != 0)
+        noteHeldElsewhere(document);
+    return document;
+}
+
+void ORVDocumentController::presentOpeningError(const QUrl& url, const orv::Error& error, std::function<void()> dismissed)
+{
+    const ORVDocumentAlertText text = ORVDocumentErrors::openingAlert(url, error);
+    ORVDocumentPanels::presentError(m_environment, nullptr, text.message, text.informativeText, std::move(dismissed));
+}
+
+void ORVDocumentController::noteHeldElsewhere(ORVDocument* document)
+{
+    ORVMAlert alert = ORVMAlert::make(tr("“%1” is also open in another Tallora window.").arg(document->displayName()));
+    alert.style = ORVMAlert::Style::Informational;
+    alert.informativeText = tr("Changes saved in one window do not show in the other. When you save here after the other "
+                               "window saved, Tallora asks whether to keep your version or the saved one.");
+    m_environment.sheetPresenter().presentAlert(document->windowForSheet(), alert, [](int) {});
 }
 
 void ORVDocumentController::openDocument(QWidget* window)
 {
     const QPointer<ORVDocumentController> self(this);
-    ORVDocumentPanels::beginOpenPanel(m_environment.sheetPresenter(), window, [self](const QUrl& url) {
+    ORVDocumentPanels::beginOpenPanel(m_environment, window, [self](const QUrl& url) {
         if (self && !url.isEmpty()) {
             orv::Error error;
             (void)self->openDocumentWithContentsOfURL(url, true, &error); // failures were shown
@@ -155,6 +190,8 @@ void ORVDocumentController::removeDocument(ORVDocument* document)
 {
     if (!m_documents.removeOne(document))
         return;
+    if (!document->fileURL().isEmpty())
+        m_lastClosedDocumentURL = document->fileURL();
     const auto controllers = document->windowControllers();
     for (ORVDocumentWindowController* controller : controllers)
         controller->deleteLater();

@@ -32,9 +32,17 @@ public:
 
     // A new empty document with its window (the setup assistant comes later).
     ORVDocument* openUntitledDocumentAndDisplay(bool display, orv::Error* error = nullptr);
-    // Opens a package of the document type (an open one comes to the front); anything else beeps.
-    // Failures are shown to the user; the answer is whether a document is open for the URL.
+    // Opens a package of the document type (an open one comes to the front). Anything else, and
+    // a package that cannot be read, gets an alert that names it and says why; a package another
+    // running instance has open opens with a note saying so. The answer is whether a document is
+    // open for the URL.
     bool openDocumentWithContentsOfURL(const QUrl& url, bool display, orv::Error* error = nullptr);
+    // The same without any alert: the document, or null with the error.
+    ORVDocument* openDocumentWithoutAlerts(const QUrl& url, bool display, orv::Error* error = nullptr);
+    // Shows the alert of a document that could not be opened; `dismissed` runs once it is answered.
+    void presentOpeningError(const QUrl& url, const orv::Error& error, std::function<void()> dismissed = {});
+    // The document closed last in this run (empty when none had a file).
+    QUrl lastClosedDocumentURL() const { return m_lastClosedDocumentURL; }
     // Runs the open panel over the window (may be null), then opens what was chosen.
     void openDocument(QWidget* window);
     // Whether the URL names a package of the document type.
@@ -55,8 +63,11 @@ private:
     void closeNextDocument(QList<ORVDocument*> remaining, std::function<void(bool)> completion);
     void scheduleAutosave(ORVDocument* document);
 
+    void noteHeldElsewhere(ORVDocument* document);
+
     ORVApplicationEnvironment m_environment;
     QList<ORVDocument*> m_documents;
+    QUrl m_lastClosedDocumentURL;
     int m_autosavingDelay = 60;
     int m_untitledCount = 0;
 };

@@ -51,6 +51,24 @@ Error corruptStoreError(const QString& path)
                        QStringLiteral("The file %1 is not a store or is damaged.").arg(path));
 }
 
+// How long a first read of a store waits for another program's lock: long enough for a short
+// write of another connection to finish, short enough that a store held for longer is reported
+// as in use at once instead of after a silence.
+constexpr int kFirstReadBusyTimeoutMs = 750;
+constexpr int kBusyTimeoutMs = 5000;
+
+// A failed first read of a store: in use when SQLite answered busy or locked (the file is
+// intact, another program holds it), else not a store or damaged.
+Error storeReadError(const QString& path, const Error& failure)
+{
+    const int code = failure.userInfo().value(QStringLiteral("NSSQLiteErrorDomain")).toInt() & 0xff;
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        return Error::make(NSCocoaErrorDomain, NSFileLockingError,
+                           QStringLiteral("The store %1 is in use by another program.").arg(path),
+                           QStringLiteral("Close the other program that has this document open, then try again."));
+    return corruptStoreError(path);
+}
+
 // Pragmas a caller may set, and the values they accept: words and numbers only, because a
 // pragma value cannot be bound as a parameter.
 bool isAllowedPragma(const QString& name, const QString& value)
@@ -132,10 +150,12 @@ bool SQLiteStore::open(const ManagedObjectModelRef& model, Error* error)
         return false;
     }
     Error failure;
+    sqlite3_busy_timeout(m_connection.handle(), kFirstReadBusyTimeoutMs);
     const bool isStore = m_connection.queryValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='_metadata'"), &failure).toLongLong() > 0;
+    sqlite3_busy_timeout(m_connection.handle(), kBusyTimeoutMs);
     if (failure) {
         close();
-        return setError(error, corruptStoreError(path));
+        return setError(error, storeReadError(path, failure));
     }
     // A large save should not spill dirty pages before it commits: in WAL mode every spill appends
     // the page to the log again. A ceiling, filled only by saves that touch that much; the
@@ -374,11 +394,12 @@ std::optional<QVariantMap> SQLiteStore::readMetadata(const QString& path, Error*
     Connection connection;
     if (!connection.open(path, true, false, error))
         return std::nullopt;
+    sqlite3_busy_timeout(connection.handle(), kFirstReadBusyTimeoutMs);
     Error failure;
     const QVariant blob = connection.queryValue(QStringLiteral("SELECT plist FROM _metadata WHERE id = 1"), &failure);
     const auto metadata = failure ? std::nullopt : decodeMetadata(blob.toByteArray());
     if (!metadata)
-        setError(error, corruptStoreError(path));
+        setError(error, failure ? storeReadError(path, failure) : corruptStoreError(path));
     return metadata;
 }
 

@@ -36,12 +36,10 @@ bool samePath(const QUrl& a, const QUrl& b)
 }
 
 // Where a package is assembled before it is put in place: beside the destination, so that the
-// final rename stays on one file system.
+// final rename stays on one file system, under a short name.
 QUrl stagingURLForPackage(const QUrl& destination)
 {
-    const QFileInfo info(QDir::cleanPath(orvcPath(destination)));
-    return orvcChildURL(orvcParentURL(destination),
-                        QStringLiteral(".%1.saving-%2").arg(info.fileName()).arg(QCoreApplication::applicationPid()));
+    return QUrl::fromLocalFile(ORVCPackageRecovery::stagingPath(orvcPath(destination), QCoreApplication::applicationPid()));
 }
 
 // Puts the assembled package where the destination is: an atomic exchange with an existing
@@ -248,8 +246,8 @@ bool ORVCAccountingDataStore::saveAsURL(const QUrl& url, orv::Error* error)
         return false;
     // An in-place store moves into the new document and keeps the identity it has in memory, so
     // the new file keeps it too; a working copy goes on with the new document's identity from the
-    // next save on.
-    const bool storeMovesAlong = persistentStore() && !usesWorkingDocument();
+    // next save on. A read-only store stays on its file, so the copy is a document of its own.
+    const bool storeMovesAlong = persistentStore() && !usesWorkingDocument() && !readonly();
     return copyDocumentToURL(url, storeMovesAlong ? StoreIdentity::KeepSource : StoreIdentity::Renew, error) &&
         updateConfigurationWithURL(url);
 }

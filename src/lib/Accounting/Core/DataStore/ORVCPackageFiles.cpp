@@ -7,6 +7,7 @@
 #include "platform/store/StoreConstants.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -310,7 +311,7 @@ bool ORVCPackageFiles::replaceItem(const QString& original, const QString& repla
         if (std::rename(from.constData(), to.constData()) == 0)
             return true;
     } else {
-        const QString aside = original + QStringLiteral(".replaced");
+        const QString aside = asidePath(original);
         removeLeftover(aside);
         if (std::rename(to.constData(), QFile::encodeName(aside).constData()) == 0) {
             if (std::rename(from.constData(), to.constData()) == 0) {
@@ -323,4 +324,37 @@ bool ORVCPackageFiles::replaceItem(const QString& original, const QString& repla
     return setError(error, fileError(orv::NSFileWriteUnknownError, original,
                                      QStringLiteral("The item %1 could not be replaced: %2.")
                                          .arg(original, QString::fromLocal8Bit(std::strerror(errno)))));
+}
+
+QString ORVCPackageFiles::nameTag(const QString& fileName)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(fileName.toUtf8(), QCryptographicHash::Sha1).toHex().left(12));
+}
+
+QString ORVCPackageFiles::asidePath(const QString& original)
+{
+    const QFileInfo info(QDir::cleanPath(original));
+    return info.dir().filePath(QStringLiteral(".replaced-") + nameTag(info.fileName()));
+}
+
+bool ORVCPackageFiles::makeWritableByOwner(const QString& path, orv::Error* error)
+{
+    struct stat info {};
+    const QByteArray native = QFile::encodeName(path);
+    if (::lstat(native.constData(), &info) != 0)
+        return setError(error, readError(errno, path));
+    if (S_ISLNK(info.st_mode))
+        return true;
+    const mode_t wanted = info.st_mode | S_IRUSR | S_IWUSR | (S_ISDIR(info.st_mode) ? S_IXUSR : 0);
+    if (wanted != info.st_mode && ::chmod(native.constData(), wanted & 07777) != 0)
+        return setError(error, fileError(orv::NSFileWriteNoPermissionError, path,
+                                         QStringLiteral("The item %1 could not be made writable: %2.")
+                                             .arg(path, QString::fromLocal8Bit(std::strerror(errno)))));
+    if (!S_ISDIR(info.st_mode))
+        return true;
+    for (const QString& name : QDir(path).entryList(kAllEntries)) {
+        if (!makeWritableByOwner(QDir(path).filePath(name), error))
+            return false;
+    }
+    return true;
 }

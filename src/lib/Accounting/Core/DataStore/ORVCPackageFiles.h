@@ -70,6 +70,16 @@ public:
     // "<original>.replaced"; a crash before the new one is renamed in leaves nothing at the
     // original path, which the next open puts right (ORVCPackageRecovery).
     [[nodiscard]] static bool replaceItem(const QString& original, const QString& replacement, orv::Error* error = nullptr);
+    // Gives the owner write access to the item and everything in it (folders also their search
+    // right); links are left alone. For a copy of a read-only document that becomes the user's
+    // own, writable document.
+    [[nodiscard]] static bool makeWritableByOwner(const QString& path, orv::Error* error = nullptr);
+    // Where replaceItem moves a folder aside: beside it, under a short name (a fixed prefix and
+    // the tag of the folder's name), so that any name the file system takes can be replaced.
+    static QString asidePath(const QString& original);
+    // A short, stable tag of an item's name (12 hexadecimal digits of its SHA-1), for the names
+    // of the helpers kept beside it.
+    static QString nameTag(const QString& fileName);
 
     static orv::Error fileError(qint64 code, const QString& path, const QString& description);
 };

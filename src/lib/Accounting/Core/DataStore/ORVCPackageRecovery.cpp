@@ -23,6 +23,7 @@ namespace {
 
 const QString kSavingMark = QStringLiteral(".saving-");
 const QString kReplacingMark = QStringLiteral(".replacing-");
+const QString kStagingPrefix = QStringLiteral(".tallora-saving-");
 
 struct StagingFolder {
     QString path;
@@ -44,19 +45,29 @@ qint64 pidOfStagingName(const QString& rest, bool scratch)
     return rest.left(digits).toLongLong();
 }
 
+// The beginnings of the document's staging names, up to the process id: the current short one
+// and the one of earlier builds.
+QStringList stagingPrefixesOf(const QFileInfo& package)
+{
+    return {kStagingPrefix + ORVCPackageFiles::nameTag(package.fileName()) + QLatin1Char('-'),
+            QLatin1Char('.') + package.fileName() + kSavingMark};
+}
+
 QList<StagingFolder> stagingFoldersOf(const QString& packagePath)
 {
     const QFileInfo package(QDir::cleanPath(packagePath));
-    const QString staging = QLatin1Char('.') + package.fileName() + kSavingMark;
-    const QString scratch = QLatin1Char('.') + staging;
     QList<StagingFolder> folders;
     const QDir parent = package.dir();
-    for (const QString& name : parent.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        const bool isScratch = name.startsWith(scratch);
-        if (!isScratch && !name.startsWith(staging))
-            continue;
-        if (const qint64 pid = pidOfStagingName(name.mid(isScratch ? scratch.size() : staging.size()), isScratch))
-            folders.append({parent.filePath(name), pid});
+    const QStringList names = parent.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& staging : stagingPrefixesOf(package)) {
+        const QString scratch = QLatin1Char('.') + staging;
+        for (const QString& name : names) {
+            const bool isScratch = name.startsWith(scratch);
+            if (!isScratch && !name.startsWith(staging))
+                continue;
+            if (const qint64 pid = pidOfStagingName(name.mid(isScratch ? scratch.size() : staging.size()), isScratch))
+                folders.append({parent.filePath(name), pid});
+        }
     }
     return folders;
 }
@@ -88,6 +99,12 @@ bool passesQuickCheck(const QString& databasePath)
 
 } // namespace
 
+QString ORVCPackageRecovery::stagingPath(const QString& packagePath, qint64 pid)
+{
+    const QFileInfo package(QDir::cleanPath(packagePath));
+    return package.dir().filePath(stagingPrefixesOf(package).first() + QString::number(pid));
+}
+
 bool ORVCPackageRecovery::isCompletePackage(const QString& packagePath)
 {
     const QUrl package = QUrl::fromLocalFile(packagePath);
@@ -102,7 +119,7 @@ bool ORVCPackageRecovery::recoverMissingPackage(const QString& packagePath)
     struct stat info {};
     if (packagePath.isEmpty() || ::lstat(QFile::encodeName(packagePath).constData(), &info) == 0 || errno != ENOENT)
         return false;
-    QStringList candidates{QDir::cleanPath(packagePath) + QStringLiteral(".replaced")};
+    QStringList candidates{ORVCPackageFiles::asidePath(packagePath), QDir::cleanPath(packagePath) + QStringLiteral(".replaced")};
     for (const StagingFolder& folder : stagingFoldersOf(packagePath)) {
         if (folder.pid == QCoreApplication::applicationPid())
             continue;

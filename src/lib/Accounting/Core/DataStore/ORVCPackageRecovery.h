@@ -2,16 +2,22 @@
 // What interrupted saves leave beside a document package, put right on the next open or save
 // of that document.
 //
-// A save assembles the new package in ".<name>.saving-<pid>" beside the document (its loose
-// items pass through "..<name>.saving-<pid>.replacing-*") and puts it in place. A process
-// killed meanwhile leaves these folders behind; where the file system cannot exchange two
-// folders atomically, a crash between moving the old package aside ("<name>.replaced") and
-// moving the new one in leaves no document at its path at all.
+// A save assembles the new package in ".tallora-saving-<tag>-<pid>" beside the document (<tag>
+// stands for the document's name, see ORVCPackageFiles::nameTag; its loose items pass through
+// "..tallora-saving-<tag>-<pid>.replacing-*") and puts it in place. The names are short, so that
+// any document name the file system takes can be saved. A process killed meanwhile leaves these
+// folders behind; where the file system cannot exchange two folders atomically, a crash between
+// moving the old package aside (".replaced-<tag>") and moving the new one in leaves no document
+// at its path at all. Earlier builds named these ".<name>.saving-<pid>" and "<name>.replaced";
+// their leftovers are put right too.
 
 #include <QString>
 
 class ORVCPackageRecovery {
 public:
+    // The folder a save by the process assembles the package at the path in.
+    static QString stagingPath(const QString& packagePath, qint64 pid);
+
     // Puts a missing document back, then removes abandoned staging folders; both under the
     // document's package lock. Failures are logged and leave things as they were.
     static void recoverAndTidy(const QString& packagePath);

@@ -140,3 +140,38 @@ TEST(ORVCPackageLock, SerialisesAccessToOnePackage)
     other.join();
     same.join();
 }
+
+// A copy of a read-only document becomes the owner's to write: every folder and file gains the
+// owner's write right (folders their search right too); links are left as they are.
+TEST(ORVCPackageFiles, MakesATreeWritableByItsOwner)
+{
+    QTemporaryDir folder;
+    const QString root = folder.filePath(QStringLiteral("Copy.tallora"));
+    datastoretest::writeFile(root + QStringLiteral("/StoreAttributes.plist"), "attributes");
+    datastoretest::writeFile(root + QStringLiteral("/public/Receipts/one.pdf"), "pdf");
+    const QString outside = folder.filePath(QStringLiteral("outside.txt"));
+    datastoretest::writeFile(outside, "not the package's");
+    ASSERT_EQ(::chmod(QFile::encodeName(outside).constData(), 0444), 0);
+    ASSERT_TRUE(QFile::link(outside, root + QStringLiteral("/public/outside")));
+    for (const QString& item : {root + QStringLiteral("/StoreAttributes.plist"), root + QStringLiteral("/public/Receipts/one.pdf")})
+        ASSERT_EQ(::chmod(QFile::encodeName(item).constData(), 0444), 0);
+    for (const QString& item : {root + QStringLiteral("/public/Receipts"), root + QStringLiteral("/public"), root})
+        ASSERT_EQ(::chmod(QFile::encodeName(item).constData(), 0555), 0);
+
+    orv::Error error;
+    ASSERT_TRUE(ORVCPackageFiles::makeWritableByOwner(root, &error)) << error.debugDescription().toStdString();
+    for (const QString& item : {root, root + QStringLiteral("/public"), root + QStringLiteral("/public/Receipts")}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(item).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0755u) << item.toStdString();
+    }
+    for (const QString& item : {root + QStringLiteral("/StoreAttributes.plist"), root + QStringLiteral("/public/Receipts/one.pdf")}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(item).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0644u) << item.toStdString();
+    }
+    struct stat outsideAfter {};
+    ASSERT_EQ(::stat(QFile::encodeName(outside).constData(), &outsideAfter), 0);
+    EXPECT_EQ(outsideAfter.st_mode & 0777, 0444u) << "a link's target is never touched";
+    EXPECT_FALSE(ORVCPackageFiles::makeWritableByOwner(folder.filePath(QStringLiteral("Gone")), &error));
+}

@@ -1,4 +1,5 @@
 #include "Accounting/Core/DataStore/ORVCAccountingDataStoreConstants.h"
+#include "Accounting/Core/DataStore/ORVCPackageFiles.h"
 #include "Accounting/Core/DataStore/ORVCPackageRecovery.h"
 #include "lib/Accounting/Core/DataStoreTestSupport.h"
 #include "platform/PropertyList.h"
@@ -54,9 +55,15 @@ protected:
     void makeDocument(const QString& path, const QStringList& names) { makeDocumentAt(path, names, folder.filePath(QStringLiteral("making"))); }
 
     QString document() const { return folder.filePath(QStringLiteral("Money.tallora")); }
-    QString staging(qint64 pid) const { return folder.filePath(QStringLiteral(".Money.tallora.saving-%1").arg(pid)); }
-    QString scratch(qint64 pid) const { return folder.filePath(QStringLiteral("..Money.tallora.saving-%1.replacing-Ab12Cd").arg(pid)); }
-    QString aside() const { return document() + QStringLiteral(".replaced"); }
+    QString staging(qint64 pid) const { return ORVCPackageRecovery::stagingPath(document(), pid); }
+    QString scratch(qint64 pid) const
+    {
+        return folder.filePath(QStringLiteral(".%1.replacing-Ab12Cd").arg(QFileInfo(staging(pid)).fileName()));
+    }
+    // What earlier builds named them.
+    QString earlierStaging(qint64 pid) const { return folder.filePath(QStringLiteral(".Money.tallora.saving-%1").arg(pid)); }
+    QString earlierScratch(qint64 pid) const { return folder.filePath(QStringLiteral("..Money.tallora.saving-%1.replacing-Ab12Cd").arg(pid)); }
+    QString aside() const { return ORVCPackageFiles::asidePath(document()); }
     QStringList besideTheDocument() const
     {
         QStringList names = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -67,13 +74,15 @@ protected:
     // that only look alike; answers the names that must stay.
     QStringList makeLeftovers() const
     {
-        for (const QString& gone : {staging(kGonePid), scratch(kGonePid), staging(kGonePid - 1)})
+        for (const QString& gone : {staging(kGonePid), scratch(kGonePid), staging(kGonePid - 1), earlierStaging(kGonePid), earlierScratch(kGonePid)})
             makeLeftover(gone);
         QStringList kept;
-        for (const QString& running : {staging(kRunningPid), scratch(kRunningPid), staging(QCoreApplication::applicationPid())})
+        for (const QString& running : {staging(kRunningPid), scratch(kRunningPid), staging(QCoreApplication::applicationPid()),
+                                       earlierStaging(kRunningPid)})
             kept.append(QFileInfo(running).fileName());
         kept << QStringLiteral(".Money.tallora.saving-12x") << QStringLiteral(".Other.tallora.saving-%1").arg(kGonePid)
-             << QStringLiteral(".Money.tallora.saving-") << QStringLiteral("..Money.tallora.saving-%1.other").arg(kGonePid);
+             << QStringLiteral(".Money.tallora.saving-") << QStringLiteral("..Money.tallora.saving-%1.other").arg(kGonePid)
+             << QStringLiteral(".tallora-saving-%1-%2").arg(ORVCPackageFiles::nameTag(QStringLiteral("Other.tallora"))).arg(kGonePid);
         for (const QString& name : kept)
             makeLeftover(folder.filePath(name));
         return kept;
@@ -180,7 +189,7 @@ TEST(ORVCPackageRecovery, IncompleteLeftoversAreNotPutBack)
                                }}}) {
         QTemporaryDir folder;
         const QString document = folder.filePath(QStringLiteral("Money.tallora"));
-        const QString aside = document + QStringLiteral(".replaced");
+        const QString aside = ORVCPackageFiles::asidePath(document);
         makeDocumentAt(aside, {QStringLiteral("rent")}, folder.filePath(QStringLiteral("making")));
         ASSERT_TRUE(ORVCPackageRecovery::isCompletePackage(aside)) << c.label;
         c.damage(QDir(aside));
@@ -191,4 +200,35 @@ TEST(ORVCPackageRecovery, IncompleteLeftoversAreNotPutBack)
         EXPECT_FALSE(QFileInfo::exists(document)) << c.label;
         EXPECT_EQ(treeOf(aside), before) << c.label;
     }
+}
+
+// An earlier build moved the old package aside under its whole name; that is put back too.
+TEST_F(RecoveryTest, OpeningPutsBackWhatAnEarlierBuildMovedAside)
+{
+    ASSERT_TRUE(QDir().rename(document(), document() + QStringLiteral(".replaced")));
+    EXPECT_EQ(reopened(), (QStringList{QStringLiteral("rent"), QStringLiteral("salary")}));
+    EXPECT_TRUE(QFileInfo::exists(document()));
+}
+
+// The helpers beside a document have short names, so a document whose name takes nearly all
+// the file system allows (255 bytes) saves, also over itself.
+TEST(ORVCPackageRecovery, ADocumentWithTheLongestNameSavesAndSavesAgain)
+{
+    QTemporaryDir folder;
+    const QString name = QString(255 - 8, QLatin1Char('n')) + QStringLiteral(".tallora");
+    const QString document = folder.filePath(name);
+    makeDocumentAt(document, {QStringLiteral("rent")}, folder.filePath(QStringLiteral("making")));
+    EXPECT_LE(QFileInfo(ORVCPackageRecovery::stagingPath(document, 4194304)).fileName().size(), 50);
+    EXPECT_LE(QFileInfo(ORVCPackageFiles::asidePath(document)).fileName().size(), 30);
+    auto store = makeDataStore();
+    ASSERT_TRUE(store->configureWithURL(urlOf(document), urlOf(folder.filePath(QStringLiteral("work"))), {}));
+    ASSERT_TRUE(store->unlockWithPasscode(std::nullopt));
+    auto coordinator = makeCoordinator(*store);
+    ASSERT_TRUE(store->openPersistentStore(coordinator));
+    ASSERT_TRUE(insertEntries(makeContext(coordinator), {QStringLiteral("groceries")}));
+    orv::Error error;
+    ASSERT_TRUE(store->save(&error)) << error.debugDescription().toStdString();
+    store->discardConfiguration();
+    EXPECT_EQ(entryNamesOfDocument(urlOf(document), urlOf(folder.filePath(QStringLiteral("reopen")))),
+              (QStringList{QStringLiteral("groceries"), QStringLiteral("rent")}));
 }

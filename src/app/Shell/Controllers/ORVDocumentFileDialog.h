@@ -1,0 +1,50 @@
+#pragma once
+// The file panel of Tallora documents (save and open): document packages are listed as
+// documents, chosen whole by Return, a double click or the panel's button, and never entered;
+// ordinary folders are places to go. Saving onto an existing document asks before replacing it.
+// The decisions are ORVDocumentPanelModel's; its alerts go through the environment's sheet
+// presenter and the folder used last is kept in the environment's user defaults.
+#include "Shell/Public/ORVApplicationEnvironment.h"
+
+#include <QFileDialog>
+#include <QUrl>
+
+class ORVDocumentFileDialog : public QFileDialog {
+    Q_OBJECT
+public:
+    enum class Kind {
+        Save,
+        Open
+    };
+    ORVDocumentFileDialog(const ORVApplicationEnvironment& environment, Kind kind, QWidget* parent = nullptr);
+    ~ORVDocumentFileDialog() override;
+
+    // The document chosen once the panel was accepted.
+    QUrl chosenURL() const { return m_chosen; }
+    // The name typed in the panel's name field.
+    QString typedName() const;
+    void setTypedName(const QString& name);
+
+    // Takes the typed name (or the item selected in the list): a document is chosen (asking
+    // before replacing one), a folder is entered, anything else is refused with an alert.
+    void accept() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void chooseForSaving();
+    void chooseForOpening();
+    // A package entered by a double click or Return goes back to its folder and is chosen.
+    void onDirectoryEntered(const QString& path);
+    void finishWith(const QString& path);
+    void keepAcceptTitle();
+    void refuse(const QString& message);
+
+    ORVApplicationEnvironment m_environment;
+    Kind m_kind;
+    QUrl m_chosen;
+    QString m_current;
+    QString m_acceptTitle; // the button's title (the dialog's label reads back whatever it shows)
+    bool m_asking = false;
+};
