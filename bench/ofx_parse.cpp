@@ -2,7 +2,7 @@
 // parsing the normalised XML into a response, each against one plain QXmlStreamReader pass over
 // the same normalised text that reads every token and builds nothing. The statement is the
 // checking-account file of the shared test data with its transactions repeated under distinct
-// FITIDs. After the table the run prints parse/baseline and (normalise + parse)/baseline from
+// FITIDs. After the table the run prints parse/baseline and (normalise and parse)/baseline from
 // the medians of the same run.
 //
 // ORV_SHARED_TESTDATA names the shared test-data folder when it does not lie beside the checkout.
@@ -10,16 +10,16 @@
 #include "BankServices/OFX/ORVCOFXServiceResponse.h"
 #include "BankServices/OFX/ORVCOFXStatement.h"
 #include "BenchRequire.h"
+#include "RatioReporter.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <cstdio>
+
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
-#include <string>
 
 namespace {
 
@@ -127,8 +127,24 @@ void OfxParse(benchmark::State& state)
     setOfxParseCounters(state, fixture.normalised.size());
 }
 
+// Normalising and parsing together, as a caller reading an OFX answer does.
+void OfxNormaliseAndParse(benchmark::State& state)
+{
+    const OfxParseFixture& fixture = ofxParseFixture();
+    const ORVCOFXServiceResponseParser& parser = ORVCOFXServiceResponse::standardOFXParser();
+    for (auto _ : state) {
+        std::optional<QByteArray> xml =
+            ORVCOFXServiceResponse::standardizeOFXResponse(fixture.statement, ORVCOFXDefaultMaximumResponseSize, nullptr);
+        ORVCOFXServiceResponseRef response = xml ? parser.processXML(*xml) : nullptr;
+        if (!response)
+            state.SkipWithError("normalising or parsing failed");
+        benchmark::DoNotOptimize(response);
+    }
+    setOfxParseCounters(state, fixture.statement.size());
+}
+
 // Every token of the normalised text through the stream reader, its text looked at and kept nowhere.
-void OfxParse_baseline(benchmark::State& state)
+void ofxParseStreamReaderPass(benchmark::State& state)
 {
     const OfxParseFixture& fixture = ofxParseFixture();
     for (auto _ : state) {
@@ -145,66 +161,21 @@ void OfxParse_baseline(benchmark::State& state)
     setOfxParseCounters(state, fixture.normalised.size());
 }
 
+// Both measured paths compare with the same stream-reader pass.
+void OfxParse_baseline(benchmark::State& state) { ofxParseStreamReaderPass(state); }
+void OfxNormaliseAndParse_baseline(benchmark::State& state) { ofxParseStreamReaderPass(state); }
+
 BENCHMARK(OfxNormalise)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(OfxParse)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(OfxParse_baseline)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-// The console table, then the two ratios from the medians (the single run without repetitions).
-class OfxParseRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred)
-                continue;
-            const std::string name = run.run_name.function_name;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (median || (run.run_type == Run::RT_Iteration && !m_times.count(name)))
-                m_times[name] = run.GetAdjustedRealTime();
-        }
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const double baseline = timeOf("OfxParse_baseline");
-        const double normalise = timeOf("OfxNormalise");
-        const double parse = timeOf("OfxParse");
-        if (baseline <= 0)
-            return;
-        std::printf("\n%d transactions, %.2f ms for one stream-reader pass (median)\n", kOfxParseTransactions, baseline);
-        if (parse > 0)
-            printRatio("parse / baseline", parse / baseline);
-        if (parse > 0 && normalise > 0)
-            printRatio("(normalise + parse) / baseline", (normalise + parse) / baseline);
-    }
-
-private:
-    double timeOf(const std::string& name) const
-    {
-        const auto found = m_times.find(name);
-        return found == m_times.end() ? 0 : found->second;
-    }
-
-    static void printRatio(const char* what, double ratio)
-    {
-        std::printf("ratio %-32s %6.2fx  (target <= %gx: %s)\n", what, ratio, kOfxParseTarget,
-                    ratio <= kOfxParseTarget ? "met" : "MISSED");
-    }
-
-    std::map<std::string, double> m_times; // in the benchmarks' unit, milliseconds
-};
+BENCHMARK(OfxNormaliseAndParse)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(OfxNormaliseAndParse_baseline)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    OfxParseRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    orvbench::describePath("OfxParse", "parse the normalised statement", kOfxParseTarget);
+    orvbench::describePath("OfxNormaliseAndParse", "normalise and parse the statement", kOfxParseTarget);
+    return orvbench::runWithRatios(argc, argv);
 }
