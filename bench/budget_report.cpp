@@ -11,6 +11,7 @@
 // from at most a handful of items per category) are not part of the timed work.
 
 #include "AccountingBenchDocument.h"
+#include "OpenLargeDocument.h"
 #include "BenchRequire.h"
 #include "RatioReporter.h"
 
@@ -30,38 +31,6 @@ using orvbench::accountingBenchDocument;
 
 constexpr double budgetReportYear = 365.0 * 86400.0;
 
-struct BudgetReportDocument {
-    std::shared_ptr<ORVCAccountingDataStore> store = ORVCAccountingDataStore::create(std::make_shared<ORVCAccountingCoreExtension>());
-    std::shared_ptr<orv::PersistentStoreCoordinator> coordinator;
-
-    BudgetReportDocument()
-    {
-        orv::Error error;
-        requireSuccess(store->configureWithURL(accountingBenchDocument().document(), {}, {}, &error), "configure", error);
-        if (store->configuration() != 1)
-            requireSuccess(store->unlockWithPasscode(std::nullopt, &error), "unlock", error);
-        coordinator = orv::PersistentStoreCoordinator::create(store->managedObjectModel());
-        requireSuccess(store->openPersistentStore(coordinator, &error), "open", error);
-    }
-    ~BudgetReportDocument() { store->discardConfiguration(); }
-
-    std::shared_ptr<ORVCAccountingContext> newContext() const
-    {
-        auto context = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);
-        context->setPersistentStoreCoordinator(coordinator);
-        orv::Error error;
-        auto accountingContext = makeNewAccountingContextForManagedObjectContext(store, context, &error);
-        requireSuccess(bool(accountingContext), "context", error);
-        return accountingContext;
-    }
-};
-
-BudgetReportDocument& budgetReportDocument()
-{
-    static BudgetReportDocument document;
-    return document;
-}
-
 void BudgetReportYear(benchmark::State& state)
 {
     const orv::Date start(AccountingBenchDocument::kFirstDate);
@@ -70,7 +39,7 @@ void BudgetReportYear(benchmark::State& state)
     std::string yearTotal;
     for (auto _ : state) {
         state.PauseTiming();
-        const auto context = budgetReportDocument().newContext();
+        const auto context = orvbench::openLargeDocument().newContext();
         state.ResumeTiming();
         context->performBlockAndWait([&] {
             QList<std::shared_ptr<ORVCAccountingAccountBase>> sources;

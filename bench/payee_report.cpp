@@ -11,6 +11,7 @@
 // Target: within 6x of the query.
 
 #include "AccountingBenchDocument.h"
+#include "OpenLargeDocument.h"
 #include "BenchRequire.h"
 #include "RatioReporter.h"
 
@@ -28,38 +29,6 @@ using orvbench::accountingBenchDocument;
 
 constexpr double payeeReportYear = 365.0 * 86400.0;
 
-struct PayeeReportDocument {
-    std::shared_ptr<ORVCAccountingDataStore> store = ORVCAccountingDataStore::create(std::make_shared<ORVCAccountingCoreExtension>());
-    std::shared_ptr<orv::PersistentStoreCoordinator> coordinator;
-
-    PayeeReportDocument()
-    {
-        orv::Error error;
-        requireSuccess(store->configureWithURL(accountingBenchDocument().document(), {}, {}, &error), "configure", error);
-        if (store->configuration() != 1)
-            requireSuccess(store->unlockWithPasscode(std::nullopt, &error), "unlock", error);
-        coordinator = orv::PersistentStoreCoordinator::create(store->managedObjectModel());
-        requireSuccess(store->openPersistentStore(coordinator, &error), "open", error);
-    }
-    ~PayeeReportDocument() { store->discardConfiguration(); }
-
-    std::shared_ptr<ORVCAccountingContext> newContext() const
-    {
-        auto context = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);
-        context->setPersistentStoreCoordinator(coordinator);
-        orv::Error error;
-        auto accountingContext = makeNewAccountingContextForManagedObjectContext(store, context, &error);
-        requireSuccess(bool(accountingContext), "context", error);
-        return accountingContext;
-    }
-};
-
-PayeeReportDocument& payeeReportDocument()
-{
-    static PayeeReportDocument document;
-    return document;
-}
-
 void PayeeReportYear(benchmark::State& state)
 {
     // The shown year is the document's second; the comparison year the first.
@@ -69,7 +38,7 @@ void PayeeReportYear(benchmark::State& state)
     qsizetype groups = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const auto context = payeeReportDocument().newContext();
+        const auto context = orvbench::openLargeDocument().newContext();
         state.ResumeTiming();
         context->performBlockAndWait([&] {
             QList<std::shared_ptr<ORVCAccountingAccountBase>> sources;

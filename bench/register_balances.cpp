@@ -17,6 +17,7 @@
 // 5x of the copy. Set-up and clean-up are not timed.
 
 #include "AccountingBenchDocument.h"
+#include "OpenLargeDocument.h"
 #include "BenchRequire.h"
 #include "RatioReporter.h"
 
@@ -33,39 +34,6 @@ namespace {
 
 using orvbench::AccountingBenchDocument;
 using orvbench::accountingBenchDocument;
-
-// The document open in place (no working copy), for the fetch and date-change runs.
-struct OpenLargeDocument {
-    std::shared_ptr<ORVCAccountingDataStore> store = ORVCAccountingDataStore::create(std::make_shared<ORVCAccountingCoreExtension>());
-    std::shared_ptr<orv::PersistentStoreCoordinator> coordinator;
-
-    explicit OpenLargeDocument(const QUrl& working = {})
-    {
-        orv::Error error;
-        requireSuccess(store->configureWithURL(accountingBenchDocument().document(), working, {}, &error), "configure", error);
-        if (store->configuration() != 1)
-            requireSuccess(store->unlockWithPasscode(std::nullopt, &error), "unlock", error);
-        coordinator = orv::PersistentStoreCoordinator::create(store->managedObjectModel());
-        requireSuccess(store->openPersistentStore(coordinator, &error), "open", error);
-    }
-    ~OpenLargeDocument() { store->discardConfiguration(); }
-
-    std::shared_ptr<ORVCAccountingContext> newContext() const
-    {
-        auto context = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);
-        context->setPersistentStoreCoordinator(coordinator);
-        orv::Error error;
-        auto accountingContext = makeNewAccountingContextForManagedObjectContext(store, context, &error);
-        requireSuccess(bool(accountingContext), "context", error);
-        return accountingContext;
-    }
-};
-
-OpenLargeDocument& openDocument()
-{
-    static OpenLargeDocument document;
-    return document;
-}
 
 std::shared_ptr<ORVCAccountingPrimaryAccount> largestAccount(orv::ManagedObjectContext& context)
 {
@@ -90,7 +58,7 @@ void RegisterFetch(benchmark::State& state)
     qsizetype rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const auto context = openDocument().newContext();
+        const auto context = orvbench::openLargeDocument().newContext();
         std::optional<ORVCAccountingRegisterRows> register_;
         state.ResumeTiming();
         context->performBlockAndWait([&] {
@@ -166,7 +134,7 @@ std::shared_ptr<ORVCAccountingLineItem> middleRow(const ORVCAccountingPrimaryAcc
 
 void RegisterDateChange(benchmark::State& state)
 {
-    const auto context = openDocument().newContext();
+    const auto context = orvbench::openLargeDocument().newContext();
     for (auto _ : state) {
         state.PauseTiming();
         std::shared_ptr<ORVCAccountingTransaction> transaction;
@@ -194,7 +162,7 @@ void RegisterDateChange(benchmark::State& state)
 
 void RegisterDateChange_baseline(benchmark::State& state)
 {
-    const auto context = openDocument().newContext();
+    const auto context = orvbench::openLargeDocument().newContext();
     for (auto _ : state) {
         state.PauseTiming();
         std::shared_ptr<ORVCAccountingPrimaryAccount> account;
@@ -217,7 +185,7 @@ void RegisterOpen(benchmark::State& state)
         QDir(accountingBenchDocument().working().toLocalFile()).removeRecursively();
         state.ResumeTiming();
         {
-            OpenLargeDocument document(accountingBenchDocument().working());
+            orvbench::OpenLargeDocument document(accountingBenchDocument().working());
             const auto context = document.newContext();
             context->performBlockAndWait([&] {
                 const auto account = largestAccount(*context->managedObjectContext());

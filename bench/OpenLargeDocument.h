@@ -1,0 +1,50 @@
+#pragma once
+// The shared large benchmark document (AccountingBenchDocument.h) opened for reading: its data
+// store unlocked and its persistent store open, with fresh accounting contexts on demand. The
+// report and register benchmarks time their work on contexts made here.
+
+#include "AccountingBenchDocument.h"
+#include "BenchRequire.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingDataStore_ORVCAccountingContext.h"
+
+#include <QUrl>
+
+namespace orvbench {
+
+struct OpenLargeDocument {
+    std::shared_ptr<ORVCAccountingDataStore> store = ORVCAccountingDataStore::create(std::make_shared<ORVCAccountingCoreExtension>());
+    std::shared_ptr<orv::PersistentStoreCoordinator> coordinator;
+
+    // Opens the document in place, or through the given working folder.
+    explicit OpenLargeDocument(const QUrl& working = {})
+    {
+        orv::Error error;
+        requireSuccess(store->configureWithURL(accountingBenchDocument().document(), working, {}, &error), "configure", error);
+        if (store->configuration() != 1)
+            requireSuccess(store->unlockWithPasscode(std::nullopt, &error), "unlock", error);
+        coordinator = orv::PersistentStoreCoordinator::create(store->managedObjectModel());
+        requireSuccess(store->openPersistentStore(coordinator, &error), "open", error);
+    }
+    ~OpenLargeDocument() { store->discardConfiguration(); }
+
+    std::shared_ptr<ORVCAccountingContext> newContext() const
+    {
+        auto context = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);
+        context->setPersistentStoreCoordinator(coordinator);
+        orv::Error error;
+        auto accountingContext = makeNewAccountingContextForManagedObjectContext(store, context, &error);
+        requireSuccess(bool(accountingContext), "context", error);
+        return accountingContext;
+    }
+};
+
+// The document opened in place once for the whole run.
+inline OpenLargeDocument& openLargeDocument()
+{
+    static OpenLargeDocument document;
+    return document;
+}
+
+} // namespace orvbench
