@@ -1,6 +1,7 @@
 // The application's test program: a widget application, headless (offscreen), Fusion style, device
 // pixel ratio 1 and the bundled DejaVu Sans, so that windows render the same everywhere. The
 // application's folders and user defaults live in private folders for the run.
+#include "app/Support/AppTestChildRoles.h"
 #include "platform/UserDefaults.h"
 #include "support/TestRunFolder.h"
 
@@ -29,6 +30,8 @@ int main(int argc, char** argv)
     QTemporaryDir defaultsFolder;
     orv::UserDefaults::setStandardFilePath(defaultsFolder.filePath(QStringLiteral("standard.defaults")));
     orv::UserDefaults::standard().registerDefaults({{QStringLiteral("XCTest"), true}});
+    if (const std::optional<int> childResult = apptest::runChildRoleIfAsked())
+        return *childResult;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,7 @@
 // The document and its files as a user meets them: saving onto an existing document, two running
 // instances on one document, packages without their data, busy and damaged databases, read-only
 // documents saved elsewhere, long names, bad items to open, error texts and the launch.
+#include "app/Support/AppTestChildRoles.h"
 #include "app/Support/AppTestHarness.h"
 
 #include "Shell/Controllers/ORVDocumentAccountListViewController.h"
@@ -25,6 +26,8 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -224,31 +227,41 @@ namespace {
 constexpr const char* kSecondInstancePackage = "TALLORA_SECOND_INSTANCE_PACKAGE";
 constexpr const char* kSecondInstanceData = "TALLORA_SECOND_INSTANCE_DATA";
 
-} // namespace
-
-TEST(DocumentFaultTests, SecondInstanceHelper)
+// The other running instance of TwoInstancesNeverOverwriteEachOther, played by a child process of
+// this program: it opens the shared document, adds an account, saves, reports what it was told and
+// whether it saved, then holds the document open until the first instance closes its input.
+int documentFaultTestsSecondInstance()
 {
     const QString package = qEnvironmentVariable(kSecondInstancePackage);
-    if (package.isEmpty())
-        GTEST_SKIP() << "runs only as the second instance started by TwoInstancesNeverOverwriteEachOther";
     qputenv("XDG_DATA_HOME", qgetenv(kSecondInstanceData));
     AppHarness shell;
     orv::Error error;
     ORVDocument* document = shell.controller().openDocumentWithoutAlerts(QUrl::fromLocalFile(package), true, &error);
-    ASSERT_TRUE(document) << error.localizedDescription().toStdString();
+    if (!document) {
+        std::fprintf(stderr, "open failed: %s\n", qUtf8Printable(error.localizedDescription()));
+        return 1;
+    }
     const bool told = !shell.presenter->alerts.isEmpty() && shell.presenter->alerts.first().contains(QStringLiteral("also open"));
-    ASSERT_TRUE(addAccounts(*document, {QStringLiteral("Added Elsewhere")}, &error));
-    ASSERT_TRUE(processEventsUntil([&] { return document->isDocumentEdited(); }));
+    if (!addAccounts(*document, {QStringLiteral("Added Elsewhere")}, &error)
+        || !processEventsUntil([&] { return document->isDocumentEdited(); })) {
+        std::fprintf(stderr, "adding the account failed: %s\n", qUtf8Printable(error.localizedDescription()));
+        return 1;
+    }
     bool saved = false;
     document->saveDocument([&saved](bool done) { saved = done; });
-    QFile out;
-    ASSERT_TRUE(out.open(stdout, QIODevice::WriteOnly));
-    out.write(QStringLiteral("told=%1 saved=%2\n").arg(told).arg(saved).toUtf8());
-    out.flush();
+    std::printf("told=%d saved=%d\n", told ? 1 : 0, saved ? 1 : 0);
+    std::fflush(stdout);
     QFile in;
-    ASSERT_TRUE(in.open(stdin, QIODevice::ReadOnly));
+    if (!in.open(stdin, QIODevice::ReadOnly))
+        return 1;
     (void)in.readLine(); // until the first instance lets it go
+    return 0;
 }
+
+const bool documentFaultTestsSecondInstanceRegistered =
+    apptest::registerChildRole("document-fault-second-instance", &documentFaultTestsSecondInstance);
+
+} // namespace
 
 // Two instances on one document: the second is told the first holds it; an unchanged document is
 // not written by Save; a changed one asks (cancel, keep mine, revert) instead of overwriting what
@@ -269,9 +282,10 @@ TEST(DocumentFaultTests, TwoInstancesNeverOverwriteEachOther)
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(kSecondInstancePackage), url.toLocalFile());
         environment.insert(QString::fromLatin1(kSecondInstanceData), qEnvironmentVariable("XDG_DATA_HOME"));
+        environment.insert(QString::fromLatin1(apptest::kChildRoleVariable), QStringLiteral("document-fault-second-instance"));
         second.setProcessEnvironment(environment);
         second.setProcessChannelMode(QProcess::SeparateChannels);
-        second.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=DocumentFaultTests.SecondInstanceHelper")});
+        second.start(QCoreApplication::applicationFilePath(), {});
         ASSERT_TRUE(second.waitForStarted());
         QByteArray report;
         while (!report.contains("saved=") && second.waitForReadyRead(orvtest::kEventWaitMs))
