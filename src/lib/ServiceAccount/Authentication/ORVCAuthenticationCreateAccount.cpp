@@ -6,6 +6,8 @@
 #include "ServiceAccount/Authentication/ORVCLocalizedString.h"
 #include "platform/Date.h"
 
+#include <QDateTime>
+
 namespace {
 
 QString createElement(const char* name, const QString& value)
