@@ -4,7 +4,7 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 
 ORVCAccountingImportAccountSpecRef ORVCAccountingImportAccountSpec::makeWithAccount(const ORVCAccountingAccountBase& account,
-                                                                                   const ORVCAccountingImportObject& importAccountData)
+                                                                                    const ORVCAccountingImportObject& importAccountData)
 {
     auto spec = std::make_shared<ORVCAccountingImportAccountSpec>();
     spec->m_accountID = account.uniqueId();
@@ -17,9 +17,9 @@ ORVCAccountingImportAccountSpecRef ORVCAccountingImportAccountSpec::makeWithAcco
     return spec;
 }
 
-ORVCAccountingImportAccountSpecRef ORVCAccountingImportAccountSpec::makeWithAccountClass(quint64 accountClass, const QString& name,
-                                                                                        const QString& currencyCode,
-                                                                                        const ORVCAccountingImportObject& importAccountData)
+ORVCAccountingImportAccountSpecRef
+ORVCAccountingImportAccountSpec::makeWithAccountClass(quint64 accountClass, const QString& name, const QString& currencyCode,
+                                                      const ORVCAccountingImportObject& importAccountData)
 {
     auto spec = std::make_shared<ORVCAccountingImportAccountSpec>();
     spec->m_accountName = name;

@@ -45,10 +45,7 @@ public:
     {
         return a.m_object.get() == b.m_object.get();
     }
-    friend size_t qHash(const ORVCAccountingImportObject& handle, size_t seed = 0) noexcept
-    {
-        return qHash(handle.identity(), seed);
-    }
+    friend size_t qHash(const ORVCAccountingImportObject& handle, size_t seed = 0) noexcept { return qHash(handle.identity(), seed); }
 
 private:
     std::shared_ptr<void> m_object;

@@ -76,8 +76,9 @@ void ORVCAccountingLineItemSourceCache::addLineItemSource(const SourceRef& sourc
         m_cache.insert(key, source);
 }
 
-ORVCAccountingLineItemSourceCache::SourceRef ORVCAccountingLineItemSourceCache::lineItemSourceOfType(
-    const QString& type, const QString& identifier, const std::shared_ptr<ORVCAccountingAccountBase>& account)
+ORVCAccountingLineItemSourceCache::SourceRef
+ORVCAccountingLineItemSourceCache::lineItemSourceOfType(const QString& type, const QString& identifier,
+                                                        const std::shared_ptr<ORVCAccountingAccountBase>& account)
 {
     const QString key = keyForSourceType(type, identifier, account.get());
     if (key.isNull())

@@ -34,7 +34,8 @@ public:
     // Stored under its key, replacing an entry of that key; a source without a key is not stored.
     void addLineItemSource(const SourceRef& source);
     // The cached source, or null; a cached source that lost its context or was deleted is dropped.
-    SourceRef lineItemSourceOfType(const QString& type, const QString& identifier, const std::shared_ptr<ORVCAccountingAccountBase>& account);
+    SourceRef lineItemSourceOfType(const QString& type, const QString& identifier,
+                                   const std::shared_ptr<ORVCAccountingAccountBase>& account);
 
     const std::shared_ptr<ORVCAccountingContext>& accountingContext() const { return m_accountingContext; }
     void setAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context) { m_accountingContext = context; }

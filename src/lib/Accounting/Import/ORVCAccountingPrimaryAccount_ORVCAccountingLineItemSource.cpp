@@ -43,7 +43,8 @@ std::optional<ORVCAccountingLineItemSourceList> lineItemSourcesForType(const ORV
     if (*permanent)
         return accountSourcesFetch(account, QStringLiteral("(pLineItem.pAccount == %@) AND (pSourceType == %@) AND (pPermanent == YES)"),
                                    arguments);
-    return accountSourcesFetch(account, QStringLiteral("(pLineItem.pAccount == %@) AND (pSourceType == %@) AND (pPermanent == NO)"), arguments);
+    return accountSourcesFetch(account, QStringLiteral("(pLineItem.pAccount == %@) AND (pSourceType == %@) AND (pPermanent == NO)"),
+                               arguments);
 }
 
 std::optional<ORVCAccountingLineItemSourceList> lineItemSourcesForTypeSourceIdentifier(const ORVCAccountingPrimaryAccount& account,
@@ -63,9 +64,9 @@ bool deleteAllLineItemSourcesForType(const ORVCAccountingPrimaryAccount& account
     return true;
 }
 
-std::optional<QList<std::shared_ptr<ORVCAccountingLineItem>>> lineItemsWithSourcesMatchingTypes(const ORVCAccountingPrimaryAccount& account,
-                                                                                                const std::optional<QStringList>& types,
-                                                                                                const std::optional<orv::Date>& createdAfter)
+std::optional<QList<std::shared_ptr<ORVCAccountingLineItem>>>
+lineItemsWithSourcesMatchingTypes(const ORVCAccountingPrimaryAccount& account, const std::optional<QStringList>& types,
+                                  const std::optional<orv::Date>& createdAfter)
 {
     if (!types || types->isEmpty())
         return std::nullopt;
@@ -73,7 +74,8 @@ std::optional<QList<std::shared_ptr<ORVCAccountingLineItem>>> lineItemsWithSourc
     const auto sources = createdAfter
         ? accountSourcesFetch(account, QStringLiteral("(pSourceTime > %@) AND (pSourceType IN %@) AND (pLineItem.pAccount == %@)"),
                               {QVariant::fromValue(*createdAfter), QVariant(*types), accountValue})
-        : accountSourcesFetch(account, QStringLiteral("(pSourceType IN %@) AND (pLineItem.pAccount == %@)"), {QVariant(*types), accountValue});
+        : accountSourcesFetch(account, QStringLiteral("(pSourceType IN %@) AND (pLineItem.pAccount == %@)"),
+                              {QVariant(*types), accountValue});
     if (!sources)
         return std::nullopt;
     QList<std::shared_ptr<ORVCAccountingLineItem>> lineItems;

@@ -26,14 +26,14 @@ std::optional<ORVCAccountingLineItemSourceList> lineItemSourcesForType(const ORV
                                                                        const std::optional<bool>& permanent);
 // Sources of the kind and identifier on the account's line items; nothing, without a fetch, for an
 // empty kind or identifier.
-std::optional<ORVCAccountingLineItemSourceList> lineItemSourcesForTypeSourceIdentifier(const ORVCAccountingPrimaryAccount& account,
-                                                                                       const QString& type, const QString& sourceIdentifier);
+std::optional<ORVCAccountingLineItemSourceList>
+lineItemSourcesForTypeSourceIdentifier(const ORVCAccountingPrimaryAccount& account, const QString& type, const QString& sourceIdentifier);
 // Every source of the kind in the account leaves its line item (detached, deleted, the line item
 // marked modified). Always succeeds; the error is never written.
 bool deleteAllLineItemSourcesForType(const ORVCAccountingPrimaryAccount& account, const QString& type, orv::Error* error = nullptr);
 // The line items of the account holding a source of one of the kinds (made after the moment when
 // one is given), once per matching source in fetch order: a line item with two matching sources
 // is listed twice. Nothing for no kinds.
-std::optional<QList<std::shared_ptr<ORVCAccountingLineItem>>> lineItemsWithSourcesMatchingTypes(const ORVCAccountingPrimaryAccount& account,
-                                                                                                const std::optional<QStringList>& types,
-                                                                                                const std::optional<orv::Date>& createdAfter);
+std::optional<QList<std::shared_ptr<ORVCAccountingLineItem>>>
+lineItemsWithSourcesMatchingTypes(const ORVCAccountingPrimaryAccount& account, const std::optional<QStringList>& types,
+                                  const std::optional<orv::Date>& createdAfter);

@@ -26,7 +26,8 @@ bool ORVCAccountingTransactionImporter::shouldCancel()
     return source && source->shouldCancelTransactionImporter(*this);
 }
 
-ORVCAccountingTransactionImporter::PrimaryAccountRef ORVCAccountingTransactionImporter::findPrimaryAccountForAccountSpec(const SpecRef& spec)
+ORVCAccountingTransactionImporter::PrimaryAccountRef
+ORVCAccountingTransactionImporter::findPrimaryAccountForAccountSpec(const SpecRef& spec)
 {
     const auto source = dataSource();
     return source ? source->findPrimaryAccountForAccountSpec(*this, spec) : nullptr;
@@ -66,7 +67,7 @@ bool ORVCAccountingTransactionImporter::transactionShouldBeIgnored(const Object&
 }
 
 ORVCAccountingTransactionImporter::TypeRef ORVCAccountingTransactionImporter::transactionTypeForTransaction(const Object& transaction,
-                                                                                                        qint64* distribution)
+                                                                                                            qint64* distribution)
 {
     const auto source = dataSource();
     return source ? source->transactionTypeForTransaction(*this, transaction, distribution) : nullptr;
@@ -168,7 +169,7 @@ ORVCAccountingTransactionImporter::securityPerSharePriceMultiplierForTransaction
 }
 
 ORVCAccountingTransactionImporter::Amount ORVCAccountingTransactionImporter::changeInSharesForSplitTransaction(const Object& transaction,
-                                                                                                            const Amount& originalShares)
+                                                                                                               const Amount& originalShares)
 {
     const auto source = dataSource();
     return source ? source->changeInSharesForSplitTransaction(*this, transaction, originalShares) : std::nullopt;
@@ -198,7 +199,8 @@ ORVCAccountingTransactionImporter::Amount ORVCAccountingTransactionImporter::sec
     return source ? source->securityPerSharePriceForHolding(*this, holding) : std::nullopt;
 }
 
-ORVCAccountingTransactionImporter::OptionalDate ORVCAccountingTransactionImporter::securityPerSharePriceDateForHolding(const Object& holding)
+ORVCAccountingTransactionImporter::OptionalDate
+ORVCAccountingTransactionImporter::securityPerSharePriceDateForHolding(const Object& holding)
 {
     const auto source = dataSource();
     return source ? source->securityPerSharePriceDateForHolding(*this, holding) : std::nullopt;
@@ -246,21 +248,22 @@ bool ORVCAccountingTransactionImporter::isPendingTransaction(const Object& trans
     return source && source->isPendingTransaction(*this, transaction).value_or(false);
 }
 
-ORVCAccountingTransactionImporter::LineItemRef ORVCAccountingTransactionImporter::resolveIdiosyncraticTransaction(const Object& transaction,
-                                                                                                              const PrimaryAccountRef& account)
+ORVCAccountingTransactionImporter::LineItemRef
+ORVCAccountingTransactionImporter::resolveIdiosyncraticTransaction(const Object& transaction, const PrimaryAccountRef& account)
 {
     const auto source = dataSource();
     return source ? source->resolveIdiosyncraticTransaction(*this, transaction, account).value_or(nullptr) : nullptr;
 }
 
-ORVCAccountingTransactionImporter::LineItemRef ORVCAccountingTransactionImporter::findMatchingLineItemForTransaction(const Object& transaction)
+ORVCAccountingTransactionImporter::LineItemRef
+ORVCAccountingTransactionImporter::findMatchingLineItemForTransaction(const Object& transaction)
 {
     const auto source = dataSource();
     return source ? source->findMatchingLineItemForTransaction(*this, transaction).value_or(nullptr) : nullptr;
 }
 
-ORVCAccountingTransactionImporter::LineItemRef ORVCAccountingTransactionImporter::findTransferLineItemForTransaction(const Object& transaction,
-                                                                                                                 bool* eligible)
+ORVCAccountingTransactionImporter::LineItemRef
+ORVCAccountingTransactionImporter::findTransferLineItemForTransaction(const Object& transaction, bool* eligible)
 {
     const auto source = dataSource();
     return source ? source->findTransferLineItemForTransaction(*this, transaction, eligible).value_or(nullptr) : nullptr;

@@ -98,8 +98,9 @@ void ORVCAccountingTransactionImporter::adjustHoldings(orv::Date& adjustmentDate
         const Amount price = security->securityPriceForDisplayPrice(securityPerSharePriceForHolding(holding));
         Amount correction = securitySharesForHolding(holding);
         updateSecurity(security, priceDate, price);
-        const auto position = std::find_if(unreported.begin(), unreported.end(),
-                                           [&](const ORVCAccountingPortfolioSecurityItemRef& item) { return item->security() == security; });
+        const auto position = std::find_if(unreported.begin(), unreported.end(), [&](const ORVCAccountingPortfolioSecurityItemRef& item) {
+            return item->security() == security;
+        });
         if (position != unreported.end()) {
             const orv::Decimal held = (*position)->numberOfSharesOnDate(std::nullopt, true);
             unreported.erase(position);

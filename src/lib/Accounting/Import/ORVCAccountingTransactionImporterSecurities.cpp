@@ -78,7 +78,8 @@ void ORVCAccountingTransactionImporter::applyFullSecurityValidation(ORVCAccounti
     item.setShares(shares, price, m, std::nullopt, amount);
 }
 
-void ORVCAccountingTransactionImporter::addSecurityInfoToLineItem(const LineItemRef& lineItem, qint64 distribution, const Object& transaction)
+void ORVCAccountingTransactionImporter::addSecurityInfoToLineItem(const LineItemRef& lineItem, qint64 distribution,
+                                                                  const Object& transaction)
 {
     const auto owner = lineItem ? lineItem->transaction() : nullptr;
     const auto type = owner ? owner->transactionType() : nullptr;
@@ -131,7 +132,8 @@ void ORVCAccountingTransactionImporter::addSecurityInfoToLineItem(const LineItem
             item->setShares(s, p, m, f, std::nullopt);
         } else {
             ORVFLog("Importing security data with mismatched values %1, shares %2, price %3, commission %4, amount nil, error %5", typeID,
-                    importerSecurityValueText(s), importerSecurityValueText(p), importerSecurityValueText(f), importerSecurityErrorText(error));
+                    importerSecurityValueText(s), importerSecurityValueText(p), importerSecurityValueText(f),
+                    importerSecurityErrorText(error));
             item->setShares(s);
         }
     } else if (type->securityIncomeTransactionType()) {

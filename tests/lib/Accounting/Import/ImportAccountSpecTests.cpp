@@ -16,7 +16,8 @@ TEST(ImportAccountSpec, FromAnAccountTakesItsIdentityAndIsNotTransient)
 {
     ImportBook book;
     book.perform([&] {
-        const auto data = ORVCAccountingImportObject::wrap(std::make_shared<SpecStatementRecord>(SpecStatementRecord{QStringLiteral("1234")}));
+        const auto data =
+            ORVCAccountingImportObject::wrap(std::make_shared<SpecStatementRecord>(SpecStatementRecord{QStringLiteral("1234")}));
         const auto account = book.cash();
         const auto spec = ORVCAccountingImportAccountSpec::makeWithAccount(*account, data);
         EXPECT_EQ(spec->accountID(), account->uniqueId());
@@ -35,7 +36,7 @@ TEST(ImportAccountSpec, FromLooseValuesHasNoAccountAndIsTransient)
 {
     const auto data = ORVCAccountingImportObject::wrap(std::make_shared<SpecStatementRecord>());
     const auto spec = ORVCAccountingImportAccountSpec::makeWithAccountClass(quint64(ORVCAccountClassSavings), QStringLiteral("Savings"),
-                                                                           QStringLiteral("EUR"), data);
+                                                                            QStringLiteral("EUR"), data);
     EXPECT_TRUE(spec->accountID().isNull());
     EXPECT_EQ(spec->accountName(), QStringLiteral("Savings"));
     EXPECT_EQ(spec->accountClass(), quint64(ORVCAccountClassSavings));
@@ -48,7 +49,7 @@ TEST(ImportAccountSpec, ACopySharesTheDataObjectButNotTheClassOrTransience)
 {
     const auto data = ORVCAccountingImportObject::wrap(std::make_shared<SpecStatementRecord>(SpecStatementRecord{QStringLiteral("9")}));
     const auto spec = ORVCAccountingImportAccountSpec::makeWithAccountClass(quint64(ORVCAccountClassSavings), QStringLiteral("Savings"),
-                                                                           QStringLiteral("EUR"), data);
+                                                                            QStringLiteral("EUR"), data);
     spec->setAccountID(QStringLiteral("ACCOUNT-1"));
     const auto copy = spec->copy();
     ASSERT_NE(copy, spec);
@@ -67,7 +68,8 @@ TEST(ImportObject, HandlesCompareByIdentityAndGiveTheirObjectBackTyped)
     const auto record = std::make_shared<SpecStatementRecord>(SpecStatementRecord{QStringLiteral("x")});
     const auto a = ORVCAccountingImportObject::wrap(record);
     const auto b = ORVCAccountingImportObject::wrap(record);
-    const auto equalValue = ORVCAccountingImportObject::wrap(std::make_shared<SpecStatementRecord>(SpecStatementRecord{QStringLiteral("x")}));
+    const auto equalValue =
+        ORVCAccountingImportObject::wrap(std::make_shared<SpecStatementRecord>(SpecStatementRecord{QStringLiteral("x")}));
     EXPECT_EQ(a, b);
     EXPECT_NE(a, equalValue) << "equal contents are not the same object";
     EXPECT_EQ(qHash(a), qHash(b));

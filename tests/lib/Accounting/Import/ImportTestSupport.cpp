@@ -1,7 +1,7 @@
 #include "lib/Accounting/Import/ImportTestSupport.h"
 
-#include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
 
 #include <sqlite3.h>
@@ -45,9 +45,7 @@ int importTraceConnection(sqlite3* db, char**, const sqlite3_api_routines*)
 
 StatementCounter::StatementCounter()
 {
-    static const bool installed = [] {
-        return sqlite3_auto_extension(reinterpret_cast<void (*)()>(importTraceConnection)) == SQLITE_OK;
-    }();
+    static const bool installed = [] { return sqlite3_auto_extension(reinterpret_cast<void (*)()>(importTraceConnection)) == SQLITE_OK; }();
     EXPECT_TRUE(installed);
 }
 
@@ -69,8 +67,7 @@ int StatementCounter::count(const QString& fragment, const std::function<void()>
     return matching;
 }
 
-ImportBook::ImportBook()
-    : source(std::make_shared<ScriptedImportDataSource>())
+ImportBook::ImportBook() : source(std::make_shared<ScriptedImportDataSource>())
 {
     importer = std::make_shared<ORVCAccountingTransactionImporter>(context);
     importer->setDataSource(source);
@@ -96,8 +93,8 @@ std::shared_ptr<ORVCAccountingPrimaryAccount> ImportBook::cash() const
     return std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(checking);
 }
 
-ORVCAccountingLineItemRef ImportBook::cashTransaction(const std::shared_ptr<ORVCAccountingPrimaryAccount>& account, qint64 baseType, int day,
-                                                      const char* text)
+ORVCAccountingLineItemRef ImportBook::cashTransaction(const std::shared_ptr<ORVCAccountingPrimaryAccount>& account, qint64 baseType,
+                                                      int day, const char* text)
 {
     orv::Error error;
     auto lineItem = insertNewTransactionOfType(*account, transactionTypeForBaseType(*context, baseType), noonOfDay(day), dec(text), &error);

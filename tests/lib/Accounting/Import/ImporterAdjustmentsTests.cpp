@@ -76,7 +76,8 @@ TEST(ImporterAdjustments, MoreSharesReportedThanHeldAreBoughtInADayEarlier)
     book.perform([&] {
         const HeldPositions held(book);
         book.source->holdings = QList<ORVCAccountingImportObject>{
-            ScriptedImportDataSource::holding({.security = held.acme, .shares = dec("100"), .price = dec("12"), .priceDate = noonOfDay(19)}),
+            ScriptedImportDataSource::holding(
+                {.security = held.acme, .shares = dec("100"), .price = dec("12"), .priceDate = noonOfDay(19)}),
             ScriptedImportDataSource::holding({.security = held.bolt, .shares = dec("30"), .price = dec("11"), .priceDate = noonOfDay(19)}),
         };
         book.source->expectedBalance = dec("1000");
@@ -187,8 +188,8 @@ TEST(ImporterAdjustments, WithoutHoldingsTheHoldingsAreNotAsked)
     ImportBook book;
     book.perform([&] {
         const HeldPositions held(book);
-        book.source->holdings = QList<ORVCAccountingImportObject>{
-            ScriptedImportDataSource::holding({.security = held.acme, .shares = dec("100"), .price = dec("12"), .priceDate = noonOfDay(19)})};
+        book.source->holdings = QList<ORVCAccountingImportObject>{ScriptedImportDataSource::holding(
+            {.security = held.acme, .shares = dec("100"), .price = dec("12"), .priceDate = noonOfDay(19)})};
         book.importer->adjustValuesOnDate(noonOfDay(20), false);
         EXPECT_EQ(book.source->count(QStringLiteral("holdingsForAccountSpec")), 0);
         EXPECT_TRUE(adjustmentsIn(book.investment()).isEmpty());
@@ -203,7 +204,8 @@ TEST(ImporterAdjustments, HoldingPricesAreRecordedAsStored)
         ASSERT_TRUE(held.bolt->setSecurityType(ORVCAccountingSecurity::BondType));
         book.source->holdings = QList<ORVCAccountingImportObject>{
             ScriptedImportDataSource::holding({.security = held.acme, .shares = dec("60"), .price = dec("12"), .priceDate = noonOfDay(19)}),
-            ScriptedImportDataSource::holding({.security = held.bolt, .shares = dec("30"), .price = dec("98.5"), .priceDate = noonOfDay(19)}),
+            ScriptedImportDataSource::holding(
+                {.security = held.bolt, .shares = dec("30"), .price = dec("98.5"), .priceDate = noonOfDay(19)}),
         };
         book.importer->adjustValuesOnDate(noonOfDay(20), true);
         const auto extension = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(*book.context);

@@ -59,8 +59,8 @@ TEST(ImporterSecurityDetails, TheLineItemTakesWhatTheTypeCallsFor)
         {"a buy that adds up", 100, 0, "-51", "10", "5", "-1", nullptr, 1, "10", "5", "-1", "-51", nullptr, nullptr},
         {"a buy that does not add up keeps the source's shares, price and amount", 100, 1, "-60", "10", "5", "-1", nullptr, 1, "10", "5",
          "-10", "-60", nullptr, "shares 10, price 5, commission -1, amount -60, error (null)"},
-        {"a cash dividend without shares is only income", 301, 1, "12.5", nullptr, nullptr, nullptr, nullptr, 1, nullptr, nullptr,
-         nullptr, nullptr, "12.5", nullptr},
+        {"a cash dividend without shares is only income", 301, 1, "12.5", nullptr, nullptr, nullptr, nullptr, 1, nullptr, nullptr, nullptr,
+         nullptr, "12.5", nullptr},
         {"distribution 0 is stored as cash", 301, 0, "4", nullptr, nullptr, nullptr, nullptr, 1, nullptr, nullptr, nullptr, nullptr, "4",
          nullptr},
         {"a reinvested dividend is validated in full without shares", 301, 3, "12.5", nullptr, "5", "0", nullptr, 3, "2.5", "5", "0",
@@ -108,7 +108,8 @@ TEST(ImporterSecurityDetails, TheLineItemTakesWhatTheTypeCallsFor)
             EXPECT_EQ(data->amountValue(), amount(c.storedAmount)) << securityDetailsText(data->amountValue());
             EXPECT_EQ(data->income(), amount(c.storedIncome)) << securityDetailsText(data->income());
             if (c.logged) {
-                EXPECT_TRUE(log.contains(kSecurityMismatch + QStringLiteral(" %1").arg(lineItem->transaction()->transactionType()->uniqueID())));
+                EXPECT_TRUE(
+                    log.contains(kSecurityMismatch + QStringLiteral(" %1").arg(lineItem->transaction()->transactionType()->uniqueID())));
                 EXPECT_TRUE(log.contains(QString::fromUtf8(c.logged))) << log.lines().join(u'\n').toStdString();
             } else {
                 EXPECT_FALSE(log.contains(kSecurityMismatch)) << log.lines().join(u'\n').toStdString();
@@ -160,15 +161,16 @@ TEST(ImporterSecurityDetails, NothingIsAddedWithoutSecurityDetailsOrASecurityTyp
     book.perform([&] {
         const auto security = book.security("Acme", "ACME", book.usd);
         orv::Error error;
-        const auto buy =
-            insertNewTransactionOfType(*book.investment(), transactionTypeForBaseType(*book.context, 100), noonOfDay(3), dec("-50"), &error);
-        book.importer->addSecurityInfoToLineItem(buy, 1,
-                                                 ScriptedImportDataSource::transaction({.date = noonOfDay(3), .security = security, .shares = dec("5")}));
+        const auto buy = insertNewTransactionOfType(*book.investment(), transactionTypeForBaseType(*book.context, 100), noonOfDay(3),
+                                                    dec("-50"), &error);
+        book.importer->addSecurityInfoToLineItem(
+            buy, 1, ScriptedImportDataSource::transaction({.date = noonOfDay(3), .security = security, .shares = dec("5")}));
         EXPECT_FALSE(buy->securityLineItem()) << "the source says it has no security details";
         const auto deposit = book.cashTransaction(book.investment(), 1, 3, "50");
         book.importer->addSecurityInfoToLineItem(
             deposit, 1,
-            ScriptedImportDataSource::transaction({.date = noonOfDay(3), .hasSecurityInfo = true, .security = security, .shares = dec("5")}));
+            ScriptedImportDataSource::transaction(
+                {.date = noonOfDay(3), .hasSecurityInfo = true, .security = security, .shares = dec("5")}));
         EXPECT_FALSE(deposit->securityLineItem()) << "a deposit needs no security";
         book.importer->addSecurityInfoToLineItem(nullptr, 1, ScriptedImportDataSource::transaction({.hasSecurityInfo = true}));
         EXPECT_FALSE(securityDetailsHasHistory(book, security));
@@ -181,8 +183,8 @@ TEST(ImporterSecurityDetails, TheTransactionsPriceIsRecordedForItsDate)
     book.perform([&] {
         const auto security = book.security("Acme", "ACME", book.usd);
         orv::Error error;
-        const auto lineItem =
-            insertNewTransactionOfType(*book.investment(), transactionTypeForBaseType(*book.context, 100), noonOfDay(8), dec("-51"), &error);
+        const auto lineItem = insertNewTransactionOfType(*book.investment(), transactionTypeForBaseType(*book.context, 100), noonOfDay(8),
+                                                         dec("-51"), &error);
         book.importer->addSecurityInfoToLineItem(lineItem, 1,
                                                  ScriptedImportDataSource::transaction({.date = noonOfDay(8),
                                                                                         .amount = dec("-51"),
@@ -232,26 +234,21 @@ TEST(ImporterSecurityDetails, ImplausiblePricesAreTakenAsQuotedPerHundred)
             const char* total;
             const char* expected;
         } cases[] = {
-            {true, false, "98.5", "1000", "10", "-9850.00", "0.985"},
-            {true, false, "0.985", "1000", "10", "-9850.00", "0.985"},
-            {false, true, "250", "1", "100", "-250.00", "2.5"},
-            {false, true, "2.5", "1", "100", "-250.00", "2.5"},
-            {true, true, "9850", "1000", "10", "-9850.00", "0.985"},
-            {true, true, "98.5", "1000", "10", "-9850.00", "0.985"},
-            {false, false, "250", "1", "100", "-250.00", "250"},
-            {true, false, "98.5", nullptr, "10", "-9850.00", "98.5"},
-            {true, false, "98.5", "1000", nullptr, "-9850.00", "98.5"},
-            {true, false, "-98.5", "1000", "10", "9850.00", "-0.985"},
+            {true, false, "98.5", "1000", "10", "-9850.00", "0.985"},   {true, false, "0.985", "1000", "10", "-9850.00", "0.985"},
+            {false, true, "250", "1", "100", "-250.00", "2.5"},         {false, true, "2.5", "1", "100", "-250.00", "2.5"},
+            {true, true, "9850", "1000", "10", "-9850.00", "0.985"},    {true, true, "98.5", "1000", "10", "-9850.00", "0.985"},
+            {false, false, "250", "1", "100", "-250.00", "250"},        {true, false, "98.5", nullptr, "10", "-9850.00", "98.5"},
+            {true, false, "98.5", "1000", nullptr, "-9850.00", "98.5"}, {true, false, "-98.5", "1000", "10", "9850.00", "-0.985"},
         };
         int index = 0;
         for (const auto& c : cases) {
             const auto security = book.security("Security", QStringLiteral("S%1").arg(index++).toUtf8().constData(), book.usd);
             ASSERT_TRUE(security->setSecurityType(c.bond ? ORVCAccountingSecurity::BondType : ORVCAccountingSecurity::StockType));
             ASSERT_TRUE(security->setTradesInPence(c.pence));
-            const auto adjusted = security->adjustSmellyImportedPricePerShare(amount(c.price), amount(c.multiplier), amount(c.shares),
-                                                                              amount(c.total));
-            EXPECT_EQ(adjusted, amount(c.expected)) << c.price << (c.bond ? " bond" : "") << (c.pence ? " pence" : "") << " gave "
-                                                    << securityDetailsText(adjusted);
+            const auto adjusted =
+                security->adjustSmellyImportedPricePerShare(amount(c.price), amount(c.multiplier), amount(c.shares), amount(c.total));
+            EXPECT_EQ(adjusted, amount(c.expected))
+                << c.price << (c.bond ? " bond" : "") << (c.pence ? " pence" : "") << " gave " << securityDetailsText(adjusted);
         }
     });
 }

@@ -70,7 +70,8 @@ TEST(LineItemSourceCache, AddingAgainReplacesAndRemovingForgets)
         const auto first = book.cashTransaction(account, 1, 3, "10");
         const auto second = book.cashTransaction(account, 1, 4, "11");
         const auto old = first->insertNewSourceForType(kCacheOFX, QStringLiteral("T1"), noonOfDay(3), dec("10"), QString(), 1, false);
-        const auto replacement = second->insertNewSourceForType(kCacheOFX, QStringLiteral("T1"), noonOfDay(4), dec("11"), QString(), 1, true);
+        const auto replacement =
+            second->insertNewSourceForType(kCacheOFX, QStringLiteral("T1"), noonOfDay(4), dec("11"), QString(), 1, true);
         ORVCAccountingLineItemSourceCache cache(book.context);
         cache.addLineItemSource(old);
         cache.addLineItemSource(replacement);
@@ -89,15 +90,16 @@ TEST(LineItemSourceCache, SourcesOfManyIdentifiersComeInOneFetch)
         QList<ORVCAccountingLineItemSourceRef> made;
         for (int i = 0; i < 4; ++i) {
             const auto item = book.cashTransaction(i % 2 ? book.investment() : account, 1, 3 + i, "10");
-            made.append(item->insertNewSourceForType(i == 3 ? QStringLiteral("qif") : kCacheOFX, QStringLiteral("S%1").arg(i), noonOfDay(3 + i),
-                                                     dec("10"), QString(), 1, true));
+            made.append(item->insertNewSourceForType(i == 3 ? QStringLiteral("qif") : kCacheOFX, QStringLiteral("S%1").arg(i),
+                                                     noonOfDay(3 + i), dec("10"), QString(), 1, true));
         }
         orv::Error error;
         ASSERT_TRUE(book.moc()->save(&error)) << error.debugDescription().toStdString();
 
         ORVCAccountingLineItemSourceCache cache(book.context);
         const int fetches = book.count(QStringLiteral("LineItemSource"), [&] {
-            cache.addSroucesWithSourceIdentifiers({QStringLiteral("S0"), QStringLiteral("S1"), QStringLiteral("S3"), QStringLiteral("nope")});
+            cache.addSroucesWithSourceIdentifiers(
+                {QStringLiteral("S0"), QStringLiteral("S1"), QStringLiteral("S3"), QStringLiteral("nope")});
         });
         EXPECT_EQ(fetches, 1);
         EXPECT_EQ(cache.cache().size(), 3);

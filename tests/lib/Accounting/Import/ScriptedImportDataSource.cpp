@@ -94,9 +94,8 @@ ScriptedImportDataSource::Amount ScriptedImportDataSource::expectedBalanceForAcc
     return expectedBalance;
 }
 
-std::optional<ScriptedImportDataSource::ObjectList> ScriptedImportDataSource::importTransactionsForAccountSpec(Importer&, const SpecRef&,
-                                                                                                             bool* moreComing,
-                                                                                                             orv::Error* error)
+std::optional<ScriptedImportDataSource::ObjectList>
+ScriptedImportDataSource::importTransactionsForAccountSpec(Importer&, const SpecRef&, bool* moreComing, orv::Error* error)
 {
     note(QStringLiteral("importTransactionsForAccountSpec"));
     if (m_nextBatch >= batches.size() && batchError) {
@@ -120,7 +119,7 @@ std::optional<bool> ScriptedImportDataSource::transactionShouldBeIgnored(Importe
 }
 
 ScriptedImportDataSource::TypeRef ScriptedImportDataSource::transactionTypeForTransaction(Importer& importer, const Object& transaction,
-                                                                                        qint64* distribution)
+                                                                                          qint64* distribution)
 {
     note(QStringLiteral("transactionTypeForTransaction"));
     const auto& scripted = row(transaction);
@@ -214,14 +213,15 @@ ScriptedImportDataSource::Amount ScriptedImportDataSource::securityPerSharePrice
     return row(transaction).price;
 }
 
-ScriptedImportDataSource::Amount ScriptedImportDataSource::securityPerSharePriceMultiplierForTransaction(Importer&, const Object& transaction)
+ScriptedImportDataSource::Amount ScriptedImportDataSource::securityPerSharePriceMultiplierForTransaction(Importer&,
+                                                                                                         const Object& transaction)
 {
     note(QStringLiteral("securityPerSharePriceMultiplierForTransaction"));
     return row(transaction).multiplier;
 }
 
 ScriptedImportDataSource::Amount ScriptedImportDataSource::changeInSharesForSplitTransaction(Importer&, const Object& transaction,
-                                                                                           const Amount& originalShares)
+                                                                                             const Amount& originalShares)
 {
     note(QStringLiteral("changeInSharesForSplitTransaction"));
     splitOriginalShares.append(originalShares);
@@ -318,7 +318,7 @@ ScriptedImportDataSource::resolveIdiosyncraticTransaction(Importer& importer, co
 }
 
 std::optional<ScriptedImportDataSource::LineItemRef> ScriptedImportDataSource::findMatchingLineItemForTransaction(Importer& importer,
-                                                                                                               const Object& transaction)
+                                                                                                                  const Object& transaction)
 {
     if (!implementsOptionalOperations)
         return DataSource::findMatchingLineItemForTransaction(importer, transaction);
@@ -338,7 +338,7 @@ ScriptedImportDataSource::findTransferLineItemForTransaction(Importer& importer,
 }
 
 std::optional<ScriptedImportDataSource::AccountRef> ScriptedImportDataSource::categoryForTransaction(Importer& importer,
-                                                                                                   const Object& transaction)
+                                                                                                     const Object& transaction)
 {
     if (!implementsOptionalOperations)
         return DataSource::categoryForTransaction(importer, transaction);

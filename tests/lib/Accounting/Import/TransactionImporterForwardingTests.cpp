@@ -93,9 +93,12 @@ TEST(TransactionImporterForwarding, OptionalQuestionsFallBackToTheirDefaults)
             importer.didFinishImportingAccount(book.cash());
             importer.willStartImportingTransaction(transaction);
             importer.didFinishImportingTransaction(transaction);
-            const QStringList optional{QStringLiteral("isPendingTransaction"),      QStringLiteral("actionForTransaction"),
-                                       QStringLiteral("shouldApplyImportRulesToTransaction"), QStringLiteral("willStartImportingAccount"),
-                                       QStringLiteral("didFinishImportingTransaction"),       QStringLiteral("findTransferLineItemForTransaction")};
+            const QStringList optional{QStringLiteral("isPendingTransaction"),
+                                       QStringLiteral("actionForTransaction"),
+                                       QStringLiteral("shouldApplyImportRulesToTransaction"),
+                                       QStringLiteral("willStartImportingAccount"),
+                                       QStringLiteral("didFinishImportingTransaction"),
+                                       QStringLiteral("findTransferLineItemForTransaction")};
             for (const QString& operation : optional)
                 EXPECT_EQ(book.source->count(operation), implemented ? 1 : 0) << operation.toStdString();
         });
@@ -123,16 +126,14 @@ TEST(TransactionImporterForwarding, ADatelessTransactionIsIgnoredWhateverTheSour
         bool answers;
         bool expected;
     } cases[] = {
-        {noonOfDay(3), false, true, false},
-        {noonOfDay(3), true, true, true},
-        {std::nullopt, false, true, true},
-        {std::nullopt, false, false, true},
-        {noonOfDay(3), true, false, false}, // a source without the question is not taken to ignore
+        {noonOfDay(3), false, true, false}, {noonOfDay(3), true, true, true},   {std::nullopt, false, true, true},
+        {std::nullopt, false, false, true}, {noonOfDay(3), true, false, false}, // a source without the question is not taken to ignore
     };
     for (const auto& c : cases) {
         book.source->answersShouldBeIgnored = c.answers;
         book.source->resetCounters();
-        const auto transaction = ScriptedImportDataSource::transaction({.identifier = QStringLiteral("T"), .date = c.date, .ignored = c.sourceIgnores});
+        const auto transaction =
+            ScriptedImportDataSource::transaction({.identifier = QStringLiteral("T"), .date = c.date, .ignored = c.sourceIgnores});
         EXPECT_EQ(book.importer->transactionShouldBeIgnored(transaction), c.expected);
         EXPECT_EQ(book.source->count(QStringLiteral("transactionShouldBeIgnored")), c.answers ? 1 : 0);
     }
