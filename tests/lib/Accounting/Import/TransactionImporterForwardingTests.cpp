@@ -228,3 +228,23 @@ TEST(TransactionImporterForwarding, RequiredQuestionsAreForwardedUnchanged)
         EXPECT_TRUE(importer.shouldCancel());
     });
 }
+
+TEST(TransactionImporterForwarding, AFailedBatchPassesTheSourcesErrorOn)
+{
+    ImportBook book;
+    const auto spec = ORVCAccountingImportAccountSpec::makeWithAccountClass(quint64(ORVCAccountClassChecking), QStringLiteral("New"),
+                                                                           QStringLiteral("USD"), {});
+    book.source->addBatch({{.identifier = QStringLiteral("A")}});
+    book.source->batchError = orv::Error::make(QStringLiteral("ScriptedImport"), 42, QStringLiteral("The statement was cut off."));
+    bool more = false;
+    orv::Error error;
+    const auto first = book.importer->importTransactionsForAccountSpec(spec, &more, &error);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->size(), 1);
+    EXPECT_TRUE(more) << "the failing batch is still to come";
+    EXPECT_FALSE(book.importer->importTransactionsForAccountSpec(spec, &more, &error));
+    EXPECT_EQ(error.code(), 42);
+    EXPECT_EQ(error.domain(), QStringLiteral("ScriptedImport"));
+    EXPECT_EQ(book.source->callOrder(),
+              (QStringList{QStringLiteral("importTransactionsForAccountSpec"), QStringLiteral("importTransactionsForAccountSpec")}));
+}
