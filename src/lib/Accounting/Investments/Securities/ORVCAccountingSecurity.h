@@ -113,6 +113,11 @@ public:
                                                  const ORVCAccountingCurrencyInfo* currencyInfo);
     // 10^⌈log10(−r)⌉ for r = amount ÷ (shares × price) when r is negative; absent otherwise.
     static ORVFAmount bestGuessPriceMultiplierForShares(const ORVFAmount& shares, const ORVFAmount& price, const ORVFAmount& amount);
+    // For importers reading prices from files and services, where a price may be quoted per
+    // hundred: a bond's price, then a price in pence, is divided by 100 when shares × price ×
+    // multiplier has the sign of its sum with the total amount (defined with the importer).
+    ORVFAmount adjustSmellyImportedPricePerShare(const ORVFAmount& price, const ORVFAmount& multiplier, const ORVFAmount& shares,
+                                                 const ORVFAmount& totalAmount) const;
 
     // Trims the symbol in place; an empty one becomes null and is valid unless the security's
     // name is empty too. Fails (code 8) when another security holds it.
