@@ -314,6 +314,11 @@ void ORVCSyncObject::registerArchiveClasses(orv::KeyedUnarchiver& unarchiver)
     unarchiver.registerClass(QStringLiteral("NSNull"), [](orv::KeyedUnarchiver&) { return ORVCSyncValue::null(); });
 }
 
+QByteArray ORVCSyncObject::archiveSyncValue(const QVariant& value, orv::Error* error)
+{
+    return orv::KeyedArchiver::archivedData(syncObjectArchivableValue(value), orv::PropertyListFormat::Binary, error);
+}
+
 QVariant ORVCSyncObject::unarchiveSyncObject(const QByteArray& archive, orv::Error* error)
 {
     orv::KeyedUnarchiver unarchiver;

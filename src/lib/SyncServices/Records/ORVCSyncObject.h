@@ -102,7 +102,9 @@ public:
     // Lets an unarchiver read sync objects: the base classes, every registered entity and record
     // class, entity references and the null marker.
     static void registerArchiveClasses(orv::KeyedUnarchiver& unarchiver);
-    // Reads an archive made by orv::KeyedArchiver::archivedData of a sync object or reference.
+    // A keyed archive (binary property list) of a sync object, a reference or any stored value.
+    static QByteArray archiveSyncValue(const QVariant& value, orv::Error* error = nullptr);
+    // Reads an archive made by archiveSyncValue.
     static QVariant unarchiveSyncObject(const QByteArray& archive, orv::Error* error = nullptr);
 
     // Three-way merge (ORVCSyncMerge.cpp).
