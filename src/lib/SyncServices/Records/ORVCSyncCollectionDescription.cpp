@@ -90,7 +90,7 @@ QVariant ORVCSyncCollectionDescription::elementWithMergeKeyValue(const QVariant&
 bool ORVCSyncCollectionDescription::writeValue(const QVariant& value, ORVFXMLWriter& writer, orv::Error* error) const
 {
     if (!writer.writeStartElementName(QStringLiteral("collection"), error) ||
-        !writer.writeAttribue(QStringLiteral("type"), collectionTypeName(), error) || !writer.writeAttribue(QStringLiteral("name"), name(), error))
+        !writer.writeAttribue(QStringLiteral("type"), orvcSyncWritableText(collectionTypeName()), error) || !writer.writeAttribue(QStringLiteral("name"), orvcSyncWritableText(name()), error))
         return false;
     if (!value.isValid() || ORVCSyncValue::isNull(value)) {
         if (!writer.writeAttribue(QStringLiteral("null"), QStringLiteral("null"), error))

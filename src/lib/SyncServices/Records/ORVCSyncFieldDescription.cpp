@@ -307,12 +307,12 @@ bool ORVCSyncFieldDescription::writeValue(const QVariant& value, ORVFXMLWriter& 
         text = stringFromValue(stored);
     if (!writer.writeStartElementName(QStringLiteral("field"), error))
         return false;
-    const bool typed = storeRawValue() ? writer.writeAttribue(QStringLiteral("enum"), m_enumeration ? m_enumeration->name() : QString(), error)
-                                       : writer.writeAttribue(QStringLiteral("type"), fieldTypeName(), error);
-    if (!typed || !writer.writeAttribue(QStringLiteral("name"), name(), error))
+    const bool typed = storeRawValue() ? writer.writeAttribue(QStringLiteral("enum"), orvcSyncWritableText(m_enumeration ? m_enumeration->name() : QString()), error)
+                                       : writer.writeAttribue(QStringLiteral("type"), orvcSyncWritableText(fieldTypeName()), error);
+    if (!typed || !writer.writeAttribue(QStringLiteral("name"), orvcSyncWritableText(name()), error))
         return false;
     if (!text.isNull()) {
-        if (!writer.writeCharacters(text, error))
+        if (!writer.writeCharacters(orvcSyncWritableText(text), error))
             return false;
     } else if (!writer.writeAttribue(QStringLiteral("null"), QStringLiteral("null"), error)) {
         return false;

@@ -54,3 +54,12 @@ QVariant orvcSyncNumberOfKind(const QVariant& number, ORVCSyncValueKind kind)
     }
     return number;
 }
+
+QString orvcSyncWritableText(const QString& text)
+{
+    if (text.isNull())
+        return text;
+    QString written = text;
+    written.remove(QLatin1Char('\t')).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+    return written;
+}

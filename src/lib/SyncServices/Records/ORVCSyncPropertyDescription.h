@@ -52,5 +52,9 @@ private:
     bool m_inferred = false;
 };
 
+// Text as the record format writes it: tabs, line feeds and carriage returns are not written
+// (the XML writer deletes every other control character and escapes markup).
+QString orvcSyncWritableText(const QString& text);
+
 // Narrows a number to an integer kind (see ORVCSyncGetterBody); a bool for the boolean kind.
 QVariant orvcSyncNumberOfKind(const QVariant& number, ORVCSyncValueKind kind);

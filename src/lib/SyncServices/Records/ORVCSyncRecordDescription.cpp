@@ -13,7 +13,7 @@ ORVCSyncRecordDescription::ORVCSyncRecordDescription(const QString& name, const 
 bool ORVCSyncRecordDescription::writeValue(const QVariant& value, ORVFXMLWriter& writer, orv::Error* error) const
 {
     if (!writer.writeStartElementName(QStringLiteral("record"), error) ||
-        !writer.writeAttribue(QStringLiteral("type"), m_recordTypeName, error) || !writer.writeAttribue(QStringLiteral("name"), name(), error))
+        !writer.writeAttribue(QStringLiteral("type"), orvcSyncWritableText(m_recordTypeName), error) || !writer.writeAttribue(QStringLiteral("name"), orvcSyncWritableText(name()), error))
         return false;
     const ORVCSyncObjectRef record = ORVCSyncValue::object(value);
     if (!record) {

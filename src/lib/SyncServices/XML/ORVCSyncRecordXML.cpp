@@ -11,8 +11,8 @@ bool ORVCSyncEntity::writeXML(ORVFXMLWriter& writer, orv::Error* error) const
     if (entityTypeName().isEmpty())
         return false;
     if (!writer.writeStartElementName(ORVCSyncXMLParser::entityElementName(), error) ||
-        !writer.writeAttribue(ORVCSyncXMLParser::propertyTypeAttributeName(), entityTypeName(), error) ||
-        !writer.writeAttribue(ORVCSyncXMLParser::uniqueIDAttributeName(), m_uniqueID, error))
+        !writer.writeAttribue(ORVCSyncXMLParser::propertyTypeAttributeName(), orvcSyncWritableText(entityTypeName()), error) ||
+        !writer.writeAttribue(ORVCSyncXMLParser::uniqueIDAttributeName(), orvcSyncWritableText(m_uniqueID), error))
         return false;
     if (!writeFields(writer, error))
         return false;
