@@ -187,8 +187,6 @@ TEST(ORVCSyncRecordXML, WhatThisVersionDoesNotKnowSurvives)
                    "<field type=\"string\" name=\"key\">alpha</field><field type=\"int\" name=\"element\">1</field>"
                    "<field type=\"string\" name=\"key\">beta</field><field type=\"int\" name=\"element\">2</field>"
                    "</collection></entity>");
-    const ORVCSyncRecord* dummy = nullptr;
-    (void)dummy;
     const ORVCSyncClass* placeholder = ORVCSyncRecord::classForTypeName(QStringLiteral("test-survivor-unknown-record"));
     ASSERT_TRUE(placeholder);
     EXPECT_TRUE(placeholder->className().startsWith(QStringLiteral("_ORVCSyncRecordPlaceholder_")));
