@@ -71,8 +71,9 @@ public:
     bool valueForDescribedKey(const QString& name, QVariant* value) const;
     bool setValueForDescribedKey(const QVariant& value, const QString& name);
 
-    // A copy keeping only the fields whose description is declared (not learned).
-    ORVCSyncObjectRef syncObjectByPruningUndefinedFields() const;
+    // A copy keeping only the fields whose description is declared (not learned); nested records
+    // are pruned too. Record classes may refine it.
+    virtual ORVCSyncObjectRef syncObjectByPruningUndefinedFields() const;
 
     // Typed access through the class's accessor bodies (see ORVCSyncPropertyDescription.h): integer
     // kinds answer numbers of the declared width, enumeration fields convert names and numbers

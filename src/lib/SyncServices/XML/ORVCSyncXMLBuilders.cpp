@@ -112,7 +112,9 @@ orv::Error ORVCSyncXMLFieldBuilder::startTypedField(ORVCSyncXMLObjectBuilder& pa
     if (!description) {
         const qint32 type = ORVCSyncFieldDescription::fieldTypeForFieldTypeName(typeName);
         ORVCSyncPropertyDescriptionRef learned;
-        if (type == ORVCSyncFieldTypeUnknown)
+        // "enumeration" is never a written type (enumeration fields name their map instead); one
+        // that arrives is kept as an unknown type so that it writes back as it came.
+        if (type == ORVCSyncFieldTypeUnknown || type == ORVCSyncFieldTypeEnumeration)
             learned = ORVCSyncFieldDescription::makeWithUnknownFieldTypeName(m_fieldName, typeName);
         else
             learned = std::make_shared<ORVCSyncFieldDescription>(m_fieldName, type, true);

@@ -183,6 +183,7 @@ TEST(ORVCSyncRecordXML, WhatThisVersionDoesNotKnowSurvives)
                    "<field type=\"int\" name=\"depth\">3</field><field type=\"string\" name=\"label\">x</field></record></entity>");
     expectSurvives("<entity type=\"test-transaction\" id=\"S-3\"><field type=\"date\" name=\"survivorLearnedDate\">2024-03-07T14:05:09+0000</field>"
                    "<field enum=\"SyncTestSurvivorMap\" name=\"survivorLearnedEnum\">some-member</field></entity>");
+    expectSurvives("<entity type=\"test-transaction\" id=\"S-5\"><field type=\"enumeration\" name=\"survivorTypedEnumeration\">x</field></entity>");
     expectSurvives("<entity type=\"test-transaction\" id=\"S-4\"><collection type=\"dictionary\" name=\"survivorDictionary\">"
                    "<field type=\"string\" name=\"key\">alpha</field><field type=\"int\" name=\"element\">1</field>"
                    "<field type=\"string\" name=\"key\">beta</field><field type=\"int\" name=\"element\">2</field>"
