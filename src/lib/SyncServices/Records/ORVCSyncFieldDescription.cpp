@@ -366,10 +366,12 @@ ORVCSyncSetterBody ORVCSyncFieldDescription::implementationBlockForSetterOfType(
         };
     }
     if (m_type == ORVCSyncFieldTypeDate) {
-        auto self = std::static_pointer_cast<const ORVCSyncFieldDescription>(
-            std::make_shared<ORVCSyncFieldDescription>(key, ORVCSyncFieldTypeDate, inferred()));
-        return [key, self](ORVCSyncObject& object, const QVariant& value) {
-            object.setDataValue(self->valueFromString(self->stringFromValue(value)), key);
+        // Through the text form and back, so a stored date is what the reader would produce.
+        return [key](ORVCSyncObject& object, const QVariant& value) {
+            std::optional<orv::Date> date;
+            if (value.metaType() == QMetaType::fromType<orv::Date>())
+                date = orvfDateFromISO8601String(orvfISO8601StringFromDate(value.value<orv::Date>()));
+            object.setDataValue(date ? QVariant::fromValue(*date) : QVariant(), key);
         };
     }
     if (m_type == ORVCSyncFieldTypePlist) {
