@@ -51,7 +51,10 @@ const ORVCSyncCollectionDescription* syncMergeCollection(const ORVCSyncPropertyD
     return static_cast<const ORVCSyncCollectionDescription*>(description.get());
 }
 
-QVariant syncMergeBaseForCollection(const QVariant& base) { return ORVCSyncValue::isNull(base) ? QVariant() : base; }
+QVariant syncMergeBaseForCollection(const QVariant& base)
+{
+    return ORVCSyncValue::isNull(base) ? QVariant() : base;
+}
 
 QVariantList syncMergeKeys(const ORVCSyncCollectionDescription& collection, const QVariantList& elements)
 {
@@ -82,7 +85,8 @@ bool syncMergeListsEqual(const std::optional<QVariantList>& a, const std::option
 QVariant syncMergeOrderedArrays(const ORVCSyncCollectionDescription& collection, const QVariant& base, const QVariant& remote,
                                 const QVariant& local, bool prefer, orv::Error* error, const SyncMergeContext& context)
 {
-    const ORVCSyncPropertyDescriptionRef element = collection.propertyDescriptionForItemName(ORVCSyncCollectionDescriptionElementDescriptionName);
+    const ORVCSyncPropertyDescriptionRef element =
+        collection.propertyDescriptionForItemName(ORVCSyncCollectionDescriptionElementDescriptionName);
     const QVariantList baseElements = base.isValid() ? base.toList() : QVariantList{};
     const QVariantList remoteElements = remote.isValid() ? remote.toList() : (local.isValid() ? local.toList() : QVariantList{});
     const QVariantList localElements = local.isValid() ? local.toList() : remoteElements;
@@ -159,11 +163,12 @@ QVariant syncMergeOrderedArrays(const ORVCSyncCollectionDescription& collection,
     return output;
 }
 
-QVariant syncMergeArrays(const ORVCSyncCollectionDescription& collection, const QVariant& base, const QVariant& remote, const QVariant& local,
-                         bool prefer, orv::Error* error, const SyncMergeContext& context)
+QVariant syncMergeArrays(const ORVCSyncCollectionDescription& collection, const QVariant& base, const QVariant& remote,
+                         const QVariant& local, bool prefer, orv::Error* error, const SyncMergeContext& context)
 {
     const qint32 policy = collection.mergePolicy();
-    if (policy == ORVCSyncCollectionMergePolicyAtomic || (policy == ORVCSyncCollectionMergePolicyAtomicMergeElements && !collection.mergeKeyPath()))
+    if (policy == ORVCSyncCollectionMergePolicyAtomic
+        || (policy == ORVCSyncCollectionMergePolicyAtomicMergeElements && !collection.mergeKeyPath()))
         return syncMergePlain(base, remote, local, prefer);
     if (policy == ORVCSyncCollectionMergePolicyMergeElements)
         return syncMergeOrderedArrays(collection, base, remote, local, prefer, error, context);
@@ -177,11 +182,13 @@ QVariant syncMergeArrays(const ORVCSyncCollectionDescription& collection, const 
     const std::optional<QVariantList> baseKeys = keysOf(base);
     const bool remoteChosen =
         remoteKeys && (!localKeys || syncMergeListsEqual(localKeys, baseKeys) || (!syncMergeListsEqual(remoteKeys, baseKeys) && prefer));
-    const ORVCSyncPropertyDescriptionRef element = collection.propertyDescriptionForItemName(ORVCSyncCollectionDescriptionElementDescriptionName);
+    const ORVCSyncPropertyDescriptionRef element =
+        collection.propertyDescriptionForItemName(ORVCSyncCollectionDescriptionElementDescriptionName);
     QVariantList merged;
     for (const QVariant& key : (remoteChosen ? *remoteKeys : localKeys.value_or(QVariantList{}))) {
-        const QVariant value = syncMergeProperty(element, collection.elementWithMergeKeyValue(key, base), collection.elementWithMergeKeyValue(key, remote),
-                                                 collection.elementWithMergeKeyValue(key, local), remoteChosen, error, context);
+        const QVariant value =
+            syncMergeProperty(element, collection.elementWithMergeKeyValue(key, base), collection.elementWithMergeKeyValue(key, remote),
+                              collection.elementWithMergeKeyValue(key, local), remoteChosen, error, context);
         if (!value.isValid())
             return {};
         merged.append(value);
@@ -193,7 +200,8 @@ QVariant syncMergeSets(const ORVCSyncCollectionDescription& collection, const QV
                        bool prefer, orv::Error* error, const SyncMergeContext& context)
 {
     const qint32 policy = collection.mergePolicy();
-    if (policy == ORVCSyncCollectionMergePolicyAtomic || (policy == ORVCSyncCollectionMergePolicyAtomicMergeElements && !collection.mergeKeyPath()))
+    if (policy == ORVCSyncCollectionMergePolicyAtomic
+        || (policy == ORVCSyncCollectionMergePolicyAtomicMergeElements && !collection.mergeKeyPath()))
         return syncMergePlain(base, remote, local, prefer);
     auto keysOf = [&](const QVariant& set) -> std::optional<ORVCSyncSet> {
         if (!set.isValid())
@@ -236,12 +244,13 @@ QVariant syncMergeSets(const ORVCSyncCollectionDescription& collection, const QV
             }
         }
     }
-    const ORVCSyncPropertyDescriptionRef element = collection.propertyDescriptionForItemName(ORVCSyncCollectionDescriptionElementDescriptionName);
+    const ORVCSyncPropertyDescriptionRef element =
+        collection.propertyDescriptionForItemName(ORVCSyncCollectionDescriptionElementDescriptionName);
     ORVCSyncSet merged;
     for (const QVariant& key : resultKeys.members()) {
-        const QVariant value = syncMergeProperty(element, collection.elementWithMergeKeyValue(key, base),
-                                                 collection.elementWithMergeKeyValue(key, remoteSet),
-                                                 collection.elementWithMergeKeyValue(key, localSet), prefer, error, context);
+        const QVariant value =
+            syncMergeProperty(element, collection.elementWithMergeKeyValue(key, base), collection.elementWithMergeKeyValue(key, remoteSet),
+                              collection.elementWithMergeKeyValue(key, localSet), prefer, error, context);
         if (!value.isValid())
             return {};
         merged.insert(value);
@@ -249,7 +258,10 @@ QVariant syncMergeSets(const ORVCSyncCollectionDescription& collection, const QV
     return QVariant::fromValue(merged);
 }
 
-bool syncMergeIsObjectOrNone(const QVariant& value) { return !value.isValid() || ORVCSyncValue::isObject(value); }
+bool syncMergeIsObjectOrNone(const QVariant& value)
+{
+    return !value.isValid() || ORVCSyncValue::isObject(value);
+}
 
 QVariant syncMergeProperty(const ORVCSyncPropertyDescriptionRef& description, const QVariant& base, const QVariant& remote,
                            const QVariant& local, bool prefer, orv::Error* error, const SyncMergeContext& context)
@@ -266,11 +278,11 @@ QVariant syncMergeProperty(const ORVCSyncPropertyDescriptionRef& description, co
     if (const ORVCSyncCollectionDescription* collection = syncMergeCollection(description)) {
         const QVariant effectiveBase = syncMergeBaseForCollection(base);
         auto isNoneOr = [](const QVariant& value, bool (*test)(const QVariant&)) { return !value.isValid() || test(value); };
-        if (collection->type() == ORVCSyncCollectionTypeArray && isNoneOr(effectiveBase, &ORVCSyncValue::isArray) &&
-            isNoneOr(remote, &ORVCSyncValue::isArray) && isNoneOr(local, &ORVCSyncValue::isArray))
+        if (collection->type() == ORVCSyncCollectionTypeArray && isNoneOr(effectiveBase, &ORVCSyncValue::isArray)
+            && isNoneOr(remote, &ORVCSyncValue::isArray) && isNoneOr(local, &ORVCSyncValue::isArray))
             return syncMergeArrays(*collection, effectiveBase, remote, local, prefer, error, context);
-        if (collection->type() == ORVCSyncCollectionTypeSet && isNoneOr(effectiveBase, &ORVCSyncValue::isSet) &&
-            isNoneOr(remote, &ORVCSyncValue::isSet) && isNoneOr(local, &ORVCSyncValue::isSet))
+        if (collection->type() == ORVCSyncCollectionTypeSet && isNoneOr(effectiveBase, &ORVCSyncValue::isSet)
+            && isNoneOr(remote, &ORVCSyncValue::isSet) && isNoneOr(local, &ORVCSyncValue::isSet))
             return syncMergeSets(*collection, effectiveBase, remote, local, prefer, error, context);
     }
     return syncMergePlain(base, remote, local, prefer);
@@ -339,8 +351,8 @@ QVariant ORVCSyncObject::mergedProperty(const ORVCSyncPropertyDescriptionRef& de
     return syncMergeProperty(description, base, remote, local, preferRemoteValue, error, {});
 }
 
-QVariant ORVCSyncObject::mergedArrayProperty(const ORVCSyncPropertyDescriptionRef& description, const QVariant& base, const QVariant& remote,
-                                             const QVariant& local, bool preferRemoteValue, orv::Error* error)
+QVariant ORVCSyncObject::mergedArrayProperty(const ORVCSyncPropertyDescriptionRef& description, const QVariant& base,
+                                             const QVariant& remote, const QVariant& local, bool preferRemoteValue, orv::Error* error)
 {
     const ORVCSyncCollectionDescription* collection = syncMergeCollection(description);
     if (!collection)

@@ -68,10 +68,11 @@ QHash<QString, ORVCSyncPropertyDescriptionRef>& ORVCSyncClass::ownMapLocked() co
             const QString name = QString::fromLatin1(declaration.name);
             ORVCSyncPropertyDescriptionRef propertyDescription = declaration.makeDescription ? declaration.makeDescription(name) : nullptr;
             if (!propertyDescription) {
-                orvcSyncSoftCheckFailed("propertyDescription != nil",
-                                        QStringLiteral("makeSyncPropertyDescriptionNamed: failed most likely the class %1 needs to implement "
-                                                       "+makeSyncPropertyDescriptionFor%2")
-                                            .arg(className(), orvfCapitalizedStringPreservingCase(name)));
+                orvcSyncSoftCheckFailed(
+                    "propertyDescription != nil",
+                    QStringLiteral("makeSyncPropertyDescriptionNamed: failed most likely the class %1 needs to implement "
+                                   "+makeSyncPropertyDescriptionFor%2")
+                        .arg(className(), orvfCapitalizedStringPreservingCase(name)));
                 continue;
             }
             m_descriptions.insert(name, propertyDescription);
@@ -134,9 +135,8 @@ QList<ORVCSyncPropertyDescriptionRef> ORVCSyncClass::allPropertyDescriptions() c
     QList<ORVCSyncPropertyDescriptionRef> descriptions;
     for (const ORVCSyncClass* current = this; current; current = current->superclass())
         descriptions.append(current->propertyDescriptionMap().values());
-    std::sort(descriptions.begin(), descriptions.end(), [](const auto& a, const auto& b) {
-        return orvfCaseInsensitiveSortCompare(a->name(), b->name()) < 0;
-    });
+    std::sort(descriptions.begin(), descriptions.end(),
+              [](const auto& a, const auto& b) { return orvfCaseInsensitiveSortCompare(a->name(), b->name()) < 0; });
     return descriptions;
 }
 

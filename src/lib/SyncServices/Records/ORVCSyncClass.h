@@ -40,7 +40,11 @@ struct ORVCSyncMergeHookDeclaration {
 
 class ORVCSyncClass {
 public:
-    enum class Kind { Object, Entity, Record };
+    enum class Kind {
+        Object,
+        Entity,
+        Record
+    };
     // Makes an instance of the class; entities take the unique id, records ignore it.
     using Factory = ORVCSyncObjectRef (*)(const ORVCSyncClass& syncClass, const QString& uniqueID);
     using SubRecordClasses = QList<const ORVCSyncClass*> (*)();

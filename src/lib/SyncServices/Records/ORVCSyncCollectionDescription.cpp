@@ -25,7 +25,7 @@ ORVCSyncCollectionDescription::ORVCSyncCollectionDescription(const QString& name
 }
 
 std::shared_ptr<ORVCSyncCollectionDescription> ORVCSyncCollectionDescription::makeWithUnknownCollectionTypeName(const QString& name,
-                                                                                                                 const QString& typeName)
+                                                                                                                const QString& typeName)
 {
     auto description = std::make_shared<ORVCSyncCollectionDescription>(name, ORVCSyncCollectionTypeUnknown, ItemDescriptions{}, true);
     description->m_unknownTypeName = typeName;
@@ -65,7 +65,7 @@ ORVCSyncPropertyDescriptionRef ORVCSyncCollectionDescription::propertyDescriptio
 }
 
 void ORVCSyncCollectionDescription::setInferedCollectionPropertyDescription(const ORVCSyncPropertyDescriptionRef& description,
-                                                                           const QString& itemName) const
+                                                                            const QString& itemName) const
 {
     QMutexLocker locker(&m_itemLock);
     m_propertyDescriptions.insert(itemName, description);
@@ -89,8 +89,9 @@ QVariant ORVCSyncCollectionDescription::elementWithMergeKeyValue(const QVariant&
 
 bool ORVCSyncCollectionDescription::writeValue(const QVariant& value, ORVFXMLWriter& writer, orv::Error* error) const
 {
-    if (!writer.writeStartElementName(QStringLiteral("collection"), error) ||
-        !writer.writeAttribue(QStringLiteral("type"), orvcSyncWritableText(collectionTypeName()), error) || !writer.writeAttribue(QStringLiteral("name"), orvcSyncWritableText(name()), error))
+    if (!writer.writeStartElementName(QStringLiteral("collection"), error)
+        || !writer.writeAttribue(QStringLiteral("type"), orvcSyncWritableText(collectionTypeName()), error)
+        || !writer.writeAttribue(QStringLiteral("name"), orvcSyncWritableText(name()), error))
         return false;
     if (!value.isValid() || ORVCSyncValue::isNull(value)) {
         if (!writer.writeAttribue(QStringLiteral("null"), QStringLiteral("null"), error))

@@ -36,7 +36,10 @@ const ORVCSyncClass& ORVCSyncEntity::staticSyncClass()
     return syncClass;
 }
 
-bool ORVCSyncEntity::validateObjectTreeForSync(orv::Error*) { return true; }
+bool ORVCSyncEntity::validateObjectTreeForSync(orv::Error*)
+{
+    return true;
+}
 
 QHash<QString, const ORVCSyncClass*> ORVCSyncEntity::typeNameClassMap()
 {

@@ -17,9 +17,15 @@ ORVCSyncEntityReference::ORVCSyncEntityReference(const ORVCSyncEntity& entity)
 {
 }
 
-QString ORVCSyncEntityReference::description() const { return QStringLiteral("%1:%2").arg(m_entityTypeName, m_uniqueID); }
+QString ORVCSyncEntityReference::description() const
+{
+    return QStringLiteral("%1:%2").arg(m_entityTypeName, m_uniqueID);
+}
 
-size_t ORVCSyncEntityReference::hash() const { return qHash(m_uniqueID) + qHash(m_entityTypeName); }
+size_t ORVCSyncEntityReference::hash() const
+{
+    return qHash(m_uniqueID) + qHash(m_entityTypeName);
+}
 
 bool ORVCSyncEntityReference::isEqualToEntityReference(const ORVCSyncEntityReference& other) const
 {

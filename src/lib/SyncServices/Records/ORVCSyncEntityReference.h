@@ -40,6 +40,9 @@ private:
     QString m_uniqueID;
 };
 
-inline size_t qHash(const ORVCSyncEntityReference& reference, size_t = 0) { return reference.hash(); }
+inline size_t qHash(const ORVCSyncEntityReference& reference, size_t = 0)
+{
+    return reference.hash();
+}
 
 Q_DECLARE_METATYPE(ORVCSyncEntityReference)

@@ -43,7 +43,10 @@ ORVCSyncEnumerationMap::ORVCSyncEnumerationMap(const QString& name, const NameTo
         m_valueToNameMap.insert(it.value(), it.key());
 }
 
-QString ORVCSyncEnumerationMap::nameForValue(qint64 value) const { return m_valueToNameMap.value(value); }
+QString ORVCSyncEnumerationMap::nameForValue(qint64 value) const
+{
+    return m_valueToNameMap.value(value);
+}
 
 QString ORVCSyncEnumerationMap::nameForValue(quint64 value) const
 {

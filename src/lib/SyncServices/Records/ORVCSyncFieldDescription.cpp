@@ -73,7 +73,8 @@ ORVCSyncFieldDescription::ORVCSyncFieldDescription(const QString& name, const OR
 {
 }
 
-std::shared_ptr<ORVCSyncFieldDescription> ORVCSyncFieldDescription::makeWithUnknownFieldTypeName(const QString& name, const QString& typeName)
+std::shared_ptr<ORVCSyncFieldDescription> ORVCSyncFieldDescription::makeWithUnknownFieldTypeName(const QString& name,
+                                                                                                 const QString& typeName)
 {
     auto description = std::make_shared<ORVCSyncFieldDescription>(name, ORVCSyncFieldTypeUnknown, true);
     description->m_unknownTypeName = typeName;
@@ -82,10 +83,10 @@ std::shared_ptr<ORVCSyncFieldDescription> ORVCSyncFieldDescription::makeWithUnkn
 
 const QStringList& ORVCSyncFieldDescription::fieldTypeNames()
 {
-    static const QStringList names{QStringLiteral("string"),      QStringLiteral("bool"),      QStringLiteral("int"),
-                                   QStringLiteral("real"),        QStringLiteral("decimal"),   QStringLiteral("date"),
-                                   QStringLiteral("url"),         QStringLiteral("enumeration"), QStringLiteral("reference"),
-                                   QStringLiteral("data"),        QStringLiteral("plist")};
+    static const QStringList names{QStringLiteral("string"), QStringLiteral("bool"),        QStringLiteral("int"),
+                                   QStringLiteral("real"),   QStringLiteral("decimal"),     QStringLiteral("date"),
+                                   QStringLiteral("url"),    QStringLiteral("enumeration"), QStringLiteral("reference"),
+                                   QStringLiteral("data"),   QStringLiteral("plist")};
     return names;
 }
 
@@ -150,9 +151,15 @@ QVariant ORVCSyncFieldDescription::boolNumberFromString(const QString& text)
     return parseSharedNumber(text);
 }
 
-QVariant ORVCSyncFieldDescription::intNumberFromString(const QString& text) { return parseSharedNumber(text); }
+QVariant ORVCSyncFieldDescription::intNumberFromString(const QString& text)
+{
+    return parseSharedNumber(text);
+}
 
-QVariant ORVCSyncFieldDescription::realNumberFromString(const QString& text) { return parseSharedNumber(text); }
+QVariant ORVCSyncFieldDescription::realNumberFromString(const QString& text)
+{
+    return parseSharedNumber(text);
+}
 
 QVariant ORVCSyncFieldDescription::decimalNumberFromString(const QString& text)
 {
@@ -172,7 +179,8 @@ QVariant ORVCSyncFieldDescription::propertyListValueFromString(const QString& te
     orv::Error error;
     QVariant propertyList = orv::PropertyList::fromData(*decoded, nullptr, &error);
     if (!propertyList.isValid())
-        orvcSyncSoftCheckFailed("propertyList != nil", QStringLiteral("Sync could not deserialize property list, error: %1").arg(error.debugDescription()));
+        orvcSyncSoftCheckFailed("propertyList != nil",
+                                QStringLiteral("Sync could not deserialize property list, error: %1").arg(error.debugDescription()));
     return propertyList;
 }
 
@@ -181,7 +189,8 @@ QString ORVCSyncFieldDescription::stringFromPropertyList(const QVariant& propert
     orv::Error error;
     const QByteArray data = orv::PropertyList::toData(propertyList, orv::PropertyListFormat::Binary, &error);
     if (data.isEmpty()) {
-        orvcSyncSoftCheckFailed("data != nil", QStringLiteral("Sync could not serialize property list, error: %1").arg(error.debugDescription()));
+        orvcSyncSoftCheckFailed("data != nil",
+                                QStringLiteral("Sync could not serialize property list, error: %1").arg(error.debugDescription()));
         return {};
     }
     return QString::fromLatin1(data.toBase64());
@@ -195,9 +204,15 @@ QString ORVCSyncFieldDescription::stringFromBoolNumber(const QVariant& number)
     return truth ? QStringLiteral("yes") : QStringLiteral("no");
 }
 
-QString ORVCSyncFieldDescription::stringFromIntNumber(const QVariant& number) { return formatSharedNumber(number); }
+QString ORVCSyncFieldDescription::stringFromIntNumber(const QVariant& number)
+{
+    return formatSharedNumber(number);
+}
 
-QString ORVCSyncFieldDescription::stringFromRealNumber(const QVariant& number) { return formatSharedNumber(number); }
+QString ORVCSyncFieldDescription::stringFromRealNumber(const QVariant& number)
+{
+    return formatSharedNumber(number);
+}
 
 QString ORVCSyncFieldDescription::stringFromDecimalNumber(const QVariant& number)
 {
@@ -307,8 +322,9 @@ bool ORVCSyncFieldDescription::writeValue(const QVariant& value, ORVFXMLWriter& 
         text = stringFromValue(stored);
     if (!writer.writeStartElementName(QStringLiteral("field"), error))
         return false;
-    const bool typed = storeRawValue() ? writer.writeAttribue(QStringLiteral("enum"), orvcSyncWritableText(m_enumeration ? m_enumeration->name() : QString()), error)
-                                       : writer.writeAttribue(QStringLiteral("type"), orvcSyncWritableText(fieldTypeName()), error);
+    const bool typed = storeRawValue()
+        ? writer.writeAttribue(QStringLiteral("enum"), orvcSyncWritableText(m_enumeration ? m_enumeration->name() : QString()), error)
+        : writer.writeAttribue(QStringLiteral("type"), orvcSyncWritableText(fieldTypeName()), error);
     if (!typed || !writer.writeAttribue(QStringLiteral("name"), orvcSyncWritableText(name()), error))
         return false;
     if (!text.isNull()) {
@@ -323,8 +339,9 @@ bool ORVCSyncFieldDescription::writeValue(const QVariant& value, ORVFXMLWriter& 
 ORVCSyncGetterBody ORVCSyncFieldDescription::implementationBlockForGetterOfType(ORVCSyncValueKind kind) const
 {
     if (m_type == ORVCSyncFieldTypeReal)
-        orvcSyncSoftCheckFailed("[self type] != ORVCSyncFieldTypeReal",
-                                QStringLiteral("Reals are currently not supported by sync.  We need to handle writing out different persicsions"));
+        orvcSyncSoftCheckFailed(
+            "[self type] != ORVCSyncFieldTypeReal",
+            QStringLiteral("Reals are currently not supported by sync.  We need to handle writing out different persicsions"));
     const QString key = name();
     const bool integerKind = kind != ORVCSyncValueKind::Object;
     if ((m_type == ORVCSyncFieldTypeBool || m_type == ORVCSyncFieldTypeInt) && integerKind) {
@@ -349,14 +366,13 @@ ORVCSyncGetterBody ORVCSyncFieldDescription::implementationBlockForGetterOfType(
 ORVCSyncSetterBody ORVCSyncFieldDescription::implementationBlockForSetterOfType(ORVCSyncValueKind kind) const
 {
     if (m_type == ORVCSyncFieldTypeReal)
-        orvcSyncSoftCheckFailed("[self type] != ORVCSyncFieldTypeReal",
-                                QStringLiteral("Reals are currently not supported by sync.  We need to handle writing out different persicsions"));
+        orvcSyncSoftCheckFailed(
+            "[self type] != ORVCSyncFieldTypeReal",
+            QStringLiteral("Reals are currently not supported by sync.  We need to handle writing out different persicsions"));
     const QString key = name();
     const bool integerKind = kind != ORVCSyncValueKind::Object;
     if ((m_type == ORVCSyncFieldTypeBool || m_type == ORVCSyncFieldTypeInt) && integerKind) {
-        return [key, kind](ORVCSyncObject& object, const QVariant& value) {
-            object.setDataValue(orvcSyncNumberOfKind(value, kind), key);
-        };
+        return [key, kind](ORVCSyncObject& object, const QVariant& value) { object.setDataValue(orvcSyncNumberOfKind(value, kind), key); };
     }
     if (m_type == ORVCSyncFieldTypeEnumeration && integerKind && kind != ORVCSyncValueKind::Bool) {
         const ORVCSyncEnumerationMapRef map = m_enumeration;

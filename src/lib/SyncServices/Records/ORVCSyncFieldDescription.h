@@ -77,7 +77,7 @@ private:
 };
 
 // Factories for the field tables of record classes.
-template<qint32 FieldType>
+template <qint32 FieldType>
 ORVCSyncPropertyDescriptionRef orvcSyncField(const QString& name)
 {
     return std::make_shared<ORVCSyncFieldDescription>(name, FieldType, false);

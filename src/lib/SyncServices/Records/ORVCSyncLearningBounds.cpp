@@ -19,7 +19,10 @@ LearningBoundsState& learningBoundsState()
     return state;
 }
 
-std::size_t learningBoundsIndex(ORVCSyncLearningBounds::Kind kind) { return static_cast<std::size_t>(kind); }
+std::size_t learningBoundsIndex(ORVCSyncLearningBounds::Kind kind)
+{
+    return static_cast<std::size_t>(kind);
+}
 } // namespace
 
 namespace ORVCSyncLearningBounds {

@@ -7,7 +7,11 @@
 #include <QString>
 
 namespace ORVCSyncLearningBounds {
-enum class Kind { FieldDescription, PlaceholderRecordType, EnumerationMap };
+enum class Kind {
+    FieldDescription,
+    PlaceholderRecordType,
+    EnumerationMap
+};
 
 inline constexpr int DefaultMaximumCount = 1000;
 inline constexpr int DefaultMaximumNameLength = 256;

@@ -63,7 +63,8 @@ QVariant syncObjectUnarchivedValue(const QVariant& value, const ORVCSyncProperty
     if (!description || description->kind() != ORVCSyncPropertyDescription::Kind::Collection)
         return value;
     const auto* collection = static_cast<const ORVCSyncCollectionDescription*>(description.get());
-    const ORVCSyncPropertyDescriptionRef element = collection->propertyDescriptionForItemName(ORVCSyncCollectionDescriptionElementDescriptionName);
+    const ORVCSyncPropertyDescriptionRef element =
+        collection->propertyDescriptionForItemName(ORVCSyncCollectionDescriptionElementDescriptionName);
     if (collection->type() == ORVCSyncCollectionTypeDictionary && value.metaType() == QMetaType::fromType<QVariantMap>()) {
         ORVCSyncDictionary dictionary;
         const QVariantMap map = value.toMap();
@@ -99,20 +100,22 @@ ORVCSyncObject::ORVCSyncObject(const ORVCSyncClass& syncClass) : m_syncClass(&sy
 
 const ORVCSyncClass& ORVCSyncObject::staticSyncClass()
 {
-    static const ORVCSyncClass syncClass({.className = QStringLiteral("ORVCSyncObject"),
-                                          .superclass = nullptr,
-                                          .kind = ORVCSyncClass::Kind::Object,
-                                          .typeName = {},
-                                          .factory = [](const ORVCSyncClass& made, const QString&) -> ORVCSyncObjectRef {
-                                              return std::make_shared<ORVCSyncObject>(made);
-                                          },
-                                          .fields = {},
-                                          .mergeHooks = {},
-                                          .subRecordClasses = nullptr});
+    static const ORVCSyncClass syncClass(
+        {.className = QStringLiteral("ORVCSyncObject"),
+         .superclass = nullptr,
+         .kind = ORVCSyncClass::Kind::Object,
+         .typeName = {},
+         .factory = [](const ORVCSyncClass& made, const QString&) -> ORVCSyncObjectRef { return std::make_shared<ORVCSyncObject>(made); },
+         .fields = {},
+         .mergeHooks = {},
+         .subRecordClasses = nullptr});
     return syncClass;
 }
 
-ORVCSyncObjectRef ORVCSyncObject::copyEmptyObjectForMerge() const { return m_syncClass->makeObject(identityForCopy()); }
+ORVCSyncObjectRef ORVCSyncObject::copyEmptyObjectForMerge() const
+{
+    return m_syncClass->makeObject(identityForCopy());
+}
 
 ORVCSyncObjectRef ORVCSyncObject::copy() const
 {
@@ -130,9 +133,15 @@ QStringList ORVCSyncObject::orderProperties(QStringList names)
     return names;
 }
 
-QList<ORVCSyncPropertyDescriptionRef> ORVCSyncObject::allPropertyDescriptions() const { return m_syncClass->allPropertyDescriptions(); }
+QList<ORVCSyncPropertyDescriptionRef> ORVCSyncObject::allPropertyDescriptions() const
+{
+    return m_syncClass->allPropertyDescriptions();
+}
 
-QStringList ORVCSyncObject::usedPropertyNames() const { return orderProperties(m_data.keys()); }
+QStringList ORVCSyncObject::usedPropertyNames() const
+{
+    return orderProperties(m_data.keys());
+}
 
 QString ORVCSyncObject::description() const
 {
@@ -151,7 +160,8 @@ QString ORVCSyncObject::description() const
         fields.append(QStringLiteral("%1 = %2").arg(name, text));
     }
     return QStringLiteral("<%1: %2, data: {%3}>")
-        .arg(m_syncClass->className(), QStringLiteral("0x%1").arg(reinterpret_cast<quintptr>(this), 0, 16), fields.join(QStringLiteral("; ")));
+        .arg(m_syncClass->className(), QStringLiteral("0x%1").arg(reinterpret_cast<quintptr>(this), 0, 16),
+             fields.join(QStringLiteral("; ")));
 }
 
 bool ORVCSyncObject::isEqualToSyncObject(const ORVCSyncObject* other) const
@@ -178,7 +188,10 @@ size_t ORVCSyncObject::hash() const
     return combined;
 }
 
-bool ORVCSyncObject::validateSelfForSync(orv::Error*) { return true; }
+bool ORVCSyncObject::validateSelfForSync(orv::Error*)
+{
+    return true;
+}
 
 bool ORVCSyncObject::validateObjectTreeForSync(orv::Error* error)
 {

@@ -81,12 +81,12 @@ public:
     // without a description reads none and writes nothing.
     QVariant fieldValue(const QString& name) const;
     void setFieldValue(const QString& name, const QVariant& value);
-    template<typename T>
+    template <typename T>
     T typedValue(const QString& name) const
     {
         return fieldValue(name).template value<T>();
     }
-    template<typename T>
+    template <typename T>
     void setTypedValue(const QString& name, const T& value)
     {
         setFieldValue(name, QVariant::fromValue(value));

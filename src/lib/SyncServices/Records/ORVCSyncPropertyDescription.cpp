@@ -26,12 +26,12 @@ ORVCSyncSetterBody ORVCSyncPropertyDescription::implementationBlockForSetterOfTy
 
 QVariant orvcSyncNumberOfKind(const QVariant& number, ORVCSyncValueKind kind)
 {
-    const bool isUnsignedSource = number.metaType().id() == QMetaType::ULongLong || number.metaType().id() == QMetaType::ULong ||
-                                  number.metaType().id() == QMetaType::UInt;
-    const quint64 bits = !number.isValid()       ? 0
-                         : isUnsignedSource       ? number.toULongLong()
-                         : number.metaType().id() == QMetaType::Double ? static_cast<quint64>(static_cast<qint64>(number.toDouble()))
-                                                  : static_cast<quint64>(number.toLongLong());
+    const bool isUnsignedSource = number.metaType().id() == QMetaType::ULongLong || number.metaType().id() == QMetaType::ULong
+        || number.metaType().id() == QMetaType::UInt;
+    const quint64 bits = !number.isValid()            ? 0
+        : isUnsignedSource                            ? number.toULongLong()
+        : number.metaType().id() == QMetaType::Double ? static_cast<quint64>(static_cast<qint64>(number.toDouble()))
+                                                      : static_cast<quint64>(number.toLongLong());
     switch (kind) {
     case ORVCSyncValueKind::Bool:
         return QVariant(number.isValid() && (number.metaType().id() == QMetaType::Double ? number.toDouble() != 0 : bits != 0));

@@ -21,7 +21,18 @@ class ORVCSyncPropertyDescription;
 using ORVCSyncPropertyDescriptionRef = std::shared_ptr<const ORVCSyncPropertyDescription>;
 
 // The declared C++ type of a typed accessor.
-enum class ORVCSyncValueKind { Bool, Int8, UInt8, Int32, UInt32, Long, ULong, Int64, UInt64, Object };
+enum class ORVCSyncValueKind {
+    Bool,
+    Int8,
+    UInt8,
+    Int32,
+    UInt32,
+    Long,
+    ULong,
+    Int64,
+    UInt64,
+    Object
+};
 
 // Accessor bodies. A getter of an integer kind answers a qint64 (signed kinds) or a quint64
 // (unsigned kinds) already narrowed to the kind's width, a bool for the boolean kind, and the
@@ -31,7 +42,11 @@ using ORVCSyncSetterBody = std::function<void(ORVCSyncObject& object, const QVar
 
 class ORVCSyncPropertyDescription {
 public:
-    enum class Kind { Field, Record, Collection };
+    enum class Kind {
+        Field,
+        Record,
+        Collection
+    };
 
     ORVCSyncPropertyDescription(const QString& name, bool inferred);
     virtual ~ORVCSyncPropertyDescription() = default;

@@ -12,8 +12,9 @@ ORVCSyncRecordDescription::ORVCSyncRecordDescription(const QString& name, const 
 
 bool ORVCSyncRecordDescription::writeValue(const QVariant& value, ORVFXMLWriter& writer, orv::Error* error) const
 {
-    if (!writer.writeStartElementName(QStringLiteral("record"), error) ||
-        !writer.writeAttribue(QStringLiteral("type"), orvcSyncWritableText(m_recordTypeName), error) || !writer.writeAttribue(QStringLiteral("name"), orvcSyncWritableText(name()), error))
+    if (!writer.writeStartElementName(QStringLiteral("record"), error)
+        || !writer.writeAttribue(QStringLiteral("type"), orvcSyncWritableText(m_recordTypeName), error)
+        || !writer.writeAttribue(QStringLiteral("name"), orvcSyncWritableText(name()), error))
         return false;
     const ORVCSyncObjectRef record = ORVCSyncValue::object(value);
     if (!record) {

@@ -18,7 +18,7 @@ private:
 };
 
 // The description of a field of a record class's type, for the field tables.
-template<typename RecordClass>
+template <typename RecordClass>
 ORVCSyncPropertyDescriptionRef orvcSyncRecordField(const QString& name)
 {
     return std::make_shared<ORVCSyncRecordDescription>(name, RecordClass::staticSyncClass().typeName(), false);

@@ -34,7 +34,10 @@ qsizetype ORVCSyncSet::indexOf(const QVariant& value, size_t hash) const
     return -1;
 }
 
-bool ORVCSyncSet::contains(const QVariant& value) const { return indexOf(value, orvcSyncHashForMerge(value)) >= 0; }
+bool ORVCSyncSet::contains(const QVariant& value) const
+{
+    return indexOf(value, orvcSyncHashForMerge(value)) >= 0;
+}
 
 bool operator==(const ORVCSyncSet& a, const ORVCSyncSet& b)
 {
@@ -90,11 +93,20 @@ bool operator==(const ORVCSyncDictionary& a, const ORVCSyncDictionary& b)
 
 namespace ORVCSyncValue {
 
-QVariant null() { return QVariant::fromValue(ORVCSyncNull{}); }
+QVariant null()
+{
+    return QVariant::fromValue(ORVCSyncNull{});
+}
 
-bool isNull(const QVariant& value) { return value.metaType() == QMetaType::fromType<ORVCSyncNull>(); }
+bool isNull(const QVariant& value)
+{
+    return value.metaType() == QMetaType::fromType<ORVCSyncNull>();
+}
 
-bool isObject(const QVariant& value) { return value.metaType() == QMetaType::fromType<ORVCSyncObjectRef>() && value.value<ORVCSyncObjectRef>(); }
+bool isObject(const QVariant& value)
+{
+    return value.metaType() == QMetaType::fromType<ORVCSyncObjectRef>() && value.value<ORVCSyncObjectRef>();
+}
 
 ORVCSyncObjectRef object(const QVariant& value)
 {
@@ -103,13 +115,25 @@ ORVCSyncObjectRef object(const QVariant& value)
     return value.value<ORVCSyncObjectRef>();
 }
 
-QVariant fromObject(const ORVCSyncObjectRef& object) { return object ? QVariant::fromValue(object) : QVariant(); }
+QVariant fromObject(const ORVCSyncObjectRef& object)
+{
+    return object ? QVariant::fromValue(object) : QVariant();
+}
 
-bool isArray(const QVariant& value) { return value.metaType() == QMetaType::fromType<QVariantList>(); }
+bool isArray(const QVariant& value)
+{
+    return value.metaType() == QMetaType::fromType<QVariantList>();
+}
 
-bool isSet(const QVariant& value) { return value.metaType() == QMetaType::fromType<ORVCSyncSet>(); }
+bool isSet(const QVariant& value)
+{
+    return value.metaType() == QMetaType::fromType<ORVCSyncSet>();
+}
 
-bool isDictionary(const QVariant& value) { return value.metaType() == QMetaType::fromType<ORVCSyncDictionary>(); }
+bool isDictionary(const QVariant& value)
+{
+    return value.metaType() == QMetaType::fromType<ORVCSyncDictionary>();
+}
 
 bool isNumber(const QVariant& value)
 {
@@ -256,7 +280,7 @@ bool orvcIsEqualForSyncMerge(const QVariant& a, const QVariant& b)
         if (aDate && bDate) {
             auto instant = [](const QVariant& value) {
                 return value.metaType() == QMetaType::fromType<orv::Date>() ? value.value<orv::Date>()
-                                                                           : orv::Date::fromQDateTime(value.toDateTime());
+                                                                            : orv::Date::fromQDateTime(value.toDateTime());
             };
             return instant(a) == instant(b);
         }

@@ -11,8 +11,8 @@
 // dictionaries (ORVCSyncDictionary) of such values.
 
 #include <QList>
-#include <QMultiHash>
 #include <QMetaType>
+#include <QMultiHash>
 #include <QVariant>
 
 #include <memory>
@@ -78,7 +78,10 @@ namespace ORVCSyncValue {
 QVariant null();
 bool isNull(const QVariant& value);
 // Absent or invalid.
-inline bool isNone(const QVariant& value) { return !value.isValid(); }
+inline bool isNone(const QVariant& value)
+{
+    return !value.isValid();
+}
 
 bool isObject(const QVariant& value);
 // The sync object a value holds, or null.

@@ -10,7 +10,11 @@ namespace ORVCSyncCompression {
 // Inflating one record stops past this many bytes of XML.
 inline constexpr qsizetype MaximumInflatedSize = 64 * 1024 * 1024;
 
-enum class InflateResult { Inflated, NotCompressed, TooLarge };
+enum class InflateResult {
+    Inflated,
+    NotCompressed,
+    TooLarge
+};
 
 // The bytes as a gzip stream at zlib's default level; null on a zlib failure.
 QByteArray gzipCompress(const QByteArray& bytes);

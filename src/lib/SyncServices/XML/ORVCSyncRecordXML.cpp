@@ -10,9 +10,9 @@ bool ORVCSyncEntity::writeXML(ORVFXMLWriter& writer, orv::Error* error) const
 {
     if (entityTypeName().isEmpty())
         return false;
-    if (!writer.writeStartElementName(ORVCSyncXMLParser::entityElementName(), error) ||
-        !writer.writeAttribue(ORVCSyncXMLParser::propertyTypeAttributeName(), orvcSyncWritableText(entityTypeName()), error) ||
-        !writer.writeAttribue(ORVCSyncXMLParser::uniqueIDAttributeName(), orvcSyncWritableText(m_uniqueID), error))
+    if (!writer.writeStartElementName(ORVCSyncXMLParser::entityElementName(), error)
+        || !writer.writeAttribue(ORVCSyncXMLParser::propertyTypeAttributeName(), orvcSyncWritableText(entityTypeName()), error)
+        || !writer.writeAttribue(ORVCSyncXMLParser::uniqueIDAttributeName(), orvcSyncWritableText(m_uniqueID), error))
         return false;
     if (!writeFields(writer, error))
         return false;
@@ -42,8 +42,10 @@ ORVCSyncEntityRef ORVCSyncEntity::syncEntityFromData(const QByteArray& data, orv
         document = inflated;
         break;
     case ORVCSyncCompression::InflateResult::TooLarge:
-        (void)orv::setError(error, ORVCSyncXMLParser::refusedRecordError(
-                                       QStringLiteral("The record inflates to more than %1 bytes.").arg(ORVCSyncCompression::MaximumInflatedSize)));
+        (void)orv::setError(
+            error,
+            ORVCSyncXMLParser::refusedRecordError(
+                QStringLiteral("The record inflates to more than %1 bytes.").arg(ORVCSyncCompression::MaximumInflatedSize)));
         return nullptr;
     case ORVCSyncCompression::InflateResult::NotCompressed:
         break;

@@ -79,7 +79,10 @@ ORVCSyncPropertyDescriptionRef ORVCSyncXMLEnitityBuilder::setDescriptionForPrope
     return m_target.learn(description, name);
 }
 
-void ORVCSyncXMLEnitityBuilder::setValueForPropertyNamed(const QVariant& value, const QString& name) { m_target.store(value, name); }
+void ORVCSyncXMLEnitityBuilder::setValueForPropertyNamed(const QVariant& value, const QString& name)
+{
+    m_target.store(value, name);
+}
 
 QString ORVCSyncXMLEnitityBuilder::builtObjectClassName() const
 {
@@ -134,8 +137,8 @@ orv::Error ORVCSyncXMLFieldBuilder::startEnumerationField(ORVCSyncXMLObjectBuild
     if (const ORVCSyncPropertyDescriptionRef description = parent.descriptionForPropertyNamed(m_fieldName)) {
         auto field = std::dynamic_pointer_cast<const ORVCSyncFieldDescription>(description);
         // Another field of that name: the element is skipped.
-        if (field && field->type() == ORVCSyncFieldTypeEnumeration && field->enumeration() &&
-            field->enumeration()->name() == enumerationName)
+        if (field && field->type() == ORVCSyncFieldTypeEnumeration && field->enumeration()
+            && field->enumeration()->name() == enumerationName)
             m_fieldDescription = field;
         return {};
     }
@@ -188,7 +191,8 @@ orv::Error ORVCSyncXMLRecordBuilder::startElement(const QString& elementName, co
     const ORVCSyncPropertyDescriptionRef description = parentBuilder->descriptionForPropertyNamed(m_fieldName);
     if (const auto recordDescription = std::dynamic_pointer_cast<const ORVCSyncRecordDescription>(description)) {
         const ORVCSyncClass* declared = ORVCSyncRecord::classForTypeName(recordDescription->recordTypeName());
-        const bool related = written == declared || (written && declared && (written->isSubclassOf(*declared) || declared->isSubclassOf(*written)));
+        const bool related =
+            written == declared || (written && declared && (written->isSubclassOf(*declared) || declared->isSubclassOf(*written)));
         if (related) {
             chosen = declared;
         } else {
@@ -199,7 +203,8 @@ orv::Error ORVCSyncXMLRecordBuilder::startElement(const QString& elementName, co
     } else if (description) {
         m_fatalTypeMismatch = true;
     } else {
-        if (!parentBuilder->setDescriptionForPropertyNamed(std::make_shared<ORVCSyncRecordDescription>(m_fieldName, typeName, true), m_fieldName))
+        if (!parentBuilder->setDescriptionForPropertyNamed(std::make_shared<ORVCSyncRecordDescription>(m_fieldName, typeName, true),
+                                                           m_fieldName))
             return learningRefusedError(m_fieldName);
         chosen = written;
     }
@@ -247,7 +252,10 @@ ORVCSyncPropertyDescriptionRef ORVCSyncXMLRecordBuilder::setDescriptionForProper
     return m_target.learn(description, name);
 }
 
-void ORVCSyncXMLRecordBuilder::setValueForPropertyNamed(const QVariant& value, const QString& name) { m_target.store(value, name); }
+void ORVCSyncXMLRecordBuilder::setValueForPropertyNamed(const QVariant& value, const QString& name)
+{
+    m_target.store(value, name);
+}
 
 QString ORVCSyncXMLRecordBuilder::builtObjectClassName() const
 {
@@ -279,8 +287,8 @@ orv::Error ORVCSyncXMLCollectionBuilder::startElement(const QString& elementName
         if (type == ORVCSyncCollectionTypeUnknown)
             m_collectionDescription = ORVCSyncCollectionDescription::makeWithUnknownCollectionTypeName(m_fieldName, typeName);
         else
-            m_collectionDescription = std::make_shared<ORVCSyncCollectionDescription>(m_fieldName, type,
-                                                                                      ORVCSyncCollectionDescription::ItemDescriptions{}, true);
+            m_collectionDescription =
+                std::make_shared<ORVCSyncCollectionDescription>(m_fieldName, type, ORVCSyncCollectionDescription::ItemDescriptions{}, true);
     }
     if (ORVCSyncXMLParser::hasNullValueInAttributes(attributes)) {
         m_builtObject = ORVCSyncValue::null();
@@ -327,13 +335,14 @@ ORVCSyncPropertyDescriptionRef ORVCSyncXMLCollectionBuilder::descriptionForPrope
     return m_collectionDescription ? m_collectionDescription->propertyDescriptionForItemName(name) : nullptr;
 }
 
-ORVCSyncPropertyDescriptionRef ORVCSyncXMLCollectionBuilder::setDescriptionForPropertyNamed(const ORVCSyncPropertyDescriptionRef& description,
-                                                                                            const QString& name)
+ORVCSyncPropertyDescriptionRef
+ORVCSyncXMLCollectionBuilder::setDescriptionForPropertyNamed(const ORVCSyncPropertyDescriptionRef& description, const QString& name)
 {
     if (!m_collectionDescription)
         return description;
     if (!m_collectionDescription->inferred()) {
-        orvcSyncSoftCheckFailed("self.collectionDescription.inferred", QStringLiteral("This should only be called for inferred collection types"));
+        orvcSyncSoftCheckFailed("self.collectionDescription.inferred",
+                                QStringLiteral("This should only be called for inferred collection types"));
         return description;
     }
     if (const ORVCSyncPropertyDescriptionRef existing = m_collectionDescription->propertyDescriptionForItemName(name))

@@ -59,8 +59,8 @@ ORVFXMLParserFragmentHandlerRef ORVCSyncXMLParser::fragmentHandlerForElementName
         return nullptr;
     // Every open element but the entity is a record or a collection.
     if (openElements > MaximumNestingDepth) {
-        fragementErrorOccurred(refusedRecordError(
-            QStringLiteral("Records and collections nest deeper than %1 levels.").arg(MaximumNestingDepth)));
+        fragementErrorOccurred(
+            refusedRecordError(QStringLiteral("Records and collections nest deeper than %1 levels.").arg(MaximumNestingDepth)));
         return nullptr;
     }
     if (record)

@@ -12,7 +12,10 @@ using synctest::makeTransaction;
 
 const QVariant none;
 const QVariant nullMarker = ORVCSyncValue::null();
-QVariant s(const char* text) { return QString::fromLatin1(text); }
+QVariant s(const char* text)
+{
+    return QString::fromLatin1(text);
+}
 
 std::string show(const QVariant& value)
 {
@@ -89,7 +92,8 @@ ORVCSyncPropertyDescriptionRef describe(const char* field)
 
 TEST(ORVCSyncMerge, OrderedArrayMergePlacesAdditionsWhereEachSideReachesThem)
 {
-    const QVariant merged = ORVCSyncObject::mergedProperty(describe("letters"), letters("abc"), letters("abce"), letters("acd"), false, nullptr);
+    const QVariant merged =
+        ORVCSyncObject::mergedProperty(describe("letters"), letters("abc"), letters("abce"), letters("acd"), false, nullptr);
     EXPECT_EQ(strings(merged), (QStringList{"a", "c", "e", "d"}));
 }
 
@@ -105,7 +109,8 @@ TEST(ORVCSyncMerge, OrderedArrayMergeMergesElementsByKey)
 {
     const QVariantList base{lineValue(QStringLiteral("rent"), 1), lineValue(QStringLiteral("food"), 1)};
     const QVariantList remote{lineValue(QStringLiteral("rent"), 1), lineValue(QStringLiteral("food"), 5)};
-    const QVariantList local{lineValue(QStringLiteral("rent"), 2), lineValue(QStringLiteral("food"), 1), lineValue(QStringLiteral("fuel"), 1)};
+    const QVariantList local{lineValue(QStringLiteral("rent"), 2), lineValue(QStringLiteral("food"), 1),
+                             lineValue(QStringLiteral("fuel"), 1)};
     const QVariantList merged = ORVCSyncObject::mergedProperty(describe("lines"), base, remote, local, false, nullptr).toList();
     ASSERT_EQ(merged.size(), 3);
     const auto line = [&](qsizetype index) { return std::static_pointer_cast<synctest::Line>(ORVCSyncValue::object(merged.at(index))); };
@@ -137,7 +142,8 @@ TEST(ORVCSyncMerge, AtomicMergeElementsTakesTheChangedSidesKeysAndForArraysPrefe
 {
     const QVariantList base{lineValue(QStringLiteral("rent"), 1), lineValue(QStringLiteral("food"), 1)};
     const QVariantList local{lineValue(QStringLiteral("rent"), 2), lineValue(QStringLiteral("food"), 1)};
-    const QVariantList remote{lineValue(QStringLiteral("food"), 1), lineValue(QStringLiteral("rent"), 3), lineValue(QStringLiteral("fuel"), 1)};
+    const QVariantList remote{lineValue(QStringLiteral("food"), 1), lineValue(QStringLiteral("rent"), 3),
+                              lineValue(QStringLiteral("fuel"), 1)};
     for (const bool prefer : {false, true}) {
         const QVariant merged = ORVCSyncObject::mergedProperty(describe("keyedLines"), base, remote, local, prefer, nullptr);
         ASSERT_EQ(orvcSyncCollectionElements(merged).size(), 3) << prefer;

@@ -24,7 +24,10 @@ struct ReadCase {
     QVariant expected; // invalid: the text reads as none
 };
 
-QVariant decimalOf(const char* text) { return QVariant::fromValue(orv::Decimal::fromString(QString::fromLatin1(text))); }
+QVariant decimalOf(const char* text)
+{
+    return QVariant::fromValue(orv::Decimal::fromString(QString::fromLatin1(text)));
+}
 QVariant referenceOf(const char* type, const char* id)
 {
     return QVariant::fromValue(ORVCSyncEntityReference(QString::fromLatin1(type), QString::fromLatin1(id)));
@@ -52,32 +55,29 @@ TEST_P(FieldReadTest, TextReadsAsTheStoredValue)
 
 INSTANTIATE_TEST_SUITE_P(
     Conversions, FieldReadTest,
-    testing::Values(ReadCase{ORVCSyncFieldTypeBool, "yes", QVariant(true)}, ReadCase{ORVCSyncFieldTypeBool, "no", QVariant(false)},
-                    ReadCase{ORVCSyncFieldTypeBool, "YES", QVariant()}, ReadCase{ORVCSyncFieldTypeBool, "No", QVariant()},
-                    ReadCase{ORVCSyncFieldTypeBool, "1", QVariant(qint64(1))}, ReadCase{ORVCSyncFieldTypeBool, "0", QVariant(qint64(0))},
-                    ReadCase{ORVCSyncFieldTypeInt, "-1234567", QVariant(qint64(-1234567))},
-                    ReadCase{ORVCSyncFieldTypeInt, "9007199254740993", QVariant(qint64(9007199254740993LL))},
-                    ReadCase{ORVCSyncFieldTypeInt, "12abc", QVariant()}, ReadCase{ORVCSyncFieldTypeInt, "", QVariant()},
-                    ReadCase{ORVCSyncFieldTypeReal, "2.5", QVariant(2.5)},
-                    ReadCase{ORVCSyncFieldTypeDecimal, "12345678901234567890123456789012345678",
-                             decimalOf("12345678901234567890123456789012345678")},
-                    ReadCase{ORVCSyncFieldTypeDecimal, "1.5e3", decimalOf("1500")},
-                    ReadCase{ORVCSyncFieldTypeDecimal, "-2.50E-2", decimalOf("-0.025")},
-                    ReadCase{ORVCSyncFieldTypeDecimal, "twelve", QVariant()},
-                    ReadCase{ORVCSyncFieldTypeDate, "2024-03-07T14:05:09Z", dateOfUtc(2024, 3, 7, 14, 5, 9)},
-                    ReadCase{ORVCSyncFieldTypeDate, "2024-03-07T14:05:09-0800", dateOfUtc(2024, 3, 7, 22, 5, 9)},
-                    ReadCase{ORVCSyncFieldTypeDate, "2024-03-07", QVariant()},
-                    ReadCase{ORVCSyncFieldTypeURL, "https://example.org/a?b=c", QVariant(QUrl(QStringLiteral("https://example.org/a?b=c")))},
-                    ReadCase{ORVCSyncFieldTypeReference, "account:A:B", referenceOf("account", "A:B")},
-                    ReadCase{ORVCSyncFieldTypeReference, "account:", QVariant()},
-                    ReadCase{ORVCSyncFieldTypeReference, ":A1", QVariant()},
-                    ReadCase{ORVCSyncFieldTypeReference, "accountA1", QVariant()},
-                    ReadCase{ORVCSyncFieldTypeData, "AAEC/w==", QVariant(QByteArray("\x00\x01\x02\xff", 4))},
-                    ReadCase{ORVCSyncFieldTypeData, "**not base64**", QVariant()},
-                    ReadCase{ORVCSyncFieldTypePlist, "", QVariant()},
-                    ReadCase{ORVCSyncFieldTypePlist, "bm90IGEgcGxpc3Q=", QVariant()},
-                    ReadCase{ORVCSyncFieldTypeString, "  spaced\ttext ", QVariant(QStringLiteral("  spaced\ttext "))},
-                    ReadCase{ORVCSyncFieldTypeEnumeration, "no-such-member", QVariant(QStringLiteral("no-such-member"))}));
+    testing::Values(
+        ReadCase{ORVCSyncFieldTypeBool, "yes", QVariant(true)}, ReadCase{ORVCSyncFieldTypeBool, "no", QVariant(false)},
+        ReadCase{ORVCSyncFieldTypeBool, "YES", QVariant()}, ReadCase{ORVCSyncFieldTypeBool, "No", QVariant()},
+        ReadCase{ORVCSyncFieldTypeBool, "1", QVariant(qint64(1))}, ReadCase{ORVCSyncFieldTypeBool, "0", QVariant(qint64(0))},
+        ReadCase{ORVCSyncFieldTypeInt, "-1234567", QVariant(qint64(-1234567))},
+        ReadCase{ORVCSyncFieldTypeInt, "9007199254740993", QVariant(qint64(9007199254740993LL))},
+        ReadCase{ORVCSyncFieldTypeInt, "12abc", QVariant()}, ReadCase{ORVCSyncFieldTypeInt, "", QVariant()},
+        ReadCase{ORVCSyncFieldTypeReal, "2.5", QVariant(2.5)},
+        ReadCase{ORVCSyncFieldTypeDecimal, "12345678901234567890123456789012345678", decimalOf("12345678901234567890123456789012345678")},
+        ReadCase{ORVCSyncFieldTypeDecimal, "1.5e3", decimalOf("1500")}, ReadCase{ORVCSyncFieldTypeDecimal, "-2.50E-2", decimalOf("-0.025")},
+        ReadCase{ORVCSyncFieldTypeDecimal, "twelve", QVariant()},
+        ReadCase{ORVCSyncFieldTypeDate, "2024-03-07T14:05:09Z", dateOfUtc(2024, 3, 7, 14, 5, 9)},
+        ReadCase{ORVCSyncFieldTypeDate, "2024-03-07T14:05:09-0800", dateOfUtc(2024, 3, 7, 22, 5, 9)},
+        ReadCase{ORVCSyncFieldTypeDate, "2024-03-07", QVariant()},
+        ReadCase{ORVCSyncFieldTypeURL, "https://example.org/a?b=c", QVariant(QUrl(QStringLiteral("https://example.org/a?b=c")))},
+        ReadCase{ORVCSyncFieldTypeReference, "account:A:B", referenceOf("account", "A:B")},
+        ReadCase{ORVCSyncFieldTypeReference, "account:", QVariant()}, ReadCase{ORVCSyncFieldTypeReference, ":A1", QVariant()},
+        ReadCase{ORVCSyncFieldTypeReference, "accountA1", QVariant()},
+        ReadCase{ORVCSyncFieldTypeData, "AAEC/w==", QVariant(QByteArray("\x00\x01\x02\xff", 4))},
+        ReadCase{ORVCSyncFieldTypeData, "**not base64**", QVariant()}, ReadCase{ORVCSyncFieldTypePlist, "", QVariant()},
+        ReadCase{ORVCSyncFieldTypePlist, "bm90IGEgcGxpc3Q=", QVariant()},
+        ReadCase{ORVCSyncFieldTypeString, "  spaced\ttext ", QVariant(QStringLiteral("  spaced\ttext "))},
+        ReadCase{ORVCSyncFieldTypeEnumeration, "no-such-member", QVariant(QStringLiteral("no-such-member"))}));
 
 struct WriteCase {
     qint32 type;
@@ -100,20 +100,18 @@ TEST_P(FieldWriteTest, StoredValueWritesAsText)
 
 INSTANTIATE_TEST_SUITE_P(
     Conversions, FieldWriteTest,
-    testing::Values(WriteCase{ORVCSyncFieldTypeBool, QVariant(true), "yes"}, WriteCase{ORVCSyncFieldTypeBool, QVariant(qint64(0)), "no"},
-                    WriteCase{ORVCSyncFieldTypeInt, QVariant(qint64(-1234567)), "-1234567"},
-                    WriteCase{ORVCSyncFieldTypeInt, QVariant(quint64(18446744073709551615ULL)), "18446744073709551615"},
-                    WriteCase{ORVCSyncFieldTypeReal, QVariant(3.14159265), "3.141593"},
-                    WriteCase{ORVCSyncFieldTypeReal, QVariant(-0.5), "-0.5"},
-                    WriteCase{ORVCSyncFieldTypeDecimal, decimalOf("-0.025"), "-0.025"},
-                    WriteCase{ORVCSyncFieldTypeDecimal, decimalOf("12345678901234567890123456789012345678"),
-                              "12345678901234567890123456789012345678"},
-                    WriteCase{ORVCSyncFieldTypeReference, referenceOf("account", "A:B"), "account:A:B"},
-                    WriteCase{ORVCSyncFieldTypeData, QVariant(QByteArray("\x00\x01\x02\xff", 4)), "AAEC/w=="},
-                    WriteCase{ORVCSyncFieldTypeURL, QVariant(QUrl(QStringLiteral("https://example.org/a b"))), "https://example.org/a%20b"},
-                    WriteCase{ORVCSyncFieldTypeDate, QVariant(QStringLiteral("not a date")), nullptr},
-                    WriteCase{ORVCSyncFieldTypeInt, QVariant(QStringLiteral("12")), nullptr},
-                    WriteCase{ORVCSyncFieldTypeString, QVariant(), nullptr}));
+    testing::Values(
+        WriteCase{ORVCSyncFieldTypeBool, QVariant(true), "yes"}, WriteCase{ORVCSyncFieldTypeBool, QVariant(qint64(0)), "no"},
+        WriteCase{ORVCSyncFieldTypeInt, QVariant(qint64(-1234567)), "-1234567"},
+        WriteCase{ORVCSyncFieldTypeInt, QVariant(quint64(18446744073709551615ULL)), "18446744073709551615"},
+        WriteCase{ORVCSyncFieldTypeReal, QVariant(3.14159265), "3.141593"}, WriteCase{ORVCSyncFieldTypeReal, QVariant(-0.5), "-0.5"},
+        WriteCase{ORVCSyncFieldTypeDecimal, decimalOf("-0.025"), "-0.025"},
+        WriteCase{ORVCSyncFieldTypeDecimal, decimalOf("12345678901234567890123456789012345678"), "12345678901234567890123456789012345678"},
+        WriteCase{ORVCSyncFieldTypeReference, referenceOf("account", "A:B"), "account:A:B"},
+        WriteCase{ORVCSyncFieldTypeData, QVariant(QByteArray("\x00\x01\x02\xff", 4)), "AAEC/w=="},
+        WriteCase{ORVCSyncFieldTypeURL, QVariant(QUrl(QStringLiteral("https://example.org/a b"))), "https://example.org/a%20b"},
+        WriteCase{ORVCSyncFieldTypeDate, QVariant(QStringLiteral("not a date")), nullptr},
+        WriteCase{ORVCSyncFieldTypeInt, QVariant(QStringLiteral("12")), nullptr}, WriteCase{ORVCSyncFieldTypeString, QVariant(), nullptr}));
 
 TEST(ORVCSyncFieldDescription, DatesWriteWholeSecondsWithANumericOffsetAndReadBack)
 {
@@ -135,7 +133,8 @@ TEST(ORVCSyncFieldDescription, TypeNamesAndCodes)
     EXPECT_EQ(unknown->fieldTypeName(), QStringLiteral("quaternion"));
     EXPECT_TRUE(unknown->inferred());
     EXPECT_EQ(unknown->valueFromString(QStringLiteral("1+2i")).toString(), QStringLiteral("1+2i"));
-    EXPECT_EQ(ORVCSyncCollectionDescription::collectionTypeForCollectionTypeName(QStringLiteral("dictionary")), ORVCSyncCollectionTypeDictionary);
+    EXPECT_EQ(ORVCSyncCollectionDescription::collectionTypeForCollectionTypeName(QStringLiteral("dictionary")),
+              ORVCSyncCollectionTypeDictionary);
     EXPECT_EQ(ORVCSyncCollectionDescription::collectionTypeForCollectionTypeName(QStringLiteral("bag")), 0);
 }
 

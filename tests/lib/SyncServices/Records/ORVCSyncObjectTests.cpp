@@ -102,7 +102,8 @@ TEST(ORVCSyncObject, PlistSetterStoresOnlyPropertyLists)
     const QVariantMap valid{{QStringLiteral("a"), qint64(1)}};
     transaction->setFieldValue(QStringLiteral("settings"), valid);
     EXPECT_TRUE(orvcIsEqualForSyncMerge(transaction->dataValueForKey(QStringLiteral("settings")), valid));
-    const QVariantMap invalid{{QStringLiteral("a"), QVariant::fromValue(ORVCSyncEntityReference(QStringLiteral("t"), QStringLiteral("i")))}};
+    const QVariantMap invalid{
+        {QStringLiteral("a"), QVariant::fromValue(ORVCSyncEntityReference(QStringLiteral("t"), QStringLiteral("i")))}};
     transaction->setFieldValue(QStringLiteral("settings"), invalid);
     EXPECT_TRUE(orvcIsEqualForSyncMerge(transaction->dataValueForKey(QStringLiteral("settings")), valid));
 }
@@ -199,12 +200,13 @@ TEST(ORVCSyncObject, ValidationWalksNestedRecordsAndContainers)
 
 TEST(ORVCSyncObject, PruningKeepsDeclaredFieldsOnly)
 {
-    const ORVCSyncEntityRef entity = synctest::read("<entity type=\"test-transaction\" id=\"P-1\">"
-                                                    "<field type=\"string\" name=\"name\">kept</field>"
-                                                    "<field type=\"string\" name=\"prunedLearnedField\">learned</field>"
-                                                    "<record type=\"test-line\" name=\"line\"><field type=\"string\" name=\"memo\">m</field>"
-                                                    "<field type=\"int\" name=\"prunedNestedLearned\">3</field></record>"
-                                                    "</entity>");
+    const ORVCSyncEntityRef entity =
+        synctest::read("<entity type=\"test-transaction\" id=\"P-1\">"
+                       "<field type=\"string\" name=\"name\">kept</field>"
+                       "<field type=\"string\" name=\"prunedLearnedField\">learned</field>"
+                       "<record type=\"test-line\" name=\"line\"><field type=\"string\" name=\"memo\">m</field>"
+                       "<field type=\"int\" name=\"prunedNestedLearned\">3</field></record>"
+                       "</entity>");
     ASSERT_TRUE(entity);
     entity->setDataValue(QStringLiteral("no description at all"), QStringLiteral("undescribed"));
     const ORVCSyncObjectRef pruned = entity->syncObjectByPruningUndefinedFields();
@@ -253,7 +255,8 @@ TEST(ORVCSyncObject, EntityAndReferenceSurviveAKeyedArchive)
                               QStringLiteral("account"));
     transaction->setDataValue(QVariant::fromValue(orv::Date(700000000)), QStringLiteral("date"));
     transaction->setDataValue(ORVCSyncValue::fromObject(makeLine(QStringLiteral("nested"), 4)), QStringLiteral("line"));
-    transaction->setDataValue(QVariant::fromValue(ORVCSyncSet(QVariantList{QStringLiteral("b"), QStringLiteral("a")})), QStringLiteral("tags"));
+    transaction->setDataValue(QVariant::fromValue(ORVCSyncSet(QVariantList{QStringLiteral("b"), QStringLiteral("a")})),
+                              QStringLiteral("tags"));
 
     orv::Error error;
     const QByteArray archive = ORVCSyncObject::archiveSyncValue(ORVCSyncValue::fromObject(transaction), &error);
@@ -277,11 +280,14 @@ TEST(ORVCSyncObject, AnArchiveWithoutDataDecodesEmpty)
     class EmptyArchivedEntity : public orv::KeyedCoding {
     public:
         QString archivedClassName() const override { return QStringLiteral("SyncTestTransaction"); }
-        void encodeWithCoder(orv::KeyedArchiver& coder) const override { coder.encodeObject(QStringLiteral("E-9"), QStringLiteral("uniqueID")); }
+        void encodeWithCoder(orv::KeyedArchiver& coder) const override
+        {
+            coder.encodeObject(QStringLiteral("E-9"), QStringLiteral("uniqueID"));
+        }
     };
     synctest::registerClasses();
-    const QByteArray archive =
-        orv::KeyedArchiver::archivedData(QVariant::fromValue(orv::CodingRef(std::make_shared<EmptyArchivedEntity>())), orv::PropertyListFormat::Binary);
+    const QByteArray archive = orv::KeyedArchiver::archivedData(
+        QVariant::fromValue(orv::CodingRef(std::make_shared<EmptyArchivedEntity>())), orv::PropertyListFormat::Binary);
     const auto read = std::dynamic_pointer_cast<synctest::Transaction>(ORVCSyncValue::object(ORVCSyncObject::unarchiveSyncObject(archive)));
     ASSERT_TRUE(read);
     EXPECT_EQ(read->uniqueID(), QStringLiteral("E-9"));
@@ -295,8 +301,8 @@ TEST(ORVCSyncObject, AnArchiveNamingAnUnregisteredClassIsRefused)
         QString archivedClassName() const override { return QStringLiteral("SyncTestNeverRegistered"); }
         void encodeWithCoder(orv::KeyedArchiver&) const override {}
     };
-    const QByteArray archive =
-        orv::KeyedArchiver::archivedData(QVariant::fromValue(orv::CodingRef(std::make_shared<Stranger>())), orv::PropertyListFormat::Binary);
+    const QByteArray archive = orv::KeyedArchiver::archivedData(QVariant::fromValue(orv::CodingRef(std::make_shared<Stranger>())),
+                                                                orv::PropertyListFormat::Binary);
     orv::Error error;
     EXPECT_FALSE(ORVCSyncObject::unarchiveSyncObject(archive, &error).isValid());
     EXPECT_TRUE(error);

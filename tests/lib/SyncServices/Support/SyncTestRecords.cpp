@@ -12,13 +12,13 @@
 namespace synctest {
 
 namespace {
-template<typename RecordClass>
+template <typename RecordClass>
 ORVCSyncObjectRef makeRecordOf(const ORVCSyncClass& syncClass, const QString&)
 {
     return std::make_shared<RecordClass>(syncClass);
 }
 
-template<typename EntityClass>
+template <typename EntityClass>
 ORVCSyncObjectRef makeEntityOf(const ORVCSyncClass& syncClass, const QString& uniqueID)
 {
     return std::make_shared<EntityClass>(uniqueID, syncClass);
@@ -32,8 +32,9 @@ ORVCSyncCollectionDescription::ItemDescriptions linesAsElements()
 
 ORVCSyncCollectionDescription::ItemDescriptions stringsAsElements()
 {
-    return {{ORVCSyncCollectionDescriptionElementDescriptionName,
-             std::make_shared<ORVCSyncFieldDescription>(ORVCSyncCollectionDescriptionElementDescriptionName, ORVCSyncFieldTypeString, false)}};
+    return {
+        {ORVCSyncCollectionDescriptionElementDescriptionName,
+         std::make_shared<ORVCSyncFieldDescription>(ORVCSyncCollectionDescriptionElementDescriptionName, ORVCSyncFieldTypeString, false)}};
 }
 
 constexpr ORVCSyncFieldDeclaration lineFields[] = {
@@ -117,7 +118,10 @@ QVariant longestName(const ORVCSyncObject* base, const ORVCSyncObject* remote, c
 
 constexpr ORVCSyncMergeHookDeclaration hookedHooks[] = {{"name", &longestName}};
 
-QList<const ORVCSyncClass*> transactionSubRecords() { return {&Line::staticSyncClass(), &SpecialLine::staticSyncClass()}; }
+QList<const ORVCSyncClass*> transactionSubRecords()
+{
+    return {&Line::staticSyncClass(), &SpecialLine::staticSyncClass()};
+}
 } // namespace
 
 const ORVCSyncClass& Line::staticSyncClass()
@@ -206,7 +210,10 @@ std::shared_ptr<Line> makeLine(const QString& memo, qint32 sequence)
     return line;
 }
 
-QVariant lineValue(const QString& memo, qint32 sequence) { return ORVCSyncValue::fromObject(makeLine(memo, sequence)); }
+QVariant lineValue(const QString& memo, qint32 sequence)
+{
+    return ORVCSyncValue::fromObject(makeLine(memo, sequence));
+}
 
 QString xmlOf(const ORVCSyncEntity& entity)
 {

@@ -41,7 +41,9 @@ public:
 
 class Transaction : public ORVCSyncEntity {
 public:
-    explicit Transaction(const QString& uniqueID, const ORVCSyncClass& syncClass = staticSyncClass()) : ORVCSyncEntity(syncClass, uniqueID) {}
+    explicit Transaction(const QString& uniqueID, const ORVCSyncClass& syncClass = staticSyncClass()) : ORVCSyncEntity(syncClass, uniqueID)
+    {
+    }
     static const ORVCSyncClass& staticSyncClass();
 
     bool flag() const { return typedValue<bool>(QStringLiteral("flag")); }

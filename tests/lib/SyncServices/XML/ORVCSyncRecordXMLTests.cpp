@@ -22,7 +22,10 @@ using synctest::makeTransaction;
 using synctest::read;
 using synctest::xmlOf;
 
-std::string text(const QByteArray& bytes) { return bytes.toStdString(); }
+std::string text(const QByteArray& bytes)
+{
+    return bytes.toStdString();
+}
 
 // The document of long-names.xml, built in code.
 std::shared_ptr<synctest::Transaction> sampleTransaction()
@@ -178,12 +181,15 @@ TEST(ORVCSyncRecordXML, AnEntityWithoutIdReadsWithANewUniqueId)
 // what it holds.
 TEST(ORVCSyncRecordXML, WhatThisVersionDoesNotKnowSurvives)
 {
-    expectSurvives("<entity type=\"test-transaction\" id=\"S-1\"><field type=\"quaternion\" name=\"survivorQuaternion\">1+2i</field></entity>");
+    expectSurvives(
+        "<entity type=\"test-transaction\" id=\"S-1\"><field type=\"quaternion\" name=\"survivorQuaternion\">1+2i</field></entity>");
     expectSurvives("<entity type=\"test-transaction\" id=\"S-2\"><record type=\"test-survivor-unknown-record\" name=\"survivorRecord\">"
                    "<field type=\"int\" name=\"depth\">3</field><field type=\"string\" name=\"label\">x</field></record></entity>");
-    expectSurvives("<entity type=\"test-transaction\" id=\"S-3\"><field type=\"date\" name=\"survivorLearnedDate\">2024-03-07T14:05:09+0000</field>"
-                   "<field enum=\"SyncTestSurvivorMap\" name=\"survivorLearnedEnum\">some-member</field></entity>");
-    expectSurvives("<entity type=\"test-transaction\" id=\"S-5\"><field type=\"enumeration\" name=\"survivorTypedEnumeration\">x</field></entity>");
+    expectSurvives(
+        "<entity type=\"test-transaction\" id=\"S-3\"><field type=\"date\" name=\"survivorLearnedDate\">2024-03-07T14:05:09+0000</field>"
+        "<field enum=\"SyncTestSurvivorMap\" name=\"survivorLearnedEnum\">some-member</field></entity>");
+    expectSurvives(
+        "<entity type=\"test-transaction\" id=\"S-5\"><field type=\"enumeration\" name=\"survivorTypedEnumeration\">x</field></entity>");
     expectSurvives("<entity type=\"test-transaction\" id=\"S-4\"><collection type=\"dictionary\" name=\"survivorDictionary\">"
                    "<field type=\"string\" name=\"key\">alpha</field><field type=\"int\" name=\"element\">1</field>"
                    "<field type=\"string\" name=\"key\">beta</field><field type=\"int\" name=\"element\">2</field>"
@@ -217,7 +223,8 @@ TEST(ORVCSyncRecordXML, AnIntThatIsNotANumberIsSkippedAndTheRestRead)
 TEST(ORVCSyncRecordXML, ALearnedFieldMetLaterWithAnotherTypeStopsTheParse)
 {
     ASSERT_TRUE(read("<entity type=\"test-transaction\" id=\"L-1\"><field type=\"int\" name=\"retypedLearned\">1</field></entity>"));
-    const orv::Error error = readError("<entity type=\"test-transaction\" id=\"L-2\"><field type=\"string\" name=\"retypedLearned\">x</field></entity>");
+    const orv::Error error =
+        readError("<entity type=\"test-transaction\" id=\"L-2\"><field type=\"string\" name=\"retypedLearned\">x</field></entity>");
     expectParserError(error);
     EXPECT_EQ(error.code(), ORVFXMLParserFragmentError);
     // A declared field written with another type too.
@@ -228,8 +235,9 @@ TEST(ORVCSyncRecordXML, ALearnedFieldMetLaterWithAnotherTypeStopsTheParse)
 TEST(ORVCSyncRecordXML, RecordOfAnotherTypeThanDeclaredLogsAndUsesTheDeclaredClass)
 {
     orvtest::LogCapture log;
-    const ORVCSyncEntityRef entity = read("<entity type=\"test-transaction\" id=\"M-1\"><record type=\"test-other-record-type\" name=\"line\">"
-                                          "<field type=\"string\" name=\"memo\">m</field></record></entity>");
+    const ORVCSyncEntityRef entity =
+        read("<entity type=\"test-transaction\" id=\"M-1\"><record type=\"test-other-record-type\" name=\"line\">"
+             "<field type=\"string\" name=\"memo\">m</field></record></entity>");
     ASSERT_TRUE(entity);
     EXPECT_TRUE(log.contains(QStringLiteral("SYNC type mismatch for field \"line\" on class \"SyncTestTransaction\"")));
     EXPECT_TRUE(std::dynamic_pointer_cast<synctest::Line>(ORVCSyncValue::object(entity->data().value(QStringLiteral("line")))));
@@ -241,7 +249,8 @@ TEST(ORVCSyncRecordXML, RecordOfAnotherTypeThanDeclaredLogsAndUsesTheDeclaredCla
     ASSERT_TRUE(line);
     EXPECT_EQ(&line->syncClass(), &synctest::Line::staticSyncClass());
     // A collection under a record's name is read but not stored.
-    const ORVCSyncEntityRef mismatched = read("<entity type=\"test-transaction\" id=\"M-3\"><collection type=\"array\" name=\"line\"/></entity>");
+    const ORVCSyncEntityRef mismatched =
+        read("<entity type=\"test-transaction\" id=\"M-3\"><collection type=\"array\" name=\"line\"/></entity>");
     ASSERT_TRUE(mismatched);
     EXPECT_FALSE(mismatched->hasValueForProperty(QStringLiteral("line")));
 }
@@ -249,15 +258,16 @@ TEST(ORVCSyncRecordXML, RecordOfAnotherTypeThanDeclaredLogsAndUsesTheDeclaredCla
 struct InputCase {
     const char* label;
     QByteArray bytes;
-    bool entity;       // an entity is read
-    bool parserError;  // otherwise: an error of the XML parser domain, or no error at all
+    bool entity; // an entity is read
+    bool parserError; // otherwise: an error of the XML parser domain, or no error at all
 };
 
 QByteArray zlibCompressed(const QByteArray& bytes)
 {
     uLongf size = compressBound(static_cast<uLong>(bytes.size()));
     QByteArray output(static_cast<qsizetype>(size), '\0');
-    compress(reinterpret_cast<Bytef*>(output.data()), &size, reinterpret_cast<const Bytef*>(bytes.constData()), static_cast<uLong>(bytes.size()));
+    compress(reinterpret_cast<Bytef*>(output.data()), &size, reinterpret_cast<const Bytef*>(bytes.constData()),
+             static_cast<uLong>(bytes.size()));
     output.truncate(static_cast<qsizetype>(size));
     return output;
 }
@@ -271,18 +281,19 @@ TEST(ORVCSyncRecordXML, InputTable)
         {"zlib", zlibCompressed(plain), true, false},
         {"plain", plain, true, false},
         {"empty", QByteArray(), false, false},
-        {"well-formed without an entity", "<record type=\"test-line\" name=\"line\"><field type=\"string\" name=\"memo\">m</field></record>", false,
-         false},
+        {"well-formed without an entity",
+         "<record type=\"test-line\" name=\"line\"><field type=\"string\" name=\"memo\">m</field></record>", false, false},
         {"malformed", "<entity type=\"test-transaction\" id=\"X\"><field type=\"string\" name=\"name\">x</entity>", false, true},
         {"gzip cut short", gzip.left(gzip.size() / 2), false, true},
         {"unknown element", "<entity type=\"test-transaction\" id=\"X\"><value/></entity>", false, true},
         {"unregistered entity type", "<entity type=\"test-no-such-entity\" id=\"X\"/>", false, true},
         {"field without a name", "<entity type=\"test-transaction\" id=\"X\"><field type=\"string\">x</field></entity>", false, true},
-        {"field without type or enumeration", "<entity type=\"test-transaction\" id=\"X\"><field name=\"name\">x</field></entity>", false, true},
-        {"element inside a field", "<entity type=\"test-transaction\" id=\"X\"><field type=\"string\" name=\"name\"><field/></field></entity>", false,
+        {"field without type or enumeration", "<entity type=\"test-transaction\" id=\"X\"><field name=\"name\">x</field></entity>", false,
          true},
-        {"second entity inside the first", "<entity type=\"test-transaction\" id=\"X\"><entity type=\"test-transaction\" id=\"Y\"/></entity>", false,
-         true},
+        {"element inside a field",
+         "<entity type=\"test-transaction\" id=\"X\"><field type=\"string\" name=\"name\"><field/></field></entity>", false, true},
+        {"second entity inside the first",
+         "<entity type=\"test-transaction\" id=\"X\"><entity type=\"test-transaction\" id=\"Y\"/></entity>", false, true},
         {"document type declaration", "<!DOCTYPE entity [<!ENTITY a \"aaaa\">]><entity type=\"test-transaction\" id=\"X\"/>", false, true},
     };
     for (const InputCase& input : cases) {
@@ -365,18 +376,21 @@ TEST(ORVCSyncRecordXML, LearningPastEachBoundRefusesTheRecord)
     }
     {
         const LearningBoundScope scope(ORVCSyncLearningBounds::Kind::PlaceholderRecordType, 0);
-        expectParserError(readError("<entity type=\"test-transaction\" id=\"LB-2\"><record type=\"test-bound-record\" name=\"boundRecord\"/></entity>"));
+        expectParserError(
+            readError("<entity type=\"test-transaction\" id=\"LB-2\"><record type=\"test-bound-record\" name=\"boundRecord\"/></entity>"));
         EXPECT_FALSE(ORVCSyncRecord::classForTypeName(QStringLiteral("test-bound-record")));
     }
     {
         const LearningBoundScope scope(ORVCSyncLearningBounds::Kind::EnumerationMap, 0);
-        expectParserError(readError("<entity type=\"test-transaction\" id=\"LB-3\"><field enum=\"SyncTestBoundMap\" name=\"boundEnum\">x</field></entity>"));
+        expectParserError(readError(
+            "<entity type=\"test-transaction\" id=\"LB-3\"><field enum=\"SyncTestBoundMap\" name=\"boundEnum\">x</field></entity>"));
         EXPECT_FALSE(ORVCSyncEnumerationMap::findEnumeration(QStringLiteral("SyncTestBoundMap")));
     }
     const QString longName(ORVCSyncLearningBounds::DefaultMaximumNameLength + 1, QLatin1Char('n'));
-    expectParserError(readError(QStringLiteral("<entity type=\"test-transaction\" id=\"LB-4\"><field type=\"int\" name=\"%1\">1</field></entity>")
-                                    .arg(longName)
-                                    .toUtf8()));
+    expectParserError(
+        readError(QStringLiteral("<entity type=\"test-transaction\" id=\"LB-4\"><field type=\"int\" name=\"%1\">1</field></entity>")
+                      .arg(longName)
+                      .toUtf8()));
     EXPECT_FALSE(synctest::Transaction::staticSyncClass().descriptionForProperty(longName));
 }
 

@@ -17,12 +17,13 @@ constexpr int kDocumentsPerWriter = 25;
 
 QByteArray learningDocument(int writer, int index)
 {
-    return QStringLiteral("<entity type=\"test-transaction\" id=\"T-%1-%2\">"
-                          "<field type=\"int\" name=\"threadField_%1_%2\">%2</field>"
-                          "<field type=\"string\" name=\"threadShared\">same type everywhere</field>"
-                          "<record type=\"test-thread-record-%1\" name=\"threadRecord_%1\"><field type=\"int\" name=\"depth_%2\">1</field></record>"
-                          "<field enum=\"SyncTestThreadMap_%1\" name=\"threadEnum_%1\">member</field>"
-                          "</entity>")
+    return QStringLiteral(
+               "<entity type=\"test-transaction\" id=\"T-%1-%2\">"
+               "<field type=\"int\" name=\"threadField_%1_%2\">%2</field>"
+               "<field type=\"string\" name=\"threadShared\">same type everywhere</field>"
+               "<record type=\"test-thread-record-%1\" name=\"threadRecord_%1\"><field type=\"int\" name=\"depth_%2\">1</field></record>"
+               "<field enum=\"SyncTestThreadMap_%1\" name=\"threadEnum_%1\">member</field>"
+               "</entity>")
         .arg(writer)
         .arg(index)
         .toUtf8();
