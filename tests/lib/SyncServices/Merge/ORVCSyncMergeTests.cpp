@@ -35,6 +35,8 @@ struct PlainCase {
     QVariant expected;
 };
 
+void PrintTo(const PlainCase& row, std::ostream* out) { *out << row.rule; }
+
 class PlainMergeTest : public testing::TestWithParam<PlainCase> {};
 
 TEST_P(PlainMergeTest, FollowsTheRules)

@@ -24,6 +24,8 @@ struct ReadCase {
     QVariant expected; // invalid: the text reads as none
 };
 
+void PrintTo(const ReadCase& row, std::ostream* out) { *out << "type " << row.type << " \"" << row.text << "\""; }
+
 QVariant decimalOf(const char* text)
 {
     return QVariant::fromValue(orv::Decimal::fromString(QString::fromLatin1(text)));
@@ -84,6 +86,11 @@ struct WriteCase {
     QVariant value;
     const char* expected; // nullptr: none
 };
+
+void PrintTo(const WriteCase& row, std::ostream* out)
+{
+    *out << "type " << row.type << " to \"" << (row.expected ? row.expected : "none") << "\"";
+}
 
 class FieldWriteTest : public testing::TestWithParam<WriteCase> {};
 
