@@ -1,3 +1,4 @@
+#include "SyncServices/Records/ORVCSyncDetachedCopy.h"
 #include "SyncServices/Records/ORVCSyncClass.h"
 
 #include "SyncServices/Records/ORVCSyncLearningBounds.h"
@@ -5,15 +6,16 @@
 
 #include "Foundation/Strings/NSString_ORVFNSString_Utils.h"
 
-#include <QReadWriteLock>
+#include <mutex>
+#include <shared_mutex>
 
 #include <algorithm>
 
 namespace {
 // One lock for every class's description map and accessor cache.
-QReadWriteLock& syncClassDescriptionLock()
+std::shared_mutex& syncClassDescriptionLock()
 {
-    static QReadWriteLock lock;
+    static std::shared_mutex lock;
     return lock;
 }
 } // namespace
@@ -85,26 +87,26 @@ QHash<QString, ORVCSyncPropertyDescriptionRef>& ORVCSyncClass::ownMapLocked() co
 QHash<QString, ORVCSyncPropertyDescriptionRef> ORVCSyncClass::propertyDescriptionMap() const
 {
     {
-        QReadLocker reader(&syncClassDescriptionLock());
+        std::shared_lock reader(syncClassDescriptionLock());
         if (m_mapBuilt)
-            return m_descriptions;
+            return orvcSyncDetachedCopy(m_descriptions);
     }
-    QWriteLocker writer(&syncClassDescriptionLock());
-    return ownMapLocked();
+    std::unique_lock writer(syncClassDescriptionLock());
+    return orvcSyncDetachedCopy(ownMapLocked());
 }
 
 ORVCSyncPropertyDescriptionRef ORVCSyncClass::descriptionForProperty(const QString& name) const
 {
     for (const ORVCSyncClass* current = this; current; current = current->superclass()) {
         {
-            QReadLocker reader(&syncClassDescriptionLock());
+            std::shared_lock reader(syncClassDescriptionLock());
             if (current->m_mapBuilt) {
                 if (ORVCSyncPropertyDescriptionRef found = current->m_descriptions.value(name))
                     return found;
                 continue;
             }
         }
-        QWriteLocker writer(&syncClassDescriptionLock());
+        std::unique_lock writer(syncClassDescriptionLock());
         if (ORVCSyncPropertyDescriptionRef found = current->ownMapLocked().value(name))
             return found;
     }
@@ -113,14 +115,14 @@ ORVCSyncPropertyDescriptionRef ORVCSyncClass::descriptionForProperty(const QStri
 
 void ORVCSyncClass::setDescription(const ORVCSyncPropertyDescriptionRef& description, const QString& name) const
 {
-    QWriteLocker writer(&syncClassDescriptionLock());
+    std::unique_lock writer(syncClassDescriptionLock());
     ownMapLocked().insert(name, description);
     m_accessors.remove(name);
 }
 
 ORVCSyncPropertyDescriptionRef ORVCSyncClass::learnDescription(const ORVCSyncPropertyDescriptionRef& description, const QString& name) const
 {
-    QWriteLocker writer(&syncClassDescriptionLock());
+    std::unique_lock writer(syncClassDescriptionLock());
     QHash<QString, ORVCSyncPropertyDescriptionRef>& map = ownMapLocked();
     if (const ORVCSyncPropertyDescriptionRef existing = map.value(name))
         return existing;
@@ -143,7 +145,7 @@ QList<ORVCSyncPropertyDescriptionRef> ORVCSyncClass::allPropertyDescriptions() c
 std::optional<ORVCSyncClass::Accessors> ORVCSyncClass::accessorsFor(const QString& name) const
 {
     {
-        QReadLocker reader(&syncClassDescriptionLock());
+        std::shared_lock reader(syncClassDescriptionLock());
         const auto found = m_accessors.constFind(name);
         if (found != m_accessors.constEnd())
             return found.value();
@@ -153,7 +155,7 @@ std::optional<ORVCSyncClass::Accessors> ORVCSyncClass::accessorsFor(const QStrin
         return std::nullopt;
     const ORVCSyncValueKind kind = valueKindForProperty(name);
     Accessors made{description->implementationBlockForGetterOfType(kind), description->implementationBlockForSetterOfType(kind)};
-    QWriteLocker writer(&syncClassDescriptionLock());
+    std::unique_lock writer(syncClassDescriptionLock());
     m_accessors.insert(name, made);
     return made;
 }

@@ -1,3 +1,4 @@
+#include "SyncServices/Records/ORVCSyncDetachedCopy.h"
 #include "SyncServices/Records/ORVCSyncCollectionDescription.h"
 
 #include "SyncServices/Records/ORVCSyncSoftCheck.h"
@@ -54,20 +55,20 @@ QString ORVCSyncCollectionDescription::collectionTypeName() const
 
 ORVCSyncCollectionDescription::ItemDescriptions ORVCSyncCollectionDescription::propertyDescriptions() const
 {
-    QMutexLocker locker(&m_itemLock);
-    return m_propertyDescriptions;
+    std::lock_guard locker(m_itemLock);
+    return orvcSyncDetachedCopy(m_propertyDescriptions);
 }
 
 ORVCSyncPropertyDescriptionRef ORVCSyncCollectionDescription::propertyDescriptionForItemName(const QString& itemName) const
 {
-    QMutexLocker locker(&m_itemLock);
+    std::lock_guard locker(m_itemLock);
     return m_propertyDescriptions.value(itemName);
 }
 
 void ORVCSyncCollectionDescription::setInferedCollectionPropertyDescription(const ORVCSyncPropertyDescriptionRef& description,
                                                                             const QString& itemName) const
 {
-    QMutexLocker locker(&m_itemLock);
+    std::lock_guard locker(m_itemLock);
     m_propertyDescriptions.insert(itemName, description);
 }
 

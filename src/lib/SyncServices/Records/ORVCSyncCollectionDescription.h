@@ -6,7 +6,7 @@
 #include "SyncServices/Records/ORVCSyncPropertyDescription.h"
 
 #include <QHash>
-#include <QMutex>
+#include <mutex>
 #include <QStringList>
 
 #include <optional>
@@ -68,7 +68,7 @@ private:
     qint32 m_mergePolicy = ORVCSyncCollectionMergePolicyAtomic;
     std::optional<QString> m_mergeKeyPath;
     QString m_unknownTypeName;
-    mutable QMutex m_itemLock;
+    mutable std::mutex m_itemLock;
     mutable ItemDescriptions m_propertyDescriptions;
 };
 

@@ -1,14 +1,16 @@
+#include "SyncServices/Records/ORVCSyncDetachedCopy.h"
 #include "SyncServices/Records/ORVCSyncEntity.h"
 
 #include "SyncServices/Records/ORVCSyncRecord.h"
 
 #include "platform/KeyedArchiver.h"
 
-#include <QReadWriteLock>
+#include <mutex>
+#include <shared_mutex>
 
 namespace {
 struct EntityTypeRegistry {
-    QReadWriteLock lock;
+    std::shared_mutex lock;
     QHash<QString, const ORVCSyncClass*> classes;
 };
 
@@ -44,21 +46,21 @@ bool ORVCSyncEntity::validateObjectTreeForSync(orv::Error*)
 QHash<QString, const ORVCSyncClass*> ORVCSyncEntity::typeNameClassMap()
 {
     EntityTypeRegistry& registry = entityTypeRegistry();
-    QReadLocker locker(&registry.lock);
-    return registry.classes;
+    std::shared_lock locker(registry.lock);
+    return orvcSyncDetachedCopy(registry.classes);
 }
 
 void ORVCSyncEntity::registerClass(const ORVCSyncClass& syncClass, const QString& typeName)
 {
     EntityTypeRegistry& registry = entityTypeRegistry();
-    QWriteLocker locker(&registry.lock);
+    std::unique_lock locker(registry.lock);
     registry.classes.insert(typeName, &syncClass);
 }
 
 const ORVCSyncClass* ORVCSyncEntity::classForTypeName(const QString& typeName)
 {
     EntityTypeRegistry& registry = entityTypeRegistry();
-    QReadLocker locker(&registry.lock);
+    std::shared_lock locker(registry.lock);
     return registry.classes.value(typeName);
 }
 

@@ -1,3 +1,4 @@
+#include "SyncServices/Records/ORVCSyncDetachedCopy.h"
 #include "SyncServices/Records/ORVCSyncEnumerationMap.h"
 
 #include "SyncServices/Records/ORVCSyncBuiltInEnumerationMaps.h"
@@ -5,7 +6,7 @@
 
 #include "SyncServices/Records/ORVCSyncSoftCheck.h"
 
-#include <QMutex>
+#include <mutex>
 
 #include <cmath>
 
@@ -13,7 +14,7 @@ namespace {
 // The process-wide registry. Made with the built-in maps already in it, so that no caller can
 // ever see it without them.
 struct EnumerationMapRegistry {
-    QMutex lock;
+    std::mutex lock;
     QHash<QString, ORVCSyncEnumerationMapRef> maps;
 
     EnumerationMapRegistry()
@@ -103,15 +104,15 @@ std::optional<qint64> ORVCSyncEnumerationMap::valueForName(const QString& name) 
 QHash<QString, ORVCSyncEnumerationMapRef> ORVCSyncEnumerationMap::namedEumerationMaps()
 {
     EnumerationMapRegistry& registry = enumerationMapRegistry();
-    QMutexLocker locker(&registry.lock);
-    return registry.maps;
+    std::lock_guard locker(registry.lock);
+    return orvcSyncDetachedCopy(registry.maps);
 }
 
 ORVCSyncEnumerationMapRef ORVCSyncEnumerationMap::registerEnumeration(const QString& name, const NameToValueMap& map,
                                                                       const std::optional<Synonyms>& synonyms)
 {
     EnumerationMapRegistry& registry = enumerationMapRegistry();
-    QMutexLocker locker(&registry.lock);
+    std::lock_guard locker(registry.lock);
     const ORVCSyncEnumerationMapRef enumerationMap = registry.maps.value(name);
     if (enumerationMap) {
         orvcSyncSoftCheckFailed("enumerationMap == nil", QStringLiteral("Cannot have two enumerations with the name: %1").arg(name));
@@ -125,14 +126,14 @@ ORVCSyncEnumerationMapRef ORVCSyncEnumerationMap::registerEnumeration(const QStr
 ORVCSyncEnumerationMapRef ORVCSyncEnumerationMap::findEnumeration(const QString& name)
 {
     EnumerationMapRegistry& registry = enumerationMapRegistry();
-    QMutexLocker locker(&registry.lock);
+    std::lock_guard locker(registry.lock);
     return registry.maps.value(name);
 }
 
 ORVCSyncEnumerationMapRef ORVCSyncEnumerationMap::findOrLearnEnumeration(const QString& name)
 {
     EnumerationMapRegistry& registry = enumerationMapRegistry();
-    QMutexLocker locker(&registry.lock);
+    std::lock_guard locker(registry.lock);
     if (const ORVCSyncEnumerationMapRef existing = registry.maps.value(name))
         return existing;
     if (!ORVCSyncLearningBounds::tryLearn(ORVCSyncLearningBounds::Kind::EnumerationMap, name))

@@ -12,15 +12,15 @@
 #include "platform/PropertyList.h"
 #include "platform/format/NumberFormatter.h"
 
-#include <QMutex>
+#include <mutex>
 #include <QUrl>
 
 #include <limits>
 
 namespace {
-QMutex& sharedNumberFormatterLock()
+std::mutex& sharedNumberFormatterLock()
 {
-    static QMutex lock;
+    static std::mutex lock;
     return lock;
 }
 
@@ -122,7 +122,7 @@ QString ORVCSyncFieldDescription::formatSharedNumber(const QVariant& number)
 {
     if (!ORVCSyncValue::isNumber(number) && number.metaType() != QMetaType::fromType<orv::Decimal>())
         return {};
-    QMutexLocker locker(&sharedNumberFormatterLock());
+    std::lock_guard locker(sharedNumberFormatterLock());
     if (const std::optional<orv::Decimal> exact = fieldDecimalFromNumber(number))
         return exact->isNaN() ? QString() : sharedNumberFormatter().stringFromNumber(*exact);
     return sharedNumberFormatter().stringFromNumber(number.toDouble());
@@ -132,7 +132,7 @@ QVariant ORVCSyncFieldDescription::parseSharedNumber(const QString& text)
 {
     QVariant parsed;
     {
-        QMutexLocker locker(&sharedNumberFormatterLock());
+        std::lock_guard locker(sharedNumberFormatterLock());
         parsed = sharedNumberFormatter().numberFromString(text);
     }
     if (!parsed.isValid())

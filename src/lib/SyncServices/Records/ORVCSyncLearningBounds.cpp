@@ -1,12 +1,12 @@
 #include "SyncServices/Records/ORVCSyncLearningBounds.h"
 
-#include <QMutex>
+#include <mutex>
 
 #include <array>
 
 namespace {
 struct LearningBoundsState {
-    QMutex lock;
+    std::mutex lock;
     std::array<int, 3> counts{};
     std::array<int, 3> maximums{ORVCSyncLearningBounds::DefaultMaximumCount, ORVCSyncLearningBounds::DefaultMaximumCount,
                                 ORVCSyncLearningBounds::DefaultMaximumCount};
@@ -30,7 +30,7 @@ namespace ORVCSyncLearningBounds {
 bool tryLearn(Kind kind, const QString& name)
 {
     LearningBoundsState& state = learningBoundsState();
-    QMutexLocker locker(&state.lock);
+    std::lock_guard locker(state.lock);
     if (name.size() > state.maximumNameLength)
         return false;
     int& count = state.counts[learningBoundsIndex(kind)];
@@ -43,35 +43,35 @@ bool tryLearn(Kind kind, const QString& name)
 int learnedCount(Kind kind)
 {
     LearningBoundsState& state = learningBoundsState();
-    QMutexLocker locker(&state.lock);
+    std::lock_guard locker(state.lock);
     return state.counts[learningBoundsIndex(kind)];
 }
 
 int maximumCount(Kind kind)
 {
     LearningBoundsState& state = learningBoundsState();
-    QMutexLocker locker(&state.lock);
+    std::lock_guard locker(state.lock);
     return state.maximums[learningBoundsIndex(kind)];
 }
 
 void setMaximumCount(Kind kind, int maximum)
 {
     LearningBoundsState& state = learningBoundsState();
-    QMutexLocker locker(&state.lock);
+    std::lock_guard locker(state.lock);
     state.maximums[learningBoundsIndex(kind)] = maximum;
 }
 
 int maximumNameLength()
 {
     LearningBoundsState& state = learningBoundsState();
-    QMutexLocker locker(&state.lock);
+    std::lock_guard locker(state.lock);
     return state.maximumNameLength;
 }
 
 void setMaximumNameLength(int maximum)
 {
     LearningBoundsState& state = learningBoundsState();
-    QMutexLocker locker(&state.lock);
+    std::lock_guard locker(state.lock);
     state.maximumNameLength = maximum;
 }
 

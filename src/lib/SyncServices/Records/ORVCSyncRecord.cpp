@@ -1,15 +1,17 @@
+#include "SyncServices/Records/ORVCSyncDetachedCopy.h"
 #include "SyncServices/Records/ORVCSyncRecord.h"
 
 #include "SyncServices/Records/ORVCSyncLearningBounds.h"
 
-#include <QReadWriteLock>
+#include <mutex>
+#include <shared_mutex>
 #include <QSet>
 
 #include <deque>
 
 namespace {
 struct RecordTypeRegistry {
-    QReadWriteLock lock;
+    std::shared_mutex lock;
     QHash<QString, const ORVCSyncClass*> classes;
     // Placeholder record types made while reading; they live as long as the process.
     QSet<QString> placeholderClassNames;
@@ -57,14 +59,14 @@ const ORVCSyncClass& ORVCSyncRecord::staticSyncClass()
 QHash<QString, const ORVCSyncClass*> ORVCSyncRecord::typeNameClassMap()
 {
     RecordTypeRegistry& registry = recordTypeRegistry();
-    QReadLocker locker(&registry.lock);
-    return registry.classes;
+    std::shared_lock locker(registry.lock);
+    return orvcSyncDetachedCopy(registry.classes);
 }
 
 void ORVCSyncRecord::registerClass(const ORVCSyncClass& syncClass, const QString& typeName)
 {
     RecordTypeRegistry& registry = recordTypeRegistry();
-    QWriteLocker locker(&registry.lock);
+    std::unique_lock locker(registry.lock);
     registry.classes.insert(typeName, &syncClass);
 }
 
@@ -77,7 +79,7 @@ void ORVCSyncRecord::registerRecordClass(const ORVCSyncClass& syncClass)
 const ORVCSyncClass* ORVCSyncRecord::classForTypeName(const QString& typeName)
 {
     RecordTypeRegistry& registry = recordTypeRegistry();
-    QReadLocker locker(&registry.lock);
+    std::shared_lock locker(registry.lock);
     return registry.classes.value(typeName);
 }
 
@@ -97,7 +99,7 @@ const ORVCSyncClass* ORVCSyncRecord::makePlaceholderRecordClassForTypeName(const
     }
     const QString className = QStringLiteral("_ORVCSyncRecordPlaceholder_%1").arg(typeName);
     RecordTypeRegistry& registry = recordTypeRegistry();
-    QWriteLocker locker(&registry.lock);
+    std::unique_lock locker(registry.lock);
     if (registry.placeholderClassNames.contains(className))
         return nullptr;
     if (!ORVCSyncLearningBounds::tryLearn(ORVCSyncLearningBounds::Kind::PlaceholderRecordType, typeName)) {
