@@ -849,22 +849,34 @@ void SortedFetch_baseline(benchmark::State& state)
 // The same order in batches of 100: the store reads the keys, then the first batch's rows.
 constexpr int kBatchSize = 100;
 
+// A paged result makes objects only for the batches asked for; the pass reads the first one.
+struct PagedPass {
+    StorePass pass;
+    std::optional<BatchedFetchResult> result;
+};
+
 void PagedSortedFetch(benchmark::State& state)
 {
     Fixture& fixture = documentFixture();
-    const auto run = [](StorePass& pass) {
-        sortTransactionsByDate(pass, kBatchSize);
-        pass.context->performAndWait([&] {
-            for (qsizetype i = 0; i < std::min<qsizetype>(kBatchSize, pass.objects.size()); ++i)
-                pass.count += pass.objects[i]->valueForKey(QStringLiteral("pUniqueID")).toString().size();
+    const auto run = [](PagedPass& paged) {
+        FetchRequest request(QStringLiteral("Transaction"));
+        request.setSortDescriptors({SortDescriptor(QStringLiteral("pDate"))});
+        request.setFetchBatchSize(kBatchSize);
+        paged.result = paged.pass.context->executeBatchedFetchRequest(request);
+        if (!paged.result)
+            return;
+        paged.pass.context->performAndWait([&] {
+            for (qsizetype i = 0; i < std::min<qsizetype>(kBatchSize, paged.result->size()); ++i)
+                paged.pass.count += paged.result->objectAt(i)->valueForKey(QStringLiteral("pUniqueID")).toString().size();
         });
     };
-    timeEach(state, [&] { return freshPass(fixture); }, run, [&](StorePass& pass) {
-        check(state, pass.objects.size() == qsizetype(document().transactions.size()) && pass.count > 0, "wrong result");
+    timeEach(state, [&] { return PagedPass{freshPass(fixture), {}}; }, run, [&](PagedPass& paged) {
+        check(state, paged.result && paged.result->size() == qsizetype(document().transactions.size()) && paged.pass.count > 0,
+              "wrong result");
     });
     noteStatementCount("PagedSortedFetch", [&] {
-        StorePass pass = freshPass(fixture);
-        run(pass);
+        PagedPass paged{freshPass(fixture), {}};
+        run(paged);
     });
 }
 
@@ -1236,7 +1248,7 @@ void registerPaths()
     registerPair("SortedFetch", SortedFetch, SortedFetch_baseline,
                  QStringLiteral("fetch %1 transactions sorted by indexed date").arg(thousands(s.documentTransactions)), 2.0, 1, 5);
     registerPair("PagedSortedFetch", PagedSortedFetch, PagedSortedFetch_baseline,
-                 QStringLiteral("the same in batches of %1, reading the first batch").arg(kBatchSize), 0, 1, 5);
+                 QStringLiteral("the same in batches of %1, reading the first batch").arg(kBatchSize), 3.0, 1, 5);
     registerPair("FetchByUniqueID", FetchByUniqueID, FetchByUniqueID_baseline,
                  QStringLiteral("fetch one object by unique id, %1 lookups").arg(thousands(s.lookups)), 1.5, 1, 5);
     registerPair("SmallToManyFaults", SmallToManyFaults, SmallToManyFaults_baseline,

@@ -15,6 +15,7 @@
 
 #include "platform/DispatchQueue.h"
 #include "platform/Error.h"
+#include "platform/store/BatchedFetchResult.h"
 #include "platform/store/ContextNotification.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObject.h"
@@ -185,6 +186,10 @@ public:
 
     // Fetching.
     [[nodiscard]] std::optional<QList<ManagedObjectRef>> executeFetchRequest(const FetchRequest& request, Error* error = nullptr);
+    // The same fetch as executeFetchRequest, for requests with a batch size: where the store
+    // decides the matches and their order alone, the result makes objects only for the batches
+    // asked for (see BatchedFetchResult); otherwise it holds the objects the fetch made.
+    [[nodiscard]] std::optional<BatchedFetchResult> executeBatchedFetchRequest(const FetchRequest& request, Error* error = nullptr);
     [[nodiscard]] std::optional<QList<ManagedObjectID>> executeFetchRequestForObjectIDs(const FetchRequest& request, Error* error = nullptr);
     [[nodiscard]] std::optional<qint64> countForFetchRequest(const FetchRequest& request, Error* error = nullptr);
     // Deletes the matching objects in the store at once (a root's store, also from a child),
@@ -228,6 +233,7 @@ public:
 
 private:
     friend class ManagedObject;
+    friend class BatchedFetchResult;
     explicit ManagedObjectContext(ConcurrencyType type);
 
     // With ORV_THREAD_CHECKS: stops the program when called off this context's queue.
@@ -251,7 +257,9 @@ private:
     bool fireFault(ManagedObject& object) const;
     // Loads the still unloaded objects of a paged result's batch in one read.
     void loadBatch(std::shared_ptr<FaultBatch> batch) const;
-    void pageResults(const QList<ManagedObjectRef>& objects, int batchSize) const;
+    // The objects of one batch of a batched result, from `first` on: registered ones as they
+    // are, the others made as faults tied to load together (at once with `loadNow`).
+    QList<ManagedObjectRef> makeResultBatch(const BatchedFetchResult& result, qsizetype first, bool loadNow);
     void loadToMany(ManagedObject& object, const PropertySlot& slot) const;
     // Loads the faults among the objects in as few reads as the source allows; objects whose
     // rows are gone stay faults.
@@ -327,7 +335,10 @@ private:
     bool entityHasInverselessReferrers(const EntityDescription* entity) const;
     // The registered objects whose relationships may name one of the renamed ids.
     QList<ManagedObjectRef> objectsThatMayName(const QHash<ManagedObjectID, ManagedObjectID>& newIDs) const;
-    [[nodiscard]] std::optional<QList<ManagedObjectRef>> fetchObjects(const FetchRequest& request, Error* error);
+    // With `batched` given, a fetch that can page leaves its objects unmade: it fills `batched`
+    // and returns an empty list.
+    [[nodiscard]] std::optional<QList<ManagedObjectRef>> fetchObjects(const FetchRequest& request, Error* error,
+                                                                      std::optional<BatchedFetchResult>* batched = nullptr);
     void sortObjects(QList<ManagedObjectRef>& objects, const QList<SortDescriptor>& descriptors) const;
     // Returns the objects it loaded: the context keeps only weak references, so whoever needs
     // them loaded holds them.
@@ -336,6 +347,8 @@ private:
     std::optional<SortKey> sortKeyThroughJoin(const EntityDescription* entity, const SortDescriptor& descriptor) const;
     // Marks the objects as fetched together, for batched to-many loads.
     void groupFetched(const QList<ManagedObjectRef>& objects) const;
+    // The result of a paged fetch from the keys below: the first batch made and loaded.
+    BatchedFetchResult batchedResult(const QList<StoreRow>& rows, const FetchRequest& request);
     // The loaded destinations of one relationship of the objects, read in batches.
     QList<ManagedObjectRef> prefetchRelationship(const QList<ManagedObjectRef>& objects, const QString& key);
     // Loads the objects that sort keys through relationships pass, before an in-memory sort.

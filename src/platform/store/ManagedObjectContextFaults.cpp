@@ -110,25 +110,6 @@ QList<ManagedObjectRef> ManagedObjectContext::membersOfSet(const QSet<ManagedObj
     return objects;
 }
 
-void ManagedObjectContext::pageResults(const QList<ManagedObjectRef>& objects, int batchSize) const
-{
-    std::shared_ptr<FaultBatch> first;
-    for (qsizetype start = 0; start < objects.size(); start += batchSize) {
-        auto batch = std::make_shared<FaultBatch>();
-        for (qsizetype i = start; i < std::min<qsizetype>(start + batchSize, objects.size()); ++i) {
-            const ManagedObjectRef& object = objects[i];
-            if (object->m_fault && !object->m_batch) {
-                object->m_batch = batch;
-                batch->ids.append(object->m_id);
-            }
-        }
-        if (!first)
-            first = batch;
-    }
-    if (first)
-        loadBatch(first);
-}
-
 namespace {
 
 // The slot of a fetched peer that holds the same to-many, when its set is still to be loaded.

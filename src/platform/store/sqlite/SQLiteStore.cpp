@@ -928,7 +928,13 @@ std::optional<FetchedRows> SQLiteStore::fetchRowsWith(Connection& connection, co
         conditions.append((plan.predicate ? QStringLiteral("+t0._ent IN ") : QStringLiteral("t0._ent IN "))
                           + m_schema.entityNumberList(plan.entity, plan.includesSubentities));
     const bool keysOnly = plan.keysOnly && !fetched.needsFiltering;
-    const QString columns = keysOnly ? QStringLiteral("t0._pk, t0._ent, t0._opt") : selectColumns(table, QStringLiteral("t0"));
+    // Keys alone: the key and, where the table holds several entities, the entity. The update
+    // count comes with the values when the object loads, so an index on the sorted column
+    // answers the whole read without visiting the table's rows.
+    const bool singleEntityTable = table.root->subentities().isEmpty();
+    const QString columns = !keysOnly       ? selectColumns(table, QStringLiteral("t0"))
+                            : singleEntityTable ? QStringLiteral("t0._pk")
+                                                : QStringLiteral("t0._pk, t0._ent");
     QStringList order;
     QString sql = QStringLiteral("SELECT %1 FROM %2%3").arg(columns, from, sortJoins(plan, &order));
     if (!conditions.isEmpty())
@@ -944,11 +950,13 @@ std::optional<FetchedRows> SQLiteStore::fetchRowsWith(Connection& connection, co
         statement->bindVariant(int(i) + 1, bindings[i]);
     bool failed = false;
     while (statement->step(error, &failed)) {
+        if (keysOnly) {
+            const EntityDescription* entity = singleEntityTable ? table.root : m_schema.entityForNumber(int(statement->int64(1)));
+            fetched.rows.append(StoreRow{permanentID(entity ? entity : plan.entity, statement->int64(0)), {}, 0});
+            continue;
+        }
         const EntityDescription* entity = m_schema.entityForNumber(int(statement->int64(1)));
-        if (keysOnly)
-            fetched.rows.append(StoreRow{permanentID(entity ? entity : plan.entity, statement->int64(0)), {}, statement->int64(2)});
-        else
-            fetched.rows.append(rowFromStatement(*statement, table, entity ? entity : plan.entity));
+        fetched.rows.append(rowFromStatement(*statement, table, entity ? entity : plan.entity));
     }
     if (failed)
         return std::nullopt;
