@@ -63,8 +63,22 @@ public:
     void clear();
     qsizetype size() const { return m_objects.size(); } // entries, some maybe of objects gone
     // Room for that many more entries, so that registering a large fetch does not grow the
-    // table step by step.
-    void reserveMore(qsizetype count) { m_objects.reserve(m_objects.size() + count); }
+    // table step by step (nor sweep it at each doubling while it fills the room).
+    void reserveMore(qsizetype count);
+    // The object registered for the id, or the one `make` makes, registered under it: one probe
+    // of the table either way. `make` must return an object with that id.
+    template <typename Make>
+    ManagedObjectRef valueOrInsert(const ManagedObjectID& id, Make make)
+    {
+        std::weak_ptr<ManagedObject>& entry = m_objects[id];
+        if (ManagedObjectRef object = entry.lock())
+            return object;
+        forgetRecent(id);
+        ManagedObjectRef object = make();
+        entry = object;
+        sweepWhenGrown();
+        return object;
+    }
     // The objects still alive.
     QList<ManagedObjectRef> values() const;
 
@@ -80,6 +94,7 @@ private:
     static constexpr size_t kRecentEntries = 64;
     static size_t recentIndex(const ManagedObjectID& id) { return size_t(qHash(id)) % kRecentEntries; }
     void forgetRecent(const ManagedObjectID& id);
+    void sweepWhenGrown();
 
     QHash<ManagedObjectID, std::weak_ptr<ManagedObject>> m_objects;
     qsizetype m_sizeAfterSweep = 0; // entries of objects gone are swept when the table doubles

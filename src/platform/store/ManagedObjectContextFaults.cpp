@@ -91,9 +91,11 @@ QList<ManagedObjectRef> ManagedObjectContext::membersOfSet(const QSet<ManagedObj
     std::shared_ptr<FaultBatch> batch;
     ManagedObject* onlyMemberOfBatch = nullptr;
     for (const ManagedObjectID& id : ids) {
-        ManagedObjectRef object = registeredObjectOrFault(id);
-        if (!object)
-            continue;
+        ManagedObjectRef object = m_objects.valueOrInsert(id, [&] {
+            ManagedObjectRef made = makeObject(id.entity(), id);
+            made->m_fault = true;
+            return made;
+        });
         if (object->m_fault && !object->m_batch && !object->m_inserted) {
             if (!batch) {
                 batch = std::make_shared<FaultBatch>();

@@ -315,10 +315,13 @@ std::optional<QList<StoreRow>> PersistentStoreCoordinator::rowsForObjectIDs(cons
         const auto store = storeNumbered(it.key());
         if (!store)
             continue;
-        const auto part = store->readRows(*it, error);
+        auto part = store->readRows(*it, error);
         if (!part)
             return std::nullopt;
-        rows.append(*part);
+        if (rows.isEmpty())
+            rows = std::move(*part);
+        else
+            rows.append(std::move(*part));
     }
     return rows;
 }

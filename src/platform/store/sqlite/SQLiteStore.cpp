@@ -753,6 +753,7 @@ std::optional<QList<StoreRow>> SQLiteStore::readRowsWith(Connection& connection,
         if (!id.isTemporaryID())
             keysByTable[&m_schema.tableFor(id.entity())].append(id.primaryKey());
     QList<StoreRow> rows;
+    rows.reserve(ids.size());
     for (auto it = keysByTable.cbegin(); it != keysByTable.cend(); ++it) {
         const Table& table = *it.key();
         for (qsizetype start = 0; start < it->size(); start += kKeysPerRead) {
