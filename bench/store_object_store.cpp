@@ -708,11 +708,15 @@ double heapInUseMegabytes() { return double(mallinfo2().uordblks) / (1024.0 * 10
 struct StorePass {
     std::shared_ptr<ManagedObjectContext> context;
     QList<ManagedObjectRef> objects;
+    // What a pass was handed and a caller would still hold (a to-many's members), released off
+    // the clock as the baseline's rows are: a context keeps unchanged objects only weakly, so
+    // dropping them at once would time their freeing.
+    QList<QList<ManagedObjectRef>> held;
     qsizetype count = 0;
     double heapBefore = heapInUseMegabytes();
 };
 
-StorePass freshPass(const Fixture& fixture) { return StorePass{freshContext(*fixture.store), {}, 0}; }
+StorePass freshPass(const Fixture& fixture) { return StorePass{freshContext(*fixture.store), {}, {}, 0}; }
 
 QList<ManagedObjectRef> fetch(ManagedObjectContext& context, const FetchRequest& request)
 {
@@ -978,8 +982,10 @@ StorePass faultsOf(const Fixture& fixture, const std::vector<int>& transactions)
 void fireLineItems(StorePass& pass)
 {
     pass.context->performAndWait([&] {
-        for (const ManagedObjectRef& transaction : std::as_const(pass.objects))
-            pass.count += transaction->objectsForKey(QStringLiteral("pLineItems")).size();
+        for (const ManagedObjectRef& transaction : std::as_const(pass.objects)) {
+            pass.held.append(transaction->objectsForKey(QStringLiteral("pLineItems")));
+            pass.count += pass.held.last().size();
+        }
     });
 }
 
@@ -1045,7 +1051,8 @@ void fireLineItemsWithValues(StorePass& pass)
 {
     pass.context->performAndWait([&] {
         for (const ManagedObjectRef& transaction : std::as_const(pass.objects)) {
-            for (const ManagedObjectRef& item : transaction->objectsForKey(QStringLiteral("pLineItems"))) {
+            pass.held.append(transaction->objectsForKey(QStringLiteral("pLineItems")));
+            for (const ManagedObjectRef& item : std::as_const(pass.held.last())) {
                 const QVariant amount = item->valueForKey(QStringLiteral("pAmount"));
                 const QVariant memo = item->valueForKey(QStringLiteral("pMemo"));
                 const QVariant account = item->valueForKey(QStringLiteral("pAccount"));

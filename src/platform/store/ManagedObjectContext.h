@@ -234,6 +234,8 @@ public:
     [[nodiscard]] std::optional<QHash<ManagedObjectID, QList<ManagedObjectID>>> relatedObjectIDsOfMany(const QList<ManagedObjectID>& ids,
                                                                                          const RelationshipDescription& relationship,
                                                                                          Error* error) override;
+    [[nodiscard]] std::optional<QList<StoreRow>> rowsOfRelatedObjects(const ManagedObjectID& owner, const RelationshipDescription& relationship,
+                                                                      Error* error) override;
     [[nodiscard]] std::optional<FetchedRows> fetchRows(const FetchPlan& plan, Error* error) override;
     [[nodiscard]] std::optional<qint64> countRows(const FetchPlan& plan, Error* error) override;
     [[nodiscard]] std::optional<QHash<ManagedObjectID, ManagedObjectID>> obtainPermanentIDs(const QList<ManagedObjectID>& ids, Error* error) override;
@@ -264,7 +266,7 @@ private:
     // The objects of a to-many set, made as faults where not registered. The members still faults
     // load together (in `_pk IN (…)` reads) when the first of them is used, as a register row or
     // a split list reads every member's values right after the relationship.
-    QList<ManagedObjectRef> membersOfSet(const QSet<ManagedObjectID>& ids);
+    QList<ManagedObjectRef> membersOfSet(const QSet<ManagedObjectID>& ids, const ManagedObject& owner, const PropertySlot& slot);
     ManagedObjectRef makeObject(const EntityDescription* entity, const ManagedObjectID& id);
     void registerObject(const ManagedObjectRef& object);
     void fillObject(ManagedObject& object, const StoreRow& row);
@@ -280,6 +282,8 @@ private:
     // rows are gone stay faults.
     void loadFaults(const QList<ManagedObjectRef>& objects) const;
     void fillFaults(const QList<ManagedObjectID>& wanted) const;
+    // Fills the registered faults among the rows with their values (moved out of the rows).
+    void fillObjects(QList<StoreRow>& rows) const;
     QList<ManagedObjectRef> toManyPeers(const ManagedObject& object, const PropertySlot& slot) const;
     // `changed`: the slot whose value changed, or null when any may have.
     void noteUpdated(ManagedObject& object, const PropertySlot* changed = nullptr);

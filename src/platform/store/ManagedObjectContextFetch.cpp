@@ -464,6 +464,18 @@ void ManagedObjectContext::judgeRowsReachingChanges(QList<StoreRow>& rows, const
     }
 }
 
+std::optional<QList<StoreRow>> ManagedObjectContext::rowsOfRelatedObjects(const ManagedObjectID& owner, const RelationshipDescription& relationship,
+                                                                          Error* error)
+{
+    // As the members stand here: the set here, each member's row with this context's changes.
+    std::optional<QList<StoreRow>> rows;
+    performAndWait([&] {
+        if (const auto ids = relatedObjectIDs(owner, relationship, error))
+            rows = rowsForObjectIDs(*ids, error);
+    });
+    return rows;
+}
+
 std::optional<FetchedRows> ManagedObjectContext::fetchRows(const FetchPlan& plan, Error* error)
 {
     std::optional<FetchedRows> fetched;

@@ -365,6 +365,19 @@ PersistentStoreCoordinator::relatedObjectIDsOfMany(const QList<ManagedObjectID>&
     return related;
 }
 
+std::optional<QList<StoreRow>> PersistentStoreCoordinator::rowsOfRelatedObjects(const ManagedObjectID& owner,
+                                                                                const RelationshipDescription& relationship, Error* error)
+{
+    const auto stores = storeList();
+    const auto lock = lockForReads(stores);
+    if (!hasStores(stores, error))
+        return std::nullopt;
+    const auto store = owner.isTemporaryID() ? nullptr : storeNumbered(owner.storeNumber());
+    if (!store)
+        return QList<StoreRow>();
+    return store->readRelatedRows(owner, relationship, error);
+}
+
 std::optional<FetchedRows> PersistentStoreCoordinator::fetchRows(const FetchPlan& plan, Error* error)
 {
     const auto stores = storeList();

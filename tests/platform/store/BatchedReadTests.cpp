@@ -393,8 +393,8 @@ struct LargeToManyLedger : BatchTracedConnections {
 
 } // namespace
 
-// Reading every member's values right after a to-many loads the members in `_pk IN (…)` reads
-// (500 keys each), not one row per member.
+// Reading every member's values right after a to-many loads the members with one read of the
+// relationship's foreign key, not one row per member nor reads by key.
 TEST(BatchedReads, MembersOfAToManyLoadTogetherWhenFirstRead)
 {
     LargeToManyLedger ledger;
@@ -413,9 +413,79 @@ TEST(BatchedReads, MembersOfAToManyLoadTogetherWhenFirstRead)
     const int n = LargeToManyLedger::kMembers;
     EXPECT_EQ(sequenceSum, qint64(n) * (n - 1) / 2);
     EXPECT_EQ(memos, n);
-    // The set's keys, then the members in three reads.
-    EXPECT_EQ(reads.size(), 1 + (n + 499) / 500) << reads.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(reads.filter(QStringLiteral("_pk IN")).size(), (n + 499) / 500);
+    // The set's keys, then the members' rows in one read on the same index.
+    ASSERT_EQ(reads.size(), 2) << reads.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(reads.filter(QStringLiteral("_pk IN")).isEmpty());
+    EXPECT_TRUE(reads.at(1).contains(QStringLiteral("\"pTransaction\" = "))) << reads.at(1).toStdString();
+}
+
+// Members whose rows moved to another owner after the set was read, or went away, are not in
+// the relationship's read: the first loads by key, the second is left to the fault rules; a
+// member added here and not saved keeps its values; a child sees its parent's unsaved values.
+TEST(BatchedReads, MembersLoadedTogetherFollowRowsThatMovedOrWentAway)
+{
+    LargeToManyLedger ledger;
+    const auto context = ledger.stack.makeRootContext();
+    QList<ManagedObjectRef> members;
+    ManagedObjectRef transaction;
+    context->performAndWait([&] {
+        transaction = context->objectWithID(ledger.transactionID);
+        members = transaction->objectsForKey(storetest::kLineItems);
+    });
+    ASSERT_EQ(members.size(), LargeToManyLedger::kMembers);
+    ManagedObjectID movedID, deletedID;
+    const auto& writer = ledger.stack.context;
+    writer->performAndWait([&] {
+        const auto elsewhere = writer->insertNewObject(QStringLiteral("Transaction"));
+        FetchRequest items(QStringLiteral("LineItem"));
+        items.setPredicate(Predicate::predicateWithFormat(QStringLiteral("pSequence IN {3, 4}")));
+        items.setSortDescriptors({SortDescriptor(kBatchSequence)});
+        const auto found = writer->executeFetchRequest(items);
+        ASSERT_TRUE(found && found->size() == 2);
+        EXPECT_TRUE(found->at(0)->setObjectForKey(elsewhere, kBatchTransaction));
+        found->at(0)->setValueForKey(QStringLiteral("moved"), QStringLiteral("pMemo"));
+        movedID = found->at(0)->objectID();
+        deletedID = found->at(1)->objectID();
+        writer->deleteObject(found->at(1));
+    });
+    ASSERT_TRUE(writer->save());
+    context->performAndWait([&] {
+        qsizetype loaded = 0;
+        for (const ManagedObjectRef& member : members) {
+            const QVariant memo = member->valueForKey(QStringLiteral("pMemo"));
+            if (member->objectID() == movedID)
+                EXPECT_EQ(memo, QStringLiteral("moved"));
+            else if (member->objectID() == deletedID)
+                EXPECT_FALSE(memo.isValid());
+            else if (memo.toString().startsWith(QStringLiteral("memo ")))
+                ++loaded;
+        }
+        EXPECT_EQ(loaded, LargeToManyLedger::kMembers - 2);
+    });
+
+    // A child reads the members as its parent holds them, unsaved changes included.
+    const auto parent = ledger.stack.makeRootContext();
+    const auto child = ManagedObjectContext::create(ConcurrencyType::PrivateQueue);
+    child->setParentContext(parent);
+    parent->performAndWait([&] {
+        const auto items = parent->objectWithID(ledger.transactionID)->objectsForKey(storetest::kLineItems);
+        for (const ManagedObjectRef& item : items)
+            if (item->valueForKey(kBatchSequence).toInt() == 10)
+                item->setValueForKey(QStringLiteral("changed in the parent"), QStringLiteral("pMemo"));
+        const auto added = parent->insertNewObject(QStringLiteral("LineItem"));
+        added->setValueForKey(QStringLiteral("added in the parent"), QStringLiteral("pMemo"));
+        EXPECT_TRUE(added->setObjectForKey(parent->objectWithID(ledger.transactionID), kBatchTransaction));
+    });
+    child->performAndWait([&] {
+        QStringList memos;
+        for (const ManagedObjectRef& item : child->objectWithID(ledger.transactionID)->objectsForKey(storetest::kLineItems))
+            memos.append(item->valueForKey(QStringLiteral("pMemo")).toString());
+        EXPECT_EQ(memos.size(), LargeToManyLedger::kMembers - 2 + 1);
+        EXPECT_TRUE(memos.contains(QStringLiteral("changed in the parent")));
+        EXPECT_TRUE(memos.contains(QStringLiteral("added in the parent")));
+        EXPECT_FALSE(memos.contains(QStringLiteral("memo 10")));
+        EXPECT_FALSE(memos.contains(QStringLiteral("moved")));
+    });
 }
 
 // A member already loaded and changed (not saved) keeps its values when the others load around it.

@@ -814,6 +814,37 @@ std::optional<QList<ManagedObjectID>> SQLiteStore::readRelatedWith(Connection& c
     return result;
 }
 
+std::optional<QList<StoreRow>> SQLiteStore::readRelatedRows(const ManagedObjectID& owner, const RelationshipDescription& relationship, Error* error)
+{
+    if (m_schema.joinTableFor(&relationship)) {
+        return readResult(error, true, [&](Connection& connection) -> std::optional<QList<StoreRow>> {
+            const auto ids = readRelatedWith(connection, owner, relationship, error);
+            return ids ? readRowsWith(connection, *ids, error) : std::nullopt;
+        });
+    }
+    return readResult(error, false, [&](Connection& connection) -> std::optional<QList<StoreRow>> {
+        const EntityDescription* destination = relationship.destinationEntity();
+        const Table& table = m_schema.tableFor(destination);
+        QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                          .arg(selectColumns(table), StoreSchema::quoted(table.name), StoreSchema::quoted(relationship.inverseRelationship()->name()));
+        // The entity test only where the table holds other entities, and never choosing the index.
+        if (table.root != destination || !table.root->subentities().isEmpty())
+            sql += QStringLiteral(" AND +_ent IN ") + m_schema.entityNumberList(destination, true);
+        Statement* statement = connection.prepare(sql, error);
+        if (!statement)
+            return std::nullopt;
+        statement->bindInt64(1, owner.primaryKey());
+        QList<StoreRow> rows;
+        bool failed = false;
+        while (statement->step(error, &failed))
+            if (const EntityDescription* entity = m_schema.entityForNumber(int(statement->int64(1))))
+                rows.append(rowFromStatement(*statement, table, entity));
+        if (failed)
+            return std::nullopt;
+        return rows;
+    });
+}
+
 QString SQLiteStore::sortJoins(const FetchPlan& plan, QStringList* order) const
 {
     QString joins;
