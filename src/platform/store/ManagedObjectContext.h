@@ -175,6 +175,11 @@ public:
     void deleteObject(const ManagedObjectRef& object);
     // The object for an id: registered, or a fault that loads when first used.
     ManagedObjectRef objectWithID(const ManagedObjectID& id);
+    // The objects for the ids, in order (null ids left out): registered ones as they are, the
+    // others made as faults that load together, in `_pk IN (…)` reads, when the first of them is
+    // used. They count as fetched together: a to-many of one of them reads the same relationship
+    // of the others in the same read.
+    QList<ManagedObjectRef> objectsWithIDs(const QList<ManagedObjectID>& ids);
     // The object for an id, loaded; null with an error when it does not exist.
     [[nodiscard]] ManagedObjectRef existingObjectWithID(const ManagedObjectID& id, Error* error = nullptr);
     ManagedObjectRef objectRegisteredForID(const ManagedObjectID& id) const;

@@ -102,6 +102,30 @@ void ManagedObjectContext::loadFaults(const QList<ManagedObjectRef>& objects) co
     fillFaults(wanted);
 }
 
+QList<ManagedObjectRef> ManagedObjectContext::objectsWithIDs(const QList<ManagedObjectID>& ids)
+{
+    checkQueue("objectsWithIDs");
+    QList<ManagedObjectRef> objects;
+    objects.reserve(ids.size());
+    std::shared_ptr<FaultBatch> batch;
+    for (const ManagedObjectID& id : ids) {
+        ManagedObjectRef object = registeredObjectOrFault(id);
+        if (!object)
+            continue;
+        if (object->m_fault && !object->m_batch && !object->m_inserted) {
+            if (!batch)
+                batch = std::make_shared<FaultBatch>();
+            object->m_batch = batch;
+            batch->ids.append(id);
+        }
+        objects.append(std::move(object));
+    }
+    if (batch && batch->ids.size() == 1)
+        m_objects.value(batch->ids.first())->m_batch.reset(); // one fault loads on its own
+    groupFetched(objects);
+    return objects;
+}
+
 QList<ManagedObjectRef> ManagedObjectContext::membersOfSet(const QSet<ManagedObjectID>& ids, const ManagedObject& owner, const PropertySlot& slot)
 {
     QList<ManagedObjectRef> objects;
