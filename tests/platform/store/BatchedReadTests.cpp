@@ -12,67 +12,18 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <atomic>
-#include <mutex>
 
 using namespace orv;
 using storetest::StoreStack;
 
 namespace {
 
-// ---- The SQL the store runs, seen through a trace on every connection opened ----
+using storetest::traceNewConnections;
 
-struct BatchedReadStatements {
-    std::mutex mutex;
-    std::atomic<bool> recording{false};
-    QStringList sql;
-};
-
-BatchedReadStatements& batchedReadStatements()
-{
-    static BatchedReadStatements statements;
-    return statements;
-}
-
-int traceBatchedReadStatement(unsigned, void*, void* statement, void*)
-{
-    BatchedReadStatements& log = batchedReadStatements();
-    if (log.recording) {
-        std::lock_guard lock(log.mutex);
-        log.sql.append(QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))));
-    }
-    return 0;
-}
-
-int traceBatchedReadConnection(sqlite3* db, char**, const sqlite3_api_routines*)
-{
-    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, traceBatchedReadStatement, nullptr);
-    return SQLITE_OK;
-}
-
-// Connections opened after this are traced (a test opens its store after calling it).
-void traceNewConnections()
-{
-    static const bool installed = [] {
-        return sqlite3_auto_extension(reinterpret_cast<void (*)()>(traceBatchedReadConnection)) == SQLITE_OK;
-    }();
-    ASSERT_TRUE(installed);
-}
-
-// The statements `work` ran that contain `fragment`.
 template <typename Work>
 QStringList batchStatementsRun(const QString& fragment, Work work)
 {
-    BatchedReadStatements& log = batchedReadStatements();
-    {
-        std::lock_guard lock(log.mutex);
-        log.sql.clear();
-    }
-    log.recording = true;
-    work();
-    log.recording = false;
-    std::lock_guard lock(log.mutex);
-    return log.sql.filter(fragment);
+    return storetest::statementsRun(fragment, work);
 }
 
 // ---- A small ledger: transactions with line items, accounts of two sub-entities, tags ----
