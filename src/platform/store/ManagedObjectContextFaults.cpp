@@ -160,6 +160,10 @@ QList<ManagedObjectRef> ManagedObjectContext::membersOfSet(const QSet<ManagedObj
     }
     if (batch && batch->ids.size() == 1)
         onlyMemberOfBatch->m_batch.reset(); // one fault loads on its own
+    // The relationship's read brings every member's row: worth it when most members are faults,
+    // not for a few among members loaded already.
+    if (batch && batch->ids.size() * 2 < ids.size())
+        batch->relationship = nullptr;
     return objects;
 }
 

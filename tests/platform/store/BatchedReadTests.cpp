@@ -370,6 +370,30 @@ TEST(BatchedReads, MembersOfAToManyLoadTogetherWhenFirstRead)
     EXPECT_TRUE(reads.at(1).contains(QStringLiteral("\"pTransaction\" = "))) << reads.at(1).toStdString();
 }
 
+// A few faults among members loaded already are read by key: the relationship's read would
+// bring every member's row again.
+TEST(BatchedReads, AFewUnloadedMembersLoadByKey)
+{
+    LargeToManyLedger ledger;
+    const auto context = ledger.stack.makeRootContext();
+    qsizetype memos = 0;
+    QStringList reads;
+    context->performAndWait([&] {
+        FetchRequest most(QStringLiteral("LineItem"));
+        most.setPredicate(Predicate::predicateWithFormat(QStringLiteral("pSequence >= 10")));
+        const auto loaded = context->executeFetchRequest(most);
+        ASSERT_TRUE(loaded && loaded->size() == LargeToManyLedger::kMembers - 10);
+        reads = batchStatementsRun(QStringLiteral("\"E_LineItem\""), [&] {
+            for (const ManagedObjectRef& item : context->objectWithID(ledger.transactionID)->objectsForKey(storetest::kLineItems))
+                memos += item->valueForKey(QStringLiteral("pMemo")).toString().startsWith(QStringLiteral("memo ")) ? 1 : 0;
+        });
+    });
+    EXPECT_EQ(memos, LargeToManyLedger::kMembers);
+    // The set's keys, then the ten others by key.
+    ASSERT_EQ(reads.size(), 2) << reads.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(reads.at(1).contains(QStringLiteral("_pk IN"))) << reads.at(1).toStdString();
+}
+
 // Members whose rows moved to another owner after the set was read, or went away, are not in
 // the relationship's read: the first loads by key, the second is left to the fault rules; a
 // member added here and not saved keeps its values; a child sees its parent's unsaved values.
