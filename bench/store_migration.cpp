@@ -2,7 +2,8 @@
 // one run. Each migration benchmark prints "x_backup": its time divided by the backup's.
 //
 //   identity copy of a store of 20,000 objects with a to-one/to-many relationship
-//   lightweight migration of the same store to a model with a renamed and an added attribute
+//   lightweight migration of the same store to a model with a renamed and an added attribute,
+//   done at once and in batches of 1,000 objects (printed against the one done at once)
 
 #include "BenchRequire.h"
 #include "SQLiteBackup.h"
@@ -128,7 +129,15 @@ void SQLite_BackupCopy(benchmark::State& state)
     backupSeconds() = total / double(state.iterations());
 }
 
-void migrate(benchmark::State& state, const ManagedObjectModelRef& destinationModel)
+// The seconds of one lightweight migration done at once (no batches), for the batched row's ratio.
+double& atOnceSeconds()
+{
+    static double seconds = 0;
+    return seconds;
+}
+
+// batchSize < 0: the manager's default batches.
+double migrate(benchmark::State& state, const ManagedObjectModelRef& destinationModel, int batchSize = -1)
 {
     const MappingModelRef mapping = MappingModel::inferredMappingModel(*modelV1(), *destinationModel);
     int n = 0;
@@ -137,9 +146,11 @@ void migrate(benchmark::State& state, const ManagedObjectModelRef& destinationMo
         const QString target = source().target(n++);
         Error error;
         bool ok = false;
+        const auto manager = MigrationManager::create(modelV1(), destinationModel);
+        if (batchSize >= 0)
+            manager->setBatchSize(batchSize);
         const double elapsed = timed([&] {
-            ok = MigrationManager::create(modelV1(), destinationModel)
-                     ->migrateStoreFromURL(QUrl::fromLocalFile(source().path()), NSSQLiteStoreType, {}, mapping, QUrl::fromLocalFile(target),
+            ok = manager->migrateStoreFromURL(QUrl::fromLocalFile(source().path()), NSSQLiteStoreType, {}, mapping, QUrl::fromLocalFile(target),
                                            NSSQLiteStoreType, {}, &error);
         });
         if (!ok)
@@ -148,15 +159,26 @@ void migrate(benchmark::State& state, const ManagedObjectModelRef& destinationMo
         total += elapsed;
         QFile::remove(target);
     }
+    const double seconds = total / double(state.iterations());
     if (backupSeconds() > 0)
-        state.counters["x_backup"] = total / double(state.iterations()) / backupSeconds();
+        state.counters["x_backup"] = seconds / backupSeconds();
+    return seconds;
 }
 
 void Migration_IdentityCopy(benchmark::State& state) { migrate(state, modelV1()); }
-void Migration_Lightweight(benchmark::State& state) { migrate(state, modelV2()); }
+void Migration_LightweightAtOnce(benchmark::State& state) { atOnceSeconds() = migrate(state, modelV2(), 0); }
+// In batches of 1,000 objects (saved and let go between batches); "x_at_once" is its time
+// divided by the same migration done at once.
+void Migration_LightweightBatched(benchmark::State& state)
+{
+    const double seconds = migrate(state, modelV2(), 1000);
+    if (atOnceSeconds() > 0)
+        state.counters["x_at_once"] = seconds / atOnceSeconds();
+}
 
 } // namespace
 
 BENCHMARK(SQLite_BackupCopy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Migration_IdentityCopy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(Migration_Lightweight)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Migration_LightweightAtOnce)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Migration_LightweightBatched)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -708,11 +708,15 @@ double heapInUseMegabytes() { return double(mallinfo2().uordblks) / (1024.0 * 10
 struct StorePass {
     std::shared_ptr<ManagedObjectContext> context;
     QList<ManagedObjectRef> objects;
+    // What a pass was handed and a caller would still hold (a to-many's members), released off
+    // the clock as the baseline's rows are: a context keeps unchanged objects only weakly, so
+    // dropping them at once would time their freeing.
+    QList<QList<ManagedObjectRef>> held;
     qsizetype count = 0;
     double heapBefore = heapInUseMegabytes();
 };
 
-StorePass freshPass(const Fixture& fixture) { return StorePass{freshContext(*fixture.store), {}, 0}; }
+StorePass freshPass(const Fixture& fixture) { return StorePass{freshContext(*fixture.store), {}, {}, 0}; }
 
 QList<ManagedObjectRef> fetch(ManagedObjectContext& context, const FetchRequest& request)
 {
@@ -849,22 +853,34 @@ void SortedFetch_baseline(benchmark::State& state)
 // The same order in batches of 100: the store reads the keys, then the first batch's rows.
 constexpr int kBatchSize = 100;
 
+// A paged result makes objects only for the batches asked for; the pass reads the first one.
+struct PagedPass {
+    StorePass pass;
+    std::optional<BatchedFetchResult> result;
+};
+
 void PagedSortedFetch(benchmark::State& state)
 {
     Fixture& fixture = documentFixture();
-    const auto run = [](StorePass& pass) {
-        sortTransactionsByDate(pass, kBatchSize);
-        pass.context->performAndWait([&] {
-            for (qsizetype i = 0; i < std::min<qsizetype>(kBatchSize, pass.objects.size()); ++i)
-                pass.count += pass.objects[i]->valueForKey(QStringLiteral("pUniqueID")).toString().size();
+    const auto run = [](PagedPass& paged) {
+        FetchRequest request(QStringLiteral("Transaction"));
+        request.setSortDescriptors({SortDescriptor(QStringLiteral("pDate"))});
+        request.setFetchBatchSize(kBatchSize);
+        paged.result = paged.pass.context->executeBatchedFetchRequest(request);
+        if (!paged.result)
+            return;
+        paged.pass.context->performAndWait([&] {
+            for (qsizetype i = 0; i < std::min<qsizetype>(kBatchSize, paged.result->size()); ++i)
+                paged.pass.count += paged.result->objectAt(i)->valueForKey(QStringLiteral("pUniqueID")).toString().size();
         });
     };
-    timeEach(state, [&] { return freshPass(fixture); }, run, [&](StorePass& pass) {
-        check(state, pass.objects.size() == qsizetype(document().transactions.size()) && pass.count > 0, "wrong result");
+    timeEach(state, [&] { return PagedPass{freshPass(fixture), {}}; }, run, [&](PagedPass& paged) {
+        check(state, paged.result && paged.result->size() == qsizetype(document().transactions.size()) && paged.pass.count > 0,
+              "wrong result");
     });
     noteStatementCount("PagedSortedFetch", [&] {
-        StorePass pass = freshPass(fixture);
-        run(pass);
+        PagedPass paged{freshPass(fixture), {}};
+        run(paged);
     });
 }
 
@@ -966,8 +982,10 @@ StorePass faultsOf(const Fixture& fixture, const std::vector<int>& transactions)
 void fireLineItems(StorePass& pass)
 {
     pass.context->performAndWait([&] {
-        for (const ManagedObjectRef& transaction : std::as_const(pass.objects))
-            pass.count += transaction->objectsForKey(QStringLiteral("pLineItems")).size();
+        for (const ManagedObjectRef& transaction : std::as_const(pass.objects)) {
+            pass.held.append(transaction->objectsForKey(QStringLiteral("pLineItems")));
+            pass.count += pass.held.last().size();
+        }
     });
 }
 
@@ -1033,7 +1051,8 @@ void fireLineItemsWithValues(StorePass& pass)
 {
     pass.context->performAndWait([&] {
         for (const ManagedObjectRef& transaction : std::as_const(pass.objects)) {
-            for (const ManagedObjectRef& item : transaction->objectsForKey(QStringLiteral("pLineItems"))) {
+            pass.held.append(transaction->objectsForKey(QStringLiteral("pLineItems")));
+            for (const ManagedObjectRef& item : std::as_const(pass.held.last())) {
                 const QVariant amount = item->valueForKey(QStringLiteral("pAmount"));
                 const QVariant memo = item->valueForKey(QStringLiteral("pMemo"));
                 const QVariant account = item->valueForKey(QStringLiteral("pAccount"));
@@ -1236,7 +1255,7 @@ void registerPaths()
     registerPair("SortedFetch", SortedFetch, SortedFetch_baseline,
                  QStringLiteral("fetch %1 transactions sorted by indexed date").arg(thousands(s.documentTransactions)), 2.0, 1, 5);
     registerPair("PagedSortedFetch", PagedSortedFetch, PagedSortedFetch_baseline,
-                 QStringLiteral("the same in batches of %1, reading the first batch").arg(kBatchSize), 0, 1, 5);
+                 QStringLiteral("the same in batches of %1, reading the first batch").arg(kBatchSize), 3.0, 1, 5);
     registerPair("FetchByUniqueID", FetchByUniqueID, FetchByUniqueID_baseline,
                  QStringLiteral("fetch one object by unique id, %1 lookups").arg(thousands(s.lookups)), 1.5, 1, 5);
     registerPair("SmallToManyFaults", SmallToManyFaults, SmallToManyFaults_baseline,

@@ -293,7 +293,7 @@ QList<ManagedObjectRef> ManagedObject::objectsInSlot(const PropertySlot& slot) c
 {
     if (slot.kind != PropertySlot::Kind::ToMany || !m_contextPointer)
         return {};
-    return m_contextPointer->membersOfSet(storedSet(slot));
+    return m_contextPointer->membersOfSet(storedSet(slot), *this, slot);
 }
 
 qsizetype ManagedObject::countInSlot(const PropertySlot& slot) const

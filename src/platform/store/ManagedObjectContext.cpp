@@ -52,6 +52,18 @@ void RegisteredObjects::insert(const ManagedObjectID& id, const ManagedObjectRef
 {
     forgetRecent(id);
     m_objects.insert(id, object);
+    sweepWhenGrown();
+}
+
+void RegisteredObjects::reserveMore(qsizetype count)
+{
+    m_objects.reserve(m_objects.size() + count);
+    // The room is for live objects about to be registered: no sweep until they fill it.
+    m_sizeAfterSweep = std::max(m_sizeAfterSweep, (m_objects.size() + count) / 2);
+}
+
+void RegisteredObjects::sweepWhenGrown()
+{
     if (m_objects.size() <= std::max<qsizetype>(2 * m_sizeAfterSweep, 1024))
         return;
     // A recent entry of an object gone answers null as the table did.

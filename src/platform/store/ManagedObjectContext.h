@@ -15,6 +15,7 @@
 
 #include "platform/DispatchQueue.h"
 #include "platform/Error.h"
+#include "platform/store/BatchedFetchResult.h"
 #include "platform/store/ContextNotification.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObject.h"
@@ -62,8 +63,22 @@ public:
     void clear();
     qsizetype size() const { return m_objects.size(); } // entries, some maybe of objects gone
     // Room for that many more entries, so that registering a large fetch does not grow the
-    // table step by step.
-    void reserveMore(qsizetype count) { m_objects.reserve(m_objects.size() + count); }
+    // table step by step (nor sweep it at each doubling while it fills the room).
+    void reserveMore(qsizetype count);
+    // The object registered for the id, or the one `make` makes, registered under it: one probe
+    // of the table either way. `make` must return an object with that id.
+    template <typename Make>
+    ManagedObjectRef valueOrInsert(const ManagedObjectID& id, Make make)
+    {
+        std::weak_ptr<ManagedObject>& entry = m_objects[id];
+        if (ManagedObjectRef object = entry.lock())
+            return object;
+        forgetRecent(id);
+        ManagedObjectRef object = make();
+        entry = object;
+        sweepWhenGrown();
+        return object;
+    }
     // The objects still alive.
     QList<ManagedObjectRef> values() const;
 
@@ -79,6 +94,7 @@ private:
     static constexpr size_t kRecentEntries = 64;
     static size_t recentIndex(const ManagedObjectID& id) { return size_t(qHash(id)) % kRecentEntries; }
     void forgetRecent(const ManagedObjectID& id);
+    void sweepWhenGrown();
 
     QHash<ManagedObjectID, std::weak_ptr<ManagedObject>> m_objects;
     qsizetype m_sizeAfterSweep = 0; // entries of objects gone are swept when the table doubles
@@ -159,6 +175,11 @@ public:
     void deleteObject(const ManagedObjectRef& object);
     // The object for an id: registered, or a fault that loads when first used.
     ManagedObjectRef objectWithID(const ManagedObjectID& id);
+    // The objects for the ids, in order (null ids left out): registered ones as they are, the
+    // others made as faults that load together, in `_pk IN (…)` reads, when the first of them is
+    // used. They count as fetched together: a to-many of one of them reads the same relationship
+    // of the others in the same read.
+    QList<ManagedObjectRef> objectsWithIDs(const QList<ManagedObjectID>& ids);
     // The object for an id, loaded; null with an error when it does not exist.
     [[nodiscard]] ManagedObjectRef existingObjectWithID(const ManagedObjectID& id, Error* error = nullptr);
     ManagedObjectRef objectRegisteredForID(const ManagedObjectID& id) const;
@@ -185,6 +206,10 @@ public:
 
     // Fetching.
     [[nodiscard]] std::optional<QList<ManagedObjectRef>> executeFetchRequest(const FetchRequest& request, Error* error = nullptr);
+    // The same fetch as executeFetchRequest, for requests with a batch size: where the store
+    // decides the matches and their order alone, the result makes objects only for the batches
+    // asked for (see BatchedFetchResult); otherwise it holds the objects the fetch made.
+    [[nodiscard]] std::optional<BatchedFetchResult> executeBatchedFetchRequest(const FetchRequest& request, Error* error = nullptr);
     [[nodiscard]] std::optional<QList<ManagedObjectID>> executeFetchRequestForObjectIDs(const FetchRequest& request, Error* error = nullptr);
     [[nodiscard]] std::optional<qint64> countForFetchRequest(const FetchRequest& request, Error* error = nullptr);
     // Deletes the matching objects in the store at once (a root's store, also from a child),
@@ -214,6 +239,8 @@ public:
     [[nodiscard]] std::optional<QHash<ManagedObjectID, QList<ManagedObjectID>>> relatedObjectIDsOfMany(const QList<ManagedObjectID>& ids,
                                                                                          const RelationshipDescription& relationship,
                                                                                          Error* error) override;
+    [[nodiscard]] std::optional<QList<StoreRow>> rowsOfRelatedObjects(const ManagedObjectID& owner, const RelationshipDescription& relationship,
+                                                                      Error* error) override;
     [[nodiscard]] std::optional<FetchedRows> fetchRows(const FetchPlan& plan, Error* error) override;
     [[nodiscard]] std::optional<qint64> countRows(const FetchPlan& plan, Error* error) override;
     [[nodiscard]] std::optional<QHash<ManagedObjectID, ManagedObjectID>> obtainPermanentIDs(const QList<ManagedObjectID>& ids, Error* error) override;
@@ -228,6 +255,7 @@ public:
 
 private:
     friend class ManagedObject;
+    friend class BatchedFetchResult;
     explicit ManagedObjectContext(ConcurrencyType type);
 
     // With ORV_THREAD_CHECKS: stops the program when called off this context's queue.
@@ -243,7 +271,7 @@ private:
     // The objects of a to-many set, made as faults where not registered. The members still faults
     // load together (in `_pk IN (…)` reads) when the first of them is used, as a register row or
     // a split list reads every member's values right after the relationship.
-    QList<ManagedObjectRef> membersOfSet(const QSet<ManagedObjectID>& ids);
+    QList<ManagedObjectRef> membersOfSet(const QSet<ManagedObjectID>& ids, const ManagedObject& owner, const PropertySlot& slot);
     ManagedObjectRef makeObject(const EntityDescription* entity, const ManagedObjectID& id);
     void registerObject(const ManagedObjectRef& object);
     void fillObject(ManagedObject& object, const StoreRow& row);
@@ -251,12 +279,16 @@ private:
     bool fireFault(ManagedObject& object) const;
     // Loads the still unloaded objects of a paged result's batch in one read.
     void loadBatch(std::shared_ptr<FaultBatch> batch) const;
-    void pageResults(const QList<ManagedObjectRef>& objects, int batchSize) const;
+    // The objects of one batch of a batched result, from `first` on: registered ones as they
+    // are, the others made as faults tied to load together (at once with `loadNow`).
+    QList<ManagedObjectRef> makeResultBatch(const BatchedFetchResult& result, qsizetype first, bool loadNow);
     void loadToMany(ManagedObject& object, const PropertySlot& slot) const;
     // Loads the faults among the objects in as few reads as the source allows; objects whose
     // rows are gone stay faults.
     void loadFaults(const QList<ManagedObjectRef>& objects) const;
     void fillFaults(const QList<ManagedObjectID>& wanted) const;
+    // Fills the registered faults among the rows with their values (moved out of the rows).
+    void fillObjects(QList<StoreRow>& rows) const;
     QList<ManagedObjectRef> toManyPeers(const ManagedObject& object, const PropertySlot& slot) const;
     // `changed`: the slot whose value changed, or null when any may have.
     void noteUpdated(ManagedObject& object, const PropertySlot* changed = nullptr);
@@ -327,7 +359,10 @@ private:
     bool entityHasInverselessReferrers(const EntityDescription* entity) const;
     // The registered objects whose relationships may name one of the renamed ids.
     QList<ManagedObjectRef> objectsThatMayName(const QHash<ManagedObjectID, ManagedObjectID>& newIDs) const;
-    [[nodiscard]] std::optional<QList<ManagedObjectRef>> fetchObjects(const FetchRequest& request, Error* error);
+    // With `batched` given, a fetch that can page leaves its objects unmade: it fills `batched`
+    // and returns an empty list.
+    [[nodiscard]] std::optional<QList<ManagedObjectRef>> fetchObjects(const FetchRequest& request, Error* error,
+                                                                      std::optional<BatchedFetchResult>* batched = nullptr);
     void sortObjects(QList<ManagedObjectRef>& objects, const QList<SortDescriptor>& descriptors) const;
     // Returns the objects it loaded: the context keeps only weak references, so whoever needs
     // them loaded holds them.
@@ -336,6 +371,8 @@ private:
     std::optional<SortKey> sortKeyThroughJoin(const EntityDescription* entity, const SortDescriptor& descriptor) const;
     // Marks the objects as fetched together, for batched to-many loads.
     void groupFetched(const QList<ManagedObjectRef>& objects) const;
+    // The result of a paged fetch from the keys below: the first batch made and loaded.
+    BatchedFetchResult batchedResult(const QList<StoreRow>& rows, const FetchRequest& request);
     // The loaded destinations of one relationship of the objects, read in batches.
     QList<ManagedObjectRef> prefetchRelationship(const QList<ManagedObjectRef>& objects, const QString& key);
     // Loads the objects that sort keys through relationships pass, before an in-memory sort.

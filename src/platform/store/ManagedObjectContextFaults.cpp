@@ -37,16 +37,32 @@ bool ManagedObjectContext::fireFault(ManagedObject& object) const
 
 void ManagedObjectContext::loadBatch(std::shared_ptr<FaultBatch> batch) const
 {
-    QList<ManagedObjectID> wanted;
+    QList<ManagedObjectRef> wanted;
+    wanted.reserve(batch->ids.size());
     for (const ManagedObjectID& id : std::as_const(batch->ids)) {
-        const ManagedObjectRef object = m_objects.value(id);
+        ManagedObjectRef object = m_objects.value(id);
         if (object && object->m_batch == batch) {
             object->m_batch.reset();
             if (object->m_fault)
-                wanted.append(id);
+                wanted.append(std::move(object));
         }
     }
-    fillFaults(wanted);
+    if (wanted.isEmpty() || !source())
+        return;
+    if (batch->relationship) {
+        // The members of a set: their rows come with the relationship's own read (an index range
+        // on the foreign key), not by key. A member that has left the set since it was read is
+        // not among those rows and loads by key below.
+        Error error;
+        auto rows = source()->rowsOfRelatedObjects(batch->owner, *batch->relationship, &error);
+        if (rows) {
+            fillObjects(*rows);
+            wanted.removeIf([](const ManagedObjectRef& object) { return !object->m_fault; });
+        } else if (error) {
+            qWarning().noquote() << QStringLiteral("The members of %1 could not be loaded together: %2").arg(batch->owner.uriRepresentation().toString(), error.debugDescription());
+        }
+    }
+    loadFaults(wanted);
 }
 
 void ManagedObjectContext::fillFaults(const QList<ManagedObjectID>& wanted) const
@@ -59,8 +75,14 @@ void ManagedObjectContext::fillFaults(const QList<ManagedObjectID>& wanted) cons
         qWarning().noquote() << QStringLiteral("A batch of %1 objects could not be loaded: %2").arg(wanted.size()).arg(error.debugDescription());
         return;
     }
-    // Objects whose rows are gone stay faults and are dealt with one by one when used.
-    for (StoreRow& row : *rows) {
+    fillObjects(*rows);
+}
+
+void ManagedObjectContext::fillObjects(QList<StoreRow>& rows) const
+{
+    // Objects whose rows are gone stay faults and are dealt with one by one when used; rows of
+    // objects not registered or loaded already are left alone.
+    for (StoreRow& row : rows) {
         const ManagedObjectRef object = m_objects.value(row.id);
         if (!object || !object->m_fault)
             continue;
@@ -80,7 +102,31 @@ void ManagedObjectContext::loadFaults(const QList<ManagedObjectRef>& objects) co
     fillFaults(wanted);
 }
 
-QList<ManagedObjectRef> ManagedObjectContext::membersOfSet(const QSet<ManagedObjectID>& ids)
+QList<ManagedObjectRef> ManagedObjectContext::objectsWithIDs(const QList<ManagedObjectID>& ids)
+{
+    checkQueue("objectsWithIDs");
+    QList<ManagedObjectRef> objects;
+    objects.reserve(ids.size());
+    std::shared_ptr<FaultBatch> batch;
+    for (const ManagedObjectID& id : ids) {
+        ManagedObjectRef object = registeredObjectOrFault(id);
+        if (!object)
+            continue;
+        if (object->m_fault && !object->m_batch && !object->m_inserted) {
+            if (!batch)
+                batch = std::make_shared<FaultBatch>();
+            object->m_batch = batch;
+            batch->ids.append(id);
+        }
+        objects.append(std::move(object));
+    }
+    if (batch && batch->ids.size() == 1)
+        m_objects.value(batch->ids.first())->m_batch.reset(); // one fault loads on its own
+    groupFetched(objects);
+    return objects;
+}
+
+QList<ManagedObjectRef> ManagedObjectContext::membersOfSet(const QSet<ManagedObjectID>& ids, const ManagedObject& owner, const PropertySlot& slot)
 {
     QList<ManagedObjectRef> objects;
     objects.reserve(ids.size());
@@ -91,13 +137,20 @@ QList<ManagedObjectRef> ManagedObjectContext::membersOfSet(const QSet<ManagedObj
     std::shared_ptr<FaultBatch> batch;
     ManagedObject* onlyMemberOfBatch = nullptr;
     for (const ManagedObjectID& id : ids) {
-        ManagedObjectRef object = registeredObjectOrFault(id);
-        if (!object)
-            continue;
+        ManagedObjectRef object = m_objects.valueOrInsert(id, [&] {
+            ManagedObjectRef made = makeObject(id.entity(), id);
+            made->m_fault = true;
+            return made;
+        });
         if (object->m_fault && !object->m_batch && !object->m_inserted) {
             if (!batch) {
                 batch = std::make_shared<FaultBatch>();
                 batch->ids.reserve(ids.size());
+                // An owner not saved yet has no rows below to read its members by.
+                if (!owner.m_inserted && !owner.m_id.isTemporaryID()) {
+                    batch->owner = owner.m_id;
+                    batch->relationship = slot.relationship;
+                }
                 onlyMemberOfBatch = object.get();
             }
             object->m_batch = batch;
@@ -107,26 +160,11 @@ QList<ManagedObjectRef> ManagedObjectContext::membersOfSet(const QSet<ManagedObj
     }
     if (batch && batch->ids.size() == 1)
         onlyMemberOfBatch->m_batch.reset(); // one fault loads on its own
+    // The relationship's read brings every member's row: worth it when most members are faults,
+    // not for a few among members loaded already.
+    if (batch && batch->ids.size() * 2 < ids.size())
+        batch->relationship = nullptr;
     return objects;
-}
-
-void ManagedObjectContext::pageResults(const QList<ManagedObjectRef>& objects, int batchSize) const
-{
-    std::shared_ptr<FaultBatch> first;
-    for (qsizetype start = 0; start < objects.size(); start += batchSize) {
-        auto batch = std::make_shared<FaultBatch>();
-        for (qsizetype i = start; i < std::min<qsizetype>(start + batchSize, objects.size()); ++i) {
-            const ManagedObjectRef& object = objects[i];
-            if (object->m_fault && !object->m_batch) {
-                object->m_batch = batch;
-                batch->ids.append(object->m_id);
-            }
-        }
-        if (!first)
-            first = batch;
-    }
-    if (first)
-        loadBatch(first);
 }
 
 namespace {

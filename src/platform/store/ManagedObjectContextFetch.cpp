@@ -464,6 +464,18 @@ void ManagedObjectContext::judgeRowsReachingChanges(QList<StoreRow>& rows, const
     }
 }
 
+std::optional<QList<StoreRow>> ManagedObjectContext::rowsOfRelatedObjects(const ManagedObjectID& owner, const RelationshipDescription& relationship,
+                                                                          Error* error)
+{
+    // As the members stand here: the set here, each member's row with this context's changes.
+    std::optional<QList<StoreRow>> rows;
+    performAndWait([&] {
+        if (const auto ids = relatedObjectIDs(owner, relationship, error))
+            rows = rowsForObjectIDs(*ids, error);
+    });
+    return rows;
+}
+
 std::optional<FetchedRows> ManagedObjectContext::fetchRows(const FetchPlan& plan, Error* error)
 {
     std::optional<FetchedRows> fetched;
@@ -545,7 +557,8 @@ std::optional<SortKey> ManagedObjectContext::sortKeyThroughJoin(const EntityDesc
     }
 }
 
-std::optional<QList<ManagedObjectRef>> ManagedObjectContext::fetchObjects(const FetchRequest& request, Error* error)
+std::optional<QList<ManagedObjectRef>> ManagedObjectContext::fetchObjects(const FetchRequest& request, Error* error,
+                                                                          std::optional<BatchedFetchResult>* batched)
 {
     const EntityDescription* entity = entityNamed(request.entityName());
     if (!entity) {
@@ -598,6 +611,21 @@ std::optional<QList<ManagedObjectRef>> ManagedObjectContext::fetchObjects(const 
     if (!fetched)
         return std::nullopt;
     QList<StoreRow>* rows = &fetched->rows;
+    // Keys alone make a result whose objects are made batch by batch; rows that came with their
+    // values (a parent laying its changes over them) make their objects here and now.
+    const bool keysAlone = rows->isEmpty() || rows->first().values.empty();
+    if (paged && !fetched->needsFiltering && keysAlone) {
+        BatchedFetchResult result = batchedResult(*rows, request);
+        if (!batched) {
+            // A list holds every object anyway: they count as fetched together, as a list
+            // loaded whole does.
+            QList<ManagedObjectRef> objects = result.objects();
+            groupFetched(objects);
+            return objects;
+        }
+        *batched = std::move(result);
+        return QList<ManagedObjectRef>();
+    }
     const bool overlaid = overlayChanges(*rows, plan) || reachingChanges;
     QList<ManagedObjectRef> judgedHere;
     judgeRowsReachingChanges(*rows, plan, reaching->rows, judgedHere);
@@ -609,18 +637,13 @@ std::optional<QList<ManagedObjectRef>> ManagedObjectContext::fetchObjects(const 
         m_objects.reserveMore(rows->size());
     for (StoreRow& row : *rows) {
         ManagedObjectRef object = m_objects.value(row.id);
-        const bool withoutValues = paged && row.values.size() != size_t(row.id.entity()->valueCount());
         if (!object) {
             object = makeObject(row.id.entity(), row.id);
             object->m_version = row.version;
             registerObject(object);
-            if (withoutValues) {
-                object->m_fault = true;
-            } else {
-                object->m_values = std::move(row.values);
-                object->awakeFromFetch();
-            }
-        } else if (object->m_fault && !withoutValues) {
+            object->m_values = std::move(row.values);
+            object->awakeFromFetch();
+        } else if (object->m_fault) {
             fillObject(*object, row);
             object->awakeFromFetch();
         }
@@ -640,9 +663,55 @@ std::optional<QList<ManagedObjectRef>> ManagedObjectContext::fetchObjects(const 
     if (request.fetchLimit() > 0 && objects.size() > request.fetchLimit())
         objects.resize(request.fetchLimit());
     groupFetched(objects);
-    if (paged)
-        pageResults(objects, request.fetchBatchSize());
     prefetch(objects, request.relationshipKeyPathsForPrefetching());
+    return objects;
+}
+
+BatchedFetchResult ManagedObjectContext::batchedResult(const QList<StoreRow>& rows, const FetchRequest& request)
+{
+    BatchedFetchResult result;
+    result.m_context = weak_from_this();
+    result.m_batchSize = std::max(1, request.fetchBatchSize());
+    result.m_prefetch = request.relationshipKeyPathsForPrefetching();
+    const qsizetype first = std::min<qsizetype>(request.fetchOffset(), rows.size());
+    const qsizetype end = request.fetchLimit() > 0 ? std::min<qsizetype>(rows.size(), first + request.fetchLimit()) : rows.size();
+    result.m_ids.reserve(end - first);
+    for (qsizetype i = first; i < end; ++i)
+        result.m_ids.append(rows[i].id);
+    if (!result.m_ids.isEmpty()) {
+        result.m_batches.push_back(makeResultBatch(result, 0, /*loadNow*/ true));
+        result.m_made.push_back(true);
+    }
+    return result;
+}
+
+QList<ManagedObjectRef> ManagedObjectContext::makeResultBatch(const BatchedFetchResult& result, qsizetype first, bool loadNow)
+{
+    checkQueue("BatchedFetchResult::objectAt");
+    const qsizetype end = std::min<qsizetype>(result.m_ids.size(), first + result.m_batchSize);
+    QList<ManagedObjectRef> objects;
+    objects.reserve(end - first);
+    std::shared_ptr<FaultBatch> batch;
+    for (qsizetype i = first; i < end; ++i) {
+        ManagedObjectRef object = registeredObjectOrFault(result.m_ids[i]);
+        if (object)
+            objects.append(std::move(object));
+    }
+    // The objects made together are the ones fetched together: a to-many of one of them reads
+    // the same relationship of the others of its batch.
+    groupFetched(objects);
+    for (const ManagedObjectRef& object : std::as_const(objects)) {
+        const ManagedObjectID& id = object->m_id;
+        if (object->m_fault && !object->m_batch && !object->m_inserted) {
+            if (!batch)
+                batch = std::make_shared<FaultBatch>();
+            object->m_batch = batch;
+            batch->ids.append(id);
+        }
+    }
+    if (batch && loadNow)
+        loadBatch(batch);
+    prefetch(objects, result.m_prefetch);
     return objects;
 }
 
@@ -767,6 +836,34 @@ std::optional<QList<ManagedObjectRef>> ManagedObjectContext::executeFetchRequest
 {
     std::optional<QList<ManagedObjectRef>> result;
     performAndWait([&] { result = fetchObjects(request, error); });
+    return result;
+}
+
+std::optional<BatchedFetchResult> ManagedObjectContext::executeBatchedFetchRequest(const FetchRequest& request, Error* error)
+{
+    std::optional<BatchedFetchResult> result;
+    performAndWait([&] {
+        std::optional<BatchedFetchResult> batched;
+        const auto objects = fetchObjects(request, error, &batched);
+        if (!objects)
+            return;
+        if (batched) {
+            result = std::move(batched);
+            return;
+        }
+        // Loaded whole: the result holds the objects the fetch made, in batches of its size.
+        BatchedFetchResult loaded;
+        loaded.m_context = weak_from_this();
+        loaded.m_batchSize = std::max(1, request.fetchBatchSize());
+        loaded.m_ids.reserve(objects->size());
+        for (const ManagedObjectRef& object : *objects)
+            loaded.m_ids.append(object->m_id);
+        for (qsizetype first = 0; first < objects->size(); first += loaded.m_batchSize) {
+            loaded.m_batches.push_back(objects->mid(first, loaded.m_batchSize));
+            loaded.m_made.push_back(true);
+        }
+        result = std::move(loaded);
+    });
     return result;
 }
 

@@ -11,9 +11,13 @@
 
 namespace orv {
 
-// The objects of one batch of a paged fetch result.
+// Faults that load together: the objects of one batch of a paged fetch result, or the members
+// of a to-many set (then `owner` and `relationship` name the set, and its members' rows are read
+// with the relationship's own statement).
 struct FaultBatch {
     QList<ManagedObjectID> ids;
+    ManagedObjectID owner;
+    const RelationshipDescription* relationship = nullptr;
 };
 
 // The objects one fetch returned: a to-many fault of one of them loads the same relationship of

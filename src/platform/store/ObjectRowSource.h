@@ -26,6 +26,11 @@ public:
     [[nodiscard]] virtual std::optional<QHash<ManagedObjectID, QList<ManagedObjectID>>> relatedObjectIDsOfMany(const QList<ManagedObjectID>& ids,
                                                                                                  const RelationshipDescription& relationship,
                                                                                                  Error* error) = 0;
+    // The rows of the destinations of the owner's to-many relationship as they stand below, in
+    // one read where the source can (the members of a set loading together); an owner unknown
+    // below has none.
+    [[nodiscard]] virtual std::optional<QList<StoreRow>> rowsOfRelatedObjects(const ManagedObjectID& owner, const RelationshipDescription& relationship,
+                                                                              Error* error) = 0;
     // Rows of the plan's entity with their values as they stand below.
     [[nodiscard]] virtual std::optional<FetchedRows> fetchRows(const FetchPlan& plan, Error* error) = 0;
     [[nodiscard]] virtual std::optional<qint64> countRows(const FetchPlan& plan, Error* error) = 0;

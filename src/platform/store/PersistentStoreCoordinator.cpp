@@ -315,10 +315,13 @@ std::optional<QList<StoreRow>> PersistentStoreCoordinator::rowsForObjectIDs(cons
         const auto store = storeNumbered(it.key());
         if (!store)
             continue;
-        const auto part = store->readRows(*it, error);
+        auto part = store->readRows(*it, error);
         if (!part)
             return std::nullopt;
-        rows.append(*part);
+        if (rows.isEmpty())
+            rows = std::move(*part);
+        else
+            rows.append(std::move(*part));
     }
     return rows;
 }
@@ -360,6 +363,19 @@ PersistentStoreCoordinator::relatedObjectIDsOfMany(const QList<ManagedObjectID>&
         related.insert(*part);
     }
     return related;
+}
+
+std::optional<QList<StoreRow>> PersistentStoreCoordinator::rowsOfRelatedObjects(const ManagedObjectID& owner,
+                                                                                const RelationshipDescription& relationship, Error* error)
+{
+    const auto stores = storeList();
+    const auto lock = lockForReads(stores);
+    if (!hasStores(stores, error))
+        return std::nullopt;
+    const auto store = owner.isTemporaryID() ? nullptr : storeNumbered(owner.storeNumber());
+    if (!store)
+        return QList<StoreRow>();
+    return store->readRelatedRows(owner, relationship, error);
 }
 
 std::optional<FetchedRows> PersistentStoreCoordinator::fetchRows(const FetchPlan& plan, Error* error)

@@ -108,6 +108,8 @@ public:
     [[nodiscard]] std::optional<QHash<ManagedObjectID, QList<ManagedObjectID>>> relatedObjectIDsOfMany(const QList<ManagedObjectID>& ids,
                                                                                          const RelationshipDescription& relationship,
                                                                                          Error* error) override;
+    [[nodiscard]] std::optional<QList<StoreRow>> rowsOfRelatedObjects(const ManagedObjectID& owner, const RelationshipDescription& relationship,
+                                                                      Error* error) override;
     [[nodiscard]] std::optional<FetchedRows> fetchRows(const FetchPlan& plan, Error* error) override;
     [[nodiscard]] std::optional<qint64> countRows(const FetchPlan& plan, Error* error) override;
     [[nodiscard]] std::optional<QHash<ManagedObjectID, ManagedObjectID>> obtainPermanentIDs(const QList<ManagedObjectID>& ids, Error* error) override;

@@ -23,6 +23,14 @@ struct StoreRow {
     qint64 version = 0; // the row's update count in the store, for conflict detection
 };
 
+} // namespace orv
+
+// A row holds a key and a vector's pointers: moving it in memory is moving its bytes, so
+// lists of rows grow without running a move per row.
+Q_DECLARE_TYPEINFO(orv::StoreRow, Q_RELOCATABLE_TYPE);
+
+namespace orv {
+
 struct SortKey {
     QString attributeName;
     bool ascending = true;

@@ -12,67 +12,18 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <atomic>
-#include <mutex>
 
 using namespace orv;
 using storetest::StoreStack;
 
 namespace {
 
-// ---- The SQL the store runs, seen through a trace on every connection opened ----
+using storetest::traceNewConnections;
 
-struct BatchedReadStatements {
-    std::mutex mutex;
-    std::atomic<bool> recording{false};
-    QStringList sql;
-};
-
-BatchedReadStatements& batchedReadStatements()
-{
-    static BatchedReadStatements statements;
-    return statements;
-}
-
-int traceBatchedReadStatement(unsigned, void*, void* statement, void*)
-{
-    BatchedReadStatements& log = batchedReadStatements();
-    if (log.recording) {
-        std::lock_guard lock(log.mutex);
-        log.sql.append(QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))));
-    }
-    return 0;
-}
-
-int traceBatchedReadConnection(sqlite3* db, char**, const sqlite3_api_routines*)
-{
-    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, traceBatchedReadStatement, nullptr);
-    return SQLITE_OK;
-}
-
-// Connections opened after this are traced (a test opens its store after calling it).
-void traceNewConnections()
-{
-    static const bool installed = [] {
-        return sqlite3_auto_extension(reinterpret_cast<void (*)()>(traceBatchedReadConnection)) == SQLITE_OK;
-    }();
-    ASSERT_TRUE(installed);
-}
-
-// The statements `work` ran that contain `fragment`.
 template <typename Work>
 QStringList batchStatementsRun(const QString& fragment, Work work)
 {
-    BatchedReadStatements& log = batchedReadStatements();
-    {
-        std::lock_guard lock(log.mutex);
-        log.sql.clear();
-    }
-    log.recording = true;
-    work();
-    log.recording = false;
-    std::lock_guard lock(log.mutex);
-    return log.sql.filter(fragment);
+    return storetest::statementsRun(fragment, work);
 }
 
 // ---- A small ledger: transactions with line items, accounts of two sub-entities, tags ----
@@ -393,8 +344,8 @@ struct LargeToManyLedger : BatchTracedConnections {
 
 } // namespace
 
-// Reading every member's values right after a to-many loads the members in `_pk IN (…)` reads
-// (500 keys each), not one row per member.
+// Reading every member's values right after a to-many loads the members with one read of the
+// relationship's foreign key, not one row per member nor reads by key.
 TEST(BatchedReads, MembersOfAToManyLoadTogetherWhenFirstRead)
 {
     LargeToManyLedger ledger;
@@ -413,9 +364,103 @@ TEST(BatchedReads, MembersOfAToManyLoadTogetherWhenFirstRead)
     const int n = LargeToManyLedger::kMembers;
     EXPECT_EQ(sequenceSum, qint64(n) * (n - 1) / 2);
     EXPECT_EQ(memos, n);
-    // The set's keys, then the members in three reads.
-    EXPECT_EQ(reads.size(), 1 + (n + 499) / 500) << reads.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(reads.filter(QStringLiteral("_pk IN")).size(), (n + 499) / 500);
+    // The set's keys, then the members' rows in one read on the same index.
+    ASSERT_EQ(reads.size(), 2) << reads.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(reads.filter(QStringLiteral("_pk IN")).isEmpty());
+    EXPECT_TRUE(reads.at(1).contains(QStringLiteral("\"pTransaction\" = "))) << reads.at(1).toStdString();
+}
+
+// A few faults among members loaded already are read by key: the relationship's read would
+// bring every member's row again.
+TEST(BatchedReads, AFewUnloadedMembersLoadByKey)
+{
+    LargeToManyLedger ledger;
+    const auto context = ledger.stack.makeRootContext();
+    qsizetype memos = 0;
+    QStringList reads;
+    context->performAndWait([&] {
+        FetchRequest most(QStringLiteral("LineItem"));
+        most.setPredicate(Predicate::predicateWithFormat(QStringLiteral("pSequence >= 10")));
+        const auto loaded = context->executeFetchRequest(most);
+        ASSERT_TRUE(loaded && loaded->size() == LargeToManyLedger::kMembers - 10);
+        reads = batchStatementsRun(QStringLiteral("\"E_LineItem\""), [&] {
+            for (const ManagedObjectRef& item : context->objectWithID(ledger.transactionID)->objectsForKey(storetest::kLineItems))
+                memos += item->valueForKey(QStringLiteral("pMemo")).toString().startsWith(QStringLiteral("memo ")) ? 1 : 0;
+        });
+    });
+    EXPECT_EQ(memos, LargeToManyLedger::kMembers);
+    // The set's keys, then the ten others by key.
+    ASSERT_EQ(reads.size(), 2) << reads.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(reads.at(1).contains(QStringLiteral("_pk IN"))) << reads.at(1).toStdString();
+}
+
+// Members whose rows moved to another owner after the set was read, or went away, are not in
+// the relationship's read: the first loads by key, the second is left to the fault rules; a
+// member added here and not saved keeps its values; a child sees its parent's unsaved values.
+TEST(BatchedReads, MembersLoadedTogetherFollowRowsThatMovedOrWentAway)
+{
+    LargeToManyLedger ledger;
+    const auto context = ledger.stack.makeRootContext();
+    QList<ManagedObjectRef> members;
+    ManagedObjectRef transaction;
+    context->performAndWait([&] {
+        transaction = context->objectWithID(ledger.transactionID);
+        members = transaction->objectsForKey(storetest::kLineItems);
+    });
+    ASSERT_EQ(members.size(), LargeToManyLedger::kMembers);
+    ManagedObjectID movedID, deletedID;
+    const auto& writer = ledger.stack.context;
+    writer->performAndWait([&] {
+        const auto elsewhere = writer->insertNewObject(QStringLiteral("Transaction"));
+        FetchRequest items(QStringLiteral("LineItem"));
+        items.setPredicate(Predicate::predicateWithFormat(QStringLiteral("pSequence IN {3, 4}")));
+        items.setSortDescriptors({SortDescriptor(kBatchSequence)});
+        const auto found = writer->executeFetchRequest(items);
+        ASSERT_TRUE(found && found->size() == 2);
+        EXPECT_TRUE(found->at(0)->setObjectForKey(elsewhere, kBatchTransaction));
+        found->at(0)->setValueForKey(QStringLiteral("moved"), QStringLiteral("pMemo"));
+        movedID = found->at(0)->objectID();
+        deletedID = found->at(1)->objectID();
+        writer->deleteObject(found->at(1));
+    });
+    ASSERT_TRUE(writer->save());
+    context->performAndWait([&] {
+        qsizetype loaded = 0;
+        for (const ManagedObjectRef& member : members) {
+            const QVariant memo = member->valueForKey(QStringLiteral("pMemo"));
+            if (member->objectID() == movedID)
+                EXPECT_EQ(memo, QStringLiteral("moved"));
+            else if (member->objectID() == deletedID)
+                EXPECT_FALSE(memo.isValid());
+            else if (memo.toString().startsWith(QStringLiteral("memo ")))
+                ++loaded;
+        }
+        EXPECT_EQ(loaded, LargeToManyLedger::kMembers - 2);
+    });
+
+    // A child reads the members as its parent holds them, unsaved changes included.
+    const auto parent = ledger.stack.makeRootContext();
+    const auto child = ManagedObjectContext::create(ConcurrencyType::PrivateQueue);
+    child->setParentContext(parent);
+    parent->performAndWait([&] {
+        const auto items = parent->objectWithID(ledger.transactionID)->objectsForKey(storetest::kLineItems);
+        for (const ManagedObjectRef& item : items)
+            if (item->valueForKey(kBatchSequence).toInt() == 10)
+                item->setValueForKey(QStringLiteral("changed in the parent"), QStringLiteral("pMemo"));
+        const auto added = parent->insertNewObject(QStringLiteral("LineItem"));
+        added->setValueForKey(QStringLiteral("added in the parent"), QStringLiteral("pMemo"));
+        EXPECT_TRUE(added->setObjectForKey(parent->objectWithID(ledger.transactionID), kBatchTransaction));
+    });
+    child->performAndWait([&] {
+        QStringList memos;
+        for (const ManagedObjectRef& item : child->objectWithID(ledger.transactionID)->objectsForKey(storetest::kLineItems))
+            memos.append(item->valueForKey(QStringLiteral("pMemo")).toString());
+        EXPECT_EQ(memos.size(), LargeToManyLedger::kMembers - 2 + 1);
+        EXPECT_TRUE(memos.contains(QStringLiteral("changed in the parent")));
+        EXPECT_TRUE(memos.contains(QStringLiteral("added in the parent")));
+        EXPECT_FALSE(memos.contains(QStringLiteral("memo 10")));
+        EXPECT_FALSE(memos.contains(QStringLiteral("moved")));
+    });
 }
 
 // A member already loaded and changed (not saved) keeps its values when the others load around it.

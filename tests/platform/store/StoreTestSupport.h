@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 namespace storetest {
@@ -17,6 +18,12 @@ namespace storetest {
 inline const QString kName = QStringLiteral("pName");
 inline const QString kAccount = QStringLiteral("pAccount");
 inline const QString kLineItems = QStringLiteral("pLineItems");
+
+// The SQL the store runs, seen through a trace on every connection opened after
+// traceNewConnections (a test calls it before opening its store): the statements `work` ran
+// that contain `fragment`.
+void traceNewConnections();
+QStringList statementsRun(const QString& fragment, const std::function<void()>& work);
 
 // The journal mode SQLite reports for the database file, read through a connection of its own.
 QString journalModeOf(const QString& path);

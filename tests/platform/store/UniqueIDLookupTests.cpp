@@ -5,6 +5,7 @@
 #include "StoreTestSupport.h"
 
 #include "platform/UndoManager.h"
+#include "platform/store/sqlite/SQLiteConnection.h"
 
 #include <gtest/gtest.h>
 
@@ -188,3 +189,28 @@ TEST(UniqueIDLookup, LimitedFetchOverUnsavedChangesMatchesTheUnlimitedOne)
 }
 
 } // namespace
+
+// A lookup repeated with other ids binds and steps the statement its first run compiled.
+TEST(UniqueIDLookup, RepeatedLookupsCompileNoStatement)
+{
+    Currencies currencies;
+    const auto context = currencies.stack.makeRootContext();
+    context->performAndWait([&] {
+        const auto lookUp = [&](const QString& id) {
+            FetchRequest request(QStringLiteral("Currency"));
+            request.setPredicate(Predicate::predicateWithFormat(QStringLiteral("pUniqueID == %@"), {id}));
+            request.setFetchLimit(1);
+            const auto found = context->executeFetchRequest(request);
+            return found && !found->isEmpty() ? found->first()->valueForKey(QStringLiteral("pCode")).toString() : QString();
+        };
+        EXPECT_EQ(lookUp(QStringLiteral("U1")), QStringLiteral("USD"));
+        const quint64 compiledBefore = sqlite::Connection::statementsCompiled();
+        QStringList found;
+        for (int round = 0; round < 20; ++round)
+            for (const char* id : {"U3", "U2", "U9"})
+                found.append(lookUp(QString::fromLatin1(id)));
+        EXPECT_EQ(sqlite::Connection::statementsCompiled(), compiledBefore);
+        EXPECT_EQ(found.mid(0, 3), (QStringList{QStringLiteral("GBP"), QStringLiteral("EUR"), QString()}));
+        EXPECT_EQ(found.size(), 60);
+    });
+}

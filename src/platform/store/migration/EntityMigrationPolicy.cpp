@@ -5,6 +5,8 @@
 #include "platform/store/migration/EntityMapping.h"
 #include "platform/store/migration/MigrationManager.h"
 
+#include <algorithm>
+
 namespace orv {
 
 namespace {
@@ -79,7 +81,20 @@ bool EntityMigrationPolicy::setRelationshipFromMapping(const ManagedObjectRef& d
     const auto sourceContext = manager.sourceContext();
     const auto destinationContext = manager.destinationContext();
     QList<ManagedObjectRef> targets;
-    for (const ManagedObjectRef& object : objectsOf(value)) {
+    const QList<ManagedObjectRef> objects = objectsOf(value);
+    // Source objects of one entity mapping (a to-many's members) are looked up together, so the
+    // destination objects a batch has let go of load in a few reads rather than one each.
+    const bool allFromSource = objects.size() > 1 && std::all_of(objects.cbegin(), objects.cend(), [&](const ManagedObjectRef& object) {
+        return object->managedObjectContext() == sourceContext;
+    });
+    if (allFromSource) {
+        const QList<ManagedObjectRef> made = entityMappingName.isEmpty() ? manager.destinationInstancesForSourceInstances(objects)
+                                                                         : manager.destinationInstancesForEntityMappingNamed(entityMappingName, objects);
+        for (const ManagedObjectRef& candidate : made)
+            if (candidate->entity()->isKindOfEntity(relationship->destinationEntity()))
+                targets.append(candidate);
+    }
+    for (const ManagedObjectRef& object : allFromSource ? QList<ManagedObjectRef>() : objects) {
         if (object->managedObjectContext() == destinationContext) {
             targets.append(object);
             continue;

@@ -146,6 +146,16 @@ QList<ManagedObjectRef> MigrationManager::destinationInstancesForEntityMappingNa
 {
     QList<ManagedObjectRef> result;
     const auto bySource = m_destinationsBySource.constFind(mappingName);
+    // Objects saved by an earlier batch and let go are faults again: made together, they load in
+    // one read per 500 (a to-many of 1,000 members), not one read each.
+    QList<ManagedObjectRef> madeTogether;
+    if (bySource != m_destinationsBySource.constEnd() && m_destinationContext && sourceInstances.size() > 1) {
+        QList<ManagedObjectID> ids;
+        for (const ManagedObjectRef& source : sourceInstances)
+            if (source)
+                ids += bySource->value(source->objectID());
+        madeTogether = m_destinationContext->objectsWithIDs(ids);
+    }
     for (const ManagedObjectRef& source : sourceInstances) {
         if (!source)
             continue;
@@ -165,6 +175,14 @@ QList<ManagedObjectRef> MigrationManager::sourceInstancesForEntityMappingNamed(c
     if (!m_sourceContext)
         return result;
     const auto byDestination = m_sourcesByDestination.constFind(mappingName);
+    QList<ManagedObjectRef> madeTogether; // as for destinationInstancesForEntityMappingNamed
+    if (byDestination != m_sourcesByDestination.constEnd() && destinationInstances.size() > 1) {
+        QList<ManagedObjectID> ids;
+        for (const ManagedObjectRef& destination : destinationInstances)
+            if (destination)
+                ids += byDestination->value(destination->objectID());
+        madeTogether = m_sourceContext->objectsWithIDs(ids);
+    }
     for (const ManagedObjectRef& destination : destinationInstances) {
         if (!destination)
             continue;
@@ -186,6 +204,22 @@ QList<ManagedObjectRef> MigrationManager::destinationInstancesForSourceInstance(
     for (const MadeObject& made : m_made)
         if (made.source == source->objectID())
             result.append(made.destination);
+    return result;
+}
+
+QList<ManagedObjectRef> MigrationManager::destinationInstancesForSourceInstances(const QList<ManagedObjectRef>& sources) const
+{
+    QList<ManagedObjectRef> madeTogether;
+    if (m_destinationContext && sources.size() > 1) {
+        QList<ManagedObjectID> ids;
+        for (const ManagedObjectRef& source : sources)
+            if (source)
+                ids += m_allDestinationsBySource.value(source->objectID());
+        madeTogether = m_destinationContext->objectsWithIDs(ids);
+    }
+    QList<ManagedObjectRef> result;
+    for (const ManagedObjectRef& source : sources)
+        result += destinationInstancesForSourceInstance(source);
     return result;
 }
 
@@ -489,7 +523,7 @@ bool MigrationManager::validateMadeObjects(Run& run, Error* error)
     for (const EntityMapping& mapping : m_mappingModel->entityMappings()) {
         const QList<ManagedObjectID> destinations = m_destinationsOfMapping.value(mapping.name());
         for (qsizetype first = 0; first < destinations.size(); first += m_batchSize) {
-            for (const ManagedObjectRef& destination : objectsWithIDs(*m_destinationContext, destinations.mid(first, m_batchSize))) {
+            for (const ManagedObjectRef& destination : m_destinationContext->objectsWithIDs(destinations.mid(first, m_batchSize))) {
                 if (checkCancelled(error) || !destination->validateForInsert(error))
                     return false;
             }
@@ -517,7 +551,7 @@ bool MigrationManager::createDestinationInstances(Run& run, Error* error)
             const qsizetype step = isBatched(run) && m_batchSize < ids->size() ? m_batchSize : std::max<qsizetype>(ids->size(), 1);
             for (qsizetype first = 0; first < ids->size(); first += step) {
                 const auto sources = step >= ids->size() ? m_sourceContext->executeFetchRequest(request, error)
-                                                         : objectsWithIDs(*m_sourceContext, ids->mid(first, step));
+                                                         : m_sourceContext->objectsWithIDs(ids->mid(first, step));
                 if (!sources)
                     return false;
                 for (const ManagedObjectRef& source : *sources) {
@@ -550,8 +584,17 @@ bool MigrationManager::createRelationships(Run& run, Error* error)
         double carried = 0;
         Error failure;
         const qsizetype batch = isBatched(run) ? m_batchSize : destinations.size();
+        const auto sourcesOfMapping = m_sourcesByDestination.constFind(mapping.name());
         for (qsizetype first = 0; first < destinations.size(); first += batch) {
-            for (const ManagedObjectRef& destination : objectsWithIDs(*m_destinationContext, destinations.mid(first, batch))) {
+            const QList<ManagedObjectID> batchIDs = destinations.mid(first, batch);
+            // The batch's sources come together too: a policy asks for each destination's source
+            // and reads its relationships, which then load for the whole batch at once.
+            QList<ManagedObjectID> sourceIDs;
+            if (sourcesOfMapping != m_sourcesByDestination.constEnd())
+                for (const ManagedObjectID& id : batchIDs)
+                    sourceIDs += sourcesOfMapping->value(id);
+            const QList<ManagedObjectRef> heldSources = m_sourceContext->objectsWithIDs(sourceIDs);
+            for (const ManagedObjectRef& destination : m_destinationContext->objectsWithIDs(batchIDs)) {
                 if (checkCancelled(error))
                     return false;
                 const bool linked = policy.createRelationshipsForDestinationInstance(destination, mapping, *this, &failure);

@@ -75,6 +75,9 @@ public:
                                                                  const QList<ManagedObjectRef>& destinationInstances) const;
     // Every destination object made from the source object, whichever mapping made it.
     QList<ManagedObjectRef> destinationInstancesForSourceInstance(const ManagedObjectRef& source) const;
+    // The same for several sources, in their order; objects saved by an earlier batch are made
+    // together, to load in a few reads.
+    QList<ManagedObjectRef> destinationInstancesForSourceInstances(const QList<ManagedObjectRef>& sources) const;
 
     // Free values of the migration, kept across the migrations this manager runs.
     QVariantMap userInfo() const;

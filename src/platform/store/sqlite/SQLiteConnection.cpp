@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+
 namespace orv::sqlite {
 
 namespace {
@@ -151,6 +153,18 @@ bool Connection::execute(const QString& sql, Error* error)
     return true;
 }
 
+namespace {
+
+std::atomic<quint64>& compiledStatementCount()
+{
+    static std::atomic<quint64> count{0};
+    return count;
+}
+
+} // namespace
+
+quint64 Connection::statementsCompiled() { return compiledStatementCount().load(std::memory_order_relaxed); }
+
 Statement* Connection::prepare(const QString& sql, Error* error)
 {
     auto found = m_statementBySql.constFind(sql);
@@ -159,6 +173,7 @@ Statement* Connection::prepare(const QString& sql, Error* error)
     } else {
         const QByteArray utf8 = sql.toUtf8();
         sqlite3_stmt* handle = nullptr;
+        compiledStatementCount().fetch_add(1, std::memory_order_relaxed);
         if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &handle, nullptr) != SQLITE_OK) {
             setError(error, lastError(QStringLiteral("The store could not prepare a statement")));
             return nullptr;

@@ -79,6 +79,10 @@ public:
     Error lastError(const QString& context) const;
     sqlite3* handle() const { return m_db; }
 
+    // How many statements SQLite has compiled in this process (prepares the cache did not
+    // answer): tests check that repeated reads reuse their statements.
+    static quint64 statementsCompiled();
+
     // Called before every statement that writes; tests use it to stop the process midway.
     static void setWriteHookForTesting(std::function<void()> hook);
     static void runWriteHook();

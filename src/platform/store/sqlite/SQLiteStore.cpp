@@ -753,6 +753,7 @@ std::optional<QList<StoreRow>> SQLiteStore::readRowsWith(Connection& connection,
         if (!id.isTemporaryID())
             keysByTable[&m_schema.tableFor(id.entity())].append(id.primaryKey());
     QList<StoreRow> rows;
+    rows.reserve(ids.size());
     for (auto it = keysByTable.cbegin(); it != keysByTable.cend(); ++it) {
         const Table& table = *it.key();
         for (qsizetype start = 0; start < it->size(); start += kKeysPerRead) {
@@ -811,6 +812,37 @@ std::optional<QList<ManagedObjectID>> SQLiteStore::readRelatedWith(Connection& c
     if (failed)
         return std::nullopt;
     return result;
+}
+
+std::optional<QList<StoreRow>> SQLiteStore::readRelatedRows(const ManagedObjectID& owner, const RelationshipDescription& relationship, Error* error)
+{
+    if (m_schema.joinTableFor(&relationship)) {
+        return readResult(error, true, [&](Connection& connection) -> std::optional<QList<StoreRow>> {
+            const auto ids = readRelatedWith(connection, owner, relationship, error);
+            return ids ? readRowsWith(connection, *ids, error) : std::nullopt;
+        });
+    }
+    return readResult(error, false, [&](Connection& connection) -> std::optional<QList<StoreRow>> {
+        const EntityDescription* destination = relationship.destinationEntity();
+        const Table& table = m_schema.tableFor(destination);
+        QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                          .arg(selectColumns(table), StoreSchema::quoted(table.name), StoreSchema::quoted(relationship.inverseRelationship()->name()));
+        // The entity test only where the table holds other entities, and never choosing the index.
+        if (table.root != destination || !table.root->subentities().isEmpty())
+            sql += QStringLiteral(" AND +_ent IN ") + m_schema.entityNumberList(destination, true);
+        Statement* statement = connection.prepare(sql, error);
+        if (!statement)
+            return std::nullopt;
+        statement->bindInt64(1, owner.primaryKey());
+        QList<StoreRow> rows;
+        bool failed = false;
+        while (statement->step(error, &failed))
+            if (const EntityDescription* entity = m_schema.entityForNumber(int(statement->int64(1))))
+                rows.append(rowFromStatement(*statement, table, entity));
+        if (failed)
+            return std::nullopt;
+        return rows;
+    });
 }
 
 QString SQLiteStore::sortJoins(const FetchPlan& plan, QStringList* order) const
@@ -928,7 +960,13 @@ std::optional<FetchedRows> SQLiteStore::fetchRowsWith(Connection& connection, co
         conditions.append((plan.predicate ? QStringLiteral("+t0._ent IN ") : QStringLiteral("t0._ent IN "))
                           + m_schema.entityNumberList(plan.entity, plan.includesSubentities));
     const bool keysOnly = plan.keysOnly && !fetched.needsFiltering;
-    const QString columns = keysOnly ? QStringLiteral("t0._pk, t0._ent, t0._opt") : selectColumns(table, QStringLiteral("t0"));
+    // Keys alone: the key and, where the table holds several entities, the entity. The update
+    // count comes with the values when the object loads, so an index on the sorted column
+    // answers the whole read without visiting the table's rows.
+    const bool singleEntityTable = table.root->subentities().isEmpty();
+    const QString columns = !keysOnly       ? selectColumns(table, QStringLiteral("t0"))
+                            : singleEntityTable ? QStringLiteral("t0._pk")
+                                                : QStringLiteral("t0._pk, t0._ent");
     QStringList order;
     QString sql = QStringLiteral("SELECT %1 FROM %2%3").arg(columns, from, sortJoins(plan, &order));
     if (!conditions.isEmpty())
@@ -944,11 +982,13 @@ std::optional<FetchedRows> SQLiteStore::fetchRowsWith(Connection& connection, co
         statement->bindVariant(int(i) + 1, bindings[i]);
     bool failed = false;
     while (statement->step(error, &failed)) {
+        if (keysOnly) {
+            const EntityDescription* entity = singleEntityTable ? table.root : m_schema.entityForNumber(int(statement->int64(1)));
+            fetched.rows.append(StoreRow{permanentID(entity ? entity : plan.entity, statement->int64(0)), {}, 0});
+            continue;
+        }
         const EntityDescription* entity = m_schema.entityForNumber(int(statement->int64(1)));
-        if (keysOnly)
-            fetched.rows.append(StoreRow{permanentID(entity ? entity : plan.entity, statement->int64(0)), {}, statement->int64(2)});
-        else
-            fetched.rows.append(rowFromStatement(*statement, table, entity ? entity : plan.entity));
+        fetched.rows.append(rowFromStatement(*statement, table, entity ? entity : plan.entity));
     }
     if (failed)
         return std::nullopt;

@@ -97,6 +97,10 @@ public:
     [[nodiscard]] std::optional<QHash<ManagedObjectID, QList<ManagedObjectID>>> readRelatedOfMany(const QList<ManagedObjectID>& owners,
                                                                                     const RelationshipDescription& relationship,
                                                                                     Error* error);
+    // The rows of the destinations of the owner's to-many: one read on the inverse's foreign key
+    // where there is one, else the keys and then the rows in one read transaction.
+    [[nodiscard]] std::optional<QList<StoreRow>> readRelatedRows(const ManagedObjectID& owner, const RelationshipDescription& relationship,
+                                                                 Error* error);
     [[nodiscard]] std::optional<FetchedRows> fetchRows(const FetchPlan& plan, Error* error);
     [[nodiscard]] std::optional<qint64> countRows(const FetchPlan& plan, Error* error);
 

@@ -160,11 +160,13 @@ TEST(CustomMigrationPolicy, SplitsOneEntityIntoTwoAndRelinksTheRelationships)
     const auto mapping = MappingModel::fromFile(orvtest::fixturePath(QStringLiteral("migration/split-payee.mapping.json")), &error);
     ASSERT_TRUE(mapping) << error.debugDescription().toStdString();
 
+    // The log is the process's: other tests using the policy (or a repeated run) add to it too.
+    const qsizetype eventsBefore = hookLog().events().size();
     const auto manager = MigrationManager::create(v1, v3);
     ASSERT_TRUE(manager->migrateStoreFromURL(source, NSSQLiteStoreType, {}, mapping, destination, NSSQLiteStoreType, {}, &error))
         << error.debugDescription().toStdString();
 
-    EXPECT_EQ(hookLog().events(), (QStringList{QStringLiteral("begin"), QStringLiteral("create Anna"), QStringLiteral("create Bert"),
+    EXPECT_EQ(hookLog().events().mid(eventsBefore), (QStringList{QStringLiteral("begin"), QStringLiteral("create Anna"), QStringLiteral("create Bert"),
                                                QStringLiteral("end creation"), QStringLiteral("relate Person"), QStringLiteral("relate Address"),
                                                QStringLiteral("relate Person"), QStringLiteral("relate Address"), QStringLiteral("end relationships"),
                                                QStringLiteral("validate"), QStringLiteral("end")}));

@@ -413,3 +413,38 @@ TEST_F(MigrationManagerTest, AWriteAheadLogStoreIsReadWithoutBeingChanged)
     expected.sort();
     EXPECT_EQ(folderEntries(folder.path()), expected);
 }
+
+// A migration in batches reads the objects of each batch, their sources and the members a
+// relationship names in reads of many keys: objects an earlier batch saved and let go are not
+// read back one row at a time.
+TEST_F(MigrationManagerTest, BatchedMigrationReadsObjectsByListsOfKeys)
+{
+    const ManagedObjectModelRef model = storetest::ledgerModel();
+    constexpr int kItems = 120;
+    createStore(model, urlOf(QStringLiteral("source.sql")), [](ManagedObjectContext& context) {
+        auto transaction = insertObject(context, QStringLiteral("Transaction"), {{QStringLiteral("pUniqueID"), QStringLiteral("T")}});
+        auto tag = insertObject(context, QStringLiteral("Tag"), {{QStringLiteral("pName"), QStringLiteral("all")}});
+        for (int i = 0; i < kItems; ++i) {
+            auto item = insertObject(context, QStringLiteral("LineItem"),
+                                     {{QStringLiteral("pUniqueID"), QStringLiteral("L-%1").arg(i)}, {QStringLiteral("pSequence"), i}});
+            EXPECT_TRUE(item->setObjectForKey(transaction, QStringLiteral("pTransaction"), orvtest::callError())) << orvtest::callErrorText();
+            EXPECT_TRUE(item->addObjectForKey(tag, QStringLiteral("pTags"), orvtest::callError())) << orvtest::callErrorText();
+        }
+    });
+    Error error;
+    const auto mapping = MappingModel::inferredMappingModel(*model, *model, &error);
+    ASSERT_TRUE(mapping) << error.debugDescription().toStdString();
+    storetest::traceNewConnections();
+    const auto manager = MigrationManager::create(model, model);
+    manager->setBatchSize(25);
+    QStringList singleRowReads = storetest::statementsRun(QStringLiteral("WHERE _pk = ?"), [&] {
+        ASSERT_TRUE(manager->migrateStoreFromURL(urlOf(QStringLiteral("source.sql")), NSSQLiteStoreType, {}, mapping,
+                                                 urlOf(QStringLiteral("batched.sql")), NSSQLiteStoreType, {}, &error))
+            << error.debugDescription().toStdString();
+    });
+    singleRowReads.removeIf([](const QString& sql) { return !sql.startsWith(QLatin1String("SELECT")); });
+    EXPECT_EQ(dumpStore(model, urlOf(QStringLiteral("batched.sql"))), dumpStore(model, urlOf(QStringLiteral("source.sql"))));
+    // A few objects (the transaction and the tag, after each batch) may load alone; the line
+    // items never do.
+    EXPECT_LT(singleRowReads.size(), kItems / 4) << singleRowReads.join(QLatin1Char('\n')).left(3000).toStdString();
+}
