@@ -6,7 +6,6 @@
 #include "SourceList/Public/ORVDisplayableItemPresenterContainerModalController.h"
 #include "SourceList/Views/ORVDisplayableItemBarView.h"
 
-#include "MacOSSupport/Controls/ORVMLayoutImageViews.h"
 #include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestRender.h"
 

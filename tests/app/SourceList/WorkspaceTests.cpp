@@ -51,7 +51,10 @@ protected:
     }
     void focusInto(Pane* pane)
     {
-        auto* field = new QLineEdit(pane->view());
+        ORVViewController* page = pane->selectedDisplayableItemViewController();
+        QWidget* host = page ? page->view() : pane->view();
+        auto* field = new QLineEdit(host);
+        field->move(20, 20);
         field->show();
         QApplication::setActiveWindow(workspace.view());
         field->setFocus();

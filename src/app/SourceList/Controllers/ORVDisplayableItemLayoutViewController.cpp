@@ -74,6 +74,7 @@ QWidget* ORVDisplayableItemLayoutViewController::loadView()
     m_splitter = new QSplitter(Qt::Horizontal, dropView);
     m_splitter->setChildrenCollapsible(false);
     m_splitter->setHandleWidth(1);
+    m_splitter->setStyleSheet(QStringLiteral("QSplitter::handle { background: palette(mid); }"));
     layout->addWidget(m_splitter);
     return dropView;
 }
@@ -95,6 +96,10 @@ ORVDisplayableItemLayoutViewController::Pane* ORVDisplayableItemLayoutViewContro
         m_splitter->insertWidget(index, pane->view());
         m_splitter->setCollapsible(index, false);
         m_splitter->setStretchFactor(index, 1);
+        pane->view()->show();
+        // The panes share the width evenly once one is added.
+        const int share = m_splitter->width() / std::max<int>(1, m_splitter->count());
+        m_splitter->setSizes(QList<int>(m_splitter->count(), share));
     }
     connect(pane, &Pane::selectedDisplayableItemChanged, this, [this, pane] {
         if (pane == mainContentViewController())

@@ -15,7 +15,6 @@
 #include "Foundation/Export/ORVFTabularDataWriter.h"
 #include "Foundation/Images/ORVFCGImageRefCreateTemplateImageWithColor.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
-#include "MacOSSupport/Controls/ORVMLayoutImageViews.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "MacOSSupport/Support/ORVMViewUtilities.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -211,14 +210,8 @@ QWidget* ORVDisplayableItemPresenterContainerViewController::loadView()
     m_pageStack->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     column->addWidget(m_pageStack, 1);
 
-    m_focusIndicator = new ORVMStretchableImageView(view);
-    m_focusIndicator->setObjectName(QStringLiteral("focus-indicator"));
-    m_focusIndicator->setAttribute(Qt::WA_TransparentForMouseEvents);
-    const double cap = ORVWorkspaceImages::focusIndicatorCap();
-    m_focusIndicator->setLeftCap(cap);
-    m_focusIndicator->setRightCap(cap);
-    m_focusIndicator->setTopCap(cap);
-    m_focusIndicator->setBottomCap(cap);
+    m_focusIndicator = new ORVWorkspaceFocusFrameView(view);
+    m_focusIndicator->setCap(int(ORVWorkspaceImages::focusIndicatorCap()));
     m_focusIndicator->hide();
     view->installEventFilter(this);
     return view;

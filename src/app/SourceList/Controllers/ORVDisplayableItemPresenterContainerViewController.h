@@ -10,8 +10,8 @@
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Views/ORVDisplayableItemBarView.h"
 #include "SourceList/Views/ORVDisplayableItemDragWidget.h"
+#include "SourceList/Views/ORVWorkspaceFocusFrameView.h"
 
-#include "MacOSSupport/Controls/ORVMLayoutImageViews.h"
 #include "Shell/Public/ORVViewController.h"
 
 #include <QImage>
@@ -131,7 +131,7 @@ public:
     QWidget* forwardBackNavigationView() const;
     QToolButton* detachedBarItemPopUp() const { return m_overflow; }
     QMenu* overflowMenu() const { return m_overflowMenu; }
-    ORVMStretchableImageView* focusIndicator() const { return m_focusIndicator; }
+    ORVWorkspaceFocusFrameView* focusIndicator() const { return m_focusIndicator; }
     ORVDisplayableItemDragWidget* dragWidget() const { return m_dragWidget; }
     const QList<ORVDisplayableItemBarItem*>& allBarItems() const { return m_allBarItems; }
     bool isShowingFocusFrame() const;
@@ -196,7 +196,7 @@ private:
     QPointer<QToolButton> m_overflow;
     QPointer<QMenu> m_overflowMenu;
     QPointer<ORVBarButton> m_closeButton;
-    QPointer<ORVMStretchableImageView> m_focusIndicator;
+    QPointer<ORVWorkspaceFocusFrameView> m_focusIndicator;
     QPointer<ORVDisplayableItemDragWidget> m_dragWidget;
     QPointer<QWidget> m_modalPanel;
     QPointer<QLabel> m_modalTitle;

@@ -1,6 +1,7 @@
 #include "SourceList/Views/ORVDisplayableItemBarView.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -149,6 +150,14 @@ QSize ORVDisplayableItemBarView::sizeHint() const
 QSize ORVDisplayableItemBarView::minimumSizeHint() const
 {
     return QSize(0, sizeHint().height());
+}
+
+void ORVDisplayableItemBarView::paintEvent(QPaintEvent*)
+{
+    // A hairline under the bar parts it from the page.
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawLine(0, height() - 1, width(), height() - 1);
 }
 
 void ORVDisplayableItemBarView::resizeEvent(QResizeEvent* event)
