@@ -1,11 +1,15 @@
 #include "SourceList/ORVSourceListModule.h"
 
+#include "SourceList/Controllers/ORVDisplayableItemLayoutViewController.h"
 #include "SourceList/Public/ORVDisplayableItemMultipleSelection.h"
 #include "SourceList/Public/ORVSourceListPresenterFactories.h"
 #include "SourceList/Views/ORVWorkspaceImages.h"
 
-void ORVSourceListModule::registerModule(ORVApplicationEnvironment&)
+#include "Shell/Public/ORVApplicationEnvironment.h"
+
+void ORVSourceListModule::registerModule(ORVApplicationEnvironment& environment)
 {
+    environment.setChildWindowContentMaker(ORVDisplayableItemLayoutViewController::makeChildWindowContent);
     ORVCalendarPresenterFactory::registerPresenterFactory();
     ORVGoalPresenterFactory::registerPresenterFactory();
     ORVCurrencyPresenterFactory::registerPresenterFactory();

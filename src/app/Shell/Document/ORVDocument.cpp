@@ -1,7 +1,9 @@
 #include "Shell/Document/ORVDocument.h"
 
 #include "Shell/Application/ORVApplicationDelegate.h"
+#include "Shell/Controllers/ORVDocumentChildWindowController.h"
 #include "Shell/Controllers/ORVDocumentWindowController.h"
+#include "Shell/Public/ORVViewController.h"
 #include "Shell/Document/ORVDocumentErrors.h"
 #include "Shell/Document/ORVDocumentOpenRegistry.h"
 #include "Shell/ORVShellActions.h"
@@ -596,6 +598,20 @@ void ORVDocument::addWindowController(ORVDocumentWindowController* controller)
 {
     if (!m_windowControllers.contains(controller))
         m_windowControllers.append(controller);
+}
+
+bool ORVDocument::openChildWindowForDisplayableItem(const QVariant& item)
+{
+    const ORVApplicationEnvironment::ChildWindowContentMaker& maker = m_environment.childWindowContentMaker();
+    if (!item.isValid() || !maker)
+        return false;
+    ORVViewController* content = maker(item);
+    if (!content)
+        return false;
+    auto* controller = new ORVDocumentChildWindowController(this, this);
+    controller->setDocumentViewController(content);
+    controller->showWindow();
+    return true;
 }
 
 void ORVDocument::removeWindowController(ORVDocumentWindowController* controller)

@@ -139,6 +139,9 @@ public:
     QList<ORVDocumentWindowController*> windowControllers() const { return m_windowControllers; }
     void addWindowController(ORVDocumentWindowController* controller);
     void removeWindowController(ORVDocumentWindowController* controller);
+    // Opens a window of its own for the item (no source list) and shows it there; false for an
+    // invalid item or when nothing can show it (the source list lends the window's content).
+    bool openChildWindowForDisplayableItem(const QVariant& item);
 
     // ---- Saving and closing with the user (main thread) ----
     // The main window, over which the document's sheets open.

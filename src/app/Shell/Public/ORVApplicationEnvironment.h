@@ -12,6 +12,8 @@
 
 class ORVCAccountingOperation;
 class ORVMSheetPresenter;
+class ORVViewController;
+class QVariant;
 namespace orv {
 class NotificationCenter;
 class UserDefaults;
@@ -21,6 +23,9 @@ class ORVApplicationEnvironment {
 public:
     using Clock = std::function<orv::Date()>;
     using OperationMaker = std::function<std::shared_ptr<ORVCAccountingOperation>()>;
+    // The content of a child window showing one item (the item travels as a QVariant: the shell
+    // does not know item types); none when the item cannot be shown.
+    using ChildWindowContentMaker = std::function<ORVViewController*(const QVariant& item)>;
 
     // The process's services.
     ORVApplicationEnvironment();
@@ -46,10 +51,15 @@ public:
     std::shared_ptr<ORVCAccountingOperation> makeUpcomingRemindersOperation() const;
     void setUpcomingRemindersOperationMaker(OperationMaker maker) { m_upcomingRemindersOperationMaker = std::move(maker); }
 
+    // Lent by the source list when it registers; without it documents open no child windows.
+    const ChildWindowContentMaker& childWindowContentMaker() const { return m_childWindowContentMaker; }
+    void setChildWindowContentMaker(ChildWindowContentMaker maker) { m_childWindowContentMaker = std::move(maker); }
+
 private:
     std::shared_ptr<ORVMSheetPresenter> m_sheetPresenter;
     orv::UserDefaults* m_userDefaults;
     orv::NotificationCenter* m_notificationCenter;
     Clock m_clock;
     OperationMaker m_upcomingRemindersOperationMaker;
+    ChildWindowContentMaker m_childWindowContentMaker;
 };

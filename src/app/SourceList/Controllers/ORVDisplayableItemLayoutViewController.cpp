@@ -1,5 +1,9 @@
 #include "SourceList/Controllers/ORVDisplayableItemLayoutViewController.h"
 
+#include "SourceList/Public/ORVDisplayableItemPresenterFactory.h"
+
+#include "Shell/Public/ORVDocument.h"
+
 #include "Foundation/Diagnostics/ORVFLog.h"
 #include "MacOSSupport/Support/ORVMViewUtilities.h"
 
@@ -183,7 +187,35 @@ void ORVDisplayableItemLayoutViewController::tellDelegateOfPaneCount(qsizetype c
         m_delegate->displayableItemLayoutViewControllerWillRequireMinimumSize(QSizeF(double(count) * paneWidth, 0));
 }
 
+ORVViewController* ORVDisplayableItemLayoutViewController::makeChildWindowContent(const QVariant& item)
+{
+    if (item.typeId() != qMetaTypeId<ORVDisplayableItem>())
+        return nullptr;
+    const ORVDisplayableItem shown = item.value<ORVDisplayableItem>();
+    if (shown.isNull())
+        return nullptr;
+    auto* workspace = new ORVDisplayableItemLayoutViewController;
+    const auto retitle = [workspace] {
+        const ORVDisplayableItem selected = workspace->selectedDisplayableItem();
+        workspace->setProperty("title", selected.isNull() ? QVariant()
+                                                          : QVariant(ORVDisplayableItemPresenterFactory::sharedFactory().displayNameForDisplayableItem(selected, nullptr)));
+    };
+    connect(workspace, &ORVDisplayableItemLayoutViewController::selectedDisplayableItemChanged, workspace, retitle);
+    (void)workspace->view();
+    (void)workspace->navigateForwardToDisplayableItem(shown);
+    retitle();
+    return workspace;
+}
+
 // ---- Requests ----
+
+std::optional<bool> ORVDisplayableItemLayoutViewController::openChildWindowForDisplayableItem(const ORVDisplayableItem& item)
+{
+    ORVDocument* owner = document();
+    if (!owner || item.isNull())
+        return std::nullopt;
+    return owner->openChildWindowForDisplayableItem(QVariant::fromValue(item));
+}
 
 std::optional<bool> ORVDisplayableItemLayoutViewController::navigateForwardToDisplayableItem(const ORVDisplayableItem& item)
 {

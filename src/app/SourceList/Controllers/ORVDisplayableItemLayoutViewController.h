@@ -45,6 +45,10 @@ public:
 
     explicit ORVDisplayableItemLayoutViewController(QObject* parent = nullptr);
 
+    // The content of a child window: a workspace showing the item (a QVariant holding an
+    // ORVDisplayableItem), titled with the shown item's name; none for anything else.
+    static ORVViewController* makeChildWindowContent(const QVariant& item);
+
     ORVDisplayableItemLayoutViewControllerDelegate* delegate() const { return m_delegate; }
     void setDelegate(ORVDisplayableItemLayoutViewControllerDelegate* delegate) { m_delegate = delegate; }
     void setScreenWidthSource(ScreenWidthSource source) { m_screenWidthSource = std::move(source); }
@@ -66,6 +70,8 @@ public:
     std::optional<bool> navigateForwardToDisplayableItem(const ORVDisplayableItem& item) override;
     std::optional<bool> openWorkspaceForDisplayableItem(const ORVDisplayableItem& item, const ORVDisplayableItem& after) override;
     std::optional<bool> removePresenterFromContainer(QObject* container) override;
+    // Handed to the document of the workspace's window.
+    std::optional<bool> openChildWindowForDisplayableItem(const ORVDisplayableItem& item) override;
 
     // ---- Drops ----
     Pane* contentViewControllerContainingPoint(const QPoint& point) const;

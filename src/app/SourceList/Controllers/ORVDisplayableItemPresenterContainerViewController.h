@@ -7,6 +7,7 @@
 // several panes holds the keyboard focus. Leaving a page commits its edits first; a modal
 // presentation (ORVDisplayableItemPresenterContainerModalController) lives on a page of the
 // history. The pane is also the data source of its drag grip.
+#include "SourceList/Public/ORVDisplayableItemPresenterContainerModalController.h"
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Views/ORVDisplayableItemBarView.h"
 #include "SourceList/Views/ORVDisplayableItemDragWidget.h"
@@ -28,7 +29,6 @@
 class ORVBarButton;
 class ORVDisplayableItemBarItem;
 class ORVDisplayableItemContentViewController;
-class ORVDisplayableItemPresenterContainerModalController;
 class ORVMSheetPresenter;
 
 // The frame of one page of the history: its represented object is the page's content controller,
