@@ -15,8 +15,10 @@
 #include <QPixmap>
 #include <QStyleFactory>
 #include <QTimer>
+#include <QTreeView>
 
 #include <cstdio>
+#include <functional>
 
 ORVApplication::ORVApplication(int& argc, char** argv, const ModuleRegistration& registerModules) : QApplication(argc, argv)
 {
@@ -100,9 +102,39 @@ QString ORVApplication::windowTextDump(QWidget* window)
         else if (auto* list = qobject_cast<QListWidget*>(child)) {
             for (int row = 0; row < list->count(); ++row)
                 lines << QStringLiteral("row: %1").arg(list->item(row)->text());
-        }
+        } else if (auto* tree = qobject_cast<QTreeView*>(child))
+            lines << treeTextDump(tree);
     }
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+QStringList ORVApplication::treeTextDump(QTreeView* tree)
+{
+    // The rows as they show, indented by depth: the row's spoken text (its title with its value)
+    // and whether it is expanded or selected.
+    QStringList lines;
+    QAbstractItemModel* model = tree->model();
+    if (!model)
+        return lines;
+    const std::function<void(const QModelIndex&, int)> visit = [&](const QModelIndex& parent, int depth) {
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            QVariant text = model->data(index, Qt::AccessibleTextRole);
+            if (!text.isValid())
+                text = model->data(index, Qt::DisplayRole);
+            QString line = QStringLiteral("row: %1%2").arg(QString(depth * 2, QLatin1Char(' ')), text.toString());
+            const bool expanded = tree->isExpanded(index);
+            if (expanded)
+                line += QStringLiteral(" [expanded]");
+            if (tree->selectionModel() && tree->selectionModel()->isSelected(index))
+                line += QStringLiteral(" [selected]");
+            lines << line;
+            if (expanded)
+                visit(index, depth + 1);
+        }
+    };
+    visit(tree->rootIndex(), 0);
+    return lines;
 }
 
 bool ORVApplication::writeWindowSnapshot(QWidget* window, const QString& pathPrefix, QString* failure)

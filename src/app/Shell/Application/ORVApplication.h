@@ -8,6 +8,7 @@
 #include <functional>
 
 class ORVApplicationDelegate;
+class QTreeView;
 
 // When set, the program writes "<value>.png" and "<value>.txt" (title, visible labels and rows)
 // of its first document window once shown, then quits. For tests and review only.
@@ -35,6 +36,8 @@ public:
     static bool writeWindowSnapshot(QWidget* window, const QString& pathPrefix, QString* failure = nullptr);
     // The dump: the title, then the visible labels, list rows and menu titles, one a line.
     static QString windowTextDump(QWidget* window);
+    // The rows of a tree view that show, one a line (for the window's text dump).
+    static QStringList treeTextDump(QTreeView* tree);
 
 private:
     void snapshotFirstWindowWhenShown(const QString& pathPrefix);
