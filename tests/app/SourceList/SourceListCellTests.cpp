@@ -290,6 +290,23 @@ TEST(SourceListCellTests, EveryIconBaseNameHasBothSizesAsTemplates)
             EXPECT_LT(opaque, picture.width() * picture.height() / 2) << qPrintable(name) << " is a line drawing, not a blot";
         }
     EXPECT_FALSE(ORVMAssets::imageNamed(QStringLiteral("item-website")).isNull());
+
+    // A sheet of every drawing at both sizes, for review.
+    const int count = int(std::size(SourceListCellTestsBaseNames));
+    QImage sheet(QSize(count * 44, 84), QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    for (int column = 0; column < count; ++column) {
+        const QString base = QLatin1String(SourceListCellTestsBaseNames[column]);
+        const QIcon small = ORVMAssets::imageNamed(QStringLiteral("item-%1-24").arg(base));
+        const QIcon large = ORVMAssets::imageNamed(QStringLiteral("item-%1-36").arg(base));
+        painter.drawPixmap(column * 44 + 10, 4, ORVSourceListImages::tintedPixmap(small, QSize(24, 24), Qt::black));
+        painter.drawPixmap(column * 44 + 4, 40, ORVSourceListImages::tintedPixmap(large, QSize(36, 36), Qt::black));
+    }
+    painter.end();
+    const QString folder = QStringLiteral(TALLORA_TEST_ARTEFACTS "/app/SourceList");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(sheet.save(folder + QStringLiteral("/icons.png")));
 }
 
 TEST(SourceListCellTests, TemplatesAreTintedInTheTextColour)
