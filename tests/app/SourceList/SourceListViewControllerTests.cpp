@@ -5,6 +5,7 @@
 #include "SourceList/Controllers/ORVDocumentSourceListViewController.h"
 #include "SourceList/ORVSourceListActions.h"
 #include "SourceList/Presenters/ORVDocumentSourceListNode.h"
+#include "SourceList/Public/ORVDisplayableItemPresenterFactory.h"
 #include "SourceList/Views/ORVDocumentSourceListCellDelegate.h"
 #include "SourceList/Views/ORVDocumentSourceListRowRoles.h"
 
@@ -455,6 +456,54 @@ TEST(SourceListViewControllerTests, ValuesReachTheirRowsAsTheyArrive)
     EXPECT_EQ(sidebar.row(cash).data(ORVDocumentSourceListRowRoles::Value).toString(), QStringLiteral("$42.00"));
     EXPECT_EQ(sidebar.row(cash).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Cash, $42.00"));
     apptest::renderWidget(&sidebar.window, QStringLiteral("SourceList/sidebar-condensed"));
+}
+
+// An editable item type of the tests' own, whose editor is a plain view controller.
+class SourceListViewTestsEditableHandler : public ORVDisplayableItemPresenterFactoryHandler {
+public:
+    int editorsMade = 0;
+    ORVViewController* makeContentViewControllerForDisplayableItemType(const QString&) override { return nullptr; }
+    QString displayNameForDisplayableItem(const ORVDisplayableItem&, const ORVAccountingContextRef&) override { return QStringLiteral("Editable"); }
+    bool isDisplayableItemEditable(const ORVDisplayableItem&) override { return true; }
+    ORVViewController* makeEditorViewControllerForDisplayableItem(const ORVDisplayableItem&, const ORVAccountingContextRef&) override
+    {
+        ++editorsMade;
+        auto* editor = new ORVViewController;
+        editor->view()->setMinimumSize(160, 80);
+        return editor;
+    }
+};
+
+TEST(SourceListViewControllerTests, EditableRowsGetTheirEditorInAPopover)
+{
+    const QString type = QStringLiteral("com.orvworks.tallora.displayable.test.editable");
+    auto handler = std::make_shared<SourceListViewTestsEditableHandler>();
+    ORVDisplayableItemPresenterFactory::sharedFactory().registerFactoryHandler(handler, type);
+    SourceListViewTestsWindow sidebar;
+    sidebar.show();
+    ORVDocumentSourceListNodes tree = SourceListViewTestsTree();
+    const ORVDisplayableItem editable(type, QStringLiteral("E-1"));
+    ORVDocumentSourceListNodes overview = tree.front()->children();
+    overview.push_back(SourceListViewTestsNode(Kind::Overview, editable, QStringLiteral("Editable")));
+    tree.front()->setChildren(overview);
+    sidebar.controller->updateSourceListItems(tree);
+
+    EXPECT_FALSE(sidebar.controller->showEditorForDisplayableItem(SourceListViewTestsAccount(QStringLiteral("A-cash"))))
+        << "accounts have no editor among the tests' handlers";
+    EXPECT_FALSE(sidebar.controller->showEditorForDisplayableItem(ORVDisplayableItem(type, QStringLiteral("no-row"))));
+    EXPECT_EQ(handler->editorsMade, 0);
+
+    ASSERT_TRUE(sidebar.controller->showEditorForDisplayableItem(editable));
+    EXPECT_EQ(handler->editorsMade, 1);
+    ASSERT_TRUE(sidebar.controller->editorPopoverController());
+    ASSERT_TRUE(sidebar.controller->editorPopoverController()->popover());
+    EXPECT_EQ(sidebar.controller->editorPopoverController()->popover()->behavior(), ORVMPopover::Behavior::SemiTransient);
+    EXPECT_TRUE(sidebar.controller->isEditorPopoverVisible());
+    EXPECT_TRUE(sidebar.controller->showEditorForDisplayableItem(editable)) << "one is shown already";
+    EXPECT_EQ(handler->editorsMade, 1);
+    sidebar.controller->editorPopoverController()->popover()->close();
+    EXPECT_TRUE(apptest::processEventsUntil([&] { return !sidebar.controller->isEditorPopoverVisible(); }));
+    ORVDisplayableItemPresenterFactory::sharedFactory().unregisterFactoryHandlerForDisplayableItemType(type);
 }
 
 } // namespace

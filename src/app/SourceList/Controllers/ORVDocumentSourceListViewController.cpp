@@ -193,7 +193,10 @@ QWidget* ORVDocumentSourceListViewController::loadView()
     auto* toggle = new QToolButton(pane);
     toggle->setObjectName(QStringLiteral("source-list-settings-toggle"));
     toggle->setText(tr("Settings"));
-    toggle->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toggle->setToolTip(tr("Show or hide the settings"));
+    toggle->setArrowType(Qt::RightArrow);
+    toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_settingsToggle = toggle;
     toggle->setAutoRaise(true);
     toggle->setFixedHeight(settingsPaneClosedHeight - 6);
     connect(toggle, &QToolButton::clicked, this, [this] { ORVMActionRouter::sendAction(ORVSourceListActions::toggleSettingsView, this); });
@@ -537,6 +540,8 @@ void ORVDocumentSourceListViewController::toggleSettingsView()
                                                                                      : settingsPaneHeight();
     m_settingsAnimation->stop();
     const int target = current == settingsPaneClosedHeight ? settingsPaneOpenHeight : settingsPaneClosedHeight;
+    if (m_settingsToggle)
+        m_settingsToggle->setArrowType(target == settingsPaneOpenHeight ? Qt::DownArrow : Qt::RightArrow);
     if (target == settingsPaneOpenHeight) {
         validateSettingsButtons();
         if (m_settingsButtonsPanel)

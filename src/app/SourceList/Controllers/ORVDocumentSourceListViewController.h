@@ -37,6 +37,7 @@ class ORVDocumentSourceListTreeModel;
 class ORVDocumentSourceListViewController;
 class ORVCAccountingOperationQueue;
 class QPushButton;
+class QToolButton;
 class QTreeView;
 namespace orv {
 class Operation;
@@ -162,6 +163,7 @@ private:
     QPointer<QTreeView> m_outline;
     QPointer<QWidget> m_settingsView;
     QPointer<QWidget> m_settingsButtonsPanel;
+    QPointer<QToolButton> m_settingsToggle;
     QPointer<QPropertyAnimation> m_settingsAnimation;
     QHash<QString, QPushButton*> m_settingsButtons;
     QPointer<ORVMPopoverViewController> m_editorPopover;
