@@ -1,6 +1,7 @@
 #include "Shell/Application/ORVApplication.h"
 
 #include "Shell/Application/ORVApplicationDelegate.h"
+#include "Shell/Controllers/ORVDocumentWindowContentViewController.h"
 #include "Shell/Controllers/ORVDocumentWindowController.h"
 #include "Shell/Document/ORVDocument.h"
 #include "Shell/Document/ORVDocumentController.h"
@@ -66,9 +67,11 @@ void ORVApplication::snapshotFirstWindowWhenShown(const QString& pathPrefix)
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = connect(controller, &ORVDocumentController::documentAdded, this, [this, connection, pathPrefix](ORVDocument* document) {
         disconnect(*connection);
-        const QPointer<QMainWindow> window = document->windowControllers().isEmpty() ? nullptr : document->windowControllers().first()->window();
-        // After the events that lay out and expose the window.
-        QTimer::singleShot(0, this, [window, pathPrefix] {
+        ORVDocumentWindowController* windowController = document->windowControllers().isEmpty() ? nullptr : document->windowControllers().first();
+        const QPointer<QMainWindow> window = windowController ? windowController->window() : nullptr;
+        // Once the window shows what it will show: its content has faded in and computed what it
+        // shows (the document view fills itself in on the window's calculation queue).
+        whenWindowSettled(windowController, [window, pathPrefix] {
             QString failure;
             const bool written = window && writeWindowSnapshot(window, pathPrefix, &failure);
             if (!written)
@@ -77,6 +80,41 @@ void ORVApplication::snapshotFirstWindowWhenShown(const QString& pathPrefix)
             QCoreApplication::exit(written ? 0 : 1);
         });
     });
+}
+
+namespace {
+
+// Rounds of "every calculation queued so far has ended": a build's completion queues the value
+// update, whose values reach the rows in their turn.
+void ORVApplicationAfterQuietRounds(const QPointer<ORVDocumentWindowController>& watched, const std::function<void()>& then, int left)
+{
+    if (!watched || left == 0) {
+        QTimer::singleShot(0, qApp, then);
+        return;
+    }
+    watched->pauseCalculationQueueWithBlock([watched, then, left] { ORVApplicationAfterQuietRounds(watched, then, left - 1); });
+}
+
+} // namespace
+
+void ORVApplication::whenWindowSettled(ORVDocumentWindowController* windowController, std::function<void()> then)
+{
+    const QPointer<ORVDocumentWindowController> watched(windowController);
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(20);
+    auto tries = std::make_shared<int>(0);
+    connect(poll, &QTimer::timeout, qApp, [watched, then, tries, poll] {
+        ORVViewController* content = watched ? watched->currentContentViewController() : nullptr;
+        const bool busy = content && ((watched->contentFrame() && watched->contentFrame()->isFading()) || content->needsRefreshData());
+        // A window that never settles is pictured all the same after about ten seconds.
+        if (busy && ++*tries < 500)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        ORVApplicationAfterQuietRounds(watched, then, content ? 3 : 0);
+    });
+    // The first look comes after the events that lay out and expose the window.
+    poll->start();
 }
 
 QString ORVApplication::windowTextDump(QWidget* window)

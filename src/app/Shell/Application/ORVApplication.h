@@ -8,6 +8,7 @@
 #include <functional>
 
 class ORVApplicationDelegate;
+class ORVDocumentWindowController;
 class QTreeView;
 
 // When set, the program writes "<value>.png" and "<value>.txt" (title, visible labels and rows)
@@ -41,6 +42,9 @@ public:
 
 private:
     void snapshotFirstWindowWhenShown(const QString& pathPrefix);
+    // Calls `then` once the window's content has faded in, has no refresh pending and the window's
+    // calculations have run (or after about ten seconds, whichever comes first).
+    static void whenWindowSettled(ORVDocumentWindowController* windowController, std::function<void()> then);
 
     ORVApplicationEnvironment m_environment;
     ORVApplicationDelegate* m_delegate = nullptr;
