@@ -1,8 +1,29 @@
 #pragma once
-// Action names of the source list's panes and workspace, for menus, bar controls, handlers and tests.
+// The source list's action names: the commands of its settings pane, its rows, the workspace's
+// panes and their bars, as they travel the action chain. Buttons, handlers and tests name them
+// through these constants.
 #include <QString>
 
 namespace ORVSourceListActions {
+// Opens or closes the settings pane at the sidebar's foot.
+inline const QString toggleSettingsView = QStringLiteral("toggleSettingsView");
+// The pane's six buttons; each asks the window for a settings page, then closes the pane.
+inline const QString showPrimaryAccountSettings = QStringLiteral("showPrimaryAccountSettings");
+inline const QString showCategorySettings = QStringLiteral("showCategorySettings");
+inline const QString showCurrencySettings = QStringLiteral("showCurrencySettings");
+inline const QString showSecuritySettings = QStringLiteral("showSecuritySettings");
+inline const QString showTagSettings = QStringLiteral("showTagSettings");
+inline const QString showTransactionTemplateSettings = QStringLiteral("showTransactionTemplateSettings");
+// What the six send on to the window, which answers them.
+inline const QString showPrimaryAccountSettingsDisplayableItem = QStringLiteral("showPrimaryAccountSettingsDisplayableItem");
+inline const QString showCategorySettingsDisplayableItem = QStringLiteral("showCategorySettingsDisplayableItem");
+inline const QString showCurrencySettingsDisplayableItem = QStringLiteral("showCurrencySettingsDisplayableItem");
+inline const QString showSecuritySettingsDisplayableItem = QStringLiteral("showSecuritySettingsDisplayableItem");
+inline const QString showTagSettingsDisplayableItem = QStringLiteral("showTagSettingsDisplayableItem");
+inline const QString showTransactionTemplateSettingsDisplayableItem = QStringLiteral("showTransactionTemplateSettingsDisplayableItem");
+// The editor popover of the row the context menu was opened on.
+inline const QString showInspector = QStringLiteral("showInspector");
+// The panes of the workspace.
 inline const QString navigateForward = QStringLiteral("navigateForward:");
 inline const QString navigateBackward = QStringLiteral("navigateBackward:");
 inline const QString pruneNavigationHistory = QStringLiteral("pruneNavigationHistory:");

@@ -3,6 +3,7 @@
 #include "SourceList/Controllers/ORVDisplayableItemLayoutViewController.h"
 #include "SourceList/Public/ORVDisplayableItemMultipleSelection.h"
 #include "SourceList/Public/ORVSourceListPresenterFactories.h"
+#include "SourceList/Views/ORVSourceListImages.h"
 #include "SourceList/Views/ORVWorkspaceImages.h"
 
 #include "Shell/Public/ORVApplicationEnvironment.h"
@@ -15,4 +16,5 @@ void ORVSourceListModule::registerModule(ORVApplicationEnvironment& environment)
     ORVCurrencyPresenterFactory::registerPresenterFactory();
     ORVDisplayableItemMultipleSelectionFactory::registerPresenterFactory();
     ORVWorkspaceImages::registerImages();
+    ORVSourceListImages::registerImages();
 }

@@ -8,6 +8,8 @@
 #include <functional>
 
 class ORVApplicationDelegate;
+class ORVDocumentWindowController;
+class QTreeView;
 
 // When set, the program writes "<value>.png" and "<value>.txt" (title, visible labels and rows)
 // of its first document window once shown, then quits. For tests and review only.
@@ -35,9 +37,14 @@ public:
     static bool writeWindowSnapshot(QWidget* window, const QString& pathPrefix, QString* failure = nullptr);
     // The dump: the title, then the visible labels, list rows and menu titles, one a line.
     static QString windowTextDump(QWidget* window);
+    // The rows of a tree view that show, one a line (for the window's text dump).
+    static QStringList treeTextDump(QTreeView* tree);
 
 private:
     void snapshotFirstWindowWhenShown(const QString& pathPrefix);
+    // Calls `then` once the window's content has faded in, has no refresh pending and the window's
+    // calculations have run (or after about ten seconds, whichever comes first).
+    static void whenWindowSettled(ORVDocumentWindowController* windowController, std::function<void()> then);
 
     ORVApplicationEnvironment m_environment;
     ORVApplicationDelegate* m_delegate = nullptr;
