@@ -31,4 +31,7 @@ inline const QString removeItemPresenter = QStringLiteral("removeItemPresenter:"
 inline const QString openChildWindow = QStringLiteral("openChildWindow:");
 // Sent by a pane's source-list button (the main view answers it while the sidebar is collapsed).
 inline const QString showSourceListInPopover = QStringLiteral("showSourceListInPopover:");
+// The main view's sidebar toggle ("Show Sidebar" / "Hide Sidebar") and the editor of the shown item.
+inline const QString toggleSidebar = QStringLiteral("toggleSidebar:");
+inline const QString showDisplayableItemEditor = QStringLiteral("showDisplayableItemEditor:");
 } // namespace ORVSourceListActions

@@ -25,6 +25,7 @@
 #include "MacOSSupport/Popovers/ORVMPopoverViewController.h"
 
 #include <QList>
+#include <QModelIndex>
 #include <QPointer>
 #include <QPropertyAnimation>
 
