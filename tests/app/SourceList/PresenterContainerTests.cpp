@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -221,6 +222,34 @@ TEST_F(PresenterContainerTests, FocusFrameOnlyWithSiblingsWhileFocusIsInside)
     ASSERT_TRUE(apptest::processEventsUntil([&] { return !container.isShowingFocusFrame(); })) << "focus left: frame goes";
     container.setHasSiblings(false);
     EXPECT_TRUE(container.closeContainerButton()->isHidden());
+}
+
+TEST_F(PresenterContainerTests, KeysAndButtonsStepThroughTheHistory)
+{
+    Container container;
+    QWidget* view = container.view();
+    view->resize(600, 300);
+    view->show();
+    PresenterContainerTestsShow(container, item("1"));
+    PresenterContainerTestsShow(container, item("2"));
+    auto* back = view->findChild<QToolButton*>(QStringLiteral("navigate-back"));
+    auto* forward = view->findChild<QToolButton*>(QStringLiteral("navigate-forward"));
+    ASSERT_TRUE(back && forward);
+    EXPECT_TRUE(back->isEnabled());
+    EXPECT_FALSE(forward->isEnabled());
+    back->click();
+    EXPECT_EQ(container.selectedIndex(), 0);
+    EXPECT_FALSE(back->isEnabled());
+    EXPECT_TRUE(forward->isEnabled());
+
+    QApplication::setActiveWindow(view);
+    container.contentView()->setFocusPolicy(Qt::StrongFocus);
+    container.contentView()->setFocus();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return container.contentView()->hasFocus(); }));
+    QTest::keyClick(container.contentView(), Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(container.selectedIndex(), 1);
+    QTest::keyClick(container.contentView(), Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(container.selectedIndex(), 0);
 }
 
 TEST_F(PresenterContainerTests, SourceListButtonJoinsTheBarLater)

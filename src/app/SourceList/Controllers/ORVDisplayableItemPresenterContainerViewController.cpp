@@ -19,6 +19,7 @@
 #include "MacOSSupport/Support/ORVMViewUtilities.h"
 #include "platform/store/ManagedObjectContext.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetricsF>
@@ -214,6 +215,19 @@ QWidget* ORVDisplayableItemPresenterContainerViewController::loadView()
     m_focusIndicator->setCap(int(ORVWorkspaceImages::focusIndicatorCap()));
     m_focusIndicator->hide();
     view->installEventFilter(this);
+
+    // The keyboard's way through the history, while the focus is inside the pane.
+    const auto addKey = [this, view](const QKeySequence& keys, int direction) {
+        auto* shortcut = new QAction(view);
+        shortcut->setShortcut(keys);
+        shortcut->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QAction::triggered, this, [this, direction] { takeNavigationDirection(direction); });
+        view->addAction(shortcut);
+    };
+    addKey(QKeySequence(Qt::ALT | Qt::Key_Left), 0);
+    addKey(QKeySequence(Qt::ALT | Qt::Key_Right), 1);
+    back->setToolTip(tr("Back (Alt+Left)"));
+    forward->setToolTip(tr("Forward (Alt+Right)"));
     return view;
 }
 
