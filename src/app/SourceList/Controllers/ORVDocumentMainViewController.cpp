@@ -275,8 +275,11 @@ void ORVDocumentMainViewController::showSourceListInPopover(QWidget* anchor)
     m_popover = popover;
     QWidget* from = anchor ? anchor : (isViewLoaded() ? view() : nullptr);
     const QRect rect = anchor ? anchor->rect() : QRect();
-    if (ORVMPopover* shown = popover->presentRelativeToRect(rect, from, Qt::LeftEdge))
+    if (ORVMPopover* shown = popover->presentRelativeToRect(rect, from, Qt::LeftEdge)) {
         shown->setBehavior(ORVMPopover::Behavior::Transient);
+        // About the sidebar's size, not the whole list's preferred size.
+        shown->setContentSize(QSize(std::max(m_expandedSidebarWidth, sourceListMinimumWidth()), 420));
+    }
     list->setNeedsRefreshDataForViewIncludeChildren(true, true);
     m_sourceListPopoverActive = true;
 }

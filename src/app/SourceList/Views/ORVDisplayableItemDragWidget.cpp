@@ -40,8 +40,7 @@ ORVDisplayableItemDragWidget::ORVDisplayableItemDragWidget(QWidget* parent) : QW
     setObjectName(QStringLiteral("drag-widget"));
     setFixedSize(16, 16);
     setCursor(Qt::OpenHandCursor);
-    // A press in a window that is not active still starts the drag.
-    setAttribute(Qt::WA_ShowWithoutActivating);
+    // Presses reach widgets of inactive windows too, so a drag starts at once there.
     setToolTip(tr("Drag to show this page in another pane or to copy its tables"));
 }
 
