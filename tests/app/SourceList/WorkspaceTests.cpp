@@ -3,6 +3,7 @@
 #include "app/SourceList/WorkspaceTestSupport.h"
 
 #include "SourceList/Controllers/ORVDisplayableItemLayoutViewController.h"
+#include "SourceList/Public/ORVDisplayableItemPresenterContainerModalController.h"
 
 #include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestRender.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QDrag>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSplitter>
@@ -142,6 +144,31 @@ TEST_F(WorkspaceTests, OnlyPaneCannotClose)
     EXPECT_FALSE(only->hasSiblings());
     EXPECT_TRUE(only->closeContainerButton()->isHidden());
     EXPECT_FALSE(only->isShowingFocusFrame());
+}
+
+TEST_F(WorkspaceTests, ClosingAPaneDuringAModalPresentationAsksFirst)
+{
+    showWorkspace();
+    workspace.navigateForwardToDisplayableItem(item("A"));
+    workspace.openWorkspaceForDisplayableItem(item("B"), item("A"));
+    Pane* second = workspace.panes().at(1);
+    ORVDisplayableItemPresenterContainerModalController modal;
+    modal.addButtonWithTitle(QStringLiteral("Done"));
+    bool completed = false;
+    modal.beginModalPresentationOfDisplayableItem(item("modal"), second, [&](qint64) { completed = true; });
+    ASSERT_EQ(second->modalPresentationController(), &modal);
+
+    fixture.presenter->alertAnswers = {NSAlertSecondButtonReturn};
+    second->removeItemPresenter();
+    EXPECT_EQ(workspace.panes().size(), 2) << "Cancel keeps the pane and its presentation";
+    EXPECT_EQ(modal.presentingViewController(), second);
+
+    fixture.presenter->alertAnswers = {NSAlertFirstButtonReturn};
+    second->removeItemPresenter();
+    EXPECT_EQ(workspace.panes().size(), 1);
+    EXPECT_EQ(modal.presentingViewController(), nullptr) << "the presentation ended with its pane";
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(fixture.presenter->alerts, (QStringList{"Are you sure you want to continue?", "Are you sure you want to continue?"}));
 }
 
 TEST_F(WorkspaceTests, SourceListButtonOnlyOnTheFirstPane)
@@ -281,6 +308,10 @@ TEST_F(WorkspaceTests, DragDataComesInOrderAndOnDemand)
     EXPECT_EQ(data->text(), QStringLiteral("rent\t1,200.00\nfood\t310.50\n")) << "plain text is the tab-separated text";
     EXPECT_EQ(data->productions(), 3);
     EXPECT_FALSE(drag->pixmap().isNull());
+    QLabel picture;
+    picture.setPixmap(drag->pixmap());
+    picture.resize(drag->pixmap().size());
+    apptest::renderWidget(&picture, QStringLiteral("SourceList/drag-image"));
     EXPECT_EQ(drag->hotSpot(), QPoint(18, drag->pixmap().height() - 18));
 
     fixture.handler->configure = {};
