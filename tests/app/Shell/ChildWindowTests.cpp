@@ -3,6 +3,7 @@
 #include "app/Support/AppTestHarness.h"
 #include "app/Support/AppTestRender.h"
 
+#include "Shell/Application/ORVApplication.h"
 #include "Shell/Controllers/ORVDocumentChildWindowController.h"
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "SourceList/Controllers/ORVDisplayableItemLayoutViewController.h"
@@ -51,6 +52,8 @@ TEST(ChildWindowTests, ShowsTheItemAndIsTitledAfterItAndTheDocument)
     const QString name = ORVDisplayableItemPresenterFactory::sharedFactory().displayNameForDisplayableItem(calendar, nullptr);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("%1 - Doc").arg(name));
     renderWidget(window, QStringLiteral("Shell/child-window"));
+    const QString dump = ORVApplication::windowTextDump(window);
+    EXPECT_TRUE(dump.contains(QStringLiteral("pane 1: %1 [main]").arg(name))) << dump.toStdString();
 
     workspace->setProperty("title", QVariant());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Untitled - Doc"));

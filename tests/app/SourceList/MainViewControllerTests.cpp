@@ -85,6 +85,7 @@ TEST_F(MainViewControllerTests, RowsShowInTheWorkspaceAndASelectionIsReusedForTh
     main->sourceListViewControllerDidSelectItems(main->sourceListController(), {checking});
     EXPECT_EQ(main->contentViewController()->selectedDisplayableItem(), checking);
     EXPECT_EQ(main->property("title").toString(), QStringLiteral("Item checking"));
+    EXPECT_EQ(main->view()->property("orvSnapshotLines").toStringList(), (QStringList{"selected item: Item checking"}));
 
     main->sourceListViewControllerDidSelectItems(main->sourceListController(), {checking, savings});
     const ORVDisplayableItem selection = main->contentViewController()->selectedDisplayableItem();

@@ -121,6 +121,8 @@ TEST_F(WorkspaceTests, MainPaneFollowsTheFocus)
     EXPECT_EQ(workspace.selectedDisplayableItem(), item("B"));
     EXPECT_GE(changes.count(), 1);
     EXPECT_TRUE(workspace.panes().at(1)->isShowingFocusFrame());
+    EXPECT_EQ(workspace.view()->property("orvSnapshotLines").toStringList(), (QStringList{"pane 1: Item A", "pane 2: Item B [main]"}))
+        << "the window snapshot lists the panes";
     EXPECT_FALSE(workspace.panes().at(0)->isShowingFocusFrame());
     apptest::renderWidget(workspace.view(), QStringLiteral("SourceList/workspace-two-panes"));
     workspace.navigateForwardToDisplayableItem(item("C"));

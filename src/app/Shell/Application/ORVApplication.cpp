@@ -127,6 +127,11 @@ QString ORVApplication::windowTextDump(QWidget* window)
             menus << action->text().remove(QLatin1Char('&'));
         lines << QStringLiteral("menus: %1").arg(menus.join(QStringLiteral(", ")));
     }
+    // Views that know more than their widgets show (what a workspace's panes show) say it in
+    // their snapshot lines.
+    for (QWidget* child : window->findChildren<QWidget*>())
+        if (child->isVisibleTo(window))
+            lines << child->property(ORVWindowSnapshotLinesProperty).toStringList();
     for (QWidget* child : window->findChildren<QWidget*>()) {
         if (!child->isVisibleTo(window))
             continue;

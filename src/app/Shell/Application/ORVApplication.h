@@ -14,6 +14,8 @@ class QTreeView;
 // When set, the program writes "<value>.png" and "<value>.txt" (title, visible labels and rows)
 // of its first document window once shown, then quits. For tests and review only.
 inline const char* const ORVWindowSnapshotEnvironmentVariable = "TALLORA_WINDOW_SNAPSHOT";
+// A widget's property (a string list) whose lines the window snapshot's text adds.
+inline const char* const ORVWindowSnapshotLinesProperty = "orvSnapshotLines";
 
 class ORVApplication : public QApplication {
     Q_OBJECT

@@ -2,7 +2,10 @@
 
 #include "SourceList/Public/ORVDisplayableItemPresenterFactory.h"
 
+#include "Shell/Public/ORVApplication.h"
 #include "Shell/Public/ORVDocument.h"
+
+#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
 
 #include "Foundation/Diagnostics/ORVFLog.h"
 #include "MacOSSupport/Support/ORVMViewUtilities.h"
@@ -106,10 +109,12 @@ ORVDisplayableItemLayoutViewController::Pane* ORVDisplayableItemLayoutViewContro
         m_splitter->setSizes(QList<int>(m_splitter->count(), share));
     }
     connect(pane, &Pane::selectedDisplayableItemChanged, this, [this, pane] {
+        updateSnapshotLines();
         if (pane == mainContentViewController())
             emit selectedDisplayableItemChanged();
     });
     emit panesChanged();
+    updateSnapshotLines();
     noteMainPaneMayHaveChanged();
     return pane;
 }
@@ -125,6 +130,7 @@ void ORVDisplayableItemLayoutViewController::removePane(Pane* pane)
     }
     pane->deleteLater();
     emit panesChanged();
+    updateSnapshotLines();
     noteMainPaneMayHaveChanged();
 }
 
@@ -136,11 +142,30 @@ ORVDisplayableItemLayoutViewController::Pane* ORVDisplayableItemLayoutViewContro
     return m_panes.isEmpty() ? nullptr : m_panes.first();
 }
 
+void ORVDisplayableItemLayoutViewController::updateSnapshotLines()
+{
+    if (!isViewLoaded())
+        return;
+    ORVDocument* owner = document();
+    const auto engine = owner ? owner->accountingEngine() : nullptr;
+    const ORVAccountingContextRef context = engine ? engine->mainQueueContext() : nullptr;
+    QStringList lines;
+    Pane* main = mainContentViewController();
+    for (int index = 0; index < m_panes.size(); ++index) {
+        const ORVDisplayableItem shown = m_panes.at(index)->selectedDisplayableItem();
+        const QString name = shown.isNull() ? QStringLiteral("(empty)")
+                                            : ORVDisplayableItemPresenterFactory::sharedFactory().displayNameForDisplayableItem(shown, context);
+        lines << QStringLiteral("pane %1: %2%3").arg(index + 1).arg(name, m_panes.at(index) == main ? QStringLiteral(" [main]") : QString());
+    }
+    view()->setProperty(ORVWindowSnapshotLinesProperty, lines);
+}
+
 void ORVDisplayableItemLayoutViewController::noteMainPaneMayHaveChanged()
 {
     Pane* main = mainContentViewController();
     if (main == m_lastMainPane)
         return;
+    updateSnapshotLines();
     const ORVDisplayableItem before = m_lastMainPane ? m_lastMainPane->selectedDisplayableItem() : ORVDisplayableItem();
     m_lastMainPane = main;
     emit mainContentViewControllerChanged();

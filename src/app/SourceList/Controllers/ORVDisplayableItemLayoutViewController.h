@@ -99,6 +99,8 @@ private:
     void tellDelegateOfPaneCount(qsizetype count);
     QRect pageAreaOf(Pane* pane) const;
     void noteMainPaneMayHaveChanged();
+    // What the panes show, for the window snapshot's text.
+    void updateSnapshotLines();
 
     ORVDisplayableItemLayoutViewControllerDelegate* m_delegate = nullptr;
     ScreenWidthSource m_screenWidthSource;

@@ -4,6 +4,7 @@
 #include "SourceList/Public/ORVDisplayableItemMultipleSelection.h"
 #include "SourceList/Public/ORVDisplayableItemPresenterFactory.h"
 
+#include "Shell/Public/ORVApplication.h"
 #include "Shell/Public/ORVDocument.h"
 
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
@@ -194,6 +195,9 @@ void ORVDocumentMainViewController::workspaceSelectionDidChange()
         setProperty("title", QVariant());
     }
     m_sourceList->setSelectedDisplayableItems(itemsShownByWorkspace());
+    if (isViewLoaded())
+        view()->setProperty(ORVWindowSnapshotLinesProperty,
+                            QStringList{QStringLiteral("selected item: %1").arg(shown.isNull() ? QStringLiteral("(none)") : title)});
     emit titleChanged(title);
 }
 
