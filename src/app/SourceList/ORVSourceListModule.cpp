@@ -1,12 +1,39 @@
 #include "SourceList/ORVSourceListModule.h"
 
+#include "SourceList/Controllers/ORVDocumentSourceListViewController.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
 #include "SourceList/Public/ORVSourceListPresenterFactories.h"
 #include "SourceList/Views/ORVSourceListImages.h"
 
-void ORVSourceListModule::registerModule(ORVApplicationEnvironment&)
+void ORVSourceListModule::registerModule(ORVApplicationEnvironment& environment)
 {
+    registerPresenterFactories();
+    // The row icons are drawn here, on the main thread, before any build asks for them.
+    ORVSourceListImages::registerImages();
+    ORVDocumentSourceListViewController::registerDefaults(environment.userDefaults());
+    // The document window shows the sidebar as its document view.
+    environment.setDocumentViewControllerMaker([services = environment](ORVDocument*) -> ORVViewController* {
+        return new ORVDocumentSourceListViewController(services);
+    });
+}
+
+void ORVSourceListModule::registerPresenterFactories()
+{
+    ORVSummaryPresenterFactory::registerPresenterFactory();
+    ORVPrimaryAccountPresenterFactory::registerPresenterFactory();
+    ORVCategoryPresenterFactory::registerPresenterFactory();
+    ORVReportPresenterFactory::registerPresenterFactory();
+    ORVWebItemPresenterFactory::registerPresenterFactory();
+    ORVBudgetPresenterFactory::registerPresenterFactory();
+    ORVWatchListPresenterFactory::registerPresenterFactory();
     ORVCalendarPresenterFactory::registerPresenterFactory();
     ORVGoalPresenterFactory::registerPresenterFactory();
+    ORVPaymentPresenterFactory::registerPresenterFactory();
+    ORVSearchPresenterFactory::registerPresenterFactory();
     ORVCurrencyPresenterFactory::registerPresenterFactory();
-    ORVSourceListImages::registerImages();
+    ORVSecurityPresenterFactory::registerPresenterFactory();
+    ORVTagPresenterFactory::registerPresenterFactory();
+    ORVTransactionTemplatePresenterFactory::registerPresenterFactory();
+    // The fallback image draws pixmaps, which belongs on the main thread.
+    (void)ORVDisplayableItemPresenterFactory::iconOfKind(24, QString());
 }
