@@ -150,6 +150,9 @@ TEST(SourceListWindowTests, FullRowsWhenTheStyleDefaultSaysSo)
     const auto rowHeight = [&] { return open.sidebar->outlineView()->visualRect(open.find(SourceListBook::walletCash)).height(); };
     EXPECT_TRUE(processEventsUntil([&] { return rowHeight() == 48; })) << rowHeight();
     EXPECT_TRUE(processEventsUntil([&] { return !open.value(SourceListBook::checking).isEmpty(); }));
+    EXPECT_TRUE(processEventsUntil([&] {
+        return !open.value(SourceListBook::household).isEmpty() && !open.value(SourceListBook::property).isEmpty();
+    })) << "values fill the rebuilt tree";
     apptest::renderWidget(AppHarness::mainWindowController(open.document)->window(), QStringLiteral("SourceList/window-full"));
     open.shell.environment.userDefaults().removeObjectForKey(ORVDocumentSourceListStyleDefaultKey);
     EXPECT_TRUE(processEventsUntil([&] { return rowHeight() == 24; }));
