@@ -21,6 +21,7 @@
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
 #include "platform/format/NumberFormatter.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -406,6 +407,73 @@ TEST_F(SourceListTreeTests, ItemsOfModelObjectsAndBack)
         EXPECT_FALSE(ORVSourceListModelObjects::makeNewSourceListNode(mortgage, 0, ORVSourceListModelObjects::makeNewDisplayableItem(mortgage), context));
         context->discardChanges();
     });
+}
+
+
+TEST_F(SourceListTreeTests, TheValueUpdateHandsValuesOutOneNodeAtATimeChildrenFirst)
+{
+    fillBook();
+    const ORVDocumentSourceListNodes sections = build();
+    QStringList order;
+    auto operation = ORVDocumentSourceListOperations::makeNewValueUpdateOperationForItems(
+        sections, [&](const ORVDocumentSourceListNodeRef& node, const QString& expanded, const QString&) {
+            if (!expanded.isEmpty())
+                order.append(node->title());
+        });
+    EXPECT_EQ(operation->name(), QStringLiteral("SourceListValueUpdateOperation"));
+    operation->setParentContext(document.accountingContext());
+    operation->start();
+    EXPECT_TRUE(operation->operationResult().toBool());
+    const QStringList expected{Book::euroSavings, Book::travelFund, Book::savings, Book::savingsGoals, Book::checking, Book::household,
+                               Book::homeMortgage, Book::house, Book::cabin, Book::property, Book::poundAccount, Book::pettyCash,
+                               Book::boatLoan, Book::walletCash};
+    EXPECT_EQ(order.join(QLatin1Char('|')).toStdString(), expected.join(QLatin1Char('|')).toStdString());
+    // Handed out, not set: the caller sets them on the main thread.
+    EXPECT_TRUE(sourceListTreeNode(sections, Book::checking)->expandedValue().isNull());
+}
+
+TEST_F(SourceListTreeTests, ACancelledValueUpdateKeepsWhatItDeliveredAndSaysSo)
+{
+    fillBook();
+    const ORVDocumentSourceListNodes sections = build();
+    std::weak_ptr<ORVCAccountingOperation> running;
+    int delivered = 0;
+    auto operation = ORVDocumentSourceListOperations::makeNewValueUpdateOperationForItems(
+        sections, [&](const ORVDocumentSourceListNodeRef& node, const QString& expanded, const QString& collapsed) {
+            node->setExpandedValue(expanded);
+            node->setCollapsedValue(collapsed);
+            ++delivered;
+            if (const auto self = running.lock())
+                self->cancel();
+        });
+    running = operation;
+    operation->setParentContext(document.accountingContext());
+    operation->start();
+    EXPECT_EQ(delivered, 1);
+    EXPECT_FALSE(operation->operationResult().toBool());
+    EXPECT_EQ(operation->operationError().code(), orv::NSUserCancelledError);
+    EXPECT_FALSE(sourceListTreeNode(sections, Book::euroSavings)->expandedValue().isEmpty());
+    EXPECT_TRUE(sourceListTreeNode(sections, Book::travelFund)->expandedValue().isNull());
+}
+
+TEST_F(SourceListTreeTests, TheBookSavedAsAPackageReadsBackWhole)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QUrl url = Book::makePackage(folder.path(), QStringLiteral("Sidebar"));
+    ASSERT_FALSE(url.isEmpty());
+    ORVDocument saved;
+    orv::Error error;
+    ASSERT_TRUE(saved.readFromURL(url, ORVDocumentTypeName, &error)) << error.localizedDescription().toStdString();
+    auto operation = std::make_shared<ORVDocumentSourceListOperation>();
+    operation->setParentContext(saved.accountingContext());
+    operation->setDisplayCurrencyID(saved.displayCurrencyID());
+    operation->start();
+    const auto sections = operation->sections();
+    ASSERT_TRUE(sections);
+    EXPECT_EQ(sourceListTreeOutline(*sections).size(), 32);
+    EXPECT_TRUE(saved.isReady());
+    saved.close();
 }
 
 } // namespace

@@ -19,6 +19,8 @@
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
+#include "Accounting/Investments/Portfolio/ORVCAccountingSecurityPriceLookup.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecuritiesContextExtension.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecuritiesExtension.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalExtension.h"
@@ -136,6 +138,12 @@ std::shared_ptr<ORVCAccountingDataStore> ORVDocument::accountingDataStore()
     m_accountingDataStore->addDataStoreExtension(std::make_shared<ORVCAccountingReportExtension>());
     m_accountingDataStore->addDataStoreExtension(std::make_shared<ORVCAccountingGroupExtension>());
     m_accountingDataStore->addDataStoreExtension(std::make_shared<ORVCAccountingGoalExtension>());
+    // Holdings are valued at the document's own closing prices (the latest on or before each date).
+    orvcRegisterSecurityPriceLookupBlock(m_accountingDataStore, [](ORVCAccountingContext& context, const QString& securityID,
+                                                                   const QList<orv::Date>& dates) -> std::optional<QList<ORVFAmount>> {
+        const auto securities = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(context);
+        return securities ? securities->closingPricesForSecurity(securityID, dates, false) : std::nullopt;
+    });
     return m_accountingDataStore;
 }
 
