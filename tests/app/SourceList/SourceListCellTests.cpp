@@ -269,7 +269,8 @@ const char* const SourceListCellTestsBaseNames[] = {
     "overview-goals", "account-asset", "account-real-estate", "account-automobile", "account-money-market", "account-checking",
     "account-savings", "account-cd", "account-retirement", "account-investment", "account-liability", "account-loan",
     "account-credit-card", "account-group", "budget", "budget-group", "report-adhoc", "report-bargraph", "report-group",
-    "report-linegraph", "report-pie-bargraph", "report-table",
+    "report-linegraph", "report-pie-bargraph", "report-table", "report-spending", "report-spending-interval", "report-transactions",
+    "report-payee", "report-account-value", "report-tag", "report-investment", "report-debt", "report-tax", "report-forecast",
 };
 
 TEST(SourceListCellTests, EveryIconBaseNameHasBothSizesAsTemplates)
@@ -293,15 +294,17 @@ TEST(SourceListCellTests, EveryIconBaseNameHasBothSizesAsTemplates)
 
     // A sheet of every drawing at both sizes, for review.
     const int count = int(std::size(SourceListCellTestsBaseNames));
-    QImage sheet(QSize(count * 44, 84), QImage::Format_ARGB32_Premultiplied);
+    QImage sheet(QSize(20 * 44, ((count + 19) / 20) * 84), QImage::Format_ARGB32_Premultiplied);
     sheet.fill(Qt::white);
     QPainter painter(&sheet);
     for (int column = 0; column < count; ++column) {
         const QString base = QLatin1String(SourceListCellTestsBaseNames[column]);
         const QIcon small = ORVMAssets::imageNamed(QStringLiteral("item-%1-24").arg(base));
         const QIcon large = ORVMAssets::imageNamed(QStringLiteral("item-%1-36").arg(base));
-        painter.drawPixmap(column * 44 + 10, 4, ORVSourceListImages::tintedPixmap(small, QSize(24, 24), Qt::black));
-        painter.drawPixmap(column * 44 + 4, 40, ORVSourceListImages::tintedPixmap(large, QSize(36, 36), Qt::black));
+        const int x = (column % 20) * 44;
+        const int y = (column / 20) * 84;
+        painter.drawPixmap(x + 10, y + 4, ORVSourceListImages::tintedPixmap(small, QSize(24, 24), Qt::black));
+        painter.drawPixmap(x + 4, y + 40, ORVSourceListImages::tintedPixmap(large, QSize(36, 36), Qt::black));
     }
     painter.end();
     const QString folder = QStringLiteral(TALLORA_TEST_ARTEFACTS "/app/SourceList");

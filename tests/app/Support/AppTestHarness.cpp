@@ -4,6 +4,7 @@
 #include "Shell/Controllers/ORVDocumentAccountListViewController.h"
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "Shell/Presenters/ORVAccountListPresenter.h"
+#include "Shell/Public/ORVApplication.h"
 #include "SourceList/Views/ORVDocumentSourceListRowRoles.h"
 
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
@@ -67,8 +68,12 @@ QStringList AppHarness::listedAccounts(ORVDocument* document)
             rows << list->item(row)->text();
         return rows;
     }
-    // The source list: its account rows at any depth (inside groups, under their assets), by name;
-    // where new accounts are filed is the source list's own tests' business.
+    // The source list fills itself in on the window's calculation queue: first the window settles.
+    const auto settled = std::make_shared<bool>(false);
+    ORVApplication::whenWindowSettled(controller, [settled] { *settled = true; });
+    processEventsUntil([&] { return *settled; });
+    // Its account rows at any depth (inside groups, under their assets), by name; where new
+    // accounts are filed is the source list's own tests' business.
     auto* outline = controller->window()->findChild<QTreeView*>(QStringLiteral("source-list-outline"));
     QAbstractItemModel* model = outline ? outline->model() : nullptr;
     if (!model)

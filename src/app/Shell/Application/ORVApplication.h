@@ -41,12 +41,12 @@ public:
     static QString windowTextDump(QWidget* window);
     // The rows of a tree view that show, one a line (for the window's text dump).
     static QStringList treeTextDump(QTreeView* tree);
-
-private:
-    void snapshotFirstWindowWhenShown(const QString& pathPrefix);
     // Calls `then` once the window's content has faded in, has no refresh pending and the window's
     // calculations have run (or after about ten seconds, whichever comes first).
     static void whenWindowSettled(ORVDocumentWindowController* windowController, std::function<void()> then);
+
+private:
+    void snapshotFirstWindowWhenShown(const QString& pathPrefix);
 
     ORVApplicationEnvironment m_environment;
     ORVApplicationDelegate* m_delegate = nullptr;

@@ -138,6 +138,8 @@ ORVDocumentSourceListViewController::ORVDocumentSourceListViewController(const O
 ORVDocumentSourceListViewController::~ORVDocumentSourceListViewController()
 {
     m_environment.notificationCenter().removeObserversOwnedBy(m_defaultsObserver);
+    if (m_sourceListOperation)
+        m_sourceListOperation->cancel();
 }
 
 void ORVDocumentSourceListViewController::registerDefaults(orv::UserDefaults& defaults)

@@ -96,6 +96,13 @@ public:
     // Takes a new tree: the model is reset, expansion and selection reapplied, the scroll kept.
     void updateSourceListItems(const ORVDocumentSourceListNodes& nodes);
     void updateViewToMatchExpansionAndSelection();
+    // A new build of the tree, cancelling the one in flight.
+    void refreshDataForView() override;
+    void calculationEnvironmentWillBecomeInvalid() override;
+    // The build in flight, if any.
+    std::shared_ptr<orv::Operation> sourceListOperation() const { return m_sourceListOperation; }
+    // The operation that fills in the values of the nodes, one at a time.
+    std::shared_ptr<orv::Operation> makeNewValueUpdateOperationForItems(const ORVDocumentSourceListNodes& nodes);
 
     // ---- Row style ----
     unsigned sourceListStyle() const { return m_sourceListStyle; }
@@ -144,6 +151,7 @@ private:
     void itemDidCollapse(const QModelIndex& index);
     void badgeClicked(const QModelIndex& index);
     void userDefaultsDidChange();
+    void startFixup();
     void sendSettingsAction(const QString& windowAction);
     void validateSettingsButtons();
     void selectRowsInCode(const QModelIndexList& rows);
@@ -157,6 +165,9 @@ private:
     bool m_userInitiatedSelection = false;
     bool m_editorPopoverVisible = false;
     unsigned m_sourceListStyle = 0;
+    std::shared_ptr<orv::Operation> m_sourceListOperation;
+    // Where the fixups run, behind the document's own writers; made on first use for the engine.
+    std::shared_ptr<ORVCAccountingOperationQueue> m_fixupQueue;
 
     ORVDocumentSourceListTreeModel* m_model = nullptr;
     ORVDocumentSourceListSelectionModel* m_selectionModel = nullptr;
