@@ -71,13 +71,24 @@ void ORVApplication::snapshotFirstWindowWhenShown(const QString& pathPrefix)
         const QPointer<QMainWindow> window = windowController ? windowController->window() : nullptr;
         // Once the window shows what it will show: its content has faded in and computed what it
         // shows (the document view fills itself in on the window's calculation queue).
-        whenWindowSettled(windowController, [window, pathPrefix] {
+        const auto writeSnapshot = [window, pathPrefix] {
             QString failure;
             const bool written = window && writeWindowSnapshot(window, pathPrefix, &failure);
             if (!written)
                 std::fprintf(stderr, "Tallora: the window snapshot could not be written: %s\n",
                              qPrintable(window ? failure : QStringLiteral("the window was closed")));
             QCoreApplication::exit(written ? 0 : 1);
+        };
+        const QString rowToChoose = qEnvironmentVariable(ORVWindowSnapshotSelectEnvironmentVariable);
+        const QPointer<ORVDocumentWindowController> watched(windowController);
+        whenWindowSettled(windowController, [window, watched, rowToChoose, writeSnapshot] {
+            if (rowToChoose.isEmpty() || !window) {
+                writeSnapshot();
+                return;
+            }
+            if (!chooseListRow(window, rowToChoose))
+                std::fprintf(stderr, "Tallora: no list row is titled \"%s\"\n", qPrintable(rowToChoose));
+            whenWindowSettled(watched, writeSnapshot);
         });
     });
 }
@@ -149,6 +160,24 @@ QString ORVApplication::windowTextDump(QWidget* window)
             lines << treeTextDump(tree);
     }
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+bool ORVApplication::chooseListRow(QWidget* window, const QString& title)
+{
+    for (QTreeView* tree : window->findChildren<QTreeView*>()) {
+        QAbstractItemModel* model = tree->model();
+        if (!model || !tree->isVisibleTo(window) || !tree->selectionModel())
+            continue;
+        const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, title, 1,
+                                                   Qt::MatchExactly | Qt::MatchRecursive);
+        if (found.isEmpty())
+            continue;
+        // Through the view's selection model, as a click would.
+        tree->scrollTo(found.first());
+        tree->selectionModel()->setCurrentIndex(found.first(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        return true;
+    }
+    return false;
 }
 
 QStringList ORVApplication::treeTextDump(QTreeView* tree)

@@ -1,5 +1,6 @@
 #include "SourceList/Controllers/ORVDocumentMainViewController.h"
 
+#include "SourceList/Controllers/ORVDocumentSourceListTreeModel.h"
 #include "SourceList/ORVSourceListActions.h"
 #include "SourceList/Public/ORVDisplayableItemMultipleSelection.h"
 #include "SourceList/Public/ORVDisplayableItemPresenterFactory.h"
@@ -10,8 +11,10 @@
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
 #include "MacOSSupport/Popovers/ORVMPopoverViewController.h"
 
+#include <QAbstractItemModel>
 #include <QEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -102,6 +105,21 @@ void ORVDocumentMainViewController::viewDidLoad()
     const QList<ORVDisplayableItem> selected = m_sourceList->selectedDisplayableItems();
     if (!selected.isEmpty())
         showDisplayableItem(selected.first(), true);
+    // The list's first tree arrives later and selects its first row in code (the list tells no
+    // one): while the workspace shows nothing, it shows what the list selected.
+    if (QAbstractItemModel* rows = m_sourceList->model())
+        connect(rows, &QAbstractItemModel::modelReset, this, [this] {
+            QTimer::singleShot(0, this, [this] { showListSelectionInEmptyWorkspace(); });
+        });
+}
+
+void ORVDocumentMainViewController::showListSelectionInEmptyWorkspace()
+{
+    if (!m_workspace || !m_sourceList || !m_workspace->selectedDisplayableItem().isNull())
+        return;
+    const QList<ORVDisplayableItem> selected = m_sourceList->selectedDisplayableItems();
+    if (!selected.isEmpty())
+        sourceListViewControllerDidSelectItems(m_sourceList, selected);
 }
 
 void ORVDocumentMainViewController::viewDidAppear()

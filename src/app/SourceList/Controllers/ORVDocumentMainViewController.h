@@ -76,6 +76,7 @@ protected:
 
 private:
     void workspaceSelectionDidChange();
+    void showListSelectionInEmptyWorkspace();
     void sidebarCollapsedDidChange();
     QList<ORVDisplayableItem> itemsShownByWorkspace() const;
     std::optional<double> screenWidth() const;
