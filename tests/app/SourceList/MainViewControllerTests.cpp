@@ -1,8 +1,12 @@
 // The main document view: the source list beside the workspace, their selections in step, the
 // sidebar collapsing and its popover, and the sidebar's saved state.
 #include "app/SourceList/WorkspaceTestSupport.h"
+#include "app/Support/AppTestHarness.h"
+#include "app/Support/AppTestSourceListDocument.h"
 
 #include "SourceList/Controllers/ORVDocumentMainViewController.h"
+#include "SourceList/Controllers/ORVDocumentSourceListTreeModel.h"
+#include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "SourceList/ORVSourceListActions.h"
 #include "SourceList/Presenters/ORVDocumentSourceListNode.h"
 #include "SourceList/Public/ORVDisplayableItemMultipleSelection.h"
@@ -16,7 +20,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMainWindow>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -204,6 +210,47 @@ TEST_F(MainViewControllerTests, RestoredCollapsedFlagCollapsesTheSidebar)
         {{ORVDocumentMainViewControllerSupportsSidebarKey, true}, {ORVDocumentMainViewControllerSidebarCollapsedKey, true}});
     EXPECT_TRUE(main->isSidebarCollapsed());
     EXPECT_TRUE(main->contentViewController()->supportsSourceListBarItem());
+}
+
+} // namespace
+
+namespace {
+
+// The main window on the sidebar's fixture book: the sidebar open, collapsed and in its popover.
+TEST(MainWindowPictureTests, TheBookWithTheSidebarOpenCollapsedAndInItsPopover)
+{
+    apptest::AppHarness shell;
+    const QUrl package = apptest::SourceListBook::makePackage(shell.folder.path(), QStringLiteral("Pictures"));
+    ASSERT_FALSE(package.isEmpty());
+    orv::Error error;
+    ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(package, true, &error)) << error.localizedDescription().toStdString();
+    ORVDocument* document = shell.controller().documents().first();
+    ORVDocumentMainWindowController* windowController = apptest::AppHarness::mainWindowController(document);
+    auto* main = dynamic_cast<ORVDocumentMainViewController*>(windowController->documentView());
+    ASSERT_TRUE(main);
+    ORVDocumentSourceListViewController* sidebar = main->sourceListController();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return !main->contentViewController()->selectedDisplayableItem().isNull(); }))
+        << "the list's first selection shows in the workspace";
+    EXPECT_EQ(main->contentViewController()->selectedDisplayableItem(), sidebar->selectedDisplayableItems().value(0));
+    QMainWindow* window = windowController->window();
+    window->resize(800, 560); // the offscreen screen's width caps the view
+    ASSERT_TRUE(apptest::processEventsUntil([&] {
+        return sidebar->model()->rowCount() > 0 && sidebar->outlineView()->visualRect(sidebar->model()->index(0, 0)).height() > 0;
+    }));
+    QApplication::processEvents();
+    apptest::renderWidget(window, QStringLiteral("SourceList/main-window-sidebar"));
+
+    main->setSidebarCollapsed(true);
+    ORVDisplayableItemPresenterContainerViewController* pane = main->contentViewController()->panes().first();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return !pane->sourceListButton()->isHidden(); }));
+    apptest::renderWidget(window, QStringLiteral("SourceList/main-window-collapsed"));
+
+    main->showSourceListInPopover(pane->sourceListButton());
+    ASSERT_TRUE(main->isSourceListPopoverActive());
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return main->popoverSourceList()->model()->rowCount() > 0; }))
+        << "the popover's list builds its own tree";
+    QApplication::processEvents();
+    apptest::renderWidget(window, QStringLiteral("SourceList/main-window-popover"));
 }
 
 } // namespace
