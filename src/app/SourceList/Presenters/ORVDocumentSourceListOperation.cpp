@@ -320,12 +320,12 @@ namespace {
 
 // One node's values, children first; false when the operation was cancelled.
 bool sourceListValueUpdateVisit(ORVCAccountingOperation& operation, ORVCAccountingContext& context, const ORVDocumentSourceListNodeRef& node,
-                                const ValueHandler& handler)
+                                const ValueHandler& handler, ORVSourceListModelObjects::ValueCache& cache)
 {
     const ORVDisplayableItem item = node->displayableItem();
     const orv::ManagedObjectRef object = ORVSourceListModelObjects::objectForDisplayableItem(item, context);
     for (const auto& child : node->children()) {
-        if (operation.isCancelled() || !sourceListValueUpdateVisit(operation, context, child, handler))
+        if (operation.isCancelled() || !sourceListValueUpdateVisit(operation, context, child, handler, cache))
             return false;
     }
     if (operation.isCancelled())
@@ -340,8 +340,8 @@ bool sourceListValueUpdateVisit(ORVCAccountingOperation& operation, ORVCAccounti
     const auto info = currency ? currency->currencyInfo() : nullptr;
     if (!info)
         return true;
-    const auto value = ORVSourceListModelObjects::valueOfSourceListNodeInCurrency(object, *info, context);
-    const auto collapsed = ORVSourceListModelObjects::collapsedValueOfSourceListNodeInCurrency(object, *info, context);
+    const auto value = ORVSourceListModelObjects::valueOfSourceListNodeInCurrency(object, *info, context, &cache);
+    const auto collapsed = ORVSourceListModelObjects::collapsedValueOfSourceListNodeInCurrency(object, *info, context, &cache);
     const auto formatter = info->formatter();
     const QString expandedText = value && formatter ? formatter->stringFromNumber(*value) : QString();
     const QString collapsedText = collapsed && formatter ? formatter->stringFromNumber(*collapsed) : QString();
@@ -382,8 +382,10 @@ std::shared_ptr<ORVCAccountingOperation> makeNewValueUpdateOperationForItems(con
     auto operation = ORVCAccountingOperation::accountingOperationWithBlock(
         [nodes, handler](ORVCAccountingOperation& operation, const ContextRef& context, orv::Error* error) -> QVariant {
             bool finished = true;
+            // Children come first, so each group's total reuses the values its members just got.
+            ORVSourceListModelObjects::ValueCache cache;
             for (const auto& node : nodes) {
-                if (!sourceListValueUpdateVisit(operation, *context, node, handler)) {
+                if (!sourceListValueUpdateVisit(operation, *context, node, handler, cache)) {
                     finished = false;
                     break;
                 }
