@@ -109,6 +109,8 @@ void sourceListMakeDocument(SourceListBench& bench)
     });
     requireSuccess(made, "accounts and groups", error);
     requireSuccess(context->commitChanges(&error), "commit", error);
+    // As after opening the document: its context holds none of the objects the set-up made.
+    context->performBlockAndWait([&] { context->managedObjectContext()->reset(); });
 }
 
 void sourceListExec(sqlite3* db, const char* sql)
