@@ -161,4 +161,35 @@ TEST(SourceListWindowTests, FullRowsWhenTheStyleDefaultSaysSo)
     EXPECT_TRUE(processEventsUntil([&] { return rowHeight() == 24; }));
 }
 
+// The sidebar's record among the window's UI state, wherever the window files it.
+QVariantList SourceListWindowTestsExpandedRecord(const QVariantMap& state)
+{
+    for (auto it = state.cbegin(); it != state.cend(); ++it) {
+        if (it.key() == ORVDocumentSourceListExpandedItemsKey)
+            return it.value().toList();
+        if (it.value().typeId() == QMetaType::QVariantMap)
+            if (const QVariantList found = SourceListWindowTestsExpandedRecord(it.value().toMap()); !found.isEmpty())
+                return found;
+    }
+    return {};
+}
+
+TEST(SourceListWindowTests, TheWindowsStateKeepsTheSidebarsExpansion)
+{
+    SourceListWindowTestsOpen open;
+    ASSERT_TRUE(open.sidebar);
+    ASSERT_TRUE(processEventsUntil([&] { return open.find(SourceListBook::household).isValid(); }));
+    QTreeView* outline = open.sidebar->outlineView();
+    outline->collapse(open.section(QStringLiteral("Overview")));
+    outline->expand(open.find(SourceListBook::household));
+    QVariantMap state;
+    AppHarness::mainWindowController(open.document)->orvEncodeUIStateProperties(state);
+    QList<ORVDisplayableItem> items;
+    for (const QVariant& archive : SourceListWindowTestsExpandedRecord(state))
+        items << ORVDisplayableItem::fromArchivedData(archive.toByteArray()).value_or(ORVDisplayableItem());
+    EXPECT_TRUE(items.contains(open.model()->displayableItemForIndex(open.find(SourceListBook::household))));
+    EXPECT_TRUE(items.contains(open.model()->displayableItemForIndex(open.section(QStringLiteral("Accounts")))));
+    EXPECT_FALSE(items.contains(open.model()->displayableItemForIndex(open.section(QStringLiteral("Overview")))));
+}
+
 } // namespace

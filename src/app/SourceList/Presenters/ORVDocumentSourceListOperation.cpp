@@ -318,14 +318,49 @@ namespace ORVDocumentSourceListOperations {
 
 namespace {
 
+// The accounts and groups of a tree's rows (the only objects with values), read in one batch each
+// rather than one read a row.
+struct SourceListValueObjects {
+    QHash<QString, orv::ManagedObjectRef> accounts;
+    QHash<QString, orv::ManagedObjectRef> groups;
+
+    SourceListValueObjects(const ORVDocumentSourceListNodes& nodes, ORVCAccountingContext& context)
+    {
+        QStringList accountIDs;
+        QStringList groupIDs;
+        const std::function<void(const ORVDocumentSourceListNodes&)> collect = [&](const ORVDocumentSourceListNodes& level) {
+            for (const auto& node : level) {
+                const ORVDisplayableItem item = node->displayableItem();
+                if (item.conformsToType(ORVDisplayableItemAccountType))
+                    accountIDs.append(ORVPrimaryAccountPresenterFactory::primaryAccountIDForDisplayableItem(item));
+                else if (item.conformsToType(ORVDisplayableItemAccountGroupType))
+                    groupIDs.append(item.identifier());
+                collect(node->children());
+            }
+        };
+        collect(nodes);
+        accounts = context.managedObjectsForIds(accountIDs, ORVCAccountingPrimaryAccount::EntityName);
+        groups = context.managedObjectsForIds(groupIDs, ORVCAccountingGroup::EntityName);
+    }
+
+    orv::ManagedObjectRef objectFor(const ORVDisplayableItem& item) const
+    {
+        if (item.conformsToType(ORVDisplayableItemAccountType))
+            return accounts.value(ORVPrimaryAccountPresenterFactory::primaryAccountIDForDisplayableItem(item));
+        if (item.conformsToType(ORVDisplayableItemAccountGroupType))
+            return groups.value(item.identifier());
+        return nullptr;
+    }
+};
+
 // One node's values, children first; false when the operation was cancelled.
 bool sourceListValueUpdateVisit(ORVCAccountingOperation& operation, ORVCAccountingContext& context, const ORVDocumentSourceListNodeRef& node,
-                                const ValueHandler& handler)
+                                const ValueHandler& handler, ORVSourceListModelObjects::ValueCache& cache, const SourceListValueObjects& objects)
 {
     const ORVDisplayableItem item = node->displayableItem();
-    const orv::ManagedObjectRef object = ORVSourceListModelObjects::objectForDisplayableItem(item, context);
+    const orv::ManagedObjectRef object = objects.objectFor(item);
     for (const auto& child : node->children()) {
-        if (operation.isCancelled() || !sourceListValueUpdateVisit(operation, context, child, handler))
+        if (operation.isCancelled() || !sourceListValueUpdateVisit(operation, context, child, handler, cache, objects))
             return false;
     }
     if (operation.isCancelled())
@@ -340,8 +375,8 @@ bool sourceListValueUpdateVisit(ORVCAccountingOperation& operation, ORVCAccounti
     const auto info = currency ? currency->currencyInfo() : nullptr;
     if (!info)
         return true;
-    const auto value = ORVSourceListModelObjects::valueOfSourceListNodeInCurrency(object, *info, context);
-    const auto collapsed = ORVSourceListModelObjects::collapsedValueOfSourceListNodeInCurrency(object, *info, context);
+    const auto value = ORVSourceListModelObjects::valueOfSourceListNodeInCurrency(object, *info, context, &cache);
+    const auto collapsed = ORVSourceListModelObjects::collapsedValueOfSourceListNodeInCurrency(object, *info, context, &cache);
     const auto formatter = info->formatter();
     const QString expandedText = value && formatter ? formatter->stringFromNumber(*value) : QString();
     const QString collapsedText = collapsed && formatter ? formatter->stringFromNumber(*collapsed) : QString();
@@ -382,8 +417,11 @@ std::shared_ptr<ORVCAccountingOperation> makeNewValueUpdateOperationForItems(con
     auto operation = ORVCAccountingOperation::accountingOperationWithBlock(
         [nodes, handler](ORVCAccountingOperation& operation, const ContextRef& context, orv::Error* error) -> QVariant {
             bool finished = true;
+            // Children come first, so each group's total reuses the values its members just got.
+            ORVSourceListModelObjects::ValueCache cache;
+            const SourceListValueObjects objects(nodes, *context);
             for (const auto& node : nodes) {
-                if (!sourceListValueUpdateVisit(operation, *context, node, handler)) {
+                if (!sourceListValueUpdateVisit(operation, *context, node, handler, cache, objects)) {
                     finished = false;
                     break;
                 }

@@ -71,7 +71,10 @@ ModelObjectsValue modelObjectsConvert(const orv::Decimal& amount, const QString&
     return converted ? ModelObjectsValue::of(*converted) : ModelObjectsValue::noRate();
 }
 
-ModelObjectsValue modelObjectsAccountValue(const AccountRef& account, const ORVCAccountingCurrencyInfo& currency, ORVCAccountingContext& context)
+using ValueCache = ORVSourceListModelObjects::ValueCache;
+
+// The account's balance plus its holdings, in its own currency.
+orv::Decimal modelObjectsAccountOwnValue(const AccountRef& account, ORVCAccountingContext& context)
 {
     // The balance after the last line item, whatever its date.
     orv::Decimal value = balanceByDate(*account, orv::Date::distantFuture());
@@ -88,11 +91,27 @@ ModelObjectsValue modelObjectsAccountValue(const AccountRef& account, const ORVC
                 value = *sum;
         }
     }
+    return value;
+}
+
+ModelObjectsValue modelObjectsAccountValue(const AccountRef& account, const ORVCAccountingCurrencyInfo& currency, ORVCAccountingContext& context,
+                                           ValueCache* cache)
+{
+    const QString identifier = account->uniqueId();
+    orv::Decimal value;
+    if (cache && cache->accountValues.contains(identifier)) {
+        value = cache->accountValues.value(identifier);
+    } else {
+        value = modelObjectsAccountOwnValue(account, context);
+        if (cache)
+            cache->accountValues.insert(identifier, value);
+    }
+    const auto accountCurrency = account->currency();
     return modelObjectsConvert(value, accountCurrency ? accountCurrency->uniqueId() : QString(), currency, context);
 }
 
 ModelObjectsValue modelObjectsAccountCollapsedValue(const AccountRef& account, const ORVCAccountingCurrencyInfo& currency,
-                                                    ORVCAccountingContext& context)
+                                                    ORVCAccountingContext& context, ValueCache* cache)
 {
     const auto loans = loanContextExtension(context);
     const auto collaterals = loans ? loans->findLoanCollateralsForAssetAccountID(account->uniqueId()) : QList<ORVCAccountingLoanCollateralRef>();
@@ -103,42 +122,45 @@ ModelObjectsValue modelObjectsAccountCollapsedValue(const AccountRef& account, c
         const auto liability = context.primaryAccountForId(collateral->liabilityAccountID());
         if (!liability)
             return {};
-        loansTotal = modelObjectsAdd(loansTotal, modelObjectsAccountValue(liability, currency, context), currency);
+        loansTotal = modelObjectsAdd(loansTotal, modelObjectsAccountValue(liability, currency, context, cache), currency);
     }
-    return modelObjectsAdd(modelObjectsAccountValue(account, currency, context), loansTotal, currency);
+    return modelObjectsAdd(modelObjectsAccountValue(account, currency, context, cache), loansTotal, currency);
 }
 
-ModelObjectsValue modelObjectsValue(const orv::ManagedObjectRef& object, const ORVCAccountingCurrencyInfo& currency, ORVCAccountingContext& context);
+ModelObjectsValue modelObjectsValue(const orv::ManagedObjectRef& object, const ORVCAccountingCurrencyInfo& currency, ORVCAccountingContext& context,
+                                    ValueCache* cache);
 
 ModelObjectsValue modelObjectsCollapsedValue(const orv::ManagedObjectRef& object, const ORVCAccountingCurrencyInfo& currency,
-                                             ORVCAccountingContext& context)
+                                             ORVCAccountingContext& context, ValueCache* cache)
 {
     if (const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(object))
-        return modelObjectsAccountCollapsedValue(account, currency, context);
+        return modelObjectsAccountCollapsedValue(account, currency, context, cache);
     if (std::dynamic_pointer_cast<ORVCAccountingGroup>(object))
-        return modelObjectsValue(object, currency, context);
+        return modelObjectsValue(object, currency, context, cache);
     return {};
 }
 
-ModelObjectsValue modelObjectsGroupValue(const ORVCAccountingGroup& group, const ORVCAccountingCurrencyInfo& currency, ORVCAccountingContext& context)
+ModelObjectsValue modelObjectsGroupValue(const ORVCAccountingGroup& group, const ORVCAccountingCurrencyInfo& currency, ORVCAccountingContext& context,
+                                         ValueCache* cache)
 {
     ModelObjectsValue total;
     // Hidden members count although they have no rows.
     for (const orv::ManagedObjectRef& member : group.arrangedGroupableObjects()) {
-        ModelObjectsValue value = modelObjectsCollapsedValue(member, currency, context);
+        ModelObjectsValue value = modelObjectsCollapsedValue(member, currency, context, cache);
         if (value.state == ModelObjectsValue::State::None)
-            value = modelObjectsValue(member, currency, context);
+            value = modelObjectsValue(member, currency, context, cache);
         total = modelObjectsAdd(total, value, currency);
     }
     return total;
 }
 
-ModelObjectsValue modelObjectsValue(const orv::ManagedObjectRef& object, const ORVCAccountingCurrencyInfo& currency, ORVCAccountingContext& context)
+ModelObjectsValue modelObjectsValue(const orv::ManagedObjectRef& object, const ORVCAccountingCurrencyInfo& currency, ORVCAccountingContext& context,
+                                    ValueCache* cache)
 {
     if (const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(object))
-        return modelObjectsAccountValue(account, currency, context);
+        return modelObjectsAccountValue(account, currency, context, cache);
     if (const auto group = std::dynamic_pointer_cast<ORVCAccountingGroup>(object))
-        return modelObjectsGroupValue(*group, currency, context);
+        return modelObjectsGroupValue(*group, currency, context, cache);
     return {};
 }
 
@@ -333,15 +355,16 @@ bool hasSourceListValue(const orv::ManagedObjectRef& object)
 }
 
 std::optional<orv::Decimal> valueOfSourceListNodeInCurrency(const orv::ManagedObjectRef& object, const ORVCAccountingCurrencyInfo& currency,
-                                                            ORVCAccountingContext& context)
+                                                            ORVCAccountingContext& context, ValueCache* cache)
 {
-    return modelObjectsValue(object, currency, context).optional();
+    return modelObjectsValue(object, currency, context, cache).optional();
 }
 
 std::optional<orv::Decimal> collapsedValueOfSourceListNodeInCurrency(const orv::ManagedObjectRef& object,
-                                                                     const ORVCAccountingCurrencyInfo& currency, ORVCAccountingContext& context)
+                                                                     const ORVCAccountingCurrencyInfo& currency, ORVCAccountingContext& context,
+                                                                     ValueCache* cache)
 {
-    return modelObjectsCollapsedValue(object, currency, context).optional();
+    return modelObjectsCollapsedValue(object, currency, context, cache).optional();
 }
 
 orv::ManagedObjectRef objectForDisplayableItem(const ORVDisplayableItem& item, ORVCAccountingContext& context)

@@ -7,6 +7,8 @@
 #include "platform/Decimal.h"
 #include "platform/store/ManagedObject.h"
 
+#include <QHash>
+
 #include <memory>
 #include <optional>
 
@@ -30,17 +32,25 @@ ORVDocumentSourceListNodeRef makeNewSourceListNode(const orv::ManagedObjectRef& 
 // Folds the members' badges into a group's: any update, else any error, else the sum of new items.
 void applyGroupBadge(ORVDocumentSourceListNode& group, const ORVDocumentSourceListNodes& members);
 
+// Account values (balance plus holdings, in the account's own currency) already computed during one
+// pass over a tree, by account unique id: a group's total then reuses its members' values. Only for
+// one pass on one context: the values are not kept up to date.
+struct ValueCache {
+    QHash<QString, orv::Decimal> accountValues;
+};
+
 // Whether the object has source-list values (accounts and groups).
 bool hasSourceListValue(const orv::ManagedObjectRef& object);
 // An account's balance (plus its holdings) converted into the currency; a group's total of its
 // members (hidden ones included). None for other objects, for a group without valued members, and
 // for a total a member of which cannot be converted for want of a rate.
 std::optional<orv::Decimal> valueOfSourceListNodeInCurrency(const orv::ManagedObjectRef& object, const ORVCAccountingCurrencyInfo& currency,
-                                                            ORVCAccountingContext& context);
+                                                            ORVCAccountingContext& context, ValueCache* cache = nullptr);
 // A real-estate asset's value together with its collateralised loans; a group's value; none
 // otherwise (and when a loan's account is gone).
 std::optional<orv::Decimal> collapsedValueOfSourceListNodeInCurrency(const orv::ManagedObjectRef& object,
-                                                                     const ORVCAccountingCurrencyInfo& currency, ORVCAccountingContext& context);
+                                                                     const ORVCAccountingCurrencyInfo& currency, ORVCAccountingContext& context,
+                                                                     ValueCache* cache = nullptr);
 
 // The model object an item stands for: the account, budget, report or group; none otherwise.
 orv::ManagedObjectRef objectForDisplayableItem(const ORVDisplayableItem& item, ORVCAccountingContext& context);
