@@ -1,10 +1,48 @@
 #include "SourceList/ORVSourceListModule.h"
 
+#include "SourceList/Controllers/ORVDisplayableItemLayoutViewController.h"
+#include "SourceList/Controllers/ORVDocumentMainViewController.h"
+#include "SourceList/Controllers/ORVDocumentSourceListViewController.h"
+#include "SourceList/Public/ORVDisplayableItemMultipleSelection.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
 #include "SourceList/Public/ORVSourceListPresenterFactories.h"
+#include "SourceList/Views/ORVSourceListImages.h"
+#include "SourceList/Views/ORVWorkspaceImages.h"
 
-void ORVSourceListModule::registerModule(ORVApplicationEnvironment&)
+#include "Shell/Public/ORVApplicationEnvironment.h"
+
+void ORVSourceListModule::registerModule(ORVApplicationEnvironment& environment)
 {
+    registerPresenterFactories();
+    ORVDisplayableItemMultipleSelectionFactory::registerPresenterFactory();
+    // The row icons are drawn here, on the main thread, before any build asks for them.
+    ORVSourceListImages::registerImages();
+    ORVWorkspaceImages::registerImages();
+    ORVDocumentSourceListViewController::registerDefaults(environment.userDefaults());
+    // The document window shows the sidebar beside the workspace as its document view.
+    environment.setDocumentViewControllerMaker([services = environment](ORVDocument*) -> ORVViewController* {
+        return new ORVDocumentMainViewController(services);
+    });
+    environment.setChildWindowContentMaker(ORVDisplayableItemLayoutViewController::makeChildWindowContent);
+}
+
+void ORVSourceListModule::registerPresenterFactories()
+{
+    ORVSummaryPresenterFactory::registerPresenterFactory();
+    ORVPrimaryAccountPresenterFactory::registerPresenterFactory();
+    ORVCategoryPresenterFactory::registerPresenterFactory();
+    ORVReportPresenterFactory::registerPresenterFactory();
+    ORVWebItemPresenterFactory::registerPresenterFactory();
+    ORVBudgetPresenterFactory::registerPresenterFactory();
+    ORVWatchListPresenterFactory::registerPresenterFactory();
     ORVCalendarPresenterFactory::registerPresenterFactory();
     ORVGoalPresenterFactory::registerPresenterFactory();
+    ORVPaymentPresenterFactory::registerPresenterFactory();
+    ORVSearchPresenterFactory::registerPresenterFactory();
     ORVCurrencyPresenterFactory::registerPresenterFactory();
+    ORVSecurityPresenterFactory::registerPresenterFactory();
+    ORVTagPresenterFactory::registerPresenterFactory();
+    ORVTransactionTemplatePresenterFactory::registerPresenterFactory();
+    // The fallback image draws pixmaps, which belongs on the main thread.
+    (void)ORVDisplayableItemPresenterFactory::iconOfKind(24, QString());
 }

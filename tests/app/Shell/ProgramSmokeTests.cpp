@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -102,8 +103,9 @@ TEST(ProgramSmokeTests, ProgramShowsThePackageHeadlessAndQuits)
     ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(dump.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("title: Family Budget"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("row: Everyday Checking"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("row: Rainy Day Savings"))) << text.toStdString();
+    // The sidebar's rows, indented by depth, with their values.
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("row: +Everyday Checking")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("row: +Rainy Day Savings")))) << text.toStdString();
 
     const QImage picture(prefix + QStringLiteral(".png"));
     ASSERT_FALSE(picture.isNull());

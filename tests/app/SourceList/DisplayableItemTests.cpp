@@ -229,7 +229,7 @@ TEST(DisplayableItemTests, RequestsWalkTheChainToTheFirstThatAnswers)
     EXPECT_FALSE(ORVDisplayableItemRequests::openWorkspaceForDisplayableItem(chain, item, ORVDisplayableItem()))
         << "nobody answers: false at the end of the chain";
     bool completed = false;
-    ORVDisplayableItemRequests::presentDisplayableItemModally(chain, item, nullptr, [&] { completed = true; });
+    ORVDisplayableItemRequests::presentDisplayableItemModally(chain, item, nullptr, [&](qint64) { completed = true; });
     EXPECT_FALSE(completed) << "nobody presented it";
 }
 

@@ -178,9 +178,12 @@ TEST(PresenterRegistryTests, IconsFallBackToTheKind36ImageOrTheStandIn)
         24, ORVCurrencyPresenterFactory::makeDisplayableItemForCurrencySettings(), nullptr);
     EXPECT_EQ(currencyIcon.cacheKey(), standIn.cacheKey());
     EXPECT_EQ(presenterRegistryTestsIconLogLines(log), 0);
-    (void)ORVDisplayableItemPresenterFactory::sharedFactory().iconOfKind(
+    // The module's own drawing, registered at start-up.
+    const QIcon calendarIcon = ORVDisplayableItemPresenterFactory::sharedFactory().iconOfKind(
         24, ORVCalendarPresenterFactory::makeDisplayableItemForCalendarSummary(), nullptr);
-    EXPECT_TRUE(log.contains(QStringLiteral("Could not find displayable icon named: item-overview-calendar-24")));
+    EXPECT_FALSE(log.contains(QStringLiteral("Could not find displayable icon named: item-overview-calendar-24")));
+    EXPECT_NE(calendarIcon.cacheKey(), standIn.cacheKey());
+    EXPECT_TRUE(calendarIcon.isMask());
 }
 
 // A responder that counts one action.

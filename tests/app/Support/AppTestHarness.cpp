@@ -4,11 +4,18 @@
 #include "Shell/Controllers/ORVDocumentAccountListViewController.h"
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "Shell/Presenters/ORVAccountListPresenter.h"
+#include "Shell/Public/ORVApplication.h"
+#include "SourceList/Views/ORVDocumentSourceListRowRoles.h"
 
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 
+#include <QCollator>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QTreeView>
+
+#include <algorithm>
+#include <functional>
 
 namespace apptest {
 
@@ -53,9 +60,37 @@ QStringList AppHarness::listedAccounts(ORVDocument* document)
 {
     QStringList rows;
     auto* controller = mainWindowController(document);
-    QListWidget* list = controller ? controller->accountListController()->accountList() : nullptr;
-    for (int row = 0; list && row < list->count(); ++row)
-        rows << list->item(row)->text();
+    if (!controller)
+        return rows;
+    if (auto* accountList = qobject_cast<ORVDocumentAccountListViewController*>(controller->documentView())) {
+        QListWidget* list = accountList->accountList();
+        for (int row = 0; list && row < list->count(); ++row)
+            rows << list->item(row)->text();
+        return rows;
+    }
+    // The source list fills itself in on the window's calculation queue: first the window settles.
+    const auto settled = std::make_shared<bool>(false);
+    ORVApplication::whenWindowSettled(controller, [settled] { *settled = true; });
+    processEventsUntil([&] { return *settled; });
+    // Its account rows at any depth (inside groups, under their assets), by name; where new
+    // accounts are filed is the source list's own tests' business.
+    auto* outline = controller->window()->findChild<QTreeView*>(QStringLiteral("source-list-outline"));
+    QAbstractItemModel* model = outline ? outline->model() : nullptr;
+    if (!model)
+        return rows;
+    const std::function<void(const QModelIndex&)> visit = [&](const QModelIndex& parent) {
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            const int kind = index.data(ORVDocumentSourceListRowRoles::Kind).toInt();
+            if (kind == 4 || kind == 5 || kind == 6)
+                rows << index.data(Qt::DisplayRole).toString();
+            visit(index);
+        }
+    };
+    visit(QModelIndex());
+    QCollator collator;
+    collator.setNumericMode(true);
+    std::sort(rows.begin(), rows.end(), collator);
     return rows;
 }
 

@@ -42,7 +42,7 @@ struct AppHarness {
 
     ORVDocumentController& controller() { return *delegate.documentController(); }
     static ORVDocumentMainWindowController* mainWindowController(ORVDocument* document);
-    // The rows of the document window's account list.
+    // The accounts the document window lists (the source list's account rows), by name.
     static QStringList listedAccounts(ORVDocument* document);
     // Sends the action along the chain of the document's main window, as its menu item does.
     static bool send(ORVDocument* document, const QString& action);

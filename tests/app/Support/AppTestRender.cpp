@@ -1,7 +1,10 @@
 #include "app/Support/AppTestRender.h"
 
+#include "Shell/Public/ORVApplication.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QTreeView>
 #include <QAction>
 #include <QBuffer>
 #include <QDir>
@@ -72,7 +75,11 @@ void appTestRenderDump(QWidget* widget, int depth, QStringList& lines)
             menus << action->text().remove(QLatin1Char('&'));
         lines << indent + QStringLiteral("  menus: ") + menus.join(QStringLiteral(", "));
     }
-    if (auto* view = qobject_cast<QAbstractItemView*>(widget); view && view->model()) {
+    if (auto* tree = qobject_cast<QTreeView*>(widget); tree && tree->model()) {
+        // The rows that show, indented by depth, with what a screen reader says of them.
+        for (const QString& line : ORVApplication::treeTextDump(tree))
+            lines << indent + QStringLiteral("  ") + line;
+    } else if (auto* view = qobject_cast<QAbstractItemView*>(widget); view && view->model()) {
         const QAbstractItemModel* model = view->model();
         for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
             QStringList cells;

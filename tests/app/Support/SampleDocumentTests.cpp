@@ -13,6 +13,7 @@
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QImage>
 #include <QMainWindow>
 #include <gtest/gtest.h>
@@ -68,7 +69,12 @@ TEST(SampleDocumentTests, TheDocumentWindowShowsTheBookAndIsWrittenForReview)
     ORVDocument* document = app.controller().openUntitledDocumentAndDisplay(true, &error);
     ASSERT_TRUE(document) << error.localizedDescription().toStdString();
     ASSERT_TRUE(SampleBook::fill(*document, &error)) << error.localizedDescription().toStdString();
-    ASSERT_TRUE(processEventsUntil([&] { return AppHarness::listedAccounts(document) == SampleBook::accountNames(); }));
+    // The sidebar lists the accounts that hold money, not the categories.
+    QStringList sourceAccounts = SampleBook::accountNames();
+    for (const QString& category : {SampleBook::salary, SampleBook::groceries, SampleBook::rent})
+        sourceAccounts.removeAll(category);
+    ASSERT_TRUE(processEventsUntil([&] { return AppHarness::listedAccounts(document) == sourceAccounts; }))
+        << AppHarness::listedAccounts(document).join(QLatin1Char(',')).toStdString();
     QMainWindow* window = AppHarness::mainWindowController(document)->window();
     const RenderedFiles files = renderWidget(window, QStringLiteral("Shell/document-window-sample-book"));
     ASSERT_FALSE(files.picture.isEmpty());
@@ -78,8 +84,8 @@ TEST(SampleDocumentTests, TheDocumentWindowShowsTheBookAndIsWrittenForReview)
     ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(dump.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("menus: File"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("\"Accounts\""))) << text.toStdString();
-    for (const QString& name : SampleBook::accountNames())
-        EXPECT_TRUE(text.contains(QStringLiteral("row: ") + name)) << name.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("row: Accounts [expanded]"))) << text.toStdString();
+    for (const QString& name : sourceAccounts)
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("row: +%1").arg(QRegularExpression::escape(name))))) << name.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("[clipped]"))) << text.toStdString();
 }

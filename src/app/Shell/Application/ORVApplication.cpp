@@ -1,6 +1,7 @@
 #include "Shell/Application/ORVApplication.h"
 
 #include "Shell/Application/ORVApplicationDelegate.h"
+#include "Shell/Controllers/ORVDocumentWindowContentViewController.h"
 #include "Shell/Controllers/ORVDocumentWindowController.h"
 #include "Shell/Document/ORVDocument.h"
 #include "Shell/Document/ORVDocumentController.h"
@@ -15,8 +16,10 @@
 #include <QPixmap>
 #include <QStyleFactory>
 #include <QTimer>
+#include <QTreeView>
 
 #include <cstdio>
+#include <functional>
 
 ORVApplication::ORVApplication(int& argc, char** argv, const ModuleRegistration& registerModules) : QApplication(argc, argv)
 {
@@ -64,17 +67,65 @@ void ORVApplication::snapshotFirstWindowWhenShown(const QString& pathPrefix)
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = connect(controller, &ORVDocumentController::documentAdded, this, [this, connection, pathPrefix](ORVDocument* document) {
         disconnect(*connection);
-        const QPointer<QMainWindow> window = document->windowControllers().isEmpty() ? nullptr : document->windowControllers().first()->window();
-        // After the events that lay out and expose the window.
-        QTimer::singleShot(0, this, [window, pathPrefix] {
+        ORVDocumentWindowController* windowController = document->windowControllers().isEmpty() ? nullptr : document->windowControllers().first();
+        const QPointer<QMainWindow> window = windowController ? windowController->window() : nullptr;
+        // Once the window shows what it will show: its content has faded in and computed what it
+        // shows (the document view fills itself in on the window's calculation queue).
+        const auto writeSnapshot = [window, pathPrefix] {
             QString failure;
             const bool written = window && writeWindowSnapshot(window, pathPrefix, &failure);
             if (!written)
                 std::fprintf(stderr, "Tallora: the window snapshot could not be written: %s\n",
                              qPrintable(window ? failure : QStringLiteral("the window was closed")));
             QCoreApplication::exit(written ? 0 : 1);
+        };
+        const QString rowToChoose = qEnvironmentVariable(ORVWindowSnapshotSelectEnvironmentVariable);
+        const QPointer<ORVDocumentWindowController> watched(windowController);
+        whenWindowSettled(windowController, [window, watched, rowToChoose, writeSnapshot] {
+            if (rowToChoose.isEmpty() || !window) {
+                writeSnapshot();
+                return;
+            }
+            if (!chooseListRow(window, rowToChoose))
+                std::fprintf(stderr, "Tallora: no list row is titled \"%s\"\n", qPrintable(rowToChoose));
+            whenWindowSettled(watched, writeSnapshot);
         });
     });
+}
+
+namespace {
+
+// Rounds of "every calculation queued so far has ended": a build's completion queues the value
+// update, whose values reach the rows in their turn.
+void ORVApplicationAfterQuietRounds(const QPointer<ORVDocumentWindowController>& watched, const std::function<void()>& then, int left)
+{
+    if (!watched || left == 0) {
+        QTimer::singleShot(0, qApp, then);
+        return;
+    }
+    watched->pauseCalculationQueueWithBlock([watched, then, left] { ORVApplicationAfterQuietRounds(watched, then, left - 1); });
+}
+
+} // namespace
+
+void ORVApplication::whenWindowSettled(ORVDocumentWindowController* windowController, std::function<void()> then)
+{
+    const QPointer<ORVDocumentWindowController> watched(windowController);
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(20);
+    auto tries = std::make_shared<int>(0);
+    connect(poll, &QTimer::timeout, qApp, [watched, then, tries, poll] {
+        ORVViewController* content = watched ? watched->currentContentViewController() : nullptr;
+        const bool busy = content && ((watched->contentFrame() && watched->contentFrame()->isFading()) || content->needsRefreshData());
+        // A window that never settles is pictured all the same after about ten seconds.
+        if (busy && ++*tries < 500)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        ORVApplicationAfterQuietRounds(watched, then, content ? 3 : 0);
+    });
+    // The first look comes after the events that lay out and expose the window.
+    poll->start();
 }
 
 QString ORVApplication::windowTextDump(QWidget* window)
@@ -87,6 +138,11 @@ QString ORVApplication::windowTextDump(QWidget* window)
             menus << action->text().remove(QLatin1Char('&'));
         lines << QStringLiteral("menus: %1").arg(menus.join(QStringLiteral(", ")));
     }
+    // Views that know more than their widgets show (what a workspace's panes show) say it in
+    // their snapshot lines.
+    for (QWidget* child : window->findChildren<QWidget*>())
+        if (child->isVisibleTo(window))
+            lines << child->property(ORVWindowSnapshotLinesProperty).toStringList();
     for (QWidget* child : window->findChildren<QWidget*>()) {
         if (!child->isVisibleTo(window))
             continue;
@@ -100,9 +156,57 @@ QString ORVApplication::windowTextDump(QWidget* window)
         else if (auto* list = qobject_cast<QListWidget*>(child)) {
             for (int row = 0; row < list->count(); ++row)
                 lines << QStringLiteral("row: %1").arg(list->item(row)->text());
-        }
+        } else if (auto* tree = qobject_cast<QTreeView*>(child))
+            lines << treeTextDump(tree);
     }
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+bool ORVApplication::chooseListRow(QWidget* window, const QString& title)
+{
+    for (QTreeView* tree : window->findChildren<QTreeView*>()) {
+        QAbstractItemModel* model = tree->model();
+        if (!model || !tree->isVisibleTo(window) || !tree->selectionModel())
+            continue;
+        const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, title, 1,
+                                                   Qt::MatchExactly | Qt::MatchRecursive);
+        if (found.isEmpty())
+            continue;
+        // Through the view's selection model, as a click would.
+        tree->scrollTo(found.first());
+        tree->selectionModel()->setCurrentIndex(found.first(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        return true;
+    }
+    return false;
+}
+
+QStringList ORVApplication::treeTextDump(QTreeView* tree)
+{
+    // The rows as they show, indented by depth: the row's spoken text (its title with its value)
+    // and whether it is expanded or selected.
+    QStringList lines;
+    QAbstractItemModel* model = tree->model();
+    if (!model)
+        return lines;
+    const std::function<void(const QModelIndex&, int)> visit = [&](const QModelIndex& parent, int depth) {
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            QVariant text = model->data(index, Qt::AccessibleTextRole);
+            if (!text.isValid())
+                text = model->data(index, Qt::DisplayRole);
+            QString line = QStringLiteral("row: %1%2").arg(QString(depth * 2, QLatin1Char(' ')), text.toString());
+            const bool expanded = tree->isExpanded(index);
+            if (expanded)
+                line += QStringLiteral(" [expanded]");
+            if (tree->selectionModel() && tree->selectionModel()->isSelected(index))
+                line += QStringLiteral(" [selected]");
+            lines << line;
+            if (expanded)
+                visit(index, depth + 1);
+        }
+    };
+    visit(tree->rootIndex(), 0);
+    return lines;
 }
 
 bool ORVApplication::writeWindowSnapshot(QWidget* window, const QString& pathPrefix, QString* failure)

@@ -8,10 +8,17 @@
 #include <functional>
 
 class ORVApplicationDelegate;
+class ORVDocumentWindowController;
+class QTreeView;
 
 // When set, the program writes "<value>.png" and "<value>.txt" (title, visible labels and rows)
 // of its first document window once shown, then quits. For tests and review only.
 inline const char* const ORVWindowSnapshotEnvironmentVariable = "TALLORA_WINDOW_SNAPSHOT";
+// For tests of the review switch: the title of a list row to choose (as a user would) once the
+// window has settled; the snapshot is taken when it has settled again.
+inline const char* const ORVWindowSnapshotSelectEnvironmentVariable = "TALLORA_WINDOW_SNAPSHOT_SELECT";
+// A widget's property (a string list) whose lines the window snapshot's text adds.
+inline const char* const ORVWindowSnapshotLinesProperty = "orvSnapshotLines";
 
 class ORVApplication : public QApplication {
     Q_OBJECT
@@ -35,6 +42,14 @@ public:
     static bool writeWindowSnapshot(QWidget* window, const QString& pathPrefix, QString* failure = nullptr);
     // The dump: the title, then the visible labels, list rows and menu titles, one a line.
     static QString windowTextDump(QWidget* window);
+    // Chooses the first row titled `title` of the window's visible tree views, as a user would;
+    // false when there is none.
+    static bool chooseListRow(QWidget* window, const QString& title);
+    // The rows of a tree view that show, one a line (for the window's text dump).
+    static QStringList treeTextDump(QTreeView* tree);
+    // Calls `then` once the window's content has faded in, has no refresh pending and the window's
+    // calculations have run (or after about ten seconds, whichever comes first).
+    static void whenWindowSettled(ORVDocumentWindowController* windowController, std::function<void()> then);
 
 private:
     void snapshotFirstWindowWhenShown(const QString& pathPrefix);

@@ -17,9 +17,13 @@
 ORVDocumentMainWindowController::ORVDocumentMainWindowController(ORVDocument* document, QObject* parent)
     : ORVDocumentWindowController(document, ORVDocumentMainWindowIdentifier, parent)
 {
-    m_accountList = new ORVDocumentAccountListViewController;
-    m_accountList->setRepresentedObject(document);
-    setDocumentViewController(m_accountList);
+    m_documentView = document ? document->environment().makeDocumentViewController(document) : nullptr;
+    if (!m_documentView) {
+        auto* accountList = new ORVDocumentAccountListViewController;
+        accountList->setRepresentedObject(document);
+        m_documentView = accountList;
+    }
+    setDocumentViewController(m_documentView);
     setPasscodeViewController(new ORVDocumentPasscodeViewController);
 }
 

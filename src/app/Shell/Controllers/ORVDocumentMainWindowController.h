@@ -1,13 +1,15 @@
 #pragma once
-// The document's main window: the passcode prompt while the document is locked, the account list
-// as its document view for now, and the File menu whose commands travel the action chain (window,
+// The document's main window: the passcode prompt while the document is locked, the document view
+// a module lends through the environment (the source list; the account list when none does), and
+// the File menu whose commands travel the action chain (window,
 // document, application delegate). While it is loaded the document's status board observes the
 // service messages. Closing it closes the document.
 #include "Shell/Controllers/ORVDocumentWindowController.h"
 
 #include <QSize>
 
-class ORVDocumentAccountListViewController;
+class ORVViewController;
+
 
 inline const QString ORVDocumentMainWindowIdentifier = QStringLiteral("main-window");
 inline constexpr QSize ORVDocumentMainWindowMinimumSize(480, 320);
@@ -19,7 +21,8 @@ public:
     // Stops the status board's message observation before the window goes.
     ~ORVDocumentMainWindowController() override;
 
-    ORVDocumentAccountListViewController* accountListController() const { return m_accountList; }
+    // What the window shows as its document view once the document is open.
+    ORVViewController* documentView() const { return m_documentView; }
 
 protected:
     void windowDidLoad() override;
@@ -27,5 +30,5 @@ protected:
 private:
     void buildMenus();
 
-    ORVDocumentAccountListViewController* m_accountList = nullptr;
+    ORVViewController* m_documentView = nullptr;
 };

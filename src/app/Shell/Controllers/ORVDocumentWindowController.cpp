@@ -50,11 +50,16 @@ void ORVDocumentWindowController::updateWindowTitle()
 {
     if (!isWindowLoaded() || !m_document)
         return;
-    QString title = m_document->displayName() + QStringLiteral("[*]");
-    if (m_document->isReadOnly())
-        title += QStringLiteral(" — ") + tr("Read-Only");
-    window()->setWindowTitle(title);
+    window()->setWindowTitle(windowTitleForDocumentDisplayName(m_document->displayName()));
     window()->setWindowModified(m_document->isDocumentEdited());
+}
+
+QString ORVDocumentWindowController::windowTitleForDocumentDisplayName(const QString& displayName) const
+{
+    QString title = displayName + QStringLiteral("[*]");
+    if (m_document && m_document->isReadOnly())
+        title += QStringLiteral(" — ") + tr("Read-Only");
+    return title;
 }
 
 void ORVDocumentWindowController::closeWindowAgreed()

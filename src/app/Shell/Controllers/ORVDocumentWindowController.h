@@ -114,9 +114,13 @@ protected:
     // document is open: every item is off while the document is locked.
     void addWindowAction(const QString& action, Handler handler, Validator validator = {});
 
-private:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The window's title for the document's display name: the name with the modified mark and, for
+    // a read-only document, "Read-Only".
+    virtual QString windowTitleForDocumentDisplayName(const QString& displayName) const;
     void updateWindowTitle();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     void attachToDocument();
     void detachFromDocument();
     void accountingEngineDidChange();

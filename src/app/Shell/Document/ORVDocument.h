@@ -108,7 +108,14 @@ public:
     // notices arrive on the main queue) and its progress indicator (made on first use).
     std::shared_ptr<ORVCStatusBoard> statusBoard() const { return m_statusBoard; }
     std::shared_ptr<ORVFProgressIndicator> progressIndicator();
+    // An engine and a display currency.
     bool isReady() const;
+    // The unique id of the display currency of the document's context; null when there is none.
+    QString displayCurrencyID() const;
+    // Gives a new empty document the currency of the user's locale (made for it) as its display
+    // currency, committed; the document stays unedited. The document controller calls it for new
+    // documents until the setup assistant chooses the currency.
+    void giveNewDocumentLocaleDisplayCurrency();
     std::optional<orv::Date> creationDate() const;
     void setCreationDate(const std::optional<orv::Date>& date);
     bool postsChangeNotifications() const;
@@ -139,6 +146,9 @@ public:
     QList<ORVDocumentWindowController*> windowControllers() const { return m_windowControllers; }
     void addWindowController(ORVDocumentWindowController* controller);
     void removeWindowController(ORVDocumentWindowController* controller);
+    // Opens a window of its own for the item (no source list) and shows it there; false for an
+    // invalid item or when nothing can show it (the source list lends the window's content).
+    bool openChildWindowForDisplayableItem(const QVariant& item);
 
     // ---- Saving and closing with the user (main thread) ----
     // The main window, over which the document's sheets open.

@@ -18,3 +18,8 @@ std::shared_ptr<ORVCAccountingOperation> ORVApplicationEnvironment::makeUpcoming
 {
     return m_upcomingRemindersOperationMaker ? m_upcomingRemindersOperationMaker() : nullptr;
 }
+
+ORVViewController* ORVApplicationEnvironment::makeDocumentViewController(ORVDocument* document) const
+{
+    return m_documentViewControllerMaker ? m_documentViewControllerMaker(document) : nullptr;
+}

@@ -2,7 +2,7 @@
 // The services a module reaches through, handed to it when it registers instead of process-wide
 // singletons of its own: the sheet presenter, the user defaults, the notification centre and the
 // clock; and what later modules lend the shell when they register (the count of upcoming
-// reminders comes from the schedules). A copy refers to the same services. The running
+// reminders comes from the schedules, the document window's view from the source list). A copy refers to the same services. The running
 // application's environment is the process's (the shared sheet presenter, the standard defaults,
 // the default centre, the system clock); tests hand over their own presenter, defaults or clock.
 #include "platform/Date.h"
@@ -11,7 +11,10 @@
 #include <memory>
 
 class ORVCAccountingOperation;
+class ORVDocument;
 class ORVMSheetPresenter;
+class ORVViewController;
+class QVariant;
 namespace orv {
 class NotificationCenter;
 class UserDefaults;
@@ -21,6 +24,10 @@ class ORVApplicationEnvironment {
 public:
     using Clock = std::function<orv::Date()>;
     using OperationMaker = std::function<std::shared_ptr<ORVCAccountingOperation>()>;
+    // The content of a child window showing one item (the item travels as a QVariant: the shell
+    // does not know item types); none when the item cannot be shown.
+    using ChildWindowContentMaker = std::function<ORVViewController*(const QVariant& item)>;
+    using ViewControllerMaker = std::function<ORVViewController*(ORVDocument* document)>;
 
     // The process's services.
     ORVApplicationEnvironment();
@@ -46,10 +53,20 @@ public:
     std::shared_ptr<ORVCAccountingOperation> makeUpcomingRemindersOperation() const;
     void setUpcomingRemindersOperationMaker(OperationMaker maker) { m_upcomingRemindersOperationMaker = std::move(maker); }
 
+    // Lent by the source list when it registers; without it documents open no child windows.
+    const ChildWindowContentMaker& childWindowContentMaker() const { return m_childWindowContentMaker; }
+    void setChildWindowContentMaker(ChildWindowContentMaker maker) { m_childWindowContentMaker = std::move(maker); }
+    // A new view controller for the document's main window to show as its document view (the
+    // caller owns it); none until a module has set the maker.
+    ORVViewController* makeDocumentViewController(ORVDocument* document) const;
+    void setDocumentViewControllerMaker(ViewControllerMaker maker) { m_documentViewControllerMaker = std::move(maker); }
+
 private:
     std::shared_ptr<ORVMSheetPresenter> m_sheetPresenter;
     orv::UserDefaults* m_userDefaults;
     orv::NotificationCenter* m_notificationCenter;
     Clock m_clock;
     OperationMaker m_upcomingRemindersOperationMaker;
+    ChildWindowContentMaker m_childWindowContentMaker;
+    ViewControllerMaker m_documentViewControllerMaker;
 };

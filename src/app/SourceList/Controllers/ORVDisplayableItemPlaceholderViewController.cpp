@@ -1,5 +1,9 @@
 #include "SourceList/Controllers/ORVDisplayableItemPlaceholderViewController.h"
 
+#include "Shell/Public/ORVDocument.h"
+
+#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
+
 #include <QVBoxLayout>
 
 ORVDisplayableItemPlaceholderViewController::ORVDisplayableItemPlaceholderViewController(QObject* parent)
@@ -31,6 +35,11 @@ QWidget* ORVDisplayableItemPlaceholderViewController::loadView()
     return view;
 }
 
+void ORVDisplayableItemPlaceholderViewController::viewWillAppear()
+{
+    showItem();
+}
+
 void ORVDisplayableItemPlaceholderViewController::representedObjectDidChange()
 {
     showItem();
@@ -56,6 +65,10 @@ void ORVDisplayableItemPlaceholderViewController::showItem()
         m_typeLabel->clear();
         return;
     }
-    m_nameLabel->setText(ORVDisplayableItemPresenterFactory::sharedFactory().displayNameForDisplayableItem(item, nullptr));
+    // The name is read in the main-queue context of the window's document once the page is in one.
+    ORVDocument* owner = document();
+    const auto engine = owner ? owner->accountingEngine() : nullptr;
+    m_nameLabel->setText(
+        ORVDisplayableItemPresenterFactory::sharedFactory().displayNameForDisplayableItem(item, engine ? engine->mainQueueContext() : nullptr));
     m_typeLabel->setText(item.type());
 }

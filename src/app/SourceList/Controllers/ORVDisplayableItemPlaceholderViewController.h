@@ -17,6 +17,7 @@ public:
 protected:
     QWidget* loadView() override;
     void representedObjectDidChange() override;
+    void viewWillAppear() override;
 
 private:
     void showItem();

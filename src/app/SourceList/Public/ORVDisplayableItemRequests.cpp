@@ -21,7 +21,7 @@ std::optional<bool> ORVDisplayableItemResponder::openChildWindowForDisplayableIt
 }
 
 std::optional<bool> ORVDisplayableItemResponder::presentDisplayableItemModally(const ORVDisplayableItem&, QObject*,
-                                                                               const std::function<void()>&)
+                                                                               const std::function<void(qint64)>&)
 {
     return std::nullopt;
 }
@@ -87,7 +87,7 @@ bool openChildWindowForDisplayableItem(const QList<ORVMResponder*>& chain, const
 }
 
 void presentDisplayableItemModally(const QList<ORVMResponder*>& chain, const ORVDisplayableItem& item, QObject* modalHandler,
-                                   const std::function<void()>& completion)
+                                   const std::function<void(qint64 result)>& completion)
 {
     (void)ORVDisplayableItemRequestsAsk(
         chain, [&](ORVDisplayableItemResponder& taker) { return taker.presentDisplayableItemModally(item, modalHandler, completion); });

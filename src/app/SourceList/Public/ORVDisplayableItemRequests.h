@@ -28,7 +28,7 @@ public:
     virtual std::optional<bool> openWorkspaceForDisplayableItem(const ORVDisplayableItem& item, const ORVDisplayableItem& after);
     virtual std::optional<bool> openChildWindowForDisplayableItem(const ORVDisplayableItem& item);
     virtual std::optional<bool> presentDisplayableItemModally(const ORVDisplayableItem& item, QObject* modalHandler,
-                                                              const std::function<void()>& completion);
+                                                              const std::function<void(qint64 result)>& completion);
     virtual std::optional<bool> removePresenterFromContainer(QObject* container);
 };
 
@@ -43,7 +43,7 @@ void navigateForwardToDisplayableItem(const QList<ORVMResponder*>& chain, const 
 bool openWorkspaceForDisplayableItem(const QList<ORVMResponder*>& chain, const ORVDisplayableItem& item, const ORVDisplayableItem& after);
 bool openChildWindowForDisplayableItem(const QList<ORVMResponder*>& chain, const ORVDisplayableItem& item);
 void presentDisplayableItemModally(const QList<ORVMResponder*>& chain, const ORVDisplayableItem& item, QObject* modalHandler,
-                                   const std::function<void()>& completion);
+                                   const std::function<void(qint64 result)>& completion);
 bool removePresenterFromContainer(const QList<ORVMResponder*>& chain, QObject* container);
 
 } // namespace ORVDisplayableItemRequests

@@ -1,0 +1,282 @@
+// The sidebar of a document window is rebuilt on every document change. On a document of 2,000
+// accounts (three transactions each) in 200 account groups four deep (50 chains of four nested
+// groups, ten accounts in each group), in one run:
+//
+//   SourceList           the tree built from a fresh read-only context (sections, groups, account
+//                        rows, web sites) and then the value update: every account's latest
+//                        balance and every group's total in the display currency, formatted
+//   _baseline            hand-written SQLite over a plain database holding the same accounts,
+//                        groups and line items with their running balances: one query reading
+//                        each account with its group and latest running balance, the group totals
+//                        summed up the group chains in C++
+//
+// Target: within 5x of the baseline. Set-up is not timed.
+#include "BenchRequire.h"
+#include "RatioReporter.h"
+
+#include "SourceList/ORVSourceListModule.h"
+#include "SourceList/Presenters/ORVDocumentSourceListOperation.h"
+
+#include "Shell/Public/ORVDocument.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Groups/ORVCAccountingGroupExtension.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+#include "platform/Decimal.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHash>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int sourceListChains = 50;
+constexpr int sourceListDepth = 4;
+constexpr int sourceListAccountsPerGroup = 10;
+constexpr int sourceListBookingsPerAccount = 3;
+
+struct SourceListBench {
+    QTemporaryDir folder;
+    std::unique_ptr<ORVDocument> document;
+    QString displayCurrencyID;
+    sqlite3* db = nullptr;
+};
+
+SourceListBench& sourceListBench()
+{
+    static SourceListBench bench;
+    return bench;
+}
+
+QString sourceListAmount(int account, int booking)
+{
+    return QString::number(10 + (account * 7 + booking * 13) % 500) + QStringLiteral(".25");
+}
+
+// The document: groups, accounts and their bookings, made through the model and committed.
+void sourceListMakeDocument(SourceListBench& bench)
+{
+    bench.document = std::make_unique<ORVDocument>();
+    orv::Error error;
+    requireSuccess(bench.document->initWithType(ORVDocumentTypeName, &error), "new document", error);
+    bench.document->giveNewDocumentLocaleDisplayCurrency();
+    bench.displayCurrencyID = bench.document->displayCurrencyID();
+    requireSuccess(!bench.displayCurrencyID.isEmpty(), "display currency");
+    const auto context = bench.document->accountingContext();
+    bool made = false;
+    context->performBlockAndWait([&] {
+        const auto currency = context->currencyForId(bench.displayCurrencyID);
+        const auto groups = orvcGroupContextExtension(*context);
+        const auto top = groups ? groups->topLevelAccountsGroupCreate(true, &error) : nullptr;
+        if (!currency || !top)
+            return;
+        int accountNumber = 0;
+        for (int chain = 0; chain < sourceListChains; ++chain) {
+            ORVCAccountingGroupRef parent = top;
+            for (int depth = 0; depth < sourceListDepth; ++depth) {
+                const QString name = QStringLiteral("Group %1.%2").arg(chain).arg(depth);
+                const auto group = groups->insertNewGroupWithID(QStringLiteral("G-%1-%2").arg(chain).arg(depth), name, &error);
+                if (!group || !parent->insertGroupableObject(group, parent->arrangedGroupableObjects().size()))
+                    return;
+                for (int index = 0; index < sourceListAccountsPerGroup; ++index, ++accountNumber) {
+                    const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(ORVCAccountingAccountBase::insertNewAccountOfClass(
+                        ORVCAccountClassChecking, nullptr, QStringLiteral("Account %1").arg(accountNumber, 4, 10, QLatin1Char('0')), false, currency,
+                        QString(), context->managedObjectContext(), &error));
+                    if (!account || !group->insertGroupableObject(account, group->arrangedGroupableObjects().size()))
+                        return;
+                    for (int booking = 0; booking < sourceListBookingsPerAccount; ++booking) {
+                        const orv::Date date = orv::Date::fromQDateTime(QDateTime(QDate(2026, 1, 1 + booking), QTime(12, 0), Qt::UTC));
+                        if (!insertNewTransactionOfType(*account, nullptr, date, orv::Decimal::fromString(sourceListAmount(accountNumber, booking)),
+                                                        &error))
+                            return;
+                    }
+                }
+                parent = group;
+            }
+        }
+        made = true;
+    });
+    requireSuccess(made, "accounts and groups", error);
+    requireSuccess(context->commitChanges(&error), "commit", error);
+    // As after opening the document: its context holds none of the objects the set-up made.
+    context->performBlockAndWait([&] { context->managedObjectContext()->reset(); });
+}
+
+void sourceListExec(sqlite3* db, const char* sql)
+{
+    char* message = nullptr;
+    const int result = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    if (result != SQLITE_OK)
+        std::fprintf(stderr, "%s\n", message ? message : "");
+    sqlite3_free(message);
+    requireSuccess(result == SQLITE_OK, sql);
+}
+
+// The same accounts, groups and running balances in a plain database.
+void sourceListMakeBaseline(SourceListBench& bench)
+{
+    requireSuccess(sqlite3_open(QFile::encodeName(bench.folder.filePath(QStringLiteral("plain.sqlite"))).constData(), &bench.db) == SQLITE_OK,
+                   "open plain database");
+    sourceListExec(bench.db, "CREATE TABLE groups (id INTEGER PRIMARY KEY, parent INTEGER, name TEXT);"
+                             "CREATE TABLE accounts (id INTEGER PRIMARY KEY, group_id INTEGER, name TEXT);"
+                             "CREATE TABLE line_items (id INTEGER PRIMARY KEY, account INTEGER, date REAL, running_balance TEXT);"
+                             "CREATE INDEX line_items_by_account ON line_items (account, date);"
+                             "BEGIN");
+    sqlite3_stmt* group = nullptr;
+    sqlite3_stmt* account = nullptr;
+    sqlite3_stmt* lineItem = nullptr;
+    sqlite3_prepare_v2(bench.db, "INSERT INTO groups VALUES (?, ?, ?)", -1, &group, nullptr);
+    sqlite3_prepare_v2(bench.db, "INSERT INTO accounts VALUES (?, ?, ?)", -1, &account, nullptr);
+    sqlite3_prepare_v2(bench.db, "INSERT INTO line_items (account, date, running_balance) VALUES (?, ?, ?)", -1, &lineItem, nullptr);
+    int accountNumber = 0;
+    for (int chain = 0; chain < sourceListChains; ++chain) {
+        for (int depth = 0; depth < sourceListDepth; ++depth) {
+            const int groupID = chain * sourceListDepth + depth + 1;
+            sqlite3_bind_int(group, 1, groupID);
+            if (depth == 0)
+                sqlite3_bind_null(group, 2);
+            else
+                sqlite3_bind_int(group, 2, groupID - 1);
+            const QByteArray name = QStringLiteral("Group %1.%2").arg(chain).arg(depth).toUtf8();
+            sqlite3_bind_text(group, 3, name.constData(), -1, SQLITE_TRANSIENT);
+            requireSuccess(sqlite3_step(group) == SQLITE_DONE, "insert group");
+            sqlite3_reset(group);
+            for (int index = 0; index < sourceListAccountsPerGroup; ++index, ++accountNumber) {
+                sqlite3_bind_int(account, 1, accountNumber + 1);
+                sqlite3_bind_int(account, 2, groupID);
+                const QByteArray accountName = QStringLiteral("Account %1").arg(accountNumber, 4, 10, QLatin1Char('0')).toUtf8();
+                sqlite3_bind_text(account, 3, accountName.constData(), -1, SQLITE_TRANSIENT);
+                requireSuccess(sqlite3_step(account) == SQLITE_DONE, "insert account");
+                sqlite3_reset(account);
+                orv::Decimal balance;
+                for (int booking = 0; booking < sourceListBookingsPerAccount; ++booking) {
+                    balance = balance + orv::Decimal::fromString(sourceListAmount(accountNumber, booking));
+                    sqlite3_bind_int(lineItem, 1, accountNumber + 1);
+                    sqlite3_bind_double(lineItem, 2, booking);
+                    const QByteArray text = balance.toString().toUtf8();
+                    sqlite3_bind_text(lineItem, 3, text.constData(), -1, SQLITE_TRANSIENT);
+                    requireSuccess(sqlite3_step(lineItem) == SQLITE_DONE, "insert line item");
+                    sqlite3_reset(lineItem);
+                }
+            }
+        }
+    }
+    sqlite3_finalize(group);
+    sqlite3_finalize(account);
+    sqlite3_finalize(lineItem);
+    sourceListExec(bench.db, "COMMIT");
+}
+
+void SourceList(benchmark::State& state)
+{
+    SourceListBench& bench = sourceListBench();
+    ORVDocumentSourceListNodes previous;
+    int valued = 0;
+    qint64 buildTime = 0;
+    qint64 updateTime = 0;
+    qint64 iterations = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        auto build = std::make_shared<ORVDocumentSourceListOperation>();
+        build->setParentContext(bench.document->accountingContext());
+        build->setDisplayCurrencyID(bench.displayCurrencyID);
+        build->setSourceListNodes(previous);
+        build->start();
+        const auto sections = build->sections();
+        requireSuccess(sections.has_value(), "build");
+        buildTime += timer.restart();
+        valued = 0;
+        auto update = ORVDocumentSourceListOperations::makeNewValueUpdateOperationForItems(
+            *sections, [&](const ORVDocumentSourceListNodeRef& node, const QString& expanded, const QString& collapsed) {
+                node->setExpandedValue(expanded);
+                node->setCollapsedValue(collapsed);
+                ++valued;
+            });
+        update->setParentContext(bench.document->accountingContext());
+        update->start();
+        requireSuccess(update->operationResult().toBool(), "value update");
+        updateTime += timer.elapsed();
+        ++iterations;
+        previous = *sections;
+    }
+    state.counters["valued rows"] = valued;
+    // Where the time goes: the build and the value update, in milliseconds an iteration.
+    state.counters["build ms"] = double(buildTime) / double(std::max<qint64>(iterations, 1));
+    state.counters["update ms"] = double(updateTime) / double(std::max<qint64>(iterations, 1));
+}
+
+void SourceList_baseline(benchmark::State& state)
+{
+    SourceListBench& bench = sourceListBench();
+    sqlite3_stmt* groups = nullptr;
+    sqlite3_stmt* accounts = nullptr;
+    sqlite3_prepare_v3(bench.db, "SELECT id, parent, name FROM groups", -1, SQLITE_PREPARE_PERSISTENT, &groups, nullptr);
+    sqlite3_prepare_v3(bench.db,
+                       "SELECT a.id, a.group_id, a.name, (SELECT l.running_balance FROM line_items l WHERE l.account = a.id "
+                       "ORDER BY l.date DESC, l.id DESC LIMIT 1) FROM accounts a ORDER BY a.name",
+                       -1, SQLITE_PREPARE_PERSISTENT, &accounts, nullptr);
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        QHash<int, int> parents;
+        QHash<int, QString> names;
+        while (sqlite3_step(groups) == SQLITE_ROW) {
+            const int id = sqlite3_column_int(groups, 0);
+            parents.insert(id, sqlite3_column_type(groups, 1) == SQLITE_NULL ? 0 : sqlite3_column_int(groups, 1));
+            names.insert(id, QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(groups, 2))));
+        }
+        sqlite3_reset(groups);
+        QHash<int, orv::Decimal> totals;
+        rows = 0;
+        while (sqlite3_step(accounts) == SQLITE_ROW) {
+            int group = sqlite3_column_int(accounts, 1);
+            benchmark::DoNotOptimize(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(accounts, 2))));
+            const orv::Decimal balance = orv::Decimal::fromString(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(accounts, 3))));
+            // Each group's total holds its own accounts and those of the groups inside it.
+            for (; group != 0; group = parents.value(group))
+                totals[group] = totals.value(group) + balance;
+            ++rows;
+        }
+        sqlite3_reset(accounts);
+        benchmark::DoNotOptimize(totals);
+    }
+    sqlite3_finalize(groups);
+    sqlite3_finalize(accounts);
+    state.counters["accounts"] = double(rows);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir dataFolder;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataFolder.path()));
+    QGuiApplication application(argc, argv);
+    ORVSourceListModule::registerPresenterFactories();
+    SourceListBench& bench = sourceListBench();
+    sourceListMakeDocument(bench);
+    sourceListMakeBaseline(bench);
+    orvbench::describePath("SourceList", "sidebar build + value update, 2,000 accounts in 200 groups four deep, vs hand-written SQLite", 5);
+    const auto add = [](const char* name, void (*function)(benchmark::State&)) {
+        benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+    };
+    add("SourceList", SourceList);
+    add("SourceList_baseline", SourceList_baseline);
+    const int result = orvbench::runWithRatios(argc, argv);
+    bench.document->close();
+    sqlite3_close(bench.db);
+    return result;
+}

@@ -1,0 +1,183 @@
+#pragma once
+// The document window's sidebar: the outline of the document's sections (Overview, Accounts,
+// Budgets, Reports, Websites) with their rows, which owns the selection of displayable items the
+// window shows. Each build of the tree (on the window's calculation queue, cancelling the one in
+// flight) is taken whole into the item model; expansion and selection are then reapplied by item
+// identity and the scroll position restored; the values follow one node at a time; the fixup
+// files orphaned accounts, budgets and reports and asks for a rebuild when it moved any.
+//
+// Selections: section rows are never selected and an empty selection is refused; the delegate
+// hears only of selections the user made (or a command acting for the user), never of those set
+// in code. Expansion is recorded from the view's notices and kept in the window's UI state.
+//
+// Keyboard: the sidebar takes the focus from Tab, and from a click once the click chose a row (a
+// click that chooses nothing leaves an editor's focus where it is); the arrow keys move the
+// selection. The settings pane at its foot opens from 30 to 188 points.
+#include "SourceList/Presenters/ORVDocumentSourceListNode.h"
+#include "SourceList/Public/ORVDisplayableItem.h"
+#include "SourceList/Public/ORVSourceListStatusRequests.h"
+
+#include "Shell/Public/ORVApplicationEnvironment.h"
+#include "Shell/Public/ORVViewController.h"
+
+#include "MacOSSupport/Controls/ORVMWindowState.h"
+#include "MacOSSupport/Popovers/ORVMPopover.h"
+#include "MacOSSupport/Popovers/ORVMPopoverViewController.h"
+
+#include <QList>
+#include <QModelIndex>
+#include <QPointer>
+#include <QPropertyAnimation>
+
+#include <memory>
+#include <mutex>
+
+class ORVDocumentSourceListCellDelegate;
+class ORVDocumentSourceListSelectionModel;
+class ORVDocumentSourceListTreeModel;
+class ORVDocumentSourceListViewController;
+class ORVCAccountingOperationQueue;
+class QPushButton;
+class QToolButton;
+class QTreeView;
+namespace orv {
+class Operation;
+}
+
+inline const QString ORVDocumentSourceListStyleDefaultKey = QStringLiteral("ORVDocumentSourceListStyleDefault");
+inline const QString ORVDocumentSourceListExpandedItemsKey = QStringLiteral("ORVDocumentSourceListViewControllerExpandedItemsKey");
+
+class ORVDocumentSourceListViewControllerDelegate {
+public:
+    virtual ~ORVDocumentSourceListViewControllerDelegate();
+    virtual void sourceListViewControllerDidSelectItems(ORVDocumentSourceListViewController* controller,
+                                                        const QList<ORVDisplayableItem>& items) = 0;
+};
+
+class ORVDocumentSourceListViewController : public ORVViewController,
+                                            public ORVMUIStateParticipant,
+                                            public ORVMPopoverDelegate,
+                                            public ORVSourceListStatusResponder {
+    Q_OBJECT
+    Q_PROPERTY(int settingsPaneHeight READ settingsPaneHeight WRITE setSettingsPaneHeight)
+public:
+    static constexpr int settingsPaneClosedHeight = 30;
+    static constexpr int settingsPaneOpenHeight = 188;
+
+    // The environment gives the user defaults (the row style) and the notification centre.
+    explicit ORVDocumentSourceListViewController(const ORVApplicationEnvironment& environment, QObject* parent = nullptr);
+    ~ORVDocumentSourceListViewController() override;
+
+    // Registers the row style default (condensed, 0) with the defaults.
+    static void registerDefaults(orv::UserDefaults& defaults);
+
+    ORVDocumentSourceListViewControllerDelegate* delegate() const { return m_delegate; }
+    void setDelegate(ORVDocumentSourceListViewControllerDelegate* delegate) { m_delegate = delegate; }
+
+    // ---- Selection and reveal ----
+    QList<ORVDisplayableItem> selectedDisplayableItems() const;
+    // A different selection is stored and shown; the delegate hears of it only when the selection
+    // is marked as the user's (setUserInitiatedSelection) beforehand.
+    void setSelectedDisplayableItems(const QList<ORVDisplayableItem>& items);
+    void setSelectedDisplayableItemsWithoutUpdatingSelection(const QList<ORVDisplayableItem>& items);
+    bool userInitiatedSelection() const { return m_userInitiatedSelection; }
+    void setUserInitiatedSelection(bool user) { m_userInitiatedSelection = user; }
+    // Expands the items' ancestors once their rows exist (now, or after a later build).
+    void revealDisplayableItems(const QList<ORVDisplayableItem>& items);
+    QList<ORVDisplayableItem> displayableItemsToReveal() const { return m_itemsToReveal; }
+    QList<ORVDisplayableItem> expandedDisplayableItems() const { return m_expandedItems; }
+    void setExpandedDisplayableItems(const QList<ORVDisplayableItem>& items) { m_expandedItems = items; }
+    void expandItem(const ORVDisplayableItem& item);
+
+    // ---- Tree ----
+    ORVDocumentSourceListTreeModel* model() const { return m_model; }
+    QTreeView* outlineView();
+    ORVDocumentSourceListCellDelegate* cellDelegate() const { return m_cellDelegate; }
+    // Takes a new tree: the model is reset, expansion and selection reapplied, the scroll kept.
+    void updateSourceListItems(const ORVDocumentSourceListNodes& nodes);
+    void updateViewToMatchExpansionAndSelection();
+    // A new build of the tree, cancelling the one in flight.
+    void refreshDataForView() override;
+    void calculationEnvironmentWillBecomeInvalid() override;
+    // The build in flight, if any.
+    std::shared_ptr<orv::Operation> sourceListOperation() const { return m_sourceListOperation; }
+    // The operation that fills in the values of the nodes, one at a time.
+    std::shared_ptr<orv::Operation> makeNewValueUpdateOperationForItems(const ORVDocumentSourceListNodes& nodes);
+
+    // ---- Row style ----
+    unsigned sourceListStyle() const { return m_sourceListStyle; }
+    // A different style rebuilds the tree.
+    void setSourceListStyle(unsigned style);
+
+    // ---- Editor popover ----
+    // False when the item has no row, is not editable or has no editor; true without more while
+    // one is shown.
+    bool showEditorForDisplayableItem(const ORVDisplayableItem& item);
+    bool isEditorPopoverVisible() const { return m_editorPopoverVisible; }
+    ORVMPopoverViewController* editorPopoverController() const { return m_editorPopover; }
+
+    // ---- Settings pane ----
+    int settingsPaneHeight() const;
+    void setSettingsPaneHeight(int height);
+    // Animated from 30 to 188 points, and from any other height back to 30.
+    void toggleSettingsView();
+    QWidget* settingsView() const { return m_settingsView; }
+    QPushButton* settingsButton(const QString& action) const;
+    QPropertyAnimation* settingsAnimation() const { return m_settingsAnimation; }
+
+    // ---- Context menu ----
+    // The menu of the row at the point (in the outline's viewport); none off the rows.
+    QMenu* makeContextMenuForRowAt(const QPoint& point);
+
+    // ---- Status requests from row badges ----
+    std::optional<bool> expandDisplayableItem(const ORVDisplayableItem& item) override;
+
+    // ---- Window UI state ----
+    void orvEncodeUIStateProperties(QVariantMap& properties) const override;
+    void orvRestoreUIStateProperties(const QVariantMap& properties) override;
+
+    // ---- Popover notices ----
+    void popoverWillShow(ORVMPopover* popover) override;
+    void popoverDidClose(ORVMPopover* popover) override;
+
+protected:
+    QWidget* loadView() override;
+    void viewDidLoad() override;
+
+private:
+    friend class ORVDocumentSourceListSelectionModel;
+    void userChangedSelection(const QModelIndexList& rows);
+    void itemDidExpand(const QModelIndex& index);
+    void itemDidCollapse(const QModelIndex& index);
+    void badgeClicked(const QModelIndex& index);
+    void userDefaultsDidChange();
+    void startFixup();
+    void sendSettingsAction(const QString& windowAction);
+    void validateSettingsButtons();
+    void selectRowsInCode(const QModelIndexList& rows);
+
+    ORVApplicationEnvironment m_environment;
+    ORVDocumentSourceListViewControllerDelegate* m_delegate = nullptr;
+    mutable std::mutex m_selectionMutex;
+    QList<ORVDisplayableItem> m_selectedItems;
+    QList<ORVDisplayableItem> m_expandedItems;
+    QList<ORVDisplayableItem> m_itemsToReveal;
+    bool m_userInitiatedSelection = false;
+    bool m_editorPopoverVisible = false;
+    unsigned m_sourceListStyle = 0;
+    std::shared_ptr<orv::Operation> m_sourceListOperation;
+    // Where the fixups run, behind the document's own writers; made on first use for the engine.
+    std::shared_ptr<ORVCAccountingOperationQueue> m_fixupQueue;
+
+    ORVDocumentSourceListTreeModel* m_model = nullptr;
+    ORVDocumentSourceListSelectionModel* m_selectionModel = nullptr;
+    ORVDocumentSourceListCellDelegate* m_cellDelegate = nullptr;
+    QPointer<QTreeView> m_outline;
+    QPointer<QWidget> m_settingsView;
+    QPointer<QWidget> m_settingsButtonsPanel;
+    QPointer<QToolButton> m_settingsToggle;
+    QPointer<QPropertyAnimation> m_settingsAnimation;
+    QHash<QString, QPushButton*> m_settingsButtons;
+    QPointer<ORVMPopoverViewController> m_editorPopover;
+    const void* m_defaultsObserver = this;
+};

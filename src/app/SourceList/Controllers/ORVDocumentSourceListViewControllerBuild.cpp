@@ -1,0 +1,97 @@
+#include "SourceList/Controllers/ORVDocumentSourceListViewController.h"
+
+#include "SourceList/Controllers/ORVDocumentSourceListTreeModel.h"
+#include "SourceList/Presenters/ORVDocumentSourceListOperation.h"
+
+#include "Shell/Public/ORVDocument.h"
+
+#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
+#include "Accounting/Core/Engine/ORVCAccountingOperationQueue.h"
+#include "Foundation/Diagnostics/ORVFLog.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+// The builds of the tree, the value updates and the fixups.
+
+void ORVDocumentSourceListViewController::refreshDataForView()
+{
+    ORVDocument* shown = document();
+    auto build = std::make_shared<ORVDocumentSourceListOperation>();
+    build->setDisplayCurrencyID(shown ? shown->displayCurrencyID() : QString());
+    build->setSourceListNodes(m_model->rootNodes());
+    build->setSourceListStyle(m_sourceListStyle);
+    build->setQueuePriority(orv::Operation::QueuePriority::VeryHigh);
+    if (m_sourceListOperation)
+        m_sourceListOperation->cancel();
+    m_sourceListOperation = build;
+    addCalculationOperation(build, [](ORVViewController* controller, const OperationPtr& operation, bool finished) {
+        auto* self = qobject_cast<ORVDocumentSourceListViewController*>(controller);
+        if (!self)
+            return;
+        if (self->m_sourceListOperation == operation)
+            self->m_sourceListOperation.reset();
+        if (!finished)
+            return;
+        const auto* done = static_cast<const ORVDocumentSourceListOperation*>(operation.get());
+        if (const std::optional<ORVDocumentSourceListNodes> sections = done->sections()) {
+            const auto values = self->makeNewValueUpdateOperationForItems(*sections);
+            self->updateSourceListItems(*sections);
+            self->addCalculationOperation(values);
+        } else {
+            orv::Error error;
+            (void)done->operationResultError(&error);
+            ORVFLog("Error building source list: %1", error.localizedDescription());
+        }
+        self->startFixup();
+    });
+}
+
+std::shared_ptr<orv::Operation> ORVDocumentSourceListViewController::makeNewValueUpdateOperationForItems(const ORVDocumentSourceListNodes& nodes)
+{
+    // Each value reaches its row on the main thread as soon as it is ready.
+    return ORVDocumentSourceListOperations::makeNewValueUpdateOperationForItems(
+        nodes, [](const ORVDocumentSourceListNodeRef& node, const QString& expandedValue, const QString& collapsedValue) {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [node, expandedValue, collapsedValue] {
+                node->setExpandedValue(expandedValue);
+                node->setCollapsedValue(collapsedValue);
+            }, Qt::QueuedConnection);
+        });
+}
+
+void ORVDocumentSourceListViewController::startFixup()
+{
+    ORVDocument* shown = document();
+    const auto engine = shown ? shown->accountingEngine() : nullptr;
+    if (!engine)
+        return;
+    if (!m_fixupQueue)
+        m_fixupQueue = engine->makeNewInputQueue();
+    if (!m_fixupQueue)
+        return;
+    const auto fixup = ORVDocumentSourceListOperations::makeNewFixupOperation();
+    const QPointer<ORVDocumentSourceListViewController> guard(this);
+    m_fixupQueue->addOperation(fixup, QString(), [guard](const OperationPtr& operation, bool finished) {
+        if (!finished)
+            return;
+        const auto* done = static_cast<const ORVCAccountingOperation*>(operation.get());
+        if (!done->operationResultError(nullptr).toBool())
+            return;
+        // Something was filed: build again.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [guard] {
+            if (guard)
+                guard->setNeedsRefreshDataForViewIncludeChildren(true, true);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void ORVDocumentSourceListViewController::calculationEnvironmentWillBecomeInvalid()
+{
+    if (m_sourceListOperation)
+        m_sourceListOperation->cancel();
+    m_sourceListOperation.reset();
+    // A new engine gets a queue of its own.
+    m_fixupQueue.reset();
+    ORVViewController::calculationEnvironmentWillBecomeInvalid();
+}
+

@@ -1,0 +1,37 @@
+#pragma once
+// The source list's action names: the commands of its settings pane, its rows, the workspace's
+// panes and their bars, as they travel the action chain. Buttons, handlers and tests name them
+// through these constants.
+#include <QString>
+
+namespace ORVSourceListActions {
+// Opens or closes the settings pane at the sidebar's foot.
+inline const QString toggleSettingsView = QStringLiteral("toggleSettingsView");
+// The pane's six buttons; each asks the window for a settings page, then closes the pane.
+inline const QString showPrimaryAccountSettings = QStringLiteral("showPrimaryAccountSettings");
+inline const QString showCategorySettings = QStringLiteral("showCategorySettings");
+inline const QString showCurrencySettings = QStringLiteral("showCurrencySettings");
+inline const QString showSecuritySettings = QStringLiteral("showSecuritySettings");
+inline const QString showTagSettings = QStringLiteral("showTagSettings");
+inline const QString showTransactionTemplateSettings = QStringLiteral("showTransactionTemplateSettings");
+// What the six send on to the window, which answers them.
+inline const QString showPrimaryAccountSettingsDisplayableItem = QStringLiteral("showPrimaryAccountSettingsDisplayableItem");
+inline const QString showCategorySettingsDisplayableItem = QStringLiteral("showCategorySettingsDisplayableItem");
+inline const QString showCurrencySettingsDisplayableItem = QStringLiteral("showCurrencySettingsDisplayableItem");
+inline const QString showSecuritySettingsDisplayableItem = QStringLiteral("showSecuritySettingsDisplayableItem");
+inline const QString showTagSettingsDisplayableItem = QStringLiteral("showTagSettingsDisplayableItem");
+inline const QString showTransactionTemplateSettingsDisplayableItem = QStringLiteral("showTransactionTemplateSettingsDisplayableItem");
+// The editor popover of the row the context menu was opened on.
+inline const QString showInspector = QStringLiteral("showInspector");
+// The panes of the workspace.
+inline const QString navigateForward = QStringLiteral("navigateForward:");
+inline const QString navigateBackward = QStringLiteral("navigateBackward:");
+inline const QString pruneNavigationHistory = QStringLiteral("pruneNavigationHistory:");
+inline const QString removeItemPresenter = QStringLiteral("removeItemPresenter:");
+inline const QString openChildWindow = QStringLiteral("openChildWindow:");
+// Sent by a pane's source-list button (the main view answers it while the sidebar is collapsed).
+inline const QString showSourceListInPopover = QStringLiteral("showSourceListInPopover:");
+// The main view's sidebar toggle ("Show Sidebar" / "Hide Sidebar") and the editor of the shown item.
+inline const QString toggleSidebar = QStringLiteral("toggleSidebar:");
+inline const QString showDisplayableItemEditor = QStringLiteral("showDisplayableItemEditor:");
+} // namespace ORVSourceListActions
