@@ -3,10 +3,12 @@
 #include "Schedules/ORVSchedulesModule.h"
 #include "Shell/ORVShellModule.h"
 #include "SourceList/ORVSourceListModule.h"
+#include "TransactionEntry/ORVTransactionEntryModule.h"
 
 void ORVRegisterApplicationModules(ORVApplicationEnvironment& environment)
 {
     ORVShellModule::registerModule(environment);
     ORVSourceListModule::registerModule(environment);
     ORVSchedulesModule::registerModule(environment);
+    ORVTransactionEntryModule::registerModule(environment);
 }
