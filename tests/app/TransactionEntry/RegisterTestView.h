@@ -38,10 +38,14 @@ struct View {
         (void)QTest::qWaitForWindowExposed(&window);
         layOut();
     }
+    // A pass, then the pass that rows resized by their bindings asked for (as the event loop runs it).
     void layOut()
     {
-        rootView->setNeedsPrimitiveLayout();
-        rootView->updatePrimitiveLayoutIfNeeded();
+        for (int pass = 0; pass < 2; ++pass) {
+            rootView->setNeedsPrimitiveLayout();
+            rootView->updatePrimitiveLayoutIfNeeded();
+            QCoreApplication::processEvents();
+        }
     }
     ORVLineItemTablePrimitiveController& controller() { return *table->tableController(); }
     std::shared_ptr<ORVMLayoutTablePrimitive> layoutTable() { return table->table(); }

@@ -65,11 +65,13 @@ void ORVLineItemTablePrimitiveController::setLineItemTablePrimitive(const std::s
 
 void ORVLineItemTablePrimitiveController::setExpandedLineItemPrimitive(const ORVCLayoutPrimitivePtr& primitive)
 {
+    m_specialRows.clear();
     m_expandedLineItemPrimitive = primitive ? primitive->copy() : nullptr;
 }
 
 void ORVLineItemTablePrimitiveController::setEmptyLineItemPrimitive(const ORVCLayoutPrimitivePtr& primitive)
 {
+    m_specialRows.clear();
     m_emptyLineItemPrimitive = primitive ? primitive->copy() : nullptr;
 }
 
@@ -101,6 +103,7 @@ void ORVLineItemTablePrimitiveController::showTransactionImage(bool show)
 
 void ORVLineItemTablePrimitiveController::reloadTable()
 {
+    m_specialRows.clear();
     if (m_table)
         m_table->reloadData();
 }
@@ -423,7 +426,18 @@ ORVCLayoutPrimitivePtr ORVLineItemTablePrimitiveController::specialPrimitiveForR
 ORVCLayoutPrimitivePtr ORVLineItemTablePrimitiveController::tablePrimitivePrimitiveForRowAtIndexPath(ORVCLayoutTablePrimitive*,
                                                                                                   const ORVCLayoutRowIndexPath& path)
 {
-    return specialPrimitiveForRow(rowKindForIndexPath(path));
+    const RowKind kind = rowKindForIndexPath(path);
+    if (kind != RowKind::Empty && kind != RowKind::Expanded)
+        return specialPrimitiveForRow(kind);
+    // The table asks again at every measurement: the same row keeps its primitive.
+    const quint64 key = (path.section << 32) | (path.row & 0xffffffffULL);
+    const void* lineItem = kind == RowKind::Expanded ? static_cast<const void*>(lineItemForIndexPath(path).get()) : nullptr;
+    const auto found = m_specialRows.constFind(key);
+    if (found != m_specialRows.constEnd() && found->kind == kind && found->lineItem == lineItem)
+        return found->primitive;
+    ORVCLayoutPrimitivePtr primitive = specialPrimitiveForRow(kind);
+    m_specialRows.insert(key, SpecialRow{kind, lineItem, primitive});
+    return primitive;
 }
 
 double ORVLineItemTablePrimitiveController::tablePrimitiveHeightForRowAtIndexPath(ORVCLayoutTablePrimitive* table,

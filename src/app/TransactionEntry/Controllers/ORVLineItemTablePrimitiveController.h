@@ -12,6 +12,7 @@
 #include "MacOSSupport/Actions/ORVMResponder.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 
+#include <QHash>
 #include <QImage>
 #include <QSet>
 
@@ -139,6 +140,14 @@ private:
     QString m_editingLineItemID;
     QSet<QString> m_expandedLineItemObjectIdentifers;
     NavigationRequest m_navigationRequest;
+    // The special row primitives handed to the table, by row and line item, so that asking again
+    // for the same row answers the same primitive.
+    struct SpecialRow {
+        RowKind kind;
+        const void* lineItem;
+        ORVCLayoutPrimitivePtr primitive;
+    };
+    QHash<quint64, SpecialRow> m_specialRows;
     quint64 m_heightRequests = 0;
     quint64 m_measuredHeights = 0;
 };
