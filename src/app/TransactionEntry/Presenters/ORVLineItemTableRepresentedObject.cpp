@@ -299,6 +299,20 @@ QVariant ORVLineItemTableRepresentedObject::valueForKey(const QString& key) cons
         }();
         return transaction && transaction->date() ? formatter.stringFromDate(*transaction->date()) : QString();
     }
+    if (key == QStringLiteral("splitSummaryText")) {
+        // One line per split line: category, amount, memo and tags.
+        QStringList lines;
+        for (const auto& item : m_splitLineItems) {
+            QStringList parts = {item->valueForKey(QStringLiteral("categoryText")).toString(),
+                                 item->valueForKey(QStringLiteral("amountText")).toString()};
+            if (const QString memo = item->lineItem() ? item->lineItem()->memo() : QString(); !memo.isEmpty())
+                parts.append(memo);
+            if (!item->tagString().isEmpty())
+                parts.append(item->tagString());
+            lines.append(parts.join(QStringLiteral("   ")));
+        }
+        return lines.join(QChar(QChar::LineSeparator));
+    }
     if (key == QStringLiteral("isSplit"))
         return transaction && transaction->isSplit();
     if (key == QStringLiteral("transferIsAccount")) {
