@@ -7,7 +7,14 @@ class ORVApplicationEnvironment;
 
 class ORVSourceListModule {
 public:
-    // Registers the presenter factories of the source list's own pages (calendar, goals overview,
-    // currency settings) with the presenter registry, in its start-up order.
+    // Registers the presenter factories of the sidebar's pages with the presenter registry
+    // (registerPresenterFactories), at start-up.
     static void registerModule(ORVApplicationEnvironment& environment);
+
+    // Registers the fifteen handlers the sidebar and the window commands lead to, in this order:
+    // summary, accounts, categories, reports, web pages, budgets, watch list, calendar, goals,
+    // payments, search, currency settings, security settings, tags, transaction templates. Also
+    // makes the fallback icon on this (the main) thread, so that icons may be asked for on
+    // calculation queues afterwards.
+    static void registerPresenterFactories();
 };

@@ -135,6 +135,9 @@ TEST(DocumentTests, NewDocumentLivesInThisInstancesWorkingFolder)
     EXPECT_TRUE(document.accountingContext());
     EXPECT_TRUE(document.accountingInputQueue());
     EXPECT_TRUE(document.undoManager());
+    // Ready once it has a display currency, which the document controller gives new documents.
+    EXPECT_FALSE(document.isReady());
+    document.giveNewDocumentLocaleDisplayCurrency();
     EXPECT_TRUE(document.isReady());
     EXPECT_FALSE(document.isDocumentEdited());
     document.close();

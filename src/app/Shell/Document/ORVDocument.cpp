@@ -5,6 +5,7 @@
 #include "Shell/Document/ORVDocumentErrors.h"
 #include "Shell/Document/ORVDocumentOpenRegistry.h"
 #include "Shell/ORVShellActions.h"
+#include "Shell/Public/ORVAccountingContextUIState.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
@@ -12,11 +13,14 @@
 #include "Accounting/Core/DataStore/ORVCPackageFiles.h"
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
 #include "Accounting/Core/Engine/ORVCAccountingOperationQueue.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Groups/ORVCAccountingGroupExtension.h"
 #include "Accounting/Core/Model/ORVCAccountingCoreExtension.h"
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
+#include "Accounting/Investments/Portfolio/ORVCAccountingSecurityPriceLookup.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecuritiesContextExtension.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecuritiesExtension.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalExtension.h"
@@ -134,6 +138,12 @@ std::shared_ptr<ORVCAccountingDataStore> ORVDocument::accountingDataStore()
     m_accountingDataStore->addDataStoreExtension(std::make_shared<ORVCAccountingReportExtension>());
     m_accountingDataStore->addDataStoreExtension(std::make_shared<ORVCAccountingGroupExtension>());
     m_accountingDataStore->addDataStoreExtension(std::make_shared<ORVCAccountingGoalExtension>());
+    // Holdings are valued at the document's own closing prices (the latest on or before each date).
+    orvcRegisterSecurityPriceLookupBlock(m_accountingDataStore, [](ORVCAccountingContext& context, const QString& securityID,
+                                                                   const QList<orv::Date>& dates) -> std::optional<QList<ORVFAmount>> {
+        const auto securities = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(context);
+        return securities ? securities->closingPricesForSecurity(securityID, dates, false) : std::nullopt;
+    });
     return m_accountingDataStore;
 }
 
@@ -150,6 +160,31 @@ bool ORVDocument::initWithType(const QString& typeName, orv::Error* error)
         || !openWithPasscode(std::nullopt, &failure))
         return orv::setError(error, !failure.isNull() ? failure : documentCocoaError(ORVDocumentFileWriteUnknownError));
     return true;
+}
+
+void ORVDocument::giveNewDocumentLocaleDisplayCurrency()
+{
+    const auto context = m_accountingContext;
+    if (!context)
+        return;
+    bool staged = false;
+    context->performBlockAndWait([&] {
+        const auto currency = context->currencyForCurrencyCode(ORVAccountingContextUIState::localeCurrencyCode(), true);
+        if (!currency)
+            return;
+        ORVAccountingContextUIState::setDisplayCurrency(*context, currency);
+        staged = true;
+    });
+    const bool wasEdited = isDocumentEdited();
+    orv::Error failure;
+    if (!staged || !context->commitChanges(&failure)) {
+        qWarning("Could not give the new document a display currency: %s", qPrintable(failure.localizedDescription()));
+        return;
+    }
+    // The document's own set-up is no edit of the person's (the store's change notice arrives
+    // during the commit, on this thread).
+    if (!wasEdited)
+        updateChangeCount(ChangeKind::Cleared);
 }
 
 bool ORVDocument::readFromURL(const QUrl& url, const QString& typeName, orv::Error* error)
@@ -537,8 +572,20 @@ std::shared_ptr<ORVFProgressIndicator> ORVDocument::progressIndicator()
 
 bool ORVDocument::isReady() const
 {
-    // The display currency joins this once the source list brings it.
-    return bool(m_accountingEngine);
+    return m_accountingEngine && !displayCurrencyID().isEmpty();
+}
+
+QString ORVDocument::displayCurrencyID() const
+{
+    const auto context = m_accountingContext;
+    if (!context)
+        return {};
+    QString identifier;
+    context->performBlockAndWait([&] {
+        if (const auto currency = ORVAccountingContextUIState::displayCurrency(*context))
+            identifier = currency->uniqueId();
+    });
+    return identifier;
 }
 
 std::optional<orv::Date> ORVDocument::creationDate() const

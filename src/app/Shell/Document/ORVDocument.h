@@ -108,7 +108,14 @@ public:
     // notices arrive on the main queue) and its progress indicator (made on first use).
     std::shared_ptr<ORVCStatusBoard> statusBoard() const { return m_statusBoard; }
     std::shared_ptr<ORVFProgressIndicator> progressIndicator();
+    // An engine and a display currency.
     bool isReady() const;
+    // The unique id of the display currency of the document's context; null when there is none.
+    QString displayCurrencyID() const;
+    // Gives a new empty document the currency of the user's locale (made for it) as its display
+    // currency, committed; the document stays unedited. The document controller calls it for new
+    // documents until the setup assistant chooses the currency.
+    void giveNewDocumentLocaleDisplayCurrency();
     std::optional<orv::Date> creationDate() const;
     void setCreationDate(const std::optional<orv::Date>& date);
     bool postsChangeNotifications() const;

@@ -59,6 +59,7 @@ ORVDocument* ORVDocumentController::openUntitledDocumentAndDisplay(bool display,
         delete document;
         return nullptr;
     }
+    document->giveNewDocumentLocaleDisplayCurrency();
     document->setUntitledNumber(++m_untitledCount);
     addDocument(document, display);
     return document;

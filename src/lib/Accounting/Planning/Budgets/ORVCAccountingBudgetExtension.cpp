@@ -5,6 +5,8 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Errors/NSError_ORVAcountModelErrors.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Groups/ORVCAccountingGroupExtension.h"
+#include "Accounting/Core/Model/Groups/ORVCAccountingGroupable.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowBudget.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
 #include "platform/predicate/Predicate.h"
@@ -37,6 +39,8 @@ void budgetExtensionRegisterEntityClasses()
         orvcRegisterEntityClass<ORVCAccountingCashFlowEnvelope>(QStringLiteral("ORVCAccountingCashFlowEnvelope"));
         orvcRegisterEntityClass<ORVCAccountingCashFlowTransaction>(QStringLiteral("ORVCAccountingCashFlowTransaction"));
         orvcRegisterEntityClass<ORVCAccountingCashFlowLineItem>(QStringLiteral("ORVCAccountingCashFlowLineItem"));
+        // Budgets sit in the source list's budget groups.
+        orvcRegisterGroupableClass(ORVCAccountingBudgetGroupingType);
     });
 }
 
@@ -146,6 +150,10 @@ bool ORVCAccountingBudgetContextExtension::deleteBudget(const ORVCAccountingBudg
     };
     if (!deleteCashFlowBudget(budget->cashFlowBudget()))
         ORVFLog("Budget: could not delete its envelope budget");
+    // The group service belongs to the model core, which knows nothing of this observer
+    // interface; it is told directly so the budget leaves every group before it goes.
+    if (const auto groups = owner ? orvcGroupContextExtension(*owner) : nullptr)
+        groups->willDeleteBudgetWithId(id);
     notify(&ORVCAccountingBudgetDeletionObserver::willDeleteBudgetWithId);
     context->deleteObject(budget);
     notify(&ORVCAccountingBudgetDeletionObserver::didDeleteBudgetWithId);

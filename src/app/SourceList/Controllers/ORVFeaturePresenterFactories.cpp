@@ -1,0 +1,606 @@
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
+
+#include "SourceList/Controllers/ORVDisplayableItemPlaceholderViewController.h"
+#include "SourceList/Public/ORVWebItem.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Groups/ORVCAccountingGroupExtension.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
+#include "Accounting/Reports/Configuration/ORVCAccountingReportConfigurationFactory.h"
+#include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
+#include "Accounting/Reports/Model/ORVCAccountingReport.h"
+#include "Accounting/Reports/Model/ORVCAccountingReportExtension.h"
+#include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
+
+#include <QCoreApplication>
+#include <QUuid>
+
+namespace {
+
+QString featurePresenterFactoriesText(const char* text)
+{
+    return QCoreApplication::translate("ORVDisplayableItemPresenterFactory", text);
+}
+
+void featurePresenterFactoriesRegister(const ORVDisplayableItemPresenterFactoryHandlerRef& handler, const QStringList& types)
+{
+    for (const QString& type : types)
+        ORVDisplayableItemPresenterFactory::sharedFactory().registerFactoryHandler(handler, type);
+}
+
+bool featurePresenterFactoriesConformsToAny(const QString& type, const QStringList& parents)
+{
+    for (const QString& parent : parents) {
+        if (ORVDisplayableItem::displayableItemTypeConformsToType(type, parent))
+            return true;
+    }
+    return false;
+}
+
+const QString featureAccountType = QStringLiteral("com.orvworks.tallora.displayable.account");
+const QString featureRealEstateType = QStringLiteral("com.orvworks.tallora.displayable.account.asset.real-estate");
+const QString featureAssetType = QStringLiteral("com.orvworks.tallora.displayable.account.asset");
+const QString featureMortgageType = QStringLiteral("com.orvworks.tallora.displayable.account.liability.mortgage-or-heloc");
+const QString featureAccountGroupType = QStringLiteral("com.orvworks.tallora.displayable.group.account");
+const QString featureBudgetGroupType = QStringLiteral("com.orvworks.tallora.displayable.group.budget");
+const QString featureReportGroupType = QStringLiteral("com.orvworks.tallora.displayable.group.report");
+const QString featureBudgetType = QStringLiteral("com.orvworks.tallora.displayable.budget");
+const QString featureReportType = QStringLiteral("com.orvworks.tallora.displayable.report");
+
+// The group of the id in the context, or null.
+ORVCAccountingGroupRef featurePresenterFactoriesGroup(const ORVAccountingContextRef& context, const QString& identifier)
+{
+    const auto groups = context ? orvcGroupContextExtension(*context) : nullptr;
+    return groups ? groups->groupForID(identifier) : nullptr;
+}
+
+ORVViewController* featurePresenterFactoriesPlaceholder()
+{
+    return new ORVDisplayableItemPlaceholderViewController;
+}
+
+} // namespace
+
+// ---- Single pages ----
+
+ORVSinglePagePresenterFactory::ORVSinglePagePresenterFactory(Page page)
+    : m_page(std::move(page))
+{
+}
+
+ORVViewController* ORVSinglePagePresenterFactory::makeContentViewControllerForDisplayableItemType(const QString& type)
+{
+    if (m_page.conformingTypesOnly && !ORVDisplayableItem::displayableItemTypeConformsToType(type, m_page.type))
+        return nullptr;
+    return featurePresenterFactoriesPlaceholder();
+}
+
+QString ORVSinglePagePresenterFactory::displayNameForDisplayableItem(const ORVDisplayableItem&, const ORVAccountingContextRef&)
+{
+    return featurePresenterFactoriesText(m_page.name.toUtf8().constData());
+}
+
+QString ORVSinglePagePresenterFactory::iconBaseNameForDisplayableItem(const ORVDisplayableItem&, const ORVAccountingContextRef&)
+{
+    return m_page.iconBaseName;
+}
+
+void ORVSinglePagePresenterFactory::registerPage(const std::shared_ptr<ORVSinglePagePresenterFactory>& handler)
+{
+    featurePresenterFactoriesRegister(handler, {handler->m_page.type});
+}
+
+ORVSummaryPresenterFactory::ORVSummaryPresenterFactory()
+    : ORVSinglePagePresenterFactory({ORVOverviewSummaryDisplayableItemType, QStringLiteral("Summary"), iconBaseNameForOverviewSummary(), false})
+{
+}
+
+void ORVSummaryPresenterFactory::registerPresenterFactory()
+{
+    registerPage(std::make_shared<ORVSummaryPresenterFactory>());
+}
+
+ORVDisplayableItem ORVSummaryPresenterFactory::makeDisplayableItemForOverviewSummary()
+{
+    return ORVDisplayableItem(ORVOverviewSummaryDisplayableItemType, QStringLiteral("ORVOverviewSummarySingtonIdentifier"));
+}
+
+QString ORVSummaryPresenterFactory::iconBaseNameForOverviewSummary()
+{
+    return QStringLiteral("overview-summary");
+}
+
+ORVWatchListPresenterFactory::ORVWatchListPresenterFactory()
+    : ORVSinglePagePresenterFactory({ORVWatchListSummaryDisplayableItemType, QStringLiteral("Portfolio"), QStringLiteral("overview-portfolio"), false})
+{
+}
+
+void ORVWatchListPresenterFactory::registerPresenterFactory()
+{
+    registerPage(std::make_shared<ORVWatchListPresenterFactory>());
+}
+
+ORVDisplayableItem ORVWatchListPresenterFactory::makeDisplayableItemForWatchListSummary()
+{
+    return ORVDisplayableItem(ORVWatchListSummaryDisplayableItemType, QStringLiteral("ORVWatchListSummarySingtonIdentifier"));
+}
+
+ORVPaymentPresenterFactory::ORVPaymentPresenterFactory()
+    : ORVSinglePagePresenterFactory({ORVPaymentSummaryDisplayableItemType, QStringLiteral("Payments"), QStringLiteral("overview-payments"), false})
+{
+}
+
+void ORVPaymentPresenterFactory::registerPresenterFactory()
+{
+    registerPage(std::make_shared<ORVPaymentPresenterFactory>());
+}
+
+ORVDisplayableItem ORVPaymentPresenterFactory::makeDisplayableItemForPaymentSummary()
+{
+    return ORVDisplayableItem(ORVPaymentSummaryDisplayableItemType, QStringLiteral("ORVPaymentSummarySingletonIdentifier"));
+}
+
+ORVSearchPresenterFactory::ORVSearchPresenterFactory()
+    : ORVSinglePagePresenterFactory({ORVSearchDisplayableItemType, QStringLiteral("Find"), QStringLiteral("overview-search"), false})
+{
+}
+
+void ORVSearchPresenterFactory::registerPresenterFactory()
+{
+    registerPage(std::make_shared<ORVSearchPresenterFactory>());
+}
+
+ORVDisplayableItem ORVSearchPresenterFactory::makeDisplayableItemForSearch()
+{
+    return ORVDisplayableItem(ORVSearchDisplayableItemType, QStringLiteral("ORVSearchSingtonIdentifier"));
+}
+
+ORVCategoryPresenterFactory::ORVCategoryPresenterFactory()
+    : ORVSinglePagePresenterFactory({ORVCategorySettingsDisplayableItemType, QStringLiteral("Category Settings"), QString(), true})
+{
+}
+
+void ORVCategoryPresenterFactory::registerPresenterFactory()
+{
+    registerPage(std::make_shared<ORVCategoryPresenterFactory>());
+}
+
+ORVDisplayableItem ORVCategoryPresenterFactory::makeDisplayableItemForCategorySettings()
+{
+    return ORVDisplayableItem(ORVCategorySettingsDisplayableItemType, QStringLiteral("CategorySettings"));
+}
+
+ORVSecurityPresenterFactory::ORVSecurityPresenterFactory()
+    : ORVSinglePagePresenterFactory({ORVSecuritySettingsDisplayableItemType, QStringLiteral("Security Settings"), QString(), true})
+{
+}
+
+void ORVSecurityPresenterFactory::registerPresenterFactory()
+{
+    registerPage(std::make_shared<ORVSecurityPresenterFactory>());
+}
+
+ORVDisplayableItem ORVSecurityPresenterFactory::makeDisplayableItemForSecuritySettings()
+{
+    return ORVDisplayableItem(ORVSecuritySettingsDisplayableItemType, QStringLiteral("SecuritySettings"));
+}
+
+ORVTagPresenterFactory::ORVTagPresenterFactory()
+    : ORVSinglePagePresenterFactory({ORVTagSettingsDisplayableItemType, QStringLiteral("Tag Settings"), QString(), true})
+{
+}
+
+void ORVTagPresenterFactory::registerPresenterFactory()
+{
+    registerPage(std::make_shared<ORVTagPresenterFactory>());
+}
+
+ORVDisplayableItem ORVTagPresenterFactory::makeDisplayableItemForTagSettings()
+{
+    return ORVDisplayableItem(ORVTagSettingsDisplayableItemType, QStringLiteral("TagSettings"));
+}
+
+ORVTransactionTemplatePresenterFactory::ORVTransactionTemplatePresenterFactory()
+    : ORVSinglePagePresenterFactory(
+          {ORVTransactionTemplateSettingsDisplayableItemType, QStringLiteral("Transaction Template Settings"), QString(), true})
+{
+}
+
+void ORVTransactionTemplatePresenterFactory::registerPresenterFactory()
+{
+    registerPage(std::make_shared<ORVTransactionTemplatePresenterFactory>());
+}
+
+ORVDisplayableItem ORVTransactionTemplatePresenterFactory::makeDisplayableItemForTransactionTemplateSettingsWithSelectedIDs(
+    const std::optional<QStringList>& ids)
+{
+    QVariantMap properties;
+    if (ids)
+        properties.insert(ORVDisplayableItemSelectedTransactionTemplateIDsKey, *ids);
+    return ORVDisplayableItem(ORVTransactionTemplateSettingsDisplayableItemType, QStringLiteral("TransactionTemplateSettings"), properties);
+}
+
+// ---- Web pages ----
+
+void ORVWebItemPresenterFactory::registerPresenterFactory()
+{
+    featurePresenterFactoriesRegister(std::make_shared<ORVWebItemPresenterFactory>(), {ORVWebItemType});
+}
+
+std::optional<ORVDisplayableItem> ORVWebItemPresenterFactory::makeDisplayableItemForURL(const QUrl& url, const QUrl& homeSiteURL)
+{
+    return ORVWebItem::makeDisplayableItemForURL(url, homeSiteURL);
+}
+
+ORVViewController* ORVWebItemPresenterFactory::makeContentViewControllerForDisplayableItemType(const QString&)
+{
+    return featurePresenterFactoriesPlaceholder();
+}
+
+QString ORVWebItemPresenterFactory::displayNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef&)
+{
+    const QString host = ORVWebItem::URL(item).host();
+    return host.isEmpty() ? featurePresenterFactoriesText("Unknown URL") : host;
+}
+
+QString ORVWebItemPresenterFactory::iconBaseNameForDisplayableItem(const ORVDisplayableItem&, const ORVAccountingContextRef&)
+{
+    return QStringLiteral("website");
+}
+
+// ---- Accounts ----
+
+void ORVPrimaryAccountPresenterFactory::registerPresenterFactory()
+{
+    featurePresenterFactoriesRegister(std::make_shared<ORVPrimaryAccountPresenterFactory>(), registeredTypes());
+}
+
+QStringList ORVPrimaryAccountPresenterFactory::registeredTypes()
+{
+    return {featureAccountType, featureRealEstateType, featureMortgageType, featureAccountGroupType, ORVAccountSettingsDisplayableItemType,
+            featureAssetType};
+}
+
+QString ORVPrimaryAccountPresenterFactory::iconBaseNameForAccountClass(quint64 accountClass)
+{
+    switch (accountClass) {
+    case ORVCAccountClassAsset:
+    case ORVCAccountClassCollectible:
+    case ORVCAccountClassArtwork:
+        return QStringLiteral("account-asset");
+    case ORVCAccountClassRealEstate:
+        return QStringLiteral("account-real-estate");
+    case ORVCAccountClassAutomobile:
+        return QStringLiteral("account-automobile");
+    case ORVCAccountClassCash:
+    case ORVCAccountClassMoneyMarket:
+    case ORVCAccountClassHealthSavingsAccount:
+        return QStringLiteral("account-money-market");
+    case ORVCAccountClassChecking:
+        return QStringLiteral("account-checking");
+    case ORVCAccountClassSavings:
+        return QStringLiteral("account-savings");
+    case ORVCAccountClassCertificateOfDeposit:
+        return QStringLiteral("account-cd");
+    case 2001:
+    case 2002:
+    case 2003:
+    case 2004:
+        return QStringLiteral("account-retirement");
+    case 2000:
+    case 2005:
+    case 2006:
+        return QStringLiteral("account-investment");
+    case ORVCAccountClassLiability:
+        return QStringLiteral("account-liability");
+    case 4000:
+    case 4001:
+    case 4002:
+    case 4003:
+        return QStringLiteral("account-loan");
+    case 5000:
+    case 5001:
+    case 5002:
+    case 5003:
+        return QStringLiteral("account-credit-card");
+    default:
+        return {};
+    }
+}
+
+QIcon ORVPrimaryAccountPresenterFactory::iconOfKindForAccountClass(qint64 kind, quint64 accountClass)
+{
+    return ORVDisplayableItemPresenterFactory::iconOfKind(kind, iconBaseNameForAccountClass(accountClass));
+}
+
+ORVDisplayableItem ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(const ORVCAccountingPrimaryAccount* account,
+                                                                                          qint64 mode,
+                                                                                          const std::optional<QStringList>& selectLineItemIDs,
+                                                                                          const std::optional<QStringList>& expandLineItemIDs,
+                                                                                          bool startEditing)
+{
+    if (!account)
+        return {};
+    const quint64 subType = account->accountSubType();
+    const quint64 accountClass = account->accountClass();
+    QString type = featureAccountType;
+    bool carriesMode = true;
+    if (subType == ORVCAccountSubTypeOtherAsset && accountClass == ORVCAccountClassRealEstate) {
+        type = featureRealEstateType;
+        carriesMode = false;
+    } else if (subType == ORVCAccountSubTypeOtherAsset && accountClass != ORVCAccountClassAsset) {
+        type = featureAssetType;
+        carriesMode = false;
+    } else if ((subType == ORVCAccountSubTypeLoan && accountClass == ORVCAccountClassMortgage)
+               || (subType == ORVCAccountSubTypeRevolvingDebt && accountClass == ORVCAccountClassHomeEquityLineOfCredit)) {
+        type = featureMortgageType;
+    }
+    const qint64 effectiveMode = carriesMode ? mode : RegisterMode;
+    const QString identifier = account->uniqueId();
+    if (identifier.isEmpty())
+        return ORVDisplayableItem(type, identifier);
+
+    QVariantMap properties;
+    if (carriesMode)
+        properties.insert(ORVPrimaryAccountDisplayableItemModeKey, mode);
+    properties.insert(ORVPrimaryAccountDisplayableItemEditingKey, startEditing);
+    QVariantMap lineItems;
+    if (selectLineItemIDs)
+        lineItems.insert(ORVPrimaryAccountDisplayableItemSelectedLineItemsKey, *selectLineItemIDs);
+    if (expandLineItemIDs)
+        lineItems.insert(ORVPrimaryAccountDisplayableItemExpandedLineItemsKey, *expandLineItemIDs);
+    if (!lineItems.isEmpty()) {
+        // The summary has no rows to select.
+        if (effectiveMode == RegisterMode || effectiveMode == RememberedMode)
+            properties.insert(ORVPrimaryAccountDisplayableItemAspectTransactionListPropertiesKey, lineItems);
+        if (effectiveMode == StatementsMode || effectiveMode == RememberedMode)
+            properties.insert(ORVPrimaryAccountDisplayableItemAspectStatementPropertiesKey, lineItems);
+    }
+    return ORVDisplayableItem(type, identifier, properties);
+}
+
+ORVDisplayableItem ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccountID(
+    const QString& accountID, qint64 mode, const std::optional<QStringList>& selectLineItemIDs,
+    const std::optional<QStringList>& expandLineItemIDs, bool startEditing, const ORVAccountingContextRef& context)
+{
+    const auto account = context ? context->primaryAccountForId(accountID) : nullptr;
+    return account ? makeDisplayableItemForPrimaryAccount(account.get(), mode, selectLineItemIDs, expandLineItemIDs, startEditing)
+                   : ORVDisplayableItem();
+}
+
+ORVDisplayableItem ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccountSettings()
+{
+    return ORVDisplayableItem(ORVAccountSettingsDisplayableItemType, QStringLiteral("PrimaryAccountSettings"));
+}
+
+QString ORVPrimaryAccountPresenterFactory::primaryAccountIDForDisplayableItem(const ORVDisplayableItem& item)
+{
+    // The real-estate, asset and mortgage types continue the account type.
+    return item.conformsToType(featureAccountType) ? item.identifier() : QString();
+}
+
+ORVViewController* ORVPrimaryAccountPresenterFactory::makeContentViewControllerForDisplayableItemType(const QString& type)
+{
+    return featurePresenterFactoriesConformsToAny(type, registeredTypes()) ? featurePresenterFactoriesPlaceholder() : nullptr;
+}
+
+QString ORVPrimaryAccountPresenterFactory::displayNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context)
+{
+    if (item.conformsToType(featureAccountType)) {
+        const auto account = context ? context->primaryAccountForId(item.identifier()) : nullptr;
+        return account ? account->fullName() : QStringLiteral("Unknown Account");
+    }
+    if (item.conformsToType(featureAccountGroupType)) {
+        const auto group = featurePresenterFactoriesGroup(context, item.identifier());
+        return group ? group->name() : QStringLiteral("Unknown Account Group");
+    }
+    if (item.conformsToType(ORVAccountSettingsDisplayableItemType))
+        return QStringLiteral("Account Settings");
+    return QStringLiteral("Unknown");
+}
+
+QString ORVPrimaryAccountPresenterFactory::iconBaseNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context)
+{
+    if (item.conformsToType(featureAccountType)) {
+        const auto account = context ? context->primaryAccountForId(item.identifier()) : nullptr;
+        return account ? iconBaseNameForAccountClass(account->accountClass()) : QString();
+    }
+    if (item.conformsToType(featureAccountGroupType))
+        return QStringLiteral("account-group");
+    return {};
+}
+
+// ---- Budgets ----
+
+void ORVBudgetPresenterFactory::registerPresenterFactory()
+{
+    featurePresenterFactoriesRegister(std::make_shared<ORVBudgetPresenterFactory>(), registeredTypes());
+}
+
+QStringList ORVBudgetPresenterFactory::registeredTypes()
+{
+    return {ORVBudgetSummaryDisplayableItemType, ORVBudgetEnvelopeSummaryDisplayableItemType, ORVBudgetDetailsDisplayableItemType,
+            featureBudgetGroupType};
+}
+
+ORVDisplayableItem ORVBudgetPresenterFactory::makeDisplayableItemForBudget(const ORVCAccountingBudget* budget)
+{
+    if (!budget || budget->uniqueID().isEmpty())
+        return {};
+    const QString type = budget->cashFlowBudget() ? ORVBudgetEnvelopeSummaryDisplayableItemType : ORVBudgetSummaryDisplayableItemType;
+    return ORVDisplayableItem(type, budget->uniqueID(), QVariantMap{{ORVDisplayableItemBudgetDetailsBudgetIDKey, budget->uniqueID()}});
+}
+
+QString ORVBudgetPresenterFactory::budgetIDForDisplayableItem(const ORVDisplayableItem& item)
+{
+    return item.conformsToType(featureBudgetType) ? item.identifier() : QString();
+}
+
+QIcon ORVBudgetPresenterFactory::iconOfKind(qint64 kind)
+{
+    return ORVDisplayableItemPresenterFactory::iconOfKind(kind, QStringLiteral("budget"));
+}
+
+ORVViewController* ORVBudgetPresenterFactory::makeContentViewControllerForDisplayableItemType(const QString& type)
+{
+    return featurePresenterFactoriesConformsToAny(type, registeredTypes()) ? featurePresenterFactoriesPlaceholder() : nullptr;
+}
+
+QString ORVBudgetPresenterFactory::displayNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context)
+{
+    if (item.conformsToType(featureBudgetGroupType)) {
+        const auto group = featurePresenterFactoriesGroup(context, item.identifier());
+        return group ? group->name() : QStringLiteral("Unknown Budget Group");
+    }
+    const auto budgets = context ? budgetContextExtension(*context) : nullptr;
+    const auto budget = budgets ? budgets->budgetWithId(budgetIDForDisplayableItem(item)) : nullptr;
+    return budget ? budget->name() : QStringLiteral("Unknown Budget");
+}
+
+QString ORVBudgetPresenterFactory::iconBaseNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef&)
+{
+    return item.conformsToType(featureBudgetGroupType) ? QStringLiteral("budget-group") : QStringLiteral("budget");
+}
+
+// ---- Reports ----
+
+void ORVReportPresenterFactory::registerPresenterFactory()
+{
+    featurePresenterFactoriesRegister(std::make_shared<ORVReportPresenterFactory>(), registeredTypes());
+}
+
+QStringList ORVReportPresenterFactory::registeredTypes()
+{
+    const QStringList reportTypes{
+        ORVCAccountingCategorySpendingReportType,       ORVCAccountingCategoryIntervalSpendingReportType,
+        ORVCAccountingCategorizedTransactionReportType, ORVCAccountingCategorySpendingDetailsReportType,
+        ORVCAccountingPayeeSpendingReportType,          ORVCAccountingPayeeSpendingDetailsReportType,
+        ORVCAccountingPayeeByCategoryReportType,        ORVCAccountingAccountValueReportType,
+        ORVCAccountingTagSpendingDetailsReportType,     ORVCAccountingTagSpendingReportType,
+        ORVCAccountingSecuritySummaryReportType,        ORVCAccountingSecurityDetailReportType,
+        ORVCAccountingSecurityCapitalGainsReportType,   ORVCAccountingDebtLiabilityReportType,
+        ORVCAccountingTransactionReportType,            ORVCAccountingTaxUSSummaryReportType,
+        ORVCAccountingForecastReportType,
+    };
+    QStringList types;
+    for (const QString& reportType : reportTypes)
+        types.append(ORVAccountingReportDisplayableItemTypePrefix + reportType);
+    types.append(featureReportGroupType);
+    return types;
+}
+
+ORVDisplayableItem ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(
+    const std::shared_ptr<ORVCAccountingReportDefinition>& definition)
+{
+    if (!definition)
+        return {};
+    QString identifier = definition->reportUniqueID();
+    if (identifier.isEmpty())
+        identifier = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    QVariantMap properties;
+    const QVariant propertyList = ORVCAccountingReportConfigurationFactory::sharedFactory().propertyListForConfiguration(definition);
+    const QByteArray data = propertyList.isValid() ? ORVCAccountingReport::dataForReportConfigurationPropertyList(propertyList) : QByteArray();
+    if (!data.isEmpty())
+        properties.insert(ORVReportDisplayableItemConfigurationKey, data);
+    return ORVDisplayableItem(ORVAccountingReportDisplayableItemTypePrefix + definition->reportType(), identifier, properties);
+}
+
+std::shared_ptr<ORVCAccountingReportDefinition> ORVReportPresenterFactory::reportConfigurationFromDisplayableItem(const ORVDisplayableItem& item)
+{
+    const QByteArray data = item.property(ORVReportDisplayableItemConfigurationKey).toByteArray();
+    if (data.isEmpty())
+        return nullptr;
+    const QVariant propertyList = ORVCAccountingReport::reportConfigurationPropertyListForData(data);
+    if (!propertyList.isValid())
+        return nullptr;
+    return std::dynamic_pointer_cast<ORVCAccountingReportDefinition>(
+        ORVCAccountingReportConfigurationFactory::sharedFactory().configurationForPropertyList(propertyList));
+}
+
+QString ORVReportPresenterFactory::reportIDForDisplayableItem(const ORVDisplayableItem& item)
+{
+    if (!item.conformsToType(featureReportType))
+        return {};
+    const auto definition = reportConfigurationFromDisplayableItem(item);
+    return definition ? definition->reportUniqueID() : QString();
+}
+
+QString ORVReportPresenterFactory::iconBaseNameForReportType(const QString& reportType)
+{
+    static const QHash<QString, QString> baseNames{
+        {ORVCAccountingCategorySpendingReportType, QStringLiteral("report-spending")},
+        {ORVCAccountingCategoryIntervalSpendingReportType, QStringLiteral("report-spending-interval")},
+        {ORVCAccountingCategorizedTransactionReportType, QStringLiteral("report-transactions")},
+        {ORVCAccountingCategorySpendingDetailsReportType, QStringLiteral("report-spending")},
+        {ORVCAccountingPayeeSpendingReportType, QStringLiteral("report-payee")},
+        {ORVCAccountingPayeeSpendingDetailsReportType, QStringLiteral("report-payee")},
+        {ORVCAccountingPayeeByCategoryReportType, QStringLiteral("report-payee")},
+        {ORVCAccountingAccountValueReportType, QStringLiteral("report-account-value")},
+        {ORVCAccountingTagSpendingDetailsReportType, QStringLiteral("report-tag")},
+        {ORVCAccountingTagSpendingReportType, QStringLiteral("report-tag")},
+        {ORVCAccountingSecuritySummaryReportType, QStringLiteral("report-investment")},
+        {ORVCAccountingSecurityDetailReportType, QStringLiteral("report-investment")},
+        {ORVCAccountingSecurityCapitalGainsReportType, QStringLiteral("report-investment")},
+        {ORVCAccountingDebtLiabilityReportType, QStringLiteral("report-debt")},
+        {ORVCAccountingTransactionReportType, QStringLiteral("report-transactions")},
+        {ORVCAccountingTaxUSSummaryReportType, QStringLiteral("report-tax")},
+        {ORVCAccountingForecastReportType, QStringLiteral("report-forecast")},
+    };
+    return baseNames.value(reportType);
+}
+
+QIcon ORVReportPresenterFactory::iconOfKindForReportDefinition(qint64 kind, const std::shared_ptr<ORVCAccountingReportDefinition>& definition)
+{
+    return ORVDisplayableItemPresenterFactory::iconOfKind(kind, definition ? iconBaseNameForReportType(definition->reportType()) : QString());
+}
+
+ORVViewController* ORVReportPresenterFactory::makeContentViewControllerForDisplayableItemType(const QString& type)
+{
+    return featurePresenterFactoriesConformsToAny(type, registeredTypes()) ? featurePresenterFactoriesPlaceholder() : nullptr;
+}
+
+QString ORVReportPresenterFactory::displayNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context)
+{
+    if (item.conformsToType(featureReportGroupType)) {
+        const auto group = featurePresenterFactoriesGroup(context, item.identifier());
+        return group ? group->name() : QStringLiteral("Unknown Report Group");
+    }
+    // The saved report's current name, else the name the item carries.
+    const auto reports = context ? reportContextExtension(*context) : nullptr;
+    if (const auto report = reports ? reports->reportWithID(item.identifier()) : nullptr)
+        return report->name();
+    const auto definition = reportConfigurationFromDisplayableItem(item);
+    return definition ? definition->reportName() : QStringLiteral("Unknown Report");
+}
+
+QString ORVReportPresenterFactory::iconBaseNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef&)
+{
+    if (item.conformsToType(featureReportGroupType))
+        return QStringLiteral("report-group");
+    if (!item.type().startsWith(ORVAccountingReportDisplayableItemTypePrefix))
+        return {};
+    return iconBaseNameForReportType(item.type().mid(ORVAccountingReportDisplayableItemTypePrefix.size()));
+}
+
+QStringList orvSourceListIconBaseNames()
+{
+    QStringList names{
+        QStringLiteral("overview-summary"),     QStringLiteral("overview-calendar"),   QStringLiteral("overview-goals"),
+        QStringLiteral("overview-portfolio"),   QStringLiteral("overview-payments"),   QStringLiteral("overview-search"),
+        QStringLiteral("website"),              QStringLiteral("account-group"),       QStringLiteral("budget"),
+        QStringLiteral("budget-group"),         QStringLiteral("report-group"),
+    };
+    for (quint64 accountClass : {1, 2, 3, 1000, 1001, 1002, 1004, 2000, 2001, 3000, 4000, 5000}) {
+        const QString name = ORVPrimaryAccountPresenterFactory::iconBaseNameForAccountClass(accountClass);
+        if (!names.contains(name))
+            names.append(name);
+    }
+    for (const QString& type : ORVReportPresenterFactory::registeredTypes()) {
+        const QString name = ORVReportPresenterFactory::iconBaseNameForReportType(type.mid(ORVAccountingReportDisplayableItemTypePrefix.size()));
+        if (!name.isEmpty() && !names.contains(name))
+            names.append(name);
+    }
+    return names;
+}

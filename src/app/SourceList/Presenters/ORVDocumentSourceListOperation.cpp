@@ -1,0 +1,440 @@
+#include "SourceList/Presenters/ORVDocumentSourceListOperation.h"
+
+#include "SourceList/Presenters/ORVSourceListModelObjects.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
+#include "SourceList/Public/ORVSourceListPresenterFactories.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingOrganization.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Groups/ORVCAccountingGroupExtension.h"
+#include "Accounting/Core/Model/Groups/ORVCAccountingGroupable.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
+#include "Accounting/Reports/Model/ORVCAccountingReport.h"
+#include "Accounting/Reports/Model/ORVCAccountingReportExtension.h"
+#include "Foundation/Diagnostics/ORVFLog.h"
+#include "MacOSSupport/Assets/ORVMAssets.h"
+#include "platform/format/NumberFormatter.h"
+
+#include <QSet>
+
+#include <limits>
+
+namespace {
+
+using NodeType = ORVDocumentSourceListNodeType;
+using ContextRef = std::shared_ptr<ORVCAccountingContext>;
+
+template <typename T>
+QList<orv::ManagedObjectRef> sourceListOperationObjects(const QList<std::shared_ptr<T>>& objects)
+{
+    QList<orv::ManagedObjectRef> list;
+    list.reserve(objects.size());
+    for (const auto& object : objects)
+        list.append(object);
+    return list;
+}
+
+ORVDocumentSourceListNodeRef sourceListOperationSection(const QString& title, const QString& identifier)
+{
+    auto section = ORVDocumentSourceListNode::make(NodeType::Section, ORVDocumentSourceListNode::makeDisplayableItemSectionWithID(identifier));
+    section->setTitle(title);
+    return section;
+}
+
+} // namespace
+
+// What tells the three grouped sections apart.
+struct ORVDocumentSourceListOperation::Grouped {
+    QString title;
+    QString identifier;
+    QStringList supportedChildTypes;
+    NodeType kind;
+    std::function<ORVCAccountingGroupRef(ORVCAccountingGroupContextExtension&)> topLevelGroup;
+    std::function<QList<orv::ManagedObjectRef>(ORVCAccountingContext&)> orphanCandidates;
+    // Logged with the object's name for each orphan placed; none for accounts.
+    const char* orphanLog = nullptr;
+    // Account groups carry the display currency and their rows keep their values across builds.
+    bool accounts = false;
+};
+
+ORVDocumentSourceListOperation::ORVDocumentSourceListOperation()
+    : ORVCAccountingOperation(QStringLiteral("ORVDocumentSourceListOperation"))
+{
+}
+
+QString ORVDocumentSourceListOperation::displayCurrencyID() const
+{
+    std::lock_guard lock(m_inputsMutex);
+    return m_displayCurrencyID;
+}
+
+void ORVDocumentSourceListOperation::setDisplayCurrencyID(const QString& currencyID)
+{
+    std::lock_guard lock(m_inputsMutex);
+    m_displayCurrencyID = currencyID;
+}
+
+ORVDocumentSourceListNodes ORVDocumentSourceListOperation::sourceListNodes() const
+{
+    std::lock_guard lock(m_inputsMutex);
+    return m_sourceListNodes;
+}
+
+void ORVDocumentSourceListOperation::setSourceListNodes(const ORVDocumentSourceListNodes& nodes)
+{
+    std::lock_guard lock(m_inputsMutex);
+    m_sourceListNodes = nodes;
+}
+
+quint64 ORVDocumentSourceListOperation::sourceListStyle() const
+{
+    std::lock_guard lock(m_inputsMutex);
+    return m_sourceListStyle;
+}
+
+void ORVDocumentSourceListOperation::setSourceListStyle(quint64 style)
+{
+    std::lock_guard lock(m_inputsMutex);
+    m_sourceListStyle = style;
+}
+
+std::optional<ORVDocumentSourceListNodes> ORVDocumentSourceListOperation::sections() const
+{
+    const QVariant result = operationResult();
+    if (!result.isValid() || !result.canConvert<ORVDocumentSourceListNodes>())
+        return std::nullopt;
+    return result.value<ORVDocumentSourceListNodes>();
+}
+
+QVariant ORVDocumentSourceListOperation::performOperationWithAccountingContext(const ContextRef& context, orv::Error*)
+{
+    // Every builder runs, each looking at cancellation itself.
+    const ORVDocumentSourceListNodeRef built[] = {
+        makeOverviewSection(context), makeAccountsSection(context), makeBudgetsSection(context),
+        makeReportsSection(context),  makeWebsitesSection(context),
+    };
+    if (isCancelled())
+        return {};
+    ORVDocumentSourceListNodes sections;
+    for (const auto& section : built) {
+        if (section)
+            sections.push_back(section);
+    }
+    return QVariant::fromValue(sections);
+}
+
+ORVDocumentSourceListNodeRef ORVDocumentSourceListOperation::makeOverviewSection(const ContextRef& context)
+{
+    auto section = sourceListOperationSection(QStringLiteral("Overview"), ORVDocumentSourceListOverviewSectionID);
+    const qint64 iconKind = ORVDocumentSourceListNode::iconKindForSourceListStyle(sourceListStyle());
+    const auto& registry = ORVDisplayableItemPresenterFactory::sharedFactory();
+    ORVDocumentSourceListNodes children;
+    for (const ORVDisplayableItem& item :
+         {ORVSummaryPresenterFactory::makeDisplayableItemForOverviewSummary(), ORVCalendarPresenterFactory::makeDisplayableItemForCalendarSummary(),
+          ORVWatchListPresenterFactory::makeDisplayableItemForWatchListSummary(), ORVPaymentPresenterFactory::makeDisplayableItemForPaymentSummary(),
+          ORVSearchPresenterFactory::makeDisplayableItemForSearch()}) {
+        auto node = ORVDocumentSourceListNode::make(NodeType::Overview, item);
+        node->setLocked(true);
+        node->setImage(registry.iconOfKind(iconKind, item, context));
+        node->setTitle(registry.displayNameForDisplayableItem(item, context));
+        children.push_back(std::move(node));
+    }
+    section->setChildren(children);
+    return section;
+}
+
+ORVDocumentSourceListNodeRef ORVDocumentSourceListOperation::makeAccountsSection(const ContextRef& context)
+{
+    Grouped accounts;
+    accounts.title = QStringLiteral("Accounts");
+    accounts.identifier = ORVCAccountingAccountsGroupID;
+    accounts.supportedChildTypes = {ORVDisplayableItemAccountType, ORVDisplayableItemAccountGroupType, ORVDisplayableItemRealEstateAccountType,
+                                    ORVDisplayableItemAssetAccountType, ORVDisplayableItemMortgageAccountType};
+    accounts.kind = NodeType::Account;
+    accounts.topLevelGroup = [](ORVCAccountingGroupContextExtension& groups) { return groups.topLevelAccountsGroupCreate(false); };
+    accounts.orphanCandidates = [](ORVCAccountingContext& context) {
+        return sourceListOperationObjects(context.orderedActiveSourceAccounts());
+    };
+    accounts.accounts = true;
+    return makeGroupedSection(context, accounts);
+}
+
+ORVDocumentSourceListNodeRef ORVDocumentSourceListOperation::makeBudgetsSection(const ContextRef& context)
+{
+    Grouped budgets;
+    budgets.title = QStringLiteral("Budgets");
+    budgets.identifier = ORVCAccountingBudgetsGroupID;
+    budgets.supportedChildTypes = {ORVDisplayableItemBudgetType, ORVDisplayableItemBudgetGroupType};
+    budgets.kind = NodeType::Budget;
+    budgets.topLevelGroup = [](ORVCAccountingGroupContextExtension& groups) { return groups.topLevelBudgetsGroupCreate(false); };
+    budgets.orphanCandidates = [](ORVCAccountingContext& context) {
+        const auto extension = budgetContextExtension(context);
+        return extension ? sourceListOperationObjects(extension->orderedBudgets()) : QList<orv::ManagedObjectRef>();
+    };
+    budgets.orphanLog = "Adding orphaned budget to source list: %1";
+    return makeGroupedSection(context, budgets);
+}
+
+ORVDocumentSourceListNodeRef ORVDocumentSourceListOperation::makeReportsSection(const ContextRef& context)
+{
+    Grouped reports;
+    reports.title = QStringLiteral("Reports");
+    reports.identifier = ORVCAccountingReportsGroupID;
+    reports.supportedChildTypes = {ORVDisplayableItemReportGroupType, ORVDisplayableItemReportType};
+    reports.kind = NodeType::Report;
+    reports.topLevelGroup = [](ORVCAccountingGroupContextExtension& groups) { return groups.topLevelReportsGroupCreate(false); };
+    reports.orphanCandidates = [](ORVCAccountingContext& context) {
+        const auto extension = reportContextExtension(context);
+        return extension ? sourceListOperationObjects(extension->orderedReports()) : QList<orv::ManagedObjectRef>();
+    };
+    reports.orphanLog = "Adding orphaned report to source list: %1";
+    return makeGroupedSection(context, reports);
+}
+
+ORVDocumentSourceListNodeRef ORVDocumentSourceListOperation::makeGroupedSection(const ContextRef& context, const Grouped& grouped)
+{
+    auto section = sourceListOperationSection(grouped.title, grouped.identifier);
+    section->setSupportedChildTypes(grouped.supportedChildTypes);
+    const quint64 style = sourceListStyle();
+    const QString currencyID = grouped.accounts ? displayCurrencyID() : QString();
+    ORVDocumentSourceListNodes nodes;
+
+    // The groups' contents, as the user arranged them.
+    const auto groups = orvcGroupContextExtension(*context);
+    const ORVCAccountingGroupRef topLevel = groups ? grouped.topLevelGroup(*groups) : nullptr;
+    const QList<orv::ManagedObjectRef> arranged = topLevel ? topLevel->arrangedGroupableObjects() : QList<orv::ManagedObjectRef>();
+    for (const orv::ManagedObjectRef& object : arranged) {
+        ORVDisplayableItem item;
+        if (const auto group = std::dynamic_pointer_cast<ORVCAccountingGroup>(object)) {
+            item = ORVSourceListModelObjects::makeNewDisplayableItemForGroup(*group, grouped.kind);
+            if (!currencyID.isEmpty()) {
+                QVariantMap properties = item.properties().value_or(QVariantMap());
+                properties.insert(ORVSourceListNodeValueCurrencyIDKey, currencyID);
+                item.setProperties(properties);
+            }
+        } else {
+            item = ORVSourceListModelObjects::makeNewDisplayableItem(object);
+        }
+        if (auto node = ORVSourceListModelObjects::makeNewSourceListNode(object, style, item, context))
+            nodes.push_back(std::move(node));
+        if (isCancelled())
+            return nullptr;
+    }
+
+    // What no group holds follows, in the section's own order.
+    const QList<ORVDisplayableItem> placedItems = findDisplayableItemsForNodes(nodes);
+    const QSet<ORVDisplayableItem> placed(placedItems.cbegin(), placedItems.cend());
+    for (const orv::ManagedObjectRef& object : grouped.orphanCandidates(*context)) {
+        const ORVDisplayableItem item = ORVSourceListModelObjects::makeNewDisplayableItem(object);
+        if (!item.isNull() && !placed.contains(item)) {
+            if (auto node = ORVSourceListModelObjects::makeNewSourceListNode(object, style, item, context)) {
+                if (grouped.orphanLog)
+                    ORVFLog(grouped.orphanLog, node->title());
+                nodes.push_back(std::move(node));
+            }
+        }
+        if (isCancelled())
+            return nullptr;
+    }
+
+    section->setChildren(nodes);
+    if (grouped.accounts)
+        updateValuesForSourceListNodes(nodes);
+    return section;
+}
+
+ORVDocumentSourceListNodeRef ORVDocumentSourceListOperation::makeWebsitesSection(const ContextRef& context)
+{
+    QIcon image = ORVMAssets::imageNamed(QStringLiteral("item-website"));
+    image.setIsMask(true);
+    ORVDocumentSourceListNodes nodes;
+    for (const auto& organization : context->orderedOrganizations()) {
+        const std::optional<QUrl> homeSite = organization->homeSiteURL();
+        bool hasVisibleAccount = false;
+        for (const orv::ManagedObjectRef& object : organization->accounts()) {
+            const auto account = std::dynamic_pointer_cast<ORVCAccountingAccountBase>(object);
+            if (account && !account->hidden()) {
+                hasVisibleAccount = true;
+                break;
+            }
+        }
+        // Only web addresses make rows: home sites arrive from catalogues, imports and sync.
+        const auto item = homeSite && hasVisibleAccount ? ORVWebItemPresenterFactory::makeDisplayableItemForURL(*homeSite, *homeSite) : std::nullopt;
+        if (item) {
+            auto node = ORVDocumentSourceListNode::make(NodeType::Website, *item);
+            node->setTitle(organization->name());
+            node->setSubtitle(homeSite->host());
+            node->setImage(image);
+            nodes.push_back(std::move(node));
+        }
+        if (isCancelled())
+            return nullptr;
+    }
+    if (nodes.empty())
+        return nullptr;
+    auto section = sourceListOperationSection(QStringLiteral("Websites"), ORVDocumentSourceListWebsitesSectionID);
+    section->setChildren(nodes);
+    return section;
+}
+
+QList<ORVDisplayableItem> ORVDocumentSourceListOperation::findDisplayableItemsForNodes(const ORVDocumentSourceListNodes& nodes)
+{
+    QList<ORVDisplayableItem> items;
+    for (const auto& node : nodes) {
+        const ORVDisplayableItem item = node->displayableItem();
+        items.append(item);
+        if (orvDisplayableItemIsGroupType(item))
+            items.append(findDisplayableItemsForNodes(node->children()));
+    }
+    return items;
+}
+
+void ORVDocumentSourceListOperation::updateValuesForSourceListNodes(const ORVDocumentSourceListNodes& nodes) const
+{
+    const ORVDocumentSourceListNodes previous = sourceListNodes();
+    if (previous.empty())
+        return;
+    const std::function<void(const ORVDocumentSourceListNodes&)> carryOver = [&](const ORVDocumentSourceListNodes& level) {
+        for (const auto& node : level) {
+            const auto found = ORVDocumentSourceListNode::sourceListNodeForDisplayableItem(node->displayableItem(), previous);
+            if (node->hasChildren())
+                carryOver(node->children());
+            if (found) {
+                node->setCollapsedValue(found->collapsedValue());
+                node->setExpandedValue(found->expandedValue());
+            }
+        }
+    };
+    carryOver(nodes);
+}
+
+// ---- Value update and fixup ----
+
+namespace ORVDocumentSourceListOperations {
+
+namespace {
+
+// One node's values, children first; false when the operation was cancelled.
+bool sourceListValueUpdateVisit(ORVCAccountingOperation& operation, ORVCAccountingContext& context, const ORVDocumentSourceListNodeRef& node,
+                                const ValueHandler& handler)
+{
+    const ORVDisplayableItem item = node->displayableItem();
+    const orv::ManagedObjectRef object = ORVSourceListModelObjects::objectForDisplayableItem(item, context);
+    for (const auto& child : node->children()) {
+        if (operation.isCancelled() || !sourceListValueUpdateVisit(operation, context, child, handler))
+            return false;
+    }
+    if (operation.isCancelled())
+        return false;
+    if (!object || !ORVSourceListModelObjects::hasSourceListValue(object))
+        return true;
+    std::shared_ptr<ORVCAccountingCurrency> currency;
+    if (const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(object))
+        currency = account->currency();
+    else if (const QString currencyID = item.property(ORVSourceListNodeValueCurrencyIDKey).toString(); !currencyID.isEmpty())
+        currency = context.currencyForId(currencyID);
+    const auto info = currency ? currency->currencyInfo() : nullptr;
+    if (!info)
+        return true;
+    const auto value = ORVSourceListModelObjects::valueOfSourceListNodeInCurrency(object, *info, context);
+    const auto collapsed = ORVSourceListModelObjects::collapsedValueOfSourceListNodeInCurrency(object, *info, context);
+    const auto formatter = info->formatter();
+    const QString expandedText = value && formatter ? formatter->stringFromNumber(*value) : QString();
+    const QString collapsedText = collapsed && formatter ? formatter->stringFromNumber(*collapsed) : QString();
+    if (handler) {
+        handler(node, expandedText, collapsedText);
+    } else {
+        node->setExpandedValue(expandedText);
+        node->setCollapsedValue(collapsedText);
+    }
+    return true;
+}
+
+// Every object of the list that no group holds, in the list's order.
+QList<orv::ManagedObjectRef> sourceListFixupUngrouped(ORVCAccountingOperation& operation, ORVCAccountingGroup& topLevel,
+                                                      const QList<orv::ManagedObjectRef>& objects, bool* cancelled)
+{
+    QSet<QString> grouped;
+    const bool completed = topLevel.enumerateObjectsInGroup([&](const orv::ManagedObjectRef& member, ORVCAccountingGroup&, bool* stop) {
+        if (const auto key = member ? orvcGroupingKey(*member) : std::nullopt)
+            grouped.insert(key->groupingType + QLatin1Char('/') + key->groupingID);
+        if (operation.isCancelled())
+            *stop = true;
+    });
+    *cancelled = !completed || operation.isCancelled();
+    QList<orv::ManagedObjectRef> ungrouped;
+    for (const auto& object : objects) {
+        const auto key = object ? orvcGroupingKey(*object) : std::nullopt;
+        if (key && !grouped.contains(key->groupingType + QLatin1Char('/') + key->groupingID))
+            ungrouped.append(object);
+    }
+    return ungrouped;
+}
+
+} // namespace
+
+std::shared_ptr<ORVCAccountingOperation> makeNewValueUpdateOperationForItems(const ORVDocumentSourceListNodes& nodes, ValueHandler handler)
+{
+    auto operation = ORVCAccountingOperation::accountingOperationWithBlock(
+        [nodes, handler](ORVCAccountingOperation& operation, const ContextRef& context, orv::Error* error) -> QVariant {
+            bool finished = true;
+            for (const auto& node : nodes) {
+                if (!sourceListValueUpdateVisit(operation, *context, node, handler)) {
+                    finished = false;
+                    break;
+                }
+            }
+            if (!finished && error)
+                *error = orv::Error(orv::NSCocoaErrorDomain, orv::NSUserCancelledError);
+            return finished;
+        });
+    operation->setName(QStringLiteral("SourceListValueUpdateOperation"));
+    return operation;
+}
+
+std::shared_ptr<ORVCAccountingOperation> makeNewFixupOperation()
+{
+    auto operation = ORVCAccountingOperation::accountingOperationWithBlock(
+        [](ORVCAccountingOperation& operation, const ContextRef& context, orv::Error* error) -> QVariant {
+            const auto groups = orvcGroupContextExtension(*context);
+            if (!groups)
+                return false;
+            const auto budgets = budgetContextExtension(*context);
+            const auto reports = reportContextExtension(*context);
+            struct Section {
+                ORVCAccountingGroupRef topLevel;
+                QList<orv::ManagedObjectRef> objects;
+            };
+            const Section sections[] = {
+                {groups->topLevelAccountsGroupCreate(true), sourceListOperationObjects(context->orderedActiveSourceAccounts())},
+                {groups->topLevelBudgetsGroupCreate(true), budgets ? sourceListOperationObjects(budgets->orderedBudgets()) : QList<orv::ManagedObjectRef>()},
+                {groups->topLevelReportsGroupCreate(true), reports ? sourceListOperationObjects(reports->orderedReports()) : QList<orv::ManagedObjectRef>()},
+            };
+            // Moved past the end of the group: appended.
+            constexpr quint64 appendIndex = std::numeric_limits<quint64>::max();
+            for (const Section& section : sections) {
+                if (!section.topLevel)
+                    continue;
+                bool cancelled = false;
+                const auto ungrouped = sourceListFixupUngrouped(operation, *section.topLevel, section.objects, &cancelled);
+                if (cancelled) {
+                    context->discardChanges();
+                    return {};
+                }
+                for (const auto& object : ungrouped)
+                    groups->moveObject(object, nullptr, section.topLevel, appendIndex);
+            }
+            const bool changed = context->hasChanges();
+            if (changed && !context->commitChangesAndWait(error))
+                return {};
+            return changed;
+        });
+    operation->setName(QStringLiteral("SourceListFixupOperation"));
+    return operation;
+}
+
+} // namespace ORVDocumentSourceListOperations

@@ -1,0 +1,366 @@
+#include "SourceList/Presenters/ORVSourceListModelObjects.h"
+
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Groups/ORVCAccountingGroupExtension.h"
+#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRate.h"
+#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+#include "Accounting/Investments/Loans/ORVCAccountingLoanCollateral.h"
+#include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
+#include "Accounting/Investments/Portfolio/ORVCAccountingAccountPortfolio.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
+#include "Accounting/Reports/Model/ORVCAccountingReport.h"
+#include "Accounting/Reports/Model/ORVCAccountingReportExtension.h"
+#include "Foundation/Numbers/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h"
+#include "Foundation/Numbers/ORVFDecimalNumberHandler.h"
+#include "platform/Calendar.h"
+
+namespace {
+
+using NodeType = ORVDocumentSourceListNodeType;
+using AccountRef = std::shared_ptr<ORVCAccountingPrimaryAccount>;
+
+// A value in the making: none (the object has no value), an amount, or an amount that could not be
+// converted for want of an exchange rate, which spoils every total it would join.
+struct ModelObjectsValue {
+    enum class State { None, Amount, NoRate };
+    State state = State::None;
+    orv::Decimal amount;
+
+    static ModelObjectsValue of(const orv::Decimal& amount) { return {State::Amount, amount}; }
+    static ModelObjectsValue noRate() { return {State::NoRate, {}}; }
+    std::optional<orv::Decimal> optional() const { return state == State::Amount ? std::optional(amount) : std::nullopt; }
+};
+
+const orv::DecimalBehavior* modelObjectsBehavior(const ORVCAccountingCurrencyInfo& currency)
+{
+    return currency.behavior().get();
+}
+
+// The sum with the currency's rounding; a missing rate anywhere spoils it.
+ModelObjectsValue modelObjectsAdd(const ModelObjectsValue& sum, const ModelObjectsValue& value, const ORVCAccountingCurrencyInfo& currency)
+{
+    if (sum.state == ModelObjectsValue::State::NoRate || value.state == ModelObjectsValue::State::NoRate)
+        return ModelObjectsValue::noRate();
+    if (value.state == ModelObjectsValue::State::None)
+        return sum;
+    if (sum.state == ModelObjectsValue::State::None)
+        return value;
+    const auto added = orvfDecimalNumberByAdding(sum.amount, value.amount, modelObjectsBehavior(currency));
+    return added ? ModelObjectsValue::of(*added) : ModelObjectsValue::noRate();
+}
+
+// The amount of the source currency expressed in the destination; no rate when the two differ and
+// the document knows no rate between them (it is never taken as one to one).
+ModelObjectsValue modelObjectsConvert(const orv::Decimal& amount, const QString& sourceCurrencyID, const ORVCAccountingCurrencyInfo& destination,
+                                      ORVCAccountingContext& context)
+{
+    if (sourceCurrencyID.isEmpty() || sourceCurrencyID == destination.currencyId())
+        return ModelObjectsValue::of(amount);
+    const auto exchange = orvcExchangeRateContextExtension(context);
+    const auto rate = exchange ? exchange->exchangeRateForSourceCurrency(sourceCurrencyID, destination.currencyId()) : nullptr;
+    if (!rate || !rate->exchangeRate())
+        return ModelObjectsValue::noRate();
+    const auto converted = exchange->amountByExchangingAmount(amount, sourceCurrencyID, &destination);
+    return converted ? ModelObjectsValue::of(*converted) : ModelObjectsValue::noRate();
+}
+
+ModelObjectsValue modelObjectsAccountValue(const AccountRef& account, const ORVCAccountingCurrencyInfo& currency, ORVCAccountingContext& context)
+{
+    // The balance after the last line item, whatever its date.
+    orv::Decimal value = balanceByDate(*account, orv::Date::distantFuture());
+    const auto accountCurrency = account->currency();
+    if (account->supportsSecurityLineItems()) {
+        auto portfolio = ORVCAccountingAccountPortfolio::makeWithAccount(account);
+        const orv::Calendar calendar = context.contextCalendar();
+        const orv::Date today = calendar.startOfDay(calendar.now());
+        const orv::Date endOfToday = calendar.dateByAddingUnit(orv::CalendarUnitDay, 1, today).value_or(calendar.now());
+        const ORVFAmount holdings = portfolio->portfolioValueForDate(endOfToday, ORVCAccountingAccountPortfolio::AllHoldings);
+        if (holdings) {
+            const auto accountInfo = accountCurrency ? accountCurrency->currencyInfo() : nullptr;
+            if (const auto sum = orvfDecimalNumberByAdding(value, holdings, accountInfo ? modelObjectsBehavior(*accountInfo) : nullptr))
+                value = *sum;
+        }
+    }
+    return modelObjectsConvert(value, accountCurrency ? accountCurrency->uniqueId() : QString(), currency, context);
+}
+
+ModelObjectsValue modelObjectsAccountCollapsedValue(const AccountRef& account, const ORVCAccountingCurrencyInfo& currency,
+                                                    ORVCAccountingContext& context)
+{
+    const auto loans = loanContextExtension(context);
+    const auto collaterals = loans ? loans->findLoanCollateralsForAssetAccountID(account->uniqueId()) : QList<ORVCAccountingLoanCollateralRef>();
+    if (collaterals.isEmpty())
+        return {};
+    ModelObjectsValue loansTotal = ModelObjectsValue::of(orv::Decimal());
+    for (const auto& collateral : collaterals) {
+        const auto liability = context.primaryAccountForId(collateral->liabilityAccountID());
+        if (!liability)
+            return {};
+        loansTotal = modelObjectsAdd(loansTotal, modelObjectsAccountValue(liability, currency, context), currency);
+    }
+    return modelObjectsAdd(modelObjectsAccountValue(account, currency, context), loansTotal, currency);
+}
+
+ModelObjectsValue modelObjectsValue(const orv::ManagedObjectRef& object, const ORVCAccountingCurrencyInfo& currency, ORVCAccountingContext& context);
+
+ModelObjectsValue modelObjectsCollapsedValue(const orv::ManagedObjectRef& object, const ORVCAccountingCurrencyInfo& currency,
+                                             ORVCAccountingContext& context)
+{
+    if (const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(object))
+        return modelObjectsAccountCollapsedValue(account, currency, context);
+    if (std::dynamic_pointer_cast<ORVCAccountingGroup>(object))
+        return modelObjectsValue(object, currency, context);
+    return {};
+}
+
+ModelObjectsValue modelObjectsGroupValue(const ORVCAccountingGroup& group, const ORVCAccountingCurrencyInfo& currency, ORVCAccountingContext& context)
+{
+    ModelObjectsValue total;
+    // Hidden members count although they have no rows.
+    for (const orv::ManagedObjectRef& member : group.arrangedGroupableObjects()) {
+        ModelObjectsValue value = modelObjectsCollapsedValue(member, currency, context);
+        if (value.state == ModelObjectsValue::State::None)
+            value = modelObjectsValue(member, currency, context);
+        total = modelObjectsAdd(total, value, currency);
+    }
+    return total;
+}
+
+ModelObjectsValue modelObjectsValue(const orv::ManagedObjectRef& object, const ORVCAccountingCurrencyInfo& currency, ORVCAccountingContext& context)
+{
+    if (const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(object))
+        return modelObjectsAccountValue(account, currency, context);
+    if (const auto group = std::dynamic_pointer_cast<ORVCAccountingGroup>(object))
+        return modelObjectsGroupValue(*group, currency, context);
+    return {};
+}
+
+qint64 modelObjectsIconKind(quint64 style)
+{
+    return ORVDocumentSourceListNode::iconKindForSourceListStyle(style);
+}
+
+// An account's own row of the kind (Account or Mortgage). The import state that gives accounts
+// their badges is not part of the document model yet, so accounts carry none.
+ORVDocumentSourceListNodeRef modelObjectsAccountRow(const ORVCAccountingPrimaryAccount& account, NodeType kind, quint64 style,
+                                                    const ORVDisplayableItem& item)
+{
+    auto node = ORVDocumentSourceListNode::make(kind, item);
+    node->setTitle(account.name());
+    node->setImage(ORVPrimaryAccountPresenterFactory::iconOfKindForAccountClass(modelObjectsIconKind(style), account.accountClass()));
+    return node;
+}
+
+ORVDocumentSourceListNodeRef modelObjectsAccountNode(const ORVCAccountingPrimaryAccount& account, quint64 style, const ORVDisplayableItem& item,
+                                                     const std::shared_ptr<ORVCAccountingContext>& context)
+{
+    if (account.hidden() || item.identifier() != account.uniqueId())
+        return nullptr;
+    const auto loans = context ? loanContextExtension(*context) : nullptr;
+    switch (orvDisplayableItemSourceListNodeType(item)) {
+    case NodeType::Account:
+        return modelObjectsAccountRow(account, NodeType::Account, style, item);
+    case NodeType::Mortgage:
+        // The loan of a real-estate asset is shown under its asset.
+        if (loans && loans->findLoanCollateralForLiabilityAccountID(account.uniqueId()))
+            return nullptr;
+        return modelObjectsAccountRow(account, NodeType::Mortgage, style, item);
+    case NodeType::RealEstateAsset: {
+        auto node = ORVDocumentSourceListNode::make(NodeType::RealEstateAsset, item);
+        node->setTitle(account.name());
+        node->setSupportedChildTypes({ORVDisplayableItemMortgageAccountType});
+        node->setImage(ORVDisplayableItemPresenterFactory::iconOfKind(modelObjectsIconKind(style), QStringLiteral("account-real-estate")));
+        ORVDocumentSourceListNodes children;
+        const auto collaterals = loans ? loans->findLoanCollateralsForAssetAccountID(account.uniqueId()) : QList<ORVCAccountingLoanCollateralRef>();
+        for (const auto& collateral : collaterals) {
+            // Hidden loans are listed too; a loan whose account is gone gets no row.
+            const auto liability = context->primaryAccountForId(collateral->liabilityAccountID());
+            const ORVDisplayableItem liabilityItem = liability ? ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(liability.get())
+                                                               : ORVDisplayableItem();
+            if (!liabilityItem.isNull())
+                children.push_back(modelObjectsAccountRow(*liability, NodeType::Account, style, liabilityItem));
+        }
+        node->setChildren(children);
+        return node;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+ORVDocumentSourceListNodeRef modelObjectsGroupNode(const ORVCAccountingGroup& group, quint64 style, const ORVDisplayableItem& item,
+                                                   const std::shared_ptr<ORVCAccountingContext>& context)
+{
+    if (!orvDisplayableItemIsGroupType(item) || item.identifier() != group.uniqueID())
+        return nullptr;
+    auto node = ORVDocumentSourceListNode::make(NodeType::Group, item);
+    const auto& registry = ORVDisplayableItemPresenterFactory::sharedFactory();
+    node->setTitle(registry.displayNameForDisplayableItem(item, context));
+    node->setImage(registry.iconOfKind(modelObjectsIconKind(style), item, context));
+    const NodeType kind = orvDisplayableItemSourceListNodeType(item);
+    switch (kind) {
+    case NodeType::Report:
+        node->setSupportedChildTypes({ORVDisplayableItemReportType, item.type()});
+        break;
+    case NodeType::Budget:
+        node->setSupportedChildTypes({ORVDisplayableItemBudgetType, item.type()});
+        break;
+    case NodeType::Account:
+        node->setSupportedChildTypes({ORVDisplayableItemAccountType, item.type(), ORVDisplayableItemRealEstateAccountType,
+                                      ORVDisplayableItemMortgageAccountType, ORVDisplayableItemAssetAccountType});
+        break;
+    default:
+        break;
+    }
+    const QList<orv::ManagedObjectRef> members = group.arrangedGroupableObjects();
+    ORVDocumentSourceListNodes children;
+    for (const orv::ManagedObjectRef& member : members) {
+        ORVDisplayableItem memberItem;
+        if (const auto memberGroup = std::dynamic_pointer_cast<ORVCAccountingGroup>(member)) {
+            memberItem = ORVSourceListModelObjects::makeNewDisplayableItemForGroup(*memberGroup, kind);
+            // Nested groups inherit this group's properties (the currency of account totals).
+            QVariantMap properties = memberItem.properties().value_or(QVariantMap());
+            const QVariantMap inherited = item.properties().value_or(QVariantMap());
+            for (auto it = inherited.cbegin(); it != inherited.cend(); ++it)
+                properties.insert(it.key(), it.value());
+            memberItem.setProperties(properties);
+        } else {
+            memberItem = ORVSourceListModelObjects::makeNewDisplayableItem(member);
+        }
+        if (auto memberNode = ORVSourceListModelObjects::makeNewSourceListNode(member, style, memberItem, context))
+            children.push_back(std::move(memberNode));
+    }
+    // A group whose members all have no row (hidden accounts) has none itself; an empty group has one.
+    if (children.empty() && !members.isEmpty())
+        return nullptr;
+    node->setChildren(children);
+    ORVSourceListModelObjects::applyGroupBadge(*node, children);
+    return node;
+}
+
+} // namespace
+
+namespace ORVSourceListModelObjects {
+
+ORVDisplayableItem makeNewDisplayableItem(const orv::ManagedObjectRef& object)
+{
+    if (const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(object))
+        return ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(account.get());
+    if (const auto budget = std::dynamic_pointer_cast<ORVCAccountingBudget>(object))
+        return ORVBudgetPresenterFactory::makeDisplayableItemForBudget(budget.get());
+    if (const auto report = std::dynamic_pointer_cast<ORVCAccountingReport>(object)) {
+        const auto definition = report->copyReportDefinition();
+        return definition ? ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition) : ORVDisplayableItem();
+    }
+    return {};
+}
+
+ORVDisplayableItem makeNewDisplayableItemForGroup(const ORVCAccountingGroup& group, ORVDocumentSourceListNodeType kind)
+{
+    return ORVDocumentSourceListNode::makeDisplayableItemGroupWithID(group.uniqueID(), kind);
+}
+
+ORVDocumentSourceListNodeRef makeNewSourceListNode(const orv::ManagedObjectRef& object, quint64 style, const ORVDisplayableItem& item,
+                                                   const std::shared_ptr<ORVCAccountingContext>& context)
+{
+    if (item.isNull())
+        return nullptr;
+    if (const auto group = std::dynamic_pointer_cast<ORVCAccountingGroup>(object))
+        return modelObjectsGroupNode(*group, style, item, context);
+    if (const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(object))
+        return modelObjectsAccountNode(*account, style, item, context);
+    if (const auto budget = std::dynamic_pointer_cast<ORVCAccountingBudget>(object)) {
+        if (orvDisplayableItemSourceListNodeType(item) != NodeType::Budget || item.identifier() != budget->uniqueID())
+            return nullptr;
+        auto node = ORVDocumentSourceListNode::make(NodeType::Budget, item);
+        node->setImage(ORVBudgetPresenterFactory::iconOfKind(modelObjectsIconKind(style)));
+        node->setTitle(budget->name());
+        return node;
+    }
+    if (const auto report = std::dynamic_pointer_cast<ORVCAccountingReport>(object)) {
+        if (orvDisplayableItemSourceListNodeType(item) != NodeType::Report || item.identifier() != report->uniqueID())
+            return nullptr;
+        const auto definition = report->copyReportDefinition();
+        if (!definition)
+            return nullptr;
+        auto node = ORVDocumentSourceListNode::make(NodeType::Report, item);
+        node->setTitle(definition->reportName());
+        node->setImage(ORVReportPresenterFactory::iconOfKindForReportDefinition(modelObjectsIconKind(style), definition));
+        return node;
+    }
+    return nullptr;
+}
+
+void applyGroupBadge(ORVDocumentSourceListNode& group, const ORVDocumentSourceListNodes& members)
+{
+    bool updating = false;
+    bool error = false;
+    qint64 newItems = 0;
+    for (const auto& member : members) {
+        switch (member->badge()) {
+        case ORVDocumentSourceListBadge::Updating:
+            updating = true;
+            break;
+        case ORVDocumentSourceListBadge::Error:
+            error = true;
+            break;
+        case ORVDocumentSourceListBadge::NewItems:
+            newItems += member->itemCount();
+            break;
+        case ORVDocumentSourceListBadge::None:
+            break;
+        }
+    }
+    if (updating) {
+        group.setBadge(ORVDocumentSourceListBadge::Updating);
+    } else if (error) {
+        group.setBadge(ORVDocumentSourceListBadge::Error);
+    } else {
+        group.applyNewItemCount(newItems);
+    }
+}
+
+bool hasSourceListValue(const orv::ManagedObjectRef& object)
+{
+    return std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(object) || std::dynamic_pointer_cast<ORVCAccountingGroup>(object);
+}
+
+std::optional<orv::Decimal> valueOfSourceListNodeInCurrency(const orv::ManagedObjectRef& object, const ORVCAccountingCurrencyInfo& currency,
+                                                            ORVCAccountingContext& context)
+{
+    return modelObjectsValue(object, currency, context).optional();
+}
+
+std::optional<orv::Decimal> collapsedValueOfSourceListNodeInCurrency(const orv::ManagedObjectRef& object,
+                                                                     const ORVCAccountingCurrencyInfo& currency, ORVCAccountingContext& context)
+{
+    return modelObjectsCollapsedValue(object, currency, context).optional();
+}
+
+orv::ManagedObjectRef objectForDisplayableItem(const ORVDisplayableItem& item, ORVCAccountingContext& context)
+{
+    if (item.conformsToType(ORVDisplayableItemAccountType))
+        return context.primaryAccountForId(ORVPrimaryAccountPresenterFactory::primaryAccountIDForDisplayableItem(item));
+    if (item.conformsToType(ORVDisplayableItemBudgetType)) {
+        const auto budgets = budgetContextExtension(context);
+        return budgets ? budgets->budgetForId(ORVBudgetPresenterFactory::budgetIDForDisplayableItem(item)) : nullptr;
+    }
+    if (item.conformsToType(ORVDisplayableItemReportType)) {
+        const auto reports = reportContextExtension(context);
+        return reports ? reports->reportForID(ORVReportPresenterFactory::reportIDForDisplayableItem(item)) : nullptr;
+    }
+    if (item.conformsToType(ORVDisplayableItemGroupType)) {
+        const auto groups = orvcGroupContextExtension(context);
+        return groups ? groups->groupForID(item.identifier()) : nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace ORVSourceListModelObjects

@@ -1,0 +1,48 @@
+#pragma once
+// What the model objects of the sidebar answer: groups, primary accounts, budgets and reports make
+// their displayable items and their tree nodes, and groups and accounts compute the values the
+// rows show. Everything here runs on the queue of the objects' accounting context.
+#include "SourceList/Presenters/ORVDocumentSourceListNode.h"
+
+#include "platform/Decimal.h"
+#include "platform/store/ManagedObject.h"
+
+#include <memory>
+#include <optional>
+
+class ORVCAccountingContext;
+class ORVCAccountingCurrencyInfo;
+class ORVCAccountingGroup;
+class ORVCAccountingPrimaryAccount;
+
+namespace ORVSourceListModelObjects {
+
+// The item of an account, budget or report (a report without a definition has none); a null item
+// for groups and any other object.
+ORVDisplayableItem makeNewDisplayableItem(const orv::ManagedObjectRef& object);
+// A group's item for members of the kind (Account, Budget or Report).
+ORVDisplayableItem makeNewDisplayableItemForGroup(const ORVCAccountingGroup& group, ORVDocumentSourceListNodeType kind);
+// The row of the object for the item, or none: only for an item of the object's kind whose
+// identifier is the object's unique id. Hidden accounts have no row.
+ORVDocumentSourceListNodeRef makeNewSourceListNode(const orv::ManagedObjectRef& object, quint64 style, const ORVDisplayableItem& item,
+                                                   const std::shared_ptr<ORVCAccountingContext>& context);
+
+// Folds the members' badges into a group's: any update, else any error, else the sum of new items.
+void applyGroupBadge(ORVDocumentSourceListNode& group, const ORVDocumentSourceListNodes& members);
+
+// Whether the object has source-list values (accounts and groups).
+bool hasSourceListValue(const orv::ManagedObjectRef& object);
+// An account's balance (plus its holdings) converted into the currency; a group's total of its
+// members (hidden ones included). None for other objects, for a group without valued members, and
+// for a total a member of which cannot be converted for want of a rate.
+std::optional<orv::Decimal> valueOfSourceListNodeInCurrency(const orv::ManagedObjectRef& object, const ORVCAccountingCurrencyInfo& currency,
+                                                            ORVCAccountingContext& context);
+// A real-estate asset's value together with its collateralised loans; a group's value; none
+// otherwise (and when a loan's account is gone).
+std::optional<orv::Decimal> collapsedValueOfSourceListNodeInCurrency(const orv::ManagedObjectRef& object,
+                                                                     const ORVCAccountingCurrencyInfo& currency, ORVCAccountingContext& context);
+
+// The model object an item stands for: the account, budget, report or group; none otherwise.
+orv::ManagedObjectRef objectForDisplayableItem(const ORVDisplayableItem& item, ORVCAccountingContext& context);
+
+} // namespace ORVSourceListModelObjects

@@ -1,0 +1,213 @@
+#pragma once
+// The presenter factories of the features the sidebar and the window commands lead to: the
+// overview pages, accounts, categories, reports, web pages, budgets, the watch list, payments,
+// search and the settings pages of securities, tags and transaction templates.
+//
+// Each answers what the sidebar needs (its registered types, the items of its pages, display names
+// from the model objects and icon base names) and shows the placeholder page until its feature's
+// own pages arrive; the module that brings those pages fills in the class's page and editor
+// operations. The item makers here are the ones every module uses.
+//
+// Display names and icon base names read model objects: they are asked on the context's queue.
+#include "SourceList/Public/ORVDisplayableItemPresenterFactory.h"
+
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class ORVCAccountingBudget;
+class ORVCAccountingPrimaryAccount;
+class ORVCAccountingReportDefinition;
+
+// ---- Item types ----
+inline const QString ORVOverviewSummaryDisplayableItemType = QStringLiteral("com.orvworks.tallora.displayable.overview.summary");
+inline const QString ORVWatchListSummaryDisplayableItemType = QStringLiteral("com.orvworks.tallora.displayable.watchlist.summary");
+inline const QString ORVPaymentSummaryDisplayableItemType = QStringLiteral("com.orvworks.tallora.displayable.payment.summary");
+inline const QString ORVSearchDisplayableItemType = QStringLiteral("com.orvworks.tallora.displayable.search");
+inline const QString ORVCategorySettingsDisplayableItemType = QStringLiteral("com.orvworks.tallora.displayable.settings.category");
+inline const QString ORVSecuritySettingsDisplayableItemType = QStringLiteral("com.orvworks.tallora.displayable.settings.security");
+inline const QString ORVTagSettingsDisplayableItemType = QStringLiteral("com.orvworks.tallora.displayable.settings.tag");
+inline const QString ORVTransactionTemplateSettingsDisplayableItemType =
+    QStringLiteral("com.orvworks.tallora.displayable.settings.transaction-template");
+inline const QString ORVAccountSettingsDisplayableItemType = QStringLiteral("com.orvworks.tallora.displayable.settings.account");
+inline const QString ORVBudgetSummaryDisplayableItemType = QStringLiteral("com.orvworks.tallora.displayable.budget.summary");
+inline const QString ORVBudgetEnvelopeSummaryDisplayableItemType = QStringLiteral("com.orvworks.tallora.displayable.budget.envelope.summary");
+inline const QString ORVBudgetDetailsDisplayableItemType = QStringLiteral("com.orvworks.tallora.displayable.transient.budget.details");
+// Report items are this prefix followed by the report type name.
+inline const QString ORVAccountingReportDisplayableItemTypePrefix = QStringLiteral("com.orvworks.tallora.displayable.report.accounting.");
+
+// ---- Item property keys ----
+inline const QString ORVPrimaryAccountDisplayableItemModeKey = QStringLiteral("ORVPrimaryAccountDisplayableItemModeKey");
+inline const QString ORVPrimaryAccountDisplayableItemEditingKey = QStringLiteral("ORVPrimaryAccountDisplayableItemEditingKey");
+inline const QString ORVPrimaryAccountDisplayableItemSelectedLineItemsKey = QStringLiteral("ORVPrimaryAccountDisplayableItemSelectedLineItemsKey");
+inline const QString ORVPrimaryAccountDisplayableItemExpandedLineItemsKey = QStringLiteral("ORVPrimaryAccountDisplayableItemExpandedLineItemsKey");
+inline const QString ORVPrimaryAccountDisplayableItemAspectTransactionListPropertiesKey =
+    QStringLiteral("ORVPrimaryAccountDisplayableItemAspectTransactionListPropertyiesKey");
+inline const QString ORVPrimaryAccountDisplayableItemAspectStatementPropertiesKey =
+    QStringLiteral("ORVPrimaryAccountDisplayableItemAspectStatementPropertyiesKey");
+inline const QString ORVDisplayableItemBudgetDetailsBudgetIDKey = QStringLiteral("ORVDisplayableItemBudgetDetailsBudgetIDKey");
+inline const QString ORVReportDisplayableItemConfigurationKey = QStringLiteral("configuration");
+inline const QString ORVDisplayableItemSelectedTransactionTemplateIDsKey = QStringLiteral("ORVDisplayableItemSelectedTransactionTemplateIDsKey");
+
+// A handler of one fixed page: one type, one item, a fixed name and icon.
+class ORVSinglePagePresenterFactory : public ORVDisplayableItemPresenterFactoryHandler {
+public:
+    struct Page {
+        QString type;
+        QString name;
+        // Null: no icon of its own.
+        QString iconBaseName;
+        // Only types conforming to the page's type get a page; otherwise any type asked.
+        bool conformingTypesOnly = false;
+    };
+    explicit ORVSinglePagePresenterFactory(Page page);
+    ORVViewController* makeContentViewControllerForDisplayableItemType(const QString& type) override;
+    QString displayNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) override;
+    QString iconBaseNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) override;
+
+protected:
+    static void registerPage(const std::shared_ptr<ORVSinglePagePresenterFactory>& handler);
+
+private:
+    Page m_page;
+};
+
+class ORVSummaryPresenterFactory : public ORVSinglePagePresenterFactory {
+public:
+    ORVSummaryPresenterFactory();
+    static void registerPresenterFactory();
+    static ORVDisplayableItem makeDisplayableItemForOverviewSummary();
+    static QString iconBaseNameForOverviewSummary();
+};
+
+class ORVWatchListPresenterFactory : public ORVSinglePagePresenterFactory {
+public:
+    ORVWatchListPresenterFactory();
+    static void registerPresenterFactory();
+    static ORVDisplayableItem makeDisplayableItemForWatchListSummary();
+};
+
+class ORVPaymentPresenterFactory : public ORVSinglePagePresenterFactory {
+public:
+    ORVPaymentPresenterFactory();
+    static void registerPresenterFactory();
+    static ORVDisplayableItem makeDisplayableItemForPaymentSummary();
+};
+
+class ORVSearchPresenterFactory : public ORVSinglePagePresenterFactory {
+public:
+    ORVSearchPresenterFactory();
+    static void registerPresenterFactory();
+    static ORVDisplayableItem makeDisplayableItemForSearch();
+};
+
+class ORVCategoryPresenterFactory : public ORVSinglePagePresenterFactory {
+public:
+    ORVCategoryPresenterFactory();
+    static void registerPresenterFactory();
+    static ORVDisplayableItem makeDisplayableItemForCategorySettings();
+};
+
+class ORVSecurityPresenterFactory : public ORVSinglePagePresenterFactory {
+public:
+    ORVSecurityPresenterFactory();
+    static void registerPresenterFactory();
+    static ORVDisplayableItem makeDisplayableItemForSecuritySettings();
+};
+
+class ORVTagPresenterFactory : public ORVSinglePagePresenterFactory {
+public:
+    ORVTagPresenterFactory();
+    static void registerPresenterFactory();
+    static ORVDisplayableItem makeDisplayableItemForTagSettings();
+};
+
+class ORVTransactionTemplatePresenterFactory : public ORVSinglePagePresenterFactory {
+public:
+    ORVTransactionTemplatePresenterFactory();
+    static void registerPresenterFactory();
+    // With ids, the item carries them to select.
+    static ORVDisplayableItem makeDisplayableItemForTransactionTemplateSettingsWithSelectedIDs(const std::optional<QStringList>& ids);
+};
+
+// Web pages: named after the URL's host.
+class ORVWebItemPresenterFactory : public ORVDisplayableItemPresenterFactoryHandler {
+public:
+    static void registerPresenterFactory();
+    // None for a URL that is no web URL.
+    static std::optional<ORVDisplayableItem> makeDisplayableItemForURL(const QUrl& url, const QUrl& homeSiteURL);
+    ORVViewController* makeContentViewControllerForDisplayableItemType(const QString& type) override;
+    QString displayNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) override;
+    QString iconBaseNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) override;
+};
+
+class ORVPrimaryAccountPresenterFactory : public ORVDisplayableItemPresenterFactoryHandler {
+public:
+    // Page modes of an account item.
+    enum Mode : qint64 { RememberedMode = 0, RegisterMode = 1, StatementsMode = 2, SummaryMode = 3 };
+
+    static void registerPresenterFactory();
+    static QStringList registeredTypes();
+    // Null for classes without an icon.
+    static QString iconBaseNameForAccountClass(quint64 accountClass);
+    static QIcon iconOfKindForAccountClass(qint64 kind, quint64 accountClass);
+    // The item of the account's page: its type by the account's subtype and class, its identifier
+    // the account's unique id; the line items to select and expand go by their unique ids. A null
+    // item for no account.
+    static ORVDisplayableItem makeDisplayableItemForPrimaryAccount(const ORVCAccountingPrimaryAccount* account, qint64 mode = RememberedMode,
+                                                                   const std::optional<QStringList>& selectLineItemIDs = std::nullopt,
+                                                                   const std::optional<QStringList>& expandLineItemIDs = std::nullopt,
+                                                                   bool startEditing = false);
+    // The same for the account found in the context (on its queue); a null item when there is none.
+    static ORVDisplayableItem makeDisplayableItemForPrimaryAccountID(const QString& accountID, qint64 mode,
+                                                                     const std::optional<QStringList>& selectLineItemIDs,
+                                                                     const std::optional<QStringList>& expandLineItemIDs, bool startEditing,
+                                                                     const ORVAccountingContextRef& context);
+    static ORVDisplayableItem makeDisplayableItemForPrimaryAccountSettings();
+    // The identifier of an item of an account type; a null string otherwise.
+    static QString primaryAccountIDForDisplayableItem(const ORVDisplayableItem& item);
+
+    ORVViewController* makeContentViewControllerForDisplayableItemType(const QString& type) override;
+    QString displayNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) override;
+    QString iconBaseNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) override;
+};
+
+class ORVBudgetPresenterFactory : public ORVDisplayableItemPresenterFactoryHandler {
+public:
+    static void registerPresenterFactory();
+    static QStringList registeredTypes();
+    // An envelope budget's summary for a cash-flow budget, else the budget's summary; a null item
+    // for no budget or one without a unique id.
+    static ORVDisplayableItem makeDisplayableItemForBudget(const ORVCAccountingBudget* budget);
+    static QString budgetIDForDisplayableItem(const ORVDisplayableItem& item);
+    static QIcon iconOfKind(qint64 kind);
+
+    ORVViewController* makeContentViewControllerForDisplayableItemType(const QString& type) override;
+    QString displayNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) override;
+    QString iconBaseNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) override;
+};
+
+class ORVReportPresenterFactory : public ORVDisplayableItemPresenterFactoryHandler {
+public:
+    static void registerPresenterFactory();
+    // The seventeen report types, then the report group type.
+    static QStringList registeredTypes();
+    // An item of the report type's displayable type, identified by the report's unique id (a new
+    // one when the definition has none), carrying the definition under "configuration". A null
+    // item for no definition.
+    static ORVDisplayableItem makeDisplayableItemForReportConfiguration(const std::shared_ptr<ORVCAccountingReportDefinition>& definition);
+    static std::shared_ptr<ORVCAccountingReportDefinition> reportConfigurationFromDisplayableItem(const ORVDisplayableItem& item);
+    // The saved report's unique id in the item's configuration; a null string otherwise.
+    static QString reportIDForDisplayableItem(const ORVDisplayableItem& item);
+    static QString iconBaseNameForReportType(const QString& reportType);
+    static QIcon iconOfKindForReportDefinition(qint64 kind, const std::shared_ptr<ORVCAccountingReportDefinition>& definition);
+
+    ORVViewController* makeContentViewControllerForDisplayableItemType(const QString& type) override;
+    QString displayNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) override;
+    QString iconBaseNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) override;
+};
+
+// Every icon base name the handlers above and the source list's own handlers answer, plus the
+// sidebar's own ("account-real-estate"); each wants the images "item-<base>-24" and "item-<base>-36".
+QStringList orvSourceListIconBaseNames();

@@ -1,0 +1,479 @@
+// The sidebar's tree built from a document: sections and their rows, hidden accounts, groups,
+// real-estate assets with their loans, web sites, group badges, values and group totals in the
+// display currency, values carried into a new tree, cancellation, and the fixup filing what no
+// group holds.
+#include "SourceList/ORVSourceListModule.h"
+#include "SourceList/Presenters/ORVDocumentSourceListOperation.h"
+#include "SourceList/Presenters/ORVSourceListModelObjects.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
+
+#include "app/Support/AppTestSampleDocument.h"
+#include "app/Support/AppTestSourceListDocument.h"
+
+#include "Shell/Public/ORVDocument.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Groups/ORVCAccountingGroupExtension.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
+#include "platform/format/NumberFormatter.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Book = apptest::SourceListBook;
+using NodeType = ORVDocumentSourceListNodeType;
+
+// "Title (kind)" a line, two spaces of indent per level.
+QStringList sourceListTreeOutline(const ORVDocumentSourceListNodes& nodes, int depth = 0)
+{
+    QStringList lines;
+    for (const auto& node : nodes) {
+        lines.append(QString(depth * 2, QLatin1Char(' ')) + node->title() + QStringLiteral(" (%1)").arg(int(node->type())));
+        lines.append(sourceListTreeOutline(node->children(), depth + 1));
+    }
+    return lines;
+}
+
+ORVDocumentSourceListNodeRef sourceListTreeNode(const ORVDocumentSourceListNodes& nodes, const QString& title)
+{
+    for (const auto& node : nodes) {
+        if (node->title() == title)
+            return node;
+        if (auto found = sourceListTreeNode(node->children(), title))
+            return found;
+    }
+    return nullptr;
+}
+
+// An operation that is cancelled as soon as it starts its work.
+class CancelledSourceListOperation : public ORVDocumentSourceListOperation {
+protected:
+    QVariant performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context, orv::Error* error) override
+    {
+        cancel();
+        overview = makeOverviewSection(context);
+        return ORVDocumentSourceListOperation::performOperationWithAccountingContext(context, error);
+    }
+
+public:
+    ORVDocumentSourceListNodeRef overview;
+};
+
+class SourceListTreeTests : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ORVSourceListModule::registerPresenterFactories();
+        orv::Error error;
+        ASSERT_TRUE(document.initWithType(ORVDocumentTypeName, &error)) << error.localizedDescription().toStdString();
+    }
+    void TearDown() override { document.close(); }
+
+    void fillBook()
+    {
+        orv::Error error;
+        ASSERT_TRUE(Book::fill(document, &error)) << error.localizedDescription().toStdString();
+    }
+
+    ORVDocumentSourceListNodes build(const ORVDocumentSourceListNodes& previous = {}, quint64 style = 0)
+    {
+        auto operation = std::make_shared<ORVDocumentSourceListOperation>();
+        operation->setParentContext(document.accountingContext());
+        operation->setDisplayCurrencyID(document.displayCurrencyID());
+        operation->setSourceListNodes(previous);
+        operation->setSourceListStyle(style);
+        operation->start();
+        const auto sections = operation->sections();
+        EXPECT_TRUE(sections.has_value());
+        return sections.value_or(ORVDocumentSourceListNodes());
+    }
+
+    void updateValues(const ORVDocumentSourceListNodes& nodes)
+    {
+        auto operation = ORVDocumentSourceListOperations::makeNewValueUpdateOperationForItems(nodes);
+        operation->setParentContext(document.accountingContext());
+        operation->start();
+        EXPECT_TRUE(operation->operationResult().toBool());
+    }
+
+    // The amount as the currency of the code formats it.
+    QString formatted(const QString& code, const char* amount)
+    {
+        QString text;
+        const auto context = document.accountingContext();
+        context->performBlockAndWait([&] {
+            const auto currency = context->currencyForCurrencyCode(code, false);
+            ASSERT_TRUE(currency);
+            text = currency->currencyInfo()->formatter()->stringFromNumber(orv::Decimal::fromString(QString::fromLatin1(amount)));
+        });
+        return text;
+    }
+
+    ORVDocument document;
+};
+
+TEST_F(SourceListTreeTests, TheBookMakesItsSectionsAndRows)
+{
+    fillBook();
+    const ORVDocumentSourceListNodes sections = build();
+    const QStringList expected{
+        "Overview (1)",
+        "  Summary (3)",
+        "  Calendar (3)",
+        "  Portfolio (3)",
+        "  Payments (3)",
+        "  Find (3)",
+        "Accounts (1)",
+        "  Household (2)",
+        "    Savings Goals (2)",
+        "      Travel Fund (2)",
+        "        Euro Savings (4)",
+        "      Savings (4)",
+        "    Checking (4)",
+        "  Property (2)",
+        "    House (5)",
+        "      Home Mortgage (4)",
+        "    Cabin (5)",
+        "  Empty (2)",
+        "  Abroad (2)",
+        "    Pound Account (4)",
+        "    Petty Cash (4)",
+        "  Boat Loan (6)",
+        "  Wallet (4)",
+        "Budgets (1)",
+        "  Plans (2)",
+        "    Household Budget (7)",
+        "  Vacation (7)",
+        "Reports (1)",
+        "  Net Worth (8)",
+        "  Worth Later (8)",
+        "Websites (1)",
+        "  First Harbor Bank (9)",
+    };
+    EXPECT_EQ(sourceListTreeOutline(sections).join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+
+    // Section items and what may be dropped where.
+    ASSERT_EQ(sections.size(), 5u);
+    EXPECT_EQ(sections[1]->displayableItem(), ORVDocumentSourceListNode::makeDisplayableItemSectionWithID(ORVCAccountingAccountsGroupID));
+    EXPECT_TRUE(sections[0]->supportedChildTypes().isEmpty());
+    for (const auto& row : sections[0]->children()) {
+        EXPECT_TRUE(row->isLocked()) << row->title().toStdString();
+        EXPECT_FALSE(row->canDeleteFromDocument());
+    }
+    EXPECT_EQ(sections[0]->children()[0]->displayableItem(), ORVSummaryPresenterFactory::makeDisplayableItemForOverviewSummary());
+
+    // An empty group is a row without children, and no leaf.
+    const auto empty = sourceListTreeNode(sections, Book::emptyGroup);
+    ASSERT_TRUE(empty);
+    EXPECT_FALSE(empty->hasChildren());
+    EXPECT_FALSE(empty->isLeaf());
+    // The asset with a loan is no leaf, the one without is.
+    EXPECT_FALSE(sourceListTreeNode(sections, Book::house)->isLeaf());
+    EXPECT_TRUE(sourceListTreeNode(sections, Book::cabin)->isLeaf());
+    EXPECT_EQ(sourceListTreeNode(sections, Book::house)->supportedChildTypes(), QStringList{ORVDisplayableItemMortgageAccountType});
+
+    // The web site row names the host.
+    const auto site = sourceListTreeNode(sections, Book::harborBank);
+    EXPECT_EQ(site->subtitle(), QStringLiteral("www.firstharbor.example"));
+    EXPECT_EQ(site->displayableItem().type(), QStringLiteral("ORVURLRequest"));
+
+    // Account groups carry the display currency, nested ones inherit it; budget groups do not.
+    const QString dollarID = document.displayCurrencyID();
+    ASSERT_FALSE(dollarID.isEmpty());
+    for (const QString& group : {Book::household, Book::savingsGoals, Book::travelFund})
+        EXPECT_EQ(sourceListTreeNode(sections, group)->displayableItem().property(ORVSourceListNodeValueCurrencyIDKey).toString(), dollarID)
+            << group.toStdString();
+    EXPECT_FALSE(sourceListTreeNode(sections, Book::plans)->displayableItem().property(ORVSourceListNodeValueCurrencyIDKey).isValid());
+}
+
+TEST_F(SourceListTreeTests, ValuesAndGroupTotalsInTheDisplayCurrency)
+{
+    fillBook();
+    const ORVDocumentSourceListNodes sections = build();
+    updateValues(sections);
+    const struct {
+        QString title;
+        const char* code;
+        const char* expanded; // null: none
+        const char* collapsed;
+    } rows[] = {
+        {Book::checking, "USD", "1000", nullptr},
+        {Book::euroSavings, "EUR", "100", nullptr},
+        // The asset alone while expanded, with its loan while collapsed.
+        {Book::house, "USD", "300000", "100000"},
+        {Book::homeMortgage, "USD", "-200000", nullptr},
+        {Book::cabin, "USD", "80000", nullptr},
+        // Group totals count hidden accounts (Old Savings, 40) and convert euros at 1.1.
+        {Book::travelFund, "USD", "110", "110"},
+        {Book::savingsGoals, "USD", "2650", "2650"},
+        {Book::household, "USD", "3650", "3650"},
+        {Book::property, "USD", "180000", "180000"},
+        // A pound account without a rate leaves its group without a total.
+        {Book::abroad, "USD", nullptr, nullptr},
+        {Book::poundAccount, "GBP", "50", nullptr},
+        {Book::boatLoan, "USD", "-5000", nullptr},
+    };
+    for (const auto& row : rows) {
+        const auto node = sourceListTreeNode(sections, row.title);
+        ASSERT_TRUE(node) << row.title.toStdString();
+        const QString code = QString::fromLatin1(row.code);
+        if (row.expanded)
+            EXPECT_EQ(node->expandedValue(), formatted(code, row.expanded)) << row.title.toStdString();
+        else
+            EXPECT_TRUE(node->expandedValue().isNull()) << row.title.toStdString() << " shows " << node->expandedValue().toStdString();
+        if (row.collapsed)
+            EXPECT_EQ(node->collapsedValue(), formatted(code, row.collapsed)) << row.title.toStdString();
+        else
+            EXPECT_TRUE(node->collapsedValue().isNull()) << row.title.toStdString();
+    }
+    // Budgets, reports and sections have no values.
+    for (const QString& title : {Book::plans, Book::vacationBudget, Book::netWorth, QStringLiteral("Accounts")}) {
+        EXPECT_TRUE(sourceListTreeNode(sections, title)->value().isNull()) << title.toStdString();
+    }
+}
+
+TEST_F(SourceListTreeTests, ValuesAreCarriedIntoTheNextTree)
+{
+    fillBook();
+    const ORVDocumentSourceListNodes first = build();
+    updateValues(first);
+    const ORVDocumentSourceListNodes second = build(first);
+    for (const QString& title : {Book::checking, Book::house, Book::homeMortgage, Book::household, Book::travelFund}) {
+        const auto before = sourceListTreeNode(first, title);
+        const auto after = sourceListTreeNode(second, title);
+        ASSERT_TRUE(before && after) << title.toStdString();
+        EXPECT_NE(before, after) << "nodes are made afresh";
+        EXPECT_FALSE(after->expandedValue().isEmpty()) << title.toStdString();
+        EXPECT_EQ(after->expandedValue(), before->expandedValue()) << title.toStdString();
+        EXPECT_EQ(after->collapsedValue(), before->collapsedValue()) << title.toStdString();
+    }
+    // A tree built without a previous one has no values yet.
+    EXPECT_TRUE(sourceListTreeNode(build(), Book::checking)->expandedValue().isNull());
+}
+
+TEST_F(SourceListTreeTests, ACancelledBuildHasNoResult)
+{
+    fillBook();
+    auto operation = std::make_shared<CancelledSourceListOperation>();
+    operation->setParentContext(document.accountingContext());
+    operation->start();
+    EXPECT_FALSE(operation->sections().has_value());
+    // The overview does not look at cancellation; the grouped sections do.
+    ASSERT_TRUE(operation->overview);
+    EXPECT_EQ(operation->overview->children().size(), 5u);
+    const auto context = document.accountingContext();
+    context->performBlockAndWait([&] {
+        EXPECT_EQ(operation->makeAccountsSection(context), nullptr);
+        EXPECT_EQ(operation->makeWebsitesSection(context), nullptr);
+    });
+}
+
+TEST_F(SourceListTreeTests, WithoutGroupsVisibleAccountsAreListedByNameAndNoSiteMakesNoWebsites)
+{
+    orv::Error error;
+    ASSERT_TRUE(apptest::addAccounts(document, {QStringLiteral("Zeta"), QStringLiteral("Alpha"), QStringLiteral("Mid")}, &error));
+    const auto context = document.accountingContext();
+    context->performBlockAndWait([&] { ASSERT_TRUE(context->primaryAccountForName(QStringLiteral("Mid"))->setHidden(true)); });
+    const ORVDocumentSourceListNodes sections = build();
+    QStringList titles;
+    for (const auto& section : sections)
+        titles.append(section->title());
+    EXPECT_EQ(titles.join(QLatin1Char('|')).toStdString(), "Overview|Accounts|Budgets|Reports");
+    EXPECT_EQ(sourceListTreeOutline(sections[1]->children()).join(QLatin1Char('|')).toStdString(), "Alpha (4)|Zeta (4)");
+    EXPECT_TRUE(sections[2]->children().empty());
+    EXPECT_TRUE(sections[3]->children().empty());
+}
+
+TEST_F(SourceListTreeTests, GroupBadgesFoldTheirMembers)
+{
+    const auto member = [](ORVDocumentSourceListBadge badge, qint64 count = 0) {
+        auto node = ORVDocumentSourceListNode::make(NodeType::Account, ORVDisplayableItem(ORVDisplayableItemAccountType, QStringLiteral("A")));
+        if (badge == ORVDocumentSourceListBadge::NewItems)
+            node->applyNewItemCount(count);
+        else
+            node->setBadge(badge);
+        return node;
+    };
+    using Badge = ORVDocumentSourceListBadge;
+    const struct {
+        const char* what;
+        ORVDocumentSourceListNodes members;
+        Badge badge;
+        const char* text;
+    } cases[] = {
+        {"no members", {}, Badge::None, ""},
+        {"quiet members", {member(Badge::None)}, Badge::None, ""},
+        {"99 new items", {member(Badge::NewItems, 60), member(Badge::NewItems, 39)}, Badge::NewItems, "99"},
+        {"100 new items", {member(Badge::NewItems, 60), member(Badge::NewItems, 40)}, Badge::NewItems, "\u273D"},
+        {"an error before new items", {member(Badge::NewItems, 5), member(Badge::Error)}, Badge::Error, ""},
+        {"an update before an error", {member(Badge::Error), member(Badge::Updating)}, Badge::Updating, ""},
+    };
+    for (const auto& row : cases) {
+        ORVDocumentSourceListNode group(NodeType::Group, ORVDisplayableItem(ORVDisplayableItemAccountGroupType, QStringLiteral("G")));
+        ORVSourceListModelObjects::applyGroupBadge(group, row.members);
+        EXPECT_EQ(group.badge(), row.badge) << row.what;
+        if (row.badge == Badge::NewItems) {
+            EXPECT_EQ(group.itemCountString(), QString::fromUtf8(row.text)) << row.what;
+        }
+    }
+    // A group's badge reaches the group above it.
+    ORVDocumentSourceListNode inner(NodeType::Group, ORVDisplayableItem(ORVDisplayableItemAccountGroupType, QStringLiteral("I")));
+    ORVSourceListModelObjects::applyGroupBadge(inner, {member(Badge::Updating)});
+    auto innerRef = ORVDocumentSourceListNode::make(NodeType::Group, inner.displayableItem());
+    innerRef->setBadge(inner.badge());
+    ORVDocumentSourceListNode outer(NodeType::Group, ORVDisplayableItem(ORVDisplayableItemAccountGroupType, QStringLiteral("O")));
+    ORVSourceListModelObjects::applyGroupBadge(outer, {member(Badge::Error), innerRef});
+    EXPECT_TRUE(outer.isUpdating());
+}
+
+TEST_F(SourceListTreeTests, TheFixupFilesWhatNoGroupHoldsOnce)
+{
+    fillBook();
+    const auto runFixup = [&] {
+        auto operation = ORVDocumentSourceListOperations::makeNewFixupOperation();
+        operation->setParentContext(document.accountingContext());
+        operation->start();
+        return operation->operationResult();
+    };
+    const QVariant first = runFixup();
+    ASSERT_TRUE(first.isValid());
+    EXPECT_TRUE(first.toBool());
+    const auto context = document.accountingContext();
+    context->performBlockAndWait([&] {
+        const auto groups = orvcGroupContextExtension(*context);
+        const auto names = [](const ORVCAccountingGroupRef& group) {
+            QStringList list;
+            for (const auto& object : group->arrangedGroupableObjects())
+                list.append(object->valueForKey(QStringLiteral("name")).toString());
+            return list;
+        };
+        EXPECT_EQ(names(groups->topLevelAccountsGroupCreate(false)),
+                  (QStringList{Book::household, Book::property, Book::closed, Book::emptyGroup, Book::abroad, Book::boatLoan, Book::walletCash}));
+        EXPECT_EQ(names(groups->topLevelBudgetsGroupCreate(false)), (QStringList{Book::plans, Book::vacationBudget}));
+        EXPECT_EQ(names(groups->topLevelReportsGroupCreate(false)), (QStringList{Book::netWorth, Book::laterReport}));
+    });
+    const QVariant second = runFixup();
+    ASSERT_TRUE(second.isValid());
+    EXPECT_FALSE(second.toBool()) << "nothing left to file";
+    // The tree now lists the filed rows at the end of their sections, as before.
+    const ORVDocumentSourceListNodes sections = build();
+    EXPECT_EQ(sections[1]->children().back()->title(), Book::walletCash);
+}
+
+TEST_F(SourceListTreeTests, ADeletedBudgetLeavesItsGroup)
+{
+    fillBook();
+    const auto context = document.accountingContext();
+    context->performBlockAndWait([&] {
+        const auto groups = orvcGroupContextExtension(*context);
+        const auto plans = groups->groupForID(Book::groupID(Book::plans));
+        ASSERT_TRUE(plans);
+        ASSERT_EQ(plans->arrangedGroupableObjects().size(), 1);
+        const auto budgets = budgetContextExtension(*context);
+        std::shared_ptr<ORVCAccountingBudget> household;
+        for (const auto& budget : budgets->orderedBudgets()) {
+            if (budget->name() == Book::householdBudget)
+                household = budget;
+        }
+        ASSERT_TRUE(household);
+        ASSERT_TRUE(budgets->deleteBudget(household));
+        EXPECT_TRUE(plans->orderedItems().isEmpty());
+    });
+}
+
+TEST_F(SourceListTreeTests, ItemsOfModelObjectsAndBack)
+{
+    fillBook();
+    const auto context = document.accountingContext();
+    context->performBlockAndWait([&] {
+        const auto house = context->primaryAccountForName(Book::house);
+        const ORVDisplayableItem item = ORVSourceListModelObjects::makeNewDisplayableItem(house);
+        EXPECT_EQ(item.type(), ORVDisplayableItemRealEstateAccountType);
+        EXPECT_EQ(ORVSourceListModelObjects::objectForDisplayableItem(item, *context), house);
+        // A node maker answers only for an item of its own kind and object.
+        EXPECT_FALSE(ORVSourceListModelObjects::makeNewSourceListNode(house, 0, ORVDisplayableItem(ORVDisplayableItemAccountType, QStringLiteral("other")),
+                                                                      context));
+        EXPECT_FALSE(ORVSourceListModelObjects::makeNewSourceListNode(house, 0, ORVDisplayableItem(ORVDisplayableItemBudgetType, house->uniqueId()),
+                                                                      context));
+        // A mortgage that is a collateral's loan has no row of its own.
+        const auto mortgage = context->primaryAccountForName(Book::homeMortgage);
+        ASSERT_TRUE(mortgage->setHidden(false));
+        EXPECT_FALSE(ORVSourceListModelObjects::makeNewSourceListNode(mortgage, 0, ORVSourceListModelObjects::makeNewDisplayableItem(mortgage), context));
+        context->discardChanges();
+    });
+}
+
+
+TEST_F(SourceListTreeTests, TheValueUpdateHandsValuesOutOneNodeAtATimeChildrenFirst)
+{
+    fillBook();
+    const ORVDocumentSourceListNodes sections = build();
+    QStringList order;
+    auto operation = ORVDocumentSourceListOperations::makeNewValueUpdateOperationForItems(
+        sections, [&](const ORVDocumentSourceListNodeRef& node, const QString& expanded, const QString&) {
+            if (!expanded.isEmpty())
+                order.append(node->title());
+        });
+    EXPECT_EQ(operation->name(), QStringLiteral("SourceListValueUpdateOperation"));
+    operation->setParentContext(document.accountingContext());
+    operation->start();
+    EXPECT_TRUE(operation->operationResult().toBool());
+    const QStringList expected{Book::euroSavings, Book::travelFund, Book::savings, Book::savingsGoals, Book::checking, Book::household,
+                               Book::homeMortgage, Book::house, Book::cabin, Book::property, Book::poundAccount, Book::pettyCash,
+                               Book::boatLoan, Book::walletCash};
+    EXPECT_EQ(order.join(QLatin1Char('|')).toStdString(), expected.join(QLatin1Char('|')).toStdString());
+    // Handed out, not set: the caller sets them on the main thread.
+    EXPECT_TRUE(sourceListTreeNode(sections, Book::checking)->expandedValue().isNull());
+}
+
+TEST_F(SourceListTreeTests, ACancelledValueUpdateKeepsWhatItDeliveredAndSaysSo)
+{
+    fillBook();
+    const ORVDocumentSourceListNodes sections = build();
+    std::weak_ptr<ORVCAccountingOperation> running;
+    int delivered = 0;
+    auto operation = ORVDocumentSourceListOperations::makeNewValueUpdateOperationForItems(
+        sections, [&](const ORVDocumentSourceListNodeRef& node, const QString& expanded, const QString& collapsed) {
+            node->setExpandedValue(expanded);
+            node->setCollapsedValue(collapsed);
+            ++delivered;
+            if (const auto self = running.lock())
+                self->cancel();
+        });
+    running = operation;
+    operation->setParentContext(document.accountingContext());
+    operation->start();
+    EXPECT_EQ(delivered, 1);
+    EXPECT_FALSE(operation->operationResult().toBool());
+    EXPECT_EQ(operation->operationError().code(), orv::NSUserCancelledError);
+    EXPECT_FALSE(sourceListTreeNode(sections, Book::euroSavings)->expandedValue().isEmpty());
+    EXPECT_TRUE(sourceListTreeNode(sections, Book::travelFund)->expandedValue().isNull());
+}
+
+TEST_F(SourceListTreeTests, TheBookSavedAsAPackageReadsBackWhole)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QUrl url = Book::makePackage(folder.path(), QStringLiteral("Sidebar"));
+    ASSERT_FALSE(url.isEmpty());
+    ORVDocument saved;
+    orv::Error error;
+    ASSERT_TRUE(saved.readFromURL(url, ORVDocumentTypeName, &error)) << error.localizedDescription().toStdString();
+    auto operation = std::make_shared<ORVDocumentSourceListOperation>();
+    operation->setParentContext(saved.accountingContext());
+    operation->setDisplayCurrencyID(saved.displayCurrencyID());
+    operation->start();
+    const auto sections = operation->sections();
+    ASSERT_TRUE(sections);
+    EXPECT_EQ(sourceListTreeOutline(*sections).size(), 32);
+    EXPECT_TRUE(saved.isReady());
+    saved.close();
+}
+
+} // namespace
