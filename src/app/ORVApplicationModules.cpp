@@ -1,5 +1,6 @@
 #include "ORVApplicationModules.h"
 
+#include "AccountViews/ORVAccountViewsModule.h"
 #include "Schedules/ORVSchedulesModule.h"
 #include "Shell/ORVShellModule.h"
 #include "SourceList/ORVSourceListModule.h"
@@ -11,4 +12,5 @@ void ORVRegisterApplicationModules(ORVApplicationEnvironment& environment)
     ORVSourceListModule::registerModule(environment);
     ORVSchedulesModule::registerModule(environment);
     ORVTransactionEntryModule::registerModule(environment);
+    ORVAccountViewsModule::registerModule(environment);
 }

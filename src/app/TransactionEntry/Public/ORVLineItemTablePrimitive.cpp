@@ -578,6 +578,13 @@ void ORVLineItemTablePrimitive::toggleSplit(ORVCLayoutPrimitive* sender)
         m_tableController->toggleSplit(sender);
 }
 
+void ORVLineItemTablePrimitive::setTransferNavigationRequest(TransferNavigationRequest request)
+{
+    m_transferNavigationRequest = std::move(request);
+    if (m_tableController)
+        m_tableController->setNavigationRequest(m_transferNavigationRequest);
+}
+
 void ORVLineItemTablePrimitive::goToTransferAccount(ORVCLayoutPrimitive* sender)
 {
     if (m_tableController)
@@ -693,8 +700,11 @@ void ORVLineItemTablePrimitive::setTableController(const std::shared_ptr<ORVLine
     if (controller == m_tableController)
         return;
     m_tableController = controller;
-    if (m_tableController)
+    if (m_tableController) {
         m_tableController->setShowTransactionImages(showsTransactionImages());
+        if (m_transferNavigationRequest)
+            m_tableController->setNavigationRequest(m_transferNavigationRequest);
+    }
 }
 
 void ORVLineItemTablePrimitive::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)

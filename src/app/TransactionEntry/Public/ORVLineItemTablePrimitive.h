@@ -146,6 +146,10 @@ public:
     void expandSplitLineItems(bool expand, const ORVLineItemTableLineItems& lineItems);
     void toggleSplit(ORVCLayoutPrimitive* sender);
     void goToTransferAccount(ORVCLayoutPrimitive* sender);
+    // What the go-to button of a transfer row asks for (the other side's line item, in a real
+    // account): the owner shows that account's page. Handed to the controller when it is made.
+    using TransferNavigationRequest = std::function<void(const LineItemRef& transferLineItem)>;
+    void setTransferNavigationRequest(TransferNavigationRequest request);
 
     // ---- Editing bracket ----
     std::shared_ptr<ORVCAccountingContext> beginEditingLineItems(const ORVLineItemTableLineItems& lineItems);
@@ -224,5 +228,6 @@ private:
     std::optional<QList<std::optional<ORVLineItemTableLineItems>>> m_lineItemsBySection;
     std::shared_ptr<ORVLineItemTableTransientPrimitiveContainer> m_sectionHeaderContainer;
     std::shared_ptr<ORVLineItemTableTransientPrimitiveContainer> m_sectionFooterContainer;
+    TransferNavigationRequest m_transferNavigationRequest;
 };
 using ORVLineItemTablePrimitivePtr = std::shared_ptr<ORVLineItemTablePrimitive>;
