@@ -118,15 +118,6 @@ std::shared_ptr<ORVMLayoutTablePrimitive> RegisterTableLabelTable(const std::sha
     return table;
 }
 
-QStringList RegisterTableTitles(const ORVCAccountingRegisterRows& rows)
-{
-    QStringList titles;
-    titles.reserve(rows.lineItems.size());
-    for (const auto& lineItem : rows.lineItems)
-        titles.append(lineItem->transaction()->title());
-    return titles;
-}
-
 void RegisterTableOpen(benchmark::State& state)
 {
     for (auto _ : state) {

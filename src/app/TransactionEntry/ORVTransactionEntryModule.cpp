@@ -17,6 +17,7 @@ void ORVTransactionEntryModule::registerModule(ORVApplicationEnvironment& enviro
 {
     orv::UserDefaults& defaults = environment.userDefaults();
     defaults.registerDefaults({{ORVTransactionEntryShowTransactionImageKey, true}});
+    ORVLineItemTablePrimitive::setUserDefaultsNotificationCenter(&environment.notificationCenter());
     ORVLineItemTablePrimitive::setShowsTransactionImagesReader(
         [&defaults] { return defaults.boolForKey(ORVTransactionEntryShowTransactionImageKey); });
     // A copy for the clock: it reads the time of the environment as registered.

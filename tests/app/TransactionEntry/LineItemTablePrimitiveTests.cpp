@@ -9,6 +9,8 @@
 #include "Layout/Primitives/ORVCLayoutSpacerPrimitive.h"
 #include "MacOSSupport/Assets/ORVMAssets.h"
 #include "platform/KeyValueObserving.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
 
 #include <QAction>
 #include <QScrollBar>
@@ -335,4 +337,26 @@ TEST(LineItemTablePrimitive, EmptySectionsShowTheirDescriptionOnlyWithTemplateAn
     view.layoutTable()->setSelectedRowIndexes({row, row + 1});
     EXPECT_EQ(view.layoutTable()->selectedRowIndexes(), ORVCLayoutIndexSet({row + 1})) << "the empty row cannot be selected";
     EXPECT_EQ(view.table->selectedLineItems().size(), 1);
+}
+
+TEST(LineItemTablePrimitive, TheImagesDefaultIsReadAgainWhenTheDefaultsChange)
+{
+    bool shows = true;
+    ORVLineItemTablePrimitive::setShowsTransactionImagesReader([&shows] { return shows; });
+    orv::NotificationCenter center;
+    ORVLineItemTablePrimitive::setUserDefaultsNotificationCenter(&center);
+    {
+        PrimitiveTestsBook fixture(1, 2);
+        registertest::View view(ORVLineItemStyleRegister, fixture.source);
+        ASSERT_TRUE(view.table->loaded());
+        EXPECT_TRUE(view.controller().showTransactionImages());
+        shows = false;
+        center.post(orv::UserDefaults::DidChangeNotification);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !view.controller().showTransactionImages(); }));
+        shows = true;
+        view.table->reloadAllSections();
+        EXPECT_TRUE(view.controller().showTransactionImages()) << "read again at every reload";
+    }
+    ORVLineItemTablePrimitive::setUserDefaultsNotificationCenter(nullptr);
+    ORVLineItemTablePrimitive::setShowsTransactionImagesReader({});
 }

@@ -11,7 +11,6 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 
 using registertest::day;
@@ -33,12 +32,6 @@ void PictureTestsImport(const ORVCAccountingLineItemRef& lineItem, quint64 match
                                                          lineItem->transactionAmount(), QString(), matchType, true);
     ASSERT_TRUE(source);
     ASSERT_TRUE(source->setSourceTime(recorded));
-}
-
-QString PictureTestsDump(const QString& name)
-{
-    QFile file(QStringLiteral(TALLORA_TEST_ARTEFACTS "/app/%1.txt").arg(name));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 } // namespace

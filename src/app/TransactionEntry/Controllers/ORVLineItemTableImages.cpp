@@ -4,6 +4,7 @@
 #include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
 #include "MacOSSupport/Assets/ORVMAssets.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
@@ -32,6 +33,12 @@ QIcon ORVLineItemTableImagesBadge(const QColor& fill, const QString& word)
     return QIcon(QPixmap::fromImage(image));
 }
 
+QHash<QString, QImage>& ORVLineItemTableImagesRendered()
+{
+    static QHash<QString, QImage> rendered;
+    return rendered;
+}
+
 } // namespace
 
 namespace ORVLineItemTableImages {
@@ -52,8 +59,16 @@ QString securityTypeImageName(qint64 securityType)
 
 QImage imageNamed(const QString& name)
 {
+    // Rows ask for the same few pictures over and over: each is rendered once (main thread).
+    QHash<QString, QImage>& rendered = ORVLineItemTableImagesRendered();
+    const auto found = rendered.constFind(name);
+    if (found != rendered.constEnd())
+        return *found;
     const QIcon icon = ORVMAssets::imageNamed(name);
-    return icon.isNull() ? QImage() : icon.pixmap(QSize(ORVLineItemTableImagesSide, ORVLineItemTableImagesSide)).toImage();
+    const QImage image = icon.isNull() ? QImage() : icon.pixmap(QSize(ORVLineItemTableImagesSide, ORVLineItemTableImagesSide)).toImage();
+    if (!image.isNull())
+        rendered.insert(name, image);
+    return image;
 }
 
 QImage securityImageForLineItem(const ORVCAccountingLineItem& lineItem)
@@ -93,6 +108,7 @@ QImage compositeImage(const QList<QImage>& images)
 
 void registerImages()
 {
+    ORVLineItemTableImagesRendered().clear();
     const struct {
         qint64 type;
         QColor colour;

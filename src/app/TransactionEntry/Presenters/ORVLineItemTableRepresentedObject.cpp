@@ -11,6 +11,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace {
@@ -199,6 +200,9 @@ void ORVLineItemTableRepresentedObject::setStatusKind(quint64 kind)
 
 void ORVLineItemTableRepresentedObject::setImage(const QImage& image)
 {
+    // The same picture again (rows are refreshed at every request) changes nothing bound to it.
+    if (image.cacheKey() == m_image.cacheKey() || (image.isNull() && m_image.isNull()))
+        return;
     setAndAnnounce(QStringLiteral("image"), [&] { m_image = image; });
 }
 
@@ -210,6 +214,11 @@ void ORVLineItemTableRepresentedObject::setTagString(const QString& tags)
 
 void ORVLineItemTableRepresentedObject::setSplitLineItems(const QList<ORVLineItemTableSplitItemRef>& items)
 {
+    const bool same = items.size() == m_splitLineItems.size() && std::equal(items.begin(), items.end(), m_splitLineItems.begin(), [](const auto& a, const auto& b) {
+                          return a->lineItem() == b->lineItem() && a->tagString() == b->tagString();
+                      });
+    if (same)
+        return;
     setAndAnnounce(QStringLiteral("splitLineItems"), [&] { m_splitLineItems = items; });
 }
 

@@ -18,6 +18,8 @@
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 
+#include "platform/UserDefaults.h"
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QTimer>
@@ -28,6 +30,12 @@ ORVLineItemTablePrimitive::ResourceLocator& ORVLineItemTablePrimitiveLocator()
 {
     static ORVLineItemTablePrimitive::ResourceLocator locator;
     return locator;
+}
+
+orv::NotificationCenter*& ORVLineItemTablePrimitiveDefaultsCenter()
+{
+    static orv::NotificationCenter* center = nullptr;
+    return center;
 }
 
 std::function<bool()>& ORVLineItemTablePrimitiveImagesReader()
@@ -102,6 +110,35 @@ void ORVLineItemTablePrimitive::setShowsTransactionImagesReader(std::function<bo
     ORVLineItemTablePrimitiveImagesReader() = std::move(reader);
 }
 
+void ORVLineItemTablePrimitive::setUserDefaultsNotificationCenter(orv::NotificationCenter* center)
+{
+    ORVLineItemTablePrimitiveDefaultsCenter() = center;
+}
+
+void ORVLineItemTablePrimitive::startObservingUserDefaults()
+{
+    if (m_userDefaultsToken.isValid())
+        return;
+    orv::NotificationCenter* center = ORVLineItemTablePrimitiveDefaultsCenter();
+    m_observedCenter = center ? center : &orv::NotificationCenter::defaultCenter();
+    std::weak_ptr<ORVLineItemTablePrimitive> weakSelf = selfPointer();
+    m_userDefaultsToken = m_observedCenter->addObserver(orv::UserDefaults::DidChangeNotification, nullptr, [weakSelf](const orv::Notification&) {
+        // Defaults may change on any thread; the register is the main thread's.
+        QTimer::singleShot(0, QCoreApplication::instance(), [weakSelf] {
+            if (const auto self = weakSelf.lock(); self && self->m_tableController)
+                self->m_tableController->setShowTransactionImages(showsTransactionImages());
+        });
+    });
+}
+
+void ORVLineItemTablePrimitive::stopObservingUserDefaults()
+{
+    if (m_observedCenter && m_userDefaultsToken.isValid())
+        m_observedCenter->removeObserver(m_userDefaultsToken);
+    m_userDefaultsToken = {};
+    m_observedCenter = nullptr;
+}
+
 bool ORVLineItemTablePrimitive::showsTransactionImages()
 {
     const auto& reader = ORVLineItemTablePrimitiveImagesReader();
@@ -148,6 +185,7 @@ ORVLineItemTablePrimitive::ORVLineItemTablePrimitive()
 
 ORVLineItemTablePrimitive::~ORVLineItemTablePrimitive()
 {
+    stopObservingUserDefaults();
     if (m_tableController && m_tableController->lineItemTablePrimitive()) {
         m_tableController->lineItemTablePrimitive()->setDataSource(nullptr);
         m_tableController->lineItemTablePrimitive()->setDelegate(nullptr);
@@ -618,6 +656,8 @@ void ORVLineItemTablePrimitive::loadPrimitivesIfNeeded()
 {
     if (m_loaded)
         return;
+    // Whatever comes of the load, the images default is followed from here on.
+    startObservingUserDefaults();
     const QString path = resourcePathForName(resourceName());
     if (path.isEmpty())
         return; // tried again at the next layout pass
@@ -662,6 +702,7 @@ void ORVLineItemTablePrimitive::unloadPrimitivesIfNeeded()
     setSeparatorPrimitive(nullptr);
     setPrimitives({});
     m_loaded = false;
+    stopObservingUserDefaults();
 }
 
 void ORVLineItemTablePrimitive::calculateContentSizeMetrics(ORVCLayoutSizeMetrics& metrics, QSizeF constrainingContentSize)

@@ -14,6 +14,8 @@
 #include "Layout/Containers/ORVCLayoutTransientPrimitiveContainer.h"
 #include "MacOSSupport/Actions/ORVMResponder.h"
 
+#include "platform/NotificationCenter.h"
+
 #include <functional>
 #include <optional>
 
@@ -66,6 +68,9 @@ public:
     // The show-transaction-images default ("ORVShowTransactionImage"), read at every reload.
     static void setShowsTransactionImagesReader(std::function<bool()> reader);
     static bool showsTransactionImages();
+    // The centre whose user-defaults notices make registers read that default again (the default
+    // centre unless set).
+    static void setUserDefaultsNotificationCenter(orv::NotificationCenter* center);
     // The shared short date formatter of the row layouts (a four-digit year unless the
     // locale's short style ends in a year already); its pattern.
     static QString minimalDateFormat();
@@ -209,6 +214,8 @@ private:
     void applySectionTemplates();
     void setTableController(const std::shared_ptr<ORVLineItemTablePrimitiveController>& controller);
     void registerActions();
+    void startObservingUserDefaults();
+    void stopObservingUserDefaults();
 
     std::weak_ptr<ORVLineItemTablePrimitiveDataSource> m_dataSource;
     bool m_hasDataSource = false;
@@ -229,5 +236,7 @@ private:
     std::shared_ptr<ORVLineItemTableTransientPrimitiveContainer> m_sectionHeaderContainer;
     std::shared_ptr<ORVLineItemTableTransientPrimitiveContainer> m_sectionFooterContainer;
     TransferNavigationRequest m_transferNavigationRequest;
+    orv::NotificationCenter* m_observedCenter = nullptr;
+    orv::NotificationCenter::Token m_userDefaultsToken;
 };
 using ORVLineItemTablePrimitivePtr = std::shared_ptr<ORVLineItemTablePrimitive>;
