@@ -176,3 +176,14 @@ TEST(PlainAccountPage, AMissingAccountIsSaidInWords)
     EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("account-title"))->text(), QStringLiteral("No account"));
     EXPECT_FALSE(page.registerSource());
 }
+
+TEST(PlainAccountRegisterSource, AnAccountThatIsNotThereFailsInWords)
+{
+    PageTestsBook fixture;
+    ORVPlainAccountRegisterSource source(fixture.book.context, QStringLiteral("no-such-account"));
+    orv::Error error;
+    EXPECT_FALSE(source.load(&error));
+    EXPECT_EQ(error.code(), 4);
+    EXPECT_EQ(error.localizedDescription(), QStringLiteral("The account is not in this document."));
+    EXPECT_EQ(source.fetchCount(), 0);
+}

@@ -26,11 +26,16 @@ ORVPlainAccountRegisterSource::~ORVPlainAccountRegisterSource()
 
 bool ORVPlainAccountRegisterSource::load(orv::Error* error)
 {
+    // Cocoa error 4: the thing asked for is not there.
+    const auto missing = [error] {
+        return orv::setError(error, orv::Error(QStringLiteral("NSCocoaErrorDomain"), 4,
+                                               {{orv::NSLocalizedDescriptionKey, QObject::tr("The account is not in this document.")}}));
+    };
     if (!m_mainContext)
-        return orv::setError(error, orv::Error(QStringLiteral("NSCocoaErrorDomain"), 4));
+        return missing();
     const auto account = m_mainContext->primaryAccountForId(m_accountID);
     if (!account)
-        return orv::setError(error, orv::Error(QStringLiteral("NSCocoaErrorDomain"), 4));
+        return missing();
     ++m_fetchCount;
     std::optional<ORVCAccountingRegisterRows> rows = orvcFetchRegisterRows(*account, *m_mainContext->managedObjectContext(), {}, error);
     if (!rows)
