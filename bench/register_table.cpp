@@ -61,8 +61,8 @@ std::shared_ptr<ORVCAccountingContext> RegisterTableMainContext()
 
 QString RegisterTableAccountID(ORVCAccountingContext& context)
 {
-    const auto account = ORVCAccountingPrimaryAccount::primaryAccountForName(AccountingBenchDocument::largestAccountName(),
-                                                                             *context.managedObjectContext());
+    const auto account =
+        ORVCAccountingPrimaryAccount::primaryAccountForName(AccountingBenchDocument::largestAccountName(), *context.managedObjectContext());
     requireSuccess(bool(account), "largest account");
     return account->uniqueID();
 }

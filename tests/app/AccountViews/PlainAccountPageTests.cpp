@@ -6,8 +6,8 @@
 #include "app/Support/AppTestRender.h"
 #include "app/TransactionEntry/RegisterTestBook.h"
 
-#include "SourceList/Public/ORVFeaturePresenterFactories.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
@@ -140,7 +140,8 @@ TEST(PlainAccountPage, ShowsTheItemsAccountWithItsSelectionAndExpansionAndOpensF
     const ORVDisplayableItem item = ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(
         std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(book.checking).get(), ORVPrimaryAccountPresenterFactory::RegisterMode,
         QStringList{fixture.rows[3]->uniqueID()}, QStringList{split->uniqueID()}, false);
-    std::unique_ptr<ORVViewController> made(ORVDisplayableItemPresenterFactory::sharedFactory().makeContentViewControllerForDisplayableItemType(item.type()));
+    std::unique_ptr<ORVViewController> made(
+        ORVDisplayableItemPresenterFactory::sharedFactory().makeContentViewControllerForDisplayableItemType(item.type()));
     auto* page = dynamic_cast<ORVPlainAccountPageViewController*>(made.get());
     ASSERT_TRUE(page) << "account items open the plain account page";
     page->setMainContext(book.context);

@@ -54,10 +54,8 @@ TEST_F(LineItemBadgeTests, EachKindMeasuresAndDrawsItsTextColourAndPicture)
         QColor colour;
         const char* image;
     } kinds[] = {
-        {1, "NEW", QColor(148, 191, 96), "line-item-status-new"},
-        {2, "MATCH", QColor(96, 168, 191), "line-item-status-match"},
-        {3, "X-MATCH", QColor(96, 127, 191), "line-item-status-xmatch"},
-        {4, "ADJ", QColor(128, 128, 128), "line-item-status-adjustment"},
+        {1, "NEW", QColor(148, 191, 96), "line-item-status-new"},        {2, "MATCH", QColor(96, 168, 191), "line-item-status-match"},
+        {3, "X-MATCH", QColor(96, 127, 191), "line-item-status-xmatch"}, {4, "ADJ", QColor(128, 128, 128), "line-item-status-adjustment"},
         {7, "NEW", QColor(148, 191, 96), "line-item-status-new"},
     };
     auto plain = std::make_shared<ORVLineItemStatusPrimitive>();

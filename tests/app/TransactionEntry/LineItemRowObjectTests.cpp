@@ -29,8 +29,8 @@ TEST(LineItemRowObjects, ForeignAmountsAppearOnlyWhereTheRateCanVary)
 {
     registertest::Book book;
     // Euro account paid from a dollar transaction: its rate can vary.
-    const auto dollarSide = book.book(book.checking, {book.euroAccount}, {"-30"}, registertest::day(1), QStringLiteral("Euro top-up"), book.transfer,
-                                      book.usd);
+    const auto dollarSide =
+        book.book(book.checking, {book.euroAccount}, {"-30"}, registertest::day(1), QStringLiteral("Euro top-up"), book.transfer, book.usd);
     const auto euroSide = dollarSide->orderedSiblingLineItems().value(0);
     ASSERT_TRUE(euroSide);
     ASSERT_TRUE(euroSide->canVaryExchangeRate());
@@ -40,13 +40,17 @@ TEST(LineItemRowObjects, ForeignAmountsAppearOnlyWhereTheRateCanVary)
     EXPECT_EQ(RowObjectTestsText(ORVLineItemExport::foreignWidthdrawAmount(*dollarSide)), QStringLiteral("none"));
     EXPECT_EQ(RowObjectTestsText(ORVLineItemExport::foreignDepositAmount(*dollarSide)), QStringLiteral("none"));
 
-    const auto euroSpend = book.book(book.checking, {book.euroAccount}, {"25"}, registertest::day(2), QStringLiteral("Euro back"), book.transfer,
-                                     book.usd)->orderedSiblingLineItems().value(0);
+    const auto euroSpend =
+        book.book(book.checking, {book.euroAccount}, {"25"}, registertest::day(2), QStringLiteral("Euro back"), book.transfer, book.usd)
+            ->orderedSiblingLineItems()
+            .value(0);
     EXPECT_EQ(RowObjectTestsText(ORVLineItemExport::foreignWidthdrawAmount(*euroSpend)), QStringLiteral("25"));
     EXPECT_EQ(RowObjectTestsText(ORVLineItemExport::foreignDepositAmount(*euroSpend)), QStringLiteral("none"));
 
-    const auto zero = book.book(book.checking, {book.euroAccount}, {"0"}, registertest::day(3), QStringLiteral("Nothing"), book.transfer,
-                                book.usd)->orderedSiblingLineItems().value(0);
+    const auto zero =
+        book.book(book.checking, {book.euroAccount}, {"0"}, registertest::day(3), QStringLiteral("Nothing"), book.transfer, book.usd)
+            ->orderedSiblingLineItems()
+            .value(0);
     EXPECT_EQ(RowObjectTestsText(ORVLineItemExport::foreignWidthdrawAmount(*zero)), QStringLiteral("none"));
     EXPECT_EQ(RowObjectTestsText(ORVLineItemExport::foreignDepositAmount(*zero)), QStringLiteral("none"));
     EXPECT_EQ(ORVLineItemExport::sortValueForKey(*euroSide, QStringLiteral("foreignDepositAmount")).value<orv::Decimal>().toString(),
@@ -127,13 +131,13 @@ TEST(LineItemRowObjects, StatusKindsFollowTheAttributeBits)
         quint64 kind;
     } cases[] = {
         {0, 0},
-        {0x20, 0},            // imported long ago
-        {0x20 | 0x04, 1},     // a new source that made the transaction
-        {0x20 | 0x100, 2},    // matched
-        {0x20 | 0x200, 3},    // joined
+        {0x20, 0}, // imported long ago
+        {0x20 | 0x04, 1}, // a new source that made the transaction
+        {0x20 | 0x100, 2}, // matched
+        {0x20 | 0x200, 3}, // joined
         {0x20 | 0x04 | 0x100, 1},
-        {0x04, 0},            // the match bits count only with import sources
-        {0x80, 4},            // adjustment
+        {0x04, 0}, // the match bits count only with import sources
+        {0x80, 4}, // adjustment
         {0x80 | 0x20 | 0x200, 3},
         {0x80 | 0x20, 4},
         {0x08 | 0x10, 0},
@@ -153,8 +157,8 @@ TEST(LineItemRowObjects, ANewImportSourceBadgesItsRowUntilADayHasPassed)
     if (!types.contains(importType))
         ORVCAccountingLineItemSource::registerImportSourceTypes(types << importType);
     const orv::Date now = registertest::day(1);
-    const auto source = lineItem->insertNewSourceForType(importType, QStringLiteral("FITID-1"), now, registertest::dec("-5"),
-                                                         QString(), 1, true);
+    const auto source =
+        lineItem->insertNewSourceForType(importType, QStringLiteral("FITID-1"), now, registertest::dec("-5"), QString(), 1, true);
     ASSERT_TRUE(source);
     // Recorded an hour before "now".
     ASSERT_TRUE(source->setSourceTime(now.addingTimeInterval(-3600)));

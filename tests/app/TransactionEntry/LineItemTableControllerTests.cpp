@@ -83,8 +83,8 @@ TEST(LineItemTableController, ThePlaceholderRowStandsFirstOrLastAndShiftsTheRows
 TEST(LineItemTableController, RowObjectsCarryTheFirstSiblingSplitsTagsAndStatus)
 {
     registertest::Book book;
-    const auto split = book.book(book.checking, {book.groceries, book.dining, book.rent}, {"-10", "-20", "-30"}, day(2),
-                                 QStringLiteral("Split shop"));
+    const auto split =
+        book.book(book.checking, {book.groceries, book.dining, book.rent}, {"-10", "-20", "-30"}, day(2), QStringLiteral("Split shop"));
     orv::Error error;
     const auto food = tagForName(*book.context, QStringLiteral("food"), true, &error);
     const auto trip = tagForName(*book.context, QStringLiteral("Trip"), true, &error);
@@ -175,7 +175,8 @@ TEST(LineItemTableController, OnlyTheRowButtonsAndTheEditorAreTracked)
     for (const auto& test : cases) {
         auto primitive = std::make_shared<ORVCLayoutSpacerPrimitive>();
         primitive->setIdentifier(QString::fromLatin1(test.identifier));
-        EXPECT_EQ(controller.tablePrimitiveShouldTrackPrimitive(nullptr, primitive.get(), {}).value_or(false), test.tracked) << test.identifier;
+        EXPECT_EQ(controller.tablePrimitiveShouldTrackPrimitive(nullptr, primitive.get(), {}).value_or(false), test.tracked)
+            << test.identifier;
     }
     auto editor = std::make_shared<ORVCLayoutSpacerPrimitive>();
     controller.setTransactionEditorPrimitive(editor);
@@ -212,7 +213,8 @@ TEST(LineItemTableController, TheClearedButtonTogglesInTheWritableContextAndStat
     // On a statement and cleared: it stays cleared, and the edit still commits.
     orv::Error error;
     const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(fixture.book.checking);
-    const auto statement = ORVCAccountingStatement::insertNewStatementForAccount(account, day(1), day(28), QString(), fixture.book.moc(), &error);
+    const auto statement =
+        ORVCAccountingStatement::insertNewStatementForAccount(account, day(1), day(28), QString(), fixture.book.moc(), &error);
     ASSERT_TRUE(statement) << error.debugDescription().toStdString();
     ASSERT_TRUE(fixture.rows[1]->setStatement(statement, &error));
     ASSERT_TRUE(fixture.rows[1]->setCleared(true, &error));
@@ -294,7 +296,8 @@ TEST(LineItemTableBuilder, StyleWordsMapToStylesAndMissingOrUnknownWordsAreLogge
     };
     for (const auto& test : cases) {
         QString log;
-        EXPECT_EQ(ORVLineItemTableBuilder::lineItemStyleForAttribute(test.word, &log), test.style) << test.word.value_or("(none)").toStdString();
+        EXPECT_EQ(ORVLineItemTableBuilder::lineItemStyleForAttribute(test.word, &log), test.style)
+            << test.word.value_or("(none)").toStdString();
         if (*test.logStart)
             EXPECT_TRUE(log.startsWith(QString::fromLatin1(test.logStart))) << log.toStdString();
         else
@@ -314,7 +317,8 @@ TEST(LineItemTableBuilder, StyleWordsMapToStylesAndMissingOrUnknownWordsAreLogge
         </line-item-table></layout>)",
                                           QStringLiteral("inline.layout"), &error);
     ASSERT_TRUE(objects) << error.debugDescription().toStdString();
-    const auto table = std::dynamic_pointer_cast<ORVLineItemTablePrimitive>(orv::objectFromVariant(objects->value(QStringLiteral("register"))));
+    const auto table =
+        std::dynamic_pointer_cast<ORVLineItemTablePrimitive>(orv::objectFromVariant(objects->value(QStringLiteral("register"))));
     ASSERT_TRUE(table);
     EXPECT_EQ(table->lineItemStyle(), ORVLineItemStyleAsset);
     EXPECT_TRUE(table->shouldEditLineItemsModally());

@@ -13,8 +13,8 @@
 #include "platform/UserDefaults.h"
 
 #include <QAction>
-#include <QScrollBar>
 #include <QFile>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -126,8 +126,9 @@ TEST(LineItemTablePrimitive, HeaderTitlesFollowTheStyleTheCardAndASecurityType)
         auto table = std::make_shared<ORVLineItemTablePrimitive>();
         table->setLineItemStyle(test.style);
         table->setDataSource(source);
-        EXPECT_EQ(QStringList({table->withdrawalFieldHeaderTitle(), table->depositFieldHeaderTitle(), table->descriptionFieldHeaderTitle()}),
-                  test.titles)
+        EXPECT_EQ(
+            QStringList({table->withdrawalFieldHeaderTitle(), table->depositFieldHeaderTitle(), table->descriptionFieldHeaderTitle()}),
+            test.titles)
             << test.name;
         EXPECT_EQ(table->valueForKey(QStringLiteral("withdrawalFieldHeaderTitle")).toString(), test.titles[0]) << test.name;
     }
@@ -253,7 +254,8 @@ TEST(LineItemTablePrimitive, AResortKeepsTheSelectionAndTheSortItemsShowTheirSta
     EXPECT_TRUE(view.table->valueForKey(QStringLiteral("sortedByDate")).toBool());
     EXPECT_FALSE(view.table->valueForKey(QStringLiteral("sortedByTitle")).toBool());
 
-    view.table->setSortingState({{QStringLiteral("SortingStateColumns"), QVariantList{5}}, {QStringLiteral("SortingStateAscending"), true}});
+    view.table->setSortingState(
+        {{QStringLiteral("SortingStateColumns"), QVariantList{5}}, {QStringLiteral("SortingStateAscending"), true}});
     EXPECT_EQ(view.table->sortedColumns(), QList<qint64>({5}));
     EXPECT_TRUE(view.table->sortedAscending());
     view.table->setSortingState({{QStringLiteral("SortingStateAscending"), false}});

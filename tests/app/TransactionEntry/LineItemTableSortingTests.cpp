@@ -55,14 +55,16 @@ TEST(LineItemTableSorting, DescriptorsFollowTheColumnsAndAnEmptyListSortsByDate)
             list.append(descriptor.key() + (descriptor.ascending() ? QStringLiteral("+") : QStringLiteral("-")));
         return list;
     };
-    EXPECT_EQ(keys(ORVLineItemTableSorting({2, 8, 1}, true).sortDescriptors()),
-              QStringList({"pTransaction.pTitle+", "orderedSiblingLineItems+", "pTransaction.pDate+", "pIntraDaySortIndex+", "pCreationTime+"}));
+    EXPECT_EQ(
+        keys(ORVLineItemTableSorting({2, 8, 1}, true).sortDescriptors()),
+        QStringList({"pTransaction.pTitle+", "orderedSiblingLineItems+", "pTransaction.pDate+", "pIntraDaySortIndex+", "pCreationTime+"}));
     EXPECT_EQ(keys(ORVLineItemTableSorting({}, false).sortDescriptors()),
               QStringList({"pTransaction.pDate-", "pIntraDaySortIndex-", "pCreationTime-"}));
     EXPECT_EQ(keys(ORVLineItemTableSorting({7}, false).sortDescriptors()), QStringList({"accountAmount+"}))
         << "withdrawals run against the direction";
     EXPECT_EQ(keys(ORVLineItemTableSorting({6}, false).sortDescriptors()), QStringList({"accountAmount-"}));
-    EXPECT_EQ(keys(ORVLineItemTableSorting({12, 13}, true).sortDescriptors()), QStringList({"foreignWidthdrawAmount+", "foreignDepositAmount+"}));
+    EXPECT_EQ(keys(ORVLineItemTableSorting({12, 13}, true).sortDescriptors()),
+              QStringList({"foreignWidthdrawAmount+", "foreignDepositAmount+"}));
     EXPECT_EQ(keys(ORVLineItemTableSorting({0, 19, 99}, true).sortDescriptors()),
               QStringList({"pTransaction.pDate+", "pIntraDaySortIndex+", "pCreationTime+"}))
         << "unknown codes add nothing, so the date order stands in";

@@ -18,7 +18,10 @@ using registertest::day;
 namespace {
 
 struct PictureTestsClock {
-    explicit PictureTestsClock(const orv::Date& now) { ORVLineItemTableClock::setClock([now] { return now; }); }
+    explicit PictureTestsClock(const orv::Date& now)
+    {
+        ORVLineItemTableClock::setClock([now] { return now; });
+    }
     ~PictureTestsClock() { ORVLineItemTableClock::setClock({}); }
 };
 

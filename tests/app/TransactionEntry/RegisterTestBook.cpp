@@ -30,8 +30,8 @@ Book::Book()
     auto managedObjectContext = orv::ManagedObjectContext::create(orv::ConcurrencyType::MainQueue);
     managedObjectContext->setPersistentStoreCoordinator(coordinator);
     context = ORVCAccountingContext::create(dataStore, managedObjectContext);
-    usd = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), false, QStringLiteral("$"), QString(),
-                                                    moc(), &error);
+    usd = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), false, QStringLiteral("$"),
+                                                    QString(), moc(), &error);
     eur = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("EUR"), QStringLiteral("Euro"), false, QStringLiteral("€"), QString(),
                                                     moc(), &error);
     EXPECT_TRUE(usd && eur) << error.debugDescription().toStdString();
@@ -73,8 +73,8 @@ Book::~Book()
 ORVCAccountingAccountBaseRef Book::account(ORVCAccountClass accountClass, const char* name, const ORVCAccountingCurrencyRef& currency)
 {
     orv::Error error;
-    auto made = ORVCAccountingAccountBase::insertNewAccountOfClass(accountClass, nullptr, QString::fromUtf8(name), false, currency, QString(),
-                                                                   moc(), &error);
+    auto made = ORVCAccountingAccountBase::insertNewAccountOfClass(accountClass, nullptr, QString::fromUtf8(name), false, currency,
+                                                                   QString(), moc(), &error);
     EXPECT_TRUE(made) << name << ": " << error.debugDescription().toStdString();
     return made;
 }
@@ -112,8 +112,8 @@ ORVCAccountingLineItemRef Book::book(const ORVCAccountingAccountBaseRef& account
     return own;
 }
 
-ORVCAccountingLineItemRef Book::book(const ORVCAccountingAccountBaseRef& account, const ORVCAccountingAccountBaseRef& other, const char* amount,
-                                     const orv::Date& date, const QString& title)
+ORVCAccountingLineItemRef Book::book(const ORVCAccountingAccountBaseRef& account, const ORVCAccountingAccountBaseRef& other,
+                                     const char* amount, const orv::Date& date, const QString& title)
 {
     return book(account, QList<ORVCAccountingAccountBaseRef>{other}, QList<const char*>{amount}, date, title,
                 QString::fromUtf8(amount).startsWith(QLatin1Char('-')) ? withdrawal : deposit);

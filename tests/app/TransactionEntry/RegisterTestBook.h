@@ -39,10 +39,11 @@ public:
     // (negated), in order. Answers the account's line item.
     ORVCAccountingLineItemRef book(const ORVCAccountingAccountBaseRef& account, const QList<ORVCAccountingAccountBaseRef>& others,
                                    const QList<const char*>& otherAmounts, const orv::Date& date, const QString& title,
-                                   const ORVCAccountingTransactionTypeRef& type = nullptr, const ORVCAccountingCurrencyRef& currency = nullptr);
+                                   const ORVCAccountingTransactionTypeRef& type = nullptr,
+                                   const ORVCAccountingCurrencyRef& currency = nullptr);
     // A plain two-line transaction of `amount` (the account's side) against the other account.
-    ORVCAccountingLineItemRef book(const ORVCAccountingAccountBaseRef& account, const ORVCAccountingAccountBaseRef& other, const char* amount,
-                                   const orv::Date& date, const QString& title);
+    ORVCAccountingLineItemRef book(const ORVCAccountingAccountBaseRef& account, const ORVCAccountingAccountBaseRef& other,
+                                   const char* amount, const orv::Date& date, const QString& title);
     bool save();
 
     QTemporaryDir folder;

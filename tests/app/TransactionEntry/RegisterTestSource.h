@@ -52,7 +52,8 @@ public:
         }
         return sections.value(section);
     }
-    std::shared_ptr<ORVCAccountingLineItem> lineItemTablePrimitiveLineItemForLineItemID(ORVLineItemTablePrimitive*, const QString& id) override
+    std::shared_ptr<ORVCAccountingLineItem> lineItemTablePrimitiveLineItemForLineItemID(ORVLineItemTablePrimitive*,
+                                                                                        const QString& id) override
     {
         for (const auto& section : sections)
             for (const auto& lineItem : section)
@@ -64,15 +65,19 @@ public:
     {
         return headerObjects.value(section);
     }
-    std::optional<bool> lineItemTablePrimitiveShouldShowEmptySection(ORVLineItemTablePrimitive*, qint64) override { return showEmptySections; }
-    std::shared_ptr<ORVCAccountingContext> lineItemTablePrimitiveAccoutingContextForEditingLineItems(ORVLineItemTablePrimitive*,
-                                                                                                     const ORVLineItemTableLineItems&) override
+    std::optional<bool> lineItemTablePrimitiveShouldShowEmptySection(ORVLineItemTablePrimitive*, qint64) override
+    {
+        return showEmptySections;
+    }
+    std::shared_ptr<ORVCAccountingContext>
+    lineItemTablePrimitiveAccoutingContextForEditingLineItems(ORVLineItemTablePrimitive*, const ORVLineItemTableLineItems&) override
     {
         return editingContext;
     }
     bool implementsFinishedEditing() const override { return finishesEdits; }
-    void lineItemTablePrimitiveFinshedEdtingWithAccountingContext(ORVLineItemTablePrimitive*, const std::shared_ptr<ORVCAccountingContext>& context,
-                                                                   bool commit, const ORVLineItemTableCompletion& completion) override
+    void lineItemTablePrimitiveFinshedEdtingWithAccountingContext(ORVLineItemTablePrimitive*,
+                                                                  const std::shared_ptr<ORVCAccountingContext>& context, bool commit,
+                                                                  const ORVLineItemTableCompletion& completion) override
     {
         finishedCommits.append(commit);
         bool saved = true;

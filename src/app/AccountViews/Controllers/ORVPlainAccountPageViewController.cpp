@@ -16,7 +16,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-ORVPlainAccountPageViewController::ORVPlainAccountPageViewController(QObject* parent) : ORVDisplayableItemPlainContentViewController(parent) {}
+ORVPlainAccountPageViewController::ORVPlainAccountPageViewController(QObject* parent) : ORVDisplayableItemPlainContentViewController(parent)
+{
+}
 
 ORVPlainAccountPageViewController::~ORVPlainAccountPageViewController()
 {

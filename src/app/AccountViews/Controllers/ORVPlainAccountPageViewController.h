@@ -17,7 +17,6 @@ class ORVLineItemTablePrimitive;
 class ORVMLayoutRootView;
 class ORVPlainAccountRegisterSource;
 
-
 class ORVPlainAccountPageViewController : public ORVDisplayableItemPlainContentViewController {
     Q_OBJECT
 public:

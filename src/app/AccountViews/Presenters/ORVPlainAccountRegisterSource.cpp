@@ -28,8 +28,9 @@ bool ORVPlainAccountRegisterSource::load(orv::Error* error)
 {
     // Cocoa error 4: the thing asked for is not there.
     const auto missing = [error] {
-        return orv::setError(error, orv::Error(QStringLiteral("NSCocoaErrorDomain"), 4,
-                                               {{orv::NSLocalizedDescriptionKey, QObject::tr("The account is not in this document.")}}));
+        return orv::setError(error,
+                             orv::Error(QStringLiteral("NSCocoaErrorDomain"), 4,
+                                        {{orv::NSLocalizedDescriptionKey, QObject::tr("The account is not in this document.")}}));
     };
     if (!m_mainContext)
         return missing();
@@ -46,8 +47,9 @@ bool ORVPlainAccountRegisterSource::load(orv::Error* error)
         m_byID.insert(lineItem->uniqueID(), lineItem);
     if (!m_observerToken) {
         // The notices arrive on the context's queue: the main thread.
-        m_observerToken = m_mainContext->managedObjectContext()->addObserver(
-            orv::NSManagedObjectContextObjectsDidChangeNotification, [this](const orv::ContextNotification& notice) { applyChanges(notice); });
+        m_observerToken =
+            m_mainContext->managedObjectContext()->addObserver(orv::NSManagedObjectContextObjectsDidChangeNotification,
+                                                               [this](const orv::ContextNotification& notice) { applyChanges(notice); });
     }
     return true;
 }
@@ -57,20 +59,21 @@ qint64 ORVPlainAccountRegisterSource::lineItemTablePrimitiveNumberOfLineItemsInS
     return section == 0 ? m_rows.lineItems.size() : 0;
 }
 
-std::optional<ORVLineItemTableLineItems> ORVPlainAccountRegisterSource::lineItemTablePrimitiveLineItemsForSection(ORVLineItemTablePrimitive*,
-                                                                                                                 qint64 section)
+std::optional<ORVLineItemTableLineItems>
+ORVPlainAccountRegisterSource::lineItemTablePrimitiveLineItemsForSection(ORVLineItemTablePrimitive*, qint64 section)
 {
     return section == 0 ? m_rows.lineItems : ORVLineItemTableLineItems();
 }
 
-std::shared_ptr<ORVCAccountingLineItem> ORVPlainAccountRegisterSource::lineItemTablePrimitiveLineItemForLineItemID(ORVLineItemTablePrimitive*,
-                                                                                                                  const QString& id)
+std::shared_ptr<ORVCAccountingLineItem>
+ORVPlainAccountRegisterSource::lineItemTablePrimitiveLineItemForLineItemID(ORVLineItemTablePrimitive*, const QString& id)
 {
     return m_byID.value(id);
 }
 
-std::shared_ptr<ORVCAccountingContext> ORVPlainAccountRegisterSource::lineItemTablePrimitiveAccoutingContextForEditingLineItems(
-    ORVLineItemTablePrimitive*, const ORVLineItemTableLineItems&)
+std::shared_ptr<ORVCAccountingContext>
+ORVPlainAccountRegisterSource::lineItemTablePrimitiveAccoutingContextForEditingLineItems(ORVLineItemTablePrimitive*,
+                                                                                         const ORVLineItemTableLineItems&)
 {
     if (!m_mainContext)
         return nullptr;
@@ -85,9 +88,9 @@ std::shared_ptr<ORVCAccountingContext> ORVPlainAccountRegisterSource::lineItemTa
     return child;
 }
 
-void ORVPlainAccountRegisterSource::lineItemTablePrimitiveFinshedEdtingWithAccountingContext(ORVLineItemTablePrimitive*,
-                                                                                            const std::shared_ptr<ORVCAccountingContext>& context,
-                                                                                            bool commit, const ORVLineItemTableCompletion& completion)
+void ORVPlainAccountRegisterSource::lineItemTablePrimitiveFinshedEdtingWithAccountingContext(
+    ORVLineItemTablePrimitive*, const std::shared_ptr<ORVCAccountingContext>& context, bool commit,
+    const ORVLineItemTableCompletion& completion)
 {
     const qsizetype index = m_openEdits.indexOf(context);
     if (index < 0) {
@@ -175,13 +178,14 @@ ORVLineItemTableLineItems ORVPlainAccountRegisterSource::lineItemsWithIDs(const 
     return found;
 }
 
-ORVDisplayableItem ORVPlainAccountRegisterSource::displayableItemForTransferLineItem(const std::shared_ptr<ORVCAccountingLineItem>& transfer) const
+ORVDisplayableItem
+ORVPlainAccountRegisterSource::displayableItemForTransferLineItem(const std::shared_ptr<ORVCAccountingLineItem>& transfer) const
 {
     const auto account = transfer ? std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(transfer->account()) : nullptr;
     if (!account)
         return {};
-    return ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(account.get(), ORVPrimaryAccountPresenterFactory::RegisterMode,
-                                                                                  QStringList{transfer->uniqueID()}, std::nullopt, false);
+    return ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(
+        account.get(), ORVPrimaryAccountPresenterFactory::RegisterMode, QStringList{transfer->uniqueID()}, std::nullopt, false);
 }
 
 QString ORVPlainAccountRegisterSource::accountName() const

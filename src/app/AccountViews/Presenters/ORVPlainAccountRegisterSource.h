@@ -40,12 +40,14 @@ public:
     qint64 numberOfSectionsForLineItemTablePrimitive(ORVLineItemTablePrimitive*) override { return 1; }
     qint64 lineItemTablePrimitiveNumberOfLineItemsInSection(ORVLineItemTablePrimitive*, qint64 section) override;
     std::optional<ORVLineItemTableLineItems> lineItemTablePrimitiveLineItemsForSection(ORVLineItemTablePrimitive*, qint64 section) override;
-    std::shared_ptr<ORVCAccountingLineItem> lineItemTablePrimitiveLineItemForLineItemID(ORVLineItemTablePrimitive*, const QString& id) override;
-    std::shared_ptr<ORVCAccountingContext> lineItemTablePrimitiveAccoutingContextForEditingLineItems(ORVLineItemTablePrimitive*,
-                                                                                                     const ORVLineItemTableLineItems&) override;
+    std::shared_ptr<ORVCAccountingLineItem> lineItemTablePrimitiveLineItemForLineItemID(ORVLineItemTablePrimitive*,
+                                                                                        const QString& id) override;
+    std::shared_ptr<ORVCAccountingContext>
+    lineItemTablePrimitiveAccoutingContextForEditingLineItems(ORVLineItemTablePrimitive*, const ORVLineItemTableLineItems&) override;
     bool implementsFinishedEditing() const override { return true; }
-    void lineItemTablePrimitiveFinshedEdtingWithAccountingContext(ORVLineItemTablePrimitive*, const std::shared_ptr<ORVCAccountingContext>& context,
-                                                                   bool commit, const ORVLineItemTableCompletion& completion) override;
+    void lineItemTablePrimitiveFinshedEdtingWithAccountingContext(ORVLineItemTablePrimitive*,
+                                                                  const std::shared_ptr<ORVCAccountingContext>& context, bool commit,
+                                                                  const ORVLineItemTableCompletion& completion) override;
 
     // The held line items with those unique ids (unknown ids are skipped).
     ORVLineItemTableLineItems lineItemsWithIDs(const QStringList& ids) const;

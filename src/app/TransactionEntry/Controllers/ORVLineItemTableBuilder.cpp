@@ -23,18 +23,19 @@ qint64 ORVLineItemTableBuilder::lineItemStyleForAttribute(const std::optional<QS
         return ORVLineItemStyleRegister;
     }
     static const QList<std::pair<QString, qint64>> styles = {
-        {QStringLiteral("register"), ORVLineItemStyleRegister},   {QStringLiteral("statement"), ORVLineItemStyleStatement},
-        {QStringLiteral("reminder"), ORVLineItemStyleReminder},   {QStringLiteral("reconcile"), ORVLineItemStyleReconcile},
-        {QStringLiteral("search"), ORVLineItemStyleSearch},       {QStringLiteral("report"), ORVLineItemStyleReport},
+        {QStringLiteral("register"), ORVLineItemStyleRegister}, {QStringLiteral("statement"), ORVLineItemStyleStatement},
+        {QStringLiteral("reminder"), ORVLineItemStyleReminder}, {QStringLiteral("reconcile"), ORVLineItemStyleReconcile},
+        {QStringLiteral("search"), ORVLineItemStyleSearch},     {QStringLiteral("report"), ORVLineItemStyleReport},
         {QStringLiteral("asset"), ORVLineItemStyleAsset},
     };
     for (const auto& [name, style] : styles)
         if (name == *word)
             return style;
     if (logLine)
-        *logLine = QStringLiteral("Line Item Table Primitive has invalid line-item-style attribute \"%1\".  Valid values are Valid values are "
-                                  "\"register\", \"statement\", \"reconcile\", \"reminder\", \"search\", or \"report\".  Defaulting to register")
-                       .arg(*word);
+        *logLine =
+            QStringLiteral("Line Item Table Primitive has invalid line-item-style attribute \"%1\".  Valid values are Valid values are "
+                           "\"register\", \"statement\", \"reconcile\", \"reminder\", \"search\", or \"report\".  Defaulting to register")
+                .arg(*word);
     return ORVLineItemStyleRegister;
 }
 
@@ -46,8 +47,8 @@ void ORVLineItemTableBuilder::applyAttributesToBuiltObject(const ORVCLayoutXMLAt
     if (const auto modal = readBool(QStringLiteral("edit-modal"), attributes))
         table->setShouldEditLineItemsModally(*modal);
     const auto word = attributes.contains(QStringLiteral("line-item-style"))
-                          ? std::optional<QString>(attributes.value(QStringLiteral("line-item-style")))
-                          : std::nullopt;
+        ? std::optional<QString>(attributes.value(QStringLiteral("line-item-style")))
+        : std::nullopt;
     QString logLine;
     table->setLineItemStyle(lineItemStyleForAttribute(word, &logLine));
     if (!logLine.isEmpty())

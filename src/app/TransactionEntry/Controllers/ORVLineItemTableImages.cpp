@@ -46,14 +46,22 @@ namespace ORVLineItemTableImages {
 QString securityTypeImageName(qint64 securityType)
 {
     switch (securityType) {
-    case 1: return QStringLiteral("security-stock");
-    case 2: return QStringLiteral("security-cd");
-    case 3: return QStringLiteral("security-bond");
-    case 4: return QStringLiteral("security-mutualfund");
-    case 7: return QStringLiteral("security-index");
-    case 8: return QStringLiteral("security-precious-metal");
-    case 9: return QStringLiteral("security-commodity");
-    default: return QStringLiteral("security-other");
+    case 1:
+        return QStringLiteral("security-stock");
+    case 2:
+        return QStringLiteral("security-cd");
+    case 3:
+        return QStringLiteral("security-bond");
+    case 4:
+        return QStringLiteral("security-mutualfund");
+    case 7:
+        return QStringLiteral("security-index");
+    case 8:
+        return QStringLiteral("security-precious-metal");
+    case 9:
+        return QStringLiteral("security-commodity");
+    default:
+        return QStringLiteral("security-other");
     }
 }
 
@@ -113,9 +121,9 @@ void registerImages()
         qint64 type;
         QColor colour;
         const char* word;
-    } securities[] = {{1, QColor(52, 120, 198), "S"},   {2, QColor(90, 150, 90), "CD"},   {3, QColor(150, 110, 60), "B"},
-                      {4, QColor(120, 80, 170), "MF"},  {7, QColor(60, 140, 160), "IX"},  {8, QColor(190, 160, 40), "PM"},
-                      {9, QColor(170, 90, 60), "C"},    {5, QColor(110, 110, 110), "O"}};
+    } securities[] = {{1, QColor(52, 120, 198), "S"},  {2, QColor(90, 150, 90), "CD"},  {3, QColor(150, 110, 60), "B"},
+                      {4, QColor(120, 80, 170), "MF"}, {7, QColor(60, 140, 160), "IX"}, {8, QColor(190, 160, 40), "PM"},
+                      {9, QColor(170, 90, 60), "C"},   {5, QColor(110, 110, 110), "O"}};
     for (const auto& security : securities)
         ORVMAssets::registerImage(securityTypeImageName(security.type),
                                   ORVLineItemTableImagesBadge(security.colour, QString::fromLatin1(security.word)));

@@ -118,7 +118,8 @@ ORVCLayoutRowIndexPath ORVLineItemTablePrimitiveController::insertedLineItemEdit
     return {0, quint64(std::max<qint64>(0, count))};
 }
 
-ORVLineItemTablePrimitiveController::LineItemRef ORVLineItemTablePrimitiveController::lineItemForIndexPath(const ORVCLayoutOptionalIndexPath& path)
+ORVLineItemTablePrimitiveController::LineItemRef
+ORVLineItemTablePrimitiveController::lineItemForIndexPath(const ORVCLayoutOptionalIndexPath& path)
 {
     if (!path || !m_dataSource)
         return nullptr;
@@ -212,7 +213,8 @@ ORVLineItemTablePrimitiveController::LineItemRef ORVLineItemTablePrimitiveContro
 {
     if (!sender)
         return nullptr;
-    const auto rowObject = std::dynamic_pointer_cast<ORVLineItemTableRepresentedObject>(orv::objectFromVariant(sender->representedObject()));
+    const auto rowObject =
+        std::dynamic_pointer_cast<ORVLineItemTableRepresentedObject>(orv::objectFromVariant(sender->representedObject()));
     return rowObject ? rowObject->lineItem() : nullptr;
 }
 
@@ -260,7 +262,8 @@ void ORVLineItemTablePrimitiveController::goToTransferAccount(ORVCLayoutPrimitiv
 {
     if (!sender)
         return;
-    const auto rowObject = std::dynamic_pointer_cast<ORVLineItemTableRepresentedObject>(orv::objectFromVariant(sender->representedObject()));
+    const auto rowObject =
+        std::dynamic_pointer_cast<ORVLineItemTableRepresentedObject>(orv::objectFromVariant(sender->representedObject()));
     const auto transfer = rowObject ? rowObject->transferToAccountLineItem() : nullptr;
     const auto account = transfer ? transfer->account() : nullptr;
     if (!account || !ORVLineItemExport::isPrimaryAccount(*account))
@@ -374,14 +377,15 @@ qint64 ORVLineItemTablePrimitiveController::tablePrimitiveNumberOfRowsInSection(
 }
 
 QVariant ORVLineItemTablePrimitiveController::tablePrimitiveRepresentedObjectForRowAtIndexPath(ORVCLayoutTablePrimitive*,
-                                                                                             const ORVCLayoutRowIndexPath& path)
+                                                                                               const ORVCLayoutRowIndexPath& path)
 {
     if (m_editingInsertedLineItem && path == insertedLineItemEditingPath())
         return {};
     const auto lineItem = lineItemForIndexPath(path);
     if (!lineItem)
-        return path.row == 0 && m_dataSource ? QVariant(m_dataSource->lineItemTableControllerDescriptionForEmptySection(this, qint64(path.section)))
-                                             : QVariant();
+        return path.row == 0 && m_dataSource
+            ? QVariant(m_dataSource->lineItemTableControllerDescriptionForEmptySection(this, qint64(path.section)))
+            : QVariant();
     return orv::variantFromObject(rowObjectForLineItem(lineItem));
 }
 
@@ -416,15 +420,19 @@ ORVLineItemTablePrimitiveController::RowKind ORVLineItemTablePrimitiveController
 ORVCLayoutPrimitivePtr ORVLineItemTablePrimitiveController::specialPrimitiveForRow(RowKind kind)
 {
     switch (kind) {
-    case RowKind::Empty: return m_emptyLineItemPrimitive ? m_emptyLineItemPrimitive->copy() : nullptr;
-    case RowKind::Editing: return m_transactionEditorPrimitive;
-    case RowKind::Expanded: return m_expandedLineItemPrimitive ? m_expandedLineItemPrimitive->copy() : nullptr;
-    default: return nullptr;
+    case RowKind::Empty:
+        return m_emptyLineItemPrimitive ? m_emptyLineItemPrimitive->copy() : nullptr;
+    case RowKind::Editing:
+        return m_transactionEditorPrimitive;
+    case RowKind::Expanded:
+        return m_expandedLineItemPrimitive ? m_expandedLineItemPrimitive->copy() : nullptr;
+    default:
+        return nullptr;
     }
 }
 
 ORVCLayoutPrimitivePtr ORVLineItemTablePrimitiveController::tablePrimitivePrimitiveForRowAtIndexPath(ORVCLayoutTablePrimitive*,
-                                                                                                  const ORVCLayoutRowIndexPath& path)
+                                                                                                     const ORVCLayoutRowIndexPath& path)
 {
     const RowKind kind = rowKindForIndexPath(path);
     if (kind != RowKind::Empty && kind != RowKind::Expanded)
@@ -449,8 +457,8 @@ double ORVLineItemTablePrimitiveController::tablePrimitiveHeightForRowAtIndexPat
         return ORVCLayoutTablePrimitiveDefaultRowHeight;
     // The editor is measured as it is; the empty and expanded rows from their templates.
     const ORVCLayoutPrimitivePtr primitive = kind == RowKind::Editing ? m_transactionEditorPrimitive
-                                             : kind == RowKind::Empty ? m_emptyLineItemPrimitive
-                                                                       : m_expandedLineItemPrimitive;
+        : kind == RowKind::Empty                                      ? m_emptyLineItemPrimitive
+                                                                      : m_expandedLineItemPrimitive;
     if (!primitive)
         return ORVCLayoutTablePrimitiveDefaultRowHeight;
     ++m_measuredHeights;
@@ -471,8 +479,9 @@ std::optional<bool> ORVLineItemTablePrimitiveController::tablePrimitiveShouldSho
     return m_dataSource ? m_dataSource->lineItemTableControllerShouldShowEmptySection(this, section) : false;
 }
 
-std::optional<bool> ORVLineItemTablePrimitiveController::tablePrimitiveShouldTrackPrimitive(ORVCLayoutTablePrimitive*, ORVCLayoutPrimitive* primitive,
-                                                                                           const ORVCLayoutRowIndexPath&)
+std::optional<bool> ORVLineItemTablePrimitiveController::tablePrimitiveShouldTrackPrimitive(ORVCLayoutTablePrimitive*,
+                                                                                            ORVCLayoutPrimitive* primitive,
+                                                                                            const ORVCLayoutRowIndexPath&)
 {
     if (!primitive)
         return false;
@@ -480,11 +489,12 @@ std::optional<bool> ORVLineItemTablePrimitiveController::tablePrimitiveShouldTra
         return true;
     const QString identifier = primitive->identifier();
     return identifier == QStringLiteral("split") || identifier == QStringLiteral("reconciled-state-button")
-           || identifier == QStringLiteral("go-to-transfer-button");
+        || identifier == QStringLiteral("go-to-transfer-button");
 }
 
-std::optional<ORVCLayoutIndexSet> ORVLineItemTablePrimitiveController::tablePrimitiveSelectionRowIndexesForProposedSelection(
-    ORVCLayoutTablePrimitive* table, const ORVCLayoutIndexSet& proposal)
+std::optional<ORVCLayoutIndexSet>
+ORVLineItemTablePrimitiveController::tablePrimitiveSelectionRowIndexesForProposedSelection(ORVCLayoutTablePrimitive* table,
+                                                                                           const ORVCLayoutIndexSet& proposal)
 {
     if (!table)
         return proposal;

@@ -104,13 +104,14 @@ public:
 
     // ---- Layout table delegate ----
     bool implementsHeightForRow() const override { return true; }
-    double tablePrimitiveHeightForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path, double templateHeight) override;
+    double tablePrimitiveHeightForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path,
+                                                 double templateHeight) override;
     ORVCLayoutPrimitivePtr tablePrimitivePrimitiveForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path) override;
     std::optional<bool> tablePrimitiveShouldShowEmptySection(ORVCLayoutTablePrimitive*, qint64 section) override;
     std::optional<bool> tablePrimitiveShouldTrackPrimitive(ORVCLayoutTablePrimitive*, ORVCLayoutPrimitive* primitive,
                                                            const ORVCLayoutRowIndexPath&) override;
     std::optional<ORVCLayoutIndexSet> tablePrimitiveSelectionRowIndexesForProposedSelection(ORVCLayoutTablePrimitive*,
-                                                                                              const ORVCLayoutIndexSet& proposal) override;
+                                                                                            const ORVCLayoutIndexSet& proposal) override;
     void selectionDidChangeInTablePrimitive(ORVCLayoutTablePrimitive*) override;
     bool handleDoubleClickInTablePrimitive(ORVCLayoutTablePrimitive*) override;
     bool handleReturnKeyInTablePrimitive(ORVCLayoutTablePrimitive*) override;
@@ -121,7 +122,13 @@ public:
     quint64 measuredHeights() const { return m_measuredHeights; }
 
 private:
-    enum class RowKind { Plain, Empty, Editing, Expanded, Placeholder };
+    enum class RowKind {
+        Plain,
+        Empty,
+        Editing,
+        Expanded,
+        Placeholder
+    };
     RowKind rowKindForIndexPath(const ORVCLayoutRowIndexPath& path);
     ORVCLayoutPrimitivePtr specialPrimitiveForRow(RowKind kind);
     LineItemRef lineItemOfRowPrimitive(ORVCLayoutPrimitive* sender);

@@ -117,7 +117,8 @@ QVariant ORVLineItemTableSplitItemRepresentedObject::valueForKey(const QString& 
         return m_lineItem ? m_lineItem->memo() : QString();
     if (key == QStringLiteral("amountText"))
         // The split line's side of the money, as the register's account sees it.
-        return m_lineItem ? ORVLineItemTableText::amountText(m_lineItem->transactionAmount().value_or(orv::Decimal()).negated()) : QString();
+        return m_lineItem ? ORVLineItemTableText::amountText(m_lineItem->transactionAmount().value_or(orv::Decimal()).negated())
+                          : QString();
     return orv::KeyValueCoding::valueForKey(key);
 }
 
@@ -129,8 +130,8 @@ ORVLineItemTableRepresentedObject::~ORVLineItemTableRepresentedObject()
         ORVLineItemTableRowCacheForget(m_lineItem.get(), this);
 }
 
-std::shared_ptr<ORVLineItemTableRepresentedObject> ORVLineItemTableRepresentedObject::lineItemTableRepresentedObject(
-    const ORVCAccountingLineItem& lineItem)
+std::shared_ptr<ORVLineItemTableRepresentedObject>
+ORVLineItemTableRepresentedObject::lineItemTableRepresentedObject(const ORVCAccountingLineItem& lineItem)
 {
     auto& cache = ORVLineItemTableRowCache();
     const auto entry = cache.find(&lineItem);
@@ -144,7 +145,8 @@ std::shared_ptr<ORVLineItemTableRepresentedObject> ORVLineItemTableRepresentedOb
     return entry->second.rowObject.lock();
 }
 
-std::shared_ptr<ORVLineItemTableRepresentedObject> ORVLineItemTableRepresentedObject::representedObjectForLineItem(const ORVLineItemRef& lineItem)
+std::shared_ptr<ORVLineItemTableRepresentedObject>
+ORVLineItemTableRepresentedObject::representedObjectForLineItem(const ORVLineItemRef& lineItem)
 {
     if (!lineItem)
         return nullptr;
@@ -214,9 +216,9 @@ void ORVLineItemTableRepresentedObject::setTagString(const QString& tags)
 
 void ORVLineItemTableRepresentedObject::setSplitLineItems(const QList<ORVLineItemTableSplitItemRef>& items)
 {
-    const bool same = items.size() == m_splitLineItems.size() && std::equal(items.begin(), items.end(), m_splitLineItems.begin(), [](const auto& a, const auto& b) {
-                          return a->lineItem() == b->lineItem() && a->tagString() == b->tagString();
-                      });
+    const bool same = items.size() == m_splitLineItems.size()
+        && std::equal(items.begin(), items.end(), m_splitLineItems.begin(),
+                      [](const auto& a, const auto& b) { return a->lineItem() == b->lineItem() && a->tagString() == b->tagString(); });
     if (same)
         return;
     setAndAnnounce(QStringLiteral("splitLineItems"), [&] { m_splitLineItems = items; });

@@ -21,13 +21,19 @@ struct ORVLineItemTableSortKeysColumn {
     std::vector<QVariant> values;
     std::vector<std::optional<QCollatorSortKey>> collationKeys;
     std::vector<qint64> ranks;
-    enum class Kind { Values, Collation, Ranks } kind = Kind::Values;
+    enum class Kind {
+        Values,
+        Collation,
+        Ranks
+    } kind = Kind::Values;
 
     int compare(qsizetype left, qsizetype right) const
     {
         int result = 0;
         switch (kind) {
-        case Kind::Ranks: result = ranks[left] == ranks[right] ? 0 : (ranks[left] < ranks[right] ? -1 : 1); break;
+        case Kind::Ranks:
+            result = ranks[left] == ranks[right] ? 0 : (ranks[left] < ranks[right] ? -1 : 1);
+            break;
         case Kind::Collation: {
             const auto& a = collationKeys[left];
             const auto& b = collationKeys[right];
@@ -37,7 +43,8 @@ struct ORVLineItemTableSortKeysColumn {
                 result = a->compare(*b);
             break;
         }
-        case Kind::Values: return descriptor->compare(values[left], values[right]); // direction applied there
+        case Kind::Values:
+            return descriptor->compare(values[left], values[right]); // direction applied there
         }
         return descriptor->ascending() ? result : -result;
     }
@@ -89,7 +96,8 @@ void sortLineItems(QList<std::shared_ptr<ORVCAccountingLineItem>>& lineItems, co
             QVariant value = ORVLineItemExport::sortValueForKey(*lineItem, column.descriptor->key());
             if (collated) {
                 const bool nil = !value.isValid() || value.isNull();
-                column.collationKeys.push_back(nil ? std::nullopt : std::optional<QCollatorSortKey>(collator.sortKey(value.toString().toCaseFolded())));
+                column.collationKeys.push_back(nil ? std::nullopt
+                                                   : std::optional<QCollatorSortKey>(collator.sortKey(value.toString().toCaseFolded())));
             } else {
                 column.values.push_back(std::move(value));
             }

@@ -122,13 +122,14 @@ void ORVLineItemTablePrimitive::startObservingUserDefaults()
     orv::NotificationCenter* center = ORVLineItemTablePrimitiveDefaultsCenter();
     m_observedCenter = center ? center : &orv::NotificationCenter::defaultCenter();
     std::weak_ptr<ORVLineItemTablePrimitive> weakSelf = selfPointer();
-    m_userDefaultsToken = m_observedCenter->addObserver(orv::UserDefaults::DidChangeNotification, nullptr, [weakSelf](const orv::Notification&) {
-        // Defaults may change on any thread; the register is the main thread's.
-        QTimer::singleShot(0, QCoreApplication::instance(), [weakSelf] {
-            if (const auto self = weakSelf.lock(); self && self->m_tableController)
-                self->m_tableController->setShowTransactionImages(showsTransactionImages());
+    m_userDefaultsToken =
+        m_observedCenter->addObserver(orv::UserDefaults::DidChangeNotification, nullptr, [weakSelf](const orv::Notification&) {
+            // Defaults may change on any thread; the register is the main thread's.
+            QTimer::singleShot(0, QCoreApplication::instance(), [weakSelf] {
+                if (const auto self = weakSelf.lock(); self && self->m_tableController)
+                    self->m_tableController->setShowTransactionImages(showsTransactionImages());
+            });
         });
-    });
 }
 
 void ORVLineItemTablePrimitive::stopObservingUserDefaults()
@@ -162,13 +163,19 @@ QString ORVLineItemTablePrimitive::minimalDateFormat()
 QString ORVLineItemTablePrimitive::resourceWordForStyle(qint64 style)
 {
     switch (style) {
-    case ORVLineItemStyleStatement: return QStringLiteral("statement");
-    case ORVLineItemStyleReminder: return QStringLiteral("reminder");
-    case ORVLineItemStyleReconcile: return QStringLiteral("reconcile");
+    case ORVLineItemStyleStatement:
+        return QStringLiteral("statement");
+    case ORVLineItemStyleReminder:
+        return QStringLiteral("reminder");
+    case ORVLineItemStyleReconcile:
+        return QStringLiteral("reconcile");
     case ORVLineItemStyleSearch:
-    case ORVLineItemStyleReport: return QStringLiteral("register-no-balance");
-    case ORVLineItemStyleAsset: return QStringLiteral("asset");
-    default: return QStringLiteral("register");
+    case ORVLineItemStyleReport:
+        return QStringLiteral("register-no-balance");
+    case ORVLineItemStyleAsset:
+        return QStringLiteral("asset");
+    default:
+        return QStringLiteral("register");
     }
 }
 
@@ -838,41 +845,44 @@ qint64 ORVLineItemTablePrimitive::lineItemTableControllerNumberOfLineItemsInSect
     return count == 0 && showsEmptySections() ? 1 : count;
 }
 
-ORVLineItemTablePrimitive::LineItemRef ORVLineItemTablePrimitive::lineItemTableControllerLineItemForRowAtIndexPath(
-    ORVLineItemTablePrimitiveController*, const ORVCLayoutRowIndexPath& path)
+ORVLineItemTablePrimitive::LineItemRef
+ORVLineItemTablePrimitive::lineItemTableControllerLineItemForRowAtIndexPath(ORVLineItemTablePrimitiveController*,
+                                                                            const ORVCLayoutRowIndexPath& path)
 {
     return lineItemForRowAtIndexPath(path);
 }
 
-ORVCLayoutOptionalIndexPath ORVLineItemTablePrimitive::lineItemTableControllerIndextPathForRowOfLineItem(ORVLineItemTablePrimitiveController*,
-                                                                                                       const LineItemRef& lineItem)
+ORVCLayoutOptionalIndexPath
+ORVLineItemTablePrimitive::lineItemTableControllerIndextPathForRowOfLineItem(ORVLineItemTablePrimitiveController*,
+                                                                             const LineItemRef& lineItem)
 {
     return indexPathForRowOfLineItem(lineItem);
 }
 
-ORVLineItemTablePrimitive::LineItemRef ORVLineItemTablePrimitive::lineItemTableControllerLineItemForLineItemID(ORVLineItemTablePrimitiveController*,
-                                                                                                             const QString& lineItemID)
+ORVLineItemTablePrimitive::LineItemRef
+ORVLineItemTablePrimitive::lineItemTableControllerLineItemForLineItemID(ORVLineItemTablePrimitiveController*, const QString& lineItemID)
 {
     return lineItemForLineItemID(lineItemID);
 }
 
-std::shared_ptr<ORVCAccountingContext> ORVLineItemTablePrimitive::lineItemTableControllerAccoutingContextForEditingLineItem(
-    ORVLineItemTablePrimitiveController*, const LineItemRef& lineItem)
+std::shared_ptr<ORVCAccountingContext>
+ORVLineItemTablePrimitive::lineItemTableControllerAccoutingContextForEditingLineItem(ORVLineItemTablePrimitiveController*,
+                                                                                     const LineItemRef& lineItem)
 {
     return beginEditingLineItems(lineItem ? ORVLineItemTableLineItems{lineItem} : ORVLineItemTableLineItems{});
 }
 
 void ORVLineItemTablePrimitive::lineItemTableControllerWillCommitChangesInEditor(ORVLineItemTablePrimitiveController*,
-                                                                                 const ORVCLayoutOptionalIndexPath&, const Completion& completion)
+                                                                                 const ORVCLayoutOptionalIndexPath&,
+                                                                                 const Completion& completion)
 {
     // Nothing stands before an inline commit yet: it goes on at once.
     if (completion)
         completion(true);
 }
 
-void ORVLineItemTablePrimitive::lineItemTableControllerFinshedEdtingWithAccountingContext(ORVLineItemTablePrimitiveController*,
-                                                                                         const std::shared_ptr<ORVCAccountingContext>& context,
-                                                                                         bool commit, const Completion& completion)
+void ORVLineItemTablePrimitive::lineItemTableControllerFinshedEdtingWithAccountingContext(
+    ORVLineItemTablePrimitiveController*, const std::shared_ptr<ORVCAccountingContext>& context, bool commit, const Completion& completion)
 {
     // The data source finishes after the controller's current call has returned.
     std::weak_ptr<ORVLineItemTablePrimitive> weakSelf = selfPointer();
@@ -887,13 +897,15 @@ void ORVLineItemTablePrimitive::lineItemTableControllerFinshedEdtingWithAccounti
     });
 }
 
-QVariant ORVLineItemTablePrimitive::lineItemTableControllerRepresentedObjectForSectionHeader(ORVLineItemTablePrimitiveController*, qint64 section)
+QVariant ORVLineItemTablePrimitive::lineItemTableControllerRepresentedObjectForSectionHeader(ORVLineItemTablePrimitiveController*,
+                                                                                             qint64 section)
 {
     const auto source = m_dataSource.lock();
     return source ? source->lineItemTablePrimitiveRepresentedObjectForSectionHeader(this, section) : QVariant();
 }
 
-QVariant ORVLineItemTablePrimitive::lineItemTableControllerRepresentedObjectForSectionFooter(ORVLineItemTablePrimitiveController*, qint64 section)
+QVariant ORVLineItemTablePrimitive::lineItemTableControllerRepresentedObjectForSectionFooter(ORVLineItemTablePrimitiveController*,
+                                                                                             qint64 section)
 {
     const auto source = m_dataSource.lock();
     return source ? source->lineItemTablePrimitiveRepresentedObjectForSectionFooter(this, section) : QVariant();
@@ -965,13 +977,13 @@ void ORVLineItemTablePrimitive::registerActions()
     };
     for (qint64 column = 1; column <= 18; ++column) {
         const QString action = ORVLineItemTableSorting::toggleActionForColumn(column);
-        addAction(
-            action, routed(action, [this, column](QObject*) { toggelSortColumn(column); }),
-            [this](const ORVMValidationItem& item) { return validateSortItem(item); });
+        addAction(action, routed(action, [this, column](QObject*) { toggelSortColumn(column); }),
+                  [this](const ORVMValidationItem& item) { return validateSortItem(item); });
     }
     namespace A = ORVTransactionEntryActions;
     addAction(A::selectAll, routed(A::selectAll, [this](QObject*) { selectAll(); }));
-    addAction(A::toggleSplit, routed(A::toggleSplit, [this](QObject* sender) { toggleSplit(ORVLineItemTablePrimitiveSenderPrimitive(sender)); }));
+    addAction(A::toggleSplit,
+              routed(A::toggleSplit, [this](QObject* sender) { toggleSplit(ORVLineItemTablePrimitiveSenderPrimitive(sender)); }));
     addAction(A::goToTransferAccount, routed(A::goToTransferAccount, [this](QObject* sender) {
                   goToTransferAccount(ORVLineItemTablePrimitiveSenderPrimitive(sender));
               }));

@@ -179,8 +179,10 @@ public:
     // ---- Answers to the controller ----
     qint64 numberOfSectionsForLineItemTableController(ORVLineItemTablePrimitiveController*) override;
     qint64 lineItemTableControllerNumberOfLineItemsInSection(ORVLineItemTablePrimitiveController*, qint64 section) override;
-    LineItemRef lineItemTableControllerLineItemForRowAtIndexPath(ORVLineItemTablePrimitiveController*, const ORVCLayoutRowIndexPath& path) override;
-    ORVCLayoutOptionalIndexPath lineItemTableControllerIndextPathForRowOfLineItem(ORVLineItemTablePrimitiveController*, const LineItemRef&) override;
+    LineItemRef lineItemTableControllerLineItemForRowAtIndexPath(ORVLineItemTablePrimitiveController*,
+                                                                 const ORVCLayoutRowIndexPath& path) override;
+    ORVCLayoutOptionalIndexPath lineItemTableControllerIndextPathForRowOfLineItem(ORVLineItemTablePrimitiveController*,
+                                                                                  const LineItemRef&) override;
     LineItemRef lineItemTableControllerLineItemForLineItemID(ORVLineItemTablePrimitiveController*, const QString& lineItemID) override;
     std::shared_ptr<ORVCAccountingContext> lineItemTableControllerAccoutingContextForEditingLineItem(ORVLineItemTablePrimitiveController*,
                                                                                                      const LineItemRef& lineItem) override;

@@ -24,15 +24,17 @@ public:
     virtual qint64 numberOfSectionsForLineItemTableController(ORVLineItemTablePrimitiveController* controller) = 0;
     // Rows of a section: its line items, or 1 for a section shown empty.
     virtual qint64 lineItemTableControllerNumberOfLineItemsInSection(ORVLineItemTablePrimitiveController* controller, qint64 section) = 0;
-    virtual std::shared_ptr<ORVCAccountingLineItem> lineItemTableControllerLineItemForRowAtIndexPath(ORVLineItemTablePrimitiveController*,
-                                                                                                     const ORVCLayoutRowIndexPath& path) = 0;
-    virtual ORVCLayoutOptionalIndexPath lineItemTableControllerIndextPathForRowOfLineItem(ORVLineItemTablePrimitiveController*,
-                                                                                          const std::shared_ptr<ORVCAccountingLineItem>&) = 0;
+    virtual std::shared_ptr<ORVCAccountingLineItem>
+    lineItemTableControllerLineItemForRowAtIndexPath(ORVLineItemTablePrimitiveController*, const ORVCLayoutRowIndexPath& path) = 0;
+    virtual ORVCLayoutOptionalIndexPath
+    lineItemTableControllerIndextPathForRowOfLineItem(ORVLineItemTablePrimitiveController*,
+                                                      const std::shared_ptr<ORVCAccountingLineItem>&) = 0;
     virtual std::shared_ptr<ORVCAccountingLineItem> lineItemTableControllerLineItemForLineItemID(ORVLineItemTablePrimitiveController*,
                                                                                                  const QString& lineItemID) = 0;
     // A writable context for the line item (none: a new transaction); none when editing is not allowed.
-    virtual std::shared_ptr<ORVCAccountingContext> lineItemTableControllerAccoutingContextForEditingLineItem(
-        ORVLineItemTablePrimitiveController*, const std::shared_ptr<ORVCAccountingLineItem>& lineItem) = 0;
+    virtual std::shared_ptr<ORVCAccountingContext>
+    lineItemTableControllerAccoutingContextForEditingLineItem(ORVLineItemTablePrimitiveController*,
+                                                              const std::shared_ptr<ORVCAccountingLineItem>& lineItem) = 0;
     // The last step before a commit: the completion with true goes on, false keeps the editor open.
     virtual void lineItemTableControllerWillCommitChangesInEditor(ORVLineItemTablePrimitiveController*, const ORVCLayoutOptionalIndexPath&,
                                                                   const Completion& completion) = 0;

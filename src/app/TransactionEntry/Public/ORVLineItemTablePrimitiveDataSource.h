@@ -39,8 +39,8 @@ public:
 
     // A writable context in which the line items can be fetched by id and changed; none when
     // editing is not offered.
-    virtual std::shared_ptr<ORVCAccountingContext> lineItemTablePrimitiveAccoutingContextForEditingLineItems(ORVLineItemTablePrimitive*,
-                                                                                                             const ORVLineItemTableLineItems&)
+    virtual std::shared_ptr<ORVCAccountingContext>
+    lineItemTablePrimitiveAccoutingContextForEditingLineItems(ORVLineItemTablePrimitive*, const ORVLineItemTableLineItems&)
     {
         return nullptr;
     }
@@ -49,8 +49,8 @@ public:
     // Saves (commit) or drops the changes of a context it gave out, then calls the completion
     // (which may be empty) with the outcome.
     virtual void lineItemTablePrimitiveFinshedEdtingWithAccountingContext(ORVLineItemTablePrimitive*,
-                                                                           const std::shared_ptr<ORVCAccountingContext>&, bool,
-                                                                           const ORVLineItemTableCompletion&)
+                                                                          const std::shared_ptr<ORVCAccountingContext>&, bool,
+                                                                          const ORVLineItemTableCompletion&)
     {
     }
 

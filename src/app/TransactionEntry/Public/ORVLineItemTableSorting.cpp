@@ -42,25 +42,43 @@ const QList<ORVLineItemTableSortingColumnInfo>& ORVLineItemTableSortingColumns()
 std::optional<orv::SortDescriptor> ORVLineItemTableSortingDescriptor(qint64 column, bool ascending)
 {
     switch (column) {
-    case 2: return sortDescriptorForTitleAscending(ascending);
-    case 3: return sortDescriptorForTypeAscending(ascending);
-    case 4: return sortDescriptorForNoteAscending(ascending);
-    case 5: return sortDescriptorForBalanceAscending(ascending);
-    case 6: return sortDescriptorForAccountAmountAscending(ascending);
+    case 2:
+        return sortDescriptorForTitleAscending(ascending);
+    case 3:
+        return sortDescriptorForTypeAscending(ascending);
+    case 4:
+        return sortDescriptorForNoteAscending(ascending);
+    case 5:
+        return sortDescriptorForBalanceAscending(ascending);
+    case 6:
+        return sortDescriptorForAccountAmountAscending(ascending);
     // Withdrawals are negative amounts: the largest withdrawal is the smallest amount.
-    case 7: return sortDescriptorForAccountAmountAscending(!ascending);
-    case 8: return sortDescriptorForCategoryAscending(ascending);
-    case 9: return sortDescriptorForReconciledStateAscending(ascending);
-    case 10: return sortDescriptorForExchangeRateAscending(ascending);
-    case 11: return sortDescriptorForSecurityAscending(ascending);
-    case 12: return ORVLineItemExport::sortDescriptorForForeignWidthdrawAmountAscending(ascending);
-    case 13: return ORVLineItemExport::sortDescriptorForForeignDepositAmountAscending(ascending);
-    case 14: return sortDescriptorForSecuritySharesAscending(ascending);
-    case 15: return sortDescriptorForSecurityPricePerShareAscending(ascending);
-    case 16: return sortDescriptorForSecurityCommissionAscending(ascending);
-    case 17: return sortDescriptorForSecurityIncomeAscending(ascending);
-    case 18: return sortDescriptorForTransactionNumberAscending(ascending);
-    default: return std::nullopt;
+    case 7:
+        return sortDescriptorForAccountAmountAscending(!ascending);
+    case 8:
+        return sortDescriptorForCategoryAscending(ascending);
+    case 9:
+        return sortDescriptorForReconciledStateAscending(ascending);
+    case 10:
+        return sortDescriptorForExchangeRateAscending(ascending);
+    case 11:
+        return sortDescriptorForSecurityAscending(ascending);
+    case 12:
+        return ORVLineItemExport::sortDescriptorForForeignWidthdrawAmountAscending(ascending);
+    case 13:
+        return ORVLineItemExport::sortDescriptorForForeignDepositAmountAscending(ascending);
+    case 14:
+        return sortDescriptorForSecuritySharesAscending(ascending);
+    case 15:
+        return sortDescriptorForSecurityPricePerShareAscending(ascending);
+    case 16:
+        return sortDescriptorForSecurityCommissionAscending(ascending);
+    case 17:
+        return sortDescriptorForSecurityIncomeAscending(ascending);
+    case 18:
+        return sortDescriptorForTransactionNumberAscending(ascending);
+    default:
+        return std::nullopt;
     }
 }
 

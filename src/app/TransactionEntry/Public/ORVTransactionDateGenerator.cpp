@@ -17,7 +17,8 @@ orv::Date ORVTransactionDateGenerator::generateTransactionDateForAccountID(const
         return current;
     const auto record = m_dateLookupCache.constFind(accountID);
     if (record != m_dateLookupCache.constEnd() && record->generationTime && record->lastDateGenerated
-        && current.timeIntervalSinceReferenceDate() - record->generationTime->timeIntervalSinceReferenceDate() < ORVTransactionDateGeneratorWindow)
+        && current.timeIntervalSinceReferenceDate() - record->generationTime->timeIntervalSinceReferenceDate()
+            < ORVTransactionDateGeneratorWindow)
         return *record->lastDateGenerated;
     return current;
 }

@@ -22,8 +22,8 @@ QIcon ORVTransactionEntryLayoutElementsChevron(bool up)
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor(80, 80, 80), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    const QPolygonF chevron = up ? QPolygonF({QPointF(2.5, 8), QPointF(6, 4), QPointF(9.5, 8)})
-                                 : QPolygonF({QPointF(2.5, 4), QPointF(6, 8), QPointF(9.5, 4)});
+    const QPolygonF chevron =
+        up ? QPolygonF({QPointF(2.5, 8), QPointF(6, 4), QPointF(9.5, 8)}) : QPolygonF({QPointF(2.5, 4), QPointF(6, 8), QPointF(9.5, 4)});
     painter.drawPolyline(chevron);
     painter.end();
     return QIcon(pixmap);
@@ -33,7 +33,8 @@ QIcon ORVTransactionEntryLayoutElementsChevron(bool up)
 
 void ORVTransactionEntryLayoutElements::registerLayoutElements()
 {
-    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("line-item-table"), [] { return std::make_unique<ORVLineItemTableBuilder>(); });
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("line-item-table"),
+                                                     [] { return std::make_unique<ORVLineItemTableBuilder>(); });
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("line-item-status"),
                                                      [] { return std::make_unique<ORVLineItemStatusPrimitiveBuilder>(); });
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("date"), [] { return std::make_unique<ORVDatePrimitiveBuilder>(); });

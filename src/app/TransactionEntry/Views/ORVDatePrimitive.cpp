@@ -7,7 +7,6 @@
 #include <QDateTime>
 #include <QPainter>
 
-
 namespace {
 constexpr double ORVDatePrimitiveDefaultFontSize = 12;
 constexpr double ORVDatePrimitiveUnbounded = 1.0e6;
@@ -58,7 +57,7 @@ void ORVDatePrimitiveAssetCache::setTimeZoneId(const QString& timeZoneId)
 void ORVDatePrimitive::setDateValue(const std::optional<orv::Date>& value)
 {
     const bool same = value.has_value() == m_value.has_value()
-                      && (!value || value->timeIntervalSinceReferenceDate() == m_value->timeIntervalSinceReferenceDate());
+        && (!value || value->timeIntervalSinceReferenceDate() == m_value->timeIntervalSinceReferenceDate());
     if (same)
         return;
     m_value = value;
@@ -155,8 +154,9 @@ void ORVDatePrimitive::drawRect(const ORVCLayoutRect&, QPainter* painter, const 
         return;
     const QFont font = displayFont();
     const ORVCLayoutRect content = contentRect();
-    const double space = ORVMTextLayout::boundingSize(QStringLiteral("0 0"), font, ORVDatePrimitiveUnbounded, ORVDatePrimitiveUnbounded).width()
-                         - 2 * ORVMTextLayout::boundingSize(QStringLiteral("0"), font, ORVDatePrimitiveUnbounded, ORVDatePrimitiveUnbounded).width();
+    const double space =
+        ORVMTextLayout::boundingSize(QStringLiteral("0 0"), font, ORVDatePrimitiveUnbounded, ORVDatePrimitiveUnbounded).width()
+        - 2 * ORVMTextLayout::boundingSize(QStringLiteral("0"), font, ORVDatePrimitiveUnbounded, ORVDatePrimitiveUnbounded).width();
     QList<double> widths;
     double total = 0;
     for (const auto& run : *runs) {
@@ -171,8 +171,10 @@ void ORVDatePrimitive::drawRect(const ORVCLayoutRect&, QPainter* painter, const 
     else if (m_textAlignment == 2)
         x += content.width - total;
     for (qsizetype index = 0; index < runs->size(); ++index) {
-        const QColor color = runs->at(index).color == QColor(Qt::black) ? ORVMLayoutLabelPrimitive::textColorOf(*this) : runs->at(index).color;
-        ORVMTextLayout::draw(painter, runs->at(index).text, font, color, QRectF(x, content.y, widths[index] + 1, content.height), Qt::AlignLeft);
+        const QColor color =
+            runs->at(index).color == QColor(Qt::black) ? ORVMLayoutLabelPrimitive::textColorOf(*this) : runs->at(index).color;
+        ORVMTextLayout::draw(painter, runs->at(index).text, font, color, QRectF(x, content.y, widths[index] + 1, content.height),
+                             Qt::AlignLeft);
         x += widths[index] + space;
     }
 }

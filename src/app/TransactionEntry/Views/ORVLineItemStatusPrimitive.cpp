@@ -56,22 +56,32 @@ void ORVLineItemStatusPrimitive::setKindValue(quint64 kind)
 QString ORVLineItemStatusPrimitive::textForKind(quint64 kind)
 {
     switch (ORVLineItemStatusPrimitiveNormalKind(kind)) {
-    case 1: return QStringLiteral("NEW");
-    case 2: return QStringLiteral("MATCH");
-    case 3: return QStringLiteral("X-MATCH");
-    case 4: return QStringLiteral("ADJ");
-    default: return QString();
+    case 1:
+        return QStringLiteral("NEW");
+    case 2:
+        return QStringLiteral("MATCH");
+    case 3:
+        return QStringLiteral("X-MATCH");
+    case 4:
+        return QStringLiteral("ADJ");
+    default:
+        return QString();
     }
 }
 
 QColor ORVLineItemStatusPrimitive::colorForKind(quint64 kind)
 {
     switch (ORVLineItemStatusPrimitiveNormalKind(kind)) {
-    case 1: return QColor(148, 191, 96);
-    case 2: return QColor(96, 168, 191);
-    case 3: return QColor(96, 127, 191);
-    case 4: return QColor(128, 128, 128);
-    default: return QColor(Qt::white);
+    case 1:
+        return QColor(148, 191, 96);
+    case 2:
+        return QColor(96, 168, 191);
+    case 3:
+        return QColor(96, 127, 191);
+    case 4:
+        return QColor(128, 128, 128);
+    default:
+        return QColor(Qt::white);
     }
 }
 
@@ -83,18 +93,22 @@ QString ORVLineItemStatusPrimitive::imageNameForKind(quint64 kind, bool selected
     if (selected)
         return QStringLiteral("line-item-status-selected");
     switch (normal) {
-    case 1: return QStringLiteral("line-item-status-new");
-    case 2: return QStringLiteral("line-item-status-match");
-    case 3: return QStringLiteral("line-item-status-xmatch");
-    default: return QStringLiteral("line-item-status-adjustment");
+    case 1:
+        return QStringLiteral("line-item-status-new");
+    case 2:
+        return QStringLiteral("line-item-status-match");
+    case 3:
+        return QStringLiteral("line-item-status-xmatch");
+    default:
+        return QStringLiteral("line-item-status-adjustment");
     }
 }
 
-#define ORV_LINE_ITEM_STATUS_IMAGE(function, kind, selected)                                                                      \
-    QIcon ORVLineItemStatusPrimitive::function()                                                                                  \
-    {                                                                                                                             \
-        static const QIcon image = ORVMAssets::imageNamed(imageNameForKind(kind, selected));                                       \
-        return image;                                                                                                             \
+#define ORV_LINE_ITEM_STATUS_IMAGE(function, kind, selected)                                                                               \
+    QIcon ORVLineItemStatusPrimitive::function()                                                                                           \
+    {                                                                                                                                      \
+        static const QIcon image = ORVMAssets::imageNamed(imageNameForKind(kind, selected));                                               \
+        return image;                                                                                                                      \
     }
 ORV_LINE_ITEM_STATUS_IMAGE(imageForStatusNew, 1, false)
 ORV_LINE_ITEM_STATUS_IMAGE(imageForStatusNewSelected, 1, true)
@@ -109,18 +123,24 @@ ORV_LINE_ITEM_STATUS_IMAGE(imageForStatusAdjustmentSelected, 4, true)
 QIcon ORVLineItemStatusPrimitive::imageForKind(quint64 kind, bool selected)
 {
     switch (ORVLineItemStatusPrimitiveNormalKind(kind)) {
-    case 1: return selected ? imageForStatusNewSelected() : imageForStatusNew();
-    case 2: return selected ? imageForStatusMatchSelected() : imageForStatusMatch();
-    case 3: return selected ? imageForStatusCrossMatchSelected() : imageForStatusCrossMatch();
-    case 4: return selected ? imageForStatusAdjustmentSelected() : imageForStatusAdjustment();
-    default: return QIcon();
+    case 1:
+        return selected ? imageForStatusNewSelected() : imageForStatusNew();
+    case 2:
+        return selected ? imageForStatusMatchSelected() : imageForStatusMatch();
+    case 3:
+        return selected ? imageForStatusCrossMatchSelected() : imageForStatusCrossMatch();
+    case 4:
+        return selected ? imageForStatusAdjustmentSelected() : imageForStatusAdjustment();
+    default:
+        return QIcon();
     }
 }
 
 void ORVLineItemStatusPrimitive::registerStatusImages()
 {
     for (const quint64 kind : {1, 2, 3, 4})
-        ORVMAssets::registerImage(imageNameForKind(kind, false), ORVLineItemStatusPrimitiveTag(colorForKind(kind), colorForKind(kind).darker(120)));
+        ORVMAssets::registerImage(imageNameForKind(kind, false),
+                                  ORVLineItemStatusPrimitiveTag(colorForKind(kind), colorForKind(kind).darker(120)));
     ORVMAssets::registerImage(imageNameForKind(1, true), ORVLineItemStatusPrimitiveTag(QColor(250, 250, 250), QColor(200, 200, 200)));
 }
 
