@@ -5,6 +5,7 @@
 
 #include "MacOSSupport/Assets/ORVMAssets.h"
 
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -41,7 +42,12 @@ bool BadgeTestsHasColor(const QImage& image, const QColor& colour, int tolerance
 
 class LineItemBadgeTests : public ::testing::Test {
 protected:
-    void SetUp() override { ORVTransactionEntryLayoutElements::registerLayoutElements(); }
+    void SetUp() override
+    {
+        ORVTransactionEntryLayoutElements::registerLayoutElements();
+        // The badges' pictures go beside the other pictures of the register.
+        ASSERT_TRUE(QDir().mkpath(QStringLiteral(TALLORA_TEST_ARTEFACTS "/app/TransactionEntry")));
+    }
 };
 
 } // namespace
@@ -81,8 +87,8 @@ TEST_F(LineItemBadgeTests, EachKindMeasuresAndDrawsItsTextColourAndPicture)
         EXPECT_TRUE(BadgeTestsHasColor(normal, test.colour)) << "the kind's picture is drawn: " << test.kind;
         const QImage selected = BadgeTestsDraw(*badge, 1);
         EXPECT_TRUE(BadgeTestsHasColor(selected, QColor(250, 250, 250), 6)) << "the light picture in a selected row";
-        normal.save(QStringLiteral(TALLORA_TEST_ARTEFACTS "/app/TransactionEntry/badge-%1.png").arg(test.kind));
-        selected.save(QStringLiteral(TALLORA_TEST_ARTEFACTS "/app/TransactionEntry/badge-%1-selected.png").arg(test.kind));
+        EXPECT_TRUE(normal.save(QStringLiteral(TALLORA_TEST_ARTEFACTS "/app/TransactionEntry/badge-%1.png").arg(test.kind)));
+        EXPECT_TRUE(selected.save(QStringLiteral(TALLORA_TEST_ARTEFACTS "/app/TransactionEntry/badge-%1-selected.png").arg(test.kind)));
     }
     const QImage nothing = BadgeTestsDraw(*plain, 0);
     EXPECT_FALSE(BadgeTestsHasColor(nothing, QColor(148, 191, 96))) << "kind 0 draws no picture";
@@ -101,7 +107,7 @@ TEST_F(LineItemBadgeTests, TheDateBadgeFollowsTheLocaleOrderAndCachesItsText)
     const auto runs = badge->attributedString();
     ASSERT_TRUE(runs && runs->size() == 2);
     EXPECT_EQ(runs->at(1).color, QColor(Qt::red)) << "the month is red";
-    BadgeTestsDraw(*badge, 0).save(QStringLiteral(TALLORA_TEST_ARTEFACTS "/app/TransactionEntry/date-badge-day-first.png"));
+    EXPECT_TRUE(BadgeTestsDraw(*badge, 0).save(QStringLiteral(TALLORA_TEST_ARTEFACTS "/app/TransactionEntry/date-badge-day-first.png")));
 
     cache.setLocaleId(QStringLiteral("en_US"));
     EXPECT_FALSE(ORVDatePrimitive::dayBeforeMonth());
@@ -109,7 +115,7 @@ TEST_F(LineItemBadgeTests, TheDateBadgeFollowsTheLocaleOrderAndCachesItsText)
     american->setDateValue(fourthOfMarch);
     EXPECT_EQ(american->badgeText(), QStringLiteral("MAR 4"));
     EXPECT_GT(american->frameSizeMetrics().width(), 0);
-    BadgeTestsDraw(*american, 0).save(QStringLiteral(TALLORA_TEST_ARTEFACTS "/app/TransactionEntry/date-badge-month-first.png"));
+    EXPECT_TRUE(BadgeTestsDraw(*american, 0).save(QStringLiteral(TALLORA_TEST_ARTEFACTS "/app/TransactionEntry/date-badge-month-first.png")));
 
     // An equal date keeps the cached text; another drops it.
     EXPECT_TRUE(american->hasCachedText());
