@@ -1,12 +1,16 @@
 #include "ORVApplicationModules.h"
 
+#include "AccountViews/ORVAccountViewsModule.h"
 #include "Schedules/ORVSchedulesModule.h"
 #include "Shell/ORVShellModule.h"
 #include "SourceList/ORVSourceListModule.h"
+#include "TransactionEntry/ORVTransactionEntryModule.h"
 
 void ORVRegisterApplicationModules(ORVApplicationEnvironment& environment)
 {
     ORVShellModule::registerModule(environment);
     ORVSourceListModule::registerModule(environment);
     ORVSchedulesModule::registerModule(environment);
+    ORVTransactionEntryModule::registerModule(environment);
+    ORVAccountViewsModule::registerModule(environment);
 }

@@ -1,0 +1,53 @@
+#pragma once
+// The plain page of an account: its register (the line-item table in the register style) over
+// the account's rows, with the selection and expanded splits the item asks for. The go-to button
+// of a transfer row navigates to the other account's page. The account pages of this module
+// replace it as they arrive.
+#include "SourceList/Public/ORVDisplayableItemPlainContentViewController.h"
+
+#include "MacOSSupport/Layout/ORVMLayoutRootView.h"
+
+#include <QLabel>
+#include <QPointer>
+
+#include <memory>
+
+class ORVCAccountingContext;
+class ORVLineItemTablePrimitive;
+class ORVMLayoutRootView;
+class ORVPlainAccountRegisterSource;
+
+class ORVPlainAccountPageViewController : public ORVDisplayableItemPlainContentViewController {
+    Q_OBJECT
+public:
+    explicit ORVPlainAccountPageViewController(QObject* parent = nullptr);
+    ~ORVPlainAccountPageViewController() override;
+
+    // The context the register reads: the document's main-queue context unless one is given (tests).
+    void setMainContext(const std::shared_ptr<ORVCAccountingContext>& context) { m_mainContext = context; }
+    std::shared_ptr<ORVLineItemTablePrimitive> registerTable() const { return m_table; }
+    std::shared_ptr<ORVPlainAccountRegisterSource> registerSource() const { return m_source; }
+    ORVMLayoutRootView* layoutRootView() const { return m_rootView; }
+    bool selectInitialFirstResponder() override;
+
+protected:
+    QWidget* loadView() override;
+    void representedObjectDidChange() override;
+    void viewWillAppear() override;
+    void viewDidAppear() override;
+
+private:
+    void showItem();
+    // The item's selection and expanded splits, once the register is laid out.
+    void applyItemState();
+    std::shared_ptr<ORVCAccountingContext> mainContext();
+
+    std::shared_ptr<ORVCAccountingContext> m_mainContext;
+    std::shared_ptr<ORVLineItemTablePrimitive> m_table;
+    std::shared_ptr<ORVPlainAccountRegisterSource> m_source;
+    QPointer<ORVMLayoutRootView> m_rootView;
+    QPointer<QLabel> m_titleLabel;
+    QString m_shownAccountID;
+    QStringList m_pendingSelection;
+    QStringList m_pendingExpansion;
+};

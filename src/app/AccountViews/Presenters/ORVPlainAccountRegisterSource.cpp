@@ -1,0 +1,195 @@
+#include "AccountViews/Presenters/ORVPlainAccountRegisterSource.h"
+
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/StoreConstants.h"
+
+#include <QPointer>
+#include <QTimer>
+
+ORVPlainAccountRegisterSource::ORVPlainAccountRegisterSource(std::shared_ptr<ORVCAccountingContext> mainContext, QString accountID)
+    : m_mainContext(std::move(mainContext)), m_accountID(std::move(accountID))
+{
+}
+
+ORVPlainAccountRegisterSource::~ORVPlainAccountRegisterSource()
+{
+    if (m_observerToken && m_mainContext)
+        m_mainContext->managedObjectContext()->removeObserver(m_observerToken);
+    for (const auto& child : m_openEdits)
+        m_mainContext->detachChildContext(child);
+}
+
+bool ORVPlainAccountRegisterSource::load(orv::Error* error)
+{
+    // Cocoa error 4: the thing asked for is not there.
+    const auto missing = [error] {
+        return orv::setError(error,
+                             orv::Error(QStringLiteral("NSCocoaErrorDomain"), 4,
+                                        {{orv::NSLocalizedDescriptionKey, QObject::tr("The account is not in this document.")}}));
+    };
+    if (!m_mainContext)
+        return missing();
+    const auto account = m_mainContext->primaryAccountForId(m_accountID);
+    if (!account)
+        return missing();
+    ++m_fetchCount;
+    std::optional<ORVCAccountingRegisterRows> rows = orvcFetchRegisterRows(*account, *m_mainContext->managedObjectContext(), {}, error);
+    if (!rows)
+        return false;
+    m_rows = std::move(*rows);
+    m_byID.clear();
+    for (const auto& lineItem : m_rows.lineItems)
+        m_byID.insert(lineItem->uniqueID(), lineItem);
+    if (!m_observerToken) {
+        // The notices arrive on the context's queue: the main thread.
+        m_observerToken =
+            m_mainContext->managedObjectContext()->addObserver(orv::NSManagedObjectContextObjectsDidChangeNotification,
+                                                               [this](const orv::ContextNotification& notice) { applyChanges(notice); });
+    }
+    return true;
+}
+
+qint64 ORVPlainAccountRegisterSource::lineItemTablePrimitiveNumberOfLineItemsInSection(ORVLineItemTablePrimitive*, qint64 section)
+{
+    return section == 0 ? m_rows.lineItems.size() : 0;
+}
+
+std::optional<ORVLineItemTableLineItems>
+ORVPlainAccountRegisterSource::lineItemTablePrimitiveLineItemsForSection(ORVLineItemTablePrimitive*, qint64 section)
+{
+    return section == 0 ? m_rows.lineItems : ORVLineItemTableLineItems();
+}
+
+std::shared_ptr<ORVCAccountingLineItem>
+ORVPlainAccountRegisterSource::lineItemTablePrimitiveLineItemForLineItemID(ORVLineItemTablePrimitive*, const QString& id)
+{
+    return m_byID.value(id);
+}
+
+std::shared_ptr<ORVCAccountingContext>
+ORVPlainAccountRegisterSource::lineItemTablePrimitiveAccoutingContextForEditingLineItems(ORVLineItemTablePrimitive*,
+                                                                                         const ORVLineItemTableLineItems&)
+{
+    if (!m_mainContext)
+        return nullptr;
+    orv::Error error;
+    auto child = m_mainContext->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, &error);
+    if (!child) {
+        qWarning("No editing context: %s", qPrintable(error.localizedDescription()));
+        return nullptr;
+    }
+    m_mainContext->attachChildContext(child);
+    m_openEdits.append(child);
+    return child;
+}
+
+void ORVPlainAccountRegisterSource::lineItemTablePrimitiveFinshedEdtingWithAccountingContext(
+    ORVLineItemTablePrimitive*, const std::shared_ptr<ORVCAccountingContext>& context, bool commit,
+    const ORVLineItemTableCompletion& completion)
+{
+    const qsizetype index = m_openEdits.indexOf(context);
+    if (index < 0) {
+        // Not one of ours: nothing to save or drop.
+        if (completion)
+            completion(false);
+        return;
+    }
+    m_openEdits.removeAt(index);
+    bool saved = !commit;
+    if (commit) {
+        orv::Error error;
+        // The child's changes go into the main context, and the main context's into the store.
+        saved = context->managedObjectContext()->save(&error) && m_mainContext->managedObjectContext()->save(&error);
+        if (!saved)
+            qWarning("The edit could not be saved: %s", qPrintable(error.localizedDescription()));
+    }
+    m_mainContext->detachChildContext(context);
+    if (completion)
+        completion(commit && saved);
+}
+
+bool ORVPlainAccountRegisterSource::belongsHere(const ORVCAccountingLineItem& lineItem) const
+{
+    const auto account = lineItem.account();
+    return account && !lineItem.isDeleted() && account->uniqueID() == m_accountID;
+}
+
+void ORVPlainAccountRegisterSource::applyChanges(const orv::ContextNotification& notice)
+{
+    bool changed = false;
+    const auto take = [&](const orv::ManagedObjectRef& object, bool deleted) {
+        const auto lineItem = std::dynamic_pointer_cast<ORVCAccountingLineItem>(object);
+        if (!lineItem)
+            return;
+        const QString id = lineItem->uniqueID();
+        const bool held = m_byID.contains(id) && m_byID.value(id) == lineItem;
+        const bool here = !deleted && belongsHere(*lineItem);
+        if (here && !held) {
+            m_rows.lineItems.append(lineItem);
+            m_byID.insert(id, lineItem);
+            changed = true;
+        } else if (!here && held) {
+            m_rows.lineItems.removeAll(lineItem);
+            m_byID.remove(id);
+            changed = true;
+        } else if (here && held) {
+            changed = true; // its values changed: the section sorts again
+        }
+    };
+    for (const auto& object : notice.inserted)
+        take(object, false);
+    for (const auto& object : notice.updated)
+        take(object, false);
+    for (const auto& object : notice.refreshed)
+        take(object, false);
+    for (const auto& object : notice.deleted)
+        take(object, true);
+    if (!changed)
+        return;
+    ++m_appliedChangeCount;
+    reloadTable();
+}
+
+void ORVPlainAccountRegisterSource::reloadTable()
+{
+    const auto table = m_table.lock();
+    if (!table)
+        return;
+    const ORVLineItemTableLineItems selection = table->selectedLineItems();
+    table->reloadSectionAtIndex(0);
+    ORVLineItemTableLineItems kept;
+    for (const auto& lineItem : selection)
+        if (m_byID.value(lineItem->uniqueID()) == lineItem)
+            kept.append(lineItem);
+    table->selectLineItems(kept, false);
+}
+
+ORVLineItemTableLineItems ORVPlainAccountRegisterSource::lineItemsWithIDs(const QStringList& ids) const
+{
+    ORVLineItemTableLineItems found;
+    for (const QString& id : ids)
+        if (const auto lineItem = m_byID.value(id))
+            found.append(lineItem);
+    return found;
+}
+
+ORVDisplayableItem
+ORVPlainAccountRegisterSource::displayableItemForTransferLineItem(const std::shared_ptr<ORVCAccountingLineItem>& transfer) const
+{
+    const auto account = transfer ? std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(transfer->account()) : nullptr;
+    if (!account)
+        return {};
+    return ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(
+        account.get(), ORVPrimaryAccountPresenterFactory::RegisterMode, QStringList{transfer->uniqueID()}, std::nullopt, false);
+}
+
+QString ORVPlainAccountRegisterSource::accountName() const
+{
+    const auto account = m_mainContext ? m_mainContext->primaryAccountForId(m_accountID) : nullptr;
+    return account ? account->name() : QString();
+}

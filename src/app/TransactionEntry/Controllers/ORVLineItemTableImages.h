@@ -1,0 +1,27 @@
+#pragma once
+// The one provider of register row pictures: a security row's picture by its security's type, the
+// uncategorised picture, and the composite of a split's first four pictures (two rows of two).
+// The pictures are simple drawings registered as named images at launch; a name without a
+// registered picture answers none.
+
+#include <QImage>
+#include <QList>
+#include <QString>
+
+class ORVCAccountingLineItem;
+
+namespace ORVLineItemTableImages {
+// The picture name of a security type ("security-stock", …, "security-other").
+QString securityTypeImageName(qint64 securityType);
+inline const QString unknownSecurityTypeImageName = QStringLiteral("security-unknown");
+inline const QString uncategorizedCategoryImageName = QStringLiteral("category-uncategorized");
+
+QImage imageNamed(const QString& name);
+// None for a line item without security data; "security-unknown" when its security has no picture.
+QImage securityImageForLineItem(const ORVCAccountingLineItem& lineItem);
+QImage uncategorizedCategoryImage();
+// 40 × 40: image n at (20 × (n mod 2), 20 × (n div 2)), 20 × 20 each; at most four, none skipped.
+QImage compositeImage(const QList<QImage>& images);
+// Registers the security-type and uncategorised pictures as named images.
+void registerImages();
+} // namespace ORVLineItemTableImages

@@ -1,0 +1,546 @@
+#include "TransactionEntry/Controllers/ORVLineItemTablePrimitiveController.h"
+
+#include "TransactionEntry/Controllers/ORVLineItemTableImages.h"
+#include "TransactionEntry/ORVTransactionEntryActions.h"
+#include "TransactionEntry/Presenters/ORVLineItemExport.h"
+#include "TransactionEntry/Presenters/ORVLineItemTableRepresentedObject.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingTag.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
+#include "Layout/Columns/ORVCLayoutColumnGroup.h"
+#include "Layout/Rows/ORVCLayoutRowPrimitive.h"
+#include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <algorithm>
+
+namespace {
+
+ORVLineItemTablePrimitiveController::EditEntryPoint& ORVLineItemTablePrimitiveControllerEditEntryPoint()
+{
+    static ORVLineItemTablePrimitiveController::EditEntryPoint entryPoint;
+    return entryPoint;
+}
+
+const QString ORVLineItemTableImageColumnsIdentifier = QStringLiteral("transaction-table-image-columns");
+
+// "#name #name" of the tags in the given order; empty without tags.
+QString ORVLineItemTablePrimitiveControllerTagText(const QList<orv::ManagedObjectRef>& tags)
+{
+    QStringList words;
+    for (const auto& object : tags)
+        if (const auto tag = std::dynamic_pointer_cast<ORVCAccountingTag>(object))
+            words.append(QStringLiteral("#%1").arg(tag->name()));
+    return words.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+ORVLineItemTablePrimitiveController::ORVLineItemTablePrimitiveController()
+{
+    registerActions();
+}
+
+ORVLineItemTablePrimitiveController::~ORVLineItemTablePrimitiveController() = default;
+
+void ORVLineItemTablePrimitiveController::setEditEntryPoint(EditEntryPoint entryPoint)
+{
+    ORVLineItemTablePrimitiveControllerEditEntryPoint() = std::move(entryPoint);
+}
+
+// ---- Wiring ----
+
+void ORVLineItemTablePrimitiveController::setLineItemTablePrimitive(const std::shared_ptr<ORVMLayoutTablePrimitive>& table)
+{
+    if (table == m_table)
+        return;
+    m_table = table;
+    showTransactionImage(m_showTransactionImages);
+}
+
+void ORVLineItemTablePrimitiveController::setExpandedLineItemPrimitive(const ORVCLayoutPrimitivePtr& primitive)
+{
+    m_specialRows.clear();
+    m_expandedLineItemPrimitive = primitive ? primitive->copy() : nullptr;
+}
+
+void ORVLineItemTablePrimitiveController::setEmptyLineItemPrimitive(const ORVCLayoutPrimitivePtr& primitive)
+{
+    m_specialRows.clear();
+    m_emptyLineItemPrimitive = primitive ? primitive->copy() : nullptr;
+}
+
+void ORVLineItemTablePrimitiveController::setShowTransactionImages(bool flag)
+{
+    if (flag == m_showTransactionImages)
+        return;
+    m_showTransactionImages = flag;
+    showTransactionImage(flag);
+    reloadTable();
+}
+
+void ORVLineItemTablePrimitiveController::showTransactionImage(bool show)
+{
+    if (!m_table || !m_table->templatePrimitive())
+        return;
+    m_table->templatePrimitive()->enumeratePrimitives(0, [&](ORVCLayoutPrimitive* primitive, const ORVCLayoutIndexPath&, bool* stop) {
+        auto* row = dynamic_cast<ORVCLayoutRowPrimitive*>(primitive);
+        const auto columns = row ? row->columnGroup() : nullptr;
+        if (!columns || columns->identifier() != ORVLineItemTableImageColumnsIdentifier)
+            return;
+        if (!columns->columns().isEmpty()) {
+            columns->columns().first()->setWidth(show ? 60 : 0);
+            columns->setNeedsWidthLayout();
+        }
+        *stop = true;
+    });
+}
+
+void ORVLineItemTablePrimitiveController::reloadTable()
+{
+    m_specialRows.clear();
+    if (m_table)
+        m_table->reloadData();
+}
+
+// ---- Index mapping ----
+
+ORVCLayoutRowIndexPath ORVLineItemTablePrimitiveController::insertedLineItemEditingPath()
+{
+    if (m_dataSource && m_dataSource->lineItemTableControllerNewLineItemShouldSortToTop(this))
+        return {0, 0};
+    const qint64 count = m_dataSource ? m_dataSource->lineItemTableControllerNumberOfLineItemsInSection(this, 0) : 0;
+    return {0, quint64(std::max<qint64>(0, count))};
+}
+
+ORVLineItemTablePrimitiveController::LineItemRef
+ORVLineItemTablePrimitiveController::lineItemForIndexPath(const ORVCLayoutOptionalIndexPath& path)
+{
+    if (!path || !m_dataSource)
+        return nullptr;
+    ORVCLayoutRowIndexPath asked = *path;
+    if (path->section == 0 && m_editingInsertedLineItem) {
+        const ORVCLayoutRowIndexPath placeholder = insertedLineItemEditingPath();
+        if (*path == placeholder)
+            return nullptr;
+        if (m_dataSource->lineItemTableControllerNewLineItemShouldSortToTop(this) && path->row != 0)
+            asked.row = path->row - 1;
+    }
+    return m_dataSource->lineItemTableControllerLineItemForRowAtIndexPath(this, asked);
+}
+
+ORVCLayoutOptionalIndexPath ORVLineItemTablePrimitiveController::indexPathForLineItem(const LineItemRef& lineItem)
+{
+    if (!lineItem || !m_dataSource)
+        return std::nullopt;
+    ORVCLayoutOptionalIndexPath path = m_dataSource->lineItemTableControllerIndextPathForRowOfLineItem(this, lineItem);
+    // Below the placeholder at the top, rows stand one lower.
+    if (path && path->section == 0 && m_editingInsertedLineItem && m_dataSource->lineItemTableControllerNewLineItemShouldSortToTop(this))
+        path->row += 1;
+    return path;
+}
+
+ORVLineItemTablePrimitiveController::LineItemRef ORVLineItemTablePrimitiveController::lineItemForLineItemID(const QString& lineItemID)
+{
+    return m_dataSource ? m_dataSource->lineItemTableControllerLineItemForLineItemID(this, lineItemID) : nullptr;
+}
+
+ORVLineItemTablePrimitiveController::LineItemRef ORVLineItemTablePrimitiveController::clickedLineItem()
+{
+    return m_table ? lineItemForIndexPath(m_table->clickedRowIndexPath()) : nullptr;
+}
+
+ORVCLayoutOptionalIndexPath ORVLineItemTablePrimitiveController::editingLineItemIndexPath()
+{
+    if (m_editingLineItemID.isEmpty() && !m_editingInsertedLineItem)
+        return std::nullopt;
+    if (m_editingInsertedLineItem)
+        return insertedLineItemEditingPath();
+    return indexPathForLineItem(lineItemForLineItemID(m_editingLineItemID));
+}
+
+bool ORVLineItemTablePrimitiveController::isIndexPathEditing(const ORVCLayoutOptionalIndexPath& path)
+{
+    if (!path || (m_editingLineItemID.isEmpty() && !m_editingInsertedLineItem))
+        return false;
+    if (m_editingInsertedLineItem)
+        return *path == insertedLineItemEditingPath();
+    const auto lineItem = lineItemForIndexPath(path);
+    return lineItem && lineItem->uniqueID() == m_editingLineItemID;
+}
+
+bool ORVLineItemTablePrimitiveController::isEmptyRow(const ORVCLayoutOptionalIndexPath& path)
+{
+    if (!path || path->row != 0)
+        return false;
+    if (m_editingInsertedLineItem && *path == insertedLineItemEditingPath())
+        return false;
+    return !lineItemForIndexPath(path);
+}
+
+// ---- Splits ----
+
+void ORVLineItemTablePrimitiveController::expandSplitLineItem(bool expand, const LineItemRef& lineItem)
+{
+    if (!lineItem)
+        return;
+    if (expand)
+        m_expandedLineItemObjectIdentifers.insert(lineItem->uniqueID());
+    else
+        m_expandedLineItemObjectIdentifers.remove(lineItem->uniqueID());
+    reloadTable();
+}
+
+bool ORVLineItemTablePrimitiveController::isLineItemSplitExpanded(const LineItemRef& lineItem) const
+{
+    if (!lineItem || m_expandedLineItemObjectIdentifers.isEmpty() || !m_expandedLineItemObjectIdentifers.contains(lineItem->uniqueID()))
+        return false;
+    const auto transaction = lineItem->transaction();
+    return transaction && transaction->isSplit();
+}
+
+bool ORVLineItemTablePrimitiveController::isIndexPathSplitExpanded(const ORVCLayoutRowIndexPath& path)
+{
+    return !m_expandedLineItemObjectIdentifers.isEmpty() && isLineItemSplitExpanded(lineItemForIndexPath(path));
+}
+
+ORVLineItemTablePrimitiveController::LineItemRef ORVLineItemTablePrimitiveController::lineItemOfRowPrimitive(ORVCLayoutPrimitive* sender)
+{
+    if (!sender)
+        return nullptr;
+    const auto rowObject =
+        std::dynamic_pointer_cast<ORVLineItemTableRepresentedObject>(orv::objectFromVariant(sender->representedObject()));
+    return rowObject ? rowObject->lineItem() : nullptr;
+}
+
+void ORVLineItemTablePrimitiveController::toggleSplit(ORVCLayoutPrimitive* sender)
+{
+    const auto lineItem = lineItemOfRowPrimitive(sender);
+    if (!lineItem)
+        return;
+    expandSplitLineItem(!isLineItemSplitExpanded(lineItem), lineItem);
+}
+
+// ---- Row commands ----
+
+void ORVLineItemTablePrimitiveController::toggleClearedFlag(ORVCLayoutPrimitive* sender)
+{
+    if (!m_table || !sender || !m_dataSource)
+        return;
+    const quint64 row = m_table->rowIndexForPrimitve(sender);
+    if (row == ORVCLayoutNotFound)
+        return;
+    const auto lineItem = lineItemForIndexPath(m_table->indexPathForRowIndex(row));
+    if (!lineItem)
+        return;
+    const auto context = m_dataSource->lineItemTableControllerAccoutingContextForEditingLineItem(this, lineItem);
+    if (!context)
+        return; // editing is not offered here
+    bool found = false;
+    const bool wasCleared = lineItem->cleared();
+    const QString lineItemID = lineItem->uniqueID();
+    context->managedObjectContext()->performAndWait([&] {
+        const auto editable = lineItemForId(*context, lineItemID);
+        if (!editable)
+            return;
+        found = true;
+        orv::Error error;
+        // A line item on a statement is never un-cleared here.
+        const bool cleared = editable->statement() ? true : !wasCleared;
+        if (editable->cleared() != cleared && !editable->setCleared(cleared, &error))
+            qWarning("The cleared flag could not be changed: %s", qPrintable(error.localizedDescription()));
+    });
+    m_dataSource->lineItemTableControllerFinshedEdtingWithAccountingContext(this, context, found, {});
+}
+
+void ORVLineItemTablePrimitiveController::goToTransferAccount(ORVCLayoutPrimitive* sender)
+{
+    if (!sender)
+        return;
+    const auto rowObject =
+        std::dynamic_pointer_cast<ORVLineItemTableRepresentedObject>(orv::objectFromVariant(sender->representedObject()));
+    const auto transfer = rowObject ? rowObject->transferToAccountLineItem() : nullptr;
+    const auto account = transfer ? transfer->account() : nullptr;
+    if (!account || !ORVLineItemExport::isPrimaryAccount(*account))
+        return; // only real accounts have a register to go to
+    if (m_navigationRequest)
+        m_navigationRequest(transfer);
+}
+
+void ORVLineItemTablePrimitiveController::setDropRowIndexPath(const ORVCLayoutOptionalIndexPath& path, quint64 location)
+{
+    if (m_table)
+        m_table->setDropRowIndexPath(path, location);
+}
+
+QImage ORVLineItemTablePrimitiveController::imageForLineItem(const LineItemRef& lineItem) const
+{
+    // Accounts and categories have no pictures of their own yet.
+    const auto transaction = lineItem ? lineItem->transaction() : nullptr;
+    if (transaction && transaction->adjustment())
+        return {};
+    return ORVLineItemTableImages::uncategorizedCategoryImage();
+}
+
+// ---- Editing entry points ----
+
+bool ORVLineItemTablePrimitiveController::editSelectedTransaction()
+{
+    return m_table && editTransactionAtRowIndex(m_table->lastSelectedRowIndex());
+}
+
+bool ORVLineItemTablePrimitiveController::editTransactionAtRowIndex(quint64 row)
+{
+    const auto& entryPoint = ORVLineItemTablePrimitiveControllerEditEntryPoint();
+    if (!entryPoint || row == ORVCLayoutNotFound)
+        return false;
+    return entryPoint(*this, row);
+}
+
+// ---- Row objects ----
+
+std::shared_ptr<ORVLineItemTableRepresentedObject> ORVLineItemTablePrimitiveController::rowObjectForLineItem(const LineItemRef& lineItem)
+{
+    const auto rowObject = ORVLineItemTableRepresentedObject::representedObjectForLineItem(lineItem);
+    if (rowObject)
+        refreshRowObject(*rowObject);
+    return rowObject;
+}
+
+void ORVLineItemTablePrimitiveController::refreshRowObject(ORVLineItemTableRepresentedObject& rowObject)
+{
+    const auto& lineItem = rowObject.lineItem();
+    const auto transaction = lineItem->transaction();
+    const quint64 kind = ORVLineItemTableStatus::statusKindForLineItem(*lineItem, ORVLineItemTableClock::now());
+    const QList<LineItemRef> siblings = lineItem->orderedSiblingLineItems();
+
+    LineItemRef firstSibling = siblings.value(0);
+    const auto type = transaction ? transaction->transactionType() : nullptr;
+    if (type && type->securityIncomeTransactionType()) {
+        const auto income = transaction->securityIncomeCategoryLineItem();
+        firstSibling = (income && income != lineItem) ? income : siblings.value(0);
+    }
+
+    QList<ORVLineItemTableSplitItemRef> splitItems;
+    QList<orv::ManagedObjectRef> allTags;
+    for (const auto& sibling : siblings) {
+        auto item = std::make_shared<ORVLineItemTableSplitItemRepresentedObject>();
+        item->setLineItem(sibling);
+        item->setTagString(ORVLineItemTablePrimitiveControllerTagText(sibling->orderedTagsByName()));
+        splitItems.append(item);
+        for (const auto& tag : sibling->tags())
+            if (!allTags.contains(tag))
+                allTags.append(tag);
+    }
+    std::stable_sort(allTags.begin(), allTags.end(), [](const orv::ManagedObjectRef& a, const orv::ManagedObjectRef& b) {
+        const auto left = std::dynamic_pointer_cast<ORVCAccountingTag>(a);
+        const auto right = std::dynamic_pointer_cast<ORVCAccountingTag>(b);
+        return (left ? left->canonicalName() : QString()) < (right ? right->canonicalName() : QString());
+    });
+
+    rowObject.setFirstSiblingLineItem(firstSibling);
+    rowObject.setSplitLineItems(splitItems);
+    rowObject.setTagString(ORVLineItemTablePrimitiveControllerTagText(allTags));
+    rowObject.setStatusKind(kind);
+    if (!m_showTransactionImages)
+        return;
+    if (const QImage security = ORVLineItemTableImages::securityImageForLineItem(*lineItem); !security.isNull()) {
+        rowObject.setImage(security);
+    } else if (transaction && transaction->isSplit()) {
+        QList<QImage> images;
+        for (const auto& sibling : siblings.mid(0, 4))
+            images.append(imageForLineItem(sibling));
+        rowObject.setImage(ORVLineItemTableImages::compositeImage(images));
+    } else {
+        rowObject.setImage(imageForLineItem(firstSibling));
+    }
+}
+
+// ---- Layout table data source ----
+
+std::optional<qint64> ORVLineItemTablePrimitiveController::numberOfSectionsInTablePrimitive(ORVCLayoutTablePrimitive*)
+{
+    return m_dataSource ? m_dataSource->numberOfSectionsForLineItemTableController(this) : 0;
+}
+
+qint64 ORVLineItemTablePrimitiveController::tablePrimitiveNumberOfRowsInSection(ORVCLayoutTablePrimitive*, qint64 section)
+{
+    if (!m_dataSource)
+        return 0;
+    const qint64 count = m_dataSource->lineItemTableControllerNumberOfLineItemsInSection(this, section);
+    return section == 0 && m_editingInsertedLineItem ? count + 1 : count;
+}
+
+QVariant ORVLineItemTablePrimitiveController::tablePrimitiveRepresentedObjectForRowAtIndexPath(ORVCLayoutTablePrimitive*,
+                                                                                               const ORVCLayoutRowIndexPath& path)
+{
+    if (m_editingInsertedLineItem && path == insertedLineItemEditingPath())
+        return {};
+    const auto lineItem = lineItemForIndexPath(path);
+    if (!lineItem)
+        return path.row == 0 && m_dataSource
+            ? QVariant(m_dataSource->lineItemTableControllerDescriptionForEmptySection(this, qint64(path.section)))
+            : QVariant();
+    return orv::variantFromObject(rowObjectForLineItem(lineItem));
+}
+
+QVariant ORVLineItemTablePrimitiveController::tablePrimitiveRepresentedObjectForSectionHeader(ORVCLayoutTablePrimitive*, quint64 section)
+{
+    return m_dataSource ? m_dataSource->lineItemTableControllerRepresentedObjectForSectionHeader(this, qint64(section)) : QVariant();
+}
+
+QVariant ORVLineItemTablePrimitiveController::tablePrimitiveRepresentedObjectForSectionFooter(ORVCLayoutTablePrimitive*, quint64 section)
+{
+    return m_dataSource ? m_dataSource->lineItemTableControllerRepresentedObjectForSectionFooter(this, qint64(section)) : QVariant();
+}
+
+// ---- Rows: primitives and heights ----
+
+ORVLineItemTablePrimitiveController::RowKind ORVLineItemTablePrimitiveController::rowKindForIndexPath(const ORVCLayoutRowIndexPath& path)
+{
+    const bool editing = !m_editingLineItemID.isEmpty() || m_editingInsertedLineItem;
+    if (editing && isIndexPathEditing(path))
+        return m_shouldEditLineItemsModally ? RowKind::Plain : RowKind::Editing;
+    if (m_editingInsertedLineItem && path == insertedLineItemEditingPath())
+        return RowKind::Placeholder;
+    // An empty section shows one row: only a one-row section can be one, so other rows need no lookup.
+    if (path.row == 0 && m_emptyLineItemPrimitive && m_dataSource
+        && m_dataSource->lineItemTableControllerNumberOfLineItemsInSection(this, qint64(path.section)) == 1 && isEmptyRow(path))
+        return RowKind::Empty;
+    if (m_expandedLineItemPrimitive && isIndexPathSplitExpanded(path))
+        return RowKind::Expanded;
+    return RowKind::Plain;
+}
+
+ORVCLayoutPrimitivePtr ORVLineItemTablePrimitiveController::specialPrimitiveForRow(RowKind kind)
+{
+    switch (kind) {
+    case RowKind::Empty:
+        return m_emptyLineItemPrimitive ? m_emptyLineItemPrimitive->copy() : nullptr;
+    case RowKind::Editing:
+        return m_transactionEditorPrimitive;
+    case RowKind::Expanded:
+        return m_expandedLineItemPrimitive ? m_expandedLineItemPrimitive->copy() : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+ORVCLayoutPrimitivePtr ORVLineItemTablePrimitiveController::tablePrimitivePrimitiveForRowAtIndexPath(ORVCLayoutTablePrimitive*,
+                                                                                                     const ORVCLayoutRowIndexPath& path)
+{
+    const RowKind kind = rowKindForIndexPath(path);
+    if (kind != RowKind::Empty && kind != RowKind::Expanded)
+        return specialPrimitiveForRow(kind);
+    // The table asks again at every measurement: the same row keeps its primitive.
+    const quint64 key = (path.section << 32) | (path.row & 0xffffffffULL);
+    const void* lineItem = kind == RowKind::Expanded ? static_cast<const void*>(lineItemForIndexPath(path).get()) : nullptr;
+    const auto found = m_specialRows.constFind(key);
+    if (found != m_specialRows.constEnd() && found->kind == kind && found->lineItem == lineItem)
+        return found->primitive;
+    ORVCLayoutPrimitivePtr primitive = specialPrimitiveForRow(kind);
+    m_specialRows.insert(key, SpecialRow{kind, lineItem, primitive});
+    return primitive;
+}
+
+double ORVLineItemTablePrimitiveController::tablePrimitiveHeightForRowAtIndexPath(ORVCLayoutTablePrimitive* table,
+                                                                                  const ORVCLayoutRowIndexPath& path, double)
+{
+    ++m_heightRequests;
+    const RowKind kind = rowKindForIndexPath(path);
+    if (kind == RowKind::Plain || kind == RowKind::Placeholder)
+        return ORVCLayoutTablePrimitiveDefaultRowHeight;
+    // The editor is measured as it is; the empty and expanded rows from their templates.
+    const ORVCLayoutPrimitivePtr primitive = kind == RowKind::Editing ? m_transactionEditorPrimitive
+        : kind == RowKind::Empty                                      ? m_emptyLineItemPrimitive
+                                                                      : m_expandedLineItemPrimitive;
+    if (!primitive)
+        return ORVCLayoutTablePrimitiveDefaultRowHeight;
+    ++m_measuredHeights;
+    const bool ownObject = primitive->hasOwnRepresentedObject();
+    if (!ownObject)
+        primitive->setRepresentedObject(tablePrimitiveRepresentedObjectForRowAtIndexPath(table, path));
+    primitive->setConstrainingFrameSize(table ? table->constrainingContentSize() : QSizeF());
+    const double height = primitive->frameSizeMetrics().height();
+    if (!ownObject)
+        primitive->setRepresentedObject(QVariant());
+    return height;
+}
+
+// ---- Delegate ----
+
+std::optional<bool> ORVLineItemTablePrimitiveController::tablePrimitiveShouldShowEmptySection(ORVCLayoutTablePrimitive*, qint64 section)
+{
+    return m_dataSource ? m_dataSource->lineItemTableControllerShouldShowEmptySection(this, section) : false;
+}
+
+std::optional<bool> ORVLineItemTablePrimitiveController::tablePrimitiveShouldTrackPrimitive(ORVCLayoutTablePrimitive*,
+                                                                                            ORVCLayoutPrimitive* primitive,
+                                                                                            const ORVCLayoutRowIndexPath&)
+{
+    if (!primitive)
+        return false;
+    if (m_transactionEditorPrimitive && primitive == m_transactionEditorPrimitive.get())
+        return true;
+    const QString identifier = primitive->identifier();
+    return identifier == QStringLiteral("split") || identifier == QStringLiteral("reconciled-state-button")
+        || identifier == QStringLiteral("go-to-transfer-button");
+}
+
+std::optional<ORVCLayoutIndexSet>
+ORVLineItemTablePrimitiveController::tablePrimitiveSelectionRowIndexesForProposedSelection(ORVCLayoutTablePrimitive* table,
+                                                                                           const ORVCLayoutIndexSet& proposal)
+{
+    if (!table)
+        return proposal;
+    if (!m_editingLineItemID.isEmpty() || m_editingInsertedLineItem) {
+        const auto path = editingLineItemIndexPath();
+        return path ? ORVCLayoutIndexSet{table->rowIndexForIndexPath(path)} : ORVCLayoutIndexSet{};
+    }
+    ORVCLayoutIndexSet allowed;
+    for (const quint64 row : proposal)
+        if (!isEmptyRow(table->indexPathForRowIndex(row)))
+            allowed.insert(row);
+    return allowed;
+}
+
+void ORVLineItemTablePrimitiveController::selectionDidChangeInTablePrimitive(ORVCLayoutTablePrimitive*)
+{
+    if (m_dataSource)
+        m_dataSource->selectionDidChangeInLineItemTableController(this);
+}
+
+bool ORVLineItemTablePrimitiveController::handleDoubleClickInTablePrimitive(ORVCLayoutTablePrimitive* table)
+{
+    return table && editTransactionAtRowIndex(table->lastSelectedRowIndex());
+}
+
+bool ORVLineItemTablePrimitiveController::handleReturnKeyInTablePrimitive(ORVCLayoutTablePrimitive* table)
+{
+    if (!table || !editTransactionAtRowIndex(table->lastSelectedRowIndex()))
+        return false;
+    table->scrollRowIndexToVisible(table->lastSelectedRowIndex());
+    return true;
+}
+
+void ORVLineItemTablePrimitiveController::registerActions()
+{
+    namespace A = ORVTransactionEntryActions;
+    addAction(A::toggleSplit, [this](QObject* sender) {
+        if (auto* button = dynamic_cast<ORVMLayoutButtonWidget*>(sender))
+            toggleSplit(button->button);
+    });
+    addAction(A::toggleClearedFlag, [this](QObject* sender) {
+        if (auto* button = dynamic_cast<ORVMLayoutButtonWidget*>(sender))
+            toggleClearedFlag(button->button);
+    });
+    addAction(A::goToTransferAccount, [this](QObject* sender) {
+        if (auto* button = dynamic_cast<ORVMLayoutButtonWidget*>(sender))
+            goToTransferAccount(button->button);
+    });
+}

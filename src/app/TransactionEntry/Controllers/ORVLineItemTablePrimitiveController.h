@@ -1,0 +1,160 @@
+#pragma once
+// The data source and delegate of a register's layout table. It maps table index paths to line
+// items (with the placeholder row of a new transaction being typed in), makes the rows' objects,
+// picks each row's primitive (the row template, the expanded split, the empty-section row or the
+// inline editor) and height, filters the selection, and runs the row buttons: expanding a split,
+// toggling the cleared flag in a writable context of the data source, and going to the account on
+// the other side. Double click and Return go to the editing entry points. Main thread only.
+
+#include "TransactionEntry/Public/ORVLineItemTablePrimitiveControllerDataSource.h"
+
+#include "Layout/Tables/ORVCLayoutTablePrimitive.h"
+#include "MacOSSupport/Actions/ORVMResponder.h"
+#include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
+
+#include <QHash>
+#include <QImage>
+#include <QSet>
+
+#include <functional>
+
+class ORVCAccountingLineItem;
+class ORVLineItemTableRepresentedObject;
+
+class ORVLineItemTablePrimitiveController : public ORVCLayoutTablePrimitiveDataSource,
+                                            public ORVCLayoutTablePrimitiveDelegate,
+                                            public ORVMLayoutTablePrimitiveActions,
+                                            public ORVMResponder,
+                                            public std::enable_shared_from_this<ORVLineItemTablePrimitiveController> {
+public:
+    using LineItemRef = std::shared_ptr<ORVCAccountingLineItem>;
+    // Opens the editor for a row (inline or in a sheet); answers whether an edit began. Filled
+    // by the transaction editor; without it nothing opens.
+    using EditEntryPoint = std::function<bool(ORVLineItemTablePrimitiveController&, quint64 rowIndex)>;
+    // Shows another account's register (the item of that account, mode 1, the line item selected).
+    using NavigationRequest = std::function<void(const LineItemRef& transferLineItem)>;
+
+    ORVLineItemTablePrimitiveController();
+    ~ORVLineItemTablePrimitiveController() override;
+
+    // ---- Wiring ----
+    ORVLineItemTablePrimitiveControllerDataSource* dataSrouce() const { return m_dataSource; }
+    void setDataSrouce(ORVLineItemTablePrimitiveControllerDataSource* dataSource) { m_dataSource = dataSource; }
+    const std::shared_ptr<ORVMLayoutTablePrimitive>& lineItemTablePrimitive() const { return m_table; }
+    void setLineItemTablePrimitive(const std::shared_ptr<ORVMLayoutTablePrimitive>& table);
+    ORVCLayoutPrimitivePtr expandedLineItemPrimitive() const { return m_expandedLineItemPrimitive; }
+    void setExpandedLineItemPrimitive(const ORVCLayoutPrimitivePtr& primitive);
+    ORVCLayoutPrimitivePtr emptyLineItemPrimitive() const { return m_emptyLineItemPrimitive; }
+    void setEmptyLineItemPrimitive(const ORVCLayoutPrimitivePtr& primitive);
+    bool showTransactionImages() const { return m_showTransactionImages; }
+    void setShowTransactionImages(bool flag);
+    // The image column ("transaction-table-image-columns") 60 wide with images, else 0.
+    void showTransactionImage(bool show);
+    bool shouldEditLineItemsModally() const { return m_shouldEditLineItemsModally; }
+    void setShouldEditLineItemsModally(bool flag) { m_shouldEditLineItemsModally = flag; }
+
+    // ---- Editing state (the editor fills the entry points) ----
+    static void setEditEntryPoint(EditEntryPoint entryPoint);
+    void setNavigationRequest(NavigationRequest request) { m_navigationRequest = std::move(request); }
+    bool editingInsertedLineItem() const { return m_editingInsertedLineItem; }
+    void setEditingInsertedLineItem(bool flag) { m_editingInsertedLineItem = flag; }
+    const QString& editingLineItemID() const { return m_editingLineItemID; }
+    void setEditingLineItemID(const QString& lineItemID) { m_editingLineItemID = lineItemID; }
+    // The inline editor's primitive while an edit is open inline.
+    ORVCLayoutPrimitivePtr transactionEditorPrimitive() const { return m_transactionEditorPrimitive; }
+    void setTransactionEditorPrimitive(const ORVCLayoutPrimitivePtr& primitive) { m_transactionEditorPrimitive = primitive; }
+    bool editSelectedTransaction();
+    bool editTransactionAtRowIndex(quint64 row);
+
+    // ---- Index mapping ----
+    LineItemRef lineItemForIndexPath(const ORVCLayoutOptionalIndexPath& path);
+    ORVCLayoutOptionalIndexPath indexPathForLineItem(const LineItemRef& lineItem);
+    LineItemRef lineItemForLineItemID(const QString& lineItemID);
+    LineItemRef clickedLineItem();
+    ORVCLayoutRowIndexPath insertedLineItemEditingPath();
+    ORVCLayoutOptionalIndexPath editingLineItemIndexPath();
+    bool isIndexPathEditing(const ORVCLayoutOptionalIndexPath& path);
+    bool isEmptyRow(const ORVCLayoutOptionalIndexPath& path);
+
+    // ---- Splits ----
+    void expandSplitLineItem(bool expand, const LineItemRef& lineItem);
+    bool isLineItemSplitExpanded(const LineItemRef& lineItem) const;
+    bool isIndexPathSplitExpanded(const ORVCLayoutRowIndexPath& path);
+    const QSet<QString>& expandedLineItemObjectIdentifers() const { return m_expandedLineItemObjectIdentifers; }
+    void toggleSplit(ORVCLayoutPrimitive* sender);
+
+    // ---- Row commands ----
+    void toggleClearedFlag(ORVCLayoutPrimitive* sender);
+    void goToTransferAccount(ORVCLayoutPrimitive* sender);
+    void setDropRowIndexPath(const ORVCLayoutOptionalIndexPath& path, quint64 location);
+    // The image of a line item's account: none for an adjustment, else the uncategorised picture
+    // until accounts and categories have pictures of their own.
+    QImage imageForLineItem(const LineItemRef& lineItem) const;
+
+    // ---- Row objects ----
+    // The row object of a line item, made or found and refreshed (status, sibling, splits, tags, image).
+    std::shared_ptr<ORVLineItemTableRepresentedObject> rowObjectForLineItem(const LineItemRef& lineItem);
+
+    // ---- Layout table data source ----
+    std::optional<qint64> numberOfSectionsInTablePrimitive(ORVCLayoutTablePrimitive*) override;
+    qint64 tablePrimitiveNumberOfRowsInSection(ORVCLayoutTablePrimitive*, qint64 section) override;
+    QVariant tablePrimitiveRepresentedObjectForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path) override;
+    QVariant tablePrimitiveRepresentedObjectForSectionHeader(ORVCLayoutTablePrimitive*, quint64 section) override;
+    QVariant tablePrimitiveRepresentedObjectForSectionFooter(ORVCLayoutTablePrimitive*, quint64 section) override;
+
+    // ---- Layout table delegate ----
+    bool implementsHeightForRow() const override { return true; }
+    double tablePrimitiveHeightForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path,
+                                                 double templateHeight) override;
+    ORVCLayoutPrimitivePtr tablePrimitivePrimitiveForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path) override;
+    std::optional<bool> tablePrimitiveShouldShowEmptySection(ORVCLayoutTablePrimitive*, qint64 section) override;
+    std::optional<bool> tablePrimitiveShouldTrackPrimitive(ORVCLayoutTablePrimitive*, ORVCLayoutPrimitive* primitive,
+                                                           const ORVCLayoutRowIndexPath&) override;
+    std::optional<ORVCLayoutIndexSet> tablePrimitiveSelectionRowIndexesForProposedSelection(ORVCLayoutTablePrimitive*,
+                                                                                            const ORVCLayoutIndexSet& proposal) override;
+    void selectionDidChangeInTablePrimitive(ORVCLayoutTablePrimitive*) override;
+    bool handleDoubleClickInTablePrimitive(ORVCLayoutTablePrimitive*) override;
+    bool handleReturnKeyInTablePrimitive(ORVCLayoutTablePrimitive*) override;
+
+    // Counts of the last tracker rebuild (tests of the height rule): heights asked, and how many
+    // of them measured a primitive.
+    quint64 heightRequests() const { return m_heightRequests; }
+    quint64 measuredHeights() const { return m_measuredHeights; }
+
+private:
+    enum class RowKind {
+        Plain,
+        Empty,
+        Editing,
+        Expanded,
+        Placeholder
+    };
+    RowKind rowKindForIndexPath(const ORVCLayoutRowIndexPath& path);
+    ORVCLayoutPrimitivePtr specialPrimitiveForRow(RowKind kind);
+    LineItemRef lineItemOfRowPrimitive(ORVCLayoutPrimitive* sender);
+    void refreshRowObject(ORVLineItemTableRepresentedObject& rowObject);
+    void reloadTable();
+    void registerActions();
+
+    ORVLineItemTablePrimitiveControllerDataSource* m_dataSource = nullptr;
+    std::shared_ptr<ORVMLayoutTablePrimitive> m_table;
+    ORVCLayoutPrimitivePtr m_expandedLineItemPrimitive;
+    ORVCLayoutPrimitivePtr m_emptyLineItemPrimitive;
+    ORVCLayoutPrimitivePtr m_transactionEditorPrimitive;
+    bool m_showTransactionImages = false;
+    bool m_shouldEditLineItemsModally = false;
+    bool m_editingInsertedLineItem = false;
+    QString m_editingLineItemID;
+    QSet<QString> m_expandedLineItemObjectIdentifers;
+    NavigationRequest m_navigationRequest;
+    // The special row primitives handed to the table, by row and line item, so that asking again
+    // for the same row answers the same primitive.
+    struct SpecialRow {
+        RowKind kind;
+        const void* lineItem;
+        ORVCLayoutPrimitivePtr primitive;
+    };
+    QHash<quint64, SpecialRow> m_specialRows;
+    quint64 m_heightRequests = 0;
+    quint64 m_measuredHeights = 0;
+};

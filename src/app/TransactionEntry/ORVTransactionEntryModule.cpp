@@ -1,0 +1,27 @@
+#include "TransactionEntry/ORVTransactionEntryModule.h"
+
+#include "TransactionEntry/Presenters/ORVLineItemTableRepresentedObject.h"
+#include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
+#include "TransactionEntry/Public/ORVTransactionDateGenerator.h"
+#include "TransactionEntry/Public/ORVTransactionEntryLayoutElements.h"
+
+#include "Shell/Public/ORVApplicationEnvironment.h"
+
+#include "platform/UserDefaults.h"
+
+namespace {
+const QString ORVTransactionEntryShowTransactionImageKey = QStringLiteral("ORVShowTransactionImage");
+}
+
+void ORVTransactionEntryModule::registerModule(ORVApplicationEnvironment& environment)
+{
+    orv::UserDefaults& defaults = environment.userDefaults();
+    defaults.registerDefaults({{ORVTransactionEntryShowTransactionImageKey, true}});
+    ORVLineItemTablePrimitive::setUserDefaultsNotificationCenter(&environment.notificationCenter());
+    ORVLineItemTablePrimitive::setShowsTransactionImagesReader(
+        [&defaults] { return defaults.boolForKey(ORVTransactionEntryShowTransactionImageKey); });
+    // A copy for the clock: it reads the time of the environment as registered.
+    ORVLineItemTableClock::setClock([clockSource = environment] { return clockSource.now(); });
+    ORVTransactionDateGenerator::sharedDateGenerator().setClock([clockSource = environment] { return clockSource.now(); });
+    ORVTransactionEntryLayoutElements::registerLayoutElements();
+}

@@ -1,0 +1,127 @@
+#pragma once
+// The objects a register's rows are bound to. A row object stands for one line item: its other
+// side (the first sibling), the status badge kind, the tag text, one split object per other line
+// item, the image, and computed flags (postdated, cleared, reconciled, shown as cleared, whether
+// the category shows). The controller refreshes the derived fields each time a row asks. The
+// text keys ("dateText", "payee", "categoryText", "withdrawalText", …) are what the row layouts
+// show. Setting the cleared or reconciled flag stores nothing in the model: a row's button goes
+// to the controller for that.
+//
+// A line item finds its row object again while some row still holds it: the cache is a table
+// keyed by line item, weak on both sides (the line item does not keep its row object alive, and
+// the row object does not keep its entry once it is gone). Main thread only.
+
+#include "platform/Date.h"
+#include "platform/KeyValueCoding.h"
+
+#include "platform/Decimal.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class ORVCAccountingLineItem;
+using ORVLineItemRef = std::shared_ptr<ORVCAccountingLineItem>;
+
+// Status badge kinds.
+enum ORVLineItemStatusKind : quint64 {
+    ORVLineItemStatusNone = 0,
+    ORVLineItemStatusNew = 1,
+    ORVLineItemStatusMatch = 2,
+    ORVLineItemStatusCrossMatch = 3,
+    ORVLineItemStatusAdjustment = 4,
+};
+
+namespace ORVLineItemTableStatus {
+// The kind the attribute bits of a line item ask for.
+quint64 statusKindForAttributes(quint64 attributes);
+// The badging date: a day before `now` (imports newer than it are badged).
+orv::Date badgingDateForNow(const orv::Date& now);
+quint64 statusKindForLineItem(const ORVCAccountingLineItem& lineItem, const orv::Date& now);
+} // namespace ORVLineItemTableStatus
+
+// The clock rows measure "now" by (postdated rows, import badges); the system clock unless set.
+namespace ORVLineItemTableClock {
+using Clock = std::function<orv::Date()>;
+orv::Date now();
+void setClock(Clock clock);
+} // namespace ORVLineItemTableClock
+
+class ORVLineItemTableSplitItemRepresentedObject : public orv::KeyValueCoding {
+public:
+    QString className() const override { return QStringLiteral("ORVLineItemTableSplitItemRepresentedObject"); }
+    const ORVLineItemRef& lineItem() const { return m_lineItem; }
+    void setLineItem(ORVLineItemRef lineItem) { m_lineItem = std::move(lineItem); }
+    const QString& tagString() const { return m_tagString; }
+    void setTagString(const QString& tags) { m_tagString = tags; }
+    const ORVLineItemRef& transferToAccountLineItem() const { return m_lineItem; }
+
+    QVariant valueForKey(const QString& key) const override;
+
+private:
+    ORVLineItemRef m_lineItem;
+    QString m_tagString;
+};
+using ORVLineItemTableSplitItemRef = std::shared_ptr<ORVLineItemTableSplitItemRepresentedObject>;
+
+class ORVLineItemTableRepresentedObject : public orv::KeyValueCoding {
+public:
+    ~ORVLineItemTableRepresentedObject() override;
+    QString className() const override { return QStringLiteral("ORVLineItemTableRepresentedObject"); }
+
+    // The row object a line item has now (none when no row holds one).
+    static std::shared_ptr<ORVLineItemTableRepresentedObject> lineItemTableRepresentedObject(const ORVCAccountingLineItem& lineItem);
+    // That one, else a new one given the line item.
+    static std::shared_ptr<ORVLineItemTableRepresentedObject> representedObjectForLineItem(const ORVLineItemRef& lineItem);
+    // Entries of the cache that still point at a living pair (for tests of the lifetime rules).
+    static qsizetype cachedRowObjectCount();
+
+    const ORVLineItemRef& lineItem() const { return m_lineItem; }
+    // Detaches the row object from its current line item and attaches it to the new one.
+    void setLineItem(const ORVLineItemRef& lineItem);
+    const ORVLineItemRef& firstSiblingLineItem() const { return m_firstSiblingLineItem; }
+    void setFirstSiblingLineItem(ORVLineItemRef lineItem);
+    quint64 statusKind() const { return m_statusKind; }
+    void setStatusKind(quint64 kind);
+    const QImage& image() const { return m_image; }
+    void setImage(const QImage& image);
+    const QString& tagString() const { return m_tagString; }
+    void setTagString(const QString& tags);
+    const QList<ORVLineItemTableSplitItemRef>& splitLineItems() const { return m_splitLineItems; }
+    void setSplitLineItems(const QList<ORVLineItemTableSplitItemRef>& items);
+
+    const ORVLineItemRef& transferToAccountLineItem() const { return m_firstSiblingLineItem; }
+    bool postdated() const;
+    QColor postdatedFillColor() const;
+    bool reconciledFlag() const;
+    bool clearedFlag() const;
+    bool displayAsCleared() const;
+    bool showCategoryFlag() const;
+
+    QVariant valueForKey(const QString& key) const override;
+    // The settable flags take any value and change nothing.
+    [[nodiscard]] bool setValueForKey(const QVariant& value, const QString& key, orv::Error* error = nullptr) override;
+    QStringList keyPathsForValuesAffectingValueForKey(const QString& key) const override;
+
+private:
+    void setAndAnnounce(const QString& key, const std::function<void()>& change);
+
+    ORVLineItemRef m_lineItem;
+    ORVLineItemRef m_firstSiblingLineItem;
+    quint64 m_statusKind = 0;
+    QImage m_image;
+    QString m_tagString;
+    QList<ORVLineItemTableSplitItemRef> m_splitLineItems;
+    bool m_storedDisplayAsCleared = false; // stored by its setter, never read
+};
+using ORVLineItemTableRepresentedObjectRef = std::shared_ptr<ORVLineItemTableRepresentedObject>;
+
+// Texts the row layouts show.
+namespace ORVLineItemTableText {
+QString amountText(const std::optional<orv::Decimal>& amount);
+QString accountName(const ORVLineItemRef& lineItem); // "" for none
+} // namespace ORVLineItemTableText

@@ -1,0 +1,121 @@
+#include "TransactionEntry/Presenters/ORVLineItemTableSortKeys.h"
+
+#include "TransactionEntry/Presenters/ORVLineItemExport.h"
+
+#include "Accounting/Core/Model/Registers/ORVCAccountingLineItemQueries.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+
+#include <QCollator>
+
+#include <algorithm>
+#include <numeric>
+#include <variant>
+#include <vector>
+
+namespace {
+
+// One descriptor's prepared values: plain values, collation keys (with the values for nil
+// tests), or ranks.
+struct ORVLineItemTableSortKeysColumn {
+    const orv::SortDescriptor* descriptor = nullptr;
+    std::vector<QVariant> values;
+    std::vector<std::optional<QCollatorSortKey>> collationKeys;
+    std::vector<qint64> ranks;
+    enum class Kind {
+        Values,
+        Collation,
+        Ranks
+    } kind = Kind::Values;
+
+    int compare(qsizetype left, qsizetype right) const
+    {
+        int result = 0;
+        switch (kind) {
+        case Kind::Ranks:
+            result = ranks[left] == ranks[right] ? 0 : (ranks[left] < ranks[right] ? -1 : 1);
+            break;
+        case Kind::Collation: {
+            const auto& a = collationKeys[left];
+            const auto& b = collationKeys[right];
+            if (!a || !b)
+                result = a.has_value() == b.has_value() ? 0 : (a ? 1 : -1); // nil first
+            else
+                result = a->compare(*b);
+            break;
+        }
+        case Kind::Values:
+            return descriptor->compare(values[left], values[right]); // direction applied there
+        }
+        return descriptor->ascending() ? result : -result;
+    }
+};
+
+// Category ranks: rows ordered by their sibling lists (read once each), equal lists sharing a rank.
+std::vector<qint64> ORVLineItemTableSortKeysCategoryRanks(const QList<std::shared_ptr<ORVCAccountingLineItem>>& lineItems)
+{
+    std::vector<ORVCAccountingLineItemList> siblings;
+    siblings.reserve(lineItems.size());
+    for (const auto& lineItem : lineItems)
+        siblings.push_back(lineItem->orderedSiblingLineItems());
+    std::vector<qsizetype> order(lineItems.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return orvcCompareCategorySiblings(siblings[a], siblings[b]) < 0; });
+    std::vector<qint64> ranks(lineItems.size(), 0);
+    qint64 rank = 0;
+    for (size_t position = 0; position < order.size(); ++position) {
+        if (position > 0 && orvcCompareCategorySiblings(siblings[order[position - 1]], siblings[order[position]]) != 0)
+            ++rank;
+        ranks[order[position]] = rank;
+    }
+    return ranks;
+}
+
+} // namespace
+
+namespace ORVLineItemTableSortKeys {
+
+void sortLineItems(QList<std::shared_ptr<ORVCAccountingLineItem>>& lineItems, const QList<orv::SortDescriptor>& descriptors)
+{
+    if (lineItems.size() < 2 || descriptors.isEmpty())
+        return;
+    std::vector<ORVLineItemTableSortKeysColumn> columns(descriptors.size());
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    for (qsizetype index = 0; index < descriptors.size(); ++index) {
+        ORVLineItemTableSortKeysColumn& column = columns[index];
+        column.descriptor = &descriptors[index];
+        if (column.descriptor->key() == categoryKey) {
+            column.kind = ORVLineItemTableSortKeysColumn::Kind::Ranks;
+            column.ranks = ORVLineItemTableSortKeysCategoryRanks(lineItems);
+            continue;
+        }
+        const bool collated = column.descriptor->comparison() == orv::SortDescriptor::Comparison::LocalizedCaseInsensitive;
+        column.kind = collated ? ORVLineItemTableSortKeysColumn::Kind::Collation : ORVLineItemTableSortKeysColumn::Kind::Values;
+        for (const auto& lineItem : lineItems) {
+            QVariant value = ORVLineItemExport::sortValueForKey(*lineItem, column.descriptor->key());
+            if (collated) {
+                const bool nil = !value.isValid() || value.isNull();
+                column.collationKeys.push_back(nil ? std::nullopt
+                                                   : std::optional<QCollatorSortKey>(collator.sortKey(value.toString().toCaseFolded())));
+            } else {
+                column.values.push_back(std::move(value));
+            }
+        }
+    }
+    std::vector<qsizetype> order(lineItems.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        for (const auto& column : columns)
+            if (const int result = column.compare(a, b))
+                return result < 0;
+        return false;
+    });
+    QList<std::shared_ptr<ORVCAccountingLineItem>> sorted;
+    sorted.reserve(lineItems.size());
+    for (const qsizetype index : order)
+        sorted.append(lineItems[index]);
+    lineItems = std::move(sorted);
+}
+
+} // namespace ORVLineItemTableSortKeys

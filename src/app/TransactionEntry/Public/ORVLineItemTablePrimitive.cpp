@@ -1,0 +1,994 @@
+#include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
+
+#include "TransactionEntry/Controllers/ORVLineItemTablePrimitiveController.h"
+#include "TransactionEntry/ORVTransactionEntryActions.h"
+#include "TransactionEntry/Presenters/ORVLineItemTableRepresentedObject.h"
+#include "TransactionEntry/Presenters/ORVLineItemTableSortKeys.h"
+
+#include "SourceList/Public/ORVLayoutViewController.h"
+
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
+#include "Foundation/Formatters/ORVFDateFormatter.h"
+#include "Layout/Xml/ORVCLayoutXMLBuilder.h"
+#include "MacOSSupport/Assets/ORVMAssets.h"
+#include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
+#include "MacOSSupport/Layout/ORVMLayoutRootView.h"
+#include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
+
+#include "platform/UserDefaults.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QTimer>
+
+namespace {
+
+ORVLineItemTablePrimitive::ResourceLocator& ORVLineItemTablePrimitiveLocator()
+{
+    static ORVLineItemTablePrimitive::ResourceLocator locator;
+    return locator;
+}
+
+orv::NotificationCenter*& ORVLineItemTablePrimitiveDefaultsCenter()
+{
+    static orv::NotificationCenter* center = nullptr;
+    return center;
+}
+
+std::function<bool()>& ORVLineItemTablePrimitiveImagesReader()
+{
+    static std::function<bool()> reader;
+    return reader;
+}
+
+const QStringList& ORVLineItemTablePrimitiveHeaderTitleKeys()
+{
+    static const QStringList keys = {QStringLiteral("withdrawalFieldHeaderTitle"), QStringLiteral("depositFieldHeaderTitle"),
+                                     QStringLiteral("descriptionFieldHeaderTitle")};
+    return keys;
+}
+
+constexpr qint64 ORVLineItemTablePrimitiveCreditCardClass = 5001;
+
+bool ORVLineItemTablePrimitiveIsCreditCard(const ORVCAccountingLineItem& lineItem)
+{
+    const auto account = lineItem.account();
+    return account && account->accountKind() == 1 && qint64(account->accountClass()) == ORVLineItemTablePrimitiveCreditCardClass;
+}
+
+bool ORVLineItemTablePrimitiveNeedsSecurity(const ORVCAccountingLineItem& lineItem)
+{
+    const auto transaction = lineItem.transaction();
+    const auto type = transaction ? transaction->transactionType() : nullptr;
+    return type && type->securityRequired();
+}
+
+ORVCLayoutPrimitive* ORVLineItemTablePrimitiveSenderPrimitive(QObject* sender);
+
+} // namespace
+
+ORVLineItemTablePrimitiveDataSource::~ORVLineItemTablePrimitiveDataSource() = default;
+ORVLineItemTablePrimitiveControllerDataSource::~ORVLineItemTablePrimitiveControllerDataSource() = default;
+
+// ---- Transient container ----
+
+orv::ObjectRef ORVLineItemTableTransientPrimitiveContainer::ownerForPrimitive(ORVCLayoutPrimitive* primitive)
+{
+    if (const auto table = lineItemTable()) {
+        const auto container = table->container();
+        return container ? container->ownerForPrimitive(table.get()) : nullptr;
+    }
+    return ORVCLayoutTransientPrimitiveContainer::ownerForPrimitive(primitive);
+}
+
+QVariant ORVLineItemTableTransientPrimitiveContainer::representedObjectForPrimitive(ORVCLayoutPrimitive* primitive)
+{
+    if (lineItemTable())
+        return {}; // headers and footers get their objects from the table
+    return ORVCLayoutTransientPrimitiveContainer::representedObjectForPrimitive(primitive);
+}
+
+// ---- Process-wide settings ----
+
+void ORVLineItemTablePrimitive::setResourceLocator(ResourceLocator locator)
+{
+    ORVLineItemTablePrimitiveLocator() = std::move(locator);
+}
+
+QString ORVLineItemTablePrimitive::resourcePathForName(const QString& resourceName)
+{
+    if (const auto& locator = ORVLineItemTablePrimitiveLocator())
+        return locator(resourceName);
+    return ORVLayoutViewController::layoutFilePath(resourceName);
+}
+
+void ORVLineItemTablePrimitive::setShowsTransactionImagesReader(std::function<bool()> reader)
+{
+    ORVLineItemTablePrimitiveImagesReader() = std::move(reader);
+}
+
+void ORVLineItemTablePrimitive::setUserDefaultsNotificationCenter(orv::NotificationCenter* center)
+{
+    ORVLineItemTablePrimitiveDefaultsCenter() = center;
+}
+
+void ORVLineItemTablePrimitive::startObservingUserDefaults()
+{
+    if (m_userDefaultsToken.isValid())
+        return;
+    orv::NotificationCenter* center = ORVLineItemTablePrimitiveDefaultsCenter();
+    m_observedCenter = center ? center : &orv::NotificationCenter::defaultCenter();
+    std::weak_ptr<ORVLineItemTablePrimitive> weakSelf = selfPointer();
+    m_userDefaultsToken =
+        m_observedCenter->addObserver(orv::UserDefaults::DidChangeNotification, nullptr, [weakSelf](const orv::Notification&) {
+            // Defaults may change on any thread; the register is the main thread's.
+            QTimer::singleShot(0, QCoreApplication::instance(), [weakSelf] {
+                if (const auto self = weakSelf.lock(); self && self->m_tableController)
+                    self->m_tableController->setShowTransactionImages(showsTransactionImages());
+            });
+        });
+}
+
+void ORVLineItemTablePrimitive::stopObservingUserDefaults()
+{
+    if (m_observedCenter && m_userDefaultsToken.isValid())
+        m_observedCenter->removeObserver(m_userDefaultsToken);
+    m_userDefaultsToken = {};
+    m_observedCenter = nullptr;
+}
+
+bool ORVLineItemTablePrimitive::showsTransactionImages()
+{
+    const auto& reader = ORVLineItemTablePrimitiveImagesReader();
+    return reader ? reader() : true;
+}
+
+QString ORVLineItemTablePrimitive::minimalDateFormat()
+{
+    static const QString format = [] {
+        ORVFDateFormatter formatter;
+        formatter.setDateStyle(orv::DateFormatter::Style::Short);
+        formatter.setTimeStyle(orv::DateFormatter::Style::None);
+        const QString pattern = formatter.dateFormat();
+        if (pattern.isEmpty() || pattern.back().toLower() != QLatin1Char('y'))
+            formatter.setLocalizedDateFormatFromTemplate(QStringLiteral("Mdy"));
+        return formatter.dateFormat();
+    }();
+    return format;
+}
+
+QString ORVLineItemTablePrimitive::resourceWordForStyle(qint64 style)
+{
+    switch (style) {
+    case ORVLineItemStyleStatement:
+        return QStringLiteral("statement");
+    case ORVLineItemStyleReminder:
+        return QStringLiteral("reminder");
+    case ORVLineItemStyleReconcile:
+        return QStringLiteral("reconcile");
+    case ORVLineItemStyleSearch:
+    case ORVLineItemStyleReport:
+        return QStringLiteral("register-no-balance");
+    case ORVLineItemStyleAsset:
+        return QStringLiteral("asset");
+    default:
+        return QStringLiteral("register");
+    }
+}
+
+// ---- Life ----
+
+ORVLineItemTablePrimitive::ORVLineItemTablePrimitive()
+{
+    m_sortDescriptors = ORVLineItemTableSorting::dateSortDescriptors(true);
+    // A new register sorts by date, newest first.
+    m_sorting = ORVLineItemTableSorting().toggled(ORVLineItemTableColumnDate);
+    m_sortDescriptors = m_sorting.sortDescriptors();
+    registerActions();
+}
+
+ORVLineItemTablePrimitive::~ORVLineItemTablePrimitive()
+{
+    stopObservingUserDefaults();
+    if (m_tableController && m_tableController->lineItemTablePrimitive()) {
+        m_tableController->lineItemTablePrimitive()->setDataSource(nullptr);
+        m_tableController->lineItemTablePrimitive()->setDelegate(nullptr);
+    }
+    if (m_tableController)
+        m_tableController->setDataSrouce(nullptr);
+}
+
+std::shared_ptr<ORVLineItemTablePrimitive> ORVLineItemTablePrimitive::selfPointer()
+{
+    return std::static_pointer_cast<ORVLineItemTablePrimitive>(sharedPrimitive());
+}
+
+std::shared_ptr<ORVMLayoutTablePrimitive> ORVLineItemTablePrimitive::table() const
+{
+    return m_tableController ? m_tableController->lineItemTablePrimitive() : nullptr;
+}
+
+ORVLineItemTablePrimitiveDataSource* ORVLineItemTablePrimitive::dataSource() const
+{
+    return m_dataSource.lock().get();
+}
+
+void ORVLineItemTablePrimitive::setDataSource(const std::shared_ptr<ORVLineItemTablePrimitiveDataSource>& dataSource)
+{
+    if (m_hasDataSource && m_dataSource.lock() == dataSource)
+        return;
+    m_dataSource = dataSource;
+    m_hasDataSource = dataSource != nullptr;
+    reloadAllSections();
+}
+
+void ORVLineItemTablePrimitive::setShouldEditLineItemsModally(bool flag)
+{
+    if (flag == m_shouldEditLineItemsModally)
+        return;
+    m_shouldEditLineItemsModally = flag;
+    if (m_tableController)
+        m_tableController->setShouldEditLineItemsModally(flag);
+}
+
+void ORVLineItemTablePrimitive::setSectionHeaderPrimitive(const ORVCLayoutPrimitivePtr& primitive)
+{
+    m_sectionHeaderPrimitive = primitive ? primitive->copy() : nullptr;
+    applySectionTemplates();
+}
+
+void ORVLineItemTablePrimitive::setSectionFooterPrimitive(const ORVCLayoutPrimitivePtr& primitive)
+{
+    m_sectionFooterPrimitive = primitive ? primitive->copy() : nullptr;
+    applySectionTemplates();
+}
+
+void ORVLineItemTablePrimitive::setFloatSectionHeader(bool flag)
+{
+    if (flag == m_floatSectionHeader)
+        return;
+    m_floatSectionHeader = flag;
+    if (const auto layoutTable = table())
+        layoutTable->setFloatHeader(flag);
+}
+
+void ORVLineItemTablePrimitive::setFloatSectionFooter(bool flag)
+{
+    if (flag == m_floatSectionFooter)
+        return;
+    m_floatSectionFooter = flag;
+    if (const auto layoutTable = table())
+        layoutTable->setFloatFooter(flag);
+}
+
+// Gives the table its section header and footer templates (and their containers), or none.
+void ORVLineItemTablePrimitive::applySectionTemplates()
+{
+    const auto layoutTable = table();
+    if (!layoutTable)
+        return;
+    const auto self = selfPointer();
+    if (m_sectionHeaderPrimitive) {
+        if (!m_sectionHeaderContainer) {
+            m_sectionHeaderContainer = std::make_shared<ORVLineItemTableTransientPrimitiveContainer>();
+            m_sectionHeaderContainer->setLineItemTable(self);
+        }
+        layoutTable->setHeaderContainer(m_sectionHeaderContainer);
+        layoutTable->setHeaderPrimitive(m_sectionHeaderPrimitive);
+        layoutTable->setFloatHeader(m_floatSectionHeader);
+    } else {
+        layoutTable->setHeaderPrimitive(nullptr);
+    }
+    if (m_sectionFooterPrimitive) {
+        if (!m_sectionFooterContainer) {
+            m_sectionFooterContainer = std::make_shared<ORVLineItemTableTransientPrimitiveContainer>();
+            m_sectionFooterContainer->setLineItemTable(self);
+        }
+        layoutTable->setFooterContainer(m_sectionFooterContainer);
+        layoutTable->setFooterPrimitive(m_sectionFooterPrimitive);
+        layoutTable->setFloatFooter(m_floatSectionFooter);
+    } else {
+        layoutTable->setFooterPrimitive(nullptr);
+    }
+}
+
+// ---- Sorting ----
+
+void ORVLineItemTablePrimitive::setSortedColumns(const QList<qint64>& columns, bool ascending)
+{
+    willChangeValueForKey(QStringLiteral("sortedColumns"));
+    willChangeValueForKey(QStringLiteral("sortedAscending"));
+    m_sorting = ORVLineItemTableSorting(columns, ascending);
+    updateSortDescritporsWithSortColumns(columns, ascending);
+    didChangeValueForKey(QStringLiteral("sortedAscending"));
+    didChangeValueForKey(QStringLiteral("sortedColumns"));
+}
+
+void ORVLineItemTablePrimitive::toggelSortColumn(qint64 column)
+{
+    const ORVLineItemTableSorting next = m_sorting.toggled(column);
+    setSortedColumns(next.sortedColumns(), next.sortedAscending());
+}
+
+void ORVLineItemTablePrimitive::updateSortDescritporsWithSortColumns(const QList<qint64>& columns, bool ascending)
+{
+    const ORVLineItemTableLineItems selection = selectedLineItems();
+    m_sortDescriptors = ORVLineItemTableSorting::sortDescriptorsFor(columns, ascending);
+    reloadAllSections();
+    selectLineItems(selection, false);
+    if (!selection.isEmpty())
+        scrollLineItemToVisible(selection.first());
+}
+
+void ORVLineItemTablePrimitive::setSortingState(const QVariantMap& state)
+{
+    if (const auto sorting = ORVLineItemTableSorting::fromSortingState(state))
+        setSortedColumns(sorting->sortedColumns(), sorting->sortedAscending());
+}
+
+bool ORVLineItemTablePrimitive::validateSortItem(const ORVMValidationItem& item) const
+{
+    const qint64 column = ORVLineItemTableSorting::columnForToggleAction(item.action);
+    if (item.item) {
+        const bool first = column != 0 && m_sorting.isSortedBy(column);
+        item.item->setCheckable(true);
+        item.item->setChecked(first);
+        item.item->setIcon(first ? ORVMAssets::imageNamed(m_sorting.sortedAscending() ? ORVLineItemTableSortAscendingImageName
+                                                                                      : ORVLineItemTableSortDescendingImageName)
+                                 : QIcon());
+    }
+    return true;
+}
+
+// ---- Sections ----
+
+QList<std::optional<ORVLineItemTableLineItems>>& ORVLineItemTablePrimitive::sections()
+{
+    if (!m_lineItemsBySection) {
+        const auto source = m_dataSource.lock();
+        const qint64 count = source ? std::max<qint64>(0, source->numberOfSectionsForLineItemTablePrimitive(this)) : 0;
+        m_lineItemsBySection = QList<std::optional<ORVLineItemTableLineItems>>(count);
+    }
+    return *m_lineItemsBySection;
+}
+
+void ORVLineItemTablePrimitive::reloadAllSections()
+{
+    if (m_tableController)
+        m_tableController->setShowTransactionImages(showsTransactionImages());
+    m_lineItemsBySection.reset();
+    m_selectedLineItems.reset();
+    if (const auto layoutTable = table())
+        layoutTable->reloadData();
+}
+
+void ORVLineItemTablePrimitive::reloadSectionAtIndex(qint64 section)
+{
+    if (section < 0 || section >= numberOfSections())
+        return;
+    sections()[section].reset();
+    m_selectedLineItems.reset();
+    if (const auto layoutTable = table())
+        layoutTable->reloadData();
+}
+
+qint64 ORVLineItemTablePrimitive::numberOfSections()
+{
+    return sections().size();
+}
+
+bool ORVLineItemTablePrimitive::isSectionLoaded(qint64 section) const
+{
+    return m_lineItemsBySection && section >= 0 && section < m_lineItemsBySection->size() && m_lineItemsBySection->at(section).has_value();
+}
+
+qint64 ORVLineItemTablePrimitive::numberOfLineItemsInSection(qint64 section)
+{
+    if (section < 0 || section >= numberOfSections())
+        return 0;
+    const auto& stored = sections().at(section);
+    if (stored)
+        return stored->size();
+    const auto source = m_dataSource.lock();
+    return source ? std::max<qint64>(0, source->lineItemTablePrimitiveNumberOfLineItemsInSection(this, section)) : 0;
+}
+
+std::optional<ORVLineItemTableLineItems> ORVLineItemTablePrimitive::loadSortedLineItemsForSectionIndex(quint64 section)
+{
+    const auto source = m_dataSource.lock();
+    if (!source)
+        return std::nullopt;
+    std::optional<ORVLineItemTableLineItems> lineItems = source->lineItemTablePrimitiveLineItemsForSection(this, qint64(section));
+    if (!lineItems)
+        return std::nullopt; // asked again next time
+    ORVLineItemTableSortKeys::sortLineItems(*lineItems, m_sortDescriptors);
+    sections()[qsizetype(section)] = lineItems;
+    return lineItems;
+}
+
+std::optional<ORVLineItemTableLineItems> ORVLineItemTablePrimitive::lineItemsForSectionIndex(quint64 section)
+{
+    if (section >= quint64(numberOfSections()))
+        return std::nullopt;
+    if (const auto& stored = sections().at(qsizetype(section)))
+        return stored;
+    return loadSortedLineItemsForSectionIndex(section);
+}
+
+ORVLineItemTablePrimitive::LineItemRef ORVLineItemTablePrimitive::lineItemForRowAtIndexPath(const ORVCLayoutOptionalIndexPath& path)
+{
+    if (!path || path->section >= quint64(numberOfSections()))
+        return nullptr;
+    const auto lineItems = lineItemsForSectionIndex(path->section);
+    if (!lineItems || path->row >= quint64(lineItems->size()))
+        return nullptr;
+    return lineItems->at(qsizetype(path->row));
+}
+
+ORVCLayoutOptionalIndexPath ORVLineItemTablePrimitive::indexPathForRowOfLineItem(const LineItemRef& lineItem)
+{
+    if (!lineItem)
+        return std::nullopt;
+    auto& stored = sections();
+    bool anyUnloaded = false;
+    for (qsizetype section = 0; section < stored.size(); ++section) {
+        if (!stored[section]) {
+            anyUnloaded = true;
+            continue;
+        }
+        if (const qsizetype row = stored[section]->indexOf(lineItem); row >= 0)
+            return ORVCLayoutRowIndexPath{quint64(section), quint64(row)};
+    }
+    if (!anyUnloaded)
+        return std::nullopt;
+    for (qsizetype section = 0; section < stored.size(); ++section) {
+        if (stored[section])
+            continue;
+        const auto lineItems = loadSortedLineItemsForSectionIndex(quint64(section));
+        if (!lineItems)
+            continue;
+        if (const qsizetype row = lineItems->indexOf(lineItem); row >= 0)
+            return ORVCLayoutRowIndexPath{quint64(section), quint64(row)};
+    }
+    return std::nullopt;
+}
+
+ORVLineItemTablePrimitive::LineItemRef ORVLineItemTablePrimitive::lineItemForLineItemID(const QString& lineItemID)
+{
+    const auto source = m_dataSource.lock();
+    return source ? source->lineItemTablePrimitiveLineItemForLineItemID(this, lineItemID) : nullptr;
+}
+
+bool ORVLineItemTablePrimitive::showsEmptySections() const
+{
+    return m_emptySectionDescription.has_value() && m_tableController && m_tableController->emptyLineItemPrimitive();
+}
+
+quint64 ORVLineItemTablePrimitive::numberOfLineItems()
+{
+    const auto layoutTable = table();
+    return layoutTable ? layoutTable->numberOfRows() : 0;
+}
+
+// ---- Selection ----
+
+const ORVLineItemTableLineItems& ORVLineItemTablePrimitive::selectedLineItems()
+{
+    if (!m_selectedLineItems) {
+        ORVLineItemTableLineItems selection;
+        if (const auto layoutTable = table()) {
+            for (const quint64 row : layoutTable->selectedRowIndexes()) {
+                const auto path = layoutTable->indexPathForRowIndex(row);
+                const auto lineItem = m_tableController ? m_tableController->lineItemForIndexPath(path) : lineItemForRowAtIndexPath(path);
+                if (lineItem)
+                    selection.append(lineItem);
+            }
+        }
+        m_selectedLineItems = selection;
+    }
+    return *m_selectedLineItems;
+}
+
+void ORVLineItemTablePrimitive::announceHeaderTitles(bool did)
+{
+    for (const QString& key : ORVLineItemTablePrimitiveHeaderTitleKeys()) {
+        if (did)
+            didChangeValueForKey(key);
+        else
+            willChangeValueForKey(key);
+    }
+}
+
+void ORVLineItemTablePrimitive::setSelectedLineItems(const std::optional<ORVLineItemTableLineItems>& lineItems)
+{
+    if (lineItems == m_selectedLineItems)
+        return;
+    announceHeaderTitles(false);
+    m_selectedLineItems = lineItems;
+    announceHeaderTitles(true);
+}
+
+void ORVLineItemTablePrimitive::selectLineItems(const ORVLineItemTableLineItems& lineItems, bool byExtendingSelection)
+{
+    (void)byExtendingSelection; // an empty list clears the selection either way
+    announceHeaderTitles(false);
+    if (const auto layoutTable = table()) {
+        ORVCLayoutIndexSet rows;
+        for (const auto& lineItem : lineItems) {
+            const auto path = m_tableController ? m_tableController->indexPathForLineItem(lineItem) : indexPathForRowOfLineItem(lineItem);
+            if (path)
+                rows.insert(layoutTable->rowIndexForIndexPath(path));
+        }
+        layoutTable->setSelectedRowIndexes(rows);
+    }
+    m_selectedLineItems.reset();
+    announceHeaderTitles(true);
+}
+
+void ORVLineItemTablePrimitive::selectAll()
+{
+    const auto layoutTable = table();
+    if (!layoutTable)
+        return;
+    ORVCLayoutIndexSet rows;
+    for (quint64 row = 0; row < layoutTable->numberOfRows(); ++row)
+        rows.insert(row);
+    layoutTable->setSelectedRowIndexes(rows);
+    setSelectedLineItems(std::nullopt);
+}
+
+void ORVLineItemTablePrimitive::scrollLineItemToVisible(const LineItemRef& lineItem)
+{
+    const auto layoutTable = table();
+    if (!layoutTable || !lineItem)
+        return;
+    const auto path = m_tableController ? m_tableController->indexPathForLineItem(lineItem) : indexPathForRowOfLineItem(lineItem);
+    if (!path)
+        return;
+    if (auto* rootView = ORVMLayoutRootView::rootViewForPrimitive(this))
+        rootView->updatePrimitiveLayoutIfNeeded();
+    layoutTable->scrollRowIndexToVisible(layoutTable->rowIndexForIndexPath(path));
+}
+
+ORVLineItemTableLineItems ORVLineItemTablePrimitive::lineItemsForMenuCommands()
+{
+    if (const auto layoutTable = table()) {
+        if (const auto clicked = layoutTable->clickedRowIndexPath()) {
+            const quint64 row = layoutTable->rowIndexForIndexPath(clicked);
+            if (!layoutTable->selectedRowIndexes().count(row)) {
+                const auto lineItem = m_tableController ? m_tableController->clickedLineItem() : lineItemForRowAtIndexPath(clicked);
+                return lineItem ? ORVLineItemTableLineItems{lineItem} : ORVLineItemTableLineItems{};
+            }
+        }
+    }
+    return selectedLineItems();
+}
+
+ORVLineItemTablePrimitive::LineItemRef ORVLineItemTablePrimitive::lineItemForHeaderDescriptions()
+{
+    const auto& selection = selectedLineItems();
+    if (!selection.isEmpty())
+        return selection.first();
+    for (qint64 section = 0; section < numberOfSections(); ++section)
+        if (const auto lineItem = lineItemForRowAtIndexPath(ORVCLayoutRowIndexPath{quint64(section), 0}))
+            return lineItem;
+    return nullptr;
+}
+
+QString ORVLineItemTablePrimitive::withdrawalFieldHeaderTitle()
+{
+    if (m_lineItemStyle == ORVLineItemStyleAsset)
+        return QObject::tr("Decrease");
+    if (const auto lineItem = lineItemForHeaderDescriptions(); lineItem && ORVLineItemTablePrimitiveIsCreditCard(*lineItem))
+        return QObject::tr("Charge");
+    return QObject::tr("Withdrawal");
+}
+
+QString ORVLineItemTablePrimitive::depositFieldHeaderTitle()
+{
+    if (m_lineItemStyle == ORVLineItemStyleAsset)
+        return QObject::tr("Increase");
+    if (const auto lineItem = lineItemForHeaderDescriptions(); lineItem && ORVLineItemTablePrimitiveIsCreditCard(*lineItem))
+        return QObject::tr("Payment");
+    return QObject::tr("Deposit");
+}
+
+QString ORVLineItemTablePrimitive::descriptionFieldHeaderTitle()
+{
+    if (m_lineItemStyle == ORVLineItemStyleAsset)
+        return QObject::tr("Description");
+    if (const auto lineItem = lineItemForHeaderDescriptions(); lineItem && ORVLineItemTablePrimitiveNeedsSecurity(*lineItem))
+        return QObject::tr("Description");
+    return QObject::tr("Payee");
+}
+
+// ---- Splits and row commands ----
+
+void ORVLineItemTablePrimitive::expandSplitLineItems(bool expand, const ORVLineItemTableLineItems& lineItems)
+{
+    if (!m_tableController)
+        return;
+    for (const auto& lineItem : lineItems) {
+        const auto transaction = lineItem ? lineItem->transaction() : nullptr;
+        m_tableController->expandSplitLineItem(expand && transaction && transaction->isSplit(), lineItem);
+    }
+}
+
+void ORVLineItemTablePrimitive::toggleSplit(ORVCLayoutPrimitive* sender)
+{
+    if (m_tableController)
+        m_tableController->toggleSplit(sender);
+}
+
+void ORVLineItemTablePrimitive::setTransferNavigationRequest(TransferNavigationRequest request)
+{
+    m_transferNavigationRequest = std::move(request);
+    if (m_tableController)
+        m_tableController->setNavigationRequest(m_transferNavigationRequest);
+}
+
+void ORVLineItemTablePrimitive::goToTransferAccount(ORVCLayoutPrimitive* sender)
+{
+    if (m_tableController)
+        m_tableController->goToTransferAccount(sender);
+}
+
+// ---- Editing bracket ----
+
+std::shared_ptr<ORVCAccountingContext> ORVLineItemTablePrimitive::beginEditingLineItems(const ORVLineItemTableLineItems& lineItems)
+{
+    const auto source = m_dataSource.lock();
+    return source ? source->lineItemTablePrimitiveAccoutingContextForEditingLineItems(this, lineItems) : nullptr;
+}
+
+void ORVLineItemTablePrimitive::endEditingLineItems(const ORVLineItemTableLineItems&, const std::shared_ptr<ORVCAccountingContext>& context,
+                                                    bool commit, const ORVLineItemTableCompletion& completion)
+{
+    const auto source = m_dataSource.lock();
+    if (source && source->implementsFinishedEditing()) {
+        source->lineItemTablePrimitiveFinshedEdtingWithAccountingContext(this, context, commit, completion);
+        return;
+    }
+    // Nobody can finish the edit: the caller hears that it did not happen.
+    if (completion)
+        completion(false);
+}
+
+// ---- Row layouts ----
+
+void ORVLineItemTablePrimitive::loadPrimitivesIfNeeded()
+{
+    if (m_loaded)
+        return;
+    // Whatever comes of the load, the images default is followed from here on.
+    startObservingUserDefaults();
+    const QString path = resourcePathForName(resourceName());
+    if (path.isEmpty())
+        return; // tried again at the next layout pass
+    ORVCLayoutXMLBuilder builder;
+    orv::Error error;
+    const auto objects = builder.parseContentsOfFile(path, &error);
+    if (!objects)
+        return;
+    const auto primitiveNamed = [&](const QString& name) {
+        return std::dynamic_pointer_cast<ORVCLayoutPrimitive>(orv::objectFromVariant(objects->value(name)));
+    };
+    const auto layoutTable = std::dynamic_pointer_cast<ORVMLayoutTablePrimitive>(primitiveNamed(QStringLiteral("line-item-table")));
+    if (!layoutTable)
+        return;
+    if (const auto header = primitiveNamed(QStringLiteral("line-item-table-header"))) {
+        setHeaderPrimitive(header);
+        setFloatHeader(true);
+    }
+    setPrimitives({layoutTable}); // configures the table: the controller exists from here on
+    if (!m_tableController || m_tableController->lineItemTablePrimitive() != layoutTable)
+        configurePrimitive(layoutTable.get(), 0);
+    applySectionTemplates();
+    m_tableController->setExpandedLineItemPrimitive(primitiveNamed(QStringLiteral("expanded-line-item")));
+    m_tableController->setEmptyLineItemPrimitive(primitiveNamed(QStringLiteral("empty-line-item")));
+    m_tableController->setShowTransactionImages(showsTransactionImages());
+    m_loaded = true;
+    layoutTable->reloadData();
+}
+
+void ORVLineItemTablePrimitive::unloadPrimitivesIfNeeded()
+{
+    if (!m_loaded)
+        return;
+    if (const auto layoutTable = table()) {
+        layoutTable->setHeaderPrimitive(nullptr);
+        layoutTable->setFooterPrimitive(nullptr);
+    }
+    m_sectionHeaderContainer.reset();
+    m_sectionFooterContainer.reset();
+    setHeaderPrimitive(nullptr);
+    setFooterPrimitive(nullptr);
+    setSeparatorPrimitive(nullptr);
+    setPrimitives({});
+    m_loaded = false;
+    stopObservingUserDefaults();
+}
+
+void ORVLineItemTablePrimitive::calculateContentSizeMetrics(ORVCLayoutSizeMetrics& metrics, QSizeF constrainingContentSize)
+{
+    loadPrimitivesIfNeeded();
+    ORVCLayoutStackPrimitive::calculateContentSizeMetrics(metrics, constrainingContentSize);
+}
+
+void ORVLineItemTablePrimitive::layoutAtFramePoint(QPointF point)
+{
+    // A layout that could not be read is tried again at every pass; once read, it is measured.
+    if (!m_loaded) {
+        loadPrimitivesIfNeeded();
+        if (m_loaded)
+            setNeedsResizing(true);
+    }
+    ORVCLayoutStackPrimitive::layoutAtFramePoint(point);
+}
+
+void ORVLineItemTablePrimitive::containerDidChangePrimitiveOwner()
+{
+    ORVCLayoutStackPrimitive::containerDidChangePrimitiveOwner();
+    if (!container())
+        unloadPrimitivesIfNeeded();
+}
+
+orv::ObjectRef ORVLineItemTablePrimitive::ownerForPrimitive(ORVCLayoutPrimitive* primitive)
+{
+    if (primitive == this)
+        return ORVCLayoutStackPrimitive::ownerForPrimitive(primitive);
+    return shared_from_this();
+}
+
+void ORVLineItemTablePrimitive::setTableController(const std::shared_ptr<ORVLineItemTablePrimitiveController>& controller)
+{
+    if (controller == m_tableController)
+        return;
+    m_tableController = controller;
+    if (m_tableController) {
+        m_tableController->setShowTransactionImages(showsTransactionImages());
+        if (m_transferNavigationRequest)
+            m_tableController->setNavigationRequest(m_transferNavigationRequest);
+    }
+}
+
+void ORVLineItemTablePrimitive::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
+{
+    if (auto* layoutTable = dynamic_cast<ORVMLayoutTablePrimitive*>(primitive)) {
+        if (!m_tableController) {
+            setTableController(std::make_shared<ORVLineItemTablePrimitiveController>());
+            m_tableController->setDataSrouce(this);
+            m_tableController->setShouldEditLineItemsModally(m_shouldEditLineItemsModally);
+        }
+        const auto shared = std::static_pointer_cast<ORVMLayoutTablePrimitive>(layoutTable->sharedPrimitive());
+        m_tableController->setLineItemTablePrimitive(shared);
+        layoutTable->setDataSource(m_tableController);
+        layoutTable->setDelegate(m_tableController);
+        return;
+    }
+    if (auto* owner = dynamic_cast<ORVCLayoutPrimitiveConfiguring*>(primitiveOwner().get()))
+        owner->configurePrimitive(primitive, environment);
+}
+
+void ORVLineItemTablePrimitive::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
+{
+    if (dynamic_cast<ORVMLayoutTablePrimitive*>(primitive)) {
+        if (m_tableController && m_tableController->lineItemTablePrimitive().get() == primitive) {
+            m_tableController->lineItemTablePrimitive()->setDataSource(nullptr);
+            m_tableController->lineItemTablePrimitive()->setDelegate(nullptr);
+            m_tableController->setLineItemTablePrimitive(nullptr);
+        }
+        return;
+    }
+    if (auto* owner = dynamic_cast<ORVCLayoutPrimitiveConfiguring*>(primitiveOwner().get()))
+        owner->deconfigurePrimitive(primitive, environment);
+}
+
+QVariant ORVLineItemTablePrimitive::valueForKey(const QString& key) const
+{
+    auto* self = const_cast<ORVLineItemTablePrimitive*>(this);
+    if (key == QLatin1String("withdrawalFieldHeaderTitle"))
+        return self->withdrawalFieldHeaderTitle();
+    if (key == QLatin1String("depositFieldHeaderTitle"))
+        return self->depositFieldHeaderTitle();
+    if (key == QLatin1String("descriptionFieldHeaderTitle"))
+        return self->descriptionFieldHeaderTitle();
+    if (key == QLatin1String("sortedColumn"))
+        return m_sorting.sortedColumn();
+    if (key == QLatin1String("sortedAscending"))
+        return m_sorting.sortedAscending();
+    if (key == QLatin1String("minimalDateFormat"))
+        return minimalDateFormat();
+    for (qint64 column = 1; column <= 18; ++column)
+        if (key == ORVLineItemTableSorting::sortedByKeyForColumn(column))
+            return m_sorting.isSortedBy(column);
+    return ORVCLayoutStackPrimitive::valueForKey(key);
+}
+
+void ORVLineItemTablePrimitive::copyPropertiesTo(ORVCLayoutPrimitive& copy) const
+{
+    ORVCLayoutStackPrimitive::copyPropertiesTo(copy);
+    auto& register_ = static_cast<ORVLineItemTablePrimitive&>(copy);
+    // The copy starts unloaded: the base copied the loaded children, which belong to this one.
+    register_.setPrimitives({});
+    register_.setHeaderPrimitive(nullptr);
+    register_.m_tableController.reset();
+    register_.m_sectionHeaderContainer.reset();
+    register_.m_sectionFooterContainer.reset();
+    register_.m_lineItemsBySection.reset();
+    register_.m_selectedLineItems.reset();
+    register_.m_loaded = false;
+    register_.m_lineItemStyle = m_lineItemStyle;
+    register_.m_sectionHeaderPrimitive = m_sectionHeaderPrimitive ? m_sectionHeaderPrimitive->copy() : nullptr;
+    register_.m_sectionFooterPrimitive = m_sectionFooterPrimitive ? m_sectionFooterPrimitive->copy() : nullptr;
+    register_.m_floatSectionHeader = m_floatSectionHeader;
+    register_.m_floatSectionFooter = m_floatSectionFooter;
+    register_.m_sortDescriptors = m_sortDescriptors;
+    register_.m_transactionTableViewSortAscending = m_transactionTableViewSortAscending;
+    register_.m_sorting = m_sorting;
+    register_.m_sortDescriptors = ORVLineItemTableSorting::sortDescriptorsFor(m_sorting.sortedColumns(), m_sorting.sortedAscending());
+}
+
+// ---- Answers to the controller ----
+
+qint64 ORVLineItemTablePrimitive::numberOfSectionsForLineItemTableController(ORVLineItemTablePrimitiveController*)
+{
+    return numberOfSections();
+}
+
+qint64 ORVLineItemTablePrimitive::lineItemTableControllerNumberOfLineItemsInSection(ORVLineItemTablePrimitiveController*, qint64 section)
+{
+    const qint64 count = numberOfLineItemsInSection(section);
+    return count == 0 && showsEmptySections() ? 1 : count;
+}
+
+ORVLineItemTablePrimitive::LineItemRef
+ORVLineItemTablePrimitive::lineItemTableControllerLineItemForRowAtIndexPath(ORVLineItemTablePrimitiveController*,
+                                                                            const ORVCLayoutRowIndexPath& path)
+{
+    return lineItemForRowAtIndexPath(path);
+}
+
+ORVCLayoutOptionalIndexPath
+ORVLineItemTablePrimitive::lineItemTableControllerIndextPathForRowOfLineItem(ORVLineItemTablePrimitiveController*,
+                                                                             const LineItemRef& lineItem)
+{
+    return indexPathForRowOfLineItem(lineItem);
+}
+
+ORVLineItemTablePrimitive::LineItemRef
+ORVLineItemTablePrimitive::lineItemTableControllerLineItemForLineItemID(ORVLineItemTablePrimitiveController*, const QString& lineItemID)
+{
+    return lineItemForLineItemID(lineItemID);
+}
+
+std::shared_ptr<ORVCAccountingContext>
+ORVLineItemTablePrimitive::lineItemTableControllerAccoutingContextForEditingLineItem(ORVLineItemTablePrimitiveController*,
+                                                                                     const LineItemRef& lineItem)
+{
+    return beginEditingLineItems(lineItem ? ORVLineItemTableLineItems{lineItem} : ORVLineItemTableLineItems{});
+}
+
+void ORVLineItemTablePrimitive::lineItemTableControllerWillCommitChangesInEditor(ORVLineItemTablePrimitiveController*,
+                                                                                 const ORVCLayoutOptionalIndexPath&,
+                                                                                 const Completion& completion)
+{
+    // Nothing stands before an inline commit yet: it goes on at once.
+    if (completion)
+        completion(true);
+}
+
+void ORVLineItemTablePrimitive::lineItemTableControllerFinshedEdtingWithAccountingContext(
+    ORVLineItemTablePrimitiveController*, const std::shared_ptr<ORVCAccountingContext>& context, bool commit, const Completion& completion)
+{
+    // The data source finishes after the controller's current call has returned.
+    std::weak_ptr<ORVLineItemTablePrimitive> weakSelf = selfPointer();
+    QTimer::singleShot(0, QCoreApplication::instance(), [weakSelf, context, commit, completion] {
+        const auto self = weakSelf.lock();
+        if (!self) {
+            if (completion)
+                completion(false);
+            return;
+        }
+        self->endEditingLineItems({}, context, commit, completion);
+    });
+}
+
+QVariant ORVLineItemTablePrimitive::lineItemTableControllerRepresentedObjectForSectionHeader(ORVLineItemTablePrimitiveController*,
+                                                                                             qint64 section)
+{
+    const auto source = m_dataSource.lock();
+    return source ? source->lineItemTablePrimitiveRepresentedObjectForSectionHeader(this, section) : QVariant();
+}
+
+QVariant ORVLineItemTablePrimitive::lineItemTableControllerRepresentedObjectForSectionFooter(ORVLineItemTablePrimitiveController*,
+                                                                                             qint64 section)
+{
+    const auto source = m_dataSource.lock();
+    return source ? source->lineItemTablePrimitiveRepresentedObjectForSectionFooter(this, section) : QVariant();
+}
+
+bool ORVLineItemTablePrimitive::lineItemTableControllerShouldShowEmptySection(ORVLineItemTablePrimitiveController*, qint64 section)
+{
+    const auto source = m_dataSource.lock();
+    return source ? source->lineItemTablePrimitiveShouldShowEmptySection(this, section).value_or(false) : false;
+}
+
+void ORVLineItemTablePrimitive::selectionDidChangeInLineItemTableController(ORVLineItemTablePrimitiveController*)
+{
+    setSelectedLineItems(std::nullopt);
+}
+
+QString ORVLineItemTablePrimitive::lineItemTableControllerDescriptionForEmptySection(ORVLineItemTablePrimitiveController*, qint64)
+{
+    return m_emptySectionDescription.value_or(QString());
+}
+
+bool ORVLineItemTablePrimitive::lineItemTableControllerNewLineItemShouldSortToTop(ORVLineItemTablePrimitiveController*)
+{
+    return !(m_sorting.sortedColumn() == ORVLineItemTableColumnDate && m_sorting.sortedAscending());
+}
+
+// ---- Commands ----
+
+ORVMResponder* ORVLineItemTablePrimitive::targetForAction(const QString& action)
+{
+    if (const auto source = m_dataSource.lock()) {
+        if (ORVMResponder* target = source->supplementalTargetForAction(action))
+            return target;
+        if (ORVMResponder* responder = source->dataSourceResponder(); responder && responder->respondsToAction(action))
+            return responder;
+    }
+    if (respondsToAction(action))
+        return this;
+    if (m_tableController && m_tableController->respondsToAction(action))
+        return m_tableController.get();
+    return nullptr;
+}
+
+namespace {
+ORVCLayoutPrimitive* ORVLineItemTablePrimitiveSenderPrimitive(QObject* sender)
+{
+    if (auto* button = dynamic_cast<ORVMLayoutButtonWidget*>(sender))
+        return button->button;
+    return nullptr;
+}
+} // namespace
+
+void ORVLineItemTablePrimitive::registerActions()
+{
+    // A command the data source (or its chosen target) takes goes there first; else the register
+    // or its controller runs it.
+    const auto routed = [this](const QString& action, std::function<void(QObject*)> own) {
+        return [this, action, own = std::move(own)](QObject* sender) {
+            if (const auto source = m_dataSource.lock()) {
+                ORVMResponder* target = source->supplementalTargetForAction(action);
+                if (!target)
+                    if (ORVMResponder* responder = source->dataSourceResponder(); responder && responder->respondsToAction(action))
+                        target = responder;
+                if (target && target != this && target->performAction(action, sender))
+                    return;
+            }
+            own(sender);
+        };
+    };
+    for (qint64 column = 1; column <= 18; ++column) {
+        const QString action = ORVLineItemTableSorting::toggleActionForColumn(column);
+        addAction(action, routed(action, [this, column](QObject*) { toggelSortColumn(column); }),
+                  [this](const ORVMValidationItem& item) { return validateSortItem(item); });
+    }
+    namespace A = ORVTransactionEntryActions;
+    addAction(A::selectAll, routed(A::selectAll, [this](QObject*) { selectAll(); }));
+    addAction(A::toggleSplit,
+              routed(A::toggleSplit, [this](QObject* sender) { toggleSplit(ORVLineItemTablePrimitiveSenderPrimitive(sender)); }));
+    addAction(A::goToTransferAccount, routed(A::goToTransferAccount, [this](QObject* sender) {
+                  goToTransferAccount(ORVLineItemTablePrimitiveSenderPrimitive(sender));
+              }));
+    addAction(A::toggleClearedFlag, routed(A::toggleClearedFlag, [this](QObject* sender) {
+                  if (m_tableController)
+                      m_tableController->toggleClearedFlag(ORVLineItemTablePrimitiveSenderPrimitive(sender));
+              }));
+}

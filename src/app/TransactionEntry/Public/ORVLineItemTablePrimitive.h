@@ -1,0 +1,244 @@
+#pragma once
+// The register: the layout primitive that lists line items in sections wherever the application
+// shows transactions. It is a stack with one child, a layout table built from the row layout of
+// its line-item style ("ORVLineItemTable-<word>.layout"), whose rows a table controller drives.
+// It owns no model data: it asks its data source for sections (fetched and sorted only when
+// something asks for them) and turns commands (selection, sorting, row buttons) into calls back
+// to the data source, which owns the contexts and the commit policy. Main thread only.
+
+#include "TransactionEntry/Public/ORVLineItemTablePrimitiveControllerDataSource.h"
+#include "TransactionEntry/Public/ORVLineItemTablePrimitiveDataSource.h"
+#include "TransactionEntry/Public/ORVLineItemTableSorting.h"
+
+#include "Layout/Containers/ORVCLayoutStackPrimitive.h"
+#include "Layout/Containers/ORVCLayoutTransientPrimitiveContainer.h"
+#include "MacOSSupport/Actions/ORVMResponder.h"
+
+#include "platform/NotificationCenter.h"
+
+#include <functional>
+#include <optional>
+
+class ORVLineItemTablePrimitiveController;
+class ORVLineItemTablePrimitive;
+class ORVMLayoutTablePrimitive;
+
+// Line-item styles ("line-item-style").
+enum ORVLineItemStyle : qint64 {
+    ORVLineItemStyleRegister = 0,
+    ORVLineItemStyleStatement = 1,
+    ORVLineItemStyleReminder = 2,
+    ORVLineItemStyleReconcile = 3,
+    ORVLineItemStyleSearch = 4,
+    ORVLineItemStyleReport = 5,
+    ORVLineItemStyleAsset = 6,
+};
+
+// The holder of a register's section header and footer primitives inside its table: their owner is
+// the register's owner, and they get their objects from the table, not from the container chain.
+class ORVLineItemTableTransientPrimitiveContainer : public ORVCLayoutTransientPrimitiveContainer {
+public:
+    std::shared_ptr<ORVLineItemTablePrimitive> lineItemTable() const { return m_lineItemTable.lock(); }
+    void setLineItemTable(const std::shared_ptr<ORVLineItemTablePrimitive>& table) { m_lineItemTable = table; }
+    orv::ObjectRef ownerForPrimitive(ORVCLayoutPrimitive* primitive) override;
+    QVariant representedObjectForPrimitive(ORVCLayoutPrimitive* primitive) override;
+
+private:
+    std::weak_ptr<ORVLineItemTablePrimitive> m_lineItemTable;
+};
+
+class ORVLineItemTablePrimitive : public ORVCLayoutStackPrimitive,
+                                  public ORVCLayoutPrimitiveConfiguring,
+                                  public ORVCLayoutConfigurablePrimitive,
+                                  public ORVLineItemTablePrimitiveControllerDataSource,
+                                  public ORVMResponder {
+public:
+    using LineItemRef = std::shared_ptr<ORVCAccountingLineItem>;
+    // Where a row layout is read from: the file path for a resource name, empty when missing.
+    using ResourceLocator = std::function<QString(const QString& resourceName)>;
+
+    ORVLineItemTablePrimitive();
+    ~ORVLineItemTablePrimitive() override;
+    QString className() const override { return QStringLiteral("ORVLineItemTablePrimitive"); }
+
+    // ---- Process-wide settings ----
+    // The layouts folder of the application unless replaced (tests).
+    static void setResourceLocator(ResourceLocator locator);
+    static QString resourcePathForName(const QString& resourceName);
+    // The show-transaction-images default ("ORVShowTransactionImage"), read at every reload.
+    static void setShowsTransactionImagesReader(std::function<bool()> reader);
+    static bool showsTransactionImages();
+    // The centre whose user-defaults notices make registers read that default again (the default
+    // centre unless set).
+    static void setUserDefaultsNotificationCenter(orv::NotificationCenter* center);
+    // The shared short date formatter of the row layouts (a four-digit year unless the
+    // locale's short style ends in a year already); its pattern.
+    static QString minimalDateFormat();
+
+    // ---- Configuration ----
+    ORVLineItemTablePrimitiveDataSource* dataSource() const;
+    // Held weakly; a different data source reloads every section.
+    void setDataSource(const std::shared_ptr<ORVLineItemTablePrimitiveDataSource>& dataSource);
+    qint64 lineItemStyle() const { return m_lineItemStyle; }
+    void setLineItemStyle(qint64 style) { m_lineItemStyle = style; }
+    // The resource word of a style ("register", "statement", …, "register-no-balance", "asset").
+    static QString resourceWordForStyle(qint64 style);
+    QString resourceName() const { return QStringLiteral("ORVLineItemTable-") + resourceWordForStyle(m_lineItemStyle); }
+    ORVCLayoutPrimitivePtr sectionHeaderPrimitive() const { return m_sectionHeaderPrimitive; }
+    void setSectionHeaderPrimitive(const ORVCLayoutPrimitivePtr& primitive);
+    ORVCLayoutPrimitivePtr sectionFooterPrimitive() const { return m_sectionFooterPrimitive; }
+    void setSectionFooterPrimitive(const ORVCLayoutPrimitivePtr& primitive);
+    bool floatSectionHeader() const { return m_floatSectionHeader; }
+    void setFloatSectionHeader(bool flag);
+    bool floatSectionFooter() const { return m_floatSectionFooter; }
+    void setFloatSectionFooter(bool flag);
+    const std::optional<QString>& emptySectionDescription() const { return m_emptySectionDescription; }
+    void setEmptySectionDescription(const std::optional<QString>& description) { m_emptySectionDescription = description; }
+    bool shouldEditLineItemsModally() const { return m_shouldEditLineItemsModally; }
+    void setShouldEditLineItemsModally(bool flag);
+    bool transactionTableViewSortAscending() const { return m_transactionTableViewSortAscending; }
+    void setTransactionTableViewSortAscending(bool flag) { m_transactionTableViewSortAscending = flag; }
+    bool loaded() const { return m_loaded; }
+    const std::shared_ptr<ORVLineItemTablePrimitiveController>& tableController() const { return m_tableController; }
+    // The layout table of the register (none until loaded).
+    std::shared_ptr<ORVMLayoutTablePrimitive> table() const;
+    std::shared_ptr<ORVLineItemTableTransientPrimitiveContainer> sectionHeaderContainer() const { return m_sectionHeaderContainer; }
+
+    // ---- Sorting ----
+    const QList<orv::SortDescriptor>& sortDescriptors() const { return m_sortDescriptors; }
+    void setSortDescriptors(const QList<orv::SortDescriptor>& descriptors) { m_sortDescriptors = descriptors; }
+    const ORVLineItemTableSorting& sorting() const { return m_sorting; }
+    QList<qint64> sortedColumns() const { return m_sorting.sortedColumns(); }
+    bool sortedAscending() const { return m_sorting.sortedAscending(); }
+    qint64 sortedColumn() const { return m_sorting.sortedColumn(); }
+    void setSortedColumns(const QList<qint64>& columns, bool ascending);
+    void toggelSortColumn(qint64 column);
+    // Rebuilds the descriptors, re-sorts (reloading every section) and keeps the selection in view.
+    void updateSortDescritporsWithSortColumns(const QList<qint64>& columns, bool ascending);
+    QVariantMap sortingState() const { return m_sorting.sortingState(); }
+    void setSortingState(const QVariantMap& state);
+    // A sort command's menu item: unchecked, or checked with the direction's chevron while its
+    // column sorts first; always enabled.
+    bool validateSortItem(const ORVMValidationItem& item) const;
+
+    // ---- Sections ----
+    void reloadAllSections();
+    void reloadSectionAtIndex(qint64 section);
+    qint64 numberOfSections();
+    qint64 numberOfLineItemsInSection(qint64 section);
+    std::optional<ORVLineItemTableLineItems> lineItemsForSectionIndex(quint64 section);
+    LineItemRef lineItemForRowAtIndexPath(const ORVCLayoutOptionalIndexPath& path);
+    ORVCLayoutOptionalIndexPath indexPathForRowOfLineItem(const LineItemRef& lineItem);
+    LineItemRef lineItemForLineItemID(const QString& lineItemID);
+    bool isSectionLoaded(qint64 section) const;
+    bool showsEmptySections() const;
+    quint64 numberOfLineItems();
+
+    // ---- Selection ----
+    const ORVLineItemTableLineItems& selectedLineItems();
+    void setSelectedLineItems(const std::optional<ORVLineItemTableLineItems>& lineItems);
+    void selectLineItems(const ORVLineItemTableLineItems& lineItems, bool byExtendingSelection);
+    void selectAll();
+    void scrollLineItemToVisible(const LineItemRef& lineItem);
+    ORVLineItemTableLineItems lineItemsForMenuCommands();
+    LineItemRef lineItemForHeaderDescriptions();
+    // Observers of the three header titles hear of selection changes.
+    QString withdrawalFieldHeaderTitle();
+    QString depositFieldHeaderTitle();
+    QString descriptionFieldHeaderTitle();
+
+    // ---- Splits and row commands ----
+    void expandSplitLineItems(bool expand, const ORVLineItemTableLineItems& lineItems);
+    void toggleSplit(ORVCLayoutPrimitive* sender);
+    void goToTransferAccount(ORVCLayoutPrimitive* sender);
+    // What the go-to button of a transfer row asks for (the other side's line item, in a real
+    // account): the owner shows that account's page. Handed to the controller when it is made.
+    using TransferNavigationRequest = std::function<void(const LineItemRef& transferLineItem)>;
+    void setTransferNavigationRequest(TransferNavigationRequest request);
+
+    // ---- Editing bracket ----
+    std::shared_ptr<ORVCAccountingContext> beginEditingLineItems(const ORVLineItemTableLineItems& lineItems);
+    // Hands the context back to the data source (save or drop); a data source that cannot finish
+    // edits answers the completion with false.
+    void endEditingLineItems(const ORVLineItemTableLineItems& lineItems, const std::shared_ptr<ORVCAccountingContext>& context, bool commit,
+                             const ORVLineItemTableCompletion& completion);
+
+    // ---- Row layouts ----
+    void loadPrimitivesIfNeeded();
+    void unloadPrimitivesIfNeeded();
+
+    // ---- Layout machinery ----
+    void calculateContentSizeMetrics(ORVCLayoutSizeMetrics& metrics, QSizeF constrainingContentSize) override;
+    void layoutAtFramePoint(QPointF point) override;
+    orv::ObjectRef ownerForPrimitive(ORVCLayoutPrimitive* primitive) override;
+    void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
+    void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
+    void containerDidChangePrimitiveOwner() override;
+    QVariant valueForKey(const QString& key) const override;
+
+    // ---- Answers to the controller ----
+    qint64 numberOfSectionsForLineItemTableController(ORVLineItemTablePrimitiveController*) override;
+    qint64 lineItemTableControllerNumberOfLineItemsInSection(ORVLineItemTablePrimitiveController*, qint64 section) override;
+    LineItemRef lineItemTableControllerLineItemForRowAtIndexPath(ORVLineItemTablePrimitiveController*,
+                                                                 const ORVCLayoutRowIndexPath& path) override;
+    ORVCLayoutOptionalIndexPath lineItemTableControllerIndextPathForRowOfLineItem(ORVLineItemTablePrimitiveController*,
+                                                                                  const LineItemRef&) override;
+    LineItemRef lineItemTableControllerLineItemForLineItemID(ORVLineItemTablePrimitiveController*, const QString& lineItemID) override;
+    std::shared_ptr<ORVCAccountingContext> lineItemTableControllerAccoutingContextForEditingLineItem(ORVLineItemTablePrimitiveController*,
+                                                                                                     const LineItemRef& lineItem) override;
+    void lineItemTableControllerWillCommitChangesInEditor(ORVLineItemTablePrimitiveController*, const ORVCLayoutOptionalIndexPath&,
+                                                          const Completion& completion) override;
+    void lineItemTableControllerFinshedEdtingWithAccountingContext(ORVLineItemTablePrimitiveController*,
+                                                                   const std::shared_ptr<ORVCAccountingContext>& context, bool commit,
+                                                                   const Completion& completion) override;
+    QVariant lineItemTableControllerRepresentedObjectForSectionHeader(ORVLineItemTablePrimitiveController*, qint64 section) override;
+    QVariant lineItemTableControllerRepresentedObjectForSectionFooter(ORVLineItemTablePrimitiveController*, qint64 section) override;
+    bool lineItemTableControllerShouldShowEmptySection(ORVLineItemTablePrimitiveController*, qint64 section) override;
+    void selectionDidChangeInLineItemTableController(ORVLineItemTablePrimitiveController*) override;
+    QString lineItemTableControllerDescriptionForEmptySection(ORVLineItemTablePrimitiveController*, qint64 section) override;
+    bool lineItemTableControllerNewLineItemShouldSortToTop(ORVLineItemTablePrimitiveController*) override;
+
+    // Commands reach, in order, the data source's chosen target, the data source's responder,
+    // the register, then the controller: the responder for an action, or none.
+    ORVMResponder* targetForAction(const QString& action);
+
+protected:
+    ORVCLayoutPrimitivePtr makeEmptyCopy() const override { return std::make_shared<ORVLineItemTablePrimitive>(); }
+    // A copy (printing) keeps the style, the section templates and floating, the sort and
+    // nothing else: no data source, controller, sections or selection.
+    void copyPropertiesTo(ORVCLayoutPrimitive& copy) const override;
+
+private:
+    std::shared_ptr<ORVLineItemTablePrimitive> selfPointer();
+    std::optional<ORVLineItemTableLineItems> loadSortedLineItemsForSectionIndex(quint64 section);
+    QList<std::optional<ORVLineItemTableLineItems>>& sections();
+    void announceHeaderTitles(bool did);
+    void applySectionTemplates();
+    void setTableController(const std::shared_ptr<ORVLineItemTablePrimitiveController>& controller);
+    void registerActions();
+    void startObservingUserDefaults();
+    void stopObservingUserDefaults();
+
+    std::weak_ptr<ORVLineItemTablePrimitiveDataSource> m_dataSource;
+    bool m_hasDataSource = false;
+    qint64 m_lineItemStyle = ORVLineItemStyleRegister;
+    ORVCLayoutPrimitivePtr m_sectionHeaderPrimitive;
+    ORVCLayoutPrimitivePtr m_sectionFooterPrimitive;
+    bool m_floatSectionHeader = false;
+    bool m_floatSectionFooter = false;
+    QList<orv::SortDescriptor> m_sortDescriptors;
+    ORVLineItemTableSorting m_sorting;
+    std::optional<QString> m_emptySectionDescription;
+    bool m_shouldEditLineItemsModally = false;
+    bool m_transactionTableViewSortAscending = false;
+    std::optional<ORVLineItemTableLineItems> m_selectedLineItems;
+    bool m_loaded = false;
+    std::shared_ptr<ORVLineItemTablePrimitiveController> m_tableController;
+    std::optional<QList<std::optional<ORVLineItemTableLineItems>>> m_lineItemsBySection;
+    std::shared_ptr<ORVLineItemTableTransientPrimitiveContainer> m_sectionHeaderContainer;
+    std::shared_ptr<ORVLineItemTableTransientPrimitiveContainer> m_sectionFooterContainer;
+    TransferNavigationRequest m_transferNavigationRequest;
+    orv::NotificationCenter* m_observedCenter = nullptr;
+    orv::NotificationCenter::Token m_userDefaultsToken;
+};
+using ORVLineItemTablePrimitivePtr = std::shared_ptr<ORVLineItemTablePrimitive>;

@@ -1,0 +1,63 @@
+#pragma once
+// What a register asks of its owner: sections and their line items (the register sorts them),
+// lookups by unique id, the optional header and footer objects, whether empty sections show, and
+// the editing bracket: a writable accounting context for some line items and the finishing of an
+// edit (save or drop). Optional operations have defaults that mean "not offered". Main thread.
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ORVCAccountingContext;
+class ORVCAccountingLineItem;
+class ORVLineItemTablePrimitive;
+class ORVMResponder;
+
+using ORVLineItemTableLineItems = QList<std::shared_ptr<ORVCAccountingLineItem>>;
+using ORVLineItemTableCompletion = std::function<void(bool success)>;
+
+class ORVLineItemTablePrimitiveDataSource {
+public:
+    virtual ~ORVLineItemTablePrimitiveDataSource();
+
+    virtual qint64 numberOfSectionsForLineItemTablePrimitive(ORVLineItemTablePrimitive* table) = 0;
+    // The count of a section not loaded yet, without fetching it.
+    virtual qint64 lineItemTablePrimitiveNumberOfLineItemsInSection(ORVLineItemTablePrimitive* table, qint64 section) = 0;
+    // The section's line items in any order; none when they cannot be read now (asked again later).
+    virtual std::optional<ORVLineItemTableLineItems> lineItemTablePrimitiveLineItemsForSection(ORVLineItemTablePrimitive* table,
+                                                                                               qint64 section) = 0;
+    virtual std::shared_ptr<ORVCAccountingLineItem> lineItemTablePrimitiveLineItemForLineItemID(ORVLineItemTablePrimitive* table,
+                                                                                                const QString& lineItemID) = 0;
+
+    virtual QVariant lineItemTablePrimitiveRepresentedObjectForSectionHeader(ORVLineItemTablePrimitive*, qint64) { return {}; }
+    virtual QVariant lineItemTablePrimitiveRepresentedObjectForSectionFooter(ORVLineItemTablePrimitive*, qint64) { return {}; }
+    virtual std::optional<bool> lineItemTablePrimitiveShouldShowEmptySection(ORVLineItemTablePrimitive*, qint64) { return std::nullopt; }
+
+    // A writable context in which the line items can be fetched by id and changed; none when
+    // editing is not offered.
+    virtual std::shared_ptr<ORVCAccountingContext>
+    lineItemTablePrimitiveAccoutingContextForEditingLineItems(ORVLineItemTablePrimitive*, const ORVLineItemTableLineItems&)
+    {
+        return nullptr;
+    }
+    // Whether the next operation is offered (without it an edit cannot be finished).
+    virtual bool implementsFinishedEditing() const { return false; }
+    // Saves (commit) or drops the changes of a context it gave out, then calls the completion
+    // (which may be empty) with the outcome.
+    virtual void lineItemTablePrimitiveFinshedEdtingWithAccountingContext(ORVLineItemTablePrimitive*,
+                                                                          const std::shared_ptr<ORVCAccountingContext>&, bool,
+                                                                          const ORVLineItemTableCompletion&)
+    {
+    }
+
+    // Commands: a responder the data source picks for an action (first in the register's routing),
+    // and the data source's own responder (second); none by default.
+    virtual ORVMResponder* supplementalTargetForAction(const QString&) { return nullptr; }
+    virtual ORVMResponder* dataSourceResponder() { return nullptr; }
+    // The commands the data source or its targets handle beyond the register's own.
+    virtual QStringList additionalActionNames() const { return {}; }
+};

@@ -1,0 +1,190 @@
+#include "AccountViews/Controllers/ORVPlainAccountPageViewController.h"
+#include "AccountViews/ORVAccountViewsModule.h"
+#include "AccountViews/Presenters/ORVPlainAccountRegisterSource.h"
+#include "TransactionEntry/Controllers/ORVLineItemTablePrimitiveController.h"
+#include "TransactionEntry/Public/ORVTransactionEntryLayoutElements.h"
+#include "app/Support/AppTestRender.h"
+#include "app/TransactionEntry/RegisterTestBook.h"
+
+#include "Shell/Public/ORVApplicationEnvironment.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using registertest::day;
+
+namespace {
+
+struct PageTestsBook {
+    registertest::Book book;
+    ORVLineItemTableLineItems rows;
+    PageTestsBook()
+    {
+        for (int n = 1; n <= 6; ++n)
+            rows.append(book.book(book.checking, book.groceries, "-10", day(n), QStringLiteral("Shop %1").arg(n)));
+        book.book(book.savings, book.salary, "100", day(2), QStringLiteral("Elsewhere"));
+        EXPECT_TRUE(book.save());
+    }
+    // Changes made on the context's queue, whose end posts the change notice.
+    void change(const std::function<void()>& block) { book.moc()->performAndWait(block); }
+};
+
+QStringList PageTestsTitles(const ORVLineItemTableLineItems& lineItems)
+{
+    QStringList titles;
+    for (const auto& lineItem : lineItems)
+        titles.append(lineItem->transaction()->title());
+    titles.sort();
+    return titles;
+}
+
+} // namespace
+
+TEST(PlainAccountRegisterSource, ChangeNoticesUpdateTheHeldRowsWithoutReadingTheAccountAgain)
+{
+    PageTestsBook fixture;
+    auto& book = fixture.book;
+    auto source = std::make_shared<ORVPlainAccountRegisterSource>(book.context, book.checking->uniqueID());
+    ASSERT_TRUE(source->load());
+    auto table = std::make_shared<ORVLineItemTablePrimitive>();
+    source->setTable(table);
+    table->setDataSource(source);
+    EXPECT_EQ(source->fetchCount(), 1);
+    EXPECT_EQ(table->numberOfLineItemsInSection(0), 6);
+
+    ORVCAccountingLineItemRef added;
+    fixture.change([&] { added = book.book(book.checking, book.dining, "-3", day(9), QStringLiteral("Added")); });
+    EXPECT_EQ(table->numberOfLineItemsInSection(0), 7);
+    EXPECT_EQ(table->lineItemForRowAtIndexPath(ORVCLayoutRowIndexPath{0, 0}), added) << "sorted in: the newest first";
+
+    // Moved to another account: it leaves this register.
+    fixture.change([&] { fixture.rows[0]->setAccount(book.savings); });
+    EXPECT_EQ(table->numberOfLineItemsInSection(0), 6);
+    EXPECT_FALSE(table->indexPathForRowOfLineItem(fixture.rows[0]));
+
+    // Deleted with its transaction.
+    const auto doomed = fixture.rows[1];
+    fixture.change([&] { book.moc()->deleteObject(doomed->transaction()); });
+    EXPECT_EQ(table->numberOfLineItemsInSection(0), 5);
+    EXPECT_FALSE(source->lineItemTablePrimitiveLineItemForLineItemID(table.get(), doomed->uniqueID()));
+
+    // A change elsewhere leaves the rows alone.
+    const int applied = source->appliedChangeCount();
+    fixture.change([&] { (void)book.book(book.savings, book.salary, "5", day(3), QStringLiteral("Not here")); });
+    EXPECT_EQ(source->appliedChangeCount(), applied);
+    EXPECT_EQ(source->fetchCount(), 1) << "the account was never read again";
+}
+
+TEST(PlainAccountRegisterSource, EditsWorkInAChildContextThatIsSavedOrDropped)
+{
+    PageTestsBook fixture;
+    auto& book = fixture.book;
+    auto source = std::make_shared<ORVPlainAccountRegisterSource>(book.context, book.checking->uniqueID());
+    ASSERT_TRUE(source->load());
+    auto table = std::make_shared<ORVLineItemTablePrimitive>();
+    source->setTable(table);
+    table->setDataSource(source);
+    const auto target = fixture.rows[2];
+
+    const auto dropped = table->beginEditingLineItems({target});
+    ASSERT_TRUE(dropped);
+    EXPECT_NE(dropped, book.context);
+    EXPECT_EQ(source->openEditCount(), 1);
+    dropped->managedObjectContext()->performAndWait([&] {
+        const auto editable = lineItemForId(*dropped, target->uniqueID());
+        ASSERT_TRUE(editable);
+        ASSERT_TRUE(editable->setMemo(QStringLiteral("never kept")));
+    });
+    std::optional<bool> outcome;
+    table->endEditingLineItems({target}, dropped, false, [&](bool success) { outcome = success; });
+    ASSERT_TRUE(outcome);
+    EXPECT_FALSE(*outcome);
+    EXPECT_EQ(source->openEditCount(), 0);
+    EXPECT_EQ(target->memo(), QString()) << "without commit nothing reaches the main context";
+    EXPECT_FALSE(book.moc()->hasChanges());
+
+    const auto kept = table->beginEditingLineItems({target});
+    ASSERT_TRUE(kept);
+    kept->managedObjectContext()->performAndWait([&] {
+        const auto editable = lineItemForId(*kept, target->uniqueID());
+        ASSERT_TRUE(editable);
+        ASSERT_TRUE(editable->setMemo(QStringLiteral("kept")));
+    });
+    outcome.reset();
+    table->endEditingLineItems({target}, kept, true, [&](bool success) { outcome = success; });
+    ASSERT_TRUE(outcome);
+    EXPECT_TRUE(*outcome);
+    EXPECT_EQ(target->memo(), QStringLiteral("kept"));
+    EXPECT_FALSE(book.moc()->hasChanges()) << "saved through the main context into the store";
+    EXPECT_EQ(source->fetchCount(), 1);
+}
+
+TEST(PlainAccountPage, ShowsTheItemsAccountWithItsSelectionAndExpansionAndOpensFromTheRegistry)
+{
+    PageTestsBook fixture;
+    auto& book = fixture.book;
+    const auto split = book.book(book.checking, {book.groceries, book.dining}, {"-12", "-8"}, day(7), QStringLiteral("Split shop"));
+    ASSERT_TRUE(book.save());
+    ORVTransactionEntryLayoutElements::registerLayoutElements();
+    ORVApplicationEnvironment environment;
+    ORVPrimaryAccountPresenterFactory::registerPresenterFactory();
+    ORVAccountViewsModule::registerModule(environment);
+
+    const ORVDisplayableItem item = ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(
+        std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(book.checking).get(), ORVPrimaryAccountPresenterFactory::RegisterMode,
+        QStringList{fixture.rows[3]->uniqueID()}, QStringList{split->uniqueID()}, false);
+    std::unique_ptr<ORVViewController> made(
+        ORVDisplayableItemPresenterFactory::sharedFactory().makeContentViewControllerForDisplayableItemType(item.type()));
+    auto* page = dynamic_cast<ORVPlainAccountPageViewController*>(made.get());
+    ASSERT_TRUE(page) << "account items open the plain account page";
+    page->setMainContext(book.context);
+    page->loadDataForDisplayableItem(item);
+    QWidget* view = page->view();
+    ASSERT_TRUE(view);
+    view->resize(1000, 560);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
+    const auto table = page->registerTable();
+    ASSERT_TRUE(table && table->loaded());
+    EXPECT_EQ(table->numberOfLineItems(), 7u);
+    EXPECT_EQ(table->selectedLineItems(), ORVLineItemTableLineItems{fixture.rows[3]});
+    EXPECT_EQ(PageTestsTitles(page->registerSource()->lineItems()).size(), 7);
+    EXPECT_TRUE(table->tableController() && table->tableController()->isLineItemSplitExpanded(split)) << "expanded as the item asks";
+    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("account-title"))->text(), book.checking->name());
+    QCoreApplication::processEvents();
+    page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
+    const auto files = apptest::renderWidget(view, QStringLiteral("AccountViews/plain-account-page"));
+    EXPECT_FALSE(files.picture.isEmpty());
+    view->hide();
+}
+
+TEST(PlainAccountPage, AMissingAccountIsSaidInWords)
+{
+    PageTestsBook fixture;
+    ORVPlainAccountPageViewController page;
+    page.setMainContext(fixture.book.context);
+    page.loadDataForDisplayableItem(ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccountSettings());
+    QWidget* view = page.view();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("account-title"))->text(), QStringLiteral("No account"));
+    EXPECT_FALSE(page.registerSource());
+}
+
+TEST(PlainAccountRegisterSource, AnAccountThatIsNotThereFailsInWords)
+{
+    PageTestsBook fixture;
+    ORVPlainAccountRegisterSource source(fixture.book.context, QStringLiteral("no-such-account"));
+    orv::Error error;
+    EXPECT_FALSE(source.load(&error));
+    EXPECT_EQ(error.code(), 4);
+    EXPECT_EQ(error.localizedDescription(), QStringLiteral("The account is not in this document."));
+    EXPECT_EQ(source.fetchCount(), 0);
+}

@@ -1,0 +1,192 @@
+#include "TransactionEntry/Presenters/ORVLineItemExport.h"
+#include "TransactionEntry/Presenters/ORVLineItemTableRepresentedObject.h"
+#include "TransactionEntry/Public/ORVTransactionDateGenerator.h"
+#include "app/TransactionEntry/RegisterTestBook.h"
+
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Pins the row clock for a test and puts the system clock back after it.
+struct RowObjectTestsClock {
+    explicit RowObjectTestsClock(const orv::Date& now)
+    {
+        ORVLineItemTableClock::setClock([now] { return now; });
+    }
+    ~RowObjectTestsClock() { ORVLineItemTableClock::setClock({}); }
+};
+
+QString RowObjectTestsText(const std::optional<orv::Decimal>& amount)
+{
+    return amount ? amount->toString() : QStringLiteral("none");
+}
+
+} // namespace
+
+TEST(LineItemRowObjects, ForeignAmountsAppearOnlyWhereTheRateCanVary)
+{
+    registertest::Book book;
+    // Euro account paid from a dollar transaction: its rate can vary.
+    const auto dollarSide =
+        book.book(book.checking, {book.euroAccount}, {"-30"}, registertest::day(1), QStringLiteral("Euro top-up"), book.transfer, book.usd);
+    const auto euroSide = dollarSide->orderedSiblingLineItems().value(0);
+    ASSERT_TRUE(euroSide);
+    ASSERT_TRUE(euroSide->canVaryExchangeRate());
+    EXPECT_EQ(RowObjectTestsText(ORVLineItemExport::foreignDepositAmount(*euroSide)), QStringLiteral("30"));
+    EXPECT_EQ(RowObjectTestsText(ORVLineItemExport::foreignWidthdrawAmount(*euroSide)), QStringLiteral("none"));
+    // The dollar side is in the transaction's own currency: neither, whatever the sign.
+    EXPECT_EQ(RowObjectTestsText(ORVLineItemExport::foreignWidthdrawAmount(*dollarSide)), QStringLiteral("none"));
+    EXPECT_EQ(RowObjectTestsText(ORVLineItemExport::foreignDepositAmount(*dollarSide)), QStringLiteral("none"));
+
+    const auto euroSpend =
+        book.book(book.checking, {book.euroAccount}, {"25"}, registertest::day(2), QStringLiteral("Euro back"), book.transfer, book.usd)
+            ->orderedSiblingLineItems()
+            .value(0);
+    EXPECT_EQ(RowObjectTestsText(ORVLineItemExport::foreignWidthdrawAmount(*euroSpend)), QStringLiteral("25"));
+    EXPECT_EQ(RowObjectTestsText(ORVLineItemExport::foreignDepositAmount(*euroSpend)), QStringLiteral("none"));
+
+    const auto zero =
+        book.book(book.checking, {book.euroAccount}, {"0"}, registertest::day(3), QStringLiteral("Nothing"), book.transfer, book.usd)
+            ->orderedSiblingLineItems()
+            .value(0);
+    EXPECT_EQ(RowObjectTestsText(ORVLineItemExport::foreignWidthdrawAmount(*zero)), QStringLiteral("none"));
+    EXPECT_EQ(RowObjectTestsText(ORVLineItemExport::foreignDepositAmount(*zero)), QStringLiteral("none"));
+    EXPECT_EQ(ORVLineItemExport::sortValueForKey(*euroSide, QStringLiteral("foreignDepositAmount")).value<orv::Decimal>().toString(),
+              QStringLiteral("30"));
+}
+
+TEST(LineItemRowObjects, PrimaryAccountsAreRealAccountsNotCategories)
+{
+    registertest::Book book;
+    EXPECT_TRUE(ORVLineItemExport::isPrimaryAccount(*book.checking));
+    EXPECT_TRUE(ORVLineItemExport::isPrimaryAccount(*book.card));
+    EXPECT_FALSE(ORVLineItemExport::isPrimaryAccount(*book.groceries));
+    EXPECT_FALSE(ORVLineItemExport::isPrimaryAccount(*book.salary));
+}
+
+TEST(LineItemRowObjects, PostdatedIsStrictlyLaterThanTheClock)
+{
+    registertest::Book book;
+    const auto lineItem = book.book(book.checking, book.groceries, "-5", registertest::day(10), QStringLiteral("Later"));
+    const auto row = ORVLineItemTableRepresentedObject::representedObjectForLineItem(lineItem);
+    {
+        RowObjectTestsClock clock(registertest::day(10).addingTimeInterval(-1));
+        EXPECT_TRUE(row->postdated());
+        EXPECT_EQ(row->postdatedFillColor().alphaF(), QColor::fromRgbF(0.9872f, 0.9016f, 0.0f, 0.2392f).alphaF());
+    }
+    {
+        RowObjectTestsClock clock(registertest::day(10));
+        EXPECT_FALSE(row->postdated()) << "a transaction dated exactly now is not postdated";
+        EXPECT_EQ(row->postdatedFillColor(), QColor(Qt::white));
+    }
+}
+
+TEST(LineItemRowObjects, AdjustmentsShowClearedAndTheFlagSettersLeaveTheModelAlone)
+{
+    registertest::Book book;
+    const auto lineItem = book.book(book.checking, book.groceries, "-5", registertest::day(1), QStringLiteral("Adjust"));
+    const auto row = ORVLineItemTableRepresentedObject::representedObjectForLineItem(lineItem);
+    EXPECT_FALSE(row->displayAsCleared());
+    orv::Error error;
+    ASSERT_TRUE(lineItem->transaction()->setAdjustment(true, &error));
+    EXPECT_TRUE(row->displayAsCleared()) << "an adjustment shows as cleared without being cleared";
+    EXPECT_FALSE(row->clearedFlag());
+
+    EXPECT_TRUE(row->setValueForKey(true, QStringLiteral("clearedFlag")));
+    EXPECT_TRUE(row->setValueForKey(true, QStringLiteral("reconciledFlag")));
+    EXPECT_EQ(lineItem->reconciledState(), ORVCAccountingLineItem::NotCleared);
+    EXPECT_FALSE(row->valueForKey(QStringLiteral("clearedFlag")).toBool());
+    ASSERT_TRUE(lineItem->setCleared(true, &error));
+    EXPECT_TRUE(row->clearedFlag());
+    EXPECT_FALSE(row->reconciledFlag());
+}
+
+TEST(LineItemRowObjects, ASecondLineItemDetachesTheFirstAndTheCacheHoldsNeitherSide)
+{
+    registertest::Book book;
+    const auto first = book.book(book.checking, book.groceries, "-5", registertest::day(1), QStringLiteral("One"));
+    const auto second = book.book(book.checking, book.groceries, "-6", registertest::day(2), QStringLiteral("Two"));
+    auto row = ORVLineItemTableRepresentedObject::representedObjectForLineItem(first);
+    EXPECT_EQ(ORVLineItemTableRepresentedObject::lineItemTableRepresentedObject(*first), row);
+    EXPECT_EQ(ORVLineItemTableRepresentedObject::representedObjectForLineItem(first), row) << "found again while held";
+    row->setLineItem(second);
+    EXPECT_FALSE(ORVLineItemTableRepresentedObject::lineItemTableRepresentedObject(*first));
+    EXPECT_EQ(ORVLineItemTableRepresentedObject::lineItemTableRepresentedObject(*second), row);
+
+    std::weak_ptr<ORVLineItemTableRepresentedObject> weakRow = row;
+    row.reset();
+    EXPECT_TRUE(weakRow.expired()) << "the line item does not keep its row object";
+    EXPECT_FALSE(ORVLineItemTableRepresentedObject::lineItemTableRepresentedObject(*second));
+    const auto again = ORVLineItemTableRepresentedObject::representedObjectForLineItem(second);
+    EXPECT_TRUE(again);
+    EXPECT_EQ(again->lineItem(), second);
+}
+
+TEST(LineItemRowObjects, StatusKindsFollowTheAttributeBits)
+{
+    const struct {
+        quint64 bits;
+        quint64 kind;
+    } cases[] = {
+        {0, 0},
+        {0x20, 0}, // imported long ago
+        {0x20 | 0x04, 1}, // a new source that made the transaction
+        {0x20 | 0x100, 2}, // matched
+        {0x20 | 0x200, 3}, // joined
+        {0x20 | 0x04 | 0x100, 1},
+        {0x04, 0}, // the match bits count only with import sources
+        {0x80, 4}, // adjustment
+        {0x80 | 0x20 | 0x200, 3},
+        {0x80 | 0x20, 4},
+        {0x08 | 0x10, 0},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(ORVLineItemTableStatus::statusKindForAttributes(test.bits), test.kind) << test.bits;
+    EXPECT_EQ(ORVLineItemTableStatus::badgingDateForNow(orv::Date(1000000)).timeIntervalSinceReferenceDate(), 1000000 - 86400);
+}
+
+TEST(LineItemRowObjects, ANewImportSourceBadgesItsRowUntilADayHasPassed)
+{
+    registertest::Book book;
+    const auto lineItem = book.book(book.checking, book.groceries, "-5", registertest::day(1), QStringLiteral("Imported"));
+    // A source type of this test's own among the import types.
+    const QString importType = QStringLiteral("RegisterTestImport");
+    QStringList types = ORVCAccountingLineItemSource::registeredImportSourceTypes().value_or(QStringList());
+    if (!types.contains(importType))
+        ORVCAccountingLineItemSource::registerImportSourceTypes(types << importType);
+    const orv::Date now = registertest::day(1);
+    const auto source =
+        lineItem->insertNewSourceForType(importType, QStringLiteral("FITID-1"), now, registertest::dec("-5"), QString(), 1, true);
+    ASSERT_TRUE(source);
+    // Recorded an hour before "now".
+    ASSERT_TRUE(source->setSourceTime(now.addingTimeInterval(-3600)));
+    EXPECT_EQ(ORVLineItemTableStatus::statusKindForLineItem(*lineItem, now), 1u);
+    EXPECT_EQ(ORVLineItemTableStatus::statusKindForLineItem(*lineItem, now.addingTimeInterval(2 * 86400.0)), 0u);
+}
+
+TEST(TransactionDateGenerator, ANewTransactionWithinTheHourTakesThePreviousDate)
+{
+    ORVTransactionDateGenerator generator;
+    double clock = 1000000;
+    generator.setClock([&clock] { return orv::Date(clock); });
+    const orv::Date used(500000);
+    generator.setLastUsedDate(used, QStringLiteral("A"));
+    clock += 59 * 60;
+    EXPECT_EQ(generator.generateTransactionDateForAccountID(QStringLiteral("A")).timeIntervalSinceReferenceDate(), 500000);
+    EXPECT_EQ(generator.generateTransactionDateForAccountID(QStringLiteral("B")).timeIntervalSinceReferenceDate(), clock)
+        << "another account is not affected";
+    clock += 60;
+    EXPECT_EQ(generator.generateTransactionDateForAccountID(QStringLiteral("A")).timeIntervalSinceReferenceDate(), clock)
+        << "after 60 minutes: the current moment";
+    generator.setLastUsedDate(used, QStringLiteral("A"));
+    clock += 30 * 60;
+    EXPECT_EQ(generator.generateTransactionDateForAccountID(QStringLiteral("A")).timeIntervalSinceReferenceDate(), 500000)
+        << "recording again moves the hour forward";
+    generator.setLastUsedDate(std::nullopt, QStringLiteral("C"));
+    generator.setLastUsedDate(used, QString());
+    EXPECT_FALSE(generator.dateLookupCache().contains(QStringLiteral("C")));
+    EXPECT_EQ(generator.dateLookupCache().size(), 1);
+    EXPECT_EQ(generator.generateTransactionDateForAccountID(QString()).timeIntervalSinceReferenceDate(), clock);
+}

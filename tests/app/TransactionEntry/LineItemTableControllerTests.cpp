@@ -1,0 +1,329 @@
+#include "TransactionEntry/Controllers/ORVLineItemTableBuilder.h"
+#include "TransactionEntry/Controllers/ORVLineItemTableImages.h"
+#include "TransactionEntry/Presenters/ORVLineItemTableRepresentedObject.h"
+#include "app/TransactionEntry/RegisterTestBook.h"
+#include "app/TransactionEntry/RegisterTestSource.h"
+#include "app/TransactionEntry/RegisterTestView.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContextTagsAndStatements.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingTag.h"
+#include "Layout/Primitives/ORVCLayoutSpacerPrimitive.h"
+#include "Layout/Xml/ORVCLayoutXMLBuilder.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+using registertest::day;
+
+namespace {
+
+struct ControllerTestsBook {
+    registertest::Book book;
+    std::shared_ptr<registertest::Source> source = std::make_shared<registertest::Source>();
+    ORVLineItemTableLineItems rows;
+    explicit ControllerTestsBook(int count = 4)
+    {
+        for (int n = 1; n <= count; ++n)
+            rows.append(book.book(book.checking, book.groceries, "-10", day(n), QStringLiteral("Shop %1").arg(n)));
+        source->sections = {rows};
+    }
+};
+
+QImage ControllerTestsSolid(const QColor& colour)
+{
+    QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(colour);
+    return image;
+}
+
+} // namespace
+
+TEST(LineItemTableController, ThePlaceholderRowStandsFirstOrLastAndShiftsTheRowsBelowIt)
+{
+    ControllerTestsBook fixture;
+    registertest::View view(ORVLineItemStyleRegister, fixture.source);
+    auto& controller = view.controller();
+    auto* layoutTable = view.layoutTable().get();
+    // Newest first: the new row goes to the top.
+    controller.setEditingInsertedLineItem(true);
+    EXPECT_EQ(controller.tablePrimitiveNumberOfRowsInSection(layoutTable, 0), 5);
+    EXPECT_EQ(controller.insertedLineItemEditingPath(), (ORVCLayoutRowIndexPath{0, 0}));
+    EXPECT_FALSE(controller.lineItemForIndexPath(ORVCLayoutRowIndexPath{0, 0}));
+    EXPECT_EQ(controller.lineItemForIndexPath(ORVCLayoutRowIndexPath{0, 1}), fixture.rows[3]);
+    EXPECT_EQ(controller.lineItemForIndexPath(ORVCLayoutRowIndexPath{0, 4}), fixture.rows[0]);
+    EXPECT_EQ(controller.indexPathForLineItem(fixture.rows[3]), (ORVCLayoutRowIndexPath{0, 1}));
+    EXPECT_TRUE(controller.isIndexPathEditing(ORVCLayoutRowIndexPath{0, 0}));
+    EXPECT_FALSE(controller.isEmptyRow(ORVCLayoutRowIndexPath{0, 0})) << "the placeholder is no empty row";
+    EXPECT_FALSE(controller.tablePrimitiveRepresentedObjectForRowAtIndexPath(layoutTable, ORVCLayoutRowIndexPath{0, 0}).isValid());
+    EXPECT_EQ(controller.editingLineItemIndexPath(), (ORVCLayoutRowIndexPath{0, 0}));
+    EXPECT_EQ(controller.tablePrimitiveSelectionRowIndexesForProposedSelection(layoutTable, {2, 3}), ORVCLayoutIndexSet({0}))
+        << "while editing the selection stays on the edited row";
+
+    // Oldest first: the new row goes after the last.
+    view.table->setSortedColumns({1}, true);
+    EXPECT_EQ(controller.insertedLineItemEditingPath(), (ORVCLayoutRowIndexPath{0, 4}));
+    EXPECT_EQ(controller.lineItemForIndexPath(ORVCLayoutRowIndexPath{0, 0}), fixture.rows[0]);
+    EXPECT_EQ(controller.lineItemForIndexPath(ORVCLayoutRowIndexPath{0, 3}), fixture.rows[3]);
+    EXPECT_FALSE(controller.lineItemForIndexPath(ORVCLayoutRowIndexPath{0, 4}));
+    EXPECT_FALSE(controller.lineItemForIndexPath(std::nullopt));
+    controller.setEditingInsertedLineItem(false);
+    EXPECT_EQ(controller.tablePrimitiveNumberOfRowsInSection(layoutTable, 0), 4);
+    EXPECT_FALSE(controller.editingLineItemIndexPath());
+
+    // An edit of an existing line item pins the selection to its row.
+    controller.setEditingLineItemID(fixture.rows[2]->uniqueID());
+    EXPECT_EQ(controller.editingLineItemIndexPath(), (ORVCLayoutRowIndexPath{0, 2}));
+    EXPECT_TRUE(controller.isIndexPathEditing(ORVCLayoutRowIndexPath{0, 2}));
+    EXPECT_FALSE(controller.isIndexPathEditing(ORVCLayoutRowIndexPath{0, 1}));
+    controller.setEditingLineItemID(QString());
+}
+
+TEST(LineItemTableController, RowObjectsCarryTheFirstSiblingSplitsTagsAndStatus)
+{
+    registertest::Book book;
+    const auto split =
+        book.book(book.checking, {book.groceries, book.dining, book.rent}, {"-10", "-20", "-30"}, day(2), QStringLiteral("Split shop"));
+    orv::Error error;
+    const auto food = tagForName(*book.context, QStringLiteral("food"), true, &error);
+    const auto trip = tagForName(*book.context, QStringLiteral("Trip"), true, &error);
+    ASSERT_TRUE(food && trip);
+    const auto siblings = split->orderedSiblingLineItems();
+    ASSERT_EQ(siblings.size(), 3);
+    ASSERT_TRUE(siblings[0]->addTag(trip, &error));
+    ASSERT_TRUE(siblings[0]->addTag(food, &error));
+    ASSERT_TRUE(siblings[2]->addTag(food, &error));
+    ASSERT_TRUE(split->addTag(trip, &error)); // the row's own tags are not shown
+    ASSERT_TRUE(split->transaction()->setAdjustment(true, &error));
+
+    auto source = std::make_shared<registertest::Source>();
+    source->sections = {{split}};
+    registertest::View view(ORVLineItemStyleRegister, source);
+    const auto row = view.controller().rowObjectForLineItem(split);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->firstSiblingLineItem(), siblings[0]);
+    EXPECT_EQ(row->transferToAccountLineItem(), siblings[0]);
+    EXPECT_EQ(row->tagString(), QStringLiteral("#food #Trip"));
+    ASSERT_EQ(row->splitLineItems().size(), 3);
+    EXPECT_EQ(row->splitLineItems()[0]->tagString(), QStringLiteral("#food #Trip"));
+    EXPECT_EQ(row->splitLineItems()[1]->tagString(), QString());
+    EXPECT_EQ(row->splitLineItems()[2]->lineItem(), siblings[2]);
+    EXPECT_EQ(row->statusKind(), quint64(ORVLineItemStatusAdjustment));
+    EXPECT_EQ(view.controller().rowObjectForLineItem(split), row) << "found again while held";
+}
+
+TEST(LineItemTableController, ASplitPictureShowsTheFirstFourSiblingPicturesTwoByTwo)
+{
+    const QList<QColor> colours = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::magenta, Qt::cyan};
+    QList<QImage> six;
+    for (const QColor& colour : colours)
+        six.append(ControllerTestsSolid(colour));
+    const QImage composite = ORVLineItemTableImages::compositeImage(six);
+    ASSERT_EQ(composite.size(), QSize(40, 40));
+    EXPECT_EQ(composite.pixelColor(10, 10), QColor(Qt::red));
+    EXPECT_EQ(composite.pixelColor(30, 10), QColor(Qt::green));
+    EXPECT_EQ(composite.pixelColor(10, 30), QColor(Qt::blue));
+    EXPECT_EQ(composite.pixelColor(30, 30), QColor(Qt::yellow));
+
+    const QImage two = ORVLineItemTableImages::compositeImage({ControllerTestsSolid(Qt::red), QImage(), ControllerTestsSolid(Qt::green)});
+    EXPECT_EQ(two.pixelColor(10, 10), QColor(Qt::red));
+    EXPECT_EQ(two.pixelColor(30, 10), QColor(Qt::green)) << "pictures that are missing are skipped";
+    EXPECT_EQ(two.pixelColor(10, 30).alpha(), 0) << "two pictures fill the top row only";
+    EXPECT_EQ(two.pixelColor(30, 30).alpha(), 0);
+}
+
+TEST(LineItemTableController, OrdinaryRowsTakeTheTemplateHeightAndOnlySpecialRowsAreMeasured)
+{
+    registertest::Book book;
+    auto source = std::make_shared<registertest::Source>();
+    ORVLineItemTableLineItems rows;
+    for (int n = 1; n <= 30; ++n)
+        rows.append(book.book(book.checking, book.groceries, "-10", day(n), QStringLiteral("Shop %1").arg(n)));
+    const auto split = book.book(book.checking, {book.groceries, book.dining}, {"-10", "-5"}, day(15, 13), QStringLiteral("Split"));
+    rows.append(split);
+    source->sections = {rows};
+    registertest::View view(ORVLineItemStyleRegister, source);
+    auto& controller = view.controller();
+    EXPECT_GE(controller.heightRequests(), 31u);
+    EXPECT_EQ(controller.measuredHeights(), 0u);
+    const auto splitPath = view.table->indexPathForRowOfLineItem(split);
+    ASSERT_TRUE(splitPath);
+    EXPECT_FALSE(controller.tablePrimitivePrimitiveForRowAtIndexPath(view.layoutTable().get(), *splitPath));
+
+    view.table->expandSplitLineItems(true, {split, rows[0]});
+    EXPECT_EQ(controller.expandedLineItemObjectIdentifers().size(), 1) << "only split transactions expand";
+    view.layOut();
+    EXPECT_EQ(controller.measuredHeights(), 1u);
+    EXPECT_TRUE(controller.tablePrimitivePrimitiveForRowAtIndexPath(view.layoutTable().get(), *splitPath));
+    const quint64 splitRow = view.layoutTable()->rowIndexForIndexPath(splitPath);
+    EXPECT_GT(view.layoutTable()->frameForRowIndex(splitRow).height, view.layoutTable()->frameForRowIndex(0).height)
+        << "the expanded row shows its split lines";
+    view.table->expandSplitLineItems(false, {split});
+    EXPECT_TRUE(controller.expandedLineItemObjectIdentifers().isEmpty());
+}
+
+TEST(LineItemTableController, OnlyTheRowButtonsAndTheEditorAreTracked)
+{
+    ControllerTestsBook fixture(1);
+    registertest::View view(ORVLineItemStyleRegister, fixture.source);
+    auto& controller = view.controller();
+    const struct {
+        const char* identifier;
+        bool tracked;
+    } cases[] = {{"split", true}, {"reconciled-state-button", true}, {"go-to-transfer-button", true}, {"payee", false}, {"", false}};
+    for (const auto& test : cases) {
+        auto primitive = std::make_shared<ORVCLayoutSpacerPrimitive>();
+        primitive->setIdentifier(QString::fromLatin1(test.identifier));
+        EXPECT_EQ(controller.tablePrimitiveShouldTrackPrimitive(nullptr, primitive.get(), {}).value_or(false), test.tracked)
+            << test.identifier;
+    }
+    auto editor = std::make_shared<ORVCLayoutSpacerPrimitive>();
+    controller.setTransactionEditorPrimitive(editor);
+    EXPECT_TRUE(controller.tablePrimitiveShouldTrackPrimitive(nullptr, editor.get(), {}).value_or(false));
+}
+
+TEST(LineItemTableController, TheClearedButtonTogglesInTheWritableContextAndStatementLinesStayCleared)
+{
+    ControllerTestsBook fixture(3);
+    registertest::View view(ORVLineItemStyleRegister, fixture.source);
+    auto& source = *fixture.source;
+    const auto waitForFinish = [&](qsizetype count) { return QTest::qWaitFor([&] { return source.finishedCommits.size() >= count; }); };
+    const auto button = [&](const ORVCAccountingLineItemRef& lineItem) {
+        const quint64 row = view.layoutTable()->rowIndexForIndexPath(view.table->indexPathForRowOfLineItem(lineItem));
+        return view.rowPrimitive(row, QStringLiteral("reconciled-state-button"));
+    };
+    ASSERT_TRUE(button(fixture.rows[0]));
+
+    // No writable context: nothing happens.
+    view.controller().toggleClearedFlag(button(fixture.rows[0]));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(source.finishedCommits.isEmpty());
+    EXPECT_FALSE(fixture.rows[0]->cleared());
+
+    source.editingContext = fixture.book.context;
+    view.controller().toggleClearedFlag(button(fixture.rows[0]));
+    ASSERT_TRUE(waitForFinish(1));
+    EXPECT_EQ(source.finishedCommits.last(), true);
+    EXPECT_TRUE(fixture.rows[0]->cleared());
+    view.controller().toggleClearedFlag(button(fixture.rows[0]));
+    ASSERT_TRUE(waitForFinish(2));
+    EXPECT_FALSE(fixture.rows[0]->cleared());
+
+    // On a statement and cleared: it stays cleared, and the edit still commits.
+    orv::Error error;
+    const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(fixture.book.checking);
+    const auto statement =
+        ORVCAccountingStatement::insertNewStatementForAccount(account, day(1), day(28), QString(), fixture.book.moc(), &error);
+    ASSERT_TRUE(statement) << error.debugDescription().toStdString();
+    ASSERT_TRUE(fixture.rows[1]->setStatement(statement, &error));
+    ASSERT_TRUE(fixture.rows[1]->setCleared(true, &error));
+    view.controller().toggleClearedFlag(button(fixture.rows[1]));
+    ASSERT_TRUE(waitForFinish(3));
+    EXPECT_EQ(source.finishedCommits.last(), true);
+    EXPECT_TRUE(fixture.rows[1]->cleared());
+
+    // A context that does not hold the line item: the edit finishes without commit.
+    registertest::Book elsewhere;
+    source.editingContext = elsewhere.context;
+    view.controller().toggleClearedFlag(button(fixture.rows[2]));
+    ASSERT_TRUE(waitForFinish(4));
+    EXPECT_EQ(source.finishedCommits.last(), false);
+    EXPECT_FALSE(fixture.rows[2]->cleared());
+}
+
+TEST(LineItemTableController, GoingToTheTransferAccountNavigatesOnlyToRealAccounts)
+{
+    registertest::Book book;
+    const auto toSavings = book.book(book.checking, {book.savings}, {"-100"}, day(3), QStringLiteral("To savings"), book.transfer);
+    const auto toCategory = book.book(book.checking, book.groceries, "-7", day(2), QStringLiteral("Shop"));
+    auto source = std::make_shared<registertest::Source>();
+    source->sections = {{toSavings, toCategory}};
+    registertest::View view(ORVLineItemStyleRegister, source);
+    QList<ORVCAccountingLineItemRef> requests;
+    view.controller().setNavigationRequest([&requests](const ORVCAccountingLineItemRef& lineItem) { requests.append(lineItem); });
+
+    auto* transferButton = view.rowPrimitive(0, QStringLiteral("go-to-transfer-button"));
+    ASSERT_TRUE(transferButton) << "the transfer row shows the button";
+    view.controller().goToTransferAccount(transferButton);
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests.first(), toSavings->orderedSiblingLineItems().value(0));
+    EXPECT_EQ(requests.first()->account(), book.savings);
+
+    // A sender whose row is a category's: no request.
+    auto categoryRow = std::make_shared<ORVCLayoutSpacerPrimitive>();
+    categoryRow->setRepresentedObject(orv::variantFromObject(view.controller().rowObjectForLineItem(toCategory)));
+    view.controller().goToTransferAccount(categoryRow.get());
+    EXPECT_EQ(requests.size(), 1);
+}
+
+TEST(LineItemTableController, DoubleClickAndReturnGoToTheEditingEntryPoint)
+{
+    ControllerTestsBook fixture(3);
+    registertest::View view(ORVLineItemStyleRegister, fixture.source);
+    QList<quint64> asked;
+    ORVLineItemTablePrimitiveController::setEditEntryPoint([&asked](ORVLineItemTablePrimitiveController&, quint64 row) {
+        asked.append(row);
+        return true;
+    });
+    ORVMLayoutTableView* tableView = view.layoutTable()->tableView();
+    ASSERT_TRUE(tableView);
+    const QPoint second = view.layoutTable()->frameForRowIndex(1).toQRectF().center().toPoint();
+    QTest::mouseClick(tableView, Qt::LeftButton, {}, second);
+    QTest::mouseDClick(tableView, Qt::LeftButton, {}, second);
+    QTest::keyClick(tableView, Qt::Key_Return);
+    ORVLineItemTablePrimitiveController::setEditEntryPoint({});
+    EXPECT_EQ(asked, QList<quint64>({1, 1}));
+    EXPECT_FALSE(view.controller().editTransactionAtRowIndex(1)) << "without the editor nothing opens";
+}
+
+TEST(LineItemTableBuilder, StyleWordsMapToStylesAndMissingOrUnknownWordsAreLogged)
+{
+    const struct {
+        std::optional<QString> word;
+        qint64 style;
+        const char* logStart; // "" for no log line
+    } cases[] = {
+        {QStringLiteral("register"), 0, ""},
+        {QStringLiteral("statement"), 1, ""},
+        {QStringLiteral("reminder"), 2, ""},
+        {QStringLiteral("reconcile"), 3, ""},
+        {QStringLiteral("search"), 4, ""},
+        {QStringLiteral("report"), 5, ""},
+        {QStringLiteral("asset"), 6, ""},
+        {std::nullopt, 0, "Line Item Table Primitive missing line-item-style attribute."},
+        {QStringLiteral("ledger"), 0, "Line Item Table Primitive has invalid line-item-style attribute \"ledger\"."},
+    };
+    for (const auto& test : cases) {
+        QString log;
+        EXPECT_EQ(ORVLineItemTableBuilder::lineItemStyleForAttribute(test.word, &log), test.style)
+            << test.word.value_or("(none)").toStdString();
+        if (*test.logStart)
+            EXPECT_TRUE(log.startsWith(QString::fromLatin1(test.logStart))) << log.toStdString();
+        else
+            EXPECT_TRUE(log.isEmpty()) << log.toStdString();
+    }
+    EXPECT_EQ(ORVLineItemTablePrimitive::resourceWordForStyle(4), QStringLiteral("register-no-balance"));
+    EXPECT_EQ(ORVLineItemTablePrimitive::resourceWordForStyle(5), QStringLiteral("register-no-balance"));
+    EXPECT_EQ(ORVLineItemTablePrimitive::resourceWordForStyle(42), QStringLiteral("register"));
+
+    ORVTransactionEntryLayoutElements::registerLayoutElements();
+    ORVCLayoutXMLBuilder reader;
+    orv::Error error;
+    const auto objects = reader.parseData(R"(<?xml version="1.0"?><layout>
+        <line-item-table id="register" line-item-style="asset" edit-modal="YES">
+          <header floats="YES"><spacer size="10:18"/></header>
+          <footer><spacer size="10:6"/></footer>
+        </line-item-table></layout>)",
+                                          QStringLiteral("inline.layout"), &error);
+    ASSERT_TRUE(objects) << error.debugDescription().toStdString();
+    const auto table =
+        std::dynamic_pointer_cast<ORVLineItemTablePrimitive>(orv::objectFromVariant(objects->value(QStringLiteral("register"))));
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->lineItemStyle(), ORVLineItemStyleAsset);
+    EXPECT_TRUE(table->shouldEditLineItemsModally());
+    EXPECT_TRUE(table->sectionHeaderPrimitive());
+    EXPECT_TRUE(table->sectionFooterPrimitive());
+    EXPECT_TRUE(table->floatSectionHeader());
+    EXPECT_FALSE(table->floatSectionFooter());
+}

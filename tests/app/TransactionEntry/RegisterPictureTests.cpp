@@ -1,0 +1,137 @@
+// Pictures of the register for review: rows of every kind, the statement style with section
+// headers and an empty section, and the asset style's column titles.
+#include "TransactionEntry/Presenters/ORVLineItemTableRepresentedObject.h"
+#include "app/Support/AppTestRender.h"
+#include "app/TransactionEntry/RegisterTestBook.h"
+#include "app/TransactionEntry/RegisterTestSource.h"
+#include "app/TransactionEntry/RegisterTestView.h"
+
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
+#include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
+
+#include <gtest/gtest.h>
+
+using registertest::day;
+
+namespace {
+
+struct PictureTestsClock {
+    explicit PictureTestsClock(const orv::Date& now)
+    {
+        ORVLineItemTableClock::setClock([now] { return now; });
+    }
+    ~PictureTestsClock() { ORVLineItemTableClock::setClock({}); }
+};
+
+void PictureTestsImport(const ORVCAccountingLineItemRef& lineItem, quint64 matchType, const orv::Date& recorded)
+{
+    const QString importType = QStringLiteral("RegisterTestImport");
+    QStringList types = ORVCAccountingLineItemSource::registeredImportSourceTypes().value_or(QStringList());
+    if (!types.contains(importType))
+        ORVCAccountingLineItemSource::registerImportSourceTypes(types << importType);
+    const auto source = lineItem->insertNewSourceForType(importType, QStringLiteral("FITID-%1").arg(matchType), recorded,
+                                                         lineItem->transactionAmount(), QString(), matchType, true);
+    ASSERT_TRUE(source);
+    ASSERT_TRUE(source->setSourceTime(recorded));
+}
+
+} // namespace
+
+TEST(RegisterPictures, RowsOfEveryKind)
+{
+    registertest::Book book;
+    const orv::Date now = day(20);
+    PictureTestsClock clock(now);
+    orv::Error error;
+    ORVLineItemTableLineItems rows;
+    rows.append(book.book(book.checking, book.salary, "2500", day(1), QStringLiteral("Employer payroll")));
+    rows.append(book.book(book.checking, book.groceries, "-84.20", day(3), QStringLiteral("Corner Market")));
+    const auto split = book.book(book.checking, {book.groceries, book.dining, book.rent}, {"-40", "-25.50", "-12"}, day(5),
+                                 QStringLiteral("Warehouse Club"));
+    rows.append(split);
+    rows.append(book.book(book.checking, {book.savings}, {"-300"}, day(6), QStringLiteral("Move to savings"), book.transfer));
+    const auto imported = book.book(book.checking, book.dining, "-18.75", day(8), QStringLiteral("Noodle Bar"));
+    PictureTestsImport(imported, 1, now.addingTimeInterval(-3600));
+    rows.append(imported);
+    const auto matched = book.book(book.checking, book.groceries, "-52.10", day(9), QStringLiteral("Farmers Market"));
+    PictureTestsImport(matched, 2, now.addingTimeInterval(-7200));
+    rows.append(matched);
+    const auto joined = book.book(book.checking, book.rent, "-1200", day(10), QStringLiteral("Landlord"));
+    PictureTestsImport(joined, 3, now.addingTimeInterval(-7200));
+    rows.append(joined);
+    const auto adjustment = book.book(book.checking, book.groceries, "4.15", day(11), QStringLiteral("Balance adjustment"));
+    ASSERT_TRUE(adjustment->transaction()->setAdjustment(true, &error));
+    rows.append(adjustment);
+    const auto cleared = book.book(book.checking, book.dining, "-9.40", day(12), QStringLiteral("Coffee House"));
+    ASSERT_TRUE(cleared->setCleared(true, &error));
+    rows.append(cleared);
+    const auto reconciled = book.book(book.checking, book.groceries, "-61.00", day(2), QStringLiteral("Butcher"));
+    const auto statement = ORVCAccountingStatement::insertNewStatementForAccount(
+        std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(book.checking), day(1), day(4), QString(), book.moc(), &error);
+    ASSERT_TRUE(statement);
+    ASSERT_TRUE(reconciled->setCleared(true, &error));
+    ASSERT_TRUE(reconciled->setStatement(statement, &error));
+    rows.append(reconciled);
+    rows.append(book.book(book.checking, book.rent, "-1200", day(25), QStringLiteral("Next month's rent (postdated)")));
+
+    auto source = std::make_shared<registertest::Source>();
+    source->sections = {rows};
+    registertest::View view(ORVLineItemStyleRegister, source, QSize(1100, 860));
+    view.table->expandSplitLineItems(true, {split});
+    view.table->selectLineItems({cleared}, false);
+    view.layOut();
+    EXPECT_EQ(view.table->numberOfLineItems(), quint64(rows.size()));
+    const auto row = [&](const ORVCAccountingLineItemRef& lineItem) { return view.controller().rowObjectForLineItem(lineItem); };
+    EXPECT_EQ(row(imported)->statusKind(), 1u);
+    EXPECT_EQ(row(matched)->statusKind(), 2u);
+    EXPECT_EQ(row(joined)->statusKind(), 3u);
+    EXPECT_EQ(row(adjustment)->statusKind(), 4u);
+    EXPECT_TRUE(row(rows.last())->postdated());
+    EXPECT_TRUE(row(reconciled)->reconciledFlag());
+    EXPECT_FALSE(row(split)->image().isNull()) << "images are shown by default";
+    const auto files = apptest::renderWidget(&view.window, QStringLiteral("TransactionEntry/register-rows"));
+    EXPECT_FALSE(files.picture.isEmpty());
+}
+
+TEST(RegisterPictures, StatementStyleWithSectionHeadersAndAnEmptySection)
+{
+    registertest::Book book;
+    auto source = std::make_shared<registertest::Source>();
+    source->sections = {
+        {book.book(book.checking, book.groceries, "-20", day(2), QStringLiteral("Market")),
+         book.book(book.checking, book.salary, "900", day(4), QStringLiteral("Payroll"))},
+        {},
+        {book.book(book.checking, book.dining, "-14", day(21), QStringLiteral("Diner"))},
+    };
+    source->headerObjects = {QStringLiteral("Statement 1 – 10 March 2026"), QStringLiteral("Statement 11 – 20 March 2026"),
+                             QStringLiteral("Statement 21 – 31 March 2026")};
+    source->showEmptySections = true;
+    registertest::View view(ORVLineItemStyleStatement, source, QSize(1000, 420), [](ORVLineItemTablePrimitive& table) {
+        auto header = std::make_shared<ORVMLayoutLabelPrimitive>();
+        header->bindLayoutProperty(QStringLiteral("value"), QStringLiteral("representedObject"));
+        ORVCLayoutInsetMetrics insets;
+        insets.topOffset = 8;
+        insets.bottomOffset = 4;
+        insets.leftOffset = 8;
+        header->setInsetMetrics(insets);
+        table.setSectionHeaderPrimitive(header);
+        table.setEmptySectionDescription(QStringLiteral("No transactions on this statement"));
+    });
+    EXPECT_EQ(view.table->numberOfLineItems(), 4u) << "two rows, the empty section's row, one row";
+    const auto files = apptest::renderWidget(&view.window, QStringLiteral("TransactionEntry/statement-sections"));
+    EXPECT_FALSE(files.picture.isEmpty());
+}
+
+TEST(RegisterPictures, AssetStyleColumnTitles)
+{
+    registertest::Book book;
+    auto source = std::make_shared<registertest::Source>();
+    source->sections = {{book.book(book.checking, book.salary, "15000", day(3), QStringLiteral("Appraisal"))}};
+    registertest::View view(ORVLineItemStyleAsset, source, QSize(1000, 200));
+    EXPECT_EQ(view.table->withdrawalFieldHeaderTitle(), QStringLiteral("Decrease"));
+    EXPECT_EQ(view.table->depositFieldHeaderTitle(), QStringLiteral("Increase"));
+    const auto files = apptest::renderWidget(&view.window, QStringLiteral("TransactionEntry/asset-headers"));
+    EXPECT_FALSE(files.picture.isEmpty());
+}
