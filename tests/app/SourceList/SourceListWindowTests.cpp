@@ -126,15 +126,22 @@ TEST(SourceListWindowTests, OrphansAreFiledAtTheEndOfTheirSection)
     EXPECT_EQ(accountsTail(), (QStringList{SourceListBook::boatLoan, SourceListBook::walletCash}));
 }
 
-TEST(SourceListWindowTests, ASelectedRowsPageIsThePlaceholderNamingIt)
+TEST(SourceListWindowTests, ASelectedRowsPageIsThePlaceholderNamingItUntilItsModuleHasAPage)
 {
     SourceListWindowTestsOpen open;
     ASSERT_TRUE(open.sidebar);
     ASSERT_TRUE(processEventsUntil([&] { return open.find(SourceListBook::checking).isValid(); }));
-    for (const QString& title : {SourceListBook::checking, SourceListBook::household, QStringLiteral("Summary")}) {
+    const auto pageFor = [&](const QString& title) {
         const ORVDisplayableItem item = open.model()->displayableItemForIndex(open.find(title));
-        std::unique_ptr<ORVViewController> page(
-            ORVDisplayableItemPresenterFactory::sharedFactory().makeContentViewControllerForDisplayableItemType(item.type()));
+        return std::pair(item, std::unique_ptr<ORVViewController>(ORVDisplayableItemPresenterFactory::sharedFactory()
+                                                                      .makeContentViewControllerForDisplayableItemType(item.type())));
+    };
+    // Accounts open their register page; the rest keep the placeholder until their modules land.
+    const auto [checkingItem, checkingPage] = pageFor(SourceListBook::checking);
+    ASSERT_TRUE(checkingPage);
+    EXPECT_FALSE(dynamic_cast<ORVDisplayableItemPlaceholderViewController*>(checkingPage.get()));
+    for (const QString& title : {SourceListBook::household, QStringLiteral("Summary")}) {
+        const auto [item, page] = pageFor(title);
         auto* placeholder = dynamic_cast<ORVDisplayableItemPlaceholderViewController*>(page.get());
         ASSERT_TRUE(placeholder) << title.toStdString();
         placeholder->loadDataForDisplayableItem(item);
