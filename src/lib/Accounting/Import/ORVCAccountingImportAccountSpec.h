@@ -2,7 +2,7 @@
 // The account one import run writes into: either bound to an existing primary account (its
 // unique id, name, class and currency code) or described by loose values for an account that may
 // still have to be made. The importer writes the account's id back when it resolves or makes the
-// account, so a caller that keeps the spec learns which account was used. The data source's own
+// account, so a caller that keeps this object learns which account was used. The data source's own
 // record of the account travels along untouched.
 
 #include "Accounting/Import/ORVCAccountingImportObject.h"

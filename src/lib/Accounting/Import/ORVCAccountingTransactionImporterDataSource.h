@@ -53,11 +53,11 @@ public:
     // ---- Required ----
     // Polled throughout a batch; true ends the run as a failure.
     virtual bool shouldCancelTransactionImporter(Importer& importer) = 0;
-    // Asked only when no account of the context has the spec's id.
+    // Asked only when no account of the context has the import account's id.
     virtual PrimaryAccountRef findPrimaryAccountForAccountSpec(Importer& importer, const SpecRef& spec) = 0;
     // Told after the importer made the account; false stops the run with the error given.
     virtual bool didCreatePrimaryAccount(Importer& importer, const PrimaryAccountRef& account, const SpecRef& spec, orv::Error* error) = 0;
-    // Told when the spec's id named an existing account; false stops the run.
+    // Told when the import account's id named an existing account; false stops the run.
     virtual bool didResolvePrimaryAccount(Importer& importer, const PrimaryAccountRef& account, const SpecRef& spec, orv::Error* error) = 0;
     // The balance the account must have after the import; nothing: no balance adjustment.
     virtual Amount expectedBalanceForAccountSpec(Importer& importer, const SpecRef& spec) = 0;
