@@ -6,33 +6,55 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QMutex>
 #include <QPalette>
+#include <QReadWriteLock>
 #include <QSet>
 
 namespace {
-// The application's images, with the library's own drawn ones from the start.
+// The application's images, with the library's own drawn ones from the start. Images are looked up
+// from calculation threads too (the sidebar's tree is built off the main thread), so the table and
+// the set of names already reported missing are guarded.
 QHash<QString, QIcon>& ORVMAssetsImages()
 {
     static QHash<QString, QIcon> images{{QStringLiteral("ORVMMenuButtonArrow"), ORVMMenuButton::disclosureArrowImage()}};
     return images;
 }
+
+QReadWriteLock& ORVMAssetsImagesLock()
+{
+    static QReadWriteLock lock;
+    return lock;
+}
+
+// Logs a missing name once per process.
+void ORVMAssetsReportMissingImage(const QString& name)
+{
+    static QMutex reportedLock;
+    static QSet<QString> reported;
+    const QMutexLocker locker(&reportedLock);
+    if (!reported.contains(name)) {
+        reported.insert(name);
+        qInfo("No image named %s", qPrintable(name));
+    }
+}
 } // namespace
 
 void ORVMAssets::registerImage(const QString& name, const QIcon& image)
 {
+    const QWriteLocker locker(&ORVMAssetsImagesLock());
     ORVMAssetsImages().insert(name, image);
 }
 
 QIcon ORVMAssets::imageNamed(const QString& name)
 {
-    const auto found = ORVMAssetsImages().constFind(name);
-    if (found != ORVMAssetsImages().constEnd())
-        return found.value();
-    static QSet<QString> reported;
-    if (!reported.contains(name)) {
-        reported.insert(name);
-        qInfo("No image named %s", qPrintable(name));
+    {
+        const QReadLocker locker(&ORVMAssetsImagesLock());
+        const auto found = ORVMAssetsImages().constFind(name);
+        if (found != ORVMAssetsImages().constEnd())
+            return found.value();
     }
+    ORVMAssetsReportMissingImage(name);
     return {};
 }
 
