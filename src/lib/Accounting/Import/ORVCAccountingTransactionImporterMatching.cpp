@@ -57,6 +57,123 @@ struct MatchingCandidate {
     bool heldByFinalSource = false;
 };
 
+// One scored candidate of a foreign transaction: the line item as an index, and the score.
+struct MatchingEntry {
+    qsizetype lineItem = 0;
+    double score = 0;
+};
+
+// The assignment of line items to foreign transactions over indices: every line item to at most
+// one transaction. A first pass gives each list (in map order) its best free line item; lists
+// that find none wait on a stack. A waiting list, taken from the top, displaces the holder of the
+// first line item (in date order) that it scores strictly lower on, the loser going to the bottom
+// of the stack; otherwise it takes its first free line item in date order, or stays unmatched.
+// Each displacement lowers the score held by one line item, so the loop ends.
+class MatchingAssignment {
+public:
+    // Slot = (list, entry in that list).
+    using Slot = std::pair<qsizetype, qsizetype>;
+
+    explicit MatchingAssignment(const std::vector<std::optional<orv::Date>>& lineItemDates)
+    {
+        // Dense ranks: equal dates rank equal, a missing date first.
+        std::vector<size_t> order(lineItemDates.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            if (!lineItemDates[a] || !lineItemDates[b])
+                return !lineItemDates[a] && lineItemDates[b];
+            return *lineItemDates[a] < *lineItemDates[b];
+        });
+        m_dateRank.assign(lineItemDates.size(), 0);
+        qsizetype rank = 0;
+        for (size_t i = 0; i < order.size(); ++i) {
+            if (i > 0 && lineItemDates[order[i]] != lineItemDates[order[i - 1]])
+                ++rank;
+            m_dateRank[order[i]] = rank;
+        }
+        m_holder.assign(lineItemDates.size(), -1);
+    }
+
+    // The next list of the map, in ascending score.
+    void addList(std::vector<MatchingEntry> entries) { m_lists.push_back(std::move(entries)); }
+    const MatchingEntry& entry(qsizetype list, qsizetype index) const { return m_lists[size_t(list)][size_t(index)]; }
+
+    // The assigned slots, in the order they were first taken (a displacement takes the loser's place).
+    std::vector<Slot> assign()
+    {
+        std::deque<qsizetype> waiting;
+        for (qsizetype list = 0; list < qsizetype(m_lists.size()); ++list) {
+            const auto& entries = m_lists[size_t(list)];
+            qsizetype free = -1;
+            for (qsizetype index = 0; index < qsizetype(entries.size()) && free < 0; ++index)
+                if (m_holder[size_t(entries[size_t(index)].lineItem)] < 0)
+                    free = index;
+            if (free >= 0)
+                take(list, free);
+            else if (!entries.empty())
+                waiting.push_back(list);
+        }
+        while (!waiting.empty()) {
+            const qsizetype list = waiting.back();
+            waiting.pop_back();
+            const auto& entries = m_lists[size_t(list)];
+            bool displaced = false;
+            qsizetype firstFree = -1;
+            for (const qsizetype index : datedOrder(list)) {
+                const MatchingEntry& candidate = entries[size_t(index)];
+                const qsizetype holder = m_holder[size_t(candidate.lineItem)];
+                if (holder < 0) {
+                    if (firstFree < 0)
+                        firstFree = index;
+                    continue;
+                }
+                Slot& held = m_assigned[size_t(holder)];
+                if (candidate.score < entry(held.first, held.second).score) {
+                    waiting.push_front(held.first);
+                    held = {list, index};
+                    displaced = true;
+                    break;
+                }
+            }
+            if (!displaced && firstFree >= 0)
+                take(list, firstFree);
+        }
+        return m_assigned;
+    }
+
+private:
+    void take(qsizetype list, qsizetype index)
+    {
+        m_holder[size_t(entry(list, index).lineItem)] = qsizetype(m_assigned.size());
+        m_assigned.push_back({list, index});
+    }
+
+    // The list's entries by the date of their line items (equal dates in score order), sorted once.
+    const std::vector<qsizetype>& datedOrder(qsizetype list)
+    {
+        auto found = m_datedOrder.find(list);
+        if (found != m_datedOrder.end())
+            return found->second;
+        const auto& entries = m_lists[size_t(list)];
+        std::vector<qsizetype> order(entries.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = qsizetype(i);
+        std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            const qsizetype rankA = m_dateRank[size_t(entries[size_t(a)].lineItem)];
+            const qsizetype rankB = m_dateRank[size_t(entries[size_t(b)].lineItem)];
+            return rankA < rankB || (rankA == rankB && a < b);
+        });
+        return m_datedOrder.emplace(list, std::move(order)).first->second;
+    }
+
+    std::vector<std::vector<MatchingEntry>> m_lists;
+    std::vector<qsizetype> m_dateRank;
+    std::vector<qsizetype> m_holder; // line item → index into m_assigned, or -1
+    std::vector<Slot> m_assigned;
+    std::map<qsizetype, std::vector<qsizetype>> m_datedOrder;
+};
+
 } // namespace
 
 double ORVCAccountingTransactionImporter::matchScoreForInterval(double seconds)
@@ -174,7 +291,7 @@ QSet<ORVCAccountingTransactionImporter::Object> ORVCAccountingTransactionImporte
 }
 
 ORVCAccountingImportMatchPairs ORVCAccountingTransactionImporter::bestMatchForTransactionsToImport(const ObjectList& transactions,
-                                                                                                   const QList<LineItemRef>& lineItems)
+                                                                                                  const QList<LineItemRef>& lineItems)
 {
     std::vector<MatchingCandidate> candidates;
     candidates.reserve(size_t(lineItems.size()));
@@ -182,6 +299,10 @@ ORVCAccountingImportMatchPairs ORVCAccountingTransactionImporter::bestMatchForTr
         if (lineItem)
             candidates.push_back({lineItem, lineItem->accountAmount(), matchingTransactionDate(*lineItem),
                                   matchingHeldByFinalSource(*lineItem, m_sourceType)});
+    std::vector<std::optional<orv::Date>> candidateDates;
+    candidateDates.reserve(candidates.size());
+    for (const MatchingCandidate& candidate : candidates)
+        candidateDates.push_back(candidate.date);
 
     struct Foreign {
         Object transaction;
@@ -199,85 +320,76 @@ ORVCAccountingImportMatchPairs ORVCAccountingTransactionImporter::bestMatchForTr
         return *a.date > *b.date;
     });
 
-    ORVCAccountingImportMap importMap;
-    importMap.reserve(qsizetype(foreign.size()));
+    // The import map, as indices into the candidates.
+    MatchingAssignment assignment(candidateDates);
+    // The candidates a row may score against (amount equal, dated, not owned), worked out once
+    // per amount: a group usually shares one.
+    Amount eligibleAmount;
+    std::vector<size_t> eligible;
+    std::vector<double> eligibleSeconds;
     for (const Foreign& row : foreign) {
-        ORVCAccountingImportMatchPairs pairs;
+        std::vector<MatchingEntry> entries;
         if (row.amount && !row.amount->isNaN() && row.date) {
-            for (const MatchingCandidate& candidate : candidates) {
-                if (candidate.heldByFinalSource || !candidate.date || candidate.accountAmount != *row.amount)
-                    continue;
-                const double score = matchScoreForInterval(row.date->timeIntervalSince(*candidate.date));
+            if (!eligibleAmount || *eligibleAmount != *row.amount) {
+                eligibleAmount = row.amount;
+                eligible.clear();
+                eligibleSeconds.clear();
+                for (size_t index = 0; index < candidates.size(); ++index) {
+                    const MatchingCandidate& candidate = candidates[index];
+                    if (!candidate.heldByFinalSource && candidate.date && candidate.accountAmount == *row.amount) {
+                        eligible.push_back(index);
+                        eligibleSeconds.push_back(candidate.date->timeIntervalSinceReferenceDate());
+                    }
+                }
+            }
+            entries.reserve(eligible.size());
+            const double seconds = row.date->timeIntervalSinceReferenceDate();
+            for (size_t i = 0; i < eligible.size(); ++i) {
+                const double score = matchScoreForInterval(seconds - eligibleSeconds[i]);
                 if (score < ORVCAccountingImportMatchPair::noMatchScore)
-                    pairs.append(ORVCAccountingImportMatchPair(row.transaction, candidate.lineItem, score, candidate.date));
+                    entries.push_back({qsizetype(eligible[i]), score});
             }
         }
-        std::stable_sort(pairs.begin(), pairs.end(), [](const ORVCAccountingImportMatchPair& a, const ORVCAccountingImportMatchPair& b) {
-            return a.matchScore() < b.matchScore();
+        // Equal scores keep the account's order (candidate indices ascend).
+        std::sort(entries.begin(), entries.end(), [](const MatchingEntry& a, const MatchingEntry& b) {
+            return a.score < b.score || (a.score == b.score && a.lineItem < b.lineItem);
         });
-        importMap.append(pairs);
+        assignment.addList(std::move(entries));
     }
-    return bestMatchForImportMap(importMap);
+    ORVCAccountingImportMatchPairs pairs;
+    for (const auto& [list, entry] : assignment.assign()) {
+        const MatchingEntry& chosen = assignment.entry(list, entry);
+        const MatchingCandidate& candidate = candidates[size_t(chosen.lineItem)];
+        pairs.append(ORVCAccountingImportMatchPair(foreign[size_t(list)].transaction, candidate.lineItem, chosen.score, candidate.date));
+    }
+    return matchingSortedByMatchedDate(pairs);
 }
 
 ORVCAccountingImportMatchPairs ORVCAccountingTransactionImporter::bestMatchForImportMap(const ORVCAccountingImportMap& importMap)
 {
-    ORVCAccountingImportMatchPairs assigned;
-    QHash<const ORVCAccountingLineItem*, qsizetype> holderOf; // line item → its place in `assigned`
-    QHash<Object, qsizetype> listOf; // foreign transaction → its list in the map
-    for (qsizetype index = 0; index < importMap.size(); ++index)
-        if (!importMap[index].isEmpty())
-            listOf.insert(importMap[index].first().transactionToImport(), index);
-    // The lists in the order of their line items' dates, sorted once when first needed.
-    QHash<qsizetype, ORVCAccountingImportMatchPairs> byDate;
-    const auto datedList = [&](qsizetype index) -> const ORVCAccountingImportMatchPairs& {
-        auto found = byDate.find(index);
-        if (found == byDate.end())
-            found = byDate.insert(index, matchingSortedByMatchedDate(importMap[index]));
-        return *found;
-    };
-    const auto assign = [&](const ORVCAccountingImportMatchPair& pair) {
-        holderOf.insert(pair.matchedLineItem().get(), assigned.size());
-        assigned.append(pair);
-    };
-
-    std::deque<qsizetype> waiting;
-    for (qsizetype index = 0; index < importMap.size(); ++index) {
-        const auto& pairs = importMap[index];
-        const auto free = std::find_if(pairs.begin(), pairs.end(), [&](const ORVCAccountingImportMatchPair& pair) {
-            return !holderOf.contains(pair.matchedLineItem().get());
-        });
-        if (free != pairs.end())
-            assign(*free);
-        else if (!pairs.isEmpty())
-            waiting.push_back(index);
-    }
-
-    while (!waiting.empty()) {
-        const qsizetype index = waiting.back();
-        waiting.pop_back();
-        const auto& pairs = datedList(index);
-        bool displaced = false;
+    // Line items as indices, with the dates their pairs carry.
+    QHash<const ORVCAccountingLineItem*, qsizetype> indexOf;
+    std::vector<std::optional<orv::Date>> dates;
+    std::vector<std::vector<MatchingEntry>> lists;
+    lists.reserve(size_t(importMap.size()));
+    for (const auto& pairs : importMap) {
+        std::vector<MatchingEntry> entries;
+        entries.reserve(size_t(pairs.size()));
         for (const auto& pair : pairs) {
-            const auto holder = holderOf.constFind(pair.matchedLineItem().get());
-            if (holder == holderOf.constEnd())
-                continue;
-            ORVCAccountingImportMatchPair& held = assigned[*holder];
-            if (pair.matchScore() < held.matchScore()) {
-                // The loser goes to the bottom of the stack and tries again later.
-                waiting.push_front(listOf.value(held.transactionToImport()));
-                held = pair;
-                displaced = true;
-                break;
+            auto position = indexOf.constFind(pair.matchedLineItem().get());
+            if (position == indexOf.constEnd()) {
+                position = indexOf.insert(pair.matchedLineItem().get(), qsizetype(dates.size()));
+                dates.push_back(pair.matchedDate());
             }
+            entries.push_back({*position, pair.matchScore()});
         }
-        if (displaced)
-            continue;
-        const auto free = std::find_if(pairs.begin(), pairs.end(), [&](const ORVCAccountingImportMatchPair& pair) {
-            return !holderOf.contains(pair.matchedLineItem().get());
-        });
-        if (free != pairs.end())
-            assign(*free);
+        lists.push_back(std::move(entries));
     }
+    MatchingAssignment assignment(dates);
+    for (auto& entries : lists)
+        assignment.addList(std::move(entries));
+    ORVCAccountingImportMatchPairs assigned;
+    for (const auto& [list, entry] : assignment.assign())
+        assigned.append(importMap[list][entry]);
     return matchingSortedByMatchedDate(assigned);
 }
