@@ -48,7 +48,10 @@ public:
     bool didCreatePrimaryAccount(Importer&, const PrimaryAccountRef&, const SpecRef&, orv::Error*) override { return true; }
     bool didResolvePrimaryAccount(Importer&, const PrimaryAccountRef&, const SpecRef&, orv::Error*) override { return true; }
     Amount expectedBalanceForAccountSpec(Importer&, const SpecRef&) override { return std::nullopt; }
-    std::optional<ObjectList> importTransactionsForAccountSpec(Importer&, const SpecRef&, bool*, orv::Error*) override { return ObjectList{}; }
+    std::optional<ObjectList> importTransactionsForAccountSpec(Importer&, const SpecRef&, bool*, orv::Error*) override
+    {
+        return ObjectList{};
+    }
     std::optional<bool> transactionShouldBeIgnored(Importer&, const Object&) override { return false; }
     TypeRef transactionTypeForTransaction(Importer&, const Object&, qint64*) override { return nullptr; }
     OptionalDate dateForTransaction(Importer&, const Object& transaction) override
@@ -101,8 +104,9 @@ struct AssignmentFixture {
         const orv::Decimal amount = orv::Decimal::fromString(QStringLiteral("-9.99"));
         dataStore = ORVCAccountingDataStore::create(std::make_shared<ORVCAccountingCoreExtension>());
         orv::Error error;
-        requireSuccess(dataStore->configureWithURL(QUrl::fromLocalFile(folder.filePath(QStringLiteral("Assign.tallora"))), QUrl(), {}, &error),
-                       "configure", error);
+        requireSuccess(
+            dataStore->configureWithURL(QUrl::fromLocalFile(folder.filePath(QStringLiteral("Assign.tallora"))), QUrl(), {}, &error),
+            "configure", error);
         if (dataStore->configuration() != 1)
             requireSuccess(dataStore->unlockWithPasscode(std::nullopt, &error), "unlock", error);
         const auto model = dataStore->managedObjectModel(&error);

@@ -74,7 +74,10 @@ public:
     // Slot = (list, entry in that list).
     using Slot = std::pair<qsizetype, qsizetype>;
 
-    explicit MatchingAssignment(const std::vector<std::optional<orv::Date>>& lineItemDates)
+    // With `listsInScoreOrder` each list's first free entry is its best; without it the lists are
+    // in any order and the best free entry is the one of lowest (score, position).
+    MatchingAssignment(const std::vector<std::optional<orv::Date>>& lineItemDates, bool listsInScoreOrder)
+        : m_listsInScoreOrder(listsInScoreOrder)
     {
         // Dense ranks: equal dates rank equal, a missing date first.
         std::vector<size_t> order(lineItemDates.size());
@@ -95,7 +98,7 @@ public:
         m_holder.assign(lineItemDates.size(), -1);
     }
 
-    // The next list of the map, in ascending score.
+    // The next list of the map.
     void addList(std::vector<MatchingEntry> entries) { m_lists.push_back(std::move(entries)); }
     const MatchingEntry& entry(qsizetype list, qsizetype index) const { return m_lists[size_t(list)][size_t(index)]; }
 
@@ -104,14 +107,10 @@ public:
     {
         std::deque<qsizetype> waiting;
         for (qsizetype list = 0; list < qsizetype(m_lists.size()); ++list) {
-            const auto& entries = m_lists[size_t(list)];
-            qsizetype free = -1;
-            for (qsizetype index = 0; index < qsizetype(entries.size()) && free < 0; ++index)
-                if (m_holder[size_t(entries[size_t(index)].lineItem)] < 0)
-                    free = index;
+            const qsizetype free = bestFreeEntry(list);
             if (free >= 0)
                 take(list, free);
-            else if (!entries.empty())
+            else if (!m_lists[size_t(list)].empty())
                 waiting.push_back(list);
         }
         while (!waiting.empty()) {
@@ -143,6 +142,31 @@ public:
     }
 
 private:
+    // Whether entry a of the list comes before entry b in its score order.
+    bool scoresBefore(const std::vector<MatchingEntry>& entries, qsizetype a, qsizetype b) const
+    {
+        if (m_listsInScoreOrder)
+            return a < b;
+        const double scoreA = entries[size_t(a)].score;
+        const double scoreB = entries[size_t(b)].score;
+        return scoreA < scoreB || (scoreA == scoreB && a < b);
+    }
+
+    qsizetype bestFreeEntry(qsizetype list) const
+    {
+        const auto& entries = m_lists[size_t(list)];
+        qsizetype best = -1;
+        for (qsizetype index = 0; index < qsizetype(entries.size()); ++index) {
+            if (m_holder[size_t(entries[size_t(index)].lineItem)] >= 0)
+                continue;
+            if (m_listsInScoreOrder)
+                return index;
+            if (best < 0 || scoresBefore(entries, index, best))
+                best = index;
+        }
+        return best;
+    }
+
     void take(qsizetype list, qsizetype index)
     {
         m_holder[size_t(entry(list, index).lineItem)] = qsizetype(m_assigned.size());
@@ -162,11 +186,12 @@ private:
         std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
             const qsizetype rankA = m_dateRank[size_t(entries[size_t(a)].lineItem)];
             const qsizetype rankB = m_dateRank[size_t(entries[size_t(b)].lineItem)];
-            return rankA < rankB || (rankA == rankB && a < b);
+            return rankA < rankB || (rankA == rankB && scoresBefore(entries, a, b));
         });
         return m_datedOrder.emplace(list, std::move(order)).first->second;
     }
 
+    bool m_listsInScoreOrder = true;
     std::vector<std::vector<MatchingEntry>> m_lists;
     std::vector<qsizetype> m_dateRank;
     std::vector<qsizetype> m_holder; // line item → index into m_assigned, or -1
@@ -291,7 +316,7 @@ QSet<ORVCAccountingTransactionImporter::Object> ORVCAccountingTransactionImporte
 }
 
 ORVCAccountingImportMatchPairs ORVCAccountingTransactionImporter::bestMatchForTransactionsToImport(const ObjectList& transactions,
-                                                                                                  const QList<LineItemRef>& lineItems)
+                                                                                                   const QList<LineItemRef>& lineItems)
 {
     std::vector<MatchingCandidate> candidates;
     candidates.reserve(size_t(lineItems.size()));
@@ -321,7 +346,7 @@ ORVCAccountingImportMatchPairs ORVCAccountingTransactionImporter::bestMatchForTr
     });
 
     // The import map, as indices into the candidates.
-    MatchingAssignment assignment(candidateDates);
+    MatchingAssignment assignment(candidateDates, false);
     // The candidates a row may score against (amount equal, dated, not owned), worked out once
     // per amount: a group usually shares one.
     Amount eligibleAmount;
@@ -350,10 +375,8 @@ ORVCAccountingImportMatchPairs ORVCAccountingTransactionImporter::bestMatchForTr
                     entries.push_back({qsizetype(eligible[i]), score});
             }
         }
-        // Equal scores keep the account's order (candidate indices ascend).
-        std::sort(entries.begin(), entries.end(), [](const MatchingEntry& a, const MatchingEntry& b) {
-            return a.score < b.score || (a.score == b.score && a.lineItem < b.lineItem);
-        });
+        // In the account's order; the assignment reads them by (score, position), which is the
+        // stable sort by score.
         assignment.addList(std::move(entries));
     }
     ORVCAccountingImportMatchPairs pairs;
@@ -385,7 +408,7 @@ ORVCAccountingImportMatchPairs ORVCAccountingTransactionImporter::bestMatchForIm
         }
         lists.push_back(std::move(entries));
     }
-    MatchingAssignment assignment(dates);
+    MatchingAssignment assignment(dates, true);
     for (auto& entries : lists)
         assignment.addList(std::move(entries));
     ORVCAccountingImportMatchPairs assigned;
