@@ -16,6 +16,7 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Accounting/Import/ORVCAccountingTransactionImporter.h"
 #include "BenchRequire.h"
+#include "ImportBenchDataSource.h"
 #include "RatioReporter.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
@@ -33,57 +34,6 @@ constexpr int kAssignmentCount = 300;
 constexpr double kAssignmentWeek = 604800.0;
 constexpr double kAssignmentStart = 700000000.0;
 
-// A foreign transaction of the benchmark: a date and the one amount.
-struct AssignmentRow {
-    orv::Date date;
-};
-
-// Answers dates and amounts; everything else is empty.
-class AssignmentDataSource : public ORVCAccountingTransactionImporterDataSource {
-public:
-    explicit AssignmentDataSource(orv::Decimal amount) : m_amount(amount) {}
-
-    bool shouldCancelTransactionImporter(Importer&) override { return false; }
-    PrimaryAccountRef findPrimaryAccountForAccountSpec(Importer&, const SpecRef&) override { return nullptr; }
-    bool didCreatePrimaryAccount(Importer&, const PrimaryAccountRef&, const SpecRef&, orv::Error*) override { return true; }
-    bool didResolvePrimaryAccount(Importer&, const PrimaryAccountRef&, const SpecRef&, orv::Error*) override { return true; }
-    Amount expectedBalanceForAccountSpec(Importer&, const SpecRef&) override { return std::nullopt; }
-    std::optional<ObjectList> importTransactionsForAccountSpec(Importer&, const SpecRef&, bool*, orv::Error*) override
-    {
-        return ObjectList{};
-    }
-    std::optional<bool> transactionShouldBeIgnored(Importer&, const Object&) override { return false; }
-    TypeRef transactionTypeForTransaction(Importer&, const Object&, qint64*) override { return nullptr; }
-    OptionalDate dateForTransaction(Importer&, const Object& transaction) override
-    {
-        const auto row = transaction.get<AssignmentRow>();
-        return row ? OptionalDate(row->date) : std::nullopt;
-    }
-    Amount amountForTransaction(Importer&, const Object&) override { return m_amount; }
-    CurrencyRef currencyForTransaction(Importer&, const Object&) override { return nullptr; }
-    std::optional<qint64> transactionNumberForTransaction(Importer&, const Object&) override { return std::nullopt; }
-    QString titleForTransaction(Importer&, const Object&) override { return {}; }
-    QString noteForTransaction(Importer&, const Object&) override { return {}; }
-    QString sourceIdentifierForTransaction(Importer&, const Object&) override { return {}; }
-    QString sourceDetailsForTransaction(Importer&, const Object&) override { return {}; }
-    QString sourceTitleForTransaction(Importer&, const Object&) override { return {}; }
-    bool transactionHasSecurityInfo(Importer&, const Object&) override { return false; }
-    SecurityRef securityForTransaction(Importer&, const Object&) override { return nullptr; }
-    Amount securitySharesForTransaction(Importer&, const Object&) override { return std::nullopt; }
-    Amount securityCommissionForTransaction(Importer&, const Object&) override { return std::nullopt; }
-    Amount securityPerSharePriceForTransaction(Importer&, const Object&) override { return std::nullopt; }
-    Amount securityPerSharePriceMultiplierForTransaction(Importer&, const Object&) override { return std::nullopt; }
-    Amount changeInSharesForSplitTransaction(Importer&, const Object&, const Amount&) override { return std::nullopt; }
-    std::optional<ObjectList> holdingsForAccountSpec(Importer&, const SpecRef&) override { return std::nullopt; }
-    SecurityRef securityForHolding(Importer&, const Object&) override { return nullptr; }
-    Amount securitySharesForHolding(Importer&, const Object&) override { return std::nullopt; }
-    Amount securityPerSharePriceForHolding(Importer&, const Object&) override { return std::nullopt; }
-    OptionalDate securityPerSharePriceDateForHolding(Importer&, const Object&) override { return std::nullopt; }
-
-private:
-    orv::Decimal m_amount;
-};
-
 // A document with one checking account holding the 300 line items, spread evenly over a week;
 // the foreign transactions are spread over the same week in the other direction, so that each
 // one's best candidate is another's too and the assignment has to displace.
@@ -92,7 +42,7 @@ struct AssignmentFixture {
     std::shared_ptr<ORVCAccountingDataStore> dataStore;
     std::shared_ptr<orv::PersistentStoreCoordinator> coordinator;
     std::shared_ptr<ORVCAccountingContext> context;
-    std::shared_ptr<AssignmentDataSource> source;
+    std::shared_ptr<orvbench::ImportBenchDataSource> source;
     std::shared_ptr<ORVCAccountingTransactionImporter> importer;
     QList<ORVCAccountingLineItemRef> lineItems;
     ORVCAccountingTransactionImporter::ObjectList transactions;
@@ -116,7 +66,7 @@ struct AssignmentFixture {
         auto managedObjectContext = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);
         managedObjectContext->setPersistentStoreCoordinator(coordinator);
         context = ORVCAccountingContext::create(dataStore, managedObjectContext);
-        source = std::make_shared<AssignmentDataSource>(amount);
+        source = std::make_shared<orvbench::ImportBenchDataSource>();
         context->performBlockAndWait([&] {
             requireSuccess(ORVCAccountingTransactionType::addDefaultTransactionTypesToManagedObjectContext(context->managedObjectContext()),
                            "types");
@@ -135,7 +85,7 @@ struct AssignmentFixture {
                 lineItems.append(lineItem);
                 lineItemSeconds.push_back(date.timeIntervalSinceReferenceDate());
                 const orv::Date foreignDate(kAssignmentStart + (kAssignmentCount - 1 - i) * step + step / 2);
-                transactions.append(ORVCAccountingImportObject::wrap(std::make_shared<AssignmentRow>(AssignmentRow{foreignDate})));
+                transactions.append(orvbench::ImportBenchDataSource::wrap({QStringLiteral("A%1").arg(i), foreignDate, amount, 2}));
                 transactionSeconds.push_back(foreignDate.timeIntervalSinceReferenceDate());
             }
             account->endEditingLineItems();

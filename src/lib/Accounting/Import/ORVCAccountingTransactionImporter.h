@@ -21,6 +21,7 @@
 #include <QSet>
 
 #include <functional>
+#include <map>
 
 namespace orv {
 class DecimalBehavior;
@@ -216,12 +217,16 @@ private:
     bool runBatches(const SpecRef& spec, bool reconcile, orv::Error* error);
     bool importBatch(const ObjectList& transactions, bool reconcile, orv::Error* error);
     bool carryOutActions(const ObjectList& actions, orv::Error* error);
+    bool writeTransactions(const ObjectList& toImport, orv::Error* error);
     bool failCancelled(orv::Error* error);
     void holdRunningBalancesOfTransaction(const LineItemRef& lineItem);
     void releaseHeldRunningBalances();
     bool isTransferPartnerCandidate(const LineItemRef& candidate, const PrimaryAccountRef& account);
     bool siblingsAllowTransfer(const LineItemRef& candidate, const PrimaryAccountRef& account);
     LineItemRef lastSiblingOf(const LineItemRef& lineItem);
+    void loadTransferCandidates(const OptionalDate& earliest, const OptionalDate& latest);
+    void forgetTransferCandidates();
+    QList<LineItemRef> transferCandidates(const orv::Decimal& amount, const orv::Date& date);
 
     std::shared_ptr<ORVCAccountingContext> m_accountingContext;
     SpecRef m_accountSpec;
@@ -241,6 +246,14 @@ private:
     // Accounts other than the import account whose balances the current batch holds back.
     bool m_holdingBalances = false;
     QList<PrimaryAccountRef> m_heldAccounts;
+    // The batch's possible transfer partners (every line item dated within a week of its window),
+    // by transaction amount, read in one fetch while the batch is written.
+    struct TransferCandidates {
+        orv::Date start;
+        orv::Date end;
+        std::map<orv::Decimal, QList<LineItemRef>> byAmount;
+    };
+    std::optional<TransferCandidates> m_transferCandidates;
 };
 
 using ORVCAccountingTransactionImporterRef = std::shared_ptr<ORVCAccountingTransactionImporter>;

@@ -234,12 +234,29 @@ ORVCAccountingTransactionImporter::matchTransactionsUsingIdentifingData(const Ob
     QSet<Object> matched;
     if (!m_primaryAccount)
         return matched;
-    for (const Object& transaction : transactions) {
-        const QString identifier = sourceIdentifierForTransaction(transaction);
-        const auto sources =
-            identifier.isEmpty() ? std::nullopt : lineItemSourcesForTypeSourceIdentifier(*m_primaryAccount, m_sourceType, identifier);
-        if (sources && !sources->isEmpty()) {
-            const SourceRef& source = sources->last();
+    // The last source of each identifier, in one fetch for the batch. A batch holds each identifier
+    // once, so a match recorded on the way cannot change what a later transaction would find.
+    QStringList identifiers;
+    identifiers.reserve(transactions.size());
+    for (const Object& transaction : transactions)
+        identifiers.append(sourceIdentifierForTransaction(transaction));
+    QHash<QString, SourceRef> lastSourceOf;
+    const auto fetched = lineItemSourcesForTypeSourceIdentifiers(*m_primaryAccount, m_sourceType, identifiers);
+    for (const auto& source : fetched.value_or(ORVCAccountingLineItemSourceList{}))
+        lastSourceOf.insert(source->sourceIdentifier(), source);
+    for (qsizetype row = 0; row < transactions.size(); ++row) {
+        const Object& transaction = transactions[row];
+        const QString& identifier = identifiers[row];
+        SourceRef source;
+        if (!identifier.isEmpty()) {
+            if (fetched) {
+                source = lastSourceOf.value(identifier);
+            } else if (const auto sources = lineItemSourcesForTypeSourceIdentifier(*m_primaryAccount, m_sourceType, identifier);
+                       sources && !sources->isEmpty()) {
+                source = sources->last();
+            }
+        }
+        if (source) {
             processMatchedLineItem(source->lineItem(), source, transaction, 2);
             matched.insert(transaction);
         } else if (const LineItemRef lineItem = findMatchingLineItemForTransaction(transaction)) {

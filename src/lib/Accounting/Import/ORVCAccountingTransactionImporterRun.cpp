@@ -266,6 +266,24 @@ bool ORVCAccountingTransactionImporter::importBatch(const ObjectList& transactio
         }
     }
 
+    loadTransferCandidates(earliest, latest);
+    const bool written = writeTransactions(toImport, error);
+    forgetTransferCandidates();
+    if (!written)
+        return false;
+
+    if (!carryOutActions(actions, error))
+        return false;
+
+    if (earliest && (!m_oldestImportedTransactionDate || *m_oldestImportedTransactionDate > *earliest))
+        m_oldestImportedTransactionDate = earliest;
+    if (latest && (!m_newestImportedTransactionDate || *m_newestImportedTransactionDate < *latest))
+        m_newestImportedTransactionDate = latest;
+    return true;
+}
+
+bool ORVCAccountingTransactionImporter::writeTransactions(const ObjectList& toImport, orv::Error* error)
+{
     for (const Object& transaction : toImport) {
         ORVFSoftAssert(!transactionShouldBeIgnored(transaction), "We should never get transactions to ignore here");
         const OptionalDate date = dateForTransaction(transaction);
@@ -277,14 +295,6 @@ bool ORVCAccountingTransactionImporter::importBatch(const ObjectList& transactio
         if (shouldCancel())
             return failCancelled(error);
     }
-
-    if (!carryOutActions(actions, error))
-        return false;
-
-    if (earliest && (!m_oldestImportedTransactionDate || *m_oldestImportedTransactionDate > *earliest))
-        m_oldestImportedTransactionDate = earliest;
-    if (latest && (!m_newestImportedTransactionDate || *m_newestImportedTransactionDate < *latest))
-        m_newestImportedTransactionDate = latest;
     return true;
 }
 

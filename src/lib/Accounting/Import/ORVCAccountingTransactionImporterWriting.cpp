@@ -204,8 +204,7 @@ ORVCAccountingTransactionImporter::findTransferLineItemForTargetAccount(const Pr
         return nullptr;
     LineItemRef best;
     double bestScore = ORVCAccountingImportMatchPair::noMatchScore;
-    const auto candidates =
-        lineItemsWithTransactionAmount(*amount, date->addingTimeInterval(-kWritingWeek), date->addingTimeInterval(kWritingWeek), *context);
+    const auto candidates = transferCandidates(*amount, *date);
     for (const auto& candidate : candidates) {
         if (!candidate || !isTransferPartnerCandidate(candidate, account))
             continue;
@@ -216,6 +215,56 @@ ORVCAccountingTransactionImporter::findTransferLineItemForTargetAccount(const Pr
         }
     }
     return best;
+}
+
+void ORVCAccountingTransactionImporter::loadTransferCandidates(const OptionalDate& earliest, const OptionalDate& latest)
+{
+    m_transferCandidates.reset();
+    const auto context = m_primaryAccount ? m_primaryAccount->managedObjectContext() : nullptr;
+    if (!m_autoMatchTransfers || !earliest || !latest || !context)
+        return;
+    TransferCandidates loaded{earliest->addingTimeInterval(-kWritingWeek), latest->addingTimeInterval(kWritingWeek), {}};
+    orv::FetchRequest request(ORVCAccountingLineItem::EntityName);
+    request.setPredicate(orv::Predicate::predicateWithFormat(QStringLiteral("pTransaction.pDate >= %@ AND pTransaction.pDate < %@"),
+                                                             {QVariant::fromValue(loaded.start), QVariant::fromValue(loaded.end)}));
+    const auto objects = context->executeFetchRequest(request);
+    if (!objects)
+        return; // each transaction then asks on its own
+    for (const auto& object : *objects)
+        if (auto lineItem = std::dynamic_pointer_cast<ORVCAccountingLineItem>(object))
+            loaded.byAmount[lineItem->transactionAmount().value_or(orv::Decimal())].append(std::move(lineItem));
+    m_transferCandidates = std::move(loaded);
+}
+
+void ORVCAccountingTransactionImporter::forgetTransferCandidates()
+{
+    m_transferCandidates.reset();
+}
+
+// The line items whose transaction amount is the amount, dated from a week before the date to
+// before a week after it: from the batch's candidates when the window lies in theirs (nothing the
+// batch writes qualifies later: each of its transactions has a leg in the import account), else
+// in a fetch of their own.
+QList<ORVCAccountingTransactionImporter::LineItemRef> ORVCAccountingTransactionImporter::transferCandidates(const orv::Decimal& amount,
+                                                                                                            const orv::Date& date)
+{
+    const orv::Date start = date.addingTimeInterval(-kWritingWeek);
+    const orv::Date end = date.addingTimeInterval(kWritingWeek);
+    if (!m_transferCandidates || start < m_transferCandidates->start || end > m_transferCandidates->end) {
+        const auto context = m_primaryAccount ? m_primaryAccount->managedObjectContext() : nullptr;
+        return context ? lineItemsWithTransactionAmount(amount, start, end, *context) : QList<LineItemRef>();
+    }
+    QList<LineItemRef> candidates;
+    const auto found = m_transferCandidates->byAmount.find(amount);
+    if (found == m_transferCandidates->byAmount.end())
+        return candidates;
+    for (const auto& lineItem : found->second) {
+        const auto owner = lineItem->transaction();
+        const auto when = owner ? owner->date() : std::nullopt;
+        if (!lineItem->isDeleted() && when && *when >= start && *when < end && lineItem->transactionAmount() == amount)
+            candidates.append(lineItem);
+    }
+    return candidates;
 }
 
 ORVCAccountingTransactionImporter::LineItemRef ORVCAccountingTransactionImporter::lastSiblingOf(const LineItemRef& lineItem)
