@@ -56,6 +56,21 @@ std::optional<ORVCAccountingLineItemSourceList> lineItemSourcesForTypeSourceIden
                                {sourceIdentifier, type, accountSourcesAccountValue(account)});
 }
 
+std::optional<ORVCAccountingLineItemSourceList> lineItemSourcesForTypeSourceIdentifiers(const ORVCAccountingPrimaryAccount& account,
+                                                                                        const QString& type,
+                                                                                        const QStringList& sourceIdentifiers)
+{
+    QStringList identifiers;
+    identifiers.reserve(sourceIdentifiers.size());
+    for (const QString& identifier : sourceIdentifiers)
+        if (!identifier.isEmpty())
+            identifiers.append(identifier);
+    if (type.isEmpty() || identifiers.isEmpty())
+        return std::nullopt;
+    return accountSourcesFetch(account, QStringLiteral("(pSourceIdentifier IN %@) AND (pSourceType == %@) AND (pLineItem.pAccount == %@) "),
+                               {QVariant(identifiers), type, accountSourcesAccountValue(account)});
+}
+
 bool deleteAllLineItemSourcesForType(const ORVCAccountingPrimaryAccount& account, const QString& type, orv::Error*)
 {
     for (const auto& source : lineItemSourcesForType(account, type, std::nullopt).value_or(ORVCAccountingLineItemSourceList{}))

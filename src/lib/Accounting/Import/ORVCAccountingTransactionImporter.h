@@ -6,16 +6,22 @@
 // the defaults for what a data source leaves out. All writes go into the importer's context;
 // saving them is the caller's business.
 //
-// This part holds the run's state, the forwarding layer, the security details of imported
-// investment transactions (ORVCAccountingTransactionImporterSecurities.cpp) and the holdings and
-// balance adjustment after an import (ORVCAccountingTransactionImporterAdjustments.cpp). Used on
-// the context's queue only.
+// The run (ORVCAccountingTransactionImporterRun.cpp) resolves the account, pulls batches, drops
+// duplicates and ignored rows, carries out correction actions, recognises what is already
+// recorded (ORVCAccountingTransactionImporterMatching.cpp), writes the rest
+// (ORVCAccountingTransactionImporterWriting.cpp), deletes pending line items the source stopped
+// reporting and adjusts holdings and balance (ORVCAccountingTransactionImporterAdjustments.cpp).
+// Security details of investment transactions: ORVCAccountingTransactionImporterSecurities.cpp.
+// Used on the context's queue only; one run at a time.
 
+#include "Accounting/Import/ORVCAccountingImportMatchPair.h"
 #include "Accounting/Import/ORVCAccountingTransactionImporterDataSource.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <functional>
+#include <map>
 
 namespace orv {
 class DecimalBehavior;
@@ -81,6 +87,61 @@ public:
     // "Now" for dates the importer makes up (tests fix it).
     orv::Date now() const { return m_clock ? m_clock() : orv::Date::now(); }
     void setClock(Clock clock) { m_clock = std::move(clock); }
+
+    // ---- The run (ORVCAccountingTransactionImporterRun.cpp) ----
+    // Imports everything the data source has for the spec into its account: resolved by id, found
+    // by the data source or (createIfNeeded) made, in which case the balance is always adjusted and
+    // the first batch not reconciled. True when the whole run succeeded. A cancelled run fails with
+    // the user-cancelled error. Nothing is saved or rolled back.
+    bool importTransactionsToAccountSpec(const SpecRef& spec, bool createIfNeeded, bool adjustBalance, bool reconcile, orv::Error* error);
+    // One batch of the running import (the account must be set).
+    bool importTransactions(const ObjectList& transactions, bool reconcile, orv::Error* error);
+    // The account's pending sources of this importer's kind, by identifier; the pending total reset.
+    void initPendingLineItems();
+    // Deletes the line items of the pending sources no transaction claimed; the map is emptied.
+    void processPendingLineItems();
+    // Keeps the running balances of a primary account other than the import account held back until
+    // the end of the current batch (nothing outside a batch, for categories or when already held).
+    // The importer does it for every account it writes into; a data source that writes split lines
+    // or other legs into further accounts calls it before writing.
+    void holdRunningBalancesOfAccount(const AccountRef& account);
+
+    // ---- Recognition (ORVCAccountingTransactionImporterMatching.cpp) ----
+    // 0 (same moment) to 0.25 (a week after the line item) for a foreign transaction on or after
+    // the line item's transaction, 0.25 to 1 for one up to a week before it; the no-match score
+    // for different amounts, more than a week apart, or a line item held by a final source of
+    // this importer's kind.
+    double matchScoreForTransactionToImport(const Object& transaction, const LineItemRef& lineItem);
+    // Recognises transactions by their identifier, by the data source's own lookup or by check
+    // number, records each match and answers the transactions matched. Polls for cancellation.
+    QSet<Object> matchTransactionsUsingIdentifingData(const ObjectList& transactions);
+    // Recognises transactions by amount and date among the account's line items from a week
+    // before the start to a week after the end; records each match.
+    QSet<Object> matchTransactions(const ObjectList& transactions, const OptionalDate& startDate, const OptionalDate& endDate);
+    // The best assignment of foreign transactions of one amount to candidate line items.
+    ORVCAccountingImportMatchPairs bestMatchForTransactionsToImport(const ObjectList& transactions, const QList<LineItemRef>& lineItems);
+    // Every line item to at most one foreign transaction, lower scores displacing higher ones;
+    // the pairs by the date of the line item's transaction.
+    static ORVCAccountingImportMatchPairs bestMatchForImportMap(const ORVCAccountingImportMap& importMap);
+    // The score of a foreign transaction dated `seconds` after the line item's transaction.
+    static double matchScoreForInterval(double seconds);
+
+    // ---- Writing (ORVCAccountingTransactionImporterWriting.cpp) ----
+    // The line item that now stands for the transaction: a transfer partner moved in, the data
+    // source's own line item, or a new transaction. Null, with the model's error, when the
+    // transaction cannot be created.
+    LineItemRef importTransaction(const Object& transaction, orv::Error* error);
+    // Records the transaction on the line item: the existing source brought up to date (and what
+    // the user left as the source last said), or a new source of the match type; cleared unless
+    // pending.
+    void processMatchedLineItem(const LineItemRef& lineItem, const SourceRef& source, const Object& transaction, quint64 matchType);
+    // The other side of a transfer: the data source's answer, else (unless it forbids it) the best
+    // uncategorised cash leg of that amount in the account's currency within a week.
+    LineItemRef findTransferLineItemForTargetAccount(const PrimaryAccountRef& account, const Object& transaction);
+    void categorizeLineItem(const LineItemRef& lineItem, const Object& transaction);
+    void associateTagsToLineItem(const LineItemRef& lineItem, const Object& transaction);
+    // True when one of the user's import rules was applied to the line item's transaction.
+    bool applyImportSourceTemplatesToLineItem(const LineItemRef& lineItem);
 
     // ---- Security details (ORVCAccountingTransactionImporterSecurities.cpp) ----
     // Records a positive price as the security's close on the date; anything else records nothing.
@@ -152,6 +213,20 @@ private:
     void adjustHoldings(orv::Date& adjustmentDate, const SpecRef& spec);
     void adjustBalance(orv::Date adjustmentDate, const SpecRef& spec);
     bool insertSecurityAdjustment(const SecurityRef& security, const orv::Decimal& shares, orv::Date adjustmentDate);
+    bool resolvePrimaryAccount(const SpecRef& spec, bool createIfNeeded, bool& adjustBalance, bool& reconcile, orv::Error* error);
+    bool runBatches(const SpecRef& spec, bool reconcile, orv::Error* error);
+    bool importBatch(const ObjectList& transactions, bool reconcile, orv::Error* error);
+    bool carryOutActions(const ObjectList& actions, orv::Error* error);
+    bool writeTransactions(const ObjectList& toImport, orv::Error* error);
+    bool failCancelled(orv::Error* error);
+    void holdRunningBalancesOfTransaction(const LineItemRef& lineItem);
+    void releaseHeldRunningBalances();
+    bool isTransferPartnerCandidate(const LineItemRef& candidate, const PrimaryAccountRef& account);
+    bool siblingsAllowTransfer(const LineItemRef& candidate, const PrimaryAccountRef& account);
+    LineItemRef lastSiblingOf(const LineItemRef& lineItem);
+    void loadTransferCandidates(const OptionalDate& earliest, const OptionalDate& latest);
+    void forgetTransferCandidates();
+    QList<LineItemRef> transferCandidates(const orv::Decimal& amount, const orv::Date& date);
 
     std::shared_ptr<ORVCAccountingContext> m_accountingContext;
     SpecRef m_accountSpec;
@@ -168,6 +243,17 @@ private:
     QHash<QString, SourceRef> m_pendingLineItems;
     std::shared_ptr<const orv::DecimalBehavior> m_sharesRoundingBehavior;
     Clock m_clock;
+    // Accounts other than the import account whose balances the current batch holds back.
+    bool m_holdingBalances = false;
+    QList<PrimaryAccountRef> m_heldAccounts;
+    // The batch's possible transfer partners (every line item dated within a week of its window),
+    // by transaction amount, read in one fetch while the batch is written.
+    struct TransferCandidates {
+        orv::Date start;
+        orv::Date end;
+        std::map<orv::Decimal, QList<LineItemRef>> byAmount;
+    };
+    std::optional<TransferCandidates> m_transferCandidates;
 };
 
 using ORVCAccountingTransactionImporterRef = std::shared_ptr<ORVCAccountingTransactionImporter>;

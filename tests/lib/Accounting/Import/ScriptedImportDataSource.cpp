@@ -278,10 +278,13 @@ void ScriptedImportDataSource::willStartImportingTransaction(Importer&, const Ob
         note(QStringLiteral("willStartImportingTransaction"));
 }
 
-void ScriptedImportDataSource::didFinishImportingTransaction(Importer&, const Object&)
+void ScriptedImportDataSource::didFinishImportingTransaction(Importer&, const Object& transaction)
 {
-    if (implementsOptionalOperations)
-        note(QStringLiteral("didFinishImportingTransaction"));
+    if (!implementsOptionalOperations)
+        return;
+    note(QStringLiteral("didFinishImportingTransaction"));
+    if (onFinishedTransaction)
+        onFinishedTransaction(transaction);
 }
 
 std::optional<qint64> ScriptedImportDataSource::actionForTransaction(Importer& importer, const Object& transaction)

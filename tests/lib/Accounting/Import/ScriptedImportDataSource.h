@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <QStringList>
+#include <functional>
 
 namespace importtest {
 
@@ -78,6 +79,8 @@ public:
     // The split question's answers, and the held shares it was asked with, in order.
     QList<std::optional<orv::Decimal>> splitOriginalShares;
     bool implementsOptionalOperations = true;
+    // Called after the importer finished each transaction (with the optional operations on).
+    std::function<void(const Object&)> onFinishedTransaction;
     bool answersShouldBeIgnored = true;
 
     // Wraps a transaction (or holding) for the tables; the handle finds it again.

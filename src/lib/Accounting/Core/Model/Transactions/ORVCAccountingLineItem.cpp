@@ -9,6 +9,7 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Errors/ORVAccountModelErrors.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingAccountRegisterEvents.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingSecurityLineItemData.h"
@@ -181,6 +182,16 @@ bool ORVCAccountingLineItem::setIntraDaySortIndex(qint64 index, orv::Error* erro
 ORVCAccountingLineItem::AccountRef ORVCAccountingLineItem::account() const
 {
     return objectAt<ORVCAccountingAccountBase>(AccountSlot);
+}
+
+bool ORVCAccountingLineItem::validateAccount(AccountRef& account, orv::Error* error) const
+{
+    if (!account)
+        return true;
+    if (account->isDeleted() || account->managedObjectContext() != managedObjectContext())
+        return orv::setError(error, orv::Error::make(kORVAccountModelErrorsDomain, 1036,
+                                                     QStringLiteral("The account “%1” cannot be used here.").arg(account->name())));
+    return true;
 }
 
 void ORVCAccountingLineItem::setAccount(const AccountRef& account)

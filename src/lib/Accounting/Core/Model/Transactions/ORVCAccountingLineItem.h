@@ -106,6 +106,9 @@ public:
     // record of the money. When the old account cannot make that transaction nothing changes
     // and the call fails.
     [[nodiscard]] bool setAccount(const AccountRef& account, bool byCreatingTransactionInOldTransferAccount, orv::Error* error);
+    // Whether the account may be given to this line item (it may substitute another); refused,
+    // with model error 1036, for an account that was deleted or lives in another context.
+    [[nodiscard]] bool validateAccount(AccountRef& account, orv::Error* error) const;
     // The account's currency; the transaction's when the account has none.
     CurrencyRef accountCurrency() const;
     QList<LineItemRef> orderedSiblingLineItems() const;
