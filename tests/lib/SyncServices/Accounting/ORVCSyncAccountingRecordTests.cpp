@@ -239,6 +239,9 @@ QVariant recordTestsValueFor(const ORVCSyncPropertyDescriptionRef& description, 
 void recordTestsFill(ORVCSyncObject& object)
 {
     for (const ORVCSyncPropertyDescriptionRef& description : object.allPropertyDescriptions()) {
+        // Only declared fields: other tests of the process may have taught the classes more.
+        if (description->inferred())
+            continue;
         const auto* field = dynamic_cast<const ORVCSyncFieldDescription*>(description.get());
         if (field && field->type() == ORVCSyncFieldTypeEnumeration)
             object.setFieldValue(description->name(), QVariant::fromValue<qint64>(1));
@@ -306,8 +309,10 @@ TEST_P(SyncAccountingGolden, ReadsBackEqualAndWritesBackByteForByte)
     EXPECT_TRUE(read->isEqualToSyncObject(expected.get())) << qPrintable(read->description());
     EXPECT_EQ(read->writeXMLDataPretty(true, false, &error), golden);
     // Every declared field was written.
-    for (const ORVCSyncPropertyDescriptionRef& description : read->allPropertyDescriptions())
-        EXPECT_TRUE(read->hasValueForProperty(description->name())) << qPrintable(description->name());
+    for (const ORVCSyncPropertyDescriptionRef& description : read->allPropertyDescriptions()) {
+        if (!description->inferred())
+            EXPECT_TRUE(read->hasValueForProperty(description->name())) << qPrintable(description->name());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EntityTypes, SyncAccountingGolden, testing::Range(0, 20), [](const testing::TestParamInfo<int>& info) {
