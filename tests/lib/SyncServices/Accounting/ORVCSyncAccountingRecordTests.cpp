@@ -310,8 +310,9 @@ TEST_P(SyncAccountingGolden, ReadsBackEqualAndWritesBackByteForByte)
     EXPECT_EQ(read->writeXMLDataPretty(true, false, &error), golden);
     // Every declared field was written.
     for (const ORVCSyncPropertyDescriptionRef& description : read->allPropertyDescriptions()) {
-        if (!description->inferred())
-            EXPECT_TRUE(read->hasValueForProperty(description->name())) << qPrintable(description->name());
+        if (description->inferred())
+            continue;
+        EXPECT_TRUE(read->hasValueForProperty(description->name())) << qPrintable(description->name());
     }
 }
 
