@@ -171,6 +171,10 @@ QVariant ORVCSyncAccountingTransaction::mergedLineItems(const ORVCSyncObject* ba
                     merged->data().insert(key, ORVCSyncValue::copy(*stored));
             }
         }
+        // As the entity merge does for nested records it merges itself: a line that fails
+        // validation is left out, and validation drops incomplete import sources.
+        if (!merged->validateObjectTreeForSync(error))
+            continue;
         result.append(ORVCSyncValue::fromObject(merged));
     }
     return result;

@@ -12,8 +12,10 @@
 // record) stores the null marker. Generated from one table; the behaviour some classes add is in
 // ORVCSyncAccountingMerges.cpp and ORVCSyncAccountingConversions.cpp.
 
+#include "SyncServices/Records/ORVCSyncBuiltInEnumerationMaps.h"
 #include "SyncServices/Records/ORVCSyncEntity.h"
 #include "SyncServices/Records/ORVCSyncEntityReference.h"
+#include "SyncServices/Records/ORVCSyncEnumerationMap.h"
 #include "SyncServices/Records/ORVCSyncRecord.h"
 
 #include "Foundation/Recurrence/ORVFDateRecurrenceRule.h"
@@ -311,6 +313,9 @@ public:
     std::optional<orv::Decimal> volume() const { return orvcSyncOptionalValue<orv::Decimal>(fieldValue(QStringLiteral("volume"))); }
     void setVolume(const std::optional<orv::Decimal>& value) { setFieldValue(QStringLiteral("volume"), orvcSyncOptionalVariant(value)); }
 
+    // The enumeration maps of the class's enumeration fields.
+    static ORVCSyncEnumerationMapRef enumerationMapForDataSource() { return ORVCSyncEnumerationMap::findEnumeration(ORVCSyncBuiltInEnumerationMaps::SecurityPriceDataSourceType); }
+
     // A price is usable with both a date and a close price.
     bool isUsable() const;
 };
@@ -345,6 +350,10 @@ public:
     void setSecurityRiskType(quint64 value) { setTypedValue(QStringLiteral("securityRiskType"), value); }
     std::shared_ptr<ORVCSyncAccountingSecurityPrice> latestSecurityPrice() const { return std::dynamic_pointer_cast<ORVCSyncAccountingSecurityPrice>(ORVCSyncValue::object(fieldValue(QStringLiteral("latestSecurityPrice")))); }
     void setLatestSecurityPrice(const std::shared_ptr<ORVCSyncAccountingSecurityPrice>& value) { setFieldValue(QStringLiteral("latestSecurityPrice"), value ? ORVCSyncValue::fromObject(value) : QVariant()); }
+
+    // The enumeration maps of the class's enumeration fields.
+    static ORVCSyncEnumerationMapRef enumerationMapForSecurityType() { return ORVCSyncEnumerationMap::findEnumeration(ORVCSyncBuiltInEnumerationMaps::SecurityType); }
+    static ORVCSyncEnumerationMapRef enumerationMapForSecurityRiskType() { return ORVCSyncEnumerationMap::findEnumeration(ORVCSyncBuiltInEnumerationMaps::SecurityRiskType); }
 
     // The latest price closest to `now`, a past price beating one dated now or later; prices of
     // one date are merged field by field. Null when neither side has a usable price.
@@ -393,6 +402,10 @@ public:
     void setIncome(const std::optional<orv::Decimal>& value) { setFieldValue(QStringLiteral("income"), orvcSyncOptionalVariant(value)); }
     QVariantList openingLots() const { return fieldValue(QStringLiteral("openingLots")).toList(); }
     void setOpeningLots(const QVariantList& value) { setTypedValue(QStringLiteral("openingLots"), value); }
+
+    // The enumeration maps of the class's enumeration fields.
+    static ORVCSyncEnumerationMapRef syncAccountingSecurityLineItemDistrbutionTypeMap() { return ORVCSyncEnumerationMap::findEnumeration(ORVCSyncBuiltInEnumerationMaps::SecurityLineItemDistributionType); }
+    static ORVCSyncEnumerationMapRef syncAccountingSecurityLineItemCostBasisMethodMap() { return ORVCSyncEnumerationMap::findEnumeration(ORVCSyncBuiltInEnumerationMaps::SecurityCostBasisMethod); }
 };
 
 class ORVCSyncAccountingLineItemSource : public ORVCSyncRecord {
@@ -816,6 +829,9 @@ public:
     void setPaymentAccount(const std::optional<ORVCSyncEntityReference>& value) { setFieldValue(QStringLiteral("paymentAccount"), orvcSyncOptionalVariant(value)); }
     std::optional<ORVCSyncEntityReference> paymentRecurringTransaction() const { return orvcSyncOptionalValue<ORVCSyncEntityReference>(fieldValue(QStringLiteral("paymentRecurringTransaction"))); }
     void setPaymentRecurringTransaction(const std::optional<ORVCSyncEntityReference>& value) { setFieldValue(QStringLiteral("paymentRecurringTransaction"), orvcSyncOptionalVariant(value)); }
+
+    // The enumeration maps of the class's enumeration fields.
+    static ORVCSyncEnumerationMapRef enumerationMapForInterestRoundingMode() { return ORVCSyncEnumerationMap::findEnumeration(ORVCSyncBuiltInEnumerationMaps::RoundingMode); }
 
     // Fills an absent compounding count from the payments per year.
     [[nodiscard]] bool validateSelfForSync(orv::Error* error) override;

@@ -58,12 +58,16 @@ TEST(SyncAccountingLineItemSources, AMergedTransactionKeepsOnlyCompleteSources)
     const auto base = makeTransaction(false);
     const auto remote = makeTransaction(true);
     orv::Error error;
-    ORVCSyncObjectRef merged = ORVCSyncEntity::syncObjectByMergingBase(base.get(), remote.get(), nullptr, false, &error);
+    // Both sides hold the transaction, so the line items go through the class's own merge.
+    const auto local = makeTransaction(false);
+    local->setNote(QStringLiteral("local"));
+    ORVCSyncObjectRef merged = ORVCSyncEntity::syncObjectByMergingBase(base.get(), remote.get(), local.get(), false, &error);
     ASSERT_TRUE(merged);
     const auto line = std::static_pointer_cast<ORVCSyncAccountingTransaction>(merged)->lineItemWithIdentifier(QStringLiteral("a"));
     ASSERT_TRUE(line);
-    ASSERT_TRUE(line->validateSelfForSync(&error));
     EXPECT_EQ(line->lineItemSources().size(), 1);
+    // The sides keep what they had.
+    EXPECT_EQ(remote->lineItemWithIdentifier(QStringLiteral("a"))->lineItemSources().size(), 2);
 }
 
 struct LegacyFlagCase {
