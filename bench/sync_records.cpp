@@ -50,7 +50,11 @@ std::shared_ptr<ORVCSyncAccountingTransaction> syncRecordsEntity()
 
 // The document as a list of events, for the baseline to write and read.
 struct SyncRecordsEvent {
-    enum Kind { Start, End, Text } kind;
+    enum Kind {
+        Start,
+        End,
+        Text
+    } kind;
     QString name;
     QXmlStreamAttributes attributes;
     QString text;

@@ -57,8 +57,8 @@ std::optional<ORVFDateRecurrenceRule> conversionDecodeRule(const QByteArray& arc
 
 bool conversionIsTwiceMonthly(const ORVFDateRecurrenceRule& rule)
 {
-    return rule.frequency() == orv::CalendarUnitMonth && rule.interval() == 1 && rule.daysOfTheMonth() &&
-           rule.daysOfTheMonth()->size() == 2;
+    return rule.frequency() == orv::CalendarUnitMonth && rule.interval() == 1 && rule.daysOfTheMonth()
+        && rule.daysOfTheMonth()->size() == 2;
 }
 
 // Sum added in order from zero, divided by the count with the behaviour; nothing for an empty
@@ -94,8 +94,8 @@ bool ORVCSyncAccountingLineItem::validateSelfForSync(orv::Error* error)
         complete.reserve(sources.size());
         for (const QVariant& source : sources) {
             const ORVCSyncObjectRef object = ORVCSyncValue::object(source);
-            if (object && conversionHasUsableValue(*object, QStringLiteral("sourceType")) &&
-                conversionHasUsableValue(*object, QStringLiteral("sourceIdentifier")))
+            if (object && conversionHasUsableValue(*object, QStringLiteral("sourceType"))
+                && conversionHasUsableValue(*object, QStringLiteral("sourceIdentifier")))
                 complete.append(source);
         }
         if (complete.size() != sources.size())
@@ -198,9 +198,8 @@ void ORVCSyncAccountingLoanInfo::setPaymentInterval(const std::optional<ORVFDate
         return;
 
     orv::Error error;
-    const QByteArray archive =
-        orv::KeyedArchiver::archivedData(QVariant::fromValue(orv::CodingRef(std::make_shared<ORVFDateRecurrenceRule>(*rule))),
-                                         orv::PropertyListFormat::Binary, &error);
+    const QByteArray archive = orv::KeyedArchiver::archivedData(
+        QVariant::fromValue(orv::CodingRef(std::make_shared<ORVFDateRecurrenceRule>(*rule))), orv::PropertyListFormat::Binary, &error);
     if (!archive.isEmpty())
         setPaymentIntervalData(archive);
 

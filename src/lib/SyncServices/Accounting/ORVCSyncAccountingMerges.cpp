@@ -181,7 +181,7 @@ QVariant ORVCSyncAccountingTransaction::mergedLineItems(const ORVCSyncObject* ba
 }
 
 QVariant orvcSyncAccountingTransactionLineItemsMergeHook(const ORVCSyncObject* base, const ORVCSyncObject* remote,
-                                                        const ORVCSyncObject* local, bool preferRemoteValue, orv::Error* error)
+                                                         const ORVCSyncObject* local, bool preferRemoteValue, orv::Error* error)
 {
     return ORVCSyncAccountingTransaction::mergedLineItems(base, remote, local, preferRemoteValue, error);
 }
@@ -191,9 +191,9 @@ bool ORVCSyncAccountingSecurityPrice::isUsable() const
     return date().has_value() && closePrice().has_value();
 }
 
-std::shared_ptr<ORVCSyncAccountingSecurityPrice> ORVCSyncAccountingSecurity::mergedLatestSecurityPrice(
-    const ORVCSyncObject* base, const ORVCSyncObject* remote, const ORVCSyncObject* local, bool preferRemoteValue, orv::Error* error,
-    orv::Date now)
+std::shared_ptr<ORVCSyncAccountingSecurityPrice>
+ORVCSyncAccountingSecurity::mergedLatestSecurityPrice(const ORVCSyncObject* base, const ORVCSyncObject* remote, const ORVCSyncObject* local,
+                                                      bool preferRemoteValue, orv::Error* error, orv::Date now)
 {
     const auto remotePrice = mergeUsablePriceOf(remote);
     const auto localPrice = mergeUsablePriceOf(local);
@@ -228,7 +228,7 @@ orv::Date ORVCSyncAccountingSecurity::mergeNow()
 }
 
 QVariant orvcSyncAccountingSecurityLatestPriceMergeHook(const ORVCSyncObject* base, const ORVCSyncObject* remote,
-                                                       const ORVCSyncObject* local, bool preferRemoteValue, orv::Error* error)
+                                                        const ORVCSyncObject* local, bool preferRemoteValue, orv::Error* error)
 {
     const auto price = ORVCSyncAccountingSecurity::mergedLatestSecurityPrice(base, remote, local, preferRemoteValue, error,
                                                                              ORVCSyncAccountingSecurity::mergeNow());

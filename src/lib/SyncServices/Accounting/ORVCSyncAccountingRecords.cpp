@@ -7,9 +7,9 @@
 
 // Merge hooks (ORVCSyncAccountingMerges.cpp).
 QVariant orvcSyncAccountingTransactionLineItemsMergeHook(const ORVCSyncObject* base, const ORVCSyncObject* remote,
-                                                        const ORVCSyncObject* local, bool preferRemoteValue, orv::Error* error);
+                                                         const ORVCSyncObject* local, bool preferRemoteValue, orv::Error* error);
 QVariant orvcSyncAccountingSecurityLatestPriceMergeHook(const ORVCSyncObject* base, const ORVCSyncObject* remote,
-                                                       const ORVCSyncObject* local, bool preferRemoteValue, orv::Error* error);
+                                                        const ORVCSyncObject* local, bool preferRemoteValue, orv::Error* error);
 
 std::optional<qint64> orvcSyncOptionalInteger(const QVariant& value)
 {
@@ -64,18 +64,22 @@ constexpr ORVCSyncFieldDeclaration exchangeRateFields[] = {
     {"destinationCurrencyID", &orvcSyncField<ORVCSyncFieldTypeString>, ORVCSyncValueKind::Object},
     {"exchangeRate", &orvcSyncField<ORVCSyncFieldTypeDecimal>, ORVCSyncValueKind::Object},
     {"effectiveDate", &orvcSyncField<ORVCSyncFieldTypeDate>, ORVCSyncValueKind::Object},
-    {"dataSource", [](const QString& name) { return orvcSyncEnumerationField(name, ORVCSyncBuiltInEnumerationMaps::ExchangeRateDataSource); }, ORVCSyncValueKind::Int64},
+    {"dataSource",
+     [](const QString& name) { return orvcSyncEnumerationField(name, ORVCSyncBuiltInEnumerationMaps::ExchangeRateDataSource); },
+     ORVCSyncValueKind::Int64},
 };
 
 constexpr ORVCSyncFieldDeclaration transactionTypeFields[] = {
     {"name", &orvcSyncField<ORVCSyncFieldTypeString>, ORVCSyncValueKind::Object},
     {"shortName", &orvcSyncField<ORVCSyncFieldTypeString>, ORVCSyncValueKind::Object},
-    {"baseType", [](const QString& name) { return orvcSyncEnumerationField(name, ORVCSyncBuiltInEnumerationMaps::TransactionBaseType); }, ORVCSyncValueKind::UInt64},
+    {"baseType", [](const QString& name) { return orvcSyncEnumerationField(name, ORVCSyncBuiltInEnumerationMaps::TransactionBaseType); },
+     ORVCSyncValueKind::UInt64},
     {"builtInType", &orvcSyncField<ORVCSyncFieldTypeBool>, ORVCSyncValueKind::Bool},
 };
 
 constexpr ORVCSyncFieldDeclaration transactionTypeSpecificationFields[] = {
-    {"baseType", [](const QString& name) { return orvcSyncEnumerationField(name, ORVCSyncBuiltInEnumerationMaps::TransactionBaseType); }, ORVCSyncValueKind::UInt64},
+    {"baseType", [](const QString& name) { return orvcSyncEnumerationField(name, ORVCSyncBuiltInEnumerationMaps::TransactionBaseType); },
+     ORVCSyncValueKind::UInt64},
     {"transactionType", &orvcSyncField<ORVCSyncFieldTypeReference>, ORVCSyncValueKind::Object},
 };
 
@@ -90,9 +94,12 @@ constexpr ORVCSyncFieldDeclaration groupItemFields[] = {
 
 constexpr ORVCSyncFieldDeclaration groupFields[] = {
     {"name", &orvcSyncField<ORVCSyncFieldTypeString>, ORVCSyncValueKind::Object},
-    {"orderedItems", [](const QString& name) -> ORVCSyncPropertyDescriptionRef {
-         return std::make_shared<ORVCSyncCollectionDescription>(name, ORVCSyncCollectionTypeArray, accountingRecordElements<ORVCSyncAccountingGroupItem>(), false);
-     }, ORVCSyncValueKind::Object},
+    {"orderedItems",
+     [](const QString& name) -> ORVCSyncPropertyDescriptionRef {
+         return std::make_shared<ORVCSyncCollectionDescription>(name, ORVCSyncCollectionTypeArray,
+                                                                accountingRecordElements<ORVCSyncAccountingGroupItem>(), false);
+     },
+     ORVCSyncValueKind::Object},
 };
 
 QList<const ORVCSyncClass*> groupSubRecords()
@@ -101,9 +108,12 @@ QList<const ORVCSyncClass*> groupSubRecords()
 }
 
 constexpr ORVCSyncFieldDeclaration accountFields[] = {
-    {"accountClass", [](const QString& name) { return orvcSyncEnumerationField(name, ORVCSyncBuiltInEnumerationMaps::AccountClass); }, ORVCSyncValueKind::UInt64},
-    {"type", [](const QString& name) { return orvcSyncEnumerationField(name, ORVCSyncBuiltInEnumerationMaps::AccountType); }, ORVCSyncValueKind::UInt64},
-    {"subtype", [](const QString& name) { return orvcSyncEnumerationField(name, ORVCSyncBuiltInEnumerationMaps::AccountSubtype); }, ORVCSyncValueKind::UInt64},
+    {"accountClass", [](const QString& name) { return orvcSyncEnumerationField(name, ORVCSyncBuiltInEnumerationMaps::AccountClass); },
+     ORVCSyncValueKind::UInt64},
+    {"type", [](const QString& name) { return orvcSyncEnumerationField(name, ORVCSyncBuiltInEnumerationMaps::AccountType); },
+     ORVCSyncValueKind::UInt64},
+    {"subtype", [](const QString& name) { return orvcSyncEnumerationField(name, ORVCSyncBuiltInEnumerationMaps::AccountSubtype); },
+     ORVCSyncValueKind::UInt64},
     {"currency", &orvcSyncField<ORVCSyncFieldTypeReference>, ORVCSyncValueKind::Object},
     {"parentAccount", &orvcSyncField<ORVCSyncFieldTypeReference>, ORVCSyncValueKind::Object},
     {"name", &orvcSyncField<ORVCSyncFieldTypeString>, ORVCSyncValueKind::Object},
@@ -121,7 +131,9 @@ constexpr ORVCSyncFieldDeclaration accountFields[] = {
 
 constexpr ORVCSyncFieldDeclaration accountConnectionInfoFields[] = {
     {"account", &orvcSyncField<ORVCSyncFieldTypeReference>, ORVCSyncValueKind::Object},
-    {"connectionType", [](const QString& name) { return orvcSyncEnumerationField(name, ORVCSyncBuiltInEnumerationMaps::AccountConnectionType); }, ORVCSyncValueKind::Int64},
+    {"connectionType",
+     [](const QString& name) { return orvcSyncEnumerationField(name, ORVCSyncBuiltInEnumerationMaps::AccountConnectionType); },
+     ORVCSyncValueKind::Int64},
     {"bankServiceId", &orvcSyncField<ORVCSyncFieldTypeInt>, ORVCSyncValueKind::Object},
     {"bankServiceItemId", &orvcSyncField<ORVCSyncFieldTypeInt>, ORVCSyncValueKind::Object},
     {"bankServiceAccountId", &orvcSyncField<ORVCSyncFieldTypeInt>, ORVCSyncValueKind::Object},
@@ -153,7 +165,9 @@ constexpr ORVCSyncFieldDeclaration statementFields[] = {
 
 constexpr ORVCSyncFieldDeclaration securityPriceFields[] = {
     {"date", &orvcSyncField<ORVCSyncFieldTypeDate>, ORVCSyncValueKind::Object},
-    {"dataSource", [](const QString& name) { return orvcSyncEnumerationField(name, ORVCSyncBuiltInEnumerationMaps::SecurityPriceDataSourceType); }, ORVCSyncValueKind::Int64},
+    {"dataSource",
+     [](const QString& name) { return orvcSyncEnumerationField(name, ORVCSyncBuiltInEnumerationMaps::SecurityPriceDataSourceType); },
+     ORVCSyncValueKind::Int64},
     {"adjustedClosePrice", &orvcSyncField<ORVCSyncFieldTypeDecimal>, ORVCSyncValueKind::Object},
     {"previousClosePrice", &orvcSyncField<ORVCSyncFieldTypeDecimal>, ORVCSyncValueKind::Object},
     {"closePrice", &orvcSyncField<ORVCSyncFieldTypeDecimal>, ORVCSyncValueKind::Object},
@@ -173,8 +187,11 @@ constexpr ORVCSyncFieldDeclaration securityFields[] = {
     {"contractSize", &orvcSyncField<ORVCSyncFieldTypeDecimal>, ORVCSyncValueKind::Object},
     {"tradesInPence", &orvcSyncField<ORVCSyncFieldTypeBool>, ORVCSyncValueKind::Bool},
     {"excludeFromQuoteUpdates", &orvcSyncField<ORVCSyncFieldTypeBool>, ORVCSyncValueKind::Bool},
-    {"securityType", [](const QString& name) { return orvcSyncEnumerationField(name, ORVCSyncBuiltInEnumerationMaps::SecurityType); }, ORVCSyncValueKind::UInt64},
-    {"securityRiskType", [](const QString& name) { return orvcSyncEnumerationField(name, ORVCSyncBuiltInEnumerationMaps::SecurityRiskType); }, ORVCSyncValueKind::UInt64},
+    {"securityType", [](const QString& name) { return orvcSyncEnumerationField(name, ORVCSyncBuiltInEnumerationMaps::SecurityType); },
+     ORVCSyncValueKind::UInt64},
+    {"securityRiskType",
+     [](const QString& name) { return orvcSyncEnumerationField(name, ORVCSyncBuiltInEnumerationMaps::SecurityRiskType); },
+     ORVCSyncValueKind::UInt64},
     {"latestSecurityPrice", &orvcSyncRecordField<ORVCSyncAccountingSecurityPrice>, ORVCSyncValueKind::Object},
 };
 
@@ -190,16 +207,24 @@ constexpr ORVCSyncFieldDeclaration securityLotFields[] = {
 
 constexpr ORVCSyncFieldDeclaration securityLineItemFields[] = {
     {"security", &orvcSyncField<ORVCSyncFieldTypeReference>, ORVCSyncValueKind::Object},
-    {"distributionType", [](const QString& name) { return orvcSyncEnumerationField(name, ORVCSyncBuiltInEnumerationMaps::SecurityLineItemDistributionType); }, ORVCSyncValueKind::UInt64},
-    {"costBasisMethod", [](const QString& name) { return orvcSyncEnumerationField(name, ORVCSyncBuiltInEnumerationMaps::SecurityCostBasisMethod); }, ORVCSyncValueKind::Int64},
+    {"distributionType",
+     [](const QString& name) { return orvcSyncEnumerationField(name, ORVCSyncBuiltInEnumerationMaps::SecurityLineItemDistributionType); },
+     ORVCSyncValueKind::UInt64},
+    {"costBasisMethod",
+     [](const QString& name) { return orvcSyncEnumerationField(name, ORVCSyncBuiltInEnumerationMaps::SecurityCostBasisMethod); },
+     ORVCSyncValueKind::Int64},
     {"valueMultiplier", &orvcSyncField<ORVCSyncFieldTypeDecimal>, ORVCSyncValueKind::Object},
     {"shares", &orvcSyncField<ORVCSyncFieldTypeDecimal>, ORVCSyncValueKind::Object},
     {"cost", &orvcSyncField<ORVCSyncFieldTypeDecimal>, ORVCSyncValueKind::Object},
     {"commission", &orvcSyncField<ORVCSyncFieldTypeDecimal>, ORVCSyncValueKind::Object},
     {"income", &orvcSyncField<ORVCSyncFieldTypeDecimal>, ORVCSyncValueKind::Object},
-    {"openingLots", [](const QString& name) -> ORVCSyncPropertyDescriptionRef {
-         return std::make_shared<ORVCSyncCollectionDescription>(name, ORVCSyncCollectionTypeArray, accountingRecordElements<ORVCSyncAccountingSecurityLot>(), ORVCSyncCollectionMergePolicyAtomic, std::nullopt, false);
-     }, ORVCSyncValueKind::Object},
+    {"openingLots",
+     [](const QString& name) -> ORVCSyncPropertyDescriptionRef {
+         return std::make_shared<ORVCSyncCollectionDescription>(name, ORVCSyncCollectionTypeArray,
+                                                                accountingRecordElements<ORVCSyncAccountingSecurityLot>(),
+                                                                ORVCSyncCollectionMergePolicyAtomic, std::nullopt, false);
+     },
+     ORVCSyncValueKind::Object},
 };
 
 QList<const ORVCSyncClass*> securityLineItemSubRecords()
@@ -228,12 +253,18 @@ constexpr ORVCSyncFieldDeclaration lineItemFields[] = {
     {"accountAmount", &orvcSyncField<ORVCSyncFieldTypeDecimal>, ORVCSyncValueKind::Object},
     {"transacitonAmount", &orvcSyncField<ORVCSyncFieldTypeDecimal>, ORVCSyncValueKind::Object},
     {"securityLineItem", &orvcSyncRecordField<ORVCSyncAccountingSecurityLineItem>, ORVCSyncValueKind::Object},
-    {"lineItemSources", [](const QString& name) -> ORVCSyncPropertyDescriptionRef {
-         return std::make_shared<ORVCSyncCollectionDescription>(name, ORVCSyncCollectionTypeArray, accountingRecordElements<ORVCSyncAccountingLineItemSource>(), false);
-     }, ORVCSyncValueKind::Object},
-    {"tags", [](const QString& name) -> ORVCSyncPropertyDescriptionRef {
-         return std::make_shared<ORVCSyncCollectionDescription>(name, ORVCSyncCollectionTypeSet, accountingFieldElements<ORVCSyncFieldTypeReference>(), false);
-     }, ORVCSyncValueKind::Object},
+    {"lineItemSources",
+     [](const QString& name) -> ORVCSyncPropertyDescriptionRef {
+         return std::make_shared<ORVCSyncCollectionDescription>(name, ORVCSyncCollectionTypeArray,
+                                                                accountingRecordElements<ORVCSyncAccountingLineItemSource>(), false);
+     },
+     ORVCSyncValueKind::Object},
+    {"tags",
+     [](const QString& name) -> ORVCSyncPropertyDescriptionRef {
+         return std::make_shared<ORVCSyncCollectionDescription>(name, ORVCSyncCollectionTypeSet,
+                                                                accountingFieldElements<ORVCSyncFieldTypeReference>(), false);
+     },
+     ORVCSyncValueKind::Object},
 };
 
 QList<const ORVCSyncClass*> lineItemSubRecords()
@@ -247,9 +278,13 @@ constexpr ORVCSyncFieldDeclaration transactionFields[] = {
     {"note", &orvcSyncField<ORVCSyncFieldTypeString>, ORVCSyncValueKind::Object},
     {"date", &orvcSyncField<ORVCSyncFieldTypeDate>, ORVCSyncValueKind::Object},
     {"checkNumber", &orvcSyncField<ORVCSyncFieldTypeInt>, ORVCSyncValueKind::Object},
-    {"lineItems", [](const QString& name) -> ORVCSyncPropertyDescriptionRef {
-         return std::make_shared<ORVCSyncCollectionDescription>(name, ORVCSyncCollectionTypeArray, accountingRecordElements<ORVCSyncAccountingLineItem>(), ORVCSyncCollectionMergePolicyAtomicMergeElements, QStringLiteral("identifier"), false);
-     }, ORVCSyncValueKind::Object},
+    {"lineItems",
+     [](const QString& name) -> ORVCSyncPropertyDescriptionRef {
+         return std::make_shared<ORVCSyncCollectionDescription>(
+             name, ORVCSyncCollectionTypeArray, accountingRecordElements<ORVCSyncAccountingLineItem>(),
+             ORVCSyncCollectionMergePolicyAtomicMergeElements, QStringLiteral("identifier"), false);
+     },
+     ORVCSyncValueKind::Object},
     {"adjustment", &orvcSyncField<ORVCSyncFieldTypeBool>, ORVCSyncValueKind::Bool},
     {"transactionType", &orvcSyncRecordField<ORVCSyncAccountingTransactionTypeSpecification>, ORVCSyncValueKind::Object},
 };
@@ -272,9 +307,12 @@ constexpr ORVCSyncFieldDeclaration transactionTemplateSchedulePatternFields[] = 
     {"repeatInterval", &orvcSyncField<ORVCSyncFieldTypeInt>, ORVCSyncValueKind::UInt64},
     {"repeatMultiplier", &orvcSyncField<ORVCSyncFieldTypeInt>, ORVCSyncValueKind::UInt64},
     {"startDate", &orvcSyncField<ORVCSyncFieldTypeDate>, ORVCSyncValueKind::Object},
-    {"unprocessedDates", [](const QString& name) -> ORVCSyncPropertyDescriptionRef {
-         return std::make_shared<ORVCSyncCollectionDescription>(name, ORVCSyncCollectionTypeArray, accountingFieldElements<ORVCSyncFieldTypeDate>(), false);
-     }, ORVCSyncValueKind::Object},
+    {"unprocessedDates",
+     [](const QString& name) -> ORVCSyncPropertyDescriptionRef {
+         return std::make_shared<ORVCSyncCollectionDescription>(name, ORVCSyncCollectionTypeArray,
+                                                                accountingFieldElements<ORVCSyncFieldTypeDate>(), false);
+     },
+     ORVCSyncValueKind::Object},
     {"firstUnprocessedEventDate", &orvcSyncField<ORVCSyncFieldTypeDate>, ORVCSyncValueKind::Object},
 };
 
@@ -283,9 +321,13 @@ constexpr ORVCSyncFieldDeclaration transactionTemplateScheduleFields[] = {
     {"effectiveDateStart", &orvcSyncField<ORVCSyncFieldTypeDate>, ORVCSyncValueKind::Object},
     {"account", &orvcSyncField<ORVCSyncFieldTypeReference>, ORVCSyncValueKind::Object},
     {"recuringTransaction", &orvcSyncField<ORVCSyncFieldTypeReference>, ORVCSyncValueKind::Object},
-    {"patterns", [](const QString& name) -> ORVCSyncPropertyDescriptionRef {
-         return std::make_shared<ORVCSyncCollectionDescription>(name, ORVCSyncCollectionTypeArray, accountingRecordElements<ORVCSyncAccountingTransactionTemplateSchedulePattern>(), ORVCSyncCollectionMergePolicyMergeElements, QStringLiteral("identifier"), false);
-     }, ORVCSyncValueKind::Object},
+    {"patterns",
+     [](const QString& name) -> ORVCSyncPropertyDescriptionRef {
+         return std::make_shared<ORVCSyncCollectionDescription>(
+             name, ORVCSyncCollectionTypeArray, accountingRecordElements<ORVCSyncAccountingTransactionTemplateSchedulePattern>(),
+             ORVCSyncCollectionMergePolicyMergeElements, QStringLiteral("identifier"), false);
+     },
+     ORVCSyncValueKind::Object},
 };
 
 QList<const ORVCSyncClass*> transactionTemplateScheduleSubRecords()
@@ -306,20 +348,32 @@ constexpr ORVCSyncFieldDeclaration transactionTemplateFields[] = {
     {"currency", &orvcSyncField<ORVCSyncFieldTypeReference>, ORVCSyncValueKind::Object},
     {"transactionAmount", &orvcSyncField<ORVCSyncFieldTypeDecimal>, ORVCSyncValueKind::Object},
     {"active", &orvcSyncField<ORVCSyncFieldTypeBool>, ORVCSyncValueKind::Bool},
-    {"lineItems", [](const QString& name) -> ORVCSyncPropertyDescriptionRef {
-         return std::make_shared<ORVCSyncCollectionDescription>(name, ORVCSyncCollectionTypeArray, accountingRecordElements<ORVCSyncAccountingLineItemTemplate>(), false);
-     }, ORVCSyncValueKind::Object},
-    {"schedules", [](const QString& name) -> ORVCSyncPropertyDescriptionRef {
-         return std::make_shared<ORVCSyncCollectionDescription>(name, ORVCSyncCollectionTypeArray, accountingRecordElements<ORVCSyncAccountingTransactionTemplateSchedule>(), ORVCSyncCollectionMergePolicyAtomicMergeElements, QStringLiteral("identifier"), false);
-     }, ORVCSyncValueKind::Object},
-    {"importMatches", [](const QString& name) -> ORVCSyncPropertyDescriptionRef {
-         return std::make_shared<ORVCSyncCollectionDescription>(name, ORVCSyncCollectionTypeArray, accountingRecordElements<ORVCSyncAccountingTransactionTemplateImportMatch>(), false);
-     }, ORVCSyncValueKind::Object},
+    {"lineItems",
+     [](const QString& name) -> ORVCSyncPropertyDescriptionRef {
+         return std::make_shared<ORVCSyncCollectionDescription>(name, ORVCSyncCollectionTypeArray,
+                                                                accountingRecordElements<ORVCSyncAccountingLineItemTemplate>(), false);
+     },
+     ORVCSyncValueKind::Object},
+    {"schedules",
+     [](const QString& name) -> ORVCSyncPropertyDescriptionRef {
+         return std::make_shared<ORVCSyncCollectionDescription>(
+             name, ORVCSyncCollectionTypeArray, accountingRecordElements<ORVCSyncAccountingTransactionTemplateSchedule>(),
+             ORVCSyncCollectionMergePolicyAtomicMergeElements, QStringLiteral("identifier"), false);
+     },
+     ORVCSyncValueKind::Object},
+    {"importMatches",
+     [](const QString& name) -> ORVCSyncPropertyDescriptionRef {
+         return std::make_shared<ORVCSyncCollectionDescription>(
+             name, ORVCSyncCollectionTypeArray, accountingRecordElements<ORVCSyncAccountingTransactionTemplateImportMatch>(), false);
+     },
+     ORVCSyncValueKind::Object},
 };
 
 QList<const ORVCSyncClass*> transactionTemplateSubRecords()
 {
-    return {&ORVCSyncAccountingLineItemTemplate::staticSyncClass(), &ORVCSyncAccountingTransactionTemplateSchedule::staticSyncClass(), &ORVCSyncAccountingTransactionTypeSpecification::staticSyncClass(), &ORVCSyncAccountingTransactionTemplateImportMatch::staticSyncClass()};
+    return {&ORVCSyncAccountingLineItemTemplate::staticSyncClass(), &ORVCSyncAccountingTransactionTemplateSchedule::staticSyncClass(),
+            &ORVCSyncAccountingTransactionTypeSpecification::staticSyncClass(),
+            &ORVCSyncAccountingTransactionTemplateImportMatch::staticSyncClass()};
 }
 
 constexpr ORVCSyncFieldDeclaration recurringTransactionFields[] = {
@@ -328,9 +382,13 @@ constexpr ORVCSyncFieldDeclaration recurringTransactionFields[] = {
 };
 
 constexpr ORVCSyncFieldDeclaration transactionTemplateImportMatchExclusionListFields[] = {
-    {"matchExpressions", [](const QString& name) -> ORVCSyncPropertyDescriptionRef {
-         return std::make_shared<ORVCSyncCollectionDescription>(name, ORVCSyncCollectionTypeArray, accountingFieldElements<ORVCSyncFieldTypeString>(), ORVCSyncCollectionMergePolicyMergeElements, std::nullopt, false);
-     }, ORVCSyncValueKind::Object},
+    {"matchExpressions",
+     [](const QString& name) -> ORVCSyncPropertyDescriptionRef {
+         return std::make_shared<ORVCSyncCollectionDescription>(name, ORVCSyncCollectionTypeArray,
+                                                                accountingFieldElements<ORVCSyncFieldTypeString>(),
+                                                                ORVCSyncCollectionMergePolicyMergeElements, std::nullopt, false);
+     },
+     ORVCSyncValueKind::Object},
 };
 
 constexpr ORVCSyncFieldDeclaration reportFields[] = {
@@ -347,18 +405,30 @@ constexpr ORVCSyncFieldDeclaration fiscalBoundaryFields[] = {
 constexpr ORVCSyncFieldDeclaration budgetFields[] = {
     {"name", &orvcSyncField<ORVCSyncFieldTypeString>, ORVCSyncValueKind::Object},
     {"currency", &orvcSyncField<ORVCSyncFieldTypeReference>, ORVCSyncValueKind::Object},
-    {"includedSourceAccountEntityReferences", [](const QString& name) -> ORVCSyncPropertyDescriptionRef {
-         return std::make_shared<ORVCSyncCollectionDescription>(name, ORVCSyncCollectionTypeSet, accountingFieldElements<ORVCSyncFieldTypeReference>(), false);
-     }, ORVCSyncValueKind::Object},
-    {"excludedSourceAccountEntityReferences", [](const QString& name) -> ORVCSyncPropertyDescriptionRef {
-         return std::make_shared<ORVCSyncCollectionDescription>(name, ORVCSyncCollectionTypeSet, accountingFieldElements<ORVCSyncFieldTypeReference>(), false);
-     }, ORVCSyncValueKind::Object},
-    {"includedDestinationAccountEntityReferences", [](const QString& name) -> ORVCSyncPropertyDescriptionRef {
-         return std::make_shared<ORVCSyncCollectionDescription>(name, ORVCSyncCollectionTypeSet, accountingFieldElements<ORVCSyncFieldTypeReference>(), false);
-     }, ORVCSyncValueKind::Object},
-    {"excludedDestinationAccountEntityReferences", [](const QString& name) -> ORVCSyncPropertyDescriptionRef {
-         return std::make_shared<ORVCSyncCollectionDescription>(name, ORVCSyncCollectionTypeSet, accountingFieldElements<ORVCSyncFieldTypeReference>(), false);
-     }, ORVCSyncValueKind::Object},
+    {"includedSourceAccountEntityReferences",
+     [](const QString& name) -> ORVCSyncPropertyDescriptionRef {
+         return std::make_shared<ORVCSyncCollectionDescription>(name, ORVCSyncCollectionTypeSet,
+                                                                accountingFieldElements<ORVCSyncFieldTypeReference>(), false);
+     },
+     ORVCSyncValueKind::Object},
+    {"excludedSourceAccountEntityReferences",
+     [](const QString& name) -> ORVCSyncPropertyDescriptionRef {
+         return std::make_shared<ORVCSyncCollectionDescription>(name, ORVCSyncCollectionTypeSet,
+                                                                accountingFieldElements<ORVCSyncFieldTypeReference>(), false);
+     },
+     ORVCSyncValueKind::Object},
+    {"includedDestinationAccountEntityReferences",
+     [](const QString& name) -> ORVCSyncPropertyDescriptionRef {
+         return std::make_shared<ORVCSyncCollectionDescription>(name, ORVCSyncCollectionTypeSet,
+                                                                accountingFieldElements<ORVCSyncFieldTypeReference>(), false);
+     },
+     ORVCSyncValueKind::Object},
+    {"excludedDestinationAccountEntityReferences",
+     [](const QString& name) -> ORVCSyncPropertyDescriptionRef {
+         return std::make_shared<ORVCSyncCollectionDescription>(name, ORVCSyncCollectionTypeSet,
+                                                                accountingFieldElements<ORVCSyncFieldTypeReference>(), false);
+     },
+     ORVCSyncValueKind::Object},
     {"cashFlowBudget", &orvcSyncRecordField<ORVCSyncAccountingBudgetCashFlow>, ORVCSyncValueKind::Object},
     {"fiscalBoundary", &orvcSyncRecordField<ORVCSyncAccountingFiscalBoundary>, ORVCSyncValueKind::Object},
 };
@@ -371,9 +441,13 @@ QList<const ORVCSyncClass*> budgetSubRecords()
 constexpr ORVCSyncFieldDeclaration budgetItemFields[] = {
     {"amount", &orvcSyncField<ORVCSyncFieldTypeDecimal>, ORVCSyncValueKind::Object},
     {"amountInterval", &orvcSyncField<ORVCSyncFieldTypeInt>, ORVCSyncValueKind::Int64},
-    {"irregularAmounts", [](const QString& name) -> ORVCSyncPropertyDescriptionRef {
-         return std::make_shared<ORVCSyncCollectionDescription>(name, ORVCSyncCollectionTypeArray, accountingFieldElements<ORVCSyncFieldTypeDecimal>(), ORVCSyncCollectionMergePolicyAtomic, std::nullopt, false);
-     }, ORVCSyncValueKind::Object},
+    {"irregularAmounts",
+     [](const QString& name) -> ORVCSyncPropertyDescriptionRef {
+         return std::make_shared<ORVCSyncCollectionDescription>(name, ORVCSyncCollectionTypeArray,
+                                                                accountingFieldElements<ORVCSyncFieldTypeDecimal>(),
+                                                                ORVCSyncCollectionMergePolicyAtomic, std::nullopt, false);
+     },
+     ORVCSyncValueKind::Object},
     {"account", &orvcSyncField<ORVCSyncFieldTypeReference>, ORVCSyncValueKind::Object},
     {"effectiveDate", &orvcSyncField<ORVCSyncFieldTypeDate>, ORVCSyncValueKind::Object},
     {"budget", &orvcSyncField<ORVCSyncFieldTypeReference>, ORVCSyncValueKind::Object},
@@ -394,9 +468,13 @@ constexpr ORVCSyncFieldDeclaration budgetCashFlowLineItemFields[] = {
 constexpr ORVCSyncFieldDeclaration budgetCashFlowTransactionFields[] = {
     {"budget", &orvcSyncField<ORVCSyncFieldTypeReference>, ORVCSyncValueKind::Object},
     {"date", &orvcSyncField<ORVCSyncFieldTypeDate>, ORVCSyncValueKind::Object},
-    {"cashFlowLineItems", [](const QString& name) -> ORVCSyncPropertyDescriptionRef {
-         return std::make_shared<ORVCSyncCollectionDescription>(name, ORVCSyncCollectionTypeArray, accountingRecordElements<ORVCSyncAccountingBudgetCashFlowLineItem>(), ORVCSyncCollectionMergePolicyAtomicMergeElements, QStringLiteral("identifier"), false);
-     }, ORVCSyncValueKind::Object},
+    {"cashFlowLineItems",
+     [](const QString& name) -> ORVCSyncPropertyDescriptionRef {
+         return std::make_shared<ORVCSyncCollectionDescription>(
+             name, ORVCSyncCollectionTypeArray, accountingRecordElements<ORVCSyncAccountingBudgetCashFlowLineItem>(),
+             ORVCSyncCollectionMergePolicyAtomicMergeElements, QStringLiteral("identifier"), false);
+     },
+     ORVCSyncValueKind::Object},
 };
 
 QList<const ORVCSyncClass*> budgetCashFlowTransactionSubRecords()
@@ -407,12 +485,20 @@ QList<const ORVCSyncClass*> budgetCashFlowTransactionSubRecords()
 constexpr ORVCSyncFieldDeclaration goalFields[] = {
     {"title", &orvcSyncField<ORVCSyncFieldTypeString>, ORVCSyncValueKind::Object},
     {"configurationPropertyList", &orvcSyncField<ORVCSyncFieldTypePlist>, ORVCSyncValueKind::Object},
-    {"holdingAccounts", [](const QString& name) -> ORVCSyncPropertyDescriptionRef {
-         return std::make_shared<ORVCSyncCollectionDescription>(name, ORVCSyncCollectionTypeArray, accountingFieldElements<ORVCSyncFieldTypeReference>(), ORVCSyncCollectionMergePolicyMergeElements, std::nullopt, false);
-     }, ORVCSyncValueKind::Object},
-    {"liabilityAccounts", [](const QString& name) -> ORVCSyncPropertyDescriptionRef {
-         return std::make_shared<ORVCSyncCollectionDescription>(name, ORVCSyncCollectionTypeArray, accountingFieldElements<ORVCSyncFieldTypeReference>(), ORVCSyncCollectionMergePolicyMergeElements, std::nullopt, false);
-     }, ORVCSyncValueKind::Object},
+    {"holdingAccounts",
+     [](const QString& name) -> ORVCSyncPropertyDescriptionRef {
+         return std::make_shared<ORVCSyncCollectionDescription>(name, ORVCSyncCollectionTypeArray,
+                                                                accountingFieldElements<ORVCSyncFieldTypeReference>(),
+                                                                ORVCSyncCollectionMergePolicyMergeElements, std::nullopt, false);
+     },
+     ORVCSyncValueKind::Object},
+    {"liabilityAccounts",
+     [](const QString& name) -> ORVCSyncPropertyDescriptionRef {
+         return std::make_shared<ORVCSyncCollectionDescription>(name, ORVCSyncCollectionTypeArray,
+                                                                accountingFieldElements<ORVCSyncFieldTypeReference>(),
+                                                                ORVCSyncCollectionMergePolicyMergeElements, std::nullopt, false);
+     },
+     ORVCSyncValueKind::Object},
 };
 
 constexpr ORVCSyncFieldDeclaration loanInfoFeeDetailFields[] = {
@@ -428,16 +514,22 @@ constexpr ORVCSyncFieldDeclaration loanInfoFields[] = {
     {"variableRateLoanFlag", &orvcSyncField<ORVCSyncFieldTypeBool>, ORVCSyncValueKind::Bool},
     {"interestOnlyLoanFlag", &orvcSyncField<ORVCSyncFieldTypeBool>, ORVCSyncValueKind::Bool},
     {"balloonLoanFlag", &orvcSyncField<ORVCSyncFieldTypeBool>, ORVCSyncValueKind::Bool},
-    {"interestRoundingMode", [](const QString& name) { return orvcSyncEnumerationField(name, ORVCSyncBuiltInEnumerationMaps::RoundingMode); }, ORVCSyncValueKind::UInt64},
+    {"interestRoundingMode",
+     [](const QString& name) { return orvcSyncEnumerationField(name, ORVCSyncBuiltInEnumerationMaps::RoundingMode); },
+     ORVCSyncValueKind::UInt64},
     {"interestRate", &orvcSyncField<ORVCSyncFieldTypeDecimal>, ORVCSyncValueKind::Object},
     {"minimumPrincipalAndInterest", &orvcSyncField<ORVCSyncFieldTypeDecimal>, ORVCSyncValueKind::Object},
     {"extraPrincipalAmount", &orvcSyncField<ORVCSyncFieldTypeDecimal>, ORVCSyncValueKind::Object},
     {"payOffPaymentDue", &orvcSyncField<ORVCSyncFieldTypeInt>, ORVCSyncValueKind::Object},
     {"compoundingPerYear", &orvcSyncField<ORVCSyncFieldTypeInt>, ORVCSyncValueKind::Object},
     {"referenceDate", &orvcSyncField<ORVCSyncFieldTypeDate>, ORVCSyncValueKind::Object},
-    {"feeDetails", [](const QString& name) -> ORVCSyncPropertyDescriptionRef {
-         return std::make_shared<ORVCSyncCollectionDescription>(name, ORVCSyncCollectionTypeArray, accountingRecordElements<ORVCSyncAccountingLoanInfoFeeDetail>(), ORVCSyncCollectionMergePolicyAtomic, std::nullopt, false);
-     }, ORVCSyncValueKind::Object},
+    {"feeDetails",
+     [](const QString& name) -> ORVCSyncPropertyDescriptionRef {
+         return std::make_shared<ORVCSyncCollectionDescription>(name, ORVCSyncCollectionTypeArray,
+                                                                accountingRecordElements<ORVCSyncAccountingLoanInfoFeeDetail>(),
+                                                                ORVCSyncCollectionMergePolicyAtomic, std::nullopt, false);
+     },
+     ORVCSyncValueKind::Object},
     {"loanAccount", &orvcSyncField<ORVCSyncFieldTypeReference>, ORVCSyncValueKind::Object},
     {"interestCategory", &orvcSyncField<ORVCSyncFieldTypeReference>, ORVCSyncValueKind::Object},
     {"interestAndFeesRecuringTransaction", &orvcSyncField<ORVCSyncFieldTypeReference>, ORVCSyncValueKind::Object},

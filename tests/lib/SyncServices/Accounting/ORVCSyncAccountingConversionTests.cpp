@@ -73,8 +73,8 @@ TEST(SyncAccountingLineItemSources, AMergedTransactionKeepsOnlyCompleteSources)
 struct LegacyFlagCase {
     const char* name;
     std::optional<QVariant> matchedFlag; // nothing: not stored
-    std::optional<qint32> matchType;     // nothing: not stored
-    std::optional<qint64> expected;      // what matchType reads
+    std::optional<qint32> matchType; // nothing: not stored
+    std::optional<qint64> expected; // what matchType reads
 };
 
 // Failures name the case instead of dumping its bytes.
@@ -82,7 +82,6 @@ void PrintTo(const LegacyFlagCase& row, std::ostream* os)
 {
     *os << row.name;
 }
-
 
 class SyncAccountingLegacyMatchFlag : public testing::TestWithParam<LegacyFlagCase> {};
 
@@ -146,12 +145,12 @@ TEST(SyncAccountingLegacyMatchFlagXML, AReceivedFlagReadsAsMatchType)
                                 "<field type=\"string\" name=\"sourceType\">ofx</field>"
                                 "</record></collection></record></collection></entity>";
     orv::Error error;
-    const auto transaction =
-        std::dynamic_pointer_cast<ORVCSyncAccountingTransaction>(ORVCSyncEntity::syncEntityFromData(document, &error));
+    const auto transaction = std::dynamic_pointer_cast<ORVCSyncAccountingTransaction>(ORVCSyncEntity::syncEntityFromData(document, &error));
     ASSERT_TRUE(transaction) << qPrintable(error.debugDescription());
     const auto line = transaction->lineItemWithIdentifier(QStringLiteral("a"));
     ASSERT_TRUE(line);
-    const auto source = std::dynamic_pointer_cast<ORVCSyncAccountingLineItemSource>(ORVCSyncValue::object(line->lineItemSources().value(0)));
+    const auto source =
+        std::dynamic_pointer_cast<ORVCSyncAccountingLineItemSource>(ORVCSyncValue::object(line->lineItemSources().value(0)));
     ASSERT_TRUE(source);
     EXPECT_EQ(source->matchType(), 2);
     EXPECT_TRUE(source->details().isNull());
@@ -255,8 +254,8 @@ TEST(SyncAccountingLoanTwiceMonthly, AMonthlyRuleStoresOnePaymentDate)
 TEST(SyncAccountingLoanArchive, AnArchiveOfAnotherClassIsIgnored)
 {
     ORVCSyncAccountingLoanInfo loan(QStringLiteral("L-1"));
-    loan.setPaymentIntervalData(ORVCSyncObject::archiveSyncValue(QVariant::fromValue(ORVCSyncEntityReference(QStringLiteral("Account"),
-                                                                                                           QStringLiteral("A-1")))));
+    loan.setPaymentIntervalData(
+        ORVCSyncObject::archiveSyncValue(QVariant::fromValue(ORVCSyncEntityReference(QStringLiteral("Account"), QStringLiteral("A-1")))));
     ASSERT_FALSE(loan.paymentIntervalData().isEmpty());
     loan.setPaymentsPerYear(12);
     loan.setPaymentDate(conversionTestDay(2024, 3, 15));

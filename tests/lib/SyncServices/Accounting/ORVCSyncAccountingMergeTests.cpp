@@ -52,7 +52,6 @@ void PrintTo(const LineMergeCase& row, std::ostream* os)
     *os << row.name;
 }
 
-
 class SyncAccountingLineItemMerge : public testing::TestWithParam<LineMergeCase> {};
 
 TEST_P(SyncAccountingLineItemMerge, AmountsComeFromOneVersion)
@@ -85,23 +84,43 @@ TEST_P(SyncAccountingLineItemMerge, AmountsComeFromOneVersion)
 INSTANTIATE_TEST_SUITE_P(
     Cases, SyncAccountingLineItemMerge,
     testing::Values(
-        LineMergeCase{"LocalAddsRemoteEditsMemo", {{"a", 10, "m"}}, {{"a", 10, "m2"}}, {{"a", 10, "m"}, {"b", 5, "n"}}, false,
+        LineMergeCase{"LocalAddsRemoteEditsMemo",
+                      {{"a", 10, "m"}},
+                      {{"a", 10, "m2"}},
+                      {{"a", 10, "m"}, {"b", 5, "n"}},
+                      false,
                       {{"a", 10, "m2"}, {"b", 5, "n"}}},
-        LineMergeCase{"LocalAddsRemoteEditsMemoPreferringRemote", {{"a", 10, "m"}}, {{"a", 10, "m2"}}, {{"a", 10, "m"}, {"b", 5, "n"}},
-                      true, {{"a", 10, "m2"}, {"b", 5, "n"}}},
+        LineMergeCase{"LocalAddsRemoteEditsMemoPreferringRemote",
+                      {{"a", 10, "m"}},
+                      {{"a", 10, "m2"}},
+                      {{"a", 10, "m"}, {"b", 5, "n"}},
+                      true,
+                      {{"a", 10, "m2"}, {"b", 5, "n"}}},
         LineMergeCase{"BothAddPreferringRemote", {{"a", 10}}, {{"a", 10}, {"r", 3}}, {{"a", 10}, {"l", 4}}, true, {{"a", 10}, {"r", 3}}},
         LineMergeCase{"BothAddPreferringLocal", {{"a", 10}}, {{"a", 10}, {"r", 3}}, {{"a", 10}, {"l", 4}}, false, {{"a", 10}, {"l", 4}}},
-        LineMergeCase{"OnlyRemoteChangedAmounts", {{"a", 10}, {"b", 1}}, {{"a", 20}, {"b", 1}}, {{"a", 10}, {"b", 1}}, false,
-                      {{"a", 20}, {"b", 1}}},
-        LineMergeCase{"BothChangedOneLinePreferringLocal", {{"a", 10}, {"b", 1}}, {{"a", 20}, {"b", 1}}, {{"a", 30}, {"b", 2}}, false,
+        LineMergeCase{
+            "OnlyRemoteChangedAmounts", {{"a", 10}, {"b", 1}}, {{"a", 20}, {"b", 1}}, {{"a", 10}, {"b", 1}}, false, {{"a", 20}, {"b", 1}}},
+        LineMergeCase{"BothChangedOneLinePreferringLocal",
+                      {{"a", 10}, {"b", 1}},
+                      {{"a", 20}, {"b", 1}},
+                      {{"a", 30}, {"b", 2}},
+                      false,
                       {{"a", 20}, {"b", 1}}},
         LineMergeCase{"BothChangedOneLinePreferringRemote", {{"a", 10}}, {{"a", 20}}, {{"a", 30}}, true, {{"a", 20}}},
-        LineMergeCase{"OnlyLocalChangedAmounts", {{"a", 10}, {"b", 1}}, {{"a", 10}, {"b", 1}}, {{"a", 30}, {"b", 2}}, true,
-                      {{"a", 30}, {"b", 2}}},
-        LineMergeCase{"LocalAmountRemoteCleared", {{"a", 10, "m", false}}, {{"a", 10, "m", true}}, {{"a", 30, "m", false}}, false,
+        LineMergeCase{
+            "OnlyLocalChangedAmounts", {{"a", 10}, {"b", 1}}, {{"a", 10}, {"b", 1}}, {{"a", 30}, {"b", 2}}, true, {{"a", 30}, {"b", 2}}},
+        LineMergeCase{"LocalAmountRemoteCleared",
+                      {{"a", 10, "m", false}},
+                      {{"a", 10, "m", true}},
+                      {{"a", 30, "m", false}},
+                      false,
                       {{"a", 30, "m", true}}},
-        LineMergeCase{"LocalAmountRemoteClearedAndAnnotated", {{"a", 10, "m", false}, {"b", 1}}, {{"a", 10, "note", true}, {"b", 1}},
-                      {{"a", 30, "m", false}, {"b", 1}}, true, {{"a", 30, "note", true}, {"b", 1}}},
+        LineMergeCase{"LocalAmountRemoteClearedAndAnnotated",
+                      {{"a", 10, "m", false}, {"b", 1}},
+                      {{"a", 10, "note", true}, {"b", 1}},
+                      {{"a", 30, "m", false}, {"b", 1}},
+                      true,
+                      {{"a", 30, "note", true}, {"b", 1}}},
         LineMergeCase{"RemoteRemovesALine", {{"a", 10}, {"b", 1}}, {{"a", 10}}, {{"a", 10}, {"b", 1}}, false, {{"a", 10}}}),
     [](const testing::TestParamInfo<LineMergeCase>& info) { return std::string(info.param.name); });
 
@@ -113,12 +132,13 @@ TEST(SyncAccountingLineItemMergeSides, AMissingListFollowsTheOtherSide)
     withoutLines->clearValueForProperty(QStringLiteral("lineItems"));
     orv::Error error;
     for (bool remoteMissing : {true, false}) {
-        const QVariant merged = ORVCSyncAccountingTransaction::mergedLineItems(
-            base.get(), remoteMissing ? withoutLines.get() : withLines.get(), remoteMissing ? withLines.get() : withoutLines.get(), false,
-            &error);
+        const QVariant merged =
+            ORVCSyncAccountingTransaction::mergedLineItems(base.get(), remoteMissing ? withoutLines.get() : withLines.get(),
+                                                           remoteMissing ? withLines.get() : withoutLines.get(), false, &error);
         EXPECT_EQ(merged.toList().size(), 2) << "remote missing: " << remoteMissing;
     }
-    EXPECT_FALSE(ORVCSyncAccountingTransaction::mergedLineItems(base.get(), withoutLines.get(), withoutLines.get(), false, &error).isValid());
+    EXPECT_FALSE(
+        ORVCSyncAccountingTransaction::mergedLineItems(base.get(), withoutLines.get(), withoutLines.get(), false, &error).isValid());
 }
 
 // ---- Latest price
@@ -162,7 +182,6 @@ void PrintTo(const PriceCase& row, std::ostream* os)
     *os << row.name;
 }
 
-
 class SyncAccountingLatestPrice : public testing::TestWithParam<PriceCase> {
 protected:
     void SetUp() override { ORVCSyncAccountingSecurity::setMergeClock(&mergeTestFixedNow); }
@@ -191,18 +210,15 @@ TEST_P(SyncAccountingLatestPrice, PriceClosestToNowWins)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SyncAccountingLatestPrice,
-                         testing::Values(PriceCase{"YesterdayBeatsTomorrow", -1, 1, 1, 2, 1},
-                                         PriceCase{"TomorrowLosesToYesterday", 1, 1, -1, 2, 2},
-                                         PriceCase{"YesterdayBeatsLastWeek", -7, 1, -1, 2, 2},
-                                         PriceCase{"LastWeekLosesToYesterday", -1, 1, -7, 2, 1},
-                                         PriceCase{"TomorrowBeatsNextWeek", 7, 1, 1, 2, 2},
-                                         PriceCase{"NextWeekLosesToTomorrow", 1, 1, 7, 2, 1},
-                                         PriceCase{"NowCountsAsFuture", 0, 1, -7, 2, 2},
-                                         PriceCase{"LocalWithoutCloseLoses", -1, std::nullopt, -7, 2, 2},
-                                         PriceCase{"RemoteWithoutDateLoses", -7, 1, std::nullopt, 2, 1},
-                                         PriceCase{"NeitherUsable", -1, std::nullopt, std::nullopt, 2, std::nullopt}),
-                         [](const testing::TestParamInfo<PriceCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SyncAccountingLatestPrice,
+    testing::Values(PriceCase{"YesterdayBeatsTomorrow", -1, 1, 1, 2, 1}, PriceCase{"TomorrowLosesToYesterday", 1, 1, -1, 2, 2},
+                    PriceCase{"YesterdayBeatsLastWeek", -7, 1, -1, 2, 2}, PriceCase{"LastWeekLosesToYesterday", -1, 1, -7, 2, 1},
+                    PriceCase{"TomorrowBeatsNextWeek", 7, 1, 1, 2, 2}, PriceCase{"NextWeekLosesToTomorrow", 1, 1, 7, 2, 1},
+                    PriceCase{"NowCountsAsFuture", 0, 1, -7, 2, 2}, PriceCase{"LocalWithoutCloseLoses", -1, std::nullopt, -7, 2, 2},
+                    PriceCase{"RemoteWithoutDateLoses", -7, 1, std::nullopt, 2, 1},
+                    PriceCase{"NeitherUsable", -1, std::nullopt, std::nullopt, 2, std::nullopt}),
+    [](const testing::TestParamInfo<PriceCase>& info) { return std::string(info.param.name); });
 
 TEST(SyncAccountingLatestPriceFields, EqualDatesMergeFieldByField)
 {
@@ -210,8 +226,8 @@ TEST(SyncAccountingLatestPriceFields, EqualDatesMergeFieldByField)
     const auto remote = mergeTestSecurity(-1, 11, 9);
     const auto local = mergeTestSecurity(-1, 10, 8);
     orv::Error error;
-    const auto price = ORVCSyncAccountingSecurity::mergedLatestSecurityPrice(base.get(), remote.get(), local.get(), false, &error,
-                                                                             kMergeTestNow);
+    const auto price =
+        ORVCSyncAccountingSecurity::mergedLatestSecurityPrice(base.get(), remote.get(), local.get(), false, &error, kMergeTestNow);
     ASSERT_TRUE(price);
     EXPECT_EQ(price->closePrice(), orv::Decimal(11));
     EXPECT_EQ(price->openPrice(), orv::Decimal(8));

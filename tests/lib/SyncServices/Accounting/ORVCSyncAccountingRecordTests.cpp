@@ -103,10 +103,10 @@ void recordTestsCheckTransactionRegistration()
             std::_Exit(2);
     }
     ORVCSyncEntity::registerEntityClass(ORVCSyncAccountingTransaction::staticSyncClass());
-    const ORVCSyncClass* expected[] = {
-        &ORVCSyncAccountingLineItem::staticSyncClass(), &ORVCSyncAccountingLineItemSource::staticSyncClass(),
-        &ORVCSyncAccountingSecurityLineItem::staticSyncClass(), &ORVCSyncAccountingSecurityLot::staticSyncClass(),
-        &ORVCSyncAccountingTransactionTypeSpecification::staticSyncClass()};
+    const ORVCSyncClass* expected[] = {&ORVCSyncAccountingLineItem::staticSyncClass(), &ORVCSyncAccountingLineItemSource::staticSyncClass(),
+                                       &ORVCSyncAccountingSecurityLineItem::staticSyncClass(),
+                                       &ORVCSyncAccountingSecurityLot::staticSyncClass(),
+                                       &ORVCSyncAccountingTransactionTypeSpecification::staticSyncClass()};
     for (size_t i = 0; i < std::size(nested); ++i) {
         if (ORVCSyncRecord::classForTypeName(QString::fromLatin1(nested[i])) != expected[i])
             std::_Exit(3);
@@ -332,8 +332,8 @@ TEST(SyncAccountingGoldenNames, MisspelledWireNamesAreWrittenAsStored)
     EXPECT_TRUE(templ.contains(QStringLiteral("name=\"recuringTransaction\"")));
     EXPECT_TRUE(templ.contains(QStringLiteral(">intrest-income<")));
     EXPECT_TRUE(templ.contains(QStringLiteral("type=\"TemplateSchedulePattern\"")));
-    EXPECT_TRUE(
-        QString::fromUtf8(recordTestsFixture(QStringLiteral("LoanInfo"))).contains(QStringLiteral("name=\"interestAndFeesRecuringTransaction\"")));
+    EXPECT_TRUE(QString::fromUtf8(recordTestsFixture(QStringLiteral("LoanInfo")))
+                    .contains(QStringLiteral("name=\"interestAndFeesRecuringTransaction\"")));
 }
 
 } // namespace
