@@ -9,8 +9,9 @@
 //
 // Typed accessors: strings read null, optional values nullopt and records null when absent;
 // integer, unsigned and boolean accessors read 0 or false. Setting nullopt (or a null string or
-// record) stores the null marker. The field tables are in ORVCSyncAccountingRecords.cpp; the behaviour some classes add is in
-// ORVCSyncAccountingMerges.cpp and ORVCSyncAccountingConversions.cpp.
+// record) stores the null marker. The field tables are in ORVCSyncAccountingRecords.cpp; the
+// behaviour some classes add is in ORVCSyncAccountingMerges.cpp and
+// ORVCSyncAccountingConversions.cpp.
 
 #include "SyncServices/Records/ORVCSyncBuiltInEnumerationMaps.h"
 #include "SyncServices/Records/ORVCSyncEntity.h"
