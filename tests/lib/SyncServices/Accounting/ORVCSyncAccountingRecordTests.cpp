@@ -337,3 +337,107 @@ TEST(SyncAccountingGoldenNames, MisspelledWireNamesAreWrittenAsStored)
 }
 
 } // namespace
+
+namespace {
+
+// ---- Collections: type, merge policy and key path as declared
+
+struct CollectionRow {
+    const char* name;
+    const ORVCSyncClass& (*syncClass)();
+    const char* field;
+    qint32 type;
+    qint32 policy;
+    const char* keyPath; // null: none
+};
+
+void PrintTo(const CollectionRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class SyncAccountingCollections : public testing::TestWithParam<CollectionRow> {};
+
+TEST_P(SyncAccountingCollections, DeclaredWithTheirMergePolicy)
+{
+    const CollectionRow& row = GetParam();
+    const auto description = std::dynamic_pointer_cast<const ORVCSyncCollectionDescription>(
+        row.syncClass().descriptionForProperty(QString::fromLatin1(row.field)));
+    ASSERT_TRUE(description);
+    EXPECT_FALSE(description->inferred());
+    EXPECT_EQ(description->type(), row.type);
+    EXPECT_EQ(description->mergePolicy(), row.policy);
+    EXPECT_EQ(description->mergeKeyPath(), row.keyPath ? std::optional(QString::fromLatin1(row.keyPath)) : std::nullopt);
+}
+
+constexpr qint32 kArray = ORVCSyncCollectionTypeArray;
+constexpr qint32 kSet = ORVCSyncCollectionTypeSet;
+constexpr qint32 kAtomic = ORVCSyncCollectionMergePolicyAtomic;
+constexpr qint32 kAtomicMerge = ORVCSyncCollectionMergePolicyAtomicMergeElements;
+constexpr qint32 kMerge = ORVCSyncCollectionMergePolicyMergeElements;
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, SyncAccountingCollections,
+    testing::Values(
+        CollectionRow{"TransactionLineItems", &ORVCSyncAccountingTransaction::staticSyncClass, "lineItems", kArray, kAtomicMerge,
+                      "identifier"},
+        CollectionRow{"LineItemSources", &ORVCSyncAccountingLineItem::staticSyncClass, "lineItemSources", kArray, kAtomic, nullptr},
+        CollectionRow{"LineItemTags", &ORVCSyncAccountingLineItem::staticSyncClass, "tags", kSet, kAtomic, nullptr},
+        CollectionRow{"GroupItems", &ORVCSyncAccountingGroup::staticSyncClass, "orderedItems", kArray, kAtomic, nullptr},
+        CollectionRow{"OpeningLots", &ORVCSyncAccountingSecurityLineItem::staticSyncClass, "openingLots", kArray, kAtomic, nullptr},
+        CollectionRow{"TemplateLines", &ORVCSyncAccountingTransactionTemplate::staticSyncClass, "lineItems", kArray, kAtomic, nullptr},
+        CollectionRow{"TemplateSchedules", &ORVCSyncAccountingTransactionTemplate::staticSyncClass, "schedules", kArray, kAtomicMerge,
+                      "identifier"},
+        CollectionRow{"TemplateImportMatches", &ORVCSyncAccountingTransactionTemplate::staticSyncClass, "importMatches", kArray, kAtomic,
+                      nullptr},
+        CollectionRow{"SchedulePatterns", &ORVCSyncAccountingTransactionTemplateSchedule::staticSyncClass, "patterns", kArray, kMerge,
+                      "identifier"},
+        CollectionRow{"UnprocessedDates", &ORVCSyncAccountingTransactionTemplateSchedulePattern::staticSyncClass, "unprocessedDates",
+                      kArray, kAtomic, nullptr},
+        CollectionRow{"MatchExpressions", &ORVCSyncAccountingTransactionTemplateImportMatchExclusionList::staticSyncClass,
+                      "matchExpressions", kArray, kMerge, nullptr},
+        CollectionRow{"BudgetIncludedSources", &ORVCSyncAccountingBudget::staticSyncClass, "includedSourceAccountEntityReferences", kSet,
+                      kAtomic, nullptr},
+        CollectionRow{"BudgetExcludedDestinations", &ORVCSyncAccountingBudget::staticSyncClass,
+                      "excludedDestinationAccountEntityReferences", kSet, kAtomic, nullptr},
+        CollectionRow{"IrregularAmounts", &ORVCSyncAccountingBudgetItem::staticSyncClass, "irregularAmounts", kArray, kAtomic, nullptr},
+        CollectionRow{"CashFlowLineItems", &ORVCSyncAccountingBudgetCashFlowTransaction::staticSyncClass, "cashFlowLineItems", kArray,
+                      kAtomicMerge, "identifier"},
+        CollectionRow{"GoalHoldingAccounts", &ORVCSyncAccountingGoal::staticSyncClass, "holdingAccounts", kArray, kMerge, nullptr},
+        CollectionRow{"GoalLiabilityAccounts", &ORVCSyncAccountingGoal::staticSyncClass, "liabilityAccounts", kArray, kMerge, nullptr},
+        CollectionRow{"LoanFeeDetails", &ORVCSyncAccountingLoanInfo::staticSyncClass, "feeDetails", kArray, kAtomic, nullptr}),
+    [](const testing::TestParamInfo<CollectionRow>& info) { return std::string(info.param.name); });
+
+TEST(SyncAccountingSchedulePattern, PostsAreWrittenOnlyWhenSet)
+{
+    ORVCSyncAccountingRecords::registerSyncEntityClasses();
+    ORVCSyncAccountingTransactionTemplate transactionTemplate(QStringLiteral("TT-1"));
+    auto schedule = std::make_shared<ORVCSyncAccountingTransactionTemplateSchedule>();
+    schedule->setIdentifier(QStringLiteral("s"));
+    auto unlimited = std::make_shared<ORVCSyncAccountingTransactionTemplateSchedulePattern>();
+    unlimited->setIdentifier(QStringLiteral("unlimited"));
+    auto none = std::make_shared<ORVCSyncAccountingTransactionTemplateSchedulePattern>();
+    none->setIdentifier(QStringLiteral("none"));
+    none->setNumberOfPosts(0);
+    schedule->setPatterns({ORVCSyncValue::fromObject(unlimited), ORVCSyncValue::fromObject(none)});
+    transactionTemplate.setSchedules({ORVCSyncValue::fromObject(schedule)});
+    orv::Error error;
+    const QString xml = QString::fromUtf8(transactionTemplate.writeXMLDataPretty(false, false, &error));
+    EXPECT_EQ(xml.count(QStringLiteral("name=\"numberOfPosts\"")), 1) << qPrintable(xml);
+    EXPECT_TRUE(xml.contains(QStringLiteral("<field type=\"int\" name=\"numberOfPosts\">0</field>")));
+    const auto read =
+        std::dynamic_pointer_cast<ORVCSyncAccountingTransactionTemplate>(ORVCSyncEntity::syncEntityFromData(xml.toUtf8(), &error));
+    ASSERT_TRUE(read);
+    const auto readSchedule =
+        std::dynamic_pointer_cast<ORVCSyncAccountingTransactionTemplateSchedule>(ORVCSyncValue::object(read->schedules().value(0)));
+    ASSERT_TRUE(readSchedule);
+    const auto patterns = readSchedule->patterns();
+    ASSERT_EQ(patterns.size(), 2);
+    EXPECT_FALSE(std::static_pointer_cast<ORVCSyncAccountingTransactionTemplateSchedulePattern>(ORVCSyncValue::object(patterns.at(0)))
+                     ->numberOfPosts());
+    EXPECT_EQ(std::static_pointer_cast<ORVCSyncAccountingTransactionTemplateSchedulePattern>(ORVCSyncValue::object(patterns.at(1)))
+                  ->numberOfPosts(),
+              0);
+}
+
+} // namespace
