@@ -268,8 +268,11 @@ private:
             return;
         }
         if (response.dropConnection) {
+            // The answer starts, then the connection closes: clients cannot take the request
+            // for unsent and send it again on their own.
             m_busy = true;
-            m_socket->abort();
+            m_socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 1000\r\n\r\n{");
+            m_socket->disconnectFromHost();
             return;
         }
         const QByteArray bytes = serialise(request, response);

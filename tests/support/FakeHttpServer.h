@@ -47,7 +47,7 @@ struct FakeResponse {
     QByteArray body;
     int delayMilliseconds = 0;
     bool neverAnswer = false;  // keep the connection open without answering (for timeouts)
-    bool dropConnection = false; // close the connection without answering
+    bool dropConnection = false; // start an answer, then close the connection before its end
 
     static FakeResponse withStatus(int status, const QByteArray& body = {});
     FakeResponse& header(const QByteArray& name, const QByteArray& value);

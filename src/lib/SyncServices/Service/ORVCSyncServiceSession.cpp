@@ -561,7 +561,10 @@ ORVCSyncServiceSession::Task ORVCSyncServiceSession::retrieveEntities(const QLis
             body.insert(QStringLiteral("syncToken"), syncSessionTokenText(*token));
         QVariantList asked;
         for (const auto& entity : entities) {
+            // Only what names the entity: its data (the "data" member, which the typed
+            // accessor calls entityData) would only travel back to where it came from.
             QVariantMap member = entity->data();
+            member.remove(QStringLiteral("data"));
             member.remove(QStringLiteral("entityData"));
             member.remove(QStringLiteral("currentState"));
             asked.append(member);
