@@ -109,8 +109,8 @@ QStringList FakeSyncService::documentIDs(const QString& serviceToken) const
     return m_users.value(serviceToken).documents.keys();
 }
 
-std::optional<QByteArray> FakeSyncService::entityData(const QString& serviceToken, const QString& documentID,
-                                                      const QString& type, const QString& entityID) const
+std::optional<QByteArray> FakeSyncService::entityData(const QString& serviceToken, const QString& documentID, const QString& type,
+                                                      const QString& entityID) const
 {
     QMutexLocker locker(&m_mutex);
     const Document document = m_users.value(serviceToken).documents.value(documentID);
@@ -164,8 +164,7 @@ FakeResponse FakeSyncService::handle(const FakeRequest& request)
         return json(200, QVariantList{1, 2});
 
     // Paths below "/sync/", each segment percent-decoded on its own.
-    const QByteArray path = request.target.left(request.target.indexOf('?') < 0 ? request.target.size()
-                                                                                 : request.target.indexOf('?'));
+    const QByteArray path = request.target.left(request.target.indexOf('?') < 0 ? request.target.size() : request.target.indexOf('?'));
     if (!path.startsWith("/sync"))
         return json(404, fakeSyncCode(6, QStringLiteral("unknown path")));
     QStringList segments;
@@ -271,9 +270,10 @@ FakeResponse FakeSyncService::documentRoute(Document& document, const FakeReques
                                         {QStringLiteral("data"), QString::fromLatin1(entity->data)},
                                         {QStringLiteral("currentState"), entity->state}});
         }
-        return json(200, QVariantMap{{QStringLiteral("entities"), entities},
-                                     {QStringLiteral("syncToken"),
-                                      QString::fromLatin1(tokenFor(document.epoch, document.sequence).toBase64())}});
+        return json(
+            200,
+            QVariantMap{{QStringLiteral("entities"), entities},
+                        {QStringLiteral("syncToken"), QString::fromLatin1(tokenFor(document.epoch, document.sequence).toBase64())}});
     }
     return json(404, fakeSyncCode(6));
 }
@@ -298,16 +298,17 @@ FakeResponse FakeSyncService::catalogue(Document& document, const FakeRequest& r
             continue;
         if (token ? it->sequence <= token->sequence : it->state == QLatin1String("REMOVED"))
             continue;
-        changes.insert(it->sequence, QVariantMap{{QStringLiteral("id"), it.key().second},
-                                                 {QStringLiteral("type"), it.key().first},
-                                                 {QStringLiteral("currentState"), it->state}});
+        changes.insert(it->sequence,
+                       QVariantMap{{QStringLiteral("id"), it.key().second},
+                                   {QStringLiteral("type"), it.key().first},
+                                   {QStringLiteral("currentState"), it->state}});
     }
     QVariantList entities;
     for (const QVariantMap& change : std::as_const(changes))
         entities.append(change);
-    return json(200, QVariantMap{{QStringLiteral("entities"), entities},
-                                 {QStringLiteral("syncToken"),
-                                  QString::fromLatin1(tokenFor(document.epoch, document.sequence).toBase64())}});
+    return json(200,
+                QVariantMap{{QStringLiteral("entities"), entities},
+                            {QStringLiteral("syncToken"), QString::fromLatin1(tokenFor(document.epoch, document.sequence).toBase64())}});
 }
 
 FakeResponse FakeSyncService::update(Document& document, const FakeRequest& request)
@@ -333,17 +334,16 @@ FakeResponse FakeSyncService::update(Document& document, const FakeRequest& requ
                 entity.data = entry[QStringLiteral("data")].toString().toLatin1();
             entity.sequence = ++document.sequence;
             document.entities.insert(key, entity);
-            changed.append(QVariantMap{{QStringLiteral("id"), key.second},
-                                       {QStringLiteral("type"), key.first},
-                                       {QStringLiteral("currentState"), entity.state}});
+            changed.append(QVariantMap{
+                {QStringLiteral("id"), key.second}, {QStringLiteral("type"), key.first}, {QStringLiteral("currentState"), entity.state}});
         }
     };
     apply(QStringLiteral("create"), false);
     apply(QStringLiteral("update"), false);
     apply(QStringLiteral("delete"), true);
-    return json(200, QVariantMap{{QStringLiteral("entities"), changed},
-                                 {QStringLiteral("syncToken"),
-                                  QString::fromLatin1(tokenFor(document.epoch, document.sequence).toBase64())}});
+    return json(200,
+                QVariantMap{{QStringLiteral("entities"), changed},
+                            {QStringLiteral("syncToken"), QString::fromLatin1(tokenFor(document.epoch, document.sequence).toBase64())}});
 }
 
 } // namespace orvtest

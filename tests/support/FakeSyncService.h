@@ -28,9 +28,9 @@ namespace orvtest {
 class FakeSyncService {
 public:
     enum class Failure {
-        ServerError,    // HTTP 500 with an HTML page
+        ServerError, // HTTP 500 with an HTML page
         DropConnection, // the connection closes without an answer
-        Delay,          // the answer comes after a delay
+        Delay, // the answer comes after a delay
     };
 
     FakeSyncService();
@@ -87,7 +87,12 @@ private:
         QMap<QString, Document> documents;
     };
     struct Hook {
-        enum Kind { Fail, DropAnswer, Stale, JSONArray } kind;
+        enum Kind {
+            Fail,
+            DropAnswer,
+            Stale,
+            JSONArray
+        } kind;
         Failure failure = Failure::ServerError;
         int milliseconds = 0;
     };

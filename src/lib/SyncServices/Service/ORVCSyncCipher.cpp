@@ -15,16 +15,12 @@ constexpr qsizetype syncCipherHeaderSize = 2; // version and type
 
 } // namespace
 
-ORVCSyncCipher::ORVCSyncCipher(quint8 cipherType, const QString& password, RandomSource random)
-    : m_random(std::move(random))
+ORVCSyncCipher::ORVCSyncCipher(quint8 cipherType, const QString& password, RandomSource random) : m_random(std::move(random))
 {
     createCipherData(cipherType, password);
 }
 
-ORVCSyncCipher::ORVCSyncCipher(RestoreTag, RandomSource random)
-    : m_random(std::move(random))
-{
-}
+ORVCSyncCipher::ORVCSyncCipher(RestoreTag, RandomSource random) : m_random(std::move(random)) {}
 
 std::unique_ptr<ORVCSyncCipher> ORVCSyncCipher::cipherWithRawData(const QByteArray& rawData, RandomSource random)
 {
@@ -93,10 +89,9 @@ std::optional<QByteArray> ORVCSyncCipher::decryptData(const QByteArray& data, qu
 std::optional<QByteArray> ORVCSyncCipher::rawDataForDataEncryptionKey(const QByteArray& key, const QString& password) const
 {
     const QByteArray salt = randomData(qsizetype(saltSizeForType(m_cipherType)));
-    const QByteArray keyEncryptionKey = ORVFCryptography::keyWithLength(
-        qsizetype(keySizeForType(m_cipherType)), password, salt, ORVCSyncCipherKeyDerivationRounds);
-    const std::optional<QByteArray> wrapped =
-        encryptData(checkDataForType(m_cipherType) + key, m_cipherType, keyEncryptionKey);
+    const QByteArray keyEncryptionKey =
+        ORVFCryptography::keyWithLength(qsizetype(keySizeForType(m_cipherType)), password, salt, ORVCSyncCipherKeyDerivationRounds);
+    const std::optional<QByteArray> wrapped = encryptData(checkDataForType(m_cipherType) + key, m_cipherType, keyEncryptionKey);
     if (!wrapped)
         return std::nullopt;
     QByteArray record;
@@ -114,10 +109,9 @@ std::optional<QByteArray> ORVCSyncCipher::dataEncryptionKeyForRawData(const QByt
     if (saltSize == 0 || rawData.size() < fixedSize)
         return std::nullopt;
     const QByteArray salt = rawData.mid(syncCipherHeaderSize, saltSize);
-    const QByteArray keyEncryptionKey = ORVFCryptography::keyWithLength(
-        qsizetype(keySizeForType(m_cipherType)), password, salt, ORVCSyncCipherKeyDerivationRounds);
-    const std::optional<QByteArray> block =
-        decryptData(rawData.mid(syncCipherHeaderSize + saltSize), m_cipherType, keyEncryptionKey);
+    const QByteArray keyEncryptionKey =
+        ORVFCryptography::keyWithLength(qsizetype(keySizeForType(m_cipherType)), password, salt, ORVCSyncCipherKeyDerivationRounds);
+    const std::optional<QByteArray> block = decryptData(rawData.mid(syncCipherHeaderSize + saltSize), m_cipherType, keyEncryptionKey);
     const QByteArray& check = checkDataForType(m_cipherType);
     if (!block || block->size() < check.size() || !block->startsWith(check))
         return std::nullopt;
@@ -130,8 +124,7 @@ void ORVCSyncCipher::createCipherData(quint8 cipherType, const QString& password
     m_cipherType = cipherType;
     m_hasPassword = !password.isNull();
     const QByteArray key = randomData(qsizetype(keySizeForType(cipherType)));
-    const std::optional<QByteArray> record =
-        rawDataForDataEncryptionKey(key, m_hasPassword ? password : nullPassword());
+    const std::optional<QByteArray> record = rawDataForDataEncryptionKey(key, m_hasPassword ? password : nullPassword());
     setRawData(record.value_or(QByteArray()));
     setUnlockedDataEncryptionKey(key);
 }

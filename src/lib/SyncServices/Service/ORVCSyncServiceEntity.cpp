@@ -1,7 +1,7 @@
 #include "SyncServices/Service/ORVCSyncServiceEntity.h"
 
-ORVCSyncServiceEntity::ORVCSyncServiceEntity(const QString& entityID, const QString& type,
-                                             const std::optional<QByteArray>& entityData, qint64 currentState)
+ORVCSyncServiceEntity::ORVCSyncServiceEntity(const QString& entityID, const QString& type, const std::optional<QByteArray>& entityData,
+                                             qint64 currentState)
 {
     setEntityID(entityID);
     setEntityType(type);

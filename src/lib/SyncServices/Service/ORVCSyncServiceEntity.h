@@ -25,8 +25,7 @@ class ORVCSyncServiceEntity : public ORVCSyncServiceObject {
 public:
     ORVCSyncServiceEntity() = default;
     explicit ORVCSyncServiceEntity(const QVariantMap& data) : ORVCSyncServiceObject(data) {}
-    ORVCSyncServiceEntity(const QString& entityID, const QString& type, const std::optional<QByteArray>& entityData,
-                          qint64 currentState);
+    ORVCSyncServiceEntity(const QString& entityID, const QString& type, const std::optional<QByteArray>& entityData, qint64 currentState);
 
     // The state of a text, compared without case; nothing or an unknown text is Unknown.
     static qint64 entityStateFromString(const QString& text);

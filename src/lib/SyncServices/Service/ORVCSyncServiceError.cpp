@@ -5,20 +5,32 @@
 QString orvcDescriptionForSyncServiceStatusCode(qint64 code)
 {
     switch (code) {
-    case ORVCSyncServiceStatusUnexpected: return ORVCLocalizedString("An unexpected error occurred.");
-    case ORVCSyncServiceStatusNoError: return ORVCLocalizedString("No error");
-    case ORVCSyncServiceStatusStaleToken: return ORVCLocalizedString("The sync token is stale like cardboard.");
-    case ORVCSyncServiceStatusCredentialsMissing: return ORVCLocalizedString("The credentials were not provided.");
-    case ORVCSyncServiceStatusCredentialsInvalid: return ORVCLocalizedString("The provided credentials are not valid.");
-    case ORVCSyncServiceStatusInvalidArgument: return ORVCLocalizedString("The argument is not valid.");
-    case ORVCSyncServiceStatusInvalidDocumentType: return ORVCLocalizedString("The document type is not valid.");
-    case ORVCSyncServiceStatusInvalidDocumentID: return ORVCLocalizedString("The document ID is not valid.");
-    case ORVCSyncServiceStatusInvalidEntityID: return ORVCLocalizedString("The entity ID is not valid.");
+    case ORVCSyncServiceStatusUnexpected:
+        return ORVCLocalizedString("An unexpected error occurred.");
+    case ORVCSyncServiceStatusNoError:
+        return ORVCLocalizedString("No error");
+    case ORVCSyncServiceStatusStaleToken:
+        return ORVCLocalizedString("The sync token is stale like cardboard.");
+    case ORVCSyncServiceStatusCredentialsMissing:
+        return ORVCLocalizedString("The credentials were not provided.");
+    case ORVCSyncServiceStatusCredentialsInvalid:
+        return ORVCLocalizedString("The provided credentials are not valid.");
+    case ORVCSyncServiceStatusInvalidArgument:
+        return ORVCLocalizedString("The argument is not valid.");
+    case ORVCSyncServiceStatusInvalidDocumentType:
+        return ORVCLocalizedString("The document type is not valid.");
+    case ORVCSyncServiceStatusInvalidDocumentID:
+        return ORVCLocalizedString("The document ID is not valid.");
+    case ORVCSyncServiceStatusInvalidEntityID:
+        return ORVCLocalizedString("The entity ID is not valid.");
     case ORVCSyncServiceStatusServerReset:
         return ORVCLocalizedString("The server data was reset. A full refresh is required.");
-    case ORVCSyncServiceStatusInvalidEncryptionKey: return ORVCLocalizedString("The encryption key is not valid.");
-    case ORVCSyncServiceStatusInvalidDataFormat: return ORVCLocalizedString("The data format is not valid.");
-    default: return ORVCLocalizedString("An unexpected error occurred (%1)").arg(code);
+    case ORVCSyncServiceStatusInvalidEncryptionKey:
+        return ORVCLocalizedString("The encryption key is not valid.");
+    case ORVCSyncServiceStatusInvalidDataFormat:
+        return ORVCLocalizedString("The data format is not valid.");
+    default:
+        return ORVCLocalizedString("An unexpected error occurred (%1)").arg(code);
     }
 }
 

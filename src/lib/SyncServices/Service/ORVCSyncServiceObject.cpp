@@ -88,8 +88,7 @@ QString ORVCSyncServiceObject::syncServiceDateTimeStringFromDate(const orv::Date
 std::optional<orv::Date> ORVCSyncServiceObject::dateFromSyncServiceDateTimeString(const QString& text)
 {
     // The formatter alone would take a few looser forms; the service's form is exact.
-    static const QRegularExpression shape(
-        QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}\\.\\d{3}[+-]\\d{4}$"));
+    static const QRegularExpression shape(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}\\.\\d{3}[+-]\\d{4}$"));
     if (!shape.match(text).hasMatch())
         return std::nullopt;
     const orv::DateFormatter formatter = syncServiceDateFormatterPrototype();

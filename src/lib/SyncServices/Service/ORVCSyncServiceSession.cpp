@@ -26,8 +26,7 @@ std::optional<QByteArray> syncSessionTokenFromMember(const QVariant& member)
 {
     if (member.typeId() != QMetaType::QString)
         return std::nullopt;
-    const auto decoded =
-        QByteArray::fromBase64Encoding(member.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded = QByteArray::fromBase64Encoding(member.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
     return decoded.decoded;
@@ -59,9 +58,8 @@ QString syncSessionQueryString(const QVariantMap& parameters)
     for (auto it = parameters.cbegin(); it != parameters.cend(); ++it) {
         const QByteArray key = QUrl::toPercentEncoding(it.key());
         const QVariantList values = it.value().typeId() == QMetaType::QVariantList ? it.value().toList()
-                                  : it.value().typeId() == QMetaType::QStringList
-                                  ? QVariant(it.value().toStringList()).toList()
-                                  : QVariantList{it.value()};
+            : it.value().typeId() == QMetaType::QStringList                        ? QVariant(it.value().toStringList()).toList()
+                                                                                   : QVariantList{it.value()};
         for (const QVariant& value : values)
             pairs.append(QString::fromLatin1(key + '=' + syncSessionQueryEncoded(value)));
     }
@@ -104,13 +102,12 @@ std::optional<QByteArray> syncSessionReadFile(const QString& path, orv::Error* e
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        orv::setError(error, orv::Error::make(orv::NSCocoaErrorDomain, 260,
-                                              QStringLiteral("The file couldn’t be opened because it doesn’t exist.")));
+        orv::setError(
+            error, orv::Error::make(orv::NSCocoaErrorDomain, 260, QStringLiteral("The file couldn’t be opened because it doesn’t exist.")));
         return std::nullopt;
     }
     if (file.size() > ORVCSyncServiceEntityListSizeLimit) {
-        orv::setError(error, orv::Error::make(orv::NSCocoaErrorDomain, 256,
-                                              QStringLiteral("The file is too large to be read.")));
+        orv::setError(error, orv::Error::make(orv::NSCocoaErrorDomain, 256, QStringLiteral("The file is too large to be read.")));
         return std::nullopt;
     }
     return file.readAll();
@@ -118,9 +115,9 @@ std::optional<QByteArray> syncSessionReadFile(const QString& path, orv::Error* e
 
 orv::Error syncSessionJSONReadError(const QJsonParseError& parseError)
 {
-    return orv::Error::make(orv::NSCocoaErrorDomain, 3840,
-                            QStringLiteral("The data couldn’t be read because it isn’t in the correct format. (%1)")
-                                .arg(parseError.errorString()));
+    return orv::Error::make(
+        orv::NSCocoaErrorDomain, 3840,
+        QStringLiteral("The data couldn’t be read because it isn’t in the correct format. (%1)").arg(parseError.errorString()));
 }
 
 // The service's status of a decoded object: its "code" (0 when absent or no number) and "reason".
@@ -131,8 +128,7 @@ orv::Error syncSessionServiceError(const QVariantMap& object)
     const qint64 value = code.toLongLong(&isNumber);
     const bool numeric = isNumber && code.typeId() != QMetaType::QString && code.typeId() != QMetaType::Bool;
     const QVariant reason = object.value(QStringLiteral("reason"));
-    return orvcErrorForSyncServiceStatusCode(numeric ? value : 0,
-                                             reason.typeId() == QMetaType::QString ? reason.toString() : QString());
+    return orvcErrorForSyncServiceStatusCode(numeric ? value : 0, reason.typeId() == QMetaType::QString ? reason.toString() : QString());
 }
 
 QVariantList syncSessionObjectList(const QList<ORVCSyncServiceEntityInfoRef>& infos)
@@ -157,8 +153,7 @@ void ORVCSyncServiceSessionDelegate::session(ORVFURLSession&, quint64, Authentic
 
 ORVCSyncServiceSession::ORVCSyncServiceSession(QUrl url, std::shared_ptr<ORVCSyncServiceSessionDelegate> delegate,
                                                std::shared_ptr<orv::OperationQueue> delegateQueue)
-    : ORVFURLSession(Configuration::Default, std::move(delegate), std::move(delegateQueue))
-    , m_url(std::move(url))
+    : ORVFURLSession(Configuration::Default, std::move(delegate), std::move(delegateQueue)), m_url(std::move(url))
 {
     QString logFile = orv::UserDefaults::standard().stringForKey(ORVCSyncSessionLoggingFilePathDefault);
     if (logFile.isEmpty())
@@ -232,8 +227,7 @@ std::optional<orv::URLRequest> ORVCSyncServiceSession::requestWithPath(const QSt
 }
 
 std::optional<orv::URLRequest> ORVCSyncServiceSession::documentRequest(const QString& documentID, const QString& below,
-                                                                       const QVariantMap& parameters,
-                                                                       orv::Error* error) const
+                                                                       const QVariantMap& parameters, orv::Error* error) const
 {
     if (!syncSessionIsSafeDocumentID(documentID)) {
         orv::setError(error, orvcErrorForSyncServiceStatusCode(ORVCSyncServiceStatusInvalidDocumentID));
@@ -256,17 +250,16 @@ void ORVCSyncServiceSession::task(const std::shared_ptr<ORVFURLSessionTask>& tas
     }
     const auto self = std::static_pointer_cast<ORVCSyncServiceSession>(shared_from_this());
     delegateQueue()->addOperationWithBlock([self, syncDelegate, task, failures, reply = std::move(didFailAuthentication)]() {
-        syncDelegate->syncSessionDidFailAuthentication(
-            *self, failures, [self, task, reply](const QString& token) {
-                if (token.isNull()) {
-                    reply(std::nullopt);
-                    return;
-                }
-                orv::URLRequest request = task->request();
-                request.setValue(token.toUtf8(), "ORV-Authorization");
-                self->setUserID(token);
-                reply(request);
-            });
+        syncDelegate->syncSessionDidFailAuthentication(*self, failures, [self, task, reply](const QString& token) {
+            if (token.isNull()) {
+                reply(std::nullopt);
+                return;
+            }
+            orv::URLRequest request = task->request();
+            request.setValue(token.toUtf8(), "ORV-Authorization");
+            self->setUserID(token);
+            reply(request);
+        });
     });
 }
 
@@ -360,8 +353,8 @@ bool ORVCSyncServiceSession::enumerateEntitiesAtURL(const QUrl& file, std::optio
     return true;
 }
 
-ORVCSyncServiceSession::Task ORVCSyncServiceSession::makeTask(const std::optional<orv::URLRequest>& request,
-                                                              const QUrl& destination, Decoded decoded, orv::Error* error)
+ORVCSyncServiceSession::Task ORVCSyncServiceSession::makeTask(const std::optional<orv::URLRequest>& request, const QUrl& destination,
+                                                              Decoded decoded, orv::Error* error)
 {
     if (!request)
         return nullptr;
@@ -416,8 +409,7 @@ ORVCSyncServiceSession::Task ORVCSyncServiceSession::retrieveServiceInfo(ObjectC
     return makeTask(requestWithPath(QString(), {}, error), QUrl(), std::move(decoded), error);
 }
 
-ORVCSyncServiceSession::Task ORVCSyncServiceSession::retrieveDocumentsForTypes(const QStringList& types,
-                                                                               DocumentsCompletion completion,
+ORVCSyncServiceSession::Task ORVCSyncServiceSession::retrieveDocumentsForTypes(const QStringList& types, DocumentsCompletion completion,
                                                                                orv::Error* error)
 {
     Decoded decoded;
@@ -428,8 +420,7 @@ ORVCSyncServiceSession::Task ORVCSyncServiceSession::retrieveDocumentsForTypes(c
                 return;
             }
             const QVariant documents = object.toMap().value(QStringLiteral("documents"));
-            completion(orvcArrayOfSyncServiceDocuments(documents.typeId() == QMetaType::QVariantList ? documents.toList()
-                                                                                                     : QVariantList()),
+            completion(orvcArrayOfSyncServiceDocuments(documents.typeId() == QMetaType::QVariantList ? documents.toList() : QVariantList()),
                        failure);
         };
     QVariantMap parameters;
@@ -438,8 +429,8 @@ ORVCSyncServiceSession::Task ORVCSyncServiceSession::retrieveDocumentsForTypes(c
     return makeTask(requestWithPath(QStringLiteral("documents"), parameters, error), QUrl(), std::move(decoded), error);
 }
 
-ORVCSyncServiceSession::Task ORVCSyncServiceSession::retrieveDocumentForID(const QString& documentID,
-                                                                           DocumentCompletion completion, orv::Error* error)
+ORVCSyncServiceSession::Task ORVCSyncServiceSession::retrieveDocumentForID(const QString& documentID, DocumentCompletion completion,
+                                                                           orv::Error* error)
 {
     Decoded decoded;
     if (completion)
@@ -449,8 +440,7 @@ ORVCSyncServiceSession::Task ORVCSyncServiceSession::retrieveDocumentForID(const
     return makeTask(documentRequest(documentID, QString(), {}, error), QUrl(), std::move(decoded), error);
 }
 
-ORVCSyncServiceSession::Task ORVCSyncServiceSession::submitDocumentOfType(const QString& type,
-                                                                          const ORVCSyncServiceDocumentInfo& info,
+ORVCSyncServiceSession::Task ORVCSyncServiceSession::submitDocumentOfType(const QString& type, const ORVCSyncServiceDocumentInfo& info,
                                                                           DocumentCompletion completion, orv::Error* error)
 {
     std::optional<orv::URLRequest> request = requestWithPath(QStringLiteral("documents/document"), {}, error);
@@ -472,8 +462,7 @@ ORVCSyncServiceSession::Task ORVCSyncServiceSession::submitDocumentOfType(const 
     return makeTask(request, QUrl(), std::move(decoded), error);
 }
 
-ORVCSyncServiceSession::Task ORVCSyncServiceSession::updateDocumentForID(const QString& documentID,
-                                                                         const ORVCSyncServiceDocumentInfo& info,
+ORVCSyncServiceSession::Task ORVCSyncServiceSession::updateDocumentForID(const QString& documentID, const ORVCSyncServiceDocumentInfo& info,
                                                                          DocumentCompletion completion, orv::Error* error)
 {
     std::optional<orv::URLRequest> request = documentRequest(documentID, QString(), {}, error);
@@ -490,8 +479,8 @@ ORVCSyncServiceSession::Task ORVCSyncServiceSession::updateDocumentForID(const Q
     return makeTask(request, QUrl(), std::move(decoded), error);
 }
 
-ORVCSyncServiceSession::Task ORVCSyncServiceSession::removeDocumentForID(const QString& documentID,
-                                                                         ErrorCompletion completion, orv::Error* error)
+ORVCSyncServiceSession::Task ORVCSyncServiceSession::removeDocumentForID(const QString& documentID, ErrorCompletion completion,
+                                                                         orv::Error* error)
 {
     std::optional<orv::URLRequest> request = documentRequest(documentID, QString(), {}, error);
     if (request)
@@ -502,9 +491,10 @@ ORVCSyncServiceSession::Task ORVCSyncServiceSession::removeDocumentForID(const Q
     return makeTask(request, QUrl(), std::move(decoded), error);
 }
 
-ORVCSyncServiceSession::Task ORVCSyncServiceSession::retrieveEntityStatusForTypes(
-    const QStringList& types, const QString& documentID, const std::optional<QByteArray>& token, const QUrl& destination,
-    FileCompletion completion, orv::Error* error)
+ORVCSyncServiceSession::Task ORVCSyncServiceSession::retrieveEntityStatusForTypes(const QStringList& types, const QString& documentID,
+                                                                                  const std::optional<QByteArray>& token,
+                                                                                  const QUrl& destination, FileCompletion completion,
+                                                                                  orv::Error* error)
 {
     QVariantMap parameters;
     if (!types.isEmpty())
@@ -521,14 +511,13 @@ ORVCSyncServiceSession::Task ORVCSyncServiceSession::retrieveEntityStatusForType
             }
             completion(object.typeId() == QMetaType::QUrl ? std::optional(object.toUrl()) : std::nullopt, failure);
         };
-    return makeTask(documentRequest(documentID, QStringLiteral("entities/status"), parameters, error), destination,
-                    std::move(decoded), error);
+    return makeTask(documentRequest(documentID, QStringLiteral("entities/status"), parameters, error), destination, std::move(decoded),
+                    error);
 }
 
 ORVCSyncServiceSession::Task ORVCSyncServiceSession::retrieveEntitiesForDocumentID(const QString& documentID,
                                                                                    const QStringList& excludeProperties,
-                                                                                   const QUrl& destination,
-                                                                                   FileCompletion completion,
+                                                                                   const QUrl& destination, FileCompletion completion,
                                                                                    orv::Error* error)
 {
     QVariantMap parameters;
@@ -539,22 +528,18 @@ ORVCSyncServiceSession::Task ORVCSyncServiceSession::retrieveEntitiesForDocument
         decoded = [completion](const ORVFURLSessionTask&, const QVariant& object, const orv::Error& failure) {
             completion(object.typeId() == QMetaType::QUrl ? std::optional(object.toUrl()) : std::nullopt, failure);
         };
-    return makeTask(documentRequest(documentID, QStringLiteral("entities"), parameters, error), destination,
-                    std::move(decoded), error);
+    return makeTask(documentRequest(documentID, QStringLiteral("entities"), parameters, error), destination, std::move(decoded), error);
 }
 
 ORVCSyncServiceSession::Task ORVCSyncServiceSession::retrieveEntities(const QList<ORVCSyncServiceEntityRef>& entities,
-                                                                      const QString& documentID,
-                                                                      const QStringList& excludeProperties,
-                                                                      const std::optional<QByteArray>& token,
-                                                                      const QUrl& destination, FileCompletion completion,
-                                                                      orv::Error* error)
+                                                                      const QString& documentID, const QStringList& excludeProperties,
+                                                                      const std::optional<QByteArray>& token, const QUrl& destination,
+                                                                      FileCompletion completion, orv::Error* error)
 {
     QVariantMap parameters;
     if (!excludeProperties.isEmpty())
         parameters.insert(QStringLiteral("exclude-property"), excludeProperties);
-    std::optional<orv::URLRequest> request =
-        documentRequest(documentID, QStringLiteral("entities"), parameters, error);
+    std::optional<orv::URLRequest> request = documentRequest(documentID, QStringLiteral("entities"), parameters, error);
     if (request) {
         QVariantMap body;
         if (token)
@@ -586,16 +571,17 @@ ORVCSyncServiceSession::Task ORVCSyncServiceSession::retrieveEntities(const QLis
     return makeTask(request, destination, std::move(decoded), error);
 }
 
-ORVCSyncServiceSession::Task ORVCSyncServiceSession::updateEntitiesForDocumentID(
-    const QString& documentID, const std::optional<QByteArray>& token, const QList<ORVCSyncServiceEntityInfoRef>& added,
-    const QList<ORVCSyncServiceEntityInfoRef>& updated, const QList<ORVCSyncServiceEntityInfoRef>& removed,
-    EntitiesCompletion completion, orv::Error* error)
+ORVCSyncServiceSession::Task ORVCSyncServiceSession::updateEntitiesForDocumentID(const QString& documentID,
+                                                                                 const std::optional<QByteArray>& token,
+                                                                                 const QList<ORVCSyncServiceEntityInfoRef>& added,
+                                                                                 const QList<ORVCSyncServiceEntityInfoRef>& updated,
+                                                                                 const QList<ORVCSyncServiceEntityInfoRef>& removed,
+                                                                                 EntitiesCompletion completion, orv::Error* error)
 {
     QVariantMap parameters;
     if (token)
         parameters.insert(QStringLiteral("token"), syncSessionTokenParameter(*token));
-    std::optional<orv::URLRequest> request =
-        documentRequest(documentID, QStringLiteral("entities/entity"), parameters, error);
+    std::optional<orv::URLRequest> request = documentRequest(documentID, QStringLiteral("entities/entity"), parameters, error);
     if (request) {
         QVariantMap body;
         if (token)
@@ -621,15 +607,13 @@ ORVCSyncServiceSession::Task ORVCSyncServiceSession::updateEntitiesForDocumentID
             }
             const QVariantMap answer = object.toMap();
             const QVariant entities = answer.value(QStringLiteral("entities"));
-            completion(orvcArrayOfSyncServiceEntities(entities.typeId() == QMetaType::QVariantList ? entities.toList()
-                                                                                                   : QVariantList()),
+            completion(orvcArrayOfSyncServiceEntities(entities.typeId() == QMetaType::QVariantList ? entities.toList() : QVariantList()),
                        syncSessionTokenFromMember(answer.value(QStringLiteral("syncToken"))), failure);
         };
     return makeTask(request, QUrl(), std::move(decoded), error);
 }
 
-ORVCSyncServiceSession::Task ORVCSyncServiceSession::purgeEntitiesForDocumentID(const QString& documentID,
-                                                                                TokenCompletion completion,
+ORVCSyncServiceSession::Task ORVCSyncServiceSession::purgeEntitiesForDocumentID(const QString& documentID, TokenCompletion completion,
                                                                                 orv::Error* error)
 {
     std::optional<orv::URLRequest> request = documentRequest(documentID, QStringLiteral("entities"), {}, error);

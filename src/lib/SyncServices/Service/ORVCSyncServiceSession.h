@@ -58,9 +58,8 @@ public:
     using DocumentCompletion = std::function<void(const ORVCSyncServiceDocumentRef& document, const orv::Error& error)>;
     using ErrorCompletion = std::function<void(const orv::Error& error)>;
     using FileCompletion = std::function<void(const std::optional<QUrl>& file, const orv::Error& error)>;
-    using EntitiesCompletion =
-        std::function<void(const std::optional<QList<ORVCSyncServiceEntityRef>>& entities,
-                           const std::optional<QByteArray>& token, const orv::Error& error)>;
+    using EntitiesCompletion = std::function<void(const std::optional<QList<ORVCSyncServiceEntityRef>>& entities,
+                                                  const std::optional<QByteArray>& token, const orv::Error& error)>;
     using TokenCompletion = std::function<void(const std::optional<QByteArray>& token, const orv::Error& error)>;
     // Called for each entity of a list file; setting `stop` ends the enumeration.
     using EntityVisitor = std::function<void(const ORVCSyncServiceEntityRef& entity, bool& stop)>;
@@ -83,8 +82,7 @@ public:
 
     // A GET request for the path below the base URL with the query written in sorted key order
     // (one pair per element of a list value). Nothing for a base URL that is not https.
-    std::optional<orv::URLRequest> requestWithPath(const QString& path, const QVariantMap& parameters,
-                                                   orv::Error* error = nullptr) const;
+    std::optional<orv::URLRequest> requestWithPath(const QString& path, const QVariantMap& parameters, orv::Error* error = nullptr) const;
 
     // Decodes a finished task's answer: the JSON object, the file of a successful download, or
     // nothing, with or without an error.
@@ -92,29 +90,26 @@ public:
 
     // Reads an entity-list file ({"entities": [...], "syncToken": "..."}). True when it was read
     // as JSON (also when its top level is no object); the token when the file holds one.
-    static bool enumerateEntitiesAtURL(const QUrl& file, std::optional<QByteArray>* token, orv::Error* error,
-                                       const EntityVisitor& visitor);
+    static bool enumerateEntitiesAtURL(const QUrl& file, std::optional<QByteArray>* token, orv::Error* error, const EntityVisitor& visitor);
 
     Task retrieveServiceInfo(ObjectCompletion completion, orv::Error* error = nullptr);
     Task retrieveDocumentsForTypes(const QStringList& types, DocumentsCompletion completion, orv::Error* error = nullptr);
     Task retrieveDocumentForID(const QString& documentID, DocumentCompletion completion, orv::Error* error = nullptr);
     Task submitDocumentOfType(const QString& type, const ORVCSyncServiceDocumentInfo& info, DocumentCompletion completion,
                               orv::Error* error = nullptr);
-    Task updateDocumentForID(const QString& documentID, const ORVCSyncServiceDocumentInfo& info,
-                             DocumentCompletion completion, orv::Error* error = nullptr);
+    Task updateDocumentForID(const QString& documentID, const ORVCSyncServiceDocumentInfo& info, DocumentCompletion completion,
+                             orv::Error* error = nullptr);
     Task removeDocumentForID(const QString& documentID, ErrorCompletion completion, orv::Error* error = nullptr);
     // The change catalogue, saved to `destination`; HTTP 409 (the server was reset) gives error 10.
-    Task retrieveEntityStatusForTypes(const QStringList& types, const QString& documentID,
-                                      const std::optional<QByteArray>& token, const QUrl& destination,
-                                      FileCompletion completion, orv::Error* error = nullptr);
-    Task retrieveEntitiesForDocumentID(const QString& documentID, const QStringList& excludeProperties,
-                                       const QUrl& destination, FileCompletion completion, orv::Error* error = nullptr);
-    Task retrieveEntities(const QList<ORVCSyncServiceEntityRef>& entities, const QString& documentID,
-                          const QStringList& excludeProperties, const std::optional<QByteArray>& token,
-                          const QUrl& destination, FileCompletion completion, orv::Error* error = nullptr);
+    Task retrieveEntityStatusForTypes(const QStringList& types, const QString& documentID, const std::optional<QByteArray>& token,
+                                      const QUrl& destination, FileCompletion completion, orv::Error* error = nullptr);
+    Task retrieveEntitiesForDocumentID(const QString& documentID, const QStringList& excludeProperties, const QUrl& destination,
+                                       FileCompletion completion, orv::Error* error = nullptr);
+    Task retrieveEntities(const QList<ORVCSyncServiceEntityRef>& entities, const QString& documentID, const QStringList& excludeProperties,
+                          const std::optional<QByteArray>& token, const QUrl& destination, FileCompletion completion,
+                          orv::Error* error = nullptr);
     Task updateEntitiesForDocumentID(const QString& documentID, const std::optional<QByteArray>& token,
-                                     const QList<ORVCSyncServiceEntityInfoRef>& added,
-                                     const QList<ORVCSyncServiceEntityInfoRef>& updated,
+                                     const QList<ORVCSyncServiceEntityInfoRef>& added, const QList<ORVCSyncServiceEntityInfoRef>& updated,
                                      const QList<ORVCSyncServiceEntityInfoRef>& removed, EntitiesCompletion completion,
                                      orv::Error* error = nullptr);
     Task purgeEntitiesForDocumentID(const QString& documentID, TokenCompletion completion, orv::Error* error = nullptr);
@@ -126,10 +121,9 @@ public:
 private:
     using Decoded = std::function<void(const ORVFURLSessionTask& task, const QVariant& object, const orv::Error& error)>;
     // The request of an operation on a document: nothing (error 8) for an unsafe identifier.
-    std::optional<orv::URLRequest> documentRequest(const QString& documentID, const QString& below,
-                                                   const QVariantMap& parameters, orv::Error* error) const;
-    Task makeTask(const std::optional<orv::URLRequest>& request, const QUrl& destination, Decoded decoded,
-                  orv::Error* error);
+    std::optional<orv::URLRequest> documentRequest(const QString& documentID, const QString& below, const QVariantMap& parameters,
+                                                   orv::Error* error) const;
+    Task makeTask(const std::optional<orv::URLRequest>& request, const QUrl& destination, Decoded decoded, orv::Error* error);
 
     mutable QMutex m_stateLock; // url and userID
     QUrl m_url;

@@ -51,7 +51,10 @@ struct RecordHeaderCase {
     bool accepted;
 };
 
-void PrintTo(const RecordHeaderCase& row, std::ostream* out) { *out << int(row.version) << "/" << int(row.type); }
+void PrintTo(const RecordHeaderCase& row, std::ostream* out)
+{
+    *out << int(row.version) << "/" << int(row.type);
+}
 
 class SyncCipherRecordHeaderTest : public testing::TestWithParam<RecordHeaderCase> {};
 
@@ -74,9 +77,8 @@ TEST_P(SyncCipherRecordHeaderTest, VersionAndTypeAcceptance)
 }
 
 INSTANTIATE_TEST_SUITE_P(Headers, SyncCipherRecordHeaderTest,
-                         testing::Values(RecordHeaderCase{1, 1, true}, RecordHeaderCase{0, 1, true},
-                                         RecordHeaderCase{2, 1, false}, RecordHeaderCase{1, 2, false},
-                                         RecordHeaderCase{1, 0, false}));
+                         testing::Values(RecordHeaderCase{1, 1, true}, RecordHeaderCase{0, 1, true}, RecordHeaderCase{2, 1, false},
+                                         RecordHeaderCase{1, 2, false}, RecordHeaderCase{1, 0, false}));
 
 TEST(SyncCipher, ReadingARecordFindsItsLockState)
 {
@@ -199,8 +201,7 @@ TEST(SyncCipher, TruncatedInputsBehaveAsAWrongPassword)
     ORVCSyncCipher maker(ORVCSyncCipherTypeAES128, QString(), countingRandomSource());
     const QByteArray salt = QByteArray::fromHex("1011121314151617");
     const std::optional<QByteArray> shortBlock = maker.encryptData(
-        QByteArray("ab"), 1,
-        ORVFCryptography::keyWithLength(16, cipherTestPassword, salt, ORVCSyncCipherKeyDerivationRounds));
+        QByteArray("ab"), 1, ORVFCryptography::keyWithLength(16, cipherTestPassword, salt, ORVCSyncCipherKeyDerivationRounds));
     ASSERT_TRUE(shortBlock.has_value());
     const QByteArray shortRecord = QByteArray::fromHex("0101") + salt + *shortBlock;
     EXPECT_FALSE(maker.dataEncryptionKeyForRawData(shortRecord, cipherTestPassword).has_value());

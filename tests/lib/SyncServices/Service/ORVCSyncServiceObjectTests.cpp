@@ -49,7 +49,10 @@ struct EntityStateCase {
     qint64 state;
 };
 
-void PrintTo(const EntityStateCase& row, std::ostream* out) { *out << (row.text ? row.text : "(absent)"); }
+void PrintTo(const EntityStateCase& row, std::ostream* out)
+{
+    *out << (row.text ? row.text : "(absent)");
+}
 
 class SyncServiceEntityStateTest : public testing::TestWithParam<EntityStateCase> {};
 
@@ -62,9 +65,8 @@ TEST_P(SyncServiceEntityStateTest, StateTextsReadInAnyCase)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, SyncServiceEntityStateTest,
-                         testing::Values(EntityStateCase{"ADDED", 1}, EntityStateCase{"added", 1},
-                                         EntityStateCase{"Modified", 2}, EntityStateCase{"rEmOvEd", 3},
-                                         EntityStateCase{"UNKNOWN", 0}, EntityStateCase{"DELETED", 0},
+                         testing::Values(EntityStateCase{"ADDED", 1}, EntityStateCase{"added", 1}, EntityStateCase{"Modified", 2},
+                                         EntityStateCase{"rEmOvEd", 3}, EntityStateCase{"UNKNOWN", 0}, EntityStateCase{"DELETED", 0},
                                          EntityStateCase{"", 0}, EntityStateCase{nullptr, 0}));
 
 TEST(SyncServiceObject, SettingAStateStoresItsText)

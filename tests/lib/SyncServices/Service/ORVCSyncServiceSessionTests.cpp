@@ -56,7 +56,7 @@ void runSyncTask(const std::shared_ptr<ORVFURLSessionTask>& task)
     task->waitUntilFinished();
 }
 
-QVariantMap jsonObjectOf(const QByteArray& body)
+QVariantMap syncSessionJSONObjectOf(const QByteArray& body)
 {
     return QJsonDocument::fromJson(body).object().toVariantMap();
 }
@@ -67,16 +67,11 @@ QVariantMap jsonObjectOf(const QByteArray& body)
 TEST(SyncServiceError, CodesAndTheirTexts)
 {
     const std::pair<qint64, const char*> cases[] = {
-        {-1, "An unexpected error occurred."},
-        {1, "An unexpected error occurred (1)"},
-        {2, "An unexpected error occurred (2)"},
-        {3, "The sync token is stale like cardboard."},
-        {4, "The credentials were not provided."},
-        {5, "The provided credentials are not valid."},
-        {8, "The document ID is not valid."},
-        {10, "The server data was reset. A full refresh is required."},
-        {101, "The encryption key is not valid."},
-        {102, "The data format is not valid."},
+        {-1, "An unexpected error occurred."},         {1, "An unexpected error occurred (1)"},
+        {2, "An unexpected error occurred (2)"},       {3, "The sync token is stale like cardboard."},
+        {4, "The credentials were not provided."},     {5, "The provided credentials are not valid."},
+        {8, "The document ID is not valid."},          {10, "The server data was reset. A full refresh is required."},
+        {101, "The encryption key is not valid."},     {102, "The data format is not valid."},
         {4711, "An unexpected error occurred (4711)"},
     };
     for (const auto& [code, text] : cases) {
@@ -117,13 +112,16 @@ struct DecodingCase {
     int status;
     QByteArray contentType;
     QByteArray body;
-    bool object;        // an object comes back
-    QString domain;     // empty: no error
+    bool object; // an object comes back
+    QString domain; // empty: no error
     qint64 code;
     QString description;
 };
 
-void PrintTo(const DecodingCase& row, std::ostream* out) { *out << row.label; }
+void PrintTo(const DecodingCase& row, std::ostream* out)
+{
+    *out << row.label;
+}
 
 class SyncSessionDecodingTest : public SyncSessionScriptedTest, public testing::WithParamInterface<DecodingCase> {};
 
@@ -152,33 +150,32 @@ TEST_P(SyncSessionDecodingTest, AnswersDecodeToObjectsOrErrors)
     }
 }
 
-const QString syncDomain = ORVCSyncServiceErrorDomain;
-const QString urlDomain = orv::NSURLErrorDomain;
+const QString syncSessionServiceDomain = ORVCSyncServiceErrorDomain;
+const QString syncSessionURLDomain = orv::NSURLErrorDomain;
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, SyncSessionDecodingTest,
-    testing::Values(
-        DecodingCase{"ok", 200, "application/json", R"({"code":0,"service":"sync"})", true, {}, 0, {}},
-        DecodingCase{"charset", 200, "application/json; charset=utf-8", R"({"service":"sync"})", true, {}, 0, {}},
-        DecodingCase{"html500", 500, "text/html", "<html>down</html>", false, urlDomain, -1011,
-                     orv::URLResponse::localizedStringForStatusCode(500)},
-        DecodingCase{"stale", 200, "application/json", R"({"code":3,"reason":""})", false, syncDomain, 3,
-                     QStringLiteral("The sync token is stale like cardboard.")},
-        DecodingCase{"staleReason", 200, "application/json", R"({"code":3,"reason":"Token moved on"})", false, syncDomain,
-                     3, QStringLiteral("Token moved on")},
-        DecodingCase{"array", 200, "application/json", "[1,2]", false, syncDomain, 1,
-                     QStringLiteral("An unexpected error occurred (1)")},
-        DecodingCase{"notJSON", 200, "application/json", "{broken", false, syncDomain, 1,
-                     QStringLiteral("An unexpected error occurred (1)")},
-        DecodingCase{"htmlSuccess", 200, "text/html", "<html>sign in to the hotel network</html>", false, syncDomain, 1,
-                     QStringLiteral("An unexpected error occurred (1)")},
-        DecodingCase{"empty", 200, "application/json", "", false, {}, 0, {}},
-        DecodingCase{"emptyUnlabelled", 204, "", "", false, {}, 0, {}},
-        DecodingCase{"serviceError400", 400, "application/json", R"({"code":6})", false, syncDomain, 6,
-                     QStringLiteral("The argument is not valid.")},
-        DecodingCase{"plain404", 404, "application/json", R"({"code":0})", false, urlDomain, -1011,
-                     orv::URLResponse::localizedStringForStatusCode(404)},
-        DecodingCase{"codeAsText", 200, "application/json", R"({"code":"3"})", true, {}, 0, {}}));
+    testing::Values(DecodingCase{"ok", 200, "application/json", R"({"code":0,"service":"sync"})", true, {}, 0, {}},
+                    DecodingCase{"charset", 200, "application/json; charset=utf-8", R"({"service":"sync"})", true, {}, 0, {}},
+                    DecodingCase{"html500", 500, "text/html", "<html>down</html>", false, syncSessionURLDomain, -1011,
+                                 orv::URLResponse::localizedStringForStatusCode(500)},
+                    DecodingCase{"stale", 200, "application/json", R"({"code":3,"reason":""})", false, syncSessionServiceDomain, 3,
+                                 QStringLiteral("The sync token is stale like cardboard.")},
+                    DecodingCase{"staleReason", 200, "application/json", R"({"code":3,"reason":"Token moved on"})", false,
+                                 syncSessionServiceDomain, 3, QStringLiteral("Token moved on")},
+                    DecodingCase{"array", 200, "application/json", "[1,2]", false, syncSessionServiceDomain, 1,
+                                 QStringLiteral("An unexpected error occurred (1)")},
+                    DecodingCase{"notJSON", 200, "application/json", "{broken", false, syncSessionServiceDomain, 1,
+                                 QStringLiteral("An unexpected error occurred (1)")},
+                    DecodingCase{"htmlSuccess", 200, "text/html", "<html>sign in to the hotel network</html>", false,
+                                 syncSessionServiceDomain, 1, QStringLiteral("An unexpected error occurred (1)")},
+                    DecodingCase{"empty", 200, "application/json", "", false, {}, 0, {}},
+                    DecodingCase{"emptyUnlabelled", 204, "", "", false, {}, 0, {}},
+                    DecodingCase{"serviceError400", 400, "application/json", R"({"code":6})", false, syncSessionServiceDomain, 6,
+                                 QStringLiteral("The argument is not valid.")},
+                    DecodingCase{"plain404", 404, "application/json", R"({"code":0})", false, syncSessionURLDomain, -1011,
+                                 orv::URLResponse::localizedStringForStatusCode(404)},
+                    DecodingCase{"codeAsText", 200, "application/json", R"({"code":"3"})", true, {}, 0, {}}));
 
 TEST_F(SyncSessionScriptedTest, HtmlAnswerToARemovalIsNoSuccess)
 {
@@ -201,8 +198,8 @@ TEST_F(SyncSessionScriptedTest, ConflictOnTheCatalogueIsAServerReset)
     const QUrl destination = QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("change.cat")));
     std::optional<QUrl> file;
     orv::Error error;
-    runSyncTask(m_session->retrieveEntityStatusForTypes({QStringLiteral("Account")}, QStringLiteral("d1"), std::nullopt,
-                                                        destination, [&](const std::optional<QUrl>& saved, const orv::Error& failure) {
+    runSyncTask(m_session->retrieveEntityStatusForTypes({QStringLiteral("Account")}, QStringLiteral("d1"), std::nullopt, destination,
+                                                        [&](const std::optional<QUrl>& saved, const orv::Error& failure) {
                                                             file = saved;
                                                             error = failure;
                                                         }));
@@ -224,8 +221,8 @@ TEST_F(SyncSessionScriptedTest, DownloadsSaveTheAnswerAndErrorAnswersAreReadOrKe
     const QString path = QStringLiteral("/sync/documents/d1/entities");
 
     // Answers are taken in order.
-    m_server.answer("GET", path, FakeResponse::withStatus(200, R"({"entities":[],"syncToken":"AAE="})")
-                                     .header("Content-Type", "application/json"));
+    m_server.answer("GET", path,
+                    FakeResponse::withStatus(200, R"({"entities":[],"syncToken":"AAE="})").header("Content-Type", "application/json"));
     m_server.answer("GET", path, FakeResponse::withStatus(404, R"({"code":8})").header("Content-Type", "application/json"));
     m_server.answer("GET", path, FakeResponse::withStatus(502, "<html>gateway</html>").header("Content-Type", "text/html"));
     std::optional<QUrl> file;
@@ -261,7 +258,10 @@ struct RequestCase {
     QByteArray body; // JSON, compared as objects; empty: no body
 };
 
-void PrintTo(const RequestCase& row, std::ostream* out) { *out << row.label; }
+void PrintTo(const RequestCase& row, std::ostream* out)
+{
+    *out << row.label;
+}
 
 class SyncSessionRequestTest : public SyncSessionScriptedTest, public testing::WithParamInterface<RequestCase> {};
 
@@ -279,9 +279,8 @@ ORVCSyncServiceEntityInfoRef requestTestInfo(const char* id, const char* data)
 
 TEST_P(SyncSessionRequestTest, PathsMethodsQueriesAndBodies)
 {
-    m_server.setFallbackHandler([](const FakeRequest&) {
-        return FakeResponse::withStatus(200, "{}").header("Content-Type", "application/json");
-    });
+    m_server.setFallbackHandler(
+        [](const FakeRequest&) { return FakeResponse::withStatus(200, "{}").header("Content-Type", "application/json"); });
     const QUrl destination = QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("answer")));
     runSyncTask(GetParam().make(*m_session, destination));
     const QList<FakeRequest> requests = m_server.requests();
@@ -294,7 +293,7 @@ TEST_P(SyncSessionRequestTest, PathsMethodsQueriesAndBodies)
         EXPECT_TRUE(request.body.isEmpty()) << request.body.toStdString();
     } else {
         EXPECT_EQ(request.header("Content-Type"), QByteArray("application/json"));
-        EXPECT_EQ(jsonObjectOf(request.body), jsonObjectOf(GetParam().body)) << request.body.toStdString();
+        EXPECT_EQ(syncSessionJSONObjectOf(request.body), syncSessionJSONObjectOf(GetParam().body)) << request.body.toStdString();
         EXPECT_FALSE(request.body.contains('\n')) << "compact JSON";
     }
 }
@@ -302,21 +301,25 @@ TEST_P(SyncSessionRequestTest, PathsMethodsQueriesAndBodies)
 INSTANTIATE_TEST_SUITE_P(
     Operations, SyncSessionRequestTest,
     testing::Values(
-        RequestCase{"serviceInfo", [](ORVCSyncServiceSession& s, const QUrl&) { return s.retrieveServiceInfo(nullptr); },
-                    "GET", "/sync/", {}},
+        RequestCase{
+            "serviceInfo", [](ORVCSyncServiceSession& s, const QUrl&) { return s.retrieveServiceInfo(nullptr); }, "GET", "/sync/", {}},
         RequestCase{"documents",
                     [](ORVCSyncServiceSession& s, const QUrl&) {
                         return s.retrieveDocumentsForTypes({QStringLiteral("b.type"), QStringLiteral("a type&x")}, nullptr);
                     },
-                    "GET", "/sync/documents?document-type=b.type&document-type=a%20type%26x", {}},
+                    "GET",
+                    "/sync/documents?document-type=b.type&document-type=a%20type%26x",
+                    {}},
         RequestCase{"documentsNoTypes",
-                    [](ORVCSyncServiceSession& s, const QUrl&) { return s.retrieveDocumentsForTypes({}, nullptr); }, "GET",
-                    "/sync/documents", {}},
+                    [](ORVCSyncServiceSession& s, const QUrl&) { return s.retrieveDocumentsForTypes({}, nullptr); },
+                    "GET",
+                    "/sync/documents",
+                    {}},
         RequestCase{"document",
-                    [](ORVCSyncServiceSession& s, const QUrl&) {
-                        return s.retrieveDocumentForID(QStringLiteral("doc 7?x#y%"), nullptr);
-                    },
-                    "GET", "/sync/documents/doc%207%3Fx%23y%25", {}},
+                    [](ORVCSyncServiceSession& s, const QUrl&) { return s.retrieveDocumentForID(QStringLiteral("doc 7?x#y%"), nullptr); },
+                    "GET",
+                    "/sync/documents/doc%207%3Fx%23y%25",
+                    {}},
         RequestCase{"submit",
                     [](ORVCSyncServiceSession& s, const QUrl&) {
                         ORVCSyncServiceDocumentInfo info;
@@ -324,8 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
                         info.setKeyData(QByteArray("key"));
                         return s.submitDocumentOfType(ORVCSyncServiceCoffraDocumentType, info, nullptr);
                     },
-                    "POST", "/sync/documents/document",
-                    R"({"name":"Home","keyData":"a2V5","type":"com.orvworks.Coffra.coffrapkg"})"},
+                    "POST", "/sync/documents/document", R"({"name":"Home","keyData":"a2V5","type":"com.orvworks.Coffra.coffrapkg"})"},
         RequestCase{"update",
                     [](ORVCSyncServiceSession& s, const QUrl&) {
                         ORVCSyncServiceDocumentInfo info;
@@ -335,34 +337,40 @@ INSTANTIATE_TEST_SUITE_P(
                     "PUT", "/sync/documents/d1", R"({"name":"Renamed"})"},
         RequestCase{"remove",
                     [](ORVCSyncServiceSession& s, const QUrl&) { return s.removeDocumentForID(QStringLiteral("d1"), nullptr); },
-                    "DELETE", "/sync/documents/d1", {}},
+                    "DELETE",
+                    "/sync/documents/d1",
+                    {}},
         RequestCase{"status",
                     [](ORVCSyncServiceSession& s, const QUrl& destination) {
-                        return s.retrieveEntityStatusForTypes({QStringLiteral("Currency"), QStringLiteral("Account")},
-                                                              QStringLiteral("d1"), requestTestToken, destination, nullptr);
+                        return s.retrieveEntityStatusForTypes({QStringLiteral("Currency"), QStringLiteral("Account")}, QStringLiteral("d1"),
+                                                              requestTestToken, destination, nullptr);
                     },
-                    "GET", "/sync/documents/d1/entities/status?token=+/+/Pg==&type=Currency&type=Account", {}},
+                    "GET",
+                    "/sync/documents/d1/entities/status?token=+/+/Pg==&type=Currency&type=Account",
+                    {}},
         RequestCase{"statusWithoutToken",
                     [](ORVCSyncServiceSession& s, const QUrl& destination) {
-                        return s.retrieveEntityStatusForTypes({QStringLiteral("Account")}, QStringLiteral("d1"),
-                                                              std::nullopt, destination, nullptr);
+                        return s.retrieveEntityStatusForTypes({QStringLiteral("Account")}, QStringLiteral("d1"), std::nullopt, destination,
+                                                              nullptr);
                     },
-                    "GET", "/sync/documents/d1/entities/status?type=Account", {}},
+                    "GET",
+                    "/sync/documents/d1/entities/status?type=Account",
+                    {}},
         RequestCase{"allEntities",
                     [](ORVCSyncServiceSession& s, const QUrl& destination) {
-                        return s.retrieveEntitiesForDocumentID(QStringLiteral("d1"), {QStringLiteral("notes")}, destination,
-                                                               nullptr);
+                        return s.retrieveEntitiesForDocumentID(QStringLiteral("d1"), {QStringLiteral("notes")}, destination, nullptr);
                     },
-                    "GET", "/sync/documents/d1/entities?exclude-property=notes", {}},
+                    "GET",
+                    "/sync/documents/d1/entities?exclude-property=notes",
+                    {}},
         RequestCase{"batch",
                     [](ORVCSyncServiceSession& s, const QUrl& destination) {
-                        const auto entity = std::make_shared<ORVCSyncServiceEntity>(
-                            QStringLiteral("e1"), QStringLiteral("Account"), QByteArray("old"), 2);
+                        const auto entity =
+                            std::make_shared<ORVCSyncServiceEntity>(QStringLiteral("e1"), QStringLiteral("Account"), QByteArray("old"), 2);
                         entity->data().insert(QStringLiteral("entityData"), QStringLiteral("x"));
                         return s.retrieveEntities({entity}, QStringLiteral("d1"), {}, requestTestToken, destination, nullptr);
                     },
-                    "POST", "/sync/documents/d1/entities",
-                    R"({"syncToken":"+/+/Pg==","entities":[{"id":"e1","type":"Account"}]})"},
+                    "POST", "/sync/documents/d1/entities", R"({"syncToken":"+/+/Pg==","entities":[{"id":"e1","type":"Account"}]})"},
         RequestCase{"batchEmpty",
                     [](ORVCSyncServiceSession& s, const QUrl& destination) {
                         return s.retrieveEntities({}, QStringLiteral("d1"), {}, std::nullopt, destination, nullptr);
@@ -370,25 +378,23 @@ INSTANTIATE_TEST_SUITE_P(
                     "POST", "/sync/documents/d1/entities", "{}"},
         RequestCase{"push",
                     [](ORVCSyncServiceSession& s, const QUrl&) {
-                        return s.updateEntitiesForDocumentID(QStringLiteral("d1"), requestTestToken,
-                                                             {requestTestInfo("a", "A")}, {}, {requestTestInfo("r", nullptr)},
-                                                             nullptr);
+                        return s.updateEntitiesForDocumentID(QStringLiteral("d1"), requestTestToken, {requestTestInfo("a", "A")}, {},
+                                                             {requestTestInfo("r", nullptr)}, nullptr);
                     },
                     "POST", "/sync/documents/d1/entities/entity?token=+/+/Pg==",
                     R"({"syncToken":"+/+/Pg==","create":[{"id":"a","type":"Account","data":"QQ=="}],
                         "delete":[{"id":"r","type":"Account"}]})"},
         RequestCase{"pushWithoutToken",
                     [](ORVCSyncServiceSession& s, const QUrl&) {
-                        return s.updateEntitiesForDocumentID(QStringLiteral("d1"), std::nullopt, {},
-                                                             {requestTestInfo("u", "U")}, {}, nullptr);
+                        return s.updateEntitiesForDocumentID(QStringLiteral("d1"), std::nullopt, {}, {requestTestInfo("u", "U")}, {},
+                                                             nullptr);
                     },
-                    "POST", "/sync/documents/d1/entities/entity",
-                    R"({"update":[{"id":"u","type":"Account","data":"VQ=="}]})"},
+                    "POST", "/sync/documents/d1/entities/entity", R"({"update":[{"id":"u","type":"Account","data":"VQ=="}]})"},
         RequestCase{"purge",
-                    [](ORVCSyncServiceSession& s, const QUrl&) {
-                        return s.purgeEntitiesForDocumentID(QStringLiteral("d1"), nullptr);
-                    },
-                    "DELETE", "/sync/documents/d1/entities", {}}));
+                    [](ORVCSyncServiceSession& s, const QUrl&) { return s.purgeEntitiesForDocumentID(QStringLiteral("d1"), nullptr); },
+                    "DELETE",
+                    "/sync/documents/d1/entities",
+                    {}}));
 
 TEST_F(SyncSessionScriptedTest, RequestsNeverUseCachesAndCarryTheClient)
 {
@@ -398,7 +404,7 @@ TEST_F(SyncSessionScriptedTest, RequestsNeverUseCachesAndCarryTheClient)
     ASSERT_TRUE(request);
     EXPECT_EQ(request->cachePolicy, orv::URLRequestCachePolicy::ReloadIgnoringLocalCacheData);
     EXPECT_EQ(request->timeoutInterval, 60.0);
-    const QVariantMap client = jsonObjectOf(request->valueForHTTPHeaderField("ORV-Client"));
+    const QVariantMap client = syncSessionJSONObjectOf(request->valueForHTTPHeaderField("ORV-Client"));
     EXPECT_EQ(client.value(QStringLiteral("version")).toString(), QStringLiteral("7.1"));
     EXPECT_FALSE(client.value(QStringLiteral("id")).toString().isEmpty());
     const auto withoutVersion = m_session->requestWithPath(QStringLiteral("documents"), {});
@@ -407,12 +413,12 @@ TEST_F(SyncSessionScriptedTest, RequestsNeverUseCachesAndCarryTheClient)
 
 TEST_F(SyncSessionScriptedTest, UnsafeDocumentIdentifiersAreRefusedBeforeSending)
 {
-    for (const QString& identifier : {QStringLiteral("a/b"), QStringLiteral(".."), QStringLiteral("x/../y"),
-                                      QStringLiteral("."), QStringLiteral(""), QStringLiteral("bell\a"),
-                                      QStringLiteral("new\nline"), QStringLiteral("..%2F")}) {
+    for (const QString& identifier : {QStringLiteral("a/b"), QStringLiteral(".."), QStringLiteral("x/../y"), QStringLiteral("."),
+                                      QStringLiteral(""), QStringLiteral("bell\a"), QStringLiteral("new\nline"), QStringLiteral("..%2F")}) {
         orv::Error error;
         bool called = false;
-        const auto task = m_session->removeDocumentForID(identifier, [&](const orv::Error&) { called = true; }, &error);
+        const auto task = m_session->removeDocumentForID(
+            identifier, [&](const orv::Error&) { called = true; }, &error);
         EXPECT_FALSE(task) << identifier.toStdString();
         EXPECT_TRUE(error.is(ORVCSyncServiceErrorDomain, 8)) << identifier.toStdString();
         EXPECT_EQ(error.localizedDescription(), QStringLiteral("The document ID is not valid."));
@@ -466,11 +472,11 @@ TEST_F(SyncSessionEntityListTest, ReadsEntitiesAndTheToken)
     QStringList seen;
     std::optional<QByteArray> token;
     orv::Error error;
-    EXPECT_TRUE(ORVCSyncServiceSession::enumerateEntitiesAtURL(file, &token, &error,
-                                                               [&](const ORVCSyncServiceEntityRef& entity, bool& stop) {
-                                                                   seen.append(entity->entityID());
-                                                                   stop = entity->entityID() == QLatin1String("b");
-                                                               }));
+    EXPECT_TRUE(
+        ORVCSyncServiceSession::enumerateEntitiesAtURL(file, &token, &error, [&](const ORVCSyncServiceEntityRef& entity, bool& stop) {
+            seen.append(entity->entityID());
+            stop = entity->entityID() == QLatin1String("b");
+        }));
     EXPECT_EQ(seen, QStringList({QStringLiteral("a"), QStringLiteral("b")})) << "stops when asked";
     EXPECT_EQ(token, requestTestToken);
     EXPECT_TRUE(error.isNull());
@@ -537,11 +543,11 @@ TEST_F(SyncSessionServiceTest, FirstRequestGoesWithoutTokenAndLaterOnesCarryTheL
     EXPECT_TRUE(session->userID().isNull());
     for (int i = 0; i < 2; ++i) {
         orv::Error error;
-        runSyncTask(session->retrieveDocumentsForTypes({ORVCSyncServiceCoffraDocumentType},
-                                                       [&](const auto& documents, const orv::Error& failure) {
-                                                           error = failure;
-                                                           EXPECT_TRUE(documents.has_value());
-                                                       }));
+        runSyncTask(
+            session->retrieveDocumentsForTypes({ORVCSyncServiceCoffraDocumentType}, [&](const auto& documents, const orv::Error& failure) {
+                error = failure;
+                EXPECT_TRUE(documents.has_value());
+            }));
         EXPECT_TRUE(error.isNull()) << error.debugDescription().toStdString();
     }
     const QList<FakeRequest> requests = m_service.requests();
@@ -556,12 +562,15 @@ TEST_F(SyncSessionServiceTest, FirstRequestGoesWithoutTokenAndLaterOnesCarryTheL
 struct RetryCase {
     const char* label;
     qint64 maxFailures;
-    int wrongTokens;     // tokens the delegate hands out before giving up
-    qsizetype sent;      // requests that reach the service
+    int wrongTokens; // tokens the delegate hands out before giving up
+    qsizetype sent; // requests that reach the service
     QList<quint64> asked;
 };
 
-void PrintTo(const RetryCase& row, std::ostream* out) { *out << row.label; }
+void PrintTo(const RetryCase& row, std::ostream* out)
+{
+    *out << row.label;
+}
 
 class SyncSessionRetryTest : public SyncSessionServiceTest, public testing::WithParamInterface<RetryCase> {};
 
@@ -575,11 +584,11 @@ TEST_P(SyncSessionRetryTest, RefusalsAskTheDelegateWithinTheLimit)
     session->setMaxFailures(GetParam().maxFailures);
     orv::Error error;
     ORVCSyncServiceDocumentRef document = std::make_shared<ORVCSyncServiceDocument>();
-    runSyncTask(session->retrieveDocumentForID(QStringLiteral("doc-1"), [&](const ORVCSyncServiceDocumentRef& found,
-                                                                            const orv::Error& failure) {
-        document = found;
-        error = failure;
-    }));
+    runSyncTask(
+        session->retrieveDocumentForID(QStringLiteral("doc-1"), [&](const ORVCSyncServiceDocumentRef& found, const orv::Error& failure) {
+            document = found;
+            error = failure;
+        }));
     EXPECT_EQ(m_service.requests().size(), GetParam().sent);
     EXPECT_EQ(delegate->failuresAsked(), GetParam().asked);
     EXPECT_FALSE(document);
@@ -589,8 +598,7 @@ TEST_P(SyncSessionRetryTest, RefusalsAskTheDelegateWithinTheLimit)
 
 INSTANTIATE_TEST_SUITE_P(Limits, SyncSessionRetryTest,
                          testing::Values(RetryCase{"default6", 6, 100, 6, {1, 2, 3, 4, 5}},
-                                         RetryCase{"noLimit", -1, 8, 9, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
-                                         RetryCase{"nilReply", 6, 0, 1, {1}},
+                                         RetryCase{"noLimit", -1, 8, 9, {1, 2, 3, 4, 5, 6, 7, 8, 9}}, RetryCase{"nilReply", 6, 0, 1, {1}},
                                          RetryCase{"zero", 0, 100, 1, {}}));
 
 TEST_F(SyncSessionServiceTest, WithoutADelegateARefusalEndsAtOnce)
@@ -639,6 +647,22 @@ TEST_F(SyncSessionServiceTest, ServiceFailuresReachTheCompletion)
     EXPECT_TRUE(error.isNull()) << error.debugDescription().toStdString();
 }
 
+TEST_F(SyncSessionServiceTest, ACancelledTaskEndsWithTheCancellationError)
+{
+    const auto session = makeSession(nullptr);
+    session->setUserID(syncSessionUser);
+    m_service.failNextRequests(1, FakeSyncService::Failure::Delay, 600000); // never within the test
+    orv::Error error;
+    const auto task = session->purgeEntitiesForDocumentID(
+        QStringLiteral("doc-1"), [&](const std::optional<QByteArray>&, const orv::Error& failure) { error = failure; });
+    ASSERT_TRUE(task);
+    task->resume();
+    ASSERT_TRUE(m_service.server().waitForRequests(1));
+    task->cancel();
+    task->waitUntilFinished();
+    EXPECT_TRUE(error.is(orv::NSURLErrorDomain, orv::NSURLErrorCancelled));
+}
+
 // One conversation with the service: documents, pushes, changes since a token, a stale token,
 // a replayed push, a purge.
 TEST_F(SyncSessionServiceTest, ServiceContractConversation)
@@ -672,11 +696,9 @@ TEST_F(SyncSessionServiceTest, ServiceContractConversation)
 
     // Push with the current token of an empty document.
     const auto push = [&](const std::optional<QByteArray>& token, const QList<ORVCSyncServiceEntityInfoRef>& added,
-                          const QList<ORVCSyncServiceEntityInfoRef>& removed, std::optional<QByteArray>* newToken,
-                          orv::Error* failure) {
+                          const QList<ORVCSyncServiceEntityInfoRef>& removed, std::optional<QByteArray>* newToken, orv::Error* failure) {
         runSyncTask(session->updateEntitiesForDocumentID(
-            documentID, token, added, {}, removed,
-            [=](const auto&, const std::optional<QByteArray>& answered, const orv::Error& result) {
+            documentID, token, added, {}, removed, [=](const auto&, const std::optional<QByteArray>& answered, const orv::Error& result) {
                 *newToken = answered;
                 *failure = result;
             }));
@@ -689,8 +711,7 @@ TEST_F(SyncSessionServiceTest, ServiceContractConversation)
     std::optional<QByteArray> token1;
     push(FakeSyncService::tokenFor(1, 0), {info1, currency}, {}, &token1, &error);
     ASSERT_TRUE(token1.has_value()) << error.debugDescription().toStdString();
-    EXPECT_EQ(m_service.entityData(syncSessionUser, documentID, QStringLiteral("Account"), QStringLiteral("acct-1")),
-              QByteArray("first"));
+    EXPECT_EQ(m_service.entityData(syncSessionUser, documentID, QStringLiteral("Account"), QStringLiteral("acct-1")), QByteArray("first"));
 
     // Another change, then the catalogue since the first token.
     std::optional<QByteArray> token2;
@@ -698,20 +719,19 @@ TEST_F(SyncSessionServiceTest, ServiceContractConversation)
     ASSERT_TRUE(token2.has_value());
     const QUrl catalogueFile = QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("change.cat")));
     std::optional<QUrl> saved;
-    runSyncTask(session->retrieveEntityStatusForTypes({QStringLiteral("Account"), QStringLiteral("Currency")}, documentID,
-                                                      token1, catalogueFile,
-                                                      [&](const std::optional<QUrl>& file, const orv::Error& failure) {
+    runSyncTask(session->retrieveEntityStatusForTypes({QStringLiteral("Account"), QStringLiteral("Currency")}, documentID, token1,
+                                                      catalogueFile, [&](const std::optional<QUrl>& file, const orv::Error& failure) {
                                                           saved = file;
                                                           error = failure;
                                                       }));
     ASSERT_TRUE(saved.has_value()) << error.debugDescription().toStdString();
     QStringList changed;
     std::optional<QByteArray> catalogueToken;
-    ASSERT_TRUE(ORVCSyncServiceSession::enumerateEntitiesAtURL(*saved, &catalogueToken, &error,
-                                                               [&](const ORVCSyncServiceEntityRef& entity, bool&) {
-                                                                   changed.append(entity->entityID());
-                                                                   EXPECT_EQ(entity->currentState(), ORVCSyncServiceEntityStateAdded);
-                                                               }));
+    ASSERT_TRUE(
+        ORVCSyncServiceSession::enumerateEntitiesAtURL(*saved, &catalogueToken, &error, [&](const ORVCSyncServiceEntityRef& entity, bool&) {
+            changed.append(entity->entityID());
+            EXPECT_EQ(entity->currentState(), ORVCSyncServiceEntityStateAdded);
+        }));
     EXPECT_EQ(changed, QStringList{QStringLiteral("acct-2")});
     EXPECT_EQ(catalogueToken, token2);
 
@@ -726,8 +746,8 @@ TEST_F(SyncSessionServiceTest, ServiceContractConversation)
 
     // The batch fetch returns the asked entities with their data.
     const QUrl batchFile = QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("batch.json")));
-    const auto asked = std::make_shared<ORVCSyncServiceEntity>(QStringLiteral("cur-1"), QStringLiteral("Currency"),
-                                                               std::nullopt, ORVCSyncServiceEntityStateAdded);
+    const auto asked = std::make_shared<ORVCSyncServiceEntity>(QStringLiteral("cur-1"), QStringLiteral("Currency"), std::nullopt,
+                                                               ORVCSyncServiceEntityStateAdded);
     runSyncTask(session->retrieveEntities({asked}, documentID, {}, token2, batchFile,
                                           [&](const std::optional<QUrl>& file, const orv::Error&) { saved = file; }));
     ASSERT_TRUE(saved.has_value());
@@ -776,9 +796,8 @@ TEST_F(SyncSessionServiceTest, ServiceContractConversation)
     // Rename, then remove the document.
     ORVCSyncServiceDocumentInfo rename;
     rename.setName(QStringLiteral("Renamed"));
-    runSyncTask(session->updateDocumentForID(documentID, rename, [&](const ORVCSyncServiceDocumentRef& updated, const orv::Error&) {
-        document = updated;
-    }));
+    runSyncTask(session->updateDocumentForID(documentID, rename,
+                                             [&](const ORVCSyncServiceDocumentRef& updated, const orv::Error&) { document = updated; }));
     ASSERT_TRUE(document);
     EXPECT_EQ(document->name(), QStringLiteral("Renamed"));
     EXPECT_EQ(document->keyData(), QByteArray(58, '\x01'));
