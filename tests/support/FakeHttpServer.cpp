@@ -69,6 +69,7 @@ bool takeRequest(QByteArray& buffer, FakeRequest* request)
     const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
     FakeRequest parsed;
     parsed.method = requestLine.value(0);
+    parsed.target = requestLine.value(1);
     const QUrl target(QString::fromLatin1(requestLine.value(1)));
     parsed.path = target.path();
     parsed.query = QUrlQuery(target.query());
@@ -266,6 +267,14 @@ private:
             m_busy = true;
             return;
         }
+        if (response.dropConnection) {
+            // The answer starts, then the connection closes: clients cannot take the request
+            // for unsent and send it again on their own.
+            m_busy = true;
+            m_socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 1000\r\n\r\n{");
+            m_socket->disconnectFromHost();
+            return;
+        }
         const QByteArray bytes = serialise(request, response);
         if (response.delayMilliseconds <= 0) {
             send(bytes);
@@ -416,8 +425,16 @@ FakeResponse FakeHttpServer::respondTo(const FakeRequest& request)
                 break;
             }
         }
+        if (!handler)
+            handler = m_fallback;
     }
     return handler ? handler(request) : FakeResponse::withStatus(404, "not scripted");
+}
+
+void FakeHttpServer::setFallbackHandler(FakeHandler handler)
+{
+    QMutexLocker locker(&m_mutex);
+    m_fallback = std::move(handler);
 }
 
 void FakeHttpServer::accept()

@@ -31,6 +31,7 @@ using FakeHeaders = QList<QPair<QByteArray, QByteArray>>;
 
 struct FakeRequest {
     QByteArray method;
+    QByteArray target; // the request target as sent: path and query, still percent-encoded
     QString path;
     QUrlQuery query;
     FakeHeaders headers;
@@ -46,6 +47,7 @@ struct FakeResponse {
     QByteArray body;
     int delayMilliseconds = 0;
     bool neverAnswer = false;  // keep the connection open without answering (for timeouts)
+    bool dropConnection = false; // start an answer, then close the connection before its end
 
     static FakeResponse withStatus(int status, const QByteArray& body = {});
     FakeResponse& header(const QByteArray& name, const QByteArray& value);
@@ -83,6 +85,9 @@ public:
     void answer(const QByteArray& method, const QString& path, const FakeResponse& response);
     void answer(const QByteArray& method, const QString& path, FakeHandler handler);
 
+    // Answers every request that no route matches (instead of 404 "not scripted").
+    void setFallbackHandler(FakeHandler handler);
+
     QList<FakeRequest> requests() const;
     // Waits, running the calling thread's event loop, until at least `count` requests arrived.
     bool waitForRequests(int count, int timeoutMilliseconds = 10000) const;
@@ -101,6 +106,7 @@ private:
 
     mutable QMutex m_mutex;
     QList<Route> m_routes;
+    FakeHandler m_fallback;
     QList<FakeRequest> m_requests;
     std::unique_ptr<QThread> m_thread;
     QTcpServer* m_server = nullptr; // lives on m_thread
