@@ -19,12 +19,6 @@
 
 namespace payeereport {
 
-std::optional<orv::Date> transactionDate(const ORVCAccountingLineItem& lineItem)
-{
-    const auto transaction = lineItem.transaction();
-    return transaction ? transaction->date() : std::nullopt;
-}
-
 void appendRange(const QString& dateKeyPath, const std::optional<orv::Date>& start, const std::optional<orv::Date>& end,
                  QStringList& conditions, QVariantList& arguments)
 {
@@ -44,14 +38,22 @@ struct DatedLineItem {
 };
 
 // Undated line items (none in a sound document) come first.
-ORVCAccountingLineItemList sortedByDate(QList<DatedLineItem> items)
+void sortByDate(QList<DatedLineItem>& items)
 {
     std::stable_sort(items.begin(), items.end(), [](const DatedLineItem& a, const DatedLineItem& b) { return a.date < b.date; });
-    ORVCAccountingLineItemList lineItems;
-    lineItems.reserve(items.size());
-    for (auto& item : items)
+}
+
+// Appends the items' line items, and their dates when asked.
+void appendDated(QList<DatedLineItem>&& items, ORVCAccountingLineItemList& lineItems, QList<std::optional<orv::Date>>* dates)
+{
+    lineItems.reserve(lineItems.size() + items.size());
+    if (dates)
+        dates->reserve(dates->size() + items.size());
+    for (auto& item : items) {
+        if (dates)
+            dates->append(item.date);
         lineItems.append(std::move(item.lineItem));
-    return lineItems;
+    }
 }
 
 // The rate between two currencies through the shared exchange-rate block.
@@ -83,7 +85,8 @@ ORVCAccountingPayeeReport::ORVCAccountingPayeeReport(std::shared_ptr<ORVCAccount
 
 ORVCAccountingLineItemList ORVCAccountingPayeeReport::fetchLineItems(const std::optional<orv::Date>& startDate,
                                                                      const std::optional<orv::Date>& endDate,
-                                                                     const ShouldCancel& shouldCancel)
+                                                                     const ShouldCancel& shouldCancel,
+                                                                     QList<std::optional<orv::Date>>* dates)
 {
     const bool uncategorized = m_includeUncategorizedExpense || m_includeUncategorizedIncome;
     const auto context = m_context ? m_context->managedObjectContext() : nullptr;
@@ -157,18 +160,24 @@ ORVCAccountingLineItemList ORVCAccountingPayeeReport::fetchLineItems(const std::
     for (const auto& account : m_destinationAccounts) {
         if (shouldCancel && shouldCancel())
             continue;
-        if (account)
-            lineItems += payeereport::sortedByDate(byAccount.value(account.get()));
+        if (!account)
+            continue;
+        auto items = byAccount.value(account.get());
+        payeereport::sortByDate(items);
+        payeereport::appendDated(std::move(items), lineItems, dates);
     }
     if (!uncategorized)
         return lineItems;
-    for (const auto& lineItem : payeereport::sortedByDate(withoutAccount)) {
+    payeereport::sortByDate(withoutAccount);
+    QList<payeereport::DatedLineItem> taken;
+    for (auto& item : withoutAccount) {
         if (shouldCancel && shouldCancel())
             break;
-        const int sign = lineItem->accountAmount().sign();
+        const int sign = item.lineItem->accountAmount().sign();
         if ((m_includeUncategorizedExpense && sign > 0) || (m_includeUncategorizedIncome && sign < 0))
-            lineItems.append(lineItem);
+            taken.append(std::move(item));
     }
+    payeereport::appendDated(std::move(taken), lineItems, dates);
     return lineItems;
 }
 
@@ -178,16 +187,19 @@ void ORVCAccountingPayeeReport::loadPayeeDataFromDate(const std::optional<orv::D
     m_cachedStartDate = startDate;
     m_cachedEndDate = endDate;
     m_heldObjects.clear();
+    // The fetch hands out each line item's transaction date beside it: reading the dates again
+    // through the transactions cost as much as the grouping.
+    QList<std::optional<orv::Date>> dates;
+    ORVCAccountingLineItemList fetched = fetchLineItems(startDate, endDate, shouldCancel, &dates);
     QList<payeereport::DatedLineItem> dated;
-    for (auto& lineItem : fetchLineItems(startDate, endDate, shouldCancel))
-        dated.append({payeereport::transactionDate(*lineItem), std::move(lineItem)});
-    std::stable_sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) { return a.date < b.date; });
+    dated.reserve(fetched.size());
+    for (qsizetype index = 0; index < fetched.size(); ++index)
+        dated.append({dates.at(index), std::move(fetched[index])});
+    payeereport::sortByDate(dated);
     m_cachedDates.clear();
-    m_cachedDates.reserve(dated.size());
-    for (const auto& item : dated)
-        m_cachedDates.append(item.date);
-    const ORVCAccountingLineItemList lineItems = payeereport::sortedByDate(std::move(dated));
-    m_cachedLineItems = lineItems;
+    ORVCAccountingLineItemList lineItems;
+    payeereport::appendDated(std::move(dated), lineItems, &m_cachedDates);
+    m_cachedLineItems = std::move(lineItems);
 }
 
 bool ORVCAccountingPayeeReport::cacheCovers(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate) const

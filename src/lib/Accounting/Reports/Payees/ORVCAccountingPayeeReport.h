@@ -103,8 +103,9 @@ public:
 
 private:
     // The line items of the range: per destination account, then the uncategorized ones taken.
+    // With `dates`, each line item's transaction date is appended there, in the same order.
     ORVCAccountingLineItemList fetchLineItems(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate,
-                                              const ShouldCancel& shouldCancel);
+                                              const ShouldCancel& shouldCancel, QList<std::optional<orv::Date>>* dates = nullptr);
     bool cacheCovers(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate) const;
 
     std::shared_ptr<ORVCAccountingContext> m_context;
