@@ -95,12 +95,17 @@ void sourceListMakeDocument(SourceListBench& bench)
                         QString(), context->managedObjectContext(), &error));
                     if (!account || !group->insertGroupableObject(account, group->arrangedGroupableObjects().size()))
                         return;
-                    for (int booking = 0; booking < sourceListBookingsPerAccount; ++booking) {
+                    // A bulk writer: the running balances are held while the bookings go in.
+                    account->beginEditingLineItems();
+                    bool booked = true;
+                    for (int booking = 0; booked && booking < sourceListBookingsPerAccount; ++booking) {
                         const orv::Date date = orv::Date::fromQDateTime(QDateTime(QDate(2026, 1, 1 + booking), QTime(12, 0), Qt::UTC));
-                        if (!insertNewTransactionOfType(*account, nullptr, date, orv::Decimal::fromString(sourceListAmount(accountNumber, booking)),
-                                                        &error))
-                            return;
+                        booked = bool(insertNewTransactionOfType(*account, nullptr, date,
+                                                                 orv::Decimal::fromString(sourceListAmount(accountNumber, booking)), &error));
                     }
+                    account->endEditingLineItems();
+                    if (!booked)
+                        return;
                 }
                 parent = group;
             }
