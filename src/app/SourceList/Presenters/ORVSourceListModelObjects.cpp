@@ -392,8 +392,11 @@ void prepareValueCache(ValueCache& cache, const QList<orv::ManagedObjectRef>& ob
     while (!pending.isEmpty()) {
         QStringList accountIDs;
         QStringList groupIDs;
+        // Each group's items are decoded once.
+        QList<QList<ORVCAccountingGroupItem>> itemsOfPending;
         for (const auto& group : std::as_const(pending)) {
-            for (const ORVCAccountingGroupItem& item : group->orderedItems()) {
+            itemsOfPending.append(group->orderedItems());
+            for (const ORVCAccountingGroupItem& item : std::as_const(itemsOfPending.last())) {
                 if (item.itemType == ORVCAccountingPrimaryAccountGroupingType && !cache.accountsByID.contains(item.itemID))
                     accountIDs.append(item.itemID);
                 else if (item.isGroupType() && !groups.contains(item.itemID))
@@ -407,9 +410,9 @@ void prepareValueCache(ValueCache& cache, const QList<orv::ManagedObjectRef>& ob
         const auto newGroups = groupIDs.isEmpty() ? QHash<QString, orv::ManagedObjectRef>()
                                                   : context.managedObjectsForIds(groupIDs, ORVCAccountingGroup::EntityName);
         groups.insert(newGroups);
-        for (const auto& group : std::as_const(pending)) {
+        for (qsizetype position = 0; position < pending.size(); ++position) {
             QList<orv::ManagedObjectRef> members;
-            for (const ORVCAccountingGroupItem& item : group->orderedItems()) {
+            for (const ORVCAccountingGroupItem& item : std::as_const(itemsOfPending[position])) {
                 orv::ManagedObjectRef member;
                 if (item.itemType == ORVCAccountingPrimaryAccountGroupingType)
                     member = cache.accountsByID.value(item.itemID);
@@ -418,7 +421,7 @@ void prepareValueCache(ValueCache& cache, const QList<orv::ManagedObjectRef>& ob
                 if (member)
                     members.append(std::move(member));
             }
-            cache.groupMembers.insert(group->uniqueID(), members);
+            cache.groupMembers.insert(pending[position]->uniqueID(), members);
         }
         pending.clear();
         for (const orv::ManagedObjectRef& object : newGroups)
