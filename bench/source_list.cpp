@@ -74,15 +74,21 @@ void sourceListMakeDocument(SourceListBench& bench)
     bench.displayCurrencyID = bench.document->displayCurrencyID();
     requireSuccess(!bench.displayCurrencyID.isEmpty(), "display currency");
     const auto context = bench.document->accountingContext();
-    bool made = false;
+    std::shared_ptr<ORVCAccountingCurrency> currency;
+    std::shared_ptr<ORVCAccountingGroupContextExtension> groups;
+    ORVCAccountingGroupRef top;
     context->performBlockAndWait([&] {
-        const auto currency = context->currencyForId(bench.displayCurrencyID);
-        const auto groups = orvcGroupContextExtension(*context);
-        const auto top = groups ? groups->topLevelAccountsGroupCreate(true, &error) : nullptr;
-        if (!currency || !top)
-            return;
-        int accountNumber = 0;
-        for (int chain = 0; chain < sourceListChains; ++chain) {
+        currency = context->currencyForId(bench.displayCurrencyID);
+        groups = orvcGroupContextExtension(*context);
+        top = groups ? groups->topLevelAccountsGroupCreate(true, &error) : nullptr;
+    });
+    requireSuccess(currency && top, "currency and top-level group", error);
+    // A chain at a time, each committed: a context holding every unsaved object of the document
+    // would make each of the set-up's own reads slower than the one before.
+    int accountNumber = 0;
+    for (int chain = 0; chain < sourceListChains; ++chain) {
+        bool made = false;
+        context->performBlockAndWait([&] {
             ORVCAccountingGroupRef parent = top;
             for (int depth = 0; depth < sourceListDepth; ++depth) {
                 const QString name = QStringLiteral("Group %1.%2").arg(chain).arg(depth);
@@ -95,20 +101,30 @@ void sourceListMakeDocument(SourceListBench& bench)
                         QString(), context->managedObjectContext(), &error));
                     if (!account || !group->insertGroupableObject(account, group->arrangedGroupableObjects().size()))
                         return;
-                    for (int booking = 0; booking < sourceListBookingsPerAccount; ++booking) {
+                    // A bulk writer: the running balances are held while the bookings go in.
+                    account->beginEditingLineItems();
+                    bool booked = true;
+                    for (int booking = 0; booked && booking < sourceListBookingsPerAccount; ++booking) {
                         const orv::Date date = orv::Date::fromQDateTime(QDateTime(QDate(2026, 1, 1 + booking), QTime(12, 0), Qt::UTC));
-                        if (!insertNewTransactionOfType(*account, nullptr, date, orv::Decimal::fromString(sourceListAmount(accountNumber, booking)),
-                                                        &error))
-                            return;
+                        booked = bool(insertNewTransactionOfType(*account, nullptr, date,
+                                                                 orv::Decimal::fromString(sourceListAmount(accountNumber, booking)), &error));
                     }
+                    account->endEditingLineItems();
+                    if (!booked)
+                        return;
                 }
                 parent = group;
             }
-        }
-        made = true;
+            made = true;
+        });
+        requireSuccess(made, "accounts and groups", error);
+        requireSuccess(context->commitChanges(&error), "commit", error);
+    }
+    context->performBlockAndWait([&] {
+        currency.reset();
+        top.reset();
+        groups.reset();
     });
-    requireSuccess(made, "accounts and groups", error);
-    requireSuccess(context->commitChanges(&error), "commit", error);
     // As after opening the document: its context holds none of the objects the set-up made.
     context->performBlockAndWait([&] { context->managedObjectContext()->reset(); });
 }

@@ -85,6 +85,11 @@ TEST(SourceListInvestmentValueTests, AnInvestmentAccountsValueIsItsBalancePlusIt
                                                                         << balance.toString().toStdString();
         EXPECT_FALSE(ORVSourceListModelObjects::collapsedValueOfSourceListNodeInCurrency(account, *info, *context))
             << "no loans, no collapsed value";
+        // The same when the balance is read ahead with the other accounts' (as the value update does).
+        ORVSourceListModelObjects::ValueCache cache;
+        ORVSourceListModelObjects::prepareValueCache(cache, {account}, *context);
+        EXPECT_TRUE(cache.balances.contains(account->uniqueId()));
+        EXPECT_EQ(ORVSourceListModelObjects::valueOfSourceListNodeInCurrency(account, *info, *context, &cache), value);
     });
     document.close();
 }

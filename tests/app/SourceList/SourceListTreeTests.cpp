@@ -238,6 +238,53 @@ TEST_F(SourceListTreeTests, ValuesAndGroupTotalsInTheDisplayCurrency)
     }
 }
 
+// The value update reads balances, group members and loans for the whole tree together; every
+// account's and group's values match those read one object at a time.
+TEST_F(SourceListTreeTests, ValuesReadTogetherMatchValuesReadOneAtATime)
+{
+    fillBook();
+    const ORVDocumentSourceListNodes sections = build();
+    const auto context = document.accountingContext();
+    int compared = 0;
+    const auto nameOf = [](const orv::ManagedObjectRef& object) {
+        if (const auto group = std::dynamic_pointer_cast<ORVCAccountingGroup>(object))
+            return group->name().toStdString();
+        const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(object);
+        return account ? account->name().toStdString() : std::string();
+    };
+    context->performBlockAndWait([&] {
+        QList<orv::ManagedObjectRef> objects;
+        const std::function<void(const ORVDocumentSourceListNodes&)> collect = [&](const ORVDocumentSourceListNodes& level) {
+            for (const auto& node : level) {
+                if (auto object = ORVSourceListModelObjects::objectForDisplayableItem(node->displayableItem(), *context);
+                    object && ORVSourceListModelObjects::hasSourceListValue(object))
+                    objects.append(std::move(object));
+                collect(node->children());
+            }
+        };
+        collect(sections);
+        ORVSourceListModelObjects::ValueCache cache;
+        ORVSourceListModelObjects::prepareValueCache(cache, objects, *context);
+        EXPECT_FALSE(cache.balances.isEmpty());
+        EXPECT_FALSE(cache.groupMembers.isEmpty());
+        for (const char* code : {"USD", "EUR"}) {
+            const auto target = context->currencyForCurrencyCode(QString::fromLatin1(code), false);
+            ASSERT_TRUE(target);
+            const auto info = target->currencyInfo();
+            for (const auto& object : objects) {
+                const auto alone = ORVSourceListModelObjects::valueOfSourceListNodeInCurrency(object, *info, *context);
+                const auto together = ORVSourceListModelObjects::valueOfSourceListNodeInCurrency(object, *info, *context, &cache);
+                EXPECT_EQ(together, alone) << code << " " << nameOf(object);
+                EXPECT_EQ(ORVSourceListModelObjects::collapsedValueOfSourceListNodeInCurrency(object, *info, *context, &cache),
+                          ORVSourceListModelObjects::collapsedValueOfSourceListNodeInCurrency(object, *info, *context))
+                    << code << " " << nameOf(object);
+                ++compared;
+            }
+        }
+    });
+    EXPECT_GT(compared, 10) << "the book's accounts and groups were compared";
+}
+
 TEST_F(SourceListTreeTests, ValuesAreCarriedIntoTheNextTree)
 {
     fillBook();

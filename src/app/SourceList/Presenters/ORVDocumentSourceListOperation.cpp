@@ -420,6 +420,8 @@ std::shared_ptr<ORVCAccountingOperation> makeNewValueUpdateOperationForItems(con
             // Children come first, so each group's total reuses the values its members just got.
             ORVSourceListModelObjects::ValueCache cache;
             const SourceListValueObjects objects(nodes, *context);
+            // What the values need (group members, loans, balances) in a few reads for the whole tree.
+            ORVSourceListModelObjects::prepareValueCache(cache, objects.accounts.values() + objects.groups.values(), *context);
             for (const auto& node : nodes) {
                 if (!sourceListValueUpdateVisit(operation, *context, node, handler, cache, objects)) {
                     finished = false;

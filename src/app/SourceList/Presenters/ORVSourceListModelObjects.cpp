@@ -74,10 +74,12 @@ ModelObjectsValue modelObjectsConvert(const orv::Decimal& amount, const QString&
 using ValueCache = ORVSourceListModelObjects::ValueCache;
 
 // The account's balance plus its holdings, in its own currency.
-orv::Decimal modelObjectsAccountOwnValue(const AccountRef& account, ORVCAccountingContext& context)
+orv::Decimal modelObjectsAccountOwnValue(const AccountRef& account, ORVCAccountingContext& context, const ValueCache* cache)
 {
     // The balance after the last line item, whatever its date.
-    orv::Decimal value = balanceByDate(*account, orv::Date::distantFuture());
+    const QString identifier = account->uniqueId();
+    orv::Decimal value = cache && cache->balances.contains(identifier) ? cache->balances.value(identifier)
+                                                                       : balanceByDate(*account, orv::Date::distantFuture());
     const auto accountCurrency = account->currency();
     if (account->supportsSecurityLineItems()) {
         auto portfolio = ORVCAccountingAccountPortfolio::makeWithAccount(account);
@@ -102,7 +104,7 @@ ModelObjectsValue modelObjectsAccountValue(const AccountRef& account, const ORVC
     if (cache && cache->accountValues.contains(identifier)) {
         value = cache->accountValues.value(identifier);
     } else {
-        value = modelObjectsAccountOwnValue(account, context);
+        value = modelObjectsAccountOwnValue(account, context, cache);
         if (cache)
             cache->accountValues.insert(identifier, value);
     }
@@ -113,13 +115,19 @@ ModelObjectsValue modelObjectsAccountValue(const AccountRef& account, const ORVC
 ModelObjectsValue modelObjectsAccountCollapsedValue(const AccountRef& account, const ORVCAccountingCurrencyInfo& currency,
                                                     ORVCAccountingContext& context, ValueCache* cache)
 {
-    const auto loans = loanContextExtension(context);
-    const auto collaterals = loans ? loans->findLoanCollateralsForAssetAccountID(account->uniqueId()) : QList<ORVCAccountingLoanCollateralRef>();
+    QList<ORVCAccountingLoanCollateralRef> collaterals;
+    if (cache && cache->collateralsByAsset) {
+        collaterals = cache->collateralsByAsset->value(account->uniqueId());
+    } else if (const auto loans = loanContextExtension(context)) {
+        collaterals = loans->findLoanCollateralsForAssetAccountID(account->uniqueId());
+    }
     if (collaterals.isEmpty())
         return {};
     ModelObjectsValue loansTotal = ModelObjectsValue::of(orv::Decimal());
     for (const auto& collateral : collaterals) {
-        const auto liability = context.primaryAccountForId(collateral->liabilityAccountID());
+        const QString liabilityID = collateral->liabilityAccountID();
+        const auto held = cache ? std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(cache->accountsByID.value(liabilityID)) : nullptr;
+        const auto liability = held ? held : context.primaryAccountForId(liabilityID);
         if (!liability)
             return {};
         loansTotal = modelObjectsAdd(loansTotal, modelObjectsAccountValue(liability, currency, context, cache), currency);
@@ -144,8 +152,11 @@ ModelObjectsValue modelObjectsGroupValue(const ORVCAccountingGroup& group, const
                                          ValueCache* cache)
 {
     ModelObjectsValue total;
+    const QString identifier = group.uniqueID();
+    const QList<orv::ManagedObjectRef> members = cache && cache->groupMembers.contains(identifier) ? cache->groupMembers.value(identifier)
+                                                                                                  : group.arrangedGroupableObjects();
     // Hidden members count although they have no rows.
-    for (const orv::ManagedObjectRef& member : group.arrangedGroupableObjects()) {
+    for (const orv::ManagedObjectRef& member : members) {
         ModelObjectsValue value = modelObjectsCollapsedValue(member, currency, context, cache);
         if (value.state == ModelObjectsValue::State::None)
             value = modelObjectsValue(member, currency, context, cache);
@@ -365,6 +376,81 @@ std::optional<orv::Decimal> collapsedValueOfSourceListNodeInCurrency(const orv::
                                                                      ValueCache* cache)
 {
     return modelObjectsCollapsedValue(object, currency, context, cache).optional();
+}
+
+void prepareValueCache(ValueCache& cache, const QList<orv::ManagedObjectRef>& objects, ORVCAccountingContext& context)
+{
+    QHash<QString, orv::ManagedObjectRef> groups;
+    QList<ORVCAccountingGroupRef> pending;
+    for (const orv::ManagedObjectRef& object : objects) {
+        if (const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(object))
+            cache.accountsByID.insert(account->uniqueId(), account);
+        else if (const auto group = std::dynamic_pointer_cast<ORVCAccountingGroup>(object); group && !groups.contains(group->uniqueID()))
+            groups.insert(group->uniqueID(), group), pending.append(group);
+    }
+    // The groups' members a level at a time: the accounts and groups not read yet, one read each.
+    while (!pending.isEmpty()) {
+        QStringList accountIDs;
+        QStringList groupIDs;
+        // Each group's items are decoded once.
+        QList<QList<ORVCAccountingGroupItem>> itemsOfPending;
+        for (const auto& group : std::as_const(pending)) {
+            itemsOfPending.append(group->orderedItems());
+            for (const ORVCAccountingGroupItem& item : std::as_const(itemsOfPending.last())) {
+                if (item.itemType == ORVCAccountingPrimaryAccountGroupingType && !cache.accountsByID.contains(item.itemID))
+                    accountIDs.append(item.itemID);
+                else if (item.isGroupType() && !groups.contains(item.itemID))
+                    groupIDs.append(item.itemID);
+            }
+        }
+        accountIDs.removeDuplicates();
+        groupIDs.removeDuplicates();
+        if (!accountIDs.isEmpty())
+            cache.accountsByID.insert(context.managedObjectsForIds(accountIDs, ORVCAccountingPrimaryAccount::EntityName));
+        const auto newGroups = groupIDs.isEmpty() ? QHash<QString, orv::ManagedObjectRef>()
+                                                  : context.managedObjectsForIds(groupIDs, ORVCAccountingGroup::EntityName);
+        groups.insert(newGroups);
+        for (qsizetype position = 0; position < pending.size(); ++position) {
+            QList<orv::ManagedObjectRef> members;
+            for (const ORVCAccountingGroupItem& item : std::as_const(itemsOfPending[position])) {
+                orv::ManagedObjectRef member;
+                if (item.itemType == ORVCAccountingPrimaryAccountGroupingType)
+                    member = cache.accountsByID.value(item.itemID);
+                else if (item.isGroupType())
+                    member = groups.value(item.itemID);
+                if (member)
+                    members.append(std::move(member));
+            }
+            cache.groupMembers.insert(pending[position]->uniqueID(), members);
+        }
+        pending.clear();
+        for (const orv::ManagedObjectRef& object : newGroups)
+            if (auto group = std::dynamic_pointer_cast<ORVCAccountingGroup>(object))
+                pending.append(std::move(group));
+    }
+    // The loans on the assets, and their accounts not read yet.
+    if (const auto loans = loanContextExtension(context)) {
+        cache.collateralsByAsset = loans->findLoanCollateralsByAssetAccountID();
+        QStringList liabilityIDs;
+        for (const auto& collaterals : std::as_const(*cache.collateralsByAsset))
+            for (const auto& collateral : collaterals)
+                if (!cache.accountsByID.contains(collateral->liabilityAccountID()))
+                    liabilityIDs.append(collateral->liabilityAccountID());
+        if (!liabilityIDs.isEmpty())
+            cache.accountsByID.insert(context.managedObjectsForIds(liabilityIDs, ORVCAccountingPrimaryAccount::EntityName));
+    }
+    // Every account's balance after its last line item, read together.
+    QList<std::shared_ptr<ORVCAccountingAccountBase>> accounts;
+    QStringList accountIDs;
+    for (auto it = cache.accountsByID.cbegin(); it != cache.accountsByID.cend(); ++it) {
+        if (auto account = std::dynamic_pointer_cast<ORVCAccountingAccountBase>(it.value())) {
+            accounts.append(std::move(account));
+            accountIDs.append(it.key());
+        }
+    }
+    if (const auto balances = balancesOfAccountsByDate(accounts, orv::Date::distantFuture()))
+        for (qsizetype index = 0; index < accountIDs.size(); ++index)
+            cache.balances.insert(accountIDs[index], balances->at(index));
 }
 
 orv::ManagedObjectRef objectForDisplayableItem(const ORVDisplayableItem& item, ORVCAccountingContext& context)

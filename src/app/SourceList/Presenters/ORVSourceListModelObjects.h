@@ -15,6 +15,7 @@
 class ORVCAccountingContext;
 class ORVCAccountingCurrencyInfo;
 class ORVCAccountingGroup;
+class ORVCAccountingLoanCollateral;
 class ORVCAccountingPrimaryAccount;
 
 namespace ORVSourceListModelObjects {
@@ -37,7 +38,19 @@ void applyGroupBadge(ORVDocumentSourceListNode& group, const ORVDocumentSourceLi
 // one pass on one context: the values are not kept up to date.
 struct ValueCache {
     QHash<QString, orv::Decimal> accountValues;
+    // Read ahead by prepareValueCache (absent entries are read one at a time): each account's
+    // balance after its last line item, each group's members that have values (accounts and
+    // groups, in the group's order, hidden ones included), the loans on each asset by position.
+    QHash<QString, orv::Decimal> balances;
+    QHash<QString, QList<orv::ManagedObjectRef>> groupMembers;
+    std::optional<QHash<QString, QList<std::shared_ptr<ORVCAccountingLoanCollateral>>>> collateralsByAsset;
+    QHash<QString, orv::ManagedObjectRef> accountsByID;
 };
+
+// Reads what the values of the accounts and groups (and of every group and account inside them)
+// need in a few batched reads: the members of all the groups level by level, the loans of all
+// assets, the balances of all the accounts together.
+void prepareValueCache(ValueCache& cache, const QList<orv::ManagedObjectRef>& objects, ORVCAccountingContext& context);
 
 // Whether the object has source-list values (accounts and groups).
 bool hasSourceListValue(const orv::ManagedObjectRef& object);

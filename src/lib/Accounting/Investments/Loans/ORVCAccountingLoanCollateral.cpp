@@ -80,6 +80,21 @@ std::optional<QList<ORVCAccountingLoanCollateralRef>> ORVCAccountingLoanCollater
     return collaterals;
 }
 
+std::optional<QHash<QString, QList<ORVCAccountingLoanCollateralRef>>> ORVCAccountingLoanCollateral::collateralsByAssetAccountID(
+    orv::ManagedObjectContext& context, orv::Error* error)
+{
+    orv::FetchRequest request(ORVCAccountingLoanCollateral::EntityName);
+    request.setSortDescriptors({orv::SortDescriptor(QStringLiteral("pLiabilityPosition"), true)});
+    const auto objects = orvcExecuteFetchRequest(context, request, error);
+    if (!objects)
+        return std::nullopt;
+    QHash<QString, QList<ORVCAccountingLoanCollateralRef>> collaterals;
+    for (const auto& object : *objects)
+        if (auto collateral = std::dynamic_pointer_cast<ORVCAccountingLoanCollateral>(object))
+            collaterals[collateral->assetAccountID()].append(std::move(collateral));
+    return collaterals;
+}
+
 ORVCAccountingLoanCollateralRef ORVCAccountingLoanCollateral::insertNewLoanCollateral(
     const QString& assetAccountID, const QString& liabilityAccountID, bool overwriteExisting,
     const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error)

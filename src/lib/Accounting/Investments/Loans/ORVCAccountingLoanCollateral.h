@@ -6,6 +6,9 @@
 
 #include "Accounting/Investments/Loans/ORVCAccountingLoanRecord.h"
 
+#include <QHash>
+#include <QList>
+
 namespace orv {
 class ManagedObjectContext;
 }
@@ -45,6 +48,10 @@ public:
     // The collaterals on the asset by position; nothing when the fetch fails.
     static std::optional<QList<std::shared_ptr<ORVCAccountingLoanCollateral>>> collateralsForAssetAccountID(
         const QString& assetAccountID, orv::ManagedObjectContext& context, orv::Error* error = nullptr);
+    // Every collateral in one read, by asset account id, each asset's by position (as above);
+    // nothing when the fetch fails.
+    static std::optional<QHash<QString, QList<std::shared_ptr<ORVCAccountingLoanCollateral>>>> collateralsByAssetAccountID(
+        orv::ManagedObjectContext& context, orv::Error* error = nullptr);
 
     QString assetAccountID() const { return stringAt(AssetAccountIDSlot); }
     [[nodiscard]] bool setAssetAccountID(const QString& id, orv::Error* error = nullptr);

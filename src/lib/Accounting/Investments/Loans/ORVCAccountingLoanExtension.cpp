@@ -97,6 +97,14 @@ QList<ORVCAccountingLoanCollateralRef> ORVCAccountingLoanContextExtension::findL
         .value_or(QList<ORVCAccountingLoanCollateralRef>());
 }
 
+QHash<QString, QList<ORVCAccountingLoanCollateralRef>> ORVCAccountingLoanContextExtension::findLoanCollateralsByAssetAccountID() const
+{
+    const auto context = managedObjectContext();
+    if (!context)
+        return {};
+    return ORVCAccountingLoanCollateral::collateralsByAssetAccountID(*context).value_or(QHash<QString, QList<ORVCAccountingLoanCollateralRef>>());
+}
+
 ORVCAccountingLoanCollateralRef ORVCAccountingLoanContextExtension::findOrInsertLoanCollateral(const QString& liabilityAccountID,
                                                                                               const QString& assetAccountID,
                                                                                               bool overwriteAccountIDIfNeeded,

@@ -67,6 +67,9 @@ public:
     ORVCAccountingLoanCollateralRef findLoanCollateralForLiabilityAccountID(const QString& liabilityAccountID) const;
     // By position; empty when the fetch fails.
     QList<ORVCAccountingLoanCollateralRef> findLoanCollateralsForAssetAccountID(const QString& assetAccountID) const;
+    // Every collateral by asset account id in one read (each asset's by position); empty when the
+    // read fails.
+    QHash<QString, QList<ORVCAccountingLoanCollateralRef>> findLoanCollateralsByAssetAccountID() const;
     [[nodiscard]] ORVCAccountingLoanCollateralRef findOrInsertLoanCollateral(const QString& liabilityAccountID,
                                                                             const QString& assetAccountID,
                                                                             bool overwriteAccountIDIfNeeded,

@@ -14,6 +14,8 @@
 #include "platform/KeyValueCoding.h"
 #include "platform/store/ManagedObjectContext.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace {
@@ -235,6 +237,37 @@ QList<orv::Decimal> balanceByDates(const ORVCAccountingAccountBase& account, con
     }
     while (balances.size() < dates.size())
         balances.append(current);
+    return balances;
+}
+
+std::optional<QList<orv::Decimal>> balancesOfAccountsByDate(const QList<std::shared_ptr<ORVCAccountingAccountBase>>& accounts, const orv::Date& date,
+                                                            orv::Error* error)
+{
+    QList<orv::Decimal> balances(accounts.size());
+    // The accounts of each context are read together (ordinarily there is one context).
+    QHash<orv::ManagedObjectContext*, QList<qsizetype>> byContext;
+    QHash<orv::ManagedObjectContext*, std::shared_ptr<orv::ManagedObjectContext>> contexts;
+    for (qsizetype index = 0; index < accounts.size(); ++index) {
+        const auto context = accounts[index] ? accounts[index]->managedObjectContext() : nullptr;
+        if (!context)
+            continue;
+        byContext[context.get()].append(index);
+        contexts.insert(context.get(), context);
+    }
+    ORVCAccountingRegisterQuery query;
+    query.endDate = date; // strictly before the instant
+    for (auto it = byContext.cbegin(); it != byContext.cend(); ++it) {
+        QList<std::shared_ptr<ORVCAccountingAccountBase>> members;
+        members.reserve(it.value().size());
+        for (const qsizetype index : it.value())
+            members.append(accounts[index]);
+        const auto last = orvcFetchLastRegisterLineItems(members, *contexts.value(it.key()), query, error);
+        if (!last)
+            return std::nullopt;
+        for (qsizetype member = 0; member < members.size(); ++member)
+            if (const auto& lineItem = last->at(member))
+                balances[it.value()[member]] = lineItem->runningBalance().value_or(orv::Decimal());
+    }
     return balances;
 }
 

@@ -76,6 +76,12 @@ inline std::optional<qint64> nextTransactionNumber(const ORVCAccountingAccountBa
 orv::Decimal balanceByDate(const ORVCAccountingAccountBase& account, const orv::Date& date);
 // The same for ascending dates, with one read and one pass.
 QList<orv::Decimal> balanceByDates(const ORVCAccountingAccountBase& account, const QList<orv::Date>& dates);
+// What balanceByDate answers for each account at the one instant, in the accounts' order, read
+// together: one read per batch of accounts rather than two reads an account (for lists and
+// sidebars of many accounts). Null entries answer zero. None with the store's error when a read
+// fails.
+std::optional<QList<orv::Decimal>> balancesOfAccountsByDate(const QList<std::shared_ptr<ORVCAccountingAccountBase>>& accounts, const orv::Date& date,
+                                                            orv::Error* error = nullptr);
 
 // ---- Quick insertion ----
 // A transaction of the type (none: the account's usual one) on the date (none: now) for the

@@ -8,17 +8,21 @@
 #include "platform/KeyValueCoding.h"
 #include "platform/store/ManagedObjectContext.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
 
 namespace {
 
+constexpr qsizetype registerFetchKeyBatch = 500; // the store's own chunk of keys per read
+
 // The account register query (the reconciled states as the line item defines them).
-orv::Predicate registerFetchLineItemPredicate(const ORVCAccountingAccountBase& account, const ORVCAccountingRegisterQuery& query)
+// The account condition is "pAccount == %@" with one account or "pAccount IN %@" with a list.
+orv::Predicate registerFetchLineItemPredicate(const QString& accountCondition, const QVariant& accounts, const ORVCAccountingRegisterQuery& query)
 {
-    QString format = QStringLiteral("pAccount == %@");
-    QVariantList arguments{orv::variantFromObject(std::const_pointer_cast<orv::KeyValueCoding>(account.shared_from_this()))};
+    QString format = accountCondition;
+    QVariantList arguments{accounts};
     if (query.startDate) {
         format += QStringLiteral(" AND pTransaction.pDate >= %@");
         arguments.append(QVariant::fromValue(*query.startDate));
@@ -93,7 +97,89 @@ void registerFetchSort(QList<std::shared_ptr<ORVCAccountingLineItem>>& lineItems
         lineItems.append(std::move(entry.lineItem));
 }
 
+// Loads the transactions of the line items that are still faults, a batch of keys per read, and
+// appends every transaction to the held list.
+bool registerFetchLoadTransactions(const QList<std::shared_ptr<ORVCAccountingLineItem>>& lineItems, orv::ManagedObjectContext& context,
+                                   QList<orv::ManagedObjectRef>& held, orv::Error* error)
+{
+    QVariantList pending;
+    for (const auto& lineItem : lineItems) {
+        // Reading the to-one makes at most a fault; the faults are loaded below, in batches.
+        if (const orv::ManagedObjectRef transaction = lineItem->objectForKey(QStringLiteral("pTransaction"))) {
+            if (transaction->isFault())
+                pending.append(orv::variantFromObject(transaction));
+            held.append(transaction);
+        }
+    }
+    for (qsizetype first = 0; first < pending.size(); first += registerFetchKeyBatch) {
+        orv::FetchRequest transactions(ORVCAccountingTransaction::EntityName);
+        transactions.setPredicate(orv::Predicate::predicateWithFormat(QStringLiteral("SELF IN %@"), {QVariant(pending.mid(first, registerFetchKeyBatch))}));
+        if (!context.executeFetchRequest(transactions, error))
+            return false;
+    }
+    return true;
+}
+
+QList<std::shared_ptr<ORVCAccountingLineItem>> registerFetchCast(const QList<orv::ManagedObjectRef>& objects)
+{
+    QList<std::shared_ptr<ORVCAccountingLineItem>> lineItems;
+    lineItems.reserve(objects.size());
+    for (const orv::ManagedObjectRef& object : objects)
+        if (auto lineItem = std::dynamic_pointer_cast<ORVCAccountingLineItem>(object))
+            lineItems.append(std::move(lineItem));
+    return lineItems;
+}
+
 } // namespace
+
+std::optional<QList<std::shared_ptr<ORVCAccountingLineItem>>> orvcFetchLastRegisterLineItems(
+    const QList<std::shared_ptr<ORVCAccountingAccountBase>>& accounts, orv::ManagedObjectContext& context, const ORVCAccountingRegisterQuery& query,
+    orv::Error* error)
+{
+    QList<std::shared_ptr<ORVCAccountingLineItem>> last(accounts.size());
+    // An account may be listed more than once; each is read once.
+    QHash<orv::ManagedObjectID, QList<qsizetype>> positions;
+    QVariantList keys;
+    for (qsizetype index = 0; index < accounts.size(); ++index) {
+        if (!accounts[index])
+            continue;
+        QList<qsizetype>& listed = positions[accounts[index]->objectID()];
+        if (listed.isEmpty())
+            keys.append(orv::variantFromObject(accounts[index]));
+        listed.append(index);
+    }
+    // As for one register: the store sorts in SQL unless the context has unsaved changes, when
+    // the rows are sorted here over their transactions read in batches.
+    const bool sortHere = context.hasChanges();
+    for (qsizetype first = 0; first < keys.size(); first += registerFetchKeyBatch) {
+        ORVCAccountingRegisterQuery batchQuery = query;
+        batchQuery.newestFirst = false;
+        batchQuery.fetchLimit = 0;
+        orv::FetchRequest request(ORVCAccountingLineItem::EntityName);
+        request.setPredicate(registerFetchLineItemPredicate(QStringLiteral("pAccount IN %@"), QVariant(keys.mid(first, registerFetchKeyBatch)), batchQuery));
+        if (!sortHere)
+            request.setSortDescriptors(registerFetchSortDescriptors(false));
+        const auto fetched = context.executeFetchRequest(request, error);
+        if (!fetched)
+            return std::nullopt;
+        QList<std::shared_ptr<ORVCAccountingLineItem>> lineItems = registerFetchCast(*fetched);
+        QList<orv::ManagedObjectRef> transactions;
+        if (sortHere) {
+            if (!registerFetchLoadTransactions(lineItems, context, transactions, error))
+                return std::nullopt;
+            registerFetchSort(lineItems, false);
+        }
+        // In register order, so each account's last line item is the last one seen.
+        for (const auto& lineItem : lineItems) {
+            const orv::ManagedObjectRef account = lineItem->objectForKey(QStringLiteral("pAccount"));
+            const auto position = account ? positions.constFind(account->objectID()) : positions.constEnd();
+            if (position != positions.constEnd())
+                for (const qsizetype index : *position)
+                    last[index] = lineItem;
+        }
+    }
+    return last;
+}
 
 std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterRows(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context,
                                                                 const ORVCAccountingRegisterQuery& query, orv::Error* error)
@@ -104,7 +190,8 @@ std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterRows(const ORVCAccoun
     // transactions read once below.
     const bool sortHere = context.hasChanges() && query.fetchLimit == 0;
     orv::FetchRequest lineItems(ORVCAccountingLineItem::EntityName);
-    lineItems.setPredicate(registerFetchLineItemPredicate(account, query));
+    lineItems.setPredicate(registerFetchLineItemPredicate(
+        QStringLiteral("pAccount == %@"), orv::variantFromObject(std::const_pointer_cast<orv::KeyValueCoding>(account.shared_from_this())), query));
     if (!sortHere)
         lineItems.setSortDescriptors(registerFetchSortDescriptors(query.newestFirst));
     lineItems.setFetchLimit(query.fetchLimit);
@@ -112,27 +199,9 @@ std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterRows(const ORVCAccoun
     if (!fetched)
         return std::nullopt;
     ORVCAccountingRegisterRows rows;
-    rows.lineItems.reserve(fetched->size());
-    QVariantList pending;
-    for (const orv::ManagedObjectRef& object : *fetched) {
-        auto lineItem = std::dynamic_pointer_cast<ORVCAccountingLineItem>(object);
-        if (!lineItem)
-            continue;
-        // Reading the to-one makes at most a fault; the faults are loaded below, in batches.
-        if (const orv::ManagedObjectRef transaction = lineItem->objectForKey(QStringLiteral("pTransaction"))) {
-            if (transaction->isFault())
-                pending.append(orv::variantFromObject(transaction));
-            rows.transactions.append(transaction);
-        }
-        rows.lineItems.append(std::move(lineItem));
-    }
-    constexpr qsizetype batch = 500; // the store's own chunk of keys per read
-    for (qsizetype first = 0; first < pending.size(); first += batch) {
-        orv::FetchRequest transactions(ORVCAccountingTransaction::EntityName);
-        transactions.setPredicate(orv::Predicate::predicateWithFormat(QStringLiteral("SELF IN %@"), {QVariant(pending.mid(first, batch))}));
-        if (!context.executeFetchRequest(transactions, error))
-            return std::nullopt;
-    }
+    rows.lineItems = registerFetchCast(*fetched);
+    if (!registerFetchLoadTransactions(rows.lineItems, context, rows.transactions, error))
+        return std::nullopt;
     if (auto currency = account.currency()) {
         rows.currencies.append(std::move(currency));
     } else {

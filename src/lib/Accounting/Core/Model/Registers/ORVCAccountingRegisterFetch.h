@@ -52,3 +52,10 @@ public:
                                                                               orv::ManagedObjectContext& context,
                                                                               const ORVCAccountingRegisterQuery& query,
                                                                               orv::Error* error = nullptr);
+
+// The last line item in register order of each account (null for an account without one) among
+// those the query selects, in the accounts' order: one read per batch of accounts rather than one
+// an account. The query's order and limit do not apply. Accounts of the context only.
+[[nodiscard]] std::optional<QList<std::shared_ptr<ORVCAccountingLineItem>>> orvcFetchLastRegisterLineItems(
+    const QList<std::shared_ptr<ORVCAccountingAccountBase>>& accounts, orv::ManagedObjectContext& context, const ORVCAccountingRegisterQuery& query,
+    orv::Error* error = nullptr);

@@ -90,6 +90,65 @@ TEST_F(AccountRegisterFixture, BalanceByDateBoundaries)
     });
 }
 
+// The batched read answers what balanceByDate answers, account by account, at every instant:
+// accounts with and without line items, several on one day, postdated ones, other currencies, an
+// investment account, a category; with unsaved changes (sorted in memory) and after a save (sorted
+// by the store).
+TEST_F(AccountRegisterFixture, BalancesOfAccountsByDateAnswerAsBalanceByDate)
+{
+    ORVCAccountingAccountBaseRef brokerage;
+    book.perform([&] { brokerage = book.accountIn(ORVCAccountClassInvestment, "Brokerage", book.a.usd); });
+    ASSERT_TRUE(brokerage);
+    const QList<orv::Date> instants{day(1), day(2), day(2, 12.001), day(4), day(6), day(6, 13), day(40), orv::Date::distantFuture()};
+    const QList<ORVCAccountingAccountBaseRef> accounts{book.a.checking, book.a.savings, book.a.euroAccount, nullptr, book.a.poundAccount,
+                                                      brokerage,        book.a.groceries, book.a.checking};
+    const auto compare = [&](const char* state) {
+        book.perform([&] {
+            for (const orv::Date& instant : instants) {
+                orv::Error error;
+                const auto balances = balancesOfAccountsByDate(accounts, instant, &error);
+                ASSERT_TRUE(balances) << state << error.debugDescription().toStdString();
+                ASSERT_EQ(balances->size(), accounts.size());
+                for (qsizetype index = 0; index < accounts.size(); ++index) {
+                    const orv::Decimal expected = accounts[index] ? balanceByDate(*accounts[index], instant) : orv::Decimal();
+                    EXPECT_EQ(balances->at(index), expected)
+                        << state << ", account " << index << " at " << instant.toQDateTime().toString(Qt::ISODate).toStdString();
+                }
+            }
+        });
+    };
+    book.perform([&] {
+        registertest::book(book, book.a.checking, day(2), "10");
+        registertest::book(book, book.a.checking, day(4), "5");
+        registertest::book(book, book.a.checking, day(6), "1"); // two on one day: the later in register order counts
+        registertest::book(book, book.a.checking, day(6), "2");
+        registertest::book(book, book.a.checking, day(30), "100"); // postdated
+        registertest::book(book, book.a.euroAccount, day(3), "7.5");
+        registertest::book(book, book.a.euroAccount, day(5), "-2.25");
+        registertest::book(book, book.a.poundAccount, day(6, 12), "3");
+        registertest::book(book, brokerage, day(1, 13), "250");
+        registertest::book(book, brokerage, day(6, 11), "-50");
+        EXPECT_EQ(balanceByDate(*book.a.checking, day(6, 13)), dec("18")) << "the fixture's own expectation";
+    });
+    compare("unsaved");
+    book.perform([&] {
+        orv::Error error;
+        ASSERT_TRUE(book.context->commitChanges(&error)) << error.debugDescription().toStdString();
+        EXPECT_FALSE(book.moc()->hasChanges());
+    });
+    compare("saved");
+    // The same day's order changed by hand: the batched read follows the register order.
+    book.perform([&] {
+        const auto items = orderedLineItemsBetweenStartDate(*book.a.checking, day(6, 0), day(7, 0), std::nullopt, false);
+        ASSERT_EQ(items.size(), 2);
+        moveLineItem(*book.a.checking, items.last(), items.first(), true);
+    });
+    compare("reordered, unsaved");
+    book.perform([&] {
+        EXPECT_TRUE(balancesOfAccountsByDate({}, day(1)).value_or(QList<orv::Decimal>{dec("1")}).isEmpty());
+    });
+}
+
 TEST_F(AccountRegisterFixture, DateRangesAndStates)
 {
     book.perform([&] {
