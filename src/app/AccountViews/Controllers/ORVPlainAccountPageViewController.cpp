@@ -44,7 +44,8 @@ QWidget* ORVPlainAccountPageViewController::loadView()
     column->addWidget(m_titleLabel);
     ORVMLayoutRootView* rootView = nullptr;
     QScrollArea* area = ORVMLayoutRootView::makeScrollArea(&rootView, view);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Narrower than its columns need, the register scrolls sideways rather than overlapping them.
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area->setObjectName(QStringLiteral("account-register"));
     rootView->setBackgroundColor(QColor(Qt::white));
     m_rootView = rootView;
@@ -112,6 +113,7 @@ void ORVPlainAccountPageViewController::showItem()
             ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(self.data()), target);
     });
     m_rootView->updatePrimitiveLayoutIfNeeded(); // loads the rows' layout and makes the controller
+    m_rootView->setMinimumLayoutWidth(m_table->minimumRowWidth());
     // The register's line items to select and expand, as the item carries them for the transaction list.
     const QVariantMap lineItems = item.property(ORVPrimaryAccountDisplayableItemAspectTransactionListPropertiesKey).toMap();
     m_pendingExpansion = lineItems.value(ORVPrimaryAccountDisplayableItemExpandedLineItemsKey).toStringList();

@@ -211,6 +211,11 @@ std::shared_ptr<ORVMLayoutTablePrimitive> ORVLineItemTablePrimitive::table() con
     return m_tableController ? m_tableController->lineItemTablePrimitive() : nullptr;
 }
 
+double ORVLineItemTablePrimitive::minimumRowWidth() const
+{
+    return m_tableController ? m_tableController->minimumRowWidth() : 0;
+}
+
 ORVLineItemTablePrimitiveDataSource* ORVLineItemTablePrimitive::dataSource() const
 {
     return m_dataSource.lock().get();

@@ -102,6 +102,8 @@ public:
     const std::shared_ptr<ORVLineItemTablePrimitiveController>& tableController() const { return m_tableController; }
     // The layout table of the register (none until loaded).
     std::shared_ptr<ORVMLayoutTablePrimitive> table() const;
+    // The narrowest the rows can be laid out without overlapping cells (0 until loaded).
+    double minimumRowWidth() const;
     std::shared_ptr<ORVLineItemTableTransientPrimitiveContainer> sectionHeaderContainer() const { return m_sectionHeaderContainer; }
 
     // ---- Sorting ----
