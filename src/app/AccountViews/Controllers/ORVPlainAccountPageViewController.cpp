@@ -7,11 +7,15 @@
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
+#include "Shell/Public/ORVApplication.h"
 #include "Shell/Public/ORVDocument.h"
 
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
+#include "Layout/Primitives/ORVCLayoutPrimitiveContainer.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
+#include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -49,6 +53,7 @@ QWidget* ORVPlainAccountPageViewController::loadView()
     area->setObjectName(QStringLiteral("account-register"));
     rootView->setBackgroundColor(QColor(Qt::white));
     m_rootView = rootView;
+    rootView->installEventFilter(this); // the snapshot lines follow what is drawn
     column->addWidget(area, 1);
     m_table = std::make_shared<ORVLineItemTablePrimitive>();
     m_table->setLineItemStyle(ORVLineItemStyleRegister);
@@ -148,4 +153,33 @@ void ORVPlainAccountPageViewController::applyItemState()
 bool ORVPlainAccountPageViewController::selectInitialFirstResponder()
 {
     return m_rootView && m_rootView->selectInitialFirstResponder();
+}
+
+bool ORVPlainAccountPageViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_rootView && event->type() == QEvent::Paint)
+        updateSnapshotLines();
+    return ORVDisplayableItemPlainContentViewController::eventFilter(watched, event);
+}
+
+void ORVPlainAccountPageViewController::updateSnapshotLines()
+{
+    if (!isViewLoaded() || !m_rootView || !m_table)
+        return;
+    QStringList lines;
+    const auto layoutTable = m_table->table();
+    if (m_source && layoutTable) {
+        // The shown part of the root view, in the layout table's coordinates.
+        const QRect shown = m_rootView->fixedUpVisibleRect();
+        double x = 0;
+        double y = 0;
+        for (ORVCLayoutPrimitivePtr primitive = layoutTable; primitive;
+             primitive = std::dynamic_pointer_cast<ORVCLayoutPrimitive>(primitive->container())) {
+            x += primitive->frame().x;
+            y += primitive->frame().y;
+        }
+        for (const QString& row : m_table->rowTextsInRect(ORVCLayoutRect(shown.x() - x, shown.y() - y, shown.width(), shown.height())))
+            lines << QStringLiteral("register row: %1").arg(row);
+    }
+    view()->setProperty(ORVWindowSnapshotLinesProperty, lines);
 }
