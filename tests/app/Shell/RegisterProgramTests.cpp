@@ -25,8 +25,8 @@ namespace {
 
 const QString RegisterProgramTestsAccount = QStringLiteral("Everyday Register");
 
-// The sidebar's book plus an account with deposits, withdrawals, a cleared run and a postdated
-// bill, committed and saved as a package.
+// The sidebar's book plus an account with deposits, withdrawals, transfers, categorised and
+// uncategorised rows, a cleared run and a postdated bill, committed and saved as a package.
 QUrl RegisterProgramTestsPackage(const QString& folder)
 {
     ORVDocument document;
@@ -39,10 +39,16 @@ QUrl RegisterProgramTestsPackage(const QString& folder)
         const auto usd = context->currencyForCurrencyCode(QStringLiteral("USD"), false);
         const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(ORVCAccountingAccountBase::insertNewAccountOfClass(
             ORVCAccountClassChecking, nullptr, RegisterProgramTestsAccount, false, usd, QString(), context->managedObjectContext(), &error));
-        if (!account)
+        const auto fund = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassSavings, nullptr, QStringLiteral("Rainy Day Fund"),
+                                                                            false, usd, QString(), context->managedObjectContext(), &error);
+        const auto groceries = ORVCAccountingAccountBase::insertNewAccountOfClass(
+            ORVCAccountClassExpenseCategory, nullptr, QStringLiteral("Groceries"), false, nullptr, QString(), context->managedObjectContext(), &error);
+        if (!account || !fund || !groceries)
             return;
-        for (int index = 0; index < 36; ++index) {
-            const QDateTime when(QDate(2026, 1, 1).addDays(index * 3), QTime(12, 0), Qt::UTC);
+        for (int index = 0; index < 37; ++index) {
+            // The last one is dated after today: a postdated bill at the top of the register.
+            const QDate day = index == 36 ? QDate::currentDate().addDays(20) : QDate(2026, 1, 1).addDays(index * 3);
+            const QDateTime when(day, QTime(12, 0), Qt::UTC);
             const QString amount = index % 4 == 0 ? QStringLiteral("%1.25").arg(900 + index) : QStringLiteral("-%1.40").arg(12 + index * 3);
             const auto lineItem = insertNewTransactionOfType(*account, nullptr, orv::Date::fromQDateTime(when),
                                                              orv::Decimal::fromString(amount), &error);
@@ -50,6 +56,10 @@ QUrl RegisterProgramTestsPackage(const QString& folder)
                 return;
             if (index < 10 && !lineItem->setCleared(true, &error))
                 return;
+            // Transfers to the fund and grocery spending among the uncategorised rows.
+            const auto siblings = lineItem->orderedSiblingLineItems();
+            if (!siblings.isEmpty() && index % 4 != 0)
+                siblings.first()->setAccount(index % 3 == 0 ? fund : groceries);
         }
         made = true;
     });
@@ -92,7 +102,10 @@ TEST(RegisterProgramTests, AChosenAccountShowsItsRegisterRows)
     const QString text = QString::fromUtf8(dump.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("pane 1: %1 [main]\n").arg(RegisterProgramTestsAccount))) << text.toStdString();
     // The newest rows are in view, the oldest are not (the register scrolls).
+    EXPECT_TRUE(text.contains(QStringLiteral("| Payee 37 |"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("| Payee 36 |"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("| Rainy Day Fund |"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("| Groceries |"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("| Payee 01 |"))) << text.toStdString();
     EXPECT_GE(text.count(QStringLiteral("register row: ")), 5) << text.toStdString();
 
