@@ -15,6 +15,8 @@
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -163,6 +165,19 @@ TEST(PlainAccountPage, ShowsTheItemsAccountWithItsSelectionAndExpansionAndOpensF
     page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
     const auto files = apptest::renderWidget(view, QStringLiteral("AccountViews/plain-account-page"));
     EXPECT_FALSE(files.picture.isEmpty());
+
+    // Narrower than the rows need (the main window at its least size), the register scrolls
+    // sideways: the rows keep their least width and no cells are drawn over each other.
+    const double least = table->minimumRowWidth();
+    ASSERT_GT(least, 300.0);
+    view->resize(300, 400);
+    QCoreApplication::processEvents();
+    page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
+    auto* area = view->findChild<QScrollArea*>(QStringLiteral("account-register"));
+    ASSERT_TRUE(area);
+    EXPECT_GE(double(page->layoutRootView()->width()), least);
+    EXPECT_NE(area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_GT(area->horizontalScrollBar()->maximum(), 0) << "the rest of the row is reached by scrolling";
     view->hide();
 }
 

@@ -74,7 +74,10 @@ TEST(RegisterPictures, RowsOfEveryKind)
     ASSERT_TRUE(reconciled->setCleared(true, &error));
     ASSERT_TRUE(reconciled->setStatement(statement, &error));
     rows.append(reconciled);
-    rows.append(book.book(book.checking, book.rent, "-1200", day(25), QStringLiteral("Next month's rent (postdated)")));
+    const auto postdated = book.book(book.checking, book.rent, "-1200", day(25), QStringLiteral("Next month's rent (postdated)"));
+    rows.append(postdated);
+    const auto uncategorized = book.book(book.checking, ORVCAccountingAccountBaseRef(), "-7.25", day(4), QStringLiteral("Parking meter"));
+    rows.append(uncategorized);
 
     auto source = std::make_shared<registertest::Source>();
     source->sections = {rows};
@@ -88,11 +91,22 @@ TEST(RegisterPictures, RowsOfEveryKind)
     EXPECT_EQ(row(matched)->statusKind(), 2u);
     EXPECT_EQ(row(joined)->statusKind(), 3u);
     EXPECT_EQ(row(adjustment)->statusKind(), 4u);
-    EXPECT_TRUE(row(rows.last())->postdated());
+    EXPECT_TRUE(row(postdated)->postdated());
     EXPECT_TRUE(row(reconciled)->reconciledFlag());
-    EXPECT_FALSE(row(split)->image().isNull()) << "images are shown by default";
+    EXPECT_FALSE(row(uncategorized)->image().isNull()) << "an uncategorised row shows its picture by default";
+    EXPECT_TRUE(row(split)->image().isNull()) << "categories have no pictures, so neither has their split";
+    EXPECT_TRUE(row(cleared)->image().isNull()) << "a row without a picture shows none";
     const auto files = apptest::renderWidget(&view.window, QStringLiteral("TransactionEntry/register-rows"));
     EXPECT_FALSE(files.picture.isEmpty());
+
+    // As wide as the register pane beside the sidebar in a new main window: the columns still fit.
+    registertest::View narrowView(ORVLineItemStyleRegister, source, QSize(480, 600));
+    narrowView.table->expandSplitLineItems(true, {split});
+    narrowView.layOut();
+    EXPECT_LE(narrowView.table->minimumRowWidth(), 470.0) << "the rows fit beside the sidebar";
+    EXPECT_GT(narrowView.table->minimumRowWidth(), 300.0) << "every fixed column counts";
+    const auto narrow = apptest::renderWidget(&narrowView.window, QStringLiteral("TransactionEntry/register-rows-narrow"));
+    EXPECT_FALSE(narrow.picture.isEmpty());
 }
 
 TEST(RegisterPictures, StatementStyleWithSectionHeadersAndAnEmptySection)

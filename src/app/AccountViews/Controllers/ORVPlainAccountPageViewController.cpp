@@ -7,11 +7,15 @@
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
+#include "Shell/Public/ORVApplication.h"
 #include "Shell/Public/ORVDocument.h"
 
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
+#include "Layout/Primitives/ORVCLayoutPrimitiveContainer.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
+#include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -44,10 +48,12 @@ QWidget* ORVPlainAccountPageViewController::loadView()
     column->addWidget(m_titleLabel);
     ORVMLayoutRootView* rootView = nullptr;
     QScrollArea* area = ORVMLayoutRootView::makeScrollArea(&rootView, view);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Narrower than its columns need, the register scrolls sideways rather than overlapping them.
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area->setObjectName(QStringLiteral("account-register"));
     rootView->setBackgroundColor(QColor(Qt::white));
     m_rootView = rootView;
+    rootView->installEventFilter(this); // the snapshot lines follow what is drawn
     column->addWidget(area, 1);
     m_table = std::make_shared<ORVLineItemTablePrimitive>();
     m_table->setLineItemStyle(ORVLineItemStyleRegister);
@@ -112,6 +118,7 @@ void ORVPlainAccountPageViewController::showItem()
             ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(self.data()), target);
     });
     m_rootView->updatePrimitiveLayoutIfNeeded(); // loads the rows' layout and makes the controller
+    m_rootView->setMinimumLayoutWidth(m_table->minimumRowWidth());
     // The register's line items to select and expand, as the item carries them for the transaction list.
     const QVariantMap lineItems = item.property(ORVPrimaryAccountDisplayableItemAspectTransactionListPropertiesKey).toMap();
     m_pendingExpansion = lineItems.value(ORVPrimaryAccountDisplayableItemExpandedLineItemsKey).toStringList();
@@ -146,4 +153,33 @@ void ORVPlainAccountPageViewController::applyItemState()
 bool ORVPlainAccountPageViewController::selectInitialFirstResponder()
 {
     return m_rootView && m_rootView->selectInitialFirstResponder();
+}
+
+bool ORVPlainAccountPageViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_rootView && event->type() == QEvent::Paint)
+        updateSnapshotLines();
+    return ORVDisplayableItemPlainContentViewController::eventFilter(watched, event);
+}
+
+void ORVPlainAccountPageViewController::updateSnapshotLines()
+{
+    if (!isViewLoaded() || !m_rootView || !m_table)
+        return;
+    QStringList lines;
+    const auto layoutTable = m_table->table();
+    if (m_source && layoutTable) {
+        // The shown part of the root view, in the layout table's coordinates.
+        const QRect shown = m_rootView->fixedUpVisibleRect();
+        double x = 0;
+        double y = 0;
+        for (ORVCLayoutPrimitivePtr primitive = layoutTable; primitive;
+             primitive = std::dynamic_pointer_cast<ORVCLayoutPrimitive>(primitive->container())) {
+            x += primitive->frame().x;
+            y += primitive->frame().y;
+        }
+        for (const QString& row : m_table->rowTextsInRect(ORVCLayoutRect(shown.x() - x, shown.y() - y, shown.width(), shown.height())))
+            lines << QStringLiteral("register row: %1").arg(row);
+    }
+    view()->setProperty(ORVWindowSnapshotLinesProperty, lines);
 }

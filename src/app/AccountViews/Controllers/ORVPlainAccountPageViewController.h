@@ -40,6 +40,9 @@ private:
     void showItem();
     // The item's selection and expanded splits, once the register is laid out.
     void applyItemState();
+    // The window snapshot's lines: the account and the register rows in view.
+    void updateSnapshotLines();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     std::shared_ptr<ORVCAccountingContext> mainContext();
 
     std::shared_ptr<ORVCAccountingContext> m_mainContext;

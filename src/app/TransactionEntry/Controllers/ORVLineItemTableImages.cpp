@@ -111,7 +111,7 @@ QImage compositeImage(const QList<QImage>& images)
         ++drawn;
     }
     painter.end();
-    return composite;
+    return drawn == 0 ? QImage() : composite; // no pictures make none, not an empty square
 }
 
 void registerImages()

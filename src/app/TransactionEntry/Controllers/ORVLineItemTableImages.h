@@ -15,12 +15,15 @@ namespace ORVLineItemTableImages {
 QString securityTypeImageName(qint64 securityType);
 inline const QString unknownSecurityTypeImageName = QStringLiteral("security-unknown");
 inline const QString uncategorizedCategoryImageName = QStringLiteral("category-uncategorized");
+// The width of the rows' picture column when pictures are shown (the layouts' first column).
+inline constexpr double imageColumnWidth = 24;
 
 QImage imageNamed(const QString& name);
 // None for a line item without security data; "security-unknown" when its security has no picture.
 QImage securityImageForLineItem(const ORVCAccountingLineItem& lineItem);
 QImage uncategorizedCategoryImage();
-// 40 × 40: image n at (20 × (n mod 2), 20 × (n div 2)), 20 × 20 each; at most four, none skipped.
+// 40 × 40: image n at (20 × (n mod 2), 20 × (n div 2)), 20 × 20 each; at most four, missing ones
+// skipped; none when none of them is a picture.
 QImage compositeImage(const QList<QImage>& images);
 // Registers the security-type and uncategorised pictures as named images.
 void registerImages();

@@ -94,11 +94,33 @@ void ORVLineItemTablePrimitiveController::showTransactionImage(bool show)
         if (!columns || columns->identifier() != ORVLineItemTableImageColumnsIdentifier)
             return;
         if (!columns->columns().isEmpty()) {
-            columns->columns().first()->setWidth(show ? 60 : 0);
+            columns->columns().first()->setWidth(show ? ORVLineItemTableImages::imageColumnWidth : 0);
             columns->setNeedsWidthLayout();
         }
         *stop = true;
     });
+}
+
+double ORVLineItemTablePrimitiveController::minimumRowWidth() const
+{
+    if (!m_table || !m_table->templatePrimitive())
+        return 0;
+    double width = 0;
+    m_table->templatePrimitive()->enumeratePrimitives(0, [&](ORVCLayoutPrimitive* primitive, const ORVCLayoutIndexPath&, bool* stop) {
+        auto* row = dynamic_cast<ORVCLayoutRowPrimitive*>(primitive);
+        const auto columns = row ? row->columnGroup() : nullptr;
+        if (!columns)
+            return;
+        for (qsizetype index = 0; index < columns->columnCount(); ++index) {
+            const ORVCLayoutColumnPtr& column = columns->columns().at(index);
+            width += column->type() == ORVCLayoutColumn::Fixed ? column->width() : column->minWidth();
+            width += columns->paddingForColumnAtIndex(quint64(index));
+        }
+        const ORVCLayoutInsetMetrics insets = row->insetMetrics();
+        width += insets.leftOffset + insets.rightOffset;
+        *stop = true;
+    });
+    return width;
 }
 
 void ORVLineItemTablePrimitiveController::reloadTable()
@@ -280,9 +302,10 @@ void ORVLineItemTablePrimitiveController::setDropRowIndexPath(const ORVCLayoutOp
 
 QImage ORVLineItemTablePrimitiveController::imageForLineItem(const LineItemRef& lineItem) const
 {
-    // Accounts and categories have no pictures of their own yet.
+    // Accounts and categories have no pictures of their own yet: only a line item without an
+    // account (uncategorised) shows one.
     const auto transaction = lineItem ? lineItem->transaction() : nullptr;
-    if (transaction && transaction->adjustment())
+    if (!lineItem || (transaction && transaction->adjustment()) || lineItem->account())
         return {};
     return ORVLineItemTableImages::uncategorizedCategoryImage();
 }

@@ -48,8 +48,11 @@ public:
     void setEmptyLineItemPrimitive(const ORVCLayoutPrimitivePtr& primitive);
     bool showTransactionImages() const { return m_showTransactionImages; }
     void setShowTransactionImages(bool flag);
-    // The image column ("transaction-table-image-columns") 60 wide with images, else 0.
+    // The image column ("transaction-table-image-columns") as wide as a picture with images, else 0.
     void showTransactionImage(bool show);
+    // The narrowest a row can be without its cells overlapping: fixed columns, the least width of
+    // the others and the spacing between them (0 before the rows' layout is loaded).
+    double minimumRowWidth() const;
     bool shouldEditLineItemsModally() const { return m_shouldEditLineItemsModally; }
     void setShouldEditLineItemsModally(bool flag) { m_shouldEditLineItemsModally = flag; }
 

@@ -211,6 +211,33 @@ std::shared_ptr<ORVMLayoutTablePrimitive> ORVLineItemTablePrimitive::table() con
     return m_tableController ? m_tableController->lineItemTablePrimitive() : nullptr;
 }
 
+double ORVLineItemTablePrimitive::minimumRowWidth() const
+{
+    return m_tableController ? m_tableController->minimumRowWidth() : 0;
+}
+
+QStringList ORVLineItemTablePrimitive::rowTextsInRect(const ORVCLayoutRect& rect)
+{
+    QStringList lines;
+    const auto layoutTable = table();
+    if (!layoutTable || !m_tableController)
+        return lines;
+    static const QStringList keys = {QStringLiteral("dateText"),     QStringLiteral("checkNumberText"), QStringLiteral("payee"),
+                                     QStringLiteral("categoryText"), QStringLiteral("withdrawalText"),  QStringLiteral("depositText"),
+                                     QStringLiteral("balanceText")};
+    for (const ORVCLayoutRowIndexPath& path : layoutTable->indexPathsForRowsInRect(rect)) {
+        const auto rowObject = m_tableController->rowObjectForLineItem(lineItemForRowAtIndexPath(path));
+        if (!rowObject)
+            continue;
+        QStringList fields;
+        for (const QString& key : keys)
+            if (const QString text = rowObject->valueForKey(key).toString(); !text.isEmpty())
+                fields << text;
+        lines << fields.join(QStringLiteral(" | "));
+    }
+    return lines;
+}
+
 ORVLineItemTablePrimitiveDataSource* ORVLineItemTablePrimitive::dataSource() const
 {
     return m_dataSource.lock().get();

@@ -102,6 +102,11 @@ public:
     const std::shared_ptr<ORVLineItemTablePrimitiveController>& tableController() const { return m_tableController; }
     // The layout table of the register (none until loaded).
     std::shared_ptr<ORVMLayoutTablePrimitive> table() const;
+    // The narrowest the rows can be laid out without overlapping cells (0 until loaded).
+    double minimumRowWidth() const;
+    // What each row shown in the rectangle (the layout table's coordinates) says, one line a row:
+    // date, number, description, category and amounts, the empty ones left out.
+    QStringList rowTextsInRect(const ORVCLayoutRect& rect);
     std::shared_ptr<ORVLineItemTableTransientPrimitiveContainer> sectionHeaderContainer() const { return m_sectionHeaderContainer; }
 
     // ---- Sorting ----
