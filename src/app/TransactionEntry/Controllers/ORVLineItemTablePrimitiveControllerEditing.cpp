@@ -214,6 +214,10 @@ void ORVLineItemTablePrimitiveController::endEditingLineItemCommitChanges(bool c
                 if (auto* view = m_table->tableView())
                     view->setFocus(Qt::OtherFocusReason);
             }
+            // The placeholder row of a new transaction is gone: the same row index may now
+            // stand for another line item, so the selection is announced in any case.
+            if (m_dataSource)
+                m_dataSource->selectionDidChangeInLineItemTableController(this);
             if (completion)
                 completion(success, orv::Error());
         });

@@ -131,9 +131,21 @@ QList<QWidget*> ORVTransactionEditorView::keyViewLoop() const
 
 void ORVTransactionEditorView::selectFirstField(bool)
 {
-    // New and existing transactions both start at the payee, the field that fills the rest.
+    // New and existing transactions both start at the payee, the field that fills the rest. A
+    // view not shown yet (the register places it at its next layout) takes the focus when shown.
+    m_pendingFirstFocus = !isVisible();
+    if (m_pendingFirstFocus)
+        return;
     m_payee->setFocus(Qt::OtherFocusReason);
     m_payee->selectAll();
+}
+
+void ORVTransactionEditorView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_pendingFirstFocus && m_presenter && m_presenter->isEditing())
+        selectFirstField(true);
+    m_pendingFirstFocus = false;
 }
 
 QString ORVTransactionEditorView::messageText() const

@@ -59,6 +59,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
@@ -86,4 +87,5 @@ private:
     bool m_reloading = false;
     // Set while Escape abandons the edit: the fields' last editing writes nothing.
     bool m_abandoning = false;
+    bool m_pendingFirstFocus = false;
 };
