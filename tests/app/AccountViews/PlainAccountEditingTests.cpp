@@ -259,3 +259,23 @@ TEST(PlainAccountEditing, NewTransactionCommandOpensADatedEditorAndTheGeneratorL
     EXPECT_FALSE(fixture.book.moc()->hasChanges());
     generator.setClock({});
 }
+
+TEST(PlainAccountEditing, ADepositTurnedIntoAPaymentWithReturnKeepsOnlyThePayment)
+{
+    EditingTestsPage fixture;
+    const auto deposit = fixture.book.book(fixture.book.checking, fixture.book.salary, "250", day(10), QStringLiteral("Pay"));
+    ASSERT_TRUE(fixture.book.save());
+    fixture.layout();
+    const quint64 row = fixture.table().table()->rowIndexForIndexPath(fixture.table().indexPathForRowOfLineItem(deposit));
+    ASSERT_NE(row, ORVCLayoutNotFound);
+    fixture.doubleClickRow(row);
+    ORVTransactionEditorView* editor = fixture.editor();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->increaseField()->text(), QStringLiteral("250"));
+    // Typed into the payment and saved with Return at once: the deposit shown is not written back.
+    EditingTestsPage::type(editor->decreaseField(), QStringLiteral("40"));
+    QTest::keyClick(editor->decreaseField(), Qt::Key_Return);
+    fixture.layout();
+    EXPECT_FALSE(fixture.controller().isEditingTransaction());
+    EXPECT_EQ(deposit->accountAmount(), registertest::dec("-40"));
+}

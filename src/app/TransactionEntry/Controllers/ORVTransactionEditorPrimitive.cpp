@@ -95,7 +95,8 @@ void ORVTransactionEditorPrimitive::finish(bool commit)
 void ORVTransactionEditorPrimitive::calculateContentSizeMetrics(ORVCLayoutSizeMetrics& metrics, QSizeF constraint)
 {
     const QSize wanted = m_view->sizeHint();
-    const double width = std::max<double>(ORVTransactionEditorView::minimumEditorWidth, constraint.width());
+    // As wide as the row: the register does not scroll sideways, so the editor never overhangs it.
+    const double width = constraint.width() > 0 ? constraint.width() : double(ORVTransactionEditorView::minimumEditorWidth);
     const double height = wanted.height();
     metrics.size = QSizeF(width, height);
     metrics.topBaseline = 0;

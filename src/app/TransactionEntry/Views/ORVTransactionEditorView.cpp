@@ -160,7 +160,9 @@ void ORVTransactionEditorView::showMessage(const QString& message)
 
 bool ORVTransactionEditorView::commitField(QLineEdit* field, QString* message)
 {
-    if (!m_presenter || !m_presenter->isEditing() || !field->isEnabled())
+    // Only typed text goes to the model: a field still showing its bound value writes nothing,
+    // so that a value the model derived from another field is not written back over it.
+    if (!m_presenter || !m_presenter->isEditing() || !field->isEnabled() || !field->isModified())
         return true;
     const QString text = field->text();
     if (field == m_payee) {
@@ -272,7 +274,7 @@ QSize ORVTransactionEditorView::sizeHint() const
 
 QSize ORVTransactionEditorView::minimumSizeHint() const
 {
-    return sizeHint();
+    return QSize(minimumGridWidth, ORVTransactionEditorViewHeight);
 }
 
 void ORVTransactionEditorView::resizeEvent(QResizeEvent* event)
@@ -284,7 +286,7 @@ void ORVTransactionEditorView::resizeEvent(QResizeEvent* event)
 void ORVTransactionEditorView::layoutFields()
 {
     ORVTransactionEditorColumnLayout grid;
-    ORVTransactionEditorCalculateColumnLayout(&grid, false, std::max(width(), int(minimumEditorWidth)));
+    ORVTransactionEditorCalculateColumnLayout(&grid, false, std::max(width(), int(minimumGridWidth)));
     const int inset = int(grid.fieldInset);
     const auto titleRect = [&](const ORVTransactionEditorColumn& column) {
         QRect rect = ORVTransactionEditorViewColumnRect(column, ORVTransactionEditorViewTitlesTop, ORVTransactionEditorViewTitlesHeight);

@@ -20,8 +20,11 @@ public:
     explicit ORVTransactionEditorView(QWidget* parent = nullptr);
     ~ORVTransactionEditorView() override;
 
-    // The narrowest the editor lays out in.
+    // The width the editor asks for, and the narrowest it lays its grid out in: the register
+    // host does not scroll sideways, so in a narrower pane the grid follows the pane's width
+    // (text columns stay positive down to the floor).
     static constexpr int minimumEditorWidth = 676;
+    static constexpr int minimumGridWidth = 480;
 
     // The values shown come from (and edits go to) the presenter; none shows empty, disabled fields.
     void setPresenter(ORVTransactionEditorPresenter* presenter);
