@@ -12,9 +12,10 @@
 namespace {
 
 // Vertical bands of the editor, in points from its top.
-constexpr int ORVTransactionEditorViewTitlesTop = 2;
+// The title line first, then the column titles right above the split row they name.
+constexpr int ORVTransactionEditorViewTitleLineTop = 6;
+constexpr int ORVTransactionEditorViewTitlesTop = 30;
 constexpr int ORVTransactionEditorViewTitlesHeight = 15;
-constexpr int ORVTransactionEditorViewTitleLineTop = 19;
 constexpr int ORVTransactionEditorViewSplitRowTop = 46;
 constexpr int ORVTransactionEditorViewFieldHeight = 23;
 constexpr int ORVTransactionEditorViewFooterTop = 75;
