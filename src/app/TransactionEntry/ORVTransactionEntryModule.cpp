@@ -3,6 +3,7 @@
 #include "TransactionEntry/Presenters/ORVLineItemTableRepresentedObject.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 #include "TransactionEntry/Public/ORVTransactionDateGenerator.h"
+#include "TransactionEntry/Public/ORVTransactionEntryEditing.h"
 #include "TransactionEntry/Public/ORVTransactionEntryLayoutElements.h"
 
 #include "Shell/Public/ORVApplicationEnvironment.h"
@@ -24,4 +25,5 @@ void ORVTransactionEntryModule::registerModule(ORVApplicationEnvironment& enviro
     ORVLineItemTableClock::setClock([clockSource = environment] { return clockSource.now(); });
     ORVTransactionDateGenerator::sharedDateGenerator().setClock([clockSource = environment] { return clockSource.now(); });
     ORVTransactionEntryLayoutElements::registerLayoutElements();
+    ORVTransactionEntryEditing::installEditEntryPoint();
 }

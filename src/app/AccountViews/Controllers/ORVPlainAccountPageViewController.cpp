@@ -1,8 +1,10 @@
 #include "AccountViews/Controllers/ORVPlainAccountPageViewController.h"
 
+#include "AccountViews/ORVAccountViewsActions.h"
 #include "AccountViews/Presenters/ORVPlainAccountRegisterSource.h"
 
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
+#include "TransactionEntry/Public/ORVTransactionEntryEditing.h"
 
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
@@ -16,12 +18,31 @@
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 ORVPlainAccountPageViewController::ORVPlainAccountPageViewController(QObject* parent) : ORVDisplayableItemPlainContentViewController(parent)
 {
+    addAction(
+        ORVAccountViewsActions::newTransaction, [this](QObject*) { newTransaction(); },
+        [this](const ORVMValidationItem&) { return canAddNewTransaction(); });
+}
+
+bool ORVPlainAccountPageViewController::canAddNewTransaction() const
+{
+    return m_table && m_source && !ORVTransactionEntryEditing::isEditing(*m_table);
+}
+
+bool ORVPlainAccountPageViewController::newTransaction()
+{
+    if (!canAddNewTransaction())
+        return false;
+    if (m_rootView)
+        m_rootView->updatePrimitiveLayoutIfNeeded();
+    return ORVTransactionEntryEditing::insertNewTransaction(*m_table, m_shownAccountID);
 }
 
 ORVPlainAccountPageViewController::~ORVPlainAccountPageViewController()
@@ -45,7 +66,15 @@ QWidget* ORVPlainAccountPageViewController::loadView()
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
     m_titleLabel->setFont(titleFont);
     m_titleLabel->setContentsMargins(12, 8, 12, 6);
-    column->addWidget(m_titleLabel);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(0, 0, 12, 0);
+    titleRow->addWidget(m_titleLabel, 1);
+    m_newTransactionButton = new QPushButton(tr("New Transaction"), view);
+    m_newTransactionButton->setObjectName(QStringLiteral("new-transaction"));
+    m_newTransactionButton->setFocusPolicy(Qt::TabFocus);
+    connect(m_newTransactionButton, &QPushButton::clicked, this, [this] { newTransaction(); });
+    titleRow->addWidget(m_newTransactionButton);
+    column->addLayout(titleRow);
     ORVMLayoutRootView* rootView = nullptr;
     QScrollArea* area = ORVMLayoutRootView::makeScrollArea(&rootView, view);
     // Narrower than its columns need, the register scrolls sideways rather than overlapping them.

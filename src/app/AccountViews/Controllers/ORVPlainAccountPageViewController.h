@@ -1,7 +1,8 @@
 #pragma once
 // The plain page of an account: its register (the line-item table in the register style) over
 // the account's rows, with the selection and expanded splits the item asks for. The go-to button
-// of a transfer row navigates to the other account's page. The account pages of this module
+// of a transfer row navigates to the other account's page; "New Transaction" opens the
+// register's editor on a new transaction of the account. The account pages of this module
 // replace it as they arrive.
 #include "SourceList/Public/ORVDisplayableItemPlainContentViewController.h"
 
@@ -9,6 +10,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 
 #include <memory>
 
@@ -29,6 +31,9 @@ public:
     std::shared_ptr<ORVPlainAccountRegisterSource> registerSource() const { return m_source; }
     ORVMLayoutRootView* layoutRootView() const { return m_rootView; }
     bool selectInitialFirstResponder() override;
+    // The "New Transaction" command: the register's editor on a new transaction of the account.
+    bool newTransaction();
+    bool canAddNewTransaction() const;
 
 protected:
     QWidget* loadView() override;
@@ -50,6 +55,7 @@ private:
     std::shared_ptr<ORVPlainAccountRegisterSource> m_source;
     QPointer<ORVMLayoutRootView> m_rootView;
     QPointer<QLabel> m_titleLabel;
+    QPointer<QPushButton> m_newTransactionButton;
     QString m_shownAccountID;
     QStringList m_pendingSelection;
     QStringList m_pendingExpansion;

@@ -107,6 +107,8 @@ void ORVPlainAccountRegisterSource::lineItemTablePrimitiveFinshedEdtingWithAccou
         saved = context->managedObjectContext()->save(&error) && m_mainContext->managedObjectContext()->save(&error);
         if (!saved)
             qWarning("The edit could not be saved: %s", qPrintable(error.localizedDescription()));
+        // The rows follow the save now, so that the register can select a new row at once.
+        m_mainContext->managedObjectContext()->processPendingChanges();
     }
     m_mainContext->detachChildContext(context);
     if (completion)

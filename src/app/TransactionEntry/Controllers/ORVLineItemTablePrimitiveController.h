@@ -18,8 +18,13 @@
 
 #include <functional>
 
+class ORVCAccountingContext;
 class ORVCAccountingLineItem;
 class ORVLineItemTableRepresentedObject;
+class ORVTransactionEditorPrimitive;
+namespace orv {
+class Error;
+}
 
 class ORVLineItemTablePrimitiveController : public ORVCLayoutTablePrimitiveDataSource,
                                             public ORVCLayoutTablePrimitiveDelegate,
@@ -68,6 +73,26 @@ public:
     void setTransactionEditorPrimitive(const ORVCLayoutPrimitivePtr& primitive) { m_transactionEditorPrimitive = primitive; }
     bool editSelectedTransaction();
     bool editTransactionAtRowIndex(quint64 row);
+
+    // ---- Editing a transaction in place (ORVLineItemTablePrimitiveControllerEditing.cpp) ----
+    using EditCompletion = std::function<void(bool success, const orv::Error& error)>;
+    // Opens the editor on the row's transaction; false when the row is not found or already edited.
+    bool editTransactionInPlaceAtRowIndex(quint64 row);
+    // Opens the editor on a new transaction of the account, dated by the date generator.
+    bool insertNewTransactionInPrimaryAccount(const QString& accountID);
+    bool beginEditingLineItem(const LineItemRef& lineItem);
+    // `lineItem` belongs to the editing context.
+    bool openEditorWithLineItem(const LineItemRef& lineItem, bool existing);
+    // Commits the editing context into its parent (with commit) and hands the parent to the data
+    // source; the edit state is cleared once the data source has finished.
+    void endEditingLineItemCommitChanges(bool commit, const EditCompletion& completion);
+    std::shared_ptr<ORVTransactionEditorPrimitive> makeTransactionEditorPrimitiveIfNeeded();
+    const std::shared_ptr<ORVCAccountingContext>& editingContext() const { return m_editingContext; }
+    bool isEditingTransaction() const { return !m_editingLineItemID.isEmpty(); }
+    // The window's questions to an open edit: save it (false when a field refuses its text or
+    // there is no edit), or abandon it.
+    bool commitEditing();
+    void discardEditing();
 
     // ---- Index mapping ----
     LineItemRef lineItemForIndexPath(const ORVCLayoutOptionalIndexPath& path);
@@ -158,6 +183,11 @@ private:
         ORVCLayoutPrimitivePtr primitive;
     };
     QHash<quint64, SpecialRow> m_specialRows;
+    // The edit in place: its child context and whether the transaction was there before.
+    std::shared_ptr<ORVCAccountingContext> m_editingContext;
+    std::shared_ptr<ORVTransactionEditorPrimitive> m_editorPrimitive;
+    bool m_editingExisting = true;
+    void editorDidFinish(bool commit);
     quint64 m_heightRequests = 0;
     quint64 m_measuredHeights = 0;
 };

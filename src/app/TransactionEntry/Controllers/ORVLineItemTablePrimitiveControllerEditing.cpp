@@ -1,0 +1,249 @@
+// The register's editing of one transaction at a time, in place: an edit works in a main-queue
+// child of the writable context the data source gives; Save commits the child into that
+// context and hands it back to the data source, which saves it; Cancel drops the child.
+#include "TransactionEntry/Controllers/ORVLineItemTablePrimitiveController.h"
+
+#include "TransactionEntry/Controllers/ORVTransactionEditorPrimitive.h"
+#include "TransactionEntry/Public/ORVTransactionDateGenerator.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Accounting/Templates/Editors/ORVCAccountingTransactionEditor.h"
+#include "MacOSSupport/Tables/ORVMLayoutTableView.h"
+#include "platform/Error.h"
+
+#include <QPointer>
+
+namespace {
+
+// A main-queue child of `parent` that defers permanent ids for the objects it inserts.
+std::shared_ptr<ORVCAccountingContext> ORVLineItemTableEditingChildContext(const std::shared_ptr<ORVCAccountingContext>& parent)
+{
+    orv::Error error;
+    auto child = parent->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, &error);
+    if (!child) {
+        qWarning("No context to edit in: %s", qPrintable(error.localizedDescription()));
+        return nullptr;
+    }
+    child->setDeferObtainingPermanentIDs(true);
+    return child;
+}
+
+} // namespace
+
+std::shared_ptr<ORVTransactionEditorPrimitive> ORVLineItemTablePrimitiveController::makeTransactionEditorPrimitiveIfNeeded()
+{
+    if (!m_editorPrimitive) {
+        m_editorPrimitive = std::make_shared<ORVTransactionEditorPrimitive>();
+        m_transactionEditorPrimitive = m_editorPrimitive;
+    }
+    return m_editorPrimitive;
+}
+
+bool ORVLineItemTablePrimitiveController::editTransactionInPlaceAtRowIndex(quint64 row)
+{
+    if (row == ORVCLayoutNotFound || !m_table || !makeTransactionEditorPrimitiveIfNeeded())
+        return false;
+    const ORVCLayoutOptionalIndexPath path = m_table->indexPathForRowIndex(row);
+    if (!path || isIndexPathEditing(path))
+        return false;
+    const LineItemRef lineItem = lineItemForIndexPath(path);
+    return lineItem && beginEditingLineItem(lineItem);
+}
+
+bool ORVLineItemTablePrimitiveController::insertNewTransactionInPrimaryAccount(const QString& accountID)
+{
+    if (isEditingTransaction() || !m_dataSource)
+        return false;
+    const auto parent = m_dataSource->lineItemTableControllerAccoutingContextForEditingLineItem(this, nullptr);
+    if (!parent || !parent->primaryAccountForId(accountID))
+        return false;
+    makeTransactionEditorPrimitiveIfNeeded();
+    m_editingContext = ORVLineItemTableEditingChildContext(parent);
+    if (!m_editingContext)
+        return false;
+    const orv::Date date = ORVTransactionDateGenerator::sharedDateGenerator().generateTransactionDateForAccountID(accountID);
+    const auto account = m_editingContext->primaryAccountForId(accountID);
+    // The account's default type and a zero amount.
+    const LineItemRef lineItem = account ? account->insertNewTransactionOfType(nullptr, date, std::nullopt, nullptr) : nullptr;
+    if (!lineItem) {
+        m_editingContext.reset();
+        m_dataSource->lineItemTableControllerFinshedEdtingWithAccountingContext(this, parent, false, {});
+        return false;
+    }
+    if (!openEditorWithLineItem(lineItem, false)) {
+        m_editingContext.reset();
+        m_dataSource->lineItemTableControllerFinshedEdtingWithAccountingContext(this, parent, false, {});
+        return false;
+    }
+    return true;
+}
+
+bool ORVLineItemTablePrimitiveController::beginEditingLineItem(const LineItemRef& lineItem)
+{
+    if (isEditingTransaction() || !lineItem || !m_dataSource)
+        return false;
+    if (!ORVCAccountingTransactionEditor::canEditLineItem(lineItem))
+        return false; // the "edit from its account" alert joins with the category registers
+    const auto parent = m_dataSource->lineItemTableControllerAccoutingContextForEditingLineItem(this, lineItem);
+    if (!parent)
+        return false;
+    m_editingContext = ORVLineItemTableEditingChildContext(parent);
+    const LineItemRef editable = m_editingContext ? lineItemForId(*m_editingContext, lineItem->uniqueID()) : nullptr;
+    if (!editable || !openEditorWithLineItem(editable, true)) {
+        m_editingContext.reset();
+        m_dataSource->lineItemTableControllerFinshedEdtingWithAccountingContext(this, parent, false, {});
+        return false;
+    }
+    return true;
+}
+
+bool ORVLineItemTablePrimitiveController::openEditorWithLineItem(const LineItemRef& lineItem, bool existing)
+{
+    const auto editor = makeTransactionEditorPrimitiveIfNeeded();
+    if (!lineItem || m_shouldEditLineItemsModally) // the editor sheet joins later
+        return false;
+    // The editor belongs to this controller; a shared owner is followed weakly all the same.
+    const std::weak_ptr<ORVLineItemTablePrimitiveController> weakSelf = weak_from_this();
+    const bool sharedOwner = !weakSelf.expired();
+    auto* raw = this;
+    const bool begun = editor->beginEditingTransactionWithLineItem(lineItem, existing, [weakSelf, sharedOwner, raw](bool commit) {
+        if (!sharedOwner) {
+            raw->editorDidFinish(commit);
+        } else if (const auto self = weakSelf.lock()) {
+            self->editorDidFinish(commit);
+        }
+    });
+    if (!begun)
+        return false;
+    m_editingExisting = existing;
+    m_editingLineItemID = lineItem->uniqueID();
+    m_editingInsertedLineItem = !existing;
+    reloadTable();
+    if (m_table) {
+        // Lay the table out now, so that the editor's fields are in place for the focus.
+        m_table->rowTracker();
+        if (auto* view = m_table->tableView())
+            view->ensurePolished();
+    }
+    editor->selectFirstFieldForEditingTransactionExisting(existing);
+    if (m_table) {
+        const quint64 row = m_table->rowIndexForIndexPath(editingLineItemIndexPath());
+        if (row != ORVCLayoutNotFound) {
+            m_table->selectRowIndex(row, 0);
+            m_table->scrollRowIndexToVisible(row);
+        }
+    }
+    return true;
+}
+
+void ORVLineItemTablePrimitiveController::editorDidFinish(bool commit)
+{
+    const auto editor = m_editorPrimitive;
+    if (!commit) {
+        endEditingLineItemCommitChanges(false, [editor](bool, const orv::Error&) { editor->finalizeEndEditing(true); });
+        return;
+    }
+    if (!m_dataSource)
+        return;
+    const ORVCAccountingLineItem* edited = nullptr;
+    const LineItemRef lineItem = m_editingContext ? lineItemForId(*m_editingContext, m_editingLineItemID) : nullptr;
+    edited = lineItem.get();
+    const auto transaction = edited ? edited->transaction() : nullptr;
+    const std::optional<orv::Date> date = transaction ? transaction->date() : std::nullopt;
+    const auto account = edited ? edited->account() : nullptr;
+    const QString accountID = account ? account->uniqueID() : QString();
+    const bool isNew = !m_editingExisting;
+    m_dataSource->lineItemTableControllerWillCommitChangesInEditor(this, editingLineItemIndexPath(), [this, editor, date, accountID,
+                                                                                                     isNew](bool proceed) {
+        if (!proceed) {
+            editor->finalizeEndEditing(false);
+            return;
+        }
+        endEditingLineItemCommitChanges(true, [this, editor, date, accountID, isNew](bool success, const orv::Error& error) {
+            if (!success && isEditingTransaction()) {
+                // Not committed: the edit stays open to retry or cancel, with the reason shown.
+                editor->showError(QObject::tr("The transaction could not be saved. %1").arg(error.localizedDescription()));
+                editor->finalizeEndEditing(false);
+                return;
+            }
+            if (isNew)
+                ORVTransactionDateGenerator::sharedDateGenerator().setLastUsedDate(date, accountID);
+            editor->finalizeEndEditing(true);
+        });
+    });
+}
+
+void ORVLineItemTablePrimitiveController::endEditingLineItemCommitChanges(bool commit, const EditCompletion& completion)
+{
+    const auto context = m_editingContext;
+    const auto parent = context ? context->parentAccountingContext() : nullptr;
+    const auto finish = [this, commit, completion, parent]() {
+        if (!m_dataSource || !parent) {
+            // Nothing to hand back: the edit simply ends.
+            m_editingContext.reset();
+            m_editingLineItemID.clear();
+            m_editingInsertedLineItem = false;
+            reloadTable();
+            if (completion)
+                completion(!commit, orv::Error());
+            return;
+        }
+        const QString editedID = m_editingLineItemID;
+        m_dataSource->lineItemTableControllerFinshedEdtingWithAccountingContext(this, parent, commit, [this, commit, completion,
+                                                                                                     editedID](bool success) {
+            // A discard always clears the edit state; a commit the data source could not save
+            // leaves nothing open either: its changes are in the register's context.
+            m_editingContext.reset();
+            m_editingLineItemID.clear();
+            m_editingInsertedLineItem = false;
+            reloadTable();
+            if (m_table) {
+                if (commit && success) {
+                    const quint64 row = m_table->rowIndexForIndexPath(indexPathForLineItem(lineItemForLineItemID(editedID)));
+                    if (row != ORVCLayoutNotFound) {
+                        m_table->selectRowIndex(row, 0);
+                        m_table->scrollRowIndexToVisible(row);
+                    } else {
+                        m_table->setSelectedRowIndexes({});
+                    }
+                }
+                if (auto* view = m_table->tableView())
+                    view->setFocus(Qt::OtherFocusReason);
+            }
+            // The placeholder row of a new transaction is gone: the same row index may now
+            // stand for another line item, so the selection is announced in any case.
+            if (m_dataSource)
+                m_dataSource->selectionDidChangeInLineItemTableController(this);
+            if (completion)
+                completion(success, orv::Error());
+        });
+    };
+    if (!commit || !context) {
+        finish();
+        return;
+    }
+    context->commitChangesAndContinue([completion, finish](bool success, const orv::Error& error) {
+        if (!success) {
+            qWarning("The transaction could not be committed: %s", qPrintable(error.localizedDescription()));
+            if (completion)
+                completion(false, error);
+            return;
+        }
+        finish();
+    });
+}
+
+bool ORVLineItemTablePrimitiveController::commitEditing()
+{
+    return m_editorPrimitive && m_editorPrimitive->commitEditing();
+}
+
+void ORVLineItemTablePrimitiveController::discardEditing()
+{
+    if (m_editorPrimitive)
+        m_editorPrimitive->discardEditing();
+}

@@ -1,0 +1,106 @@
+#include "TransactionEntry/Controllers/ORVTransactionEditorPrimitive.h"
+
+#include "TransactionEntry/Presenters/ORVTransactionEditorPresenter.h"
+#include "TransactionEntry/Views/ORVTransactionEditorView.h"
+
+#include "Layout/Geometry/ORVCLayoutGeometry.h"
+
+#include <QPushButton>
+
+ORVTransactionEditorPrimitive::ORVTransactionEditorPrimitive()
+    : m_presenter(std::make_unique<ORVTransactionEditorPresenter>())
+{
+    setIdentifier(QStringLiteral("transaction-editor"));
+    m_view = new ORVTransactionEditorView;
+    m_view->setPresenter(m_presenter.get());
+    QObject::connect(m_view, &ORVTransactionEditorView::saveRequested, m_view, [this] { finish(true); });
+    QObject::connect(m_view, &ORVTransactionEditorView::cancelRequested, m_view, [this] { finish(false); });
+    setView(m_view);
+}
+
+ORVTransactionEditorPrimitive::~ORVTransactionEditorPrimitive()
+{
+    // The view may outlive this object in its host until the host lets it go: cut it loose.
+    if (m_view) {
+        QObject::disconnect(m_view, nullptr, m_view, nullptr);
+        m_view->setPresenter(nullptr);
+    }
+}
+
+bool ORVTransactionEditorPrimitive::beginEditingTransactionWithLineItem(const std::shared_ptr<ORVCAccountingLineItem>& lineItem,
+                                                                        bool existing, Completion completion)
+{
+    if (!lineItem || isEditing())
+        return false;
+    m_presenter->beginEditing(lineItem, existing);
+    m_completion = std::move(completion);
+    m_view->reloadFields();
+    return true;
+}
+
+void ORVTransactionEditorPrimitive::selectFirstFieldForEditingTransactionExisting(bool existing)
+{
+    m_view->selectFirstField(existing);
+}
+
+void ORVTransactionEditorPrimitive::finalizeEndEditing(bool endEditing)
+{
+    if (!endEditing)
+        return; // the edit stays open: the user may retry or cancel
+    m_completion = nullptr;
+    m_presenter->endEditing();
+    m_view->setPresenter(m_presenter.get());
+}
+
+bool ORVTransactionEditorPrimitive::isEditing() const
+{
+    return m_presenter->isEditing();
+}
+
+std::shared_ptr<ORVCAccountingTransactionEditor> ORVTransactionEditorPrimitive::transactionEditor() const
+{
+    return m_presenter->transactionEditor();
+}
+
+bool ORVTransactionEditorPrimitive::commitEditing()
+{
+    if (!isEditing() || !m_view->commitFieldEditing())
+        return false;
+    finish(true);
+    return true;
+}
+
+void ORVTransactionEditorPrimitive::showError(const QString& message)
+{
+    m_view->showMessage(message);
+}
+
+void ORVTransactionEditorPrimitive::discardEditing()
+{
+    if (isEditing())
+        finish(false);
+}
+
+void ORVTransactionEditorPrimitive::finish(bool commit)
+{
+    // One answer at a time: a completion that ends the edit must not be re-entered.
+    if (m_finishing || !m_completion)
+        return;
+    m_finishing = true;
+    const Completion completion = m_completion;
+    completion(commit);
+    m_finishing = false;
+}
+
+void ORVTransactionEditorPrimitive::calculateContentSizeMetrics(ORVCLayoutSizeMetrics& metrics, QSizeF constraint)
+{
+    const QSize wanted = m_view->sizeHint();
+    // As wide as the row: the register does not scroll sideways, so the editor never overhangs it.
+    const double width = constraint.width() > 0 ? constraint.width() : double(ORVTransactionEditorView::minimumEditorWidth);
+    const double height = wanted.height();
+    metrics.size = QSizeF(width, height);
+    metrics.topBaseline = 0;
+    metrics.bottomBaseline = height;
+    metrics.weightedHorizontalCenter = width / 2;
+    metrics.weightedVerticalCenter = height / 2;
+}

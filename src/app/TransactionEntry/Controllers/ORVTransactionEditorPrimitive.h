@@ -1,0 +1,56 @@
+#pragma once
+// The row of the register that edits a transaction in place: a layout primitive hosting one
+// transaction editor view, as wide as the row (never under the editor's minimum) and as tall
+// as the view asks. The register's controller begins an edit with a line item of its editing
+// context and a completion, which the editor calls with true when Save is asked (every field
+// took its value) and false on Cancel or Escape; the controller then finishes the edit and
+// ends it with finalizeEndEditing (true: the edit is over; false: it stays open to retry).
+
+#include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
+
+#include <functional>
+#include <memory>
+
+class ORVCAccountingLineItem;
+class ORVCAccountingTransactionEditor;
+class ORVTransactionEditorPresenter;
+class ORVTransactionEditorView;
+
+class ORVTransactionEditorPrimitive : public ORVMLayoutPlaceholderPrimitive {
+public:
+    using Completion = std::function<void(bool commit)>;
+
+    ORVTransactionEditorPrimitive();
+    ~ORVTransactionEditorPrimitive() override;
+    QString className() const override { return QStringLiteral("ORVTransactionEditorPrimitive"); }
+
+    // False when an edit is open already or there is no line item.
+    bool beginEditingTransactionWithLineItem(const std::shared_ptr<ORVCAccountingLineItem>& lineItem, bool existing,
+                                             Completion completion);
+    void selectFirstFieldForEditingTransactionExisting(bool existing);
+    // Called by the controller once it has handled the completion.
+    void finalizeEndEditing(bool endEditing);
+    bool isEditing() const;
+    std::shared_ptr<ORVCAccountingTransactionEditor> transactionEditor() const;
+    ORVTransactionEditorView* editorView() const { return m_view; }
+
+    // Ends field editing and asks for the save; false when a field refused its text.
+    bool commitEditing();
+    // Shows why the edit could not be saved, below the fields.
+    void showError(const QString& message);
+    // Abandons the edit (the completion is told false).
+    void discardEditing();
+
+    void calculateContentSizeMetrics(ORVCLayoutSizeMetrics& metrics, QSizeF constrainingContentSize) override;
+
+protected:
+    ORVCLayoutPrimitivePtr makeEmptyCopy() const override { return std::make_shared<ORVTransactionEditorPrimitive>(); }
+
+private:
+    void finish(bool commit);
+
+    std::unique_ptr<ORVTransactionEditorPresenter> m_presenter;
+    ORVTransactionEditorView* m_view = nullptr; // owned by the placeholder
+    Completion m_completion;
+    bool m_finishing = false;
+};

@@ -1,0 +1,116 @@
+// Entering a transaction in the program window: the account row chosen in the sidebar shows
+// its register page, a double-clicked row opens the inline editor, the typed payee and amount
+// are saved, and the document opened again holds them.
+#include "AccountViews/Controllers/ORVPlainAccountPageViewController.h"
+#include "TransactionEntry/Controllers/ORVLineItemTablePrimitiveController.h"
+#include "TransactionEntry/Controllers/ORVTransactionEditorPrimitive.h"
+#include "TransactionEntry/Views/ORVTransactionEditorView.h"
+
+#include "SourceList/Controllers/ORVDisplayableItemPresenterContainerViewController.h"
+#include "SourceList/Controllers/ORVDocumentMainViewController.h"
+#include "SourceList/Controllers/ORVDocumentSourceListTreeModel.h"
+#include "SourceList/Controllers/ORVDocumentSourceListViewController.h"
+#include "app/Support/AppTestHarness.h"
+#include "app/Support/AppTestRender.h"
+#include "app/Support/AppTestSourceListDocument.h"
+
+#include "Shell/Controllers/ORVDocumentMainWindowController.h"
+
+#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+#include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
+#include "MacOSSupport/Tables/ORVMLayoutTableView.h"
+
+#include <QMainWindow>
+#include <QTest>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+namespace {
+
+using apptest::AppHarness;
+using apptest::SourceListBook;
+using apptest::processEventsUntil;
+
+QModelIndex ProgramWindowEntryFind(ORVDocumentSourceListTreeModel* model, const QString& title, const QModelIndex& parent = {})
+{
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        if (index.data().toString() == title)
+            return index;
+        if (const QModelIndex below = ProgramWindowEntryFind(model, title, index); below.isValid())
+            return below;
+    }
+    return {};
+}
+
+// The register page shown in the window's first pane, when it is one.
+ORVPlainAccountPageViewController* ProgramWindowEntryPage(ORVDocumentMainViewController* main)
+{
+    const auto panes = main->contentViewController()->panes();
+    return panes.isEmpty() ? nullptr : dynamic_cast<ORVPlainAccountPageViewController*>(panes.first()->selectedDisplayableItemViewController());
+}
+
+} // namespace
+
+TEST(ProgramWindowEntry, ADoubleClickedRowIsEditedSavedAndFoundAfterReopening)
+{
+    AppHarness shell;
+    const QUrl package = SourceListBook::makePackage(shell.folder.path(), QStringLiteral("Entry"));
+    ASSERT_FALSE(package.isEmpty());
+    orv::Error error;
+    ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(package, true, &error)) << error.localizedDescription().toStdString();
+    ORVDocument* document = shell.controller().documents().first();
+    auto* main = dynamic_cast<ORVDocumentMainViewController*>(AppHarness::mainWindowController(document)->documentView());
+    ASSERT_TRUE(main);
+    QMainWindow* window = AppHarness::mainWindowController(document)->window();
+    window->resize(1000, 600);
+    ORVDocumentSourceListViewController* sidebar = main->sourceListController();
+    ASSERT_TRUE(processEventsUntil([&] { return ProgramWindowEntryFind(sidebar->model(), SourceListBook::checking).isValid(); }));
+    sidebar->outlineView()->setCurrentIndex(ProgramWindowEntryFind(sidebar->model(), SourceListBook::checking));
+    ASSERT_TRUE(processEventsUntil([&] {
+        auto* page = ProgramWindowEntryPage(main);
+        return page && page->registerTable() && page->registerTable()->table() && page->registerTable()->numberOfLineItems() > 0;
+    })) << "the checking account's register is shown";
+    ORVPlainAccountPageViewController* page = ProgramWindowEntryPage(main);
+    page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
+    QApplication::processEvents();
+
+    ORVMLayoutTablePrimitive* table = page->registerTable()->table().get();
+    ORVMLayoutTableView* tableView = table->tableView();
+    ASSERT_TRUE(tableView);
+    const QPoint firstRow = table->frameForRowIndex(0).toQRectF().center().toPoint();
+    QTest::mouseClick(tableView, Qt::LeftButton, {}, firstRow);
+    QTest::mouseDClick(tableView, Qt::LeftButton, {}, firstRow);
+    const auto& controller = page->registerTable()->tableController();
+    ASSERT_TRUE(controller && controller->isEditingTransaction()) << "the double-click opens the editor";
+    const auto primitive = std::dynamic_pointer_cast<ORVTransactionEditorPrimitive>(controller->transactionEditorPrimitive());
+    ORVTransactionEditorView* editor = primitive ? primitive->editorView() : nullptr;
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(processEventsUntil([&] { return editor->isVisible() && editor->payeeField()->hasFocus(); }));
+
+    QTest::keyClicks(editor->payeeField(), QStringLiteral("Harbour Fish Market"));
+    editor->decreaseField()->setFocus();
+    editor->decreaseField()->selectAll();
+    QTest::keyClicks(editor->decreaseField(), QStringLiteral("42.17"));
+    QApplication::processEvents();
+    apptest::renderWidget(window, QStringLiteral("AccountViews/program-window-inline-editor"));
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(processEventsUntil([&] { return !controller->isEditingTransaction(); }));
+    EXPECT_FALSE(editor->isVisible()) << "the row shows again in place of the editor";
+
+    // Closed and opened again, the document holds the entry.
+    window->close();
+    ASSERT_TRUE(processEventsUntil([&] { return shell.controller().documents().isEmpty(); }));
+    ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(package, true, &error)) << error.localizedDescription().toStdString();
+    ORVDocument* reopened = shell.controller().documents().first();
+    const auto context = reopened->accountingEngine()->mainQueueContext();
+    const auto checking = context->primaryAccountForName(SourceListBook::checking);
+    ASSERT_TRUE(checking);
+    QStringList found;
+    for (const auto& lineItem : orderedLineItems(*checking))
+        if (lineItem->transaction() && lineItem->transaction()->title() == QStringLiteral("Harbour Fish Market"))
+            found.append(lineItem->accountAmount().toString());
+    EXPECT_EQ(found, QStringList{QStringLiteral("-42.17")});
+}
