@@ -71,6 +71,11 @@ ORVDisplayableItemLayoutViewController::ORVDisplayableItemLayoutViewController(Q
     setObjectName(QStringLiteral("workspace"));
 }
 
+ORVDisplayableItemLayoutViewController::~ORVDisplayableItemLayoutViewController()
+{
+    QObject::disconnect(m_focusChangedConnection);
+}
+
 QWidget* ORVDisplayableItemLayoutViewController::loadView()
 {
     auto* dropView = new ORVDraggingDestinationView;
@@ -90,7 +95,7 @@ void ORVDisplayableItemLayoutViewController::viewDidLoad()
 {
     (void)insertNewPane(0);
     updateDisplayableItemCloseWidgets();
-    connect(qApp, &QApplication::focusChanged, this, [this] { noteMainPaneMayHaveChanged(); });
+    m_focusChangedConnection = connect(qApp, &QApplication::focusChanged, this, [this] { noteMainPaneMayHaveChanged(); });
 }
 
 ORVDisplayableItemLayoutViewController::Pane* ORVDisplayableItemLayoutViewController::insertNewPane(int index)

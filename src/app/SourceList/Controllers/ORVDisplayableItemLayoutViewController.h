@@ -44,6 +44,7 @@ public:
     static constexpr int gutterWidth = 20;
 
     explicit ORVDisplayableItemLayoutViewController(QObject* parent = nullptr);
+    ~ORVDisplayableItemLayoutViewController() override;
 
     // The content of a child window: a workspace showing the item (a QVariant holding an
     // ORVDisplayableItem), titled with the shown item's name; none for anything else.
@@ -95,6 +96,9 @@ protected:
 
 private:
     Pane* insertNewPane(int index);
+    // The application's focus notice, dropped before the panes go: closing the window while they
+    // are destroyed moves the focus and would call back into a half-destroyed workspace.
+    QMetaObject::Connection m_focusChangedConnection;
     void removePane(Pane* pane);
     void tellDelegateOfPaneCount(qsizetype count);
     QRect pageAreaOf(Pane* pane) const;

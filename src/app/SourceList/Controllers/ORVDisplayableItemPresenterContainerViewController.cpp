@@ -97,6 +97,7 @@ ORVDisplayableItemPresenterContainerViewController::ORVDisplayableItemPresenterC
 
 ORVDisplayableItemPresenterContainerViewController::~ORVDisplayableItemPresenterContainerViewController()
 {
+    QObject::disconnect(m_focusChangedConnection);
     if (m_modalPresentationController)
         m_modalPresentationController->endModalPresentation();
     observeBarItems({});
@@ -238,7 +239,7 @@ void ORVDisplayableItemPresenterContainerViewController::viewDidLoad()
     if (m_selectedIndex >= 0)
         m_pageStack->setCurrentWidget(m_frames.at(m_selectedIndex)->view());
     updateControlsForDisplayableItemViewController(m_observedViewController);
-    connect(qApp, &QApplication::focusChanged, this, [this] { updateFocusIndicator(); });
+    m_focusChangedConnection = connect(qApp, &QApplication::focusChanged, this, [this] { updateFocusIndicator(); });
     noteHistoryChanged();
 }
 

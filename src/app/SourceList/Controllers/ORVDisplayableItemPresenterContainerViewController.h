@@ -181,6 +181,8 @@ private:
     QList<QMetaObject::Connection> m_hiddenObservations;
     QSet<ORVMAssistantEditor*> m_registeredEditors;
     QPointer<ORVDisplayableItemPresenterContainerModalController> m_modalPresentationController;
+    // Dropped first on destruction, so a focus move while the pane's widgets go never reaches it.
+    QMetaObject::Connection m_focusChangedConnection;
     bool m_hasSiblings = false;
     bool m_supportsSourceListBarItem = false;
     QImage m_focusIndicatorImage;
