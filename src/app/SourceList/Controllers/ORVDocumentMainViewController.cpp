@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -99,9 +100,18 @@ void ORVDocumentMainViewController::viewDidLoad()
     m_sourceList->setDelegate(this);
     m_workspace->setDelegate(this);
     m_lastCollapsed = isSidebarCollapsed();
-    connect(m_splitter, &QSplitter::splitterMoved, this, [this] { sidebarCollapsedDidChange(); });
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this] {
+        sidebarCollapsedDidChange();
+        invalidateRestorableState();
+    });
     connect(m_workspace, &ORVDisplayableItemLayoutViewController::selectedDisplayableItemChanged, this,
             [this] { workspaceSelectionDidChange(); });
+    connect(m_workspace, &ORVDisplayableItemLayoutViewController::panesChanged, this, [this] { invalidateRestorableState(); });
+    // The sidebar's expanded rows are part of the window's state too.
+    if (QTreeView* outline = m_sourceList->outlineView()) {
+        connect(outline, &QTreeView::expanded, this, [this] { invalidateRestorableState(); });
+        connect(outline, &QTreeView::collapsed, this, [this] { invalidateRestorableState(); });
+    }
     const QList<ORVDisplayableItem> selected = m_sourceList->selectedDisplayableItems();
     if (!selected.isEmpty())
         showDisplayableItem(selected.first(), true);
@@ -173,6 +183,12 @@ void ORVDocumentMainViewController::showDisplayableItem(const ORVDisplayableItem
         m_sourceList->revealDisplayableItems({item});
 }
 
+void ORVDocumentMainViewController::showDisplayableItem(const QVariant& item, bool expandSourceList)
+{
+    if (item.typeId() == qMetaTypeId<ORVDisplayableItem>())
+        showDisplayableItem(item.value<ORVDisplayableItem>(), expandSourceList);
+}
+
 void ORVDocumentMainViewController::sourceListViewControllerDidSelectItems(ORVDocumentSourceListViewController*,
                                                                            const QList<ORVDisplayableItem>& items)
 {
@@ -217,6 +233,7 @@ void ORVDocumentMainViewController::workspaceSelectionDidChange()
         view()->setProperty(ORVWindowSnapshotLinesProperty,
                             QStringList{QStringLiteral("selected item: %1").arg(shown.isNull() ? QStringLiteral("(none)") : title)});
     emit titleChanged(title);
+    invalidateRestorableState();
 }
 
 // ---- Sidebar ----
@@ -253,6 +270,7 @@ void ORVDocumentMainViewController::sidebarCollapsedDidChange()
         return;
     m_lastCollapsed = collapsed;
     m_workspace->setSupportsSourceListBarItem(collapsed);
+    invalidateRestorableState();
 }
 
 int ORVDocumentMainViewController::sourceListMinimumWidth() const
@@ -269,6 +287,13 @@ void ORVDocumentMainViewController::setSupportsSidebar(bool supports)
     m_supportsSidebar = supports;
     setSidebarCollapsed(!supports);
     m_workspace->setSupportsSourceListBarItem(!supports || isSidebarCollapsed());
+    invalidateRestorableState();
+}
+
+void ORVDocumentMainViewController::invalidateRestorableState()
+{
+    if (ORVDocument* owner = isViewLoaded() ? document() : nullptr)
+        owner->invalidateRestorableState();
 }
 
 void ORVDocumentMainViewController::displayableItemLayoutViewControllerWillRequireMinimumSize(const QSizeF& size)
