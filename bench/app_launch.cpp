@@ -134,7 +134,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     appLaunchDocument(); // made before anything is timed
-    orvbench::describePath("AppLaunch", "open the 100,000-transaction document to its first painted window with the sidebar's first tree vs the data store's open", 0);
+    orvbench::describePath("AppLaunch", "open the 100,000-transaction document to its first painted window with the sidebar's first tree vs the data store's open", 1.5);
     const auto add = [](const char* name, void (*function)(benchmark::State&)) {
         benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
     };
