@@ -29,6 +29,9 @@ std::optional<double> ORVDocumentMainViewScreenWidth(QWidget* window)
     return screen->availableGeometry().width();
 }
 
+// Room kept between a popover and the window's edge.
+constexpr int ORVDocumentMainViewPopoverGap = 12;
+
 bool ORVDocumentMainViewIsSelection(const ORVDisplayableItem& item)
 {
     return item.conformsToType(ORVDisplayableItemMultipleSelectionType);
@@ -322,10 +325,16 @@ void ORVDocumentMainViewController::showSourceListInPopover(QWidget* anchor)
     m_popover = popover;
     QWidget* from = anchor ? anchor : (isViewLoaded() ? view() : nullptr);
     const QRect rect = anchor ? anchor->rect() : QRect();
-    if (ORVMPopover* shown = popover->presentRelativeToRect(rect, from, Qt::LeftEdge)) {
+    // About the sidebar's size, not the whole list's preferred size.
+    const QSize size(std::max(m_expandedSidebarWidth, sourceListMinimumWidth()), 420);
+    // On the anchor's leading side; when the window has no room there (the button sits at the
+    // pane's leading corner), on its trailing side rather than over the button.
+    Qt::Edge edge = Qt::LeftEdge;
+    if (from && from->window() && from->mapTo(from->window(), rect.topLeft()).x() < size.width() + 2 * ORVDocumentMainViewPopoverGap)
+        edge = Qt::RightEdge;
+    if (ORVMPopover* shown = popover->presentRelativeToRect(rect, from, edge)) {
         shown->setBehavior(ORVMPopover::Behavior::Transient);
-        // About the sidebar's size, not the whole list's preferred size.
-        shown->setContentSize(QSize(std::max(m_expandedSidebarWidth, sourceListMinimumWidth()), 420));
+        shown->setContentSize(size);
     }
     list->setNeedsRefreshDataForViewIncludeChildren(true, true);
     m_sourceListPopoverActive = true;
