@@ -260,6 +260,13 @@ TEST(MainWindowPictureTests, TheBookWithTheSidebarOpenCollapsedAndInItsPopover)
         << "the popover's list builds its own tree";
     QApplication::processEvents();
     apptest::renderWidget(window, QStringLiteral("SourceList/main-window-popover"));
+    // With no room on the button's leading side the list opens beside the button, not over it.
+    QWidget* button = pane->sourceListButton();
+    QWidget* list = main->popoverSourceList()->view();
+    const QRect buttonArea(button->mapTo(window, QPoint(0, 0)), button->size());
+    const QRect listArea(list->mapTo(window, QPoint(0, 0)), list->size());
+    EXPECT_FALSE(buttonArea.intersects(listArea));
+    EXPECT_GT(listArea.left(), buttonArea.right());
 }
 
 } // namespace
