@@ -116,6 +116,12 @@ TEST(MainWindowRestorationTests, AReopenedDocumentComesBackWithItsPanesSidebarAn
         // Each change is stored once the events are handled.
         ASSERT_TRUE(processEventsUntil([&] { return shell.environment.userDefaults().objectForKey(key).isValid(); }));
 
+        // The list files the book's orphans when it opens (a change, saved when the document
+        // closes): the close waits until that change and the window's calculations are done.
+        ASSERT_TRUE(processEventsUntil([&] { return open.document->isDocumentEdited(); }));
+        bool drained = false;
+        open.window->pauseCalculationQueueWithBlock([&drained] { drained = true; });
+        ASSERT_TRUE(processEventsUntil([&] { return drained; }));
         bool closed = false;
         open.document->performClose([&closed](bool done) { closed = done; });
         ASSERT_TRUE(processEventsUntil([&] { return closed && shell.controller().documents().isEmpty(); }));
