@@ -1,7 +1,9 @@
-// Launch to first window: the program's document controller opens the 100,000-transaction
-// document (working copy, default transaction types, engine, context) and shows its window with
-// the account list painted, beside the data store's own open of the same package with the same
-// extensions (configure into a working copy, unlock, open the object store) in the same run.
+// Launch to first window: the program's document controller, with the application's modules
+// registered as the program registers them, opens the 100,000-transaction document (working copy,
+// default transaction types, engine, context) and shows its main window; the time runs until the
+// window is painted with its source list showing its first tree. Beside it, the data store's own
+// open of the same package with the same extensions (configure into a working copy, unlock, open
+// the object store) in the same run.
 //
 // The shared bench document holds the core model only; the program's documents hold every
 // extension. It is opened once by the program and saved as a package of its own before anything
@@ -9,15 +11,23 @@
 #include "AccountingBenchDocument.h"
 #include "RatioReporter.h"
 
+#include "ORVApplicationModules.h"
+#include "SourceList/Controllers/ORVDocumentMainViewController.h"
+#include "SourceList/Controllers/ORVDocumentSourceListTreeModel.h"
+
+#include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "Shell/Public/ORVApplicationDelegate.h"
 #include "Shell/Public/ORVDocument.h"
 #include "Shell/Public/ORVDocumentController.h"
 #include "Shell/Public/ORVDocumentWindowController.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMainWindow>
 #include <QStyleFactory>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -45,10 +55,45 @@ QUrl appLaunchDocument()
     return url;
 }
 
+// The program's environment: every module registered, as the program starts.
+ORVApplicationEnvironment& appLaunchEnvironment()
+{
+    static ORVApplicationEnvironment environment = [] {
+        ORVApplicationEnvironment registered;
+        ORVRegisterApplicationModules(registered);
+        return registered;
+    }();
+    return environment;
+}
+
+// Handles events until the sidebar of the document's main window holds its first tree.
+void appLaunchWaitForFirstTree(ORVDocument* document)
+{
+    auto* window = dynamic_cast<ORVDocumentMainWindowController*>(document->windowControllers().value(0));
+    auto* main = window ? dynamic_cast<ORVDocumentMainViewController*>(window->documentView()) : nullptr;
+    requireSuccess(main != nullptr, "the main window shows the sidebar");
+    QAbstractItemModel* rows = main->sourceListController()->model();
+    requireSuccess(rows != nullptr, "sidebar rows");
+    QEventLoop loop;
+    const auto check = [&] {
+        if (rows->rowCount() > 0)
+            loop.quit();
+    };
+    QObject::connect(rows, &QAbstractItemModel::modelReset, &loop, check, Qt::QueuedConnection);
+    QObject::connect(rows, &QAbstractItemModel::rowsInserted, &loop, check, Qt::QueuedConnection);
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, &loop, [&loop] { loop.exit(1); });
+    giveUp.start(std::chrono::minutes(2));
+    QApplication::processEvents();
+    if (rows->rowCount() == 0)
+        requireSuccess(loop.exec() == 0, "the sidebar's first tree arrived");
+}
+
 void AppLaunch(benchmark::State& state)
 {
     for (auto _ : state) {
-        auto delegate = std::make_unique<ORVApplicationDelegate>();
+        auto delegate = std::make_unique<ORVApplicationDelegate>(appLaunchEnvironment());
         delegate->setQuitHandler([] {});
         orv::Error error;
         requireSuccess(delegate->documentController()->openDocumentWithContentsOfURL(appLaunchDocument(), true, &error),
@@ -56,8 +101,8 @@ void AppLaunch(benchmark::State& state)
         ORVDocument* document = delegate->documentController()->documents().value(0);
         requireSuccess(document && !document->windowControllers().isEmpty(), "window");
         QMainWindow* window = document->windowControllers().first()->window();
-        QApplication::processEvents();
-        const QPixmap painted = window->grab(); // the first paint of the whole window
+        appLaunchWaitForFirstTree(document);
+        const QPixmap painted = window->grab(); // the first paint of the whole window with its tree
         benchmark::DoNotOptimize(painted.cacheKey());
         state.PauseTiming();
         delegate.reset(); // closes the document without asking
@@ -84,10 +129,12 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir dataFolder;
     qputenv("XDG_DATA_HOME", QFile::encodeName(dataFolder.path()));
+    // The windows' saved state goes to settings of the run's own.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dataFolder.path()));
     QApplication application(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     appLaunchDocument(); // made before anything is timed
-    orvbench::describePath("AppLaunch", "open the 100,000-transaction document to its first painted window vs the data store's open", 0);
+    orvbench::describePath("AppLaunch", "open the 100,000-transaction document to its first painted window with the sidebar's first tree vs the data store's open", 1.5);
     const auto add = [](const char* name, void (*function)(benchmark::State&)) {
         benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
     };

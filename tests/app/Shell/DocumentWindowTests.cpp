@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QScreen>
 #include <QMenuBar>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -243,6 +244,10 @@ TEST(DocumentWindowTests, FileMenuHoldsTheDocumentCommandsAndNoDebugMenu)
               (QStringList{QStringLiteral("Ctrl+N"), QStringLiteral("Ctrl+O"), QStringLiteral("Ctrl+S"), QStringLiteral("Ctrl+Shift+S"),
                            QStringLiteral("Ctrl+W"), QStringLiteral("Ctrl+Q")}));
     EXPECT_EQ(window->minimumSize(), ORVDocumentMainWindowMinimumSize);
+    // It opens with room for the sidebar beside a page, as far as the screen allows.
+    const QSize screen = window->screen()->availableGeometry().size();
+    EXPECT_EQ(window->size(), ORVDocumentMainWindowDefaultSize.boundedTo(screen).expandedTo(ORVDocumentMainWindowMinimumSize));
+    EXPECT_GT(window->width(), 720) << "wider than the sidebar beside a narrow page";
     window->resize(200, 127);
     EXPECT_GE(window->width(), 480);
     EXPECT_GE(window->height(), 320);

@@ -94,3 +94,22 @@ TEST(WorkingFolderTests, OnlyFoldersOfInstancesNoLongerRunningAreRemoved)
     QDir(backups).removeRecursively();
     QDir(zero).removeRecursively();
 }
+
+// A working folder removed while the program runs (by the user or a cleaner) took the lock's file
+// with it: the next time the instance notes an open document it locks a new file, so other
+// instances still see it running.
+TEST(WorkingFolderTests, TheLockIsTakenAgainWhenItsFolderWasRemoved)
+{
+    orv::Error error;
+    ASSERT_TRUE(ORVApplicationDelegate::acquireInstanceLock(&error)) << error.localizedDescription().toStdString();
+    const QString own = ORVApplicationDelegate::instanceWorkingDirectory(false).toLocalFile();
+    ASSERT_TRUE(ORVApplicationDelegate::workingFolderIsInUse(own));
+    ASSERT_TRUE(QDir(ORVApplicationDelegate::findWorkingDocumentsDirectoryCreateIfNeeded(false).toLocalFile()).removeRecursively());
+    EXPECT_FALSE(ORVApplicationDelegate::workingFolderIsInUse(own)) << "the lock's file went with the folder";
+
+    ASSERT_TRUE(ORVApplicationDelegate::acquireInstanceLock(&error)) << error.localizedDescription().toStdString();
+    EXPECT_TRUE(ORVApplicationDelegate::workingFolderIsInUse(own));
+    EXPECT_FALSE(WorkingFolderTestsHeldLock(own).descriptor >= 0) << "nobody else can take it";
+    ASSERT_TRUE(ORVApplicationDelegate::acquireInstanceLock(&error)) << "a lock still in place is kept";
+    EXPECT_TRUE(ORVApplicationDelegate::workingFolderIsInUse(own));
+}

@@ -10,6 +10,7 @@
 #include "SourceList/ORVSourceListActions.h"
 #include "SourceList/Presenters/ORVDocumentSourceListNode.h"
 #include "SourceList/Public/ORVDisplayableItemMultipleSelection.h"
+#include "SourceList/Views/ORVDocumentSourceListRowRoles.h"
 
 #include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestRender.h"
@@ -237,6 +238,14 @@ TEST(MainWindowPictureTests, TheBookWithTheSidebarOpenCollapsedAndInItsPopover)
     ASSERT_TRUE(apptest::processEventsUntil([&] {
         return sidebar->model()->rowCount() > 0 && sidebar->outlineView()->visualRect(sidebar->model()->index(0, 0)).height() > 0;
     }));
+    // The picture shows the rows' values, which the list fills in after its first tree.
+    const auto walletValue = [&] {
+        const QModelIndexList found = sidebar->model()->match(sidebar->model()->index(0, 0), Qt::DisplayRole,
+                                                              apptest::SourceListBook::walletCash, 1,
+                                                              Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? QString() : found.first().data(ORVDocumentSourceListRowRoles::Value).toString();
+    };
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return !walletValue().isEmpty(); }));
     QApplication::processEvents();
     apptest::renderWidget(window, QStringLiteral("SourceList/main-window-sidebar"));
 
@@ -251,6 +260,13 @@ TEST(MainWindowPictureTests, TheBookWithTheSidebarOpenCollapsedAndInItsPopover)
         << "the popover's list builds its own tree";
     QApplication::processEvents();
     apptest::renderWidget(window, QStringLiteral("SourceList/main-window-popover"));
+    // With no room on the button's leading side the list opens beside the button, not over it.
+    QWidget* button = pane->sourceListButton();
+    QWidget* list = main->popoverSourceList()->view();
+    const QRect buttonArea(button->mapTo(window, QPoint(0, 0)), button->size());
+    const QRect listArea(list->mapTo(window, QPoint(0, 0)), list->size());
+    EXPECT_FALSE(buttonArea.intersects(listArea));
+    EXPECT_GT(listArea.left(), buttonArea.right());
 }
 
 } // namespace

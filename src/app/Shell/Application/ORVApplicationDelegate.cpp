@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -111,12 +112,21 @@ QUrl ORVApplicationDelegate::instanceWorkingDirectory(bool create, orv::Error* e
 
 bool ORVApplicationDelegate::acquireInstanceLock(orv::Error* error)
 {
-    if (ORVApplicationDelegateLockDescriptor >= 0)
-        return true;
     const QUrl folder = instanceWorkingDirectory(true, error);
     if (folder.isEmpty() || !QDir().mkpath(folder.toLocalFile()))
         return orv::setError(error, orv::Error(orv::NSCocoaErrorDomain, 513));
     const QByteArray path = QFile::encodeName(QDir(folder.toLocalFile()).filePath(ORVInstanceLockFileName));
+    if (ORVApplicationDelegateLockDescriptor >= 0) {
+        // The lock counts only while its file is still in the working folder: when the folder was
+        // removed while the program ran, other instances would take this one for gone.
+        struct stat held {};
+        struct stat onDisk {};
+        if (::fstat(ORVApplicationDelegateLockDescriptor, &held) == 0 && ::stat(path.constData(), &onDisk) == 0
+            && held.st_dev == onDisk.st_dev && held.st_ino == onDisk.st_ino)
+            return true;
+        ::close(ORVApplicationDelegateLockDescriptor);
+        ORVApplicationDelegateLockDescriptor = -1;
+    }
     const int descriptor = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (descriptor < 0 || ::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
         const int code = errno;

@@ -42,7 +42,8 @@ public:
     // keep their working copies.
     [[nodiscard]] static QUrl instanceWorkingDirectory(bool create, orv::Error* error = nullptr);
     // Takes the instance lock in this instance's working folder: other instances see it as running
-    // while the lock is held (the process holds it until it ends). Answers success.
+    // while the lock is held (the process holds it until it ends; it is taken again when its file
+    // was removed meanwhile). Answers success.
     [[nodiscard]] static bool acquireInstanceLock(orv::Error* error = nullptr);
     // Whether the working folder at the path belongs to a running instance (its lock is held).
     static bool workingFolderIsInUse(const QString& path);

@@ -14,6 +14,8 @@ ORVDocumentChildWindowController::ORVDocumentChildWindowController(ORVDocument* 
 void ORVDocumentChildWindowController::windowDidLoad()
 {
     ORVDocumentWindowController::windowDidLoad();
+    // A child window has no source list.
+    setSupportsSidebar(false);
     window()->resize(900, 600);
     watchContentTitle();
 }

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QScreen>
 
 ORVDocumentMainWindowController::ORVDocumentMainWindowController(ORVDocument* document, QObject* parent)
     : ORVDocumentWindowController(document, ORVDocumentMainWindowIdentifier, parent)
@@ -42,7 +43,11 @@ void ORVDocumentMainWindowController::windowDidLoad()
             board->startObservingMessages();
     // Small enough for a laptop's half screen, large enough that the list and menus stay usable.
     window()->setMinimumSize(ORVDocumentMainWindowMinimumSize);
-    window()->resize(720, 480);
+    // Room for the sidebar beside a page at its natural width, within the screen.
+    QSize size = ORVDocumentMainWindowDefaultSize;
+    if (const QScreen* screen = window()->screen())
+        size = size.boundedTo(screen->availableGeometry().size()).expandedTo(ORVDocumentMainWindowMinimumSize);
+    window()->resize(size);
     buildMenus();
 }
 

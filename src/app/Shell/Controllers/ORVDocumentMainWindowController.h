@@ -13,6 +13,7 @@ class ORVViewController;
 
 inline const QString ORVDocumentMainWindowIdentifier = QStringLiteral("main-window");
 inline constexpr QSize ORVDocumentMainWindowMinimumSize(480, 320);
+inline constexpr QSize ORVDocumentMainWindowDefaultSize(960, 640);
 
 class ORVDocumentMainWindowController : public ORVDocumentWindowController {
     Q_OBJECT

@@ -2,9 +2,21 @@
 
 #include "Shell/Document/ORVDocument.h"
 #include "Shell/ORVShellActions.h"
+#include "Shell/Public/ORVViewController.h"
 
 #include <QCloseEvent>
 #include <QMainWindow>
+#include <QMetaMethod>
+
+namespace {
+
+// Whether the object has the invokable method of the (normalised) signature.
+bool ORVDocumentWindowControllerAnswers(const QObject* target, const char* signature)
+{
+    return target && target->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature).constData()) >= 0;
+}
+
+} // namespace
 
 ORVDocumentWindowController::ORVDocumentWindowController(ORVDocument* document, QString identifier, QObject* parent)
     : ORVMWindowController(parent), m_document(document), m_identifier(std::move(identifier))
@@ -80,4 +92,35 @@ bool ORVDocumentWindowController::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return ORVMWindowController::eventFilter(watched, event);
+}
+
+// ---- Forwarded to the content ----
+
+bool ORVDocumentWindowController::supportsSidebar() const
+{
+    QObject* content = currentContentViewController();
+    bool supports = true;
+    if (ORVDocumentWindowControllerAnswers(content, "supportsSidebar()"))
+        QMetaObject::invokeMethod(content, "supportsSidebar", Qt::DirectConnection, Q_RETURN_ARG(bool, supports));
+    return supports;
+}
+
+void ORVDocumentWindowController::setSupportsSidebar(bool supports)
+{
+    QObject* content = currentContentViewController();
+    if (ORVDocumentWindowControllerAnswers(content, "setSupportsSidebar(bool)"))
+        QMetaObject::invokeMethod(content, "setSupportsSidebar", Qt::DirectConnection, Q_ARG(bool, supports));
+}
+
+void ORVDocumentWindowController::showDisplayableItem(const QVariant& item, bool expandSourceList)
+{
+    QObject* content = currentContentViewController();
+    if (ORVDocumentWindowControllerAnswers(content, "showDisplayableItem(QVariant,bool)"))
+        QMetaObject::invokeMethod(content, "showDisplayableItem", Qt::DirectConnection, Q_ARG(QVariant, item), Q_ARG(bool, expandSourceList));
+}
+
+void ORVDocumentWindowController::invalidateRestorableState()
+{
+    if (m_document)
+        m_document->invalidateRestorableState();
 }

@@ -74,6 +74,18 @@ public:
     void updateContentViewControllerRefreshingData(bool refreshing, bool animated);
     void documentDataChanged();
 
+    // ---- Forwarded to the content ----
+    // Each goes to the window's current content when it answers the call (the main window's
+    // document view does; the passcode prompt and a child window's workspace do not).
+    // Whether the content shows a sidebar: true when it has none to switch.
+    bool supportsSidebar() const;
+    void setSupportsSidebar(bool supports);
+    // Shows the item (a displayable item carried as a QVariant: the shell does not know item
+    // types) and, when asked, reveals it in the content's source list.
+    void showDisplayableItem(const QVariant& item, bool expandSourceList);
+    // The window's arrangement changed: its document stores the state of its windows soon.
+    void invalidateRestorableState();
+
     // ---- Calculation environment ----
     // This controller while the document is ready, else none.
     ORVCalculationEnvironment* calculationEnvironment() override;

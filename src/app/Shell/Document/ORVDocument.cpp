@@ -658,6 +658,7 @@ bool ORVDocument::openChildWindowForDisplayableItem(const QVariant& item)
     auto* controller = new ORVDocumentChildWindowController(this, this);
     controller->setDocumentViewController(content);
     controller->showWindow();
+    invalidateRestorableState();
     return true;
 }
 

@@ -150,6 +150,23 @@ public:
     // invalid item or when nothing can show it (the source list lends the window's content).
     bool openChildWindowForDisplayableItem(const QVariant& item);
 
+    // ---- Saved window state (kept in the user defaults per package) ----
+    // The key of the package's saved window state: its URL's text without a trailing slash.
+    static QString documentUIStateKey(const QUrl& url);
+    // {"windowState": [identifier, record, ...]} for the document's shown windows, main first;
+    // none when no window is shown (a closing document keeps what was stored while it was open).
+    std::optional<QVariantMap> encodeDocumentUIState() const;
+    // Writes the state under the package's key (nothing for an untitled document).
+    void storeDocumentUIState();
+    // Gives each saved window its arrangement back. Only the main window is made again: a child
+    // window's content is made for the item it opens with.
+    void restoreDocumentUIState(const QVariantMap& state);
+    // The saved state of the package, taken out of the defaults while it is restored and written back.
+    void restoreSavedDocumentUIState();
+    // The windows' arrangement changed: stored once the current events are handled (a burst of
+    // changes is stored once).
+    void invalidateRestorableState();
+
     // ---- Saving and closing with the user (main thread) ----
     // The main window, over which the document's sheets open.
     QWidget* windowForSheet() const;
@@ -188,6 +205,7 @@ private:
     mutable std::recursive_mutex m_lock; // the document's own lock (posting and refresh switches)
     bool m_postsChangeNotifications = true;
     bool m_revertingDocument = false;
+    bool m_restorableStatePending = false;
     QUrl m_fileURL;
     int m_untitledNumber = 0;
     qint64 m_changeCount = 0;

@@ -127,6 +127,8 @@ void ORVDocument::saveDocumentAs(std::function<void(bool)> completion)
 
 void ORVDocument::canCloseDocument(std::function<void(bool)> answer)
 {
+    // The windows as they are now come back when the package opens again.
+    storeDocumentUIState();
     checkNextWindowController(m_windowControllers, std::move(answer));
 }
 

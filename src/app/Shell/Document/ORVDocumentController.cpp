@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -139,6 +140,9 @@ void ORVDocumentController::addDocument(ORVDocument* document, bool display)
     m_documents.append(document);
     auto* controller = new ORVDocumentMainWindowController(document, document);
     controller->setShouldCloseDocument(true);
+    // Shift held while opening leaves the saved arrangement alone.
+    if (!(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier))
+        document->restoreSavedDocumentUIState();
     if (display)
         controller->showWindow();
     connect(document, &ORVDocument::changeCountChanged, this, [this, document](bool edited) {

@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -27,6 +28,9 @@ std::optional<double> ORVDocumentMainViewScreenWidth(QWidget* window)
         return std::nullopt;
     return screen->availableGeometry().width();
 }
+
+// Room kept between a popover and the window's edge.
+constexpr int ORVDocumentMainViewPopoverGap = 12;
 
 bool ORVDocumentMainViewIsSelection(const ORVDisplayableItem& item)
 {
@@ -99,9 +103,18 @@ void ORVDocumentMainViewController::viewDidLoad()
     m_sourceList->setDelegate(this);
     m_workspace->setDelegate(this);
     m_lastCollapsed = isSidebarCollapsed();
-    connect(m_splitter, &QSplitter::splitterMoved, this, [this] { sidebarCollapsedDidChange(); });
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this] {
+        sidebarCollapsedDidChange();
+        invalidateRestorableState();
+    });
     connect(m_workspace, &ORVDisplayableItemLayoutViewController::selectedDisplayableItemChanged, this,
             [this] { workspaceSelectionDidChange(); });
+    connect(m_workspace, &ORVDisplayableItemLayoutViewController::panesChanged, this, [this] { invalidateRestorableState(); });
+    // The sidebar's expanded rows are part of the window's state too.
+    if (QTreeView* outline = m_sourceList->outlineView()) {
+        connect(outline, &QTreeView::expanded, this, [this] { invalidateRestorableState(); });
+        connect(outline, &QTreeView::collapsed, this, [this] { invalidateRestorableState(); });
+    }
     const QList<ORVDisplayableItem> selected = m_sourceList->selectedDisplayableItems();
     if (!selected.isEmpty())
         showDisplayableItem(selected.first(), true);
@@ -173,6 +186,12 @@ void ORVDocumentMainViewController::showDisplayableItem(const ORVDisplayableItem
         m_sourceList->revealDisplayableItems({item});
 }
 
+void ORVDocumentMainViewController::showDisplayableItem(const QVariant& item, bool expandSourceList)
+{
+    if (item.typeId() == qMetaTypeId<ORVDisplayableItem>())
+        showDisplayableItem(item.value<ORVDisplayableItem>(), expandSourceList);
+}
+
 void ORVDocumentMainViewController::sourceListViewControllerDidSelectItems(ORVDocumentSourceListViewController*,
                                                                            const QList<ORVDisplayableItem>& items)
 {
@@ -217,6 +236,7 @@ void ORVDocumentMainViewController::workspaceSelectionDidChange()
         view()->setProperty(ORVWindowSnapshotLinesProperty,
                             QStringList{QStringLiteral("selected item: %1").arg(shown.isNull() ? QStringLiteral("(none)") : title)});
     emit titleChanged(title);
+    invalidateRestorableState();
 }
 
 // ---- Sidebar ----
@@ -253,6 +273,7 @@ void ORVDocumentMainViewController::sidebarCollapsedDidChange()
         return;
     m_lastCollapsed = collapsed;
     m_workspace->setSupportsSourceListBarItem(collapsed);
+    invalidateRestorableState();
 }
 
 int ORVDocumentMainViewController::sourceListMinimumWidth() const
@@ -269,6 +290,13 @@ void ORVDocumentMainViewController::setSupportsSidebar(bool supports)
     m_supportsSidebar = supports;
     setSidebarCollapsed(!supports);
     m_workspace->setSupportsSourceListBarItem(!supports || isSidebarCollapsed());
+    invalidateRestorableState();
+}
+
+void ORVDocumentMainViewController::invalidateRestorableState()
+{
+    if (ORVDocument* owner = isViewLoaded() ? document() : nullptr)
+        owner->invalidateRestorableState();
 }
 
 void ORVDocumentMainViewController::displayableItemLayoutViewControllerWillRequireMinimumSize(const QSizeF& size)
@@ -297,10 +325,16 @@ void ORVDocumentMainViewController::showSourceListInPopover(QWidget* anchor)
     m_popover = popover;
     QWidget* from = anchor ? anchor : (isViewLoaded() ? view() : nullptr);
     const QRect rect = anchor ? anchor->rect() : QRect();
-    if (ORVMPopover* shown = popover->presentRelativeToRect(rect, from, Qt::LeftEdge)) {
+    // About the sidebar's size, not the whole list's preferred size.
+    const QSize size(std::max(m_expandedSidebarWidth, sourceListMinimumWidth()), 420);
+    // On the anchor's leading side; when the window has no room there (the button sits at the
+    // pane's leading corner), on its trailing side rather than over the button.
+    Qt::Edge edge = Qt::LeftEdge;
+    if (from && from->window() && from->mapTo(from->window(), rect.topLeft()).x() < size.width() + 2 * ORVDocumentMainViewPopoverGap)
+        edge = Qt::RightEdge;
+    if (ORVMPopover* shown = popover->presentRelativeToRect(rect, from, edge)) {
         shown->setBehavior(ORVMPopover::Behavior::Transient);
-        // About the sidebar's size, not the whole list's preferred size.
-        shown->setContentSize(QSize(std::max(m_expandedSidebarWidth, sourceListMinimumWidth()), 420));
+        shown->setContentSize(size);
     }
     list->setNeedsRefreshDataForViewIncludeChildren(true, true);
     m_sourceListPopoverActive = true;

@@ -41,12 +41,14 @@ public:
 
     // Shows the item in the workspace and, when asked, reveals it in the source list.
     void showDisplayableItem(const ORVDisplayableItem& item, bool expandSourceList);
+    // The same for the window controller, which carries items as QVariants.
+    Q_INVOKABLE void showDisplayableItem(const QVariant& item, bool expandSourceList);
     void sourceListViewControllerDidSelectItems(ORVDocumentSourceListViewController* controller,
                                                 const QList<ORVDisplayableItem>& items) override;
     void displayableItemLayoutViewControllerWillRequireMinimumSize(const QSizeF& size) override;
 
-    bool supportsSidebar() const { return m_supportsSidebar; }
-    void setSupportsSidebar(bool supports);
+    Q_INVOKABLE bool supportsSidebar() const { return m_supportsSidebar; }
+    Q_INVOKABLE void setSupportsSidebar(bool supports);
     bool isSidebarCollapsed() const;
     void setSidebarCollapsed(bool collapsed);
     // The source list's narrowest width.
@@ -80,6 +82,8 @@ private:
     void sidebarCollapsedDidChange();
     QList<ORVDisplayableItem> itemsShownByWorkspace() const;
     std::optional<double> screenWidth() const;
+    // The window's arrangement changed: its document stores it soon.
+    void invalidateRestorableState();
 
     ORVApplicationEnvironment m_environment;
     QPointer<ORVDisplayableItemLayoutViewController> m_workspace;
