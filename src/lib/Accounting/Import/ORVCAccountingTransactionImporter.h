@@ -89,7 +89,7 @@ public:
     void setClock(Clock clock) { m_clock = std::move(clock); }
 
     // ---- The run (ORVCAccountingTransactionImporterRun.cpp) ----
-    // Imports everything the data source has for the spec into its account: resolved by id, found
+    // Imports everything the data source has for the import account into that account: resolved by id, found
     // by the data source or (createIfNeeded) made, in which case the balance is always adjusted and
     // the first batch not reconciled. True when the whole run succeeded. A cancelled run fails with
     // the user-cancelled error. Nothing is saved or rolled back.

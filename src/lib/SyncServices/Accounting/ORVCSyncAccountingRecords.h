@@ -4,7 +4,7 @@
 // schedules ...). Each class declares its fields under their wire names, which are stored names
 // and stay as they are, misspellings included ("transacitonAmount", "recuringTransaction",
 // "interestAndFeesRecuringTransaction"), and answers its wire type name, which differs from the
-// class name in places ("TransactionTypeV2", "ReportV2", "TransactionType" for the specification
+// class name in places ("TransactionTypeV2", "ReportV2", "TransactionType" for the transaction-type
 // record, "SecurityLineItemLot", the "Template..." records).
 //
 // Typed accessors: strings read null, optional values nullopt and records null when absent;
