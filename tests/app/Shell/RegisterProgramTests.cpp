@@ -1,6 +1,7 @@
 // The built program on a book whose account holds a few dozen transactions, headless with the
 // snapshot switch and the account's row chosen: the register shows in the workspace, the window's
 // text lists the register rows in view, and the picture and text are kept for review.
+#include "app/Support/AppTestProgramRun.h"
 #include "app/Support/AppTestSourceListDocument.h"
 
 #include "Shell/Public/ORVApplication.h"
@@ -14,10 +15,6 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 
 #include <QDate>
-#include <QDir>
-#include <QFile>
-#include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -79,27 +76,11 @@ TEST(RegisterProgramTests, AChosenAccountShowsItsRegisterRows)
     QTemporaryDir folder;
     const QUrl package = RegisterProgramTestsPackage(folder.path());
     ASSERT_FALSE(package.isEmpty());
-    const QString prefix = folder.filePath(QStringLiteral("tallora-register"));
 
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
-    environment.insert(QString::fromLatin1(ORVWindowSnapshotEnvironmentVariable), prefix);
-    environment.insert(QString::fromLatin1(ORVWindowSnapshotSelectEnvironmentVariable), RegisterProgramTestsAccount);
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral(TALLORA_PROGRAM), {package.toLocalFile()});
-    ASSERT_TRUE(program.waitForStarted());
-    ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not quit after its snapshot";
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
-
-    QFile dump(prefix + QStringLiteral(".txt"));
-    ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(dump.readAll());
+    const apptest::ProgramSnapshot run
+        = apptest::runProgramSnapshot(folder.path(), QStringLiteral("tallora-register"), {package.toLocalFile()}, RegisterProgramTestsAccount);
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    const QString& text = run.text;
     EXPECT_TRUE(text.contains(QStringLiteral("pane 1: %1 [main]\n").arg(RegisterProgramTestsAccount))) << text.toStdString();
     // The newest rows are in view, the oldest are not (the register scrolls).
     EXPECT_TRUE(text.contains(QStringLiteral("| Payee 37 |"))) << text.toStdString();
@@ -109,13 +90,6 @@ TEST(RegisterProgramTests, AChosenAccountShowsItsRegisterRows)
     EXPECT_FALSE(text.contains(QStringLiteral("| Payee 01 |"))) << text.toStdString();
     EXPECT_GE(text.count(QStringLiteral("register row: ")), 5) << text.toStdString();
 
-    const QImage picture(prefix + QStringLiteral(".png"));
-    ASSERT_FALSE(picture.isNull());
-    const QString artefacts = QDir(QStringLiteral(TALLORA_TEST_ARTEFACTS)).filePath(QStringLiteral("app/Shell"));
-    ASSERT_TRUE(QDir().mkpath(artefacts));
-    for (const char* suffix : {".png", ".txt"}) {
-        const QString kept = QDir(artefacts).filePath(QStringLiteral("program-register") + QLatin1String(suffix));
-        QFile::remove(kept);
-        EXPECT_TRUE(QFile::copy(prefix + QLatin1String(suffix), kept));
-    }
+    ASSERT_FALSE(run.picture.isNull());
+    EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/Shell"), QStringLiteral("program-register")));
 }

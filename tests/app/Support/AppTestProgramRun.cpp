@@ -1,0 +1,55 @@
+#include "app/Support/AppTestProgramRun.h"
+
+#include "Shell/Public/ORVApplication.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+namespace apptest {
+
+ProgramSnapshot runProgramSnapshot(const QString& folder, const QString& name, const QStringList& arguments, const QString& selectRow)
+{
+    ProgramSnapshot snapshot;
+    snapshot.prefix = QDir(folder).filePath(name);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), QDir(folder).filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(folder).filePath(QStringLiteral("config")));
+    environment.insert(QString::fromLatin1(ORVWindowSnapshotEnvironmentVariable), snapshot.prefix);
+    if (!selectRow.isEmpty())
+        environment.insert(QString::fromLatin1(ORVWindowSnapshotSelectEnvironmentVariable), selectRow);
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(TALLORA_PROGRAM), arguments);
+    if (!program.waitForStarted() || !program.waitForFinished(60000)) {
+        program.kill();
+        program.waitForFinished();
+        snapshot.standardError = QString::fromUtf8(program.readAllStandardError());
+        return snapshot;
+    }
+    snapshot.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -2;
+    snapshot.standardError = QString::fromUtf8(program.readAllStandardError());
+    QFile dump(snapshot.prefix + QStringLiteral(".txt"));
+    if (dump.open(QIODevice::ReadOnly))
+        snapshot.text = QString::fromUtf8(dump.readAll());
+    snapshot.picture = QImage(snapshot.prefix + QStringLiteral(".png"));
+    return snapshot;
+}
+
+bool keepProgramSnapshot(const ProgramSnapshot& snapshot, const QString& subfolder, const QString& name)
+{
+    const QString artefacts = QDir(QStringLiteral(TALLORA_TEST_ARTEFACTS)).filePath(subfolder);
+    if (!QDir().mkpath(artefacts))
+        return false;
+    bool kept = true;
+    for (const char* suffix : {".png", ".txt"}) {
+        const QString target = QDir(artefacts).filePath(name + QLatin1String(suffix));
+        QFile::remove(target);
+        kept = QFile::copy(snapshot.prefix + QLatin1String(suffix), target) && kept;
+    }
+    return kept;
+}
+
+} // namespace apptest

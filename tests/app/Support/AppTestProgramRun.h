@@ -1,0 +1,29 @@
+#pragma once
+// The built program, run headless with the window-snapshot switch: it opens what it is given, writes a
+// picture and a text dump of its window and quits. Tests read both and keep them for review.
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+namespace apptest {
+
+struct ProgramSnapshot {
+    QString prefix;        // the snapshot's path without ".png" / ".txt"
+    int exitCode = -1;     // -1: the program did not start or did not quit in time; -2: it crashed
+    QString standardError; // what the program said on standard error
+    QString text;          // the window's text dump, empty when none was written
+    QImage picture;        // the window's picture, null when none was written
+};
+
+// Runs the program on `arguments` in `folder`'s own settings and data folders, with the snapshot
+// written to `folder`/`name`; `selectRow`, when given, names a sidebar row the program chooses before
+// the snapshot is taken.
+ProgramSnapshot runProgramSnapshot(const QString& folder, const QString& name, const QStringList& arguments,
+                                   const QString& selectRow = {});
+
+// Copies the snapshot's picture and text into the build's test-artefact folder as
+// `subfolder`/`name`.png and .txt; false when a copy failed.
+bool keepProgramSnapshot(const ProgramSnapshot& snapshot, const QString& subfolder, const QString& name);
+
+} // namespace apptest
