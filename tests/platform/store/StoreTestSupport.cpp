@@ -3,71 +3,24 @@
 #include "platform/store/ManagedObjectClassRegistry.h"
 #include "platform/store/StoreConstants.h"
 #include "platform/store/StoreValueTransformer.h"
+#include "support/SqlStatementTrace.h"
 #include "support/TestPaths.h"
 
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
-#include <atomic>
-#include <mutex>
-
-namespace {
-
-struct TracedStatements {
-    std::mutex mutex;
-    std::atomic<bool> recording{false};
-    QStringList sql;
-};
-
-TracedStatements& tracedStatements()
-{
-    static TracedStatements statements;
-    return statements;
-}
-
-int traceStoreTestStatement(unsigned, void*, void* statement, void*)
-{
-    TracedStatements& log = tracedStatements();
-    if (log.recording) {
-        std::lock_guard lock(log.mutex);
-        log.sql.append(QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))));
-    }
-    return 0;
-}
-
-int traceStoreTestConnection(sqlite3* db, char**, const sqlite3_api_routines*)
-{
-    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, traceStoreTestStatement, nullptr);
-    return SQLITE_OK;
-}
-
-} // namespace
 
 namespace storetest {
 
 void traceNewConnections()
 {
-    static const bool installed = [] {
-        return sqlite3_auto_extension(reinterpret_cast<void (*)()>(traceStoreTestConnection)) == SQLITE_OK;
-    }();
-    ASSERT_TRUE(installed);
+    ASSERT_TRUE(orvtest::traceNewSqlConnections());
 }
 
 QStringList statementsRun(const QString& fragment, const std::function<void()>& work)
 {
-    TracedStatements& log = tracedStatements();
-    {
-        std::lock_guard lock(log.mutex);
-        log.sql.clear();
-    }
-    log.recording = true;
-    work();
-    log.recording = false;
-    std::lock_guard lock(log.mutex);
-    return log.sql.filter(fragment);
+    return orvtest::sqlStatementsRun(work).filter(fragment);
 }
 
 
