@@ -4,8 +4,8 @@
 // itself: it asks its data source about the account and about each of the data source's foreign
 // transactions and holdings, which it carries as opaque handles (ORVCAccountingImportObject).
 //
-// The pure virtual operations are required. The others are optional: their default answers
-// "not implemented" (an empty optional), and the importer then uses its own default
+// The pure virtual operations are required. The others are optional: by default they give no
+// answer (an empty optional), and the importer then uses its own default
 // (ORVCAccountingTransactionImporter's forwarding layer). The notices of the optional set default
 // to doing nothing, which is the same as not being sent. `transactionShouldBeIgnored` is required
 // but may answer "no answer" likewise; the importer then takes false.
@@ -106,7 +106,7 @@ public:
     virtual void willStartImportingTransaction(Importer&, const Object&) {}
     virtual void didFinishImportingTransaction(Importer&, const Object&) {}
 
-    // ---- Optional: questions (an empty optional means "not implemented") ----
+    // ---- Optional: questions (an empty optional means "no answer") ----
     // 0 none, 1 replace, 2 delete.
     virtual std::optional<qint64> actionForTransaction(Importer&, const Object&) { return std::nullopt; }
     // The source identifier of the earlier transaction an action replaces or deletes.

@@ -5,7 +5,7 @@
 // operation it answers is counted by name, so a test sees what the importer asked and how often.
 //
 // With `implementsOptionalOperations` off it behaves like a data source that has none of the
-// optional operations: the base class answers "not implemented" and nothing is counted.
+// optional operations: the base class gives no answer and nothing is counted.
 // `answersShouldBeIgnored` does the same for the ignore question.
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
