@@ -2,6 +2,7 @@
 
 #include "Foundation/Diagnostics/ORVFLog.h"
 #include "Foundation/Security/ORVFEncryptedStore.h"
+#include "Foundation/Security/ORVFKeychainAccess.h"
 
 #include <QVariantList>
 #include <QVariantMap>
@@ -40,9 +41,15 @@ QList<ORVSClearEntry> clearEntriesOf(const QVariantMap& contents)
 int orvsMoveClearPasswordsToKeychain(ORVFEncryptedStore& store)
 {
     int moved = 0;
-    for (const ORVSClearEntry& entry : clearEntriesOf(store.store())) {
+    // Contents arrive and change on the key stores' queue: read them there, after what is pending.
+    QVariantMap contents;
+    ORVFEncryptedStore::sharedEventQueue().sync([&] { contents = store.store(); });
+    for (const ORVSClearEntry& entry : clearEntriesOf(contents)) {
+        // The keychain item is shared by every entry of the user and service (in other documents
+        // too): when it exists, it is the password in use and the entry only takes the marker.
+        const QString shared = ORVFKeychainAccess::findGenericPasswordForKey(entry.user, entry.service);
         orv::Error error;
-        if (store.setPassword(entry.password, entry.user, entry.service, entry.context, true, &error))
+        if (store.setPassword(shared.isNull() ? entry.password : shared, entry.user, entry.service, entry.context, true, &error))
             ++moved;
         else
             ORVFLog("A password of the service %1 stays in the key store file until the keychain takes it: %2",

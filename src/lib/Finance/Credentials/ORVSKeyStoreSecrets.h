@@ -16,8 +16,10 @@ namespace orv {
 class Error;
 }
 
-// Moves every password kept in the clear in the store's file into the keychain. Answers how
-// many entries were moved; entries the keychain refused stay in the file.
+// Moves every password kept in the clear in the store's file into the keychain. When the keychain
+// already holds a password for that user and service (shared with other entries and documents),
+// that one stays in use and the entry only takes the marker. Answers how many entries were
+// moved; entries the keychain refused stay in the file.
 int orvsMoveClearPasswordsToKeychain(ORVFEncryptedStore& store);
 
 // The first user stored for the service and context, or a null string.

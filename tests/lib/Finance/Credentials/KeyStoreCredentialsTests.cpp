@@ -223,6 +223,20 @@ TEST_F(KeyStoreClearPasswordMoveTest, TheFirstReadMovesThemIntoTheKeychain)
     EXPECT_EQ(bytesOfFile(keys.path()), bytes);
 }
 
+TEST_F(KeyStoreClearPasswordMoveTest, AKeychainPasswordSharedWithOtherDocumentsStaysInUse)
+{
+    orv::KeychainQuery query;
+    query.account = "ursula";
+    query.service = bankServer.toString();
+    ASSERT_EQ(keys.keychain()->add(query, "changed-elsewhere"), orv::errSecSuccess);
+    const auto store = keys.open();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(OFXPasswordForUser(*store, "ursula", bankServer, "account-1"), "changed-elsewhere");
+    EXPECT_EQ(keys.keychainPassword("ursula", bankServer.toString()), "changed-elsewhere");
+    EXPECT_FALSE(keys.plainTextOfFile().contains("clear-ofx-pw"));
+    EXPECT_EQ(keys.keychainPassword("anna", ORVSAuthenticationServiceName), "clear-account-pw");
+}
+
 TEST_F(KeyStoreClearPasswordMoveTest, ARefusingKeychainLeavesThemInTheFileAndReadsStillWork)
 {
     keys.keychain()->setFailureStatus(orv::errSecNotAvailable);
