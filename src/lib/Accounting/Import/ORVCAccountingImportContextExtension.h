@@ -41,7 +41,8 @@ public:
     QList<ORVCAccountingImportBankServiceAccountInfoRef> allActiveImportBankServiceAccountInfos() const;
     QList<ORVCAccountingImportBankServiceAccountInfoRef> findImportBankServiceAccountsByItemId(const QList<qint64>& itemIDs) const;
     // Deletes the record and the connection's sources of its account, marking their transactions.
-    bool deleteImportBankServiceAccountInfo(const ORVCAccountingImportBankServiceAccountInfoRef& info, orv::Error* error = nullptr);
+    // Virtual, like the address's deletion, so that the clean-up's handling of a failure can be shown.
+    virtual bool deleteImportBankServiceAccountInfo(const ORVCAccountingImportBankServiceAccountInfoRef& info, orv::Error* error = nullptr);
     // Every record of the content-service item takes the result and the session date.
     void setImportBankServiceAccountInfoResult(const ORVCAccountingImportResult& result, qint64 serviceItemId,
                                                const std::optional<orv::Date>& sessionDate);
@@ -50,7 +51,7 @@ public:
     // The account's address; a new one is made only when asked and the id names a real-estate
     // account (class 2).
     ORVCAccountingImportRealEstateAddressRef findRealEstateAddressForAccountID(const QString& accountID, bool create);
-    bool deleteRealEstateAddress(const ORVCAccountingImportRealEstateAddressRef& address, orv::Error* error = nullptr);
+    virtual bool deleteRealEstateAddress(const ORVCAccountingImportRealEstateAddressRef& address, orv::Error* error = nullptr);
 
     // ---- Clean-up ----
     // The account's information and address are deleted; failures are logged and the rest goes on.
