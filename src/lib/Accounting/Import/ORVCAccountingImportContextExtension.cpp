@@ -4,6 +4,8 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
+#include "Accounting/Import/ORVCAccountingContext_CategoryDescriptor.h"
 #include "Accounting/Import/ORVCAccountingImportExtension.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -117,6 +119,23 @@ void ORVCAccountingImportContextExtension::setImportBankServiceAccountInfoResult
         if (!info->setImportSessionDate(sessionDate, &failure))
             ORVFLog("Could not store the import session date of %1: %2", info->uniqueID(), failure.debugDescription());
     }
+}
+
+// ---- Bank categories ----
+
+std::shared_ptr<ORVCAccountingCategory> ORVCAccountingImportContextExtension::accountCategoryMatchedToImportCategoryIdentifier(
+    qint64 importCategoryIdentifier)
+{
+    const auto extension = importExtension();
+    const auto context = accountingContext();
+    if (!extension || !context)
+        return nullptr;
+    const ORVCAccountingImportCategoryMap map = extension->importCategoryMap();
+    const auto entry = map.constFind(importCategoryIdentifier);
+    if (entry == map.cend() || entry->accountingCategoryDescriptors.isEmpty())
+        return nullptr;
+    return findCategoryForDescriptors(*context, entry->accountingCategoryDescriptors, entry->accountingCategoryDescriptorMatchAll,
+                                      entry->accountingCategoryDescriptorRestriction);
 }
 
 // ---- Real-estate addresses ----

@@ -47,6 +47,11 @@ public:
     void setImportBankServiceAccountInfoResult(const ORVCAccountingImportResult& result, qint64 serviceItemId,
                                                const std::optional<orv::Date>& sessionDate);
 
+    // ---- Bank categories ----
+    // The user's category for a bank category number, through the descriptors of its entry in the
+    // extension's category map; null without a map, an entry or descriptors.
+    std::shared_ptr<ORVCAccountingCategory> accountCategoryMatchedToImportCategoryIdentifier(qint64 importCategoryIdentifier);
+
     // ---- Real-estate addresses ----
     // The account's address; a new one is made only when asked and the id names a real-estate
     // account (class 2).
