@@ -121,7 +121,8 @@ QList<Match> findCategoryMatchesForDescriptor(ORVCAccountingContext& context, co
             for (const CategoryDescriptorEntry& entry : index->entries) {
                 if (!entry.foldedName.contains(folded) || !categoryDescriptorMeets(entry.expense, restriction))
                     continue;
-                if (std::any_of(result.cbegin(), result.cend(), [&](const Match& m) { return m.category == entry.category; }))
+                // Each category comes once per match string, so only later strings can find it again.
+                if (k > 0 && std::any_of(result.cbegin(), result.cend(), [&](const Match& m) { return m.category == entry.category; }))
                     continue;
                 const float score = float(matchString.size()) / float(entry.nameLength) + bonus;
                 qsizetype at = 0;
