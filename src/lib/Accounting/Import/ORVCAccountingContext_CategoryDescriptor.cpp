@@ -12,8 +12,8 @@
 
 namespace {
 
-using CategoryRef = std::shared_ptr<ORVCAccountingCategory>;
-using Match = ORVCAccountingCategoryDescriptorMatch;
+using DescriptorCategoryRef = std::shared_ptr<ORVCAccountingCategory>;
+using DescriptorMatch = ORVCAccountingCategoryDescriptorMatch;
 
 const QString categoryDescriptorIndexKey = QStringLiteral("ORVCAccountingCategoryDescriptorIndex");
 
@@ -33,7 +33,7 @@ QString categoryDescriptorFolded(const QString& text)
 }
 
 struct CategoryDescriptorEntry {
-    CategoryRef category;
+    DescriptorCategoryRef category;
     QString foldedName;
     qsizetype nameLength = 0;
     int depth = 0;
@@ -103,13 +103,13 @@ QStringList makeCategoryDescriptorsFromCategoryFullName(const QString& fullName)
     return descriptors;
 }
 
-QList<Match> findCategoryMatchesForDescriptor(ORVCAccountingContext& context, const QString& descriptor, bool matchAllSynonyms,
+QList<DescriptorMatch> findCategoryMatchesForDescriptor(ORVCAccountingContext& context, const QString& descriptor, bool matchAllSynonyms,
                                               qint32 restriction)
 {
     const auto dataStore = context.dataStore();
     const QStringList matchStrings = dataStore ? matchStringsForCategoryDescriptor(*dataStore, descriptor) : QStringList{descriptor};
     const auto index = categoryDescriptorIndex(context);
-    QList<Match> result;
+    QList<DescriptorMatch> result;
     QList<int> depths;
     const qsizetype count = matchStrings.size();
     for (qsizetype k = 0; k < count; ++k) {
@@ -122,13 +122,13 @@ QList<Match> findCategoryMatchesForDescriptor(ORVCAccountingContext& context, co
                 if (!entry.foldedName.contains(folded) || !categoryDescriptorMeets(entry.expense, restriction))
                     continue;
                 // Each category comes once per match string, so only later strings can find it again.
-                if (k > 0 && std::any_of(result.cbegin(), result.cend(), [&](const Match& m) { return m.category == entry.category; }))
+                if (k > 0 && std::any_of(result.cbegin(), result.cend(), [&](const DescriptorMatch& m) { return m.category == entry.category; }))
                     continue;
                 const float score = float(matchString.size()) / float(entry.nameLength) + bonus;
                 qsizetype at = 0;
                 while (at < result.size() && !(entry.depth < depths[at] || score > result[at].score))
                     ++at;
-                result.insert(at, Match{entry.category, score});
+                result.insert(at, DescriptorMatch{entry.category, score});
                 depths.insert(at, entry.depth);
             }
         }
@@ -138,27 +138,27 @@ QList<Match> findCategoryMatchesForDescriptor(ORVCAccountingContext& context, co
     return result;
 }
 
-QList<CategoryRef> findCategoriesForDescriptor(ORVCAccountingContext& context, const QString& descriptor, bool matchAllSynonyms,
+QList<DescriptorCategoryRef> findCategoriesForDescriptor(ORVCAccountingContext& context, const QString& descriptor, bool matchAllSynonyms,
                                                qint32 restriction)
 {
-    QList<CategoryRef> categories;
-    for (const Match& match : findCategoryMatchesForDescriptor(context, descriptor, matchAllSynonyms, restriction))
+    QList<DescriptorCategoryRef> categories;
+    for (const DescriptorMatch& match : findCategoryMatchesForDescriptor(context, descriptor, matchAllSynonyms, restriction))
         categories.append(match.category);
     return categories;
 }
 
-CategoryRef findCategoryForDescriptor(ORVCAccountingContext& context, const QString& descriptor, qint32 restriction)
+DescriptorCategoryRef findCategoryForDescriptor(ORVCAccountingContext& context, const QString& descriptor, qint32 restriction)
 {
     const auto matches = findCategoryMatchesForDescriptor(context, descriptor, false, restriction);
     return matches.isEmpty() ? nullptr : matches.first().category;
 }
 
-CategoryRef findCategoryForDescriptors(ORVCAccountingContext& context, const QStringList& descriptors, bool matchAll, qint32 restriction)
+DescriptorCategoryRef findCategoryForDescriptors(ORVCAccountingContext& context, const QStringList& descriptors, bool matchAll, qint32 restriction)
 {
-    std::optional<QList<CategoryRef>> candidates;
+    std::optional<QList<DescriptorCategoryRef>> candidates;
     const bool allSynonyms = descriptors.size() > 1;
     for (const QString& descriptor : descriptors) {
-        const QList<CategoryRef> found = findCategoriesForDescriptor(context, descriptor, allSynonyms, candidates ? 0 : restriction);
+        const QList<DescriptorCategoryRef> found = findCategoriesForDescriptor(context, descriptor, allSynonyms, candidates ? 0 : restriction);
         if (found.isEmpty())
             continue;
         if (!candidates) {
@@ -167,13 +167,13 @@ CategoryRef findCategoryForDescriptors(ORVCAccountingContext& context, const QSt
         }
         if (candidates->isEmpty())
             return nullptr;
-        const QList<CategoryRef> snapshot = *candidates;
+        const QList<DescriptorCategoryRef> snapshot = *candidates;
         for (qsizetype i = snapshot.size() - 1; i >= 0; --i) {
-            const CategoryRef& candidate = snapshot[i];
+            const DescriptorCategoryRef& candidate = snapshot[i];
             bool related = false;
             bool movedToFront = false;
-            CategoryRef replacement;
-            for (const CategoryRef& element : found) {
+            DescriptorCategoryRef replacement;
+            for (const DescriptorCategoryRef& element : found) {
                 if (element == candidate) {
                     if (const qsizetype from = candidates->indexOf(candidate); from >= 0)
                         candidates->move(from, 0);

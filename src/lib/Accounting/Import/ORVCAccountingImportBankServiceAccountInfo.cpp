@@ -61,8 +61,8 @@ constexpr ORVCAccountingDependentKey bankServiceInfoDependentKeys[] = {
     {u"importSessionResult", u"pImportSessionResultCode"},
 };
 
-using InfoRef = ORVCAccountingImportBankServiceAccountInfoRef;
-using InfoList = QList<InfoRef>;
+using BankServiceInfoRef = ORVCAccountingImportBankServiceAccountInfoRef;
+using BankServiceInfoList = QList<BankServiceInfoRef>;
 
 QVariant bankServiceInfoNumber(std::optional<qint64> value)
 {
@@ -88,12 +88,12 @@ orv::FetchRequest bankServiceInfoRequest(const QString& format, const QVariantLi
     return request;
 }
 
-std::optional<InfoList> bankServiceInfoFetch(orv::ManagedObjectContext& context, const orv::FetchRequest& request)
+std::optional<BankServiceInfoList> bankServiceInfoFetch(orv::ManagedObjectContext& context, const orv::FetchRequest& request)
 {
     const auto objects = orvcExecuteFetchRequest(context, request);
     if (!objects)
         return std::nullopt;
-    InfoList infos;
+    BankServiceInfoList infos;
     infos.reserve(objects->size());
     for (const auto& object : *objects)
         if (auto info = std::dynamic_pointer_cast<ORVCAccountingImportBankServiceAccountInfo>(object))
@@ -102,7 +102,7 @@ std::optional<InfoList> bankServiceInfoFetch(orv::ManagedObjectContext& context,
 }
 
 // At most one record should match; when several do, the last is answered all the same.
-InfoRef bankServiceInfoSingle(orv::ManagedObjectContext& context, const QString& format, const QVariant& argument)
+BankServiceInfoRef bankServiceInfoSingle(orv::ManagedObjectContext& context, const QString& format, const QVariant& argument)
 {
     const auto infos = bankServiceInfoFetch(context, bankServiceInfoRequest(format, {argument}));
     if (!infos || infos->isEmpty())
@@ -120,7 +120,7 @@ bool bankServiceInfoIdInUse(const QString& uniqueID, orv::ManagedObjectContext& 
     return true;
 }
 
-InfoRef bankServiceInfoInsert(const QString& uniqueID, const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error)
+BankServiceInfoRef bankServiceInfoInsert(const QString& uniqueID, const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error)
 {
     if (!context || bankServiceInfoIdInUse(uniqueID, *context, error))
         return nullptr;
@@ -425,26 +425,26 @@ QVariant ORVCAccountingImportBankServiceAccountInfo::valueForKey(const QString& 
 
 // ---- The store ----
 
-InfoRef ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfoForID(const QString& uniqueID, orv::ManagedObjectContext& context)
+BankServiceInfoRef ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfoForID(const QString& uniqueID, orv::ManagedObjectContext& context)
 {
     if (uniqueID.isNull())
         return nullptr;
     return bankServiceInfoSingle(context, QStringLiteral("pUniqueID == %@"), uniqueID);
 }
 
-InfoRef ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfoForPrimaryAccountID(const QString& accountID,
+BankServiceInfoRef ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfoForPrimaryAccountID(const QString& accountID,
                                                                                              orv::ManagedObjectContext& context)
 {
     return bankServiceInfoSingle(context, QStringLiteral("pAccountingAccountId == %@"), bankServiceInfoText(accountID));
 }
 
-InfoRef ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfoForBankServiceAccountID(std::optional<qint64> bankServiceAccountID,
+BankServiceInfoRef ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfoForBankServiceAccountID(std::optional<qint64> bankServiceAccountID,
                                                                                                  orv::ManagedObjectContext& context)
 {
     return bankServiceInfoSingle(context, QStringLiteral("pBankServiceAccountId == %@"), bankServiceInfoNumber(bankServiceAccountID));
 }
 
-InfoRef ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfoForOFXAccountKind(std::optional<qint64> kind,
+BankServiceInfoRef ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfoForOFXAccountKind(std::optional<qint64> kind,
                                                                                            std::optional<qint64> bankAccountType,
                                                                                            const QString& number,
                                                                                            orv::ManagedObjectContext& context)
@@ -464,12 +464,12 @@ InfoRef ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfoForOFXA
     return nullptr;
 }
 
-std::optional<InfoList> ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfos(orv::ManagedObjectContext& context)
+std::optional<BankServiceInfoList> ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfos(orv::ManagedObjectContext& context)
 {
     return bankServiceInfoFetch(context, bankServiceInfoRequest(QString(), {}));
 }
 
-std::optional<InfoList> ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfosForPrimaryAccountIds(const QStringList& accountIDs,
+std::optional<BankServiceInfoList> ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfosForPrimaryAccountIds(const QStringList& accountIDs,
                                                                                                              orv::ManagedObjectContext& context)
 {
     orv::FetchRequest request = bankServiceInfoRequest(QStringLiteral("pAccountingAccountId IN %@"), {QVariant(accountIDs)});
@@ -479,7 +479,7 @@ std::optional<InfoList> ORVCAccountingImportBankServiceAccountInfo::importBankSe
     return infos;
 }
 
-std::optional<InfoList> ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfosForBankServiceItemIds(const QList<qint64>& itemIDs,
+std::optional<BankServiceInfoList> ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfosForBankServiceItemIds(const QList<qint64>& itemIDs,
                                                                                                               orv::ManagedObjectContext& context)
 {
     QVariantList ids;
@@ -489,7 +489,7 @@ std::optional<InfoList> ORVCAccountingImportBankServiceAccountInfo::importBankSe
     return bankServiceInfoFetch(context, bankServiceInfoRequest(QStringLiteral("(pBankServiceItemId IN %@)"), {QVariant(ids)}));
 }
 
-InfoRef ORVCAccountingImportBankServiceAccountInfo::insertNewImportBankServiceInfo(const QString& primaryAccountID,
+BankServiceInfoRef ORVCAccountingImportBankServiceAccountInfo::insertNewImportBankServiceInfo(const QString& primaryAccountID,
                                                                                    std::optional<qint64> bankServiceAccountId,
                                                                                    std::optional<qint64> bankServiceItemId,
                                                                                    std::optional<qint64> bankServiceId,
@@ -508,7 +508,7 @@ InfoRef ORVCAccountingImportBankServiceAccountInfo::insertNewImportBankServiceIn
     return info;
 }
 
-InfoRef ORVCAccountingImportBankServiceAccountInfo::insertNewOFXImportBankServiceInfo(
+BankServiceInfoRef ORVCAccountingImportBankServiceAccountInfo::insertNewOFXImportBankServiceInfo(
     const QString& primaryAccountID, std::optional<qint64> accountKind, const QString& accountNumber, const QString& routingNumber,
     std::optional<qint64> bankAccountType, const QString& branchId, const QString& accountKey, const QString& brokerId,
     const QString& sourceId, const QString& uniqueID, const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error)
@@ -529,7 +529,7 @@ InfoRef ORVCAccountingImportBankServiceAccountInfo::insertNewOFXImportBankServic
     return info;
 }
 
-bool ORVCAccountingImportBankServiceAccountInfo::deleteImportBankServiceAccountInfo(const InfoRef& info, bool markAsModified,
+bool ORVCAccountingImportBankServiceAccountInfo::deleteImportBankServiceAccountInfo(const BankServiceInfoRef& info, bool markAsModified,
                                                                                     orv::ManagedObjectContext& context, orv::Error*)
 {
     if (!info)

@@ -10,8 +10,12 @@
 #include "Foundation/Diagnostics/ORVFLog.h"
 #include "platform/store/ManagedObjectContext.h"
 
-using InfoRef = ORVCAccountingImportBankServiceAccountInfoRef;
-using InfoList = QList<InfoRef>;
+namespace {
+
+using ImportContextInfoRef = ORVCAccountingImportBankServiceAccountInfoRef;
+using ImportContextInfoList = QList<ImportContextInfoRef>;
+
+} // namespace
 
 ORVCAccountingImportContextExtensionRef importContextExtension(const ORVCAccountingContext& context)
 {
@@ -30,25 +34,25 @@ std::shared_ptr<ORVCAccountingImportExtension> ORVCAccountingImportContextExtens
 
 // ---- Bank-service account information ----
 
-InfoRef ORVCAccountingImportContextExtension::importBankServiceInfoForID(const QString& uniqueID) const
+ImportContextInfoRef ORVCAccountingImportContextExtension::importBankServiceInfoForID(const QString& uniqueID) const
 {
     const auto context = managedObjectContext();
     return context ? ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfoForID(uniqueID, *context) : nullptr;
 }
 
-InfoRef ORVCAccountingImportContextExtension::importBankServiceInfoForPrimaryAccountID(const QString& accountID) const
+ImportContextInfoRef ORVCAccountingImportContextExtension::importBankServiceInfoForPrimaryAccountID(const QString& accountID) const
 {
     const auto context = managedObjectContext();
     return context ? ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfoForPrimaryAccountID(accountID, *context) : nullptr;
 }
 
-InfoRef ORVCAccountingImportContextExtension::importBankServiceInfoForBankServiceAccountID(std::optional<qint64> accountID) const
+ImportContextInfoRef ORVCAccountingImportContextExtension::importBankServiceInfoForBankServiceAccountID(std::optional<qint64> accountID) const
 {
     const auto context = managedObjectContext();
     return context ? ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfoForBankServiceAccountID(accountID, *context) : nullptr;
 }
 
-InfoRef ORVCAccountingImportContextExtension::importBankServiceInfoForOFXAccountKind(std::optional<qint64> kind,
+ImportContextInfoRef ORVCAccountingImportContextExtension::importBankServiceInfoForOFXAccountKind(std::optional<qint64> kind,
                                                                                      std::optional<qint64> bankAccountType,
                                                                                      const QString& number) const
 {
@@ -57,7 +61,7 @@ InfoRef ORVCAccountingImportContextExtension::importBankServiceInfoForOFXAccount
                    : nullptr;
 }
 
-InfoRef ORVCAccountingImportContextExtension::insertNewImportBankServiceInfoWithPrimaryAccountID(
+ImportContextInfoRef ORVCAccountingImportContextExtension::insertNewImportBankServiceInfoWithPrimaryAccountID(
     const QString& primaryAccountID, std::optional<qint64> bankServiceAccountId, std::optional<qint64> bankServiceItemId,
     std::optional<qint64> bankServiceId, const QString& uniqueID, orv::Error* error)
 {
@@ -65,7 +69,7 @@ InfoRef ORVCAccountingImportContextExtension::insertNewImportBankServiceInfoWith
                                                                                       bankServiceId, uniqueID, managedObjectContext(), error);
 }
 
-InfoRef ORVCAccountingImportContextExtension::insertNewOFXImportBankServiceInfoWithPrimaryAccountId(
+ImportContextInfoRef ORVCAccountingImportContextExtension::insertNewOFXImportBankServiceInfoWithPrimaryAccountId(
     const QString& primaryAccountID, std::optional<qint64> accountKind, const QString& accountNumber, const QString& routingNumber,
     std::optional<qint64> bankAccountType, const QString& branchId, const QString& accountKey, const QString& brokerId,
     const QString& sourceId, const QString& uniqueID, orv::Error* error)
@@ -75,31 +79,31 @@ InfoRef ORVCAccountingImportContextExtension::insertNewOFXImportBankServiceInfoW
         managedObjectContext(), error);
 }
 
-InfoList ORVCAccountingImportContextExtension::importBankServiceAccountInfoForAccountingAccountIds(const QStringList& accountIDs) const
+ImportContextInfoList ORVCAccountingImportContextExtension::importBankServiceAccountInfoForAccountingAccountIds(const QStringList& accountIDs) const
 {
     const auto context = managedObjectContext();
     if (!context)
         return {};
-    return ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfosForPrimaryAccountIds(accountIDs, *context).value_or(InfoList());
+    return ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfosForPrimaryAccountIds(accountIDs, *context).value_or(ImportContextInfoList());
 }
 
-InfoList ORVCAccountingImportContextExtension::allActiveImportBankServiceAccountInfos() const
+ImportContextInfoList ORVCAccountingImportContextExtension::allActiveImportBankServiceAccountInfos() const
 {
     const auto context = managedObjectContext();
     if (!context)
         return {};
-    return ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfos(*context).value_or(InfoList());
+    return ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfos(*context).value_or(ImportContextInfoList());
 }
 
-InfoList ORVCAccountingImportContextExtension::findImportBankServiceAccountsByItemId(const QList<qint64>& itemIDs) const
+ImportContextInfoList ORVCAccountingImportContextExtension::findImportBankServiceAccountsByItemId(const QList<qint64>& itemIDs) const
 {
     const auto context = managedObjectContext();
     if (!context)
         return {};
-    return ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfosForBankServiceItemIds(itemIDs, *context).value_or(InfoList());
+    return ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfosForBankServiceItemIds(itemIDs, *context).value_or(ImportContextInfoList());
 }
 
-bool ORVCAccountingImportContextExtension::deleteImportBankServiceAccountInfo(const InfoRef& info, orv::Error* error)
+bool ORVCAccountingImportContextExtension::deleteImportBankServiceAccountInfo(const ImportContextInfoRef& info, orv::Error* error)
 {
     const auto context = managedObjectContext();
     if (!context)
@@ -174,8 +178,8 @@ void ORVCAccountingImportContextExtension::deleteRealEstateAddressLogging(const 
 
 void ORVCAccountingImportContextExtension::didDeletePrimaryAccountWithId(const QString& uniqueId)
 {
-    const InfoList infos = importBankServiceAccountInfoForAccountingAccountIds({uniqueId});
-    const InfoRef info = infos.isEmpty() ? nullptr : infos.last();
+    const ImportContextInfoList infos = importBankServiceAccountInfoForAccountingAccountIds({uniqueId});
+    const ImportContextInfoRef info = infos.isEmpty() ? nullptr : infos.last();
     const auto address = findRealEstateAddressForAccountID(uniqueId, false);
     if (info) {
         orv::Error error;
