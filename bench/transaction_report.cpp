@@ -16,6 +16,7 @@
 #include "RatioReporter.h"
 
 #include "Reports/Presenters/ORVLineItemReportOperation.h"
+#include "Reports/Presenters/ORVReportHeldObjects.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
@@ -109,11 +110,13 @@ void TransactionReport(benchmark::State& state)
         // The table asks for the section: its line items by identifier, each row's amount read.
         rows = 0;
         shown->performBlockAndWait([&] {
-            for (const auto& object : shown->managedObjectContext()->objectsWithIDs(consumer->ids))
-                if (const auto lineItem = std::dynamic_pointer_cast<ORVCAccountingLineItem>(object)) {
-                    benchmark::DoNotOptimize(lineItem->accountAmount());
-                    ++rows;
-                }
+            // What the report page does: its context holds the accounts and currencies, the section
+            // is read by identifier.
+            const auto held = ORVReportHeldObjects::accountsAndCurrencies(*shown->managedObjectContext());
+            for (const auto& lineItem : ORVReportHeldObjects::lineItemsWithIDs(*shown->managedObjectContext(), consumer->ids)) {
+                benchmark::DoNotOptimize(lineItem->accountAmount());
+                ++rows;
+            }
         });
         state.PauseTiming();
         if (!consumer->finished || !consumer->withdrawals.isAvailable() || !consumer->deposits.isAvailable())

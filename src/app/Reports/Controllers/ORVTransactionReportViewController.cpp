@@ -1,5 +1,7 @@
 #include "Reports/Controllers/ORVTransactionReportViewController.h"
 
+#include "Reports/Presenters/ORVReportHeldObjects.h"
+
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
@@ -118,12 +120,12 @@ void ORVTransactionReportViewController::refreshDataForReportRootConfiguration(c
     if (!configuration || !m_accountingContext)
         return;
     QString currencyID = configuration->currencyID();
-    if (currencyID.isEmpty()) {
-        m_accountingContext->performBlockAndWait([&] {
+    m_accountingContext->performBlockAndWait([&] {
+        m_heldObjects = ORVReportHeldObjects::accountsAndCurrencies(*m_accountingContext->managedObjectContext());
+        if (currencyID.isEmpty())
             if (const auto currency = ORVAccountingContextUIState::displayCurrency(*m_accountingContext))
                 currencyID = currency->uniqueId();
-        });
-    }
+    });
     const auto period = configuration->datePeriodIndexConfiguration();
     addCalculationOperation(std::make_shared<ORVLineItemReportOperation>(configuration, period ? period->periodIndex() : 0, currencyID,
                                                                          std::weak_ptr<ORVLineItemReportOperationConsumer>(run)),
@@ -257,13 +259,8 @@ std::optional<ORVLineItemTableLineItems> ORVTransactionReportTableSource::lineIt
     const auto context = m_report ? m_report->m_accountingContext : nullptr;
     if (!shown || !context)
         return ORVLineItemTableLineItems();
-    ORVLineItemTableLineItems lineItems;
-    lineItems.reserve(shown->lineItemObjectIDs.size());
     // Read together: the faults of one section load in a few reads when the first is used.
-    for (const auto& object : context->managedObjectContext()->objectsWithIDs(shown->lineItemObjectIDs))
-        if (auto lineItem = std::dynamic_pointer_cast<ORVCAccountingLineItem>(object); lineItem && !lineItem->isDeleted())
-            lineItems.append(std::move(lineItem));
-    return lineItems;
+    return ORVReportHeldObjects::lineItemsWithIDs(*context->managedObjectContext(), shown->lineItemObjectIDs);
 }
 
 std::shared_ptr<ORVCAccountingLineItem> ORVTransactionReportTableSource::lineItemTablePrimitiveLineItemForLineItemID(ORVLineItemTablePrimitive*,

@@ -92,6 +92,8 @@ private:
     std::shared_ptr<ORVLineItemTablePrimitive> m_lineItemPrimitive;
     std::shared_ptr<ORVTransactionReportTableSource> m_tableSource;
     std::shared_ptr<ORVCAccountingContext> m_accountingContext;
+    // The document's accounts and currencies, held in that context while rows are shown.
+    QList<orv::ManagedObjectRef> m_heldObjects;
     ORVReportCurrentRun<ORVTransactionReportRun> m_currentRun;
 };
 

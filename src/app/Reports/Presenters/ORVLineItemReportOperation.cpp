@@ -1,5 +1,7 @@
 #include "Reports/Presenters/ORVLineItemReportOperation.h"
 
+#include "Reports/Presenters/ORVReportHeldObjects.h"
+
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTagsAndStatements.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
@@ -144,6 +146,8 @@ QVariant ORVLineItemReportOperation::performOperationWithAccountingContext(const
     if (const auto heard = consumer())
         heard->lineItemReportOperationDidBegin(this, startDate, endDate, currency ? currency->currencyInfo() : nullptr);
 
+    // The accounts and currencies every line item asks for, read once and held for the run.
+    const QList<orv::ManagedObjectRef> held = ORVReportHeldObjects::accountsAndCurrencies(*context->managedObjectContext());
     orv::FetchRequest request(ORVCAccountingTransaction::EntityName);
     request.setPredicate(transactionPredicateForStartDate(startDate, endDate, *context));
     request.setSortDescriptors({orv::SortDescriptor(QStringLiteral("pDate"), false)});
