@@ -1,6 +1,8 @@
 #include "ORVApplicationModules.h"
 
 #include "AccountViews/ORVAccountViewsModule.h"
+#include "ReportEditors/ORVReportEditorsModule.h"
+#include "Reports/ORVReportsModule.h"
 #include "Schedules/ORVSchedulesModule.h"
 #include "Shell/ORVShellModule.h"
 #include "SourceList/ORVSourceListModule.h"
@@ -12,5 +14,7 @@ void ORVRegisterApplicationModules(ORVApplicationEnvironment& environment)
     ORVSourceListModule::registerModule(environment);
     ORVSchedulesModule::registerModule(environment);
     ORVTransactionEntryModule::registerModule(environment);
+    ORVReportEditorsModule::registerModule(environment);
+    ORVReportsModule::registerModule(environment);
     ORVAccountViewsModule::registerModule(environment);
 }

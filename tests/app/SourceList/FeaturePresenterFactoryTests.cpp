@@ -47,7 +47,10 @@ TEST(FeaturePresenterFactoryTests, EveryTypeOfTheFifteenHandlersIsRegistered)
     EXPECT_EQ(types.size(), 12 + 6 + 18 + 4);
     for (const QString& type : types) {
         EXPECT_TRUE(registry.isDisplayableItemTypeRegistered(type)) << type.toStdString();
-        // Each shows the placeholder page until its module brings its own.
+        // Each shows the placeholder page until its module brings its own (report pages come by the
+        // makers their modules register; the report frame's tests cover them).
+        if (ORVReportPresenterFactory::registeredTypes().contains(type))
+            continue;
         std::unique_ptr<ORVViewController> page(registry.makeContentViewControllerForDisplayableItemType(type));
         EXPECT_TRUE(qobject_cast<ORVDisplayableItemPlaceholderViewController*>(page.get())) << type.toStdString();
     }
@@ -101,7 +104,7 @@ TEST(FeaturePresenterFactoryTests, FixedPagesTheirItemsNamesAndIcons)
     // Every icon base name is listed for the artwork.
     QStringList baseNames = orvSourceListIconBaseNames();
     for (const char* name : {"overview-summary", "overview-calendar", "overview-goals", "website", "account-group", "account-real-estate",
-                             "account-credit-card", "budget", "budget-group", "report-group", "report-account-value"})
+                             "account-credit-card", "budget", "budget-group", "report-group", "report-pie-bargraph"})
         EXPECT_TRUE(baseNames.contains(QString::fromLatin1(name))) << name;
     EXPECT_EQ(baseNames.removeDuplicates(), 0);
 }
@@ -226,7 +229,7 @@ TEST_F(FeaturePresenterFactoryBookTests, ReportItemsCarryTheirDefinition)
     EXPECT_EQ(unsaved.type(), QStringLiteral("com.orvworks.tallora.displayable.report.accounting.AccountValueReportType"));
     EXPECT_FALSE(unsaved.identifier().isEmpty());
     EXPECT_TRUE(ORVReportPresenterFactory::reportIDForDisplayableItem(unsaved).isEmpty());
-    EXPECT_EQ(registry.displayNameForDisplayableItem(unsaved, context), QStringLiteral("Worth"));
+    EXPECT_EQ(registry.displayNameForDisplayableItem(unsaved, context), QStringLiteral("Unknown")) << "an unsaved report has no name of its own";
 
     definition->setReportUniqueID(QStringLiteral("R-1"));
     const ORVDisplayableItem saved = ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition);
@@ -241,7 +244,7 @@ TEST_F(FeaturePresenterFactoryBookTests, ReportItemsCarryTheirDefinition)
     ASSERT_TRUE(restored);
     EXPECT_EQ(ORVReportPresenterFactory::reportIDForDisplayableItem(*restored), QStringLiteral("R-1"));
     EXPECT_EQ(registry.handlerForDisplayableItemType(saved.type())->iconBaseNameForDisplayableItem(saved, context),
-              QStringLiteral("report-account-value"));
+              QStringLiteral("report-pie-bargraph"));
     EXPECT_TRUE(ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(nullptr).isNull());
     EXPECT_TRUE(ORVReportPresenterFactory::reportIDForDisplayableItem(ORVDisplayableItem(ORVDisplayableItemBudgetType, QStringLiteral("R-1"))).isNull());
 }

@@ -17,6 +17,8 @@
 #include <QCoreApplication>
 #include <QUuid>
 
+#include <mutex>
+
 namespace {
 
 QString featurePresenterFactoriesText(const char* text)
@@ -466,29 +468,105 @@ QString ORVBudgetPresenterFactory::iconBaseNameForDisplayableItem(const ORVDispl
 
 // ---- Reports ----
 
+namespace {
+
+// One row of the table of the report types: its page, its editor and its icon.
+struct FeatureReportTypeRow {
+    QString reportType;
+    QString pageClassName;
+    QString editorClassName;
+    QString iconBaseName;
+};
+
+const QList<FeatureReportTypeRow>& featureReportTypeRows()
+{
+    static const QList<FeatureReportTypeRow> rows{
+        {ORVCAccountingCategorySpendingReportType, QStringLiteral("ORVCategorySpendingReportViewController"),
+         QStringLiteral("ORVCategorySpendingReportEditorViewController"), QStringLiteral("report-pie-bargraph")},
+        {ORVCAccountingCategoryIntervalSpendingReportType, QStringLiteral("ORVCategoryIntervalSpendingReportViewController"),
+         QStringLiteral("ORVCategorySpendingReportEditorViewController"), QStringLiteral("report-adhoc")},
+        {ORVCAccountingCategorizedTransactionReportType, QStringLiteral("ORVCategoryTransactionReportViewController"),
+         QStringLiteral("ORVCategoryTransactionReportEditorViewController"), QStringLiteral("report-table")},
+        {ORVCAccountingCategorySpendingDetailsReportType, QStringLiteral("ORVCategorySpendingDetailsReportViewController"),
+         QStringLiteral("ORVCategorySpendingReportEditorViewController"), QStringLiteral("report-bargraph")},
+        {ORVCAccountingPayeeSpendingReportType, QStringLiteral("ORVPayeeSpendingReportViewController"),
+         QStringLiteral("ORVPayeeReportEditorViewController"), QStringLiteral("report-table")},
+        {ORVCAccountingPayeeSpendingDetailsReportType, QStringLiteral("ORVPayeeSpendingDetailsReportViewController"),
+         QStringLiteral("ORVPayeeReportEditorViewController"), QStringLiteral("report-table")},
+        {ORVCAccountingPayeeByCategoryReportType, QStringLiteral("ORVPayeeCategorySpendingReportViewController"),
+         QStringLiteral("ORVPayeeReportEditorViewController"), QStringLiteral("report-table")},
+        {ORVCAccountingAccountValueReportType, QStringLiteral("ORVAccountValueReportViewController"),
+         QStringLiteral("ORVAccountValueReportEditorViewController"), QStringLiteral("report-pie-bargraph")},
+        {ORVCAccountingTagSpendingDetailsReportType, QStringLiteral("ORVTagSpendingDetailsReportViewController"),
+         QStringLiteral("ORVTagSpendingDetailsReportEditorViewController"), QStringLiteral("report-table")},
+        {ORVCAccountingTagSpendingReportType, QStringLiteral("ORVTagSpendingReportViewController"),
+         QStringLiteral("ORVTagSpendingReportEditorViewController"), QStringLiteral("report-table")},
+        {ORVCAccountingSecuritySummaryReportType, QStringLiteral("ORVInvestmentSummaryReportViewController"),
+         QStringLiteral("ORVInvestmentSummaryReportEditorViewController"), QStringLiteral("report-linegraph")},
+        {ORVCAccountingSecurityDetailReportType, QStringLiteral("ORVInvestmentSecurityDetailReportViewController"),
+         QStringLiteral("ORVPortfolioReportEditorViewController"), QStringLiteral("report-linegraph")},
+        {ORVCAccountingSecurityCapitalGainsReportType, QStringLiteral("ORVInvestmentCapitalGainsReportViewController"),
+         QStringLiteral("ORVPortfolioReportEditorViewController"), QStringLiteral("report-linegraph")},
+        {ORVCAccountingDebtLiabilityReportType, QStringLiteral("ORVDebtLiabilityReportViewController"),
+         QStringLiteral("ORVDebtLiabilityReportEditorViewController"), QStringLiteral("report-bargraph")},
+        {ORVCAccountingTransactionReportType, QStringLiteral("ORVTransactionReportViewController"),
+         QStringLiteral("ORVTransactionReportEditorViewController"), QStringLiteral("report-table")},
+        {ORVCAccountingTaxUSSummaryReportType, QStringLiteral("ORVTaxUSSummaryReportViewController"),
+         QStringLiteral("ORVTaxUSSummaryReportEditorViewController"), QStringLiteral("report-table")},
+        {ORVCAccountingForecastReportType, QStringLiteral("ORVForecastReportViewController"),
+         QStringLiteral("ORVForecastReportEditorViewController"), QStringLiteral("report-adhoc")},
+    };
+    return rows;
+}
+
+const FeatureReportTypeRow* featureReportTypeRow(const QString& reportType)
+{
+    for (const FeatureReportTypeRow& row : featureReportTypeRows())
+        if (row.reportType == reportType)
+            return &row;
+    return nullptr;
+}
+
+// The makers of report pages and editors by class name (filled at start-up, read afterwards).
+struct FeatureReportMakers {
+    std::mutex mutex;
+    QHash<QString, ORVReportPresenterFactory::ReportPageMaker> pages;
+    QHash<QString, ORVReportPresenterFactory::ReportEditorMaker> editors;
+};
+
+FeatureReportMakers& featureReportMakers()
+{
+    static FeatureReportMakers makers;
+    return makers;
+}
+
+} // namespace
+
 void ORVReportPresenterFactory::registerPresenterFactory()
 {
     featurePresenterFactoriesRegister(std::make_shared<ORVReportPresenterFactory>(), registeredTypes());
 }
 
+QStringList ORVReportPresenterFactory::reportTypes()
+{
+    QStringList types;
+    for (const FeatureReportTypeRow& row : featureReportTypeRows())
+        types.append(row.reportType);
+    return types;
+}
+
 QStringList ORVReportPresenterFactory::registeredTypes()
 {
-    const QStringList reportTypes{
-        ORVCAccountingCategorySpendingReportType,       ORVCAccountingCategoryIntervalSpendingReportType,
-        ORVCAccountingCategorizedTransactionReportType, ORVCAccountingCategorySpendingDetailsReportType,
-        ORVCAccountingPayeeSpendingReportType,          ORVCAccountingPayeeSpendingDetailsReportType,
-        ORVCAccountingPayeeByCategoryReportType,        ORVCAccountingAccountValueReportType,
-        ORVCAccountingTagSpendingDetailsReportType,     ORVCAccountingTagSpendingReportType,
-        ORVCAccountingSecuritySummaryReportType,        ORVCAccountingSecurityDetailReportType,
-        ORVCAccountingSecurityCapitalGainsReportType,   ORVCAccountingDebtLiabilityReportType,
-        ORVCAccountingTransactionReportType,            ORVCAccountingTaxUSSummaryReportType,
-        ORVCAccountingForecastReportType,
-    };
     QStringList types;
-    for (const QString& reportType : reportTypes)
-        types.append(ORVAccountingReportDisplayableItemTypePrefix + reportType);
+    for (const QString& reportType : reportTypes())
+        types.append(displayableItemTypeForAccountingReportType(reportType));
     types.append(featureReportGroupType);
     return types;
+}
+
+QString ORVReportPresenterFactory::displayableItemTypeForAccountingReportType(const QString& reportType)
+{
+    return reportType.isEmpty() ? QString() : ORVAccountingReportDisplayableItemTypePrefix + reportType;
 }
 
 ORVDisplayableItem ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(
@@ -504,7 +582,7 @@ ORVDisplayableItem ORVReportPresenterFactory::makeDisplayableItemForReportConfig
     const QByteArray data = propertyList.isValid() ? ORVCAccountingReport::dataForReportConfigurationPropertyList(propertyList) : QByteArray();
     if (!data.isEmpty())
         properties.insert(ORVReportDisplayableItemConfigurationKey, data);
-    return ORVDisplayableItem(ORVAccountingReportDisplayableItemTypePrefix + definition->reportType(), identifier, properties);
+    return ORVDisplayableItem(displayableItemTypeForAccountingReportType(definition->reportType()), identifier, properties);
 }
 
 std::shared_ptr<ORVCAccountingReportDefinition> ORVReportPresenterFactory::reportConfigurationFromDisplayableItem(const ORVDisplayableItem& item)
@@ -519,46 +597,109 @@ std::shared_ptr<ORVCAccountingReportDefinition> ORVReportPresenterFactory::repor
         ORVCAccountingReportConfigurationFactory::sharedFactory().configurationForPropertyList(propertyList));
 }
 
+bool ORVReportPresenterFactory::isDisplayableItemReportType(const ORVDisplayableItem& item)
+{
+    return item.conformsToType(featureReportType);
+}
+
 QString ORVReportPresenterFactory::reportIDForDisplayableItem(const ORVDisplayableItem& item)
 {
-    if (!item.conformsToType(featureReportType))
+    if (!isDisplayableItemReportType(item))
         return {};
     const auto definition = reportConfigurationFromDisplayableItem(item);
     return definition ? definition->reportUniqueID() : QString();
 }
 
+QString ORVReportPresenterFactory::viewControllerClassNameForReportType(const QString& reportType)
+{
+    const FeatureReportTypeRow* row = featureReportTypeRow(reportType);
+    return row ? row->pageClassName : QString();
+}
+
+QString ORVReportPresenterFactory::editorClassNameForReportType(const QString& reportType)
+{
+    const FeatureReportTypeRow* row = featureReportTypeRow(reportType);
+    return row ? row->editorClassName : QString();
+}
+
 QString ORVReportPresenterFactory::iconBaseNameForReportType(const QString& reportType)
 {
-    static const QHash<QString, QString> baseNames{
-        {ORVCAccountingCategorySpendingReportType, QStringLiteral("report-spending")},
-        {ORVCAccountingCategoryIntervalSpendingReportType, QStringLiteral("report-spending-interval")},
-        {ORVCAccountingCategorizedTransactionReportType, QStringLiteral("report-transactions")},
-        {ORVCAccountingCategorySpendingDetailsReportType, QStringLiteral("report-spending")},
-        {ORVCAccountingPayeeSpendingReportType, QStringLiteral("report-payee")},
-        {ORVCAccountingPayeeSpendingDetailsReportType, QStringLiteral("report-payee")},
-        {ORVCAccountingPayeeByCategoryReportType, QStringLiteral("report-payee")},
-        {ORVCAccountingAccountValueReportType, QStringLiteral("report-account-value")},
-        {ORVCAccountingTagSpendingDetailsReportType, QStringLiteral("report-tag")},
-        {ORVCAccountingTagSpendingReportType, QStringLiteral("report-tag")},
-        {ORVCAccountingSecuritySummaryReportType, QStringLiteral("report-investment")},
-        {ORVCAccountingSecurityDetailReportType, QStringLiteral("report-investment")},
-        {ORVCAccountingSecurityCapitalGainsReportType, QStringLiteral("report-investment")},
-        {ORVCAccountingDebtLiabilityReportType, QStringLiteral("report-debt")},
-        {ORVCAccountingTransactionReportType, QStringLiteral("report-transactions")},
-        {ORVCAccountingTaxUSSummaryReportType, QStringLiteral("report-tax")},
-        {ORVCAccountingForecastReportType, QStringLiteral("report-forecast")},
-    };
-    return baseNames.value(reportType);
+    const FeatureReportTypeRow* row = featureReportTypeRow(reportType);
+    return row ? row->iconBaseName : QStringLiteral("report-adhoc");
+}
+
+QString ORVReportPresenterFactory::iconBaseNameForReportDefinition(const std::shared_ptr<ORVCAccountingReportDefinition>& definition)
+{
+    return iconBaseNameForReportType(definition ? definition->reportType() : QString());
 }
 
 QIcon ORVReportPresenterFactory::iconOfKindForReportDefinition(qint64 kind, const std::shared_ptr<ORVCAccountingReportDefinition>& definition)
 {
-    return ORVDisplayableItemPresenterFactory::iconOfKind(kind, definition ? iconBaseNameForReportType(definition->reportType()) : QString());
+    return ORVDisplayableItemPresenterFactory::iconOfKind(kind, iconBaseNameForReportDefinition(definition));
+}
+
+void ORVReportPresenterFactory::registerReportPageMaker(const QString& className, ReportPageMaker maker)
+{
+    FeatureReportMakers& makers = featureReportMakers();
+    const std::lock_guard lock(makers.mutex);
+    if (maker)
+        makers.pages.insert(className, std::move(maker));
+    else
+        makers.pages.remove(className);
+}
+
+void ORVReportPresenterFactory::registerReportEditorMaker(const QString& className, ReportEditorMaker maker)
+{
+    FeatureReportMakers& makers = featureReportMakers();
+    const std::lock_guard lock(makers.mutex);
+    if (maker)
+        makers.editors.insert(className, std::move(maker));
+    else
+        makers.editors.remove(className);
+}
+
+bool ORVReportPresenterFactory::hasReportEditorForReportType(const QString& reportType)
+{
+    const QString className = editorClassNameForReportType(reportType);
+    FeatureReportMakers& makers = featureReportMakers();
+    const std::lock_guard lock(makers.mutex);
+    return !className.isEmpty() && makers.editors.contains(className);
+}
+
+ORVViewController* ORVReportPresenterFactory::makeReportEditorViewControllerForReportDefinition(
+    const std::shared_ptr<ORVCAccountingReportDefinition>& definition, const ORVAccountingContextRef& context)
+{
+    if (!definition)
+        return nullptr;
+    ReportEditorMaker maker;
+    {
+        FeatureReportMakers& makers = featureReportMakers();
+        const std::lock_guard lock(makers.mutex);
+        maker = makers.editors.value(editorClassNameForReportType(definition->reportType()));
+    }
+    if (!maker)
+        return nullptr;
+    return maker(definition, context, definition->reportType() == ORVCAccountingCategoryIntervalSpendingReportType);
 }
 
 ORVViewController* ORVReportPresenterFactory::makeContentViewControllerForDisplayableItemType(const QString& type)
 {
-    return featurePresenterFactoriesConformsToAny(type, registeredTypes()) ? featurePresenterFactoriesPlaceholder() : nullptr;
+    // The report types are pairwise unrelated under conformance, so the first that matches is the one.
+    for (const FeatureReportTypeRow& row : featureReportTypeRows()) {
+        if (!ORVDisplayableItem::displayableItemTypeConformsToType(type, displayableItemTypeForAccountingReportType(row.reportType)))
+            continue;
+        ReportPageMaker maker;
+        {
+            FeatureReportMakers& makers = featureReportMakers();
+            const std::lock_guard lock(makers.mutex);
+            maker = makers.pages.value(row.pageClassName);
+        }
+        return maker ? maker() : featurePresenterFactoriesPlaceholder();
+    }
+    // The group page arrives with the sidebar's groups; the placeholder stands in until then.
+    if (ORVDisplayableItem::displayableItemTypeConformsToType(type, featureReportGroupType))
+        return featurePresenterFactoriesPlaceholder();
+    return nullptr;
 }
 
 QString ORVReportPresenterFactory::displayNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context)
@@ -567,21 +708,39 @@ QString ORVReportPresenterFactory::displayNameForDisplayableItem(const ORVDispla
         const auto group = featurePresenterFactoriesGroup(context, item.identifier());
         return group ? group->name() : QStringLiteral("Unknown Report Group");
     }
+    if (!isDisplayableItemReportType(item))
+        return QStringLiteral("Unknown");
+    const auto definition = reportConfigurationFromDisplayableItem(item);
+    if (!definition || definition->reportUniqueID().isEmpty())
+        return QStringLiteral("Unknown");
     // The saved report's current name, else the name the item carries.
     const auto reports = context ? reportContextExtension(*context) : nullptr;
-    if (const auto report = reports ? reports->reportWithID(item.identifier()) : nullptr)
+    if (const auto report = reports ? reports->reportWithID(definition->reportUniqueID()) : nullptr)
         return report->name();
-    const auto definition = reportConfigurationFromDisplayableItem(item);
-    return definition ? definition->reportName() : QStringLiteral("Unknown Report");
+    return definition->reportName().isNull() ? QStringLiteral("Unknown Report") : definition->reportName();
+}
+
+bool ORVReportPresenterFactory::isDisplayableItemEditable(const ORVDisplayableItem& item)
+{
+    return isDisplayableItemReportType(item) || item.conformsToType(featureReportGroupType);
+}
+
+ORVViewController* ORVReportPresenterFactory::makeEditorViewControllerForDisplayableItem(const ORVDisplayableItem& item,
+                                                                                         const ORVAccountingContextRef& context)
+{
+    // The group editor arrives with the sidebar's groups.
+    if (!isDisplayableItemReportType(item))
+        return nullptr;
+    return makeReportEditorViewControllerForReportDefinition(reportConfigurationFromDisplayableItem(item), context);
 }
 
 QString ORVReportPresenterFactory::iconBaseNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef&)
 {
     if (item.conformsToType(featureReportGroupType))
         return QStringLiteral("report-group");
-    if (!item.type().startsWith(ORVAccountingReportDisplayableItemTypePrefix))
+    if (!isDisplayableItemReportType(item))
         return {};
-    return iconBaseNameForReportType(item.type().mid(ORVAccountingReportDisplayableItemTypePrefix.size()));
+    return iconBaseNameForReportDefinition(reportConfigurationFromDisplayableItem(item));
 }
 
 QStringList orvSourceListIconBaseNames()
@@ -597,9 +756,9 @@ QStringList orvSourceListIconBaseNames()
         if (!names.contains(name))
             names.append(name);
     }
-    for (const QString& type : ORVReportPresenterFactory::registeredTypes()) {
-        const QString name = ORVReportPresenterFactory::iconBaseNameForReportType(type.mid(ORVAccountingReportDisplayableItemTypePrefix.size()));
-        if (!name.isEmpty() && !names.contains(name))
+    for (const QString& reportType : ORVReportPresenterFactory::reportTypes()) {
+        const QString name = ORVReportPresenterFactory::iconBaseNameForReportType(reportType);
+        if (!names.contains(name))
             names.append(name);
     }
     return names;

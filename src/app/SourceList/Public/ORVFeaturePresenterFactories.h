@@ -13,6 +13,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -188,23 +189,63 @@ public:
     QString iconBaseNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) override;
 };
 
+// The report handler: reports are shown, listed, named, given an icon and edited through items
+// whose type is the report item prefix followed by the report type and whose "configuration"
+// carries the report definition. Which page and which editor each report type gets is the table
+// of the report types (by class name); the modules that bring those classes register their makers
+// at start-up; until a page's maker is registered its type shows the placeholder page, and a type
+// without a registered editor has none.
 class ORVReportPresenterFactory : public ORVDisplayableItemPresenterFactoryHandler {
 public:
+    // A new page for a report item.
+    using ReportPageMaker = std::function<ORVViewController*()>;
+    // A new editor for the definition, its accounting context set (the context may be null in
+    // tests); the interval spending report's editor hides its comparison option.
+    using ReportEditorMaker = std::function<ORVViewController*(const std::shared_ptr<ORVCAccountingReportDefinition>& definition,
+                                                               const ORVAccountingContextRef& context, bool suppressDateComparisonOption)>;
+
     static void registerPresenterFactory();
     // The seventeen report types, then the report group type.
     static QStringList registeredTypes();
+    // The seventeen report types in the table's order.
+    static QStringList reportTypes();
+    // The item type of a report type; null for an empty type.
+    static QString displayableItemTypeForAccountingReportType(const QString& reportType);
     // An item of the report type's displayable type, identified by the report's unique id (a new
     // one when the definition has none), carrying the definition under "configuration". A null
     // item for no definition.
     static ORVDisplayableItem makeDisplayableItemForReportConfiguration(const std::shared_ptr<ORVCAccountingReportDefinition>& definition);
+    // Decoded only through the reports model's strict factory: missing or damaged data gives none.
     static std::shared_ptr<ORVCAccountingReportDefinition> reportConfigurationFromDisplayableItem(const ORVDisplayableItem& item);
+    // Whether the item is a report item (of the report types or the report test type).
+    static bool isDisplayableItemReportType(const ORVDisplayableItem& item);
     // The saved report's unique id in the item's configuration; a null string otherwise.
     static QString reportIDForDisplayableItem(const ORVDisplayableItem& item);
-    static QString iconBaseNameForReportType(const QString& reportType);
-    static QIcon iconOfKindForReportDefinition(qint64 kind, const std::shared_ptr<ORVCAccountingReportDefinition>& definition);
 
+    // ---- The table of the report types ----
+    // The class names of a report type's page and editor; null for a type not in the table.
+    static QString viewControllerClassNameForReportType(const QString& reportType);
+    static QString editorClassNameForReportType(const QString& reportType);
+    // The icon base name of a report type; "report-adhoc" for a type not in the table.
+    static QString iconBaseNameForReportType(const QString& reportType);
+    static QString iconBaseNameForReportDefinition(const std::shared_ptr<ORVCAccountingReportDefinition>& definition);
+    static QIcon iconOfKindForReportDefinition(qint64 kind, const std::shared_ptr<ORVCAccountingReportDefinition>& definition);
+    // Makers by class name, filled at start-up by the modules that bring the classes (a later
+    // registration replaces an earlier one; an empty maker removes it).
+    static void registerReportPageMaker(const QString& className, ReportPageMaker maker);
+    static void registerReportEditorMaker(const QString& className, ReportEditorMaker maker);
+    // Whether an editor maker is registered for the report type's editor class.
+    static bool hasReportEditorForReportType(const QString& reportType);
+    // The editor of the definition's report type (exact type), its context set; none without a
+    // registered editor.
+    static ORVViewController* makeReportEditorViewControllerForReportDefinition(const std::shared_ptr<ORVCAccountingReportDefinition>& definition,
+                                                                                const ORVAccountingContextRef& context);
+
+    // ---- Handler ----
     ORVViewController* makeContentViewControllerForDisplayableItemType(const QString& type) override;
     QString displayNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) override;
+    bool isDisplayableItemEditable(const ORVDisplayableItem& item) override;
+    ORVViewController* makeEditorViewControllerForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) override;
     QString iconBaseNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) override;
 };
 

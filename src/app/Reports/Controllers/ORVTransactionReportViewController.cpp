@@ -1,0 +1,312 @@
+#include "Reports/Controllers/ORVTransactionReportViewController.h"
+
+#include "Reports/Presenters/ORVReportHeldObjects.h"
+
+#include "Shell/Public/ORVAccountingContextUIState.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
+#include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+// ---- One run ----
+
+// What one refresh collects: the sections by account id, filled on the calculation thread and
+// published to the page (when the run is still its current one) once the operation finished.
+struct ORVTransactionReportCollected {
+    QHash<QString, ORVTransactionReportAccountContainer> containers;
+};
+
+class ORVTransactionReportRun : public ORVReportRunCollector<ORVTransactionReportCollected>, public ORVLineItemReportOperationConsumer {
+public:
+    // Set on the main thread when the run starts; read only in blocks that run there.
+    QPointer<ORVTransactionReportViewController> page;
+
+    void lineItemReportOperationDidBegin(ORVLineItemReportOperation*, const std::optional<orv::Date>& startDate,
+                                         const std::optional<orv::Date>& endDate,
+                                         const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo) override
+    {
+        publish([target = page, startDate, endDate, currencyInfo] {
+            if (target)
+                target->takeBegin(startDate, endDate, currencyInfo);
+        });
+    }
+
+    void lineItemReportOperationProcessAccount(ORVLineItemReportOperation*, const QString& accountName, const QString& accountID,
+                                               const QList<orv::ManagedObjectID>& lineItemObjectIDs) override
+    {
+        collect([&](ORVTransactionReportCollected& collected) {
+            auto found = collected.containers.find(accountID);
+            if (found == collected.containers.end())
+                found = collected.containers.insert(accountID, {accountName, accountID, {}});
+            found->lineItemObjectIDs += lineItemObjectIDs;
+        });
+    }
+
+    void lineItemReportOperationProcessTotals(ORVLineItemReportOperation*, const ORVReportAmount& withdrawals,
+                                              const ORVReportAmount& deposits) override
+    {
+        publish([target = page, withdrawals, deposits] {
+            if (target)
+                target->takeTotals(withdrawals, deposits);
+        });
+    }
+
+    void lineItemReportOperationDidFinishProcessing(ORVLineItemReportOperation*, bool finished) override
+    {
+        if (!finished)
+            return;
+        QList<ORVTransactionReportAccountContainer> sections = take().containers.values();
+        std::stable_sort(sections.begin(), sections.end(), [](const auto& left, const auto& right) {
+            const int byName = QString::compare(left.accountName, right.accountName, Qt::CaseInsensitive);
+            return byName != 0 ? byName < 0 : left.accountID < right.accountID;
+        });
+        publish([target = page, sections] {
+            if (target)
+                target->takeSections(sections);
+        });
+    }
+};
+
+namespace {
+
+QString transactionReportText(const char* text)
+{
+    return QCoreApplication::translate("ORVTransactionReportViewController", text);
+}
+
+} // namespace
+
+ORVTransactionReportViewController::ORVTransactionReportViewController(QObject* parent)
+    : ORVReportViewController(parent)
+    , m_tableSource(std::make_shared<ORVTransactionReportTableSource>(this))
+{
+}
+
+ORVTransactionReportViewController::~ORVTransactionReportViewController()
+{
+    m_currentRun.retire();
+    if (m_lineItemPrimitive)
+        m_lineItemPrimitive->setDataSource(nullptr);
+}
+
+void ORVTransactionReportViewController::viewDidLoad()
+{
+    ORVReportViewController::viewDidLoad();
+    m_reportOnSpecificDateRange = true;
+}
+
+// ---- Refresh ----
+
+void ORVTransactionReportViewController::refreshDataForReportRootConfiguration(const ORVCAccountingReportDefinitionRef& definition)
+{
+    cancelAllCalculationOperationsIncludeChildren(false);
+    setReportTitle(definition ? definition->reportName() : QString());
+    ORVCalculationEnvironment* environment = calculationEnvironment();
+    if (!m_accountingContext && environment)
+        m_accountingContext = environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, false);
+    const auto run = m_currentRun.start();
+    run->page = this;
+    const auto configuration =
+        std::dynamic_pointer_cast<ORVCAccountingReportTransactionSpendingConfiguration>(definition ? definition->configuration() : nullptr);
+    if (!configuration || !m_accountingContext)
+        return;
+    QString currencyID = configuration->currencyID();
+    m_accountingContext->performBlockAndWait([&] {
+        m_heldObjects = ORVReportHeldObjects::accountsAndCurrencies(*m_accountingContext->managedObjectContext());
+        if (currencyID.isEmpty())
+            if (const auto currency = ORVAccountingContextUIState::displayCurrency(*m_accountingContext))
+                currencyID = currency->uniqueId();
+    });
+    const auto period = configuration->datePeriodIndexConfiguration();
+    addCalculationOperation(std::make_shared<ORVLineItemReportOperation>(configuration, period ? period->periodIndex() : 0, currencyID,
+                                                                         std::weak_ptr<ORVLineItemReportOperationConsumer>(run)),
+                            {});
+}
+
+void ORVTransactionReportViewController::takeBegin(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate,
+                                                   const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo)
+{
+    m_reportOnSpecificDateRange = startDate.has_value();
+    m_currencyInfo = currencyInfo;
+    setReportPeriod(startDate, endDate);
+    ownerValuesDidChange({QStringLiteral("reportOnSpecificDateRange"), QStringLiteral("currencyInfo"), QStringLiteral("totalWithdrawalsText"),
+                          QStringLiteral("totalDepositsText"), QStringLiteral("totalText")});
+}
+
+void ORVTransactionReportViewController::takeTotals(const ORVReportAmount& withdrawals, const ORVReportAmount& deposits)
+{
+    m_totalWithdrawals = withdrawals;
+    m_totalDeposits = deposits;
+    m_total = deposits.adding(withdrawals);
+    ownerValuesDidChange({QStringLiteral("totalWithdrawalsText"), QStringLiteral("totalDepositsText"), QStringLiteral("totalText"),
+                          QStringLiteral("totalsFootnote")});
+}
+
+void ORVTransactionReportViewController::takeSections(const QList<ORVTransactionReportAccountContainer>& containers)
+{
+    m_lineItemContainers = containers;
+    if (m_lineItemPrimitive)
+        m_lineItemPrimitive->reloadAllSections();
+    emit sectionsPublished();
+}
+
+// ---- Texts ----
+
+QString ORVTransactionReportViewController::textForAmount(const ORVReportAmount& amount) const
+{
+    if (!amount.isAvailable())
+        return transactionReportText("Unavailable");
+    const auto formatter = m_currencyInfo ? m_currencyInfo->formatter() : nullptr;
+    return formatter ? formatter->stringFromNumber(*amount.amount) : amount.amount->toString();
+}
+
+QVariant ORVTransactionReportViewController::ownerValueForKey(const QString& key) const
+{
+    if (key == QLatin1String("reportOnSpecificDateRange"))
+        return m_reportOnSpecificDateRange;
+    if (key == QLatin1String("totalWithdrawalsText"))
+        return textForAmount(m_totalWithdrawals);
+    if (key == QLatin1String("totalDepositsText"))
+        return textForAmount(m_totalDeposits);
+    if (key == QLatin1String("totalText"))
+        return textForAmount(m_total);
+    if (key == QLatin1String("totalsFootnote")) {
+        // Why a total is unavailable: the currency pairs without a rate.
+        const QString reason = m_total.unavailableReason();
+        return reason.isEmpty() ? QVariant() : QVariant(reason);
+    }
+    return ORVReportViewController::ownerValueForKey(key);
+}
+
+// ---- Editor ----
+
+ORVReportEditorViewController* ORVTransactionReportViewController::makeReportEditorViewController()
+{
+    ORVViewController* made =
+        ORVReportPresenterFactory::makeReportEditorViewControllerForReportDefinition(reportDefinition(), mainQueueAccountingContext());
+    auto* editor = qobject_cast<ORVReportEditorViewController*>(made);
+    if (!editor)
+        delete made;
+    return editor;
+}
+
+// ---- Layout configuration ----
+
+void ORVTransactionReportViewController::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
+{
+    if (auto* table = dynamic_cast<ORVLineItemTablePrimitive*>(primitive)) {
+        const auto shared = std::dynamic_pointer_cast<ORVLineItemTablePrimitive>(table->shared_from_this());
+        if (environment == 1) {
+            // The printed table shows the rows in the screen's order.
+            if (m_lineItemPrimitive)
+                table->setSortDescriptors(m_lineItemPrimitive->sortDescriptors());
+            table->setDataSource(m_tableSource);
+        } else if (!m_lineItemPrimitive && shared) {
+            m_lineItemPrimitive = shared;
+            m_lineItemPrimitive->setDataSource(m_tableSource);
+        }
+    }
+    ORVReportViewController::configurePrimitive(primitive, environment);
+}
+
+void ORVTransactionReportViewController::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
+{
+    if (auto* table = dynamic_cast<ORVLineItemTablePrimitive*>(primitive)) {
+        if (environment == 1) {
+            if (table->dataSource() == m_tableSource.get())
+                table->setDataSource(nullptr);
+        } else if (m_lineItemPrimitive.get() == table) {
+            m_lineItemPrimitive->setDataSource(nullptr);
+            m_lineItemPrimitive.reset();
+        }
+    }
+    ORVReportViewController::deconfigurePrimitive(primitive, environment);
+}
+
+// ---- The table's data source ----
+
+const ORVTransactionReportAccountContainer* ORVTransactionReportTableSource::container(qint64 section) const
+{
+    if (!m_report || section < 0 || section >= m_report->m_lineItemContainers.size())
+        return nullptr;
+    return &m_report->m_lineItemContainers.at(section);
+}
+
+qint64 ORVTransactionReportTableSource::numberOfSectionsForLineItemTablePrimitive(ORVLineItemTablePrimitive*)
+{
+    return m_report ? m_report->m_lineItemContainers.size() : 0;
+}
+
+qint64 ORVTransactionReportTableSource::lineItemTablePrimitiveNumberOfLineItemsInSection(ORVLineItemTablePrimitive*, qint64 section)
+{
+    const ORVTransactionReportAccountContainer* shown = container(section);
+    return shown ? shown->lineItemObjectIDs.size() : 0;
+}
+
+std::optional<ORVLineItemTableLineItems> ORVTransactionReportTableSource::lineItemTablePrimitiveLineItemsForSection(ORVLineItemTablePrimitive*,
+                                                                                                                   qint64 section)
+{
+    const ORVTransactionReportAccountContainer* shown = container(section);
+    const auto context = m_report ? m_report->m_accountingContext : nullptr;
+    if (!shown || !context)
+        return ORVLineItemTableLineItems();
+    // Read together: the faults of one section load in a few reads when the first is used.
+    return ORVReportHeldObjects::lineItemsWithIDs(*context->managedObjectContext(), shown->lineItemObjectIDs);
+}
+
+std::shared_ptr<ORVCAccountingLineItem> ORVTransactionReportTableSource::lineItemTablePrimitiveLineItemForLineItemID(ORVLineItemTablePrimitive*,
+                                                                                                                    const QString& lineItemID)
+{
+    const auto context = m_report ? m_report->m_accountingContext : nullptr;
+    return context ? lineItemForId(*context, lineItemID) : nullptr;
+}
+
+QVariant ORVTransactionReportTableSource::lineItemTablePrimitiveRepresentedObjectForSectionHeader(ORVLineItemTablePrimitive*, qint64 section)
+{
+    const ORVTransactionReportAccountContainer* shown = container(section);
+    return shown ? QVariant(shown->accountName.toUpper()) : QVariant();
+}
+
+std::shared_ptr<ORVCAccountingContext>
+ORVTransactionReportTableSource::lineItemTablePrimitiveAccoutingContextForEditingLineItems(ORVLineItemTablePrimitive*, const ORVLineItemTableLineItems&)
+{
+    ORVCalculationEnvironment* environment = m_report ? m_report->calculationEnvironment() : nullptr;
+    return environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true) : nullptr;
+}
+
+void ORVTransactionReportTableSource::lineItemTablePrimitiveFinshedEdtingWithAccountingContext(ORVLineItemTablePrimitive*,
+                                                                                               const std::shared_ptr<ORVCAccountingContext>& context,
+                                                                                               bool commit, const ORVLineItemTableCompletion& completion)
+{
+    const auto tell = [completion](bool outcome) {
+        if (completion)
+            completion(outcome);
+    };
+    if (!commit) {
+        tell(true);
+        return;
+    }
+    if (!context) {
+        tell(false);
+        return;
+    }
+    QPointer<ORVTransactionReportViewController> report = m_report;
+    context->commitChangesAndContinue([report, tell](bool success, const orv::Error&) {
+        if (!report) {
+            tell(success);
+            return;
+        }
+        if (success)
+            report->setNeedsRefreshDataForViewIncludeChildren(true, true);
+        report->refreshDataForViewIfNeeded([tell, success](bool) { tell(success); });
+    });
+}

@@ -1,0 +1,125 @@
+#pragma once
+// The transaction report: for one period (or all time) the transactions a transaction report
+// configuration admits, in sections by the account of each transaction's reported line item
+// (sorted by account name, ignoring case), in the register's line-item table, with the totals of
+// withdrawals and deposits and their net. Rows open and are edited in place; after a saved edit
+// the report computes again. Each refresh is one run of ORVLineItemReportOperation with its own
+// collector: begin values and totals arrive as the run reports them, the sections only when it
+// finished, and nothing of a run that was replaced. The layout "ORVTransactionReport" (root
+// "main") is shown and printed. Export waits for the file export controller (off for now).
+#include "Reports/Presenters/ORVLineItemReportOperation.h"
+#include "Reports/Public/ORVReportCurrencyConversion.h"
+#include "Reports/Public/ORVReportRunCollector.h"
+#include "Reports/Public/ORVReportViewController.h"
+
+#include "platform/store/ManagedObjectID.h"
+
+#include <QHash>
+
+#include "TransactionEntry/Public/ORVLineItemTablePrimitiveDataSource.h"
+
+#include <QPointer>
+
+class ORVCAccountingCurrencyInfo;
+class ORVLineItemTablePrimitive;
+class ORVTransactionReportRun;
+class ORVTransactionReportTableSource;
+class ORVTransactionReportViewController;
+
+// One section of the report.
+struct ORVTransactionReportAccountContainer {
+    QString accountName;
+    QString accountID;
+    // Newest transaction first, as the operation reported them.
+    QList<orv::ManagedObjectID> lineItemObjectIDs;
+};
+
+class ORVTransactionReportViewController : public ORVReportViewController {
+    Q_OBJECT
+public:
+    explicit ORVTransactionReportViewController(QObject* parent = nullptr);
+    ~ORVTransactionReportViewController() override;
+
+    QString primtiveFileName() const override { return QStringLiteral("ORVTransactionReport"); }
+    QString rootPrimtiveIdentifier() const override { return QStringLiteral("main"); }
+
+    void refreshDataForReportRootConfiguration(const ORVCAccountingReportDefinitionRef& definition) override;
+    ORVReportEditorViewController* makeReportEditorViewController() override;
+
+    // ---- What the report shows ----
+    bool reportOnSpecificDateRange() const { return m_reportOnSpecificDateRange; }
+    const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo() const { return m_currencyInfo; }
+    const ORVReportAmount& totalWithdrawals() const { return m_totalWithdrawals; }
+    const ORVReportAmount& totalDeposits() const { return m_totalDeposits; }
+    const ORVReportAmount& total() const { return m_total; }
+    const QList<ORVTransactionReportAccountContainer>& lineItemContainers() const { return m_lineItemContainers; }
+    // The on-screen table (none until the layout is configured).
+    const std::shared_ptr<ORVLineItemTablePrimitive>& lineItemPrimitive() const { return m_lineItemPrimitive; }
+    // The table's data source (the report's sections, editing through the report).
+    const std::shared_ptr<ORVTransactionReportTableSource>& tableSource() const { return m_tableSource; }
+    // The main-queue, read-only context in which the shown line items are read; made at the first
+    // refresh and kept as long as the page.
+    const std::shared_ptr<ORVCAccountingContext>& accountingContext() const { return m_accountingContext; }
+    // An amount as the totals show it: in the report currency, or "Unavailable".
+    QString textForAmount(const ORVReportAmount& amount) const;
+    QVariant ownerValueForKey(const QString& key) const override;
+
+    // ---- Layout configuration ----
+    void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
+    void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
+
+signals:
+    // Sections were published (after a run finished).
+    void sectionsPublished();
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    friend class ORVTransactionReportRun;
+    friend class ORVTransactionReportTableSource;
+    void takeBegin(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate,
+                   const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo);
+    void takeTotals(const ORVReportAmount& withdrawals, const ORVReportAmount& deposits);
+    void takeSections(const QList<ORVTransactionReportAccountContainer>& containers);
+
+    bool m_reportOnSpecificDateRange = true;
+    std::shared_ptr<ORVCAccountingCurrencyInfo> m_currencyInfo;
+    ORVReportAmount m_totalWithdrawals;
+    ORVReportAmount m_totalDeposits;
+    ORVReportAmount m_total;
+    QList<ORVTransactionReportAccountContainer> m_lineItemContainers;
+    std::shared_ptr<ORVLineItemTablePrimitive> m_lineItemPrimitive;
+    std::shared_ptr<ORVTransactionReportTableSource> m_tableSource;
+    std::shared_ptr<ORVCAccountingContext> m_accountingContext;
+    // The document's accounts and currencies, held in that context while rows are shown.
+    QList<orv::ManagedObjectRef> m_heldObjects;
+    ORVReportCurrentRun<ORVTransactionReportRun> m_currentRun;
+};
+
+// The line-item table's data source of a transaction report: the published sections, their line
+// items read by identifier in the report's context, and edits in a writable context of the
+// window's engine whose commit makes the report compute again. Main thread.
+class ORVTransactionReportTableSource : public ORVLineItemTablePrimitiveDataSource {
+public:
+    explicit ORVTransactionReportTableSource(ORVTransactionReportViewController* report) : m_report(report) {}
+
+    qint64 numberOfSectionsForLineItemTablePrimitive(ORVLineItemTablePrimitive* table) override;
+    qint64 lineItemTablePrimitiveNumberOfLineItemsInSection(ORVLineItemTablePrimitive* table, qint64 section) override;
+    std::optional<ORVLineItemTableLineItems> lineItemTablePrimitiveLineItemsForSection(ORVLineItemTablePrimitive* table, qint64 section) override;
+    std::shared_ptr<ORVCAccountingLineItem> lineItemTablePrimitiveLineItemForLineItemID(ORVLineItemTablePrimitive* table,
+                                                                                        const QString& lineItemID) override;
+    QVariant lineItemTablePrimitiveRepresentedObjectForSectionHeader(ORVLineItemTablePrimitive* table, qint64 section) override;
+    std::shared_ptr<ORVCAccountingContext> lineItemTablePrimitiveAccoutingContextForEditingLineItems(ORVLineItemTablePrimitive* table,
+                                                                                                      const ORVLineItemTableLineItems& lineItems) override;
+    bool implementsFinishedEditing() const override { return true; }
+    // Without commit the completion hears true at once; with it the context commits and, when that
+    // worked, the report is marked for a refresh that runs before the completion hears the outcome.
+    void lineItemTablePrimitiveFinshedEdtingWithAccountingContext(ORVLineItemTablePrimitive* table,
+                                                                  const std::shared_ptr<ORVCAccountingContext>& context, bool commit,
+                                                                  const ORVLineItemTableCompletion& completion) override;
+
+private:
+    const ORVTransactionReportAccountContainer* container(qint64 section) const;
+    QPointer<ORVTransactionReportViewController> m_report;
+};

@@ -1,0 +1,188 @@
+#include "Reports/Presenters/ORVLineItemReportOperation.h"
+
+#include "Reports/Presenters/ORVReportHeldObjects.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextTagsAndStatements.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingTag.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
+#include "platform/KeyValueCoding.h"
+#include "platform/store/FetchRequest.h"
+#include "platform/store/ManagedObjectContext.h"
+
+namespace {
+
+// Report accounts of real accounts and categories alike (the accounts type of the transaction report).
+constexpr qint64 lineItemReportAccountsType = 1;
+
+QVariantList lineItemReportObjects(const ORVCAccountingReportAccountList& accounts)
+{
+    QVariantList objects;
+    for (const auto& account : accounts)
+        if (account)
+            objects.append(orv::variantFromObject(account));
+    return objects;
+}
+
+std::optional<orv::Predicate> lineItemReportPredicate(const QString& format, const QVariantList& arguments = {})
+{
+    return orv::Predicate::predicateWithFormat(format, arguments);
+}
+
+ORVCAccountingReportAccountList lineItemReportSourceAccounts(const ORVLineItemReportOperation::Configuration& configuration,
+                                                             ORVCAccountingContext& context)
+{
+    const auto& sources = configuration ? configuration->sourceAccounts() : nullptr;
+    return sources ? sources->workingSourceAccountsForAccountingContext(context, lineItemReportAccountsType) : ORVCAccountingReportAccountList();
+}
+
+// The currency of the report: the one asked for, else (an unknown id) the document's last active
+// currency, so that mixed currencies are still converted rather than summed as they are.
+std::shared_ptr<ORVCAccountingCurrency> lineItemReportCurrency(ORVCAccountingContext& context, const QString& currencyID)
+{
+    if (const auto currency = currencyID.isEmpty() ? nullptr : context.currencyForId(currencyID))
+        return currency;
+    const auto active = context.orderedActiveCurrencies();
+    return active.isEmpty() ? nullptr : active.last();
+}
+
+} // namespace
+
+ORVLineItemReportOperationConsumer::~ORVLineItemReportOperationConsumer() = default;
+
+ORVLineItemReportOperation::ORVLineItemReportOperation(Configuration configuration, qint64 periodIndex, QString currencyID,
+                                                       std::weak_ptr<ORVLineItemReportOperationConsumer> consumer)
+    : ORVCAccountingOperation(QStringLiteral("ORVLineItemReportOperation"))
+    , m_configuration(std::move(configuration))
+    , m_periodIndex(periodIndex)
+    , m_currencyID(std::move(currencyID))
+    , m_consumer(std::move(consumer))
+{
+}
+
+std::optional<orv::Predicate> ORVLineItemReportOperation::tagPredicateForTagConfiguration(
+    const std::shared_ptr<ORVCAccountingReportTagConfiguration>& tags, ORVCAccountingContext& context)
+{
+    if (!tags || !tags->includedTagIDs() || tags->includedTagIDs()->isEmpty())
+        return std::nullopt;
+    QVariantList matching;
+    for (const auto& tag : orderedTags(context))
+        if (tag && tags->includedTagIDs()->contains(tag->uniqueID()))
+            matching.append(orv::variantFromObject(tag));
+    if (matching.isEmpty())
+        return std::nullopt;
+    return lineItemReportPredicate(QStringLiteral("SUBQUERY(lineItems, $oneLineItem, ANY $oneLineItem.pTags IN %@).@count > 0"),
+                                   {QVariant(matching)});
+}
+
+orv::Predicate ORVLineItemReportOperation::transactionPredicateForStartDate(const std::optional<orv::Date>& startDate,
+                                                                            const std::optional<orv::Date>& endDate,
+                                                                            ORVCAccountingContext& context) const
+{
+    QList<orv::Predicate> parts;
+    const auto append = [&parts](const std::optional<orv::Predicate>& part) {
+        if (part)
+            parts.append(*part);
+    };
+    const ORVCAccountingReportAccountList sources = lineItemReportSourceAccounts(m_configuration, context);
+    if (!sources.isEmpty())
+        append(lineItemReportPredicate(QStringLiteral("ANY lineItems.pAccount IN %@"), {QVariant(lineItemReportObjects(sources))}));
+
+    if (const auto destinations = m_configuration ? m_configuration->destinationAccounts() : nullptr) {
+        const auto working = destinations->workingDestinationAccountsForSourceAccounts(sources, lineItemReportAccountsType, context);
+        QList<orv::Predicate> either;
+        if (!working.isEmpty())
+            either.append(*lineItemReportPredicate(QStringLiteral("ANY lineItems.pAccount IN %@"),
+                                                                        {QVariant(lineItemReportObjects(working))}));
+        const bool income = destinations->includeUncategorizedIncome();
+        const bool expense = destinations->includeUncategorizedExpense();
+        if (income && expense)
+            either.append(*lineItemReportPredicate(QStringLiteral("SUBQUERY(lineItems, $oneLineItem, $oneLineItem.pAccount == nil).@count > 0")));
+        else if (income)
+            either.append(*lineItemReportPredicate(QStringLiteral(
+                "SUBQUERY(lineItems, $oneLineItem, ($oneLineItem.pAccount == nil && $oneLineItem.pTransactionAmount < 0)).@count > 0")));
+        else if (expense)
+            either.append(*lineItemReportPredicate(QStringLiteral(
+                "SUBQUERY(lineItems, $oneLineItem, ($oneLineItem.pAccount == nil && $oneLineItem.pTransactionAmount > 0)).@count > 0")));
+        if (either.size() == 1)
+            parts.append(either.first());
+        else if (either.size() > 1)
+            parts.append(orv::Predicate::orPredicateWithSubpredicates(either));
+    }
+    append(tagPredicateForTagConfiguration(m_configuration ? m_configuration->tagConfiguration() : nullptr, context));
+    if (startDate && endDate)
+        append(lineItemReportPredicate(QStringLiteral("pDate >= %@ && pDate < %@"), {QVariant::fromValue(*startDate), QVariant::fromValue(*endDate)}));
+    append(lineItemReportPredicate(QStringLiteral("pAdjustment == NO || pAdjustment == nil")));
+    return orv::Predicate::andPredicateWithSubpredicates(parts);
+}
+
+QVariant ORVLineItemReportOperation::performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context, orv::Error*)
+{
+    const auto finish = [this](bool finished) {
+        if (const auto heard = consumer())
+            heard->lineItemReportOperationDidFinishProcessing(this, finished);
+        return QVariant(finished);
+    };
+    if (!context || !m_configuration || isCancelled())
+        return finish(false);
+
+    const auto currency = lineItemReportCurrency(*context, m_currencyID);
+    std::optional<orv::Date> startDate;
+    std::optional<orv::Date> endDate;
+    if (!m_configuration->reportAcrossEntireDateRange()) {
+        const auto range = m_configuration->reportDateRange();
+        const QList<orv::Date> dates = range ? range->reportDatesForStartIndex(m_periodIndex, 1, context->contextCalendar()) : QList<orv::Date>();
+        if (!dates.isEmpty()) {
+            startDate = dates.first();
+            endDate = dates.last();
+        }
+    }
+    if (isCancelled())
+        return finish(false);
+    if (const auto heard = consumer())
+        heard->lineItemReportOperationDidBegin(this, startDate, endDate, currency ? currency->currencyInfo() : nullptr);
+
+    // The accounts and currencies every line item asks for, read once and held for the run.
+    const QList<orv::ManagedObjectRef> held = ORVReportHeldObjects::accountsAndCurrencies(*context->managedObjectContext());
+    orv::FetchRequest request(ORVCAccountingTransaction::EntityName);
+    request.setPredicate(transactionPredicateForStartDate(startDate, endDate, *context));
+    request.setSortDescriptors({orv::SortDescriptor(QStringLiteral("pDate"), false)});
+    const auto transactions = context->managedObjectContext()->executeFetchRequest(request).value_or(QList<orv::ManagedObjectRef>());
+
+    const auto rule = m_configuration->transactionPredicateConfiguration();
+    const std::optional<orv::Predicate> lineFilter = rule ? rule->lineItemPredicate() : std::nullopt;
+    const ORVCAccountingReportAccountList sources = lineItemReportSourceAccounts(m_configuration, *context);
+
+    ORVCAccountingLineItemList withdrawals;
+    ORVCAccountingLineItemList deposits;
+    for (const auto& object : transactions) {
+        if (isCancelled())
+            return finish(false);
+        const auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(object);
+        const auto lineItem = transaction ? transaction->bestLineItemForSourceAccounts(sources) : nullptr;
+        if (!lineItem)
+            continue;
+        if (lineFilter && !lineFilter->evaluateWithObject(orv::variantFromObject(lineItem)))
+            continue;
+        const auto account = lineItem->account();
+        if (const auto heard = consumer())
+            heard->lineItemReportOperationProcessAccount(this, account ? account->fullName() : QString(),
+                                                         account ? account->uniqueID() : QString(), {lineItem->objectID()});
+        const int sign = lineItem->accountAmount().sign();
+        if (sign < 0)
+            withdrawals.append(lineItem);
+        else if (sign > 0)
+            deposits.append(lineItem);
+    }
+    if (isCancelled())
+        return finish(false);
+    const ORVReportAmount totalWithdrawals = ORVReportCurrencyConversion::totalForLineItems(withdrawals, currency);
+    const ORVReportAmount totalDeposits = ORVReportCurrencyConversion::totalForLineItems(deposits, currency);
+    if (const auto heard = consumer())
+        heard->lineItemReportOperationProcessTotals(this, totalWithdrawals, totalDeposits);
+    return finish(true);
+}

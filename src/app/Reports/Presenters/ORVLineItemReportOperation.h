@@ -1,0 +1,70 @@
+#pragma once
+// The calculation of the transaction report: for one period of a transaction report
+// configuration (or across its whole range) it selects the transactions the report's rules admit,
+// picks from each the line item that stands for it in the report's source accounts, reports those
+// line items account by account to its consumer (as managed-object identifiers, newest transaction
+// first) and totals withdrawals and deposits in the report currency under the reports' currency
+// rule. It runs on a window's calculation queue in a read-only context and calls its consumer on
+// that thread: begin, the accounts, the totals (not after a cancellation), finish.
+#include "Reports/Public/ORVReportCurrencyConversion.h"
+
+#include "Accounting/Core/Engine/ORVCAccountingOperation.h"
+#include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
+#include "platform/Date.h"
+#include "platform/predicate/Predicate.h"
+#include "platform/store/ManagedObjectID.h"
+
+#include <optional>
+
+class ORVCAccountingContext;
+class ORVCAccountingCurrencyInfo;
+class ORVCAccountingReportTagConfiguration;
+class ORVLineItemReportOperation;
+
+class ORVLineItemReportOperationConsumer {
+public:
+    virtual ~ORVLineItemReportOperationConsumer();
+    // The period (none for the entire range) and the report currency (none without currencies).
+    virtual void lineItemReportOperationDidBegin(ORVLineItemReportOperation* operation, const std::optional<orv::Date>& startDate,
+                                                 const std::optional<orv::Date>& endDate,
+                                                 const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo) = 0;
+    // The account's full name and unique id and its next line items, by identifier.
+    virtual void lineItemReportOperationProcessAccount(ORVLineItemReportOperation* operation, const QString& accountName,
+                                                       const QString& accountID, const QList<orv::ManagedObjectID>& lineItemObjectIDs) = 0;
+    virtual void lineItemReportOperationProcessTotals(ORVLineItemReportOperation* operation, const ORVReportAmount& totalWithdrawals,
+                                                      const ORVReportAmount& totalDeposits) = 0;
+    // True when the operation ran to its end, false when it was cancelled.
+    virtual void lineItemReportOperationDidFinishProcessing(ORVLineItemReportOperation* operation, bool finished) = 0;
+};
+
+class ORVLineItemReportOperation : public ORVCAccountingOperation {
+public:
+    using Configuration = std::shared_ptr<ORVCAccountingReportTransactionSpendingConfiguration>;
+
+    // The consumer is held weakly: a consumer that is gone hears nothing more.
+    ORVLineItemReportOperation(Configuration configuration, qint64 periodIndex, QString currencyID,
+                               std::weak_ptr<ORVLineItemReportOperationConsumer> consumer);
+
+    const Configuration& configuration() const { return m_configuration; }
+    qint64 periodIndex() const { return m_periodIndex; }
+    const QString& currencyID() const { return m_currencyID; }
+
+    // The transactions' fetch predicate (both dates or neither; the end excluded).
+    orv::Predicate transactionPredicateForStartDate(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate,
+                                                    ORVCAccountingContext& context) const;
+    // The tags' part of it; none when no included tag id names a tag of the document.
+    static std::optional<orv::Predicate> tagPredicateForTagConfiguration(const std::shared_ptr<ORVCAccountingReportTagConfiguration>& tags,
+                                                                         ORVCAccountingContext& context);
+
+protected:
+    // Runs the report; answers whether it ran to its end. Never sets an error.
+    QVariant performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context, orv::Error* error) override;
+
+private:
+    std::shared_ptr<ORVLineItemReportOperationConsumer> consumer() const { return m_consumer.lock(); }
+
+    Configuration m_configuration;
+    qint64 m_periodIndex = 0;
+    QString m_currencyID;
+    std::weak_ptr<ORVLineItemReportOperationConsumer> m_consumer;
+};

@@ -1,0 +1,26 @@
+#include "Reports/Presenters/ORVReportHeldObjects.h"
+
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "platform/store/FetchRequest.h"
+#include "platform/store/ManagedObjectContext.h"
+
+QList<orv::ManagedObjectRef> ORVReportHeldObjects::accountsAndCurrencies(orv::ManagedObjectContext& context)
+{
+    QList<orv::ManagedObjectRef> held =
+        context.executeFetchRequest(orv::FetchRequest(ORVCAccountingAccountBase::EntityName)).value_or(QList<orv::ManagedObjectRef>());
+    held += context.executeFetchRequest(orv::FetchRequest(ORVCAccountingCurrency::EntityName)).value_or(QList<orv::ManagedObjectRef>());
+    return held;
+}
+
+QList<std::shared_ptr<ORVCAccountingLineItem>> ORVReportHeldObjects::lineItemsWithIDs(orv::ManagedObjectContext& context,
+                                                                                     const QList<orv::ManagedObjectID>& ids)
+{
+    QList<std::shared_ptr<ORVCAccountingLineItem>> lineItems;
+    lineItems.reserve(ids.size());
+    for (const auto& object : context.objectsWithIDs(ids))
+        if (auto lineItem = std::dynamic_pointer_cast<ORVCAccountingLineItem>(object); lineItem && !lineItem->isDeleted())
+            lineItems.append(std::move(lineItem));
+    return lineItems;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// What a report holds while it reads many line items: a context keeps its objects only as long as
+// someone holds them, so a released account or currency is read again, row by row, every time a
+// line item asks for its account, currency or rounding. Reports read the document's accounts and
+// currencies once (two reads) and hold them while they work. Call on the context's queue.
+#include "platform/store/ManagedObject.h"
+#include "platform/store/ManagedObjectID.h"
+
+#include <QList>
+
+namespace orv {
+class ManagedObjectContext;
+}
+class ORVCAccountingLineItem;
+
+namespace ORVReportHeldObjects {
+
+// Every account and currency of the context's document.
+QList<orv::ManagedObjectRef> accountsAndCurrencies(orv::ManagedObjectContext& context);
+
+// The line items of the identifiers, in order (one read for all of them); identifiers that name
+// nothing, or an object deleted since, are left out.
+QList<std::shared_ptr<ORVCAccountingLineItem>> lineItemsWithIDs(orv::ManagedObjectContext& context, const QList<orv::ManagedObjectID>& ids);
+
+} // namespace ORVReportHeldObjects

@@ -1,0 +1,46 @@
+#pragma once
+// The one currency rule of every report: an amount of another currency is converted at the line
+// item's own rate, else at the document's stored rate between the two currencies, and never at a
+// rate of 1. When neither gives a rate the total it belongs to is unavailable, and the missing
+// currency pairs are named so that the page can say why (in a tooltip or a footnote). Budgets, the
+// source list's group totals and registers follow the same rule, so a report and a budget over the
+// same accounts never disagree.
+//
+// Totals are formed on the queue of the line items' context (a report operation's thread).
+#include "Accounting/Core/Model/Registers/ORVCAccountingLineItemQueries.h"
+
+#include <QMetaType>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+// A report amount: the figure, or none with the currency pairs that had no rate.
+struct ORVReportAmount {
+    std::optional<orv::Decimal> amount;
+    // "EUR → USD", sorted, without duplicates; empty when the amount is available.
+    QStringList missingCurrencyPairs;
+
+    bool isAvailable() const { return amount.has_value(); }
+    // The text beside an unavailable figure: "No exchange rate from EUR to USD" (one line a pair);
+    // empty when the amount is available.
+    QString unavailableReason() const;
+    // The sum of two amounts; unavailable when either is, with both amounts' missing pairs.
+    ORVReportAmount adding(const ORVReportAmount& other) const;
+    bool operator==(const ORVReportAmount& other) const = default;
+};
+Q_DECLARE_METATYPE(ORVReportAmount)
+
+namespace ORVReportCurrencyConversion {
+
+// The rate from one currency to another: 1 for the same currency, else the document's stored rate,
+// else none (the pair is then recorded in `missingPairs` when given, as "FROM → TO" by code).
+ORVCAccountingExchangeRateHandler exchangeRateHandler(const std::shared_ptr<QStringList>& missingPairs = nullptr);
+
+// The sum of the line items' account amounts of the sum type (ORVCAccountingSumType) in the
+// currency. Without a currency the amounts are added as they are only when they share one
+// currency; otherwise the total is unavailable.
+ORVReportAmount totalForLineItems(const ORVCAccountingLineItemList& lineItems, const std::shared_ptr<ORVCAccountingCurrency>& currency,
+                                  qint32 sumType = ORVCAccountingSumAll);
+
+} // namespace ORVReportCurrencyConversion

@@ -1,0 +1,536 @@
+#include "Reports/Public/ORVReportViewController.h"
+
+#include "Reports/ORVReportsActions.h"
+#include "Reports/Public/ORVReportDefinitionValue.h"
+
+#include "ReportEditors/ORVReportEditorsActions.h"
+#include "Shell/Public/ORVDocument.h"
+#include "SourceList/Public/ORVDisplayableItemBarItem.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
+#include "Accounting/Core/Engine/ORVCAccountingOperation.h"
+#include "Accounting/Reports/Model/ORVCAccountingReport.h"
+#include "Accounting/Reports/Model/ORVCAccountingReportExtension.h"
+#include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
+#include "Foundation/Formatters/ORVFDateIntervalFormatter.h"
+#include "MacOSSupport/Popovers/ORVMPopoverViewController.h"
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
+#include "MacOSSupport/Support/ORVMSystemBeep.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QUuid>
+#include <QWidget>
+
+namespace {
+
+QString reportViewControllerText(const char* text)
+{
+    return QCoreApplication::translate("ORVReportViewController", text);
+}
+
+ORVCAccountingReportDatePeriodConfigurationProtocol* reportViewControllerPeriods(const ORVCAccountingReportConfigurationRef& configuration)
+{
+    return dynamic_cast<ORVCAccountingReportDatePeriodConfigurationProtocol*>(configuration.get());
+}
+
+bool reportViewControllerSameRange(const ORVCAccountingReportDateRangeConfigurationRef& left,
+                                   const ORVCAccountingReportDateRangeConfigurationRef& right)
+{
+    if (!left || !right)
+        return !left && !right;
+    return *left == *right;
+}
+
+} // namespace
+
+ORVReportViewController::ORVReportViewController(QObject* parent) : ORVLayoutViewController(parent)
+{
+    addAction(ORVReportsActions::exportData, [this](QObject* sender) { exportData(sender); },
+              // Export waits for the file export controller; until it lands the command is off.
+              [](const ORVMValidationItem&) { return false; });
+    addAction(ORVReportsActions::editReport, [this](QObject* sender) { editReport(sender); }, [this](const ORVMValidationItem&) {
+        const auto definition = reportDefinition();
+        return definition && ORVReportPresenterFactory::hasReportEditorForReportType(definition->reportType());
+    });
+    addAction(ORVReportsActions::saveReport, [this](QObject* sender) { saveReport(sender); },
+              [this](const ORVMValidationItem&) { return reportDefinition() && !m_persisted; });
+    addAction(ORVReportEditorsActions::decrementReportPeriod, [this](QObject* sender) { decrementReportPeriod(sender); });
+    addAction(ORVReportEditorsActions::incrementReportPeriod, [this](QObject* sender) { incrementReportPeriod(sender); });
+    addAction(ORVReportEditorsActions::decrementComparisonReportPeriod, [this](QObject* sender) { decrementComparisonReportPeriod(sender); });
+    addAction(ORVReportEditorsActions::incrementComparisonReportPeriod, [this](QObject* sender) { incrementComparisonReportPeriod(sender); });
+}
+
+ORVReportViewController::~ORVReportViewController()
+{
+    closeEditorPopover();
+}
+
+// ---- The shown report ----
+
+ORVCAccountingReportDefinitionRef ORVReportViewController::reportDefinition() const
+{
+    const auto value = std::dynamic_pointer_cast<ORVReportDefinitionValue>(orv::objectFromVariant(representedObject()));
+    return value ? value->definition() : nullptr;
+}
+
+void ORVReportViewController::setReportDefinition(const ORVCAccountingReportDefinitionRef& definition)
+{
+    setRepresentedObject(ORVReportDefinitionValue::variantForDefinition(definition));
+}
+
+void ORVReportViewController::representedObjectDidChange()
+{
+    reportDefinitionConfigurationDidChange();
+    updateEditAvailability();
+    ORVLayoutViewController::representedObjectDidChange();
+}
+
+void ORVReportViewController::reportDefinitionConfigurationDidChange()
+{
+    const auto definition = reportDefinition();
+    if (!definition)
+        return;
+    if (!m_dateRangeController.setDatePeriodIndexObject(definition->configuration()))
+        ORVFLog("configuration %1 doesn't implement ORVCAccountingReportDatePeriodConfigurationProtocol",
+                definition->configuration() ? definition->configuration()->configurationType() : QStringLiteral("(null)"));
+}
+
+void ORVReportViewController::setPersisted(bool persisted)
+{
+    if (m_persisted == persisted)
+        return;
+    m_persisted = persisted;
+    if (m_saveReportBarItem)
+        m_saveReportBarItem->setHidden(persisted);
+    ownerValuesDidChange({QStringLiteral("persisted")});
+    emit persistedChanged(persisted);
+}
+
+orv::Calendar ORVReportViewController::calendar()
+{
+    const auto context = mainQueueAccountingContext();
+    return context ? context->contextCalendar() : orv::Calendar();
+}
+
+std::shared_ptr<ORVCAccountingContext> ORVReportViewController::mainQueueAccountingContext()
+{
+    if (ORVDocument* shown = document(); shown && shown->accountingEngine())
+        return shown->accountingEngine()->mainQueueContext();
+    if (!m_mainQueueContext)
+        if (ORVCalculationEnvironment* environment = calculationEnvironment())
+            m_mainQueueContext = environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true);
+    return m_mainQueueContext;
+}
+
+// ---- Bar items ----
+
+ORVDisplayableItemBarItem* ORVReportViewController::exportReportBarItem()
+{
+    if (!m_exportReportBarItem) {
+        m_exportReportBarItem =
+            ORVDisplayableItemBarItem::buttonBarItemWithTitle(reportViewControllerText("Export"), QIcon(), this, ORVReportsActions::exportData, this);
+        // Off until the file export controller lands (its validator says the same).
+        if (QWidget* button = m_exportReportBarItem->view())
+            button->setEnabled(false);
+        for (QAction* item : m_exportReportBarItem->menuItems())
+            item->setEnabled(false);
+    }
+    return m_exportReportBarItem;
+}
+
+ORVDisplayableItemBarItem* ORVReportViewController::editReportBarItem()
+{
+    if (!m_editReportBarItem) {
+        m_editReportBarItem =
+            ORVDisplayableItemBarItem::buttonBarItemWithTitle(reportViewControllerText("Edit"), QIcon(), this, ORVReportsActions::editReport, this);
+        updateEditAvailability();
+    }
+    return m_editReportBarItem;
+}
+
+ORVDisplayableItemBarItem* ORVReportViewController::saveReportBarItem()
+{
+    if (!m_saveReportBarItem) {
+        m_saveReportBarItem =
+            ORVDisplayableItemBarItem::buttonBarItemWithTitle(QStringLiteral("Save"), QIcon(), this, ORVReportsActions::saveReport, this);
+        m_saveReportBarItem->setHidden(m_persisted);
+    }
+    return m_saveReportBarItem;
+}
+
+void ORVReportViewController::updateEditAvailability()
+{
+    if (!m_editReportBarItem)
+        return;
+    const std::optional<bool> enabled = validateAction({ORVReportsActions::editReport, nullptr});
+    if (QWidget* button = m_editReportBarItem->view())
+        button->setEnabled(enabled.value_or(false));
+    for (QAction* item : m_editReportBarItem->menuItems())
+        item->setEnabled(enabled.value_or(false));
+}
+
+void ORVReportViewController::setBarItems(std::optional<QList<ORVDisplayableItemBarItem*>>& field, const QList<ORVDisplayableItemBarItem*>& items)
+{
+    field = items;
+    barItemsDidChange();
+}
+
+void ORVReportViewController::setLeadingBarItems(const QList<ORVDisplayableItemBarItem*>& items)
+{
+    setBarItems(m_leadingBarItems, items);
+}
+
+void ORVReportViewController::setCenterBarItems(const QList<ORVDisplayableItemBarItem*>& items)
+{
+    setBarItems(m_centerBarItems, items);
+}
+
+void ORVReportViewController::setTrailingBarItems(const QList<ORVDisplayableItemBarItem*>& items)
+{
+    setBarItems(m_trailingBarItems, items);
+}
+
+// ---- Displayable item ----
+
+ORVDisplayableItem ORVReportViewController::displayableItem() const
+{
+    const auto definition = reportDefinition();
+    if (!definition)
+        return {};
+    const ORVDisplayableItem item = ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition);
+    if (!m_displayableItemIdentifier.isEmpty()
+        && (definition->reportUniqueID().isEmpty() || definition->reportUniqueID() == m_displayableItemIdentifier))
+        return ORVDisplayableItem(item.type(), m_displayableItemIdentifier, item.properties());
+    return item;
+}
+
+void ORVReportViewController::loadDataForDisplayableItem(const ORVDisplayableItem& item)
+{
+    if (!ORVReportPresenterFactory::isDisplayableItemReportType(item))
+        return;
+    // A damaged "configuration" decodes to nothing: the refresh then looks up the saved report of
+    // the item's identifier, and the page stays empty when there is none.
+    const auto definition = ORVReportPresenterFactory::reportConfigurationFromDisplayableItem(item);
+    m_displayableItemIdentifier = item.identifier();
+    setReportDefinition(definition);
+    setNeedsRefreshDataForViewIncludeChildren(false, true);
+}
+
+// ---- Appearing ----
+
+void ORVReportViewController::viewWillAppear()
+{
+    if (!m_trailingBarItems)
+        setTrailingBarItems({exportReportBarItem(), editReportBarItem(), saveReportBarItem()});
+    ORVLayoutViewController::viewWillAppear();
+    setNeedsRefreshDataForViewIncludeChildren(true, true);
+}
+
+void ORVReportViewController::viewDidDisappear()
+{
+    ORVLayoutViewController::viewDidDisappear();
+    cancelAllCalculationOperationsIncludeChildren(true);
+}
+
+// ---- Refresh cycle ----
+
+void ORVReportViewController::refreshDataForView()
+{
+    ORVLayoutViewController::refreshDataForView();
+    loadReportRootConfigurationContinuation([this](const ORVCAccountingReportDefinitionRef& definition) {
+        if (!definition) {
+            setRootPrimitive(nullptr);
+            return;
+        }
+        if (rootPrimitive())
+            refreshDataForReportRootConfiguration(definition);
+    });
+}
+
+void ORVReportViewController::refreshDataForReportRootConfiguration(const ORVCAccountingReportDefinitionRef& definition)
+{
+    ORVFLog("refreshDataForReportRootConfiguration: %1", definition ? definition->reportName() : QStringLiteral("(null)"));
+}
+
+void ORVReportViewController::loadReportRootConfigurationContinuation(LoadContinuation continuation)
+{
+    if (!continuation)
+        return;
+    const auto shown = reportDefinition();
+    const QString shownID = shown ? shown->reportUniqueID() : QString();
+    ORVFSoftAssert(shownID.isEmpty() || shownID == m_displayableItemIdentifier,
+                   "The report ID should be the same as the displayableItemIdentifier if the report ID esists");
+    const QString lookupID = shownID.isEmpty() ? m_displayableItemIdentifier : shownID;
+    // What the user navigated to, taken on the main thread before the reading starts.
+    const ORVCAccountingReportDateRangeConfigurationRef navigatedRange = m_dateRangeController.reportDateRange();
+    const ORVCAccountingReportDatePeriodIndexConfigurationRef navigatedPeriod = m_dateRangeController.datePeriodIndexConfiguration();
+    const ORVCAccountingReportConfigurationRef shownConfiguration = shown ? shown->configuration() : nullptr;
+
+    const auto stored = std::make_shared<ORVCAccountingReportDefinitionRef>();
+    const auto reading = ORVCAccountingOperation::accountingOperationWithBlock(
+        [lookupID, stored](ORVCAccountingOperation&, const std::shared_ptr<ORVCAccountingContext>& context, orv::Error*) -> QVariant {
+            const auto reports = context && !lookupID.isEmpty() ? reportContextExtension(*context) : nullptr;
+            const auto report = reports ? reports->reportWithID(lookupID) : nullptr;
+            if (report)
+                *stored = report->copyReportDefinition();
+            return {};
+        });
+    addCalculationOperation(reading, [shown, shownConfiguration, navigatedRange, navigatedPeriod, stored, continuation](
+                                         ORVViewController* controller, const OperationPtr&, bool finished) {
+        auto* page = qobject_cast<ORVReportViewController*>(controller);
+        if (!page || !finished)
+            return;
+        const ORVCAccountingReportDefinitionRef found = *stored;
+        const ORVCAccountingReportConfigurationRef target = found ? found->configuration() : shownConfiguration;
+        if (auto* periods = reportViewControllerPeriods(target)) {
+            const auto targetPeriod = periods->datePeriodIndexConfiguration();
+            const bool hadComparison = targetPeriod && targetPeriod->hasComparisonPeriod();
+            const auto* shownPeriods = reportViewControllerPeriods(shownConfiguration);
+            const auto shownPeriod = shownPeriods ? shownPeriods->datePeriodIndexConfiguration() : nullptr;
+            const bool stepped = navigatedPeriod && shownPeriod
+                                 && (navigatedPeriod->periodIndex() != shownPeriod->periodIndex()
+                                     || navigatedPeriod->comparisonPeriodIndex() != shownPeriod->comparisonPeriodIndex());
+            if (navigatedPeriod && reportViewControllerSameRange(navigatedRange, periods->reportDateRange()) && stepped)
+                periods->setDatePeriodIndexConfiguration(navigatedPeriod);
+            if (const auto period = periods->datePeriodIndexConfiguration()) {
+                auto kept = period->copy();
+                kept->setHasComparisonPeriod(hadComparison);
+                periods->setDatePeriodIndexConfiguration(kept);
+            }
+        }
+        if (found) {
+            page->setPersisted(true);
+            page->setReportDefinition(found);
+            continuation(found);
+        } else if (shown && !shown->reportUniqueID().isEmpty()) {
+            // The saved report was deleted: the page loses its definition; persisted stays.
+            page->setReportDefinition(nullptr);
+            continuation(nullptr);
+        } else if (shown) {
+            page->setPersisted(false);
+            continuation(shown);
+        } else {
+            continuation(nullptr);
+        }
+    });
+}
+
+// ---- Commands ----
+
+void ORVReportViewController::exportData(QObject*)
+{
+    ORVMBeep();
+    ORVFLog("Subclassers should over ride this!");
+}
+
+void ORVReportViewController::saveReport(QObject*)
+{
+    const auto definition = reportDefinition();
+    ORVCalculationEnvironment* environment = calculationEnvironment();
+    const auto context = environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true) : nullptr;
+    if (!definition || !context)
+        return;
+    ORVCAccountingReportDefinitionRef saved;
+    context->performBlockAndWait([&] {
+        const auto reports = reportContextExtension(*context);
+        orv::Error insertError;
+        const auto report = reports ? reports->insertOrUpdateReportWithDefinition(definition, true, &insertError) : nullptr;
+        if (report)
+            saved = report->copyReportDefinition();
+    });
+    if (!saved)
+        return; // an insert that gives no report changes nothing
+    // The page takes the saved definition only once it is in the document: after a failed commit
+    // it keeps showing the unsaved report, which the next refresh still finds.
+    orv::Error error;
+    if (!context->commitChangesAndWait(&error)) {
+        presentError(error);
+        return;
+    }
+    m_displayableItemIdentifier = saved->reportUniqueID();
+    setReportDefinition(saved);
+}
+
+void ORVReportViewController::editReport(QObject* sender)
+{
+    ORVReportEditorViewController* editor = makeReportEditorViewController();
+    if (!editor) {
+        ORVMBeep();
+        return;
+    }
+    closeEditorPopover();
+    QWidget* anchorView = nullptr;
+    QRect anchor;
+    if (auto* senderView = qobject_cast<QWidget*>(sender); senderView && senderView->parentWidget()) {
+        anchorView = senderView->parentWidget();
+        anchor = senderView->geometry();
+    } else if (QWidget* window = presentationWindow()) {
+        anchorView = window;
+        anchor = QRect(window->mapFromGlobal(QCursor::pos()), QSize(1, 1));
+    }
+    if (!anchorView) {
+        delete editor;
+        return;
+    }
+    m_editor = editor;
+    editor->setDelegate(this);
+    auto* popover = new ORVMPopoverViewController(editor, this);
+    editor->setParent(popover);
+    popover->setContentViewInset(QMargins());
+    m_editorPopover = popover;
+    if (ORVMPopover* shown = popover->presentRelativeToRect(anchor, anchorView, Qt::BottomEdge))
+        shown->setBehavior(ORVMPopover::Behavior::SemiTransient);
+}
+
+void ORVReportViewController::reportEditorDidCommitChanges(ORVReportEditorViewController* editor)
+{
+    const auto definition = reportDefinition();
+    if (definition && editor && editor->reportDefinition()) {
+        definition->setConfiguration(editor->configuration());
+        definition->setReportName(editor->reportDefinition()->reportName());
+        reportDefinitionConfigurationDidChange();
+    }
+    reportEditorViewControllerDidUpdate(editor);
+    if (definition && !m_persisted) {
+        // A saved report was stored by the editor and is refreshed by the document's change notice.
+        m_displayableItemIdentifier = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        refreshDataForReportRootConfiguration(definition);
+    }
+    closeEditorPopover();
+}
+
+void ORVReportViewController::reportEditorDidCancelChanges(ORVReportEditorViewController*)
+{
+    closeEditorPopover();
+}
+
+void ORVReportViewController::closeEditorPopover()
+{
+    QPointer<ORVMPopoverViewController> popover = m_editorPopover;
+    m_editorPopover = nullptr;
+    m_editor = nullptr;
+    if (!popover)
+        return;
+    if (ORVMPopover* shown = popover->popover(); shown && shown->isShown())
+        shown->close();
+    popover->deleteLater();
+}
+
+// ---- Period stepping ----
+
+void ORVReportViewController::markForInterruptingRefresh()
+{
+    setNeedsRefreshDataForViewIncludeChildren(false, true);
+}
+
+void ORVReportViewController::decrementReportPeriod(QObject* sender)
+{
+    m_dateRangeController.decrementReportPeriod(sender);
+    markForInterruptingRefresh();
+}
+
+void ORVReportViewController::incrementReportPeriod(QObject* sender)
+{
+    m_dateRangeController.incrementReportPeriod(sender);
+    markForInterruptingRefresh();
+}
+
+void ORVReportViewController::decrementComparisonReportPeriod(QObject* sender)
+{
+    m_dateRangeController.decrementComparisonReportPeriod(sender);
+    markForInterruptingRefresh();
+}
+
+void ORVReportViewController::incrementComparisonReportPeriod(QObject* sender)
+{
+    m_dateRangeController.incrementComparisonReportPeriod(sender);
+    markForInterruptingRefresh();
+}
+
+// ---- Observable texts ----
+
+void ORVReportViewController::setReportTitle(const QString& title)
+{
+    if (m_reportTitle == title)
+        return;
+    m_reportTitle = title;
+    ownerValuesDidChange({QStringLiteral("reportTitle")});
+}
+
+void ORVReportViewController::setReportSubtitle(const QString& subtitle)
+{
+    if (m_reportSubtitle == subtitle)
+        return;
+    m_reportSubtitle = subtitle;
+    ownerValuesDidChange({QStringLiteral("reportSubtitle")});
+}
+
+void ORVReportViewController::setReportPeriod(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate)
+{
+    if (m_startDate == startDate && m_endDate == endDate)
+        return;
+    m_startDate = startDate;
+    m_endDate = endDate;
+    ownerValuesDidChange({QStringLiteral("startDate"), QStringLiteral("endDate"), QStringLiteral("shortDateRangeString")});
+}
+
+QString ORVReportViewController::shortDateRangeString()
+{
+    if (!m_startDate || !m_endDate)
+        return {};
+    ORVFDateIntervalFormatter formatter;
+    formatter.setDateStyle(orv::DateIntervalFormatter::Style::Short);
+    formatter.setTimeStyle(orv::DateIntervalFormatter::Style::None);
+    formatter.setCalendar(calendar());
+    formatter.setIncludeEndDateInRange(false);
+    formatter.setUseCompactFormat(true);
+    return formatter.stringFromDate(m_startDate, m_endDate);
+}
+
+QVariant ORVReportViewController::ownerValueForKey(const QString& key) const
+{
+    auto* self = const_cast<ORVReportViewController*>(this);
+    if (key == QLatin1String("reportTitle"))
+        return m_reportTitle;
+    if (key == QLatin1String("reportSubtitle"))
+        return m_reportSubtitle;
+    if (key == QLatin1String("startDate"))
+        return m_startDate ? QVariant::fromValue(*m_startDate) : QVariant();
+    if (key == QLatin1String("endDate"))
+        return m_endDate ? QVariant::fromValue(*m_endDate) : QVariant();
+    if (key == QLatin1String("shortDateRangeString")) {
+        const QString text = self->shortDateRangeString();
+        return text.isNull() ? QVariant() : QVariant(text);
+    }
+    if (key == QLatin1String("persisted"))
+        return m_persisted;
+    return ORVLayoutViewController::ownerValueForKey(key);
+}
+
+void ORVReportViewController::ownerValuesDidChange(const QStringList& keys)
+{
+    // The layout's bindings observe the tree's owner, which answers for this controller.
+    if (const orv::ObjectRef owner = ORVLayoutViewController::primitiveOwnerForPrint()) {
+        for (const QString& key : keys)
+            owner->willChangeValueForKey(key);
+        for (const QString& key : keys)
+            owner->didChangeValueForKey(key);
+    }
+    emit reportTextsChanged();
+}
+
+QWidget* ORVReportViewController::presentationWindow()
+{
+    return isViewLoaded() ? view()->window() : nullptr;
+}
+
+void ORVReportViewController::presentError(const orv::Error& error)
+{
+    ORVMAlert alert = ORVMAlert::make(error.localizedDescription());
+    alert.style = ORVMAlert::Style::Critical;
+    alert.informativeText = error.localizedRecoverySuggestion();
+    ORVMSheetPresenter::shared().presentAlert(presentationWindow(), alert, {});
+}

@@ -1,0 +1,284 @@
+// The transaction report in a window of a document's engine: sections by account (CHECKING before
+// savings), totals and the period text, two refreshes in quick succession, edits committed through
+// the table's data source (and a failed one), pictures of the page and of its Edit popover, and
+// the report printed to PDF in the screen's order.
+#include "Reports/Controllers/ORVTransactionReportViewController.h"
+#include "Reports/ORVReportsModule.h"
+#include "app/Reports/ReportTestBook.h"
+#include "app/Reports/ReportTestEditor.h"
+#include "app/Support/AppTestEvents.h"
+#include "app/Support/AppTestRender.h"
+
+#include "Shell/Public/ORVApplicationEnvironment.h"
+#include "SourceList/Public/ORVDisplayableItemBarItem.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
+#include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
+#include "TransactionEntry/Public/ORVTransactionEntryLayoutElements.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
+#include "MacOSSupport/Layout/ORVMLayoutRootView.h"
+#include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
+#include "MacOSSupport/Printing/ORVMLayoutPrintRootView.h"
+
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using apptest::processEventsUntil;
+using reporttest::Book;
+using reporttest::day;
+using reporttest::dec;
+
+namespace {
+
+QString transactionReportTestsNames(const QList<ORVTransactionReportAccountContainer>& containers)
+{
+    QStringList names;
+    for (const auto& container : containers)
+        names << QStringLiteral("%1 (%2)").arg(container.accountName).arg(container.lineItemObjectIDs.size());
+    return names.join(QStringLiteral(", "));
+}
+
+// A March of both bank accounts, the page showing it in a window of the book's engine.
+struct ReportWindow {
+    Book book;
+    ORVCAccountingLineItemRef market;
+    ORVCAccountingLineItemRef pay;
+    std::unique_ptr<reporttest::EngineWindow> window;
+    ORVTransactionReportViewController* page = new ORVTransactionReportViewController;
+    int published = 0;
+
+    ReportWindow()
+    {
+        ORVTransactionEntryLayoutElements::registerLayoutElements();
+        market = book.book(book.checking, book.groceries, "-150", day(3, 5), QStringLiteral("Market"));
+        pay = book.book(book.checking, book.salary, "100", day(3, 10), QStringLiteral("Pay"));
+        book.book(book.savings, {book.groceries, book.salary}, {"-30", "12.50"}, day(3, 8), QStringLiteral("Split shop"));
+        book.book(book.savings, book.salary, "200", day(3, 20), QStringLiteral("Bonus"));
+        book.book(book.checking, book.groceries, "-75", day(2, 20), QStringLiteral("February shop"));
+        EXPECT_TRUE(book.save());
+        window = std::make_unique<reporttest::EngineWindow>(book.document.accountingEngine());
+        window->setContentViewController(page);
+        window->window()->resize(760, 560);
+        QObject::connect(page, &ORVTransactionReportViewController::sectionsPublished, page, [this] { ++published; });
+    }
+    ~ReportWindow() { window.reset(); }
+
+    ORVCAccountingReportDefinitionRef definition(const QStringList& accounts, bool entireRange = false)
+    {
+        const auto made = reporttest::transactionReport(QStringLiteral("March Spending"), accounts, reporttest::monthStart(3));
+        if (entireRange)
+            std::dynamic_pointer_cast<ORVCAccountingReportTransactionSpendingConfiguration>(made->configuration())->setReportAcrossEntireDateRange(true);
+        return made;
+    }
+    bool show(const ORVCAccountingReportDefinitionRef& shown)
+    {
+        page->loadDataForDisplayableItem(ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(shown));
+        window->window()->show();
+        return publishedTimes(1);
+    }
+    bool publishedTimes(int count) { return processEventsUntil([&] { return published >= count && window->pendingOperations() == 0; }); }
+    QStringList rowTitles(qint64 section)
+    {
+        QStringList titles;
+        const auto lineItems = page->tableSource()->lineItemTablePrimitiveLineItemsForSection(nullptr, section).value_or(ORVLineItemTableLineItems());
+        page->accountingContext()->performBlockAndWait([&] {
+            for (const auto& lineItem : lineItems)
+                titles << lineItem->transaction()->title() + QStringLiteral(" ") + lineItem->accountAmount().toString();
+        });
+        return titles;
+    }
+};
+
+} // namespace
+
+TEST(TransactionReportTests, SectionsByAccountNameWithTotalsAndThePeriod)
+{
+    ReportWindow report;
+    ASSERT_TRUE(report.show(report.definition({report.book.checkingID, report.book.savingsID})));
+    auto* page = report.page;
+    EXPECT_EQ(transactionReportTestsNames(page->lineItemContainers()), QStringLiteral("Checking (2), savings (2)")) << "case is ignored";
+    auto* source = page->tableSource().get();
+    EXPECT_EQ(source->numberOfSectionsForLineItemTablePrimitive(nullptr), 2);
+    EXPECT_EQ(source->lineItemTablePrimitiveRepresentedObjectForSectionHeader(nullptr, 0), QVariant(QStringLiteral("CHECKING")));
+    EXPECT_EQ(source->lineItemTablePrimitiveRepresentedObjectForSectionHeader(nullptr, 1), QVariant(QStringLiteral("SAVINGS")));
+    EXPECT_EQ(report.rowTitles(0).join(QStringLiteral(", ")), QStringLiteral("Pay 100, Market -150")) << "newest first";
+    EXPECT_EQ(report.rowTitles(1).join(QStringLiteral(", ")), QStringLiteral("Bonus 200, Split shop -17.5"));
+    // −150 − 17.50 and 100 + 200.
+    EXPECT_EQ(page->totalWithdrawals().amount, dec("-167.5"));
+    EXPECT_EQ(page->totalDeposits().amount, dec("300"));
+    EXPECT_EQ(page->total().amount, dec("132.5"));
+    EXPECT_TRUE(page->reportOnSpecificDateRange());
+    EXPECT_FALSE(page->shortDateRangeString().isEmpty());
+    EXPECT_EQ(page->reportTitle(), QStringLiteral("March Spending"));
+    ASSERT_TRUE(page->lineItemPrimitive()) << "the layout's table is the report's";
+    EXPECT_EQ(page->lineItemPrimitive()->numberOfSections(), 2);
+    EXPECT_EQ(page->lineItemPrimitive()->numberOfLineItemsInSection(1), 2);
+    const auto picture = apptest::renderWidget(report.window->window(), QStringLiteral("Reports/transaction-report"));
+    EXPECT_FALSE(picture.picture.isEmpty());
+    EXPECT_TRUE(picture.dump.contains(QStringLiteral("March Spending")) || QFile(picture.dump).exists());
+}
+
+TEST(TransactionReportTests, TheEntireRangeHasNoPeriodText)
+{
+    ReportWindow report;
+    ASSERT_TRUE(report.show(report.definition({report.book.checkingID}, true)));
+    auto* page = report.page;
+    EXPECT_FALSE(page->reportOnSpecificDateRange());
+    EXPECT_FALSE(page->startDate());
+    EXPECT_FALSE(page->endDate());
+    EXPECT_TRUE(page->shortDateRangeString().isNull());
+    EXPECT_EQ(transactionReportTestsNames(page->lineItemContainers()), QStringLiteral("Checking (3)")) << "February too";
+}
+
+TEST(TransactionReportTests, OfTwoQuickRefreshesOnlyTheSecondRunsSectionsAreShown)
+{
+    ReportWindow report;
+    ASSERT_TRUE(report.show(report.definition({report.book.checkingID, report.book.savingsID})));
+    report.page->refreshDataForReportRootConfiguration(report.definition({report.book.checkingID}));
+    report.page->refreshDataForReportRootConfiguration(report.definition({report.book.savingsID}));
+    ASSERT_TRUE(report.publishedTimes(2));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(transactionReportTestsNames(report.page->lineItemContainers()), QStringLiteral("savings (2)"));
+    EXPECT_EQ(report.published, 2) << "the replaced run published nothing";
+    EXPECT_EQ(report.page->totalDeposits().amount, dec("200"));
+}
+
+TEST(TransactionReportTests, AnEditCommittedThroughTheTableRecomputesAndAFailedOneDoesNot)
+{
+    ReportWindow report;
+    ASSERT_TRUE(report.show(report.definition({report.book.checkingID})));
+    auto* source = report.page->tableSource().get();
+    QString marketID, payID;
+    report.book.perform([&] {
+        marketID = report.market->uniqueID();
+        payID = report.pay->uniqueID();
+    });
+
+    // The pay moves to savings (no longer in the report) and the market costs more.
+    const auto editing = source->lineItemTablePrimitiveAccoutingContextForEditingLineItems(nullptr, {});
+    ASSERT_TRUE(editing);
+    editing->performBlockAndWait([&] {
+        const auto marketLine = lineItemForId(*editing, marketID);
+        const auto payLine = lineItemForId(*editing, payID);
+        ASSERT_TRUE(marketLine && payLine);
+        ASSERT_TRUE(marketLine->setTransactionAmount(dec("-160")));
+        payLine->setAccount(editing->accountBaseForId(report.book.savingsID));
+    });
+    std::optional<bool> outcome;
+    source->lineItemTablePrimitiveFinshedEdtingWithAccountingContext(nullptr, editing, true, [&](bool success) { outcome = success; });
+    ASSERT_TRUE(processEventsUntil([&] { return outcome.has_value(); }));
+    EXPECT_TRUE(*outcome);
+    ASSERT_TRUE(report.publishedTimes(2));
+    EXPECT_EQ(report.rowTitles(0).join(QStringLiteral(", ")), QStringLiteral("Market -160"))
+        << "the moved transaction is gone and the report's own context sees the new amount";
+
+    // A commit the store refuses: false, and no refresh.
+    report.window->refuseCommits = true;
+    const auto refused = source->lineItemTablePrimitiveAccoutingContextForEditingLineItems(nullptr, {});
+    ASSERT_TRUE(refused);
+    refused->performBlockAndWait([&] { ASSERT_TRUE(lineItemForId(*refused, marketID)->setTransactionAmount(dec("-1"))); });
+    std::optional<bool> failed;
+    source->lineItemTablePrimitiveFinshedEdtingWithAccountingContext(nullptr, refused, true, [&](bool success) { failed = success; });
+    ASSERT_TRUE(processEventsUntil([&] { return failed.has_value(); }));
+    EXPECT_FALSE(*failed);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(report.published, 2);
+    EXPECT_FALSE(report.page->needsRefreshData());
+
+    // Dropping an edit answers true at once.
+    std::optional<bool> dropped;
+    source->lineItemTablePrimitiveFinshedEdtingWithAccountingContext(nullptr, refused, false, [&](bool success) { dropped = success; });
+    EXPECT_EQ(dropped, std::optional<bool>(true));
+}
+
+TEST(TransactionReportTests, TheEditPopoverShowsTheReportsEditor)
+{
+    ReportWindow report;
+    const reporttest::TestEditorsRegistered editors;
+    ASSERT_TRUE(report.show(report.definition({report.book.checkingID, report.book.savingsID})));
+    auto* page = report.page;
+    QWidget* button = page->editReportBarItem()->view();
+    ASSERT_TRUE(button);
+    EXPECT_TRUE(button->isEnabled()) << "an editor is registered for the transaction report";
+    button->setParent(page->view());
+    button->move(640, 10);
+    button->show();
+    page->editReport(button);
+    ASSERT_TRUE(page->editorPopover());
+    ASSERT_TRUE(processEventsUntil([&] { return page->editorPopover()->popover() && page->editorPopover()->popover()->isShown(); }));
+    const auto picture = apptest::renderWidget(report.window->window(), QStringLiteral("Reports/transaction-report-edit-popover"));
+    EXPECT_FALSE(picture.picture.isEmpty());
+    auto* editor = dynamic_cast<reporttest::TestReportEditor*>(page->editorPopover()->contentViewController());
+    ASSERT_TRUE(editor);
+    editor->cancel();
+    EXPECT_FALSE(page->editorPopover());
+}
+
+TEST(TransactionReportTests, ThePrintedTableIsTheReportsInTheScreensOrder)
+{
+    ReportWindow report;
+    for (int n = 1; n <= 60; ++n)
+        report.book.book(report.book.checking, report.book.groceries, "-1", day(3, 1 + n % 27), QStringLiteral("Row %1").arg(n, 2, 10, QLatin1Char('0')));
+    ASSERT_TRUE(report.book.save());
+    ASSERT_TRUE(report.show(report.definition({report.book.checkingID})));
+    auto table = report.page->lineItemPrimitive();
+    ASSERT_TRUE(table);
+    // The screen sorts by title, ascending: the print follows it.
+    const QList<orv::SortDescriptor> byTitle{orv::SortDescriptor(QStringLiteral("transaction.title"), true)};
+    table->setSortDescriptors(byTitle);
+    table->reloadAllSections();
+
+    QTemporaryDir output;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(output.filePath(QStringLiteral("report.pdf")));
+    printer.setPageSize(QPageSize(QSizeF(612, 792), QPageSize::Point));
+    printer.setPageMargins(QMarginsF(36, 36, 36, 36), QPageLayout::Point);
+    orv::Error error;
+    std::unique_ptr<ORVMLayoutPrintOperation> operation(report.page->printOperationWithSettings(&printer, &error));
+    ASSERT_TRUE(operation && operation->view());
+    auto* printView = qobject_cast<ORVMLayoutPrintRootView*>(operation->view());
+    ASSERT_TRUE(printView);
+    ASSERT_TRUE(printView->rootPrimitive());
+    EXPECT_NE(printView->rootPrimitive(), report.page->heldRootPrimitive()) << "a print tree of its own";
+
+    // While it prints, the print tree's table reads the report's sections in the screen's order.
+    printView->layoutForPrinting();
+    std::shared_ptr<ORVLineItemTablePrimitive> printed;
+    printView->rootPrimitive()->enumeratePrimitives(0, [&](ORVCLayoutPrimitive* primitive, const ORVCLayoutIndexPath&, bool*) {
+        if (auto* found = dynamic_cast<ORVLineItemTablePrimitive*>(primitive); found && !printed)
+            printed = std::dynamic_pointer_cast<ORVLineItemTablePrimitive>(found->shared_from_this());
+    });
+    ASSERT_TRUE(printed);
+    EXPECT_NE(printed, table);
+    EXPECT_EQ(printed->dataSource(), report.page->tableSource().get());
+    ASSERT_EQ(printed->sortDescriptors().size(), 1);
+    EXPECT_EQ(printed->sortDescriptors().first().key(), QStringLiteral("transaction.title"));
+    ASSERT_EQ(printed->numberOfSections(), 1);
+    EXPECT_EQ(printed->numberOfLineItemsInSection(0), 62);
+    QStringList order;
+    const auto rows = printed->lineItemsForSectionIndex(0).value_or(ORVLineItemTableLineItems());
+    report.page->accountingContext()->performBlockAndWait([&] {
+        for (const auto& lineItem : rows)
+            order << lineItem->transaction()->title();
+    });
+    QStringList sorted = order;
+    sorted.sort();
+    EXPECT_EQ(order, sorted) << "the printed rows follow the screen's sort";
+    printView->donePrinting();
+    EXPECT_EQ(printed->dataSource(), nullptr) << "the print tree lets go of the report when printing is done";
+
+    operation->setShowsPrintPanel(false);
+    operation->setShowsProgressPanel(false);
+    ASSERT_TRUE(operation->runOperation(&error)) << error.localizedDescription().toStdString();
+    const int pages = operation->pageRange().second;
+    EXPECT_GE(pages, 1);
+    EXPECT_GT(QFileInfo(printer.outputFileName()).size(), 0);
+    apptest::renderWidget(printView, QStringLiteral("Reports/transaction-report-print-view"));
+}
