@@ -51,8 +51,9 @@ struct EditorBook {
             dataStore->addDataStoreExtension(extension);
         orv::Error error;
         EXPECT_TRUE(dataStore->configureWithURL(QUrl::fromLocalFile(folder.filePath(QStringLiteral("Editor.tallora"))), QUrl(), {}, &error));
-        if (dataStore->configuration() != 1)
+        if (dataStore->configuration() != 1) {
             EXPECT_TRUE(dataStore->unlockWithPasscode(std::nullopt, &error));
+        }
         coordinator = orv::PersistentStoreCoordinator::create(dataStore->managedObjectModel(&error));
         EXPECT_TRUE(dataStore->openPersistentStore(coordinator, &error)) << error.debugDescription().toStdString();
         auto moc = orv::ManagedObjectContext::create(orv::ConcurrencyType::MainQueue);
@@ -225,11 +226,13 @@ TEST(AccountEditor, SaveReusesMakesAndRemovesOrganisations)
         const auto organization = account->organization();
         EXPECT_EQ(organization ? organization->name() : QString(), test.expectedOrganization);
         EXPECT_EQ(book.organizationNames(), test.expectedOrganizations);
-        if (organization && !test.webSite.isEmpty())
+        if (organization && !test.webSite.isEmpty()) {
             EXPECT_EQ(organization->homeSiteURL()->toString(), QStringLiteral("http://") + test.webSite);
+        }
         // A reused organisation takes the entered web site, none when the field is empty.
-        if (organization && test.webSite.isEmpty())
+        if (organization && test.webSite.isEmpty()) {
             EXPECT_FALSE(organization->homeSiteURL());
+        }
     }
 }
 
@@ -317,10 +320,8 @@ TEST(AccountEditor, Pictures)
         shown.editor->setEdited(true);
         ORVMPopoverViewController::setAnimationDuration(0);
         shown.popover.updateViewLayoutAnimated(false);
-        if (name == QStringLiteral("credit-card"))
-            EXPECT_EQ(shown.editor->thresholdLabel()->text(), QStringLiteral("Credit Limit:"));
-        else
-            EXPECT_EQ(shown.editor->thresholdLabel()->text(), QStringLiteral("Minimum Balance:"));
+        EXPECT_EQ(shown.editor->thresholdLabel()->text(),
+                  name == QStringLiteral("credit-card") ? QStringLiteral("Credit Limit:") : QStringLiteral("Minimum Balance:"));
         EXPECT_FALSE(apptest::renderWidget(shown.popover.view(), QStringLiteral("AccountViews/account-editor-") + name).picture.isEmpty());
     }
 }

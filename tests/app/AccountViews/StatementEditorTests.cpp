@@ -16,6 +16,7 @@
 #include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
 #include "Foundation/Formatters/ORVFDateFormatter.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
+#include "MacOSSupport/Controls/ORVMLayoutToggleButtonPrimitive.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 #include "platform/Calendar.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -90,16 +91,6 @@ struct StatementBook {
         ORVStatementEditorWindowController::setAnimationDuration(300);
     }
 };
-
-orv::Date statementEditorTestDate(const QString& text)
-{
-    ORVFDateFormatter formatter;
-    formatter.setDateStyle(orv::DateFormatter::Style::Short);
-    formatter.setTimeStyle(orv::DateFormatter::Style::None);
-    std::optional<orv::Date> date;
-    EXPECT_TRUE(formatter.getObjectValue(&date, text, nullptr, nullptr)) << text.toStdString();
-    return date.value_or(orv::Date());
-}
 
 QString statementEditorTestDateText(const orv::Date& date)
 {
@@ -355,8 +346,16 @@ TEST(StatementEditor, TheRowButtonChecksOffItsRow)
     ASSERT_TRUE(rowPrimitive);
     ORVCLayoutPrimitive* button = rowPrimitive->primitiveWithIdentifier(QStringLiteral("reconciled-state-button"));
     ASSERT_TRUE(button);
+    EXPECT_EQ(dynamic_cast<ORVMLayoutToggleButtonPrimitive*>(button)->text().value_or(QString()), QString());
     ASSERT_TRUE(shown.sheet->listSource()->toggleReconciledStatementForRowOfPrimitive(button));
     EXPECT_TRUE(shown.session().isCheckedOff(*lineItem));
+    // The row shows its mark.
+    shown.layout();
+    const auto shownRow = table->table()->primitiveForRowIndex(table->table()->rowIndexForIndexPath(table->indexPathForRowOfLineItem(lineItem)));
+    ASSERT_TRUE(shownRow);
+    auto* mark = dynamic_cast<ORVMLayoutToggleButtonPrimitive*>(shownRow->primitiveWithIdentifier(QStringLiteral("reconciled-state-button")));
+    ASSERT_TRUE(mark);
+    EXPECT_EQ(mark->text().value_or(QString()), QStringLiteral("R"));
 }
 
 TEST(StatementEditor, DeletionsAreHiddenAtOnceAndMadeOnlyBySave)

@@ -513,13 +513,9 @@ bool ORVStatementEditorWindowController::toggleReconciledStatementForLineItems(c
 {
     if (!m_session || !m_session->toggleReconciledStatement(lineItems))
         return false;
+    // The rows follow their line items' state by themselves; the list is neither rebuilt nor
+    // sorted again, so nothing moves away while the user works down the statement.
     updateTotals();
-    // The rows show their new state; the list itself is not rebuilt, so nothing moves away.
-    if (m_table) {
-        const ORVLineItemTableLineItems selection = m_table->selectedLineItems();
-        m_table->reloadAllSections();
-        m_table->selectLineItems(selection, false);
-    }
     return true;
 }
 
