@@ -176,7 +176,9 @@ TEST(StatementEditor, SizesAndDatesComeFromTheSettingsAndTheStoredEndIsTheDayAft
     EXPECT_EQ(data.statement->endDate(), calendar.startOfDay(day(32)));
     EXPECT_EQ(data.statement->startDate(), calendar.startOfDay(day(2)));
     // The statement's own text names the same last day as the sheet showed.
-    EXPECT_TRUE(data.statement->dateRangeString().contains(QString::number(31)) || !data.statement->dateRangeString().isEmpty());
+    const QString range = data.statement->dateRangeString();
+    EXPECT_TRUE(range.contains(QStringLiteral("31"))) << range.toStdString();
+    EXPECT_FALSE(range.contains(QStringLiteral("4/1"))) << range.toStdString();
 
     // A saved width under the least is raised to it; the settings were written by the saved sheet.
     auto settings = persistedStatementEditorSettings(*data.book.context);
