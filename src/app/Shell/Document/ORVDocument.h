@@ -14,7 +14,9 @@
 #include "platform/Error.h"
 
 #include <QHash>
+#include <QList>
 #include <QObject>
+#include <QSet>
 #include <QUrl>
 #include <QVariantMap>
 
@@ -30,7 +32,11 @@ class ORVCAccountingOperationQueue;
 class ORVCStatusBoard;
 class ORVDocumentWindowController;
 class ORVFProgressIndicator;
+class ORVMProgressAlert;
+class ORVMSheetPresenter;
 class QWidget;
+struct ORVDeletionRequest;
+struct ORVDeletionRunSpec;
 namespace orv {
 class Calendar;
 class UndoManager;
@@ -179,7 +185,55 @@ public:
     // The close check, then closing the windows and the document; the controller forgets it.
     void performClose(std::function<void(bool closed)> completion = {});
 
+    // ---- Deletions (main thread) ----
+    // Each asks first when `confirm` (an alert sheet on the window, null for windowForSheet), then
+    // deletes in a context of its own behind a progress sheet and saves in one commit; the undo
+    // history is emptied after a success. The completion (may be empty) gets a null error on
+    // success or when there was nothing to do (then before the call returns), Cocoa error 3072
+    // when the user declined or cancelled, else the error of the deletion or the commit.
+    using DeletionCompletion = std::function<void(const orv::Error& error)>;
+    void deletePrimaryAccounts(const QSet<QString>& accountIDs, bool confirm, QWidget* window, DeletionCompletion completion);
+    void deleteCategories(const QSet<QString>& categoryIDs, bool confirm, QWidget* window, DeletionCompletion completion);
+    void deleteBudgets(const QSet<QString>& budgetIDs, bool confirm, QWidget* window, DeletionCompletion completion);
+    void deleteReports(const QSet<QString>& reportIDs, bool confirm, QWidget* window, DeletionCompletion completion);
+    void deleteStatements(const QSet<QString>& statementIDs, bool confirm, QWidget* window, DeletionCompletion completion);
+    // Nothing happens (completion with no error) when as many currencies as are active, or more,
+    // are given: a document keeps at least one.
+    void deleteCurrencies(const QSet<QString>& currencyIDs, bool confirm, QWidget* window, DeletionCompletion completion);
+    void deleteSecurities(const QSet<QString>& securityIDs, bool confirm, QWidget* window, DeletionCompletion completion);
+    void deleteTags(const QSet<QString>& tagIDs, bool confirm, QWidget* window, DeletionCompletion completion);
+    // A template a schedule uses takes the schedule with it, and the templates it leaves unused.
+    void deleteTransactionTemplates(const QSet<QString>& templateIDs, bool confirm, QWidget* window, DeletionCompletion completion);
+    void deletePricesForSecurity(const QString& securityID, bool confirm, QWidget* window, DeletionCompletion completion);
+    void deletePricesOnDates(const QSet<orv::Date>& dates, const QString& securityID, bool confirm, QWidget* window,
+                             DeletionCompletion completion);
+
+    // Deleting register rows. The mode (forceTransactionDeletion): -1 ask when it matters, 0 remove
+    // only the line items from their transactions, 1 delete their whole transactions.
+    // The sheet's answer: (cancelled, deleteTransactions).
+    using TransactionDeleteSheetCompletion = std::function<void(bool cancelled, bool deleteTransactions)>;
+    // Asks whether the rows' line items or their transactions go (for mode -1 and at most 100 ids,
+    // the transactions are looked at in `context` first: without a transfer among them, removing
+    // and deleting are the same, so it asks only yes or no). The completion may be empty. The
+    // presenter shows the sheet (null: the shared one).
+    static void beginTransactionDeleteConfirmationSheet(QWidget* window, const QSet<QString>& lineItemIDs,
+                                                        qint64 forceTransactionDeletion,
+                                                        const std::shared_ptr<ORVCAccountingContext>& context,
+                                                        TransactionDeleteSheetCompletion completion,
+                                                        ORVMSheetPresenter* presenter = nullptr);
+    // Asks with the sheet above when `confirm` (a declined sheet ends here: no completion, no
+    // change), then removes the line items or deletes their transactions in one run and commit;
+    // the attachment files of deleted transactions go once the commit succeeded.
+    void deleteLineItems(const QSet<QString>& lineItemIDs, qint64 forceTransactionDeletion, bool confirm, QWidget* window,
+                         DeletionCompletion completion);
+    // Moves the line items of the categories into the remaining one, folds their budget items into
+    // its items and deletes them; the remaining category may be among the ids and stays.
+    void mergeCategories(const QSet<QString>& categoryIDs, const QString& remainingCategoryID, bool confirm, QWidget* window,
+                         DeletionCompletion completion);
+
 signals:
+    // A progress sheet of the document was shown (before the work it follows starts).
+    void progressSheetShown(ORVMProgressAlert* alert);
     void changeCountChanged(bool edited);
     void fileURLChanged(const QUrl& url);
     // ORVDocumentDidChangeNotification, also as a signal for the document's windows.
@@ -188,6 +242,12 @@ signals:
     void accountingEngineChanged();
 
 private:
+    void runDeletion(const ORVDeletionRequest& request, bool confirm, QWidget* window, DeletionCompletion completion);
+    // Shows the progress sheet and runs the work on the run context's queue, commits, and ends on
+    // the main thread (sheet dismissed, undo history emptied after a success, completion).
+    void startDeletionRun(const ORVDeletionRunSpec& spec, QWidget* window, DeletionCompletion completion);
+    void confirmDeletion(QWidget* window, const QString& message, const QString& informative, const QStringList& buttons,
+                         std::function<void(int response)> answer);
     void checkNextWindowController(QList<ORVDocumentWindowController*> remaining, std::function<void(bool)> answer);
     void saveCheck(std::function<void(bool)> answer);
     void windDown(std::function<void(bool)> answer);
