@@ -472,6 +472,9 @@ void ORVDocument::close()
 
 bool ORVDocument::revertToContentsOfURL(const QUrl& url, orv::Error* error)
 {
+    // A close check under way when the document reverts is refused: the user chose to go on
+    // with the saved document, not to close it.
+    m_revertingDocument = true;
     close();
     if (!readFromURL(url, fileType(), error))
         return false;

@@ -30,6 +30,7 @@ class ORVCAccountingDataStore;
 class ORVCAccountingEngine;
 class ORVCAccountingOperationQueue;
 class ORVCStatusBoard;
+class ORVDelayedCall;
 class ORVDocumentWindowController;
 class ORVFProgressIndicator;
 class ORVMProgressAlert;
@@ -157,10 +158,12 @@ public:
     bool openChildWindowForDisplayableItem(const QVariant& item);
 
     // ---- Saved window state (kept in the user defaults per package) ----
-    // The key of the package's saved window state: its URL's text without a trailing slash.
+    // The key of the package's saved window state: its URL's text without a trailing slash,
+    // escaped so that it holds no "/" (the settings file would read those as groups).
     static QString documentUIStateKey(const QUrl& url);
-    // {"windowState": [identifier, record, ...]} for the document's shown windows, main first;
-    // none when no window is shown (a closing document keeps what was stored while it was open).
+    // {"windowState": [identifier, record, ...]} for the document's shown windows, back to front,
+    // each record archived as property-list data; none when no window is shown (a closing
+    // document keeps what was stored while it was open).
     std::optional<QVariantMap> encodeDocumentUIState() const;
     // Writes the state under the package's key (nothing for an untitled document).
     void storeDocumentUIState();
@@ -172,6 +175,9 @@ public:
     // The windows' arrangement changed: stored once the current events are handled (a burst of
     // changes is stored once).
     void invalidateRestorableState();
+    // The database's integrity check in a context of its own; with `fix`, its repairs are saved.
+    // Whether it found something to repair.
+    bool verifyDatabaseIntegrityFix(bool fix);
 
     // ---- Saving and closing with the user (main thread) ----
     // The main window, over which the document's sheets open.
@@ -184,6 +190,13 @@ public:
     void canCloseDocument(std::function<void(bool shouldClose)> answer);
     // The close check, then closing the windows and the document; the controller forgets it.
     void performClose(std::function<void(bool closed)> completion = {});
+    // Closing one window: a window that leaves the document open (a child window) asks only its
+    // own controller while other windows stay; otherwise the document's close check is asked.
+    void shouldCloseWindowController(ORVDocumentWindowController* controller, std::function<void(bool shouldClose)> answer);
+    // The waits of the wind-down (its sheet comes after 200 ms and stays at least 2 s): timers,
+    // unless a test hands its own.
+    using DelayedCallMaker = std::function<std::unique_ptr<ORVDelayedCall>()>;
+    void setDelayedCallMaker(DelayedCallMaker maker) { m_delayedCallMaker = std::move(maker); }
 
     // ---- Deletions (main thread) ----
     // Each asks first when `confirm` (an alert sheet on the window, null for windowForSheet), then
@@ -282,5 +295,6 @@ private:
     QVariant m_categoryDescriptorDatabase;
     QHash<QString, ORVImportCategoryMapEntry> m_importCategoryMap;
     QList<ORVDocumentWindowController*> m_windowControllers;
+    DelayedCallMaker m_delayedCallMaker;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
