@@ -33,6 +33,8 @@ class ORVCStatusBoard;
 class ORVDelayedCall;
 class ORVDocumentWindowController;
 class ORVFProgressIndicator;
+class ORVMLayoutPrintOperation;
+class QPrinter;
 class ORVMProgressAlert;
 class ORVMSheetPresenter;
 class QWidget;
@@ -198,6 +200,22 @@ public:
     using DelayedCallMaker = std::function<std::unique_ptr<ORVDelayedCall>()>;
     void setDelayedCallMaker(DelayedCallMaker maker) { m_delayedCallMaker = std::move(maker); }
 
+    // ---- Commands and printing (main thread) ----
+    // Whether the document's command of that name is on: every one is off while the document is
+    // locked; otherwise the command's own validator decides (the refresh commands stay off until
+    // the document refresh exists, the sync command while the document is not set up for sync).
+    bool validateAction(const QString& action, const ORVMValidationItem& item) const;
+    // The document's print settings, kept while it is open.
+    QPrinter* printInfo();
+    // The operation of the window that prints: the active window's controller when it is one of
+    // this document's, else the application's main window's, else the document's first window
+    // front to back. The settings ("outputFileName": a PDF file; "orientation": "portrait" or
+    // "landscape"; "copies") go onto a copy of the print settings. None when no window of the
+    // document prints, with Cocoa error 3072 unless the window said why.
+    ORVMLayoutPrintOperation* printOperationWithSettings(const QVariantMap& settings, orv::Error* error = nullptr);
+    // File, Print…: that operation as a sheet on its window.
+    void printDocument();
+
     // ---- Deletions (main thread) ----
     // Each asks first when `confirm` (an alert sheet on the window, null for windowForSheet), then
     // deletes in a context of its own behind a progress sheet and saves in one commit; the undo
@@ -255,6 +273,8 @@ signals:
     void accountingEngineChanged();
 
 private:
+    // The document's commands with their validators.
+    void addDocumentActions();
     void runDeletion(const ORVDeletionRequest& request, bool confirm, QWidget* window, DeletionCompletion completion);
     // Shows the progress sheet and runs the work on the run context's queue, commits, and ends on
     // the main thread (sheet dismissed, undo history emptied after a success, completion).
@@ -296,5 +316,8 @@ private:
     QHash<QString, ORVImportCategoryMapEntry> m_importCategoryMap;
     QList<ORVDocumentWindowController*> m_windowControllers;
     DelayedCallMaker m_delayedCallMaker;
+    std::unique_ptr<QPrinter> m_printInfo;
+    std::unique_ptr<QPrinter> m_jobPrintInfo; // the copy the last print operation prints onto
+    QHash<QString, std::function<bool(const ORVMValidationItem&)>> m_validators;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
