@@ -91,7 +91,9 @@ public:
     bool isEditingTransaction() const { return !m_editingLineItemID.isEmpty(); }
     // The window's questions to an open edit: save it (false when a field refuses its text or
     // there is no edit), or abandon it.
+    // The window's questions to an open edit (the save-changes alert; see the editor primitive).
     bool commitEditing();
+    void commitEditingWithCompletion(std::function<void(bool proceed)> proceed);
     void discardEditing();
 
     // ---- Index mapping ----

@@ -39,6 +39,12 @@ std::shared_ptr<ORVTransactionEditorPrimitive> ORVLineItemTablePrimitiveControll
     if (!m_editorPrimitive) {
         m_editorPrimitive = std::make_shared<ORVTransactionEditorPrimitive>();
         m_transactionEditorPrimitive = m_editorPrimitive;
+        // Rows added or removed change the editor's height: its row is measured again.
+        m_editorPrimitive->setResizeHandler([this] {
+            const ORVCLayoutOptionalIndexPath path = isEditingTransaction() ? editingLineItemIndexPath() : std::nullopt;
+            if (m_table && path)
+                m_table->reloadRowsAtIndexPaths({*path});
+        });
     }
     return m_editorPrimitive;
 }
@@ -239,7 +245,19 @@ void ORVLineItemTablePrimitiveController::endEditingLineItemCommitChanges(bool c
 
 bool ORVLineItemTablePrimitiveController::commitEditing()
 {
-    return m_editorPrimitive && m_editorPrimitive->commitEditing();
+    return !m_editorPrimitive || m_editorPrimitive->commitEditing();
+}
+
+void ORVLineItemTablePrimitiveController::commitEditingWithCompletion(std::function<void(bool proceed)> proceed)
+{
+    if (!m_editorPrimitive) {
+        if (proceed)
+            proceed(true);
+        return;
+    }
+    if (m_table)
+        m_table->scrollPrimitiveRectToVisible(m_editorPrimitive->frame());
+    m_editorPrimitive->commitEditingWithCompletion(std::move(proceed));
 }
 
 void ORVLineItemTablePrimitiveController::discardEditing()
