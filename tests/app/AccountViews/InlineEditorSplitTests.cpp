@@ -346,3 +346,30 @@ TEST(InlineEditorSaveQuestion, TheAlertNamesTheTransactionOrThisTransaction)
     fixture.editor()->payeeField()->clearFocus();
     EXPECT_EQ(primitive->alertForCommittingEditing().informativeText, QStringLiteral("If not, we'll discard your edit to this transaction"));
 }
+
+TEST(InlineEditorSaveQuestion, ThePageKnowsTheOpenEditAndItsQuestionReachesTheEditor)
+{
+    EditingTestsPage fixture;
+    InlineEditorScriptedAlerts alerts;
+    EXPECT_TRUE(fixture.page.editors().isEmpty());
+    fixture.doubleClickRow(1);
+    ASSERT_TRUE(fixture.controller().isEditingTransaction());
+    ASSERT_EQ(fixture.page.editors().size(), 1) << "the edit registers with the page";
+    EditingTestsPage::type(fixture.editor()->payeeField(), QStringLiteral("Asked by the page"));
+
+    std::optional<bool> committed;
+    alerts.presenter->alertAnswers = {NSAlertThirdButtonReturn};
+    fixture.page.commitEditingWithDelegate([&](bool didCommit) { committed = didCommit; });
+    fixture.layout();
+    EXPECT_EQ(committed, std::optional<bool>(false)) << "Cancel keeps the edit";
+    EXPECT_TRUE(fixture.controller().isEditingTransaction());
+
+    committed.reset();
+    alerts.presenter->alertAnswers = {NSAlertFirstButtonReturn};
+    fixture.page.commitEditingWithDelegate([&](bool didCommit) { committed = didCommit; });
+    fixture.layout();
+    EXPECT_EQ(committed, std::optional<bool>(true)) << "Save ends the edit, then the page may go on";
+    EXPECT_FALSE(fixture.controller().isEditingTransaction());
+    EXPECT_TRUE(fixture.page.editors().isEmpty()) << "the ended edit is gone from the page";
+    EXPECT_TRUE(fixture.storedLineItem(QStringLiteral("Asked by the page")));
+}

@@ -6,12 +6,15 @@
 #include "TransactionEntry/Controllers/ORVTransactionEditorPrimitive.h"
 #include "TransactionEntry/Public/ORVTransactionDateGenerator.h"
 
+#include "Shell/Public/ORVViewController.h"
+
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Templates/Editors/ORVCAccountingTransactionEditor.h"
+#include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Tables/ORVMLayoutTableView.h"
 #include "platform/Error.h"
 
@@ -32,7 +35,43 @@ std::shared_ptr<ORVCAccountingContext> ORVLineItemTableEditingChildContext(const
     return child;
 }
 
+// The register's open edit as the window's editor: its questions go to the controller.
+class ORVLineItemTableWindowEditor : public ORVMAssistantEditor {
+public:
+    explicit ORVLineItemTableWindowEditor(ORVLineItemTablePrimitiveController* controller)
+        : m_controller(controller)
+    {
+    }
+    bool commitEditing() override { return m_controller->commitEditing(); }
+    void commitEditingWithDelegate(CommitCompletion didCommit) override { m_controller->commitEditingWithCompletion(std::move(didCommit)); }
+    void discardEditing() override { m_controller->discardEditing(); }
+
+private:
+    ORVLineItemTablePrimitiveController* m_controller;
+};
+
 } // namespace
+
+void ORVLineItemTablePrimitiveController::registerEditWithViewController()
+{
+    // The first view controller from the table's view outwards.
+    ORVViewController* viewController = nullptr;
+    for (QWidget* widget = m_table ? m_table->tableView() : nullptr; widget && !viewController; widget = widget->parentWidget())
+        viewController = dynamic_cast<ORVViewController*>(ORVMActionRouter::responderForWidget(widget));
+    if (!viewController)
+        return;
+    if (!m_windowEditor)
+        m_windowEditor = std::make_unique<ORVLineItemTableWindowEditor>(this);
+    m_editingViewController = viewController;
+    viewController->objectDidBeginEditing(m_windowEditor.get());
+}
+
+void ORVLineItemTablePrimitiveController::unregisterEditWithViewController()
+{
+    if (auto* viewController = qobject_cast<ORVViewController*>(m_editingViewController.data()))
+        viewController->objectDidEndEditing(m_windowEditor.get());
+    m_editingViewController = nullptr;
+}
 
 std::shared_ptr<ORVTransactionEditorPrimitive> ORVLineItemTablePrimitiveController::makeTransactionEditorPrimitiveIfNeeded()
 {
@@ -125,6 +164,7 @@ bool ORVLineItemTablePrimitiveController::openEditorWithLineItem(const LineItemR
     });
     if (!begun)
         return false;
+    registerEditWithViewController();
     m_editingExisting = existing;
     m_editingLineItemID = lineItem->uniqueID();
     m_editingInsertedLineItem = !existing;
@@ -150,7 +190,10 @@ void ORVLineItemTablePrimitiveController::editorDidFinish(bool commit)
 {
     const auto editor = m_editorPrimitive;
     if (!commit) {
-        endEditingLineItemCommitChanges(false, [editor](bool, const orv::Error&) { editor->finalizeEndEditing(true); });
+        endEditingLineItemCommitChanges(false, [this, editor](bool, const orv::Error&) {
+            unregisterEditWithViewController();
+            editor->finalizeEndEditing(true);
+        });
         return;
     }
     if (!m_dataSource)
@@ -178,6 +221,7 @@ void ORVLineItemTablePrimitiveController::editorDidFinish(bool commit)
             }
             if (isNew)
                 ORVTransactionDateGenerator::sharedDateGenerator().setLastUsedDate(date, accountID);
+            unregisterEditWithViewController();
             editor->finalizeEndEditing(true);
         });
     });
