@@ -2,6 +2,7 @@
 
 #include "AccountViews/ORVAccountViewsModule.h"
 #include "Schedules/ORVSchedulesModule.h"
+#include "Settings/ORVSettingsModule.h"
 #include "Shell/ORVShellModule.h"
 #include "SourceList/ORVSourceListModule.h"
 #include "TransactionEntry/ORVTransactionEntryModule.h"
@@ -11,6 +12,7 @@ void ORVRegisterApplicationModules(ORVApplicationEnvironment& environment)
     ORVShellModule::registerModule(environment);
     ORVSourceListModule::registerModule(environment);
     ORVSchedulesModule::registerModule(environment);
+    ORVSettingsModule::registerModule(environment);
     ORVTransactionEntryModule::registerModule(environment);
     ORVAccountViewsModule::registerModule(environment);
 }

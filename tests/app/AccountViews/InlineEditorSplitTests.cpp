@@ -244,14 +244,15 @@ TEST(InlineEditorGuards, ATransferAsksBeforeItsAccountChangesAndUnlinkKeepsTheOt
     fixture.doubleClickRow(inlineEditorRowOf(fixture, transfer));
     ORVTransactionEditorView* editor = fixture.editor();
     ASSERT_TRUE(editor);
-    EXPECT_EQ(editor->categoryField()->text(), fixture.book.savings->name());
+    const QString savingsText = QStringLiteral("\u2022") + fixture.book.savings->name();
+    EXPECT_EQ(editor->categoryField()->text(), savingsText) << "a real account is marked";
 
     alerts.presenter->alertAnswers = {NSAlertThirdButtonReturn};
     EditingTestsPage::type(editor->categoryField(), QStringLiteral("G"));
     ASSERT_EQ(alerts.presenter->alerts.size(), 1);
     EXPECT_EQ(alerts.presenter->alerts.first(),
               QStringLiteral("How would you like to handle this transfer in \u201c%1\u201d?").arg(fixture.book.savings->name()));
-    EXPECT_EQ(editor->categoryField()->text(), fixture.book.savings->name()) << "Cancel: editing does not begin";
+    EXPECT_EQ(editor->categoryField()->text(), savingsText) << "Cancel: editing does not begin";
 
     alerts.presenter->alertAnswers = {NSAlertFirstButtonReturn};
     EditingTestsPage::type(editor->categoryField(), fixture.book.groceries->fullName());

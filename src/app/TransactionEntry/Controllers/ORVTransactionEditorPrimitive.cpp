@@ -3,8 +3,11 @@
 #include "TransactionEntry/Presenters/ORVTransactionEditorPresenter.h"
 #include "TransactionEntry/Views/ORVTransactionEditorView.h"
 
+#include "Settings/Public/ORVCategoryEditorController.h"
+
 #include "Layout/Geometry/ORVCLayoutGeometry.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <utility>
@@ -21,6 +24,13 @@ ORVTransactionEditorPrimitive::ORVTransactionEditorPrimitive()
         setNeedsResizing(true);
         if (m_resizeHandler)
             m_resizeHandler();
+    });
+    // Every category field completes categories and accounts of the edit's context.
+    m_view->setCategoryFieldDecorator([this](QLineEdit* field) {
+        auto* completion = new ORVCategoryEditorController(field);
+        completion->setObjectName(QStringLiteral("category-completion"));
+        completion->setAccountingContext(m_presenter->accountingContext());
+        completion->setCategoryTextField(field);
     });
     setView(m_view);
 }
@@ -41,6 +51,8 @@ bool ORVTransactionEditorPrimitive::beginEditingTransactionWithLineItem(const st
         return false;
     m_presenter->beginEditing(lineItem, existing);
     m_completion = std::move(completion);
+    for (auto* categoryCompletion : m_view->findChildren<ORVCategoryEditorController*>())
+        categoryCompletion->setAccountingContext(m_presenter->accountingContext());
     m_view->reloadFields();
     return true;
 }

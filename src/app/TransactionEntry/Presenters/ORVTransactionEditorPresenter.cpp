@@ -35,12 +35,13 @@ QString ORVTransactionEditorPresenterAmountText(const std::optional<orv::Decimal
     return amount->toString();
 }
 
-// The text a category field shows for an account: a category's full name, a real account's name.
+// The text a category field shows for an account: a category's full name, "•" and a real
+// account's name (as the category field's completions show them).
 QString ORVTransactionEditorPresenterAccountText(const ORVCAccountingLineItem::AccountRef& account)
 {
     if (!account)
         return {};
-    return account->accountKind() == ORVCAccountKindCategory ? account->fullName() : account->name();
+    return account->accountKind() == ORVCAccountKindBalanceSheet ? QString(QChar(0x2022)) + account->name() : account->fullName();
 }
 
 // The category or real account named by typed text ("•" may stand before an account's name);

@@ -97,7 +97,7 @@ public:
     void willEditPrimaryAmount();
 
     // ---- The single split (unsplit transactions) ----
-    // The category (or transfer account) of the single split: its full name, empty when none.
+    // The category (or transfer account, "•Name") of the single split: empty when none.
     QString categoryText() const;
     // Empty text clears the category; unknown text is refused with a message in words.
     [[nodiscard]] bool setCategoryText(const QString& text, QString* message);

@@ -64,7 +64,7 @@ ORVTransactionEditorView::ORVTransactionEditorView(QWidget* parent)
         if (m_reloading || !m_presenter)
             return;
         m_presenter->setTransactionTypeIndex(index);
-        reloadFields();
+        refreshFields();
     });
     m_currency = new QComboBox(this);
     m_currency->setObjectName(QStringLiteral("transaction-currency"));
@@ -74,7 +74,7 @@ ORVTransactionEditorView::ORVTransactionEditorView(QWidget* parent)
         if (m_reloading || !m_presenter)
             return;
         m_presenter->setCurrencyIndex(index);
-        reloadFields();
+        refreshFields();
     });
     m_runningBalance = new QLabel(this);
     m_runningBalance->setObjectName(QStringLiteral("running-balance"));
@@ -180,6 +180,21 @@ bool ORVTransactionEditorView::showsColumnTitles() const
 
 // ---- Filling the fields ----
 
+void ORVTransactionEditorView::setFieldText(QLineEdit* field, const QString& text)
+{
+    // A refresh after one field's value was written keeps what is typed in the others.
+    if (m_keepTypedText && field->isModified())
+        return;
+    field->setText(text);
+}
+
+void ORVTransactionEditorView::refreshFields()
+{
+    m_keepTypedText = true;
+    reloadFields();
+    m_keepTypedText = false;
+}
+
 void ORVTransactionEditorView::reloadFields()
 {
     m_reloading = true;
@@ -192,15 +207,15 @@ void ORVTransactionEditorView::reloadFields()
         m_currency->addItems(m_presenter->currencyNames());
         m_currency->setCurrentIndex(m_presenter->currencyIndex());
     }
-    m_date->setText(editing ? m_presenter->dateText() : QString());
-    m_number->setText(editing ? m_presenter->numberText() : QString());
-    m_note->setText(editing ? m_presenter->note() : QString());
+    setFieldText(m_date, editing ? m_presenter->dateText() : QString());
+    setFieldText(m_number, editing ? m_presenter->numberText() : QString());
+    setFieldText(m_note, editing ? m_presenter->note() : QString());
     m_runningBalance->setText(editing ? m_presenter->runningBalanceText() : QString());
-    m_titleLine->titleField()->setText(editing ? m_presenter->title() : QString());
-    m_titleLine->decreaseField()->setText(editing ? m_presenter->decreaseText() : QString());
-    m_titleLine->increaseField()->setText(editing ? m_presenter->increaseText() : QString());
-    m_titleLine->exchangeRateField()->setText(editing ? m_presenter->exchangeRateText() : QString());
-    m_titleLine->transactionAmountField()->setText(editing ? m_presenter->transactionAmountText() : QString());
+    setFieldText(m_titleLine->titleField(), editing ? m_presenter->title() : QString());
+    setFieldText(m_titleLine->decreaseField(), editing ? m_presenter->decreaseText() : QString());
+    setFieldText(m_titleLine->increaseField(), editing ? m_presenter->increaseText() : QString());
+    setFieldText(m_titleLine->exchangeRateField(), editing ? m_presenter->exchangeRateText() : QString());
+    setFieldText(m_titleLine->transactionAmountField(), editing ? m_presenter->transactionAmountText() : QString());
     m_titleLine->setFixUp(editing && m_presenter->primaryIsFixUp());
     m_titleLine->setExchangeRateEditable(editing && m_presenter->canEditExchangeRate());
     updateLineItemViews();
@@ -219,13 +234,13 @@ void ORVTransactionEditorView::reloadRow(ORVTransactionLineItemEditorView* row, 
 {
     const bool editing = m_presenter && m_presenter->isEditing() && index < m_presenter->splitCount();
     row->setEnabled(editing);
-    row->categoryField()->setText(editing ? m_presenter->splitCategoryText(index) : QString());
-    row->memoField()->setText(editing ? m_presenter->splitMemo(index) : QString());
+    setFieldText(row->categoryField(), editing ? m_presenter->splitCategoryText(index) : QString());
+    setFieldText(row->memoField(), editing ? m_presenter->splitMemo(index) : QString());
     // An unsplit transaction's row shows (and edits) the transaction's own amounts.
-    row->decreaseField()->setText(!editing ? QString() : single ? m_presenter->decreaseText() : m_presenter->splitDecreaseText(index));
-    row->increaseField()->setText(!editing ? QString() : single ? m_presenter->increaseText() : m_presenter->splitIncreaseText(index));
-    row->exchangeRateField()->setText(editing ? m_presenter->splitExchangeRateText(index) : QString());
-    row->transactionAmountField()->setText(editing ? m_presenter->splitTransactionAmountText(index) : QString());
+    setFieldText(row->decreaseField(), !editing ? QString() : single ? m_presenter->decreaseText() : m_presenter->splitDecreaseText(index));
+    setFieldText(row->increaseField(), !editing ? QString() : single ? m_presenter->increaseText() : m_presenter->splitIncreaseText(index));
+    setFieldText(row->exchangeRateField(), editing ? m_presenter->splitExchangeRateText(index) : QString());
+    setFieldText(row->transactionAmountField(), editing ? m_presenter->splitTransactionAmountText(index) : QString());
     row->setExchangeRateEditable(editing && m_presenter->splitCanVaryExchangeRate(index));
     row->setFixUp(editing && m_presenter->splitIsFixUp(index));
     row->setShowFixUpButton(editing && !single);
@@ -391,11 +406,13 @@ void ORVTransactionEditorView::fieldEditingFinished(QLineEdit* field)
         showMessage(message);
         return; // the text stays for the user to correct
     }
+    field->setModified(false);
     // A row emptied by the value just written may take the placeholder's place.
     if (const int index = rowIndexOfField(field); index >= 0 && m_rows.size() > 1)
         m_presenter->splitDidChangeTextHasData(index, m_presenter->splitHasValue(index));
-    // Every field (and those the model filled from it) show the normalised values.
-    reloadFields();
+    // Every field (and those the model filled from it) show the normalised values; text typed
+    // into another field and not yet written stays.
+    refreshFields();
 }
 
 void ORVTransactionEditorView::fieldTextEdited(QLineEdit* field)
@@ -431,12 +448,8 @@ bool ORVTransactionEditorView::fieldMayBeginEditing(QLineEdit* field, QEvent* ev
     }
     if (rowAmount && !single) {
         // The amount typed stays as entered; the difference goes to the last line.
-        const QString typed = field->text();
         m_presenter->willEditSplitAmount(index);
-        updateLineItemViews();
-        if (ORVTransactionLineItemEditorView* current = rowOfWidget(field))
-            reloadRow(current, int(m_rows.indexOf(current)), false);
-        field->setText(typed);
+        refreshFields();
     }
     return true;
 }
@@ -463,7 +476,7 @@ void ORVTransactionEditorView::askGuardQuestion(const ORVTransactionEditorGuardQ
         self->m_asking = false;
         if (!self->m_presenter || !self->m_presenter->answerGuardQuestion(question, returnCode - NSAlertFirstButtonReturn))
             return;
-        self->reloadFields();
+        self->refreshFields();
         if (!target || !target->isVisible())
             return;
         target->setFocus(Qt::OtherFocusReason);
@@ -487,6 +500,7 @@ void ORVTransactionEditorView::toggleFixUp(QWidget* line)
             showMessage(message);
             return;
         }
+        focused->setModified(false);
     }
     if (line == m_titleLine)
         m_presenter->makePrimaryFixUp();
@@ -553,7 +567,7 @@ void ORVTransactionEditorView::insertNewLineItem()
         }
     }
     const int index = m_presenter->insertNewLineItem();
-    reloadFields();
+    refreshFields();
     if (index >= 0 && index < m_rows.size()) {
         m_rows.at(index)->categoryField()->setFocus(Qt::OtherFocusReason);
         m_rows.at(index)->categoryField()->selectAll();
@@ -572,7 +586,7 @@ void ORVTransactionEditorView::deleteLineItemForRow(ORVTransactionLineItemEditor
     if (focused)
         focusPosition = position > 0 && position >= count - 2 ? position - 1 : position;
     m_presenter->deleteSplit(position);
-    reloadFields();
+    refreshFields();
     if (focusPosition >= 0 && focusPosition < m_rows.size()) {
         m_rows.at(focusPosition)->categoryField()->setFocus(Qt::OtherFocusReason);
         m_rows.at(focusPosition)->categoryField()->selectAll();

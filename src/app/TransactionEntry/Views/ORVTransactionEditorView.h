@@ -110,6 +110,9 @@ protected:
 
 private:
     void watchField(QLineEdit* field);
+    void setFieldText(QLineEdit* field, const QString& text);
+    // Shows the presenter's values again but keeps text typed and not yet written.
+    void refreshFields();
     // Writes one field; false with the message when the model refused its text.
     bool commitField(QLineEdit* field, QString* message);
     void fieldEditingFinished(QLineEdit* field);
@@ -152,6 +155,7 @@ private:
     bool m_deleteEmptyLineItems = true;
     // Set while fields are filled from the presenter, so that no write goes back.
     bool m_reloading = false;
+    bool m_keepTypedText = false;
     // Set while Escape abandons the edit: the fields' last editing writes nothing.
     bool m_abandoning = false;
     bool m_pendingFirstFocus = false;
