@@ -55,6 +55,8 @@ struct EditingTestsPage {
     }
     ~EditingTestsPage()
     {
+        // An edit's end is handed back on the next turn: let it land while the page is alive.
+        QCoreApplication::processEvents();
         ORVLineItemTablePrimitiveController::setEditEntryPoint({});
         view->hide();
     }

@@ -374,3 +374,32 @@ TEST(InlineEditorSaveQuestion, ThePageKnowsTheOpenEditAndItsQuestionReachesTheEd
     EXPECT_TRUE(fixture.page.editors().isEmpty()) << "the ended edit is gone from the page";
     EXPECT_TRUE(fixture.storedLineItem(QStringLiteral("Asked by the page")));
 }
+
+TEST(InlineEditorExchangeRates, AForeignCurrencyTransactionShowsTheRateColumnsAndTheirTitles)
+{
+    EditingTestsPage fixture;
+    const auto foreign = fixture.book.book(fixture.book.checking, {fixture.book.groceries, fixture.book.dining}, {"-20", "-10"}, day(14),
+                                           QStringLiteral("Paris market"), nullptr, fixture.book.eur);
+    ASSERT_TRUE(fixture.book.save());
+    fixture.layout();
+    fixture.doubleClickRow(inlineEditorRowOf(fixture, foreign));
+    ORVTransactionEditorView* editor = fixture.editor();
+    ASSERT_TRUE(editor && fixture.controller().isEditingTransaction());
+    EXPECT_EQ(editor->currencyField()->currentText(), fixture.book.eur->code());
+    ASSERT_TRUE(editor->presenter()->layoutWithExchangeRates());
+    EXPECT_TRUE(editor->showsColumnTitles()) << "with rate columns the titles stand above the lines";
+    EXPECT_TRUE(editor->showsSeparator());
+    EXPECT_FALSE(editor->titleLine()->showTitles());
+    EXPECT_TRUE(editor->titleLine()->transactionAmountField()->isVisibleTo(editor));
+    EXPECT_FALSE(editor->titleLine()->transactionAmountField()->text().isEmpty());
+    for (const auto* row : editor->splitRows())
+        EXPECT_TRUE(row->transactionAmountField()->isVisibleTo(editor));
+    // Every amount column of every line stands at the same place.
+    const auto left = [editor](QWidget* field) { return field->mapTo(editor, QPoint(0, 0)).x(); };
+    EXPECT_EQ(left(editor->titleLine()->decreaseField()), left(editor->splitRows().first()->decreaseField()));
+    EXPECT_EQ(left(editor->titleLine()->transactionAmountField()), left(editor->splitRows().first()->transactionAmountField()));
+    apptest::renderWidget(fixture.view, QStringLiteral("AccountViews/inline-editor-exchange-rates"));
+    QTest::keyClick(editor->payeeField(), Qt::Key_Escape);
+    fixture.layout();
+    EXPECT_FALSE(fixture.controller().isEditingTransaction());
+}

@@ -15,6 +15,7 @@
 #include "platform/Date.h"
 #include "platform/Decimal.h"
 #include "platform/Error.h"
+#include "platform/format/DateFormatter.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -127,12 +128,25 @@ bool ORVTransactionEditorPresenter::isSingleSplit() const
 
 // ---- Header ----
 
+namespace {
+// The register's short date ("3/14/26"), read leniently.
+orv::DateFormatter& ORVTransactionEditorPresenterDateFormatter()
+{
+    static orv::DateFormatter formatter = [] {
+        orv::DateFormatter made;
+        made.setDateStyle(orv::DateFormatter::Style::Short);
+        made.setTimeStyle(orv::DateFormatter::Style::None);
+        made.setLenient(true);
+        return made;
+    }();
+    return formatter;
+}
+} // namespace
+
 QString ORVTransactionEditorPresenter::dateText() const
 {
     const auto date = m_transactionEditor ? m_transactionEditor->transactionDate() : std::nullopt;
-    if (!date)
-        return {};
-    return QLocale().toString(date->toQDateTime().date(), QLocale::ShortFormat);
+    return date ? ORVTransactionEditorPresenterDateFormatter().stringFromDate(*date) : QString();
 }
 
 bool ORVTransactionEditorPresenter::setDateText(const QString& text, QString* message)
@@ -140,15 +154,11 @@ bool ORVTransactionEditorPresenter::setDateText(const QString& text, QString* me
     if (!m_transactionEditor)
         return true;
     const QString plain = text.trimmed();
-    const QLocale locale;
-    QDate day = locale.toDate(plain, QLocale::ShortFormat);
-    // The short format may use two-digit years; the long forms and ISO are taken as well.
-    for (const QString& format : {locale.dateFormat(QLocale::ShortFormat).replace(QStringLiteral("yy"), QStringLiteral("yyyy")),
-                                  QStringLiteral("yyyy-MM-dd"), QStringLiteral("M/d/yyyy"), QStringLiteral("d.M.yyyy")}) {
-        if (day.isValid())
-            break;
-        day = QDate::fromString(plain, format);
-    }
+    // ISO ("2026-03-14"), else the register's short form.
+    QDate day = QDate::fromString(plain, Qt::ISODate);
+    if (!day.isValid() && !plain.isEmpty())
+        if (const std::optional<orv::Date> parsed = ORVTransactionEditorPresenterDateFormatter().dateFromString(plain))
+            day = parsed->toQDateTime().toLocalTime().date();
     if (!day.isValid()) {
         if (message)
             *message = ORVTransactionEditorPresenterText("\u201c%1\u201d is not a date.").arg(plain);
@@ -156,7 +166,7 @@ bool ORVTransactionEditorPresenter::setDateText(const QString& text, QString* me
     }
     // The day changes; the time of day the transaction had stays.
     const auto current = m_transactionEditor->transactionDate();
-    QDateTime moment = current ? current->toQDateTime() : QDateTime(day, QTime(12, 0));
+    QDateTime moment = current ? current->toQDateTime().toLocalTime() : QDateTime(day, QTime(12, 0));
     if (moment.date() == day)
         return true;
     moment.setDate(day);
