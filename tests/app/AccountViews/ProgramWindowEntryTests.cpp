@@ -115,8 +115,8 @@ TEST(ProgramWindowEntry, ADoubleClickedRowIsEditedSavedAndFoundAfterReopening)
         }
     }
     ASSERT_TRUE(processEventsUntil([&] { return editor->splitRows().size() == 4; })) << "three splits and the placeholder";
-    EXPECT_TRUE(processEventsUntil([&] { return table->frameForRowIndex(0).toQRectF().height() >= editor->sizeHint().height() - 1; }))
-        << "the register's row grows with the editor";
+    EXPECT_TRUE(processEventsUntil([&] { return editor->height() >= editor->sizeHint().height() && tableView->height() >= editor->height(); }))
+        << "the register's row and table grow with the editor";
     apptest::renderWidget(window, QStringLiteral("AccountViews/program-window-inline-editor-split"));
     QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
     ASSERT_TRUE(processEventsUntil([&] { return !controller->isEditingTransaction(); }));

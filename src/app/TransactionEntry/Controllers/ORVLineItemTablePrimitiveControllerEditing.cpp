@@ -15,6 +15,7 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Templates/Editors/ORVCAccountingTransactionEditor.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
+#include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Tables/ORVMLayoutTableView.h"
 #include "platform/Error.h"
 
@@ -81,8 +82,15 @@ std::shared_ptr<ORVTransactionEditorPrimitive> ORVLineItemTablePrimitiveControll
         // Rows added or removed change the editor's height: its row is measured again.
         m_editorPrimitive->setResizeHandler([this] {
             const ORVCLayoutOptionalIndexPath path = isEditingTransaction() ? editingLineItemIndexPath() : std::nullopt;
-            if (m_table && path)
-                m_table->reloadRowsAtIndexPaths({*path});
+            if (!m_table || !path)
+                return;
+            m_table->reloadRowsAtIndexPaths({*path});
+            // The table's own height changes with the row: the page lays its tree out again.
+            for (QWidget* widget = m_table->tableView(); widget; widget = widget->parentWidget())
+                if (auto* root = qobject_cast<ORVMLayoutRootView*>(widget)) {
+                    root->setNeedsPrimitiveLayout();
+                    break;
+                }
         });
     }
     return m_editorPrimitive;
