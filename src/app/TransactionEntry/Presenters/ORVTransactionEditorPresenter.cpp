@@ -660,8 +660,9 @@ void ORVTransactionEditorPresenter::updateMemorizedTransaction()
 {
     if (!m_transactionEditor)
         return;
+    // No template is an answer too (nothing to memorize); only a failure says why.
     orv::Error error;
-    if (!m_transactionEditor->updateTransactionTemplateAndCreateIfNeeded(true, &error))
+    if (!m_transactionEditor->updateTransactionTemplateAndCreateIfNeeded(true, &error) && error)
         qWarning("The memorized transaction was not updated: %s", qPrintable(error.localizedDescription()));
     m_transactionEditor->updateSecurityPriceHistory();
 }
