@@ -4,6 +4,7 @@
 #include "ReportEditors/ORVReportEditorsModule.h"
 #include "Reports/ORVReportsModule.h"
 #include "Schedules/ORVSchedulesModule.h"
+#include "Settings/ORVSettingsModule.h"
 #include "Shell/ORVShellModule.h"
 #include "SourceList/ORVSourceListModule.h"
 #include "TransactionEntry/ORVTransactionEntryModule.h"
@@ -13,6 +14,7 @@ void ORVRegisterApplicationModules(ORVApplicationEnvironment& environment)
     ORVShellModule::registerModule(environment);
     ORVSourceListModule::registerModule(environment);
     ORVSchedulesModule::registerModule(environment);
+    ORVSettingsModule::registerModule(environment);
     ORVTransactionEntryModule::registerModule(environment);
     ORVReportEditorsModule::registerModule(environment);
     ORVReportsModule::registerModule(environment);

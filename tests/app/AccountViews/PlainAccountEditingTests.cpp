@@ -11,7 +11,7 @@
 #include "TransactionEntry/Public/ORVTransactionEntryLayoutElements.h"
 #include "TransactionEntry/Views/ORVTransactionEditorView.h"
 #include "app/Support/AppTestRender.h"
-#include "app/TransactionEntry/RegisterTestBook.h"
+#include "app/AccountViews/EditingTestPage.h"
 
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
@@ -26,79 +26,8 @@
 #include <gtest/gtest.h>
 
 using registertest::day;
+using editingtest::EditingTestsPage;
 
-namespace {
-
-// The page of the checking account over a small book, shown in a window, with the editing
-// entry point installed as the module does.
-struct EditingTestsPage {
-    registertest::Book book;
-    ORVLineItemTableLineItems rows;
-    ORVPlainAccountPageViewController page;
-    QWidget* view = nullptr;
-
-    EditingTestsPage()
-    {
-        for (int n = 1; n <= 4; ++n)
-            rows.append(book.book(book.checking, book.groceries, "-10", day(n), QStringLiteral("Shop %1").arg(n)));
-        EXPECT_TRUE(book.save());
-        ORVTransactionEntryLayoutElements::registerLayoutElements();
-        ORVTransactionEntryEditing::installEditEntryPoint();
-        page.setMainContext(book.context);
-        page.loadDataForDisplayableItem(ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(
-            std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(book.checking).get(), ORVPrimaryAccountPresenterFactory::RegisterMode,
-            std::nullopt, std::nullopt, false));
-        view = page.view();
-        view->resize(1000, 520);
-        view->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(view));
-        layout();
-    }
-    ~EditingTestsPage()
-    {
-        ORVLineItemTablePrimitiveController::setEditEntryPoint({});
-        view->hide();
-    }
-    void layout()
-    {
-        QCoreApplication::processEvents();
-        page.layoutRootView()->updatePrimitiveLayoutIfNeeded();
-        QCoreApplication::processEvents();
-    }
-    ORVLineItemTablePrimitive& table() { return *page.registerTable(); }
-    ORVLineItemTablePrimitiveController& controller() { return *table().tableController(); }
-    ORVMLayoutTableView* tableView() { return table().table() ? table().table()->tableView() : nullptr; }
-    ORVTransactionEditorView* editor()
-    {
-        const auto primitive = std::dynamic_pointer_cast<ORVTransactionEditorPrimitive>(controller().transactionEditorPrimitive());
-        return primitive ? primitive->editorView() : nullptr;
-    }
-    QPoint rowCenter(quint64 row) { return table().table()->frameForRowIndex(row).toQRectF().center().toPoint(); }
-    void doubleClickRow(quint64 row)
-    {
-        QTest::mouseClick(tableView(), Qt::LeftButton, {}, rowCenter(row));
-        QTest::mouseDClick(tableView(), Qt::LeftButton, {}, rowCenter(row));
-        layout();
-    }
-    // Replaces a field's text as typed.
-    static void type(QLineEdit* field, const QString& text)
-    {
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClicks(field, text);
-    }
-    // The checking account's line item with that title in the register's context.
-    ORVCAccountingLineItemRef storedLineItem(const QString& title)
-    {
-        const auto account = book.context->primaryAccountForId(book.checking->uniqueID());
-        for (const auto& lineItem : orderedLineItems(*account))
-            if (lineItem->transaction() && lineItem->transaction()->title() == title)
-                return lineItem;
-        return nullptr;
-    }
-};
-
-} // namespace
 
 TEST(PlainAccountEditing, DoubleClickOpensTheEditorAndSaveWritesPayeeAmountAndCategory)
 {
@@ -203,16 +132,20 @@ TEST(PlainAccountEditing, TabAndShiftTabStayInsideTheEditor)
     ORVTransactionEditorView* editor = fixture.editor();
     ASSERT_TRUE(editor);
     const QList<QWidget*> loop = editor->keyViewLoop();
-    ASSERT_EQ(loop.size(), 7);
-    EXPECT_EQ(loop.first(), editor->payeeField());
-    EXPECT_EQ(loop.last(), editor->saveButton());
+    const QList<QWidget*> expected{editor->typeField(),    editor->dateField(),   editor->numberField(),   editor->currencyField(),
+                                   editor->payeeField(),
+                                   editor->categoryField(), editor->memoField(),   editor->decreaseField(), editor->increaseField(),
+                                   editor->splitButton(),   editor->noteField(),   editor->cancelButton(),  editor->saveButton()};
+    ASSERT_EQ(loop, expected) << "an unsplit transaction; the book has two currencies";
     ASSERT_TRUE(editor->payeeField()->hasFocus());
+    const qsizetype start = loop.indexOf(editor->payeeField());
     for (qsizetype step = 1; step <= loop.size(); ++step) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), loop.at(step % loop.size())) << "Tab step " << step;
+        EXPECT_EQ(QApplication::focusWidget(), loop.at((start + step) % loop.size())) << "Tab step " << step;
     }
+    editor->typeField()->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(QApplication::focusWidget(), editor->saveButton()) << "Shift-Tab from the first field wraps to the last control";
+    EXPECT_EQ(QApplication::focusWidget(), editor->saveButton()) << "Shift-Tab from the first control wraps to the last control";
 }
 
 TEST(PlainAccountEditing, NewTransactionCommandOpensADatedEditorAndTheGeneratorLearnsTheSavedDate)
@@ -232,7 +165,7 @@ TEST(PlainAccountEditing, NewTransactionCommandOpensADatedEditorAndTheGeneratorL
         << "one edit at a time";
     ORVTransactionEditorView* editor = fixture.editor();
     ASSERT_TRUE(editor && editor->isVisible());
-    EXPECT_TRUE(editor->payeeField()->hasFocus());
+    EXPECT_TRUE(editor->typeField()->hasFocus()) << "a new transaction starts at its type";
     apptest::renderWidget(fixture.view, QStringLiteral("AccountViews/inline-editor-new"));
 
     EditingTestsPage::type(editor->payeeField(), QStringLiteral("Farm Stand"));

@@ -1,9 +1,10 @@
 // Entering a transaction in the program window: the account row chosen in the sidebar shows
 // its register page, a double-clicked row opens the inline editor, the typed payee and amount
-// are saved, and the document opened again holds them.
+// are saved, split three ways, and the document opened again holds them.
 #include "AccountViews/Controllers/ORVPlainAccountPageViewController.h"
 #include "TransactionEntry/Controllers/ORVLineItemTablePrimitiveController.h"
 #include "TransactionEntry/Controllers/ORVTransactionEditorPrimitive.h"
+#include "TransactionEntry/Views/ORVTransactionEditorLineViews.h"
 #include "TransactionEntry/Views/ORVTransactionEditorView.h"
 
 #include "SourceList/Controllers/ORVDisplayableItemPresenterContainerViewController.h"
@@ -96,6 +97,27 @@ TEST(ProgramWindowEntry, ADoubleClickedRowIsEditedSavedAndFoundAfterReopening)
     QTest::keyClicks(editor->decreaseField(), QStringLiteral("42.17"));
     QApplication::processEvents();
     apptest::renderWidget(window, QStringLiteral("AccountViews/program-window-inline-editor"));
+
+    // Split three ways: the first split keeps the rest, two transfers take 10 and 2.17.
+    QTest::mouseClick(editor->splitButton(), Qt::LeftButton);
+    ASSERT_TRUE(processEventsUntil([&] { return editor->splitRows().size() == 2; }));
+    const struct {
+        QString account;
+        const char* amount;
+    } splits[] = {{SourceListBook::savings, "10"}, {SourceListBook::walletCash, "2.17"}};
+    for (int index = 0; index < 2; ++index) {
+        auto* row = editor->splitRows().at(index + 1);
+        for (const auto& [field, text] : {std::pair{row->categoryField(), splits[index].account},
+                                          std::pair{row->decreaseField(), QString::fromUtf8(splits[index].amount)}}) {
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClicks(field, text);
+        }
+    }
+    ASSERT_TRUE(processEventsUntil([&] { return editor->splitRows().size() == 4; })) << "three splits and the placeholder";
+    EXPECT_TRUE(processEventsUntil([&] { return editor->height() >= editor->sizeHint().height() && tableView->height() >= editor->height(); }))
+        << "the register's row and table grow with the editor";
+    apptest::renderWidget(window, QStringLiteral("AccountViews/program-window-inline-editor-split"));
     QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
     ASSERT_TRUE(processEventsUntil([&] { return !controller->isEditingTransaction(); }));
     EXPECT_FALSE(editor->isVisible()) << "the row shows again in place of the editor";
@@ -109,8 +131,18 @@ TEST(ProgramWindowEntry, ADoubleClickedRowIsEditedSavedAndFoundAfterReopening)
     const auto checking = context->primaryAccountForName(SourceListBook::checking);
     ASSERT_TRUE(checking);
     QStringList found;
-    for (const auto& lineItem : orderedLineItems(*checking))
-        if (lineItem->transaction() && lineItem->transaction()->title() == QStringLiteral("Harbour Fish Market"))
-            found.append(lineItem->accountAmount().toString());
+    QStringList splitAmounts;
+    for (const auto& lineItem : orderedLineItems(*checking)) {
+        if (!lineItem->transaction() || lineItem->transaction()->title() != QStringLiteral("Harbour Fish Market"))
+            continue;
+        found.append(lineItem->accountAmount().toString());
+        for (const auto& sibling : lineItem->orderedSiblingLineItems())
+            splitAmounts.append((sibling->account() ? sibling->account()->name() : QStringLiteral("(none)")) + QLatin1Char(' ')
+                                + sibling->transactionAmount().value_or(orv::Decimal()).toString());
+    }
     EXPECT_EQ(found, QStringList{QStringLiteral("-42.17")});
+    EXPECT_EQ(splitAmounts.size(), 3) << splitAmounts.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(splitAmounts.contains(QStringLiteral("(none) 30"))) << "the first split keeps the rest";
+    EXPECT_TRUE(splitAmounts.contains(SourceListBook::savings + QStringLiteral(" 10"))) << splitAmounts.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(splitAmounts.contains(SourceListBook::walletCash + QStringLiteral(" 2.17"))) << splitAmounts.join(QStringLiteral(", ")).toStdString();
 }

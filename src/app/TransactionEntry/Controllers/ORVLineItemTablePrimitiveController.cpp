@@ -46,7 +46,10 @@ ORVLineItemTablePrimitiveController::ORVLineItemTablePrimitiveController()
     registerActions();
 }
 
-ORVLineItemTablePrimitiveController::~ORVLineItemTablePrimitiveController() = default;
+ORVLineItemTablePrimitiveController::~ORVLineItemTablePrimitiveController()
+{
+    unregisterEditWithViewController();
+}
 
 void ORVLineItemTablePrimitiveController::setEditEntryPoint(EditEntryPoint entryPoint)
 {

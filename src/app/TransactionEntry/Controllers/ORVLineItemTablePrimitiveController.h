@@ -10,13 +10,16 @@
 
 #include "Layout/Tables/ORVCLayoutTablePrimitive.h"
 #include "MacOSSupport/Actions/ORVMResponder.h"
+#include "MacOSSupport/Assistants/ORVMAssistantStep.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QImage>
 #include <QSet>
 
 #include <functional>
+#include <memory>
 
 class ORVCAccountingContext;
 class ORVCAccountingLineItem;
@@ -91,7 +94,9 @@ public:
     bool isEditingTransaction() const { return !m_editingLineItemID.isEmpty(); }
     // The window's questions to an open edit: save it (false when a field refuses its text or
     // there is no edit), or abandon it.
+    // The window's questions to an open edit (the save-changes alert; see the editor primitive).
     bool commitEditing();
+    void commitEditingWithCompletion(std::function<void(bool proceed)> proceed);
     void discardEditing();
 
     // ---- Index mapping ----
@@ -188,6 +193,13 @@ private:
     std::shared_ptr<ORVTransactionEditorPrimitive> m_editorPrimitive;
     bool m_editingExisting = true;
     void editorDidFinish(bool commit);
+    // The window hears of an inline edit through the view controller that shows the register:
+    // told when it begins and ends, and asked (save, discard or cancel) before the window closes
+    // or the page changes.
+    void registerEditWithViewController();
+    void unregisterEditWithViewController();
+    std::unique_ptr<ORVMAssistantEditor> m_windowEditor;
+    QPointer<QObject> m_editingViewController;
     quint64 m_heightRequests = 0;
     quint64 m_measuredHeights = 0;
 };

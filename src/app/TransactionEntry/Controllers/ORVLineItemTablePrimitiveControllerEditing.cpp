@@ -6,12 +6,16 @@
 #include "TransactionEntry/Controllers/ORVTransactionEditorPrimitive.h"
 #include "TransactionEntry/Public/ORVTransactionDateGenerator.h"
 
+#include "Shell/Public/ORVViewController.h"
+
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Templates/Editors/ORVCAccountingTransactionEditor.h"
+#include "MacOSSupport/Actions/ORVMActionRouter.h"
+#include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Tables/ORVMLayoutTableView.h"
 #include "platform/Error.h"
 
@@ -32,13 +36,62 @@ std::shared_ptr<ORVCAccountingContext> ORVLineItemTableEditingChildContext(const
     return child;
 }
 
+// The register's open edit as the window's editor: its questions go to the controller.
+class ORVLineItemTableWindowEditor : public ORVMAssistantEditor {
+public:
+    explicit ORVLineItemTableWindowEditor(ORVLineItemTablePrimitiveController* controller)
+        : m_controller(controller)
+    {
+    }
+    bool commitEditing() override { return m_controller->commitEditing(); }
+    void commitEditingWithDelegate(CommitCompletion didCommit) override { m_controller->commitEditingWithCompletion(std::move(didCommit)); }
+    void discardEditing() override { m_controller->discardEditing(); }
+
+private:
+    ORVLineItemTablePrimitiveController* m_controller;
+};
+
 } // namespace
+
+void ORVLineItemTablePrimitiveController::registerEditWithViewController()
+{
+    // The first view controller from the table's view outwards.
+    ORVViewController* viewController = nullptr;
+    for (QWidget* widget = m_table ? m_table->tableView() : nullptr; widget && !viewController; widget = widget->parentWidget())
+        viewController = dynamic_cast<ORVViewController*>(ORVMActionRouter::responderForWidget(widget));
+    if (!viewController)
+        return;
+    if (!m_windowEditor)
+        m_windowEditor = std::make_unique<ORVLineItemTableWindowEditor>(this);
+    m_editingViewController = viewController;
+    viewController->objectDidBeginEditing(m_windowEditor.get());
+}
+
+void ORVLineItemTablePrimitiveController::unregisterEditWithViewController()
+{
+    if (auto* viewController = qobject_cast<ORVViewController*>(m_editingViewController.data()))
+        viewController->objectDidEndEditing(m_windowEditor.get());
+    m_editingViewController = nullptr;
+}
 
 std::shared_ptr<ORVTransactionEditorPrimitive> ORVLineItemTablePrimitiveController::makeTransactionEditorPrimitiveIfNeeded()
 {
     if (!m_editorPrimitive) {
         m_editorPrimitive = std::make_shared<ORVTransactionEditorPrimitive>();
         m_transactionEditorPrimitive = m_editorPrimitive;
+        // Rows added or removed change the editor's height: its row is measured again.
+        m_editorPrimitive->setResizeHandler([this] {
+            const ORVCLayoutOptionalIndexPath path = isEditingTransaction() ? editingLineItemIndexPath() : std::nullopt;
+            if (!m_table || !path)
+                return;
+            m_table->reloadRowsAtIndexPaths({*path});
+            // The table's own height changes with the row: the page lays its tree out again.
+            for (QWidget* widget = m_table->tableView(); widget; widget = widget->parentWidget())
+                if (auto* root = qobject_cast<ORVMLayoutRootView*>(widget)) {
+                    root->setNeedsPrimitiveLayout();
+                    break;
+                }
+        });
     }
     return m_editorPrimitive;
 }
@@ -119,6 +172,7 @@ bool ORVLineItemTablePrimitiveController::openEditorWithLineItem(const LineItemR
     });
     if (!begun)
         return false;
+    registerEditWithViewController();
     m_editingExisting = existing;
     m_editingLineItemID = lineItem->uniqueID();
     m_editingInsertedLineItem = !existing;
@@ -144,7 +198,10 @@ void ORVLineItemTablePrimitiveController::editorDidFinish(bool commit)
 {
     const auto editor = m_editorPrimitive;
     if (!commit) {
-        endEditingLineItemCommitChanges(false, [editor](bool, const orv::Error&) { editor->finalizeEndEditing(true); });
+        endEditingLineItemCommitChanges(false, [this, editor](bool, const orv::Error&) {
+            unregisterEditWithViewController();
+            editor->finalizeEndEditing(true);
+        });
         return;
     }
     if (!m_dataSource)
@@ -172,6 +229,7 @@ void ORVLineItemTablePrimitiveController::editorDidFinish(bool commit)
             }
             if (isNew)
                 ORVTransactionDateGenerator::sharedDateGenerator().setLastUsedDate(date, accountID);
+            unregisterEditWithViewController();
             editor->finalizeEndEditing(true);
         });
     });
@@ -239,7 +297,19 @@ void ORVLineItemTablePrimitiveController::endEditingLineItemCommitChanges(bool c
 
 bool ORVLineItemTablePrimitiveController::commitEditing()
 {
-    return m_editorPrimitive && m_editorPrimitive->commitEditing();
+    return !m_editorPrimitive || m_editorPrimitive->commitEditing();
+}
+
+void ORVLineItemTablePrimitiveController::commitEditingWithCompletion(std::function<void(bool proceed)> proceed)
+{
+    if (!m_editorPrimitive) {
+        if (proceed)
+            proceed(true);
+        return;
+    }
+    if (m_table)
+        m_table->scrollPrimitiveRectToVisible(m_editorPrimitive->frame());
+    m_editorPrimitive->commitEditingWithCompletion(std::move(proceed));
 }
 
 void ORVLineItemTablePrimitiveController::discardEditing()

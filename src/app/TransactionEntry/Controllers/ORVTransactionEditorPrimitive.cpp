@@ -3,9 +3,14 @@
 #include "TransactionEntry/Presenters/ORVTransactionEditorPresenter.h"
 #include "TransactionEntry/Views/ORVTransactionEditorView.h"
 
+#include "Settings/Public/ORVCategoryEditorController.h"
+
 #include "Layout/Geometry/ORVCLayoutGeometry.h"
 
+#include <QLineEdit>
 #include <QPushButton>
+
+#include <utility>
 
 ORVTransactionEditorPrimitive::ORVTransactionEditorPrimitive()
     : m_presenter(std::make_unique<ORVTransactionEditorPresenter>())
@@ -15,6 +20,18 @@ ORVTransactionEditorPrimitive::ORVTransactionEditorPrimitive()
     m_view->setPresenter(m_presenter.get());
     QObject::connect(m_view, &ORVTransactionEditorView::saveRequested, m_view, [this] { finish(true); });
     QObject::connect(m_view, &ORVTransactionEditorView::cancelRequested, m_view, [this] { finish(false); });
+    QObject::connect(m_view, &ORVTransactionEditorView::resizeRequested, m_view, [this] {
+        setNeedsResizing(true);
+        if (m_resizeHandler)
+            m_resizeHandler();
+    });
+    // Every category field completes categories and accounts of the edit's context.
+    m_view->setCategoryFieldDecorator([this](QLineEdit* field) {
+        auto* completion = new ORVCategoryEditorController(field);
+        completion->setObjectName(QStringLiteral("category-completion"));
+        completion->setAccountingContext(m_presenter->accountingContext());
+        completion->setCategoryTextField(field);
+    });
     setView(m_view);
 }
 
@@ -34,6 +51,8 @@ bool ORVTransactionEditorPrimitive::beginEditingTransactionWithLineItem(const st
         return false;
     m_presenter->beginEditing(lineItem, existing);
     m_completion = std::move(completion);
+    for (auto* categoryCompletion : m_view->findChildren<ORVCategoryEditorController*>())
+        categoryCompletion->setAccountingContext(m_presenter->accountingContext());
     m_view->reloadFields();
     return true;
 }
@@ -45,11 +64,14 @@ void ORVTransactionEditorPrimitive::selectFirstFieldForEditingTransactionExistin
 
 void ORVTransactionEditorPrimitive::finalizeEndEditing(bool endEditing)
 {
-    if (!endEditing)
-        return; // the edit stays open: the user may retry or cancel
-    m_completion = nullptr;
-    m_presenter->endEditing();
-    m_view->setPresenter(m_presenter.get());
+    if (endEditing) {
+        m_completion = nullptr;
+        m_presenter->endEditing();
+        m_view->setPresenter(m_presenter.get());
+    }
+    // else the edit stays open: the user may retry or cancel
+    if (auto continuation = std::exchange(m_continuation, nullptr))
+        continuation(endEditing);
 }
 
 bool ORVTransactionEditorPrimitive::isEditing() const
@@ -62,12 +84,68 @@ std::shared_ptr<ORVCAccountingTransactionEditor> ORVTransactionEditorPrimitive::
     return m_presenter->transactionEditor();
 }
 
+bool ORVTransactionEditorPrimitive::commitEditingNow()
+{
+    return isEditing() && m_view->commitEditing();
+}
+
+ORVMAlert ORVTransactionEditorPrimitive::alertForCommittingEditing() const
+{
+    ORVMAlert alert;
+    alert.style = ORVMAlert::Style::Warning;
+    alert.messageText = QObject::tr("Do you want to save your changes before continuing?");
+    alert.informativeText = QObject::tr("If not, we'll discard your edit to %1").arg(m_presenter->titleForSaveAlert());
+    alert.buttons = {QObject::tr("Save"), QObject::tr("Discard"), QObject::tr("Cancel")};
+    return alert;
+}
+
 bool ORVTransactionEditorPrimitive::commitEditing()
 {
-    if (!isEditing() || !m_view->commitFieldEditing())
-        return false;
-    finish(true);
-    return true;
+    if (!isEditing())
+        return true;
+    // Never a nested event loop: the question is shown and the caller asks again later.
+    commitEditingWithCompletion({});
+    return false;
+}
+
+void ORVTransactionEditorPrimitive::commitEditingWithCompletion(std::function<void(bool proceed)> proceed)
+{
+    if (!isEditing()) {
+        if (proceed)
+            proceed(true);
+        return;
+    }
+    if (!m_view->window() || !m_view->isVisible()) {
+        // Not in a window: nothing to ask; the edit is dropped on the next turn.
+        QMetaObject::invokeMethod(m_view, [this, proceed] {
+            discardEditing();
+            if (proceed)
+                proceed(true);
+        }, Qt::QueuedConnection);
+        return;
+    }
+    ORVMSheetPresenter::shared().presentAlert(m_view->window(), alertForCommittingEditing(), [this, proceed](int returnCode) {
+        const auto answerNow = [proceed](bool answer) {
+            if (proceed)
+                proceed(answer);
+        };
+        switch (returnCode) {
+        case NSAlertFirstButtonReturn: // Save
+            m_continuation = proceed;
+            if (!commitEditingNow()) {
+                m_continuation = nullptr;
+                answerNow(false);
+            }
+            break;
+        case NSAlertSecondButtonReturn: // Discard
+            m_continuation = proceed;
+            discardEditing();
+            break;
+        default: // Cancel
+            answerNow(false);
+            break;
+        }
+    });
 }
 
 void ORVTransactionEditorPrimitive::showError(const QString& message)

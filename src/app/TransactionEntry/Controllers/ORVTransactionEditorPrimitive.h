@@ -8,6 +8,8 @@
 
 #include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
 
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
+
 #include <functional>
 #include <memory>
 
@@ -35,7 +37,17 @@ public:
     ORVTransactionEditorView* editorView() const { return m_view; }
 
     // Ends field editing and asks for the save; false when a field refused its text.
+    bool commitEditingNow();
+    // The window's questions while an edit is open. The synchronous form never waits for the user:
+    // it shows the save-changes alert and answers false (Save or Discard then end the edit and the
+    // caller asks again). The asynchronous form answers through `proceed` once the user has chosen
+    // and the edit has ended (true) or stays open (false). Without an edit both answer true.
     bool commitEditing();
+    void commitEditingWithCompletion(std::function<void(bool proceed)> proceed);
+    // The save-changes alert for the open edit.
+    ORVMAlert alertForCommittingEditing() const;
+    // Told when the editor's height changed (the register measures the row again).
+    void setResizeHandler(std::function<void()> handler) { m_resizeHandler = std::move(handler); }
     // Shows why the edit could not be saved, below the fields.
     void showError(const QString& message);
     // Abandons the edit (the completion is told false).
@@ -52,5 +64,8 @@ private:
     std::unique_ptr<ORVTransactionEditorPresenter> m_presenter;
     ORVTransactionEditorView* m_view = nullptr; // owned by the placeholder
     Completion m_completion;
+    // A window's question waiting for the edit to end.
+    std::function<void(bool proceed)> m_continuation;
+    std::function<void()> m_resizeHandler;
     bool m_finishing = false;
 };

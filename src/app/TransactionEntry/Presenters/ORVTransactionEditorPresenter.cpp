@@ -1,15 +1,24 @@
 #include "TransactionEntry/Presenters/ORVTransactionEditorPresenter.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBaseClassTables.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Accounting/Templates/Editors/ORVCAccountingLineItemEditor.h"
 #include "Accounting/Templates/Editors/ORVCAccountingTransactionEditor.h"
+#include "platform/Date.h"
 #include "platform/Decimal.h"
+#include "platform/Error.h"
+#include "platform/format/DateFormatter.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -27,6 +36,32 @@ QString ORVTransactionEditorPresenterAmountText(const std::optional<orv::Decimal
     return amount->toString();
 }
 
+// The text a category field shows for an account: a category's full name, "•" and a real
+// account's name (as the category field's completions show them).
+QString ORVTransactionEditorPresenterAccountText(const ORVCAccountingLineItem::AccountRef& account)
+{
+    if (!account)
+        return {};
+    return account->accountKind() == ORVCAccountKindBalanceSheet ? QString(QChar(0x2022)) + account->name() : account->fullName();
+}
+
+// The category or real account named by typed text ("•" may stand before an account's name);
+// null for unknown text.
+ORVCAccountingLineItem::AccountRef ORVTransactionEditorPresenterResolveAccount(ORVCAccountingContext* context, QString name)
+{
+    if (!context)
+        return nullptr;
+    const bool markedAccount = name.startsWith(QChar(0x2022));
+    if (markedAccount)
+        name = name.mid(1).trimmed();
+    ORVCAccountingLineItem::AccountRef account;
+    if (!markedAccount)
+        account = context->categoryForFullName(name);
+    if (!account)
+        account = context->primaryAccountForName(name);
+    return account;
+}
+
 } // namespace
 
 ORVTransactionEditorPresenter::ORVTransactionEditorPresenter() = default;
@@ -40,8 +75,15 @@ void ORVTransactionEditorPresenter::beginEditing(const std::shared_ptr<ORVCAccou
         return;
     m_editingNewTransaction = !existing;
     m_transactionEditor = ORVCAccountingTransactionEditor::create();
+    m_transactionEditor->setCanEditTransactionAmounts(false);
     m_transactionEditor->setEditingNewTransaction(!existing);
     m_transactionEditor->beginEditingPrimaryAccountLineItem(lineItem);
+    resetFixupLineItem();
+    buildPreEditStates();
+    // A split transaction ends in one empty placeholder split.
+    const int count = splitCount();
+    if (count > 1 && splitHasValue(count - 1))
+        insertNewLineItem();
 }
 
 void ORVTransactionEditorPresenter::endEditing()
@@ -49,7 +91,13 @@ void ORVTransactionEditorPresenter::endEditing()
     if (m_transactionEditor)
         m_transactionEditor->setPrimaryAccountLineItem(nullptr);
     m_transactionEditor.reset();
+    m_preEditStates.clear();
     m_editingNewTransaction = false;
+}
+
+std::shared_ptr<ORVCAccountingContext> ORVTransactionEditorPresenter::accountingContext() const
+{
+    return m_transactionEditor ? m_transactionEditor->accountingContext() : nullptr;
 }
 
 QString ORVTransactionEditorPresenter::accountName() const
@@ -66,10 +114,187 @@ std::shared_ptr<ORVCAccountingLineItemEditor> ORVTransactionEditorPresenter::sin
     return m_transactionEditor->orderedSplitLineItems().first();
 }
 
+std::shared_ptr<ORVCAccountingLineItemEditor> ORVTransactionEditorPresenter::split(int index) const
+{
+    if (!m_transactionEditor || index < 0 || index >= m_transactionEditor->orderedSplitLineItems().size())
+        return nullptr;
+    return m_transactionEditor->orderedSplitLineItems().at(index);
+}
+
 bool ORVTransactionEditorPresenter::isSingleSplit() const
 {
     return singleSplit() != nullptr;
 }
+
+// ---- Header ----
+
+namespace {
+// The register's short date ("3/14/26"), read leniently.
+orv::DateFormatter& ORVTransactionEditorPresenterDateFormatter()
+{
+    static orv::DateFormatter formatter = [] {
+        orv::DateFormatter made;
+        made.setDateStyle(orv::DateFormatter::Style::Short);
+        made.setTimeStyle(orv::DateFormatter::Style::None);
+        made.setLenient(true);
+        return made;
+    }();
+    return formatter;
+}
+} // namespace
+
+QString ORVTransactionEditorPresenter::dateText() const
+{
+    const auto date = m_transactionEditor ? m_transactionEditor->transactionDate() : std::nullopt;
+    return date ? ORVTransactionEditorPresenterDateFormatter().stringFromDate(*date) : QString();
+}
+
+bool ORVTransactionEditorPresenter::setDateText(const QString& text, QString* message)
+{
+    if (!m_transactionEditor)
+        return true;
+    const QString plain = text.trimmed();
+    // ISO ("2026-03-14"), else the register's short form.
+    QDate day = QDate::fromString(plain, Qt::ISODate);
+    if (!day.isValid() && !plain.isEmpty())
+        if (const std::optional<orv::Date> parsed = ORVTransactionEditorPresenterDateFormatter().dateFromString(plain))
+            day = parsed->toQDateTime().toLocalTime().date();
+    if (!day.isValid()) {
+        if (message)
+            *message = ORVTransactionEditorPresenterText("\u201c%1\u201d is not a date.").arg(plain);
+        return false;
+    }
+    // The day changes; the time of day the transaction had stays.
+    const auto current = m_transactionEditor->transactionDate();
+    QDateTime moment = current ? current->toQDateTime().toLocalTime() : QDateTime(day, QTime(12, 0));
+    if (moment.date() == day)
+        return true;
+    moment.setDate(day);
+    m_transactionEditor->setTransactionDate(orv::Date::fromQDateTime(moment));
+    return true;
+}
+
+QString ORVTransactionEditorPresenter::numberText() const
+{
+    const QVariant number = m_transactionEditor ? m_transactionEditor->transactionNumber() : QVariant();
+    return number.isValid() ? QString::number(number.toLongLong()) : QString();
+}
+
+bool ORVTransactionEditorPresenter::setNumberText(const QString& text, QString* message)
+{
+    if (!m_transactionEditor)
+        return true;
+    const QString plain = text.trimmed();
+    if (plain.isEmpty()) {
+        if (m_transactionEditor->transactionNumber().isValid())
+            m_transactionEditor->setTransactionNumber(QVariant());
+        return true;
+    }
+    bool ok = false;
+    const qlonglong number = plain.toLongLong(&ok);
+    if (!ok || number < 0) {
+        if (message)
+            *message = ORVTransactionEditorPresenterText("\u201c%1\u201d is not a check number.").arg(plain);
+        return false;
+    }
+    if (m_transactionEditor->transactionNumber() != QVariant(number))
+        m_transactionEditor->setTransactionNumber(number);
+    return true;
+}
+
+namespace {
+QList<std::shared_ptr<ORVCAccountingTransactionType>> ORVTransactionEditorPresenterTypes(const ORVCAccountingTransactionEditor& editor)
+{
+    const auto context = editor.accountingContext();
+    const auto lineItem = editor.primaryAccountLineItem();
+    const auto account = lineItem ? lineItem->account() : nullptr;
+    if (!context || !account)
+        return {};
+    QList<qint64> baseTypes;
+    for (const quint64 baseType : ORVCAccountingAccountBaseClassTables::validTransactionBaseTypesForAccountClass(account->accountClass()))
+        baseTypes.append(qint64(baseType));
+    QList<std::shared_ptr<ORVCAccountingTransactionType>> types = transactionTypesForBaseTypes(*context, baseTypes);
+    const auto current = std::dynamic_pointer_cast<ORVCAccountingTransactionType>(editor.transactionType());
+    if (current && !types.contains(current))
+        types.append(current);
+    return types;
+}
+} // namespace
+
+QStringList ORVTransactionEditorPresenter::transactionTypeNames() const
+{
+    QStringList names;
+    if (m_transactionEditor)
+        for (const auto& type : ORVTransactionEditorPresenterTypes(*m_transactionEditor))
+            names.append(type->name());
+    return names;
+}
+
+int ORVTransactionEditorPresenter::transactionTypeIndex() const
+{
+    if (!m_transactionEditor)
+        return -1;
+    const auto current = std::dynamic_pointer_cast<ORVCAccountingTransactionType>(m_transactionEditor->transactionType());
+    return int(ORVTransactionEditorPresenterTypes(*m_transactionEditor).indexOf(current));
+}
+
+void ORVTransactionEditorPresenter::setTransactionTypeIndex(int index)
+{
+    if (!m_transactionEditor || index == transactionTypeIndex())
+        return;
+    const auto types = ORVTransactionEditorPresenterTypes(*m_transactionEditor);
+    if (index >= 0 && index < types.size())
+        m_transactionEditor->setTransactionType(types.at(index));
+}
+
+QStringList ORVTransactionEditorPresenter::currencyNames() const
+{
+    QStringList names;
+    if (const auto context = accountingContext())
+        for (const auto& currency : context->orderedActiveCurrencies())
+            names.append(currency->code());
+    return names;
+}
+
+int ORVTransactionEditorPresenter::currencyIndex() const
+{
+    const auto context = accountingContext();
+    if (!context)
+        return -1;
+    return int(context->orderedActiveCurrencies().indexOf(m_transactionEditor->transactionCurrency()));
+}
+
+void ORVTransactionEditorPresenter::setCurrencyIndex(int index)
+{
+    const auto context = accountingContext();
+    if (!context || index == currencyIndex())
+        return;
+    const auto currencies = context->orderedActiveCurrencies();
+    if (index < 0 || index >= currencies.size() || !m_transactionEditor->canEditTransactionCurrency())
+        return;
+    m_transactionEditor->setTransactionCurrency(currencies.at(index));
+    resetFixupLineItem();
+}
+
+QString ORVTransactionEditorPresenter::runningBalanceText() const
+{
+    const auto lineItem = m_transactionEditor ? m_transactionEditor->primaryAccountLineItem() : nullptr;
+    if (!lineItem || m_editingNewTransaction)
+        return {};
+    const std::optional<orv::Decimal> balance = lineItem->runningBalance();
+    if (!balance || balance->isNaN())
+        return {};
+    const auto currency = m_transactionEditor->accountCurrency();
+    const QString code = currency ? currency->code() : QString();
+    return ORVTransactionEditorPresenterText("Balance %1 %2").arg(balance->toString(), code).trimmed();
+}
+
+bool ORVTransactionEditorPresenter::layoutWithExchangeRates() const
+{
+    return m_transactionEditor && (m_transactionEditor->canEditExchangeRate() || m_transactionEditor->canEditAnySplitLineItemExchangeRates());
+}
+
+// ---- Title line ----
 
 QString ORVTransactionEditorPresenter::title() const
 {
@@ -82,54 +307,15 @@ void ORVTransactionEditorPresenter::setTitle(const QString& title)
         m_transactionEditor->setTitle(title);
 }
 
-QString ORVTransactionEditorPresenter::categoryText() const
+QString ORVTransactionEditorPresenter::note() const
 {
-    const auto split = singleSplit();
-    const auto account = split ? split->account() : nullptr;
-    if (!account)
-        return {};
-    return account->accountKind() == ORVCAccountKindCategory ? account->fullName() : account->name();
+    return m_transactionEditor ? m_transactionEditor->note() : QString();
 }
 
-bool ORVTransactionEditorPresenter::setCategoryText(const QString& text, QString* message)
+void ORVTransactionEditorPresenter::setNote(const QString& note)
 {
-    const auto split = singleSplit();
-    if (!split)
-        return true;
-    const QString name = text.trimmed();
-    if (name == categoryText())
-        return true;
-    if (name.isEmpty()) {
-        split->setAccount(nullptr);
-        return true;
-    }
-    const auto context = m_transactionEditor->accountingContext();
-    ORVCAccountingLineItem::AccountRef account;
-    if (context) {
-        account = context->categoryForFullName(name);
-        if (!account)
-            account = context->primaryAccountForName(name);
-    }
-    const auto own = m_transactionEditor->primaryAccountLineItem()->account();
-    if (!account || account == own) {
-        if (message)
-            *message = ORVTransactionEditorPresenterText("There is no category or account named \u201c%1\u201d.").arg(name);
-        return false;
-    }
-    split->setAccount(account);
-    return true;
-}
-
-QString ORVTransactionEditorPresenter::memo() const
-{
-    const auto split = singleSplit();
-    return split ? split->memo() : QString();
-}
-
-void ORVTransactionEditorPresenter::setMemo(const QString& memo)
-{
-    if (const auto split = singleSplit(); split && split->memo() != memo)
-        split->setMemo(memo);
+    if (m_transactionEditor && note != m_transactionEditor->note())
+        m_transactionEditor->setNote(note);
 }
 
 QString ORVTransactionEditorPresenter::decreaseText() const
@@ -150,6 +336,345 @@ bool ORVTransactionEditorPresenter::setDecreaseText(const QString& text, QString
 bool ORVTransactionEditorPresenter::setIncreaseText(const QString& text, QString* message)
 {
     return setAmountText(text, false, message);
+}
+
+QString ORVTransactionEditorPresenter::exchangeRateText() const
+{
+    const auto rate = m_transactionEditor ? m_transactionEditor->exchangeRate() : std::nullopt;
+    return rate && !rate->isNaN() ? rate->toString() : QString();
+}
+
+QString ORVTransactionEditorPresenter::transactionAmountText() const
+{
+    return m_transactionEditor ? ORVTransactionEditorPresenterAmountText(m_transactionEditor->transactionAmount()) : QString();
+}
+
+bool ORVTransactionEditorPresenter::canEditExchangeRate() const
+{
+    return m_transactionEditor && m_transactionEditor->canEditExchangeRate();
+}
+
+bool ORVTransactionEditorPresenter::setExchangeRateText(const QString& text, QString* message)
+{
+    if (!m_transactionEditor)
+        return true;
+    const std::optional<QString> normalized = normalizedAmountText(text);
+    if (!normalized || normalized->isEmpty() || orv::Decimal::fromString(*normalized).isZero()) {
+        if (message)
+            *message = ORVTransactionEditorPresenterText("\u201c%1\u201d is not an exchange rate.").arg(text.trimmed());
+        return false;
+    }
+    if (*normalized != exchangeRateText())
+        m_transactionEditor->setExchangeRate(orv::Decimal::fromString(*normalized));
+    return true;
+}
+
+bool ORVTransactionEditorPresenter::primaryIsFixUp() const
+{
+    return m_transactionEditor && m_transactionEditor->fixupLineItem()
+           && m_transactionEditor->fixupLineItem() == m_transactionEditor->primaryAccountLineItem();
+}
+
+void ORVTransactionEditorPresenter::makePrimaryFixUp()
+{
+    if (m_transactionEditor && !primaryIsFixUp())
+        m_transactionEditor->setFixupLineItem(m_transactionEditor->primaryAccountLineItem());
+}
+
+void ORVTransactionEditorPresenter::willEditPrimaryAmount()
+{
+    if (!primaryIsFixUp() || m_transactionEditor->primaryAccountLineItem()->canVaryExchangeRate())
+        return;
+    const auto siblings = m_transactionEditor->primaryAccountLineItem()->orderedSiblingLineItems();
+    if (!siblings.isEmpty())
+        m_transactionEditor->setFixupLineItem(siblings.last());
+}
+
+void ORVTransactionEditorPresenter::resetFixupLineItem()
+{
+    if (!m_transactionEditor || !m_transactionEditor->primaryAccountLineItem())
+        return;
+    const auto primary = m_transactionEditor->primaryAccountLineItem();
+    if (m_transactionEditor->accountCurrency() == m_transactionEditor->transactionCurrency() && !m_editingNewTransaction) {
+        const auto siblings = primary->orderedSiblingLineItems();
+        m_transactionEditor->setFixupLineItem(siblings.isEmpty() ? primary : siblings.first());
+    } else {
+        m_transactionEditor->setFixupLineItem(primary);
+    }
+}
+
+// ---- The single split ----
+
+QString ORVTransactionEditorPresenter::categoryText() const
+{
+    return splitCount() == 1 ? splitCategoryText(0) : QString();
+}
+
+bool ORVTransactionEditorPresenter::setCategoryText(const QString& text, QString* message)
+{
+    return splitCount() == 1 ? setSplitCategoryText(0, text, message) : true;
+}
+
+QString ORVTransactionEditorPresenter::memo() const
+{
+    return splitCount() == 1 ? splitMemo(0) : QString();
+}
+
+void ORVTransactionEditorPresenter::setMemo(const QString& memo)
+{
+    if (splitCount() == 1)
+        setSplitMemo(0, memo);
+}
+
+// ---- Split rows ----
+
+int ORVTransactionEditorPresenter::splitCount() const
+{
+    return m_transactionEditor ? int(m_transactionEditor->orderedSplitLineItems().size()) : 0;
+}
+
+QList<ORVTransactionEditorPresenter::SplitKey> ORVTransactionEditorPresenter::splitKeys() const
+{
+    QList<SplitKey> keys;
+    if (m_transactionEditor)
+        for (const auto& editor : m_transactionEditor->orderedSplitLineItems())
+            keys.append(reinterpret_cast<SplitKey>(editor.get()));
+    return keys;
+}
+
+int ORVTransactionEditorPresenter::indexOfSplitKey(SplitKey key) const
+{
+    return int(splitKeys().indexOf(key));
+}
+
+QString ORVTransactionEditorPresenter::splitCategoryText(int index) const
+{
+    const auto editor = split(index);
+    return editor ? ORVTransactionEditorPresenterAccountText(editor->account()) : QString();
+}
+
+bool ORVTransactionEditorPresenter::setSplitCategoryText(int index, const QString& text, QString* message)
+{
+    const auto editor = split(index);
+    if (!editor)
+        return true;
+    const QString name = text.trimmed();
+    if (name == splitCategoryText(index))
+        return true;
+    if (name.isEmpty()) {
+        editor->setAccount(nullptr);
+        return true;
+    }
+    const auto account = ORVTransactionEditorPresenterResolveAccount(m_transactionEditor->accountingContext().get(), name);
+    const auto own = m_transactionEditor->primaryAccountLineItem()->account();
+    if (!account || account == own) {
+        if (message)
+            *message = ORVTransactionEditorPresenterText("There is no category or account named \u201c%1\u201d.").arg(name);
+        return false;
+    }
+    if (account != editor->account())
+        editor->setAccount(account);
+    return true;
+}
+
+QString ORVTransactionEditorPresenter::splitMemo(int index) const
+{
+    const auto editor = split(index);
+    return editor ? editor->memo() : QString();
+}
+
+void ORVTransactionEditorPresenter::setSplitMemo(int index, const QString& memo)
+{
+    if (const auto editor = split(index); editor && editor->memo() != memo)
+        editor->setMemo(memo);
+}
+
+// A split's amounts stand in the register's columns: what the split's account gains is paid out
+// of the edited account (payment), what it loses is a deposit.
+QString ORVTransactionEditorPresenter::splitDecreaseText(int index) const
+{
+    const auto editor = split(index);
+    return editor ? ORVTransactionEditorPresenterAmountText(editor->increasedBalanceAmount()) : QString();
+}
+
+QString ORVTransactionEditorPresenter::splitIncreaseText(int index) const
+{
+    const auto editor = split(index);
+    return editor ? ORVTransactionEditorPresenterAmountText(editor->decreasedBalanceAmount()) : QString();
+}
+
+bool ORVTransactionEditorPresenter::setSplitDecreaseText(int index, const QString& text, QString* message)
+{
+    const auto editor = split(index);
+    if (!editor)
+        return true;
+    const std::optional<QString> normalized = normalizedAmountText(text);
+    if (!normalized) {
+        if (message)
+            *message = ORVTransactionEditorPresenterText("\u201c%1\u201d is not an amount.").arg(text.trimmed());
+        return false;
+    }
+    if (normalized->isEmpty()) {
+        if (!splitDecreaseText(index).isEmpty())
+            editor->setAccountAmount(orv::Decimal());
+        return true;
+    }
+    if (*normalized != splitDecreaseText(index))
+        editor->setIncreasedBalanceAmount(orv::Decimal::fromString(*normalized));
+    return true;
+}
+
+bool ORVTransactionEditorPresenter::setSplitIncreaseText(int index, const QString& text, QString* message)
+{
+    const auto editor = split(index);
+    if (!editor)
+        return true;
+    const std::optional<QString> normalized = normalizedAmountText(text);
+    if (!normalized) {
+        if (message)
+            *message = ORVTransactionEditorPresenterText("\u201c%1\u201d is not an amount.").arg(text.trimmed());
+        return false;
+    }
+    if (normalized->isEmpty()) {
+        if (!splitIncreaseText(index).isEmpty())
+            editor->setAccountAmount(orv::Decimal());
+        return true;
+    }
+    if (*normalized != splitIncreaseText(index))
+        editor->setDecreasedBalanceAmount(orv::Decimal::fromString(*normalized));
+    return true;
+}
+
+QString ORVTransactionEditorPresenter::splitExchangeRateText(int index) const
+{
+    const auto editor = split(index);
+    const auto rate = editor ? editor->exchangeRate() : std::nullopt;
+    return rate && !rate->isNaN() ? rate->toString() : QString();
+}
+
+QString ORVTransactionEditorPresenter::splitTransactionAmountText(int index) const
+{
+    const auto editor = split(index);
+    return editor ? ORVTransactionEditorPresenterAmountText(editor->transactionAmount()) : QString();
+}
+
+bool ORVTransactionEditorPresenter::setSplitExchangeRateText(int index, const QString& text, QString* message)
+{
+    const auto editor = split(index);
+    if (!editor)
+        return true;
+    const std::optional<QString> normalized = normalizedAmountText(text);
+    if (!normalized || normalized->isEmpty() || orv::Decimal::fromString(*normalized).isZero()) {
+        if (message)
+            *message = ORVTransactionEditorPresenterText("\u201c%1\u201d is not an exchange rate.").arg(text.trimmed());
+        return false;
+    }
+    if (*normalized != splitExchangeRateText(index))
+        editor->setExchangeRate(orv::Decimal::fromString(*normalized));
+    return true;
+}
+
+bool ORVTransactionEditorPresenter::splitCanVaryExchangeRate(int index) const
+{
+    const auto editor = split(index);
+    return editor && editor->canVaryExchangeRate();
+}
+
+bool ORVTransactionEditorPresenter::splitHasValue(int index) const
+{
+    const auto editor = split(index);
+    if (!editor)
+        return false;
+    if (!editor->tags().isEmpty() || !editor->memo().isEmpty() || editor->account())
+        return true;
+    const orv::Decimal amount = editor->accountAmount();
+    if (!amount.isNaN() && !amount.isZero())
+        return true;
+    const auto rate = editor->exchangeRate();
+    return rate && !rate->isNaN() && *rate != orv::Decimal::one();
+}
+
+bool ORVTransactionEditorPresenter::splitIsFixUp(int index) const
+{
+    const auto editor = split(index);
+    return editor && m_transactionEditor->fixupLineItem() && editor->accountingLineItem() == m_transactionEditor->fixupLineItem();
+}
+
+void ORVTransactionEditorPresenter::makeSplitFixUp(int index)
+{
+    if (const auto editor = split(index); editor && !splitIsFixUp(index))
+        m_transactionEditor->setFixupLineItem(editor->accountingLineItem());
+}
+
+int ORVTransactionEditorPresenter::insertNewLineItem()
+{
+    if (!m_transactionEditor)
+        return -1;
+    const auto editor = m_transactionEditor->insertNewLineItem();
+    return editor ? int(m_transactionEditor->orderedSplitLineItems().indexOf(editor)) : -1;
+}
+
+void ORVTransactionEditorPresenter::deleteSplit(int index)
+{
+    if (const auto editor = split(index))
+        m_transactionEditor->deleteLineItem(editor);
+}
+
+void ORVTransactionEditorPresenter::splitDidChangeTextHasData(int index, bool hasData)
+{
+    const int count = splitCount();
+    if (count <= 1)
+        return;
+    if (hasData && index == count - 1)
+        insertNewLineItem();
+    else if (!hasData && count > 2 && index == count - 2 && !splitHasValue(count - 1))
+        deleteSplit(count - 1);
+}
+
+void ORVTransactionEditorPresenter::willEditSplitAmount(int index)
+{
+    if (!splitIsFixUp(index) || !isSplit())
+        return;
+    if (index == splitCount() - 1)
+        splitDidChangeTextHasData(index, true);
+    const auto siblings = m_transactionEditor->primaryAccountLineItem()->orderedSiblingLineItems();
+    if (!siblings.isEmpty())
+        m_transactionEditor->setFixupLineItem(siblings.last());
+}
+
+// ---- Commit ----
+
+void ORVTransactionEditorPresenter::deleteEmptyLineItems(bool allEmpty)
+{
+    if (!isSplit())
+        return;
+    // From the end, so that positions before the deleted row stay valid.
+    for (int index = splitCount() - 1; index >= 0 && splitCount() > 1; --index) {
+        const bool placeholder = index == splitCount() - 1;
+        if ((placeholder || allEmpty) && !splitHasValue(index))
+            deleteSplit(index);
+    }
+}
+
+void ORVTransactionEditorPresenter::updateMemorizedTransaction()
+{
+    if (!m_transactionEditor)
+        return;
+    // No template is an answer too (nothing to memorize); only a failure says why.
+    orv::Error error;
+    if (!m_transactionEditor->updateTransactionTemplateAndCreateIfNeeded(true, &error) && error)
+        qWarning("The memorized transaction was not updated: %s", qPrintable(error.localizedDescription()));
+    m_transactionEditor->updateSecurityPriceHistory();
+}
+
+QString ORVTransactionEditorPresenter::titleForSaveAlert() const
+{
+    const auto type = m_transactionEditor ? std::dynamic_pointer_cast<ORVCAccountingTransactionType>(m_transactionEditor->transactionType())
+                                          : nullptr;
+    const QString title = this->title().trimmed();
+    if (title.isEmpty() || (type && type->securityRequired()))
+        return ORVTransactionEditorPresenterText("this transaction");
+    return title;
 }
 
 std::optional<QString> ORVTransactionEditorPresenter::normalizedAmountText(const QString& text)
@@ -192,6 +717,7 @@ bool ORVTransactionEditorPresenter::setAmountText(const QString& text, bool decr
     if ((decrease ? decreaseText() : increaseText()) == *normalized)
         return true;
     const orv::Decimal amount = orv::Decimal::fromString(*normalized);
+    willEditPrimaryAmount();
     if (decrease)
         m_transactionEditor->setDecreasedBalanceAmount(amount);
     else

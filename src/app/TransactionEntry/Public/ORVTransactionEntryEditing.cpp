@@ -30,7 +30,18 @@ bool ORVTransactionEntryEditing::isEditing(const ORVLineItemTablePrimitive& tabl
 bool ORVTransactionEntryEditing::commitEditing(ORVLineItemTablePrimitive& table)
 {
     const auto& controller = table.tableController();
-    return controller && controller->commitEditing();
+    return !controller || controller->commitEditing();
+}
+
+void ORVTransactionEntryEditing::commitEditingWithCompletion(ORVLineItemTablePrimitive& table, std::function<void(bool proceed)> proceed)
+{
+    const auto& controller = table.tableController();
+    if (!controller) {
+        if (proceed)
+            proceed(true);
+        return;
+    }
+    controller->commitEditingWithCompletion(std::move(proceed));
 }
 
 void ORVTransactionEntryEditing::discardEditing(ORVLineItemTablePrimitive& table)

@@ -3,6 +3,8 @@
 // account, the selected row, and the window's questions to an open edit.
 #include <QString>
 
+#include <functional>
+
 class ORVLineItemTablePrimitive;
 
 namespace ORVTransactionEntryEditing {
@@ -14,7 +16,11 @@ void installEditEntryPoint();
 bool insertNewTransaction(ORVLineItemTablePrimitive& table, const QString& accountID);
 bool editSelectedTransaction(ORVLineItemTablePrimitive& table);
 bool isEditing(const ORVLineItemTablePrimitive& table);
-// Saves the open edit (false when a field refuses its text or nothing is edited) or abandons it.
+// The window's questions to an open edit: true when nothing is edited; otherwise the save-changes
+// alert is shown and the answer is false (the caller asks again once the edit has ended). The
+// asynchronous form answers once the user has chosen: true when the edit ended (saved or
+// discarded), false when it stays open.
 bool commitEditing(ORVLineItemTablePrimitive& table);
+void commitEditingWithCompletion(ORVLineItemTablePrimitive& table, std::function<void(bool proceed)> proceed);
 void discardEditing(ORVLineItemTablePrimitive& table);
 } // namespace ORVTransactionEntryEditing

@@ -2,29 +2,49 @@
 
 #include "TransactionEntry/Presenters/ORVTransactionEditorPresenter.h"
 #include "TransactionEntry/Views/ORVTransactionEditorColumnLayout.h"
+#include "TransactionEntry/Views/ORVTransactionEditorLineViews.h"
 
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
+
+#include <QApplication>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
-#include <QPushButton>
 
 namespace {
 
-// Vertical bands of the editor, in points from its top.
-// The title line first, then the column titles right above the split row they name.
-constexpr int ORVTransactionEditorViewTitleLineTop = 6;
-constexpr int ORVTransactionEditorViewTitlesTop = 30;
-constexpr int ORVTransactionEditorViewTitlesHeight = 15;
-constexpr int ORVTransactionEditorViewSplitRowTop = 46;
-constexpr int ORVTransactionEditorViewFieldHeight = 23;
-constexpr int ORVTransactionEditorViewFooterTop = 75;
-constexpr int ORVTransactionEditorViewButtonHeight = 26;
-constexpr int ORVTransactionEditorViewHeight = 106;
+// Vertical places, in points from the editor's top: the lines start below the header band.
+constexpr int ORVTransactionEditorViewLinesTop = 34;
+constexpr int ORVTransactionEditorViewLineSpacing = 2;
+constexpr int ORVTransactionEditorViewSeparatorHeight = 5;
+constexpr int ORVTransactionEditorViewLeftColumnX = 6;
+constexpr int ORVTransactionEditorViewLeftColumnWidth = 84;
+constexpr int ORVTransactionEditorViewFieldHeight = 21;
+constexpr int ORVTransactionEditorViewButtonHeight = 25;
+constexpr int ORVTransactionEditorViewMessageHeight = 18;
+// The date and number on the left need this much of the inner area.
+constexpr int ORVTransactionEditorViewLeftColumnBottom = ORVTransactionEditorViewLinesTop + 2 * (ORVTransactionEditorViewFieldHeight + 4);
 
-QRect ORVTransactionEditorViewColumnRect(const ORVTransactionEditorColumn& column, int top, int height)
+// Whether a key press puts text into a field or takes some out (the moment editing begins).
+bool ORVTransactionEditorViewKeyEdits(const QKeyEvent* key)
 {
-    return QRect(int(column.x), top, std::max(0, int(column.width)), height);
+    if (key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Cut))
+        return true;
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)
+        return true;
+    const QString text = key->text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
+QLabel* ORVTransactionEditorViewColumnTitle(QWidget* parent, const QString& text)
+{
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() * 0.85);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
 }
 
 } // namespace
@@ -35,33 +55,54 @@ ORVTransactionEditorView::ORVTransactionEditorView(QWidget* parent)
     setObjectName(QStringLiteral("transaction-editor"));
     setFocusPolicy(Qt::NoFocus);
     setAutoFillBackground(false);
-    const auto makeTitle = [this](const QString& text, Qt::Alignment alignment) {
-        auto* label = new QLabel(text, this);
-        QFont font = label->font();
-        font.setPointSizeF(font.pointSizeF() * 0.85);
-        label->setFont(font);
-        label->setAlignment(alignment | Qt::AlignVCenter);
-        return label;
-    };
-    m_categoryTitle = makeTitle(tr("Category"), Qt::AlignLeft);
-    m_memoTitle = makeTitle(tr("Memo"), Qt::AlignLeft);
-    m_decreaseTitle = makeTitle(tr("Payment"), Qt::AlignRight);
-    m_increaseTitle = makeTitle(tr("Deposit"), Qt::AlignRight);
-    m_payee = makeField(tr("Payee"), Qt::AlignLeft);
-    m_payee->setObjectName(QStringLiteral("payee"));
-    m_category = makeField(tr("Category"), Qt::AlignLeft);
-    m_category->setObjectName(QStringLiteral("category"));
-    m_memo = makeField(tr("Memo"), Qt::AlignLeft);
-    m_memo->setObjectName(QStringLiteral("memo"));
-    m_decrease = makeField(QString(), Qt::AlignRight);
-    m_decrease->setObjectName(QStringLiteral("decrease-amount"));
-    m_increase = makeField(QString(), Qt::AlignRight);
-    m_increase->setObjectName(QStringLiteral("increase-amount"));
+
+    m_type = new QComboBox(this);
+    m_type->setObjectName(QStringLiteral("transaction-type"));
+    m_type->setFocusPolicy(Qt::StrongFocus);
+    m_type->installEventFilter(this);
+    connect(m_type, &QComboBox::activated, this, [this](int index) {
+        if (m_reloading || !m_presenter)
+            return;
+        m_presenter->setTransactionTypeIndex(index);
+        refreshFields();
+    });
+    m_currency = new QComboBox(this);
+    m_currency->setObjectName(QStringLiteral("transaction-currency"));
+    m_currency->setFocusPolicy(Qt::StrongFocus);
+    m_currency->installEventFilter(this);
+    connect(m_currency, &QComboBox::activated, this, [this](int index) {
+        if (m_reloading || !m_presenter)
+            return;
+        m_presenter->setCurrencyIndex(index);
+        refreshFields();
+    });
+    m_runningBalance = new QLabel(this);
+    m_runningBalance->setObjectName(QStringLiteral("running-balance"));
+    m_runningBalance->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_decreaseTitle = ORVTransactionEditorViewColumnTitle(this, tr("Payment"));
+    m_increaseTitle = ORVTransactionEditorViewColumnTitle(this, tr("Deposit"));
+    m_exchangeRateTitle = ORVTransactionEditorViewColumnTitle(this, tr("Rate"));
+    m_transactionAmountTitle = ORVTransactionEditorViewColumnTitle(this, tr("Amount"));
+
+    m_date = ORVTransactionEditorMakeField(this, QStringLiteral("date"), tr("Date"), Qt::AlignLeft);
+    m_number = ORVTransactionEditorMakeField(this, QStringLiteral("number"), tr("Number"), Qt::AlignLeft);
+    m_titleLine = new ORVTransactionTitleLineItemEditorView(this);
+    connect(m_titleLine->fixUpButton(), &QToolButton::clicked, this, [this] { toggleFixUp(m_titleLine); });
+    m_split = new QPushButton(tr("Split"), this);
+    m_split->setObjectName(QStringLiteral("split"));
+    m_split->setToolTip(tr("Divide this transaction among several categories"));
+    m_split->setAutoDefault(false);
+    m_split->setFocusPolicy(Qt::StrongFocus);
+    m_split->installEventFilter(this);
+    connect(m_split, &QPushButton::clicked, this, &ORVTransactionEditorView::insertNewLineItem);
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("message"));
+    m_message->setWordWrap(false);
     QPalette warning = m_message->palette();
     warning.setColor(QPalette::WindowText, QColor(0xc0, 0x1c, 0x28));
     m_message->setPalette(warning);
+    m_message->hide();
+    m_note = ORVTransactionEditorMakeField(this, QStringLiteral("note"), tr("Note"), Qt::AlignLeft);
     m_cancel = new QPushButton(tr("Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("cancel"));
     m_save = new QPushButton(tr("Save"), this);
@@ -71,29 +112,29 @@ ORVTransactionEditorView::ORVTransactionEditorView(QWidget* parent)
         button->setAutoDefault(false);
         button->installEventFilter(this);
     }
-    connect(m_cancel, &QPushButton::clicked, this, [this] {
-        m_abandoning = true;
-        emit cancelRequested();
-        m_abandoning = false;
-    });
-    connect(m_save, &QPushButton::clicked, this, [this] {
-        if (commitFieldEditing())
-            emit saveRequested();
-    });
+    for (QLineEdit* field : {m_date.data(), m_number.data(), m_note.data(), m_titleLine->titleField(), m_titleLine->decreaseField(),
+                             m_titleLine->increaseField(), m_titleLine->exchangeRateField()})
+        watchField(field);
+    connect(m_cancel, &QPushButton::clicked, this, &ORVTransactionEditorView::discardEditing);
+    connect(m_save, &QPushButton::clicked, this, &ORVTransactionEditorView::commitEditing);
     setPresenter(nullptr);
 }
 
 ORVTransactionEditorView::~ORVTransactionEditorView() = default;
 
-QLineEdit* ORVTransactionEditorView::makeField(const QString& placeholder, Qt::Alignment alignment)
+void ORVTransactionEditorView::watchField(QLineEdit* field)
 {
-    auto* field = new QLineEdit(this);
-    field->setPlaceholderText(placeholder);
-    field->setAlignment(alignment | Qt::AlignVCenter);
-    field->setFocusPolicy(Qt::StrongFocus);
     field->installEventFilter(this);
     connect(field, &QLineEdit::editingFinished, this, [this, field] { fieldEditingFinished(field); });
-    return field;
+    connect(field, &QLineEdit::textEdited, this, [this, field] { fieldTextEdited(field); });
+}
+
+void ORVTransactionEditorView::setCategoryFieldDecorator(std::function<void(QLineEdit*)> decorator)
+{
+    m_categoryFieldDecorator = std::move(decorator);
+    if (m_categoryFieldDecorator)
+        for (ORVTransactionLineItemEditorView* row : std::as_const(m_rows))
+            m_categoryFieldDecorator(row->categoryField());
 }
 
 void ORVTransactionEditorView::setPresenter(ORVTransactionEditorPresenter* presenter)
@@ -102,106 +143,382 @@ void ORVTransactionEditorView::setPresenter(ORVTransactionEditorPresenter* prese
     reloadFields();
 }
 
+QLineEdit* ORVTransactionEditorView::payeeField() const
+{
+    return m_titleLine->titleField();
+}
+
+QLineEdit* ORVTransactionEditorView::categoryField() const
+{
+    return m_rows.isEmpty() ? nullptr : m_rows.first()->categoryField();
+}
+
+QLineEdit* ORVTransactionEditorView::memoField() const
+{
+    return m_rows.isEmpty() ? nullptr : m_rows.first()->memoField();
+}
+
+QLineEdit* ORVTransactionEditorView::decreaseField() const
+{
+    // A split transaction's own amounts stand on the title line.
+    if (m_rows.size() > 1 || m_rows.isEmpty())
+        return m_titleLine->decreaseField();
+    return m_rows.first()->decreaseField();
+}
+
+QLineEdit* ORVTransactionEditorView::increaseField() const
+{
+    if (m_rows.size() > 1 || m_rows.isEmpty())
+        return m_titleLine->increaseField();
+    return m_rows.first()->increaseField();
+}
+
+bool ORVTransactionEditorView::showsColumnTitles() const
+{
+    return !m_decreaseTitle->isHidden();
+}
+
+// ---- Filling the fields ----
+
+void ORVTransactionEditorView::setFieldText(QLineEdit* field, const QString& text)
+{
+    // A refresh after one field's value was written keeps what is typed in the others.
+    if (m_keepTypedText && field->isModified())
+        return;
+    field->setText(text);
+}
+
+void ORVTransactionEditorView::refreshFields()
+{
+    m_keepTypedText = true;
+    reloadFields();
+    m_keepTypedText = false;
+}
+
 void ORVTransactionEditorView::reloadFields()
 {
     m_reloading = true;
     const bool editing = m_presenter && m_presenter->isEditing();
-    const bool single = editing && m_presenter->isSingleSplit();
-    m_payee->setText(editing ? m_presenter->title() : QString());
-    m_category->setText(single ? m_presenter->categoryText() : QString());
-    m_memo->setText(single ? m_presenter->memo() : QString());
-    m_decrease->setText(editing ? m_presenter->decreaseText() : QString());
-    m_increase->setText(editing ? m_presenter->increaseText() : QString());
-    for (QLineEdit* field : {m_payee.data(), m_decrease.data(), m_increase.data()})
-        field->setEnabled(editing);
-    for (QLineEdit* field : {m_category.data(), m_memo.data()})
-        field->setEnabled(single);
-    m_save->setEnabled(editing);
-    m_message->clear();
+    m_type->clear();
+    m_currency->clear();
+    if (editing) {
+        m_type->addItems(m_presenter->transactionTypeNames());
+        m_type->setCurrentIndex(m_presenter->transactionTypeIndex());
+        m_currency->addItems(m_presenter->currencyNames());
+        m_currency->setCurrentIndex(m_presenter->currencyIndex());
+    }
+    setFieldText(m_date, editing ? m_presenter->dateText() : QString());
+    setFieldText(m_number, editing ? m_presenter->numberText() : QString());
+    setFieldText(m_note, editing ? m_presenter->note() : QString());
+    m_runningBalance->setText(editing ? m_presenter->runningBalanceText() : QString());
+    setFieldText(m_titleLine->titleField(), editing ? m_presenter->title() : QString());
+    setFieldText(m_titleLine->decreaseField(), editing ? m_presenter->decreaseText() : QString());
+    setFieldText(m_titleLine->increaseField(), editing ? m_presenter->increaseText() : QString());
+    setFieldText(m_titleLine->exchangeRateField(), editing ? m_presenter->exchangeRateText() : QString());
+    setFieldText(m_titleLine->transactionAmountField(), editing ? m_presenter->transactionAmountText() : QString());
+    m_titleLine->setFixUp(editing && m_presenter->primaryIsFixUp());
+    m_titleLine->setExchangeRateEditable(editing && m_presenter->canEditExchangeRate());
+    updateLineItemViews();
+    const bool single = m_rows.size() == 1;
+    for (qsizetype index = 0; index < m_rows.size(); ++index)
+        reloadRow(m_rows.at(index), int(index), single);
+    for (QWidget* widget : std::initializer_list<QWidget*>{m_type, m_currency, m_date, m_number, m_note, m_save, m_split})
+        widget->setEnabled(editing);
+    m_titleLine->setEnabled(editing);
+    updateVisibility();
+    showMessage(QString());
     m_reloading = false;
 }
 
-QList<QWidget*> ORVTransactionEditorView::keyViewLoop() const
+void ORVTransactionEditorView::reloadRow(ORVTransactionLineItemEditorView* row, int index, bool single)
 {
-    QList<QWidget*> loop;
-    for (QWidget* widget : std::initializer_list<QWidget*>{m_payee, m_category, m_memo, m_decrease, m_increase, m_cancel, m_save})
-        if (widget && widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus)
-            loop.append(widget);
-    return loop;
+    const bool editing = m_presenter && m_presenter->isEditing() && index < m_presenter->splitCount();
+    row->setEnabled(editing);
+    setFieldText(row->categoryField(), editing ? m_presenter->splitCategoryText(index) : QString());
+    setFieldText(row->memoField(), editing ? m_presenter->splitMemo(index) : QString());
+    // An unsplit transaction's row shows (and edits) the transaction's own amounts.
+    setFieldText(row->decreaseField(), !editing ? QString() : single ? m_presenter->decreaseText() : m_presenter->splitDecreaseText(index));
+    setFieldText(row->increaseField(), !editing ? QString() : single ? m_presenter->increaseText() : m_presenter->splitIncreaseText(index));
+    setFieldText(row->exchangeRateField(), editing ? m_presenter->splitExchangeRateText(index) : QString());
+    setFieldText(row->transactionAmountField(), editing ? m_presenter->splitTransactionAmountText(index) : QString());
+    row->setExchangeRateEditable(editing && m_presenter->splitCanVaryExchangeRate(index));
+    row->setFixUp(editing && m_presenter->splitIsFixUp(index));
+    row->setShowFixUpButton(editing && !single);
 }
 
-void ORVTransactionEditorView::selectFirstField(bool)
+void ORVTransactionEditorView::updateLineItemViews()
 {
-    // New and existing transactions both start at the payee, the field that fills the rest. A
-    // view not shown yet (the register places it at its next layout) takes the focus when shown.
-    m_pendingFirstFocus = !isVisible();
-    if (m_pendingFirstFocus)
-        return;
-    m_payee->setFocus(Qt::OtherFocusReason);
-    m_payee->selectAll();
+    const bool editing = m_presenter && m_presenter->isEditing();
+    // Without an edit one empty row keeps the editor's shape.
+    const QList<ORVTransactionEditorPresenter::SplitKey> keys = editing ? m_presenter->splitKeys()
+                                                                        : QList<ORVTransactionEditorPresenter::SplitKey>{0};
+    QList<ORVTransactionLineItemEditorView*> pool = m_rows;
+    QList<ORVTransactionLineItemEditorView*> rows;
+    QList<ORVTransactionLineItemEditorView*> created;
+    for (qsizetype index = 0; index < keys.size(); ++index) {
+        const auto key = keys.at(index);
+        ORVTransactionLineItemEditorView* row = nullptr;
+        if (index < m_rows.size() && m_rows.at(index)->key() == key && pool.contains(m_rows.at(index)))
+            row = m_rows.at(index);
+        for (qsizetype p = 0; !row && p < pool.size(); ++p)
+            if (pool.at(p)->key() == key)
+                row = pool.at(p);
+        if (!row) {
+            row = new ORVTransactionLineItemEditorView(this);
+            row->setKey(key);
+            for (QLineEdit* field : row->fields())
+                watchField(field);
+            if (m_categoryFieldDecorator)
+                m_categoryFieldDecorator(row->categoryField());
+            connect(row->actionButton(), &QToolButton::clicked, this, [this, row] { deleteLineItemForRow(row); });
+            connect(row->fixUpButton(), &QToolButton::clicked, this, [this, row] { toggleFixUp(row); });
+            created.append(row);
+        }
+        pool.removeAll(row);
+        row->setEditorType(ORVTransactionLineItemEditorView::Regular);
+        row->setShowActionButton(true);
+        rows.append(row);
+    }
+    // The last row: alone it has no delete button; in a split it is the placeholder when empty.
+    if (rows.size() <= 1) {
+        if (!rows.isEmpty())
+            rows.last()->setShowActionButton(false);
+    } else {
+        const int last = int(rows.size()) - 1;
+        const bool lastHasValue = editing && m_presenter->splitHasValue(last);
+        if (!lastHasValue && !rows.last()->hasTypedText()) {
+            rows.last()->setEditorType(ORVTransactionLineItemEditorView::Placeholder);
+            rows.last()->setShowActionButton(rows.size() == 2);
+        }
+    }
+    const bool changed = rows != m_rows;
+    // Rows that fall out are cut loose now and freed once their signals have returned.
+    for (ORVTransactionLineItemEditorView* row : std::as_const(pool)) {
+        row->setKey(0);
+        row->hide();
+        row->deleteLater();
+    }
+    m_rows = rows;
+    if (!m_reloading) {
+        const bool single = m_rows.size() == 1;
+        for (ORVTransactionLineItemEditorView* row : std::as_const(created))
+            reloadRow(row, int(m_rows.indexOf(row)), single);
+    }
+    for (ORVTransactionLineItemEditorView* row : std::as_const(m_rows))
+        row->show();
+    if (changed) {
+        updateVisibility();
+        layoutFields();
+        updateGeometry();
+        emit resizeRequested();
+    }
 }
 
-void ORVTransactionEditorView::showEvent(QShowEvent* event)
+void ORVTransactionEditorView::updateVisibility()
 {
-    QWidget::showEvent(event);
-    if (m_pendingFirstFocus && m_presenter && m_presenter->isEditing())
-        selectFirstField(true);
-    m_pendingFirstFocus = false;
+    const bool editing = m_presenter && m_presenter->isEditing();
+    m_layoutWithExchangeRates = editing && m_presenter->layoutWithExchangeRates();
+    const bool split = m_rows.size() > 1;
+    // An unsplit transaction shows the amount titles on its title line; otherwise they stand above the lines.
+    const bool titlesInline = !m_layoutWithExchangeRates && !split;
+    m_titleLine->setShowTitles(titlesInline);
+    m_titleLine->setLayoutWithExchangeRates(m_layoutWithExchangeRates);
+    for (ORVTransactionLineItemEditorView* row : std::as_const(m_rows))
+        row->setLayoutWithExchangeRates(m_layoutWithExchangeRates);
+    m_decreaseTitle->setHidden(titlesInline);
+    m_increaseTitle->setHidden(titlesInline);
+    m_exchangeRateTitle->setHidden(titlesInline || !m_layoutWithExchangeRates);
+    m_transactionAmountTitle->setHidden(titlesInline || !m_layoutWithExchangeRates);
+    m_showSeparator = m_layoutWithExchangeRates || split;
+    m_currency->setHidden(!(editing && m_presenter->showsCurrencyPopup()));
+    m_split->setHidden(m_rows.size() != 1);
+    layoutFields();
+    update();
 }
 
-QString ORVTransactionEditorView::messageText() const
+// ---- Writing the fields ----
+
+int ORVTransactionEditorView::rowIndexOfField(const QWidget* field) const
 {
-    return m_message->text();
+    const ORVTransactionLineItemEditorView* row = rowOfWidget(field);
+    return row ? int(m_rows.indexOf(const_cast<ORVTransactionLineItemEditorView*>(row))) : -1;
 }
 
-void ORVTransactionEditorView::showMessage(const QString& message)
+ORVTransactionLineItemEditorView* ORVTransactionEditorView::rowOfWidget(const QWidget* widget) const
 {
-    m_message->setText(message);
+    for (ORVTransactionLineItemEditorView* row : m_rows)
+        if (widget && (widget == row || row->isAncestorOf(widget)))
+            return row;
+    return nullptr;
 }
 
 bool ORVTransactionEditorView::commitField(QLineEdit* field, QString* message)
 {
     // Only typed text goes to the model: a field still showing its bound value writes nothing,
     // so that a value the model derived from another field is not written back over it.
-    if (!m_presenter || !m_presenter->isEditing() || !field->isEnabled() || !field->isModified())
+    if (!m_presenter || !m_presenter->isEditing() || !field || !field->isEnabled() || !field->isModified())
         return true;
     const QString text = field->text();
-    if (field == m_payee) {
+    if (field == m_date)
+        return m_presenter->setDateText(text, message);
+    if (field == m_number)
+        return m_presenter->setNumberText(text, message);
+    if (field == m_note) {
+        m_presenter->setNote(text);
+        return true;
+    }
+    if (field == m_titleLine->titleField()) {
         m_presenter->setTitle(text.trimmed());
         return true;
     }
-    if (field == m_category)
-        return m_presenter->setCategoryText(text, message);
-    if (field == m_memo) {
-        m_presenter->setMemo(text);
+    if (field == m_titleLine->decreaseField())
+        return m_presenter->setDecreaseText(text, message);
+    if (field == m_titleLine->increaseField())
+        return m_presenter->setIncreaseText(text, message);
+    if (field == m_titleLine->exchangeRateField())
+        return m_presenter->setExchangeRateText(text, message);
+    const int index = rowIndexOfField(field);
+    if (index < 0)
+        return true;
+    ORVTransactionLineItemEditorView* row = m_rows.at(index);
+    const bool single = m_presenter->splitCount() == 1;
+    if (field == row->categoryField())
+        return m_presenter->setSplitCategoryText(index, text, message);
+    if (field == row->memoField()) {
+        m_presenter->setSplitMemo(index, text);
         return true;
     }
-    if (field == m_decrease)
-        return m_presenter->setDecreaseText(text, message);
-    if (field == m_increase)
-        return m_presenter->setIncreaseText(text, message);
+    if (field == row->decreaseField())
+        return single ? m_presenter->setDecreaseText(text, message) : m_presenter->setSplitDecreaseText(index, text, message);
+    if (field == row->increaseField())
+        return single ? m_presenter->setIncreaseText(text, message) : m_presenter->setSplitIncreaseText(index, text, message);
+    if (field == row->exchangeRateField())
+        return m_presenter->setSplitExchangeRateText(index, text, message);
     return true;
 }
 
 void ORVTransactionEditorView::fieldEditingFinished(QLineEdit* field)
 {
-    if (m_reloading || m_abandoning)
+    if (m_reloading || m_abandoning || m_asking)
         return;
     QString message;
     if (!commitField(field, &message)) {
         showMessage(message);
         return; // the text stays for the user to correct
     }
-    // The field (and those the model filled from it) show the normalised values.
-    const QString keptMessage = m_message->text();
+    field->setModified(false);
+    // A row emptied by the value just written may take the placeholder's place.
+    if (const int index = rowIndexOfField(field); index >= 0 && m_rows.size() > 1)
+        m_presenter->splitDidChangeTextHasData(index, m_presenter->splitHasValue(index));
+    // Every field (and those the model filled from it) show the normalised values; text typed
+    // into another field and not yet written stays.
+    refreshFields();
+}
+
+void ORVTransactionEditorView::fieldTextEdited(QLineEdit* field)
+{
+    if (m_reloading || !m_presenter || !m_presenter->isEditing())
+        return;
+    const int index = rowIndexOfField(field);
+    if (index < 0 || m_rows.size() < 2)
+        return;
+    // Rows come and go as the placeholder is typed into or the row before it is cleared.
+    const bool hasData = m_rows.at(index)->showsText();
+    m_presenter->splitDidChangeTextHasData(index, hasData);
+    updateLineItemViews();
+}
+
+bool ORVTransactionEditorView::fieldMayBeginEditing(QLineEdit* field, QEvent* event)
+{
+    if (!m_presenter || !m_presenter->isEditing() || field->isModified())
+        return true;
+    const bool titleAmount = m_titleLine->amountFields().contains(field);
+    const int index = rowIndexOfField(field);
+    ORVTransactionLineItemEditorView* row = index >= 0 ? m_rows.at(index) : nullptr;
+    const bool rowAmount = row && row->amountFields().contains(field);
+    const bool single = m_presenter->splitCount() == 1;
+    std::optional<ORVTransactionEditorGuardQuestion> question;
+    if (row && field == row->categoryField())
+        question = m_presenter->accountGuardQuestion(index);
+    else if (titleAmount || rowAmount)
+        question = m_presenter->amountGuardQuestion(titleAmount || single ? ORVTransactionEditorPresenter::primaryLine : index);
+    if (question) {
+        askGuardQuestion(*question, field, event);
+        return false;
+    }
+    if (rowAmount && !single) {
+        // The amount typed stays as entered; the difference goes to the last line.
+        m_presenter->willEditSplitAmount(index);
+        refreshFields();
+    }
+    return true;
+}
+
+void ORVTransactionEditorView::askGuardQuestion(const ORVTransactionEditorGuardQuestion& question, QLineEdit* field, QEvent* event)
+{
+    m_asking = true;
+    ORVMAlert alert;
+    alert.style = ORVMAlert::Style::Warning;
+    alert.messageText = question.messageText;
+    alert.informativeText = question.informativeText;
+    alert.buttons = question.buttons;
+    // The key that started the edit is delivered again once the user has agreed.
+    auto* key = static_cast<QKeyEvent*>(event);
+    const QKeyEvent::Type type = key->type();
+    const int code = key->key();
+    const Qt::KeyboardModifiers modifiers = key->modifiers();
+    const QString text = key->text();
+    const QPointer<QLineEdit> target = field;
+    const QPointer<ORVTransactionEditorView> self = this;
+    ORVMSheetPresenter::shared().presentAlert(window(), alert, [self, target, question, type, code, modifiers, text](int returnCode) {
+        if (!self)
+            return;
+        self->m_asking = false;
+        if (!self->m_presenter || !self->m_presenter->answerGuardQuestion(question, returnCode - NSAlertFirstButtonReturn))
+            return;
+        self->refreshFields();
+        if (!target || !target->isVisible())
+            return;
+        target->setFocus(Qt::OtherFocusReason);
+        target->selectAll();
+        QKeyEvent again(type, code, modifiers, text);
+        QCoreApplication::sendEvent(target, &again);
+    });
+}
+
+void ORVTransactionEditorView::toggleFixUp(QWidget* line)
+{
+    if (!m_presenter || !m_presenter->isEditing())
+        return;
+    // A typed value is written first and keeps the focus.
+    QPointer<QLineEdit> focused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (focused && !isAncestorOf(focused))
+        focused = nullptr;
+    if (focused && focused->isModified()) {
+        QString message;
+        if (!commitField(focused, &message)) {
+            showMessage(message);
+            return;
+        }
+        focused->setModified(false);
+    }
+    if (line == m_titleLine)
+        m_presenter->makePrimaryFixUp();
+    else if (auto* row = qobject_cast<ORVTransactionLineItemEditorView*>(line); row && m_rows.contains(row))
+        m_presenter->makeSplitFixUp(int(m_rows.indexOf(row)));
     reloadFields();
-    if (field != m_decrease && field != m_increase && field != m_category)
-        showMessage(keptMessage);
+    if (focused)
+        focused->setFocus(Qt::OtherFocusReason);
 }
 
 bool ORVTransactionEditorView::commitFieldEditing()
 {
-    for (QLineEdit* field : {m_payee.data(), m_category.data(), m_memo.data(), m_decrease.data(), m_increase.data()}) {
+    QList<QLineEdit*> fields{m_date, m_number, m_titleLine->titleField(), m_titleLine->decreaseField(), m_titleLine->increaseField(),
+                             m_titleLine->exchangeRateField()};
+    for (ORVTransactionLineItemEditorView* row : std::as_const(m_rows))
+        fields += row->fields();
+    fields.append(m_note);
+    for (QLineEdit* field : std::as_const(fields)) {
         QString message;
         if (!commitField(field, &message)) {
             showMessage(message);
@@ -214,12 +531,133 @@ bool ORVTransactionEditorView::commitFieldEditing()
     return true;
 }
 
+bool ORVTransactionEditorView::commitEditing()
+{
+    if (m_asking || !m_presenter || !m_presenter->isEditing())
+        return false;
+    if (!commitFieldEditing())
+        return false;
+    if (m_shouldCommit && !m_shouldCommit())
+        return false;
+    m_presenter->deleteEmptyLineItems(m_deleteEmptyLineItems);
+    m_presenter->updateMemorizedTransaction();
+    emit saveRequested();
+    return true;
+}
+
+void ORVTransactionEditorView::discardEditing()
+{
+    m_abandoning = true;
+    emit cancelRequested();
+    m_abandoning = false;
+}
+
+// ---- Split commands ----
+
+void ORVTransactionEditorView::insertNewLineItem()
+{
+    if (!m_presenter || !m_presenter->isEditing())
+        return;
+    // The typed text of the focused field goes first.
+    if (auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget()); field && isAncestorOf(field) && field->isModified()) {
+        QString message;
+        if (!commitField(field, &message)) {
+            showMessage(message);
+            return;
+        }
+    }
+    const int index = m_presenter->insertNewLineItem();
+    refreshFields();
+    if (index >= 0 && index < m_rows.size()) {
+        m_rows.at(index)->categoryField()->setFocus(Qt::OtherFocusReason);
+        m_rows.at(index)->categoryField()->selectAll();
+    }
+}
+
+void ORVTransactionEditorView::deleteLineItemForRow(ORVTransactionLineItemEditorView* row)
+{
+    if (!m_presenter || !m_presenter->isEditing() || !m_rows.contains(row))
+        return;
+    int position = int(m_rows.indexOf(row));
+    const int count = int(m_rows.size());
+    const bool focused = row->isAncestorOf(QApplication::focusWidget());
+    // The focus stays in the rows: one up when one of the last two rows goes.
+    int focusPosition = -1;
+    if (focused)
+        focusPosition = position > 0 && position >= count - 2 ? position - 1 : position;
+    m_presenter->deleteSplit(position);
+    refreshFields();
+    if (focusPosition >= 0 && focusPosition < m_rows.size()) {
+        m_rows.at(focusPosition)->categoryField()->setFocus(Qt::OtherFocusReason);
+        m_rows.at(focusPosition)->categoryField()->selectAll();
+    }
+}
+
+// ---- Focus and keys ----
+
+QList<QWidget*> ORVTransactionEditorView::keyViewLoop() const
+{
+    QList<QWidget*> candidates{m_type, m_date, m_number, m_currency, m_titleLine->titleField(), m_titleLine->decreaseField(),
+                               m_titleLine->increaseField(), m_titleLine->exchangeRateField()};
+    for (ORVTransactionLineItemEditorView* row : m_rows)
+        for (QLineEdit* field : row->fields())
+            candidates.append(field);
+    candidates += {m_split, m_note, m_cancel, m_save};
+    QList<QWidget*> loop;
+    for (QWidget* widget : std::as_const(candidates))
+        if (widget && widget->isEnabled() && widget->isVisibleTo(const_cast<ORVTransactionEditorView*>(this))
+            && widget->focusPolicy() != Qt::NoFocus)
+            loop.append(widget);
+    return loop;
+}
+
+void ORVTransactionEditorView::selectFirstField(bool existing)
+{
+    // A view not shown yet (the register places it at its next layout) takes the focus when shown.
+    m_pendingFirstFocus = !isVisible();
+    m_pendingExisting = existing;
+    if (m_pendingFirstFocus)
+        return;
+    if (!existing) {
+        m_type->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    payeeField()->setFocus(Qt::OtherFocusReason);
+    payeeField()->selectAll();
+}
+
+void ORVTransactionEditorView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_pendingFirstFocus && m_presenter && m_presenter->isEditing())
+        selectFirstField(m_pendingExisting);
+    m_pendingFirstFocus = false;
+}
+
+QString ORVTransactionEditorView::messageText() const
+{
+    return m_message->text();
+}
+
+void ORVTransactionEditorView::showMessage(const QString& message)
+{
+    const bool wasShown = !m_message->isHidden();
+    m_message->setText(message);
+    m_message->setToolTip(message);
+    m_message->setHidden(message.isEmpty());
+    if (wasShown != !message.isEmpty()) {
+        layoutFields();
+        updateGeometry();
+        emit resizeRequested();
+    }
+}
+
 void ORVTransactionEditorView::moveFocus(bool forward)
 {
     const QList<QWidget*> loop = keyViewLoop();
     if (loop.isEmpty())
         return;
-    qsizetype index = loop.indexOf(focusWidget());
+    qsizetype index = loop.indexOf(QApplication::focusWidget());
     if (index < 0)
         index = forward ? -1 : 0;
     const qsizetype next = (index + (forward ? 1 : -1) + loop.size()) % loop.size();
@@ -253,8 +691,8 @@ bool ORVTransactionEditorView::eventFilter(QObject* watched, QEvent* event)
     case Qt::Key_Enter:
         if (modifiers != Qt::NoModifier)
             break;
-        if (watched == m_cancel) {
-            m_cancel->click();
+        if (watched == m_cancel || watched == m_split) {
+            static_cast<QPushButton*>(watched)->click();
             return true;
         }
         m_save->click();
@@ -265,17 +703,37 @@ bool ORVTransactionEditorView::eventFilter(QObject* watched, QEvent* event)
     default:
         break;
     }
+    if (auto* field = qobject_cast<QLineEdit*>(watched); field && !field->isReadOnly() && ORVTransactionEditorViewKeyEdits(key)) {
+        if (m_asking || !fieldMayBeginEditing(field, event))
+            return true;
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+// ---- Size and drawing ----
+
+int ORVTransactionEditorView::contentHeight() const
+{
+    int y = ORVTransactionEditorViewLinesTop + ORVTransactionTitleLineItemEditorView::lineHeight + ORVTransactionEditorViewLineSpacing;
+    if (m_showSeparator)
+        y += ORVTransactionEditorViewSeparatorHeight;
+    y += int(m_rows.size()) * (ORVTransactionLineItemEditorView::lineHeight + ORVTransactionEditorViewLineSpacing);
+    if (m_rows.size() == 1)
+        y += ORVTransactionEditorViewButtonHeight + ORVTransactionEditorViewLineSpacing;
+    if (!m_message->isHidden())
+        y += ORVTransactionEditorViewMessageHeight + ORVTransactionEditorViewLineSpacing;
+    y = std::max(y, ORVTransactionEditorViewLeftColumnBottom) + 2;
+    return y + bandHeight;
 }
 
 QSize ORVTransactionEditorView::sizeHint() const
 {
-    return QSize(minimumEditorWidth, ORVTransactionEditorViewHeight);
+    return QSize(minimumEditorWidth, contentHeight());
 }
 
 QSize ORVTransactionEditorView::minimumSizeHint() const
 {
-    return QSize(minimumGridWidth, ORVTransactionEditorViewHeight);
+    return QSize(minimumGridWidth, contentHeight());
 }
 
 void ORVTransactionEditorView::resizeEvent(QResizeEvent* event)
@@ -286,49 +744,77 @@ void ORVTransactionEditorView::resizeEvent(QResizeEvent* event)
 
 void ORVTransactionEditorView::layoutFields()
 {
+    const int width = std::max(this->width(), int(minimumGridWidth));
+    const int lineWidth = width - linesOffset;
     ORVTransactionEditorColumnLayout grid;
-    ORVTransactionEditorCalculateColumnLayout(&grid, false, std::max(width(), int(minimumGridWidth)));
-    const int inset = int(grid.fieldInset);
-    const auto titleRect = [&](const ORVTransactionEditorColumn& column) {
-        QRect rect = ORVTransactionEditorViewColumnRect(column, ORVTransactionEditorViewTitlesTop, ORVTransactionEditorViewTitlesHeight);
-        return rect.adjusted(inset, 0, -inset, 0); // titles are narrower than their column
-    };
-    m_categoryTitle->setGeometry(titleRect(grid.categoryColumn));
-    m_memoTitle->setGeometry(titleRect(grid.memoColumn));
-    m_decreaseTitle->setGeometry(titleRect(grid.decreaseColumn));
-    m_increaseTitle->setGeometry(titleRect(grid.increaseColumn));
+    ORVTransactionEditorCalculateColumnLayout(&grid, m_layoutWithExchangeRates, lineWidth);
+    const auto x = [](double columnX) { return linesOffset + int(columnX); };
 
-    // The payee spans the three text columns of the title line.
-    m_payee->setGeometry(QRect(int(grid.categoryColumn.x), ORVTransactionEditorViewTitleLineTop,
-                               int(grid.tagColumn.maxX() - grid.categoryColumn.x), ORVTransactionEditorViewFieldHeight));
-    const auto fieldRect = [&](const ORVTransactionEditorColumn& column) {
-        return ORVTransactionEditorViewColumnRect(column, ORVTransactionEditorViewSplitRowTop, ORVTransactionEditorViewFieldHeight);
+    // Header band: the type, the currency, the balance and the amount columns' titles.
+    // The type takes the header as far as the lines' first column.
+    m_type->setGeometry(ORVTransactionEditorViewLeftColumnX, 4, x(grid.categoryColumn.x) - 2 * ORVTransactionEditorViewLeftColumnX, 23);
+    m_currency->setGeometry(x(grid.categoryColumn.x), 4, 80, 23);
+    const int balanceLeft = m_currency->isHidden() ? x(grid.categoryColumn.x) : m_currency->geometry().right() + 8;
+    m_runningBalance->setGeometry(balanceLeft, 4, std::max(0, x(grid.tagColumn.maxX()) - balanceLeft), 23);
+    const auto title = [&](QLabel* label, const ORVTransactionEditorColumn& column) {
+        label->setGeometry(x(column.x), 8, std::max(0, int(column.width) - int(grid.fieldInset)), 15);
     };
-    m_category->setGeometry(fieldRect(grid.categoryColumn));
-    // Without a tag field the memo takes the tag column as well.
-    m_memo->setGeometry(QRect(int(grid.memoColumn.x), ORVTransactionEditorViewSplitRowTop, int(grid.tagColumn.maxX() - grid.memoColumn.x),
-                              ORVTransactionEditorViewFieldHeight));
-    m_decrease->setGeometry(fieldRect(grid.decreaseColumn));
-    m_increase->setGeometry(fieldRect(grid.increaseColumn));
+    title(m_decreaseTitle, grid.decreaseColumn);
+    title(m_increaseTitle, grid.increaseColumn);
+    title(m_exchangeRateTitle, grid.exchangeRateColumn);
+    title(m_transactionAmountTitle, grid.transactionAmountColumn);
 
-    const int right = int(grid.increaseColumn.maxX());
+    // Left column: date and number.
+    m_date->setGeometry(ORVTransactionEditorViewLeftColumnX, ORVTransactionEditorViewLinesTop + 2, ORVTransactionEditorViewLeftColumnWidth,
+                        ORVTransactionEditorViewFieldHeight);
+    m_number->setGeometry(ORVTransactionEditorViewLeftColumnX, ORVTransactionEditorViewLinesTop + 4 + ORVTransactionEditorViewFieldHeight + 2,
+                          ORVTransactionEditorViewLeftColumnWidth, ORVTransactionEditorViewFieldHeight);
+
+    // The lines.
+    int y = ORVTransactionEditorViewLinesTop;
+    m_titleLine->setGeometry(linesOffset, y, lineWidth, ORVTransactionTitleLineItemEditorView::lineHeight);
+    y += ORVTransactionTitleLineItemEditorView::lineHeight + ORVTransactionEditorViewLineSpacing;
+    if (m_showSeparator)
+        y += ORVTransactionEditorViewSeparatorHeight;
+    for (ORVTransactionLineItemEditorView* row : std::as_const(m_rows)) {
+        row->setGeometry(linesOffset, y, lineWidth, ORVTransactionLineItemEditorView::lineHeight);
+        y += ORVTransactionLineItemEditorView::lineHeight + ORVTransactionEditorViewLineSpacing;
+    }
+    if (m_rows.size() == 1) {
+        m_split->setGeometry(x(grid.categoryColumn.x), y, std::max(80, m_split->sizeHint().width()), ORVTransactionEditorViewButtonHeight - 2);
+        y += ORVTransactionEditorViewButtonHeight + ORVTransactionEditorViewLineSpacing;
+    }
+    m_message->setGeometry(x(grid.categoryColumn.x), y, std::max(0, x(grid.increaseColumn.maxX()) - x(grid.categoryColumn.x)),
+                           ORVTransactionEditorViewMessageHeight);
+
+    // Footer band: the note, Cancel and Save.
+    const int footer = contentHeight() - bandHeight;
+    m_note->setGeometry(x(grid.categoryColumn.x), footer + 5, int(grid.tagColumn.maxX() - grid.categoryColumn.x), ORVTransactionEditorViewFieldHeight);
+    const int right = x(grid.increaseColumn.maxX());
     const int buttonWidth = std::max(80, m_save->sizeHint().width());
-    m_save->setGeometry(right - buttonWidth, ORVTransactionEditorViewFooterTop, buttonWidth, ORVTransactionEditorViewButtonHeight);
-    m_cancel->setGeometry(right - 2 * buttonWidth - 8, ORVTransactionEditorViewFooterTop, buttonWidth, ORVTransactionEditorViewButtonHeight);
-    m_message->setGeometry(int(grid.categoryColumn.x), ORVTransactionEditorViewFooterTop, std::max(0, m_cancel->x() - 8 - int(grid.categoryColumn.x)),
-                           ORVTransactionEditorViewButtonHeight);
+    m_save->setGeometry(right - buttonWidth, footer + 3, buttonWidth, ORVTransactionEditorViewButtonHeight);
+    m_cancel->setGeometry(right - 2 * buttonWidth - 8, footer + 3, buttonWidth, ORVTransactionEditorViewButtonHeight);
 }
 
 void ORVTransactionEditorView::paintEvent(QPaintEvent*)
 {
-    // A band tinted with the highlight's hue, light or dark by the window colour's lightness.
+    // Tinted with the highlight's hue, light or dark by the window colour's lightness: the header
+    // and footer bands in the outer tint, the lines between them in the inner one.
     QPainter painter(this);
     const QColor highlight = palette().color(QPalette::Highlight);
     const bool darkWindow = palette().color(QPalette::Window).lightnessF() < 0.5;
-    QColor band = QColor::fromHslF(highlight.hslHueF() < 0 ? 0.6f : highlight.hslHueF(), 0.45f, darkWindow ? 0.22f : 0.93f);
-    painter.fillRect(rect(), band);
-    QColor rule = band.darker(darkWindow ? 70 : 115);
-    painter.setPen(rule);
-    painter.drawLine(rect().topLeft(), rect().topRight());
-    painter.drawLine(rect().bottomLeft(), rect().bottomRight());
+    const float hue = highlight.hsvHueF() < 0 ? 0.6f : highlight.hsvHueF();
+    const QColor outer = QColor::fromHsvF(hue, darkWindow ? 1.0f : 0.25f, darkWindow ? 0.4f : 0.92f);
+    const QColor inner = QColor::fromHsvF(hue, darkWindow ? 0.7f : 0.11f, darkWindow ? 0.2f : 0.97f);
+    const int bottom = height() - bandHeight;
+    painter.fillRect(rect(), outer);
+    painter.fillRect(QRect(0, bandHeight + 1, width(), std::max(0, bottom - bandHeight - 1)), inner);
+    const QColor rule = outer.darker(darkWindow ? 70 : 115);
+    painter.fillRect(QRect(0, bandHeight, width(), 1), rule);
+    painter.fillRect(QRect(0, bottom, width(), 1), rule);
+    if (m_showSeparator) {
+        const int y = ORVTransactionEditorViewLinesTop + ORVTransactionTitleLineItemEditorView::lineHeight + ORVTransactionEditorViewLineSpacing
+                      + ORVTransactionEditorViewSeparatorHeight / 2;
+        painter.fillRect(QRect(linesOffset + 21, y, std::max(0, width() - linesOffset - 31), 1), rule);
+    }
 }

@@ -1,18 +1,28 @@
 #pragma once
-// The inline editor of one transaction in the register: column titles, the title line (payee)
-// and one split row (category, memo, payment, deposit) on the shared column grid, and a footer
-// with a message line, Cancel and Save. Fields show the presenter's values and write them back
-// when their editing ends, then show the value again as the model normalised it. The editor
-// keeps the keyboard to itself: Tab and Shift-Tab cycle through its own controls, Return saves
-// and Escape cancels (abandoning typed text).
+// The inline editor of one transaction in the register. A header band with the type pop-up, the
+// currency pop-up (two or more currencies), the running balance and the amount columns' titles;
+// on the left the date and check number; the lines, 96 points in: the title line (payee), a
+// separator, one row per split ending in an empty placeholder row (the split button under a
+// single row); a message line; a footer band with the note, Cancel and Save. Fields show the
+// presenter's values and write them back when their editing ends, then show the value again as
+// the model normalised it. Before an amount or a transfer's category is typed into, the editor may
+// ask the user first (cleared or reconciled amounts, transfers). The editor keeps the keyboard to
+// itself: Tab and Shift-Tab cycle through its own controls, Return saves and Escape cancels
+// (abandoning typed text).
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 
+#include <functional>
+
 class ORVTransactionEditorPresenter;
+class ORVTransactionLineItemEditorView;
+class ORVTransactionTitleLineItemEditorView;
+struct ORVTransactionEditorGuardQuestion;
 
 class ORVTransactionEditorView : public QWidget {
     Q_OBJECT
@@ -25,30 +35,61 @@ public:
     // (text columns stay positive down to the floor).
     static constexpr int minimumEditorWidth = 676;
     static constexpr int minimumGridWidth = 480;
+    // The lines start this far from the editor's left edge; the header and footer bands are this high.
+    static constexpr int linesOffset = 96;
+    static constexpr int bandHeight = 31;
 
     // The values shown come from (and edits go to) the presenter; none shows empty, disabled fields.
     void setPresenter(ORVTransactionEditorPresenter* presenter);
     ORVTransactionEditorPresenter* presenter() const { return m_presenter; }
-    // Shows the presenter's values in every field again.
+    // Shows the presenter's values in every field again, and the rows the transaction has.
     void reloadFields();
-    // Writes every field into the presenter; false (with the message shown and the field focused)
-    // when a field holds text the model cannot take.
+    // Writes every typed field into the presenter; false (with the message shown and the field
+    // focused) when a field holds text the model cannot take.
     bool commitFieldEditing();
-    // The first field to type into: the payee of a new transaction, else the payee too.
+    // Asks for the save: fields written, the host's veto, empty rows deleted, the memorized
+    // transaction updated; then saveRequested. False when something stopped it.
+    bool commitEditing();
+    // Abandons typed text and asks for the discard (cancelRequested).
+    void discardEditing();
+    // The first field to type into: the type pop-up of a new transaction, the payee of an existing one.
     void selectFirstField(bool existing);
+
+    // At commit, every empty split row goes (default), or only the empty placeholder.
+    void setDeleteEmptyLineItems(bool deleteEmpty) { m_deleteEmptyLineItems = deleteEmpty; }
+    // The host's veto before a commit (none: the editor commits without asking).
+    void setShouldCommit(std::function<bool()> shouldCommit) { m_shouldCommit = std::move(shouldCommit); }
+    // Called for every category field the editor makes (completion is attached there).
+    void setCategoryFieldDecorator(std::function<void(QLineEdit*)> decorator);
 
     // The controls in Tab order.
     QList<QWidget*> keyViewLoop() const;
-    QLineEdit* payeeField() const { return m_payee; }
-    QLineEdit* categoryField() const { return m_category; }
-    QLineEdit* memoField() const { return m_memo; }
-    QLineEdit* decreaseField() const { return m_decrease; }
-    QLineEdit* increaseField() const { return m_increase; }
+    QComboBox* typeField() const { return m_type; }
+    QComboBox* currencyField() const { return m_currency; }
+    QLineEdit* dateField() const { return m_date; }
+    QLineEdit* numberField() const { return m_number; }
+    QLineEdit* payeeField() const;
+    QLineEdit* noteField() const { return m_note; }
+    QLabel* runningBalanceLabel() const { return m_runningBalance; }
+    ORVTransactionTitleLineItemEditorView* titleLine() const { return m_titleLine; }
+    QList<ORVTransactionLineItemEditorView*> splitRows() const { return m_rows; }
+    QPushButton* splitButton() const { return m_split; }
+    // The fields of an unsplit transaction: its one row's category and memo, and the amounts.
+    QLineEdit* categoryField() const;
+    QLineEdit* memoField() const;
+    QLineEdit* decreaseField() const;
+    QLineEdit* increaseField() const;
     QPushButton* saveButton() const { return m_save; }
     QPushButton* cancelButton() const { return m_cancel; }
     QString messageText() const;
-    // A message in words below the fields (a refused value, a failed save).
+    // A message in words below the lines (a refused value, a failed save).
     void showMessage(const QString& message);
+    bool showsColumnTitles() const;
+    bool showsSeparator() const { return m_showSeparator; }
+
+    // Split commands: a new empty split (focused), and deleting a row's split.
+    void insertNewLineItem();
+    void deleteLineItemForRow(ORVTransactionLineItemEditorView* row);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -57,6 +98,8 @@ signals:
     // Save was asked for and every field took its value.
     void saveRequested();
     void cancelRequested();
+    // The editor's height changed with its rows: the host should measure it again.
+    void resizeRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,29 +109,57 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    QLineEdit* makeField(const QString& placeholder, Qt::Alignment alignment);
+    void watchField(QLineEdit* field);
+    void setFieldText(QLineEdit* field, const QString& text);
+    // Shows the presenter's values again but keeps text typed and not yet written.
+    void refreshFields();
     // Writes one field; false with the message when the model refused its text.
     bool commitField(QLineEdit* field, QString* message);
     void fieldEditingFinished(QLineEdit* field);
+    void fieldTextEdited(QLineEdit* field);
+    // Before typed text reaches a field: the guards, then the fix-up hand-over. False stops the key.
+    bool fieldMayBeginEditing(QLineEdit* field, QEvent* event);
+    void askGuardQuestion(const ORVTransactionEditorGuardQuestion& question, QLineEdit* field, QEvent* event);
+    void toggleFixUp(QWidget* line);
+    // Brings the rows in step with the presenter's splits, reusing a row for the same split.
+    void updateLineItemViews();
+    void updateVisibility();
+    void reloadRow(ORVTransactionLineItemEditorView* row, int index, bool single);
+    int rowIndexOfField(const QWidget* field) const;
+    ORVTransactionLineItemEditorView* rowOfWidget(const QWidget* widget) const;
     void layoutFields();
+    int contentHeight() const;
     void moveFocus(bool forward);
 
     ORVTransactionEditorPresenter* m_presenter = nullptr;
-    QPointer<QLabel> m_categoryTitle;
-    QPointer<QLabel> m_memoTitle;
+    std::function<bool()> m_shouldCommit;
+    std::function<void(QLineEdit*)> m_categoryFieldDecorator;
+    QPointer<QComboBox> m_type;
+    QPointer<QComboBox> m_currency;
+    QPointer<QLabel> m_runningBalance;
     QPointer<QLabel> m_decreaseTitle;
     QPointer<QLabel> m_increaseTitle;
-    QPointer<QLineEdit> m_payee;
-    QPointer<QLineEdit> m_category;
-    QPointer<QLineEdit> m_memo;
-    QPointer<QLineEdit> m_decrease;
-    QPointer<QLineEdit> m_increase;
+    QPointer<QLabel> m_exchangeRateTitle;
+    QPointer<QLabel> m_transactionAmountTitle;
+    QPointer<QLineEdit> m_date;
+    QPointer<QLineEdit> m_number;
+    ORVTransactionTitleLineItemEditorView* m_titleLine = nullptr; // a child
+    QList<ORVTransactionLineItemEditorView*> m_rows;
+    QPointer<QPushButton> m_split;
     QPointer<QLabel> m_message;
+    QPointer<QLineEdit> m_note;
     QPointer<QPushButton> m_cancel;
     QPointer<QPushButton> m_save;
+    bool m_layoutWithExchangeRates = false;
+    bool m_showSeparator = false;
+    bool m_deleteEmptyLineItems = true;
     // Set while fields are filled from the presenter, so that no write goes back.
     bool m_reloading = false;
+    bool m_keepTypedText = false;
     // Set while Escape abandons the edit: the fields' last editing writes nothing.
     bool m_abandoning = false;
     bool m_pendingFirstFocus = false;
+    bool m_pendingExisting = true;
+    // Set while a guard's question is open: no second question, no commit.
+    bool m_asking = false;
 };

@@ -1,0 +1,5 @@
+#include "Settings/ORVSettingsModule.h"
+
+void ORVSettingsModule::registerModule(ORVApplicationEnvironment&)
+{
+}
