@@ -1,12 +1,15 @@
 #include "TransactionEntry/ORVTransactionEntryModule.h"
 
 #include "TransactionEntry/Presenters/ORVLineItemTableRepresentedObject.h"
+#include "TransactionEntry/Presenters/ORVTransactionFileAttachmentEditor.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 #include "TransactionEntry/Public/ORVTransactionDateGenerator.h"
 #include "TransactionEntry/Public/ORVTransactionEntryEditing.h"
 #include "TransactionEntry/Public/ORVTransactionEntryLayoutElements.h"
 
 #include "Shell/Public/ORVApplicationEnvironment.h"
+
+#include "MacOSSupport/Controls/ORVMLayoutImageViews.h"
 
 #include "platform/UserDefaults.h"
 
@@ -26,4 +29,6 @@ void ORVTransactionEntryModule::registerModule(ORVApplicationEnvironment& enviro
     ORVTransactionDateGenerator::sharedDateGenerator().setClock([clockSource = environment] { return clockSource.now(); });
     ORVTransactionEntryLayoutElements::registerLayoutElements();
     ORVTransactionEntryEditing::installEditEntryPoint();
+    // Attachment thumbnails: a picture's own, any other file's icon.
+    ORVTransactionFileAttachmentEditor::setThumbnailer(ORVMLayoutImageThumbnails::thumbnailForFile);
 }
