@@ -1,5 +1,9 @@
 #include "TransactionEntry/ORVTransactionEntryModule.h"
 
+#include "TransactionEntry/Controllers/ORVImageCaptureWindowController.h"
+#include "TransactionEntry/Controllers/ORVSystemImageCaptureBackend.h"
+#include "TransactionEntry/Views/ORVTransactionAttachmentImageView.h"
+
 #include "TransactionEntry/Presenters/ORVLineItemTableRepresentedObject.h"
 #include "TransactionEntry/Presenters/ORVTransactionFileAttachmentEditor.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
@@ -31,4 +35,15 @@ void ORVTransactionEntryModule::registerModule(ORVApplicationEnvironment& enviro
     ORVTransactionEntryEditing::installEditEntryPoint();
     // Attachment thumbnails: a picture's own, any other file's icon.
     ORVTransactionFileAttachmentEditor::setThumbnailer(ORVMLayoutImageThumbnails::thumbnailForFile);
+    // The attachment well's camera, where the program was built with one.
+    if (orvSystemImageCaptureAvailable()) {
+        ORVTransactionAttachmentImageView::setCaptureStarter([](QWidget* window, ORVTransactionAttachmentImageView::CaptureCompletion completion) {
+            auto* controller = new ORVImageCaptureWindowController(orvMakeSystemImageCaptureBackend());
+            controller->beginImageCaptureSessionForWindow(window, [controller, completion](const QUrl& file) {
+                const bool taken = completion(file);
+                controller->deleteLater();
+                return taken;
+            });
+        });
+    }
 }
