@@ -4,6 +4,7 @@
 #include "Foundation/Security/ORVFEncryptedStore.h"
 #include "Foundation/Security/ORVFKeychainAccess.h"
 
+#include <QUrl>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -53,7 +54,7 @@ int orvsMoveClearPasswordsToKeychain(ORVFEncryptedStore& store)
             ++moved;
         else
             ORVFLog("A password of the service %1 stays in the key store file until the keychain takes it: %2",
-                    entry.service, error.debugDescription());
+                    QUrl(entry.service).adjusted(QUrl::RemoveUserInfo).toString(), error.debugDescription());
     }
     return moved;
 }
