@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 struct ORVCAccountingImportCategoryMapData {
     qint64 importCategoryIdentifier = 0;
@@ -19,3 +20,10 @@ struct ORVCAccountingImportCategoryMapData {
 
 // Keyed by the bank category number.
 using ORVCAccountingImportCategoryMap = QHash<qint64, ORVCAccountingImportCategoryMapData>;
+
+// The map of the application's category resource: every element of its list
+// "bankServiceCategories" with a "categoryNumber" (a number, or text reading as one) becomes the
+// entry of that number with its "name", "categoryDescriptors", "categoryDescriptorsMatchAll" and the
+// restriction 1 when "categoryDescriptorsIncome" is YES, 2 when it is NO and 0 when it is absent.
+// Other elements are skipped.
+ORVCAccountingImportCategoryMap orvcImportCategoryMapWithPropertyList(const QVariant& propertyList);

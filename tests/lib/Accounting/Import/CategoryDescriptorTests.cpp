@@ -234,3 +234,29 @@ TEST(CategoryDescriptor, TheBankCategoryMapFindsCategoriesThroughItsDescriptors)
         EXPECT_EQ(imports.accountCategoryMatchedToImportCategoryIdentifier(12), refund);
     });
 }
+
+TEST(CategoryDescriptor, TheBankCategoryMapIsReadFromTheCategoryResource)
+{
+    const QVariantList list{
+        QVariantMap{{"categoryNumber", 10}, {"name", "Automotive"}, {"categoryDescriptors", QStringList{"auto", "fuel"}},
+                    {"categoryDescriptorsIncome", false}, {"categoryDescriptorsMatchAll", true}},
+        QVariantMap{{"categoryNumber", "11"}, {"name", "Paycheck"}, {"categoryDescriptors", QStringList{"wages"}},
+                    {"categoryDescriptorsIncome", true}},
+        QVariantMap{{"categoryNumber", 12}, {"name", "Other"}},
+        QVariantMap{{"name", "No number"}, {"categoryDescriptors", QStringList{"misc"}}},
+        QVariantMap{{"categoryNumber", "twelve"}, {"name", "Not a number"}},
+    };
+    const ORVCAccountingImportCategoryMap map = orvcImportCategoryMapWithPropertyList(QVariantMap{{"bankServiceCategories", list}});
+    ASSERT_EQ(map.size(), 3);
+    const auto& automotive = map.value(10);
+    EXPECT_EQ(automotive.importCategoryIdentifier, 10);
+    EXPECT_EQ(automotive.importCategoryName, QStringLiteral("Automotive"));
+    EXPECT_EQ(automotive.accountingCategoryDescriptors, (QStringList{"auto", "fuel"}));
+    EXPECT_EQ(automotive.accountingCategoryDescriptorRestriction, 2);
+    EXPECT_TRUE(automotive.accountingCategoryDescriptorMatchAll);
+    EXPECT_EQ(map.value(11).accountingCategoryDescriptorRestriction, 1);
+    EXPECT_FALSE(map.value(11).accountingCategoryDescriptorMatchAll);
+    EXPECT_EQ(map.value(12).accountingCategoryDescriptorRestriction, 0);
+    EXPECT_TRUE(map.value(12).accountingCategoryDescriptors.isEmpty());
+    EXPECT_TRUE(orvcImportCategoryMapWithPropertyList(QVariant()).isEmpty());
+}

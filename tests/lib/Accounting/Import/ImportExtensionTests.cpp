@@ -3,13 +3,13 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContextDeletions.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStoreConstants.h"
 #include "Accounting/Core/Model/ORVCAccountingCoreExtension.h"
-#include "platform/DispatchQueue.h"
 #include "platform/NotificationCenter.h"
 #include "support/LogCapture.h"
 
-#include <QCoreApplication>
-
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -120,17 +120,57 @@ TEST(ImportExtension, UpdateTrackingFollowsItsCallSequences)
     }
 }
 
+// Runs work handed over by other threads on the thread that services it (the test's main
+// thread), the handing thread waiting until it ran: the hop of an observer that must touch the
+// main thread. Built on the standard library's locks so that the thread sanitizer sees it (Qt's
+// event queue, which the main dispatch queue uses, is not instrumented).
+namespace {
+
+class ImportExtensionMainThreadHop {
+public:
+    void runOnMainThread(const std::function<void()>& work)
+    {
+        std::unique_lock lock(m_mutex);
+        const quint64 ticket = ++m_submitted;
+        m_work.push_back(work);
+        m_changed.notify_all();
+        m_changed.wait(lock, [&] { return m_completed >= ticket; });
+    }
+    // Runs what is waiting; answers whether anything was.
+    bool service()
+    {
+        std::deque<std::function<void()>> work;
+        {
+            std::lock_guard lock(m_mutex);
+            work.swap(m_work);
+        }
+        for (const auto& item : work)
+            item();
+        std::lock_guard lock(m_mutex);
+        m_completed += work.size();
+        m_changed.notify_all();
+        return !work.empty();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::function<void()>> m_work;
+    quint64 m_submitted = 0;
+    quint64 m_completed = 0;
+};
+
+} // namespace
+
 // The source list asks from the main thread while an online update on a worker runs its batches;
 // an observer of the notice waits for the main thread. The notice must not be posted under the
 // extension's lock, or the two threads would wait for each other.
 TEST(ImportExtension, AMainThreadReaderAndAWorkerObserverWaitingForTheMainThreadDoNotDeadlock)
 {
     const auto extension = std::make_shared<ORVCAccountingImportExtension>();
-    std::atomic<int> seenOnMain = 0;
-    ImportExtensionNotices notices(extension, [&] {
-        if (!orv::DispatchQueue::isMainThread())
-            orv::DispatchQueue::main().sync([&] { ++seenOnMain; });
-    });
+    ImportExtensionMainThreadHop mainThread;
+    int seenOnMain = 0; // touched on the main thread only
+    ImportExtensionNotices notices(extension, [&] { mainThread.runOnMainThread([&] { ++seenOnMain; }); });
     constexpr int batches = 50;
     std::atomic<bool> done = false;
     std::thread worker([&] {
@@ -142,20 +182,17 @@ TEST(ImportExtension, AMainThreadReaderAndAWorkerObserverWaitingForTheMainThread
             extension->endUpdate();
         }
         done = true;
-        orv::DispatchQueue::main().async([] {});
     });
-    int reads = 0;
     while (!done) {
-        reads += extension->isUpdatingAccountID(QStringLiteral("a")) ? 1 : 0;
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        (void)extension->isUpdatingAccountID(QStringLiteral("a"));
+        mainThread.service();
     }
     worker.join();
-    QCoreApplication::processEvents();
+    mainThread.service();
     EXPECT_EQ(notices.count(), batches * 3);
-    EXPECT_EQ(seenOnMain.load(), batches * 3);
+    EXPECT_EQ(seenOnMain, batches * 3);
     EXPECT_EQ(extension->updateCount(), 0);
     EXPECT_FALSE(extension->isUpdatingAccountID(QStringLiteral("a")));
-    EXPECT_GE(reads, 0);
 }
 
 TEST(ImportExtension, TheExtensionsIdentityAndItsContextExtension)

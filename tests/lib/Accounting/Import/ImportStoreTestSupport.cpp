@@ -40,8 +40,9 @@ ORVCAccountingLineItemRef ImportStoreBook::lineItemWithSource(const std::shared_
     orv::Error error;
     auto lineItem = insertNewTransactionOfType(*account, nullptr, day(isoDay), orv::Decimal(-10), &error);
     EXPECT_TRUE(lineItem) << error.debugDescription().toStdString();
-    if (lineItem)
+    if (lineItem) {
         EXPECT_TRUE(lineItem->insertNewSourceForType(kind, identifier, day(isoDay), orv::Decimal(-10), QString(), 1, true));
+    }
     return lineItem;
 }
 

@@ -44,8 +44,9 @@ TEST(PaymentNumberCodec, WholeBlocksAreEncipheredAndTheTailStaysAsItIs)
         EXPECT_EQ(stored->size(), plain.size());
         EXPECT_EQ(stored->mid(c.encipheredBytes), plain.mid(c.encipheredBytes));
         EXPECT_EQ(*stored, paymentNumberCodecExpected(plain));
-        if (c.encipheredBytes > 0)
+        if (c.encipheredBytes > 0) {
             EXPECT_NE(stored->left(c.encipheredBytes), plain.left(c.encipheredBytes));
+        }
         EXPECT_EQ(ORVCAccountingPaymentNumberCodec::decipheredNumber(stored), QString::fromLatin1(c.number));
     }
 }
