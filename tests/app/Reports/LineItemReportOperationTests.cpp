@@ -4,6 +4,7 @@
 #include "Reports/Presenters/ORVLineItemReportOperation.h"
 #include "app/Reports/ReportTestBook.h"
 
+#include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
@@ -242,6 +243,39 @@ TEST(LineItemReportOperationTests, TheEntireRangeHasNoDatesAndAMissingRateMakesA
     EXPECT_EQ(consumer->withdrawals.unavailableReason(), QStringLiteral("No exchange rate from GBP to USD"));
     EXPECT_EQ(consumer->deposits.amount, dec("130")) << "the deposits have no pounds";
     EXPECT_FALSE(consumer->deposits.adding(consumer->withdrawals).isAvailable());
+}
+
+TEST(LineItemReportOperationTests, AnAmountOfAnotherCurrencyUsesItsOwnRateBeforeTheStoredOne)
+{
+    OperationBook fixture;
+    auto& book = fixture.book;
+    // A dollar transaction paid from the euro account at its own rate: 22 $ are 11 € (0.5).
+    book.perform([&] {
+        auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(
+            ORVCAccountingManagedObject::insertNewObjectForEntityForName(ORVCAccountingTransaction::EntityName, book.moc()));
+        ASSERT_TRUE(transaction);
+        transaction->beginEditing();
+        ASSERT_TRUE(transaction->setCurrency(book.usd));
+        ASSERT_TRUE(transaction->setDate(day(3, 22)));
+        ASSERT_TRUE(transaction->setTitle(QStringLiteral("Abroad")));
+        ASSERT_TRUE(transaction->setTransactionType(book.withdrawal));
+        const auto euroLine = transaction->insertNewLineItem();
+        euroLine->setAccount(book.euros);
+        const auto category = transaction->insertNewLineItem();
+        category->setAccount(book.groceries);
+        ASSERT_TRUE(category->setTransactionAmount(dec("22")));
+        orv::Error error;
+        ASSERT_TRUE(euroLine->setTransactionAmount(dec("-22"), dec("0.5"), dec("-11"), &error)) << error.debugDescription().toStdString();
+        transaction->clearEditingHistory();
+        ASSERT_TRUE(transaction->endEditing());
+    });
+    ASSERT_TRUE(book.save());
+    const auto consumer = std::make_shared<RecordingConsumer>();
+    ASSERT_EQ(fixture.run(std::make_shared<ORVLineItemReportOperation>(fixture.configuration({book.eurosID}), 0, book.usdID, consumer)),
+              QVariant(true));
+    EXPECT_EQ(operationTestsText(fixture.titles(consumer->ids)), QStringLiteral("Abroad@Euro Account | Cafe@Euro Account"));
+    // −11 € at the line's own rate are −22 $; the café's −10 € at the stored 1.10 are −11 $.
+    EXPECT_EQ(consumer->withdrawals.amount, dec("-33"));
 }
 
 TEST(LineItemReportOperationTests, AnUnknownCurrencyFallsBackToTheLastActiveCurrency)

@@ -24,6 +24,7 @@
 #include <QMainWindow>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -122,6 +123,39 @@ TEST(TransactionReportTests, SectionsByAccountNameWithTotalsAndThePeriod)
     const auto picture = apptest::renderWidget(report.window->window(), QStringLiteral("Reports/transaction-report"));
     EXPECT_FALSE(picture.picture.isEmpty());
     EXPECT_TRUE(picture.dump.contains(QStringLiteral("March Spending")) || QFile(picture.dump).exists());
+}
+
+TEST(TransactionReportTests, ATotalWithoutAnExchangeRateIsUnavailableAndSaysWhy)
+{
+    ReportWindow report;
+    report.book.book(report.book.pounds, report.book.groceries, "-5", day(3, 12), QStringLiteral("Tea"));
+    ASSERT_TRUE(report.book.save());
+    ASSERT_TRUE(report.show(report.definition({report.book.checkingID, report.book.poundsID})));
+    auto* page = report.page;
+    EXPECT_FALSE(page->totalWithdrawals().isAvailable()) << "pounds are never counted at a rate of 1";
+    EXPECT_EQ(page->totalDeposits().amount, dec("100"));
+    EXPECT_FALSE(page->total().isAvailable());
+    EXPECT_EQ(page->ownerValueForKey(QStringLiteral("totalWithdrawalsText")), QVariant(QStringLiteral("Unavailable")));
+    EXPECT_EQ(page->ownerValueForKey(QStringLiteral("totalsFootnote")), QVariant(QStringLiteral("No exchange rate from GBP to USD")));
+    EXPECT_EQ(transactionReportTestsNames(page->lineItemContainers()), QStringLiteral("Checking (2), Pound Account (1)"));
+    EXPECT_FALSE(apptest::renderWidget(report.window->window(), QStringLiteral("Reports/transaction-report-unavailable-total")).picture.isEmpty());
+}
+
+TEST(TransactionReportTests, ThePeriodArrowsOfTheLayoutStepThePeriod)
+{
+    ReportWindow report;
+    ASSERT_TRUE(report.show(report.definition({report.book.checkingID})));
+    const QString march = report.page->shortDateRangeString();
+    QPushButton* previous = nullptr;
+    for (auto* button : report.window->window()->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("◀"))
+            previous = button;
+    ASSERT_TRUE(previous) << "the layout's arrow";
+    previous->click();
+    ASSERT_TRUE(report.publishedTimes(2));
+    EXPECT_NE(report.page->shortDateRangeString(), march);
+    EXPECT_EQ(transactionReportTestsNames(report.page->lineItemContainers()), QStringLiteral("Checking (1)")) << "February's shop";
+    EXPECT_EQ(report.page->totalWithdrawals().amount, dec("-75"));
 }
 
 TEST(TransactionReportTests, TheEntireRangeHasNoPeriodText)

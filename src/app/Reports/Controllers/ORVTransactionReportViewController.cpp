@@ -27,16 +27,18 @@ struct ORVTransactionReportCollected {
 
 class ORVTransactionReportRun : public ORVReportRunCollector<ORVTransactionReportCollected>, public ORVLineItemReportOperationConsumer {
 public:
-    // Set on the main thread when the run starts; read only in blocks that run there.
+    // Set on the main thread when the run starts; read only in the published blocks, which run
+    // there (never copied on the calculation thread).
     QPointer<ORVTransactionReportViewController> page;
 
     void lineItemReportOperationDidBegin(ORVLineItemReportOperation*, const std::optional<orv::Date>& startDate,
                                          const std::optional<orv::Date>& endDate,
                                          const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo) override
     {
-        publish([target = page, startDate, endDate, currencyInfo] {
-            if (target)
-                target->takeBegin(startDate, endDate, currencyInfo);
+        // The block runs on the main thread while the run is alive and current: `page` is read there.
+        publish([this, startDate, endDate, currencyInfo] {
+            if (page)
+                page->takeBegin(startDate, endDate, currencyInfo);
         });
     }
 
@@ -54,9 +56,9 @@ public:
     void lineItemReportOperationProcessTotals(ORVLineItemReportOperation*, const ORVReportAmount& withdrawals,
                                               const ORVReportAmount& deposits) override
     {
-        publish([target = page, withdrawals, deposits] {
-            if (target)
-                target->takeTotals(withdrawals, deposits);
+        publish([this, withdrawals, deposits] {
+            if (page)
+                page->takeTotals(withdrawals, deposits);
         });
     }
 
@@ -69,9 +71,9 @@ public:
             const int byName = QString::compare(left.accountName, right.accountName, Qt::CaseInsensitive);
             return byName != 0 ? byName < 0 : left.accountID < right.accountID;
         });
-        publish([target = page, sections] {
-            if (target)
-                target->takeSections(sections);
+        publish([this, sections] {
+            if (page)
+                page->takeSections(sections);
         });
     }
 };

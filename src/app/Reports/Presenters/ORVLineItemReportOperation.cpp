@@ -153,6 +153,20 @@ QVariant ORVLineItemReportOperation::performOperationWithAccountingContext(const
     request.setSortDescriptors({orv::SortDescriptor(QStringLiteral("pDate"), false)});
     const auto transactions = context->managedObjectContext()->executeFetchRequest(request).value_or(QList<orv::ManagedObjectRef>());
 
+    // Every fetched transaction's line items, read in a few reads and held for the run: finding a
+    // transaction's main line item reads all of them.
+    QList<orv::ManagedObjectRef> heldLineItems;
+    constexpr qsizetype lineItemReportChunk = 1000;
+    for (qsizetype first = 0; first < transactions.size(); first += lineItemReportChunk) {
+        if (isCancelled())
+            return finish(false);
+        QVariantList chunk;
+        for (qsizetype index = first; index < std::min(transactions.size(), first + lineItemReportChunk); ++index)
+            chunk.append(orv::variantFromObject(transactions.at(index)));
+        orv::FetchRequest siblings(ORVCAccountingLineItem::EntityName);
+        siblings.setPredicate(lineItemReportPredicate(QStringLiteral("pTransaction IN %@"), {QVariant(chunk)}));
+        heldLineItems += context->managedObjectContext()->executeFetchRequest(siblings).value_or(QList<orv::ManagedObjectRef>());
+    }
     const auto rule = m_configuration->transactionPredicateConfiguration();
     const std::optional<orv::Predicate> lineFilter = rule ? rule->lineItemPredicate() : std::nullopt;
     const ORVCAccountingReportAccountList sources = lineItemReportSourceAccounts(m_configuration, *context);

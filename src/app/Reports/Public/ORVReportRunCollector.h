@@ -22,7 +22,8 @@ public:
     // Main thread: the run ends; what it publishes from now on is dropped.
     void retire() { m_current = false; }
     bool isCurrent() const { return m_current; }
-    // Any thread: runs the block on the main thread, unless the run is retired (or gone) by then.
+    // Any thread: runs the block on the main thread, unless the run is retired (or gone) by then;
+    // the run is alive while the block runs, so the block may use it.
     void publish(std::function<void()> block);
 
 private:
