@@ -11,6 +11,7 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingRegisterFetch.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
 #include "Accounting/Core/Model/Search/ORVCAccountingTransactionSearchTerms.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingCurrencyRounding.h"
@@ -152,8 +153,18 @@ void ORVStatementEditorSession::rebuildLineItems()
     ORVStatementEditorLineItems rows;
     if (m_editingStatement)
         rows = m_editingStatement->orderedReconciledLineItems();
-    if (shownAccount)
-        rows += orderedUnreconciledLineItems(*shownAccount);
+    if (shownAccount) {
+        // One batched read that holds the rows' transactions and currencies while they are listed.
+        ORVCAccountingRegisterQuery unreconciled;
+        unreconciled.condition = QStringLiteral("pStatement == nil");
+        orv::Error failure;
+        std::optional<ORVCAccountingRegisterRows> fetched =
+            orvcFetchRegisterRows(*shownAccount, *m_editingContext->managedObjectContext(), unreconciled, &failure);
+        if (!fetched)
+            qWarning("The statement sheet could not read the account's line items: %s", qPrintable(failure.localizedDescription()));
+        m_heldRows = fetched ? std::move(*fetched) : ORVCAccountingRegisterRows();
+        rows += m_heldRows.lineItems;
+    }
     // Deletions chosen in the sheet are hidden: whole transactions, or single line items.
     const auto hidden = [this](const ORVCAccountingLineItem& lineItem) {
         if (m_deletedLineItemIDs.contains(lineItem.uniqueID()))
