@@ -301,6 +301,12 @@ TEST(StatementEditor, CheckingOffTogglesAsAGroupAndRepublishesTheTotals)
     EXPECT_EQ(session.withdrawalsMinusChecks(), dec("455.25"));
     EXPECT_EQ(session.difference(), dec("1030.25"));
     EXPECT_EQ(shown.sheet->totalText(QStringLiteral("missingAmountField")), session.amountText(dec("1030.25")));
+    // The sheet's figures are the statement's own.
+    const auto& statement = *session.editingStatement();
+    EXPECT_EQ(session.totalInStatement(), statement.totalInStatement());
+    EXPECT_EQ(session.difference(), statement.difference());
+    EXPECT_EQ(session.total(), statement.total());
+    EXPECT_EQ(session.deposits(), statement.deposits());
 
     // The deposit of the check type counts neither as a check nor in the count.
     ASSERT_TRUE(shown.sheet->toggleReconciledStatementForLineItems({shown.row(data.checkDeposit), shown.row(data.check2)}));
@@ -497,6 +503,16 @@ TEST(StatementEditor, SaveIsOneCommitAndAFailedOneKeepsTheSheetOpen)
     EXPECT_FALSE(transactionForId(*data.book.context, check2ID));
     EXPECT_TRUE(data.statement->balanced());
     EXPECT_TRUE(data.book.save());
+
+    // Opened again, the statement's own rows come first, checked off; the older statement's stay away.
+    StatementSheet again(data);
+    ASSERT_TRUE(again.open());
+    const QStringList titles = again.listedTitles();
+    ASSERT_GE(titles.size(), 2);
+    EXPECT_EQ(titles.mid(0, 2), (QStringList{QStringLiteral("Salary"), QStringLiteral("Rent")}));
+    EXPECT_TRUE(again.session().isCheckedOff(*again.session().lineItems().first()));
+    EXPECT_FALSE(titles.contains(QStringLiteral("Opening")));
+    EXPECT_FALSE(titles.contains(QStringLiteral("Window cleaner")));
 }
 
 TEST(StatementEditor, SearchFiltersTheListAndAnEmptyTextRestoresIt)

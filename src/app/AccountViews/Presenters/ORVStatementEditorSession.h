@@ -94,6 +94,17 @@ public:
     bool toggleReconciledStatement(const ORVStatementEditorLineItems& lineItems);
 
     // ---- Totals ----
+    // Every figure of the sheet from one read of the statement's line items.
+    struct Totals {
+        orv::Decimal deposits;
+        orv::Decimal withdrawalsMinusChecks;
+        orv::Decimal checks;
+        qint64 checksCount = 0;
+        orv::Decimal totalInStatement;
+        orv::Decimal total;
+        orv::Decimal difference;
+    };
+    Totals totals() const;
     orv::Decimal deposits() const;
     // The withdrawals other than checks, as a positive amount.
     orv::Decimal withdrawalsMinusChecks() const;
