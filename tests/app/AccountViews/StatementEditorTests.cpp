@@ -16,12 +16,14 @@
 #include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
 #include "Foundation/Formatters/ORVFDateFormatter.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
+#include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Controls/ORVMLayoutToggleButtonPrimitive.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 #include "platform/Calendar.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -415,6 +417,27 @@ TEST(StatementEditor, DeletionsAreHiddenAtOnceAndMadeOnlyBySave)
     EXPECT_TRUE(data.book.save());
 }
 
+TEST(StatementEditor, DeleteFromTheListGoesToTheConfirmation)
+{
+    StatementBook data;
+    StatementSheet shown(data);
+    ASSERT_TRUE(shown.open());
+    shown.fill(QStringLiteral("0"), QStringLiteral("1"));
+    shown.sheet->beginReconcile();
+    shown.layout();
+    const auto table = shown.sheet->lineItemTablePrimitive();
+    table->selectLineItems({shown.row(data.groceries)}, false);
+    shown.confirmationAnswers = {{false, false}};
+    // Delete, as the list's key sends it along the chain from the list.
+    QWidget* list = table->table()->tableView();
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(ORVMActionRouter::validateAction(QStringLiteral("delete:"), nullptr, nullptr, list));
+    EXPECT_TRUE(ORVMActionRouter::sendAction(QStringLiteral("delete:"), nullptr, nullptr, list));
+    EXPECT_EQ(shown.confirmations, 1);
+    EXPECT_FALSE(shown.listedTitles().contains(QStringLiteral("Corner Market")));
+    EXPECT_TRUE(table->selectedLineItems().isEmpty());
+}
+
 TEST(StatementEditor, WithoutAConfirmationDeletionIsRefused)
 {
     StatementBook data;
@@ -574,6 +597,20 @@ TEST(StatementEditor, Pictures)
     ASSERT_TRUE(shown.sheet->toggleReconciledStatementForLineItems({shown.row(data.salary), shown.row(data.rent), shown.row(data.check1)}));
     shown.layout();
     const auto files = apptest::renderWidget(shown.sheet, QStringLiteral("AccountViews/statement-sheet-full"));
+
+    // "Required Values Missing" as a person sees it, over the details view.
+    shown.sheet->editDetails();
+    shown.sheet->endingBalanceField()->clear();
+    data.presenter->showWith = std::make_shared<ORVMWidgetSheetPresenter>();
+    shown.sheet->beginReconcile();
+    auto* alert = shown.sheet->findChild<QMessageBox*>();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->text(), QStringLiteral("Required Values Missing"));
+    EXPECT_FALSE(apptest::renderWidget(alert, QStringLiteral("AccountViews/statement-sheet-required-values")).picture.isEmpty());
+    alert->buttons().first()->click();
+    data.presenter->showWith.reset();
+    shown.fill(QStringLiteral("500.00"), QStringLiteral("1000.00"));
+    shown.sheet->beginReconcile();
     EXPECT_FALSE(files.picture.isEmpty());
     EXPECT_EQ(shown.sheet->totalText(QStringLiteral("missingAmountField")), shown.session().amountText(dec("-25")))
         << shown.session().beginningBalance().value_or(orv::Decimal()).toString().toStdString() << " "

@@ -256,6 +256,8 @@ void ORVStatementEditorWindowController::buildWidgets()
     buttons->addWidget(m_cancelButton);
     m_confirmButton = new QPushButton(tr("Next"), this);
     m_confirmButton->setObjectName(QStringLiteral("confirmButton"));
+    m_confirmButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    m_confirmButton->setDefault(true);
     connect(m_confirmButton, &QPushButton::clicked, this, [this] {
         if (m_showFullView)
             save();
@@ -542,8 +544,8 @@ void ORVStatementEditorWindowController::requestDeletionOfLineItems(const ORVSta
         }
         self->m_session->chooseDeletion(ids, wholeTransactions);
         if (self->m_table) {
-            self->m_table->setSelectedLineItems(ORVLineItemTableLineItems());
             self->m_table->reloadAllSections();
+            self->m_table->selectLineItems(ORVLineItemTableLineItems(), false);
         }
         self->updateTotals();
         answer(true);
