@@ -438,6 +438,29 @@ TEST(StatementEditor, DeleteFromTheListGoesToTheConfirmation)
     EXPECT_TRUE(table->selectedLineItems().isEmpty());
 }
 
+TEST(StatementEditor, TheListSourceServesTheScreenListAndEveryPrintCopy)
+{
+    StatementBook data;
+    StatementSheet shown(data);
+    ASSERT_TRUE(shown.open());
+    const auto source = shown.sheet->listSource();
+    EXPECT_EQ(source->screenTable(), shown.sheet->lineItemTablePrimitive());
+    EXPECT_EQ(shown.sheet->lineItemTablePrimitive()->dataSource(), source.get());
+    // A second list offered for the screen is not taken; copies for printing always are.
+    const auto other = std::make_shared<ORVLineItemTablePrimitive>();
+    source->configurePrimitive(other.get(), 0);
+    EXPECT_EQ(other->dataSource(), nullptr);
+    const auto printed = std::make_shared<ORVLineItemTablePrimitive>();
+    source->configurePrimitive(printed.get(), 1);
+    EXPECT_EQ(printed->dataSource(), source.get());
+    EXPECT_EQ(printed->numberOfLineItemsInSection(0), qint64(shown.session().lineItems().size()));
+    source->deconfigurePrimitive(printed.get(), 1);
+    EXPECT_EQ(printed->dataSource(), nullptr);
+    source->deconfigurePrimitive(shown.sheet->lineItemTablePrimitive().get(), 0);
+    EXPECT_EQ(shown.sheet->lineItemTablePrimitive()->dataSource(), nullptr);
+    EXPECT_FALSE(source->screenTable());
+}
+
 TEST(StatementEditor, WithoutAConfirmationDeletionIsRefused)
 {
     StatementBook data;
