@@ -16,12 +16,14 @@
 #include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
 #include "Foundation/Formatters/ORVFDateFormatter.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
+#include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Controls/ORVMLayoutToggleButtonPrimitive.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 #include "platform/Calendar.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -301,6 +303,12 @@ TEST(StatementEditor, CheckingOffTogglesAsAGroupAndRepublishesTheTotals)
     EXPECT_EQ(session.withdrawalsMinusChecks(), dec("455.25"));
     EXPECT_EQ(session.difference(), dec("1030.25"));
     EXPECT_EQ(shown.sheet->totalText(QStringLiteral("missingAmountField")), session.amountText(dec("1030.25")));
+    // The sheet's figures are the statement's own.
+    const auto& statement = *session.editingStatement();
+    EXPECT_EQ(session.totalInStatement(), statement.totalInStatement());
+    EXPECT_EQ(session.difference(), statement.difference());
+    EXPECT_EQ(session.total(), statement.total());
+    EXPECT_EQ(session.deposits(), statement.deposits());
 
     // The deposit of the check type counts neither as a check nor in the count.
     ASSERT_TRUE(shown.sheet->toggleReconciledStatementForLineItems({shown.row(data.checkDeposit), shown.row(data.check2)}));
@@ -409,6 +417,50 @@ TEST(StatementEditor, DeletionsAreHiddenAtOnceAndMadeOnlyBySave)
     EXPECT_TRUE(data.book.save());
 }
 
+TEST(StatementEditor, DeleteFromTheListGoesToTheConfirmation)
+{
+    StatementBook data;
+    StatementSheet shown(data);
+    ASSERT_TRUE(shown.open());
+    shown.fill(QStringLiteral("0"), QStringLiteral("1"));
+    shown.sheet->beginReconcile();
+    shown.layout();
+    const auto table = shown.sheet->lineItemTablePrimitive();
+    table->selectLineItems({shown.row(data.groceries)}, false);
+    shown.confirmationAnswers = {{false, false}};
+    // Delete, as the list's key sends it along the chain from the list.
+    QWidget* list = table->table()->tableView();
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(ORVMActionRouter::validateAction(QStringLiteral("delete:"), nullptr, nullptr, list));
+    EXPECT_TRUE(ORVMActionRouter::sendAction(QStringLiteral("delete:"), nullptr, nullptr, list));
+    EXPECT_EQ(shown.confirmations, 1);
+    EXPECT_FALSE(shown.listedTitles().contains(QStringLiteral("Corner Market")));
+    EXPECT_TRUE(table->selectedLineItems().isEmpty());
+}
+
+TEST(StatementEditor, TheListSourceServesTheScreenListAndEveryPrintCopy)
+{
+    StatementBook data;
+    StatementSheet shown(data);
+    ASSERT_TRUE(shown.open());
+    const auto source = shown.sheet->listSource();
+    EXPECT_EQ(source->screenTable(), shown.sheet->lineItemTablePrimitive());
+    EXPECT_EQ(shown.sheet->lineItemTablePrimitive()->dataSource(), source.get());
+    // A second list offered for the screen is not taken; copies for printing always are.
+    const auto other = std::make_shared<ORVLineItemTablePrimitive>();
+    source->configurePrimitive(other.get(), 0);
+    EXPECT_EQ(other->dataSource(), nullptr);
+    const auto printed = std::make_shared<ORVLineItemTablePrimitive>();
+    source->configurePrimitive(printed.get(), 1);
+    EXPECT_EQ(printed->dataSource(), source.get());
+    EXPECT_EQ(printed->numberOfLineItemsInSection(0), qint64(shown.session().lineItems().size()));
+    source->deconfigurePrimitive(printed.get(), 1);
+    EXPECT_EQ(printed->dataSource(), nullptr);
+    source->deconfigurePrimitive(shown.sheet->lineItemTablePrimitive().get(), 0);
+    EXPECT_EQ(shown.sheet->lineItemTablePrimitive()->dataSource(), nullptr);
+    EXPECT_FALSE(source->screenTable());
+}
+
 TEST(StatementEditor, WithoutAConfirmationDeletionIsRefused)
 {
     StatementBook data;
@@ -497,6 +549,16 @@ TEST(StatementEditor, SaveIsOneCommitAndAFailedOneKeepsTheSheetOpen)
     EXPECT_FALSE(transactionForId(*data.book.context, check2ID));
     EXPECT_TRUE(data.statement->balanced());
     EXPECT_TRUE(data.book.save());
+
+    // Opened again, the statement's own rows come first, checked off; the older statement's stay away.
+    StatementSheet again(data);
+    ASSERT_TRUE(again.open());
+    const QStringList titles = again.listedTitles();
+    ASSERT_GE(titles.size(), 2);
+    EXPECT_EQ(titles.mid(0, 2), (QStringList{QStringLiteral("Salary"), QStringLiteral("Rent")}));
+    EXPECT_TRUE(again.session().isCheckedOff(*again.session().lineItems().first()));
+    EXPECT_FALSE(titles.contains(QStringLiteral("Opening")));
+    EXPECT_FALSE(titles.contains(QStringLiteral("Window cleaner")));
 }
 
 TEST(StatementEditor, SearchFiltersTheListAndAnEmptyTextRestoresIt)
@@ -558,6 +620,20 @@ TEST(StatementEditor, Pictures)
     ASSERT_TRUE(shown.sheet->toggleReconciledStatementForLineItems({shown.row(data.salary), shown.row(data.rent), shown.row(data.check1)}));
     shown.layout();
     const auto files = apptest::renderWidget(shown.sheet, QStringLiteral("AccountViews/statement-sheet-full"));
+
+    // "Required Values Missing" as a person sees it, over the details view.
+    shown.sheet->editDetails();
+    shown.sheet->endingBalanceField()->clear();
+    data.presenter->showWith = std::make_shared<ORVMWidgetSheetPresenter>();
+    shown.sheet->beginReconcile();
+    auto* alert = shown.sheet->findChild<QMessageBox*>();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->text(), QStringLiteral("Required Values Missing"));
+    EXPECT_FALSE(apptest::renderWidget(alert, QStringLiteral("AccountViews/statement-sheet-required-values")).picture.isEmpty());
+    alert->buttons().first()->click();
+    data.presenter->showWith.reset();
+    shown.fill(QStringLiteral("500.00"), QStringLiteral("1000.00"));
+    shown.sheet->beginReconcile();
     EXPECT_FALSE(files.picture.isEmpty());
     EXPECT_EQ(shown.sheet->totalText(QStringLiteral("missingAmountField")), shown.session().amountText(dec("-25")))
         << shown.session().beginningBalance().value_or(orv::Decimal()).toString().toStdString() << " "

@@ -256,6 +256,8 @@ void ORVStatementEditorWindowController::buildWidgets()
     buttons->addWidget(m_cancelButton);
     m_confirmButton = new QPushButton(tr("Next"), this);
     m_confirmButton->setObjectName(QStringLiteral("confirmButton"));
+    m_confirmButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    m_confirmButton->setDefault(true);
     connect(m_confirmButton, &QPushButton::clicked, this, [this] {
         if (m_showFullView)
             save();
@@ -356,8 +358,8 @@ void ORVStatementEditorWindowController::beginReconcile()
     m_confirmButton->setShortcut(QKeySequence());
     m_confirmButton->setDefault(false);
     m_confirmButton->setAutoDefault(false);
+    // The rows show what was checked off by themselves; the list itself is the same.
     updateTotals();
-    m_table->reloadAllSections();
 }
 
 void ORVStatementEditorWindowController::editDetails()
@@ -415,10 +417,11 @@ void ORVStatementEditorWindowController::resizeWindowToFullSize(bool fullSize, b
             setFixedSize(target.size());
         }
         m_resizing = false;
-        if (m_rootView)
+        // The list is laid out only where it is seen.
+        if (fullSize && m_table && m_rootView) {
             m_rootView->updatePrimitiveLayoutIfNeeded();
-        if (fullSize && m_table && m_rootView)
             m_rootView->setMinimumLayoutWidth(m_table->minimumRowWidth());
+        }
     };
     setMinimumSize(minimumWidth, std::min(frame.height(), target.height()));
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -479,14 +482,14 @@ void ORVStatementEditorWindowController::updateTotals()
         return;
     ++m_totalsUpdateCount;
     const auto& session = *m_session;
-    m_totalDepositsField->setText(session.amountText(session.deposits()));
-    m_totalWithdrawalsField->setText(session.amountText(session.withdrawalsMinusChecks()));
-    const qint64 count = session.checksCount();
-    m_totalChecksField->setText(count == 1 ? tr("%1 (1 check)").arg(session.amountText(session.checks()))
-                                           : tr("%1 (%2 checks)").arg(session.amountText(session.checks())).arg(count));
-    m_totalInStatementField->setText(session.amountText(session.totalInStatement()));
-    m_totalField->setText(session.amountText(session.total()));
-    m_missingAmountField->setText(session.amountText(session.difference()));
+    const ORVStatementEditorSession::Totals figures = session.totals();
+    m_totalDepositsField->setText(session.amountText(figures.deposits));
+    m_totalWithdrawalsField->setText(session.amountText(figures.withdrawalsMinusChecks));
+    const QString checks = session.amountText(figures.checks);
+    m_totalChecksField->setText(figures.checksCount == 1 ? tr("%1 (1 check)").arg(checks) : tr("%1 (%2 checks)").arg(checks).arg(figures.checksCount));
+    m_totalInStatementField->setText(session.amountText(figures.totalInStatement));
+    m_totalField->setText(session.amountText(figures.total));
+    m_missingAmountField->setText(session.amountText(figures.difference));
     emit totalsChanged();
 }
 
@@ -541,8 +544,8 @@ void ORVStatementEditorWindowController::requestDeletionOfLineItems(const ORVSta
         }
         self->m_session->chooseDeletion(ids, wholeTransactions);
         if (self->m_table) {
-            self->m_table->setSelectedLineItems(ORVLineItemTableLineItems());
             self->m_table->reloadAllSections();
+            self->m_table->selectLineItems(ORVLineItemTableLineItems(), false);
         }
         self->updateTotals();
         answer(true);

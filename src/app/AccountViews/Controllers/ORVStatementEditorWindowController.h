@@ -9,8 +9,16 @@
 // (staged on Save only). Main thread only.
 #include "AccountViews/Presenters/ORVStatementEditorSession.h"
 
+#include "MacOSSupport/Layout/ORVMLayoutRootView.h"
+
 #include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScrollArea>
 
 #include <functional>
 #include <memory>
@@ -18,15 +26,8 @@
 class ORVCAccountingContext;
 class ORVCAccountingStatement;
 class ORVLineItemTablePrimitive;
-class ORVMLayoutRootView;
 class ORVPersistedStatementEditorSettings;
 class ORVStatementEditorListSource;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QPropertyAnimation;
-class QPushButton;
-class QScrollArea;
 
 // End codes of the sheet.
 inline constexpr int ORVStatementEditorSaveCode = -1000;

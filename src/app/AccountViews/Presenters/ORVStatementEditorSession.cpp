@@ -11,6 +11,7 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingRegisterFetch.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
 #include "Accounting/Core/Model/Search/ORVCAccountingTransactionSearchTerms.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingCurrencyRounding.h"
@@ -150,10 +151,24 @@ void ORVStatementEditorSession::rebuildLineItems()
     ++m_rebuildCount;
     const auto shownAccount = account();
     ORVStatementEditorLineItems rows;
-    if (m_editingStatement)
-        rows = m_editingStatement->orderedReconciledLineItems();
-    if (shownAccount)
-        rows += orderedUnreconciledLineItems(*shownAccount);
+    if (shownAccount && m_editingStatement) {
+        // One batched read of the statement's line items and those on no statement, holding their
+        // transactions and currencies while they are listed: the statement's first, then the others,
+        // each in register order.
+        ORVCAccountingRegisterQuery query;
+        query.condition = QStringLiteral("pStatement == nil OR pStatement == %@");
+        query.conditionArguments = {orv::variantFromObject(m_editingStatement)};
+        orv::Error failure;
+        std::optional<ORVCAccountingRegisterRows> fetched =
+            orvcFetchRegisterRows(*shownAccount, *m_editingContext->managedObjectContext(), query, &failure);
+        if (!fetched)
+            qWarning("The statement sheet could not read the account's line items: %s", qPrintable(failure.localizedDescription()));
+        m_heldRows = fetched ? std::move(*fetched) : ORVCAccountingRegisterRows();
+        ORVStatementEditorLineItems unreconciled;
+        for (const auto& lineItem : m_heldRows.lineItems)
+            (lineItem->statement() ? rows : unreconciled).append(lineItem);
+        rows += unreconciled;
+    }
     // Deletions chosen in the sheet are hidden: whole transactions, or single line items.
     const auto hidden = [this](const ORVCAccountingLineItem& lineItem) {
         if (m_deletedLineItemIDs.contains(lineItem.uniqueID()))
@@ -255,56 +270,75 @@ bool ORVStatementEditorSession::toggleReconciledStatement(const ORVStatementEdit
     return true;
 }
 
+ORVStatementEditorSession::Totals ORVStatementEditorSession::totals() const
+{
+    Totals figures;
+    if (!m_editingStatement)
+        return figures;
+    // The statement's own rules: deposits and withdrawals summed as they are, the checked-off total
+    // and the missing amount rounded by the account's currency at each step.
+    const auto shown = account();
+    const auto behavior = orvcRoundingBehavior(shown ? shown->currency() : nullptr);
+    orv::Error failure;
+    orv::Decimal withdrawals;
+    orv::Decimal checkSum;
+    for (const auto& lineItem : m_editingStatement->lineItems()) {
+        const orv::Decimal amount = lineItem->accountAmount();
+        if (amount.sign() > 0)
+            figures.deposits = figures.deposits.adding(amount, nullptr, &failure);
+        else if (amount.sign() < 0)
+            withdrawals = withdrawals.adding(amount, nullptr, &failure);
+        figures.totalInStatement = figures.totalInStatement.adding(amount, behavior.get(), &failure);
+        if (statementEditorIsCheckWithdrawal(*lineItem)) {
+            checkSum = checkSum.adding(amount, behavior.get(), &failure);
+            ++figures.checksCount;
+        }
+    }
+    figures.checks = checkSum.negated();
+    figures.withdrawalsMinusChecks = withdrawals.negated().subtracting(figures.checks, nullptr, &failure);
+    const auto beginning = m_editingStatement->beginningBalance();
+    const auto ending = m_editingStatement->endingBalance();
+    if (beginning && ending) {
+        figures.total = ending->subtracting(*beginning, nullptr, &failure);
+        figures.difference =
+            ending->subtracting(*beginning, behavior.get(), &failure).subtracting(figures.totalInStatement, behavior.get(), &failure);
+    }
+    return figures;
+}
+
 orv::Decimal ORVStatementEditorSession::deposits() const
 {
-    return m_editingStatement ? m_editingStatement->deposits() : orv::Decimal();
+    return totals().deposits;
 }
 
 orv::Decimal ORVStatementEditorSession::checks() const
 {
-    if (!m_editingStatement)
-        return orv::Decimal();
-    const auto shown = account();
-    const auto behavior = orvcRoundingBehavior(shown ? shown->currency() : nullptr);
-    orv::Decimal sum;
-    orv::Error failure;
-    for (const auto& lineItem : m_editingStatement->lineItems())
-        if (statementEditorIsCheckWithdrawal(*lineItem))
-            sum = sum.adding(lineItem->accountAmount(), behavior.get(), &failure);
-    return sum.negated();
+    return totals().checks;
 }
 
 qint64 ORVStatementEditorSession::checksCount() const
 {
-    if (!m_editingStatement)
-        return 0;
-    qint64 count = 0;
-    for (const auto& lineItem : m_editingStatement->lineItems())
-        count += statementEditorIsCheckWithdrawal(*lineItem) ? 1 : 0;
-    return count;
+    return totals().checksCount;
 }
 
 orv::Decimal ORVStatementEditorSession::withdrawalsMinusChecks() const
 {
-    if (!m_editingStatement)
-        return orv::Decimal();
-    orv::Error failure;
-    return m_editingStatement->withdrawals().negated().subtracting(checks(), nullptr, &failure);
+    return totals().withdrawalsMinusChecks;
 }
 
 orv::Decimal ORVStatementEditorSession::totalInStatement() const
 {
-    return m_editingStatement ? m_editingStatement->totalInStatement() : orv::Decimal();
+    return totals().totalInStatement;
 }
 
 orv::Decimal ORVStatementEditorSession::total() const
 {
-    return m_editingStatement ? m_editingStatement->total() : orv::Decimal();
+    return totals().total;
 }
 
 orv::Decimal ORVStatementEditorSession::difference() const
 {
-    return m_editingStatement ? m_editingStatement->difference() : orv::Decimal();
+    return totals().difference;
 }
 
 void ORVStatementEditorSession::chooseDeletion(const QSet<QString>& lineItemIDs, bool wholeTransactions)

@@ -9,6 +9,7 @@
 //
 // Dates: a statement stores the first day after its period as its end; the sheet shows and takes
 // the last day of the period (both days inclusive) and stores that day plus one.
+#include "Accounting/Core/Model/Registers/ORVCAccountingRegisterFetch.h"
 #include "platform/Date.h"
 #include "platform/Decimal.h"
 #include "platform/Error.h"
@@ -93,6 +94,17 @@ public:
     bool toggleReconciledStatement(const ORVStatementEditorLineItems& lineItems);
 
     // ---- Totals ----
+    // Every figure of the sheet from one read of the statement's line items.
+    struct Totals {
+        orv::Decimal deposits;
+        orv::Decimal withdrawalsMinusChecks;
+        orv::Decimal checks;
+        qint64 checksCount = 0;
+        orv::Decimal totalInStatement;
+        orv::Decimal total;
+        orv::Decimal difference;
+    };
+    Totals totals() const;
     orv::Decimal deposits() const;
     // The withdrawals other than checks, as a positive amount.
     orv::Decimal withdrawalsMinusChecks() const;
@@ -135,6 +147,7 @@ private:
     std::optional<orv::Date> m_startDate;
     std::optional<orv::Date> m_endDate;
     ORVStatementEditorLineItems m_lineItems;
+    ORVCAccountingRegisterRows m_heldRows;
     int m_rebuildCount = 0;
     QString m_searchString;
     QSet<QString> m_deletedLineItemIDs;
