@@ -8,6 +8,7 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingTag.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecuritiesContextExtension.h"
@@ -17,6 +18,11 @@
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetItem.h"
 #include "Accounting/Reports/Model/ORVCAccountingReport.h"
 #include "Accounting/Reports/Model/ORVCAccountingReportExtension.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
+#include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
+#include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
+#include "Accounting/Templates/Selectors/ORVCAccountingScheduledTemplateSelector.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "platform/UndoManager.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -371,6 +377,76 @@ TEST_F(DeletionTests, OnlyCancellableMembersOfferCancel)
     document.deleteTags({tag}, false, nullptr, tags.completion());
     ASSERT_TRUE(tags.wait());
     EXPECT_EQ(shown, (QList<std::pair<QString, bool>>{{QStringLiteral("Deleting Budgets..."), true}, {QStringLiteral("Deleting Tags..."), false}}));
+}
+
+// A template a schedule uses goes with the schedule; a template no schedule uses goes by itself;
+// the others stay.
+TEST_F(DeletionTests, TemplatesTakeTheirSchedulesAlong)
+{
+    QString scheduled;
+    QString single;
+    QString other;
+    edit([&](ORVCAccountingContext& context) {
+        const auto templates = templateContextExtension(context);
+        const auto type = ORVCAccountingTransactionType::transactionTypeForBaseType(ORVCAccountingBaseTypeWithdrawal, QString(),
+                                                                                     *context.managedObjectContext());
+        const auto usd = context.currencyForCurrencyCode(QStringLiteral("USD"), false);
+        orv::Error error;
+        const auto rent = templates->insertNewTransactionTemplateWithTitle(QStringLiteral("Rent"), type, usd, QString(), &error);
+        const auto gym = templates->insertNewTransactionTemplateWithTitle(QStringLiteral("Gym"), type, usd, QString(), &error);
+        const auto water = templates->insertNewTransactionTemplateWithTitle(QStringLiteral("Water"), type, usd, QString(), &error);
+        ASSERT_TRUE(rent && gym && water) << error.localizedDescription().toStdString();
+        const auto recurring =
+            ORVCAccountingRecurringTransaction::insertNewRecurringTransactionWithUniqueID(QStringLiteral("monthly-rent"), context.managedObjectContext(), &error);
+        const auto schedule = ORVCAccountingScheduledTemplateSelector::insertNewScheduledTemplateSelectorWithAccount(
+            context.primaryAccountForName(SampleBook::checking), orv::Date(0.0), QStringLiteral("rent-schedule"), context.managedObjectContext(), &error);
+        ASSERT_TRUE(recurring && schedule && schedule->setTransactionTemplate(rent, &error) && schedule->setRecurringTransaction(recurring, &error))
+            << error.localizedDescription().toStdString();
+        scheduled = rent->uniqueID();
+        single = gym->uniqueID();
+        other = water->uniqueID();
+    });
+    Outcome outcome;
+    document.deleteTransactionTemplates({scheduled, single}, false, nullptr, outcome.completion());
+    ASSERT_TRUE(outcome.wait());
+    ASSERT_TRUE(outcome.error.isNull()) << outcome.error.localizedDescription().toStdString();
+    const auto exists = [&](const QString& id) {
+        return saved([&](ORVCAccountingContext& context) { return bool(templateContextExtension(context)->transactionTemplateForId(id)); });
+    };
+    EXPECT_FALSE(exists(scheduled));
+    EXPECT_FALSE(exists(single));
+    EXPECT_TRUE(exists(other));
+    EXPECT_FALSE(saved([](ORVCAccountingContext& context) {
+        return bool(templateContextExtension(context)->recurringTransactionForId(QStringLiteral("monthly-rent")));
+    })) << "the schedule went with its template";
+    EXPECT_FALSE(saved([](ORVCAccountingContext& context) {
+        return bool(templateContextExtension(context)->scheduledTemplateSelectorForId(QStringLiteral("rent-schedule")));
+    }));
+}
+
+// A statement goes; its reconciled line items stay in their account, reconciled no more.
+TEST_F(DeletionTests, StatementsReleaseTheirLineItems)
+{
+    QString statement;
+    QString lineItem;
+    edit([&](ORVCAccountingContext& context) {
+        const auto checking = context.primaryAccountForName(SampleBook::checking);
+        orv::Error error;
+        const auto made = insertNewStatementWithStartDate(*checking, orv::Date::fromQDateTime(QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC)),
+                                                          orv::Date::fromQDateTime(QDateTime(QDate(2026, 1, 31), QTime(12, 0), Qt::UTC)),
+                                                          QString(), &error);
+        ASSERT_TRUE(made) << error.localizedDescription().toStdString();
+        const auto first = orderedLineItems(*checking).value(0);
+        ASSERT_TRUE(first->setStatement(made, &error));
+        statement = made->uniqueID();
+        lineItem = first->uniqueID();
+    });
+    Outcome outcome;
+    document.deleteStatements({statement}, false, nullptr, outcome.completion());
+    ASSERT_TRUE(outcome.wait());
+    ASSERT_TRUE(outcome.error.isNull()) << outcome.error.localizedDescription().toStdString();
+    EXPECT_FALSE(saved([&](ORVCAccountingContext& context) { return bool(statementForID(context, statement)); }));
+    EXPECT_EQ(lineItemCount(SampleBook::checking), 2);
 }
 
 } // namespace
