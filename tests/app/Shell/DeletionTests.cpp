@@ -250,23 +250,27 @@ TEST_F(DeletionTests, CancelDuringTheThirdAccountSavesNothing)
     EXPECT_TRUE(undoManager()->canUndo());
 }
 
-// A refused deletion ends the run with its error and saves nothing: the currency deleted before it
-// is still there.
+// A refused deletion ends the run with its error and saves nothing: the unused currencies the run
+// deleted before it (the set's order decides which) are all still there.
 TEST_F(DeletionTests, ARefusalSavesNothing)
 {
-    QString euro;
+    QSet<QString> ids;
+    const QStringList codes{QStringLiteral("EUR"), QStringLiteral("GBP"), QStringLiteral("JPY"), QStringLiteral("CHF"), QStringLiteral("CAD")};
     edit([&](ORVCAccountingContext& context) {
-        euro = context.insertNewCurrency(QStringLiteral("EUR"), QStringLiteral("Euro"), false, QStringLiteral("€"), QString())->uniqueID();
-        (void)context.insertNewCurrency(QStringLiteral("GBP"), QStringLiteral("Pound"), false, QStringLiteral("£"), QString());
+        for (const QString& code : codes)
+            ids << context.insertNewCurrency(code, code, false, code, QString())->uniqueId();
+        // One more that stays, so that not every active currency is asked for.
+        (void)context.insertNewCurrency(QStringLiteral("AUD"), QStringLiteral("AUD"), false, QStringLiteral("AUD"), QString());
     });
-    const QString usd = saved([](ORVCAccountingContext& context) { return context.currencyForCurrencyCode(QStringLiteral("USD"), false)->uniqueId(); });
-    // The dollar is used by every account: it cannot go, and the euro stays with it.
+    // The dollar is used by every account: it cannot go.
+    ids << saved([](ORVCAccountingContext& context) { return context.currencyForCurrencyCode(QStringLiteral("USD"), false)->uniqueId(); });
     Outcome outcome;
-    document.deleteCurrencies({euro, usd}, false, nullptr, outcome.completion());
+    document.deleteCurrencies(ids, false, nullptr, outcome.completion());
     ASSERT_TRUE(outcome.wait());
     EXPECT_FALSE(outcome.error.isNull());
     EXPECT_FALSE(outcome.cancelled());
-    EXPECT_TRUE(saved([&](ORVCAccountingContext& context) { return bool(context.currencyForId(euro)); }));
+    for (const QString& id : std::as_const(ids))
+        EXPECT_TRUE(saved([&](ORVCAccountingContext& context) { return bool(context.currencyForId(id)); })) << id.toStdString();
 }
 
 // The display currency deleted in the run is no longer the display currency.
