@@ -68,8 +68,9 @@ TEST(SidebarDeletionTests, AnAccountRowsMenuDeletesItAfterAsking)
 
     // A section row has nothing to delete.
     std::unique_ptr<QMenu> section = menuAt(sidebar->model()->index(0, 0).data().toString());
-    if (section)
+    if (section) {
         EXPECT_FALSE(section->findChild<QAction*>(QStringLiteral("source-list-delete")));
+    }
 }
 
 } // namespace
