@@ -42,35 +42,40 @@ private:
     QStringList* m_asked;
 };
 
-// Waits the test runs by hand: each call made is kept, in order.
+// Waits the test runs by hand: each call made is kept, in order, also after the document let go
+// of it.
 struct ClosingTestsCalls {
-    struct Call : ORVDelayedCall {
+    struct Call {
         int milliseconds = -1;
         std::function<void()> call;
         bool pending = false;
-        void start(int ms, std::function<void()> work) override
-        {
-            milliseconds = ms;
-            call = std::move(work);
-            pending = true;
-        }
-        void cancel() override { pending = false; }
-        bool isPending() const override { return pending; }
         void fire()
         {
             if (!pending)
                 return;
             pending = false;
-            call();
+            const auto work = call;
+            work();
         }
     };
-    QList<Call*> made;
+    struct Handle : ORVDelayedCall {
+        std::shared_ptr<Call> state;
+        explicit Handle(std::shared_ptr<Call> call) : state(std::move(call)) {}
+        void start(int ms, std::function<void()> work) override
+        {
+            state->milliseconds = ms;
+            state->call = std::move(work);
+            state->pending = true;
+        }
+        void cancel() override { state->pending = false; }
+        bool isPending() const override { return state->pending; }
+    };
+    QList<std::shared_ptr<Call>> made;
     ORVDocument::DelayedCallMaker maker()
     {
         return [this] {
-            auto call = std::make_unique<Call>();
-            made.append(call.get());
-            return call;
+            made.append(std::make_shared<Call>());
+            return std::make_unique<Handle>(made.last());
         };
     }
 };
@@ -189,8 +194,8 @@ TEST_F(ClosingTests, ASlowWindDownShowsTheSheetForTwoSeconds)
     std::optional<bool> answer;
     document->canCloseDocument([&](bool shouldClose) { answer = shouldClose; });
     ASSERT_GE(calls.made.size(), 2);
-    ClosingTestsCalls::Call* sheetCall = calls.made.at(0);
-    ClosingTestsCalls::Call* answerCall = calls.made.at(1);
+    const std::shared_ptr<ClosingTestsCalls::Call> sheetCall = calls.made.at(0);
+    const std::shared_ptr<ClosingTestsCalls::Call> answerCall = calls.made.at(1);
     now = now.addingTimeInterval(0.2);
     sheetCall->fire();
     ASSERT_TRUE(sheet);

@@ -8,6 +8,7 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingTag.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecuritiesContextExtension.h"
@@ -17,6 +18,11 @@
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetItem.h"
 #include "Accounting/Reports/Model/ORVCAccountingReport.h"
 #include "Accounting/Reports/Model/ORVCAccountingReportExtension.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
+#include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
+#include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
+#include "Accounting/Templates/Selectors/ORVCAccountingScheduledTemplateSelector.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "platform/UndoManager.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -244,23 +250,27 @@ TEST_F(DeletionTests, CancelDuringTheThirdAccountSavesNothing)
     EXPECT_TRUE(undoManager()->canUndo());
 }
 
-// A refused deletion ends the run with its error and saves nothing: the currency deleted before it
-// is still there.
+// A refused deletion ends the run with its error and saves nothing: the unused currencies the run
+// deleted before it (the set's order decides which) are all still there.
 TEST_F(DeletionTests, ARefusalSavesNothing)
 {
-    QString euro;
+    QSet<QString> ids;
+    const QStringList codes{QStringLiteral("EUR"), QStringLiteral("GBP"), QStringLiteral("JPY"), QStringLiteral("CHF"), QStringLiteral("CAD")};
     edit([&](ORVCAccountingContext& context) {
-        euro = context.insertNewCurrency(QStringLiteral("EUR"), QStringLiteral("Euro"), false, QStringLiteral("€"), QString())->uniqueID();
-        (void)context.insertNewCurrency(QStringLiteral("GBP"), QStringLiteral("Pound"), false, QStringLiteral("£"), QString());
+        for (const QString& code : codes)
+            ids << context.insertNewCurrency(code, code, false, code, QString())->uniqueId();
+        // One more that stays, so that not every active currency is asked for.
+        (void)context.insertNewCurrency(QStringLiteral("AUD"), QStringLiteral("AUD"), false, QStringLiteral("AUD"), QString());
     });
-    const QString usd = saved([](ORVCAccountingContext& context) { return context.currencyForCurrencyCode(QStringLiteral("USD"), false)->uniqueId(); });
-    // The dollar is used by every account: it cannot go, and the euro stays with it.
+    // The dollar is used by every account: it cannot go.
+    ids << saved([](ORVCAccountingContext& context) { return context.currencyForCurrencyCode(QStringLiteral("USD"), false)->uniqueId(); });
     Outcome outcome;
-    document.deleteCurrencies({euro, usd}, false, nullptr, outcome.completion());
+    document.deleteCurrencies(ids, false, nullptr, outcome.completion());
     ASSERT_TRUE(outcome.wait());
     EXPECT_FALSE(outcome.error.isNull());
     EXPECT_FALSE(outcome.cancelled());
-    EXPECT_TRUE(saved([&](ORVCAccountingContext& context) { return bool(context.currencyForId(euro)); }));
+    for (const QString& id : std::as_const(ids))
+        EXPECT_TRUE(saved([&](ORVCAccountingContext& context) { return bool(context.currencyForId(id)); })) << id.toStdString();
 }
 
 // The display currency deleted in the run is no longer the display currency.
@@ -371,6 +381,76 @@ TEST_F(DeletionTests, OnlyCancellableMembersOfferCancel)
     document.deleteTags({tag}, false, nullptr, tags.completion());
     ASSERT_TRUE(tags.wait());
     EXPECT_EQ(shown, (QList<std::pair<QString, bool>>{{QStringLiteral("Deleting Budgets..."), true}, {QStringLiteral("Deleting Tags..."), false}}));
+}
+
+// A template a schedule uses goes with the schedule; a template no schedule uses goes by itself;
+// the others stay.
+TEST_F(DeletionTests, TemplatesTakeTheirSchedulesAlong)
+{
+    QString scheduled;
+    QString single;
+    QString other;
+    edit([&](ORVCAccountingContext& context) {
+        const auto templates = templateContextExtension(context);
+        const auto type = ORVCAccountingTransactionType::transactionTypeForBaseType(ORVCAccountingBaseTypeWithdrawal, QString(),
+                                                                                     *context.managedObjectContext());
+        const auto usd = context.currencyForCurrencyCode(QStringLiteral("USD"), false);
+        orv::Error error;
+        const auto rent = templates->insertNewTransactionTemplateWithTitle(QStringLiteral("Rent"), type, usd, QString(), &error);
+        const auto gym = templates->insertNewTransactionTemplateWithTitle(QStringLiteral("Gym"), type, usd, QString(), &error);
+        const auto water = templates->insertNewTransactionTemplateWithTitle(QStringLiteral("Water"), type, usd, QString(), &error);
+        ASSERT_TRUE(rent && gym && water) << error.localizedDescription().toStdString();
+        const auto recurring =
+            ORVCAccountingRecurringTransaction::insertNewRecurringTransactionWithUniqueID(QStringLiteral("monthly-rent"), context.managedObjectContext(), &error);
+        const auto schedule = ORVCAccountingScheduledTemplateSelector::insertNewScheduledTemplateSelectorWithAccount(
+            context.primaryAccountForName(SampleBook::checking), orv::Date(0.0), QStringLiteral("rent-schedule"), context.managedObjectContext(), &error);
+        ASSERT_TRUE(recurring && schedule && schedule->setTransactionTemplate(rent, &error) && schedule->setRecurringTransaction(recurring, &error))
+            << error.localizedDescription().toStdString();
+        scheduled = rent->uniqueID();
+        single = gym->uniqueID();
+        other = water->uniqueID();
+    });
+    Outcome outcome;
+    document.deleteTransactionTemplates({scheduled, single}, false, nullptr, outcome.completion());
+    ASSERT_TRUE(outcome.wait());
+    ASSERT_TRUE(outcome.error.isNull()) << outcome.error.localizedDescription().toStdString();
+    const auto exists = [&](const QString& id) {
+        return saved([&](ORVCAccountingContext& context) { return bool(templateContextExtension(context)->transactionTemplateForId(id)); });
+    };
+    EXPECT_FALSE(exists(scheduled));
+    EXPECT_FALSE(exists(single));
+    EXPECT_TRUE(exists(other));
+    EXPECT_FALSE(saved([](ORVCAccountingContext& context) {
+        return bool(templateContextExtension(context)->recurringTransactionForId(QStringLiteral("monthly-rent")));
+    })) << "the schedule went with its template";
+    EXPECT_FALSE(saved([](ORVCAccountingContext& context) {
+        return bool(templateContextExtension(context)->scheduledTemplateSelectorForId(QStringLiteral("rent-schedule")));
+    }));
+}
+
+// A statement goes; its reconciled line items stay in their account, reconciled no more.
+TEST_F(DeletionTests, StatementsReleaseTheirLineItems)
+{
+    QString statement;
+    QString lineItem;
+    edit([&](ORVCAccountingContext& context) {
+        const auto checking = context.primaryAccountForName(SampleBook::checking);
+        orv::Error error;
+        const auto made = insertNewStatementWithStartDate(*checking, orv::Date::fromQDateTime(QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC)),
+                                                          orv::Date::fromQDateTime(QDateTime(QDate(2026, 1, 31), QTime(12, 0), Qt::UTC)),
+                                                          QString(), &error);
+        ASSERT_TRUE(made) << error.localizedDescription().toStdString();
+        const auto first = orderedLineItems(*checking).value(0);
+        ASSERT_TRUE(first->setStatement(made, &error));
+        statement = made->uniqueID();
+        lineItem = first->uniqueID();
+    });
+    Outcome outcome;
+    document.deleteStatements({statement}, false, nullptr, outcome.completion());
+    ASSERT_TRUE(outcome.wait());
+    ASSERT_TRUE(outcome.error.isNull()) << outcome.error.localizedDescription().toStdString();
+    EXPECT_FALSE(saved([&](ORVCAccountingContext& context) { return bool(statementForID(context, statement)); }));
+    EXPECT_EQ(lineItemCount(SampleBook::checking), 2);
 }
 
 } // namespace

@@ -18,7 +18,9 @@
 
 #include "platform/store/FetchRequest.h"
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 using namespace apptest;
@@ -225,6 +227,63 @@ TEST_F(TransactionDeletionTests, AttachmentFilesFollowTheirTransactions)
     ASSERT_TRUE(remove2.error.isNull());
     EXPECT_TRUE(fileExists(QStringLiteral("transfer-receipt")));
     EXPECT_FALSE(fileExists(QStringLiteral("rent-receipt")));
+}
+
+// A deletion whose commit fails (the package is read-only) removes no attachment file: the files go
+// only after a successful commit.
+TEST(TransactionDeletionCommitTests, AFailedCommitRemovesNoAttachment)
+{
+    QTemporaryDir folder;
+    const QString source = folder.filePath(QStringLiteral("receipt.pdf"));
+    {
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4 receipt");
+    }
+    const QUrl package = QUrl::fromLocalFile(folder.filePath(QStringLiteral("Book.tallora")));
+    {
+        ORVDocument writable;
+        ASSERT_TRUE(writable.initWithType(ORVDocumentTypeName));
+        orv::Error error;
+        ASSERT_TRUE(SampleBook::fill(writable, &error)) << error.localizedDescription().toStdString();
+        ASSERT_TRUE(addTransactionAttachmentAtURL(*writable.accountingDataStore(), QUrl::fromLocalFile(source), QStringLiteral("rent-receipt")));
+        const auto context = writable.accountingContext();
+        context->performBlockAndWait([&] {
+            for (const auto& lineItem : orderedLineItems(*context->primaryAccountForName(SampleBook::checking))) {
+                if (lineItem->transaction()->title() == QStringLiteral("January rent")) {
+                    ASSERT_TRUE(lineItem->transaction()->setTransactionFileAttachmentWithID(QStringLiteral("rent-receipt"), QStringLiteral("receipt"),
+                                                                                            QStringLiteral("pdf")));
+                }
+            }
+        });
+        ASSERT_TRUE(context->commitChanges(&error));
+        ASSERT_TRUE(writable.writeSafelyToURL(package, ORVDocumentTypeName, ORVDocument::SaveOperation::SaveAs, &error))
+            << error.localizedDescription().toStdString();
+        writable.close();
+    }
+    const QString path = package.toLocalFile();
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const auto restore = qScopeGuard([&] { QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner); });
+    ORVDocument readOnly;
+    readOnly.setEnvironment(testEnvironment(std::make_shared<ScriptedPresenter>()));
+    ASSERT_TRUE(readOnly.readFromURL(package, ORVDocumentTypeName));
+    ASSERT_TRUE(readOnly.isReadOnly());
+    const QString attachment = QDir(path).filePath(QStringLiteral("public/TransactionAttachmentCache/rent-receipt.pdf"));
+    ASSERT_TRUE(QFile::exists(attachment));
+    QString row;
+    const auto context = readOnly.accountingContext();
+    context->performBlockAndWait([&] {
+        for (const auto& lineItem : orderedLineItems(*context->primaryAccountForName(SampleBook::checking)))
+            if (lineItem->transaction()->title() == QStringLiteral("January rent"))
+                row = lineItem->uniqueID();
+    });
+    ASSERT_FALSE(row.isEmpty());
+    Outcome outcome;
+    readOnly.deleteLineItems({row}, 1, false, nullptr, outcome.completion());
+    ASSERT_TRUE(outcome.wait());
+    EXPECT_FALSE(outcome.error.isNull());
+    EXPECT_EQ(outcome.error.code(), 513) << "the read-only store refuses the commit";
+    EXPECT_TRUE(QFile::exists(attachment)) << "nothing was saved, so the file stays";
 }
 
 class CategoryMergeTests : public TransactionDeletionTests {

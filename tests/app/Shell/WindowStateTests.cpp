@@ -170,8 +170,9 @@ TEST(WindowStateTests, UnknownOrBrokenEntriesAreSkipped)
     shell.defaults.setObject(QStringLiteral("not a dictionary"), key);
     ORVDocument* third = shell.open(package);
     EXPECT_TRUE(third) << "a value of another type opens the document as if nothing were stored";
-    if (third)
+    if (third) {
         EXPECT_TRUE(shell.close(third));
+    }
 }
 
 // Alt at open runs the integrity check and saves its repairs: of two securities sharing a CUSIP,

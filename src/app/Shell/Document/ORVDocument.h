@@ -216,6 +216,13 @@ public:
     // File, Print…: that operation as a sheet on its window.
     void printDocument();
 
+    // ---- Files of older documents (migration) ----
+    // Copy a category image or a transaction attachment into the package under the file's name
+    // less its last extension ("receipt-1234.pdf" → "receipt-1234"). A file that cannot be read or
+    // copied, or whose name makes no valid id ("..pdf"), is skipped without a word.
+    void addCategoryImageAtURL(const QUrl& fileURL);
+    void addTransactionAttachmentAtURL(const QUrl& fileURL);
+
     // ---- Deletions (main thread) ----
     // Each asks first when `confirm` (an alert sheet on the window, null for windowForSheet), then
     // deletes in a context of its own behind a progress sheet and saves in one commit; the undo

@@ -249,6 +249,11 @@ void ORVDocument::windDown(std::function<void(bool)> answer)
             windDown->sheet->dismissAlert(-1000);
             windDown->sheet->deleteLater();
         }
+        // The waits hold this very call: they go once it has returned.
+        QMetaObject::invokeMethod(qApp, [windDown] {
+            windDown->sheetCall.reset();
+            windDown->answerCall.reset();
+        }, Qt::QueuedConnection);
         answer(true);
     };
     const auto engineClosed = [windDown, environment, finish] {

@@ -18,6 +18,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 ORVDeletionProgress::ORVDeletionProgress(qint64 itemCount)
     : m_overall(ORVMProgress::create(itemCount)), m_state(std::make_shared<State>())
 {
