@@ -5,11 +5,14 @@
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 
+#include "TransactionEntry/Controllers/ORVTransactionEditorSheet.h"
 #include "TransactionEntry/Presenters/ORVTransactionEditorPresenter.h"
 #include "TransactionEntry/Views/ORVTransactionEditorLineViews.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "platform/store/ManagedObjectContext.h"
+
+#include <QScrollArea>
 
 using editingtest::EditingTestsPage;
 using registertest::day;
@@ -402,4 +405,45 @@ TEST(InlineEditorExchangeRates, AForeignCurrencyTransactionShowsTheRateColumnsAn
     QTest::keyClick(editor->payeeField(), Qt::Key_Escape);
     fixture.layout();
     EXPECT_FALSE(fixture.controller().isEditingTransaction());
+}
+
+TEST(InlineEditorSheet, AModalRegisterEditsInASheetWithoutAnExtraRowAndTheSheetScrolls)
+{
+    EditingTestsPage fixture;
+    fixture.controller().setShouldEditLineItemsModally(true);
+    const qint64 before = fixture.table().numberOfLineItemsInSection(0);
+    const auto tableRows = fixture.table().table()->numberOfRows();
+
+    ASSERT_TRUE(ORVTransactionEntryEditing::insertNewTransaction(fixture.table(), fixture.book.checking->uniqueID()));
+    fixture.layout();
+    ORVTransactionEditorSheet* sheet = fixture.controller().editorSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(fixture.table().table()->numberOfRows(), tableRows) << "no placeholder row for a sheet's new transaction";
+    EXPECT_GE(sheet->width(), ORVTransactionEditorView::minimumEditorWidth);
+    ORVTransactionEditorView* editor = sheet->editorView();
+    EXPECT_TRUE(editor->typeField()->hasFocus());
+
+    const QPointer<ORVTransactionEditorSheet> watched = sheet;
+    EditingTestsPage::type(editor->payeeField(), QStringLiteral("Sheet Shop"));
+    ASSERT_TRUE(watched) << "typing keeps the sheet";
+    ASSERT_TRUE(editor->decreaseField());
+    EditingTestsPage::type(editor->decreaseField(), QStringLiteral("9"));
+    ASSERT_TRUE(watched && fixture.controller().isEditingTransaction()) << "typing an amount keeps the sheet";
+    for (int split = 0; split < 12; ++split)
+        editor->insertNewLineItem();
+    fixture.layout();
+    EXPECT_LE(sheet->height(), fixture.view->window()->height()) << "the sheet does not grow past its window";
+    EXPECT_GT(editor->height(), sheet->scrollArea()->viewport()->height()) << "the rows scroll inside the sheet";
+    apptest::renderWidget(sheet, QStringLiteral("AccountViews/inline-editor-sheet"));
+
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    fixture.layout();
+    EXPECT_FALSE(fixture.controller().isEditingTransaction());
+    EXPECT_FALSE(fixture.controller().editorSheet()) << "the sheet closes once the edit has ended";
+    EXPECT_EQ(fixture.table().numberOfLineItemsInSection(0), before + 1);
+    const auto saved = fixture.storedLineItem(QStringLiteral("Sheet Shop"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->accountAmount(), dec("-9"));
+    EXPECT_EQ(saved->orderedSiblingLineItems().size(), 1) << "the empty splits are not saved";
 }

@@ -401,6 +401,7 @@ void ORVTransactionEditorView::fieldEditingFinished(QLineEdit* field)
 {
     if (m_reloading || m_abandoning || m_asking)
         return;
+    const bool typed = field->isModified();
     QString message;
     if (!commitField(field, &message)) {
         showMessage(message);
@@ -408,7 +409,7 @@ void ORVTransactionEditorView::fieldEditingFinished(QLineEdit* field)
     }
     field->setModified(false);
     // A row emptied by the value just written may take the placeholder's place.
-    if (const int index = rowIndexOfField(field); index >= 0 && m_rows.size() > 1)
+    if (const int index = rowIndexOfField(field); typed && index >= 0 && m_rows.size() > 1)
         m_presenter->splitDidChangeTextHasData(index, m_presenter->splitHasValue(index));
     // Every field (and those the model filled from it) show the normalised values; text typed
     // into another field and not yet written stays.
@@ -565,12 +566,17 @@ void ORVTransactionEditorView::insertNewLineItem()
             showMessage(message);
             return;
         }
+        field->setModified(false);
     }
     const int index = m_presenter->insertNewLineItem();
     refreshFields();
+    // The focus moves after the rows are in place; the field is held, as moving the focus ends
+    // another field's editing, which may bring the rows in step again.
     if (index >= 0 && index < m_rows.size()) {
-        m_rows.at(index)->categoryField()->setFocus(Qt::OtherFocusReason);
-        m_rows.at(index)->categoryField()->selectAll();
+        const QPointer<QLineEdit> category = m_rows.at(index)->categoryField();
+        category->setFocus(Qt::OtherFocusReason);
+        if (category)
+            category->selectAll();
     }
 }
 
@@ -588,8 +594,10 @@ void ORVTransactionEditorView::deleteLineItemForRow(ORVTransactionLineItemEditor
     m_presenter->deleteSplit(position);
     refreshFields();
     if (focusPosition >= 0 && focusPosition < m_rows.size()) {
-        m_rows.at(focusPosition)->categoryField()->setFocus(Qt::OtherFocusReason);
-        m_rows.at(focusPosition)->categoryField()->selectAll();
+        const QPointer<QLineEdit> category = m_rows.at(focusPosition)->categoryField();
+        category->setFocus(Qt::OtherFocusReason);
+        if (category)
+            category->selectAll();
     }
 }
 
