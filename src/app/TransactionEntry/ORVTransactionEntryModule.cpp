@@ -1,12 +1,19 @@
 #include "TransactionEntry/ORVTransactionEntryModule.h"
 
+#include "TransactionEntry/Controllers/ORVImageCaptureWindowController.h"
+#include "TransactionEntry/Controllers/ORVSystemImageCaptureBackend.h"
+#include "TransactionEntry/Views/ORVTransactionAttachmentImageView.h"
+
 #include "TransactionEntry/Presenters/ORVLineItemTableRepresentedObject.h"
+#include "TransactionEntry/Presenters/ORVTransactionFileAttachmentEditor.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 #include "TransactionEntry/Public/ORVTransactionDateGenerator.h"
 #include "TransactionEntry/Public/ORVTransactionEntryEditing.h"
 #include "TransactionEntry/Public/ORVTransactionEntryLayoutElements.h"
 
 #include "Shell/Public/ORVApplicationEnvironment.h"
+
+#include "MacOSSupport/Controls/ORVMLayoutImageViews.h"
 
 #include "platform/UserDefaults.h"
 
@@ -26,4 +33,17 @@ void ORVTransactionEntryModule::registerModule(ORVApplicationEnvironment& enviro
     ORVTransactionDateGenerator::sharedDateGenerator().setClock([clockSource = environment] { return clockSource.now(); });
     ORVTransactionEntryLayoutElements::registerLayoutElements();
     ORVTransactionEntryEditing::installEditEntryPoint();
+    // Attachment thumbnails: a picture's own, any other file's icon.
+    ORVTransactionFileAttachmentEditor::setThumbnailer(ORVMLayoutImageThumbnails::thumbnailForFile);
+    // The attachment well's camera, where the program was built with one.
+    if (orvSystemImageCaptureAvailable()) {
+        ORVTransactionAttachmentImageView::setCaptureStarter([](QWidget* window, ORVTransactionAttachmentImageView::CaptureCompletion completion) {
+            auto* controller = new ORVImageCaptureWindowController(orvMakeSystemImageCaptureBackend());
+            controller->beginImageCaptureSessionForWindow(window, [controller, completion](const QUrl& file) {
+                const bool taken = completion(file);
+                controller->deleteLater();
+                return taken;
+            });
+        });
+    }
 }

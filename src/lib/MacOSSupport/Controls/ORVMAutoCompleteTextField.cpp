@@ -196,7 +196,7 @@ void ORVMAutoCompleteTextField::complete()
         return;
     }
     qsizetype row = proposed >= 0 && proposed < entries.size() ? proposed : -1;
-    if (row < 0)
+    if (row < 0 && proposed != ORVMAutoComplete::noPreselection)
         row = ORVMAutoComplete::preselectedIndex(entries, text());
     m_partialLength = start;
     m_partialText = text();

@@ -24,6 +24,10 @@ namespace ORVMAutoComplete {
 // How a completion was chosen.
 enum class Movement { Other, Return, Tab, Right, Cancel };
 
+// A delegate's answer for the index to preselect that keeps every entry unhighlighted (the
+// field's own shortest-match preselection is not tried). -1 leaves the choice to the field.
+inline constexpr qsizetype noPreselection = -2;
+
 // The index of the entry to preselect for `text`: the shortest entry that starts with it, compared
 // without regard to case or accents; the first of equally short ones; -1 for none or an empty text.
 qsizetype preselectedIndex(const QStringList& entries, const QString& text);
@@ -82,7 +86,7 @@ class ORVMAutoCompleteDelegate {
 public:
     virtual ~ORVMAutoCompleteDelegate() = default;
     // The entries for the text before the insertion point; the delegate may propose an index to
-    // preselect (it starts at -1, none).
+    // preselect (it starts at -1: the field chooses), or refuse any (`noPreselection`).
     virtual QStringList completions(ORVMAutoCompleteTextField* field, const QString& partial, qsizetype* selectedIndex) = 0;
     // The word to insert for the chosen entry.
     virtual QString replacementWordForCompletedWord(ORVMAutoCompleteTextField*, const QString& word) { return word; }

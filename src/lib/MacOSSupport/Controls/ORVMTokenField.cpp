@@ -169,23 +169,25 @@ void ORVMTokenField::insertToken(QTextCursor& cursor, const QVariant& object)
     cursor.setCharFormat(QTextCharFormat());
 }
 
-bool ORVMTokenField::replaceWithToken(Stretch stretch, const QString& editingString)
+int ORVMTokenField::replaceWithToken(Stretch stretch, const QString& editingString)
 {
     const QString trimmed = editingString.trimmed();
     if (trimmed.isEmpty())
-        return false;
+        return -1;
     const QVariant object = delegate ? delegate->representedObjectForEditingString(this, trimmed) : QVariant(trimmed);
     if (object.isNull())
-        return false;
+        return -1;
+    const QVariantList objects = delegate ? delegate->shouldAddObjects(this, {object}, tokensBefore(stretch.start)) : QVariantList{object};
     QTextCursor cursor(document());
     cursor.setPosition(stretch.start);
     cursor.setPosition(stretch.end, QTextCursor::KeepAnchor);
     cursor.beginEditBlock();
     cursor.removeSelectedText();
-    insertToken(cursor, object);
+    for (const QVariant& added : objects)
+        insertToken(cursor, added);
     cursor.endEditBlock();
     setTextCursor(cursor);
-    return true;
+    return int(objects.size());
 }
 
 bool ORVMTokenField::tokenizeTypedText()
@@ -202,7 +204,7 @@ bool ORVMTokenField::tokenizeTypedText()
         }
         return false;
     }
-    return replaceWithToken(stretch, typed);
+    return replaceWithToken(stretch, typed) > 0;
 }
 
 void ORVMTokenField::tokenizeAllTypedText()
@@ -215,10 +217,8 @@ void ORVMTokenField::tokenizeAllTypedText()
         }
         const Stretch stretch = stretchAround(position);
         const QString typed = textOf(stretch);
-        if (replaceWithToken(stretch, typed))
-            position = stretch.start + 1;
-        else
-            position = stretch.end; // refused text stays as typed
+        const int made = replaceWithToken(stretch, typed);
+        position = made < 0 ? stretch.end : stretch.start + made; // refused text stays as typed
     }
 }
 
@@ -296,7 +296,7 @@ void ORVMTokenField::complete()
         return;
     }
     qsizetype row = proposed >= 0 && proposed < entries.size() ? proposed : -1;
-    if (row < 0)
+    if (row < 0 && proposed != ORVMAutoComplete::noPreselection)
         row = ORVMAutoComplete::preselectedIndex(entries, substring.trimmed());
     m_list->showEntries(entries, int(row));
 }
@@ -315,8 +315,34 @@ void ORVMTokenField::takeCompletion(int row)
 
 // MARK: Events
 
+namespace {
+bool ORVMTokenFieldIsKeyCommand(const QKeyEvent& event)
+{
+    switch (event.key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return true;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return event.modifiers() & Qt::ControlModifier;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 bool ORVMTokenField::event(QEvent* event)
 {
+    // The delegate hears the key commands first (Tab included, before it moves the focus).
+    if (event->type() == QEvent::KeyPress && delegate && !isCompletionListVisible()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (ORVMTokenFieldIsKeyCommand(*key) && delegate->handleKeyCommand(this, key)) {
+            event->accept();
+            return true;
+        }
+    }
     // Tab normally moves the focus before the field sees it; with the list open it takes the entry.
     if (event->type() == QEvent::KeyPress && isCompletionListVisible() && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab) {
         keyPressEvent(static_cast<QKeyEvent*>(event));
@@ -403,6 +429,7 @@ void ORVMTokenField::focusOutEvent(QFocusEvent* event)
     if (m_editing) {
         m_editing = false;
         editingEnded();
+        emit editingFinished();
     }
 }
 

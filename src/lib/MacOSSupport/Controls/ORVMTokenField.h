@@ -46,6 +46,12 @@ public:
     {
         return displayStringForRepresentedObject(field, object);
     }
+    // The objects about to become tokens at `tokenIndex` (the number of tokens before them); the
+    // answer is what is added: all of them, a subset, or nothing (the typed text then goes).
+    virtual QVariantList shouldAddObjects(ORVMTokenField*, const QVariantList& objects, qsizetype /*tokenIndex*/) { return objects; }
+    // A key command (Up, Down, Ctrl+Home, Ctrl+End, Tab, Shift+Tab) offered to the delegate before
+    // the field acts on it, while the completion list is closed; true when the delegate took it.
+    virtual bool handleKeyCommand(ORVMTokenField*, QKeyEvent*) { return false; }
 };
 
 class ORVMTokenField : public QTextEdit, public QTextObjectInterface {
@@ -102,6 +108,8 @@ public:
 
 signals:
     void objectValueChanged();
+    // Editing ended (after the typed text left became tokens and the value took them).
+    void editingFinished();
     // Return was pressed with no typed text to turn into a token.
     void returnPressed();
 
@@ -133,8 +141,10 @@ private:
     int insertionEnd() const;
     int tokensBefore(int position) const;
     QVariantList tokensOfText() const;
-    // Replaces the stretch with a token for `editingString`; false when the delegate refuses it.
-    bool replaceWithToken(Stretch stretch, const QString& editingString);
+    // Replaces the stretch with the tokens the delegate makes of `editingString` and answers how
+    // many; -1 when it gives no object (the text stays as typed). An empty should-add answer
+    // drops the text.
+    int replaceWithToken(Stretch stretch, const QString& editingString);
     void insertToken(QTextCursor& cursor, const QVariant& object);
     void tokenizeAllTypedText();
     void insertTypedText(const QString& text);

@@ -1,0 +1,3 @@
+#include "TransactionEntry/Controllers/ORVImageCaptureBackend.h"
+
+ORVImageCaptureBackend::~ORVImageCaptureBackend() = default;

@@ -1,0 +1,79 @@
+#include "TransactionEntry/Views/ORVAttachmentPreviewWindow.h"
+
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+// A preview never decodes more than this many pixels.
+constexpr qint64 ORVAttachmentPreviewWindowMaximumPixels = 40'000'000;
+const QSize ORVAttachmentPreviewWindowPictureSize(720, 540);
+} // namespace
+
+QString ORVAttachmentPreviewWindow::sizeText(qint64 bytes)
+{
+    return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+}
+
+ORVAttachmentPreviewWindow::ORVAttachmentPreviewWindow(const QUrl& file, const QString& title, std::function<void()> exportFile,
+                                                       QWidget* parent)
+    : QWidget(parent, Qt::Window)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    const QFileInfo info(file.toLocalFile());
+    setWindowTitle(title.isEmpty() ? info.fileName() : title);
+    auto* layout = new QVBoxLayout(this);
+
+    QImageReader reader(info.absoluteFilePath());
+    const QSize full = reader.size();
+    QImage picture;
+    if (full.isValid() && qint64(full.width()) * full.height() <= ORVAttachmentPreviewWindowMaximumPixels) {
+        reader.setScaledSize(full.boundedTo(ORVAttachmentPreviewWindowPictureSize) == full
+                                 ? full
+                                 : full.scaled(ORVAttachmentPreviewWindowPictureSize, Qt::KeepAspectRatio));
+        picture = reader.read();
+    }
+    if (!picture.isNull()) {
+        m_showsPicture = true;
+        auto* label = new QLabel;
+        label->setObjectName(QStringLiteral("picture"));
+        label->setAlignment(Qt::AlignCenter);
+        label->setPixmap(QPixmap::fromImage(picture));
+        layout->addWidget(label);
+        resize(picture.size() + QSize(24, 24));
+        return;
+    }
+    auto* row = new QHBoxLayout;
+    auto* icon = new QLabel;
+    icon->setPixmap(QFileIconProvider().icon(info).pixmap(64, 64));
+    row->addWidget(icon);
+    auto* text = new QVBoxLayout;
+    auto* name = new QLabel(info.fileName());
+    name->setObjectName(QStringLiteral("name"));
+    QFont bold = name->font();
+    bold.setBold(true);
+    name->setFont(bold);
+    auto* size = new QLabel(info.exists() ? sizeText(info.size()) : tr("The file is missing."));
+    size->setObjectName(QStringLiteral("size"));
+    text->addWidget(name);
+    text->addWidget(size);
+    row->addLayout(text, 1);
+    layout->addLayout(row);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* exportButton = new QPushButton(tr("Export…"));
+    exportButton->setObjectName(QStringLiteral("export"));
+    exportButton->setEnabled(bool(exportFile) && info.exists());
+    connect(exportButton, &QPushButton::clicked, this, [exportFile] {
+        if (exportFile)
+            exportFile();
+    });
+    buttons->addWidget(exportButton);
+    layout->addLayout(buttons);
+    resize(sizeHint().expandedTo(QSize(320, 0)));
+}
