@@ -7,6 +7,7 @@
 
 #include "TransactionEntry/Controllers/ORVTransactionEditorSheet.h"
 #include "TransactionEntry/Presenters/ORVTransactionEditorPresenter.h"
+#include "TransactionEntry/Public/ORVTransactionTemplateEditorController.h"
 #include "TransactionEntry/Views/ORVTransactionEditorLineViews.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
@@ -446,4 +447,46 @@ TEST(InlineEditorSheet, AModalRegisterEditsInASheetWithoutAnExtraRowAndTheSheetS
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->accountAmount(), dec("-9"));
     EXPECT_EQ(saved->orderedSiblingLineItems().size(), 1) << "the empty splits are not saved";
+}
+
+TEST(InlineEditorPayeeCompletion, ATypedPayeeOfAMemorizedTransactionFillsTheNewTransaction)
+{
+    EditingTestsPage fixture;
+    // A save memorizes the transaction under its payee.
+    fixture.doubleClickRow(0);
+    ORVTransactionEditorView* editor = fixture.editor();
+    ASSERT_TRUE(editor);
+    EditingTestsPage::type(editor->payeeField(), QStringLiteral("Corner Bakery"));
+    EditingTestsPage::type(editor->categoryField(), fixture.book.dining->fullName());
+    EditingTestsPage::type(editor->decreaseField(), QStringLiteral("12.34"));
+    QTest::keyClick(editor->decreaseField(), Qt::Key_Return);
+    fixture.layout();
+    ASSERT_FALSE(fixture.controller().isEditingTransaction());
+    {
+        ORVTransactionTemplateEditorController probe;
+        probe.setAccountingContext(fixture.book.context);
+        probe.setIgnoreScheduledTransactionTemplates(true);
+        ASSERT_EQ(probe.transactionTemplateTitlesForPartialString(QStringLiteral("Corner")), QStringList{QStringLiteral("Corner Bakery")})
+            << "the save memorized the transaction";
+    }
+
+    ASSERT_TRUE(ORVTransactionEntryEditing::insertNewTransaction(fixture.table(), fixture.book.checking->uniqueID()));
+    fixture.layout();
+    editor = fixture.editor();
+    ASSERT_TRUE(editor && fixture.controller().isEditingTransaction());
+    editor->payeeField()->setFocus();
+    QTest::keyClicks(editor->payeeField(), QStringLiteral("Corner B"));
+    fixture.layout();
+    EXPECT_EQ(editor->categoryField()->text(), fixture.book.dining->fullName()) << "the memorized transaction filled the category";
+    EXPECT_EQ(editor->decreaseField()->text(), QStringLiteral("12.34")) << "and the amount";
+    apptest::renderWidget(fixture.view, QStringLiteral("AccountViews/inline-editor-payee-completion"));
+    editor->decreaseField()->setFocus();
+    QTest::keyClick(editor->decreaseField(), Qt::Key_Return);
+    fixture.layout();
+    ASSERT_FALSE(fixture.controller().isEditingTransaction());
+    const auto saved = fixture.table().selectedLineItems().value(0);
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->transaction()->title().startsWith(QStringLiteral("Corner B"))) << saved->transaction()->title().toStdString();
+    EXPECT_EQ(saved->accountAmount(), dec("-12.34"));
+    EXPECT_EQ(saved->orderedSiblingLineItems().value(0)->account(), fixture.book.dining);
 }

@@ -1,5 +1,6 @@
 #include "TransactionEntry/Controllers/ORVTransactionEditorSheet.h"
 
+#include "TransactionEntry/Controllers/ORVTransactionEditorPayeeCompletion.h"
 #include "TransactionEntry/Presenters/ORVTransactionEditorPresenter.h"
 #include "TransactionEntry/Views/ORVTransactionEditorView.h"
 
@@ -24,6 +25,7 @@ ORVTransactionEditorSheet::ORVTransactionEditorSheet(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scrollArea);
+    m_payeeCompletion = std::make_unique<ORVTransactionEditorPayeeCompletion>(m_view, m_presenter.get());
     connect(m_view, &ORVTransactionEditorView::saveRequested, this, [this] { finish(true); });
     connect(m_view, &ORVTransactionEditorView::cancelRequested, this, [this] { finish(false); });
     // The sheet grows with the rows up to most of its window; past that its content scrolls.
@@ -33,6 +35,7 @@ ORVTransactionEditorSheet::ORVTransactionEditorSheet(QWidget* parent)
 ORVTransactionEditorSheet::~ORVTransactionEditorSheet()
 {
     disconnect(m_view, nullptr, this, nullptr);
+    m_payeeCompletion.reset();
     m_view->setPresenter(nullptr);
 }
 
@@ -42,6 +45,7 @@ bool ORVTransactionEditorSheet::beginEditingTransactionWithLineItem(const std::s
     if (!lineItem || isEditing())
         return false;
     m_presenter->beginEditing(lineItem, existing);
+    m_payeeCompletion->beginEditing();
     m_completion = std::move(completion);
     m_view->reloadFields();
     if (window && parentWidget() != window)
@@ -67,6 +71,7 @@ void ORVTransactionEditorSheet::fitToEditor()
 void ORVTransactionEditorSheet::endEditing()
 {
     m_completion = nullptr;
+    m_payeeCompletion->endEditing();
     m_presenter->endEditing();
     m_view->setPresenter(m_presenter.get());
     if (isVisible())

@@ -13,6 +13,7 @@
 
 class ORVCAccountingLineItem;
 class ORVCAccountingTransactionEditor;
+class ORVTransactionEditorPayeeCompletion;
 class ORVTransactionEditorPresenter;
 class ORVTransactionEditorView;
 class QScrollArea;
@@ -45,6 +46,7 @@ private:
     void fitToEditor();
 
     std::unique_ptr<ORVTransactionEditorPresenter> m_presenter;
+    std::unique_ptr<ORVTransactionEditorPayeeCompletion> m_payeeCompletion;
     ORVTransactionEditorView* m_view = nullptr;
     QScrollArea* m_scrollArea = nullptr;
     Completion m_completion;

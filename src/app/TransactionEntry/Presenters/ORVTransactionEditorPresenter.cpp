@@ -12,6 +12,7 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Accounting/Templates/Editors/ORVCAccountingLineItemEditor.h"
 #include "Accounting/Templates/Editors/ORVCAccountingTransactionEditor.h"
+#include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
 #include "platform/Date.h"
 #include "platform/Decimal.h"
 #include "platform/Error.h"
@@ -305,6 +306,14 @@ void ORVTransactionEditorPresenter::setTitle(const QString& title)
 {
     if (m_transactionEditor && title != m_transactionEditor->title())
         m_transactionEditor->setTitle(title);
+}
+
+bool ORVTransactionEditorPresenter::selectTemplate(const std::shared_ptr<ORVCAccountingTransactionTemplate>& transactionTemplate)
+{
+    if (!m_transactionEditor || m_transactionEditor->selectedTemplate() == transactionTemplate)
+        return false;
+    m_transactionEditor->setSelectedTemplate(transactionTemplate);
+    return true;
 }
 
 QString ORVTransactionEditorPresenter::note() const

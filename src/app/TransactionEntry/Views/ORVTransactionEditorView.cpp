@@ -112,7 +112,7 @@ ORVTransactionEditorView::ORVTransactionEditorView(QWidget* parent)
         button->setAutoDefault(false);
         button->installEventFilter(this);
     }
-    for (QLineEdit* field : {m_date.data(), m_number.data(), m_note.data(), m_titleLine->titleField(), m_titleLine->decreaseField(),
+    for (QLineEdit* field : std::initializer_list<QLineEdit*>{m_date.data(), m_number.data(), m_note.data(), m_titleLine->titleField(), m_titleLine->decreaseField(),
                              m_titleLine->increaseField(), m_titleLine->exchangeRateField()})
         watchField(field);
     connect(m_cancel, &QPushButton::clicked, this, &ORVTransactionEditorView::discardEditing);
@@ -144,6 +144,11 @@ void ORVTransactionEditorView::setPresenter(ORVTransactionEditorPresenter* prese
 }
 
 QLineEdit* ORVTransactionEditorView::payeeField() const
+{
+    return m_titleLine->titleField();
+}
+
+ORVMAutoCompleteTextField* ORVTransactionEditorView::payeeCompletionField() const
 {
     return m_titleLine->titleField();
 }
@@ -180,10 +185,16 @@ bool ORVTransactionEditorView::showsColumnTitles() const
 
 // ---- Filling the fields ----
 
+bool ORVTransactionEditorView::holdsTypedText(const QLineEdit* field) const
+{
+    // The payee's completion puts text into the field without marking it typed.
+    return field->isModified() || (field == payeeField() && payeeCompletionField()->isEditing());
+}
+
 void ORVTransactionEditorView::setFieldText(QLineEdit* field, const QString& text)
 {
     // A refresh after one field's value was written keeps what is typed in the others.
-    if (m_keepTypedText && field->isModified())
+    if (m_keepTypedText && holdsTypedText(field))
         return;
     field->setText(text);
 }
@@ -356,7 +367,7 @@ bool ORVTransactionEditorView::commitField(QLineEdit* field, QString* message)
 {
     // Only typed text goes to the model: a field still showing its bound value writes nothing,
     // so that a value the model derived from another field is not written back over it.
-    if (!m_presenter || !m_presenter->isEditing() || !field || !field->isEnabled() || !field->isModified())
+    if (!m_presenter || !m_presenter->isEditing() || !field || !field->isEnabled() || !holdsTypedText(field))
         return true;
     const QString text = field->text();
     if (field == m_date)
