@@ -657,10 +657,11 @@ void ORVTransactionEditorPresenter::deleteEmptyLineItems(bool allEmpty)
 {
     if (!isSplit())
         return;
-    // From the end, so that positions before the deleted row stay valid.
-    for (int index = splitCount() - 1; index >= 0 && splitCount() > 1; --index) {
-        const bool placeholder = index == splitCount() - 1;
-        if ((placeholder || allEmpty) && !splitHasValue(index))
+    // From the end, so that positions before the deleted row stay valid; the placeholder is the
+    // last row as the commit found it.
+    const int placeholder = splitCount() - 1;
+    for (int index = placeholder; index >= 0 && splitCount() > 1; --index) {
+        if ((index == placeholder || allEmpty) && !splitHasValue(index))
             deleteSplit(index);
     }
 }
