@@ -13,6 +13,7 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "platform/store/ManagedObjectContext.h"
 
+#include <QMessageBox>
 #include <QScrollArea>
 
 using editingtest::EditingTestsPage;
@@ -489,4 +490,44 @@ TEST(InlineEditorPayeeCompletion, ATypedPayeeOfAMemorizedTransactionFillsTheNewT
     EXPECT_TRUE(saved->transaction()->title().startsWith(QStringLiteral("Corner B"))) << saved->transaction()->title().toStdString();
     EXPECT_EQ(saved->accountAmount(), dec("-12.34"));
     EXPECT_EQ(saved->orderedSiblingLineItems().value(0)->account(), fixture.book.dining);
+}
+
+TEST(InlineEditorGuards, TheQuestionsAsAPersonSeesThem)
+{
+    EditingTestsPage fixture;
+    InlineEditorScriptedAlerts alerts;
+    alerts.presenter->showWith = std::make_shared<ORVMWidgetSheetPresenter>();
+    const auto cleared = fixture.book.book(fixture.book.checking, fixture.book.savings, "-25", day(15), QStringLiteral("Cleared transfer"));
+    ASSERT_TRUE(cleared->setCleared(true));
+    ASSERT_TRUE(fixture.book.save());
+    fixture.layout();
+    fixture.doubleClickRow(inlineEditorRowOf(fixture, cleared));
+    ORVTransactionEditorView* editor = fixture.editor();
+    ASSERT_TRUE(editor);
+
+    const auto answer = [&](const QString& picture, const QString& button) {
+        fixture.layout();
+        auto* box = fixture.view->window()->findChild<QMessageBox*>();
+        ASSERT_TRUE(box && box->isVisible()) << picture.toStdString();
+        apptest::renderWidget(box, picture);
+        QAbstractButton* chosen = nullptr;
+        for (QAbstractButton* candidate : box->buttons())
+            if (candidate->text() == button)
+                chosen = candidate;
+        ASSERT_TRUE(chosen) << button.toStdString();
+        chosen->click();
+        fixture.layout();
+    };
+    editor->decreaseField()->setFocus();
+    QTest::keyClick(editor->decreaseField(), '3');
+    answer(QStringLiteral("AccountViews/inline-editor-alert-cleared"), QStringLiteral("Change Value"));
+    EXPECT_EQ(editor->decreaseField()->text(), QStringLiteral("3"));
+    editor->categoryField()->setFocus();
+    editor->categoryField()->selectAll();
+    QTest::keyClick(editor->categoryField(), 'D');
+    answer(QStringLiteral("AccountViews/inline-editor-alert-transfer"), QStringLiteral("Cancel"));
+    ORVTransactionEntryEditing::commitEditingWithCompletion(fixture.table(), {});
+    answer(QStringLiteral("AccountViews/inline-editor-alert-save-changes"), QStringLiteral("Discard"));
+    EXPECT_FALSE(fixture.controller().isEditingTransaction());
+    EXPECT_EQ(cleared->accountAmount(), dec("-25"));
 }
