@@ -5,11 +5,16 @@
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 
+#include "TransactionEntry/Controllers/ORVTransactionEditorSheet.h"
 #include "TransactionEntry/Presenters/ORVTransactionEditorPresenter.h"
+#include "TransactionEntry/Public/ORVTransactionTemplateEditorController.h"
 #include "TransactionEntry/Views/ORVTransactionEditorLineViews.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "platform/store/ManagedObjectContext.h"
+
+#include <QMessageBox>
+#include <QScrollArea>
 
 using editingtest::EditingTestsPage;
 using registertest::day;
@@ -402,4 +407,127 @@ TEST(InlineEditorExchangeRates, AForeignCurrencyTransactionShowsTheRateColumnsAn
     QTest::keyClick(editor->payeeField(), Qt::Key_Escape);
     fixture.layout();
     EXPECT_FALSE(fixture.controller().isEditingTransaction());
+}
+
+TEST(InlineEditorSheet, AModalRegisterEditsInASheetWithoutAnExtraRowAndTheSheetScrolls)
+{
+    EditingTestsPage fixture;
+    fixture.controller().setShouldEditLineItemsModally(true);
+    const qint64 before = fixture.table().numberOfLineItemsInSection(0);
+    const auto tableRows = fixture.table().table()->numberOfRows();
+
+    ASSERT_TRUE(ORVTransactionEntryEditing::insertNewTransaction(fixture.table(), fixture.book.checking->uniqueID()));
+    fixture.layout();
+    ORVTransactionEditorSheet* sheet = fixture.controller().editorSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(fixture.table().table()->numberOfRows(), tableRows) << "no placeholder row for a sheet's new transaction";
+    EXPECT_GE(sheet->width(), ORVTransactionEditorView::minimumEditorWidth);
+    ORVTransactionEditorView* editor = sheet->editorView();
+    EXPECT_TRUE(editor->typeField()->hasFocus());
+
+    const QPointer<ORVTransactionEditorSheet> watched = sheet;
+    EditingTestsPage::type(editor->payeeField(), QStringLiteral("Sheet Shop"));
+    ASSERT_TRUE(watched) << "typing keeps the sheet";
+    ASSERT_TRUE(editor->decreaseField());
+    EditingTestsPage::type(editor->decreaseField(), QStringLiteral("9"));
+    ASSERT_TRUE(watched && fixture.controller().isEditingTransaction()) << "typing an amount keeps the sheet";
+    for (int split = 0; split < 12; ++split)
+        editor->insertNewLineItem();
+    fixture.layout();
+    EXPECT_LE(sheet->height(), fixture.view->window()->height()) << "the sheet does not grow past its window";
+    EXPECT_GT(editor->height(), sheet->scrollArea()->viewport()->height()) << "the rows scroll inside the sheet";
+    apptest::renderWidget(sheet, QStringLiteral("AccountViews/inline-editor-sheet"));
+
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    fixture.layout();
+    EXPECT_FALSE(fixture.controller().isEditingTransaction());
+    EXPECT_FALSE(fixture.controller().editorSheet()) << "the sheet closes once the edit has ended";
+    EXPECT_EQ(fixture.table().numberOfLineItemsInSection(0), before + 1);
+    const auto saved = fixture.storedLineItem(QStringLiteral("Sheet Shop"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->accountAmount(), dec("-9"));
+    EXPECT_EQ(saved->orderedSiblingLineItems().size(), 1) << "the empty splits are not saved";
+}
+
+TEST(InlineEditorPayeeCompletion, ATypedPayeeOfAMemorizedTransactionFillsTheNewTransaction)
+{
+    EditingTestsPage fixture;
+    // A save memorizes the transaction under its payee.
+    fixture.doubleClickRow(0);
+    ORVTransactionEditorView* editor = fixture.editor();
+    ASSERT_TRUE(editor);
+    EditingTestsPage::type(editor->payeeField(), QStringLiteral("Corner Bakery"));
+    EditingTestsPage::type(editor->categoryField(), fixture.book.dining->fullName());
+    EditingTestsPage::type(editor->decreaseField(), QStringLiteral("12.34"));
+    QTest::keyClick(editor->decreaseField(), Qt::Key_Return);
+    fixture.layout();
+    ASSERT_FALSE(fixture.controller().isEditingTransaction());
+    {
+        ORVTransactionTemplateEditorController probe;
+        probe.setAccountingContext(fixture.book.context);
+        probe.setIgnoreScheduledTransactionTemplates(true);
+        ASSERT_EQ(probe.transactionTemplateTitlesForPartialString(QStringLiteral("Corner")), QStringList{QStringLiteral("Corner Bakery")})
+            << "the save memorized the transaction";
+    }
+
+    ASSERT_TRUE(ORVTransactionEntryEditing::insertNewTransaction(fixture.table(), fixture.book.checking->uniqueID()));
+    fixture.layout();
+    editor = fixture.editor();
+    ASSERT_TRUE(editor && fixture.controller().isEditingTransaction());
+    editor->payeeField()->setFocus();
+    QTest::keyClicks(editor->payeeField(), QStringLiteral("Corner B"));
+    fixture.layout();
+    EXPECT_EQ(editor->categoryField()->text(), fixture.book.dining->fullName()) << "the memorized transaction filled the category";
+    EXPECT_EQ(editor->decreaseField()->text(), QStringLiteral("12.34")) << "and the amount";
+    apptest::renderWidget(fixture.view, QStringLiteral("AccountViews/inline-editor-payee-completion"));
+    editor->decreaseField()->setFocus();
+    QTest::keyClick(editor->decreaseField(), Qt::Key_Return);
+    fixture.layout();
+    ASSERT_FALSE(fixture.controller().isEditingTransaction());
+    const auto saved = fixture.table().selectedLineItems().value(0);
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->transaction()->title().startsWith(QStringLiteral("Corner B"))) << saved->transaction()->title().toStdString();
+    EXPECT_EQ(saved->accountAmount(), dec("-12.34"));
+    EXPECT_EQ(saved->orderedSiblingLineItems().value(0)->account(), fixture.book.dining);
+}
+
+TEST(InlineEditorGuards, TheQuestionsAsAPersonSeesThem)
+{
+    EditingTestsPage fixture;
+    InlineEditorScriptedAlerts alerts;
+    alerts.presenter->showWith = std::make_shared<ORVMWidgetSheetPresenter>();
+    const auto cleared = fixture.book.book(fixture.book.checking, fixture.book.savings, "-25", day(15), QStringLiteral("Cleared transfer"));
+    ASSERT_TRUE(cleared->setCleared(true));
+    ASSERT_TRUE(fixture.book.save());
+    fixture.layout();
+    fixture.doubleClickRow(inlineEditorRowOf(fixture, cleared));
+    ORVTransactionEditorView* editor = fixture.editor();
+    ASSERT_TRUE(editor);
+
+    const auto answer = [&](const QString& picture, const QString& button) {
+        fixture.layout();
+        auto* box = fixture.view->window()->findChild<QMessageBox*>();
+        ASSERT_TRUE(box && box->isVisible()) << picture.toStdString();
+        apptest::renderWidget(box, picture);
+        QAbstractButton* chosen = nullptr;
+        for (QAbstractButton* candidate : box->buttons())
+            if (candidate->text() == button)
+                chosen = candidate;
+        ASSERT_TRUE(chosen) << button.toStdString();
+        chosen->click();
+        fixture.layout();
+    };
+    editor->decreaseField()->setFocus();
+    QTest::keyClick(editor->decreaseField(), '3');
+    answer(QStringLiteral("AccountViews/inline-editor-alert-cleared"), QStringLiteral("Change Value"));
+    EXPECT_EQ(editor->decreaseField()->text(), QStringLiteral("3"));
+    editor->categoryField()->setFocus();
+    editor->categoryField()->selectAll();
+    QTest::keyClick(editor->categoryField(), 'D');
+    answer(QStringLiteral("AccountViews/inline-editor-alert-transfer"), QStringLiteral("Cancel"));
+    ORVTransactionEntryEditing::commitEditingWithCompletion(fixture.table(), {});
+    answer(QStringLiteral("AccountViews/inline-editor-alert-save-changes"), QStringLiteral("Discard"));
+    EXPECT_FALSE(fixture.controller().isEditingTransaction());
+    EXPECT_EQ(cleared->accountAmount(), dec("-25"));
 }

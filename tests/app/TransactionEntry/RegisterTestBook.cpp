@@ -2,6 +2,7 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/ORVCAccountingCoreExtension.h"
+#include "Accounting/Templates/Extension/ORVCAccountingTemplateExtension.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,10 @@ orv::Date day(int n, double hours)
 
 Book::Book()
 {
+    // With the templates, so that a save memorizes the transaction as the program's documents do.
+    const auto templateDataStoreExtension = std::make_shared<ORVCAccountingTemplateExtension>();
     dataStore = ORVCAccountingDataStore::create(std::make_shared<ORVCAccountingCoreExtension>());
+    dataStore->addDataStoreExtension(templateDataStoreExtension);
     orv::Error error;
     EXPECT_TRUE(dataStore->configureWithURL(QUrl::fromLocalFile(folder.filePath(QStringLiteral("Register.tallora"))), QUrl(), {}, &error))
         << error.debugDescription().toStdString();
@@ -30,6 +34,7 @@ Book::Book()
     auto managedObjectContext = orv::ManagedObjectContext::create(orv::ConcurrencyType::MainQueue);
     managedObjectContext->setPersistentStoreCoordinator(coordinator);
     context = ORVCAccountingContext::create(dataStore, managedObjectContext);
+    templateDataStoreExtension->addContextExtenstionToAccountingContext(context);
     usd = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), false, QStringLiteral("$"),
                                                     QString(), moc(), &error);
     eur = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("EUR"), QStringLiteral("Euro"), false, QStringLiteral("€"), QString(),

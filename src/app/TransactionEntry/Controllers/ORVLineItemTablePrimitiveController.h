@@ -25,6 +25,7 @@ class ORVCAccountingContext;
 class ORVCAccountingLineItem;
 class ORVLineItemTableRepresentedObject;
 class ORVTransactionEditorPrimitive;
+#include "TransactionEntry/Controllers/ORVTransactionEditorSheet.h"
 namespace orv {
 class Error;
 }
@@ -73,6 +74,8 @@ public:
     void setEditingLineItemID(const QString& lineItemID) { m_editingLineItemID = lineItemID; }
     // The inline editor's primitive while an edit is open inline.
     ORVCLayoutPrimitivePtr transactionEditorPrimitive() const { return m_transactionEditorPrimitive; }
+    // The sheet of an edit in a register that edits modally (null inline or when none is open).
+    ORVTransactionEditorSheet* editorSheet() const { return m_editorSheet; }
     void setTransactionEditorPrimitive(const ORVCLayoutPrimitivePtr& primitive) { m_transactionEditorPrimitive = primitive; }
     bool editSelectedTransaction();
     bool editTransactionAtRowIndex(quint64 row);
@@ -199,6 +202,12 @@ private:
     void registerEditWithViewController();
     void unregisterEditWithViewController();
     std::unique_ptr<ORVMAssistantEditor> m_windowEditor;
+    // The open edit in a sheet (registers that edit modally); none inline.
+    QPointer<ORVTransactionEditorSheet> m_editorSheet;
+    bool openSheetWithLineItem(const LineItemRef& lineItem, bool existing);
+    // Ends the open edit's editor (sheet or row): `ended` false keeps it open to retry.
+    void finalizeEditor(bool ended);
+    void showEditorError(const QString& message);
     QPointer<QObject> m_editingViewController;
     quint64 m_heightRequests = 0;
     quint64 m_measuredHeights = 0;

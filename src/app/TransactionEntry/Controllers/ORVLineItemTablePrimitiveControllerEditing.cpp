@@ -4,6 +4,8 @@
 #include "TransactionEntry/Controllers/ORVLineItemTablePrimitiveController.h"
 
 #include "TransactionEntry/Controllers/ORVTransactionEditorPrimitive.h"
+#include "TransactionEntry/Controllers/ORVTransactionEditorSheet.h"
+#include "TransactionEntry/Views/ORVTransactionEditorView.h"
 #include "TransactionEntry/Public/ORVTransactionDateGenerator.h"
 
 #include "Shell/Public/ORVViewController.h"
@@ -154,11 +156,69 @@ bool ORVLineItemTablePrimitiveController::beginEditingLineItem(const LineItemRef
     return true;
 }
 
+bool ORVLineItemTablePrimitiveController::openSheetWithLineItem(const LineItemRef& lineItem, bool existing)
+{
+    QWidget* window = m_table && m_table->tableView() ? m_table->tableView()->window() : nullptr;
+    auto* sheet = new ORVTransactionEditorSheet(window);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    const std::weak_ptr<ORVLineItemTablePrimitiveController> weakSelf = weak_from_this();
+    const bool sharedOwner = !weakSelf.expired();
+    auto* raw = this;
+    if (!sheet->beginEditingTransactionWithLineItem(lineItem, existing, window, [weakSelf, sharedOwner, raw](bool commit) {
+            if (!sharedOwner)
+                raw->editorDidFinish(commit);
+            else if (const auto self = weakSelf.lock())
+                self->editorDidFinish(commit);
+        })) {
+        delete sheet;
+        return false;
+    }
+    m_editorSheet = sheet;
+    // No row stands for the edit in the table: the selection shows the edited row.
+    m_editingExisting = existing;
+    m_editingLineItemID = lineItem->uniqueID();
+    m_editingInsertedLineItem = false;
+    if (m_table && existing) {
+        const quint64 row = m_table->rowIndexForIndexPath(indexPathForLineItem(lineItemForLineItemID(m_editingLineItemID)));
+        if (row != ORVCLayoutNotFound) {
+            m_table->selectRowIndex(row, 0);
+            m_table->scrollRowIndexToVisible(row);
+        }
+    }
+    return true;
+}
+
+void ORVLineItemTablePrimitiveController::finalizeEditor(bool ended)
+{
+    if (m_editorSheet) {
+        if (ended) {
+            const QPointer<ORVTransactionEditorSheet> sheet = m_editorSheet;
+            m_editorSheet = nullptr;
+            sheet->endEditing();
+        }
+        return;
+    }
+    if (ended)
+        unregisterEditWithViewController();
+    if (m_editorPrimitive)
+        m_editorPrimitive->finalizeEndEditing(ended);
+}
+
+void ORVLineItemTablePrimitiveController::showEditorError(const QString& message)
+{
+    if (m_editorSheet)
+        m_editorSheet->editorView()->showMessage(message);
+    else if (m_editorPrimitive)
+        m_editorPrimitive->showError(message);
+}
+
 bool ORVLineItemTablePrimitiveController::openEditorWithLineItem(const LineItemRef& lineItem, bool existing)
 {
-    const auto editor = makeTransactionEditorPrimitiveIfNeeded();
-    if (!lineItem || m_shouldEditLineItemsModally) // the editor sheet joins later
+    if (!lineItem)
         return false;
+    if (m_shouldEditLineItemsModally)
+        return openSheetWithLineItem(lineItem, existing);
+    const auto editor = makeTransactionEditorPrimitiveIfNeeded();
     // The editor belongs to this controller; a shared owner is followed weakly all the same.
     const std::weak_ptr<ORVLineItemTablePrimitiveController> weakSelf = weak_from_this();
     const bool sharedOwner = !weakSelf.expired();
@@ -196,12 +256,8 @@ bool ORVLineItemTablePrimitiveController::openEditorWithLineItem(const LineItemR
 
 void ORVLineItemTablePrimitiveController::editorDidFinish(bool commit)
 {
-    const auto editor = m_editorPrimitive;
     if (!commit) {
-        endEditingLineItemCommitChanges(false, [this, editor](bool, const orv::Error&) {
-            unregisterEditWithViewController();
-            editor->finalizeEndEditing(true);
-        });
+        endEditingLineItemCommitChanges(false, [this](bool, const orv::Error&) { finalizeEditor(true); });
         return;
     }
     if (!m_dataSource)
@@ -214,23 +270,21 @@ void ORVLineItemTablePrimitiveController::editorDidFinish(bool commit)
     const auto account = edited ? edited->account() : nullptr;
     const QString accountID = account ? account->uniqueID() : QString();
     const bool isNew = !m_editingExisting;
-    m_dataSource->lineItemTableControllerWillCommitChangesInEditor(this, editingLineItemIndexPath(), [this, editor, date, accountID,
-                                                                                                     isNew](bool proceed) {
+    m_dataSource->lineItemTableControllerWillCommitChangesInEditor(this, editingLineItemIndexPath(), [this, date, accountID, isNew](bool proceed) {
         if (!proceed) {
-            editor->finalizeEndEditing(false);
+            finalizeEditor(false);
             return;
         }
-        endEditingLineItemCommitChanges(true, [this, editor, date, accountID, isNew](bool success, const orv::Error& error) {
+        endEditingLineItemCommitChanges(true, [this, date, accountID, isNew](bool success, const orv::Error& error) {
             if (!success && isEditingTransaction()) {
                 // Not committed: the edit stays open to retry or cancel, with the reason shown.
-                editor->showError(QObject::tr("The transaction could not be saved. %1").arg(error.localizedDescription()));
-                editor->finalizeEndEditing(false);
+                showEditorError(QObject::tr("The transaction could not be saved. %1").arg(error.localizedDescription()));
+                finalizeEditor(false);
                 return;
             }
             if (isNew)
                 ORVTransactionDateGenerator::sharedDateGenerator().setLastUsedDate(date, accountID);
-            unregisterEditWithViewController();
-            editor->finalizeEndEditing(true);
+            finalizeEditor(true);
         });
     });
 }

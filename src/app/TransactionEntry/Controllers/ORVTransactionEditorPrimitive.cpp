@@ -1,5 +1,6 @@
 #include "TransactionEntry/Controllers/ORVTransactionEditorPrimitive.h"
 
+#include "TransactionEntry/Controllers/ORVTransactionEditorPayeeCompletion.h"
 #include "TransactionEntry/Presenters/ORVTransactionEditorPresenter.h"
 #include "TransactionEntry/Views/ORVTransactionEditorView.h"
 
@@ -32,12 +33,14 @@ ORVTransactionEditorPrimitive::ORVTransactionEditorPrimitive()
         completion->setAccountingContext(m_presenter->accountingContext());
         completion->setCategoryTextField(field);
     });
+    m_payeeCompletion = std::make_unique<ORVTransactionEditorPayeeCompletion>(m_view, m_presenter.get());
     setView(m_view);
 }
 
 ORVTransactionEditorPrimitive::~ORVTransactionEditorPrimitive()
 {
     // The view may outlive this object in its host until the host lets it go: cut it loose.
+    m_payeeCompletion.reset();
     if (m_view) {
         QObject::disconnect(m_view, nullptr, m_view, nullptr);
         m_view->setPresenter(nullptr);
@@ -50,6 +53,7 @@ bool ORVTransactionEditorPrimitive::beginEditingTransactionWithLineItem(const st
     if (!lineItem || isEditing())
         return false;
     m_presenter->beginEditing(lineItem, existing);
+    m_payeeCompletion->beginEditing();
     m_completion = std::move(completion);
     for (auto* categoryCompletion : m_view->findChildren<ORVCategoryEditorController*>())
         categoryCompletion->setAccountingContext(m_presenter->accountingContext());
@@ -66,6 +70,7 @@ void ORVTransactionEditorPrimitive::finalizeEndEditing(bool endEditing)
 {
     if (endEditing) {
         m_completion = nullptr;
+        m_payeeCompletion->endEditing();
         m_presenter->endEditing();
         m_view->setPresenter(m_presenter.get());
     }

@@ -15,6 +15,7 @@
 
 class ORVCAccountingLineItem;
 class ORVCAccountingTransactionEditor;
+class ORVTransactionEditorPayeeCompletion;
 class ORVTransactionEditorPresenter;
 class ORVTransactionEditorView;
 
@@ -62,6 +63,7 @@ private:
     void finish(bool commit);
 
     std::unique_ptr<ORVTransactionEditorPresenter> m_presenter;
+    std::unique_ptr<ORVTransactionEditorPayeeCompletion> m_payeeCompletion;
     ORVTransactionEditorView* m_view = nullptr; // owned by the placeholder
     Completion m_completion;
     // A window's question waiting for the edit to end.

@@ -12,6 +12,7 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Accounting/Templates/Editors/ORVCAccountingLineItemEditor.h"
 #include "Accounting/Templates/Editors/ORVCAccountingTransactionEditor.h"
+#include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
 #include "platform/Date.h"
 #include "platform/Decimal.h"
 #include "platform/Error.h"
@@ -305,6 +306,14 @@ void ORVTransactionEditorPresenter::setTitle(const QString& title)
 {
     if (m_transactionEditor && title != m_transactionEditor->title())
         m_transactionEditor->setTitle(title);
+}
+
+bool ORVTransactionEditorPresenter::selectTemplate(const std::shared_ptr<ORVCAccountingTransactionTemplate>& transactionTemplate)
+{
+    if (!m_transactionEditor || m_transactionEditor->selectedTemplate() == transactionTemplate)
+        return false;
+    m_transactionEditor->setSelectedTemplate(transactionTemplate);
+    return true;
 }
 
 QString ORVTransactionEditorPresenter::note() const
@@ -648,10 +657,11 @@ void ORVTransactionEditorPresenter::deleteEmptyLineItems(bool allEmpty)
 {
     if (!isSplit())
         return;
-    // From the end, so that positions before the deleted row stay valid.
-    for (int index = splitCount() - 1; index >= 0 && splitCount() > 1; --index) {
-        const bool placeholder = index == splitCount() - 1;
-        if ((placeholder || allEmpty) && !splitHasValue(index))
+    // From the end, so that positions before the deleted row stay valid; the placeholder is the
+    // last row as the commit found it.
+    const int placeholder = splitCount() - 1;
+    for (int index = placeholder; index >= 0 && splitCount() > 1; --index) {
+        if ((index == placeholder || allEmpty) && !splitHasValue(index))
             deleteSplit(index);
     }
 }

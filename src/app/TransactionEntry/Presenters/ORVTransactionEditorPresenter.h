@@ -19,6 +19,7 @@ class ORVCAccountingContext;
 class ORVCAccountingLineItem;
 class ORVCAccountingLineItemEditor;
 class ORVCAccountingTransactionEditor;
+class ORVCAccountingTransactionTemplate;
 
 // A question the editor must ask before a field may change: the words of the alert and what each
 // answer does (through ORVTransactionEditorPresenter::answerGuardQuestion).
@@ -79,6 +80,8 @@ public:
     // ---- Title line ----
     QString title() const;
     void setTitle(const QString& title);
+    // The memorized transaction the payee stands for fills the edit; false when it already was.
+    bool selectTemplate(const std::shared_ptr<ORVCAccountingTransactionTemplate>& transactionTemplate);
     QString note() const;
     void setNote(const QString& note);
     // Amounts as the register shows them: the payment (decrease) and deposit (increase) side,

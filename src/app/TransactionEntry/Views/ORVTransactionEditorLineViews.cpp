@@ -55,7 +55,11 @@ ORVTransactionTitleLineItemEditorView::ORVTransactionTitleLineItemEditorView(QWi
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("title-line"));
-    m_title = ORVTransactionEditorMakeField(this, QStringLiteral("payee"), tr("Payee"), Qt::AlignLeft);
+    m_title = new ORVMAutoCompleteTextField(this);
+    m_title->setObjectName(QStringLiteral("payee"));
+    m_title->setPlaceholderText(tr("Payee"));
+    m_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_title->setFocusPolicy(Qt::StrongFocus);
     m_decrease = ORVTransactionEditorMakeField(this, QStringLiteral("title-decrease-amount"), QString(), Qt::AlignRight);
     m_increase = ORVTransactionEditorMakeField(this, QStringLiteral("title-increase-amount"), QString(), Qt::AlignRight);
     m_exchangeRate = ORVTransactionEditorMakeField(this, QStringLiteral("title-exchange-rate"), QString(), Qt::AlignRight);

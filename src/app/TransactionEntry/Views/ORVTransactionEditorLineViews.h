@@ -5,6 +5,8 @@
 // button, amounts, exchange rate and the amount in the transaction's currency). The lines only
 // show and lay out; the editor view fills them and reacts to their controls.
 
+#include "MacOSSupport/Controls/ORVMAutoCompleteTextField.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -28,7 +30,8 @@ public:
     void setExchangeRateEditable(bool editable);
     void setFixUp(bool fixUp);
 
-    QLineEdit* titleField() const { return m_title; }
+    // The payee: a field that completes from the memorized transactions' titles.
+    ORVMAutoCompleteTextField* titleField() const { return m_title; }
     QLineEdit* decreaseField() const { return m_decrease; }
     QLineEdit* increaseField() const { return m_increase; }
     QLineEdit* exchangeRateField() const { return m_exchangeRate; }
@@ -45,7 +48,7 @@ private:
     void updateFieldVisibility();
     void layoutFields();
 
-    QPointer<QLineEdit> m_title;
+    QPointer<ORVMAutoCompleteTextField> m_title;
     QPointer<QLineEdit> m_decrease;
     QPointer<QLineEdit> m_increase;
     QPointer<QLineEdit> m_exchangeRate;

@@ -112,7 +112,7 @@ ORVTransactionEditorView::ORVTransactionEditorView(QWidget* parent)
         button->setAutoDefault(false);
         button->installEventFilter(this);
     }
-    for (QLineEdit* field : {m_date.data(), m_number.data(), m_note.data(), m_titleLine->titleField(), m_titleLine->decreaseField(),
+    for (QLineEdit* field : std::initializer_list<QLineEdit*>{m_date.data(), m_number.data(), m_note.data(), m_titleLine->titleField(), m_titleLine->decreaseField(),
                              m_titleLine->increaseField(), m_titleLine->exchangeRateField()})
         watchField(field);
     connect(m_cancel, &QPushButton::clicked, this, &ORVTransactionEditorView::discardEditing);
@@ -144,6 +144,11 @@ void ORVTransactionEditorView::setPresenter(ORVTransactionEditorPresenter* prese
 }
 
 QLineEdit* ORVTransactionEditorView::payeeField() const
+{
+    return m_titleLine->titleField();
+}
+
+ORVMAutoCompleteTextField* ORVTransactionEditorView::payeeCompletionField() const
 {
     return m_titleLine->titleField();
 }
@@ -180,10 +185,16 @@ bool ORVTransactionEditorView::showsColumnTitles() const
 
 // ---- Filling the fields ----
 
+bool ORVTransactionEditorView::holdsTypedText(const QLineEdit* field) const
+{
+    // The payee's completion puts text into the field without marking it typed.
+    return field->isModified() || (field == payeeField() && payeeCompletionField()->isEditing());
+}
+
 void ORVTransactionEditorView::setFieldText(QLineEdit* field, const QString& text)
 {
     // A refresh after one field's value was written keeps what is typed in the others.
-    if (m_keepTypedText && field->isModified())
+    if (m_keepTypedText && holdsTypedText(field))
         return;
     field->setText(text);
 }
@@ -356,7 +367,7 @@ bool ORVTransactionEditorView::commitField(QLineEdit* field, QString* message)
 {
     // Only typed text goes to the model: a field still showing its bound value writes nothing,
     // so that a value the model derived from another field is not written back over it.
-    if (!m_presenter || !m_presenter->isEditing() || !field || !field->isEnabled() || !field->isModified())
+    if (!m_presenter || !m_presenter->isEditing() || !field || !field->isEnabled() || !holdsTypedText(field))
         return true;
     const QString text = field->text();
     if (field == m_date)
@@ -401,6 +412,7 @@ void ORVTransactionEditorView::fieldEditingFinished(QLineEdit* field)
 {
     if (m_reloading || m_abandoning || m_asking)
         return;
+    const bool typed = field->isModified();
     QString message;
     if (!commitField(field, &message)) {
         showMessage(message);
@@ -408,7 +420,7 @@ void ORVTransactionEditorView::fieldEditingFinished(QLineEdit* field)
     }
     field->setModified(false);
     // A row emptied by the value just written may take the placeholder's place.
-    if (const int index = rowIndexOfField(field); index >= 0 && m_rows.size() > 1)
+    if (const int index = rowIndexOfField(field); typed && index >= 0 && m_rows.size() > 1)
         m_presenter->splitDidChangeTextHasData(index, m_presenter->splitHasValue(index));
     // Every field (and those the model filled from it) show the normalised values; text typed
     // into another field and not yet written stays.
@@ -565,12 +577,17 @@ void ORVTransactionEditorView::insertNewLineItem()
             showMessage(message);
             return;
         }
+        field->setModified(false);
     }
     const int index = m_presenter->insertNewLineItem();
     refreshFields();
+    // The focus moves after the rows are in place; the field is held, as moving the focus ends
+    // another field's editing, which may bring the rows in step again.
     if (index >= 0 && index < m_rows.size()) {
-        m_rows.at(index)->categoryField()->setFocus(Qt::OtherFocusReason);
-        m_rows.at(index)->categoryField()->selectAll();
+        const QPointer<QLineEdit> category = m_rows.at(index)->categoryField();
+        category->setFocus(Qt::OtherFocusReason);
+        if (category)
+            category->selectAll();
     }
 }
 
@@ -588,8 +605,10 @@ void ORVTransactionEditorView::deleteLineItemForRow(ORVTransactionLineItemEditor
     m_presenter->deleteSplit(position);
     refreshFields();
     if (focusPosition >= 0 && focusPosition < m_rows.size()) {
-        m_rows.at(focusPosition)->categoryField()->setFocus(Qt::OtherFocusReason);
-        m_rows.at(focusPosition)->categoryField()->selectAll();
+        const QPointer<QLineEdit> category = m_rows.at(focusPosition)->categoryField();
+        category->setFocus(Qt::OtherFocusReason);
+        if (category)
+            category->selectAll();
     }
 }
 

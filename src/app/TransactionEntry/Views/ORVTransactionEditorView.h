@@ -19,6 +19,7 @@
 
 #include <functional>
 
+class ORVMAutoCompleteTextField;
 class ORVTransactionEditorPresenter;
 class ORVTransactionLineItemEditorView;
 class ORVTransactionTitleLineItemEditorView;
@@ -44,6 +45,8 @@ public:
     ORVTransactionEditorPresenter* presenter() const { return m_presenter; }
     // Shows the presenter's values in every field again, and the rows the transaction has.
     void reloadFields();
+    // The same, but text typed into a field and not yet written stays.
+    void refreshFields();
     // Writes every typed field into the presenter; false (with the message shown and the field
     // focused) when a field holds text the model cannot take.
     bool commitFieldEditing();
@@ -69,6 +72,8 @@ public:
     QLineEdit* dateField() const { return m_date; }
     QLineEdit* numberField() const { return m_number; }
     QLineEdit* payeeField() const;
+    // The payee field, for its completion from memorized transactions.
+    ORVMAutoCompleteTextField* payeeCompletionField() const;
     QLineEdit* noteField() const { return m_note; }
     QLabel* runningBalanceLabel() const { return m_runningBalance; }
     ORVTransactionTitleLineItemEditorView* titleLine() const { return m_titleLine; }
@@ -111,8 +116,7 @@ protected:
 private:
     void watchField(QLineEdit* field);
     void setFieldText(QLineEdit* field, const QString& text);
-    // Shows the presenter's values again but keeps text typed and not yet written.
-    void refreshFields();
+    bool holdsTypedText(const QLineEdit* field) const;
     // Writes one field; false with the message when the model refused its text.
     bool commitField(QLineEdit* field, QString* message);
     void fieldEditingFinished(QLineEdit* field);
