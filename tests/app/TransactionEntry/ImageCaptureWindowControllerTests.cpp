@@ -230,8 +230,9 @@ TEST(ImageCaptureWindowController, TheSystemCamerasOfThisMachineRunTheSheetWitho
     CaptureTestsScene scene;
     auto backend = orvMakeSystemImageCaptureBackend();
     ASSERT_TRUE(backend);
+    if (!backend->availableDevices().isEmpty())
+        GTEST_SKIP() << "a camera is connected: this test is for machines without one";
     // No camera on this machine: nothing is listed or selected.
-    EXPECT_TRUE(backend->availableDevices().isEmpty());
     EXPECT_TRUE(backend->defaultDeviceID().isEmpty());
     ORVImageCaptureWindowController controller(std::move(backend));
     QList<QUrl> completions;

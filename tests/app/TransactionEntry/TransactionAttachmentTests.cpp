@@ -7,6 +7,7 @@
 #include "TransactionEntry/Views/ORVTransactionAttachmentImageView.h"
 #include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestRender.h"
+#include "app/Support/AppTestScriptedPresenter.h"
 #include "app/TransactionEntry/CompanionTestBook.h"
 
 #include "Accounting/Core/Attachments/ORVCAccountingDataStore_ORVCAccountingTransactionFileAttachment.h"
@@ -428,4 +429,75 @@ TEST(TransactionAttachmentImageView, MovingToAnotherWindowClosesThePopover)
     layout->addWidget(scene.well);
     EXPECT_FALSE(scene.well->isPopoverShown());
     scene.well->setParent(nullptr);
+}
+
+TEST(TransactionAttachmentImageView, HidingTheWellClosesThePopover)
+{
+    AttachmentWellTestsScene scene;
+    scene.well->setFocus();
+    ASSERT_TRUE(scene.well->isPopoverShown());
+    scene.well->hide();
+    EXPECT_FALSE(scene.well->isPopoverShown());
+}
+
+TEST(TransactionAttachmentImageView, PastedAndChosenFilesAreTheUsersAndReplaceAPicture)
+{
+    AttachmentWellTestsScene scene;
+    scene.pasteImage(Qt::red);
+    ASSERT_TRUE(scene.well->isTempFile());
+    const QString picture = scene.well->fileURLs().constFirst().toLocalFile();
+
+    // A file on the clipboard is taken as it is: never copied, never deleted by the well.
+    const QUrl pasted = attachmentTestsPicture(scene.temporary.path(), QStringLiteral("pasted.png"), Qt::green);
+    auto* data = new QMimeData;
+    data->setUrls({pasted});
+    QApplication::clipboard()->setMimeData(data);
+    scene.well->pasteAttachment();
+    EXPECT_EQ(scene.well->fileURLs(), QList<QUrl>{pasted});
+    EXPECT_FALSE(scene.well->isTempFile());
+    EXPECT_FALSE(QFileInfo::exists(picture));
+
+    // A file chosen in the sheet; a cancelled sheet changes nothing.
+    auto presenter = std::make_shared<apptest::ScriptedPresenter>();
+    const auto previous = ORVMSheetPresenter::setShared(presenter);
+    const QUrl chosen = attachmentTestsPicture(scene.temporary.path(), QStringLiteral("chosen.png"), Qt::blue);
+    presenter->panelAnswers = {chosen, QUrl()};
+    scene.well->selectImportAttachment();
+    EXPECT_EQ(scene.well->fileURLs(), QList<QUrl>{chosen});
+    scene.well->selectImportAttachment();
+    EXPECT_EQ(scene.well->fileURLs(), QList<QUrl>{chosen});
+    // Refused by the owner, a chosen file is not taken.
+    scene.owner.accept = false;
+    presenter->panelAnswers = {pasted};
+    scene.well->selectImportAttachment();
+    EXPECT_EQ(scene.well->fileURLs(), QList<QUrl>{chosen});
+    ORVMSheetPresenter::setShared(previous);
+    EXPECT_TRUE(QFileInfo::exists(pasted.toLocalFile()));
+    EXPECT_TRUE(QFileInfo::exists(chosen.toLocalFile()));
+}
+
+TEST(TransactionAttachmentImageView, ThePopoverGoesAboveAWellWithNoRoomBelow)
+{
+    QTemporaryDir temporary;
+    ORVPrivateTemporaryFiles::setBaseFolder(temporary.path());
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit;
+    auto* well = new ORVTransactionAttachmentImageView;
+    well->setFixedSize(96, 72);
+    layout->addWidget(before);
+    layout->addStretch(1);
+    layout->addWidget(well);
+    window.resize(420, 260);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    well->setFocus();
+    ASSERT_TRUE(well->isPopoverShown());
+    const QRect frame = well->popover()->popoverWidget()->geometry();
+    const QRect wellFrame(well->mapTo(&window, QPoint(0, 0)), well->size());
+    EXPECT_LE(frame.bottom(), wellFrame.top() + 10) << "above the well, where there is room";
+    EXPECT_TRUE(window.rect().contains(frame));
+    delete well;
+    ORVPrivateTemporaryFiles::setBaseFolder(QString());
 }

@@ -399,6 +399,14 @@ bool ORVTransactionAttachmentImageView::focusIsInPopover(QWidget* widget) const
     return widget && frame && (widget == frame || frame->isAncestorOf(widget));
 }
 
+void ORVTransactionAttachmentImageView::hideEvent(QHideEvent* event)
+{
+    // A hidden well has no focus to follow: its popover goes with it.
+    if (isPopoverShown())
+        m_popover->close();
+    ORVMLayoutFileDropImageView::hideEvent(event);
+}
+
 void ORVTransactionAttachmentImageView::focusDidChange(QWidget* now)
 {
     if (!isVisible())
