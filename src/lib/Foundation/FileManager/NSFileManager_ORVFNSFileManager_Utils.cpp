@@ -386,7 +386,8 @@ QString createUniqueFileAtPath(const QString& path, const QByteArray& contents, 
         ? mode_t(attributes.value(QStringLiteral("NSFilePosixPermissions")).toInt() & 07777)
         : mode_t(0644);
     for (int attempt = 0; attempt < kMaximumUniqueNameAttempts; ++attempt) {
-        QString candidate = attempt == 0 ? path : QStringLiteral("%1-%2").arg(base).arg(attempt);
+        // Joined, not formatted: a name may hold "%2" (an escaped "/" in a digest, say).
+        QString candidate = attempt == 0 ? path : base + QLatin1Char('-') + QString::number(attempt);
         if (attempt > 0 && !suffix.isEmpty())
             candidate += QLatin1Char('.') + suffix;
         const int descriptor = ::open(native(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);

@@ -161,6 +161,12 @@ TEST(NSFileManagerUtils, UniqueFilesCountUpFromTheWantedName)
     EXPECT_EQ(createUniqueFileAtPath(notes, {}), folder.filePath(QStringLiteral("notes-1")));
 
     EXPECT_TRUE(createUniqueFileAtPath(folder.filePath(QStringLiteral("no/such/folder.txt")), "x").isEmpty());
+
+    // A percent sign followed by digits is part of the name, not a placeholder.
+    const QString escaped = folder.filePath(QStringLiteral("catalog-ab%2Fcd%1.db"));
+    EXPECT_EQ(createUniqueFileAtPath(escaped, "first"), escaped);
+    EXPECT_EQ(createUniqueFileAtPath(escaped, "second"), folder.filePath(QStringLiteral("catalog-ab%2Fcd%1-1.db")));
+    EXPECT_EQ(readFile(folder.filePath(QStringLiteral("catalog-ab%2Fcd%1-1.db"))), "second");
 }
 
 class ReplaceContentsTest : public ::testing::Test {

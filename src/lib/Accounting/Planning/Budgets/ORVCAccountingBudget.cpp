@@ -550,7 +550,7 @@ ORVCAccountingBudgetRef ORVCAccountingBudget::insertNewBudgetWithName(const QStr
             return nullptr;
         }
         for (int counter = 1;; ++counter) {
-            validName = QStringLiteral("%1 %2").arg(name).arg(counter);
+            validName = name + QLatin1Char(' ') + QString::number(counter);
             if (validateNameForBudget(validName, nullptr, *context, &failure))
                 break;
         }

@@ -105,7 +105,7 @@ QString ORVCAccountingReport::findValidName(const QString& name, const ORVCAccou
     // Numbering always starts again from the given name; it ends, since only the reports of the
     // document can take a numbered name.
     for (qint64 number = 1; failure.is(kORVAccountModelErrorsDomain, ORVCAccountingReportErrorNameInvalid); ++number) {
-        const QString candidate = QStringLiteral("%1 %2").arg(name).arg(number);
+        const QString candidate = name + QLatin1Char(' ') + QString::number(number);
         failure = {};
         if (validateName(candidate, report, context, &failure))
             return candidate;

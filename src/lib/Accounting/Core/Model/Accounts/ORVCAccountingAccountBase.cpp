@@ -286,7 +286,7 @@ QString ORVCAccountingAccountBase::validNameForBaseName(const QString& baseName)
     QString stripped = baseName;
     stripped.replace(kORVAccountFullNameSeperator, QStringLiteral("-")).remove(QChar(0x2022));
     for (qint64 n = 1;; ++n) {
-        candidate = QStringLiteral("%1 %2").arg(stripped).arg(n);
+        candidate = stripped + QLatin1Char(' ') + QString::number(n);
         if (validateName(candidate))
             return candidate;
     }
@@ -385,7 +385,7 @@ std::shared_ptr<ORVCAccountingAccountBase> ORVCAccountingAccountBase::insertNewA
         QString candidate = colonFree;
         orv::Error failure;
         for (qint64 n = 1; !validateName(candidate, nullptr, parent, global, *context, &failure) && failure.code() == 2; ++n)
-            candidate = QStringLiteral("%1 %2").arg(colonFree).arg(n);
+            candidate = colonFree + QLatin1Char(' ') + QString::number(n);
         accountName = candidate;
     }
     if (!validateName(accountName, nullptr, parent, global, *context, error))

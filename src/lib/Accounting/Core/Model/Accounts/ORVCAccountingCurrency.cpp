@@ -258,7 +258,7 @@ std::shared_ptr<ORVCAccountingCurrency> ORVCAccountingCurrency::insertNewCurrenc
             return nullptr;
         }
         for (qint64 n = 1; currencyForCurrencyName(freeName, *context); ++n)
-            freeName = QStringLiteral("%1 %2").arg(name).arg(n);
+            freeName = name + QLatin1Char(' ') + QString::number(n);
     }
     auto currency = std::dynamic_pointer_cast<ORVCAccountingCurrency>(insertNewObjectForEntityForName(EntityName, context, error));
     if (!currency)

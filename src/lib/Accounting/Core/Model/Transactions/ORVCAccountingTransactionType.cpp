@@ -260,7 +260,7 @@ ORVCAccountingTransactionTypeRef ORVCAccountingTransactionType::insertNewTransac
         if (!fixupNames)
             return nullptr;
         for (qint64 number = 1; transactionTypeForBaseType(0, freeName, *context); ++number)
-            freeName = QStringLiteral("%1 %2").arg(name).arg(number);
+            freeName = name + QLatin1Char(' ') + QString::number(number);
     }
     auto type = std::dynamic_pointer_cast<ORVCAccountingTransactionType>(insertNewObjectForEntityForName(EntityName, context));
     if (!type)

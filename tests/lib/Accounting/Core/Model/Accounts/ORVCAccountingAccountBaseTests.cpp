@@ -88,6 +88,9 @@ TEST(ORVCAccountingAccountBase, FixUpNumbersAFreeNameAndValidNamesDropColonsAndB
         EXPECT_EQ(loan->validNameForBaseName(QStringLiteral("A-B")), QStringLiteral("A-B 2"));
         // Its own name is free for the account itself.
         EXPECT_EQ(loan->validNameForBaseName(QStringLiteral("Loan")), QStringLiteral("Loan"));
+        // A name holding "%2" keeps it when numbered.
+        insertAccount(store.context, ORVCAccountClassSavings, QStringLiteral("Fund 5%2"));
+        EXPECT_EQ(loan->validNameForBaseName(QStringLiteral("Fund 5%2")), QStringLiteral("Fund 5%2 1"));
     });
 }
 
