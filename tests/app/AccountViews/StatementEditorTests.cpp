@@ -7,6 +7,7 @@
 #include "AccountViews/Presenters/ORVStatementEditorSession.h"
 #include "TransactionEntry/Public/ORVTransactionEntryEditing.h"
 #include "TransactionEntry/Public/ORVTransactionEntryLayoutElements.h"
+#include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 #include "app/TransactionEntry/RegisterTestBook.h"
@@ -459,6 +460,39 @@ TEST(StatementEditor, TheListSourceServesTheScreenListAndEveryPrintCopy)
     source->deconfigurePrimitive(shown.sheet->lineItemTablePrimitive().get(), 0);
     EXPECT_EQ(shown.sheet->lineItemTablePrimitive()->dataSource(), nullptr);
     EXPECT_FALSE(source->screenTable());
+}
+
+TEST(StatementEditor, ANewTransactionOpensTheEditorInsideTheSheet)
+{
+    StatementBook data;
+    StatementSheet shown(data);
+    ASSERT_TRUE(shown.open());
+    EXPECT_FALSE(shown.sheet->insertLineItem()); // the list is not shown yet
+    shown.fill(QStringLiteral("0"), QStringLiteral("1"));
+    shown.sheet->beginReconcile();
+    shown.layout();
+    const auto table = shown.sheet->lineItemTablePrimitive();
+    ASSERT_TRUE(shown.sheet->insertLineItem());
+    shown.layout(); // the editor takes the new row's place
+    EXPECT_TRUE(ORVTransactionEntryEditing::isEditing(*table));
+    EXPECT_FALSE(shown.sheet->insertLineItem()); // one edit at a time
+    // Save waits for the edit to end.
+    shown.sheet->save();
+    EXPECT_FALSE(shown.endCode);
+    EXPECT_EQ(data.presenter->alerts.last(), QStringLiteral("A transaction is being edited."));
+    // Dropped, the new transaction leaves nothing behind, in the sheet or in the opener's context.
+    ORVTransactionEntryEditing::discardEditing(*table);
+    EXPECT_TRUE(apptest::processEventsUntil([&] { return !ORVTransactionEntryEditing::isEditing(*table); }));
+    EXPECT_EQ(shown.listedTitles().size(), 7);
+    EXPECT_FALSE(data.book.context->hasChanges());
+    // A sheet closed while an edit is open lets the edit go first.
+    ASSERT_TRUE(shown.sheet->insertLineItem());
+    shown.layout();
+    shown.sheet->cancel();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return shown.endCode.has_value(); }));
+    EXPECT_EQ(shown.endCode, ORVStatementEditorCancelCode);
+    EXPECT_FALSE(ORVTransactionEntryEditing::isEditing(*table));
+    EXPECT_FALSE(data.book.context->hasChanges());
 }
 
 TEST(StatementEditor, WithoutAConfirmationDeletionIsRefused)

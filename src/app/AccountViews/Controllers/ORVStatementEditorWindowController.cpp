@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -69,6 +70,9 @@ ORVStatementEditorWindowController::~ORVStatementEditorWindowController()
     ORVMActionRouter::setResponderForWidget(this, nullptr);
     if (m_animation)
         m_animation->stop();
+    // An edit still open in the list goes first: its contexts are children of the sheet's.
+    if (m_table && ORVTransactionEntryEditing::isEditing(*m_table))
+        ORVTransactionEntryEditing::discardEditing(*m_table);
     if (m_rootView)
         m_rootView->setRootPrimitive(nullptr);
     if (m_table)
@@ -269,9 +273,11 @@ void ORVStatementEditorWindowController::buildWidgets()
     auto* find = new QShortcut(QKeySequence::Find, this);
     connect(find, &QShortcut::activated, this, [this] { findInSelection(); });
 
-    // The list: the register in the reconcile style, edited modally, sorted as remembered.
+    // The list: the register in the reconcile style, sorted as remembered. It edits in place: the
+    // register's modal editor (a sheet over the sheet) is not there yet, and a list set to edit
+    // modally opens no editor at all; switch to modal editing when it lands.
     m_table = std::make_shared<ORVLineItemTablePrimitive>();
-    m_table->setShouldEditLineItemsModally(true);
+    m_table->setShouldEditLineItemsModally(false);
     m_table->setLineItemStyle(ORVLineItemStyleReconcile);
     if (!m_lineItemSortingState.isEmpty())
         m_table->setSortingState(m_lineItemSortingState);
@@ -584,6 +590,10 @@ void ORVStatementEditorWindowController::save()
 {
     if (!m_session || m_ended)
         return;
+    if (m_table && ORVTransactionEntryEditing::isEditing(*m_table)) {
+        presentAlert(tr("A transaction is being edited."), tr("Save or cancel the transaction, then save the statement."));
+        return;
+    }
     QString failure;
     if (!commitDetailFields(&failure)) {
         presentAlert(tr("Invalid Value"), failure);
@@ -629,6 +639,24 @@ void ORVStatementEditorWindowController::finish(int code)
     m_ended = true;
     if (m_animation)
         m_animation->stop();
+    // An edit open in the list is dropped first; the editor ends it on its own time, and the
+    // sheet ends once it has (its contexts are children of the sheet's).
+    if (m_table && ORVTransactionEntryEditing::isEditing(*m_table)) {
+        ORVTransactionEntryEditing::discardEditing(*m_table);
+        QPointer<ORVStatementEditorWindowController> self(this);
+        const auto endWhenDone = std::make_shared<std::function<void(int)>>();
+        *endWhenDone = [self, code, endWhenDone](int attempts) {
+            if (!self)
+                return;
+            if (attempts > 0 && self->m_table && ORVTransactionEntryEditing::isEditing(*self->m_table)) {
+                QTimer::singleShot(0, self, [endWhenDone, attempts] { (*endWhenDone)(attempts - 1); });
+                return;
+            }
+            self->done(code);
+        };
+        (*endWhenDone)(1000);
+        return;
+    }
     done(code);
 }
 
