@@ -29,9 +29,9 @@ constexpr int kTopLevel = 60;
 constexpr int kChildren = 9;
 constexpr int kRows = 5000;
 
-const char* const descriptorBenchParentWords[] = {"Auto",    "Bills",   "Dining",  "Education", "Entertainment", "Fees",    "Gifts",
-                                                  "Health",  "Home",    "Income",  "Insurance", "Kids",          "Loans",   "Misc",
-                                                  "Personal", "Pets",   "Shopping", "Taxes",    "Travel",        "Utilities"};
+const char* const descriptorBenchParentWords[] = {"Auto",     "Bills", "Dining",   "Education", "Entertainment", "Fees",     "Gifts",
+                                                  "Health",   "Home",  "Income",   "Insurance", "Kids",          "Loans",    "Misc",
+                                                  "Personal", "Pets",  "Shopping", "Taxes",     "Travel",        "Utilities"};
 const char* const descriptorBenchChildWords[] = {"Fuel", "Service", "Parking", "Supplies", "Café", "Rent", "Tips", "Fares", "Repairs"};
 
 double descriptorBenchSecondsSince(std::chrono::steady_clock::time_point start)
@@ -51,8 +51,9 @@ struct DescriptorBenchDocument {
     {
         store = ORVCAccountingDataStore::create(std::make_shared<ORVCAccountingCoreExtension>());
         orv::Error error;
-        requireSuccess(store->configureWithURL(QUrl::fromLocalFile(folder.filePath(QStringLiteral("Descriptors.tallora"))), QUrl(), {}, &error),
-                       "configure", error);
+        requireSuccess(
+            store->configureWithURL(QUrl::fromLocalFile(folder.filePath(QStringLiteral("Descriptors.tallora"))), QUrl(), {}, &error),
+            "configure", error);
         if (store->configuration() != 1)
             requireSuccess(store->unlockWithPasscode(std::nullopt, &error), "unlock", error);
         coordinator = orv::PersistentStoreCoordinator::create(store->managedObjectModel());

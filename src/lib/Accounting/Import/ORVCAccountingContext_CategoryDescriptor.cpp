@@ -70,7 +70,8 @@ std::shared_ptr<const CategoryDescriptorIndex> categoryDescriptorIndex(ORVCAccou
         if (!category)
             continue;
         const QString name = category->name();
-        rebuilt->entries.append({category, categoryDescriptorFolded(name), name.size(), categoryDescriptorDepth(*category), category->expense()});
+        rebuilt->entries.append(
+            {category, categoryDescriptorFolded(name), name.size(), categoryDescriptorDepth(*category), category->expense()});
     }
     context.setAttachedObject(categoryDescriptorIndexKey, rebuilt);
     return rebuilt;
@@ -104,7 +105,7 @@ QStringList makeCategoryDescriptorsFromCategoryFullName(const QString& fullName)
 }
 
 QList<DescriptorMatch> findCategoryMatchesForDescriptor(ORVCAccountingContext& context, const QString& descriptor, bool matchAllSynonyms,
-                                              qint32 restriction)
+                                                        qint32 restriction)
 {
     const auto dataStore = context.dataStore();
     const QStringList matchStrings = dataStore ? matchStringsForCategoryDescriptor(*dataStore, descriptor) : QStringList{descriptor};
@@ -122,7 +123,8 @@ QList<DescriptorMatch> findCategoryMatchesForDescriptor(ORVCAccountingContext& c
                 if (!entry.foldedName.contains(folded) || !categoryDescriptorMeets(entry.expense, restriction))
                     continue;
                 // Each category comes once per match string, so only later strings can find it again.
-                if (k > 0 && std::any_of(result.cbegin(), result.cend(), [&](const DescriptorMatch& m) { return m.category == entry.category; }))
+                if (k > 0
+                    && std::any_of(result.cbegin(), result.cend(), [&](const DescriptorMatch& m) { return m.category == entry.category; }))
                     continue;
                 const float score = float(matchString.size()) / float(entry.nameLength) + bonus;
                 qsizetype at = 0;
@@ -139,7 +141,7 @@ QList<DescriptorMatch> findCategoryMatchesForDescriptor(ORVCAccountingContext& c
 }
 
 QList<DescriptorCategoryRef> findCategoriesForDescriptor(ORVCAccountingContext& context, const QString& descriptor, bool matchAllSynonyms,
-                                               qint32 restriction)
+                                                         qint32 restriction)
 {
     QList<DescriptorCategoryRef> categories;
     for (const DescriptorMatch& match : findCategoryMatchesForDescriptor(context, descriptor, matchAllSynonyms, restriction))
@@ -153,12 +155,14 @@ DescriptorCategoryRef findCategoryForDescriptor(ORVCAccountingContext& context, 
     return matches.isEmpty() ? nullptr : matches.first().category;
 }
 
-DescriptorCategoryRef findCategoryForDescriptors(ORVCAccountingContext& context, const QStringList& descriptors, bool matchAll, qint32 restriction)
+DescriptorCategoryRef findCategoryForDescriptors(ORVCAccountingContext& context, const QStringList& descriptors, bool matchAll,
+                                                 qint32 restriction)
 {
     std::optional<QList<DescriptorCategoryRef>> candidates;
     const bool allSynonyms = descriptors.size() > 1;
     for (const QString& descriptor : descriptors) {
-        const QList<DescriptorCategoryRef> found = findCategoriesForDescriptor(context, descriptor, allSynonyms, candidates ? 0 : restriction);
+        const QList<DescriptorCategoryRef> found =
+            findCategoriesForDescriptor(context, descriptor, allSynonyms, candidates ? 0 : restriction);
         if (found.isEmpty())
             continue;
         if (!candidates) {

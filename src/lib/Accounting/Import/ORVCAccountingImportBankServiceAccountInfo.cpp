@@ -120,19 +120,21 @@ bool bankServiceInfoIdInUse(const QString& uniqueID, orv::ManagedObjectContext& 
     return true;
 }
 
-BankServiceInfoRef bankServiceInfoInsert(const QString& uniqueID, const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error)
+BankServiceInfoRef bankServiceInfoInsert(const QString& uniqueID, const std::shared_ptr<orv::ManagedObjectContext>& context,
+                                         orv::Error* error)
 {
     if (!context || bankServiceInfoIdInUse(uniqueID, *context, error))
         return nullptr;
-    auto info = std::dynamic_pointer_cast<ORVCAccountingImportBankServiceAccountInfo>(ORVCAccountingManagedObject::insertNewObjectForEntityForName(
-        ORVCAccountingImportBankServiceAccountInfo::EntityName, context, error));
+    auto info =
+        std::dynamic_pointer_cast<ORVCAccountingImportBankServiceAccountInfo>(ORVCAccountingManagedObject::insertNewObjectForEntityForName(
+            ORVCAccountingImportBankServiceAccountInfo::EntityName, context, error));
     if (info && !uniqueID.isEmpty())
         info->storeValue(ORVCAccountingImportBankServiceAccountInfo::UniqueIDSlot, uniqueID);
     return info;
 }
 
-void bankServiceInfoTellExtensions(ORVCAccountingContext* context,
-                                   void (ORVCAccountingImportDeletionObserver::*notice)(const QString&), const QString& uniqueID)
+void bankServiceInfoTellExtensions(ORVCAccountingContext* context, void (ORVCAccountingImportDeletionObserver::*notice)(const QString&),
+                                   const QString& uniqueID)
 {
     if (!context)
         return;
@@ -425,7 +427,8 @@ QVariant ORVCAccountingImportBankServiceAccountInfo::valueForKey(const QString& 
 
 // ---- The store ----
 
-BankServiceInfoRef ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfoForID(const QString& uniqueID, orv::ManagedObjectContext& context)
+BankServiceInfoRef ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfoForID(const QString& uniqueID,
+                                                                                          orv::ManagedObjectContext& context)
 {
     if (uniqueID.isNull())
         return nullptr;
@@ -433,21 +436,22 @@ BankServiceInfoRef ORVCAccountingImportBankServiceAccountInfo::importBankService
 }
 
 BankServiceInfoRef ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfoForPrimaryAccountID(const QString& accountID,
-                                                                                             orv::ManagedObjectContext& context)
+                                                                                                        orv::ManagedObjectContext& context)
 {
     return bankServiceInfoSingle(context, QStringLiteral("pAccountingAccountId == %@"), bankServiceInfoText(accountID));
 }
 
-BankServiceInfoRef ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfoForBankServiceAccountID(std::optional<qint64> bankServiceAccountID,
-                                                                                                 orv::ManagedObjectContext& context)
+BankServiceInfoRef
+ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfoForBankServiceAccountID(std::optional<qint64> bankServiceAccountID,
+                                                                                         orv::ManagedObjectContext& context)
 {
     return bankServiceInfoSingle(context, QStringLiteral("pBankServiceAccountId == %@"), bankServiceInfoNumber(bankServiceAccountID));
 }
 
 BankServiceInfoRef ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfoForOFXAccountKind(std::optional<qint64> kind,
-                                                                                           std::optional<qint64> bankAccountType,
-                                                                                           const QString& number,
-                                                                                           orv::ManagedObjectContext& context)
+                                                                                                      std::optional<qint64> bankAccountType,
+                                                                                                      const QString& number,
+                                                                                                      orv::ManagedObjectContext& context)
 {
     const orv::FetchRequest request = bankAccountType
         ? bankServiceInfoRequest(QStringLiteral("pOFXAccountKind == %@ AND pOFXBankAccountType == %@ AND pOFXAccountNumberData != nil"),
@@ -469,8 +473,9 @@ std::optional<BankServiceInfoList> ORVCAccountingImportBankServiceAccountInfo::i
     return bankServiceInfoFetch(context, bankServiceInfoRequest(QString(), {}));
 }
 
-std::optional<BankServiceInfoList> ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfosForPrimaryAccountIds(const QStringList& accountIDs,
-                                                                                                             orv::ManagedObjectContext& context)
+std::optional<BankServiceInfoList>
+ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfosForPrimaryAccountIds(const QStringList& accountIDs,
+                                                                                       orv::ManagedObjectContext& context)
 {
     orv::FetchRequest request = bankServiceInfoRequest(QStringLiteral("pAccountingAccountId IN %@"), {QVariant(accountIDs)});
     request.setSortDescriptors({orv::SortDescriptor(QStringLiteral("pAccountingAccountId"), true)});
@@ -479,8 +484,9 @@ std::optional<BankServiceInfoList> ORVCAccountingImportBankServiceAccountInfo::i
     return infos;
 }
 
-std::optional<BankServiceInfoList> ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfosForBankServiceItemIds(const QList<qint64>& itemIDs,
-                                                                                                              orv::ManagedObjectContext& context)
+std::optional<BankServiceInfoList>
+ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfosForBankServiceItemIds(const QList<qint64>& itemIDs,
+                                                                                        orv::ManagedObjectContext& context)
 {
     QVariantList ids;
     ids.reserve(itemIDs.size());
@@ -489,13 +495,10 @@ std::optional<BankServiceInfoList> ORVCAccountingImportBankServiceAccountInfo::i
     return bankServiceInfoFetch(context, bankServiceInfoRequest(QStringLiteral("(pBankServiceItemId IN %@)"), {QVariant(ids)}));
 }
 
-BankServiceInfoRef ORVCAccountingImportBankServiceAccountInfo::insertNewImportBankServiceInfo(const QString& primaryAccountID,
-                                                                                   std::optional<qint64> bankServiceAccountId,
-                                                                                   std::optional<qint64> bankServiceItemId,
-                                                                                   std::optional<qint64> bankServiceId,
-                                                                                   const QString& uniqueID,
-                                                                                   const std::shared_ptr<orv::ManagedObjectContext>& context,
-                                                                                   orv::Error* error)
+BankServiceInfoRef ORVCAccountingImportBankServiceAccountInfo::insertNewImportBankServiceInfo(
+    const QString& primaryAccountID, std::optional<qint64> bankServiceAccountId, std::optional<qint64> bankServiceItemId,
+    std::optional<qint64> bankServiceId, const QString& uniqueID, const std::shared_ptr<orv::ManagedObjectContext>& context,
+    orv::Error* error)
 {
     auto info = bankServiceInfoInsert(uniqueID, context, error);
     if (!info)

@@ -105,8 +105,7 @@ public:
 
     // Switches the record to direct access: connection type 1, the three ids, every OFX field
     // cleared. False, changing nothing, when an id is missing.
-    bool setYodleeBankServiceAccountId(std::optional<qint64> accountId, std::optional<qint64> itemId,
-                                       std::optional<qint64> serviceId);
+    bool setYodleeBankServiceAccountId(std::optional<qint64> accountId, std::optional<qint64> itemId, std::optional<qint64> serviceId);
     // Switches the record to OFX: connection type 2, the identification, the three service ids
     // cleared. False, changing nothing, unless the number and source id are non-empty, a bank
     // account (kind 1) has a non-empty routing number and a bank account type, and an investment
@@ -149,7 +148,7 @@ public:
     // The record with the unique id; null, without a fetch, for a null id. The single-record
     // lookups answer the last match when several match (logged), null when none or the fetch fails.
     static std::shared_ptr<ORVCAccountingImportBankServiceAccountInfo> importBankServiceInfoForID(const QString& uniqueID,
-                                                                                                   orv::ManagedObjectContext& context);
+                                                                                                  orv::ManagedObjectContext& context);
     static std::shared_ptr<ORVCAccountingImportBankServiceAccountInfo>
     importBankServiceInfoForPrimaryAccountID(const QString& accountID, orv::ManagedObjectContext& context);
     static std::shared_ptr<ORVCAccountingImportBankServiceAccountInfo>
@@ -172,23 +171,20 @@ public:
     // with ORVCAccountingImportUniqueIDInUseError and inserts nothing.
     [[nodiscard]] static std::shared_ptr<ORVCAccountingImportBankServiceAccountInfo>
     insertNewImportBankServiceInfo(const QString& primaryAccountID, std::optional<qint64> bankServiceAccountId,
-                                   std::optional<qint64> bankServiceItemId, std::optional<qint64> bankServiceId,
-                                   const QString& uniqueID, const std::shared_ptr<orv::ManagedObjectContext>& context,
-                                   orv::Error* error = nullptr);
+                                   std::optional<qint64> bankServiceItemId, std::optional<qint64> bankServiceId, const QString& uniqueID,
+                                   const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error = nullptr);
     // Nothing of the identification is checked.
     [[nodiscard]] static std::shared_ptr<ORVCAccountingImportBankServiceAccountInfo>
     insertNewOFXImportBankServiceInfo(const QString& primaryAccountID, std::optional<qint64> accountKind, const QString& accountNumber,
                                       const QString& routingNumber, std::optional<qint64> bankAccountType, const QString& branchId,
-                                      const QString& accountKey, const QString& brokerId, const QString& sourceId,
-                                      const QString& uniqueID, const std::shared_ptr<orv::ManagedObjectContext>& context,
-                                      orv::Error* error = nullptr);
+                                      const QString& accountKey, const QString& brokerId, const QString& sourceId, const QString& uniqueID,
+                                      const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error = nullptr);
     // Deletes the record: the other context extensions are told before and after; when its account
     // still exists, the account's line items lose their sources of the connection's kind ("ofx" for
     // OFX, "yodlee" for direct access), their transactions keeping their modification dates unless
     // markAsModified. A null record is a success; the error is never written.
     static bool deleteImportBankServiceAccountInfo(const std::shared_ptr<ORVCAccountingImportBankServiceAccountInfo>& info,
-                                                   bool markAsModified, orv::ManagedObjectContext& context,
-                                                   orv::Error* error = nullptr);
+                                                   bool markAsModified, orv::ManagedObjectContext& context, orv::Error* error = nullptr);
 
 protected:
     const ORVCAccountingStampSlots& stampSlots() const override;

@@ -3,8 +3,8 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Import/ORVCAccountingContext_CategoryDescriptor.h"
 #include "Accounting/Import/ORVCAccountingImportExtension.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
@@ -19,10 +19,12 @@ using ImportContextInfoList = QList<ImportContextInfoRef>;
 
 ORVCAccountingImportContextExtensionRef importContextExtension(const ORVCAccountingContext& context)
 {
-    return std::dynamic_pointer_cast<ORVCAccountingImportContextExtension>(context.contextExtensionWithIdentifier(ORVCAccountingImportExtensionId));
+    return std::dynamic_pointer_cast<ORVCAccountingImportContextExtension>(
+        context.contextExtensionWithIdentifier(ORVCAccountingImportExtensionId));
 }
 
-ORVCAccountingImportContextExtension::ORVCAccountingImportContextExtension(std::shared_ptr<ORVCAccountingDataStoreExtension> dataStoreExtension)
+ORVCAccountingImportContextExtension::ORVCAccountingImportContextExtension(
+    std::shared_ptr<ORVCAccountingDataStoreExtension> dataStoreExtension)
     : ORVCAccountingContextExtension(std::move(dataStoreExtension))
 {
 }
@@ -46,27 +48,30 @@ ImportContextInfoRef ORVCAccountingImportContextExtension::importBankServiceInfo
     return context ? ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfoForPrimaryAccountID(accountID, *context) : nullptr;
 }
 
-ImportContextInfoRef ORVCAccountingImportContextExtension::importBankServiceInfoForBankServiceAccountID(std::optional<qint64> accountID) const
+ImportContextInfoRef
+ORVCAccountingImportContextExtension::importBankServiceInfoForBankServiceAccountID(std::optional<qint64> accountID) const
 {
     const auto context = managedObjectContext();
-    return context ? ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfoForBankServiceAccountID(accountID, *context) : nullptr;
+    return context ? ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfoForBankServiceAccountID(accountID, *context)
+                   : nullptr;
 }
 
 ImportContextInfoRef ORVCAccountingImportContextExtension::importBankServiceInfoForOFXAccountKind(std::optional<qint64> kind,
-                                                                                     std::optional<qint64> bankAccountType,
-                                                                                     const QString& number) const
+                                                                                                  std::optional<qint64> bankAccountType,
+                                                                                                  const QString& number) const
 {
     const auto context = managedObjectContext();
-    return context ? ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfoForOFXAccountKind(kind, bankAccountType, number, *context)
-                   : nullptr;
+    return context
+        ? ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfoForOFXAccountKind(kind, bankAccountType, number, *context)
+        : nullptr;
 }
 
 ImportContextInfoRef ORVCAccountingImportContextExtension::insertNewImportBankServiceInfoWithPrimaryAccountID(
     const QString& primaryAccountID, std::optional<qint64> bankServiceAccountId, std::optional<qint64> bankServiceItemId,
     std::optional<qint64> bankServiceId, const QString& uniqueID, orv::Error* error)
 {
-    return ORVCAccountingImportBankServiceAccountInfo::insertNewImportBankServiceInfo(primaryAccountID, bankServiceAccountId, bankServiceItemId,
-                                                                                      bankServiceId, uniqueID, managedObjectContext(), error);
+    return ORVCAccountingImportBankServiceAccountInfo::insertNewImportBankServiceInfo(
+        primaryAccountID, bankServiceAccountId, bankServiceItemId, bankServiceId, uniqueID, managedObjectContext(), error);
 }
 
 ImportContextInfoRef ORVCAccountingImportContextExtension::insertNewOFXImportBankServiceInfoWithPrimaryAccountId(
@@ -79,12 +84,14 @@ ImportContextInfoRef ORVCAccountingImportContextExtension::insertNewOFXImportBan
         managedObjectContext(), error);
 }
 
-ImportContextInfoList ORVCAccountingImportContextExtension::importBankServiceAccountInfoForAccountingAccountIds(const QStringList& accountIDs) const
+ImportContextInfoList
+ORVCAccountingImportContextExtension::importBankServiceAccountInfoForAccountingAccountIds(const QStringList& accountIDs) const
 {
     const auto context = managedObjectContext();
     if (!context)
         return {};
-    return ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfosForPrimaryAccountIds(accountIDs, *context).value_or(ImportContextInfoList());
+    return ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfosForPrimaryAccountIds(accountIDs, *context)
+        .value_or(ImportContextInfoList());
 }
 
 ImportContextInfoList ORVCAccountingImportContextExtension::allActiveImportBankServiceAccountInfos() const
@@ -100,7 +107,8 @@ ImportContextInfoList ORVCAccountingImportContextExtension::findImportBankServic
     const auto context = managedObjectContext();
     if (!context)
         return {};
-    return ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfosForBankServiceItemIds(itemIDs, *context).value_or(ImportContextInfoList());
+    return ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfosForBankServiceItemIds(itemIDs, *context)
+        .value_or(ImportContextInfoList());
 }
 
 bool ORVCAccountingImportContextExtension::deleteImportBankServiceAccountInfo(const ImportContextInfoRef& info, orv::Error* error)
@@ -127,8 +135,8 @@ void ORVCAccountingImportContextExtension::setImportBankServiceAccountInfoResult
 
 // ---- Bank categories ----
 
-std::shared_ptr<ORVCAccountingCategory> ORVCAccountingImportContextExtension::accountCategoryMatchedToImportCategoryIdentifier(
-    qint64 importCategoryIdentifier)
+std::shared_ptr<ORVCAccountingCategory>
+ORVCAccountingImportContextExtension::accountCategoryMatchedToImportCategoryIdentifier(qint64 importCategoryIdentifier)
 {
     const auto extension = importExtension();
     const auto context = accountingContext();
@@ -145,7 +153,7 @@ std::shared_ptr<ORVCAccountingCategory> ORVCAccountingImportContextExtension::ac
 // ---- Real-estate addresses ----
 
 ORVCAccountingImportRealEstateAddressRef ORVCAccountingImportContextExtension::findRealEstateAddressForAccountID(const QString& accountID,
-                                                                                                                bool create)
+                                                                                                                 bool create)
 {
     bool mayCreate = false;
     if (create) {
@@ -156,7 +164,8 @@ ORVCAccountingImportRealEstateAddressRef ORVCAccountingImportContextExtension::f
     return ORVCAccountingImportRealEstateAddress::findRealEstateAddressForAccountID(accountID, mayCreate, managedObjectContext());
 }
 
-bool ORVCAccountingImportContextExtension::deleteRealEstateAddress(const ORVCAccountingImportRealEstateAddressRef& address, orv::Error* error)
+bool ORVCAccountingImportContextExtension::deleteRealEstateAddress(const ORVCAccountingImportRealEstateAddressRef& address,
+                                                                   orv::Error* error)
 {
     const auto context = managedObjectContext();
     if (!context)

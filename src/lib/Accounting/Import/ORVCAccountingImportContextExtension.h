@@ -24,9 +24,8 @@ public:
     ORVCAccountingImportBankServiceAccountInfoRef importBankServiceInfoForID(const QString& uniqueID) const;
     ORVCAccountingImportBankServiceAccountInfoRef importBankServiceInfoForPrimaryAccountID(const QString& accountID) const;
     ORVCAccountingImportBankServiceAccountInfoRef importBankServiceInfoForBankServiceAccountID(std::optional<qint64> accountID) const;
-    ORVCAccountingImportBankServiceAccountInfoRef importBankServiceInfoForOFXAccountKind(std::optional<qint64> kind,
-                                                                                         std::optional<qint64> bankAccountType,
-                                                                                         const QString& number) const;
+    ORVCAccountingImportBankServiceAccountInfoRef
+    importBankServiceInfoForOFXAccountKind(std::optional<qint64> kind, std::optional<qint64> bankAccountType, const QString& number) const;
     [[nodiscard]] ORVCAccountingImportBankServiceAccountInfoRef
     insertNewImportBankServiceInfoWithPrimaryAccountID(const QString& primaryAccountID, std::optional<qint64> bankServiceAccountId,
                                                        std::optional<qint64> bankServiceItemId, std::optional<qint64> bankServiceId,
@@ -36,7 +35,8 @@ public:
         std::optional<qint64> bankAccountType, const QString& branchId, const QString& accountKey, const QString& brokerId,
         const QString& sourceId, const QString& uniqueID, orv::Error* error = nullptr);
     // By account id ascending.
-    QList<ORVCAccountingImportBankServiceAccountInfoRef> importBankServiceAccountInfoForAccountingAccountIds(const QStringList& accountIDs) const;
+    QList<ORVCAccountingImportBankServiceAccountInfoRef>
+    importBankServiceAccountInfoForAccountingAccountIds(const QStringList& accountIDs) const;
     // Every record of the store.
     QList<ORVCAccountingImportBankServiceAccountInfoRef> allActiveImportBankServiceAccountInfos() const;
     QList<ORVCAccountingImportBankServiceAccountInfoRef> findImportBankServiceAccountsByItemId(const QList<qint64>& itemIDs) const;

@@ -90,8 +90,8 @@ qint64 ORVCAccountingImportExtension::updateCount() const
 
 // ---- Migration ----
 
-bool ORVCAccountingImportExtension::updateImportBankServiceAccountInfoAfterMigration(const std::shared_ptr<orv::ManagedObjectContext>& context,
-                                                                                    orv::Error* error)
+bool ORVCAccountingImportExtension::updateImportBankServiceAccountInfoAfterMigration(
+    const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error)
 {
     if (!context)
         return false;
@@ -103,8 +103,8 @@ bool ORVCAccountingImportExtension::updateImportBankServiceAccountInfoAfterMigra
     const QString connectionTypeKey = QStringLiteral("pConnectionType");
     for (const auto& object : *objects) {
         const qint64 connectionType = object->valueForKey(QStringLiteral("pBankServiceItemId")).isValid() ? 1
-            : object->valueForKey(QStringLiteral("pOFXAccountKind")).isValid()                              ? 2
-                                                                                                            : 1;
+            : object->valueForKey(QStringLiteral("pOFXAccountKind")).isValid()                            ? 2
+                                                                                                          : 1;
         orv::Error failure;
         if (!object->setValueForKey(connectionType, connectionTypeKey, &failure))
             ORVFLog("Could not repair the connection type of %1: %2", object->className(), failure.debugDescription());
@@ -113,8 +113,8 @@ bool ORVCAccountingImportExtension::updateImportBankServiceAccountInfoAfterMigra
 }
 
 bool ORVCAccountingImportExtension::updateEntitiesInManagedObjectContext(const std::shared_ptr<orv::ManagedObjectContext>& context,
-                                                                        const QUrl& sourcePackageURL,
-                                                                        std::optional<qint64> previousVersion, orv::Error* error)
+                                                                         const QUrl& sourcePackageURL,
+                                                                         std::optional<qint64> previousVersion, orv::Error* error)
 {
     if (!ORVCAccountingDataStoreExtension::updateEntitiesInManagedObjectContext(context, sourcePackageURL, previousVersion, error))
         return false;

@@ -23,8 +23,7 @@ constexpr ORVCAccountingStoredKey realEstateAddressKeys[] = {
     {realEstateAddressSlots::PostalCodeSlot, u"pPostalCode", orv::BoundKeyKind::String, u"postalCode"},
     {realEstateAddressSlots::CountryCodeSlot, u"pCountryCode", orv::BoundKeyKind::String, u"countryCode"},
 };
-static_assert(orvcStoredKeysFollowSlots(realEstateAddressKeys, ORVCAccountingManagedObject::SlotCount,
-                                        realEstateAddressSlots::SlotCount));
+static_assert(orvcStoredKeysFollowSlots(realEstateAddressKeys, ORVCAccountingManagedObject::SlotCount, realEstateAddressSlots::SlotCount));
 
 } // namespace
 
@@ -107,8 +106,9 @@ QString ORVCAccountingImportRealEstateAddress::currentLocaleCountryCode()
     return locale.territory() == QLocale::AnyTerritory ? QString() : QLocale::territoryToCode(locale.territory());
 }
 
-std::shared_ptr<ORVCAccountingImportRealEstateAddress> ORVCAccountingImportRealEstateAddress::findRealEstateAddressForAccountID(
-    const QString& accountID, bool create, const std::shared_ptr<orv::ManagedObjectContext>& context)
+std::shared_ptr<ORVCAccountingImportRealEstateAddress>
+ORVCAccountingImportRealEstateAddress::findRealEstateAddressForAccountID(const QString& accountID, bool create,
+                                                                         const std::shared_ptr<orv::ManagedObjectContext>& context)
 {
     if (accountID.isEmpty() || !context)
         return nullptr;

@@ -147,7 +147,8 @@ TEST(CategoryDescriptor, RestrictionsKeepToIncomeOrExpense)
             qint32 restriction;
             QStringList names;
         };
-        const Case cases[] = {{0, {"Gas", "Gas Refund"}}, {1, {"Gas Refund"}}, {2, {"Gas"}}, {7, {"Gas", "Gas Refund"}}, {-1, {"Gas", "Gas Refund"}}};
+        const Case cases[] = {
+            {0, {"Gas", "Gas Refund"}}, {1, {"Gas Refund"}}, {2, {"Gas"}}, {7, {"Gas", "Gas Refund"}}, {-1, {"Gas", "Gas Refund"}}};
         for (const Case& c : cases) {
             SCOPED_TRACE(c.restriction);
             EXPECT_EQ(descriptorNames(book.matches("gas", true, c.restriction)), c.names);
@@ -238,9 +239,14 @@ TEST(CategoryDescriptor, TheBankCategoryMapFindsCategoriesThroughItsDescriptors)
 TEST(CategoryDescriptor, TheBankCategoryMapIsReadFromTheCategoryResource)
 {
     const QVariantList list{
-        QVariantMap{{"categoryNumber", 10}, {"name", "Automotive"}, {"categoryDescriptors", QStringList{"auto", "fuel"}},
-                    {"categoryDescriptorsIncome", false}, {"categoryDescriptorsMatchAll", true}},
-        QVariantMap{{"categoryNumber", "11"}, {"name", "Paycheck"}, {"categoryDescriptors", QStringList{"wages"}},
+        QVariantMap{{"categoryNumber", 10},
+                    {"name", "Automotive"},
+                    {"categoryDescriptors", QStringList{"auto", "fuel"}},
+                    {"categoryDescriptorsIncome", false},
+                    {"categoryDescriptorsMatchAll", true}},
+        QVariantMap{{"categoryNumber", "11"},
+                    {"name", "Paycheck"},
+                    {"categoryDescriptors", QStringList{"wages"}},
                     {"categoryDescriptorsIncome", true}},
         QVariantMap{{"categoryNumber", 12}, {"name", "Other"}},
         QVariantMap{{"name", "No number"}, {"categoryDescriptors", QStringList{"misc"}}},

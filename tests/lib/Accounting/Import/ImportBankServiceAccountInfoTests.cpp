@@ -84,11 +84,12 @@ TEST(ImportBankServiceAccountInfo, ReportedValuesMarkTheRecordOnlyWhenTheyChange
                 return (info.get()->*setter)(value.isValid() ? ORVFAmount(value.value<orv::Decimal>()) : std::nullopt, nullptr);
             });
         };
-        const auto dateSetter = [&](bool (ORVCAccountingImportBankServiceAccountInfo::*setter)(const std::optional<orv::Date>&, orv::Error*)) {
-            return Setter([&, setter](const QVariant& value) {
-                return (info.get()->*setter)(value.isValid() ? std::optional(value.value<orv::Date>()) : std::nullopt, nullptr);
-            });
-        };
+        const auto dateSetter =
+            [&](bool (ORVCAccountingImportBankServiceAccountInfo::*setter)(const std::optional<orv::Date>&, orv::Error*)) {
+                return Setter([&, setter](const QVariant& value) {
+                    return (info.get()->*setter)(value.isValid() ? std::optional(value.value<orv::Date>()) : std::nullopt, nullptr);
+                });
+            };
         using Info = ORVCAccountingImportBankServiceAccountInfo;
         const QVariant amount = QVariant::fromValue(bankInfoDecimal("12.5"));
         const QVariant sameAmount = QVariant::fromValue(bankInfoDecimal("12.50"));
@@ -174,8 +175,9 @@ TEST(ImportBankServiceAccountInfo, TheSessionResultAlwaysMarksAndAnnouncesDomain
             info->setImportSessionResult({3, 2000});
             EXPECT_GT(*info->modificationDate(), old);
             EXPECT_EQ(info->importSessionResult(), (ORVCAccountingImportResult{3, 2000}));
-            EXPECT_EQ(recorder.events, (QStringList{"will pImportSessionResultDomain", "will pImportSessionResultCode",
-                                                    "did pImportSessionResultCode", "did pImportSessionResultDomain"}));
+            EXPECT_EQ(recorder.events,
+                      (QStringList{"will pImportSessionResultDomain", "will pImportSessionResultCode", "did pImportSessionResultCode",
+                                   "did pImportSessionResultDomain"}));
         }
         info->removeObserver(&recorder, QStringLiteral("pImportSessionResultDomain"));
         info->removeObserver(&recorder, QStringLiteral("pImportSessionResultCode"));
@@ -214,8 +216,8 @@ TEST(ImportBankServiceAccountInfo, TheSwitchToOFXValidatesTheIdentification)
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             orv::Error error;
-            const auto info = book.imports().insertNewImportBankServiceInfoWithPrimaryAccountID(QStringLiteral("acct"), 11, 22, 33,
-                                                                                                 QString(), &error);
+            const auto info =
+                book.imports().insertNewImportBankServiceInfoWithPrimaryAccountID(QStringLiteral("acct"), 11, 22, 33, QString(), &error);
             ASSERT_TRUE(info) << error.debugDescription().toStdString();
             const orv::Date old = book.day("2001-01-01");
             info->floorModifiedDateTo(old);
@@ -264,8 +266,8 @@ TEST(ImportBankServiceAccountInfo, TheSwitchToDirectAccessNeedsAllThreeIdsAndCle
         EXPECT_EQ(info->bankServiceAccountId(), 1);
         EXPECT_EQ(info->bankServiceItemId(), 2);
         EXPECT_EQ(info->bankServiceId(), 3);
-        for (const char* key : {"pOFXAccountKind", "pOFXBankAccountType", "pOFXAccountNumberData", "pOFXRoutingNumberData",
-                                "pOFXSourceId", "pOFXBranchId", "pOFXAccountKey", "pOFXBrokerId"})
+        for (const char* key : {"pOFXAccountKind", "pOFXBankAccountType", "pOFXAccountNumberData", "pOFXRoutingNumberData", "pOFXSourceId",
+                                "pOFXBranchId", "pOFXAccountKey", "pOFXBrokerId"})
             EXPECT_FALSE(info->valueForKey(QString::fromLatin1(key)).isValid()) << key;
     });
 }
@@ -276,7 +278,7 @@ TEST(ImportBankServiceAccountInfo, ANewRecordIsStampedAndATakenIdIsRefused)
     book.perform([&] {
         orv::Error error;
         const auto info = book.imports().insertNewImportBankServiceInfoWithPrimaryAccountID(QStringLiteral("acct"), 1, 2, 3,
-                                                                                             QStringLiteral("info-1"), &error);
+                                                                                            QStringLiteral("info-1"), &error);
         ASSERT_TRUE(info);
         EXPECT_EQ(info->uniqueID(), QStringLiteral("info-1"));
         EXPECT_TRUE(info->creationTime().has_value());
@@ -344,7 +346,8 @@ TEST(ImportBankServiceAccountInfo, LookupsTellRecordsApartAndAnswerTheLastOfSeve
         ASSERT_EQ(listed.size(), 2);
         EXPECT_EQ(listed[0], savings);
         EXPECT_EQ(listed[1], other);
-        const auto direct = imports.insertNewImportBankServiceInfoWithPrimaryAccountID(QStringLiteral("d1"), 100, 200, 300, QString(), &error);
+        const auto direct =
+            imports.insertNewImportBankServiceInfoWithPrimaryAccountID(QStringLiteral("d1"), 100, 200, 300, QString(), &error);
         ASSERT_TRUE(direct);
         EXPECT_EQ(imports.findImportBankServiceAccountsByItemId({200, 201}), QList<InfoRef>{direct});
         EXPECT_EQ(imports.importBankServiceInfoForBankServiceAccountID(100), direct);
@@ -382,7 +385,8 @@ TEST(ImportBankServiceAccountInfo, DeletionRemovesTheConnectionsSourcesAndTellsT
         EXPECT_EQ(bothLine->transaction()->modificationDate(), old);
 
         // Through the context extension (marking), a direct-access record takes its "yodlee" sources.
-        const auto direct = book.imports().insertNewImportBankServiceInfoWithPrimaryAccountID(account->uniqueId(), 1, 2, 3, QString(), &error);
+        const auto direct =
+            book.imports().insertNewImportBankServiceInfoWithPrimaryAccountID(account->uniqueId(), 1, 2, 3, QString(), &error);
         ASSERT_TRUE(direct);
         EXPECT_TRUE(book.imports().deleteImportBankServiceAccountInfo(direct, &error));
         EXPECT_FALSE(bothLine->sourceForType(kORVCAccountingLineItemSourceYodlee));

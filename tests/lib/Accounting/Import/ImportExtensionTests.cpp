@@ -21,14 +21,15 @@ namespace {
 // Counts the change notices of one extension.
 class ImportExtensionNotices {
 public:
-    explicit ImportExtensionNotices(const std::shared_ptr<ORVCAccountingImportExtension>& extension,
-                                    std::function<void()> onNotice = {})
+    explicit ImportExtensionNotices(const std::shared_ptr<ORVCAccountingImportExtension>& extension, std::function<void()> onNotice = {})
         : m_onNotice(std::move(onNotice))
     {
         const ORVCAccountingDataStoreExtension* watched = extension.get();
         m_token = orv::NotificationCenter::defaultCenter().addObserver(
             ORVCAccountingDataStoreExtensionDidChangeNotification, nullptr, [this, watched](const orv::Notification& notification) {
-                const auto sent = notification.userInfo().value(ORVCAccountingDataStoreExtensionDidChangeKey).value<ORVCAccountingDataStoreExtensionRef>();
+                const auto sent = notification.userInfo()
+                                      .value(ORVCAccountingDataStoreExtensionDidChangeKey)
+                                      .value<ORVCAccountingDataStoreExtensionRef>();
                 if (sent.get() != watched)
                     return;
                 ++m_count;
@@ -341,9 +342,12 @@ TEST(ImportExtension, ASessionResultReachesEveryRecordOfTheItem)
     ImportStoreBook book;
     book.perform([&] {
         orv::Error error;
-        const auto first = book.imports().insertNewImportBankServiceInfoWithPrimaryAccountID(QStringLiteral("a"), 1, 50, 9, QString(), &error);
-        const auto second = book.imports().insertNewImportBankServiceInfoWithPrimaryAccountID(QStringLiteral("b"), 2, 50, 9, QString(), &error);
-        const auto otherItem = book.imports().insertNewImportBankServiceInfoWithPrimaryAccountID(QStringLiteral("c"), 3, 51, 9, QString(), &error);
+        const auto first =
+            book.imports().insertNewImportBankServiceInfoWithPrimaryAccountID(QStringLiteral("a"), 1, 50, 9, QString(), &error);
+        const auto second =
+            book.imports().insertNewImportBankServiceInfoWithPrimaryAccountID(QStringLiteral("b"), 2, 50, 9, QString(), &error);
+        const auto otherItem =
+            book.imports().insertNewImportBankServiceInfoWithPrimaryAccountID(QStringLiteral("c"), 3, 51, 9, QString(), &error);
         ASSERT_TRUE(first && second && otherItem);
         const orv::Date session = book.day("2024-02-02");
         book.imports().setImportBankServiceAccountInfoResult({4, 402}, 50, session);

@@ -92,7 +92,8 @@ TEST(ImportRealEstateAddress, SettersStoreAndMarkOnlyChanges)
         address->setCountryCode(QStringLiteral("CA"));
         EXPECT_EQ(address->countryCode(), QStringLiteral("CA"));
         address->floorModifiedDateTo(old);
-        for (const QString& refused : {QStringLiteral("XX"), QString(), QStringLiteral("CAN"), QStringLiteral("ca"), QStringLiteral("CA")}) {
+        for (const QString& refused :
+             {QStringLiteral("XX"), QString(), QStringLiteral("CAN"), QStringLiteral("ca"), QStringLiteral("CA")}) {
             address->setCountryCode(refused);
             EXPECT_EQ(address->countryCode(), QStringLiteral("CA")) << refused.toStdString();
         }

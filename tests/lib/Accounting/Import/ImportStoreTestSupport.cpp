@@ -9,8 +9,7 @@ namespace importstoretest {
 ImportStoreBook::ImportStoreBook() : ImportStoreBook(std::make_shared<ORVCAccountingImportExtension>()) {}
 
 ImportStoreBook::ImportStoreBook(std::shared_ptr<ORVCAccountingImportExtension> imports)
-    : Book({imports})
-    , importExtension(std::move(imports))
+    : Book({imports}), importExtension(std::move(imports))
 {
     extension = importContextExtension(*context);
     EXPECT_TRUE(extension);
@@ -27,9 +26,8 @@ ORVCAccountingImportBankServiceAccountInfoRef ImportStoreBook::ofxInfo(const QSt
                                                                        std::optional<qint64> type)
 {
     orv::Error error;
-    auto info = extension->insertNewOFXImportBankServiceInfoWithPrimaryAccountId(accountID, 1, number, QStringLiteral("021000021"), type,
-                                                                                 QString(), QString(), QString(), QStringLiteral("src"),
-                                                                                 QString(), &error);
+    auto info = extension->insertNewOFXImportBankServiceInfoWithPrimaryAccountId(
+        accountID, 1, number, QStringLiteral("021000021"), type, QString(), QString(), QString(), QStringLiteral("src"), QString(), &error);
     EXPECT_TRUE(info) << error.debugDescription().toStdString();
     return info;
 }

@@ -19,8 +19,7 @@ public:
 
     std::shared_ptr<ORVCAccountingPrimaryAccount> primary(ORVCAccountClass accountClass, const char* name);
     // An OFX record of the account (kind 1, checking, routing "021000021", source "src").
-    ORVCAccountingImportBankServiceAccountInfoRef ofxInfo(const QString& accountID, const QString& number,
-                                                          std::optional<qint64> type = 1);
+    ORVCAccountingImportBankServiceAccountInfoRef ofxInfo(const QString& accountID, const QString& number, std::optional<qint64> type = 1);
     // A transaction in the account on the day with a source of the kind; its line item.
     ORVCAccountingLineItemRef lineItemWithSource(const std::shared_ptr<ORVCAccountingPrimaryAccount>& account, const char* isoDay,
                                                  const QString& kind, const QString& identifier);
