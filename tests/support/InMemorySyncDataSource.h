@@ -396,9 +396,9 @@ private:
     // A local date later than every earlier one, so that edits right after a sync count as after it.
     orv::Date nextDate()
     {
-        orv::Date now = orv::Date::now();
+        orv::Date now = orvcSyncEngineCurrentDate();
         if (!(now > m_lastDate))
-            now = m_lastDate.addingTimeInterval(0.001);
+            now = m_lastDate.addingTimeInterval(1e-6);
         m_lastDate = now;
         return now;
     }

@@ -18,6 +18,7 @@
 #include <QWaitCondition>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -94,6 +95,12 @@ struct ORVCSyncEngine::PasswordRequest {
             answeredCondition.wait(&mutex);
     }
 };
+
+orv::Date orvcSyncEngineCurrentDate()
+{
+    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+    return orv::Date::fromSecondsSince1970(std::chrono::duration<double>(sinceEpoch).count());
+}
 
 ORVCSyncEngine::ORVCSyncEngine(const QString& documentType, const QString& documentID, const QString& syncCacheDirectory)
     : m_documentType(documentType), m_documentID(documentID), m_syncCacheDirectory(syncCacheDirectory)
@@ -220,7 +227,7 @@ void ORVCSyncEngine::performSync(qint64 syncType, const QStringList& entityTypes
         m_currentSessionTask.reset();
         m_pendingPassword.reset();
     }
-    m_effectiveSyncDate = orv::Date::now();
+    m_effectiveSyncDate = orvcSyncEngineCurrentDate();
     std::optional<QByteArray> token = syncToken;
     std::optional<orv::Date> lastDate = lastSyncDate;
     switch (syncType) {

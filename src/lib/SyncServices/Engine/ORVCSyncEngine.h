@@ -42,6 +42,10 @@ inline constexpr int kORVCSyncEngineReprocessBatchSize = 100;
 // Wrong passwords after which the password request gives up.
 inline constexpr quint64 kORVCSyncEngineMaxPasswordAttempts = 6;
 
+// The current date to the microsecond: the effective date of a run must tell an edit made just
+// before the run started from one made just after, which a clock of whole milliseconds cannot.
+orv::Date orvcSyncEngineCurrentDate();
+
 class ORVCSyncEngine : public std::enable_shared_from_this<ORVCSyncEngine> {
 public:
     // Effective sync date, new token, error. Success: a token and no error.

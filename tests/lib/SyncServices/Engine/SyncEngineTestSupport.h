@@ -10,6 +10,8 @@
 
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 #include <future>
 
 namespace synctest {
