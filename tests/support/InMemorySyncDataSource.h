@@ -36,7 +36,8 @@ public:
         QMap<QString, QByteArray> cacheFiles; // relative path → bytes
     };
     // Called at named points ("commitSyncChanges", "commitSyncCacheDirectory", "postProcess", ...)
-    // before the operation; answering true makes the operation fail as a crash there would.
+    // before the operation takes effect; answering true makes it fail without effect. A crash is
+    // an interruption that answers true from some point on.
     using Interruption = std::function<bool(const QString& point)>;
 
     explicit InMemorySyncDataSource(QString cacheDirectory) : m_cacheDirectory(std::move(cacheDirectory)) {}
@@ -67,6 +68,13 @@ public:
         Item& item = items[entityID];
         item.entity.reset();
         item.deleted = true;
+    }
+    // The document is saved with the test's edits (they survive a crash of a later run).
+    void saveLocalEdits()
+    {
+        QMutexLocker locker(&m_mutex);
+        m_durable.items = m_live.items;
+        m_durable.records = m_live.records;
     }
     ORVCSyncEntityRef entity(const QString& type, const QString& entityID) const
     {
@@ -314,11 +322,13 @@ public:
     bool commitSyncCacheDirectory(ORVCSyncEngine&, orv::Error* error) override
     {
         QMutexLocker locker(&m_mutex);
-        // The write that reaches the document is the one a crash right after it leaves.
+        if (interrupted(QStringLiteral("commitSyncCacheDirectory"), error))
+            return false;
+        // What reaches the document: the model, the records and the folder as they are now.
         m_durable.items = m_live.items;
         m_durable.records = m_live.records;
         m_durable.cacheFiles = readCacheFiles();
-        return !interrupted(QStringLiteral("commitSyncCacheDirectory"), error);
+        return true;
     }
     bool storeData(ORVCSyncEngine&, const RecordMap& records, const QString& type, orv::Error* error) override
     {

@@ -75,8 +75,9 @@ TEST_F(SyncEnginePullPushTest, PullResumesAfterTheLastDownloadedFile)
     auto reader = makeDevice();
     reader->model->setInterruption([&](const QString& point) {
         const ORVCSyncEngineStateRef state = reader->engine->state();
+        // The write after the second file never reaches the document.
         return point == QLatin1String("commitSyncCacheDirectory") && state && state->syncStage == ORVCSyncEngineSyncStagePullChangeData &&
-               state->entitiesToPullLastIndex == std::optional<quint64>(1000);
+               state->entitiesToPullLastIndex == std::optional<quint64>(1234);
     });
     ASSERT_FALSE(runSync(*reader, ORVCSyncEngineSyncTypeNormal, session, {ppTxType}).error.isNull());
     reader->model->restoreDurable();
@@ -109,7 +110,7 @@ TEST_F(SyncEnginePullPushTest, AGapInTheDataFilesDownloadsEverythingAgain)
     auto reader = makeDevice();
     reader->model->setInterruption([&](const QString& point) {
         const ORVCSyncEngineStateRef state = reader->engine->state();
-        return point == QLatin1String("commitSyncCacheDirectory") && state && state->entitiesToPullLastIndex == std::optional<quint64>(1000);
+        return point == QLatin1String("commitSyncCacheDirectory") && state && state->entitiesToPullLastIndex == std::optional<quint64>(1234);
     });
     ASSERT_FALSE(runSync(*reader, ORVCSyncEngineSyncTypeNormal, session, {ppTxType}).error.isNull());
     reader->model->setInterruption(nullptr);
