@@ -8,6 +8,7 @@
 #include "SyncServices/Records/ORVCSyncSoftCheck.h"
 #include "SyncServices/Service/ORVCSyncCipher.h"
 #include "platform/AtomicFile.h"
+#include "platform/PropertyList.h"
 #include "platform/DispatchQueue.h"
 #include "platform/DispatchWorkItem.h"
 #include "platform/UserDefaults.h"
@@ -151,6 +152,61 @@ void ORVCSyncEngine::endSyncEngineWithCacheDirectory(const QString& directory)
 QString ORVCSyncEngine::cacheStateURL() const { return QDir(m_syncCacheDirectory).filePath(engineStateFileName); }
 QString ORVCSyncEngine::changeCatalogURL() const { return QDir(m_syncCacheDirectory).filePath(engineCatalogueFileName); }
 QString ORVCSyncEngine::cacheDataDirectoryURL() const { return QDir(m_syncCacheDirectory).filePath(engineDataFolderName); }
+QString ORVCSyncEngine::pushListsURL() const { return QDir(m_syncCacheDirectory).filePath(QStringLiteral("push.lst")); }
+
+bool ORVCSyncEngine::setPushLists(ORVCSyncEngineState& state, const QString& type, const QStringList& add, const QStringList& modify,
+                                  const QStringList& remove, orv::Error* error)
+{
+    state.currentEtityIDsForPushAdd = add;
+    state.currentEtityIDsForPushModify = modify;
+    state.currentEtityIDsForPushDelete = remove;
+    const auto variantList = [](const QStringList& ids) { return QVariantList(ids.cbegin(), ids.cend()); };
+    const QVariantMap lists{{QStringLiteral("type"), type},
+                            {QStringLiteral("add"), variantList(add)},
+                            {QStringLiteral("modify"), variantList(modify)},
+                            {QStringLiteral("delete"), variantList(remove)}};
+    const QByteArray bytes = orv::PropertyList::toData(lists, orv::PropertyListFormat::Binary, error);
+    if (bytes.isEmpty() || !orv::AtomicFile::write(pushListsURL(), bytes, error)) {
+        state.pushListsInFile = false;
+        return false;
+    }
+    state.pushListsInFile = true;
+    return true;
+}
+
+void ORVCSyncEngine::restorePushLists(ORVCSyncEngineState& state)
+{
+    if (!state.pushListsInFile)
+        return;
+    const auto suffix = [](const QVariant& list, qint64 remaining, bool* usable) {
+        const QStringList all = list.toStringList();
+        if (remaining > all.size()) {
+            *usable = false;
+            return QStringList();
+        }
+        return all.mid(all.size() - remaining);
+    };
+    bool usable = true;
+    QFile file(pushListsURL());
+    QVariantMap lists;
+    if (file.open(QIODevice::ReadOnly))
+        lists = orv::PropertyList::fromData(file.readAll(), nullptr).toMap();
+    if (state.remainingPushAdd + state.remainingPushModify + state.remainingPushDelete > 0 &&
+        lists.value(QStringLiteral("type")).toString() != state.currentEtityTypeForPush.value_or(QString()))
+        usable = false;
+    state.currentEtityIDsForPushAdd = suffix(lists.value(QStringLiteral("add")), state.remainingPushAdd, &usable);
+    state.currentEtityIDsForPushModify = suffix(lists.value(QStringLiteral("modify")), state.remainingPushModify, &usable);
+    state.currentEtityIDsForPushDelete = suffix(lists.value(QStringLiteral("delete")), state.remainingPushDelete, &usable);
+    if (!usable) {
+        // The file does not belong to the state: the type's lists are computed again (what was
+        // accepted already is sent once more, which the service takes as a no-op update).
+        ORVFLog(QStringLiteral("The push lists of the sync state could not be read back; they are computed again."));
+        state.currentEtityIDsForPushAdd.clear();
+        state.currentEtityIDsForPushModify.clear();
+        state.currentEtityIDsForPushDelete.clear();
+        state.pushListsInFile = false;
+    }
+}
 
 bool ORVCSyncEngine::storeSyncState(const ORVCSyncEngineState& state, orv::Error* error)
 {
@@ -192,8 +248,10 @@ ORVCSyncEngineStateRef ORVCSyncEngine::resumeWithSyncType(qint64 syncType, const
         }
         // A finished run (6), a reset one (0) and a stage this program does not know are not resumed.
         if (stored && stored->syncStage > ORVCSyncEngineSyncStageUnknown && stored->syncStage < ORVCSyncEngineSyncStageEnd &&
-            stored->checkSyncStateMatch(syncType, entityTypes, syncToken))
+            stored->checkSyncStateMatch(syncType, entityTypes, syncToken)) {
+            restorePushLists(*stored);
             return stored;
+        }
     }
     if (!purgeSyncDirectory(error))
         return nullptr;

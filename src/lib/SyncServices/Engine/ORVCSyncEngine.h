@@ -74,6 +74,8 @@ public:
     QString cacheStateURL() const;
     QString changeCatalogURL() const;
     QString cacheDataDirectoryURL() const;
+    // The push lists of the type being pushed, written once per type.
+    QString pushListsURL() const;
 
     void setDelegate(const std::shared_ptr<ORVCSyncEngineDelegate>& delegate) { m_delegate = delegate; }
     void setProgressItem(const std::shared_ptr<ORVFProgressItem>& item) { m_progressItem = item; }
@@ -153,6 +155,11 @@ private:
     bool finishProcessing(ORVCSyncEngineState& state, orv::Error* error);
 
     // Push helpers.
+    // Sets the push lists of a type and writes them to the push-list file.
+    bool setPushLists(ORVCSyncEngineState& state, const QString& type, const QStringList& add, const QStringList& modify,
+                      const QStringList& remove, orv::Error* error);
+    // Gives a state read back with its lists in the file its lists again.
+    void restorePushLists(ORVCSyncEngineState& state);
     bool calculateLocalChangeDataInfo(ORVCSyncEngineState& state, orv::Error* error);
     bool pushListsForType(const ORVCSyncEngineState& state, const QString& type, QStringList* add, QStringList* modify,
                           QStringList* remove, orv::Error* error);

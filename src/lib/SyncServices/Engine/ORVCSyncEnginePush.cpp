@@ -115,9 +115,8 @@ void ORVCSyncEngine::pushChangeData(const ORVCSyncEngineStateRef& state)
         if (state->currentEtityTypeForPush == type && state->currentEtityIDsForPushAdd.isEmpty() &&
             state->currentEtityIDsForPushModify.isEmpty() && state->currentEtityIDsForPushDelete.isEmpty()) {
             state->removeDeleteRejectedEntityIDsOfType(type);
-            state->currentEtityIDsForPushAdd = add;
-            state->currentEtityIDsForPushModify = modify;
-            state->currentEtityIDsForPushDelete = remove;
+            if (!setPushLists(*state, type, add, modify, remove, &error))
+                return failSyncEngine(error);
         }
         total += quint64(add.size() + modify.size() + remove.size());
     }
@@ -159,9 +158,8 @@ void ORVCSyncEngine::pushEntityChanges(const ORVCSyncEngineStateRef& state)
         if (!pushListsForType(*state, next, &add, &modify, &remove, &error))
             return failSyncEngine(error);
         state->removeDeleteRejectedEntityIDsOfType(next);
-        state->currentEtityIDsForPushAdd = add;
-        state->currentEtityIDsForPushModify = modify;
-        state->currentEtityIDsForPushDelete = remove;
+        if (!setPushLists(*state, next, add, modify, remove, &error))
+            return failSyncEngine(error);
     }
     const QString type = *state->currentEtityTypeForPush;
     auto request = std::make_shared<PushRequest>();

@@ -30,6 +30,10 @@ const QString stateKeyPushCount = QStringLiteral("entitiesToPushCount");
 const QString stateKeyPushIndex = QStringLiteral("entitiesToPushLastIndex");
 const QString stateKeyRejected = QStringLiteral("deleteRejectedEntityIDs");
 const QString stateKeyPostProcess = QStringLiteral("postProcessEntityData");
+const QString stateKeyPushListsInFile = QStringLiteral("pushListsInFile");
+const QString stateKeyRemainingAdd = QStringLiteral("remainingPushAdd");
+const QString stateKeyRemainingModify = QStringLiteral("remainingPushModify");
+const QString stateKeyRemainingDelete = QStringLiteral("remainingPushDelete");
 
 const QString classString = QStringLiteral("NSString");
 const QString classData = QStringLiteral("NSData");
@@ -251,9 +255,16 @@ void ORVCSyncEngineState::encodeWithCoder(orv::KeyedArchiver& coder) const
     if (localEntitiesToDelete)
         coder.encodeObject(stateArchivedIDSets(*localEntitiesToDelete), stateKeyLocalToDelete);
     encodeOptional(currentEtityTypeForPush, stateKeyPushType);
-    coder.encodeObject(stateVariantList(currentEtityIDsForPushAdd), stateKeyPushAdd);
-    coder.encodeObject(stateVariantList(currentEtityIDsForPushModify), stateKeyPushModify);
-    coder.encodeObject(stateVariantList(currentEtityIDsForPushDelete), stateKeyPushDelete);
+    if (pushListsInFile) {
+        coder.encodeBool(true, stateKeyPushListsInFile);
+        coder.encodeInteger(currentEtityIDsForPushAdd.size(), stateKeyRemainingAdd);
+        coder.encodeInteger(currentEtityIDsForPushModify.size(), stateKeyRemainingModify);
+        coder.encodeInteger(currentEtityIDsForPushDelete.size(), stateKeyRemainingDelete);
+    } else {
+        coder.encodeObject(stateVariantList(currentEtityIDsForPushAdd), stateKeyPushAdd);
+        coder.encodeObject(stateVariantList(currentEtityIDsForPushModify), stateKeyPushModify);
+        coder.encodeObject(stateVariantList(currentEtityIDsForPushDelete), stateKeyPushDelete);
+    }
     const auto encodeCount = [&coder](const std::optional<quint64>& value, const QString& key) {
         if (value)
             coder.encodeObject(QVariant(qint64(*value)), key);
@@ -315,6 +326,14 @@ ORVCSyncEngineStateRef ORVCSyncEngineState::stateFromArchivedData(const QByteArr
         state->entitiesToPushLastIndex = read.count(stateKeyPushIndex);
         state->deleteRejectedEntityIDs = read.idSets(stateKeyRejected);
         state->postProcessEntityData = read.dataLists(stateKeyPostProcess);
+        state->pushListsInFile = coder.decodeBool(stateKeyPushListsInFile);
+        if (state->pushListsInFile) {
+            state->remainingPushAdd = coder.decodeInteger(stateKeyRemainingAdd);
+            state->remainingPushModify = coder.decodeInteger(stateKeyRemainingModify);
+            state->remainingPushDelete = coder.decodeInteger(stateKeyRemainingDelete);
+            if (state->remainingPushAdd < 0 || state->remainingPushModify < 0 || state->remainingPushDelete < 0)
+                coder.failWithError(QStringLiteral("Negative push count"));
+        }
         if (coder.hasFailed())
             return {};
         decoded = state;

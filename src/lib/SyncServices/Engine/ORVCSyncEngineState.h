@@ -92,6 +92,16 @@ public:
     std::optional<IDSets> deleteRejectedEntityIDs;
     std::optional<QMap<QString, QList<QByteArray>>> postProcessEntityData;
 
+    // True while the push lists of the current type are also in the cache folder's push-list
+    // file (written once per type). The archive then holds, instead of the three lists, how many
+    // IDs remain of each: lists only shrink from the front, so the file and the counts give the
+    // lists back. A state without the flag holds the lists themselves and resumes as well.
+    bool pushListsInFile = false;
+    // Filled by decoding a state whose lists are in the file; -1 when not.
+    qint64 remainingPushAdd = -1;
+    qint64 remainingPushModify = -1;
+    qint64 remainingPushDelete = -1;
+
     static inline const QString ArchivedClassName = QStringLiteral("ORVCSyncEngineState");
     QString archivedClassName() const override { return ArchivedClassName; }
     void encodeWithCoder(orv::KeyedArchiver& coder) const override;

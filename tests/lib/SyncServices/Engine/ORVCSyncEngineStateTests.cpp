@@ -181,3 +181,31 @@ TEST(SyncEngineState, RejectedDeletionsAndPostProcessLists)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SyncEngineState, PushListsInTheFileArchiveAsRemainingCounts)
+{
+    ORVCSyncEngineState state(ORVCSyncEngineSyncTypeNormal, std::nullopt, {QStringLiteral("A")});
+    state.currentEtityTypeForPush = QStringLiteral("A");
+    state.currentEtityIDsForPushAdd = {QStringLiteral("a1"), QStringLiteral("a2")};
+    state.currentEtityIDsForPushDelete = {QStringLiteral("d1")};
+    state.pushListsInFile = true;
+    const ORVCSyncEngineStateRef counted = ORVCSyncEngineState::stateFromArchivedData(state.archivedData());
+    ASSERT_TRUE(counted);
+    EXPECT_TRUE(counted->pushListsInFile);
+    EXPECT_TRUE(counted->currentEtityIDsForPushAdd.isEmpty());
+    EXPECT_EQ(counted->remainingPushAdd, 2);
+    EXPECT_EQ(counted->remainingPushModify, 0);
+    EXPECT_EQ(counted->remainingPushDelete, 1);
+
+    // The plain form keeps the lists themselves.
+    state.pushListsInFile = false;
+    const ORVCSyncEngineStateRef plain = ORVCSyncEngineState::stateFromArchivedData(state.archivedData());
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->pushListsInFile);
+    EXPECT_EQ(plain->currentEtityIDsForPushAdd, state.currentEtityIDsForPushAdd);
+    EXPECT_EQ(plain->remainingPushAdd, -1);
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "SyncEngineTestSupport.h"
 
 #include "Foundation/Progress/ORVFProgressItem.h"
+#include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
 
 #include <QDir>
@@ -436,6 +437,47 @@ TEST_F(SyncEngineTest, ProgressItemEndsDeterminate)
     EXPECT_EQ(item->message(), QStringLiteral("Cleaning up..."));
     EXPECT_FALSE(item->isIndeterminate());
     EXPECT_DOUBLE_EQ(item->value(), 1.0);
+}
+
+} // namespace
+
+namespace {
+
+using namespace synctest;
+
+// A stored push in both forms resumes with exactly the IDs not yet accepted.
+TEST_F(SyncEngineTest, PushResumesFromEitherFormOfTheState)
+{
+    for (const bool inFile : {false, true}) {
+        auto device = makeDevice();
+        for (int i = 0; i < 5; ++i)
+            device->model->putLocal(*namedTransaction(QStringLiteral("T-%1").arg(i), QStringLiteral("x")));
+        ASSERT_TRUE(runSync(*device, ORVCSyncEngineSyncTypeNormal, session, {TransactionType}).error.isNull());
+        // A push of T-0..T-4 interrupted after T-0..T-2 were accepted.
+        QDir().mkpath(device->cache);
+        ORVCSyncEngineState stored(ORVCSyncEngineSyncTypeNormal, device->token, {TransactionType});
+        stored.syncStage = ORVCSyncEngineSyncStagePushChangeData;
+        stored.currentSyncToken = device->token;
+        stored.currentEtityTypeForPush = TransactionType;
+        stored.entitiesToPushCount = 5;
+        stored.entitiesToPushLastIndex = 3;
+        if (inFile) {
+            const QVariantMap lists{{QStringLiteral("type"), TransactionType},
+                                    {QStringLiteral("add"), QVariantList{}},
+                                    {QStringLiteral("modify"),
+                                     QVariantList{QStringLiteral("T-0"), QStringLiteral("T-1"), QStringLiteral("T-2"), QStringLiteral("T-3"),
+                                                  QStringLiteral("T-4")}},
+                                    {QStringLiteral("delete"), QVariantList{}}};
+            ASSERT_TRUE(orv::PropertyList::writeToFile(lists, device->engine->pushListsURL(), orv::PropertyListFormat::Binary));
+            stored.pushListsInFile = true;
+        }
+        stored.currentEtityIDsForPushModify = {QStringLiteral("T-3"), QStringLiteral("T-4")};
+        ASSERT_TRUE(device->engine->storeSyncState(stored, nullptr));
+        const ORVCSyncEngineStateRef resumed = device->engine->resumeWithSyncType(ORVCSyncEngineSyncTypeNormal, {TransactionType}, device->token, nullptr);
+        ASSERT_TRUE(resumed) << inFile;
+        EXPECT_EQ(resumed->syncStage, ORVCSyncEngineSyncStagePushChangeData) << inFile;
+        EXPECT_EQ(resumed->currentEtityIDsForPushModify, (QStringList{QStringLiteral("T-3"), QStringLiteral("T-4")})) << inFile;
+    }
 }
 
 } // namespace
