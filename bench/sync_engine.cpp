@@ -136,7 +136,7 @@ void SyncEnginePushPull(benchmark::State& state)
             return;
         }
     }
-    state.counters["per_entity_us"] =
+    state.counters["per_entity"] =
         benchmark::Counter(double(count) * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
@@ -169,7 +169,7 @@ void SyncEnginePushPull_baseline(benchmark::State& state)
             return;
         }
     }
-    state.counters["per_entity_us"] =
+    state.counters["per_entity"] =
         benchmark::Counter(double(count) * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
@@ -214,8 +214,9 @@ void syncEngineMergeRun(benchmark::State& state, qint64 syncType)
 void SyncEngineMerge(benchmark::State& state) { syncEngineMergeRun(state, ORVCSyncEngineSyncTypeNormal); }
 void SyncEngineMerge_baseline(benchmark::State& state) { syncEngineMergeRun(state, ORVCSyncEngineSyncTypeResetLocalFromServer); }
 
-BENCHMARK(SyncEnginePushPull)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(SyncEnginePushPull_baseline)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Real time: the engine's work runs on worker threads and the service's, not on the timing thread.
+BENCHMARK(SyncEnginePushPull)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(SyncEnginePushPull_baseline)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(SyncEngineMerge)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(SyncEngineMerge_baseline)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
@@ -226,8 +227,6 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir defaultsFolder;
     orv::UserDefaults::setStandardFilePath(defaultsFolder.filePath(QStringLiteral("standard.defaults")));
-    orvbench::describePath("SyncEnginePushPull/2000", "first push and download of 2,000 two-line transactions", 3.0);
-    orvbench::describePath("SyncEnginePushPull/20000", "first push and download of 20,000 two-line transactions", 3.0);
-    orvbench::describePath("SyncEngineMerge", "processing 5,000 changes merged with a base and a local change", 2.0);
+    // The push and download pairs print their ratio lines; the merge its summary row.
     return orvbench::runWithRatios(argc, argv);
 }
