@@ -263,8 +263,17 @@ FakeResponse FakeSyncService::documentRoute(Document& document, const FakeReques
         QVariantList entities;
         for (const auto& key : std::as_const(keys)) {
             const auto entity = document.entities.constFind(key);
-            if (entity == document.entities.cend() || entity->state == QLatin1String("REMOVED"))
+            if (entity == document.entities.cend())
                 continue;
+            // An asked entity that was removed is answered with its state and no data, so that a
+            // client applying the catalogue learns of the removal; the full list skips it.
+            if (entity->state == QLatin1String("REMOVED")) {
+                if (request.method == "POST")
+                    entities.append(QVariantMap{{QStringLiteral("id"), key.second},
+                                                {QStringLiteral("type"), key.first},
+                                                {QStringLiteral("currentState"), entity->state}});
+                continue;
+            }
             entities.append(QVariantMap{{QStringLiteral("id"), key.second},
                                         {QStringLiteral("type"), key.first},
                                         {QStringLiteral("data"), QString::fromLatin1(entity->data)},

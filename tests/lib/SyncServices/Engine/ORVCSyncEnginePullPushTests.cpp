@@ -1,0 +1,360 @@
+#include "SyncEngineTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace synctest;
+
+const QString ppTxType = TransactionType;
+const QString ppAccountType = HookedType;
+
+QString ppID(const char* prefix, int i) { return QStringLiteral("%1-%2").arg(QLatin1String(prefix)).arg(i, 4, 10, QLatin1Char('0')); }
+
+// The sizes of the "create", "update" and "delete" lists of each push request.
+QList<std::array<qsizetype, 3>> ppPushShapes(const QList<orvtest::FakeRequest>& requests)
+{
+    QList<std::array<qsizetype, 3>> shapes;
+    for (const orvtest::FakeRequest& request : requests) {
+        const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+        shapes.append({body.value(QStringLiteral("create")).toArray().size(), body.value(QStringLiteral("update")).toArray().size(),
+                       body.value(QStringLiteral("delete")).toArray().size()});
+    }
+    return shapes;
+}
+
+qsizetype ppEntitiesAsked(const orvtest::FakeRequest& request)
+{
+    return QJsonDocument::fromJson(request.body).object().value(QStringLiteral("entities")).toArray().size();
+}
+
+class SyncEnginePullPushTest : public testing::Test, public SyncEngineFixture {
+protected:
+    void SetUp() override { ASSERT_TRUE(setUpService()); }
+    void TearDown() override { tearDownService(); }
+
+    // A device that put `count` transactions on the service.
+    std::unique_ptr<SyncDevice> seed(int count, const QStringList& types = {ppTxType})
+    {
+        auto writer = makeDevice();
+        for (int i = 0; i < count; ++i)
+            writer->model->putLocal(*namedTransaction(ppID("T", i), QStringLiteral("t%1").arg(i), i));
+        const SyncResult result = runSync(*writer, ORVCSyncEngineSyncTypeNormal, session, types);
+        EXPECT_TRUE(result.error.isNull()) << result.error.debugDescription().toStdString();
+        return writer;
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Pull.
+
+TEST_F(SyncEnginePullPushTest, CatalogueIsDownloadedInChunksOfFiveHundred)
+{
+    seed(1234);
+    auto reader = makeDevice();
+    const qsizetype before = requestsTo(service, QStringLiteral("entities"), "POST").size();
+    const SyncResult result = runSync(*reader, ORVCSyncEngineSyncTypeNormal, session, {ppTxType});
+    ASSERT_TRUE(result.error.isNull()) << result.error.debugDescription().toStdString();
+    const auto fetches = requestsTo(service, QStringLiteral("entities"), "POST").mid(before);
+    ASSERT_EQ(fetches.size(), 3);
+    EXPECT_EQ(ppEntitiesAsked(fetches[0]), 500);
+    EXPECT_EQ(ppEntitiesAsked(fetches[1]), 500);
+    EXPECT_EQ(ppEntitiesAsked(fetches[2]), 234);
+    EXPECT_EQ(reader->model->entityIDs(ppTxType).size(), 1234);
+}
+
+TEST_F(SyncEnginePullPushTest, PullResumesAfterTheLastDownloadedFile)
+{
+    seed(1234);
+    auto reader = makeDevice();
+    reader->model->setInterruption([&](const QString& point) {
+        const ORVCSyncEngineStateRef state = reader->engine->state();
+        // The write after the second file never reaches the document.
+        return point == QLatin1String("commitSyncCacheDirectory") && state && state->syncStage == ORVCSyncEngineSyncStagePullChangeData &&
+               state->entitiesToPullLastIndex == std::optional<quint64>(1234);
+    });
+    ASSERT_FALSE(runSync(*reader, ORVCSyncEngineSyncTypeNormal, session, {ppTxType}).error.isNull());
+    reader->model->restoreDurable();
+    const QDir data(QDir(reader->cache).filePath(QStringLiteral("data")));
+    EXPECT_EQ(data.entryList(QDir::Files), (QStringList{QStringLiteral("sync0.dat"), QStringLiteral("sync1.dat")}));
+
+    std::optional<quint64> firstIndex;
+    reader->model->setInterruption([&](const QString& point) {
+        const ORVCSyncEngineStateRef state = reader->engine->state();
+        if (point == QLatin1String("commitSyncCacheDirectory") && state && !firstIndex && state->syncStage == ORVCSyncEngineSyncStagePullChangeData) {
+            firstIndex = state->entitiesToPullLastIndex;
+            EXPECT_TRUE(QFile::exists(data.filePath(QStringLiteral("sync2.dat"))));
+        }
+        return false;
+    });
+    const qsizetype before = requestsTo(service, QStringLiteral("entities"), "POST").size();
+    const SyncResult result = runSync(*reader, ORVCSyncEngineSyncTypeNormal, session, {ppTxType});
+    ASSERT_TRUE(result.error.isNull()) << result.error.debugDescription().toStdString();
+    const auto fetches = requestsTo(service, QStringLiteral("entities"), "POST").mid(before);
+    ASSERT_EQ(fetches.size(), 1);
+    EXPECT_EQ(ppEntitiesAsked(fetches[0]), 234);
+    // 1,000 skipped plus the 234 of the new file.
+    EXPECT_EQ(firstIndex, std::optional<quint64>(1234));
+    EXPECT_EQ(reader->model->entityIDs(ppTxType).size(), 1234);
+}
+
+TEST_F(SyncEnginePullPushTest, AGapInTheDataFilesDownloadsEverythingAgain)
+{
+    seed(1234);
+    auto reader = makeDevice();
+    reader->model->setInterruption([&](const QString& point) {
+        const ORVCSyncEngineStateRef state = reader->engine->state();
+        return point == QLatin1String("commitSyncCacheDirectory") && state && state->entitiesToPullLastIndex == std::optional<quint64>(1234);
+    });
+    ASSERT_FALSE(runSync(*reader, ORVCSyncEngineSyncTypeNormal, session, {ppTxType}).error.isNull());
+    reader->model->setInterruption(nullptr);
+    reader->model->restoreDurable();
+    const QDir data(QDir(reader->cache).filePath(QStringLiteral("data")));
+    ASSERT_TRUE(QFile::rename(data.filePath(QStringLiteral("sync1.dat")), data.filePath(QStringLiteral("sync2.dat"))));
+    const qsizetype before = requestsTo(service, QStringLiteral("entities"), "POST").size();
+    ASSERT_TRUE(runSync(*reader, ORVCSyncEngineSyncTypeNormal, session, {ppTxType}).error.isNull());
+    EXPECT_EQ(requestsTo(service, QStringLiteral("entities"), "POST").size() - before, 3);
+    EXPECT_EQ(reader->model->entityIDs(ppTxType).size(), 1234);
+}
+
+TEST_F(SyncEnginePullPushTest, EmptyCatalogueGoesOnWithItsToken)
+{
+    auto device = makeDevice();
+    const SyncResult result = runSync(*device, ORVCSyncEngineSyncTypeNormal, session, {ppTxType});
+    ASSERT_TRUE(result.error.isNull());
+    EXPECT_EQ(result.token, service.currentToken(engineTestUser, documentID));
+    EXPECT_TRUE(requestsTo(service, QStringLiteral("entities"), "POST").isEmpty());
+}
+
+TEST_F(SyncEnginePullPushTest, ServerResetWritesNoCatalogue)
+{
+    seed(3);
+    auto device = makeDevice();
+    device->model->putLocal(*namedTransaction(QStringLiteral("L-1"), QStringLiteral("local")));
+    bool sawCatalogue = false;
+    device->model->setInterruption([&](const QString&) {
+        sawCatalogue = sawCatalogue || QFile::exists(device->engine->changeCatalogURL()) ||
+                       QDir(device->engine->cacheDataDirectoryURL()).exists();
+        return false;
+    });
+    const SyncResult result = runSync(*device, ORVCSyncEngineSyncTypeResetServerFromLocal, session, {ppTxType});
+    ASSERT_TRUE(result.error.isNull()) << result.error.debugDescription().toStdString();
+    EXPECT_FALSE(sawCatalogue);
+    EXPECT_TRUE(requestsTo(service, QStringLiteral("entities/status"), "GET").size() == 1); // the seeding run's only
+    EXPECT_FALSE(service.entityData(engineTestUser, documentID, ppTxType, ppID("T", 0)).has_value());
+    EXPECT_TRUE(service.entityData(engineTestUser, documentID, ppTxType, QStringLiteral("L-1")).has_value());
+}
+
+TEST_F(SyncEnginePullPushTest, EntitiesAreAppliedInTheOrderOfTheRunsTypes)
+{
+    // The service lists account, transaction, account.
+    auto writer = makeDevice();
+    writer->model->putLocal(*namedAccount(QStringLiteral("A-1"), QStringLiteral("cash")));
+    ASSERT_TRUE(runSync(*writer, ORVCSyncEngineSyncTypeNormal, session, {ppAccountType, ppTxType}).error.isNull());
+    writer->model->putLocal(*namedTransaction(QStringLiteral("T-1"), QStringLiteral("rent")));
+    ASSERT_TRUE(runSync(*writer, ORVCSyncEngineSyncTypeNormal, session, {ppAccountType, ppTxType}).error.isNull());
+    writer->model->putLocal(*namedAccount(QStringLiteral("A-2"), QStringLiteral("bank")));
+    ASSERT_TRUE(runSync(*writer, ORVCSyncEngineSyncTypeNormal, session, {ppAccountType, ppTxType}).error.isNull());
+
+    auto reader = makeDevice();
+    ASSERT_TRUE(runSync(*reader, ORVCSyncEngineSyncTypeNormal, session, {ppAccountType, ppTxType}).error.isNull());
+    QStringList updates;
+    for (const QString& call : reader->model->calls())
+        if (call.startsWith(QLatin1String("update")))
+            updates.append(call);
+    EXPECT_EQ(updates, (QStringList{QStringLiteral("update %1 create 2").arg(ppAccountType), QStringLiteral("update %1 create 1").arg(ppTxType)}));
+}
+
+TEST_F(SyncEnginePullPushTest, OneTypeIsAppliedInBatchesOfFiftyFiftyOneAndTheRest)
+{
+    seed(120);
+    auto reader = makeDevice();
+    std::optional<quint64> processed;
+    reader->model->setInterruption([&](const QString& point) {
+        const ORVCSyncEngineStateRef state = reader->engine->state();
+        if (point == QLatin1String("commitSyncCacheDirectory") && state && state->syncStage == ORVCSyncEngineSyncStageProcessChangeData)
+            processed = state->entitiesToProcessLastIndex;
+        return false;
+    });
+    ASSERT_TRUE(runSync(*reader, ORVCSyncEngineSyncTypeNormal, session, {ppTxType}).error.isNull());
+    EXPECT_EQ(reader->model->appliedBatchSizes(), (QList<qsizetype>{50, 51, 19}));
+    EXPECT_EQ(processed, std::optional<quint64>(120));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rules of applying.
+
+TEST_F(SyncEnginePullPushTest, RemoteChangeOfALocallyDeletedEntityIsSkippedAndTheDeletionPushed)
+{
+    auto a = seed(1);
+    auto b = makeDevice();
+    ASSERT_TRUE(runSync(*b, ORVCSyncEngineSyncTypeNormal, session, {ppTxType}).error.isNull());
+    a->model->putLocal(*namedTransaction(ppID("T", 0), QStringLiteral("edited on a")));
+    ASSERT_TRUE(runSync(*a, ORVCSyncEngineSyncTypeNormal, session, {ppTxType}).error.isNull());
+    b->model->deleteLocal(ppTxType, ppID("T", 0));
+    ASSERT_TRUE(runSync(*b, ORVCSyncEngineSyncTypeNormal, session, {ppTxType}).error.isNull());
+    EXPECT_TRUE(b->model->entityIDs(ppTxType).isEmpty());
+    EXPECT_FALSE(service.entityData(engineTestUser, documentID, ppTxType, ppID("T", 0)).has_value());
+    ASSERT_TRUE(runSync(*a, ORVCSyncEngineSyncTypeNormal, session, {ppTxType}).error.isNull());
+    EXPECT_TRUE(a->model->entityIDs(ppTxType).isEmpty());
+}
+
+TEST_F(SyncEnginePullPushTest, RemoteRemovalDeletesALocallyModifiedEntityAndARefusalPushesItBack)
+{
+    auto a = seed(2);
+    auto b = makeDevice();
+    ASSERT_TRUE(runSync(*b, ORVCSyncEngineSyncTypeNormal, session, {ppTxType}).error.isNull());
+    a->model->deleteLocal(ppTxType, ppID("T", 0));
+    a->model->deleteLocal(ppTxType, ppID("T", 1));
+    ASSERT_TRUE(runSync(*a, ORVCSyncEngineSyncTypeNormal, session, {ppTxType}).error.isNull());
+    b->model->putLocal(*namedTransaction(ppID("T", 0), QStringLiteral("edited on b")));
+    b->model->refuseDeletionOf({ppID("T", 1)});
+    ASSERT_TRUE(runSync(*b, ORVCSyncEngineSyncTypeNormal, session, {ppTxType}).error.isNull());
+    EXPECT_EQ(b->model->entityIDs(ppTxType), QStringList{ppID("T", 1)});
+    EXPECT_FALSE(service.entityData(engineTestUser, documentID, ppTxType, ppID("T", 0)).has_value());
+    EXPECT_TRUE(service.entityData(engineTestUser, documentID, ppTxType, ppID("T", 1)).has_value());
+    EXPECT_TRUE(b->model->storedRecord(ppTxType, ppID("T", 1)).has_value());
+}
+
+TEST_F(SyncEnginePullPushTest, ResetFromServerDeletesUnseenLocalEntities)
+{
+    seed(2);
+    auto device = makeDevice();
+    device->model->putLocal(*namedTransaction(QStringLiteral("L-1"), QStringLiteral("only here")));
+    ASSERT_TRUE(runSync(*device, ORVCSyncEngineSyncTypeResetLocalFromServer, session, {ppTxType}).error.isNull());
+    EXPECT_EQ(device->model->entityIDs(ppTxType), (QStringList{ppID("T", 0), ppID("T", 1)}));
+    EXPECT_FALSE(service.entityData(engineTestUser, documentID, ppTxType, QStringLiteral("L-1")).has_value());
+    // The deletion ran between begin and commit, after the last batch.
+    const QStringList calls = device->model->calls();
+    const qsizetype deletion = calls.indexOf(QStringLiteral("delete %1 1").arg(ppTxType));
+    ASSERT_GE(deletion, 1);
+    EXPECT_EQ(calls.at(deletion - 1), QStringLiteral("begin"));
+    EXPECT_EQ(calls.at(deletion + 1), QStringLiteral("commit"));
+}
+
+TEST_F(SyncEnginePullPushTest, CumulativeMergePushesUnseenLocalEntities)
+{
+    seed(2);
+    auto device = makeDevice();
+    device->model->putLocal(*namedTransaction(QStringLiteral("L-1"), QStringLiteral("only here")));
+    ASSERT_TRUE(runSync(*device, ORVCSyncEngineSyncTypeResetCumulativeMerge, session, {ppTxType}).error.isNull());
+    EXPECT_EQ(device->model->entityIDs(ppTxType).size(), 3);
+    EXPECT_TRUE(service.entityData(engineTestUser, documentID, ppTxType, QStringLiteral("L-1")).has_value());
+}
+
+TEST_F(SyncEnginePullPushTest, DeletionOnlyBatchIsCommitted)
+{
+    auto a = seed(1);
+    auto b = makeDevice();
+    ASSERT_TRUE(runSync(*b, ORVCSyncEngineSyncTypeNormal, session, {ppTxType}).error.isNull());
+    a->model->deleteLocal(ppTxType, ppID("T", 0));
+    ASSERT_TRUE(runSync(*a, ORVCSyncEngineSyncTypeNormal, session, {ppTxType}).error.isNull());
+    b->model->clearCalls();
+    ASSERT_TRUE(runSync(*b, ORVCSyncEngineSyncTypeNormal, session, {ppTxType}).error.isNull());
+    const QStringList calls = b->model->calls();
+    const qsizetype deletion = calls.indexOf(QStringLiteral("delete %1 1").arg(ppTxType));
+    ASSERT_GE(deletion, 1);
+    EXPECT_EQ(calls.at(deletion - 1), QStringLiteral("begin"));
+    EXPECT_EQ(calls.at(deletion + 1), QStringLiteral("commit"));
+    EXPECT_TRUE(b->model->entityIDs(ppTxType).isEmpty());
+}
+
+TEST_F(SyncEnginePullPushTest, UnreadableEntitiesAreSetAsideAndTheRunGoesOn)
+{
+    seed(2);
+    // Replace one record on the service by bytes that do not decipher, by pushing directly.
+    auto other = makeDevice();
+    ASSERT_TRUE(runSync(*other, ORVCSyncEngineSyncTypeNormal, session, {ppTxType}).error.isNull());
+    auto info = std::make_shared<ORVCSyncServiceEntityInfo>();
+    info->setEntityID(ppID("T", 1));
+    info->setEntityType(ppTxType);
+    info->setEntityData(QByteArray(48, '\x11'));
+    std::promise<void> done;
+    auto task = session->updateEntitiesForDocumentID(documentID, service.currentToken(engineTestUser, documentID), {}, {info}, {},
+                                                     [&](const auto&, const auto&, const orv::Error&) { done.set_value(); });
+    ASSERT_TRUE(task);
+    task->resume();
+    done.get_future().wait();
+
+    auto reader = makeDevice();
+    std::optional<qsizetype> corrupt;
+    reader->model->setInterruption([&](const QString& point) {
+        const ORVCSyncEngineStateRef state = reader->engine->state();
+        if (point == QLatin1String("commitSyncCacheDirectory") && state && state->syncStage == ORVCSyncEngineSyncStagePushChangeData)
+            corrupt = state->corruptServiceEntities.size();
+        return false;
+    });
+    const SyncResult result = runSync(*reader, ORVCSyncEngineSyncTypeNormal, session, {ppTxType});
+    ASSERT_TRUE(result.error.isNull()) << result.error.debugDescription().toStdString();
+    EXPECT_EQ(reader->model->entityIDs(ppTxType), QStringList{ppID("T", 0)});
+    EXPECT_EQ(corrupt, std::optional<qsizetype>(1));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Push.
+
+struct PushCase {
+    int added, modified, deleted;
+    QList<std::array<qsizetype, 3>> shapes;
+};
+
+TEST_F(SyncEnginePullPushTest, PushRequestsHoldAtMostFifty)
+{
+    const PushCase cases[] = {
+        {120, 30, 10, {{50, 0, 0}, {50, 0, 0}, {20, 30, 0}, {0, 0, 10}}},
+        {40, 5, 20, {{40, 5, 5}, {0, 0, 15}}},
+    };
+    for (const PushCase& c : cases) {
+        auto device = makeDevice();
+        // Entities to modify and delete exist on the service first.
+        for (int i = 0; i < c.modified + c.deleted; ++i)
+            device->model->putLocal(*namedTransaction(ppID("E", i), QStringLiteral("old")));
+        ASSERT_TRUE(runSync(*device, ORVCSyncEngineSyncTypeNormal, session, {ppTxType}).error.isNull());
+        for (int i = 0; i < c.modified; ++i)
+            device->model->putLocal(*namedTransaction(ppID("E", i), QStringLiteral("new")));
+        for (int i = c.modified; i < c.modified + c.deleted; ++i)
+            device->model->deleteLocal(ppTxType, ppID("E", i));
+        for (int i = 0; i < c.added; ++i)
+            device->model->putLocal(*namedTransaction(ppID("N", i) + QString::number(c.added), QStringLiteral("added")));
+        const qsizetype before = requestsTo(service, QStringLiteral("entities/entity"), "POST").size();
+        ASSERT_TRUE(runSync(*device, ORVCSyncEngineSyncTypeNormal, session, {ppTxType}).error.isNull());
+        const auto pushes = requestsTo(service, QStringLiteral("entities/entity"), "POST").mid(before);
+        EXPECT_EQ(ppPushShapes(pushes), c.shapes) << c.added;
+        // Each request sends the token the previous answer gave.
+        for (qsizetype i = 1; i < pushes.size(); ++i) {
+            const QString sent = QJsonDocument::fromJson(pushes[i].body).object().value(QStringLiteral("syncToken")).toString();
+            const QString previous = QJsonDocument::fromJson(pushes[i - 1].body).object().value(QStringLiteral("syncToken")).toString();
+            EXPECT_NE(sent, previous);
+        }
+    }
+}
+
+TEST_F(SyncEnginePullPushTest, StaleTokenSendsTheRunBackToTheCatalogue)
+{
+    auto device = makeDevice();
+    device->model->putLocal(*namedTransaction(QStringLiteral("T-1"), QStringLiteral("a")));
+    // Once the push stage is stored, the next request (the push) is answered with code 3.
+    std::atomic<bool> armed{false};
+    device->model->setInterruption([&](const QString& point) {
+        const ORVCSyncEngineStateRef state = device->engine->state();
+        if (point == QLatin1String("commitSyncCacheDirectory") && state && state->syncStage == ORVCSyncEngineSyncStagePushChangeData &&
+            !armed.exchange(true))
+            service.answerStaleTokenOnce();
+        return false;
+    });
+    const qsizetype before = requestsTo(service, QStringLiteral("entities/status"), "GET").size();
+    const SyncResult result = runSync(*device, ORVCSyncEngineSyncTypeNormal, session, {ppTxType});
+    ASSERT_TRUE(result.error.isNull()) << result.error.debugDescription().toStdString();
+    EXPECT_EQ(requestsTo(service, QStringLiteral("entities/status"), "GET").size() - before, 2);
+    EXPECT_EQ(ppPushShapes(requestsTo(service, QStringLiteral("entities/entity"), "POST")),
+              (QList<std::array<qsizetype, 3>>{{1, 0, 0}, {1, 0, 0}}));
+    EXPECT_TRUE(service.entityData(engineTestUser, documentID, ppTxType, QStringLiteral("T-1")).has_value());
+}
+
+} // namespace
