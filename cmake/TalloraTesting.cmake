@@ -1,5 +1,7 @@
 # orv_add_test_program(NAME DIR dir LINKS ...)
-# One GoogleTest program made of every .cpp below DIR, registered with CTest test by test.
+# One GoogleTest program made of every .cpp below DIR, registered with CTest suite by suite
+# (cmake/TalloraSuiteTests.cmake), or test by test with -DORV_TESTS_BY_SUITE=OFF.
+option(ORV_TESTS_BY_SUITE "One CTest test per GoogleTest suite (OFF: one per test)" ON)
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
@@ -14,10 +16,31 @@ function(orv_add_test_program name)
   # -O1 without slowing the runs measurably.
   target_compile_options(${name} PRIVATE -O0)
   orv_unity_by_folder(${name} "${ARG_DIR}" "${sources}")
-  target_precompile_headers(${name} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/pch/QtCorePch.h" <gtest/gtest.h>)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORV_TEST_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures;ORV_SHARED_TESTDATA=${PROJECT_SOURCE_DIR}/../shared/testdata"
-               TIMEOUT 300)
+  orv_automoc_where_declared(${name} ${sources})
+  if(Qt6::Widgets IN_LIST ARG_LINKS)
+    orv_precompile(${name} test-widgets)
+  else()
+    orv_precompile(${name} test)
+  endif()
+  set(environment "QT_QPA_PLATFORM=offscreen" "ORV_TEST_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures"
+                  "ORV_SHARED_TESTDATA=${PROJECT_SOURCE_DIR}/../shared/testdata")
+  if(ORV_TESTS_BY_SUITE)
+    # Listed when CTest runs (the program must be built by then), one CTest test per suite.
+    set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
+    list(JOIN environment "]=] [=[" bracketed_environment)
+    file(GENERATE OUTPUT "${include_file}" CONTENT
+"set(program \"$<TARGET_FILE:${name}>\")
+set(environment [=[${bracketed_environment}]=])
+set(timeout 300)
+set(cmake \"${CMAKE_COMMAND}\")
+set(listing \"${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.txt\")
+include(\"${PROJECT_SOURCE_DIR}/cmake/TalloraSuiteTests.cmake\")
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+  else()
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
+  endif()
 endfunction()

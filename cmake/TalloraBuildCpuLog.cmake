@@ -1,0 +1,37 @@
+# Build measurements: with -DORV_BUILD_CPU_LOG=<file> every compile, link and moc run (and the
+# benchmark's reference library) goes through scripts/cpu-time-launcher.sh, which appends its CPU
+# seconds and output to <file>; the compiler cache is then left out. Used by
+# scripts/measure-build-cpu.sh --by-target.
+set(ORV_BUILD_CPU_LOG "" CACHE FILEPATH "Log of each build step's CPU seconds (empty: no log)")
+set(ORV_TIMED_COMMAND "")
+if(ORV_BUILD_CPU_LOG)
+  set(ORV_TIMED_COMMAND "${PROJECT_SOURCE_DIR}/scripts/cpu-time-launcher.sh" "${ORV_BUILD_CPU_LOG}")
+  set(CMAKE_C_COMPILER_LAUNCHER ${ORV_TIMED_COMMAND})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${ORV_TIMED_COMMAND})
+  set(CMAKE_C_LINKER_LAUNCHER ${ORV_TIMED_COMMAND})
+  set(CMAKE_CXX_LINKER_LAUNCHER ${ORV_TIMED_COMMAND})
+endif()
+
+# Runs moc through the launcher in every target below the current directory (call it last).
+function(orv_time_moc_runs)
+  if(NOT ORV_BUILD_CPU_LOG)
+    return()
+  endif()
+  get_target_property(moc Qt6::moc IMPORTED_LOCATION)
+  set(wrapper "${PROJECT_BINARY_DIR}/timed-moc.sh")
+  file(WRITE "${wrapper}" "#!/bin/sh\nexec \"${PROJECT_SOURCE_DIR}/scripts/cpu-time-launcher.sh\" \"${ORV_BUILD_CPU_LOG}\" \"${moc}\" \"$@\"\n")
+  file(CHMOD "${wrapper}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE)
+  set(folders "${CMAKE_CURRENT_SOURCE_DIR}")
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_property(subfolders DIRECTORY "${folder}" PROPERTY SUBDIRECTORIES)
+    list(APPEND folders ${subfolders})
+    get_property(targets DIRECTORY "${folder}" PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(automoc ${target} AUTOMOC)
+      if(automoc)
+        set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE "${wrapper}")
+      endif()
+    endforeach()
+  endwhile()
+endfunction()
