@@ -1,6 +1,7 @@
 #include "AccountViews/ORVAccountViewsModule.h"
 
 #include "AccountViews/Controllers/ORVPlainAccountPageViewController.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountEditorViewController.h"
 
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
@@ -15,6 +16,15 @@ public:
         if (!primaryAccountIDForDisplayableItem(ORVDisplayableItem(type, QStringLiteral("account"))).isEmpty())
             return new ORVPlainAccountPageViewController;
         return ORVPrimaryAccountPresenterFactory::makeContentViewControllerForDisplayableItemType(type);
+    }
+    // Account items are edited in the account editor popover, in the context the source list makes.
+    bool isDisplayableItemEditable(const ORVDisplayableItem& item) override { return !primaryAccountIDForDisplayableItem(item).isEmpty(); }
+    ORVViewController* makeEditorViewControllerForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) override
+    {
+        const QString accountID = primaryAccountIDForDisplayableItem(item);
+        if (accountID.isEmpty() || !context)
+            return ORVPrimaryAccountPresenterFactory::makeEditorViewControllerForDisplayableItem(item, context);
+        return new ORVPrimaryAccountEditorViewController(accountID, context);
     }
 };
 

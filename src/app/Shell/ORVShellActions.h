@@ -10,5 +10,12 @@ inline const QString openDocument = QStringLiteral("openDocument");
 inline const QString saveDocument = QStringLiteral("saveDocument");
 inline const QString saveDocumentAs = QStringLiteral("saveDocumentAs");
 inline const QString performClose = QStringLiteral("performClose");
+inline const QString printDocument = QStringLiteral("printDocument");
+// The document's refresh commands (their work comes with the document refresh; until then their
+// validators keep them off).
+inline const QString performRefreshDocument = QStringLiteral("performRefreshDocument");
+inline const QString performRefreshTransactions = QStringLiteral("performRefreshTransactions");
+inline const QString performSyncDocument = QStringLiteral("performSyncDocument");
+inline const QString performUpdateSecurityPrices = QStringLiteral("performUpdateSecurityPrices");
 inline const QString terminate = QStringLiteral("terminate");
 } // namespace ORVShellActions

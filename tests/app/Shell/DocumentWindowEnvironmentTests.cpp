@@ -15,6 +15,7 @@
 #include "MacOSSupport/Controls/ORVMWindowState.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
+#include "platform/store/ManagedObjectContext.h"
 
 #include <QLineEdit>
 #include <QListWidget>

@@ -239,10 +239,10 @@ TEST(DocumentWindowTests, FileMenuHoldsTheDocumentCommandsAndNoDebugMenu)
     // Items that open a panel end in an ellipsis character, not three dots.
     EXPECT_EQ(items,
               (QStringList{QStringLiteral("New"), QStringLiteral("Open…"), QStringLiteral("Save"), QStringLiteral("Save As…"),
-                           QStringLiteral("Close"), QStringLiteral("Quit")}));
+                           QStringLiteral("Close"), QStringLiteral("Print…"), QStringLiteral("Quit")}));
     EXPECT_EQ(shortcuts,
               (QStringList{QStringLiteral("Ctrl+N"), QStringLiteral("Ctrl+O"), QStringLiteral("Ctrl+S"), QStringLiteral("Ctrl+Shift+S"),
-                           QStringLiteral("Ctrl+W"), QStringLiteral("Ctrl+Q")}));
+                           QStringLiteral("Ctrl+W"), QStringLiteral("Ctrl+P"), QStringLiteral("Ctrl+Q")}));
     EXPECT_EQ(window->minimumSize(), ORVDocumentMainWindowMinimumSize);
     // It opens with room for the sidebar beside a page, as far as the screen allows.
     const QSize screen = window->screen()->availableGeometry().size();

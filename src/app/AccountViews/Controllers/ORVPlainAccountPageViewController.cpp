@@ -1,6 +1,9 @@
 #include "AccountViews/Controllers/ORVPlainAccountPageViewController.h"
 
+#include "AccountViews/Controllers/ORVPrimaryAccountAdjustBalanceWindowController.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountEditorViewController.h"
 #include "AccountViews/ORVAccountViewsActions.h"
+#include "AccountViews/Presenters/ORVAccountPageSheets.h"
 #include "AccountViews/Presenters/ORVPlainAccountRegisterSource.h"
 
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
@@ -15,11 +18,15 @@
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
 #include "Layout/Primitives/ORVCLayoutPrimitiveContainer.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
+#include "MacOSSupport/Popovers/ORVMPopoverViewController.h"
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QToolButton>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -29,6 +36,136 @@ ORVPlainAccountPageViewController::ORVPlainAccountPageViewController(QObject* pa
     addAction(
         ORVAccountViewsActions::newTransaction, [this](QObject*) { newTransaction(); },
         [this](const ORVMValidationItem&) { return canAddNewTransaction(); });
+    const auto canOpenSheet = [this](const ORVMValidationItem&) {
+        return m_source && !m_statementSheet && !m_adjustBalanceSheet && !m_editorPopover;
+    };
+    addAction(ORVAccountViewsActions::makeNewStatement, [this](QObject*) { makeNewStatement(); }, canOpenSheet);
+    addAction(ORVAccountViewsActions::adjustAccountBalance, [this](QObject*) { adjustAccountBalance(); }, canOpenSheet);
+    addAction(ORVAccountViewsActions::editAccount, [this](QObject*) { editAccount(); }, canOpenSheet);
+}
+
+namespace {
+ORVTransactionDeleteConfirmation& plainAccountPageDefaultDeleteConfirmation()
+{
+    static ORVTransactionDeleteConfirmation confirmation;
+    return confirmation;
+}
+
+void plainAccountPagePresentError(QWidget* window, const orv::Error& error)
+{
+    ORVMAlert alert = ORVMAlert::make(error.localizedDescription());
+    alert.style = ORVMAlert::Style::Critical;
+    ORVMSheetPresenter::shared().presentAlert(window, alert, {});
+}
+} // namespace
+
+void ORVPlainAccountPageViewController::setDefaultTransactionDeleteConfirmation(ORVTransactionDeleteConfirmation confirmation)
+{
+    plainAccountPageDefaultDeleteConfirmation() = std::move(confirmation);
+}
+
+bool ORVPlainAccountPageViewController::makeNewStatement()
+{
+    if (!m_source || m_statementSheet || !isViewLoaded())
+        return false;
+    orv::Error error;
+    const auto context = ORVAccountPageSheets::makeWritableContext(mainContext(), &error);
+    const auto statement = context ? ORVAccountPageSheets::insertNewStatement(*context, m_shownAccountID, &error) : nullptr;
+    if (!statement) {
+        ORVAccountPageSheets::discardWritableContext(context);
+        plainAccountPagePresentError(view()->window(), error);
+        return false;
+    }
+    auto* sheet = new ORVStatementEditorWindowController(view()->window());
+    sheet->setDeleteConfirmation(m_deleteConfirmation ? m_deleteConfirmation : plainAccountPageDefaultDeleteConfirmation());
+    m_statementSheet = sheet;
+    QPointer<ORVPlainAccountPageViewController> self(this);
+    const bool opened = sheet->beginSheetModalForWindow(view()->window(), statement, [self, sheet, context](int code) {
+        orv::Error failure;
+        if (code == ORVStatementEditorSaveCode) {
+            if (ORVAccountPageSheets::commitWritableContext(context, &failure))
+                ORVAccountPageSheets::removeDeletedAttachments(*context, sheet->session()->deletedAttachments());
+            else
+                plainAccountPagePresentError(self ? self->view()->window() : nullptr, failure);
+        } else {
+            ORVAccountPageSheets::discardWritableContext(context);
+        }
+        if (self)
+            self->m_statementSheet = nullptr;
+        sheet->deleteLater();
+    });
+    if (!opened) {
+        ORVAccountPageSheets::discardWritableContext(context);
+        sheet->deleteLater();
+        return false;
+    }
+    return true;
+}
+
+bool ORVPlainAccountPageViewController::adjustAccountBalance()
+{
+    if (!m_source || m_adjustBalanceSheet || !isViewLoaded())
+        return false;
+    orv::Error error;
+    const auto context = ORVAccountPageSheets::makeWritableContext(mainContext(), &error);
+    if (!context) {
+        plainAccountPagePresentError(view()->window(), error);
+        return false;
+    }
+    auto* sheet = new ORVPrimaryAccountAdjustBalanceWindowController(m_shownAccountID, context, view()->window());
+    m_adjustBalanceSheet = sheet;
+    QPointer<ORVPlainAccountPageViewController> self(this);
+    sheet->beginSheetModalForWindow(view()->window(), [self, sheet, context](int code) {
+        orv::Error failure;
+        if (code == 1) {
+            if (!ORVAccountPageSheets::commitWritableContext(context, &failure))
+                plainAccountPagePresentError(self ? self->view()->window() : nullptr, failure);
+        } else {
+            ORVAccountPageSheets::discardWritableContext(context);
+        }
+        if (self)
+            self->m_adjustBalanceSheet = nullptr;
+        sheet->deleteLater();
+    });
+    return true;
+}
+
+bool ORVPlainAccountPageViewController::editAccount()
+{
+    if (!m_source || m_editorPopover || !isViewLoaded())
+        return false;
+    orv::Error error;
+    const auto context = ORVAccountPageSheets::makeWritableContext(mainContext(), &error);
+    if (!context) {
+        plainAccountPagePresentError(view()->window(), error);
+        return false;
+    }
+    auto* editor = new ORVPrimaryAccountEditorViewController(m_shownAccountID, context);
+    auto* popover = new ORVMPopoverViewController(editor, this);
+    popover->setShowButtons(false);
+    m_editorPopover = popover;
+    QWidget* anchor = m_accountMenuButton ? static_cast<QWidget*>(m_accountMenuButton) : view();
+    ORVMPopover* shown = popover->presentRelativeToRect(anchor->rect(), anchor, Qt::LeftEdge);
+    if (!shown) {
+        delete popover;
+        ORVAccountPageSheets::discardWritableContext(context);
+        return false;
+    }
+    shown->setBehavior(ORVMPopover::Behavior::SemiTransient);
+    QPointer<ORVPlainAccountPageViewController> self(this);
+    QObject::connect(shown, &ORVMPopover::willClose, popover, [self, popover, context] {
+        // Saved: the editor's context is committed; a child passes it on to the document.
+        if (const auto parent = context->parentAccountingContext()) {
+            orv::Error failure;
+            if (parent->hasChanges() && !parent->commitChanges(&failure) && self)
+                plainAccountPagePresentError(self->view()->window(), failure);
+            parent->detachChildContext(context);
+        }
+        if (self)
+            self->m_editorPopover = nullptr;
+        popover->deleteLater();
+    });
+    return true;
 }
 
 bool ORVPlainAccountPageViewController::canAddNewTransaction() const
@@ -74,6 +211,28 @@ QWidget* ORVPlainAccountPageViewController::loadView()
     m_newTransactionButton->setFocusPolicy(Qt::TabFocus);
     connect(m_newTransactionButton, &QPushButton::clicked, this, [this] { newTransaction(); });
     titleRow->addWidget(m_newTransactionButton);
+    // The account's sheets, in one menu so that the page stays narrow.
+    auto* accountMenu = new QMenu(view);
+    const auto command = [this, accountMenu](const QString& title, const QString& name, bool (ORVPlainAccountPageViewController::*run)()) {
+        QAction* action = accountMenu->addAction(title);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, [this, run] { (this->*run)(); });
+    };
+    command(tr("Reconcile..."), QStringLiteral("reconcile"), &ORVPlainAccountPageViewController::makeNewStatement);
+    command(tr("Adjust Balance..."), QStringLiteral("adjust-balance"), &ORVPlainAccountPageViewController::adjustAccountBalance);
+    command(tr("Edit Account..."), QStringLiteral("edit-account"), &ORVPlainAccountPageViewController::editAccount);
+    m_accountMenuButton = new QToolButton(view);
+    m_accountMenuButton->setObjectName(QStringLiteral("account-menu"));
+    m_accountMenuButton->setText(tr("Account"));
+    m_accountMenuButton->setMenu(accountMenu);
+    m_accountMenuButton->setPopupMode(QToolButton::InstantPopup);
+    m_accountMenuButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_accountMenuButton->setFocusPolicy(Qt::TabFocus);
+    connect(accountMenu, &QMenu::aboutToShow, this, [this, accountMenu] {
+        for (QAction* action : accountMenu->actions())
+            action->setEnabled(m_source && !m_statementSheet && !m_adjustBalanceSheet && !m_editorPopover);
+    });
+    titleRow->addWidget(m_accountMenuButton);
     column->addLayout(titleRow);
     ORVMLayoutRootView* rootView = nullptr;
     QScrollArea* area = ORVMLayoutRootView::makeScrollArea(&rootView, view);

@@ -4,13 +4,18 @@
 // of a transfer row navigates to the other account's page; "New Transaction" opens the
 // register's editor on a new transaction of the account. The account pages of this module
 // replace it as they arrive.
+#include "AccountViews/Controllers/ORVPrimaryAccountAdjustBalanceWindowController.h"
+#include "AccountViews/Controllers/ORVStatementEditorWindowController.h"
+
 #include "SourceList/Public/ORVDisplayableItemPlainContentViewController.h"
 
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
+#include "MacOSSupport/Popovers/ORVMPopoverViewController.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <memory>
 
@@ -35,6 +40,22 @@ public:
     bool newTransaction();
     bool canAddNewTransaction() const;
 
+    // ---- The account's sheets ----
+    // "Reconcile": a new statement of the account in a writable context of its own, and the
+    // statement sheet on it; a saved sheet's changes are committed to the document.
+    bool makeNewStatement();
+    // "Adjust Balance": the adjust-balance sheet in a writable context, committed on Done.
+    bool adjustAccountBalance();
+    // "Edit Account": the account editor popover beside the page's button.
+    bool editAccount();
+    ORVStatementEditorWindowController* statementSheet() const { return m_statementSheet; }
+    ORVAccountBalanceAdjustmentDialog* adjustBalanceSheet() const { return m_adjustBalanceSheet; }
+    ORVMPopoverViewController* accountEditorPopover() const { return m_editorPopover; }
+    // The document's transaction delete confirmation that statement sheets offer (none: the
+    // sheet offers no deletion); the one of every page unless a page is given its own.
+    static void setDefaultTransactionDeleteConfirmation(ORVTransactionDeleteConfirmation confirmation);
+    void setTransactionDeleteConfirmation(ORVTransactionDeleteConfirmation confirmation) { m_deleteConfirmation = std::move(confirmation); }
+
 protected:
     QWidget* loadView() override;
     void representedObjectDidChange() override;
@@ -56,6 +77,11 @@ private:
     QPointer<ORVMLayoutRootView> m_rootView;
     QPointer<QLabel> m_titleLabel;
     QPointer<QPushButton> m_newTransactionButton;
+    QPointer<QToolButton> m_accountMenuButton;
+    QPointer<ORVStatementEditorWindowController> m_statementSheet;
+    QPointer<ORVAccountBalanceAdjustmentDialog> m_adjustBalanceSheet;
+    QPointer<ORVMPopoverViewController> m_editorPopover;
+    ORVTransactionDeleteConfirmation m_deleteConfirmation;
     QString m_shownAccountID;
     QStringList m_pendingSelection;
     QStringList m_pendingExpansion;

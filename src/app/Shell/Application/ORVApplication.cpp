@@ -6,6 +6,8 @@
 #include "Shell/Document/ORVDocument.h"
 #include "Shell/Document/ORVDocumentController.h"
 
+#include "MacOSSupport/Actions/ORVMActionRouter.h"
+
 #include <QAbstractButton>
 #include <QFile>
 #include <QLabel>
@@ -80,8 +82,19 @@ void ORVApplication::snapshotFirstWindowWhenShown(const QString& pathPrefix)
             QCoreApplication::exit(written ? 0 : 1);
         };
         const QString rowToChoose = qEnvironmentVariable(ORVWindowSnapshotSelectEnvironmentVariable);
+        const QString arrangement = qEnvironmentVariable(ORVWindowSnapshotArrangeEnvironmentVariable);
         const QPointer<ORVDocumentWindowController> watched(windowController);
-        whenWindowSettled(windowController, [window, watched, rowToChoose, writeSnapshot] {
+        const QPointer<ORVDocument> arranged(document);
+        whenWindowSettled(windowController, [window, watched, arranged, rowToChoose, arrangement, writeSnapshot] {
+            if (!arrangement.isEmpty() && window) {
+                arrangeWindow(window, arrangement);
+                whenWindowSettled(watched, [arranged, writeSnapshot] {
+                    if (arranged)
+                        arranged->storeDocumentUIState();
+                    writeSnapshot();
+                });
+                return;
+            }
             if (rowToChoose.isEmpty() || !window) {
                 writeSnapshot();
                 return;
@@ -91,6 +104,23 @@ void ORVApplication::snapshotFirstWindowWhenShown(const QString& pathPrefix)
             whenWindowSettled(watched, writeSnapshot);
         });
     });
+}
+
+void ORVApplication::arrangeWindow(QMainWindow* window, const QString& arrangement)
+{
+    for (const QString& part : arrangement.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList size = part.trimmed().split(QLatin1Char('x'));
+        if (part.trimmed() == QStringLiteral("hide-sidebar")) {
+            // As the main view's sidebar toggle does, from inside the sidebar.
+            QWidget* from = window->findChild<QWidget*>(QStringLiteral("source-list-outline"));
+            if (!from || !ORVMActionRouter::sendAction(QStringLiteral("toggleSidebar:"), nullptr, window, from))
+                std::fprintf(stderr, "Tallora: the window has no sidebar to hide\n");
+        } else if (size.size() == 2 && size.at(0).toInt() > 0 && size.at(1).toInt() > 0) {
+            window->resize(size.at(0).toInt(), size.at(1).toInt());
+        } else {
+            std::fprintf(stderr, "Tallora: unknown window arrangement \"%s\"\n", qPrintable(part));
+        }
+    }
 }
 
 namespace {

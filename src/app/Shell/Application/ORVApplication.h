@@ -9,6 +9,7 @@
 
 class ORVApplicationDelegate;
 class ORVDocumentWindowController;
+class QMainWindow;
 class QTreeView;
 
 // When set, the program writes "<value>.png" and "<value>.txt" (title, visible labels and rows)
@@ -17,6 +18,10 @@ inline const char* const ORVWindowSnapshotEnvironmentVariable = "TALLORA_WINDOW_
 // For tests of the review switch: the title of a list row to choose (as a user would) once the
 // window has settled; the snapshot is taken when it has settled again.
 inline const char* const ORVWindowSnapshotSelectEnvironmentVariable = "TALLORA_WINDOW_SNAPSHOT_SELECT";
+// For tests of the saved window state: "<width>x<height>" and/or "hide-sidebar", comma-separated; once
+// the window has settled it is resized and its sidebar hidden as a user would, the document's
+// window state is stored, and then the snapshot is taken.
+inline const char* const ORVWindowSnapshotArrangeEnvironmentVariable = "TALLORA_WINDOW_SNAPSHOT_ARRANGE";
 // A widget's property (a string list) whose lines the window snapshot's text adds.
 inline const char* const ORVWindowSnapshotLinesProperty = "orvSnapshotLines";
 
@@ -50,6 +55,8 @@ public:
     // Calls `then` once the window's content has faded in, has no refresh pending and the window's
     // calculations have run (or after about ten seconds, whichever comes first).
     static void whenWindowSettled(ORVDocumentWindowController* windowController, std::function<void()> then);
+    // Arranges the window as the arrangement switch says ("<width>x<height>", "hide-sidebar").
+    static void arrangeWindow(QMainWindow* window, const QString& arrangement);
 
 private:
     void snapshotFirstWindowWhenShown(const QString& pathPrefix);

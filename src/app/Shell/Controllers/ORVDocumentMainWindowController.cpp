@@ -69,6 +69,8 @@ void ORVDocumentMainWindowController::buildMenus()
     add(ORVShellActions::saveDocumentAs, tr("Save As…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     add(ORVShellActions::performClose, tr("Close"), QKeySequence(Qt::CTRL | Qt::Key_W));
     file->addSeparator();
+    add(ORVShellActions::printDocument, tr("Print…"), QKeySequence::Print);
+    file->addSeparator();
     add(ORVShellActions::terminate, tr("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     ORVMActionRouter::validateOnShow(file);
     bar->addMenu(QStringLiteral("Debug"));

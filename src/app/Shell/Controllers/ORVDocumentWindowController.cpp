@@ -2,6 +2,7 @@
 
 #include "Shell/Document/ORVDocument.h"
 #include "Shell/ORVShellActions.h"
+#include "Shell/Controllers/ORVDocumentWindowOrder.h"
 #include "Shell/Public/ORVViewController.h"
 
 #include <QCloseEvent>
@@ -29,6 +30,7 @@ ORVDocumentWindowController::ORVDocumentWindowController(ORVDocument* document, 
             m_document->performClose();
     });
     attachToDocument();
+    ORVDocumentWindowOrder::startFollowingActivations();
 }
 
 ORVDocument* ORVDocumentWindowController::orvDocument() const
@@ -85,10 +87,18 @@ bool ORVDocumentWindowController::eventFilter(QObject* watched, QEvent* event)
     if (isWindowLoaded() && watched == window() && event->type() == QEvent::Close && !m_closingAgreed) {
         // The close button asks the document's close check, which closes the window when it agrees.
         event->ignore();
-        if (m_document && m_shouldCloseDocument)
+        if (m_document && m_shouldCloseDocument) {
             m_document->performClose();
-        else
+        } else if (m_document) {
+            // A child window asks its own controller; the last window left asks the document.
+            const QPointer<ORVDocumentWindowController> self(this);
+            m_document->shouldCloseWindowController(this, [self](bool shouldClose) {
+                if (self && shouldClose)
+                    self->closeWindowAgreed();
+            });
+        } else {
             closeWindowAgreed();
+        }
         return true;
     }
     return ORVMWindowController::eventFilter(watched, event);

@@ -39,6 +39,7 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 
+#include <QPrinter>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -71,15 +72,7 @@ bool ORVDocumentIsWritable(const QString& path)
 
 ORVDocument::ORVDocument(QObject* parent) : QObject(parent)
 {
-    const auto open = [this](const ORVMValidationItem&) { return bool(m_accountingContext); };
-    // Save writes something only for an untitled or a changed document.
-    addAction(
-        ORVShellActions::saveDocument, [this](QObject*) { saveDocument(); },
-        [this, open](const ORVMValidationItem& item) {
-            return open(item) && !isReadOnly() && (m_fileURL.isEmpty() || isDocumentEdited());
-        });
-    addAction(
-        ORVShellActions::saveDocumentAs, [this](QObject*) { saveDocumentAs(); }, open);
+    addDocumentActions();
     m_statusBoard = ORVCStatusMonitor::defaultStatusMonitor()->makeNewStatusBoardUsingDispatchQueue(orv::DispatchQueue::main());
 }
 
@@ -472,6 +465,9 @@ void ORVDocument::close()
 
 bool ORVDocument::revertToContentsOfURL(const QUrl& url, orv::Error* error)
 {
+    // A close check under way when the document reverts is refused: the user chose to go on
+    // with the saved document, not to close it.
+    m_revertingDocument = true;
     close();
     if (!readFromURL(url, fileType(), error))
         return false;

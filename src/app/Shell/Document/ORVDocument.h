@@ -14,7 +14,9 @@
 #include "platform/Error.h"
 
 #include <QHash>
+#include <QList>
 #include <QObject>
+#include <QSet>
 #include <QUrl>
 #include <QVariantMap>
 
@@ -28,9 +30,16 @@ class ORVCAccountingDataStore;
 class ORVCAccountingEngine;
 class ORVCAccountingOperationQueue;
 class ORVCStatusBoard;
+class ORVDelayedCall;
 class ORVDocumentWindowController;
 class ORVFProgressIndicator;
+class ORVMLayoutPrintOperation;
+class QPrinter;
+class ORVMProgressAlert;
+class ORVMSheetPresenter;
 class QWidget;
+struct ORVDeletionRequest;
+struct ORVDeletionRunSpec;
 namespace orv {
 class Calendar;
 class UndoManager;
@@ -151,10 +160,12 @@ public:
     bool openChildWindowForDisplayableItem(const QVariant& item);
 
     // ---- Saved window state (kept in the user defaults per package) ----
-    // The key of the package's saved window state: its URL's text without a trailing slash.
+    // The key of the package's saved window state: its URL's text without a trailing slash,
+    // escaped so that it holds no "/" (the settings file would read those as groups).
     static QString documentUIStateKey(const QUrl& url);
-    // {"windowState": [identifier, record, ...]} for the document's shown windows, main first;
-    // none when no window is shown (a closing document keeps what was stored while it was open).
+    // {"windowState": [identifier, record, ...]} for the document's shown windows, back to front,
+    // each record archived as property-list data; none when no window is shown (a closing
+    // document keeps what was stored while it was open).
     std::optional<QVariantMap> encodeDocumentUIState() const;
     // Writes the state under the package's key (nothing for an untitled document).
     void storeDocumentUIState();
@@ -166,6 +177,9 @@ public:
     // The windows' arrangement changed: stored once the current events are handled (a burst of
     // changes is stored once).
     void invalidateRestorableState();
+    // The database's integrity check in a context of its own; with `fix`, its repairs are saved.
+    // Whether it found something to repair.
+    bool verifyDatabaseIntegrityFix(bool fix);
 
     // ---- Saving and closing with the user (main thread) ----
     // The main window, over which the document's sheets open.
@@ -178,8 +192,86 @@ public:
     void canCloseDocument(std::function<void(bool shouldClose)> answer);
     // The close check, then closing the windows and the document; the controller forgets it.
     void performClose(std::function<void(bool closed)> completion = {});
+    // Closing one window: a window that leaves the document open (a child window) asks only its
+    // own controller while other windows stay; otherwise the document's close check is asked.
+    void shouldCloseWindowController(ORVDocumentWindowController* controller, std::function<void(bool shouldClose)> answer);
+    // The waits of the wind-down (its sheet comes after 200 ms and stays at least 2 s): timers,
+    // unless a test hands its own.
+    using DelayedCallMaker = std::function<std::unique_ptr<ORVDelayedCall>()>;
+    void setDelayedCallMaker(DelayedCallMaker maker) { m_delayedCallMaker = std::move(maker); }
+
+    // ---- Commands and printing (main thread) ----
+    // Whether the document's command of that name is on: every one is off while the document is
+    // locked; otherwise the command's own validator decides (the refresh commands stay off until
+    // the document refresh exists, the sync command while the document is not set up for sync).
+    bool validateAction(const QString& action, const ORVMValidationItem& item) const;
+    // The document's print settings, kept while it is open.
+    QPrinter* printInfo();
+    // The operation of the window that prints: the active window's controller when it is one of
+    // this document's, else the application's main window's, else the document's first window
+    // front to back. The settings ("outputFileName": a PDF file; "orientation": "portrait" or
+    // "landscape"; "copies") go onto a copy of the print settings. None when no window of the
+    // document prints, with Cocoa error 3072 unless the window said why.
+    ORVMLayoutPrintOperation* printOperationWithSettings(const QVariantMap& settings, orv::Error* error = nullptr);
+    // File, Print…: that operation as a sheet on its window.
+    void printDocument();
+
+    // ---- Files of older documents (migration) ----
+    // Copy a category image or a transaction attachment into the package under the file's name
+    // less its last extension ("receipt-1234.pdf" → "receipt-1234"). A file that cannot be read or
+    // copied, or whose name makes no valid id ("..pdf"), is skipped without a word.
+    void addCategoryImageAtURL(const QUrl& fileURL);
+    void addTransactionAttachmentAtURL(const QUrl& fileURL);
+
+    // ---- Deletions (main thread) ----
+    // Each asks first when `confirm` (an alert sheet on the window, null for windowForSheet), then
+    // deletes in a context of its own behind a progress sheet and saves in one commit; the undo
+    // history is emptied after a success. The completion (may be empty) gets a null error on
+    // success or when there was nothing to do (then before the call returns), Cocoa error 3072
+    // when the user declined or cancelled, else the error of the deletion or the commit.
+    using DeletionCompletion = std::function<void(const orv::Error& error)>;
+    void deletePrimaryAccounts(const QSet<QString>& accountIDs, bool confirm, QWidget* window, DeletionCompletion completion);
+    void deleteCategories(const QSet<QString>& categoryIDs, bool confirm, QWidget* window, DeletionCompletion completion);
+    void deleteBudgets(const QSet<QString>& budgetIDs, bool confirm, QWidget* window, DeletionCompletion completion);
+    void deleteReports(const QSet<QString>& reportIDs, bool confirm, QWidget* window, DeletionCompletion completion);
+    void deleteStatements(const QSet<QString>& statementIDs, bool confirm, QWidget* window, DeletionCompletion completion);
+    // Nothing happens (completion with no error) when as many currencies as are active, or more,
+    // are given: a document keeps at least one.
+    void deleteCurrencies(const QSet<QString>& currencyIDs, bool confirm, QWidget* window, DeletionCompletion completion);
+    void deleteSecurities(const QSet<QString>& securityIDs, bool confirm, QWidget* window, DeletionCompletion completion);
+    void deleteTags(const QSet<QString>& tagIDs, bool confirm, QWidget* window, DeletionCompletion completion);
+    // A template a schedule uses takes the schedule with it, and the templates it leaves unused.
+    void deleteTransactionTemplates(const QSet<QString>& templateIDs, bool confirm, QWidget* window, DeletionCompletion completion);
+    void deletePricesForSecurity(const QString& securityID, bool confirm, QWidget* window, DeletionCompletion completion);
+    void deletePricesOnDates(const QSet<orv::Date>& dates, const QString& securityID, bool confirm, QWidget* window,
+                             DeletionCompletion completion);
+
+    // Deleting register rows. The mode (forceTransactionDeletion): -1 ask when it matters, 0 remove
+    // only the line items from their transactions, 1 delete their whole transactions.
+    // The sheet's answer: (cancelled, deleteTransactions).
+    using TransactionDeleteSheetCompletion = std::function<void(bool cancelled, bool deleteTransactions)>;
+    // Asks whether the rows' line items or their transactions go (for mode -1 and at most 100 ids,
+    // the transactions are looked at in `context` first: without a transfer among them, removing
+    // and deleting are the same, so it asks only yes or no). The completion may be empty. The
+    // presenter shows the sheet (null: the shared one).
+    static void beginTransactionDeleteConfirmationSheet(QWidget* window, const QSet<QString>& lineItemIDs,
+                                                        qint64 forceTransactionDeletion,
+                                                        const std::shared_ptr<ORVCAccountingContext>& context,
+                                                        TransactionDeleteSheetCompletion completion,
+                                                        ORVMSheetPresenter* presenter = nullptr);
+    // Asks with the sheet above when `confirm` (a declined sheet ends here: no completion, no
+    // change), then removes the line items or deletes their transactions in one run and commit;
+    // the attachment files of deleted transactions go once the commit succeeded.
+    void deleteLineItems(const QSet<QString>& lineItemIDs, qint64 forceTransactionDeletion, bool confirm, QWidget* window,
+                         DeletionCompletion completion);
+    // Moves the line items of the categories into the remaining one, folds their budget items into
+    // its items and deletes them; the remaining category may be among the ids and stays.
+    void mergeCategories(const QSet<QString>& categoryIDs, const QString& remainingCategoryID, bool confirm, QWidget* window,
+                         DeletionCompletion completion);
 
 signals:
+    // A progress sheet of the document was shown (before the work it follows starts).
+    void progressSheetShown(ORVMProgressAlert* alert);
     void changeCountChanged(bool edited);
     void fileURLChanged(const QUrl& url);
     // ORVDocumentDidChangeNotification, also as a signal for the document's windows.
@@ -188,6 +280,14 @@ signals:
     void accountingEngineChanged();
 
 private:
+    // The document's commands with their validators.
+    void addDocumentActions();
+    void runDeletion(const ORVDeletionRequest& request, bool confirm, QWidget* window, DeletionCompletion completion);
+    // Shows the progress sheet and runs the work on the run context's queue, commits, and ends on
+    // the main thread (sheet dismissed, undo history emptied after a success, completion).
+    void startDeletionRun(const ORVDeletionRunSpec& spec, QWidget* window, DeletionCompletion completion);
+    void confirmDeletion(QWidget* window, const QString& message, const QString& informative, const QStringList& buttons,
+                         std::function<void(int response)> answer);
     void checkNextWindowController(QList<ORVDocumentWindowController*> remaining, std::function<void(bool)> answer);
     void saveCheck(std::function<void(bool)> answer);
     void windDown(std::function<void(bool)> answer);
@@ -222,5 +322,9 @@ private:
     QVariant m_categoryDescriptorDatabase;
     QHash<QString, ORVImportCategoryMapEntry> m_importCategoryMap;
     QList<ORVDocumentWindowController*> m_windowControllers;
+    DelayedCallMaker m_delayedCallMaker;
+    std::unique_ptr<QPrinter> m_printInfo;
+    std::unique_ptr<QPrinter> m_jobPrintInfo; // the copy the last print operation prints onto
+    QHash<QString, std::function<bool(const ORVMValidationItem&)>> m_validators;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

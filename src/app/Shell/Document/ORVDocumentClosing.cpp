@@ -3,18 +3,22 @@
 #include "Shell/Document/ORVDocument.h"
 
 #include "Shell/Application/ORVApplicationDelegate.h"
+#include "Shell/Controllers/ORVDelayedCall.h"
 #include "Shell/Controllers/ORVDocumentPanels.h"
 #include "Shell/Controllers/ORVDocumentWindowController.h"
 #include "Shell/Document/ORVDocumentController.h"
 #include "Shell/Document/ORVDocumentErrors.h"
 
+#include "MacOSSupport/Progress/ORVMProgressAlert.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 
 #include "Accounting/Core/DataStore/ORVCPackageFiles.h"
 #include "Accounting/Core/Engine/ORVCAccountingOperationQueue.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QMainWindow>
+
+#include <cmath>
 
 namespace {
 
@@ -185,6 +189,32 @@ void ORVDocument::saveCheck(std::function<void(bool)> answer)
     });
 }
 
+void ORVDocument::shouldCloseWindowController(ORVDocumentWindowController* controller, std::function<void(bool)> answer)
+{
+    if (controller && !controller->shouldCloseDocument() && m_windowControllers.size() > 1) {
+        controller->canCloseWindowCheckBlock(std::move(answer));
+        return;
+    }
+    canCloseDocument(std::move(answer));
+}
+
+namespace {
+
+// One wind-down: the time before which the answer may not come (moved on when the sheet shows),
+// the sheet, and the two waits.
+struct ORVDocumentWindDown {
+    orv::Date deadline;
+    QPointer<ORVMProgressAlert> sheet;
+    std::unique_ptr<ORVDelayedCall> sheetCall;
+    std::unique_ptr<ORVDelayedCall> answerCall;
+    bool answered = false;
+};
+
+constexpr int ORVDocumentWindDownSheetDelayMs = 200;
+constexpr double ORVDocumentWindDownSheetMinimumSeconds = 2.0;
+
+} // namespace
+
 void ORVDocument::windDown(std::function<void(bool)> answer)
 {
     if (m_revertingDocument) {
@@ -193,23 +223,73 @@ void ORVDocument::windDown(std::function<void(bool)> answer)
         return;
     }
     const auto queue = m_accountingInputQueue;
+    // A document never unlocked has nothing to wind down.
     if (!queue) {
         answer(true);
         return;
     }
+    const auto makeCall = [this]() -> std::unique_ptr<ORVDelayedCall> {
+        return m_delayedCallMaker ? m_delayedCallMaker() : std::make_unique<ORVTimerDelayedCall>();
+    };
+    auto windDown = std::make_shared<ORVDocumentWindDown>();
+    windDown->deadline = m_environment.now();
+    windDown->sheetCall = makeCall();
+    windDown->answerCall = makeCall();
     // Queued work is cancelled; the engine closes after whatever still runs on the input lane.
+    // (The last cloud sync joins here with the sync service.)
     queue->cancelAllOperations();
     const QPointer<ORVDocument> self(this);
-    queue->addOperationWithBlock([self, answer] {
-        QMetaObject::invokeMethod(qApp, [self, answer] {
+    const ORVApplicationEnvironment environment = m_environment;
+    const auto finish = [windDown, answer] {
+        if (windDown->answered)
+            return;
+        windDown->answered = true;
+        windDown->sheetCall->cancel();
+        if (windDown->sheet) {
+            windDown->sheet->dismissAlert(-1000);
+            windDown->sheet->deleteLater();
+        }
+        // The waits hold this very call: they go once it has returned.
+        QMetaObject::invokeMethod(qApp, [windDown] {
+            windDown->sheetCall.reset();
+            windDown->answerCall.reset();
+        }, Qt::QueuedConnection);
+        answer(true);
+    };
+    const auto engineClosed = [windDown, environment, finish] {
+        // Once shown, the sheet stays until its deadline.
+        const double wait = windDown->deadline.timeIntervalSince(environment.now());
+        if (wait > 0)
+            windDown->answerCall->start(int(std::ceil(wait * 1000)), finish);
+        else
+            finish();
+    };
+    queue->addOperationWithBlock([self, engineClosed] {
+        QMetaObject::invokeMethod(qApp, [self, engineClosed] {
             if (!self) {
-                answer(true);
+                engineClosed();
                 return;
             }
-            self->closeAccountingEngineWithCompletion([self, answer] {
-                QMetaObject::invokeMethod(qApp, [answer] { answer(true); }, Qt::QueuedConnection);
+            self->closeAccountingEngineWithCompletion([engineClosed] {
+                QMetaObject::invokeMethod(qApp, engineClosed, Qt::QueuedConnection);
             });
         }, Qt::QueuedConnection);
+    });
+    windDown->sheetCall->start(ORVDocumentWindDownSheetDelayMs, [self, windDown, queue, environment] {
+        if (!self || windDown->answered || queue->operationCount() == 0)
+            return;
+        auto progress = ORVMProgress::create(-1);
+        progress->setCancellable(false);
+        auto* sheet = new ORVMProgressAlert(progress, self->windowForSheet());
+        sheet->setMessageText(documentClosingText("Preparing to close document..."));
+        sheet->setWindowIcon(QApplication::windowIcon());
+        windDown->sheet = sheet;
+        windDown->deadline = environment.now().addingTimeInterval(ORVDocumentWindDownSheetMinimumSeconds);
+        if (QWidget* window = self->windowForSheet())
+            sheet->beginSheetModalForWindow(window, {});
+        else
+            sheet->runModal({});
+        emit self->progressSheetShown(sheet);
     });
 }
 

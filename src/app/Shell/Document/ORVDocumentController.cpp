@@ -140,9 +140,13 @@ void ORVDocumentController::addDocument(ORVDocument* document, bool display)
     m_documents.append(document);
     auto* controller = new ORVDocumentMainWindowController(document, document);
     controller->setShouldCloseDocument(true);
-    // Shift held while opening leaves the saved arrangement alone.
-    if (!(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier))
+    // Shift held while opening leaves the saved arrangement alone (and stored); Alt runs the
+    // database's integrity check and saves its repairs.
+    const Qt::KeyboardModifiers modifiers = m_environment.keyboardModifiers();
+    if (!(modifiers & Qt::ShiftModifier))
         document->restoreSavedDocumentUIState();
+    if ((modifiers & Qt::AltModifier) && !document->fileURL().isEmpty())
+        document->verifyDatabaseIntegrityFix(true);
     if (display)
         controller->showWindow();
     connect(document, &ORVDocument::changeCountChanged, this, [this, document](bool edited) {

@@ -1,20 +1,31 @@
 // The document's share of window restoration: the arrangement of its windows is kept in the user
-// defaults under a key per package, stored when it changes (coalesced), when a close check starts,
-// and read back when the package opens again.
+// defaults under a key per package, as {"windowState": [identifier, record, identifier, record,
+// ...]} with each window's record archived as property-list data, back to front. It is stored
+// when it changes (coalesced), when a close check starts and when the application quits, and read
+// back when the package opens again. What is read is checked piece by piece: the user's settings
+// can hold anything.
 #include "Shell/Document/ORVDocument.h"
 
+#include "Shell/Controllers/ORVDocumentChildWindowController.h"
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "Shell/Controllers/ORVDocumentWindowController.h"
+#include "Shell/Controllers/ORVDocumentWindowOrder.h"
 
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
 #include "MacOSSupport/Controls/ORVMWindowState.h"
+#include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
 
+#include <QLoggingCategory>
 #include <QMainWindow>
 #include <QPointer>
 
 namespace {
 
 const QString ORVDocumentWindowStateKey = QStringLiteral("windowState");
+
+Q_LOGGING_CATEGORY(ORVDocumentWindowStateLog, "tallora.windowstate")
 
 ORVDocumentWindowController* ORVDocumentWindowStateMainWindow(const QList<ORVDocumentWindowController*>& controllers)
 {
@@ -29,18 +40,39 @@ ORVDocumentWindowController* ORVDocumentWindowStateMainWindow(const QList<ORVDoc
 
 QString ORVDocument::documentUIStateKey(const QUrl& url)
 {
-    return url.adjusted(QUrl::StripTrailingSlash | QUrl::NormalizePathSegments).toString(QUrl::FullyEncoded);
+    // The URL's text with its last slash dropped (a folder URL and the same without the slash
+    // name one package), escaped so that the settings file does not read its slashes as groups:
+    // "%" first, so that the escaping can be undone.
+    QString text = url.adjusted(QUrl::StripTrailingSlash | QUrl::NormalizePathSegments).toString(QUrl::FullyEncoded);
+    text.replace(QLatin1Char('%'), QStringLiteral("%25"));
+    text.replace(QLatin1Char('/'), QStringLiteral("%2F"));
+    text.replace(QLatin1Char('\\'), QStringLiteral("%5C"));
+    return text;
 }
 
 std::optional<QVariantMap> ORVDocument::encodeDocumentUIState() const
 {
     QVariantList windows;
-    for (ORVDocumentWindowController* controller : m_windowControllers) {
+    QList<QWidget*> order = ORVDocumentWindowOrder::frontToBack();
+    std::reverse(order.begin(), order.end()); // back to front: the front window is restored last
+    for (QWidget* window : std::as_const(order)) {
+        ORVDocumentWindowController* owner = nullptr;
+        for (ORVDocumentWindowController* controller : m_windowControllers)
+            if (controller && controller->isWindowLoaded() && controller->window() == window)
+                owner = controller;
         // A window that is not shown (closing, or never shown) has nothing to bring back.
-        if (!controller || !controller->isWindowLoaded() || controller->identifier().isEmpty() || !controller->window()->isVisible())
+        if (!owner || owner->identifier().isEmpty() || !window->isVisible())
             continue;
-        windows.append(controller->identifier());
-        windows.append(ORVMWindowState::encodeRestorableUIState(controller->window(), controller));
+        orv::Error error;
+        const QByteArray record =
+            orv::PropertyList::toData(ORVMWindowState::encodeRestorableUIState(window, owner), orv::PropertyListFormat::Binary, &error);
+        if (record.isEmpty()) {
+            qCWarning(ORVDocumentWindowStateLog, "The state of the window %s could not be archived: %s", qPrintable(owner->identifier()),
+                      qPrintable(error.localizedDescription()));
+            return std::nullopt;
+        }
+        windows.append(owner->identifier());
+        windows.append(record);
     }
     if (windows.isEmpty())
         return std::nullopt;
@@ -58,11 +90,33 @@ void ORVDocument::storeDocumentUIState()
 
 void ORVDocument::restoreDocumentUIState(const QVariantMap& state)
 {
-    const QVariantList windows = state.value(ORVDocumentWindowStateKey).toList();
+    const QVariant value = state.value(ORVDocumentWindowStateKey);
+    if (value.metaType() != QMetaType::fromType<QVariantList>()) {
+        if (value.isValid())
+            qCWarning(ORVDocumentWindowStateLog, "Saved window state skipped: it holds no list of windows");
+        return;
+    }
+    const QVariantList windows = value.toList();
+    if (windows.size() % 2 != 0)
+        qCWarning(ORVDocumentWindowStateLog, "Saved window state: the last entry is no whole pair and is skipped");
     for (qsizetype index = 0; index + 1 < windows.size(); index += 2) {
-        const QString identifier = windows.at(index).toString();
-        const QVariant record = windows.at(index + 1);
-        if (identifier != ORVDocumentMainWindowIdentifier || record.metaType() != QMetaType::fromType<QVariantMap>())
+        const QVariant identifierValue = windows.at(index);
+        const QVariant recordValue = windows.at(index + 1);
+        const QString identifier = identifierValue.metaType() == QMetaType::fromType<QString>() ? identifierValue.toString() : QString();
+        if (identifier != ORVDocumentMainWindowIdentifier && identifier != ORVDocumentChildWindowIdentifier) {
+            qCWarning(ORVDocumentWindowStateLog, "Saved window state: an entry of unknown window \"%s\" is skipped", qPrintable(identifier));
+            continue;
+        }
+        const QVariant record = recordValue.metaType() == QMetaType::fromType<QByteArray>()
+            ? orv::PropertyList::fromData(recordValue.toByteArray())
+            : QVariant();
+        if (record.metaType() != QMetaType::fromType<QVariantMap>()) {
+            qCWarning(ORVDocumentWindowStateLog, "Saved window state: the record of a %s does not read and is skipped", qPrintable(identifier));
+            continue;
+        }
+        // A child window's content is made for the item it opens with, which its record does not
+        // hold: only the main window is made again.
+        if (identifier != ORVDocumentMainWindowIdentifier)
             continue;
         ORVDocumentWindowController* controller = ORVDocumentWindowStateMainWindow(m_windowControllers);
         if (!controller)
@@ -78,8 +132,11 @@ void ORVDocument::restoreSavedDocumentUIState()
     orv::UserDefaults& defaults = m_environment.userDefaults();
     const QString key = documentUIStateKey(m_fileURL);
     const QVariant saved = defaults.objectForKey(key);
-    if (saved.metaType() != QMetaType::fromType<QVariantMap>())
+    if (saved.metaType() != QMetaType::fromType<QVariantMap>()) {
+        if (saved.isValid())
+            qCWarning(ORVDocumentWindowStateLog, "Saved window state skipped: it is no dictionary");
         return;
+    }
     // Out of the defaults while it is applied: a state that breaks the opening is not met again.
     defaults.removeObjectForKey(key);
     restoreDocumentUIState(saved.toMap());
@@ -97,4 +154,21 @@ void ORVDocument::invalidateRestorableState()
                 storeDocumentUIState();
         },
         Qt::QueuedConnection);
+}
+
+bool ORVDocument::verifyDatabaseIntegrityFix(bool fix)
+{
+    const auto engine = m_accountingEngine;
+    const auto context = engine ? engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, true) : nullptr;
+    if (!context)
+        return false;
+    bool found = false;
+    context->performBlockAndWait([&] { found = context->verifyDatabaseIntegrityFix(fix); });
+    if (fix && found) {
+        orv::Error error;
+        if (!context->commitChangesAndWait(&error))
+            qCWarning(ORVDocumentWindowStateLog, "The repairs of the integrity check could not be saved: %s",
+                      qPrintable(error.localizedDescription()));
+    }
+    return found;
 }

@@ -4,6 +4,8 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
+#include <QGuiApplication>
+
 ORVApplicationEnvironment::ORVApplicationEnvironment()
     : m_userDefaults(&orv::UserDefaults::standard()), m_notificationCenter(&orv::NotificationCenter::defaultCenter())
 {
@@ -22,4 +24,9 @@ std::shared_ptr<ORVCAccountingOperation> ORVApplicationEnvironment::makeUpcoming
 ORVViewController* ORVApplicationEnvironment::makeDocumentViewController(ORVDocument* document) const
 {
     return m_documentViewControllerMaker ? m_documentViewControllerMaker(document) : nullptr;
+}
+
+Qt::KeyboardModifiers ORVApplicationEnvironment::keyboardModifiers() const
+{
+    return m_keyboardModifiers ? m_keyboardModifiers() : QGuiApplication::queryKeyboardModifiers();
 }

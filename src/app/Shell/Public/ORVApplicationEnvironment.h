@@ -7,6 +7,8 @@
 // the default centre, the system clock); tests hand over their own presenter, defaults or clock.
 #include "platform/Date.h"
 
+#include <Qt>
+
 #include <functional>
 #include <memory>
 
@@ -48,6 +50,11 @@ public:
     orv::Date now() const { return m_clock ? m_clock() : orv::Date::now(); }
     void setClock(Clock clock) { m_clock = std::move(clock); }
 
+    // The keyboard modifiers held now (Shift at open skips the saved window state, Alt runs the
+    // integrity check): the application's, unless a test set its own.
+    Qt::KeyboardModifiers keyboardModifiers() const;
+    void setKeyboardModifiers(std::function<Qt::KeyboardModifiers()> modifiers) { m_keyboardModifiers = std::move(modifiers); }
+
     // A new operation counting the document's upcoming reminders (its result an unsigned count), as
     // the document window queues it; none until a module has set the maker.
     std::shared_ptr<ORVCAccountingOperation> makeUpcomingRemindersOperation() const;
@@ -66,6 +73,7 @@ private:
     orv::UserDefaults* m_userDefaults;
     orv::NotificationCenter* m_notificationCenter;
     Clock m_clock;
+    std::function<Qt::KeyboardModifiers()> m_keyboardModifiers;
     OperationMaker m_upcomingRemindersOperationMaker;
     ChildWindowContentMaker m_childWindowContentMaker;
     ViewControllerMaker m_documentViewControllerMaker;

@@ -476,7 +476,41 @@ QMenu* ORVDocumentSourceListViewController::makeContextMenuForRowAt(const QPoint
                 open ? m_outline->collapse(row) : m_outline->expand(row);
         });
     }
+    addDeleteItemForNode(menu, *node);
     return menu;
+}
+
+void ORVDocumentSourceListViewController::addDeleteItemForNode(QMenu* menu, const ORVDocumentSourceListNode& node)
+{
+    // Accounts, budgets and reports are deleted by their document, which asks first.
+    ORVDocument* document = nullptr;
+    for (ORVMResponder* responder : ORVMActionRouter::responderChain(m_outline))
+        if ((document = dynamic_cast<ORVDocument*>(responder)))
+            break;
+    const ORVDocumentSourceListNodeType type = node.type();
+    if (!document || document->isReadOnly() || !node.canDeleteFromDocument() || type == ORVDocumentSourceListNodeType::Group)
+        return;
+    menu->addSeparator();
+    QAction* remove = menu->addAction(tr("Delete…"));
+    remove->setObjectName(QStringLiteral("source-list-delete"));
+    const QPointer<ORVDocument> target(document);
+    const QSet<QString> ids{node.displayableItem().identifier()};
+    QWidget* window = m_outline->window();
+    connect(remove, &QAction::triggered, this, [target, ids, type, window] {
+        if (!target)
+            return;
+        switch (type) {
+        case ORVDocumentSourceListNodeType::Budget:
+            target->deleteBudgets(ids, true, window, {});
+            break;
+        case ORVDocumentSourceListNodeType::Report:
+            target->deleteReports(ids, true, window, {});
+            break;
+        default:
+            target->deletePrimaryAccounts(ids, true, window, {});
+            break;
+        }
+    });
 }
 
 // ---- Editor popover ----

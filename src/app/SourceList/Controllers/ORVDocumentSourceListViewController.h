@@ -128,6 +128,9 @@ public:
     // ---- Context menu ----
     // The menu of the row at the point (in the outline's viewport); none off the rows.
     QMenu* makeContextMenuForRowAt(const QPoint& point);
+    // "Delete…" for a row its document can delete (accounts, budgets, reports), when the sidebar is
+    // in a document's window.
+    void addDeleteItemForNode(QMenu* menu, const ORVDocumentSourceListNode& node);
 
     // ---- Status requests from row badges ----
     std::optional<bool> expandDisplayableItem(const ORVDisplayableItem& item) override;

@@ -383,7 +383,7 @@ QStringList ORVLineItemTableRepresentedObject::keyPathsForValuesAffectingValueFo
         return {QStringLiteral("postdated")};
     if (key == QStringLiteral("reconciledFlag") || key == QStringLiteral("clearedFlag"))
         return {QStringLiteral("lineItem.reconciledState")};
-    if (key == QStringLiteral("displayAsCleared"))
+    if (key == QStringLiteral("displayAsCleared") || key == QStringLiteral("clearedText"))
         return {QStringLiteral("lineItem.reconciledState"), QStringLiteral("lineItem.transaction.adjustment")};
     if (key == QStringLiteral("showCategoryFlag"))
         return {QStringLiteral("lineItem.transaction.transactionType"), QStringLiteral("lineItem.securityLineItem.distributionType")};

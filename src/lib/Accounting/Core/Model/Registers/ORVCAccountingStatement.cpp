@@ -1,6 +1,8 @@
 #include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
 
 #include "Accounting/Core/Contexts/NSManagedObjectContext_UniqueBankID.h"
+#include "Accounting/Core/Contexts/NSManagedObject_ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingEntityKeys.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
@@ -193,8 +195,15 @@ bool ORVCAccountingStatement::balanced() const
 QString ORVCAccountingStatement::dateRangeString() const
 {
     const auto start = startDate();
-    const auto end = endDate();
-    if (!start || !end)
+    const auto storedEnd = endDate();
+    if (!start || !storedEnd)
+        return QString();
+    // The stored end is the first day after the period: the text names the day before it, in the
+    // calendar of the statement's context.
+    const auto context = accountingContext(*this);
+    const orv::Calendar calendar = context ? context->contextCalendar() : orv::Calendar();
+    const std::optional<orv::Date> end = calendar.dateByAddingUnit(orv::CalendarUnitDay, -1, *storedEnd);
+    if (!end)
         return QString();
     static std::mutex lock;
     static ORVFDateIntervalFormatter* formatter = [] {
@@ -202,7 +211,7 @@ QString ORVCAccountingStatement::dateRangeString() const
         made->setTimeStyle(orv::DateIntervalFormatter::Style::None);
         made->setDateStyle(orv::DateIntervalFormatter::Style::Short);
         made->setUseCompactFormat(true);
-        made->setIncludeEndDateInRange(true); // the end date is the statement's last day
+        made->setIncludeEndDateInRange(true); // the day before the stored end is the period's last day
         return made;
     }();
     std::lock_guard guard(lock);

@@ -1,6 +1,6 @@
 #pragma once
 // One bank statement of a primary account for reconciliation (entity "Statement"): the period
-// it covers (the end is its last day), the balances the bank printed at its start and end, and
+// it covers (the stored end is the first day after it), the balances the bank printed at its start and end, and
 // the line items ticked off against it, from which it derives deposits, withdrawals, totals,
 // the remaining difference and whether it balances.
 
@@ -58,7 +58,8 @@ public:
     orv::Decimal difference() const;
     // A zero difference with at least one line item, or with both balances.
     bool balanced() const;
-    // "start – end" in the short date style, compact; empty unless both dates exist.
+    // "start – last day" in the short date style, compact, the last day being the day before the
+    // stored end; empty unless both dates exist.
     QString dateRangeString() const;
 
     QVariant valueForKey(const QString& key) const override;

@@ -1,0 +1,148 @@
+// The document's commands on the action chain (Save, Save As, Print and the refresh commands), each
+// with its validator in one table, and printing: the window that prints, the print settings kept
+// per document.
+#include "Shell/Document/ORVDocument.h"
+
+#include "Shell/Controllers/ORVDocumentMainWindowController.h"
+#include "Shell/Controllers/ORVDocumentPanels.h"
+#include "Shell/Controllers/ORVDocumentWindowController.h"
+#include "Shell/Controllers/ORVDocumentWindowOrder.h"
+#include "Shell/ORVShellActions.h"
+
+#include "Foundation/Diagnostics/NSError_ORVFFoundation.h"
+#include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QPageLayout>
+#include <QPointer>
+#include <QPrinter>
+
+void ORVDocument::addDocumentActions()
+{
+    const auto add = [this](const QString& action, std::function<void()> run, std::function<bool(const ORVMValidationItem&)> validator) {
+        m_validators.insert(action, std::move(validator));
+        addAction(
+            action, [run = std::move(run)](QObject*) { run(); },
+            [this, action](const ORVMValidationItem& item) { return validateAction(action, item); });
+    };
+    const auto open = [this](const ORVMValidationItem&) { return bool(m_accountingContext); };
+    // Save writes something only for an untitled or a changed document.
+    add(ORVShellActions::saveDocument, [this] { saveDocument(); },
+        [this, open](const ORVMValidationItem& item) { return open(item) && !isReadOnly() && (m_fileURL.isEmpty() || isDocumentEdited()); });
+    add(ORVShellActions::saveDocumentAs, [this] { saveDocumentAs(); }, open);
+    add(ORVShellActions::printDocument, [this] { printDocument(); }, open);
+    // The refresh commands run the document refresh, which is not there yet: they stay off.
+    const auto notYet = [](const ORVMValidationItem&) { return false; };
+    add(ORVShellActions::performRefreshDocument, [] {}, notYet);
+    add(ORVShellActions::performRefreshTransactions, [] {}, notYet);
+    add(ORVShellActions::performUpdateSecurityPrices, [] {}, notYet);
+    // Syncing needs a document set up for cloud sync; none is before the sync service joins.
+    add(ORVShellActions::performSyncDocument, [] {}, notYet);
+}
+
+bool ORVDocument::validateAction(const QString& action, const ORVMValidationItem& item) const
+{
+    // A locked document offers none of its commands.
+    if (requiresPasscode())
+        return false;
+    const auto validator = m_validators.value(action);
+    return validator ? validator(item) : true;
+}
+
+QPrinter* ORVDocument::printInfo()
+{
+    if (!m_printInfo)
+        m_printInfo = std::make_unique<QPrinter>();
+    return m_printInfo.get();
+}
+
+namespace {
+
+ORVDocumentWindowController* ORVDocumentCommandsControllerOfWindow(const QList<ORVDocumentWindowController*>& controllers, QWidget* window)
+{
+    if (!window)
+        return nullptr;
+    for (ORVDocumentWindowController* controller : controllers)
+        if (controller && controller->isWindowLoaded() && controller->window() == window->window())
+            return controller;
+    return nullptr;
+}
+
+// The application's main window: the document main window nearest the front.
+QWidget* ORVDocumentCommandsMainWindow()
+{
+    for (QWidget* window : ORVDocumentWindowOrder::frontToBack())
+        if (window->objectName() == ORVDocumentMainWindowIdentifier)
+            return window;
+    return nullptr;
+}
+
+// The document's settings with the caller's laid over them, on a printer of its own.
+void ORVDocumentCommandsCopyPrinter(const QPrinter& from, QPrinter& to, const QVariantMap& settings)
+{
+    to.setPageLayout(from.pageLayout());
+    to.setCopyCount(from.copyCount());
+    to.setDocName(from.docName());
+    if (from.outputFormat() == QPrinter::PdfFormat)
+        to.setOutputFileName(from.outputFileName());
+    else
+        to.setPrinterName(from.printerName());
+    if (settings.contains(QStringLiteral("outputFileName"))) {
+        to.setOutputFormat(QPrinter::PdfFormat);
+        to.setOutputFileName(settings.value(QStringLiteral("outputFileName")).toString());
+    }
+    const QString orientation = settings.value(QStringLiteral("orientation")).toString();
+    if (orientation == QStringLiteral("landscape"))
+        to.setPageOrientation(QPageLayout::Landscape);
+    else if (orientation == QStringLiteral("portrait"))
+        to.setPageOrientation(QPageLayout::Portrait);
+    if (settings.contains(QStringLiteral("copies")))
+        to.setCopyCount(qMax(1, settings.value(QStringLiteral("copies")).toInt()));
+}
+
+} // namespace
+
+ORVMLayoutPrintOperation* ORVDocument::printOperationWithSettings(const QVariantMap& settings, orv::Error* error)
+{
+    // The key window's controller, the main window's, then the first of the document's windows
+    // from the front.
+    ORVDocumentWindowController* printing = ORVDocumentCommandsControllerOfWindow(m_windowControllers, QApplication::activeWindow());
+    if (!printing)
+        printing = ORVDocumentCommandsControllerOfWindow(m_windowControllers, ORVDocumentCommandsMainWindow());
+    if (!printing) {
+        for (QWidget* window : ORVDocumentWindowOrder::frontToBack())
+            if ((printing = ORVDocumentCommandsControllerOfWindow(m_windowControllers, window)))
+                break;
+    }
+    ORVMLayoutPrintOperation* operation = nullptr;
+    orv::Error failure;
+    if (printing) {
+        auto copy = std::make_unique<QPrinter>();
+        ORVDocumentCommandsCopyPrinter(*printInfo(), *copy, settings);
+        operation = printing->printOperationWithSettings(copy.get(), &failure);
+        if (operation)
+            m_jobPrintInfo = std::move(copy); // the operation prints onto it until the next one
+    }
+    if (!operation)
+        (void)orv::setError(error, failure.isNull() ? orvfUserCancelledErrorWithUserInfo() : failure);
+    return operation;
+}
+
+void ORVDocument::printDocument()
+{
+    orv::Error error;
+    ORVMLayoutPrintOperation* operation = printOperationWithSettings({}, &error);
+    if (!operation) {
+        // Nothing to print in the window in front is no error worth an alert.
+        if (!orvfIsUserCanceledError(error))
+            ORVDocumentPanels::presentError(m_environment, windowForSheet(),
+                                            QCoreApplication::translate("text", "The document could not be printed."),
+                                            error.localizedDescription());
+        return;
+    }
+    QWidget* window = QApplication::activeWindow() ? QApplication::activeWindow() : windowForSheet();
+    operation->setShowsPrintPanel(true);
+    operation->runOperationModalForWindow(window, [](ORVMLayoutPrintOperation* finished, bool, void*) { finished->deleteLater(); }, nullptr);
+}

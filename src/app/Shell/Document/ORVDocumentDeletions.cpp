@@ -1,0 +1,393 @@
+// The document's deletions of settings-list and sidebar objects: one frame (run context, gate,
+// confirmation, progress sheet, one run and one commit, the end on the main thread) over the
+// members, which differ in their gate, texts and the step for each item.
+#include "Shell/Document/ORVDocument.h"
+#include "Shell/Document/ORVDocumentDeletionRun.h"
+#include "Shell/Views/ORVConfirmationAlert.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextDeletions.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextTagsAndStatements.h"
+#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecuritiesContextExtension.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
+#include "Accounting/Reports/Model/ORVCAccountingReportExtension.h"
+#include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
+#include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
+#include "Foundation/Diagnostics/NSError_ORVFFoundation.h"
+#include "MacOSSupport/Progress/ORVMProgressAlert.h"
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
+#include "Shell/Public/ORVAccountingContextUIState.h"
+#include "platform/UndoManager.h"
+
+#include <QApplication>
+#include <QPointer>
+
+namespace {
+
+using DeletionOutcome = ORVDeletionRunOutcome;
+
+QStringList ORVDeletionsIds(const QSet<QString>& ids)
+{
+    return QStringList(ids.begin(), ids.end());
+}
+
+// The detaching step of accounts, categories and statements: the line items leave the item one by
+// one (cancellable between them), then the item is deleted by `deleteItem`.
+DeletionOutcome ORVDeletionsDetachThenDelete(ORVDeletionProgress& progress, const QList<std::shared_ptr<ORVCAccountingLineItem>>& lineItems,
+                                             const std::function<void(ORVCAccountingLineItem&)>& detach,
+                                             const std::shared_ptr<ORVCAccountingPrimaryAccount>& editedAccount,
+                                             const std::function<bool(orv::Error*)>& deleteItem)
+{
+    // Cancel stays offered while line items are detached, item after item (nothing is saved
+    // before the end, so a cancel is honoured until the last item's deletion).
+    progress.overall()->setCancellable(true);
+    const auto item = progress.beginItem(lineItems.size());
+    if (editedAccount)
+        editedAccount->beginEditingLineItems();
+    qint64 completed = 0;
+    for (const auto& lineItem : lineItems) {
+        item->setCompletedUnitCount(++completed);
+        detach(*lineItem);
+        if (item->isCancelled()) {
+            progress.overall()->cancel();
+            break;
+        }
+    }
+    if (editedAccount)
+        editedAccount->endEditingLineItems();
+    if (item->isCancelled())
+        return {orvfUserCancelledErrorWithUserInfo(), false};
+    progress.overall()->setCancellable(false);
+    item->setTotalUnitCount(-1);
+    item->setCompletedUnitCount(-1);
+    orv::Error error;
+    if (!deleteItem(&error))
+        return {error.isNull() ? orv::Error::make(orv::NSCocoaErrorDomain, 512, QStringLiteral("The deletion failed.")) : error, false};
+    progress.finishItem();
+    return {};
+}
+
+// Budgets and reports: an indeterminate item, cancellable before each.
+DeletionOutcome ORVDeletionsIndeterminateThenDelete(ORVDeletionProgress& progress, const std::function<bool(orv::Error*)>& deleteItem)
+{
+    const auto item = progress.beginItem(-1);
+    item->setCompletedUnitCount(-1);
+    if (item->isCancelled())
+        return {orvfUserCancelledErrorWithUserInfo(), false};
+    orv::Error error;
+    if (!deleteItem(&error))
+        return {error, false};
+    progress.finishItem();
+    return {};
+}
+
+// The step of the member for one item; a skipped id (it resolves to nothing) is a success.
+DeletionOutcome ORVDeletionsStep(ORVCAccountingContext& context, const ORVDeletionRequest& request, const QString& id,
+                                 ORVDeletionProgress& progress)
+{
+    switch (request.member) {
+    case ORVDeletionMember::Accounts: {
+        const auto account = context.primaryAccountForId(id);
+        if (!account)
+            return {};
+        return ORVDeletionsDetachThenDelete(
+            progress, orderedLineItems(*account), [](ORVCAccountingLineItem& lineItem) { lineItem.setAccount(nullptr); }, account,
+            [&](orv::Error* error) { return orvcDeletePrimaryAccount(context, account, error); });
+    }
+    case ORVDeletionMember::Categories: {
+        const auto category = context.categoryForId(id);
+        if (!category)
+            return {};
+        return ORVDeletionsDetachThenDelete(
+            progress, orderedLineItems(*category), [](ORVCAccountingLineItem& lineItem) { lineItem.setAccount(nullptr); }, nullptr,
+            [&](orv::Error* error) { return orvcDeleteCategory(context, category, false, error); });
+    }
+    case ORVDeletionMember::Statements: {
+        const auto statement = statementForID(context, id);
+        if (!statement)
+            return {};
+        orv::Error detachError;
+        DeletionOutcome outcome = ORVDeletionsDetachThenDelete(
+            progress, statement->orderedReconciledLineItems(),
+            [&](ORVCAccountingLineItem& lineItem) {
+                orv::Error failure;
+                if (!lineItem.setStatement(nullptr, &failure) && detachError.isNull())
+                    detachError = failure;
+            },
+            nullptr, [&](orv::Error* error) { return detachError.isNull() ? orvcDeleteStatement(context, statement, error) : orv::setError(error, detachError); });
+        return outcome;
+    }
+    case ORVDeletionMember::Budgets: {
+        const auto budgets = budgetContextExtension(context);
+        const auto budget = budgets ? budgets->budgetWithId(id) : nullptr;
+        if (!budget)
+            return {};
+        return ORVDeletionsIndeterminateThenDelete(progress, [&](orv::Error* error) { return budgets->deleteBudget(budget, error); });
+    }
+    case ORVDeletionMember::Reports: {
+        const auto reports = reportContextExtension(context);
+        const auto report = reports ? reports->reportWithID(id) : nullptr;
+        if (!report)
+            return {};
+        return ORVDeletionsIndeterminateThenDelete(progress, [&](orv::Error* error) { return reports->deleteReport(report, error); });
+    }
+    case ORVDeletionMember::Currencies: {
+        const auto currency = context.currencyForId(id);
+        if (!currency)
+            return {};
+        const auto display = ORVAccountingContextUIState::displayCurrency(context);
+        if (display && display->uniqueId() == currency->uniqueId())
+            ORVAccountingContextUIState::setDisplayCurrency(context, nullptr);
+        orv::Error error;
+        if (!orvcDeleteCurrency(context, currency, &error))
+            return {error, false};
+        return {};
+    }
+    case ORVDeletionMember::Securities: {
+        const auto security = securityForId(context, id);
+        if (!security)
+            return {};
+        orv::Error error;
+        if (!deleteSecurity(context, security, &error))
+            return {error, false};
+        return {};
+    }
+    case ORVDeletionMember::Tags: {
+        const auto tag = tagForID(context, id);
+        if (!tag)
+            return {};
+        orv::Error error;
+        if (!orvcDeleteTag(context, tag, &error))
+            return {error, false};
+        return {};
+    }
+    case ORVDeletionMember::TransactionTemplates: {
+        const auto templates = templateContextExtension(context);
+        const auto transactionTemplate = templates ? templates->transactionTemplateForId(id) : nullptr;
+        if (!transactionTemplate)
+            return {};
+        orv::Error error;
+        // A template a schedule uses goes with the schedule, and so do the templates it orphans.
+        const auto recurring = transactionTemplate->recurringTransaction();
+        const bool deleted = recurring ? templates->deleteRecurringTransaction(recurring, true, &error)
+                                       : templates->deleteTransactionTemplate(transactionTemplate, &error);
+        if (!deleted)
+            return {error, false};
+        return {};
+    }
+    case ORVDeletionMember::SecurityPrices: {
+        if (const auto securities = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(context))
+            securities->removeSecurityPriceItemForId(id);
+        return {};
+    }
+    case ORVDeletionMember::SecurityPricesOnDates: {
+        const auto securities = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(context);
+        const auto history = securities ? securities->findSecurityPriceItemForId(id, false) : nullptr;
+        // Without a price history there is nothing to remove and nothing to save.
+        if (!history)
+            return {{}, false};
+        for (const orv::Date& date : request.dates)
+            history->removeSecurityPriceForDate(date);
+        return {};
+    }
+    }
+    return {};
+}
+
+// The member's gate: true when there is nothing to do. `activeCurrencies` is read beforehand.
+bool ORVDeletionsNothingToDo(const ORVDeletionRequest& request, qsizetype activeCurrencies)
+{
+    switch (request.member) {
+    case ORVDeletionMember::Currencies:
+        return request.ids.isEmpty() || request.ids.size() >= activeCurrencies;
+    case ORVDeletionMember::SecurityPrices:
+        return request.ids.value(0).isEmpty();
+    case ORVDeletionMember::SecurityPricesOnDates:
+        return request.ids.value(0).isEmpty() || request.dates.isEmpty();
+    default:
+        return request.ids.isEmpty();
+    }
+}
+
+} // namespace
+
+void ORVDocument::deletePrimaryAccounts(const QSet<QString>& accountIDs, bool confirm, QWidget* window, DeletionCompletion completion)
+{
+    runDeletion({ORVDeletionMember::Accounts, ORVDeletionsIds(accountIDs), {}}, confirm, window, std::move(completion));
+}
+
+void ORVDocument::deleteCategories(const QSet<QString>& categoryIDs, bool confirm, QWidget* window, DeletionCompletion completion)
+{
+    runDeletion({ORVDeletionMember::Categories, ORVDeletionsIds(categoryIDs), {}}, confirm, window, std::move(completion));
+}
+
+void ORVDocument::deleteBudgets(const QSet<QString>& budgetIDs, bool confirm, QWidget* window, DeletionCompletion completion)
+{
+    runDeletion({ORVDeletionMember::Budgets, ORVDeletionsIds(budgetIDs), {}}, confirm, window, std::move(completion));
+}
+
+void ORVDocument::deleteReports(const QSet<QString>& reportIDs, bool confirm, QWidget* window, DeletionCompletion completion)
+{
+    runDeletion({ORVDeletionMember::Reports, ORVDeletionsIds(reportIDs), {}}, confirm, window, std::move(completion));
+}
+
+void ORVDocument::deleteStatements(const QSet<QString>& statementIDs, bool confirm, QWidget* window, DeletionCompletion completion)
+{
+    runDeletion({ORVDeletionMember::Statements, ORVDeletionsIds(statementIDs), {}}, confirm, window, std::move(completion));
+}
+
+void ORVDocument::deleteCurrencies(const QSet<QString>& currencyIDs, bool confirm, QWidget* window, DeletionCompletion completion)
+{
+    runDeletion({ORVDeletionMember::Currencies, ORVDeletionsIds(currencyIDs), {}}, confirm, window, std::move(completion));
+}
+
+void ORVDocument::deleteSecurities(const QSet<QString>& securityIDs, bool confirm, QWidget* window, DeletionCompletion completion)
+{
+    runDeletion({ORVDeletionMember::Securities, ORVDeletionsIds(securityIDs), {}}, confirm, window, std::move(completion));
+}
+
+void ORVDocument::deleteTags(const QSet<QString>& tagIDs, bool confirm, QWidget* window, DeletionCompletion completion)
+{
+    runDeletion({ORVDeletionMember::Tags, ORVDeletionsIds(tagIDs), {}}, confirm, window, std::move(completion));
+}
+
+void ORVDocument::deleteTransactionTemplates(const QSet<QString>& templateIDs, bool confirm, QWidget* window,
+                                             DeletionCompletion completion)
+{
+    runDeletion({ORVDeletionMember::TransactionTemplates, ORVDeletionsIds(templateIDs), {}}, confirm, window, std::move(completion));
+}
+
+void ORVDocument::deletePricesForSecurity(const QString& securityID, bool confirm, QWidget* window, DeletionCompletion completion)
+{
+    runDeletion({ORVDeletionMember::SecurityPrices, securityID.isEmpty() ? QStringList() : QStringList{securityID}, {}}, confirm, window,
+                std::move(completion));
+}
+
+void ORVDocument::deletePricesOnDates(const QSet<orv::Date>& dates, const QString& securityID, bool confirm, QWidget* window,
+                                      DeletionCompletion completion)
+{
+    runDeletion({ORVDeletionMember::SecurityPricesOnDates, securityID.isEmpty() ? QStringList() : QStringList{securityID},
+                 QList<orv::Date>(dates.begin(), dates.end())},
+                confirm, window, std::move(completion));
+}
+
+void ORVDocument::runDeletion(const ORVDeletionRequest& request, bool confirm, QWidget* window, DeletionCompletion completion)
+{
+    const auto finish = [completion](const orv::Error& error) {
+        if (completion)
+            completion(error);
+    };
+    const auto engine = m_accountingEngine;
+    orv::Error failure;
+    const auto context = engine ? engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, true, &failure) : nullptr;
+    if (!context) {
+        finish(!failure.isNull() ? failure : orv::Error::make(orv::NSCocoaErrorDomain, 513, QStringLiteral("The document is not open.")));
+        return;
+    }
+    // The currencies' gate needs their number, also when nothing is asked.
+    qsizetype activeCurrencies = 0;
+    if (request.member == ORVDeletionMember::Currencies)
+        context->performBlockAndWait([&] { activeCurrencies = context->orderedActiveCurrencies().size(); });
+    if (ORVDeletionsNothingToDo(request, activeCurrencies)) {
+        finish({});
+        return;
+    }
+    QWidget* sheetWindow = window ? window : windowForSheet();
+    if (confirm) {
+        ORVDeletionTexts texts;
+        context->performBlockAndWait([&] { texts = ORVDocumentDeletionTexts::confirmationTexts(*context, request); });
+        const QPointer<ORVDocument> self(this);
+        const QPointer<QWidget> guardedWindow(sheetWindow);
+        confirmDeletion(sheetWindow, texts.message, texts.informative,
+                        {ORVDocumentDeletionTexts::localized("Delete"), ORVConfirmationAlert::cancelTitle()},
+                        [self, request, guardedWindow, finish, completion](int response) {
+                            if (response != NSAlertFirstButtonReturn || !self) {
+                                finish(orvfUserCancelledErrorWithUserInfo());
+                                return;
+                            }
+                            self->runDeletion(request, false, guardedWindow.data(), completion);
+                        });
+        return;
+    }
+    ORVDeletionRunSpec spec;
+    spec.context = context;
+    spec.progressTitle = ORVDocumentDeletionTexts::progressTitle(request.member);
+    spec.total = request.member == ORVDeletionMember::SecurityPricesOnDates ? 1 : request.ids.size();
+    spec.work = [request](ORVCAccountingContext& runContext, ORVDeletionProgress& progress) -> ORVDeletionRunOutcome {
+        for (const QString& id : request.ids) {
+            ORVDeletionRunOutcome outcome = ORVDeletionsStep(runContext, request, id, progress);
+            if (!outcome.error.isNull() || !outcome.commit)
+                return outcome;
+        }
+        return {};
+    };
+    // Members that never look at the cancellation offer none.
+    const bool cancellable = request.member == ORVDeletionMember::Accounts || request.member == ORVDeletionMember::Categories
+        || request.member == ORVDeletionMember::Statements || request.member == ORVDeletionMember::Budgets
+        || request.member == ORVDeletionMember::Reports;
+    if (!cancellable)
+        spec.cancellable = false;
+    startDeletionRun(spec, sheetWindow, std::move(completion));
+}
+
+void ORVDocument::confirmDeletion(QWidget* window, const QString& message, const QString& informative, const QStringList& buttons,
+                                  std::function<void(int)> answer)
+{
+    auto* alert = new ORVConfirmationAlert(message, informative, buttons, window);
+    m_environment.sheetPresenter().presentSheet(window, alert, std::move(answer));
+}
+
+void ORVDocument::startDeletionRun(const ORVDeletionRunSpec& spec, QWidget* window, DeletionCompletion completion)
+{
+    auto progress = std::make_shared<ORVDeletionProgress>(spec.total);
+    progress->overall()->setCancellable(spec.cancellable);
+    auto* alert = new ORVMProgressAlert(progress->overall(), window);
+    alert->setMessageText(spec.progressTitle);
+    alert->setInformativeText(ORVDocumentDeletionTexts::cannotBeUndone(false));
+    alert->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (window)
+        alert->beginSheetModalForWindow(window, {});
+    else
+        alert->runModal({});
+    emit progressSheetShown(alert);
+
+    const QPointer<ORVMProgressAlert> guardedAlert(alert);
+    const std::weak_ptr<ORVCAccountingEngine> engine = m_accountingEngine;
+    const auto context = spec.context;
+    const auto work = spec.work;
+    const auto afterCommit = spec.afterCommit;
+    context->performBlock([context, progress, work, afterCommit, guardedAlert, engine, completion] {
+        progress->overall()->setCompletedUnitCount(0);
+        ORVDeletionRunOutcome outcome = work ? work(*context, *progress) : ORVDeletionRunOutcome{};
+        if (outcome.error.isNull() && outcome.commit) {
+            orv::Error failure;
+            if (!context->commitChangesAndWait(&failure))
+                outcome.error = failure.isNull() ? orv::Error::make(orv::NSCocoaErrorDomain, 134030, QStringLiteral("The changes could not be saved.")) : failure;
+            else if (afterCommit)
+                afterCommit();
+        }
+        const orv::Error error = outcome.error;
+        QMetaObject::invokeMethod(qApp, [guardedAlert, engine, error, completion] {
+            if (guardedAlert) {
+                guardedAlert->dismissAlert(-1000);
+                guardedAlert->deleteLater();
+            }
+            if (error.isNull()) {
+                if (const auto liveEngine = engine.lock())
+                    if (const auto mainContext = liveEngine->mainQueueContext())
+                        if (const auto undo = mainContext->managedObjectContext()->undoManager())
+                            undo->removeAllActions();
+            }
+            if (completion)
+                completion(error);
+        }, Qt::QueuedConnection);
+    });
+}

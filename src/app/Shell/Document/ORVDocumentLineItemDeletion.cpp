@@ -1,0 +1,200 @@
+// Deleting register rows: the sheet that asks whether the rows' line items or their whole
+// transactions go, and the run that removes or deletes them in the frame of the deletions.
+#include "Shell/Document/ORVDocument.h"
+#include "Shell/Document/ORVDocumentDeletionRun.h"
+#include "Shell/Views/ORVConfirmationAlert.h"
+
+#include "Accounting/Core/Attachments/ORVCAccountingDataStore_ORVCAccountingTransactionFileAttachment.h"
+#include "Accounting/Core/Attachments/ORVCAccountingTransactionFileAttachment.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
+#include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
+#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
+
+#include <QPointer>
+
+#include <mutex>
+
+namespace {
+
+// More ids than this are not looked at before asking.
+constexpr qsizetype ORVLineItemDeletionInspectionLimit = 100;
+
+// 1 when no transaction of the line items reaches another balance-sheet account (removing and
+// deleting are the same), -1 when one is a transfer.
+qint64 ORVLineItemDeletionInspect(ORVCAccountingContext& context, const QStringList& ids)
+{
+    for (const QString& id : ids) {
+        const auto lineItem = lineItemForId(context, id);
+        if (!lineItem)
+            continue;
+        for (const auto& sibling : lineItem->orderedSiblingLineItems()) {
+            const auto account = sibling->account();
+            if (account && account->accountKind() == ORVCAccountKindBalanceSheet)
+                return -1;
+        }
+    }
+    return 1;
+}
+
+QString ORVLineItemDeletionMessage(qint64 mode, qsizetype count)
+{
+    const auto localized = ORVDocumentDeletionTexts::localized;
+    if (count == 1) {
+        if (mode == 0)
+            return localized("Are you sure you want to permanently delete this transaction from the selected account?");
+        if (mode == 1)
+            return localized("Are you sure you want to permanently delete this transaction from all accounts?");
+        return localized("Are you sure you want to permanently delete this transaction?");
+    }
+    // Texts with a number are formatted from the English text.
+    if (mode == 0)
+        return QStringLiteral("Are you sure you want to permanently delete these %1 transactions from the selected account?").arg(count);
+    if (mode == 1)
+        return QStringLiteral("Are you sure you want to permanently delete these %1 transactions from all accounts?").arg(count);
+    return QStringLiteral("Are you sure you want to permanently delete these %1 transactions?").arg(count);
+}
+
+// The attachment file of a transaction that goes, removed once the deletion is saved.
+struct ORVLineItemDeletionFile {
+    QString fileID;
+    QString extension;
+};
+
+} // namespace
+
+void ORVDocument::beginTransactionDeleteConfirmationSheet(QWidget* window, const QSet<QString>& lineItemIDs, qint64 forceTransactionDeletion,
+                                                          const std::shared_ptr<ORVCAccountingContext>& context,
+                                                          TransactionDeleteSheetCompletion completion, ORVMSheetPresenter* presenter)
+{
+    qint64 mode = forceTransactionDeletion;
+    const QStringList ids(lineItemIDs.begin(), lineItemIDs.end());
+    if (mode == -1 && ids.size() <= ORVLineItemDeletionInspectionLimit && context)
+        context->performBlockAndWait([&] { mode = ORVLineItemDeletionInspect(*context, ids); });
+
+    const auto localized = ORVDocumentDeletionTexts::localized;
+    QStringList buttons;
+    if (mode == -1)
+        buttons = {localized("Delete From This Account"), localized("Delete From All Accounts"), ORVConfirmationAlert::cancelTitle()};
+    else
+        buttons = {localized("Delete"), ORVConfirmationAlert::cancelTitle()};
+    auto* alert = new ORVConfirmationAlert(ORVLineItemDeletionMessage(mode, ids.size()), ORVDocumentDeletionTexts::cannotBeUndone(true),
+                                           buttons, window);
+    alert->setObjectName(QStringLiteral("ORVTransactionDeleteAlert"));
+    ORVMSheetPresenter& shown = presenter ? *presenter : ORVMSheetPresenter::shared();
+    shown.presentSheet(window, alert, [mode, completion](int response) {
+        if (!completion)
+            return;
+        // (cancelled, deleteTransactions)
+        if (response == NSAlertFirstButtonReturn)
+            completion(false, mode == 1);
+        else if (response == NSAlertSecondButtonReturn && mode == -1)
+            completion(false, true);
+        else
+            completion(true, false);
+    });
+}
+
+void ORVDocument::deleteLineItems(const QSet<QString>& lineItemIDs, qint64 forceTransactionDeletion, bool confirm, QWidget* window,
+                                  DeletionCompletion completion)
+{
+    const auto engine = m_accountingEngine;
+    orv::Error failure;
+    const auto context = engine ? engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, true, &failure) : nullptr;
+    if (!context) {
+        if (completion)
+            completion(!failure.isNull() ? failure : orv::Error::make(orv::NSCocoaErrorDomain, 513, QStringLiteral("The document is not open.")));
+        return;
+    }
+    if (lineItemIDs.isEmpty()) {
+        if (completion)
+            completion({});
+        return;
+    }
+    QWidget* sheetWindow = window ? window : windowForSheet();
+    if (confirm) {
+        const QPointer<ORVDocument> self(this);
+        const QPointer<QWidget> guardedWindow(sheetWindow);
+        beginTransactionDeleteConfirmationSheet(
+            sheetWindow, lineItemIDs, forceTransactionDeletion, context,
+            [self, lineItemIDs, guardedWindow, completion](bool cancelled, bool deleteTransactions) {
+                // A declined sheet ends the operation without an answer.
+                if (cancelled || !self)
+                    return;
+                self->deleteLineItems(lineItemIDs, deleteTransactions ? 1 : 0, false, guardedWindow.data(), completion);
+            },
+            &m_environment.sheetPresenter());
+        return;
+    }
+
+    const bool deleteTransactions = forceTransactionDeletion == 1;
+    const QStringList ids(lineItemIDs.begin(), lineItemIDs.end());
+    auto files = std::make_shared<QList<ORVLineItemDeletionFile>>();
+    ORVDeletionRunSpec spec;
+    spec.context = context;
+    spec.progressTitle = deleteTransactions ? ORVDocumentDeletionTexts::localized("Deleting Transactions...")
+                                            : ORVDocumentDeletionTexts::localized("Removing Transactions...");
+    spec.total = ids.size();
+    spec.cancellable = false;
+    spec.work = [ids, deleteTransactions, files](ORVCAccountingContext& runContext, ORVDeletionProgress&) -> ORVDeletionRunOutcome {
+        // The running balances of every account the run touches are recomputed once, at the end.
+        QList<std::shared_ptr<ORVCAccountingPrimaryAccount>> edited;
+        const auto holdBalances = [&](const std::shared_ptr<ORVCAccountingTransaction>& transaction) {
+            for (const auto& lineItem : transaction->orderedLineItems()) {
+                auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(lineItem->account());
+                if (account && !edited.contains(account)) {
+                    account->beginEditingLineItems();
+                    edited.append(account);
+                }
+            }
+        };
+        const auto releaseBalances = [&] {
+            for (const auto& account : std::as_const(edited))
+                account->endEditingLineItems();
+        };
+        for (const QString& id : ids) {
+            const auto lineItem = lineItemForId(runContext, id);
+            if (!lineItem)
+                continue;
+            const auto transaction = lineItem->transaction();
+            if (!transaction)
+                continue;
+            holdBalances(transaction);
+            ORVLineItemDeletionFile file;
+            if (const auto attachment = transaction->transactionFileAttachment()) {
+                file.fileID = attachment->fileID();
+                file.extension = attachment->extension();
+            }
+            orv::Error error;
+            bool gone = false;
+            if (deleteTransactions) {
+                if (!deleteTransaction(runContext, transaction, &error)) {
+                    releaseBalances();
+                    return {error, false};
+                }
+                gone = true;
+            } else {
+                if (!transaction->deleteLineItem(lineItem, &error)) {
+                    releaseBalances();
+                    return {error, false};
+                }
+                gone = transaction->isDeleted();
+            }
+            if (gone && !file.fileID.isEmpty())
+                files->append(file);
+        }
+        releaseBalances();
+        return {};
+    };
+    // Attachment files are no part of the commit: they go only once it succeeded.
+    const std::shared_ptr<ORVCAccountingDataStore> store = context->dataStore();
+    spec.afterCommit = [store, files] {
+        for (const ORVLineItemDeletionFile& file : std::as_const(*files))
+            removeTransactionAttachmentForID(*store, file.fileID, file.extension);
+    };
+    startDeletionRun(spec, sheetWindow, std::move(completion));
+}
