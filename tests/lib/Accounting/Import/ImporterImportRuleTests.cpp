@@ -2,6 +2,7 @@
 // extension, a rule whose expression matches the bank's details text, and a bank line item
 // imported with neither splits nor category.
 
+#include "lib/Accounting/Import/ImportTestSupport.h"
 #include "lib/Accounting/Import/ScriptedImportDataSource.h"
 #include "lib/Accounting/Templates/TemplateTestSupport.h"
 

@@ -3,6 +3,8 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
+
 #include "Accounting/Core/Contexts/NSManagedObjectContext_ORVCAccountingManagedObject.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
 #include "Accounting/Core/Contexts/ORVCAccountingDataStore_ORVCAccountingContext.h"
@@ -304,8 +306,29 @@ void ORVCAccountingContext::postNotification(const QString& name, const ORVCAcco
     orv::NotificationCenter::defaultCenter().post(orv::Notification(name, sender, userInfo));
 }
 
+std::shared_ptr<void> ORVCAccountingContext::attachedObject(const QString& key) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_attachedObjects.value(key);
+}
+
+void ORVCAccountingContext::setAttachedObject(const QString& key, std::shared_ptr<void> object)
+{
+    std::lock_guard lock(m_mutex);
+    m_attachedObjects.insert(key, std::move(object));
+}
+
 void ORVCAccountingContext::objectsInContextDidChange(const orv::ContextNotification& notification)
 {
+    // Accounts that changed outside their setters (merged from a save elsewhere, refreshed,
+    // reset) are noted here; their setters note the rest at once.
+    const auto namesAccount = [](const QList<orv::ManagedObjectRef>& objects) {
+        return std::any_of(objects.begin(), objects.end(),
+                           [](const orv::ManagedObjectRef& object) { return dynamic_cast<const ORVCAccountingAccountBase*>(object.get()); });
+    };
+    if (notification.invalidatedAll || !notification.invalidated.isEmpty() || namesAccount(notification.refreshed)
+        || namesAccount(notification.inserted) || namesAccount(notification.updated) || namesAccount(notification.deleted))
+        noteAccountTreeChanged();
     postNotification(ORVCAccountingContextDidChangeNotification, this, notification.userInfo());
 }
 

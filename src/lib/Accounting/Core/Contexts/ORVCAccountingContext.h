@@ -230,6 +230,17 @@ public:
     // places, then every extension's own check. Changes only with fix; never commits.
     bool verifyDatabaseIntegrityFix(bool fix);
 
+    // ---- What other parts of the model keep per context ----
+    // A number that changes whenever the tree of accounts may have changed: an account inserted
+    // or deleted, its name, parent, class or hidden state set, or the context's objects refreshed,
+    // merged or reset. Caches built from the accounts compare it to tell whether they are current.
+    quint64 accountTreeGeneration() const { return m_accountTreeGeneration.load(); }
+    void noteAccountTreeChanged() { ++m_accountTreeGeneration; }
+    // Objects kept under a key for the context's life (the category descriptor search keeps its
+    // folded names here); null when none.
+    std::shared_ptr<void> attachedObject(const QString& key) const;
+    void setAttachedObject(const QString& key, std::shared_ptr<void> object);
+
 private:
     ORVCAccountingContext(std::shared_ptr<ORVCAccountingDataStore> dataStore, std::shared_ptr<orv::ManagedObjectContext> context);
     void startObserving();
@@ -250,6 +261,8 @@ private:
     QHash<QString, orv::ManagedObjectRef> m_transactionTypeCache;
     QVariantMap m_storeAttributes;
     QSet<QString> m_storeAttributesToRemove;
+    QHash<QString, std::shared_ptr<void>> m_attachedObjects;
+    std::atomic<quint64> m_accountTreeGeneration{0};
 
     int m_objectsDidChangeToken = 0;
     int m_storesWillChangeToken = 0;

@@ -147,6 +147,16 @@ void ORVCAccountingDataStore::setPersistentStoreOptions(const QVariantMap& optio
     m_fields.set(&Fields::persistentStoreOptions, options);
 }
 
+QVariant ORVCAccountingDataStore::attachedValue(const QString& key) const
+{
+    return m_fields.get(&Fields::attachedValues).value(key);
+}
+
+void ORVCAccountingDataStore::setAttachedValue(const QString& key, const QVariant& value)
+{
+    m_fields.with([&](Fields& fields) { fields.attachedValues.insert(key, value); });
+}
+
 QVariantMap ORVCAccountingDataStore::dataStoreAttributeDefaults() const
 {
     return m_fields.get(&Fields::dataStoreAttributeDefaults);

@@ -97,6 +97,10 @@ public:
     void setPersistentStoreOptions(const QVariantMap& options);
     QVariantMap dataStoreAttributeDefaults() const;
     void setDataStoreAttributeDefaults(const QVariantMap& defaults);
+    // Values other parts of the model keep with the store for its life, under a key (the
+    // category descriptor lookup); nil when none. Any thread.
+    QVariant attachedValue(const QString& key) const;
+    void setAttachedValue(const QString& key, const QVariant& value);
 
     // ---- Extensions and model ----
     QHash<QString, ORVCAccountingDataStoreExtensionRef> dataStoreExtensions() const;
@@ -297,6 +301,7 @@ private:
         QVariantMap dataStoreAttributeDefaults;
         QHash<QString, ORVCAccountingDataStoreExtensionRef> dataStoreExtensions;
         QList<QString> extensionOrder;
+        QVariantMap attachedValues;
     };
     orv::Guarded<Fields> m_fields;
     std::weak_ptr<void> m_filePresenter;

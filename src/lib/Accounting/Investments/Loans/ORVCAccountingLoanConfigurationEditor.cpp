@@ -3,6 +3,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+#include "Accounting/Import/ORVCAccountingAccountBase_ORVCAccountingImportBankServiceAccountInfo.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanAccountSchedule.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
@@ -27,7 +28,7 @@ std::shared_ptr<ORVCAccountingPrimaryAccount> loanEditorAccount(const QString& i
 }
 
 // Where the schedule starts: the next unprocessed post of the loan's payment transaction, else the
-// account's newest transaction date, else now.
+// later of the bank's reported next payment date and the account's newest transaction date, else now.
 orv::Date loanEditorReferenceDate(const ORVCAccountingPrimaryAccount* account, const ORVCAccountingLoanAccountInfo* info,
                                   ORVCAccountingContext* context)
 {
@@ -36,10 +37,11 @@ orv::Date loanEditorReferenceDate(const ORVCAccountingPrimaryAccount* account, c
         if (const auto recurring = templates->recurringTransactionForId(info->paymentRecurringTransactionID()))
             if (const auto date = recurring->firstUnprocessedEventDate())
                 return *date;
+    std::optional<orv::Date> date = account ? nextPaymentDate(*account) : std::nullopt;
     if (account)
-        if (const auto newest = newestTransactionDate(*account))
-            return *newest;
-    return orv::Date::now();
+        if (const auto newest = newestTransactionDate(*account); newest && (!date || *date < *newest))
+            date = newest;
+    return date.value_or(orv::Date::now());
 }
 
 ORVCAccountingLoanSchedule loanEditorSchedule(const QString& id, ORVCAccountingContext* context)

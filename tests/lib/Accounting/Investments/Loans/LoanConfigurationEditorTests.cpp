@@ -5,6 +5,8 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Import/ORVCAccountingImportContextExtension.h"
+#include "Accounting/Import/ORVCAccountingImportExtension.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanConfigurationEditor.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
 #include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
@@ -117,6 +119,37 @@ TEST(LoanConfigurationEditorTests, LoadsFrequenciesAndCanadianAmortization)
         editor->clearCompoundingFrequency();
         EXPECT_FALSE(editor->schedule().numberOfCompoundingPeriodsPerYear().has_value());
     });
+}
+
+TEST(LoanConfigurationEditorTests, WithoutAPaymentScheduleTheBanksLaterNextPaymentDateIsTheReferenceDate)
+{
+    struct Case {
+        const char* name;
+        const char* bankNextPayment; // none: no bank connection
+        const char* referenceDate;
+    };
+    // The loan's newest transaction is dated 2020-01-01.
+    const Case cases[] = {
+        {"the bank's date is later", "2020-03-15", "2020-03-15"},
+        {"the newest transaction is later", "2019-12-15", "2020-01-01"},
+        {"no bank date", nullptr, "2020-01-01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoanBook book({std::make_shared<ORVCAccountingImportExtension>()});
+        book.perform([&] {
+            const QString id = loanEditorTestLoan(book, "10000", [](ORVCAccountingLoanAccountInfo&) {});
+            if (c.bankNextPayment) {
+                orv::Error error;
+                const auto info = importContextExtension(*book.context)
+                                      ->insertNewImportBankServiceInfoWithPrimaryAccountID(id, 1, 2, 3, QString(), &error);
+                ASSERT_TRUE(info) << error.debugDescription().toStdString();
+                ASSERT_TRUE(info->setNextPaymentDate(book.day(c.bankNextPayment)));
+            }
+            const auto editor = std::make_shared<ORVCAccountingLoanConfigurationEditor>(id, book.context);
+            EXPECT_EQ(editor->schedule().referenceDate(), book.day(c.referenceDate));
+        });
+    }
 }
 
 TEST(LoanConfigurationEditorTests, NewLoanStartsMonthlyWithRemindersAndSeparateInterest)

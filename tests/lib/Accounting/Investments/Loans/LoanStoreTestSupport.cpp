@@ -2,10 +2,15 @@
 
 namespace loanstoretest {
 
-LoanBook::LoanBook() : LoanBook(std::make_shared<ORVCAccountingLoanExtension>()) {}
+LoanBook::LoanBook() : LoanBook(std::make_shared<ORVCAccountingLoanExtension>(), {}) {}
 
-LoanBook::LoanBook(std::shared_ptr<ORVCAccountingLoanExtension> loans)
-    : Book({std::make_shared<ORVCAccountingTemplateExtension>(), loans})
+LoanBook::LoanBook(const QList<ORVCAccountingDataStoreExtensionRef>& moreExtensions)
+    : LoanBook(std::make_shared<ORVCAccountingLoanExtension>(), moreExtensions)
+{
+}
+
+LoanBook::LoanBook(std::shared_ptr<ORVCAccountingLoanExtension> loans, const QList<ORVCAccountingDataStoreExtensionRef>& moreExtensions)
+    : Book(QList<ORVCAccountingDataStoreExtensionRef>{std::make_shared<ORVCAccountingTemplateExtension>(), loans} + moreExtensions)
     , loanExtension(std::move(loans))
 {
     extension = loanContextExtension(*context);

@@ -13,6 +13,8 @@ namespace loanstoretest {
 class LoanBook : public booktest::Book {
 public:
     LoanBook();
+    // With further extensions after the template and loan extensions.
+    explicit LoanBook(const QList<ORVCAccountingDataStoreExtensionRef>& moreExtensions);
 
     ORVCAccountingLoanContextExtension& loans() const { return *extension; }
 
@@ -23,7 +25,7 @@ public:
     ORVCAccountingLoanContextExtensionRef extension;
 
 private:
-    explicit LoanBook(std::shared_ptr<ORVCAccountingLoanExtension> loans);
+    LoanBook(std::shared_ptr<ORVCAccountingLoanExtension> loans, const QList<ORVCAccountingDataStoreExtensionRef>& moreExtensions);
 };
 
 } // namespace loanstoretest

@@ -212,6 +212,26 @@ void ORVCAccountingAccountBase::awakeFromInsert()
 {
     ORVCAccountingManagedObject::awakeFromInsert();
     markAsCreated();
+    noteAccountTreeChanged();
+}
+
+void ORVCAccountingAccountBase::noteAccountTreeChanged() const
+{
+    if (const auto context = accountingContext(*this))
+        context->noteAccountTreeChanged();
+}
+
+void ORVCAccountingAccountBase::didChangeValueForKey(const QString& key)
+{
+    ORVCAccountingManagedObject::didChangeValueForKey(key);
+    if (key == u"pName" || key == u"pFullName" || key == u"pParentAccount" || key == u"pAccountClass" || key == u"pHidden")
+        noteAccountTreeChanged();
+}
+
+void ORVCAccountingAccountBase::prepareForDeletion()
+{
+    ORVCAccountingManagedObject::prepareForDeletion();
+    noteAccountTreeChanged();
 }
 
 // ---- Names and the tree ----

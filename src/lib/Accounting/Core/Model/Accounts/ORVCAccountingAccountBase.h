@@ -75,6 +75,10 @@ public:
     [[nodiscard]] bool setAccountClass(ORVCAccountClass accountClass, orv::Error* error = nullptr);
 
     void awakeFromInsert() override;
+    // Changes of the tree (names, parents, classes, hidden state, deletions) are noted in the
+    // accounting context's account-tree generation.
+    void didChangeValueForKey(const QString& key) override;
+    void prepareForDeletion() override;
 
     // Validation of "name" (trimmed in place) and "parentAccount" for editors and bindings.
     [[nodiscard]] bool validateName(QString& name, orv::Error* error = nullptr) const;
@@ -115,6 +119,7 @@ public:
         const QList<ORVCAccountClass>& classes, orv::ManagedObjectContext& context);
 
 protected:
+    void noteAccountTreeChanged() const;
     // Accounts are identified by UUID strings.
     const ORVCAccountingStampSlots& stampSlots() const override;
 };

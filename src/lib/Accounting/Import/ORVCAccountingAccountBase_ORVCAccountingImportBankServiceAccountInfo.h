@@ -1,0 +1,16 @@
+#pragma once
+// What the bank last reported about an account's payments, read from the account's bank-service
+// account information: none when the account has no information (or its document no import
+// extension). Call on the account's context's queue.
+
+#include "Foundation/Numbers/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h"
+#include "platform/Date.h"
+
+#include <optional>
+
+class ORVCAccountingAccountBase;
+
+std::optional<orv::Date> nextPaymentDate(const ORVCAccountingAccountBase& account);
+ORVFAmount nextPaymentMinimum(const ORVCAccountingAccountBase& account);
+std::optional<orv::Date> lastPaymentDate(const ORVCAccountingAccountBase& account);
+ORVFAmount lastPaymentAmount(const ORVCAccountingAccountBase& account);

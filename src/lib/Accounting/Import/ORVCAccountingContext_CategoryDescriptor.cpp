@@ -1,0 +1,209 @@
+#include "Accounting/Import/ORVCAccountingContext_CategoryDescriptor.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
+#include "Accounting/Import/ORVCAccountingDataStore_CategoryDescriptor.h"
+#include "platform/predicate/Predicate.h"
+#include "platform/predicate/StringFolding.h"
+
+#include <optional>
+
+namespace {
+
+using DescriptorCategoryRef = std::shared_ptr<ORVCAccountingCategory>;
+using DescriptorMatch = ORVCAccountingCategoryDescriptorMatch;
+
+const QString categoryDescriptorIndexKey = QStringLiteral("ORVCAccountingCategoryDescriptorIndex");
+
+// Text compared ignoring case, diacritics and width: full-width forms of ASCII (U+FF01 to U+FF5E)
+// and the ideographic space become their ASCII forms before the predicates' ICU folding.
+QString categoryDescriptorFolded(const QString& text)
+{
+    QString narrow = text;
+    for (QChar& c : narrow) {
+        const char16_t unit = c.unicode();
+        if (unit >= 0xFF01 && unit <= 0xFF5E)
+            c = QChar(char16_t(unit - 0xFF01 + 0x21));
+        else if (unit == 0x3000)
+            c = QChar(u' ');
+    }
+    return orv::foldedString(narrow, orv::CaseInsensitivePredicateOption | orv::DiacriticInsensitivePredicateOption);
+}
+
+struct CategoryDescriptorEntry {
+    DescriptorCategoryRef category;
+    QString foldedName;
+    qsizetype nameLength = 0;
+    int depth = 0;
+    bool expense = false;
+};
+
+struct CategoryDescriptorIndex {
+    quint64 generation = 0;
+    QList<CategoryDescriptorEntry> entries; // in destination order
+};
+
+int categoryDescriptorDepth(const ORVCAccountingCategory& category)
+{
+    int depth = 0;
+    for (auto parent = category.parentCategory(); parent; parent = parent->parentCategory())
+        ++depth;
+    return depth;
+}
+
+// The context's categories in destination order with their folded names, rebuilt when the tree of
+// accounts changed since they were folded.
+std::shared_ptr<const CategoryDescriptorIndex> categoryDescriptorIndex(ORVCAccountingContext& context)
+{
+    const quint64 generation = context.accountTreeGeneration();
+    auto index = std::static_pointer_cast<const CategoryDescriptorIndex>(context.attachedObject(categoryDescriptorIndexKey));
+    if (index && index->generation == generation)
+        return index;
+    auto rebuilt = std::make_shared<CategoryDescriptorIndex>();
+    rebuilt->generation = generation;
+    for (const auto& account : context.orderedActiveDestinationAccounts()) {
+        if (account->accountKind() != ORVCAccountKindCategory)
+            continue;
+        auto category = std::dynamic_pointer_cast<ORVCAccountingCategory>(account);
+        if (!category)
+            continue;
+        const QString name = category->name();
+        rebuilt->entries.append(
+            {category, categoryDescriptorFolded(name), name.size(), categoryDescriptorDepth(*category), category->expense()});
+    }
+    context.setAttachedObject(categoryDescriptorIndexKey, rebuilt);
+    return rebuilt;
+}
+
+bool categoryDescriptorMeets(bool expense, qint32 restriction)
+{
+    switch (restriction) {
+    case 1:
+        return !expense;
+    case 2:
+        return expense;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+bool accountingCategoryMeetsDescriptorRestriction(const ORVCAccountingCategory& category, qint32 restriction)
+{
+    return categoryDescriptorMeets(category.expense(), restriction);
+}
+
+QStringList makeCategoryDescriptorsFromCategoryFullName(const QString& fullName)
+{
+    QStringList descriptors = fullName.split(u':');
+    for (QString& descriptor : descriptors)
+        descriptor = descriptor.toLower();
+    return descriptors;
+}
+
+QList<DescriptorMatch> findCategoryMatchesForDescriptor(ORVCAccountingContext& context, const QString& descriptor, bool matchAllSynonyms,
+                                                        qint32 restriction)
+{
+    const auto dataStore = context.dataStore();
+    const QStringList matchStrings = dataStore ? matchStringsForCategoryDescriptor(*dataStore, descriptor) : QStringList{descriptor};
+    const auto index = categoryDescriptorIndex(context);
+    QList<DescriptorMatch> result;
+    QList<int> depths;
+    const qsizetype count = matchStrings.size();
+    for (qsizetype k = 0; k < count; ++k) {
+        const QString& matchString = matchStrings[k];
+        const QString folded = categoryDescriptorFolded(matchString);
+        // Nothing is named by an empty text.
+        if (!folded.isEmpty()) {
+            const float bonus = float(count - 1 - k);
+            for (const CategoryDescriptorEntry& entry : index->entries) {
+                if (!entry.foldedName.contains(folded) || !categoryDescriptorMeets(entry.expense, restriction))
+                    continue;
+                // Each category comes once per match string, so only later strings can find it again.
+                if (k > 0
+                    && std::any_of(result.cbegin(), result.cend(), [&](const DescriptorMatch& m) { return m.category == entry.category; }))
+                    continue;
+                const float score = float(matchString.size()) / float(entry.nameLength) + bonus;
+                qsizetype at = 0;
+                while (at < result.size() && !(entry.depth < depths[at] || score > result[at].score))
+                    ++at;
+                result.insert(at, DescriptorMatch{entry.category, score});
+                depths.insert(at, entry.depth);
+            }
+        }
+        if (!matchAllSynonyms && !result.isEmpty())
+            break;
+    }
+    return result;
+}
+
+QList<DescriptorCategoryRef> findCategoriesForDescriptor(ORVCAccountingContext& context, const QString& descriptor, bool matchAllSynonyms,
+                                                         qint32 restriction)
+{
+    QList<DescriptorCategoryRef> categories;
+    for (const DescriptorMatch& match : findCategoryMatchesForDescriptor(context, descriptor, matchAllSynonyms, restriction))
+        categories.append(match.category);
+    return categories;
+}
+
+DescriptorCategoryRef findCategoryForDescriptor(ORVCAccountingContext& context, const QString& descriptor, qint32 restriction)
+{
+    const auto matches = findCategoryMatchesForDescriptor(context, descriptor, false, restriction);
+    return matches.isEmpty() ? nullptr : matches.first().category;
+}
+
+DescriptorCategoryRef findCategoryForDescriptors(ORVCAccountingContext& context, const QStringList& descriptors, bool matchAll,
+                                                 qint32 restriction)
+{
+    std::optional<QList<DescriptorCategoryRef>> candidates;
+    const bool allSynonyms = descriptors.size() > 1;
+    for (const QString& descriptor : descriptors) {
+        const QList<DescriptorCategoryRef> found =
+            findCategoriesForDescriptor(context, descriptor, allSynonyms, candidates ? 0 : restriction);
+        if (found.isEmpty())
+            continue;
+        if (!candidates) {
+            candidates = found;
+            continue;
+        }
+        if (candidates->isEmpty())
+            return nullptr;
+        const QList<DescriptorCategoryRef> snapshot = *candidates;
+        for (qsizetype i = snapshot.size() - 1; i >= 0; --i) {
+            const DescriptorCategoryRef& candidate = snapshot[i];
+            bool related = false;
+            bool movedToFront = false;
+            DescriptorCategoryRef replacement;
+            for (const DescriptorCategoryRef& element : found) {
+                if (element == candidate) {
+                    if (const qsizetype from = candidates->indexOf(candidate); from >= 0)
+                        candidates->move(from, 0);
+                    movedToFront = true;
+                    break;
+                }
+                if (candidate->isDescendentOfCategory(element.get())) {
+                    related = true;
+                } else if (element->isDescendentOfCategory(candidate.get())) {
+                    related = true;
+                    if (accountingCategoryMeetsDescriptorRestriction(*element, restriction))
+                        replacement = element;
+                }
+            }
+            if (movedToFront)
+                continue;
+            const qsizetype at = candidates->indexOf(candidate);
+            if (related) {
+                if (replacement && at >= 0)
+                    (*candidates)[at] = replacement;
+            } else if (at >= 0 && (matchAll || candidates->size() >= 2)) {
+                candidates->removeAt(at);
+            }
+            if (candidates->isEmpty())
+                return nullptr;
+        }
+    }
+    return candidates && !candidates->isEmpty() ? candidates->first() : nullptr;
+}
