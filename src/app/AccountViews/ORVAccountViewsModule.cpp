@@ -5,6 +5,8 @@
 
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
+#include "Shell/Public/ORVDocument.h"
+
 namespace {
 
 // The account item handler with the account's page: account items open the plain account page;
@@ -32,6 +34,12 @@ public:
 
 void ORVAccountViewsModule::registerModule(ORVApplicationEnvironment&)
 {
+    // Rows deleted in the statement sheet are confirmed with the document's transaction delete sheet.
+    ORVPlainAccountPageViewController::setDefaultTransactionDeleteConfirmation(
+        [](QWidget* window, const QSet<QString>& lineItemIDs, qint64 force, const std::shared_ptr<ORVCAccountingContext>& context,
+           ORVTransactionDeleteConfirmationCompletion completion) {
+            ORVDocument::beginTransactionDeleteConfirmationSheet(window, lineItemIDs, force, context, std::move(completion));
+        });
     const auto handler = std::make_shared<ORVAccountViewsPresenterFactory>();
     for (const QString& type : ORVPrimaryAccountPresenterFactory::registeredTypes())
         ORVDisplayableItemPresenterFactory::sharedFactory().registerFactoryHandler(handler, type);

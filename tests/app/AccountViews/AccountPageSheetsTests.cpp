@@ -6,6 +6,7 @@
 #include "AccountViews/Controllers/ORVPrimaryAccountAdjustBalanceWindowController.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountEditorViewController.h"
 #include "AccountViews/ORVAccountViewsActions.h"
+#include "AccountViews/ORVAccountViewsModule.h"
 #include "AccountViews/Presenters/ORVAccountPageSheets.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 #include "TransactionEntry/Public/ORVTransactionEntryEditing.h"
@@ -114,6 +115,27 @@ TEST(AccountPageSheets, ReconcileStartsTheNextStatementWhereTheLastOneEnded)
     ASSERT_EQ(statements.size(), 2);
     EXPECT_EQ(statements.last()->lineItems().size(), 2);
     EXPECT_EQ(statements.last()->startDate(), calendar.startOfDay(day(1)));
+}
+
+// The module hands the statement sheet the document's transaction delete sheet.
+TEST(AccountPageSheets, TheModuleConfirmsDeletionsWithTheDocumentsSheet)
+{
+    SheetsPage fixture;
+    const ORVCAccountingLineItemRef pasta =
+        fixture.book.book(fixture.book.checking, fixture.book.rent, "-12", day(4), QStringLiteral("Pasta"));
+    ASSERT_TRUE(fixture.book.save());
+    ORVApplicationEnvironment environment = apptest::testEnvironment(fixture.presenter);
+    ORVAccountViewsModule::registerModule(environment);
+    const ORVTransactionDeleteConfirmation confirmation = ORVPlainAccountPageViewController::defaultTransactionDeleteConfirmation();
+    ASSERT_TRUE(confirmation);
+    fixture.presenter->alertAnswers = {NSAlertFirstButtonReturn};
+    std::optional<std::pair<bool, bool>> answer;
+    confirmation(fixture.page.view(), {pasta->uniqueID()}, -1, fixture.book.context,
+                 [&](bool cancelled, bool wholeTransactions) { answer = {cancelled, wholeTransactions}; });
+    ASSERT_TRUE(processEventsUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, std::make_pair(false, true));
+    ASSERT_EQ(fixture.presenter->alerts.size(), 1);
+    EXPECT_TRUE(fixture.presenter->alerts.first().contains(QStringLiteral("delete this transaction"))) << fixture.presenter->alerts.first().toStdString();
 }
 
 TEST(AccountPageSheets, ACancelledStatementSheetLeavesNoStatement)

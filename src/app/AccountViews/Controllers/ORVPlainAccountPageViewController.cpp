@@ -64,6 +64,11 @@ void ORVPlainAccountPageViewController::setDefaultTransactionDeleteConfirmation(
     plainAccountPageDefaultDeleteConfirmation() = std::move(confirmation);
 }
 
+ORVTransactionDeleteConfirmation ORVPlainAccountPageViewController::defaultTransactionDeleteConfirmation()
+{
+    return plainAccountPageDefaultDeleteConfirmation();
+}
+
 bool ORVPlainAccountPageViewController::makeNewStatement()
 {
     if (!m_source || m_statementSheet || !isViewLoaded())

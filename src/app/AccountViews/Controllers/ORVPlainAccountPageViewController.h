@@ -54,6 +54,7 @@ public:
     // The document's transaction delete confirmation that statement sheets offer (none: the
     // sheet offers no deletion); the one of every page unless a page is given its own.
     static void setDefaultTransactionDeleteConfirmation(ORVTransactionDeleteConfirmation confirmation);
+    static ORVTransactionDeleteConfirmation defaultTransactionDeleteConfirmation();
     void setTransactionDeleteConfirmation(ORVTransactionDeleteConfirmation confirmation) { m_deleteConfirmation = std::move(confirmation); }
 
 protected:
