@@ -7,6 +7,7 @@
 #include "AccountViews/Controllers/ORVPrimaryAccountEditorViewController.h"
 #include "AccountViews/ORVAccountViewsActions.h"
 #include "AccountViews/ORVAccountViewsModule.h"
+#include "Shell/Public/ORVConfirmationAlert.h"
 #include "AccountViews/Presenters/ORVAccountPageSheets.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 #include "TransactionEntry/Public/ORVTransactionEntryEditing.h"
@@ -120,7 +121,24 @@ TEST(AccountPageSheets, ReconcileStartsTheNextStatementWhereTheLastOneEnded)
 // The module hands the statement sheet the document's transaction delete sheet.
 TEST(AccountPageSheets, TheModuleConfirmsDeletionsWithTheDocumentsSheet)
 {
+    // Answers the document's confirmation with its first button and keeps its message.
+    struct ConfirmingPresenter : apptest::ScriptedPresenter {
+        QStringList asked;
+        void presentSheet(QWidget* window, QDialog* sheet, ORVMSheetCompletion completion) override
+        {
+            auto* alert = qobject_cast<ORVConfirmationAlert*>(sheet);
+            if (!alert) {
+                ScriptedPresenter::presentSheet(window, sheet, std::move(completion));
+                return;
+            }
+            asked << alert->messageText();
+            QObject::connect(alert, &QDialog::finished, alert, [completion](int result) { completion(result); }, Qt::SingleShotConnection);
+            alert->done(NSAlertFirstButtonReturn);
+        }
+    };
     SheetsPage fixture;
+    const auto confirming = std::make_shared<ConfirmingPresenter>();
+    const auto shown = ORVMSheetPresenter::setShared(confirming);
     const ORVCAccountingLineItemRef pasta =
         fixture.book.book(fixture.book.checking, fixture.book.rent, "-12", day(4), QStringLiteral("Pasta"));
     ASSERT_TRUE(fixture.book.save());
@@ -128,14 +146,15 @@ TEST(AccountPageSheets, TheModuleConfirmsDeletionsWithTheDocumentsSheet)
     ORVAccountViewsModule::registerModule(environment);
     const ORVTransactionDeleteConfirmation confirmation = ORVPlainAccountPageViewController::defaultTransactionDeleteConfirmation();
     ASSERT_TRUE(confirmation);
-    fixture.presenter->alertAnswers = {NSAlertFirstButtonReturn};
     std::optional<std::pair<bool, bool>> answer;
     confirmation(fixture.page.view(), {pasta->uniqueID()}, -1, fixture.book.context,
                  [&](bool cancelled, bool wholeTransactions) { answer = {cancelled, wholeTransactions}; });
-    ASSERT_TRUE(processEventsUntil([&] { return answer.has_value(); }));
+    EXPECT_TRUE(processEventsUntil([&] { return answer.has_value(); }));
+    ORVMSheetPresenter::setShared(shown);
+    ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(*answer, std::make_pair(false, true));
-    ASSERT_EQ(fixture.presenter->alerts.size(), 1);
-    EXPECT_TRUE(fixture.presenter->alerts.first().contains(QStringLiteral("delete this transaction"))) << fixture.presenter->alerts.first().toStdString();
+    ASSERT_EQ(confirming->asked.size(), 1);
+    EXPECT_TRUE(confirming->asked.first().contains(QStringLiteral("delete this transaction"))) << confirming->asked.first().toStdString();
 }
 
 TEST(AccountPageSheets, ACancelledStatementSheetLeavesNoStatement)
