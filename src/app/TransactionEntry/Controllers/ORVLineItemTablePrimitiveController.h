@@ -11,6 +11,7 @@
 #include "Layout/Tables/ORVCLayoutTablePrimitive.h"
 #include "MacOSSupport/Actions/ORVMResponder.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
+#include "platform/store/ManagedObject.h"
 
 #include <QHash>
 #include <QImage>
@@ -161,6 +162,7 @@ private:
     ORVCLayoutPrimitivePtr specialPrimitiveForRow(RowKind kind);
     LineItemRef lineItemOfRowPrimitive(ORVCLayoutPrimitive* sender);
     void refreshRowObject(ORVLineItemTableRepresentedObject& rowObject);
+    void prefetchRowBandAround(const ORVCLayoutRowIndexPath& path, const LineItemRef& lineItem);
     void reloadTable();
     void registerActions();
 
@@ -188,6 +190,10 @@ private:
     std::shared_ptr<ORVTransactionEditorPrimitive> m_editorPrimitive;
     bool m_editingExisting = true;
     void editorDidFinish(bool commit);
+    // The line items of the last band of rows whose relationships were read together, and the
+    // objects that read reached (held so that they stay loaded while the band's rows are built).
+    QSet<const void*> m_prefetchedLineItems;
+    QList<orv::ManagedObjectRef> m_prefetchedObjects;
     quint64 m_heightRequests = 0;
     quint64 m_measuredHeights = 0;
 };
