@@ -180,6 +180,11 @@ public:
     // used. They count as fetched together: a to-many of one of them reads the same relationship
     // of the others in the same read.
     QList<ManagedObjectRef> objectsWithIDs(const QList<ManagedObjectID>& ids);
+    // Loads the relationships along the dotted key paths of the objects in one read per
+    // relationship and level (the to-many sets still unloaded, then the rows of the objects they
+    // reach), as a fetch's prefetching key paths do. Returns the objects it reached: the context
+    // keeps only weak references, so whoever needs them loaded holds them.
+    QList<ManagedObjectRef> prefetchRelationships(const QList<ManagedObjectRef>& objects, const QStringList& keyPaths);
     // The object for an id, loaded; null with an error when it does not exist.
     [[nodiscard]] ManagedObjectRef existingObjectWithID(const ManagedObjectID& id, Error* error = nullptr);
     ManagedObjectRef objectRegisteredForID(const ManagedObjectID& id) const;

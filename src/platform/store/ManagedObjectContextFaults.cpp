@@ -102,6 +102,12 @@ void ManagedObjectContext::loadFaults(const QList<ManagedObjectRef>& objects) co
     fillFaults(wanted);
 }
 
+QList<ManagedObjectRef> ManagedObjectContext::prefetchRelationships(const QList<ManagedObjectRef>& objects, const QStringList& keyPaths)
+{
+    checkQueue("prefetchRelationships");
+    return prefetch(objects, keyPaths);
+}
+
 QList<ManagedObjectRef> ManagedObjectContext::objectsWithIDs(const QList<ManagedObjectID>& ids)
 {
     checkQueue("objectsWithIDs");

@@ -513,3 +513,40 @@ TEST(BatchedReads, RowsReachingAChangeAreReadAgainOnlyForTheChangedKey)
         EXPECT_EQ(lineItemReads(QStringLiteral("pAccount.pName == 'account 3'"), {}), std::pair(qsizetype(2), qsizetype(0)));
     });
 }
+
+TEST(BatchedReads, PrefetchingRelationshipsOfSomeObjectsReadsEachLevelOnce)
+{
+    BatchLedger ledger;
+    const auto context = ledger.stack.makeRootContext();
+    QList<ManagedObjectRef> transactions;
+    context->performAndWait([&] { transactions = *context->executeFetchRequest(FetchRequest(QStringLiteral("Transaction"))); });
+    ASSERT_EQ(transactions.size(), 12);
+    // A band in the middle of a larger fetch: only its own sets are read.
+    const QList<ManagedObjectRef> band = transactions.mid(5, 4);
+    QList<ManagedObjectRef> held;
+    const QStringList reads = batchStatementsRun(QStringLiteral("SELECT"), [&] {
+        context->performAndWait([&] { held = context->prefetchRelationships(band, {storetest::kLineItems + QStringLiteral(".") + kBatchTags}); });
+    });
+    // The line items' keys, their rows, the tags' join rows, the tags' rows.
+    EXPECT_EQ(reads.size(), 4) << reads.join(QLatin1Char('\n')).toStdString();
+    qsizetype lineItems = 0;
+    QSet<QString> tagNames;
+    const QStringList after = batchStatementsRun(QStringLiteral("SELECT"), [&] {
+        context->performAndWait([&] {
+            for (const ManagedObjectRef& transaction : band)
+                for (const ManagedObjectRef& item : transaction->objectsForKey(storetest::kLineItems)) {
+                    ++lineItems;
+                    for (const ManagedObjectRef& tag : item->objectsForKey(kBatchTags))
+                        tagNames.insert(tag->valueForKey(storetest::kName).toString());
+                }
+        });
+    });
+    EXPECT_EQ(lineItems, 12);
+    EXPECT_FALSE(tagNames.isEmpty());
+    EXPECT_TRUE(after.isEmpty()) << after.join(QLatin1Char('\n')).toStdString();
+    // The transactions outside the band read their sets when used, as before.
+    const QStringList outside = batchStatementsRun(QStringLiteral("\"E_LineItem\""), [&] {
+        context->performAndWait([&] { EXPECT_EQ(transactions.first()->objectsForKey(storetest::kLineItems).size(), 3); });
+    });
+    EXPECT_FALSE(outside.isEmpty());
+}

@@ -129,6 +129,8 @@ double ORVLineItemTablePrimitiveController::minimumRowWidth() const
 void ORVLineItemTablePrimitiveController::reloadTable()
 {
     m_specialRows.clear();
+    m_prefetchedLineItems.clear();
+    m_prefetchedObjects.clear();
     if (m_table)
         m_table->reloadData();
 }
@@ -338,6 +340,37 @@ std::shared_ptr<ORVLineItemTableRepresentedObject> ORVLineItemTablePrimitiveCont
     return rowObject;
 }
 
+void ORVLineItemTablePrimitiveController::prefetchRowBandAround(const ORVCLayoutRowIndexPath& path, const LineItemRef& lineItem)
+{
+    // A row reads its line item's import sources, its transaction's line items and their tags:
+    // to-many sets of their own, a few reads a row when each new row reads them alone. The rows
+    // around the asked one (about a screen either way, as scrolling asks in both directions) read
+    // them in one read per relationship instead.
+    constexpr qint64 rowsBefore = 32;
+    constexpr qint64 rowsAfter = 64;
+    if (m_prefetchedLineItems.contains(lineItem.get()))
+        return;
+    const auto context = lineItem->managedObjectContext();
+    if (!context)
+        return;
+    const qint64 rows = tablePrimitiveNumberOfRowsInSection(nullptr, qint64(path.section));
+    const qint64 first = std::max<qint64>(0, qint64(path.row) - rowsBefore);
+    const qint64 end = std::min<qint64>(rows, qint64(path.row) + rowsAfter);
+    QList<orv::ManagedObjectRef> band;
+    band.reserve(end - first);
+    m_prefetchedLineItems.clear();
+    for (qint64 row = first; row < end; ++row) {
+        const auto item = lineItemForIndexPath(ORVCLayoutRowIndexPath{path.section, quint64(row)});
+        if (!item || item->managedObjectContext() != context)
+            continue;
+        m_prefetchedLineItems.insert(item.get());
+        band.append(item);
+    }
+    m_prefetchedLineItems.insert(lineItem.get());
+    static const QStringList rowRelationships{QStringLiteral("pSources"), QStringLiteral("pTransaction.lineItems.pTags")};
+    m_prefetchedObjects = context->prefetchRelationships(band, rowRelationships);
+}
+
 void ORVLineItemTablePrimitiveController::refreshRowObject(ORVLineItemTableRepresentedObject& rowObject)
 {
     const auto& lineItem = rowObject.lineItem();
@@ -412,6 +445,7 @@ QVariant ORVLineItemTablePrimitiveController::tablePrimitiveRepresentedObjectFor
         return path.row == 0 && m_dataSource
             ? QVariant(m_dataSource->lineItemTableControllerDescriptionForEmptySection(this, qint64(path.section)))
             : QVariant();
+    prefetchRowBandAround(path, lineItem);
     return orv::variantFromObject(rowObjectForLineItem(lineItem));
 }
 

@@ -12,6 +12,7 @@
 #include "MacOSSupport/Actions/ORVMResponder.h"
 #include "MacOSSupport/Assistants/ORVMAssistantStep.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
+#include "platform/store/ManagedObject.h"
 
 #include <QHash>
 #include <QPointer>
@@ -169,6 +170,7 @@ private:
     ORVCLayoutPrimitivePtr specialPrimitiveForRow(RowKind kind);
     LineItemRef lineItemOfRowPrimitive(ORVCLayoutPrimitive* sender);
     void refreshRowObject(ORVLineItemTableRepresentedObject& rowObject);
+    void prefetchRowBandAround(const ORVCLayoutRowIndexPath& path, const LineItemRef& lineItem);
     void reloadTable();
     void registerActions();
 
@@ -209,6 +211,10 @@ private:
     void finalizeEditor(bool ended);
     void showEditorError(const QString& message);
     QPointer<QObject> m_editingViewController;
+    // The line items of the last band of rows whose relationships were read together, and the
+    // objects that read reached (held so that they stay loaded while the band's rows are built).
+    QSet<const void*> m_prefetchedLineItems;
+    QList<orv::ManagedObjectRef> m_prefetchedObjects;
     quint64 m_heightRequests = 0;
     quint64 m_measuredHeights = 0;
 };
