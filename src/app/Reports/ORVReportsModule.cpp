@@ -1,11 +1,13 @@
 #include "Reports/ORVReportsModule.h"
 
+#include "Reports/Charts/ORVReportCharts.h"
 #include "Reports/Controllers/ORVTransactionReportViewController.h"
 
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
 void ORVReportsModule::registerModule(ORVApplicationEnvironment&)
 {
+    ORVReportCharts::registerChartElements();
     // The account value, forecast, debt and US tax reports of this module arrive with their own
     // pages; their types show the placeholder page until then.
     ORVReportPresenterFactory::registerReportPageMaker(QStringLiteral("ORVTransactionReportViewController"),

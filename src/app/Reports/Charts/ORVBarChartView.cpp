@@ -1,0 +1,545 @@
+#include "Reports/Charts/ORVBarChartView.h"
+
+#include "MacOSSupport/Assets/ORVMAssets.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double ORVBarChartSideMargin = 10;
+constexpr double ORVBarChartStandardVerticalMargin = 30;
+constexpr double ORVBarChartCompactVerticalMargin = 14;
+constexpr double ORVBarChartYAxisWidth = 30;
+constexpr double ORVBarChartMinimumGroupWidth = 10;
+constexpr double ORVBarChartMaximumGroupWidth = 100;
+constexpr double ORVBarChartLimitedGroupWidth = 24;
+constexpr unsigned ORVBarChartRequestedSteps = 6;
+const QString ORVBarChartStripesImageName = QStringLiteral("bar-chart-lighten-stripes");
+
+// Light diagonal stripes on a transparent tile, registered once under the stripes' name.
+QBrush ORVBarChartStripesBrush()
+{
+    QIcon icon = ORVMAssets::imageNamed(ORVBarChartStripesImageName);
+    if (icon.isNull()) {
+        QPixmap tile(6, 6);
+        tile.fill(Qt::transparent);
+        QPainter painter(&tile);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(255, 255, 255, 150), 1.5));
+        painter.drawLine(QPointF(-1, 7), QPointF(7, -1));
+        painter.drawLine(QPointF(-1, 1), QPointF(1, -1));
+        painter.drawLine(QPointF(5, 7), QPointF(7, 5));
+        painter.end();
+        icon = QIcon(tile);
+        ORVMAssets::registerImage(ORVBarChartStripesImageName, icon);
+    }
+    return QBrush(icon.pixmap(6, 6));
+}
+
+QRectF ORVBarChartUnion(const QRectF& a, const QRectF& b)
+{
+    if (a.isEmpty())
+        return b;
+    if (b.isEmpty())
+        return a;
+    return a.united(b);
+}
+
+} // namespace
+
+double ORVBarChartGeometry::yForValue(double value) const
+{
+    return area.bottom() - std::floor(area.height() * axis.scaledValue(value));
+}
+
+ORVBarChartView::ORVBarChartView(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+ORVBarChartView::~ORVBarChartView() = default;
+
+void ORVBarChartView::setDataSource(const std::shared_ptr<ORVBarChartViewDataSource>& dataSource)
+{
+    if (m_dataSource.lock() == dataSource)
+        return;
+    m_dataSource = dataSource;
+    m_geometry = ORVBarChartGeometry();
+    m_selectedBar = ORVBarChartViewBarSelection::none();
+    update();
+}
+
+void ORVBarChartView::setDelegate(const std::shared_ptr<ORVBarChartViewDelegate>& delegate)
+{
+    if (m_delegate.lock() == delegate)
+        return;
+    m_delegate = delegate;
+    m_respondsToMouseEvents = delegate && delegate->handlesBarClicks();
+}
+
+void ORVBarChartView::setLimitDynamicBarWidthResizing(bool flag)
+{
+    m_limitDynamicBarWidthResizing = flag;
+    update();
+}
+
+void ORVBarChartView::setDrawYAxis(bool flag)
+{
+    m_drawYAxis = flag;
+    update();
+}
+
+void ORVBarChartView::setXAxisLabelsPosition(int position)
+{
+    m_xAxisLabelsPosition = position;
+    update();
+}
+
+void ORVBarChartView::setXAxisLineWidth(double width)
+{
+    m_xAxisLineWidth = width;
+    update();
+}
+
+void ORVBarChartView::setBarInterspaceWidth(double width)
+{
+    m_barInterspaceWidth = width;
+    update();
+}
+
+QRectF ORVBarChartView::barChartAreaRect() const
+{
+    const double vertical = m_xAxisLabelsPosition == 1 ? ORVBarChartCompactVerticalMargin : ORVBarChartStandardVerticalMargin;
+    QRectF area = QRectF(rect()).adjusted(ORVBarChartSideMargin, vertical, -ORVBarChartSideMargin, -vertical);
+    if (m_drawYAxis)
+        area.setLeft(area.left() + ORVBarChartYAxisWidth);
+    return area;
+}
+
+double ORVBarChartView::maxBarWidthForBars(qint64 count) const
+{
+    return (barChartAreaRect().width() - m_barInterspaceWidth * double(count)) / double(count);
+}
+
+qint64 ORVBarChartView::numberOfVisibleBarGroupsForWidth(double width) const
+{
+    const double step = width + m_barInterspaceWidth;
+    if (step <= 0)
+        return 0;
+    return qint64(std::ceil(std::max(0.0, barChartAreaRect().width()) / step));
+}
+
+double ORVBarChartView::barGroupWidth() const
+{
+    const auto source = m_dataSource.lock();
+    const qint64 groups = source ? std::max<qint64>(0, source->numberOfBarGroups(const_cast<ORVBarChartView*>(this))) : 0;
+    if (m_limitDynamicBarWidthResizing && numberOfVisibleBarGroupsForWidth(ORVBarChartLimitedGroupWidth) < groups)
+        return ORVBarChartLimitedGroupWidth;
+    const double width = groups > 0 ? maxBarWidthForBars(groups) : ORVBarChartMaximumGroupWidth;
+    return std::floor(std::clamp(std::isfinite(width) ? width : ORVBarChartMaximumGroupWidth, ORVBarChartMinimumGroupWidth,
+                                 ORVBarChartMaximumGroupWidth));
+}
+
+ORVBarChartGeometry ORVBarChartView::computeGeometry()
+{
+    ORVBarChartGeometry geometry;
+    geometry.area = barChartAreaRect();
+    const auto source = m_dataSource.lock();
+    if (!source) {
+        geometry.axis = ORVFMathematicalAxis(0, 0, ORVBarChartRequestedSteps);
+        return geometry;
+    }
+    const qint64 groups = std::max<qint64>(0, source->numberOfBarGroups(this));
+    const qint64 bars = std::max<qint64>(0, source->numberOfBarsPerBarGroup(this));
+    const double w = barGroupWidth();
+    const double gap = m_barInterspaceWidth;
+    const qint64 visible = std::min(numberOfVisibleBarGroupsForWidth(w), groups);
+    geometry.groupWidth = w;
+    geometry.groupCount = groups;
+    geometry.visibleGroupCount = visible;
+    geometry.barsPerGroup = bars;
+    const qint64 firstDrawn = groups - visible;
+
+    // The range: each bar's sections summed by sign in section order.
+    double maximum = 0;
+    double minimum = 0;
+    for (qint64 group = firstDrawn; group < groups; ++group)
+        for (qint64 bar = 0; bar < bars; ++bar) {
+            const qint64 sections = source->numberOfSectionsForBar(this, group);
+            double positive = 0;
+            double negative = 0;
+            for (qint64 section = 0; section < sections; ++section) {
+                const double value = source->valueForBarGroup(this, group, bar, section);
+                if (value > 0)
+                    maximum = std::max(maximum, positive += value);
+                else if (value < 0)
+                    minimum = std::min(minimum, negative += value);
+            }
+        }
+    geometry.axis = ORVFMathematicalAxis(minimum, maximum, ORVBarChartRequestedSteps);
+
+    const QRectF& area = geometry.area;
+    const double height = area.height();
+    auto scaled = [&geometry](double value) { return geometry.axis.scaledValue(value); };
+    const double zeroY = geometry.yForValue(0);
+    const double barWidth = bars > 0 ? w / double(bars) : 0;
+    const double halfGap = gap / 2;
+    geometry.drawsNetLine = source->displayNetValueLine(this);
+    geometry.drawsBackgroundGraph = source->providesBackgroundGraph(this);
+    if (geometry.drawsBackgroundGraph)
+        geometry.backgroundColor = source->backgroundGraphColor(this);
+
+    geometry.barRects = QList<std::optional<QList<QList<QRectF>>>>(groups);
+    std::optional<double> previousBackground;
+    QList<QList<QRectF>> outlinesRightToLeft;
+    for (qint64 k = 0; k < visible; ++k) {
+        const qint64 group = groups - 1 - k;
+        const double left = area.right() - double(k + 1) * (w + gap);
+        geometry.groupLeftEdges.prepend(left);
+        QList<QList<QRectF>> groupRects;
+        QList<QRectF> groupOutlines;
+        for (qint64 bar = 0; bar < bars; ++bar) {
+            const double exactLeft = left + double(bar) * barWidth;
+            const double drawnLeft = std::floor(exactLeft);
+            const double drawnWidth = std::ceil(barWidth);
+            const double right = std::floor(exactLeft + barWidth);
+            const qint64 sections = source->numberOfSectionsForBar(this, group);
+            double positive = 0;
+            double negative = 0;
+            QRectF positiveUnion;
+            QRectF negativeUnion;
+            QRectF outline;
+            QList<QRectF> sectionRects;
+            for (qint64 section = 0; section < sections; ++section) {
+                const double value = source->valueForBarGroup(this, group, bar, section);
+                QRectF sectionRect;
+                if (value > 0) {
+                    const double sectionHeight = std::ceil((scaled(positive + value) - scaled(positive)) * height);
+                    const double base = area.bottom() - std::floor(height * scaled(positive));
+                    sectionRect = QRectF(drawnLeft, base - sectionHeight, drawnWidth, sectionHeight);
+                    positive += value;
+                    positiveUnion = ORVBarChartUnion(positiveUnion, sectionRect);
+                } else if (value < 0) {
+                    const double sectionHeight = std::ceil((scaled(negative) - scaled(negative + value)) * height);
+                    const double far = area.bottom() - std::floor(height * scaled(negative + value));
+                    sectionRect = QRectF(drawnLeft, far - sectionHeight, drawnWidth, sectionHeight);
+                    negative += value;
+                    negativeUnion = ORVBarChartUnion(negativeUnion, sectionRect);
+                }
+                if (value != 0) {
+                    if (const std::optional<QString> text = source->tooltipForBarGroup(this, group, bar, section))
+                        geometry.toolTips.add(value > 0 ? positiveUnion : negativeUnion, *text);
+                }
+                outline = ORVBarChartUnion(outline, sectionRect);
+                sectionRects.append(sectionRect);
+            }
+            groupRects.append(sectionRects);
+            groupOutlines.append(outline);
+
+            // The net line: one stepped line with one bar per group, a segment per bar otherwise.
+            const double netY = geometry.yForValue(positive + negative);
+            if (k == 0 || bars > 1)
+                geometry.netPath.moveTo(right, netY);
+            else
+                geometry.netPath.lineTo(right, netY);
+            geometry.netPath.lineTo(drawnLeft, netY);
+
+            if (geometry.drawsBackgroundGraph) {
+                const std::optional<double> value = source->backgroundGraphValueForBarGroup(this, group, bar);
+                const double outer = std::floor(exactLeft + barWidth + halfGap);
+                QPainterPath& fill = geometry.backgroundFillPath;
+                QPainterPath& line = geometry.backgroundLinePath;
+                if (value) {
+                    const double y = geometry.yForValue(*value);
+                    if (!previousBackground) {
+                        fill.moveTo(outer, zeroY);
+                        fill.lineTo(outer, y);
+                        fill.lineTo(drawnLeft, y);
+                        line.moveTo(outer, y);
+                        line.lineTo(drawnLeft, y);
+                    } else {
+                        fill.lineTo(right, y);
+                        fill.lineTo(drawnLeft, y);
+                        line.lineTo(right, y);
+                        line.lineTo(drawnLeft, y);
+                    }
+                    if (k == visible - 1) {
+                        fill.lineTo(drawnLeft, zeroY);
+                        fill.closeSubpath();
+                    }
+                } else if (previousBackground) {
+                    const double previousY = geometry.yForValue(*previousBackground);
+                    fill.lineTo(outer, previousY);
+                    fill.lineTo(outer, zeroY);
+                    fill.closeSubpath();
+                    line.lineTo(outer, previousY);
+                }
+                previousBackground = value;
+            }
+        }
+        geometry.barRects[group] = groupRects;
+        outlinesRightToLeft.prepend(groupOutlines);
+    }
+    for (const QList<QRectF>& outlines : outlinesRightToLeft)
+        geometry.barOutlines.append(outlines);
+
+    // Separators stand in the middle of the gap before a break, from the second drawn group on.
+    if (const std::optional<QSet<qint64>> breaks = source->indicesForBackgroundSectionsBreaks(this)) {
+        QList<qint64> sorted(breaks->begin(), breaks->end());
+        std::sort(sorted.begin(), sorted.end());
+        for (const qint64 index : sorted) {
+            if (index <= groups - visible || index > groups)
+                continue;
+            const double u = double(groups - index);
+            geometry.separatorIndexes.append(index);
+            geometry.separatorPositions.append(area.right() - u * w - u * gap - halfGap);
+        }
+    }
+    return geometry;
+}
+
+ORVBarChartViewBarSelection ORVBarChartView::barGroupIndexForPoint(const QPointF& point) const
+{
+    ORVBarChartViewBarSelection result;
+    for (qint64 group = 0; group < m_geometry.barRects.size(); ++group) {
+        const auto& rects = m_geometry.barRects[group];
+        if (!rects)
+            continue;
+        for (qint64 bar = 0; bar < rects->size(); ++bar) {
+            const QList<QRectF>& sections = rects->at(bar);
+            for (qint64 section = 0; section < sections.size(); ++section) {
+                const QRectF& sectionRect = sections[section];
+                if (!sectionRect.isEmpty() && sectionRect.contains(point)) {
+                    result = {group, bar, section};
+                    break;
+                }
+            }
+        }
+    }
+    return result;
+}
+
+bool ORVBarChartView::event(QEvent* event)
+{
+    if (m_geometry.toolTips.handleToolTipEvent(this, event))
+        return true;
+    return QWidget::event(event);
+}
+
+void ORVBarChartView::paintEvent(QPaintEvent*)
+{
+    m_geometry = computeGeometry();
+    QPainter painter(this);
+    paintChart(painter, m_geometry);
+}
+
+void ORVBarChartView::paintChart(QPainter& painter, const ORVBarChartGeometry& geometry)
+{
+    const auto source = m_dataSource.lock();
+    const QRectF& area = geometry.area;
+    const QRectF columns(area.left(), 0, area.width(), height());
+    painter.save();
+    painter.setClipRect(columns);
+    if (source && geometry.drawsBackgroundGraph && geometry.backgroundColor && !geometry.backgroundFillPath.isEmpty()) {
+        const float hue = geometry.backgroundColor->toRgb().hsvHueF();
+        QLinearGradient gradient(0, area.top(), 0, area.bottom());
+        gradient.setColorAt(0, QColor::fromHsvF(std::max(0.0f, hue), 0.05f, 1.0f));
+        gradient.setColorAt(1, QColor::fromHsvF(std::max(0.0f, hue), 0.25f, 1.0f));
+        painter.fillPath(geometry.backgroundFillPath, gradient);
+    }
+    painter.restore();
+    if (m_drawYAxis)
+        drawYAxisLabelsAndGrid(painter, geometry);
+    painter.save();
+    painter.setClipRect(columns);
+    if (source) {
+        drawXAxis(painter, geometry, *source);
+        drawSectionSeparators(painter, geometry, *source);
+        drawBarGroups(painter, geometry, *source);
+        if (geometry.drawsBackgroundGraph && !geometry.backgroundLinePath.isEmpty()) {
+            QPen dashed(QColor(142, 142, 147), 0.5);
+            dashed.setDashPattern({4, 4}); // 2 points on, 2 off, in units of the pen's width
+            painter.strokePath(geometry.backgroundLinePath, dashed);
+        }
+        if (geometry.drawsNetLine)
+            painter.strokePath(geometry.netPath, QPen(orvchart::secondaryLabelColor(), 1.0));
+    }
+    drawOriginLine(painter, geometry);
+    painter.restore();
+}
+
+void ORVBarChartView::drawYAxisLabelsAndGrid(QPainter& painter, const ORVBarChartGeometry& geometry)
+{
+    const qreal ratio = orvchart::devicePixelRatioOf(painter.device());
+    const QRectF& area = geometry.area;
+    const QFontMetricsF metrics(orvchart::axisLabelFont());
+    painter.save();
+    painter.setFont(orvchart::axisLabelFont());
+    for (quint64 tick = 0; tick <= geometry.axis.stepCount(); ++tick) {
+        const double y = area.bottom() - std::floor(geometry.axis.scaledValueForStepIndex(unsigned(tick)) * area.height()) - 0.5;
+        painter.setPen(QPen(orvchart::secondaryLabelColor(), 0.5));
+        painter.drawLine(orvchart::pixelAlignedPoint(QPointF(area.left(), y), ratio),
+                         orvchart::pixelAlignedPoint(QPointF(area.right(), y), ratio));
+        const QString label = orvchart::axisAmountLabel(geometry.axis.valueForStepIndex(unsigned(tick)),
+                                                        orvchart::AmountLabelRange::upToTrillions);
+        const double labelWidth = metrics.horizontalAdvance(label);
+        const QRectF labelRect(area.left() - labelWidth - 5, y - metrics.height() / 2, labelWidth, metrics.height());
+        painter.setPen(orvchart::secondaryLabelColor());
+        painter.drawText(labelRect, Qt::AlignRight | Qt::AlignVCenter, label);
+    }
+    painter.restore();
+}
+
+void ORVBarChartView::drawXAxis(QPainter& painter, const ORVBarChartGeometry& geometry, ORVBarChartViewDataSource& source)
+{
+    if (geometry.visibleGroupCount == 0)
+        return;
+    const qreal ratio = orvchart::devicePixelRatioOf(painter.device());
+    const std::optional<QSet<qint64>> shaded = source.indicesForXLabelsBackgrounds(this);
+    const QFontMetricsF metrics(orvchart::axisLabelFont());
+    const double w = geometry.groupWidth;
+    painter.save();
+    painter.setFont(orvchart::axisLabelFont());
+    for (qint64 k = 0; k < geometry.visibleGroupCount; ++k) {
+        const qint64 group = geometry.groupCount - 1 - k;
+        const double x = geometry.groupLeftEdges[geometry.visibleGroupCount - 1 - k];
+        const QString label = source.xAxisLabelForBarGroup(this, group);
+        const double labelHeight = metrics.height();
+        const double y = height() - labelHeight;
+        if (shaded && shaded->contains(group))
+            painter.fillRect(orvchart::pixelAlignedRect(QRectF(x - m_barInterspaceWidth / 2, y, w + m_barInterspaceWidth, labelHeight), ratio),
+                             orvchart::tertiaryLabelColor());
+        const double labelWidth = metrics.horizontalAdvance(label);
+        painter.setPen(orvchart::secondaryLabelColor());
+        painter.drawText(QRectF(x + (w - labelWidth) / 2, y, labelWidth, labelHeight), Qt::AlignCenter, label);
+    }
+    painter.restore();
+}
+
+void ORVBarChartView::drawSectionSeparators(QPainter& painter, const ORVBarChartGeometry& geometry, ORVBarChartViewDataSource& source)
+{
+    const QFontMetricsF metrics(orvchart::axisLabelFont());
+    const double labelHeight = metrics.height();
+    painter.save();
+    painter.setFont(orvchart::axisLabelFont());
+    for (qsizetype i = 0; i < geometry.separatorIndexes.size(); ++i) {
+        const double s = geometry.separatorPositions[i];
+        const QString label = source.labelForBackgroundSectionIndex(this, geometry.separatorIndexes[i]);
+        painter.setPen(orvchart::secondaryLabelColor());
+        painter.drawText(QPointF(s + 8, metrics.ascent()), label);
+        painter.setPen(QPen(orvchart::secondaryLabelColor(), 0.5));
+        painter.drawLine(QPointF(s, height() - 4), QPointF(s, 0));
+        QPainterPath triangle;
+        const double b = labelHeight - 2;
+        triangle.moveTo(s, b);
+        triangle.lineTo(s + 4, b - 4);
+        triangle.lineTo(s, b - 8);
+        triangle.closeSubpath();
+        painter.fillPath(triangle, orvchart::secondaryLabelColor());
+    }
+    painter.restore();
+}
+
+void ORVBarChartView::drawBarGroups(QPainter& painter, const ORVBarChartGeometry& geometry, ORVBarChartViewDataSource& source)
+{
+    const qreal ratio = orvchart::devicePixelRatioOf(painter.device());
+    const double devicePixel = 1 / ratio;
+    const QBrush stripes = ORVBarChartStripesBrush();
+    qsizetype outlineIndex = 0;
+    painter.save();
+    for (qint64 group = geometry.groupCount - geometry.visibleGroupCount; group < geometry.groupCount; ++group) {
+        const auto& bars = geometry.barRects[group];
+        if (!bars)
+            continue;
+        for (qint64 bar = 0; bar < bars->size(); ++bar) {
+            const QList<QRectF>& sections = bars->at(bar);
+            for (qint64 section = 0; section < sections.size(); ++section) {
+                if (sections[section].isEmpty())
+                    continue;
+                const QColor color = source.colorForBarGroup(this, group, bar, section);
+                const QRectF aligned = orvchart::pixelAlignedRect(sections[section], ratio);
+                if (source.barKindForBarGroup(this, group, bar, section) == 1) {
+                    QColor light = color.toRgb();
+                    light.setAlphaF(0.5);
+                    painter.fillRect(aligned, light);
+                    painter.fillRect(aligned.adjusted(devicePixel, devicePixel, -devicePixel, -devicePixel), stripes);
+                } else {
+                    painter.fillRect(aligned, color);
+                }
+            }
+            const QRectF outline = geometry.barOutlines.value(outlineIndex++);
+            if (outline.isEmpty())
+                continue;
+            const QRectF stroked =
+                orvchart::pixelAlignedRect(outline, ratio).adjusted(devicePixel / 2, devicePixel / 2, -devicePixel / 2, -devicePixel / 2);
+            if (stroked.height() >= 0) {
+                painter.setPen(QPen(QColor(0, 0, 0, 64), devicePixel));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(stroked);
+            }
+            if (m_selectedBar.barGroup == group && m_selectedBar.bar == bar && m_pointer && stroked.contains(*m_pointer))
+                painter.fillRect(stroked, QColor::fromRgbF(0.1f, 0.1f, 0.1f, 0.5f));
+        }
+    }
+    painter.restore();
+}
+
+void ORVBarChartView::drawOriginLine(QPainter& painter, const ORVBarChartGeometry& geometry)
+{
+    const QRectF& area = geometry.area;
+    for (quint64 tick = 0; tick <= geometry.axis.stepCount(); ++tick) {
+        if (!geometry.axis.isOriginStepIndex(unsigned(tick)))
+            continue;
+        const double y = area.bottom() - std::floor(geometry.axis.scaledValueForStepIndex(unsigned(tick)) * area.height()) - 0.5;
+        painter.setPen(QPen(orvchart::secondaryLabelColor(), m_xAxisLineWidth));
+        painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+    }
+}
+
+void ORVBarChartView::mousePressEvent(QMouseEvent* event)
+{
+    if (!m_respondsToMouseEvents) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const ORVBarChartViewBarSelection hit = barGroupIndexForPoint(event->position());
+    if (!hit.isNone()) {
+        m_selectedBar = hit;
+        m_pointer = event->position();
+        update();
+    }
+}
+
+void ORVBarChartView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_respondsToMouseEvents || m_selectedBar.isNone()) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    m_pointer = event->position();
+    update();
+}
+
+void ORVBarChartView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_respondsToMouseEvents) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const ORVBarChartViewBarSelection released = barGroupIndexForPoint(event->position());
+    const ORVBarChartViewBarSelection pressed = m_selectedBar;
+    m_selectedBar = ORVBarChartViewBarSelection::none();
+    m_pointer.reset();
+    if (!released.isNone() && !pressed.isNone() && pressed.barGroup == released.barGroup)
+        if (const auto delegate = m_delegate.lock(); delegate && delegate->handlesBarClicks())
+            delegate->didClickBarGroup(this, pressed.barGroup, pressed.bar, pressed.section);
+    update();
+}

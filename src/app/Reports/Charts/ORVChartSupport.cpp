@@ -1,0 +1,154 @@
+#include "Reports/Charts/ORVChartSupport.h"
+
+#include "MacOSSupport/Assets/ORVMAssets.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QLocale>
+#include <QPaintDevice>
+#include <QPalette>
+#include <QToolTip>
+#include <QWidget>
+
+#include <cmath>
+
+namespace orvchart {
+
+QRectF pixelAlignedRect(const QRectF& rect, qreal devicePixelRatio)
+{
+    const qreal scale = devicePixelRatio > 0 ? devicePixelRatio : 1;
+    const qreal left = std::round(rect.left() * scale) / scale;
+    const qreal top = std::round(rect.top() * scale) / scale;
+    const qreal right = std::round(rect.right() * scale) / scale;
+    const qreal bottom = std::round(rect.bottom() * scale) / scale;
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+QPointF pixelAlignedPoint(const QPointF& point, qreal devicePixelRatio)
+{
+    return pixelAlignedRect(QRectF(point, QSizeF(0, 0)), devicePixelRatio).topLeft();
+}
+
+qreal devicePixelRatioOf(const QPaintDevice* device)
+{
+    return device && device->devicePixelRatioF() > 0 ? device->devicePixelRatioF() : 1;
+}
+
+QString ToolTipRects::textAt(const QPointF& point) const
+{
+    for (const Entry& entry : m_entries)
+        if (entry.rect.contains(point))
+            return entry.text;
+    return {};
+}
+
+bool ToolTipRects::handleToolTipEvent(QWidget* view, QEvent* event) const
+{
+    if (event->type() != QEvent::ToolTip)
+        return false;
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QString text = textAt(help->pos());
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        // Escaped so that a category named like markup shows as typed.
+        QToolTip::showText(help->globalPos(), QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped()), view);
+    }
+    return true;
+}
+
+QString decimalStyleText(double value)
+{
+    QLocale locale;
+    QString text = locale.toString(value, 'f', 3);
+    const QString point = locale.decimalPoint();
+    if (text.contains(point)) {
+        while (text.endsWith(locale.zeroDigit()))
+            text.chop(locale.zeroDigit().size());
+        if (text.endsWith(point))
+            text.chop(point.size());
+    }
+    const QString negativeZero = locale.negativeSign() + locale.zeroDigit();
+    return text == negativeZero ? locale.zeroDigit() : text;
+}
+
+QString axisAmountLabel(double value, AmountLabelRange range)
+{
+    const float thousands = float(value / 1000);
+    if (thousands == 0)
+        return decimalStyleText(0);
+    if (std::fabs(thousands) < 1)
+        return decimalStyleText(float(thousands * 1000));
+    const double whole = std::trunc(double(thousands));
+    if (range == AmountLabelRange::upToTrillions) {
+        if (std::fabs(whole) >= 1e9)
+            return QStringLiteral("%1T").arg(decimalStyleText(float(whole / 1e9)));
+        if (std::fabs(whole) >= 1e6)
+            return QStringLiteral("%1B").arg(decimalStyleText(float(whole / 1e6)));
+    }
+    if (std::fabs(whole) >= 1000)
+        return QStringLiteral("%1M").arg(decimalStyleText(float(whole / 1000)));
+    return QStringLiteral("%1K").arg(decimalStyleText(thousands));
+}
+
+QFont axisLabelFont()
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(11); // chart sizes are in points of the chart, one pixel each at ratio 1
+    return font;
+}
+
+QColor secondaryLabelColor()
+{
+    QColor color = QApplication::palette().color(QPalette::WindowText);
+    color.setAlphaF(0.5);
+    return color;
+}
+
+QColor tertiaryLabelColor()
+{
+    QColor color = QApplication::palette().color(QPalette::WindowText);
+    color.setAlphaF(0.1);
+    return color;
+}
+
+namespace {
+
+struct ORVChartSupportNamedColor {
+    const char* name;
+    QRgb light;
+    QRgb dark;
+};
+
+constexpr ORVChartSupportNamedColor ORVChartSupportColors[] = {
+    {"chart-cash-asset-color", 0x5fa84b, 0x6cc257},
+    {"chart-cash-asset-secondary-color", 0xa6d39a, 0x3f7a32},
+    {"chart-cash-liability-color", 0xd9534f, 0xe8625d},
+    {"chart-cash-liability-secondary-color", 0xefa8a5, 0x8e3633},
+    {"chart-security-asset-color", 0x4a86c5, 0x5b9ad9},
+    {"chart-security-liability-color", 0xe08a3c, 0xf09b4d},
+    {"chart-real-estate-asset-color", 0x8e6bbf, 0xa383d3},
+    {"chart-generic-value-color", 0x7f8c8d, 0x95a5a6},
+    {"piechart-stroke-color", 0xffffff, 0x1e1e1e},
+    {"loan-principal-color", 0x4a86c5, 0x5b9ad9},
+    {"loan-interest-color", 0xe08a3c, 0xf09b4d},
+    {"loan-fees-color", 0xc0504d, 0xd9625e},
+    {"loan-extra-principal-color", 0x5fa84b, 0x6cc257},
+};
+
+} // namespace
+
+void registerChartColors()
+{
+    const bool dark = QApplication::palette().color(QPalette::Window).lightness() < 128;
+    for (const ORVChartSupportNamedColor& entry : ORVChartSupportColors)
+        ORVMAssets::registerColor(QString::fromLatin1(entry.name), QColor::fromRgb(dark ? entry.dark : entry.light));
+}
+
+QColor namedColor(const QString& name, const QColor& fallback)
+{
+    return ORVMAssets::colorNamed(name).value_or(fallback);
+}
+
+} // namespace orvchart

@@ -1,0 +1,64 @@
+#pragma once
+// What every chart view shares: snapping to device pixels, the tooltip rectangles of a view,
+// the amount labels of the value axes, the text styles of axis labels, and the chart colours by
+// name (registered at launch, light or dark after the application's palette).
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+class QEvent;
+class QPaintDevice;
+class QWidget;
+
+namespace orvchart {
+
+// ---- Device pixels: every edge to the nearest pixel of a device of this pixel ratio ----
+QRectF pixelAlignedRect(const QRectF& rect, qreal devicePixelRatio);
+QPointF pixelAlignedPoint(const QPointF& point, qreal devicePixelRatio);
+// The pixel ratio of what a view paints on (1 when the device is unknown, so 1 point when printing).
+qreal devicePixelRatioOf(const QPaintDevice* device);
+
+// ---- Tooltips: replaced at each paint; the first rectangle holding the point answers ----
+class ToolTipRects {
+public:
+    void clear() { m_entries.clear(); }
+    void add(const QRectF& rect, const QString& text) { m_entries.append({rect, text}); }
+    int count() const { return int(m_entries.size()); }
+    // The text of the first rectangle holding the point; empty when none does.
+    QString textAt(const QPointF& point) const;
+    // Answers a QEvent::ToolTip of `view`: shows the text as plain text (names from the document are
+    // never read as markup) or hides the tooltip. True when the event was one.
+    bool handleToolTipEvent(QWidget* view, QEvent* event) const;
+
+private:
+    struct Entry {
+        QRectF rect;
+        QString text;
+    };
+    QList<Entry> m_entries;
+};
+
+// ---- Axis amount labels: the tick value in thousands (single precision) with a suffix ----
+enum class AmountLabelRange {
+    thousandsAndMillions, // K and M only: 2,000,000,000 reads "2,000M"
+    upToTrillions,        // the vertical bar chart's K, M, B and T
+};
+QString axisAmountLabel(double value, AmountLabelRange range);
+// A number through the current locale's decimal style (grouped, at most three fraction digits).
+QString decimalStyleText(double value);
+
+// ---- Label styles ----
+QFont axisLabelFont();
+QColor secondaryLabelColor();
+QColor tertiaryLabelColor();
+
+// ---- Colours by name ----
+// The chart colours ("chart-…", "piechart-…", "loan-…") in the application's colour table.
+void registerChartColors();
+// The named colour; `fallback` when the table has none.
+QColor namedColor(const QString& name, const QColor& fallback = QColor(Qt::gray));
+
+} // namespace orvchart

@@ -1,0 +1,64 @@
+#include "Reports/Public/ORVReportItemsPickerViewController.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+ORVReportItemsPickerViewController::ORVReportItemsPickerViewController(const QStringList& itemTitles, Completion completion, QObject* parent)
+    : ORVMViewController(parent), m_itemTitles(itemTitles), m_completion(std::move(completion))
+{
+}
+
+ORVReportItemsPickerViewController::~ORVReportItemsPickerViewController() = default;
+
+void ORVReportItemsPickerViewController::setPickerTitle(const QString& title)
+{
+    m_pickerTitle = title;
+    if (m_heading) {
+        m_heading->setText(title);
+        m_heading->setVisible(!title.isEmpty());
+    }
+}
+
+QWidget* ORVReportItemsPickerViewController::loadView()
+{
+    auto* view = new QWidget;
+    view->setObjectName(QStringLiteral("ORVReportItemsPickerView"));
+    auto* layout = new QVBoxLayout(view);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(6);
+    m_heading = new QLabel(m_pickerTitle, view);
+    m_heading->setTextFormat(Qt::PlainText);
+    QFont headingFont = m_heading->font();
+    headingFont.setBold(true);
+    m_heading->setFont(headingFont);
+    m_heading->setVisible(!m_pickerTitle.isEmpty());
+    layout->addWidget(m_heading);
+    m_list = new QListWidget(view);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setUniformItemSizes(true);
+    for (const QString& title : m_itemTitles) {
+        new QListWidgetItem(title, m_list);
+    }
+    // Tall enough for every row (up to twelve) and wide enough for the longest title.
+    const QFontMetrics metrics(m_list->font());
+    int widest = metrics.horizontalAdvance(m_pickerTitle) + 8;
+    for (const QString& title : m_itemTitles)
+        widest = std::max(widest, metrics.horizontalAdvance(title) + 24);
+    const int rowHeight = std::max(m_list->sizeHintForRow(0), metrics.height() + 4);
+    m_list->setMinimumSize(std::max(160, widest), rowHeight * int(std::min<qsizetype>(12, std::max<qsizetype>(1, m_itemTitles.size()))) + 6);
+    layout->addWidget(m_list);
+    QObject::connect(m_list, &QListWidget::itemSelectionChanged, this, [this] { selectionDidChange(); });
+    return view;
+}
+
+void ORVReportItemsPickerViewController::selectionDidChange()
+{
+    const QList<QListWidgetItem*> selected = m_list->selectedItems();
+    m_selectedItemIndex = selected.isEmpty() ? -1 : m_list->row(selected.first());
+    if (m_completion)
+        m_completion(m_selectedItemIndex);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// A popover list for picking one of a few named choices: a heading and a one-column,
+// single-selection list. Whenever the selection changes the completion gets the chosen row (−1
+// when the selection is cleared). Callers set the heading, show the picker in a transient popover
+// next to the control that was clicked and close that popover from the completion.
+#include "MacOSSupport/Controllers/ORVMViewController.h"
+
+#include <QStringList>
+
+#include <functional>
+
+class QLabel;
+class QListWidget;
+
+class ORVReportItemsPickerViewController : public ORVMViewController {
+    Q_OBJECT
+public:
+    using Completion = std::function<void(qint64 row)>;
+
+    explicit ORVReportItemsPickerViewController(const QStringList& itemTitles, Completion completion = {}, QObject* parent = nullptr);
+    ~ORVReportItemsPickerViewController() override;
+
+    QString pickerTitle() const { return m_pickerTitle; }
+    void setPickerTitle(const QString& title);
+    const QStringList& itemTitles() const { return m_itemTitles; }
+    qint64 selectedItemIndex() const { return m_selectedItemIndex; }
+    void setCompletion(Completion completion) { m_completion = std::move(completion); }
+
+    QListWidget* listWidget() const { return m_list; }
+
+protected:
+    QWidget* loadView() override;
+
+private:
+    void selectionDidChange();
+
+    QString m_pickerTitle;
+    QStringList m_itemTitles;
+    qint64 m_selectedItemIndex = 0;
+    Completion m_completion;
+    QLabel* m_heading = nullptr;
+    QListWidget* m_list = nullptr;
+};
