@@ -4,6 +4,7 @@
 #include "Shell/Document/ORVDocumentController.h"
 #include "Shell/Document/ORVDocumentErrors.h"
 #include "Shell/ORVShellActions.h"
+#include "Shell/Public/ORVApplicationDefaults.h"
 
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "platform/UserDefaults.h"
@@ -191,6 +192,11 @@ void ORVApplicationDelegate::configureMainMenu(QMenuBar* mainMenu)
 
 void ORVApplicationDelegate::applicationWillFinishLaunching()
 {
+    // The settings' fallbacks come first: catalogue and documents read them.
+    orv::UserDefaults& defaults = m_environment.userDefaults();
+    defaults.registerDefaults({{ORVDevelopmentDefaultsKey, false}});
+    const QUrl support = findApplicationSupportDirectoryCreateIfNeeded(true, nullptr);
+    orvRegisterApplicationDefaults(defaults, false, support.isEmpty() ? QString() : support.toLocalFile());
     orv::Error error;
     if (!acquireInstanceLock(&error))
         qWarning("The working folder of this instance could not be locked: %s", qPrintable(error.localizedDescription()));
