@@ -367,12 +367,9 @@ bool ORVTransactionEditorPresenter::setExchangeRateText(const QString& text, QSt
 {
     if (!m_transactionEditor)
         return true;
-    const std::optional<QString> normalized = normalizedAmountText(text);
-    if (!normalized || normalized->isEmpty() || orv::Decimal::fromString(*normalized).isZero()) {
-        if (message)
-            *message = ORVTransactionEditorPresenterText("\u201c%1\u201d is not an exchange rate.").arg(text.trimmed());
+    const std::optional<QString> normalized = typedExchangeRate(text, message);
+    if (!normalized)
         return false;
-    }
     if (*normalized != exchangeRateText())
         m_transactionEditor->setExchangeRate(orv::Decimal::fromString(*normalized));
     return true;
@@ -514,43 +511,37 @@ QString ORVTransactionEditorPresenter::splitIncreaseText(int index) const
 
 bool ORVTransactionEditorPresenter::setSplitDecreaseText(int index, const QString& text, QString* message)
 {
-    const auto editor = split(index);
-    if (!editor)
-        return true;
-    const std::optional<QString> normalized = normalizedAmountText(text);
-    if (!normalized) {
-        if (message)
-            *message = ORVTransactionEditorPresenterText("\u201c%1\u201d is not an amount.").arg(text.trimmed());
-        return false;
-    }
-    if (normalized->isEmpty()) {
-        if (!splitDecreaseText(index).isEmpty())
-            editor->setAccountAmount(orv::Decimal());
-        return true;
-    }
-    if (*normalized != splitDecreaseText(index))
-        editor->setIncreasedBalanceAmount(orv::Decimal::fromString(*normalized));
-    return true;
+    return setSplitAmountText(index, text, true, message);
 }
 
 bool ORVTransactionEditorPresenter::setSplitIncreaseText(int index, const QString& text, QString* message)
 {
+    return setSplitAmountText(index, text, false, message);
+}
+
+// A split's amounts stand in the register's columns from the edited account's side: what the
+// split's account gains is a payment out of the edited account, so the sides are swapped.
+bool ORVTransactionEditorPresenter::setSplitAmountText(int index, const QString& text, bool decrease, QString* message)
+{
     const auto editor = split(index);
     if (!editor)
         return true;
-    const std::optional<QString> normalized = normalizedAmountText(text);
-    if (!normalized) {
-        if (message)
-            *message = ORVTransactionEditorPresenterText("\u201c%1\u201d is not an amount.").arg(text.trimmed());
+    const std::optional<QString> normalized = typedAmount(text, message);
+    if (!normalized)
         return false;
-    }
+    const QString shown = decrease ? splitDecreaseText(index) : splitIncreaseText(index);
     if (normalized->isEmpty()) {
-        if (!splitIncreaseText(index).isEmpty())
+        if (!shown.isEmpty())
             editor->setAccountAmount(orv::Decimal());
         return true;
     }
-    if (*normalized != splitIncreaseText(index))
-        editor->setDecreasedBalanceAmount(orv::Decimal::fromString(*normalized));
+    if (*normalized == shown)
+        return true;
+    const orv::Decimal amount = orv::Decimal::fromString(*normalized);
+    if (decrease)
+        editor->setIncreasedBalanceAmount(amount);
+    else
+        editor->setDecreasedBalanceAmount(amount);
     return true;
 }
 
@@ -572,12 +563,9 @@ bool ORVTransactionEditorPresenter::setSplitExchangeRateText(int index, const QS
     const auto editor = split(index);
     if (!editor)
         return true;
-    const std::optional<QString> normalized = normalizedAmountText(text);
-    if (!normalized || normalized->isEmpty() || orv::Decimal::fromString(*normalized).isZero()) {
-        if (message)
-            *message = ORVTransactionEditorPresenterText("\u201c%1\u201d is not an exchange rate.").arg(text.trimmed());
+    const std::optional<QString> normalized = typedExchangeRate(text, message);
+    if (!normalized)
         return false;
-    }
     if (*normalized != splitExchangeRateText(index))
         editor->setExchangeRate(orv::Decimal::fromString(*normalized));
     return true;
@@ -708,16 +696,31 @@ std::optional<QString> ORVTransactionEditorPresenter::normalizedAmountText(const
     return value.toString();
 }
 
+std::optional<QString> ORVTransactionEditorPresenter::typedAmount(const QString& text, QString* message)
+{
+    std::optional<QString> normalized = normalizedAmountText(text);
+    if (!normalized && message)
+        *message = ORVTransactionEditorPresenterText("\u201c%1\u201d is not an amount.").arg(text.trimmed());
+    return normalized;
+}
+
+std::optional<QString> ORVTransactionEditorPresenter::typedExchangeRate(const QString& text, QString* message)
+{
+    std::optional<QString> normalized = normalizedAmountText(text);
+    if (normalized && !normalized->isEmpty() && !orv::Decimal::fromString(*normalized).isZero())
+        return normalized;
+    if (message)
+        *message = ORVTransactionEditorPresenterText("\u201c%1\u201d is not an exchange rate.").arg(text.trimmed());
+    return std::nullopt;
+}
+
 bool ORVTransactionEditorPresenter::setAmountText(const QString& text, bool decrease, QString* message)
 {
     if (!m_transactionEditor)
         return true;
-    const std::optional<QString> normalized = normalizedAmountText(text);
-    if (!normalized) {
-        if (message)
-            *message = ORVTransactionEditorPresenterText("\u201c%1\u201d is not an amount.").arg(text.trimmed());
+    const std::optional<QString> normalized = typedAmount(text, message);
+    if (!normalized)
         return false;
-    }
     if (normalized->isEmpty()) {
         // Clearing one side leaves the other side's amount alone.
         if (!(decrease ? decreaseText() : increaseText()).isEmpty())

@@ -165,6 +165,11 @@ private:
     std::shared_ptr<ORVCAccountingLineItemEditor> singleSplit() const;
     std::shared_ptr<ORVCAccountingLineItemEditor> split(int index) const;
     [[nodiscard]] bool setAmountText(const QString& text, bool decrease, QString* message);
+    [[nodiscard]] bool setSplitAmountText(int index, const QString& text, bool decrease, QString* message);
+    // The typed text as an amount (empty when cleared) or a non-zero rate; nothing, with the
+    // message set, when it is not one.
+    static std::optional<QString> typedAmount(const QString& text, QString* message);
+    static std::optional<QString> typedExchangeRate(const QString& text, QString* message);
     void resetFixupLineItem();
     void buildPreEditStates();
 
