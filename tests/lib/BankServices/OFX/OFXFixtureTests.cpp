@@ -338,7 +338,9 @@ TEST(OFXFixtureTest, PasswordChangeAnswerIsRead)
     ASSERT_TRUE(response->passwordChangeResponse());
     EXPECT_EQ(response->passwordChangeResponse()->transactionId(), QStringLiteral("pw"));
     EXPECT_TRUE(response->passwordChangeResponse()->transactionError().is(ORVCOFXServiceErrorDomain, 15503));
-    EXPECT_FALSE(ofxtest::parse(ofxtest::readSample(QStringLiteral("checking.ofx")))->passwordChangeResponse());
+    const ORVCOFXServiceResponseRef statement = ofxtest::parse(ofxtest::readSample(QStringLiteral("checking.ofx")));
+    ASSERT_TRUE(statement);
+    EXPECT_FALSE(statement->passwordChangeResponse());
 }
 
 } // namespace
