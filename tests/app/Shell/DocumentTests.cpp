@@ -6,6 +6,9 @@
 #include "Accounting/Core/DataStore/ORVCAccountingDataStoreExtension.h"
 #include "Accounting/Core/Model/Groups/ORVCAccountingGroupExtension.h"
 #include "Accounting/Core/Model/ORVCAccountingCoreExtension.h"
+#include "Accounting/Import/ORVCAccountingDataStore_CategoryDescriptor.h"
+#include "Accounting/Import/ORVCAccountingImportCategoryMapData.h"
+#include "Accounting/Import/ORVCAccountingImportExtension.h"
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecuritiesExtension.h"
@@ -45,7 +48,7 @@ TEST(DocumentTests, ExtensionsInTheirFixedOrder)
     QStringList identifiers;
     for (const auto& extension : document.accountingDataStore()->orderedDataStoreExtensions())
         identifiers << extension->extensionIdentifier();
-    EXPECT_EQ(identifiers, (QStringList{ORVCAccountingCoreExtensionId, ORVCAccountingSecuritiesExtensionId,
+    EXPECT_EQ(identifiers, (QStringList{ORVCAccountingCoreExtensionId, ORVCAccountingImportExtensionId, ORVCAccountingSecuritiesExtensionId,
                                         ORVCAccountingExchangeRateExtensionId, ORVCAccountingLoanExtensionID,
                                         ORVCAccountingTemplateExtensionId, ORVCAccountingBudgetExtensionId,
                                         ORVCAccountingReportExtensionID, ORVCAccountingGroupExtensionId,
@@ -259,28 +262,26 @@ TEST(DocumentTests, MoveTakesTheStoreAlong)
     ASSERT_TRUE(document.writeSafelyToURL(moved, ORVDocumentTypeName, ORVDocument::SaveOperation::Save, &error));
 }
 
-TEST(DocumentTests, ImportCategoryMapFromTheResource)
+// The document hands its import extension the shipped bank categories and its store the
+// descriptor groups, so bank categories find the document's own.
+TEST(DocumentTests, BankCategoriesAndDescriptorGroupsComeFromTheResources)
 {
-    const auto shipped = ORVDocument::buildImportCategoryMap(ORVDocument::readResourcePropertyList(QStringLiteral("orv-categories")));
+    ORVDocument document;
+    const auto store = document.accountingDataStore();
+    const auto imports =
+        std::dynamic_pointer_cast<ORVCAccountingImportExtension>(store->dataStoreExtensions().value(ORVCAccountingImportExtensionId));
+    ASSERT_TRUE(imports);
+    const ORVCAccountingImportCategoryMap shipped =
+        orvcImportCategoryMapWithPropertyList(ORVDocument::readResourcePropertyList(QStringLiteral("orv-categories")));
     EXPECT_FALSE(shipped.isEmpty());
-    EXPECT_TRUE(ORVDocument::readResourcePropertyList(QStringLiteral("orv-category-descriptor-database")).toMap().size() > 0);
+    EXPECT_EQ(imports->importCategoryMap().size(), shipped.size());
 
-    const QVariantMap list{{QStringLiteral("bankServiceCategories"), QVariantList{
-        QVariantMap{{QStringLiteral("name"), QStringLiteral("No number")}},
-        QVariantMap{{QStringLiteral("name"), QStringLiteral("Any")}, {QStringLiteral("categoryNumber"), 1}},
-        QVariantMap{{QStringLiteral("name"), QStringLiteral("Income")}, {QStringLiteral("categoryNumber"), 2},
-                    {QStringLiteral("categoryDescriptorsIncome"), true}, {QStringLiteral("categoryDescriptorsMatchAll"), true}},
-        QVariantMap{{QStringLiteral("name"), QStringLiteral("Expense")}, {QStringLiteral("categoryNumber"), 3},
-                    {QStringLiteral("categoryDescriptorsIncome"), false}},
-        QVariantMap{{QStringLiteral("name"), QStringLiteral("Any again")}, {QStringLiteral("categoryNumber"), 1}},
-    }}};
-    const auto map = ORVDocument::buildImportCategoryMap(list);
-    ASSERT_EQ(map.size(), 3);
-    EXPECT_EQ(map.value(QStringLiteral("1")).importCategoryName, QStringLiteral("Any again")) << "a later entry replaces an earlier one";
-    EXPECT_EQ(map.value(QStringLiteral("1")).accountingCategoryDescriptorRestriction, 0);
-    EXPECT_FALSE(map.value(QStringLiteral("1")).accountingCategoryDescriptorMatchAll);
-    EXPECT_EQ(map.value(QStringLiteral("2")).accountingCategoryDescriptorRestriction, 1);
-    EXPECT_TRUE(map.value(QStringLiteral("2")).accountingCategoryDescriptorMatchAll);
-    EXPECT_EQ(map.value(QStringLiteral("3")).accountingCategoryDescriptorRestriction, 2);
-    EXPECT_TRUE(ORVDocument::buildImportCategoryMap({}).isEmpty());
+    const QVariantMap database = ORVDocument::readResourcePropertyList(QStringLiteral("orv-category-descriptor-database")).toMap();
+    ASSERT_FALSE(database.isEmpty());
+    // A descriptor of the shipped groups answers its whole group, itself first.
+    const QString descriptor = database.firstKey();
+    const QStringList group = matchStringsForCategoryDescriptor(*store, descriptor);
+    ASSERT_FALSE(group.isEmpty());
+    EXPECT_EQ(group.first(), descriptor);
+    EXPECT_GT(group.size(), 1) << "without the database a descriptor answers only itself: " << descriptor.toStdString();
 }

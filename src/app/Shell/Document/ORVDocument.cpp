@@ -18,6 +18,9 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Groups/ORVCAccountingGroupExtension.h"
 #include "Accounting/Core/Model/ORVCAccountingCoreExtension.h"
+#include "Accounting/Import/ORVCAccountingDataStore_CategoryDescriptor.h"
+#include "Accounting/Import/ORVCAccountingImportCategoryMapData.h"
+#include "Accounting/Import/ORVCAccountingImportExtension.h"
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
@@ -95,33 +98,18 @@ QVariant ORVDocument::readResourcePropertyList(const QString& name)
     return orv::PropertyList::fromData(file.readAll(), nullptr, &error);
 }
 
-QHash<QString, ORVImportCategoryMapEntry> ORVDocument::buildImportCategoryMap(const QVariant& propertyList)
-{
-    QHash<QString, ORVImportCategoryMapEntry> map;
-    for (const QVariant& item : propertyList.toMap().value(QStringLiteral("bankServiceCategories")).toList()) {
-        const QVariantMap entry = item.toMap();
-        const QVariant number = entry.value(QStringLiteral("categoryNumber"));
-        if (!number.isValid())
-            continue;
-        ORVImportCategoryMapEntry data;
-        data.importCategoryIdentifier = number.toString();
-        data.importCategoryName = entry.value(QStringLiteral("name")).toString();
-        data.accountingCategoryDescriptors = entry.value(QStringLiteral("categoryDescriptors"));
-        const QVariant income = entry.value(QStringLiteral("categoryDescriptorsIncome"));
-        data.accountingCategoryDescriptorRestriction = !income.isValid() ? 0 : (income.toBool() ? 1 : 2);
-        data.accountingCategoryDescriptorMatchAll = entry.value(QStringLiteral("categoryDescriptorsMatchAll")).toBool();
-        map.insert(data.importCategoryIdentifier, data);
-    }
-    return map;
-}
-
 std::shared_ptr<ORVCAccountingDataStore> ORVDocument::accountingDataStore()
 {
     if (m_accountingDataStore)
         return m_accountingDataStore;
     m_categoryDescriptorDatabase = readResourcePropertyList(QStringLiteral("orv-category-descriptor-database"));
-    m_importCategoryMap = buildImportCategoryMap(readResourcePropertyList(QStringLiteral("orv-categories")));
     m_accountingDataStore = ORVCAccountingDataStore::create(std::make_shared<ORVCAccountingCoreExtension>());
+    // Bank connections come first after the core: the bank categories map onto the document's
+    // through the shipped category list and descriptor groups.
+    const auto imports = std::make_shared<ORVCAccountingImportExtension>();
+    imports->setImportCategoryMap(orvcImportCategoryMapWithPropertyList(readResourcePropertyList(QStringLiteral("orv-categories"))));
+    m_accountingDataStore->addDataStoreExtension(imports);
+    setCategoryDescriptorDatabase(*m_accountingDataStore, m_categoryDescriptorDatabase.toMap());
     // The extensions that exist so far, in the document's fixed order; the ones still to come take
     // their places between them. A document written without some of them gains their tables when
     // it opens.

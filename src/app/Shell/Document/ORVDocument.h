@@ -50,14 +50,6 @@ inline const QString ORVDocumentDidChangeNotification = QStringLiteral("ORVDocum
 inline const QString ORVDocumentTypeName = QStringLiteral("Tallora Document");
 inline const QString ORVDocumentPackageExtension = QStringLiteral("tallora");
 
-// One entry of the import category map, read from the "orv-categories" resource.
-struct ORVImportCategoryMapEntry {
-    QString importCategoryIdentifier;
-    QString importCategoryName;
-    QVariant accountingCategoryDescriptors;
-    int accountingCategoryDescriptorRestriction = 0; // 0 any, 1 income only, 2 expense only
-    bool accountingCategoryDescriptorMatchAll = false;
-};
 
 // In the action chain after its windows: Save and Save As.
 class ORVDocument : public QObject, public ORVMResponder {
@@ -139,9 +131,6 @@ public:
 
     // ---- Resources ----
     QVariant categoryDescriptorDatabase() const { return m_categoryDescriptorDatabase; }
-    QHash<QString, ORVImportCategoryMapEntry> importCategoryMap() const { return m_importCategoryMap; }
-    // The map from a property list holding "bankServiceCategories"; entries without a number are skipped.
-    static QHash<QString, ORVImportCategoryMapEntry> buildImportCategoryMap(const QVariant& propertyList);
     static QVariant readResourcePropertyList(const QString& name);
 
     // ---- Services ----
@@ -320,7 +309,6 @@ private:
     std::shared_ptr<ORVCStatusBoard> m_statusBoard;
     std::shared_ptr<ORVFProgressIndicator> m_progressIndicator;
     QVariant m_categoryDescriptorDatabase;
-    QHash<QString, ORVImportCategoryMapEntry> m_importCategoryMap;
     QList<ORVDocumentWindowController*> m_windowControllers;
     DelayedCallMaker m_delayedCallMaker;
     std::unique_ptr<QPrinter> m_printInfo;
