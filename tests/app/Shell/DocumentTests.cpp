@@ -278,10 +278,15 @@ TEST(DocumentTests, BankCategoriesAndDescriptorGroupsComeFromTheResources)
 
     const QVariantMap database = ORVDocument::readResourcePropertyList(QStringLiteral("orv-category-descriptor-database")).toMap();
     ASSERT_FALSE(database.isEmpty());
-    // A descriptor of the shipped groups answers its whole group, itself first.
-    const QString descriptor = database.firstKey();
-    const QStringList group = matchStringsForCategoryDescriptor(*store, descriptor);
+    // A descriptor of the shipped groups answers its whole group, itself first ("Car" finds "Auto").
+    QStringList shippedGroup;
+    for (const QVariant& entry : database)
+        if (entry.toList().size() > 1 && shippedGroup.isEmpty())
+            for (const QVariant& member : entry.toList())
+                shippedGroup << member.toString();
+    ASSERT_GT(shippedGroup.size(), 1);
+    const QStringList group = matchStringsForCategoryDescriptor(*store, shippedGroup.last());
     ASSERT_FALSE(group.isEmpty());
-    EXPECT_EQ(group.first(), descriptor);
-    EXPECT_GT(group.size(), 1) << "without the database a descriptor answers only itself: " << descriptor.toStdString();
+    EXPECT_EQ(group.first(), shippedGroup.last());
+    EXPECT_TRUE(group.contains(shippedGroup.first())) << group.join(QLatin1Char(',')).toStdString();
 }
