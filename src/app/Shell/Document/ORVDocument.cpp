@@ -102,14 +102,13 @@ std::shared_ptr<ORVCAccountingDataStore> ORVDocument::accountingDataStore()
 {
     if (m_accountingDataStore)
         return m_accountingDataStore;
-    m_categoryDescriptorDatabase = readResourcePropertyList(QStringLiteral("orv-category-descriptor-database"));
     m_accountingDataStore = ORVCAccountingDataStore::create(std::make_shared<ORVCAccountingCoreExtension>());
     // Bank connections come first after the core: the bank categories map onto the document's
     // through the shipped category list and descriptor groups.
     const auto imports = std::make_shared<ORVCAccountingImportExtension>();
     imports->setImportCategoryMap(orvcImportCategoryMapWithPropertyList(readResourcePropertyList(QStringLiteral("orv-categories"))));
     m_accountingDataStore->addDataStoreExtension(imports);
-    setCategoryDescriptorDatabase(*m_accountingDataStore, m_categoryDescriptorDatabase.toMap());
+    setCategoryDescriptorDatabase(*m_accountingDataStore, readResourcePropertyList(QStringLiteral("orv-category-descriptor-database")).toMap());
     // The extensions that exist so far, in the document's fixed order; the ones still to come take
     // their places between them. A document written without some of them gains their tables when
     // it opens.

@@ -130,7 +130,6 @@ public:
     std::shared_ptr<orv::UndoManager> undoManager() const { return m_undoManager; }
 
     // ---- Resources ----
-    QVariant categoryDescriptorDatabase() const { return m_categoryDescriptorDatabase; }
     static QVariant readResourcePropertyList(const QString& name);
 
     // ---- Services ----
@@ -308,7 +307,6 @@ private:
     std::shared_ptr<orv::UndoManager> m_undoManager;
     std::shared_ptr<ORVCStatusBoard> m_statusBoard;
     std::shared_ptr<ORVFProgressIndicator> m_progressIndicator;
-    QVariant m_categoryDescriptorDatabase;
     QList<ORVDocumentWindowController*> m_windowControllers;
     DelayedCallMaker m_delayedCallMaker;
     std::unique_ptr<QPrinter> m_printInfo;
