@@ -585,10 +585,17 @@ void PersistentStoreCoordinator::registerContext(const std::shared_ptr<ManagedOb
 
 void PersistentStoreCoordinator::unregisterContext(const ManagedObjectContext* context)
 {
+    // The contexts looked at are let go only after the lock: when another thread drops its last
+    // reference meanwhile, the one taken here is the last, and that context's destructor comes
+    // back here to unregister itself.
+    QList<std::shared_ptr<ManagedObjectContext>> lookedAt;
     std::lock_guard lock(m_contextMutex);
-    m_contexts.removeIf([context](const std::weak_ptr<ManagedObjectContext>& candidate) {
-        const auto locked = candidate.lock();
-        return !locked || locked.get() == context;
+    m_contexts.removeIf([context, &lookedAt](const std::weak_ptr<ManagedObjectContext>& candidate) {
+        auto locked = candidate.lock();
+        const bool remove = !locked || locked.get() == context;
+        if (locked)
+            lookedAt.append(std::move(locked));
+        return remove;
     });
 }
 
