@@ -1,0 +1,572 @@
+#include "Accounting/SyncAdaptor/Adaptor/ORVCAccountingSyncDataSourceAdaptor.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionTypeCache.h"
+#include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncExtension.h"
+#include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
+#include "Foundation/FileManager/NSFileManager_ORVFNSFileManager_Utils.h"
+#include "SyncServices/Accounting/ORVCSyncAccountingRecords.h"
+#include "SyncServices/Engine/ORVCSyncEngine.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+
+using HostedList = QList<ORVCAccountingSyncedHostedEntityRef>;
+
+// Hands an error made inside a block to the caller's pointer afterwards.
+void adaptorHandOut(orv::Error* out, const orv::Error& kept)
+{
+    if (out)
+        *out = kept;
+}
+
+// The entries of the folder, hidden ones left out; 0 for a missing or unreadable folder.
+qsizetype adaptorVisibleEntryCount(const QString& folder)
+{
+    if (folder.isEmpty())
+        return 0;
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size();
+}
+
+} // namespace
+
+std::shared_ptr<ORVCAccountingSyncDataSourceAdaptor> ORVCAccountingSyncDataSourceAdaptor::create(
+    const QStringList& syncEntityTypes, std::shared_ptr<ORVCAccountingContext> accountingContext, const QString& cacheDirectory)
+{
+    return std::shared_ptr<ORVCAccountingSyncDataSourceAdaptor>(
+        new ORVCAccountingSyncDataSourceAdaptor(syncEntityTypes, std::move(accountingContext), cacheDirectory));
+}
+
+ORVCAccountingSyncDataSourceAdaptor::ORVCAccountingSyncDataSourceAdaptor(const QStringList& syncEntityTypes,
+                                                                         std::shared_ptr<ORVCAccountingContext> accountingContext,
+                                                                         const QString& cacheDirectory)
+    : m_syncEntityTypes(syncEntityTypes)
+    , m_accountingContext(std::move(accountingContext))
+    , m_cacheDirectory(cacheDirectory)
+    , m_transactionTypeCache(std::make_unique<ORVCAccountingTransactionTypeCache>(m_accountingContext))
+{
+}
+
+ORVCAccountingSyncDataSourceAdaptor::~ORVCAccountingSyncDataSourceAdaptor()
+{
+    // Model objects are let go on their own queue.
+    if (m_accountingContext && (!m_cachedManagedObjects.isEmpty() || !m_accountsEditingLineItems.isEmpty()))
+        m_accountingContext->performBlockAndWait([this] {
+            m_cachedManagedObjects.clear();
+            m_accountsEditingLineItems.clear();
+        });
+}
+
+void ORVCAccountingSyncDataSourceAdaptor::performAndWait(const std::function<void()>& block) const
+{
+    m_accountingContext->performBlockAndWait(block);
+}
+
+// ---- For the sync operation ----
+
+QStringList ORVCAccountingSyncDataSourceAdaptor::syncEntityTypesNeverDownloaded()
+{
+    QStringList types;
+    performAndWait([&] {
+        const auto document = syncDocument();
+        if (!document || !document->syncToken())
+            return;
+        if (const auto recorded = document->lastSyncedEntityTypes(); recorded && !recorded->isEmpty()) {
+            for (const QString& type : m_syncEntityTypes)
+                if (document->lastSyncedVersionForEntityType(type) == 0)
+                    types.append(type);
+        } else if (document->lastSyncDate()) {
+            types = {ORVCSyncAccountingTag::EntityTypeName, ORVCSyncAccountingTransactionType::EntityTypeName,
+                     ORVCSyncAccountingStatement::EntityTypeName, ORVCSyncAccountingLoanInfo::EntityTypeName};
+        }
+    });
+    return types;
+}
+
+QStringList ORVCAccountingSyncDataSourceAdaptor::syncEntityTypesNeedingReprocessing()
+{
+    QStringList types;
+    performAndWait([&] {
+        const auto document = syncDocument();
+        if (!document || !document->syncToken())
+            return;
+        for (const QString& type : m_syncEntityTypes) {
+            const quint64 version = document->lastSyncedVersionForEntityType(type);
+            if (version == 1 || (version == 0 && type == ORVCSyncAccountingTransaction::EntityTypeName))
+                types.append(type);
+        }
+    });
+    return types;
+}
+
+// ---- Run-wide helpers ----
+
+ORVCAccountingSyncedDocumentRef ORVCAccountingSyncDataSourceAdaptor::syncDocument() const
+{
+    const auto sync = orvcSyncContextExtension(*m_accountingContext);
+    return sync ? sync->syncedDocument() : nullptr;
+}
+
+void ORVCAccountingSyncDataSourceAdaptor::registerAccountForEditingLineItems(const orv::ManagedObjectRef& object)
+{
+    const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(object);
+    if (!account || m_accountsEditingLineItems.contains(account))
+        return;
+    account->beginEditingLineItems();
+    m_accountsEditingLineItems.append(account);
+}
+
+void ORVCAccountingSyncDataSourceAdaptor::endEditingLineItemsInRegisteredAccounts()
+{
+    const auto accounts = std::exchange(m_accountsEditingLineItems, {});
+    for (const auto& account : accounts)
+        account->endEditingLineItems();
+}
+
+void ORVCAccountingSyncDataSourceAdaptor::setCachedManagedObject(const orv::ManagedObjectRef& object, const ORVCSyncEntityReference& reference)
+{
+    if (object && !reference.uniqueID().isNull())
+        m_cachedManagedObjects.insert(reference, object);
+}
+
+orv::ManagedObjectRef ORVCAccountingSyncDataSourceAdaptor::cachedManagedObject(const ORVCSyncEntityReference& reference) const
+{
+    return reference.uniqueID().isNull() ? nullptr : m_cachedManagedObjects.value(reference);
+}
+
+// ---- Invocators and the identifier map ----
+
+ORVCAccountingSyncDataSourceAdaptorInvocatorRef ORVCAccountingSyncDataSourceAdaptor::invocatorForEntityType(const QString& type)
+{
+    if (!m_invocators) {
+        QHash<QString, ORVCAccountingSyncDataSourceAdaptorInvocatorRef> invocators;
+        invocators.reserve(m_syncEntityTypes.size());
+        const auto self = shared_from_this();
+        for (const QString& served : m_syncEntityTypes)
+            invocators.insert(served, std::make_shared<ORVCAccountingSyncDataSourceAdaptorInvocator>(served, self, handlerTable()));
+        m_invocators = std::move(invocators);
+    }
+    return m_invocators->value(type);
+}
+
+bool ORVCAccountingSyncDataSourceAdaptor::addEntityTypeMapping(const QString& type, const QString& remoteID, const QString& localID,
+                                                               orv::Error*)
+{
+    if (const auto document = syncDocument())
+        document->insertNewSyncedHostedEntity(type, localID, remoteID);
+    return true;
+}
+
+ORVCAccountingSyncIDMap ORVCAccountingSyncDataSourceAdaptor::mappingForEntityType(const QString& type, const QStringList& remoteIDs,
+                                                                                 bool includeAllRemoteIDs)
+{
+    const auto document = syncDocument();
+    const HostedList rows = document ? document->syncedHostedEntitiesOfType(type, remoteIDs).value_or(HostedList()) : HostedList();
+    IDMap map;
+    map.reserve(rows.size());
+    for (const auto& row : rows)
+        map.insert(row->remoteID(), row->localID());
+    if (!includeAllRemoteIDs)
+        return map;
+    QSet<QString> localIDs;
+    for (const QString& local : std::as_const(map))
+        localIDs.insert(local);
+    for (const QString& remoteID : remoteIDs) {
+        if (map.contains(remoteID))
+            continue;
+        if (localIDs.contains(remoteID)) {
+            ORVFLog("RemoteID is also a mapped localID (%1)", remoteID);
+            continue;
+        }
+        map.insert(remoteID, remoteID);
+    }
+    return map;
+}
+
+QStringList ORVCAccountingSyncDataSourceAdaptor::localIDsForEntityType(const QString& type, const QStringList& remoteIDs)
+{
+    const IDMap map = mappingForEntityType(type, remoteIDs, false);
+    const auto document = syncDocument();
+    QStringList localIDs;
+    localIDs.reserve(remoteIDs.size());
+    for (const QString& remoteID : remoteIDs) {
+        if (const auto found = map.constFind(remoteID); found != map.constEnd())
+            localIDs.append(found.value());
+        else if (!document || !document->syncedHostedEntityOfTypeWithLocalID(type, remoteID))
+            localIDs.append(remoteID);
+    }
+    return localIDs;
+}
+
+QStringList ORVCAccountingSyncDataSourceAdaptor::remoteIDsForEntityType(const QString& type, const QStringList& localIDs)
+{
+    const auto document = syncDocument();
+    QStringList remoteIDs;
+    remoteIDs.reserve(localIDs.size());
+    for (const QString& localID : localIDs) {
+        const auto row = document ? document->syncedHostedEntityOfTypeWithLocalID(type, localID) : nullptr;
+        remoteIDs.append(row && !row->remoteID().isNull() ? row->remoteID() : localID);
+    }
+    return remoteIDs;
+}
+
+bool ORVCAccountingSyncDataSourceAdaptor::createSyncedHostedEntities(const QString& type, const QStringList& remoteIDs, orv::Error*)
+{
+    QSet<QString> missing(remoteIDs.cbegin(), remoteIDs.cend());
+    const auto document = syncDocument();
+    if (document)
+        for (const auto& row : document->syncedHostedEntitiesOfType(type, remoteIDs).value_or(HostedList()))
+            missing.remove(row->remoteID());
+    for (const QString& remoteID : std::as_const(missing))
+        if (!document || !document->insertNewSyncedHostedEntity(type, remoteID, remoteID))
+            return false;
+    return true;
+}
+
+// ---- Local changes ----
+
+std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncEntityIDsAddedAfterDate(ORVCSyncEngine&, const QString& type,
+                                                                                                const OptionalDate& date, orv::Error* error)
+{
+    std::optional<QStringList> answer;
+    orv::Error kept;
+    performAndWait([&] {
+        const auto invocator = invocatorForEntityType(type);
+        if (!invocator)
+            return;
+        answer = invocator->fetchSyncEntityIDsAddedAfterDate(syncDocument(), date, *m_accountingContext, &kept);
+        if (answer && invocator->isEntityMapped())
+            answer = remoteIDsForEntityType(type, *answer);
+    });
+    if (!answer)
+        adaptorHandOut(error, kept);
+    return answer;
+}
+
+std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncEntityIDsModifiedAfterDate(ORVCSyncEngine&, const QString& type,
+                                                                                                   const OptionalDate& date,
+                                                                                                   orv::Error* error)
+{
+    std::optional<QStringList> answer;
+    orv::Error kept;
+    performAndWait([&] {
+        const auto invocator = invocatorForEntityType(type);
+        if (!invocator)
+            return;
+        answer = invocator->fetchSyncEntityIDsModifiedAfterDate(syncDocument(), date, *m_accountingContext, &kept);
+        if (answer && invocator->isEntityMapped())
+            answer = remoteIDsForEntityType(type, *answer);
+    });
+    if (!answer)
+        adaptorHandOut(error, kept);
+    return answer;
+}
+
+std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncEntityIDsDeletedAfterDate(ORVCSyncEngine&, const QString& type,
+                                                                                                  const OptionalDate&, orv::Error* error)
+{
+    std::optional<QStringList> answer;
+    performAndWait([&] {
+        const auto document = syncDocument();
+        const auto rows = document ? document->syncedHostedEntitiesMarkedForDeletionOfType(type) : std::nullopt;
+        if (!rows)
+            return;
+        QStringList ids;
+        ids.reserve(rows->size());
+        for (const auto& row : *rows)
+            ids.append(row->remoteID());
+        answer = ids;
+    });
+    if (!answer)
+        adaptorHandOut(error, orv::Error());
+    return answer;
+}
+
+std::optional<ORVCSyncEngineDataSource::EntityMap> ORVCAccountingSyncDataSourceAdaptor::fetchSyncEntitiesWithIDs(ORVCSyncEngine&,
+                                                                                                               const QStringList& entityIDs,
+                                                                                                               const QString& type,
+                                                                                                               orv::Error* error)
+{
+    std::optional<EntityMap> answer;
+    orv::Error kept;
+    performAndWait([&] {
+        const auto invocator = invocatorForEntityType(type);
+        if (!invocator)
+            return;
+        if (invocator->isEntityMapped())
+            answer = invocator->fetchSyncEntitiesWithMappedIDs(mappingForEntityType(type, entityIDs, true), syncDocument(),
+                                                               *m_accountingContext, &kept);
+        else
+            answer = invocator->fetchSyncEntitiesWithIDs(entityIDs, syncDocument(), *m_accountingContext, &kept);
+    });
+    if (!answer)
+        adaptorHandOut(error, kept);
+    return answer;
+}
+
+// ---- Applying changes ----
+
+bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncEntities(ORVCSyncEngine&, const Entities& entities, const QString& type,
+                                                                      bool create, const orv::Date& effectiveSyncDate,
+                                                                      QStringList* updatedEntityIDs, QStringList* postProcessEntityIDs,
+                                                                      orv::Error* error)
+{
+    bool ok = false;
+    orv::Error kept;
+    Entities updated;
+    QStringList postProcess;
+    performAndWait([&] {
+        const auto invocator = invocatorForEntityType(type);
+        if (!invocator)
+            return;
+        QStringList remoteIDs;
+        remoteIDs.reserve(entities.size());
+        for (const auto& entity : entities)
+            remoteIDs.append(entity->uniqueID());
+        const auto document = syncDocument();
+        if (invocator->isEntityMapped()) {
+            ok = invocator->updateModelWithSyncEntitiesUsingMap(entities, mappingForEntityType(type, remoteIDs, false), document, create,
+                                                                effectiveSyncDate, *m_accountingContext, &updated, &postProcess, &kept);
+        } else {
+            ok = createSyncedHostedEntities(type, remoteIDs) &&
+                 invocator->updateModelWithSyncEntities(entities, document, create, effectiveSyncDate, *m_accountingContext, &updated,
+                                                        &postProcess, &kept);
+        }
+    });
+    if (!ok) {
+        adaptorHandOut(error, kept);
+        return false;
+    }
+    if (updatedEntityIDs) {
+        updatedEntityIDs->clear();
+        for (const auto& entity : std::as_const(updated))
+            updatedEntityIDs->append(entity->uniqueID());
+    }
+    if (postProcessEntityIDs)
+        *postProcessEntityIDs = postProcess;
+    return true;
+}
+
+bool ORVCAccountingSyncDataSourceAdaptor::postProcessModelWithSyncEntities(ORVCSyncEngine&, const Entities&, const QString&,
+                                                                           const orv::Date&, orv::Error*)
+{
+    return true;
+}
+
+bool ORVCAccountingSyncDataSourceAdaptor::deleteModelForSyncEntitiesWithIDs(ORVCSyncEngine&, const QStringList& entityIDs,
+                                                                            const QString& type, const orv::Date& effectiveSyncDate,
+                                                                            QStringList* rejectedEntityIDs, orv::Error* error)
+{
+    bool ok = false;
+    orv::Error kept;
+    QStringList rejected;
+    performAndWait([&] {
+        const auto invocator = invocatorForEntityType(type);
+        if (!invocator)
+            return;
+        const bool mapped = invocator->isEntityMapped();
+        const QStringList ids = mapped ? localIDsForEntityType(type, entityIDs) : entityIDs;
+        ok = invocator->deleteModelForSyncEntityIDs(ids, syncDocument(), effectiveSyncDate, *m_accountingContext, &rejected, &kept);
+        if (ok && mapped)
+            rejected = remoteIDsForEntityType(type, rejected);
+    });
+    if (!ok) {
+        adaptorHandOut(error, kept);
+        return false;
+    }
+    if (rejectedEntityIDs)
+        *rejectedEntityIDs = rejected;
+    return true;
+}
+
+bool ORVCAccountingSyncDataSourceAdaptor::shouldReprocessSyncEntitiesOfType(ORVCSyncEngine&, const QString& type)
+{
+    bool answer = false;
+    performAndWait([&] {
+        const auto invocator = invocatorForEntityType(type);
+        if (!invocator)
+            return;
+        const auto document = syncDocument();
+        const quint64 from = document ? document->lastSyncedVersionForEntityType(type) : 0;
+        answer = invocator->needsToReprocessModelWithSyncEntitiesFromVersion(from, currentSyncVersion(), document, *m_accountingContext);
+    });
+    return answer;
+}
+
+bool ORVCAccountingSyncDataSourceAdaptor::reprocessModelWithSyncEntities(ORVCSyncEngine&, const Entities& entities, const QString& type,
+                                                                         const OptionalDate& effectiveSyncDate, orv::Error* error)
+{
+    bool ok = false;
+    orv::Error kept;
+    performAndWait([&] {
+        const auto invocator = invocatorForEntityType(type);
+        if (!invocator)
+            return;
+        const auto document = syncDocument();
+        const quint64 from = document ? document->lastSyncedVersionForEntityType(type) : 0;
+        if (invocator->isEntityMapped()) {
+            QStringList remoteIDs;
+            for (const auto& entity : entities)
+                remoteIDs.append(entity->uniqueID());
+            ok = invocator->reprocessModelWithSyncEntitiesUsingMap(entities, from, currentSyncVersion(),
+                                                                   mappingForEntityType(type, remoteIDs, false), document,
+                                                                   effectiveSyncDate, *m_accountingContext, &kept);
+        } else {
+            ok = invocator->reprocessModelWithSyncEntities(entities, from, currentSyncVersion(), document, effectiveSyncDate,
+                                                           *m_accountingContext, &kept);
+        }
+    });
+    if (!ok)
+        adaptorHandOut(error, kept);
+    return ok;
+}
+
+// ---- Commits ----
+
+bool ORVCAccountingSyncDataSourceAdaptor::beginSyncChanges(ORVCSyncEngine&, orv::Error*)
+{
+    m_accountingContext->setDeferObtainingPermanentIDs(true);
+    return true;
+}
+
+bool ORVCAccountingSyncDataSourceAdaptor::commitSyncChanges(ORVCSyncEngine&, orv::Error* error)
+{
+    bool ok = false;
+    orv::Error kept;
+    performAndWait([&] {
+        endEditingLineItemsInRegisteredAccounts();
+        ok = m_accountingContext->commitChanges(&kept);
+        if (!ok)
+            return;
+        m_accountingContext->setDeferObtainingPermanentIDs(false);
+        const auto& context = m_accountingContext->managedObjectContext();
+        for (const auto& object : context->registeredObjects())
+            context->refreshObject(object, false);
+    });
+    // The engine's state, copied into the document next, must never describe changes the
+    // document's store does not hold: a run's child context carries each commit up to the store.
+    for (auto parent = ok ? m_accountingContext->parentAccountingContext() : nullptr; parent && ok;
+         parent = parent->parentAccountingContext())
+        ok = parent->commitChanges(&kept);
+    adaptorHandOut(error, ok ? orv::Error() : kept);
+    return ok;
+}
+
+bool ORVCAccountingSyncDataSourceAdaptor::commitSyncCacheDirectory(ORVCSyncEngine&, orv::Error* error)
+{
+    const auto& dataStore = m_accountingContext->dataStore();
+    if (adaptorVisibleEntryCount(m_cacheDirectory) == 0)
+        return dataStore->removeDirectoryAtPath(kORVCSyncDataSourceCacheDirectoryPath, error);
+    orv::Error kept;
+    const bool accessed = dataStore->accessDirectoryAtPath(
+        kORVCSyncDataSourceCacheDirectoryPath, true, error, [&](bool readOnly, const QUrl& directory) {
+            if (readOnly)
+                return;
+            // A link in the document's place of the folder is replaced, never written through.
+            const QString path = directory.toLocalFile();
+            if (QFileInfo(path).isSymLink() && !(orvfRemoveItemAtURL(directory, &kept) && QDir().mkpath(path)))
+                return;
+            if (!orvfReplaceContentsOfDirectoryAtURL(directory, QUrl::fromLocalFile(m_cacheDirectory), 0, &kept))
+                ORVFLog("Could not replace sync cache in document: %1", kept.debugDescription());
+        });
+    if (accessed && !kept.isNull()) {
+        adaptorHandOut(error, kept);
+        return false;
+    }
+    return accessed;
+}
+
+// ---- Stored record data ----
+
+bool ORVCAccountingSyncDataSourceAdaptor::storeData(ORVCSyncEngine&, const RecordMap& records, const QString& type, orv::Error*)
+{
+    performAndWait([&] {
+        const auto document = syncDocument();
+        if (!document)
+            return;
+        RecordMap remaining = records;
+        for (const auto& row : document->syncedHostedEntitiesOfType(type, remaining.keys()).value_or(HostedList())) {
+            const auto found = remaining.constFind(row->remoteID());
+            if (found == remaining.constEnd())
+                continue;
+            row->setRemoteEntityData(found.value());
+            remaining.erase(found);
+        }
+        for (auto it = remaining.constBegin(); it != remaining.constEnd(); ++it)
+            if (const auto row = document->insertNewSyncedHostedEntity(type, it.key(), it.key()))
+                row->setRemoteEntityData(it.value());
+    });
+    return true;
+}
+
+bool ORVCAccountingSyncDataSourceAdaptor::removeDataForSyncEntityIDs(ORVCSyncEngine&, const QStringList& entityIDs, const QString& type,
+                                                                     orv::Error* error)
+{
+    bool ok = true;
+    orv::Error kept;
+    performAndWait([&] {
+        const auto document = syncDocument();
+        if (!document)
+            return;
+        for (const auto& row : document->syncedHostedEntitiesOfType(type, entityIDs).value_or(HostedList()))
+            if (!document->deleteSyncedHostedEntity(row, &kept)) {
+                ok = false;
+                return;
+            }
+    });
+    adaptorHandOut(error, ok ? orv::Error() : kept);
+    return ok;
+}
+
+std::optional<ORVCSyncEngineDataSource::RecordMap> ORVCAccountingSyncDataSourceAdaptor::loadDataForSyncEntityIDs(ORVCSyncEngine&,
+                                                                                                               const QStringList& entityIDs,
+                                                                                                               const QString& type,
+                                                                                                               orv::Error*)
+{
+    RecordMap data;
+    performAndWait([&] {
+        const auto document = syncDocument();
+        if (!document)
+            return;
+        for (const auto& row : document->syncedHostedEntitiesOfType(type, entityIDs).value_or(HostedList()))
+            if (row->hasRemoteEntityData())
+                data.insert(row->remoteID(), row->remoteEntityData());
+    });
+    return data;
+}
+
+void ORVCAccountingSyncDataSourceAdaptor::loadDataInBatchSize(ORVCSyncEngine&, int batchSize, const QString& type,
+                                                              const RecordBatchHandler& handler)
+{
+    if (!handler)
+        return;
+    // Outside the contract, and harmless as the smallest batch.
+    const qsizetype size = std::max(batchSize, 1);
+    HostedList all;
+    performAndWait([&] {
+        if (const auto document = syncDocument())
+            all = document->syncedHostedEntitiesOfType(type, int(size)).value_or(HostedList());
+    });
+    for (qsizetype offset = 0; offset < all.size();) {
+        const qsizetype length = std::min(size, all.size() - offset);
+        RecordMap batch;
+        performAndWait([&] {
+            for (qsizetype i = offset; i < offset + length; ++i) {
+                const auto& row = all.at(i);
+                if (row->hasRemoteEntityData())
+                    batch.insert(row->remoteID(), row->remoteEntityData());
+                if (const auto context = row->managedObjectContext())
+                    context->refreshObject(row, false);
+            }
+        });
+        handler(batch);
+        offset += length;
+    }
+    performAndWait([&] { all.clear(); });
+}

@@ -1,0 +1,217 @@
+#pragma once
+// The model side of cloud sync for one accounting context and one sync run: the sync engine's data
+// source. It answers which model objects were created, changed or deleted since the last sync,
+// builds the records of model objects, applies incoming records and deletions, and keeps the data
+// of the last synced version of every record, all through the record-type handler of each type
+// (bound by the type's invocator) and the sync store of the document.
+//
+// Every engine call runs in one block on the accounting context's queue (performBlockAndWait);
+// results and errors are handed out after the block. The handlers' run-wide helpers (the identifier
+// map, the managed-object cache, the accounts whose running balances wait for the commit) are
+// called only from inside those blocks. Identifiers crossing the engine's protocol are always the
+// records' ids at the service (remote ids); for mapped types the identifier map translates.
+
+#include "Accounting/SyncAdaptor/Adaptor/ORVCAccountingSyncDataSourceAdaptorInvocator.h"
+#include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncedDocument.h"
+#include "SyncServices/Records/ORVCSyncEntityReference.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class ORVCAccountingContext;
+class ORVCAccountingCurrency;
+class ORVCAccountingPrimaryAccount;
+class ORVCAccountingSecurity;
+class ORVCAccountingTransactionType;
+class ORVCAccountingTransactionTypeCache;
+
+class ORVCAccountingSyncDataSourceAdaptor : public ORVCSyncEngineDataSource,
+                                            public std::enable_shared_from_this<ORVCAccountingSyncDataSourceAdaptor> {
+public:
+    using IDMap = ORVCAccountingSyncIDMap;
+    using Document = ORVCAccountingSyncDocumentRef;
+
+    // The types served (in order), the run's context and the engine's cache folder of the run.
+    static std::shared_ptr<ORVCAccountingSyncDataSourceAdaptor> create(const QStringList& syncEntityTypes,
+                                                                      std::shared_ptr<ORVCAccountingContext> accountingContext,
+                                                                      const QString& cacheDirectory);
+    ~ORVCAccountingSyncDataSourceAdaptor() override;
+    ORVCAccountingSyncDataSourceAdaptor(const ORVCAccountingSyncDataSourceAdaptor&) = delete;
+    ORVCAccountingSyncDataSourceAdaptor& operator=(const ORVCAccountingSyncDataSourceAdaptor&) = delete;
+
+    // The version of the rules that map records to the model, recorded per type after each pass.
+    static constexpr quint64 currentSyncVersion() { return 2; }
+
+    const QStringList& syncEntityTypes() const { return m_syncEntityTypes; }
+    const std::shared_ptr<ORVCAccountingContext>& accountingContext() const { return m_accountingContext; }
+    const QString& cacheDirectory() const { return m_cacheDirectory; }
+    ORVCAccountingTransactionTypeCache& transactionTypeCache() const { return *m_transactionTypeCache; }
+
+    // ---- For the sync operation (each waits on the context's queue) ----
+    // Types the document has never downloaded: with recorded versions those at version 0; a
+    // document that synced before versions were kept has never downloaded "Tag",
+    // "TransactionTypeV2", "Statement" and "LoanInfo". Empty without a sync token.
+    QStringList syncEntityTypesNeverDownloaded();
+    // Types at version 1, and "Transaction" at version 0. Empty without a sync token.
+    QStringList syncEntityTypesNeedingReprocessing();
+
+    // ---- Run-wide helpers for the handlers (on the context's queue only) ----
+    ORVCAccountingSyncedDocumentRef syncDocument() const;
+    // Suspends the account's running balances until the next commit (once, however often asked);
+    // anything but a primary account is ignored.
+    void registerAccountForEditingLineItems(const orv::ManagedObjectRef& account);
+    void endEditingLineItemsInRegisteredAccounts();
+    void setCachedManagedObject(const orv::ManagedObjectRef& object, const ORVCSyncEntityReference& reference);
+    orv::ManagedObjectRef cachedManagedObject(const ORVCSyncEntityReference& reference) const;
+
+    // ---- Invocators and the identifier map (on the context's queue only) ----
+    // Null for a type the adaptor does not serve. All are bound at the first call.
+    ORVCAccountingSyncDataSourceAdaptorInvocatorRef invocatorForEntityType(const QString& type);
+    // Records a pair; never fails.
+    bool addEntityTypeMapping(const QString& type, const QString& remoteID, const QString& localID, orv::Error* error = nullptr);
+    // The pairs of the remote ids (one fetch); with `includeAllRemoteIDs` every id without a pair
+    // maps to itself, except one that is the local id of another requested id's pair (logged).
+    IDMap mappingForEntityType(const QString& type, const QStringList& remoteIDs, bool includeAllRemoteIDs);
+    // The local ids, in order; an id without a pair that is the local id of some pair is left out.
+    QStringList localIDsForEntityType(const QString& type, const QStringList& remoteIDs);
+    // The remote ids, in order; an id without a pair stays as it is.
+    QStringList remoteIDsForEntityType(const QString& type, const QStringList& localIDs);
+    // A row (local id = remote id) for every id without one; false at the first row not made.
+    bool createSyncedHostedEntities(const QString& type, const QStringList& remoteIDs, orv::Error* error = nullptr);
+
+    // ---- The engine's protocol ----
+    std::optional<QStringList> fetchSyncEntityIDsAddedAfterDate(ORVCSyncEngine& engine, const QString& type, const OptionalDate& date,
+                                                                orv::Error* error) override;
+    std::optional<QStringList> fetchSyncEntityIDsModifiedAfterDate(ORVCSyncEngine& engine, const QString& type, const OptionalDate& date,
+                                                                   orv::Error* error) override;
+    std::optional<QStringList> fetchSyncEntityIDsDeletedAfterDate(ORVCSyncEngine& engine, const QString& type, const OptionalDate& date,
+                                                                  orv::Error* error) override;
+    std::optional<EntityMap> fetchSyncEntitiesWithIDs(ORVCSyncEngine& engine, const QStringList& entityIDs, const QString& type,
+                                                      orv::Error* error) override;
+    bool updateModelWithSyncEntities(ORVCSyncEngine& engine, const Entities& entities, const QString& type, bool create,
+                                     const orv::Date& effectiveSyncDate, QStringList* updatedEntityIDs, QStringList* postProcessEntityIDs,
+                                     orv::Error* error) override;
+    bool postProcessModelWithSyncEntities(ORVCSyncEngine& engine, const Entities& entities, const QString& type,
+                                          const orv::Date& effectiveSyncDate, orv::Error* error) override;
+    bool deleteModelForSyncEntitiesWithIDs(ORVCSyncEngine& engine, const QStringList& entityIDs, const QString& type,
+                                           const orv::Date& effectiveSyncDate, QStringList* rejectedEntityIDs, orv::Error* error) override;
+    bool reprocessModelWithSyncEntities(ORVCSyncEngine& engine, const Entities& entities, const QString& type,
+                                        const OptionalDate& effectiveSyncDate, orv::Error* error) override;
+    bool beginSyncChanges(ORVCSyncEngine& engine, orv::Error* error) override;
+    bool commitSyncChanges(ORVCSyncEngine& engine, orv::Error* error) override;
+    bool commitSyncCacheDirectory(ORVCSyncEngine& engine, orv::Error* error) override;
+    bool storeData(ORVCSyncEngine& engine, const RecordMap& records, const QString& type, orv::Error* error) override;
+    bool removeDataForSyncEntityIDs(ORVCSyncEngine& engine, const QStringList& entityIDs, const QString& type, orv::Error* error) override;
+    std::optional<RecordMap> loadDataForSyncEntityIDs(ORVCSyncEngine& engine, const QStringList& entityIDs, const QString& type,
+                                                      orv::Error* error) override;
+    bool shouldReprocessSyncEntitiesOfType(ORVCSyncEngine& engine, const QString& type) override;
+    void loadDataInBatchSize(ORVCSyncEngine& engine, int batchSize, const QString& type, const RecordBatchHandler& handler) override;
+
+    // ---- "Currency": mapped; an incoming currency adopts an unpaired local one of its code ----
+    bool isSyncCurrencyEntityMapped() { return true; }
+    std::optional<QStringList> fetchSyncCurrencyEntityIDsAddedAfterDate(const Document& document, const OptionalDate& date,
+                                                                        ORVCAccountingContext& context, orv::Error* error);
+    std::optional<QStringList> fetchSyncCurrencyEntityIDsModifiedAfterDate(const Document& document, const OptionalDate& date,
+                                                                           ORVCAccountingContext& context, orv::Error* error);
+    std::optional<EntityMap> fetchSyncCurrencyEntitiesWithMappedIDs(const IDMap& map, const Document& document, ORVCAccountingContext& context,
+                                                                    orv::Error* error);
+    bool updateModelWithSyncCurrencyEntities(const Entities& entities, const IDMap& map, const Document& document, bool create,
+                                             const orv::Date& effectiveSyncDate, ORVCAccountingContext& context, Entities* updated,
+                                             QStringList* postProcessIDs, orv::Error* error);
+    bool deleteModelForSyncCurrencyEntityIDs(const QStringList& localIDs, const Document& document, const orv::Date& effectiveSyncDate,
+                                             ORVCAccountingContext& context, QStringList* rejectedIDs, orv::Error* error);
+    // References to currencies carry the remote id of the currency's pair (its own id without one).
+    std::optional<ORVCSyncEntityReference> currencyEntityReferenceForCurrencyID(const QString& localID, const Document& document) const;
+    QString currencyIDForCurrencyEntityReference(const std::optional<ORVCSyncEntityReference>& reference, const Document& document) const;
+    std::shared_ptr<ORVCAccountingCurrency> currencyForEntityReference(const std::optional<ORVCSyncEntityReference>& reference,
+                                                                      const Document& document);
+
+    // ---- "ExchangeRate": unmapped; only rates the user entered travel ----
+    std::optional<QStringList> fetchSyncExchangeRateEntityIDsAddedAfterDate(const Document& document, const OptionalDate& date,
+                                                                            ORVCAccountingContext& context, orv::Error* error);
+    std::optional<QStringList> fetchSyncExchangeRateEntityIDsModifiedAfterDate(const Document& document, const OptionalDate& date,
+                                                                               ORVCAccountingContext& context, orv::Error* error);
+    std::optional<EntityMap> fetchSyncExchangeRateEntitiesWithIDs(const QStringList& ids, const Document& document,
+                                                                  ORVCAccountingContext& context, orv::Error* error);
+    bool updateModelWithSyncExchangeRateEntities(const Entities& entities, const Document& document, bool create,
+                                                 const orv::Date& effectiveSyncDate, ORVCAccountingContext& context, Entities* updated,
+                                                 QStringList* postProcessIDs, orv::Error* error);
+    bool deleteModelForSyncExchangeRateEntityIDs(const QStringList& ids, const Document& document, const orv::Date& effectiveSyncDate,
+                                                 ORVCAccountingContext& context, QStringList* rejectedIDs, orv::Error* error);
+
+    // ---- "Security": mapped; an incoming security adopts an unpaired local one of its CUSIP, or of
+    // its symbol in the same currency ----
+    bool isSyncSecurityEntityMapped() { return true; }
+    std::optional<QStringList> fetchSyncSecurityEntityIDsAddedAfterDate(const Document& document, const OptionalDate& date,
+                                                                        ORVCAccountingContext& context, orv::Error* error);
+    std::optional<QStringList> fetchSyncSecurityEntityIDsModifiedAfterDate(const Document& document, const OptionalDate& date,
+                                                                           ORVCAccountingContext& context, orv::Error* error);
+    std::optional<EntityMap> fetchSyncSecurityEntitiesWithMappedIDs(const IDMap& map, const Document& document, ORVCAccountingContext& context,
+                                                                    orv::Error* error);
+    bool updateModelWithSyncSecurityEntities(const Entities& entities, const IDMap& map, const Document& document, bool create,
+                                             const orv::Date& effectiveSyncDate, ORVCAccountingContext& context, Entities* updated,
+                                             QStringList* postProcessIDs, orv::Error* error);
+    bool deleteModelForSyncSecurityEntityIDs(const QStringList& localIDs, const Document& document, const orv::Date& effectiveSyncDate,
+                                             ORVCAccountingContext& context, QStringList* rejectedIDs, orv::Error* error);
+    // References to securities go through the identifier map, as those to currencies do.
+    std::optional<ORVCSyncEntityReference> securityEntityReferenceForSecurityID(const QString& localID, const Document& document) const;
+    QString securityIDForSecurityEntityReference(const std::optional<ORVCSyncEntityReference>& reference, const Document& document) const;
+    // The model's codes and the record's, both ways.
+    static quint64 syncSecurityTypeFromAccountingSecurityType(qint64 type);
+    static qint64 accountingSecurityTypeFromSyncSecurityType(quint64 type);
+    static quint64 syncSecurityRiskTypeFromAccountingSecurityRiskType(qint64 type);
+    static qint64 accountingSecurityRiskTypeFromSyncSecurityRiskType(quint64 type);
+    static qint64 syncSecurityPriceDataSourceFromAccountingSecurityPriceDataSource(qint64 source);
+    static qint64 accountingSecurityPriceDataSourceFromSyncSecurityPriceDataSource(qint64 source);
+
+    // ---- "TransactionTypeV2": mapped; an incoming type pairs with an unpaired local type of its
+    // base type and name, or with the built-in type of its base type; none is ever deleted ----
+    bool isSyncTransactionTypeV2EntityMapped() { return true; }
+    std::optional<QStringList> fetchSyncTransactionTypeV2EntityIDsAddedAfterDate(const Document& document, const OptionalDate& date,
+                                                                                 ORVCAccountingContext& context, orv::Error* error);
+    std::optional<QStringList> fetchSyncTransactionTypeV2EntityIDsModifiedAfterDate(const Document& document, const OptionalDate& date,
+                                                                                    ORVCAccountingContext& context, orv::Error* error);
+    std::optional<EntityMap> fetchSyncTransactionTypeV2EntitiesWithMappedIDs(const IDMap& map, const Document& document,
+                                                                             ORVCAccountingContext& context, orv::Error* error);
+    bool updateModelWithSyncTransactionTypeV2Entities(const Entities& entities, const IDMap& map, const Document& document, bool create,
+                                                      const orv::Date& effectiveSyncDate, ORVCAccountingContext& context,
+                                                      Entities* updated, QStringList* postProcessIDs, orv::Error* error);
+    bool deleteModelForSyncTransactionTypeV2EntityIDs(const QStringList& localIDs, const Document& document,
+                                                      const orv::Date& effectiveSyncDate, ORVCAccountingContext& context,
+                                                      QStringList* rejectedIDs, orv::Error* error);
+    // The twenty known base types unchanged, anything else 0.
+    static quint64 syncTransactionBaseTypeFromAccountingTransactionBaseType(qint64 baseType);
+    static qint64 accountingTransactionBaseTypeFromSyncTransactionBaseType(quint64 baseType);
+    std::optional<ORVCSyncEntityReference> transactionTypeEntityReferenceForTransactionTypeID(const QString& localID,
+                                                                                              const Document& document) const;
+    QString transactionTypeIDForTransactionTypeEntityReference(const std::optional<ORVCSyncEntityReference>& reference,
+                                                               const Document& document) const;
+    std::shared_ptr<ORVCAccountingTransactionType> transactionTypeForEntityReference(const std::optional<ORVCSyncEntityReference>& reference,
+                                                                                    const Document& document);
+
+    // The record-type handlers' operations by name (see ORVCAccountingSyncHandlerMethods.h). A
+    // subclass may extend the table with operations of its own.
+    virtual const ORVCAccountingSyncHandler::Table& handlerTable() const;
+
+protected:
+    ORVCAccountingSyncDataSourceAdaptor(const QStringList& syncEntityTypes, std::shared_ptr<ORVCAccountingContext> accountingContext,
+                                        const QString& cacheDirectory);
+    // Runs the block on the context's queue and waits.
+    void performAndWait(const std::function<void()>& block) const;
+
+private:
+    const QStringList m_syncEntityTypes;
+    const std::shared_ptr<ORVCAccountingContext> m_accountingContext;
+    const QString m_cacheDirectory;
+    std::unique_ptr<ORVCAccountingTransactionTypeCache> m_transactionTypeCache;
+    // Only touched on the context's queue.
+    std::optional<QHash<QString, ORVCAccountingSyncDataSourceAdaptorInvocatorRef>> m_invocators;
+    QList<std::shared_ptr<ORVCAccountingPrimaryAccount>> m_accountsEditingLineItems;
+    QHash<ORVCSyncEntityReference, orv::ManagedObjectRef> m_cachedManagedObjects;
+};
+
+using ORVCAccountingSyncDataSourceAdaptorRef = std::shared_ptr<ORVCAccountingSyncDataSourceAdaptor>;

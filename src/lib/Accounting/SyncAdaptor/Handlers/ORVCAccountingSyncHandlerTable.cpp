@@ -1,0 +1,43 @@
+// The registration table of the record-type handlers: every handler operation under the name its
+// template forms with the type. A type's invocator finds its operations here once per run.
+
+#include "Accounting/SyncAdaptor/Adaptor/ORVCAccountingSyncDataSourceAdaptor.h"
+
+namespace H = ORVCAccountingSyncHandler;
+using Adaptor = ORVCAccountingSyncDataSourceAdaptor;
+
+const H::Table& ORVCAccountingSyncDataSourceAdaptor::handlerTable() const
+{
+    static const H::Table table = {
+        // "Currency"
+        {H::isMappedName(QStringLiteral("Currency")), H::IsMapped(&Adaptor::isSyncCurrencyEntityMapped)},
+        {H::fetchAddedName(QStringLiteral("Currency")), H::FetchIDs(&Adaptor::fetchSyncCurrencyEntityIDsAddedAfterDate)},
+        {H::fetchModifiedName(QStringLiteral("Currency")), H::FetchIDs(&Adaptor::fetchSyncCurrencyEntityIDsModifiedAfterDate)},
+        {H::fetchMappedRecordsName(QStringLiteral("Currency")), H::FetchMappedRecords(&Adaptor::fetchSyncCurrencyEntitiesWithMappedIDs)},
+        {H::updateMappedName(QStringLiteral("Currency")), H::UpdateMapped(&Adaptor::updateModelWithSyncCurrencyEntities)},
+        {H::deleteName(QStringLiteral("Currency")), H::Delete(&Adaptor::deleteModelForSyncCurrencyEntityIDs)},
+        // "ExchangeRate"
+        {H::fetchAddedName(QStringLiteral("ExchangeRate")), H::FetchIDs(&Adaptor::fetchSyncExchangeRateEntityIDsAddedAfterDate)},
+        {H::fetchModifiedName(QStringLiteral("ExchangeRate")), H::FetchIDs(&Adaptor::fetchSyncExchangeRateEntityIDsModifiedAfterDate)},
+        {H::fetchRecordsName(QStringLiteral("ExchangeRate")), H::FetchRecords(&Adaptor::fetchSyncExchangeRateEntitiesWithIDs)},
+        {H::updateName(QStringLiteral("ExchangeRate")), H::Update(&Adaptor::updateModelWithSyncExchangeRateEntities)},
+        {H::deleteName(QStringLiteral("ExchangeRate")), H::Delete(&Adaptor::deleteModelForSyncExchangeRateEntityIDs)},
+        // "Security"
+        {H::isMappedName(QStringLiteral("Security")), H::IsMapped(&Adaptor::isSyncSecurityEntityMapped)},
+        {H::fetchAddedName(QStringLiteral("Security")), H::FetchIDs(&Adaptor::fetchSyncSecurityEntityIDsAddedAfterDate)},
+        {H::fetchModifiedName(QStringLiteral("Security")), H::FetchIDs(&Adaptor::fetchSyncSecurityEntityIDsModifiedAfterDate)},
+        {H::fetchMappedRecordsName(QStringLiteral("Security")), H::FetchMappedRecords(&Adaptor::fetchSyncSecurityEntitiesWithMappedIDs)},
+        {H::updateMappedName(QStringLiteral("Security")), H::UpdateMapped(&Adaptor::updateModelWithSyncSecurityEntities)},
+        {H::deleteName(QStringLiteral("Security")), H::Delete(&Adaptor::deleteModelForSyncSecurityEntityIDs)},
+        // "TransactionTypeV2"
+        {H::isMappedName(QStringLiteral("TransactionTypeV2")), H::IsMapped(&Adaptor::isSyncTransactionTypeV2EntityMapped)},
+        {H::fetchAddedName(QStringLiteral("TransactionTypeV2")), H::FetchIDs(&Adaptor::fetchSyncTransactionTypeV2EntityIDsAddedAfterDate)},
+        {H::fetchModifiedName(QStringLiteral("TransactionTypeV2")),
+         H::FetchIDs(&Adaptor::fetchSyncTransactionTypeV2EntityIDsModifiedAfterDate)},
+        {H::fetchMappedRecordsName(QStringLiteral("TransactionTypeV2")),
+         H::FetchMappedRecords(&Adaptor::fetchSyncTransactionTypeV2EntitiesWithMappedIDs)},
+        {H::updateMappedName(QStringLiteral("TransactionTypeV2")), H::UpdateMapped(&Adaptor::updateModelWithSyncTransactionTypeV2Entities)},
+        {H::deleteName(QStringLiteral("TransactionTypeV2")), H::Delete(&Adaptor::deleteModelForSyncTransactionTypeV2EntityIDs)},
+    };
+    return table;
+}
