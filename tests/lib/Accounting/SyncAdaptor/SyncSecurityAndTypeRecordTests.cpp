@@ -133,7 +133,8 @@ TEST_F(SyncSecurityRecords, APairedSecurityIsNotAdoptedTwice)
     apply({record("R3", "BETA", "000999", usdID)}, SecurityType);
     orvtest::LogCapture log;
     apply({record("R4", "BETA2", "000999", usdID), record("R5", "GAMMA", "", usdID)}, SecurityType);
-    EXPECT_TRUE(log.contains(QStringLiteral("Skipped Security record R4")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Skipped Security record R4: ORVAccountModelErrorsDomain 1018")));
+    EXPECT_FALSE(log.contains(QStringLiteral("000999"))) << "log lines name records by type and id only";
     EXPECT_EQ(securityCount(), 4);
     EXPECT_EQ(rows(SecurityType).size(), 4) << "R5 after the skipped record is applied";
 }

@@ -111,7 +111,7 @@ bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncCurrencyEntities(co
                 currency = currencyInsertNumbered(context, *record, uniqueID, &failure);
                 if (!currency) {
                     if (currencyRecordCannotApply(failure)) {
-                        ORVFLog("Skipped %1 record %2: %3", currencyType(), record->uniqueID(), failure.debugDescription());
+                        ORVFLog("Skipped %1 record %2: %3 %4", currencyType(), record->uniqueID(), failure.domain(), QString::number(failure.code()));
                         continue;
                     }
                     if (error)
@@ -129,7 +129,7 @@ bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncCurrencyEntities(co
             floor = currency->modificationDate();
             orv::Error failure;
             if (!currency->setName(record->name(), &failure) || !currency->setSymbol(record->symbol(), &failure))
-                ORVFLog("%1 %2: the record's name or symbol was not taken: %3", currencyType(), currency->uniqueID(), failure.debugDescription());
+                ORVFLog("%1 %2: the record's name or symbol was not taken: %3 %4", currencyType(), currency->uniqueID(), failure.domain(), QString::number(failure.code()));
         }
         if (ok && isNew && mappedID.isEmpty()) {
             ok = addEntityTypeMapping(currencyType(), record->uniqueID(), currency->uniqueID(), error);

@@ -34,7 +34,7 @@ QStringList securityUniqueIDs(const std::optional<QList<orv::ManagedObjectRef>>&
 void securityLogRefusal(const ORVCAccountingSecurity& security, bool stored, const orv::Error& failure)
 {
     if (!stored)
-        ORVFLog("%1 %2: a field of the record was not taken: %3", securityType(), security.uniqueID(), failure.debugDescription());
+        ORVFLog("%1 %2: a field of the record was not taken: %3 %4", securityType(), security.uniqueID(), failure.domain(), QString::number(failure.code()));
 }
 
 // Every field but the currency, the identity and the price.
@@ -208,7 +208,7 @@ bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncSecurityEntities(co
                 security = insertNewSecurity(context, record->name(), record->symbol(), record->cusip(), currency, true, uniqueID, &failure);
                 if (!security) {
                     if (failure.domain() == kORVAccountModelErrorsDomain || !currency) {
-                        ORVFLog("Skipped %1 record %2: %3", securityType(), record->uniqueID(), failure.debugDescription());
+                        ORVFLog("Skipped %1 record %2: %3 %4", securityType(), record->uniqueID(), failure.domain(), QString::number(failure.code()));
                         continue;
                     }
                     if (error)

@@ -126,7 +126,7 @@ bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncTransactionTypeV2En
             floor = type->modificationDate();
             orv::Error failure;
             if (!type->setName(record->name(), &failure) || !type->setShortName(record->shortName(), &failure))
-                ORVFLog("%1 %2: the record's names were not taken: %3", transactionTypeType(), type->uniqueID(), failure.debugDescription());
+                ORVFLog("%1 %2: the record's names were not taken: %3 %4", transactionTypeType(), type->uniqueID(), failure.domain(), QString::number(failure.code()));
         }
         if (ok && needsMapping) {
             if (!mappedID.isEmpty() && mappedID == type->uniqueID()) {
