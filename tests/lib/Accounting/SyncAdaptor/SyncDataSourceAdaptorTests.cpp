@@ -387,6 +387,26 @@ TEST_F(SyncDataSourceAdaptor, TheCacheFolderIsCopiedIntoTheDocumentOrRemoved)
     EXPECT_FALSE(QFileInfo::exists(hosted));
 }
 
+TEST_F(SyncDataSourceAdaptor, ALinkInPlaceOfTheCacheFolderIsReplacedNotWrittenThrough)
+{
+    QString hosted;
+    orv::Error error;
+    ASSERT_TRUE(book.dataStore->accessDirectoryAtPath(kORVCSyncDataSourceCacheDirectoryPath, true, &error,
+                                                      [&](bool, const QUrl& url) { hosted = url.toLocalFile(); }));
+    ASSERT_TRUE(QDir(hosted).removeRecursively());
+    QTemporaryDir outside;
+    ASSERT_TRUE(QFile::link(outside.path(), hosted));
+    {
+        QFile state(book.cacheFolder.filePath(QStringLiteral("state.dat")));
+        ASSERT_TRUE(state.open(QIODevice::WriteOnly));
+        state.write("state");
+    }
+    ASSERT_TRUE(book.adaptor->commitSyncCacheDirectory(book.engine, &error)) << error.debugDescription().toStdString();
+    EXPECT_FALSE(QFileInfo(hosted).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(hosted + QStringLiteral("/state.dat")));
+    EXPECT_TRUE(QDir(outside.path()).isEmpty()) << "nothing was written into the link's target";
+}
+
 TEST_F(SyncDataSourceAdaptor, OperationsRunFromWorkerThreads)
 {
     auto& adaptor = *book.adaptor;
