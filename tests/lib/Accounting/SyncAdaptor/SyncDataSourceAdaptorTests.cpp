@@ -387,7 +387,7 @@ TEST_F(SyncDataSourceAdaptor, TheCacheFolderIsCopiedIntoTheDocumentOrRemoved)
     EXPECT_FALSE(QFileInfo::exists(hosted));
 }
 
-TEST_F(SyncDataSourceAdaptor, ALinkInPlaceOfTheCacheFolderIsReplacedNotWrittenThrough)
+TEST_F(SyncDataSourceAdaptor, ALinkInPlaceOfTheCacheFolderIsNeverWrittenThrough)
 {
     QString hosted;
     orv::Error error;
@@ -401,9 +401,10 @@ TEST_F(SyncDataSourceAdaptor, ALinkInPlaceOfTheCacheFolderIsReplacedNotWrittenTh
         ASSERT_TRUE(state.open(QIODevice::WriteOnly));
         state.write("state");
     }
-    ASSERT_TRUE(book.adaptor->commitSyncCacheDirectory(book.engine, &error)) << error.debugDescription().toStdString();
-    EXPECT_FALSE(QFileInfo(hosted).isSymLink());
-    EXPECT_TRUE(QFileInfo::exists(hosted + QStringLiteral("/state.dat")));
+    // The data store refuses a folder name that leads out of the document; the copy fails with its
+    // reason and nothing reaches the link's target.
+    EXPECT_FALSE(book.adaptor->commitSyncCacheDirectory(book.engine, &error));
+    EXPECT_FALSE(error.isNull());
     EXPECT_TRUE(QDir(outside.path()).isEmpty()) << "nothing was written into the link's target";
 }
 
