@@ -12,7 +12,6 @@
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QSet>
 
 namespace {
@@ -466,11 +465,9 @@ bool ORVCAccountingSyncDataSourceAdaptor::commitSyncCacheDirectory(ORVCSyncEngin
     orv::Error kept;
     const bool accessed = dataStore->accessDirectoryAtPath(
         kORVCSyncDataSourceCacheDirectoryPath, true, error, [&](bool readOnly, const QUrl& directory) {
+            // The data store refuses a folder name that leads out of the document; links inside
+            // the folder are replaced by the new items (renamed over them), never written through.
             if (readOnly)
-                return;
-            // A link in the document's place of the folder is replaced, never written through.
-            const QString path = directory.toLocalFile();
-            if (QFileInfo(path).isSymLink() && !(orvfRemoveItemAtURL(directory, &kept) && QDir().mkpath(path)))
                 return;
             if (!orvfReplaceContentsOfDirectoryAtURL(directory, QUrl::fromLocalFile(m_cacheDirectory), 0, &kept))
                 ORVFLog("Could not replace sync cache in document: %1", kept.debugDescription());
