@@ -97,7 +97,8 @@ public:
                                                         const orv::Decimal& amount, const orv::Date& date, const CurrencyRef& currency,
                                                         ORVCAccountingContext& context);
     // The closest line item of another transaction that a new split line to the target account
-    // should take over.
+    // should take over: the target account's leg (or an uncategorised leg beside it) of a
+    // transaction without a side in the source account.
     LineItemRef findLineItemToMergeWithLineItem(const LineItemRef& lineItem, const PrimaryAccountRef& targetAccount,
                                                 const PrimaryAccountRef& sourceAccount, ORVCAccountingContext& context);
     // Split lines to the same QIF account joined into one (amounts added, memos joined by "; ").

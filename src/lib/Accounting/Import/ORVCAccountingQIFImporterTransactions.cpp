@@ -501,8 +501,8 @@ ORVCAccountingQIFImporter::LineItemRef ORVCAccountingQIFImporter::findLineItemTo
         if (!(distance < bound))
             continue;
         const auto account = candidate->account();
-        if (targetAccount && account != targetAccount) {
-            if (account && account->accountKind() == ORVCAccountKindBalanceSheet)
+        if (targetAccount) {
+            if (account != targetAccount && account && account->accountKind() == ORVCAccountKindBalanceSheet)
                 continue;
             const auto siblings = candidate->orderedSiblingLineItems();
             bool inTarget = false;
@@ -511,7 +511,9 @@ ORVCAccountingQIFImporter::LineItemRef ORVCAccountingQIFImporter::findLineItemTo
                 inTarget = inTarget || sibling->account() == targetAccount;
                 inSource = inSource || (sourceAccount && sibling->account() == sourceAccount);
             }
-            if (siblings.isEmpty() || inSource || !inTarget)
+            // A leg whose transaction already has a side in the source account is a transfer of
+            // its own (an earlier split of this or another import), not the other side of this one.
+            if (inSource || (account != targetAccount && (siblings.isEmpty() || !inTarget)))
                 continue;
         }
         best = candidate;
@@ -591,11 +593,7 @@ ORVCAccountingQIFImporter::resolveIdiosyncraticTransaction(Importer& importer, c
                     if (existing->account())
                         importer.holdRunningBalancesOfAccount(existing->account());
                     (void)line->mergeDataFrom(existing, true, false);
-                    const auto existingSiblings = existing->orderedSiblingLineItems();
                     (void)existing->setAccount(nullptr, false, nullptr);
-                    for (const LineItemRef& sibling : existingSiblings)
-                        if (sibling->account() == account)
-                            (void)sibling->setAccount(nullptr, false, nullptr);
                 }
             }
             (void)line->setAccount(target, false, nullptr);

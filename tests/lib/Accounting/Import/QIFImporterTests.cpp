@@ -1,5 +1,6 @@
 #include "lib/Accounting/Import/ImportTestSupport.h"
 
+#include "Accounting/Core/Contexts/ORVCAccountingContextRunningBalances.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
@@ -89,7 +90,10 @@ public:
         ORVCAccountingQIFImporter::didFinishImportingTransaction(importer, transaction);
         if (currentAccount() && currentAccount()->accountName() == cancellingAccount)
             setCanceled(true);
+        if (onFinished)
+            onFinished();
     }
+    std::function<void()> onFinished;
     QString failingAccount;
     QString cancellingAccount;
 };
@@ -486,6 +490,40 @@ TEST(QIFImporter, ASplitLineToAnAccountHoldingTheOtherLegTakesThatLegOver)
         ASSERT_EQ(savingsLines.size(), 1);
         EXPECT_EQ(savingsLines.first()->transaction(), transaction);
         EXPECT_TRUE(savingsLines.first()->sourceForType(kORVCAccountingLineItemSourceOFX));
+    });
+}
+
+TEST(QIFImporter, SplitLinesIntoOtherAccountsAreWrittenWithTheirBalancesHeld)
+{
+    QIFBook book;
+    const auto document = qifDocument("!Account\nNEveryday\nTBank\n^\n!Type:Bank\n"
+                                      "D01/10/2021\nT-80\nSFood\n$-30\nS[Savings]\n$-50\n^\n"
+                                      "D01/11/2021\nT-90\nSFood\n$-40\nS[Savings]\n$-50\n^\n"
+                                      "D01/12/2021\nT-70\nSFood\n$-20\nS[Savings]\n$-50\n^\n");
+    std::shared_ptr<ORVCAccountingPrimaryAccount> savings;
+    book.perform([&] {
+        savings = book.context->insertNewPrimaryAccountOfClass(ORVCAccountClassSavings, QStringLiteral("Savings"), book.usd, true, QString());
+        ASSERT_TRUE(savings);
+    });
+    int writesWhileHeld = 0;
+    book.qif->onFinished = [&] {
+        if (savings->isEditingLineItems())
+            ++writesWhileHeld;
+    };
+    auto child = book.context->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue);
+    child->performBlockAndWait([&] {
+        const auto childSavings = child->primaryAccountForName(QStringLiteral("Savings"));
+        book.qif->onFinished = [&] {
+            if (childSavings->isEditingLineItems())
+                ++writesWhileHeld;
+        };
+        EXPECT_TRUE(book.qif->importQIFDocument(document, qifSpecs(document), child, &book.error)) << book.error.debugDescription().toStdString();
+        EXPECT_EQ(writesWhileHeld, 3) << "the split lines' account is held while the batch is written";
+        EXPECT_FALSE(childSavings->isEditingLineItems());
+        EXPECT_EQ(orderedLineItems(*childSavings).size(), 3) << "each split keeps its own leg: none takes over an earlier one";
+        QStringList wrong;
+        orv::Error error;
+        EXPECT_TRUE(verifyRunningBalances(*child, false, &wrong, &error)) << wrong.join(u',').toStdString();
     });
 }
 
