@@ -18,10 +18,13 @@ void qifReaderSplitCategory(const QString& text, QVariant* category, QVariantLis
             classes->append(name);
 }
 
-// The date reader of a section: one order for all its dates when one fits them all.
-ORVCQIFBankTransactionReader::DateReader qifReaderSectionDateReader(const QStringList& dateTexts)
+} // namespace
+
+ORVCQIFBankTransactionReader::DateReader orvcQIFSectionDateReader(const QStringList& dateTexts, int dateFormat)
 {
     auto engine = std::make_shared<ORVFDateFormatInferenceEngine>();
+    if (dateFormat > 0)
+        return [engine, dateFormat](const QString& text) { return engine->dateFromString(text, dateFormat); };
     for (const QString& text : dateTexts)
         (void)engine->processDateString(text); // a text that does not split tells nothing
     const QList<int> formats = engine->possibleDateFormats();
@@ -29,8 +32,6 @@ ORVCQIFBankTransactionReader::DateReader qifReaderSectionDateReader(const QStrin
         return [engine, format = formats.first()](const QString& text) { return engine->dateFromString(text, format); };
     return [](const QString& text) { return ORVFDateFormatInferenceEngine().dateInferredFromString(text); };
 }
-
-} // namespace
 
 void ORVCQIFBankTransactionReader::readLine(QChar code, const QString& text)
 {
@@ -117,7 +118,8 @@ ORVCQIFBankTransactionSplitItem& ORVCQIFBankTransactionReader::openSplitItem()
 }
 
 QList<std::shared_ptr<ORVCQIFBankTransaction>> orvcReadQIFBankTransactionSection(const QStringList& lines,
-                                                                                ORVCQIFTransactionUniqueIdentifierGenerator& generator)
+                                                                                ORVCQIFTransactionUniqueIdentifierGenerator& generator,
+                                                                                int dateFormat)
 {
     QStringList contentLines;
     QStringList dateTexts;
@@ -130,7 +132,7 @@ QList<std::shared_ptr<ORVCQIFBankTransaction>> orvcReadQIFBankTransactionSection
         if (line.at(0).toUpper() == u'D')
             dateTexts.append(line.mid(1).trimmed());
     }
-    const ORVCQIFBankTransactionReader::DateReader dateReader = qifReaderSectionDateReader(dateTexts);
+    const ORVCQIFBankTransactionReader::DateReader dateReader = orvcQIFSectionDateReader(dateTexts, dateFormat);
 
     QList<std::shared_ptr<ORVCQIFBankTransaction>> transactions;
     std::shared_ptr<ORVCQIFBankTransaction> transaction;

@@ -38,7 +38,13 @@ private:
 // record without one is kept. Empty lines are skipped, a line's final carriage return dropped. The
 // dates of the section are read in the first day-month-year order that fits all of them (the
 // engine's preferred orders first); when none fits all, each date is read on its own. Every
-// transaction gets an identifier from `generator`.
+// transaction gets an identifier from `generator`. A date format (1 to 6, the inference engine's
+// orders) reads every date in that order instead.
 class ORVCQIFTransactionUniqueIdentifierGenerator;
 QList<std::shared_ptr<ORVCQIFBankTransaction>> orvcReadQIFBankTransactionSection(const QStringList& lines,
-                                                                                ORVCQIFTransactionUniqueIdentifierGenerator& generator);
+                                                                                ORVCQIFTransactionUniqueIdentifierGenerator& generator,
+                                                                                int dateFormat = 0);
+
+// The date reader of a section whose "D" texts are given: format 0 reads them all in the first
+// order that fits every one of them (each on its own when none does); 1 to 6 read that order.
+ORVCQIFBankTransactionReader::DateReader orvcQIFSectionDateReader(const QStringList& dateTexts, int dateFormat = 0);

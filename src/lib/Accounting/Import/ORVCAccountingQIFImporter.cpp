@@ -1,0 +1,310 @@
+#include "Accounting/Import/ORVCAccountingQIFImporter.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextTagsAndStatements.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingTag.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
+#include "Accounting/Import/ORVCAccountingContext_CategoryDescriptor.h"
+#include "Accounting/Import/ORVCAccountingTransactionImporter.h"
+#include "Accounting/Investments/Prices/ORVCAccountingSecurityPriceItem.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecuritiesContextExtension.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
+#include "Foundation/Diagnostics/ORVFLog.h"
+#include "Foundation/Progress/ORVFProgressItem.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+QString ORVCAccountingQIFImporter::lineItemSourceType()
+{
+    return kORVCAccountingLineItemSourceQIF;
+}
+
+std::shared_ptr<ORVFProgressItem> ORVCAccountingQIFImporter::progressItem() const
+{
+    std::lock_guard lock(m_progressMutex);
+    return m_progressItem;
+}
+
+void ORVCAccountingQIFImporter::setProgressItem(const std::shared_ptr<ORVFProgressItem>& item)
+{
+    std::lock_guard lock(m_progressMutex);
+    m_progressItem = item;
+}
+
+ORVCQIFAccountRef ORVCAccountingQIFImporter::qifAccountOfSpec(const SpecRef& spec) const
+{
+    return spec ? spec->importAccountData().get<ORVCQIFAccount>() : nullptr;
+}
+
+bool ORVCAccountingQIFImporter::importQIFDocument(const ORVCQIFDocumentRef& document, const QList<SpecRef>& accounts,
+                                                  const std::shared_ptr<ORVCAccountingContext>& context, orv::Error* error)
+{
+    m_accountsToImport = accounts;
+    m_categoryCache.clear();
+    m_classCache.clear();
+    if (document) {
+        m_categoryCache.reserve(document->categories().size());
+        m_classCache.reserve(document->classes().size());
+    }
+    m_qifDocument = document;
+
+    ORVCAccountingTransactionImporter importer(context);
+    importer.setSourceType(lineItemSourceType());
+    importer.setDataSource(shared_from_this());
+    importer.setAutoMatchTransfers(m_autoMatchTransfers);
+    importer.setApplyTemplateImportRules(m_applyTemplateImportRules);
+    importer.setUseSourceCategories(m_useImportedBankCategories);
+
+    initializeProgressForQIFDocument(document, accounts);
+
+    if (m_createUnusedCategories && document) {
+        // Shorter names first, so that parents exist before their children.
+        QList<ORVCQIFCategoryRef> categories = document->categories();
+        std::stable_sort(categories.begin(), categories.end(),
+                         [](const ORVCQIFCategoryRef& a, const ORVCQIFCategoryRef& b) { return a->name().size() < b->name().size(); });
+        for (const ORVCQIFCategoryRef& category : std::as_const(categories))
+            (void)findCategoryForQIFCategory(category, false, true, *context);
+    }
+    if (m_createUnusedTags && document)
+        for (const ORVCQIFClassRef& qifClass : document->classes())
+            (void)findTagForQIFClass(qifClass, true, *context);
+
+    bool failed = false;
+    const auto progress = progressItem();
+    for (const SpecRef& spec : accounts) {
+        m_currentAccount = spec;
+        if (progress) {
+            progress->setMessage(QCoreApplication::translate("text", "Importing account \"%1\"").arg(spec->accountName()));
+            progress->updateValueByIncrement(0.5);
+        }
+        const bool imported = importer.importTransactionsToAccountSpec(spec, true, true, true, error);
+        if (progress)
+            progress->updateValueByIncrement(0.5);
+        if (!imported || !context->commitChanges(error)) {
+            failed = true;
+            break;
+        }
+        m_currentAccount.reset();
+    }
+    m_categoryCache.clear();
+    m_classCache.clear();
+
+    bool result = !failed;
+    if (!failed) {
+        const auto securities = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(*context);
+        const CurrencyRef currency = context->currencyForCurrencyCode(m_watchlistSecuritiesCurrencyCode, m_createUnusedSecurities);
+        for (const ORVCQIFSecurityRef& qifSecurity : document ? document->securities() : QList<ORVCQIFSecurityRef>()) {
+            const SecurityRef security =
+                findSecurityForQIFSecurity(qifSecurity, m_createUnusedSecurities ? currency : nullptr, m_createUnusedSecurities, *context);
+            if (!m_importSecurityPrices)
+                continue;
+            if (!security || !securities) {
+                incrementProgressBy(quint64(qifSecurity->prices().size()));
+                continue;
+            }
+            const auto priceItem = securities->findSecurityPriceItemForId(security->uniqueID(), true);
+            if (progress)
+                progress->setMessage(QCoreApplication::translate("text", "Importing security prices for \"%1\"").arg(security->name()));
+            for (const ORVCQIFSecurityPrice& price : qifSecurity->prices()) {
+                incrementProgressBy(1);
+                if (price.date && priceItem)
+                    priceItem->setSecurityPrice(0, std::nullopt, price.closingPrice, std::nullopt, std::nullopt, price.highPrice,
+                                                price.lowPrice, price.volume, *price.date);
+            }
+        }
+        result = context->commitChanges(error);
+    }
+    m_qifDocument.reset();
+    m_accountsToImport.clear();
+    return result;
+}
+
+void ORVCAccountingQIFImporter::initializeProgressForQIFDocument(const ORVCQIFDocumentRef& document, const QList<SpecRef>& accounts)
+{
+    quint64 total = 0;
+    for (const SpecRef& spec : accounts)
+        if (const ORVCQIFAccountRef account = qifAccountOfSpec(spec))
+            total += quint64(account->transactions().size());
+    if (m_importSecurityPrices && document)
+        for (const ORVCQIFSecurityRef& security : document->securities())
+            total += quint64(security->prices().size());
+    m_currentProgress = 0;
+    if (const auto progress = progressItem()) {
+        progress->setIndeterminate(false);
+        progress->updateValue(0, 0, double(total));
+    }
+}
+
+void ORVCAccountingQIFImporter::incrementProgressBy(quint64 count)
+{
+    m_currentProgress += count;
+    const auto progress = progressItem();
+    if (!progress)
+        return;
+    const auto step = quint64(progress->maxValue()) / 1000;
+    if (m_currentProgress >= quint64(progress->value()) + step)
+        progress->updateValue(double(m_currentProgress));
+}
+
+// ---- Lookups ----
+
+ORVCAccountingQIFImporter::PrimaryAccountRef ORVCAccountingQIFImporter::findPrimaryAccountForQIFAccount(const ORVCQIFAccountRef& account,
+                                                                                                       ORVCAccountingContext& context)
+{
+    if (!account)
+        return nullptr;
+    for (const SpecRef& spec : std::as_const(m_accountsToImport)) {
+        if (qifAccountOfSpec(spec) != account)
+            continue;
+        if (!spec->accountID().isEmpty())
+            if (PrimaryAccountRef bound = context.primaryAccountForId(spec->accountID()))
+                return bound;
+        break;
+    }
+    return context.primaryAccountForName(account->name());
+}
+
+ORVCAccountingQIFImporter::CategoryRef ORVCAccountingQIFImporter::findApproximateCategoryForQIFCategory(const ORVCQIFCategoryRef& category,
+                                                                                                       ORVCAccountingContext& context)
+{
+    if (!category)
+        return nullptr;
+    if (CategoryRef cached = m_categoryCache.value(category->name()))
+        return cached;
+    QStringList words;
+    for (const QString& part : category->name().toLower().split(u':'))
+        words.append(part.split(u' '));
+    const qint32 restriction = category->type() == ORVCQIFCategoryTypeExpense  ? 2
+                               : category->type() == ORVCQIFCategoryTypeIncome ? 1
+                                                                               : 0;
+    CategoryRef found = findCategoryForDescriptors(context, words, false, restriction);
+    if (!found)
+        found = findCategoryForDescriptors(context, words, false, 0);
+    if (found)
+        m_categoryCache.insert(category->name(), found);
+    return found;
+}
+
+ORVCAccountingQIFImporter::CategoryRef ORVCAccountingQIFImporter::findCategoryForQIFCategory(const ORVCQIFCategoryRef& category,
+                                                                                            bool approximate, bool createIfNeeded,
+                                                                                            ORVCAccountingContext& context)
+{
+    if (!category)
+        return nullptr;
+    if (CategoryRef cached = m_categoryCache.value(category->name()))
+        return cached;
+    CategoryRef found = context.categoryForFullName(category->name());
+    if (!found && createIfNeeded) {
+        CategoryRef parent;
+        const QString parentName = category->parentCategoryName();
+        if (!parentName.isEmpty()) {
+            ORVCQIFCategoryRef qifParent = m_qifDocument ? m_qifDocument->findCategoryWithName(parentName, false) : nullptr;
+            if (!qifParent) {
+                qifParent = std::make_shared<ORVCQIFCategory>(parentName);
+                qifParent->setType(category->type());
+            }
+            parent = findCategoryForQIFCategory(qifParent, approximate, createIfNeeded, context);
+        }
+        orv::Error error;
+        found = context.insertNewCategoryWithName(category->childPartOfName(), category->type() == ORVCQIFCategoryTypeExpense, parent, true,
+                                                  QString(), &error);
+        if (found) {
+            (void)found->setTaxable(category->taxRelatedFlag());
+            (void)found->setTaxCode(category->taxReferenceNumber() ? QString::number(*category->taxReferenceNumber()) : QString());
+        } else {
+            ORVFLog(QStringLiteral("QIF import faild to create category name %1 with parent %2"), category->childPartOfName(),
+                    parent ? parent->name() : QStringLiteral("(null)"));
+        }
+    } else if (!found && approximate) {
+        found = findApproximateCategoryForQIFCategory(category, context);
+    }
+    if (found)
+        m_categoryCache.insert(category->name(), found);
+    return found;
+}
+
+ORVCAccountingQIFImporter::TagRef ORVCAccountingQIFImporter::findTagForQIFClass(const ORVCQIFClassRef& qifClass, bool createIfNeeded,
+                                                                               ORVCAccountingContext& context)
+{
+    if (!qifClass || qifClass->name().isEmpty())
+        return nullptr;
+    if (TagRef cached = m_classCache.value(qifClass->name()))
+        return cached;
+    TagRef tag = tagForName(context, qifClass->name(), false);
+    if (!tag)
+        tag = tagForName(context, qifClass->name(), createIfNeeded);
+    if (tag)
+        m_classCache.insert(qifClass->name(), tag);
+    return tag;
+}
+
+ORVCAccountingQIFImporter::SecurityRef ORVCAccountingQIFImporter::findSecurityForQIFSecurity(const ORVCQIFSecurityRef& qifSecurity,
+                                                                                            const CurrencyRef& targetCurrency, bool create,
+                                                                                            ORVCAccountingContext& context)
+{
+    if (!qifSecurity)
+        return nullptr;
+    const auto inTarget = [&](const SecurityRef& security) { return security && (!targetCurrency || security->currency() == targetCurrency); };
+    if (!qifSecurity->symbol().isEmpty())
+        if (SecurityRef bySymbol = securityWithSymbol(context, qifSecurity->symbol()); inTarget(bySymbol))
+            return bySymbol;
+    if (!qifSecurity->name().isEmpty()) {
+        if (SecurityRef byNameAsSymbol = securityWithSymbol(context, qifSecurity->name()); inTarget(byNameAsSymbol))
+            return byNameAsSymbol;
+        for (const SecurityRef& byName : securitiesWithName(context, qifSecurity->name()))
+            if (byName->currency() == targetCurrency)
+                return byName;
+    }
+    if (!targetCurrency || !create)
+        return nullptr;
+    orv::Error error;
+    SecurityRef made = insertNewSecurity(context, qifSecurity->name(), qifSecurity->symbol(), QString(), targetCurrency, false, QString(), &error);
+    if (!made) {
+        ORVFLog(QStringLiteral("QIF - Could not create security name: %1 symbol: %2 currency:%3"), qifSecurity->name(), qifSecurity->symbol(),
+                targetCurrency->code());
+        ORVFLog(QStringLiteral("QIF - Create Security %1"), error.debugDescription());
+        return nullptr;
+    }
+    (void)made->setSecurityType(secutiyTypeForQIFSecurityType(qifSecurity->type()));
+    return made;
+}
+
+qint64 ORVCAccountingQIFImporter::secutiyTypeForQIFSecurityType(qint32 qifSecurityType)
+{
+    switch (qifSecurityType) {
+    case ORVCQIFSecurityTypeNone:
+    case ORVCQIFSecurityTypeStock:
+    case ORVCQIFSecurityTypeESPP:
+        return 1;
+    case ORVCQIFSecurityTypeCD:
+        return 2;
+    case ORVCQIFSecurityTypeBond:
+    case ORVCQIFSecurityTypeUSSavingsBond:
+        return 3;
+    case ORVCQIFSecurityTypeMutualFund:
+        return 4;
+    case ORVCQIFSecurityTypeEmployeeStockOption:
+    case ORVCQIFSecurityTypeOption:
+        return 11;
+    case ORVCQIFSecurityTypeMarketIndex:
+        return 7;
+    case ORVCQIFSecurityTypeOther:
+        return 5;
+    case ORVCQIFSecurityTypeETF:
+        return 10;
+    case ORVCQIFSecurityTypeMoneyMarketFund:
+        return 6;
+    case ORVCQIFSecurityTypeCommodity:
+        return 9;
+    case ORVCQIFSecurityTypePreciousMetal:
+        return 8;
+    default:
+        return 0;
+    }
+}
