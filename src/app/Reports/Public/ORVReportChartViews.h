@@ -7,3 +7,4 @@
 #include "Reports/Charts/ORVHorizontalBarChartView.h"
 #include "Reports/Charts/ORVLegendSymbolPrimitive.h"
 #include "Reports/Charts/ORVLoanPaymentChartView.h"
+#include "Reports/Charts/ORVPieChartView.h"
