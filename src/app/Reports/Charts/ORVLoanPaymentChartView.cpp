@@ -135,6 +135,21 @@ ORVLoanPaymentChartGeometry ORVLoanPaymentChartView::computeGeometry(ORVLoanPaym
     return geometry;
 }
 
+ORVLoanPaymentChartGeometry::LegendEntryRects ORVLoanPaymentChartGeometry::legendEntryRects(const QRectF& box, double textHeight,
+                                                                                             double captionWidth, double shift)
+{
+    LegendEntryRects rects;
+    const double y = box.y() + box.height() / 2 - textHeight / 4;
+    rects.value = QRectF((box.x() + box.width()) / 2 + shift, y, box.width() / 2 - 30 - shift, textHeight);
+    const double captionRight = box.x() + box.width() / 2 - 30 + shift;
+    rects.caption = QRectF(box.x(), y, captionRight - box.x(), textHeight);
+    if (captionWidth > rects.caption.width()) {
+        const double room = rects.value.x() - 4 - box.x();
+        rects.caption.setWidth(std::min(captionWidth, room));
+    }
+    return rects;
+}
+
 void ORVLoanPaymentChartView::paintEvent(QPaintEvent*)
 {
     const auto source = m_dataSource.lock();
@@ -213,10 +228,14 @@ void ORVLoanPaymentChartView::paintChart(QPainter& painter, ORVLoanPaymentChartV
     auto legendEntry = [&](const QRectF& box, const std::optional<QString>& value, const char* caption, double shift) {
         if (!value)
             return;
-        const double h = valueMetrics.height();
-        const double y = box.y() + box.height() / 2 - h / 4;
-        drawText(QRectF((box.x() + box.width()) / 2 + shift, y, box.width() / 2 - 30 - shift, h), *value, valueFont, controlText, Qt::AlignRight);
-        drawText(QRectF(box.x(), y, box.width() / 2 - 30 + shift, h), ORVLoanChartText(caption), valueFont, secondary, Qt::AlignRight);
+        const QString captionText = ORVLoanChartText(caption);
+        const double captionWidth = std::ceil(valueMetrics.horizontalAdvance(captionText));
+        const Geometry::LegendEntryRects rects = Geometry::legendEntryRects(box, valueMetrics.height(), captionWidth, shift);
+        drawText(rects.value, *value, valueFont, controlText, Qt::AlignRight);
+        QFont captionFont = valueFont;
+        if (captionWidth > rects.caption.width())
+            captionFont.setPixelSize(std::max(1, int(std::floor(valueFont.pixelSize() * rects.caption.width() / captionWidth))));
+        drawText(rects.caption, captionText, captionFont, secondary, Qt::AlignRight);
     };
     legendEntry(geometry.feesBox, currentFees, "FEES", 0);
     legendEntry(geometry.interestBox, currentInterest, "INTEREST", 0);
