@@ -99,7 +99,6 @@ ORVLoanPaymentChartGeometry ORVLoanPaymentChartView::computeGeometry(ORVLoanPaym
             const QRectF segment(plot.x() + double(i) * geometry.barWidth, tops[i], geometry.barWidth, series[kind][i] * geometry.scale);
             const QRectF aligned = orvchart::pixelAlignedRect(segment, ratio);
             geometry.segments[kind].append(aligned);
-            geometry.seriesPaths[kind].addRect(aligned);
             if (i == 0)
                 geometry.firstBarTops[kind] = aligned.y() + aligned.height();
             if (anchors[kind] && anchors[kind]->isNull() && segment.x() + segment.width() >= plot.x() + anchorReach[kind])
@@ -179,14 +178,21 @@ void ORVLoanPaymentChartView::paintChart(QPainter& painter, ORVLoanPaymentChartV
         painter.drawText(widget(rect), int(alignment | Qt::AlignTop | Qt::TextWordWrap), text);
     };
 
-    // Bars: one fill per series.
+    // Bars: one fill per series. The segments go to the painter as a list of rectangles: filling
+    // them as one path of thousands of subpaths costs seconds, as the path is flattened and its
+    // winding resolved as a whole.
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    QList<QRectF> rects;
     for (int kind = 0; kind < Geometry::seriesCount; ++kind) {
-        QPainterPath path;
+        rects.clear();
+        rects.reserve(geometry.segments[kind].size());
         for (const QRectF& segment : geometry.segments[kind])
-            path.addRect(widget(segment));
-        painter.fillPath(path, orvchart::namedColor(QString::fromLatin1(ORVLoanChartSeriesColors[kind])));
+            if (!segment.isEmpty())
+                rects.append(widget(segment));
+        painter.setBrush(orvchart::namedColor(QString::fromLatin1(ORVLoanChartSeriesColors[kind])));
+        painter.drawRects(rects);
     }
     painter.restore();
     if (!geometry.segments[0].isEmpty()) {

@@ -51,7 +51,6 @@ struct ORVLoanPaymentChartGeometry {
     double barWidth = 0;
     double scale = 0;
     QList<QRectF> segments[seriesCount]; // pixel-aligned, one per payment
-    QPainterPath seriesPaths[seriesCount];
     // The tops of the first bar's aligned segments (0 without payments).
     double firstBarTops[seriesCount] = {0, 0, 0, 0};
     // The segments the remaining totals point at (empty when no bar reaches 100, 300, 500 points).
