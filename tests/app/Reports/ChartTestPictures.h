@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QMap>
 #include <QPalette>
+#include <QSaveFile>
 #include <QWidget>
 
 #include <optional>
@@ -77,7 +78,9 @@ inline QMap<QString, QImage> writeChartPictures(QWidget& view, const QString& na
         for (const int ratio : {1, 2}) {
             const QString key = QStringLiteral("%1@%2x").arg(dark ? QStringLiteral("dark") : QStringLiteral("light")).arg(ratio);
             const QImage image = renderChart(view, ratio);
-            if (image.save(QStringLiteral("%1/%2-%3.png").arg(folder, name, key)))
+            // Replaced whole, so that runs side by side never leave half a file.
+            QSaveFile file(QStringLiteral("%1/%2-%3.png").arg(folder, name, key));
+            if (file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit())
                 written.insert(key, image);
         }
     }

@@ -31,6 +31,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -376,7 +377,8 @@ TEST(TransactionReportTests, PrintedPagesDrawEveryRowOnThePagesItsHeightTakes)
         QImage image(pageRect.size(), QImage::Format_ARGB32);
         image.fill(Qt::white);
         printView->render(&image, QPoint(), QRegion(pageRect));
-        EXPECT_TRUE(image.save(QStringLiteral("%1/transaction-report-printed-page-%2.png").arg(folder).arg(page)));
+        QSaveFile picture(QStringLiteral("%1/transaction-report-printed-page-%2.png").arg(folder).arg(page));
+        EXPECT_TRUE(picture.open(QIODevice::WriteOnly) && image.save(&picture, "PNG") && picture.commit());
         // Each row on the page has a widget that draws it, and its text shows there.
         int rowsOnPage = 0;
         for (const ORVCLayoutPrimitivePtr& row : table->primitives()) {

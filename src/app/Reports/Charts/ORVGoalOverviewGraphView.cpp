@@ -50,6 +50,7 @@ void ORVGoalOverviewGraphView::setDataSource(const std::shared_ptr<ORVGoalOvervi
 void ORVGoalOverviewGraphView::reloadData()
 {
     m_yAxis.reset();
+    m_labelMargin = ORVGoalOverviewLeftMargin;
     update();
 }
 
@@ -69,9 +70,10 @@ void ORVGoalOverviewGraphView::recomputeGraphIfNeeded()
         maximum = std::max(maximum, sum);
     }
     m_yAxis = ORVChartAxis(0, maximum, ORVGoalOverviewRequestedSteps);
+    m_labelMargin = labelMarginForAxis();
 }
 
-double ORVGoalOverviewGraphView::labelMargin() const
+double ORVGoalOverviewGraphView::labelMarginForAxis() const
 {
     // Wide labels ("2,500M") get room left of the area rather than being cut at the view's edge.
     double widest = 0;
@@ -86,7 +88,7 @@ double ORVGoalOverviewGraphView::labelMargin() const
 
 QRectF ORVGoalOverviewGraphView::graphAreaRect() const
 {
-    const double left = labelMargin();
+    const double left = m_labelMargin;
     return QRectF(left, ORVGoalOverviewVerticalMargin, width() - left, height() - 2 * ORVGoalOverviewVerticalMargin);
 }
 

@@ -70,9 +70,10 @@ protected:
 
 private:
     void recomputeGraphIfNeeded();
-    double labelMargin() const;
+    double labelMarginForAxis() const;
 
     std::weak_ptr<ORVGoalOverviewGraphViewDataSource> m_dataSource;
     std::optional<ORVChartAxis> m_yAxis;
     qint64 m_numberOfColumns = 0;
+    double m_labelMargin = 30; // taken with the axis
 };

@@ -72,21 +72,26 @@ QFont ORVPieChartView::labelFont() const
     return ORVPieChartFont(m_labelFontSize);
 }
 
+QRectF ORVPieChartView::baseRect(bool showsOuterRing) const
+{
+    const double side = std::min(width(), height());
+    const QRectF square(QPointF((width() - side) / 2, (height() - side) / 2), QSizeF(side, side));
+    const double inset = !m_innerTitle.isEmpty() && !showsOuterRing ? ORVPieChartInsetForInnerTitle : ORVPieChartInset;
+    return square.adjusted(inset, inset, -inset, -inset);
+}
+
 QRectF ORVPieChartView::baseRect()
 {
     const auto source = m_dataSource.lock();
-    const bool outerRing = source && source->showOuterRing(this);
-    const double side = std::min(width(), height());
-    const QRectF square(QPointF((width() - side) / 2, (height() - side) / 2), QSizeF(side, side));
-    const double inset = !m_innerTitle.isEmpty() && !outerRing ? ORVPieChartInsetForInnerTitle : ORVPieChartInset;
-    return square.adjusted(inset, inset, -inset, -inset);
+    return baseRect(source && source->showOuterRing(this));
 }
 
 QRectF ORVPieChartView::pieChartRect()
 {
     const auto source = m_dataSource.lock();
-    const QRectF base = baseRect();
-    if (!source || !source->showOuterRing(this))
+    const bool outerRing = source && source->showOuterRing(this);
+    const QRectF base = baseRect(outerRing);
+    if (!outerRing)
         return base;
     const double inset = outerPieRingWidth + outerPieRingGap;
     return base.adjusted(inset, inset, -inset, -inset);
@@ -211,9 +216,10 @@ ORVPieChartGeometry ORVPieChartView::computeGeometry()
     ORVPieChartGeometry geometry;
     const auto source = m_dataSource.lock();
     geometry.showsOuterRing = source && source->showOuterRing(this);
-    geometry.baseRect = baseRect();
+    geometry.baseRect = baseRect(geometry.showsOuterRing);
     geometry.outerRect = geometry.baseRect;
-    geometry.pieRect = pieChartRect();
+    const double ringInset = geometry.showsOuterRing ? outerPieRingWidth + outerPieRingGap : 0;
+    geometry.pieRect = geometry.baseRect.adjusted(ringInset, ringInset, -ringInset, -ringInset);
     if (source) {
         if (geometry.showsOuterRing)
             geometry.outer = computeRing(*source, geometry.outerRect, false);

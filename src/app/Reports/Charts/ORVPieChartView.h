@@ -17,6 +17,7 @@
 #include <QPolygonF>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -146,6 +147,7 @@ private:
         QList<qint64> mergedItems;
     };
     SliceMerge mergeItems(const QList<double>& values, double total) const;
+    QRectF baseRect(bool showsOuterRing) const;
     ORVPieChartRing computeRing(ORVPieChartViewDataSource& source, const QRectF& rect, bool innerRing);
     std::optional<ORVPieChartTitleLabel> titleLabel(const QString& title, const ORVPieChartGeometry& geometry, bool innerPie) const;
     void paintRing(QPainter& painter, ORVPieChartViewDataSource& source, const ORVPieChartRing& ring, bool innerRing);
