@@ -1,8 +1,11 @@
 #include "Reports/Charts/ORVLoanPaymentChartView.h"
 #include "Reports/Charts/ORVReportCharts.h"
+#include "app/Reports/ChartTestPictures.h"
 #include "app/Support/AppTestRender.h"
 
 #include <QDir>
+#include <QApplication>
+#include <QFontMetricsF>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -166,4 +169,44 @@ TEST_F(LoanPaymentChartTests, APaintAsksTheDataSourceInItsOrderAndLeavesAPicture
         const QPointF centre = geometry.toWidget(geometry.segments[Geometry::principal][0]).center() * ratio;
         EXPECT_EQ(image.pixelColor(centre.toPoint()), orvchart::namedColor(QStringLiteral("loan-principal-color")));
     }
+}
+
+TEST_F(LoanPaymentChartTests, LegendCaptionsStayInsideTheLegend)
+{
+    // A legend box of 220: the value from 110 (+ shift), captions ending 30 before it.
+    const QRectF box(0, 40, 220, 60);
+    const struct {
+        double captionWidth;
+        double shift;
+        double left;
+        double right;
+    } cases[] = {
+        {60, 0, 0, 80},    // fits: right-aligned at 80
+        {60, 10, 0, 90},   // the additional principal's entry is shifted by 10
+        {93, 10, 0, 93},   // wider than its 90: starts at the edge, ends where the text ends
+        {200, 10, 0, 116}, // still wider: stops 4 before the value at 120 (drawn smaller)
+    };
+    for (const auto& c : cases) {
+        const auto rects = Geometry::legendEntryRects(box, 16, c.captionWidth, c.shift);
+        EXPECT_DOUBLE_EQ(rects.caption.left(), c.left) << c.captionWidth;
+        EXPECT_DOUBLE_EQ(rects.caption.right(), c.right) << c.captionWidth;
+        EXPECT_DOUBLE_EQ(rects.value.left(), 110 + c.shift) << c.captionWidth;
+        EXPECT_DOUBLE_EQ(rects.caption.y(), rects.value.y());
+    }
+
+    // The real caption: "+ADDITIONAL" in the legend's font fits from the left edge on.
+    QFont font = QApplication::font();
+    font.setPixelSize(13);
+    const double width = std::ceil(QFontMetricsF(font).horizontalAdvance(QStringLiteral("+ADDITIONAL")));
+    const auto rects = Geometry::legendEntryRects(box, 16, width, 10);
+    EXPECT_GE(rects.caption.left(), 0);
+    EXPECT_GE(rects.caption.width(), std::min(width, 116.0));
+    EXPECT_LT(rects.caption.right(), rects.value.left());
+
+    // The legend with an additional principal part, for review in both appearances.
+    source->extra = {200, 0, 0};
+    source->principal = {1105, 1110, 1120};
+    source->interest = {412, 405, 398};
+    source->fees = {10, 10, 10};
+    EXPECT_EQ(charttest::writeChartPictures(view, QStringLiteral("loan-payment-chart-additional")).size(), 4);
 }

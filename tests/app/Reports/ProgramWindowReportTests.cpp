@@ -12,6 +12,7 @@
 
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
 
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Reports/Model/ORVCAccountingReport.h"
 #include "Accounting/Reports/Model/ORVCAccountingReportExtension.h"
 #include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"

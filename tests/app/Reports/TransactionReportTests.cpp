@@ -17,15 +17,21 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
+#include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
 #include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
 #include "MacOSSupport/Printing/ORVMLayoutPrintRootView.h"
+#include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMainWindow>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -315,4 +321,100 @@ TEST(TransactionReportTests, ThePrintedTableIsTheReportsInTheScreensOrder)
     EXPECT_GE(pages, 1);
     EXPECT_GT(QFileInfo(printer.outputFileName()).size(), 0);
     apptest::renderWidget(printView, QStringLiteral("Reports/transaction-report-print-view"));
+}
+
+TEST(TransactionReportTests, PrintedPagesDrawEveryRowOnThePagesItsHeightTakes)
+{
+    ReportWindow report;
+    for (int n = 1; n <= 60; ++n)
+        report.book.book(report.book.checking, report.book.groceries, "-1", day(3, 1 + n % 27), QStringLiteral("Row %1").arg(n, 2, 10, QLatin1Char('0')));
+    ASSERT_TRUE(report.book.save());
+    ASSERT_TRUE(report.show(report.definition({report.book.checkingID})));
+
+    QTemporaryDir output;
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(output.filePath(QStringLiteral("report.pdf")));
+    printer.setPageSize(QPageSize(QSizeF(612, 792), QPageSize::Point));
+    printer.setPageMargins(QMarginsF(36, 36, 36, 36), QPageLayout::Point);
+    orv::Error error;
+    std::unique_ptr<ORVMLayoutPrintOperation> operation(report.page->printOperationWithSettings(&printer, &error));
+    ASSERT_TRUE(operation);
+    auto* printView = qobject_cast<ORVMLayoutPrintRootView*>(operation->view());
+    ASSERT_TRUE(printView);
+
+    // Laid out as a print run lays it out: the table has its rows and their height.
+    printView->layoutForPrinting();
+    std::shared_ptr<ORVLineItemTablePrimitive> printed;
+    printView->rootPrimitive()->enumeratePrimitives(0, [&](ORVCLayoutPrimitive* primitive, const ORVCLayoutIndexPath&, bool*) {
+        if (auto* found = dynamic_cast<ORVLineItemTablePrimitive*>(primitive); found && !printed)
+            printed = std::dynamic_pointer_cast<ORVLineItemTablePrimitive>(found->shared_from_this());
+    });
+    ASSERT_TRUE(printed);
+    const auto table = printed->table();
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->numberOfRows(), 62u);
+    double rowsHeight = 0;
+    for (quint64 row = 0; row < 62; ++row)
+        rowsHeight += table->frameForRowIndex(row).height;
+    EXPECT_GT(rowsHeight, 62 * 20.0) << "every row has its own height";
+    EXPECT_GE(table->frame().height, rowsHeight) << "the table takes its rows' height (with the repeated headers)";
+    EXPECT_GE(printed->frame().height, table->frame().height);
+    EXPECT_EQ(printed->rowTextsInRect(ORVCLayoutRect(0, 0, 100000, 100000)).filter(QStringLiteral("Row ")).size(), 60);
+
+    // Paged: one page cannot hold them all; every page after the first still shows rows.
+    int firstPage = 0;
+    int pageCount = 0;
+    ASSERT_TRUE(printView->knowsPageRange(&firstPage, &pageCount));
+    EXPECT_EQ(firstPage, 1);
+    EXPECT_GE(pageCount, 3);
+    const QString folder = QStringLiteral(TALLORA_TEST_ARTEFACTS "/app/Reports");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    int drawnRows = 0;
+    for (int page = 1; page <= pageCount; ++page) {
+        const QRect pageRect = printView->rectForPage(page).toAlignedRect();
+        printView->beginPageInRect(pageRect);
+        QImage image(pageRect.size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        printView->render(&image, QPoint(), QRegion(pageRect));
+        QSaveFile picture(QStringLiteral("%1/transaction-report-printed-page-%2.png").arg(folder).arg(page));
+        EXPECT_TRUE(picture.open(QIODevice::WriteOnly) && image.save(&picture, "PNG") && picture.commit());
+        // Each row on the page has a widget that draws it, and its text shows there.
+        int rowsOnPage = 0;
+        for (const ORVCLayoutPrimitivePtr& row : table->primitives()) {
+            QWidget* widget = nullptr;
+            if (row->viewInfo() && row->viewInfo()->nativeView())
+                if (auto* holder = dynamic_cast<ORVMLayoutWidgetView*>(row->viewInfo()->nativeView().get()))
+                    widget = holder->widget();
+            if (!widget || !printView->isAncestorOf(widget) || !widget->isVisibleTo(printView))
+                continue;
+            const QRect onView(widget->mapTo(printView, QPoint(0, 0)), widget->size());
+            if (!pageRect.contains(onView))
+                continue;
+            ++rowsOnPage;
+            const QRect onPage = onView.translated(-pageRect.topLeft());
+            int inked = 0;
+            for (int y = onPage.top(); y <= onPage.bottom(); ++y)
+                for (int x = onPage.left(); x <= onPage.right(); ++x)
+                    inked += image.pixelColor(x, y).lightness() < 128;
+            EXPECT_GT(inked, 20) << "page " << page << ": a row drawn blank";
+        }
+        EXPECT_GT(rowsOnPage, 0) << "page " << page;
+        drawnRows += rowsOnPage;
+        printView->endPage();
+    }
+    EXPECT_EQ(drawnRows, 62) << "every row once, on one page";
+    printView->donePrinting();
+
+    // Printed as the application prints: the same number of pages in the PDF, its text as text.
+    bool printedRun = false;
+    operation->setShowsPrintPanel(false);
+    operation->setShowsProgressPanel(false);
+    operation->runOperationModalForWindow(nullptr, [&](ORVMLayoutPrintOperation*, bool success, void*) { printedRun = success; }, nullptr);
+    ASSERT_TRUE(printedRun);
+    EXPECT_EQ(operation->pageRange(), qMakePair(1, pageCount));
+    QFile pdf(printer.outputFileName());
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray written = pdf.readAll();
+    EXPECT_TRUE(written.contains("/FontFile"));
 }

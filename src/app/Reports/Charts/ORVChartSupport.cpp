@@ -46,16 +46,20 @@ bool ToolTipRects::handleToolTipEvent(QWidget* view, QEvent* event) const
 {
     if (event->type() != QEvent::ToolTip)
         return false;
-    auto* help = static_cast<QHelpEvent*>(event);
-    const QString text = textAt(help->pos());
+    showPlainToolTip(view, event, textAt(static_cast<QHelpEvent*>(event)->pos()));
+    return true;
+}
+
+void showPlainToolTip(QWidget* view, QEvent* toolTipEvent, const QString& text)
+{
+    auto* help = static_cast<QHelpEvent*>(toolTipEvent);
     if (text.isEmpty()) {
         QToolTip::hideText();
-        event->ignore();
+        toolTipEvent->ignore();
     } else {
         // Escaped so that a category named like markup shows as typed.
         QToolTip::showText(help->globalPos(), QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped()), view);
     }
-    return true;
 }
 
 QString decimalStyleText(double value)

@@ -40,6 +40,9 @@ private:
     };
     QList<Entry> m_entries;
 };
+// Answers a QEvent::ToolTip of `view` with `text` as plain text, or hides the tooltip when the text
+// is empty (views whose shapes are no rectangles find their text themselves).
+void showPlainToolTip(QWidget* view, QEvent* toolTipEvent, const QString& text);
 
 // ---- Axis amount labels: the tick value in thousands (single precision) with a suffix ----
 enum class AmountLabelRange {

@@ -99,7 +99,6 @@ ORVLoanPaymentChartGeometry ORVLoanPaymentChartView::computeGeometry(ORVLoanPaym
             const QRectF segment(plot.x() + double(i) * geometry.barWidth, tops[i], geometry.barWidth, series[kind][i] * geometry.scale);
             const QRectF aligned = orvchart::pixelAlignedRect(segment, ratio);
             geometry.segments[kind].append(aligned);
-            geometry.seriesPaths[kind].addRect(aligned);
             if (i == 0)
                 geometry.firstBarTops[kind] = aligned.y() + aligned.height();
             if (anchors[kind] && anchors[kind]->isNull() && segment.x() + segment.width() >= plot.x() + anchorReach[kind])
@@ -135,6 +134,21 @@ ORVLoanPaymentChartGeometry ORVLoanPaymentChartView::computeGeometry(ORVLoanPaym
     return geometry;
 }
 
+ORVLoanPaymentChartGeometry::LegendEntryRects ORVLoanPaymentChartGeometry::legendEntryRects(const QRectF& box, double textHeight,
+                                                                                             double captionWidth, double shift)
+{
+    LegendEntryRects rects;
+    const double y = box.y() + box.height() / 2 - textHeight / 4;
+    rects.value = QRectF((box.x() + box.width()) / 2 + shift, y, box.width() / 2 - 30 - shift, textHeight);
+    const double captionRight = box.x() + box.width() / 2 - 30 + shift;
+    rects.caption = QRectF(box.x(), y, captionRight - box.x(), textHeight);
+    if (captionWidth > rects.caption.width()) {
+        const double room = rects.value.x() - 4 - box.x();
+        rects.caption.setWidth(std::min(captionWidth, room));
+    }
+    return rects;
+}
+
 void ORVLoanPaymentChartView::paintEvent(QPaintEvent*)
 {
     const auto source = m_dataSource.lock();
@@ -164,14 +178,21 @@ void ORVLoanPaymentChartView::paintChart(QPainter& painter, ORVLoanPaymentChartV
         painter.drawText(widget(rect), int(alignment | Qt::AlignTop | Qt::TextWordWrap), text);
     };
 
-    // Bars: one fill per series.
+    // Bars: one fill per series. The segments go to the painter as a list of rectangles: filling
+    // them as one path of thousands of subpaths costs seconds, as the path is flattened and its
+    // winding resolved as a whole.
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    QList<QRectF> rects;
     for (int kind = 0; kind < Geometry::seriesCount; ++kind) {
-        QPainterPath path;
+        rects.clear();
+        rects.reserve(geometry.segments[kind].size());
         for (const QRectF& segment : geometry.segments[kind])
-            path.addRect(widget(segment));
-        painter.fillPath(path, orvchart::namedColor(QString::fromLatin1(ORVLoanChartSeriesColors[kind])));
+            if (!segment.isEmpty())
+                rects.append(widget(segment));
+        painter.setBrush(orvchart::namedColor(QString::fromLatin1(ORVLoanChartSeriesColors[kind])));
+        painter.drawRects(rects);
     }
     painter.restore();
     if (!geometry.segments[0].isEmpty()) {
@@ -213,10 +234,14 @@ void ORVLoanPaymentChartView::paintChart(QPainter& painter, ORVLoanPaymentChartV
     auto legendEntry = [&](const QRectF& box, const std::optional<QString>& value, const char* caption, double shift) {
         if (!value)
             return;
-        const double h = valueMetrics.height();
-        const double y = box.y() + box.height() / 2 - h / 4;
-        drawText(QRectF((box.x() + box.width()) / 2 + shift, y, box.width() / 2 - 30 - shift, h), *value, valueFont, controlText, Qt::AlignRight);
-        drawText(QRectF(box.x(), y, box.width() / 2 - 30 + shift, h), ORVLoanChartText(caption), valueFont, secondary, Qt::AlignRight);
+        const QString captionText = ORVLoanChartText(caption);
+        const double captionWidth = std::ceil(valueMetrics.horizontalAdvance(captionText));
+        const Geometry::LegendEntryRects rects = Geometry::legendEntryRects(box, valueMetrics.height(), captionWidth, shift);
+        drawText(rects.value, *value, valueFont, controlText, Qt::AlignRight);
+        QFont captionFont = valueFont;
+        if (captionWidth > rects.caption.width())
+            captionFont.setPixelSize(std::max(1, int(std::floor(valueFont.pixelSize() * rects.caption.width() / captionWidth))));
+        drawText(rects.caption, captionText, captionFont, secondary, Qt::AlignRight);
     };
     legendEntry(geometry.feesBox, currentFees, "FEES", 0);
     legendEntry(geometry.interestBox, currentInterest, "INTEREST", 0);

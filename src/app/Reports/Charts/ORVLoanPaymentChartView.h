@@ -51,7 +51,6 @@ struct ORVLoanPaymentChartGeometry {
     double barWidth = 0;
     double scale = 0;
     QList<QRectF> segments[seriesCount]; // pixel-aligned, one per payment
-    QPainterPath seriesPaths[seriesCount];
     // The tops of the first bar's aligned segments (0 without payments).
     double firstBarTops[seriesCount] = {0, 0, 0, 0};
     // The segments the remaining totals point at (empty when no bar reaches 100, 300, 500 points).
@@ -64,6 +63,16 @@ struct ORVLoanPaymentChartGeometry {
     QRectF principalBox;
     QRectF extraBox;
     double principalBoxHeightBeforeAlignment = 0;
+
+    // Where a legend entry's value and caption go in its box (the chart's frame): the value right
+    // of the box's middle, the caption ending 30 points before it, right-aligned. A caption wider
+    // than its room starts at the box's left edge instead of running past it, and never reaches
+    // closer than 4 points to the value; what still does not fit is drawn smaller.
+    struct LegendEntryRects {
+        QRectF value;
+        QRectF caption;
+    };
+    static LegendEntryRects legendEntryRects(const QRectF& box, double textHeight, double captionWidth, double shift);
 
     QRectF toWidget(const QRectF& rect) const { return QRectF(rect.x(), bounds.height() - rect.y() - rect.height(), rect.width(), rect.height()); }
     QPointF toWidget(const QPointF& point) const { return QPointF(point.x(), bounds.height() - point.y()); }
