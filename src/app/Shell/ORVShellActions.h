@@ -17,5 +17,6 @@ inline const QString performRefreshDocument = QStringLiteral("performRefreshDocu
 inline const QString performRefreshTransactions = QStringLiteral("performRefreshTransactions");
 inline const QString performSyncDocument = QStringLiteral("performSyncDocument");
 inline const QString performUpdateSecurityPrices = QStringLiteral("performUpdateSecurityPrices");
+inline const QString openPreferences = QStringLiteral("openPreferences");
 inline const QString terminate = QStringLiteral("terminate");
 } // namespace ORVShellActions
