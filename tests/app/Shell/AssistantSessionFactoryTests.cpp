@@ -322,6 +322,21 @@ TEST_F(AssistantSessionFactoryTests, AMissingResourceStillGivesASessionWhoseProc
     EXPECT_TRUE(orvAssistantResourceURL(QStringLiteral("../whole"), QStringLiteral("states")).isEmpty());
 }
 
+TEST_F(AssistantSessionFactoryTests, ResourcesAreFoundInTheApplicationsQtResourcesAndReadFromThere)
+{
+    // The shell's own resources stand in for an assistant's: a resource path travels as the URL's
+    // local file and opens as a file.
+    orvSetAssistantResourceFolder(QStringLiteral(":/Tallora/Shell"));
+    const QUrl url = orvAssistantResourceURL(QStringLiteral("orv-categories"), QStringLiteral("plist"));
+    ASSERT_FALSE(url.isEmpty());
+    QFile file(url.toLocalFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().isEmpty());
+    EXPECT_TRUE(orvAssistantResourceURL(QStringLiteral("orv-categories"), QStringLiteral("states")).isEmpty());
+    orvSetAssistantResourceFolder({});
+    EXPECT_EQ(orvAssistantResourceFolder(), QStringLiteral(":/assistants"));
+}
+
 TEST_F(AssistantSessionFactoryTests, TheRegisteredMakersAnswerByNameWithTheirArgumentTypes)
 {
     ORVAssistantSessionFactory factory(environment);
