@@ -235,14 +235,15 @@ TEST(DocumentWindowTests, FileMenuHoldsTheDocumentCommandsAndNoDebugMenu)
             }
         }
     }
-    EXPECT_EQ(menus, QStringList{QStringLiteral("File")}) << "the Debug menu shows only in development";
+    EXPECT_EQ(menus, (QStringList{QStringLiteral("File"), QStringLiteral("Help")})) << "the Debug menu shows only in development";
     // Items that open a panel end in an ellipsis character, not three dots.
     EXPECT_EQ(items,
               (QStringList{QStringLiteral("New"), QStringLiteral("Open…"), QStringLiteral("Save"), QStringLiteral("Save As…"),
-                           QStringLiteral("Close"), QStringLiteral("Print…"), QStringLiteral("Preferences…"), QStringLiteral("Quit")}));
+                           QStringLiteral("Close"), QStringLiteral("Print…"), QStringLiteral("Preferences…"), QStringLiteral("Quit"),
+                           QStringLiteral("Send Feedback…")}));
     EXPECT_EQ(shortcuts,
               (QStringList{QStringLiteral("Ctrl+N"), QStringLiteral("Ctrl+O"), QStringLiteral("Ctrl+S"), QStringLiteral("Ctrl+Shift+S"),
-                           QStringLiteral("Ctrl+W"), QStringLiteral("Ctrl+P"), QStringLiteral("Ctrl+,"), QStringLiteral("Ctrl+Q")}));
+                           QStringLiteral("Ctrl+W"), QStringLiteral("Ctrl+P"), QStringLiteral("Ctrl+,"), QStringLiteral("Ctrl+Q"), QString()}));
     EXPECT_EQ(window->minimumSize(), ORVDocumentMainWindowMinimumSize);
     // It opens with room for the sidebar beside a page, as far as the screen allows.
     const QSize screen = window->screen()->availableGeometry().size();

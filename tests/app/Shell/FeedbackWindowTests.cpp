@@ -1,12 +1,15 @@
 // The feedback window: its style choosing the page (also on a window already made, and not again
 // for the same style), help and mail through the URL seam, the window closed after mail, the
 // wrapping button, the named colours, and pictures of the three pages.
+#include "app/Support/AppTestHarness.h"
 #include "app/Support/AppTestRender.h"
 
+#include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVApplicationColors.h"
 #include "Shell/Public/ORVFeedbackWindowController.h"
 #include "Shell/Views/ORVTitleWrapButton.h"
 
+#include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Assets/ORVMAssets.h"
 
 #include <QApplication>
@@ -85,9 +88,16 @@ TEST(FeedbackWindowTests, HelpOpensTheSupportPageAndMailClosesTheWindow)
     window->close();
 }
 
-TEST(FeedbackWindowTests, TheSharedControllerIsOnePerProcess)
+TEST(FeedbackWindowTests, TheFeedbackCommandShowsTheSharedWindowOnItsFirstPage)
 {
-    EXPECT_EQ(&ORVFeedbackWindowController::sharedFeedbackWindowController(), &ORVFeedbackWindowController::sharedFeedbackWindowController());
+    apptest::AppHarness harness;
+    ORVFeedbackWindowController& shared = ORVFeedbackWindowController::sharedFeedbackWindowController();
+    EXPECT_EQ(&ORVFeedbackWindowController::sharedFeedbackWindowController(), &shared) << "one per process";
+    shared.setWindowStyle(2);
+    ASSERT_TRUE(ORVMActionRouter::sendAction(ORVShellActions::showFeedback, &harness.delegate));
+    EXPECT_TRUE(shared.window()->isVisible());
+    EXPECT_EQ(shared.contentView()->currentIndex(), 0);
+    shared.window()->close();
 }
 
 TEST(FeedbackWindowTests, TheWrappingButtonWrapsItsTitleInsetFromTheLeft)

@@ -23,6 +23,7 @@
 #include <QMainWindow>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -293,6 +294,19 @@ TEST_F(PreferencesWindowTests, ThePreferencesCommandOpensTheWindow)
     EXPECT_TRUE(shown->window()->isVisible());
     EXPECT_EQ(ORVPreferencesWindowController::sharedPreferences(), shown);
     shown->window()->close();
+}
+
+TEST_F(PreferencesWindowTests, TheKeyboardChoosesPanesAndClosesTheWindow)
+{
+    controller->showWindow();
+    QMainWindow* window = controller->window();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(controller->currentView(), controller->advancedView());
+    QTest::keyClick(window, Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(controller->currentView(), controller->displayView());
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(PreferencesWindowTests, PicturesOfTheThreePanes)

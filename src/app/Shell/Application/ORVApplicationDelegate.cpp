@@ -1,5 +1,6 @@
 #include "Shell/Application/ORVApplicationDelegate.h"
 
+#include "Shell/Controllers/ORVFeedbackWindowController.h"
 #include "Shell/Controllers/ORVPreferencesWindowController.h"
 #include "Shell/Document/ORVDocument.h"
 #include "Shell/Document/ORVDocumentController.h"
@@ -58,6 +59,11 @@ ORVApplicationDelegate::ORVApplicationDelegate(ORVApplicationEnvironment environ
         m_documentController->openDocument(widget ? widget->window() : QApplication::activeWindow());
     });
     addAction(ORVShellActions::openPreferences, [this](QObject*) { preferencesWindowController()->showWindow(); });
+    addAction(ORVShellActions::showFeedback, [](QObject*) {
+        ORVFeedbackWindowController& feedback = ORVFeedbackWindowController::sharedFeedbackWindowController();
+        feedback.setWindowStyle(0);
+        feedback.showWindow();
+    });
     addAction(ORVShellActions::terminate, [this](QObject*) { terminate(); });
     connect(m_documentController, &ORVDocumentController::lastDocumentClosed, this, [this] {
         if (m_terminating)

@@ -76,5 +76,7 @@ void ORVDocumentMainWindowController::buildMenus()
     add(ORVShellActions::terminate, tr("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     ORVMActionRouter::validateOnShow(file);
     bar->addMenu(QStringLiteral("Debug"));
+    QMenu* help = bar->addMenu(tr("&Help"));
+    help->addAction(ORVMActionRouter::makeAction(ORVShellActions::showFeedback, tr("Send Feedback…"), help));
     ORVApplicationDelegate::configureMainMenu(bar);
 }

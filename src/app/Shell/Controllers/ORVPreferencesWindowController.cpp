@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QStyle>
@@ -229,6 +230,11 @@ void ORVPreferencesWindowController::loadWindow()
         m_stack->addWidget(pane);
     }
     m_window->setCentralWidget(m_stack);
+    // Escape and the desktop's close key close it, as they do other windows of settings.
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto* close = new QShortcut(key, m_window);
+        connect(close, &QShortcut::activated, m_window, &QWidget::close);
+    }
     refreshControls();
     refreshAutosaveControls();
 
