@@ -1,5 +1,5 @@
 #pragma once
-// The shell's action names: the commands of the File menu as they travel the action chain
+// The shell's action names: the commands of the File and Help menus as they travel the action chain
 // (window controller, document, application delegate). Menus, handlers and tests name them
 // through these constants, never as text.
 #include <QString>
@@ -17,5 +17,8 @@ inline const QString performRefreshDocument = QStringLiteral("performRefreshDocu
 inline const QString performRefreshTransactions = QStringLiteral("performRefreshTransactions");
 inline const QString performSyncDocument = QStringLiteral("performSyncDocument");
 inline const QString performUpdateSecurityPrices = QStringLiteral("performUpdateSecurityPrices");
+inline const QString openPreferences = QStringLiteral("openPreferences");
+// The Help menu: the feedback window on its first page.
+inline const QString showFeedback = QStringLiteral("showFeedback");
 inline const QString terminate = QStringLiteral("terminate");
 } // namespace ORVShellActions

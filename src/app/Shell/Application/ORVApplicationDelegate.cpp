@@ -1,5 +1,7 @@
 #include "Shell/Application/ORVApplicationDelegate.h"
 
+#include "Shell/Controllers/ORVFeedbackWindowController.h"
+#include "Shell/Controllers/ORVPreferencesWindowController.h"
 #include "Shell/Document/ORVDocument.h"
 #include "Shell/Document/ORVDocumentController.h"
 #include "Shell/Document/ORVDocumentErrors.h"
@@ -56,6 +58,12 @@ ORVApplicationDelegate::ORVApplicationDelegate(ORVApplicationEnvironment environ
         auto* widget = qobject_cast<QWidget*>(sender);
         m_documentController->openDocument(widget ? widget->window() : QApplication::activeWindow());
     });
+    addAction(ORVShellActions::openPreferences, [this](QObject*) { preferencesWindowController()->showWindow(); });
+    addAction(ORVShellActions::showFeedback, [](QObject*) {
+        ORVFeedbackWindowController& feedback = ORVFeedbackWindowController::sharedFeedbackWindowController();
+        feedback.setWindowStyle(0);
+        feedback.showWindow();
+    });
     addAction(ORVShellActions::terminate, [this](QObject*) { terminate(); });
     connect(m_documentController, &ORVDocumentController::lastDocumentClosed, this, [this] {
         if (m_terminating)
@@ -72,13 +80,22 @@ ORVApplicationDelegate::~ORVApplicationDelegate()
         ORVApplicationDelegateShared = nullptr;
         ORVMActionRouter::setApplicationDelegate(nullptr);
     }
-    // Documents go before the delegate's own tables.
+    // The preferences (which change the documents' autosave delay) and documents go before the
+    // delegate's own tables.
+    delete m_preferencesWindowController;
     delete m_documentController;
 }
 
 ORVApplicationDelegate* ORVApplicationDelegate::sharedAppDelegate()
 {
     return ORVApplicationDelegateShared;
+}
+
+ORVPreferencesWindowController* ORVApplicationDelegate::preferencesWindowController()
+{
+    if (!m_preferencesWindowController)
+        m_preferencesWindowController = new ORVPreferencesWindowController(m_environment, m_documentController);
+    return m_preferencesWindowController;
 }
 
 QUrl ORVApplicationDelegate::findApplicationSupportDirectoryCreateIfNeeded(bool create, orv::Error* error)

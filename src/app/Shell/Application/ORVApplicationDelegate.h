@@ -13,6 +13,7 @@
 #include <functional>
 
 class ORVDocumentController;
+class ORVPreferencesWindowController;
 class QMenuBar;
 
 inline const QString ORVDevelopmentDefaultsKey = QStringLiteral("Development");
@@ -32,6 +33,8 @@ public:
 
     static ORVApplicationDelegate* sharedAppDelegate();
     ORVDocumentController* documentController() const { return m_documentController; }
+    // The preferences window's controller, made at the first request ("Preferences…" shows it).
+    ORVPreferencesWindowController* preferencesWindowController();
     const ORVApplicationEnvironment& environment() const { return m_environment; }
 
     // ---- Folders ----
@@ -81,6 +84,7 @@ private:
 
     ORVApplicationEnvironment m_environment;
     ORVDocumentController* m_documentController = nullptr;
+    ORVPreferencesWindowController* m_preferencesWindowController = nullptr;
     QStringList m_launchFailures;
     std::function<void()> m_quitHandler;
     bool m_terminating = false;

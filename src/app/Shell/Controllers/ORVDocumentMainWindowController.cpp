@@ -71,8 +71,12 @@ void ORVDocumentMainWindowController::buildMenus()
     file->addSeparator();
     add(ORVShellActions::printDocument, tr("Print…"), QKeySequence::Print);
     file->addSeparator();
+    add(ORVShellActions::openPreferences, tr("Preferences…"), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    file->addSeparator();
     add(ORVShellActions::terminate, tr("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     ORVMActionRouter::validateOnShow(file);
     bar->addMenu(QStringLiteral("Debug"));
+    QMenu* help = bar->addMenu(tr("&Help"));
+    help->addAction(ORVMActionRouter::makeAction(ORVShellActions::showFeedback, tr("Send Feedback…"), help));
     ORVApplicationDelegate::configureMainMenu(bar);
 }
