@@ -17,6 +17,7 @@ inline const QString performRefreshDocument = QStringLiteral("performRefreshDocu
 inline const QString performRefreshTransactions = QStringLiteral("performRefreshTransactions");
 inline const QString performSyncDocument = QStringLiteral("performSyncDocument");
 inline const QString performUpdateSecurityPrices = QStringLiteral("performUpdateSecurityPrices");
+inline const QString openPreferences = QStringLiteral("openPreferences");
 inline const QString terminate = QStringLiteral("terminate");
 
 // The document window's commands (assistants, sheets, fixed items); a command whose assistant the

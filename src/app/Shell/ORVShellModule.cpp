@@ -2,6 +2,7 @@
 
 #include "Shell/Application/ORVApplicationDelegate.h"
 #include "Shell/Document/ORVDocumentController.h"
+#include "Shell/Public/ORVApplicationColors.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
 
 #include "platform/UserDefaults.h"
@@ -16,6 +17,7 @@ static void ORVShellModuleInitResources()
 void ORVShellModule::registerModule(ORVApplicationEnvironment& environment)
 {
     ORVShellModuleInitResources();
+    ORVApplicationColors::registerColors();
     environment.userDefaults().registerDefaults(
         {{ORVDevelopmentDefaultsKey, false}, {ORVAutosavingDelayDefaultsKey, ORVAutosavingDelayDefaultSeconds}});
 }

@@ -18,6 +18,7 @@
 #include "MacOSSupport/Printing/ORVMLayoutPrintRootView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>

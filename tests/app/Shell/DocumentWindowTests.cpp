@@ -239,10 +239,10 @@ TEST(DocumentWindowTests, FileMenuHoldsTheDocumentCommandsAndNoDebugMenu)
     // Items that open a panel end in an ellipsis character, not three dots.
     EXPECT_EQ(items,
               (QStringList{QStringLiteral("New"), QStringLiteral("Open…"), QStringLiteral("Save"), QStringLiteral("Save As…"),
-                           QStringLiteral("Close"), QStringLiteral("Print…"), QStringLiteral("Quit")}));
+                           QStringLiteral("Close"), QStringLiteral("Print…"), QStringLiteral("Preferences…"), QStringLiteral("Quit")}));
     EXPECT_EQ(shortcuts,
               (QStringList{QStringLiteral("Ctrl+N"), QStringLiteral("Ctrl+O"), QStringLiteral("Ctrl+S"), QStringLiteral("Ctrl+Shift+S"),
-                           QStringLiteral("Ctrl+W"), QStringLiteral("Ctrl+P"), QStringLiteral("Ctrl+Q")}));
+                           QStringLiteral("Ctrl+W"), QStringLiteral("Ctrl+P"), QStringLiteral("Ctrl+,"), QStringLiteral("Ctrl+Q")}));
     EXPECT_EQ(window->minimumSize(), ORVDocumentMainWindowMinimumSize);
     // It opens with room for the sidebar beside a page, as far as the screen allows.
     const QSize screen = window->screen()->availableGeometry().size();
@@ -273,10 +273,11 @@ TEST(DocumentWindowTests, DebugMenuOnlyInDevelopment)
 TEST(DocumentWindowTests, EditedTitledDocumentIsAutosavedInPlaceAfterTheDelay)
 {
     auto& defaults = orv::UserDefaults::standard();
-    defaults.setObject(0, ORVAutosavingDelayDefaultsKey); // at once, so the test waits on the event only
+    // The shortest delay there is (0 turns autosaving off); the test waits on the event.
+    defaults.setObject(1, ORVAutosavingDelayDefaultsKey);
     AppHarness shell;
     defaults.removeObjectForKey(ORVAutosavingDelayDefaultsKey);
-    ASSERT_EQ(shell.controller().autosavingDelay(), 0);
+    ASSERT_EQ(shell.controller().autosavingDelay(), 1);
     const QUrl url = makePackage(shell.folder.path(), QStringLiteral("Autosaved"), {QStringLiteral("Cash")});
     ASSERT_FALSE(url.isEmpty());
     orv::Error error;

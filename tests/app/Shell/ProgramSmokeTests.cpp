@@ -56,6 +56,9 @@ TEST(ProgramSmokeTests, ProgramShowsThePackageHeadlessAndQuits)
     // The sidebar's rows, indented by depth, with their values.
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("row: +Everyday Checking")))) << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("row: +Rainy Day Savings")))) << text.toStdString();
+    // The application's commands in the menu, with their keys.
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("menu File: .*Preferences… \\(Ctrl\\+,\\), Quit \\(Ctrl\\+Q\\)"))))
+        << text.toStdString();
 
     const QImage& picture = run.picture;
     ASSERT_FALSE(picture.isNull());

@@ -5,6 +5,7 @@
 #include "Shell/Controllers/ORVDocumentWindowController.h"
 #include "Shell/Document/ORVDocument.h"
 #include "Shell/Document/ORVDocumentController.h"
+#include "Shell/Public/ORVAssistantSessionFactory.h"
 
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QStyleFactory>
@@ -29,6 +31,8 @@ ORVApplication::ORVApplication(int& argc, char** argv, const ModuleRegistration&
     setApplicationName(QStringLiteral("Tallora"));
     setApplicationDisplayName(QStringLiteral("Tallora"));
     setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // Before anything can ask for an assistant: the first factory made is the shared one.
+    m_assistantSessionFactory = std::make_unique<ORVAssistantSessionFactory>(m_environment);
     if (registerModules)
         registerModules(m_environment);
     m_delegate = new ORVApplicationDelegate(m_environment, this);
@@ -167,6 +171,19 @@ QString ORVApplication::windowTextDump(QWidget* window)
         for (QAction* action : mainWindow->menuBar()->actions())
             menus << action->text().remove(QLatin1Char('&'));
         lines << QStringLiteral("menus: %1").arg(menus.join(QStringLiteral(", ")));
+        // Each menu's items as a person reads them, with their keys.
+        for (QAction* action : mainWindow->menuBar()->actions()) {
+            if (!action->menu() || action->menu()->actions().isEmpty())
+                continue;
+            QStringList items;
+            for (QAction* item : action->menu()->actions()) {
+                if (item->isSeparator())
+                    continue;
+                const QString key = item->shortcut().toString(QKeySequence::PortableText);
+                items << (key.isEmpty() ? item->text() : QStringLiteral("%1 (%2)").arg(item->text(), key));
+            }
+            lines << QStringLiteral("menu %1: %2").arg(action->text().remove(QLatin1Char('&')), items.join(QStringLiteral(", ")));
+        }
     }
     // Views that know more than their widgets show (what a workspace's panes show) say it in
     // their snapshot lines.

@@ -6,8 +6,10 @@
 #include <QApplication>
 
 #include <functional>
+#include <memory>
 
 class ORVApplicationDelegate;
+class ORVAssistantSessionFactory;
 class ORVDocumentWindowController;
 class QMainWindow;
 class QTreeView;
@@ -30,11 +32,13 @@ class ORVApplication : public QApplication {
 public:
     using ModuleRegistration = std::function<void(ORVApplicationEnvironment& environment)>;
 
-    // Registers the modules with the process's environment, then makes the delegate.
+    // Makes the assistant session factory (so it is the one every library reaches), registers the
+    // modules with the process's environment, then makes the delegate.
     ORVApplication(int& argc, char** argv, const ModuleRegistration& registerModules = {});
     ~ORVApplication() override;
 
     ORVApplicationDelegate* delegate() const { return m_delegate; }
+    ORVAssistantSessionFactory& assistantSessionFactory() const { return *m_assistantSessionFactory; }
     const ORVApplicationEnvironment& environment() const { return m_environment; }
     // The launch steps, then the documents named by the arguments (or the last session's, or an
     // untitled one). With the snapshot switch, a document that fails exits with 2 and the
@@ -62,5 +66,6 @@ private:
     void snapshotFirstWindowWhenShown(const QString& pathPrefix);
 
     ORVApplicationEnvironment m_environment;
+    std::unique_ptr<ORVAssistantSessionFactory> m_assistantSessionFactory;
     ORVApplicationDelegate* m_delegate = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "Shell/Application/ORVApplicationDelegate.h"
 
+#include "Shell/Controllers/ORVPreferencesWindowController.h"
 #include "Shell/Document/ORVDocument.h"
 #include "Shell/Document/ORVDocumentController.h"
 #include "Shell/Document/ORVDocumentErrors.h"
@@ -57,6 +58,7 @@ ORVApplicationDelegate::ORVApplicationDelegate(ORVApplicationEnvironment environ
         auto* widget = qobject_cast<QWidget*>(sender);
         m_documentController->openDocument(widget ? widget->window() : QApplication::activeWindow());
     });
+    addAction(ORVShellActions::openPreferences, [this](QObject*) { preferencesWindowController()->showWindow(); });
     addAction(ORVShellActions::terminate, [this](QObject*) { terminate(); });
     connect(m_documentController, &ORVDocumentController::lastDocumentClosed, this, [this] {
         if (m_terminating)
@@ -73,13 +75,22 @@ ORVApplicationDelegate::~ORVApplicationDelegate()
         ORVApplicationDelegateShared = nullptr;
         ORVMActionRouter::setApplicationDelegate(nullptr);
     }
-    // Documents go before the delegate's own tables.
+    // The preferences (which change the documents' autosave delay) and documents go before the
+    // delegate's own tables.
+    delete m_preferencesWindowController;
     delete m_documentController;
 }
 
 ORVApplicationDelegate* ORVApplicationDelegate::sharedAppDelegate()
 {
     return ORVApplicationDelegateShared;
+}
+
+ORVPreferencesWindowController* ORVApplicationDelegate::preferencesWindowController()
+{
+    if (!m_preferencesWindowController)
+        m_preferencesWindowController = new ORVPreferencesWindowController(m_environment, m_documentController);
+    return m_preferencesWindowController;
 }
 
 QUrl ORVApplicationDelegate::findApplicationSupportDirectoryCreateIfNeeded(bool create, orv::Error* error)

@@ -15,6 +15,7 @@
 
 class ORVDocumentController;
 class ORVFReachability;
+class ORVPreferencesWindowController;
 class QMenuBar;
 
 inline const QString ORVDevelopmentDefaultsKey = QStringLiteral("Development");
@@ -34,6 +35,8 @@ public:
 
     static ORVApplicationDelegate* sharedAppDelegate();
     ORVDocumentController* documentController() const { return m_documentController; }
+    // The preferences window's controller, made at the first request ("Preferences…" shows it).
+    ORVPreferencesWindowController* preferencesWindowController();
     const ORVApplicationEnvironment& environment() const { return m_environment; }
 
     // ---- Folders ----
@@ -88,6 +91,7 @@ private:
 
     ORVApplicationEnvironment m_environment;
     ORVDocumentController* m_documentController = nullptr;
+    ORVPreferencesWindowController* m_preferencesWindowController = nullptr;
     QStringList m_launchFailures;
     std::function<void()> m_quitHandler;
     bool m_terminating = false;

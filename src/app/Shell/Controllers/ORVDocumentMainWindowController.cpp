@@ -76,6 +76,8 @@ void ORVDocumentMainWindowController::buildMenus()
     file->addSeparator();
     add(ORVShellActions::printDocument, tr("Print…"), QKeySequence::Print);
     file->addSeparator();
+    add(ORVShellActions::openPreferences, tr("Preferences…"), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    file->addSeparator();
     add(ORVShellActions::terminate, tr("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     ORVMActionRouter::validateOnShow(file);
     bar->addMenu(QStringLiteral("Debug"));

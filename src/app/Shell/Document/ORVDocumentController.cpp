@@ -158,6 +158,9 @@ void ORVDocumentController::addDocument(ORVDocument* document, bool display)
 
 void ORVDocumentController::scheduleAutosave(ORVDocument* document)
 {
+    // A delay of 0 turns autosaving off (the preferences' checkbox).
+    if (m_autosavingDelay <= 0)
+        return;
     const QPointer<ORVDocument> target(document);
     QTimer::singleShot(std::chrono::seconds(m_autosavingDelay), document, [target] {
         // Untitled documents stay in their working copy until the user gives them a place.

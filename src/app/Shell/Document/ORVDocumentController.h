@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QUrl>
 
+#include <algorithm>
 #include <functional>
 
 class ORVDocument;
@@ -26,8 +27,10 @@ public:
 
     QList<ORVDocument*> documents() const { return m_documents; }
     ORVDocument* documentForURL(const QUrl& url) const;
-    // Seconds between autosaves, from "ORVAutosavingDelay" (60).
+    // Seconds between autosaves, from "ORVAutosavingDelay" (60); 0 (or less) autosaves nothing.
     int autosavingDelay() const { return m_autosavingDelay; }
+    // For the edits from now on; stores nothing (the preferences store the setting).
+    void setAutosavingDelay(int seconds) { m_autosavingDelay = std::max(0, seconds); }
     const ORVApplicationEnvironment& environment() const { return m_environment; }
 
     // A new empty document with its window (the setup assistant comes later).

@@ -7,6 +7,7 @@
 
 #include "BankServices/OFX/ORVCOFXProtocolLog.h"
 #include "Finance/Catalogue/ORVSBankServicesController.h"
+#include "Finance/DirectAccess/ORVSDirectAccessDefaults.h"
 
 #include <QList>
 #include <QString>
@@ -21,12 +22,6 @@ namespace orv {
 class NotificationCenter;
 class UserDefaults;
 } // namespace orv
-
-// Keys read by the direct-access service operations (stored names).
-inline const QString ORVSDirectAccessURLEndpointDefault = QStringLiteral("ORVSDirectAccessURL");
-inline const QString ORVSDirectAccessVersionDefault = QStringLiteral("ORVSDirectAccessVersion");
-inline const QString ORVSDirectAccessLoggingFilePathDefault = QStringLiteral("ORVSDirectAccessLoggingFilePath");
-inline const QString ORVSDirectAccessLoggingDefault = QStringLiteral("ORVSDirectAccessLogging");
 
 // The application's own keys.
 inline const QString ORVBankServicesURLEndpointDefault = QStringLiteral("ORVBankServicesURLEndpoint");

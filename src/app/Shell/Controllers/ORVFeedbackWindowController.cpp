@@ -1,0 +1,159 @@
+#include "Shell/Controllers/ORVFeedbackWindowController.h"
+
+#include "Shell/Views/ORVTitleWrapButton.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPointer>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString feedbackWindowText(const char* text)
+{
+    return QCoreApplication::translate("ORVFeedbackWindowController", text);
+}
+
+} // namespace
+
+ORVFeedbackWindowController::ORVFeedbackWindowController(QObject* parent)
+    : QObject(parent), m_urlOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); })
+{
+}
+
+ORVFeedbackWindowController::~ORVFeedbackWindowController()
+{
+    delete m_window.data();
+}
+
+ORVFeedbackWindowController& ORVFeedbackWindowController::sharedFeedbackWindowController()
+{
+    // Made once on the main thread and kept until the application object goes (its window with it).
+    static QPointer<ORVFeedbackWindowController> shared;
+    if (!shared)
+        shared = new ORVFeedbackWindowController(QCoreApplication::instance());
+    return *shared;
+}
+
+QUrl ORVFeedbackWindowController::supportPageURL()
+{
+    return QUrl(QStringLiteral("https://www.tallora.app/support/"));
+}
+
+QUrl ORVFeedbackWindowController::feedbackMailURL()
+{
+    return QUrl(QStringLiteral("mailto:feedback@tallora.app?subject=Tallora%207%20Feedback"));
+}
+
+QWidget* ORVFeedbackWindowController::window()
+{
+    if (!m_window)
+        loadWindow();
+    return m_window;
+}
+
+QWidget* ORVFeedbackWindowController::makePage(const QString& heading, const QString& text, bool offersHelp)
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setSpacing(12);
+    auto* title = new QLabel(heading, page);
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
+    title->setFont(titleFont);
+    layout->addWidget(title);
+    auto* body = new QLabel(text, page);
+    body->setWordWrap(true);
+    layout->addWidget(body);
+    layout->addStretch(1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    if (offersHelp) {
+        auto* help = new ORVTitleWrapButton(feedbackWindowText("Visit the Support Page"), page);
+        help->setObjectName(QStringLiteral("feedback-help"));
+        connect(help, &QPushButton::clicked, this, &ORVFeedbackWindowController::showHelp);
+        buttons->addWidget(help);
+    }
+    auto* mail = new ORVTitleWrapButton(feedbackWindowText("Write to Us"), page);
+    mail->setObjectName(QStringLiteral("feedback-mail"));
+    mail->setDefault(true);
+    connect(mail, &QPushButton::clicked, this, &ORVFeedbackWindowController::sendEmail);
+    buttons->addWidget(mail);
+    layout->addLayout(buttons);
+    return page;
+}
+
+void ORVFeedbackWindowController::loadWindow()
+{
+    m_window = new QWidget(nullptr, Qt::Window);
+    m_window->setObjectName(QStringLiteral("feedback-window"));
+    m_window->setWindowTitle(feedbackWindowText("Feedback"));
+    m_window->setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* layout = new QVBoxLayout(m_window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_contentView = new QStackedWidget(m_window);
+    m_contentView->addWidget(makePage(feedbackWindowText("Tell Us What You Think"),
+                                      feedbackWindowText("Tallora gets better with every note from the people who use it. Tell us "
+                                                         "what works for you, what gets in your way and what you would like to see "
+                                                         "next. If something is not working, the support page may already have the "
+                                                         "answer."),
+                                      true));
+    m_contentView->addWidget(makePage(feedbackWindowText("Thank You!"),
+                                      feedbackWindowText("We are glad Tallora works well for you. If you have a moment, tell us what "
+                                                         "you like most and what we could still do better."),
+                                      false));
+    m_contentView->addWidget(makePage(feedbackWindowText("We Are Sorry to Hear That"),
+                                      feedbackWindowText("We are sorry Tallora did not meet your expectations. The support page may "
+                                                         "already answer your question; otherwise write to us and tell us what went "
+                                                         "wrong, and we will get back to you."),
+                                      true));
+    layout->addWidget(m_contentView);
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), m_window);
+    connect(close, &QShortcut::activated, m_window, &QWidget::close);
+    m_window->resize(480, 240);
+    selectPage();
+}
+
+void ORVFeedbackWindowController::setWindowStyle(int style)
+{
+    if (style == m_windowStyle)
+        return;
+    m_windowStyle = style;
+    if (m_window)
+        selectPage();
+}
+
+void ORVFeedbackWindowController::selectPage()
+{
+    if (!m_contentView || m_windowStyle < 0 || m_windowStyle >= m_contentView->count())
+        return;
+    m_contentView->setCurrentIndex(m_windowStyle);
+    emit pageSelected(m_windowStyle);
+}
+
+void ORVFeedbackWindowController::showWindow()
+{
+    QWidget* shown = window();
+    shown->show();
+    shown->raise();
+    shown->activateWindow();
+}
+
+void ORVFeedbackWindowController::showHelp()
+{
+    m_urlOpener(supportPageURL());
+}
+
+void ORVFeedbackWindowController::sendEmail()
+{
+    m_urlOpener(feedbackMailURL());
+    if (m_window)
+        m_window->close();
+}

@@ -1,0 +1,84 @@
+#include "Shell/Public/ORVApplicationColors.h"
+
+#include "MacOSSupport/Assets/ORVMAssets.h"
+
+#include <QGuiApplication>
+#include <QStringList>
+
+namespace {
+
+struct ApplicationColorsEntry {
+    const QString* name;
+    QRgb light;
+    QRgb dark;
+};
+
+// Amounts: a green and a red that keep their contrast on the window's background; the
+// comparison background a faint tint behind the compared figures; the choice button's gradient
+// from a light top to a slightly darker bottom.
+const ApplicationColorsEntry ApplicationColorsTable[] = {
+    {&ORVApplicationColors::positiveValue, qRgb(0x2e, 0x8b, 0x3e), qRgb(0x5c, 0xc7, 0x6a)},
+    {&ORVApplicationColors::negativeValue, qRgb(0xc6, 0x28, 0x28), qRgb(0xff, 0x6b, 0x63)},
+    {&ORVApplicationColors::comparisonBackground, qRgb(0xee, 0xf3, 0xfa), qRgb(0x2b, 0x33, 0x3d)},
+    {&ORVApplicationColors::assistantButtonStartGradient, qRgb(0xfd, 0xfd, 0xfd), qRgb(0x4a, 0x4a, 0x4d)},
+    {&ORVApplicationColors::assistantButtonEndGradient, qRgb(0xe4, 0xe6, 0xea), qRgb(0x36, 0x36, 0x39)},
+};
+
+} // namespace
+
+bool ORVApplicationColors::isDarkAppearance(const QPalette& palette)
+{
+    return palette.color(QPalette::Window).lightness() < 128;
+}
+
+QColor ORVApplicationColors::namedColor(const QString& name, bool dark)
+{
+    for (const ApplicationColorsEntry& entry : ApplicationColorsTable)
+        if (*entry.name == name)
+            return QColor::fromRgb(dark ? entry.dark : entry.light);
+    return {};
+}
+
+QColor ORVApplicationColors::namedColor(const QString& name)
+{
+    return namedColor(name, isDarkAppearance(QGuiApplication::palette()));
+}
+
+QStringList ORVApplicationColors::names()
+{
+    QStringList names;
+    for (const ApplicationColorsEntry& entry : ApplicationColorsTable)
+        names << *entry.name;
+    return names;
+}
+
+void ORVApplicationColors::registerColors()
+{
+    for (const ApplicationColorsEntry& entry : ApplicationColorsTable)
+        ORVMAssets::registerColor(*entry.name, namedColor(*entry.name));
+}
+
+QColor orvPositiveValueColor()
+{
+    return ORVApplicationColors::namedColor(ORVApplicationColors::positiveValue);
+}
+
+QColor orvNegativeValueColor()
+{
+    return ORVApplicationColors::namedColor(ORVApplicationColors::negativeValue);
+}
+
+QColor orvReportLinkColor()
+{
+    return orvmLinkColor();
+}
+
+QColor orvReportHoverButtonColor()
+{
+    return orvmControlAccentColor();
+}
+
+QColor orvReportComparisonTextBackgroundColor()
+{
+    return ORVApplicationColors::namedColor(ORVApplicationColors::comparisonBackground);
+}

@@ -1,0 +1,177 @@
+#pragma once
+// The application's assistant session factory: one maker per kind of assistant. Each maker names
+// the assistant's resources, makes or takes the accounting context and the operation queue the
+// steps work with, and puts the session data in place.
+//
+// The application makes its factory at start-up, before anything can ask, so it is the shared
+// factory of the Finance library that every library reaches. The makers that code outside the
+// application asks for by name are registered in the base's table under the names below, each with
+// the signature written beside it (the caller names ORVMAssistantSession as the session type and
+// passes exactly those argument types); the others are called on the factory directly.
+//
+//   ORVSAssistantSessionFactory::sharedAssistantSessionFactory().makeSession<ORVMAssistantSession>(
+//       ORVAssistantSessionMakers::documentStatus, document);
+//
+// Session makers run on the main thread. A null document gives no contexts and no queues.
+#include "Shell/Public/ORVApplicationEnvironment.h"
+#include "Shell/Public/ORVAssistantSessionData.h"
+
+#include "Finance/Assistants/ORVSAssistantSessionFactory.h"
+#include "platform/Date.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+
+#include <memory>
+
+class ORVCAccountingBudgetItemEditor;
+class ORVCAccountingScheduleSet;
+class ORVFOperationQueue;
+
+// The names of the registered makers, in the order they are registered.
+namespace ORVAssistantSessionMakers {
+// (ORVDocument*)
+inline const QString documentStatus = QStringLiteral("sessionForDocumentStatus:");
+// (QString primaryAccountID, ORVDocument*, ContextRef)
+inline const QString accountConnectionStatus =
+    QStringLiteral("sessionForAccountConnectionStatusWithPrimaryAccountID:inDocument:accountingContext:");
+// (QString accountID, bool moreComing, ORVDocument*, ContextRef)
+inline const QString collectAddress = QStringLiteral("sessionForCollectAddressForAccount:moreComing:inDocument:accountingContext:");
+// (QVariant loanConfiguration, ContextRef)
+inline const QString loanConfiguration = QStringLiteral("sessionForLoanConfiguration:accountingContext:");
+// (AuthenticationControllerRef, QueueRef)
+inline const QString identityDetails = QStringLiteral("sessionForIdentityDetailsWithAuthenticationController:operationQueue:");
+inline const QString identityLogin = QStringLiteral("sessionForIdentityLoginWithAuthenticationController:operationQueue:");
+// (ORVDocument*, ContextRef, QueueRef)
+inline const QString syncSetup = QStringLiteral("sessionForSyncSetup:accountingContext:operationQueue:");
+inline const QString syncStatus = QStringLiteral("sessionForSyncStatus:accountingContext:operationQueue:");
+inline const QString syncOptions = QStringLiteral("sessionForSyncOptions:accountingContext:operationQueue:");
+inline const QString syncDocumentsInDocument = QStringLiteral("sessionForSyncDocuments:accountingContext:operationQueue:");
+// (AuthenticationControllerRef)
+inline const QString syncDocuments = QStringLiteral("sessionForSyncDocuments:");
+// (QList<QUrl> files, QString preferredAccountID, ContextRef, QueueRef)
+inline const QString fileImport = QStringLiteral("sessionForFileImport:preferredAccountID:accountingContext:operationQueue:");
+// (ORVDocument*, ContextRef)
+inline const QString newBudget = QStringLiteral("sessionForBudgetSetupWithDocument:accountingContext:");
+// (QString budgetID, orv::Date effectiveDate, ORVDocument*, ContextRef)
+inline const QString existingBudget = QStringLiteral("sessionForBudgetSetupWithID:effectiveDate:inDocument:accountingContext:");
+// (QString budgetID, bool exists, orv::Date effectiveDate, ContextRef, QueueRef)
+inline const QString budgetConfiguration =
+    QStringLiteral("sessionForBudgetConfiguration:exists:effectiveDate:accountingContext:operationQueue:");
+} // namespace ORVAssistantSessionMakers
+
+// The session-data keys the makers write besides the shared ones.
+namespace ORVAssistantSessionDataKeys {
+inline const QString selectedPrimaryAccountID = QStringLiteral("selectedPrimaryAccountID");
+inline const QString suppressManualSelection = QStringLiteral("accountProviderSelectionStepSuppressManualSelection");
+inline const QString allowedAccountClasses = QStringLiteral("allowedAccountClasses");
+inline const QString currentAccountIDToAssociate = QStringLiteral("currentAccountIDToAssociate");
+inline const QString selectedAccountIDs = QStringLiteral("selectedAccountIDs");
+inline const QString likelyMoreScreens = QStringLiteral("likelyMoreScreens");
+inline const QString selectedAccountID = QStringLiteral("selectedAccountID");
+inline const QString sourceFileURLs = QStringLiteral("sourceFileURLs");
+inline const QString createsNewAccounts = QStringLiteral("createsNewAccounts");
+inline const QString autoMatchTransfers = QStringLiteral("autoMatchTransfers");
+inline const QString applyTemplateImportRules = QStringLiteral("applyTemplateImportRules");
+inline const QString useImportedBankCategories = QStringLiteral("useImportedBankCategories");
+inline const QString costBasisFixupAccount = QStringLiteral("ORVCostBasisFixupAccount");
+inline const QString costBasisSecurityCurrencyInfo = QStringLiteral("ORVCostBasisSecurityCurrencyInfo");
+inline const QString loanConfiguration = QStringLiteral("loanConfiguration");
+inline const QString editingExistingBudget = QStringLiteral("editingExistingBudget");
+inline const QString budgetID = QStringLiteral("budgetID");
+inline const QString effectiveDate = QStringLiteral("effectiveDate");
+inline const QString preferredTransactionTypeID = QStringLiteral("preferredTransactionTypeID");
+inline const QString editingMode = QStringLiteral("editingMode");
+inline const QString scheduleSet = QStringLiteral("scheduleSet");
+inline const QString editingExistingTemplate = QStringLiteral("editingExistingTemplate");
+inline const QString budgetItemEditor = QStringLiteral("budgetItemEditor");
+inline const QString isExpense = QStringLiteral("isExpense");
+inline const QString goalConfiguration = QStringLiteral("goalConfiguration");
+inline const QString goalPersonConfiguration = QStringLiteral("goalPersonConfiguration");
+inline const QString goalSpouseConfiguration = QStringLiteral("goalSpouseConfiguration");
+} // namespace ORVAssistantSessionDataKeys
+
+Q_DECLARE_METATYPE(std::shared_ptr<ORVCAccountingScheduleSet>)
+Q_DECLARE_METATYPE(std::shared_ptr<ORVCAccountingBudgetItemEditor>)
+
+class ORVAssistantSessionFactory : public ORVSAssistantSessionFactory {
+public:
+    using SessionRef = ORVMAssistantSessionPtr;
+    using ContextRef = std::shared_ptr<ORVCAccountingContext>;
+    using QueueRef = std::shared_ptr<ORVFOperationQueue>;
+    using AuthenticationControllerRef = std::shared_ptr<ORVSAuthenticationController>;
+
+    // Registers the makers of the table under their names, with the factory itself as their
+    // target. The environment gives the clock (the new budget's date) and the settings (the
+    // import switches).
+    explicit ORVAssistantSessionFactory(ORVApplicationEnvironment environment = {});
+    ~ORVAssistantSessionFactory() override;
+
+    const ORVApplicationEnvironment& environment() const { return m_environment; }
+
+    // ---- Documents and accounts ----
+    SessionRef sessionForDocumentStatus(ORVDocument* document) const;
+    SessionRef sessionForAccountConnectionStatus(const QString& primaryAccountID, ORVDocument* document, const ContextRef& context) const;
+    // The multiple-selection flag is for the step that lists the accounts; it does not reach the
+    // session data.
+    SessionRef sessionForSelectAssociatableAccounts(const QString& accountID, const QList<quint64>& allowedClasses,
+                                                    bool allowMultipleSelection, const QStringList& selectedAccountIDs,
+                                                    ORVDocument* document, const ContextRef& context) const;
+    SessionRef sessionForCollectAddress(const QString& accountID, bool moreComing, ORVDocument* document, const ContextRef& context) const;
+
+    // ---- Service account and sync ----
+    SessionRef sessionForIdentityDetails(const AuthenticationControllerRef& controller, const QueueRef& queue) const;
+    SessionRef sessionForIdentityLogin(const AuthenticationControllerRef& controller, const QueueRef& queue) const;
+    SessionRef sessionForSyncSetup(ORVDocument* document, const ContextRef& context, const QueueRef& queue) const;
+    SessionRef sessionForSyncStatus(ORVDocument* document, const ContextRef& context, const QueueRef& queue) const;
+    SessionRef sessionForSyncOptions(ORVDocument* document, const ContextRef& context, const QueueRef& queue) const;
+    SessionRef sessionForSyncDocuments(ORVDocument* document, const ContextRef& context, const QueueRef& queue) const;
+    // Without a document: a queue of its own and the controller given.
+    SessionRef sessionForSyncDocuments(const AuthenticationControllerRef& controller) const;
+
+    // ---- Import, investments, loans ----
+    // The import switches are the settings' at this moment.
+    SessionRef sessionForFileImport(const QList<QUrl>& files, const QString& preferredAccountID, const ContextRef& context,
+                                    const QueueRef& queue) const;
+    SessionRef sessionForSecurityCostBasisFixUp(const QString& accountID, const ContextRef& context, const QueueRef& queue) const;
+    SessionRef sessionForAddingSecurityPositions(const QVariant& currencyInfo, const ContextRef& context, const QueueRef& queue) const;
+    SessionRef sessionForLoanConfiguration(const QVariant& configuration, const ContextRef& context) const;
+
+    // ---- Budgets and schedules ----
+    // Inserts "My Budget" (display currency, the context's fiscal boundary) into the caller's
+    // context, uncommitted, effective from the start of the current fiscal month.
+    SessionRef sessionForBudgetSetup(ORVDocument* document, const ContextRef& context) const;
+    // Asks before the assistant closes whether the changes may be discarded.
+    SessionRef sessionForBudgetSetup(const QString& budgetID, orv::Date effectiveDate, ORVDocument* document,
+                                     const ContextRef& context) const;
+    SessionRef sessionForBudgetConfiguration(const QString& budgetID, bool exists, orv::Date effectiveDate, const ContextRef& context,
+                                             const QueueRef& queue) const;
+    SessionRef sessionForEditScheduleSet(const std::shared_ptr<ORVCAccountingScheduleSet>& scheduleSet, int editingMode, bool existing,
+                                         const QString& preferredTransactionTypeID, const QueueRef& queue) const;
+    SessionRef sessionForBudgetItemEditor(const std::shared_ptr<ORVCAccountingBudgetItemEditor>& editor, bool expense,
+                                          const QueueRef& queue) const;
+    SessionRef sessionForBudgetCashFlowDistribution(const QString& budgetID, orv::Date effectiveDate, const ContextRef& context,
+                                                    const QueueRef& queue) const;
+    SessionRef sessionForConfirmScheduledTransactions(ORVDocument* document, const QueueRef& queue) const;
+
+    // ---- Goals ----
+    SessionRef sessionForGoalSetup(const QVariant& configuration, const ContextRef& context) const;
+    SessionRef sessionForGoalBenefitsSetup(const QVariant& personConfiguration, const QVariant& spouseConfiguration,
+                                           const ContextRef& context) const;
+
+    // The texts of the question asked before an existing budget's assistant closes.
+    static QString budgetCloseMessage();
+    static QString budgetCloseInformativeText();
+    static QStringList budgetCloseButtons();
+
+private:
+    void registerMakers();
+    // A session from the resource, with the context and queue set.
+    static SessionRef sessionFromResource(const QString& resource, const ContextRef& context, const QueueRef& queue);
+    SessionRef makeSyncSession(const QString& resource, ORVDocument* document, const ContextRef& context, const QueueRef& queue) const;
+
+    ORVApplicationEnvironment m_environment;
+};

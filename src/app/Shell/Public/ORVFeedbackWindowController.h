@@ -1,0 +1,3 @@
+#pragma once
+// Re-exposed for the document status view's rating control and the application's feedback command.
+#include "Shell/Controllers/ORVFeedbackWindowController.h"
