@@ -21,4 +21,31 @@ inline const QString openPreferences = QStringLiteral("openPreferences");
 // The Help menu: the feedback window on its first page.
 inline const QString showFeedback = QStringLiteral("showFeedback");
 inline const QString terminate = QStringLiteral("terminate");
+
+// The document window's commands (assistants, sheets, fixed items); a command whose assistant the
+// application does not have yet is off through its validator.
+inline const QString createNewAccount = QStringLiteral("createNewAccount");
+inline const QString connectExistingAccount = QStringLiteral("connectExistingAccount");
+inline const QString fixupCostBasis = QStringLiteral("fixupCostBasis");
+inline const QString createNewBudget = QStringLiteral("createNewBudget");
+inline const QString createNewReport = QStringLiteral("createNewReport");
+inline const QString performMakeNewPayment = QStringLiteral("performMakeNewPayment");
+inline const QString importFiles = QStringLiteral("importFiles");
+inline const QString importFilesToAccount = QStringLiteral("importFilesToAccount");
+inline const QString exportToQIF = QStringLiteral("exportToQIF");
+inline const QString exportToTXF = QStringLiteral("exportToTXF");
+inline const QString postScheduledTransaction = QStringLiteral("postScheduledTransaction");
+inline const QString editSyncSettings = QStringLiteral("editSyncSettings");
+inline const QString showSyncDocuments = QStringLiteral("showSyncDocuments");
+inline const QString editDocumentPasscode = QStringLiteral("editDocumentPasscode");
+inline const QString editFiscalBoundary = QStringLiteral("editFiscalBoundary");
+
+// The main window's toolbar and its development commands.
+inline const QString toggleToolbarDisplayMode = QStringLiteral("toggleToolbarDisplayMode");
+inline const QString toggleCalculatorToolbarItem = QStringLiteral("toggleCalculatorToolbarItem");
+inline const QString launchCalculator = QStringLiteral("launchCalculator");
+inline const QString showIdentityAuthenticationAssistant = QStringLiteral("showIdentityAuthenticationAssistant");
+inline const QString downloadHomeValueEstimate = QStringLiteral("downloadHomeValueEstimate");
+inline const QString refreshAllDirectAccessItemsOnServer = QStringLiteral("refreshAllDirectAccessItemsOnServer");
+inline const QString showBankServicesLoginAssistant = QStringLiteral("showBankServicesLoginAssistant");
 } // namespace ORVShellActions

@@ -8,6 +8,7 @@
 #include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
 
+#include "Foundation/Network/ORVFReachability.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "platform/UserDefaults.h"
 
@@ -281,6 +282,19 @@ void ORVApplicationDelegate::presentLaunchFailures(QList<std::pair<QUrl, orv::Er
         if (self)
             self->presentLaunchFailures(failures);
     });
+}
+
+std::shared_ptr<ORVFReachability> ORVApplicationDelegate::reachability()
+{
+    if (!m_reachability) {
+        QString host = orvStatusBoardURLEndpoint(m_environment.userDefaults()).host();
+        if (host.isEmpty())
+            host = QStringLiteral("www.tallora.app");
+        m_reachability = ORVFReachability::reachabilityWithHostName(host);
+        if (m_reachability)
+            m_reachability->startNotifier();
+    }
+    return m_reachability;
 }
 
 QStringList ORVApplicationDelegate::documentsToReopen() const

@@ -11,8 +11,10 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 class ORVDocumentController;
+class ORVFReachability;
 class ORVPreferencesWindowController;
 class QMenuBar;
 
@@ -53,6 +55,11 @@ public:
     // Removes the entries of "Documents" named by the process id of an instance that no longer runs.
     static void removeContentsOfWorkingDirectory();
 
+    // The network's reachability of the maker's web host, made on first use and kept (its notices
+    // run from then on); tests set their own.
+    std::shared_ptr<ORVFReachability> reachability();
+    void setReachability(std::shared_ptr<ORVFReachability> reachability) { m_reachability = std::move(reachability); }
+
     // ---- Launch and quitting ----
     // The steps before the application runs (the modules registered their defaults before): the
     // instance lock, the stale working folders.
@@ -88,4 +95,5 @@ private:
     QStringList m_launchFailures;
     std::function<void()> m_quitHandler;
     bool m_terminating = false;
+    std::shared_ptr<ORVFReachability> m_reachability;
 };

@@ -26,10 +26,14 @@ ORVDocumentMainWindowController::ORVDocumentMainWindowController(ORVDocument* do
     }
     setDocumentViewController(m_documentView);
     setPasscodeViewController(new ORVDocumentPasscodeViewController);
+    addToolbarCommands();
 }
 
 ORVDocumentMainWindowController::~ORVDocumentMainWindowController()
 {
+    // The window's widgets hand the focus on while they go; the toolbar is no longer there to follow it.
+    disconnect(m_focusConnection);
+    m_toolbar = nullptr;
     if (isWindowLoaded() && orvDocument())
         if (const auto board = orvDocument()->statusBoard())
             board->stopObservingMessages();
@@ -49,6 +53,7 @@ void ORVDocumentMainWindowController::windowDidLoad()
         size = size.boundedTo(screen->availableGeometry().size()).expandedTo(ORVDocumentMainWindowMinimumSize);
     window()->resize(size);
     buildMenus();
+    buildToolbar();
 }
 
 void ORVDocumentMainWindowController::buildMenus()

@@ -6,9 +6,28 @@
 // service messages. Closing it closes the document.
 #include "Shell/Controllers/ORVDocumentWindowController.h"
 
+#include <QPointer>
 #include <QSize>
+#include <QStringList>
 
+class ORVDocumentStatusViewController;
 class ORVViewController;
+class QAction;
+class QMenu;
+class QToolBar;
+
+// The toolbar's items.
+inline const QString ORVMainWindowToolbarAddItemIdentifier = QStringLiteral("ORVMainWindowToolbarAddItemIdentifier");
+inline const QString ORVMainWindowToolbarUpdateAllItemIdentifier = QStringLiteral("ORVMainWindowToolbarUpdateAllItemIdentifier");
+inline const QString ORVMainWindowToolbarStatusItemIdentifier = QStringLiteral("ORVMainWindowToolbarStatusItemIdentifier");
+inline const QString ORVMainWindowToolbarPayBillItemIdentifier = QStringLiteral("ORVMainWindowToolbarPayBillItemIdentifier");
+inline const QString ORVMainWindowToolbarPostTransactionItemIdentifier = QStringLiteral("ORVMainWindowToolbarPostTransactionItemIdentifier");
+inline const QString ORVMainWindowToolbarCalculatorIdentifier = QStringLiteral("ORVMainWindowToolbarCalculatorIdentifier");
+inline const QString ORVToolbarSeparatorItemIdentifier = QStringLiteral("ORVToolbarSeparatorItem");
+inline const QString ORVToolbarSpaceItemIdentifier = QStringLiteral("ORVToolbarSpaceItem");
+inline const QString ORVToolbarFlexibleSpaceItemIdentifier = QStringLiteral("ORVToolbarFlexibleSpaceItem");
+// The property of a toolbar action that holds its item identifier.
+inline const char* const ORVToolbarItemIdentifierProperty = "toolbarItemIdentifier";
 
 
 inline const QString ORVDocumentMainWindowIdentifier = QStringLiteral("main-window");
@@ -25,11 +44,42 @@ public:
     // What the window shows as its document view once the document is open.
     ORVViewController* documentView() const { return m_documentView; }
 
+    // ---- Toolbar ----
+    QToolBar* toolbar() const { return m_toolbar; }
+    // The status area's controller, made on first use for the window's document and kept.
+    ORVDocumentStatusViewController* statusViewController();
+    // A new Add menu: Add Account..., Add Budget..., Add Report... (sent along the action chain).
+    QMenu* makeNewAddMenuForToolbar(QWidget* parent);
+    // Icon and label ↔ icon only.
+    void toggleToolbarDisplayMode();
+    // Removes the calculator item when it is there, else adds it at the end.
+    void toggleCalculatorToolbarItem();
+    // Starts the desktop's calculator when one is installed.
+    void launchCalculator();
+    // The item for the identifier (owned by the toolbar once inserted), or none.
+    QAction* itemForItemIdentifier(const QString& identifier);
+    static QStringList toolbarDefaultItemIdentifiers();
+    static QStringList toolbarAllowedItemIdentifiers();
+    // The identifiers of the toolbar's items, left to right.
+    QStringList toolbarItemIdentifiers() const;
+    // Empties the toolbar and fills it with the items of the identifiers.
+    void setToolbarItemIdentifiers(const QStringList& identifiers);
+    // Enables each item by its validator, and lays the reminder badge over Post.
+    void validateToolbarItems() override;
+
 protected:
     void windowDidLoad() override;
 
 private:
     void buildMenus();
+    void buildToolbar();
+    void addToolbarCommands();
+    QAction* makeToolbarButtonItem(const QString& identifier, const QString& action, const QString& label,
+                                   const QString& toolTip, const QString& image);
+    void presentStatusBoard();
 
     ORVViewController* m_documentView = nullptr;
+    QToolBar* m_toolbar = nullptr;
+    QPointer<ORVDocumentStatusViewController> m_statusViewController;
+    QMetaObject::Connection m_focusConnection; // ended before the window goes
 };

@@ -29,6 +29,7 @@ ORVDocumentWindowController::ORVDocumentWindowController(ORVDocument* document, 
         if (m_document)
             m_document->performClose();
     });
+    addDocumentWindowCommands();
     attachToDocument();
     ORVDocumentWindowOrder::startFollowingActivations();
 }

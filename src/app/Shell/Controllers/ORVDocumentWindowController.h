@@ -29,6 +29,7 @@ class ORVDocumentWindowContentViewController;
 class ORVMAssistantWindowController;
 class ORVMLayoutPrintOperation;
 class ORVViewController;
+class QAction;
 class QPrinter;
 namespace orv {
 class Error;
@@ -114,6 +115,8 @@ public:
     // Starts the assistant as a sheet on the window; the completion hears 2 (finished) or 0 (cancelled).
     void presentWindowModalAssistant(ORVMAssistantWindowController* assistant, std::function<void(int endCode)> completion);
     void presentDocumentModalAssistant(ORVMAssistantWindowController* assistant, std::function<void(int endCode)> completion);
+    // Validates the window's toolbar items (after each reminder count, focus and document change).
+    virtual void validateToolbarItems();
     void orvEncodeUIStateProperties(QVariantMap& properties) const override;
     void orvRestoreUIStateProperties(const QVariantMap& properties) override;
 
@@ -132,7 +135,15 @@ protected:
     void updateWindowTitle();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // The badge of upcoming reminders over the item's button: made, updated or removed when the
+    // count differs from the one the item shows (kept in its "tag" property).
+    void updateRemindersBadge(QAction* item);
+    // The passcode item's title: "Change Password..." or "Set Password...".
+    void updatePasscodeItemTitle(QAction* item) const;
+
 private:
+    // The commands of every document window: assistants, sheets, fixed items (Controllers/ORVDocumentWindowCommands.cpp).
+    void addDocumentWindowCommands();
     void attachToDocument();
     void detachFromDocument();
     void accountingEngineDidChange();

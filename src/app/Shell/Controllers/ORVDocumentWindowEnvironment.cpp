@@ -269,14 +269,20 @@ void ORVDocumentWindowController::refreshUpcomingReminders()
             const QVariant result = operation->operationResultError(nullptr);
             weakSelf->m_numberOfUpcomingReminders = result.isValid() ? result.toULongLong() : 0;
             emit weakSelf->numberOfUpcomingRemindersChanged(weakSelf->m_numberOfUpcomingReminders);
-            if (weakSelf->isWindowLoaded())
-                if (QToolBar* toolbar = ORVDocumentWindowToolbar(weakSelf->window()))
-                    ORVMActionRouter::validateToolBar(toolbar);
+            weakSelf->validateToolbarItems();
         });
     });
 }
 
 // ---- Validation ----
+
+void ORVDocumentWindowController::validateToolbarItems()
+{
+    if (!isWindowLoaded())
+        return;
+    if (QToolBar* toolbar = ORVDocumentWindowToolbar(window()))
+        ORVMActionRouter::validateToolBar(toolbar);
+}
 
 void ORVDocumentWindowController::addWindowAction(const QString& action, Handler handler, Validator validator)
 {

@@ -8,6 +8,7 @@
 #include "Shell/Document/ORVDocumentOpenRegistry.h"
 #include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
+#include "Shell/Public/ORVDocumentStatus.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
@@ -42,6 +43,7 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 
+#include <QPointer>
 #include <QPrinter>
 #include <QCoreApplication>
 #include <QFile>
@@ -71,11 +73,33 @@ bool ORVDocumentIsWritable(const QString& path)
     return ::access(name.constData(), W_OK) == 0 && ::stat(name.constData(), &status) == 0 && (status.st_mode & 0222) != 0;
 }
 
+// Tells the document each time its progress indicator is shown or hidden.
+class ORVDocumentProgressVisibility : public ORVFProgressIndicatorDelegate {
+public:
+    explicit ORVDocumentProgressVisibility(ORVDocument* document) : m_document(document) {}
+    void progressIndicatorDidChange(ORVFProgressIndicator* indicator) override
+    {
+        if (!m_document)
+            return;
+        emit m_document->progressDisplayChanged();
+        const bool visible = indicator->visible();
+        if (visible == m_visible)
+            return;
+        m_visible = visible;
+        emit m_document->progressVisibilityChanged(visible);
+    }
+
+private:
+    QPointer<ORVDocument> m_document;
+    bool m_visible = false;
+};
+
 } // namespace
 
 ORVDocument::ORVDocument(QObject* parent) : QObject(parent)
 {
     addDocumentActions();
+    m_documentStatus = ORVDocumentStatus::create(&m_environment.notificationCenter(), [environment = m_environment] { return environment.now(); });
     m_statusBoard = ORVCStatusMonitor::defaultStatusMonitor()->makeNewStatusBoardUsingDispatchQueue(orv::DispatchQueue::main());
 }
 
@@ -542,6 +566,12 @@ bool ORVDocument::setPasscode(const std::optional<QString>& passcode, orv::Error
     return true;
 }
 
+void ORVDocument::setEnvironment(const ORVApplicationEnvironment& environment)
+{
+    m_environment = environment;
+    m_documentStatus->setEnvironment(&environment.notificationCenter(), [environment] { return environment.now(); });
+}
+
 orv::Calendar ORVDocument::calendar() const
 {
     const auto context = m_accountingContext;
@@ -550,8 +580,11 @@ orv::Calendar ORVDocument::calendar() const
 
 std::shared_ptr<ORVFProgressIndicator> ORVDocument::progressIndicator()
 {
-    if (!m_progressIndicator)
+    if (!m_progressIndicator) {
         m_progressIndicator = ORVFProgressIndicator::create();
+        m_progressVisibilityDelegate = std::make_shared<ORVDocumentProgressVisibility>(this);
+        m_progressIndicator->setDelegate(m_progressVisibilityDelegate);
+    }
     return m_progressIndicator;
 }
 

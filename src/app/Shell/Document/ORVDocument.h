@@ -32,7 +32,9 @@ class ORVCAccountingOperationQueue;
 class ORVCStatusBoard;
 class ORVDelayedCall;
 class ORVDocumentWindowController;
+class ORVDocumentStatus;
 class ORVFProgressIndicator;
+class ORVFProgressIndicatorDelegate;
 class ORVMLayoutPrintOperation;
 class QPrinter;
 class ORVMProgressAlert;
@@ -109,6 +111,8 @@ public:
     // notices arrive on the main queue) and its progress indicator (made on first use).
     std::shared_ptr<ORVCStatusBoard> statusBoard() const { return m_statusBoard; }
     std::shared_ptr<ORVFProgressIndicator> progressIndicator();
+    // The last error of each background service (made with the document).
+    std::shared_ptr<ORVDocumentStatus> documentStatus() const { return m_documentStatus; }
     // An engine and a display currency.
     bool isReady() const;
     // The unique id of the display currency of the document's context; null when there is none.
@@ -137,7 +141,7 @@ public:
     // and the clock of its creation date: the process's until the controller hands over the
     // application's (before the document is read or made).
     const ORVApplicationEnvironment& environment() const { return m_environment; }
-    void setEnvironment(const ORVApplicationEnvironment& environment) { m_environment = environment; }
+    void setEnvironment(const ORVApplicationEnvironment& environment);
 
     // ---- Window controllers (the main one first) ----
     QList<ORVDocumentWindowController*> windowControllers() const { return m_windowControllers; }
@@ -266,6 +270,10 @@ signals:
     void documentDidChange();
     // The accounting engine was set or cleared (opening with the passcode, closing).
     void accountingEngineChanged();
+    // The progress indicator was shown or hidden (on the main thread).
+    void progressVisibilityChanged(bool visible);
+    // The progress indicator's shown values changed (on the main thread).
+    void progressDisplayChanged();
 
 private:
     // The document's commands with their validators.
@@ -307,6 +315,8 @@ private:
     std::shared_ptr<orv::UndoManager> m_undoManager;
     std::shared_ptr<ORVCStatusBoard> m_statusBoard;
     std::shared_ptr<ORVFProgressIndicator> m_progressIndicator;
+    std::shared_ptr<ORVFProgressIndicatorDelegate> m_progressVisibilityDelegate;
+    std::shared_ptr<ORVDocumentStatus> m_documentStatus;
     QList<ORVDocumentWindowController*> m_windowControllers;
     DelayedCallMaker m_delayedCallMaker;
     std::unique_ptr<QPrinter> m_printInfo;

@@ -1,0 +1,95 @@
+// The commands every document window answers: the password and fiscal-year sheets and the badge of
+// the Post item. The commands that start an assistant answer once the application has the
+// assistant; until then nobody takes them and their items are off.
+#include "Shell/Controllers/ORVDocumentWindowController.h"
+
+#include "Shell/Controllers/ORVDocumentFiscalBoundaryEditorViewController.h"
+#include "Shell/Controllers/ORVDocumentPasscodeEditorViewController.h"
+#include "Shell/Document/ORVDocument.h"
+#include "Shell/ORVShellActions.h"
+#include "Shell/Public/ORVAccountingContextUIState.h"
+#include "Shell/Public/ORVViewController.h"
+#include "Shell/Views/ORVBadgedButtonView.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
+
+#include <QAction>
+#include <QToolButton>
+
+namespace {
+
+const char* const ORVDocumentWindowCommandsTagProperty = "tag";
+
+// The button that shows the item in a toolbar, or none.
+QWidget* ORVDocumentWindowCommandsItemView(QAction* item)
+{
+    for (QObject* shown : item->associatedObjects())
+        if (auto* button = qobject_cast<QToolButton*>(shown))
+            return button;
+    return nullptr;
+}
+
+} // namespace
+
+void ORVDocumentWindowController::addDocumentWindowCommands()
+{
+    addWindowAction(
+        ORVShellActions::editDocumentPasscode,
+        [this](QObject*) {
+            ORVViewController* presenting = currentContentViewController();
+            if (!presenting)
+                return;
+            auto* editor = new ORVDocumentPasscodeEditorViewController;
+            editor->beginSheet(presenting);
+        },
+        [this](const ORVMValidationItem& item) {
+            updatePasscodeItemTitle(item.item);
+            return true;
+        });
+    addWindowAction(ORVShellActions::editFiscalBoundary, [this](QObject*) {
+        ORVViewController* presenting = currentContentViewController();
+        const auto engine = m_document ? m_document->accountingEngine() : nullptr;
+        if (!presenting || !engine)
+            return;
+        const auto context = engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
+        if (!context)
+            return;
+        std::optional<ORVCAccountingFiscalBoundary> boundary;
+        context->performBlockAndWait([&] { boundary = ORVAccountingContextUIState::fiscalBoundary(*context); });
+        auto* editor = new ORVDocumentFiscalBoundaryEditorViewController(*boundary, context->contextCalendar(), m_document->environment().now());
+        editor->beginSheet(presenting);
+    });
+}
+
+void ORVDocumentWindowController::updatePasscodeItemTitle(QAction* item) const
+{
+    if (item && m_document)
+        item->setText(m_document->passcodeProtected() ? tr("Change Password...") : tr("Set Password..."));
+}
+
+void ORVDocumentWindowController::updateRemindersBadge(QAction* item)
+{
+    if (!item)
+        return;
+    const qint64 count = static_cast<qint64>(m_numberOfUpcomingReminders);
+    if (item->property(ORVDocumentWindowCommandsTagProperty).toLongLong() == count)
+        return;
+    QWidget* view = ORVDocumentWindowCommandsItemView(item);
+    if (!view)
+        return;
+    ORVBadgedButtonView* badge = view->findChild<ORVBadgedButtonView*>(QString(), Qt::FindDirectChildrenOnly);
+    if (count > 0) {
+        if (!badge) {
+            badge = new ORVBadgedButtonView(view);
+            badge->setGeometry(0, 0, view->width(), view->height());
+        }
+        badge->setBadgeCount(count);
+        badge->show();
+        badge->raise();
+    } else if (badge) {
+        delete badge;
+    }
+    item->setProperty(ORVDocumentWindowCommandsTagProperty, count);
+    view->update();
+}

@@ -1,0 +1,273 @@
+// The main window's toolbar: its items in order and the allowed list, the calculator item toggled
+// in and out, the display mode, the self-validating buttons, the status area made once, the
+// reminder badge (drawn into images, following the count) and a picture with a badge of 3.
+#include "WindowFrameTestSupport.h"
+
+#include "Shell/Controllers/ORVDesktopPrograms.h"
+#include "Shell/Controllers/ORVDocumentMainWindowController.h"
+#include "Shell/Controllers/ORVDocumentStatusViewController.h"
+#include "Shell/Controllers/ORVToolbarButtonItem.h"
+#include "Shell/ORVShellActions.h"
+#include "Shell/Views/ORVBadgedButtonView.h"
+
+#include "Accounting/Core/Engine/ORVCAccountingOperation.h"
+
+#include <QMainWindow>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidgetAction>
+#include <gtest/gtest.h>
+
+using namespace apptest;
+using namespace windowframetest;
+
+namespace {
+
+struct MainWindowToolbarTestsWindow {
+    AppHarness shell;
+    ORVDocument* document = nullptr;
+    ORVDocumentMainWindowController* window = nullptr;
+
+    MainWindowToolbarTestsWindow()
+    {
+        orv::Error error;
+        document = shell.controller().openUntitledDocumentAndDisplay(true, &error);
+        if (document)
+            window = AppHarness::mainWindowController(document);
+    }
+    QAction* item(const QString& identifier) const
+    {
+        for (QAction* action : window->toolbar()->actions())
+            if (action->property(ORVToolbarItemIdentifierProperty).toString() == identifier)
+                return action;
+        return nullptr;
+    }
+    QWidget* itemView(const QString& identifier) const { return window->toolbar()->widgetForAction(item(identifier)); }
+};
+
+// A page in the window that takes the refresh command and answers its validator as told.
+class MainWindowToolbarTestsPage : public ORVViewController {
+public:
+    bool allowsRefresh = false;
+    int refreshes = 0;
+    MainWindowToolbarTestsPage()
+    {
+        addAction(ORVShellActions::performRefreshDocument, [this](QObject*) { ++refreshes; },
+                  [this](const ORVMValidationItem&) { return allowsRefresh; });
+    }
+};
+
+} // namespace
+
+TEST(MainWindowToolbarTests, ItemsInTheirDefaultOrderAndTheAllowedList)
+{
+    EXPECT_EQ(ORVDocumentMainWindowController::toolbarDefaultItemIdentifiers(),
+              QStringList({ORVMainWindowToolbarAddItemIdentifier, ORVMainWindowToolbarUpdateAllItemIdentifier, ORVToolbarFlexibleSpaceItemIdentifier,
+                           ORVMainWindowToolbarStatusItemIdentifier, ORVToolbarFlexibleSpaceItemIdentifier, ORVMainWindowToolbarPayBillItemIdentifier,
+                           ORVMainWindowToolbarPostTransactionItemIdentifier}));
+    const QStringList allowed = ORVDocumentMainWindowController::toolbarAllowedItemIdentifiers();
+    EXPECT_EQ(allowed.size(), 8);
+    EXPECT_FALSE(allowed.contains(ORVMainWindowToolbarCalculatorIdentifier)) << "the calculator comes only through its toggle";
+
+    MainWindowToolbarTestsWindow shown;
+    ASSERT_TRUE(shown.document);
+    ASSERT_TRUE(shown.window->toolbar());
+    EXPECT_EQ(shown.window->toolbarItemIdentifiers(), ORVDocumentMainWindowController::toolbarDefaultItemIdentifiers());
+    // Left to right on screen, as listed.
+    const int add = shown.itemView(ORVMainWindowToolbarAddItemIdentifier)->x();
+    const int update = shown.itemView(ORVMainWindowToolbarUpdateAllItemIdentifier)->x();
+    const int status = shown.itemView(ORVMainWindowToolbarStatusItemIdentifier)->x();
+    const int pay = shown.itemView(ORVMainWindowToolbarPayBillItemIdentifier)->x();
+    const int post = shown.itemView(ORVMainWindowToolbarPostTransactionItemIdentifier)->x();
+    EXPECT_LT(add, update);
+    EXPECT_LT(update, status);
+    EXPECT_LT(status, pay);
+    EXPECT_LT(pay, post);
+    EXPECT_EQ(shown.item(ORVMainWindowToolbarUpdateAllItemIdentifier)->text(), QStringLiteral("Update"));
+    EXPECT_EQ(shown.item(ORVMainWindowToolbarPostTransactionItemIdentifier)->toolTip(), QStringLiteral("Manage upcoming scheduled transactions."));
+    // The Add menu.
+    auto* addButton = qobject_cast<QToolButton*>(shown.itemView(ORVMainWindowToolbarAddItemIdentifier));
+    ASSERT_TRUE(addButton && addButton->menu());
+    QStringList titles;
+    for (QAction* entry : addButton->menu()->actions())
+        titles.append(entry->text());
+    EXPECT_EQ(titles, QStringList({QStringLiteral("Add Account..."), QStringLiteral("Add Budget..."), QStringLiteral("Add Report...")}));
+}
+
+TEST(MainWindowToolbarTests, TheCalculatorToggledTwiceLeavesTheToolbarAsItWas)
+{
+    MainWindowToolbarTestsWindow shown;
+    ASSERT_TRUE(shown.document);
+    const QStringList before = shown.window->toolbarItemIdentifiers();
+    ASSERT_TRUE(AppHarness::send(shown.document, ORVShellActions::toggleCalculatorToolbarItem));
+    EXPECT_EQ(shown.window->toolbarItemIdentifiers(), before + QStringList({ORVMainWindowToolbarCalculatorIdentifier}));
+    ASSERT_TRUE(AppHarness::send(shown.document, ORVShellActions::toggleCalculatorToolbarItem));
+    EXPECT_EQ(shown.window->toolbarItemIdentifiers(), before);
+}
+
+TEST(MainWindowToolbarTests, TheCalculatorStartsTheFirstInstalledProgramWithoutAShell)
+{
+    MainWindowToolbarTestsWindow shown;
+    ASSERT_TRUE(shown.document);
+    QStringList started;
+    QStringList installed{QStringLiteral("kcalc"), QStringLiteral("xcalc")};
+    ORVDesktopPrograms::setFinder([&](const QString& program) { return installed.contains(program) ? QStringLiteral("/usr/bin/") + program : QString(); });
+    ORVDesktopPrograms::setStarter([&](const QString& path, const QStringList& arguments) {
+        started.append(path + QStringLiteral("|") + arguments.join(QLatin1Char(' ')));
+        return true;
+    });
+    shown.window->launchCalculator();
+    EXPECT_EQ(started, QStringList({QStringLiteral("/usr/bin/kcalc|")}));
+    installed.clear();
+    shown.window->launchCalculator();
+    EXPECT_EQ(started.size(), 1) << "nothing when no calculator is installed";
+    ORVDesktopPrograms::setFinder({});
+    ORVDesktopPrograms::setStarter({});
+}
+
+TEST(MainWindowToolbarTests, IconAndLabelSwitching)
+{
+    MainWindowToolbarTestsWindow shown;
+    ASSERT_TRUE(shown.document);
+    EXPECT_EQ(shown.window->toolbar()->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    shown.window->toggleToolbarDisplayMode();
+    EXPECT_EQ(shown.window->toolbar()->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    shown.window->toolbar()->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    shown.window->toggleToolbarDisplayMode();
+    EXPECT_EQ(shown.window->toolbar()->toolButtonStyle(), Qt::ToolButtonTextUnderIcon) << "any other mode goes to icon and label";
+}
+
+TEST(MainWindowToolbarTests, ButtonsFollowTheirValidators)
+{
+    MainWindowToolbarTestsWindow shown;
+    ASSERT_TRUE(shown.document);
+    auto* update = qobject_cast<ORVToolbarButtonItem*>(shown.item(ORVMainWindowToolbarUpdateAllItemIdentifier));
+    ASSERT_TRUE(update);
+    shown.window->validateToolbarItems();
+    EXPECT_FALSE(update->isEnabled()) << "the document's refresh stays off until the refresh lands";
+    EXPECT_FALSE(shown.item(ORVMainWindowToolbarPayBillItemIdentifier)->isEnabled()) << "no one takes payments yet";
+
+    // A page that takes the refresh decides while it has the focus.
+    auto* page = new MainWindowToolbarTestsPage;
+    QWidget* pageView = page->view();
+    pageView->setParent(shown.window->window());
+    pageView->setFocusPolicy(Qt::StrongFocus);
+    pageView->show();
+    update->validate(pageView);
+    EXPECT_FALSE(update->isEnabled());
+    page->allowsRefresh = true;
+    update->validate(pageView);
+    EXPECT_TRUE(update->isEnabled());
+    update->trigger();
+    EXPECT_EQ(page->refreshes, 0) << "triggered from the window's focus, which is elsewhere";
+    page->allowsRefresh = false;
+    update->validate(pageView);
+    EXPECT_FALSE(update->isEnabled());
+    delete page;
+}
+
+TEST(MainWindowToolbarTests, TheStatusAreaIsMadeOncePerWindow)
+{
+    MainWindowToolbarTestsWindow shown;
+    ASSERT_TRUE(shown.document);
+    ORVDocumentStatusViewController* first = shown.window->statusViewController();
+    QStackedWidget* view = first->statusView();
+    shown.window->setToolbarItemIdentifiers(ORVDocumentMainWindowController::toolbarDefaultItemIdentifiers());
+    shown.window->setToolbarItemIdentifiers(ORVDocumentMainWindowController::toolbarDefaultItemIdentifiers());
+    EXPECT_EQ(shown.window->statusViewController(), first);
+    EXPECT_EQ(first->statusView(), view);
+    ASSERT_TRUE(processEventsUntil([&] { return view->isVisible(); })) << "shown again in the rebuilt item";
+    EXPECT_TRUE(shown.itemView(ORVMainWindowToolbarStatusItemIdentifier)->isAncestorOf(view));
+}
+
+TEST(MainWindowToolbarTests, BadgeDrawnByCount)
+{
+    struct Case {
+        const char* name;
+        qint64 count;
+        QSize view;
+        QString text;
+        bool fullWidth;
+    };
+    const Case cases[] = {
+        {"no count", 0, QSize(32, 32), QString(), false},
+        {"five", 5, QSize(32, 32), QStringLiteral("5"), false},
+        {"a thousand", 1000, QSize(32, 32), QStringLiteral("..."), false},
+        {"narrower than the text", 888, QSize(12, 32), QStringLiteral("888"), true},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        EXPECT_EQ(ORVBadgedButtonView::badgeText(item.count), item.text);
+        ORVBadgedButtonView badge;
+        badge.resize(item.view);
+        badge.setBadgeCount(item.count);
+        QImage image(item.view, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        badge.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        // The painted columns.
+        int left = item.view.width(), right = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 0) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        if (item.text.isEmpty()) {
+            EXPECT_EQ(right, -1) << "nothing drawn";
+            continue;
+        }
+        ASSERT_GE(right, 0);
+        const QFontMetrics metrics([] {
+            QFont font;
+            font.setPixelSize(11);
+            return font;
+        }());
+        const QRect expected = ORVBadgedButtonView::badgeRect(item.view, QSize(metrics.horizontalAdvance(item.text), metrics.height()));
+        if (item.fullWidth)
+            EXPECT_EQ(expected.width(), item.view.width());
+        else
+            EXPECT_EQ(expected.width(), metrics.horizontalAdvance(item.text) + 6);
+        EXPECT_EQ(expected.right(), std::min(item.view.width() - 1, item.view.width() - 3 + (item.fullWidth ? 2 : 0)));
+        EXPECT_GE(left, expected.left());
+        EXPECT_LE(right, expected.right());
+        EXPECT_GE(right, expected.right() - 1) << "the badge reaches its right edge";
+    }
+}
+
+TEST(MainWindowToolbarTests, TheBadgeFollowsTheReminderCount)
+{
+    MainWindowToolbarTestsWindow shown;
+    ASSERT_TRUE(shown.document);
+    QWidget* post = shown.itemView(ORVMainWindowToolbarPostTransactionItemIdentifier);
+    ASSERT_TRUE(post);
+    quint64 count = 3;
+    shown.window->setRemindersOperationMaker([&count] {
+        const quint64 value = count;
+        return ORVCAccountingOperation::accountingOperationWithBlock(
+            [value](ORVCAccountingOperation&, const std::shared_ptr<ORVCAccountingContext>&, orv::Error*) -> QVariant { return QVariant::fromValue(value); });
+    });
+    const auto recount = [&](quint64 value) {
+        count = value;
+        SignalCount counted(shown.window, &ORVDocumentWindowController::numberOfUpcomingRemindersChanged);
+        shown.window->refreshUpcomingReminders();
+        return counted.waitFor();
+    };
+    const auto badge = [&] { return post->findChild<ORVBadgedButtonView*>(QString(), Qt::FindDirectChildrenOnly); };
+    ASSERT_TRUE(recount(3));
+    ASSERT_TRUE(badge());
+    EXPECT_EQ(badge()->badgeCount(), 3);
+    EXPECT_EQ(badge()->size(), post->size()) << "the badge lies over the whole button";
+    writePicture(shown.window->toolbar(), QStringLiteral("toolbar-badge-3"));
+    writePicture(shown.window->window(), QStringLiteral("main-window-with-toolbar"));
+    ORVBadgedButtonView* first = badge();
+    ASSERT_TRUE(recount(3));
+    EXPECT_EQ(badge(), first) << "an unchanged count leaves the item alone";
+    ASSERT_TRUE(recount(0));
+    EXPECT_FALSE(badge()) << "no badge for 0";
+    ASSERT_TRUE(recount(2));
+    ASSERT_TRUE(badge());
+    EXPECT_EQ(badge()->badgeCount(), 2);
+    EXPECT_EQ(badge()->size(), post->size());
+}
