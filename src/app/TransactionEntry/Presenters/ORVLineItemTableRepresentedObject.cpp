@@ -311,7 +311,11 @@ QVariant ORVLineItemTableRepresentedObject::valueForKey(const QString& key) cons
         return transaction && transaction->date() ? formatter.stringFromDate(*transaction->date()) : QString();
     }
     if (key == QStringLiteral("splitSummaryText")) {
-        // One line per split line: category, amount, memo and tags.
+        // One line per split line: category, amount, memo and tags. Inside a line every space is
+        // a non-breaking one, so a narrow column wraps between the lines and never inside one
+        // (a line wider than the column alone still breaks, as a word too long for it would).
+        const QChar noBreak(QChar::Nbsp);
+        const auto unbroken = [noBreak](QString text) { return text.replace(QLatin1Char(' '), noBreak); };
         QStringList lines;
         for (const auto& item : m_splitLineItems) {
             QStringList parts = {item->valueForKey(QStringLiteral("categoryText")).toString(),
@@ -320,7 +324,10 @@ QVariant ORVLineItemTableRepresentedObject::valueForKey(const QString& key) cons
                 parts.append(memo);
             if (!item->tagString().isEmpty())
                 parts.append(item->tagString());
-            lines.append(parts.join(QStringLiteral("   ")));
+            parts.removeAll(QString());
+            for (QString& part : parts)
+                part = unbroken(part);
+            lines.append(parts.join(QString(3, noBreak)));
         }
         return lines.join(QChar(QChar::LineSeparator));
     }
