@@ -171,13 +171,19 @@ TEST(RegisterPictures, AnExpandedSplitKeepsEachLineWholeAndIsMeasuredAgainAfterA
     const ORVCLayoutRowIndexPath path = *view.table->indexPathForRowOfLineItem(split);
     const quint64 row = table->rowIndexForIndexPath(path);
 
-    // One line per split, none of them with a place to break inside it.
+    // One line per split; a line may break only between its category and its amount.
     const QString summary = view.controller().rowObjectForLineItem(split)->valueForKey(QStringLiteral("splitSummaryText")).toString();
     const QStringList lines = summary.split(QChar(QChar::LineSeparator));
     ASSERT_EQ(lines.size(), 3);
-    for (const QString& line : lines)
-        EXPECT_FALSE(line.contains(QLatin1Char(' '))) << line.toStdString();
-    EXPECT_TRUE(lines.first().startsWith(book.groceries->fullName().replace(QLatin1Char(' '), QChar(QChar::Nbsp))));
+    const auto whole = [](QString text) { return text.replace(QLatin1Char(' '), QChar(QChar::Nbsp)); };
+    const QList<QPair<ORVCAccountingAccountBaseRef, QString>> expected{
+        {book.groceries, QStringLiteral("-40.00")}, {book.dining, QStringLiteral("-25.50")}, {book.rent, QStringLiteral("-12.00")}};
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        const QStringList parts = lines.at(index).split(QLatin1Char(' '));
+        ASSERT_EQ(parts.size(), 2) << lines.at(index).toStdString();
+        EXPECT_TRUE(parts.at(0).startsWith(whole(expected.at(index).first->fullName()))) << lines.at(index).toStdString();
+        EXPECT_EQ(parts.at(1), expected.at(index).second);
+    }
 
     // The row's height is what a fresh measurement gives, at the wide width and after narrowing
     // the register to its least width (no reload in between).

@@ -127,6 +127,7 @@ TEST(TransactionEditorCompanions, ATagBeingTypedIntoThePlaceholderAddsTheNextRow
     QTest::keyClicks(placeholder->tagField(), QStringLiteral("h"));
     EXPECT_EQ(editor->splitRows().size(), 3) << "the first letter of a tag already counts";
     EXPECT_EQ(placeholder->editorType(), ORVTransactionLineItemEditorView::Regular);
+    fixture.layout();
     apptest::renderWidget(fixture.view, QStringLiteral("TransactionEntry/inline-editor-tags"));
     QTest::mouseClick(editor->cancelButton(), Qt::LeftButton);
     fixture.layout();

@@ -3,6 +3,7 @@
 #include "TransactionEntry/Views/ORVTransactionEditorColumnLayout.h"
 
 #include <QPainter>
+#include <QStyle>
 #include <QPainterPath>
 
 namespace {
@@ -75,7 +76,8 @@ ORVTransactionTitleLineItemEditorView::ORVTransactionTitleLineItemEditorView(QWi
     m_importSources->setObjectName(QStringLiteral("import-sources"));
     m_importSources->setAutoRaise(true);
     m_importSources->setFocusPolicy(Qt::NoFocus);
-    m_importSources->setText(QStringLiteral("\u24d8"));
+    m_importSources->setIcon(m_importSources->style()->standardIcon(QStyle::SP_MessageBoxInformation));
+    m_importSources->setIconSize(QSize(14, 14));
     m_importSources->setToolTip(tr("Show where this transaction was imported from"));
     m_importSources->hide();
     updateFieldVisibility();

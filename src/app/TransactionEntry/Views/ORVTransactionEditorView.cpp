@@ -122,6 +122,16 @@ ORVTransactionEditorView::ORVTransactionEditorView(QWidget* parent)
     m_attachmentWell->setObjectName(QStringLiteral("attachment"));
     m_attachmentWell->setToolTip(tr("Attachment: drop or paste a file, or press Space for its commands"));
     m_attachmentWell->delegate = this;
+    // It stands in the footer band, lower than a free-standing well.
+    m_attachmentWell->setMinimumSize(24, 20);
+    m_attachmentWell->setFrameShape(QFrame::StyledPanel);
+    m_attachmentWell->setAlignment(Qt::AlignCenter);
+    QFont wellFont = m_attachmentWell->font();
+    wellFont.setPointSizeF(wellFont.pointSizeF() * 0.85);
+    m_attachmentWell->setFont(wellFont);
+    QPalette wellPalette = m_attachmentWell->palette();
+    wellPalette.setColor(QPalette::WindowText, wellPalette.color(QPalette::PlaceholderText));
+    m_attachmentWell->setPalette(wellPalette);
     m_createImportRule = new QCheckBox(tr("Import rule"), this);
     m_createImportRule->setObjectName(QStringLiteral("create-import-rule"));
     m_createImportRule->setToolTip(tr("Create an import rule: later imports of this payee are categorized the same way"));
@@ -336,7 +346,13 @@ std::optional<bool> ORVTransactionEditorView::fileDropImageViewShouldGenerateIma
     QImage image;
     if (m_presenter && m_presenter->isEditing())
         m_presenter->attachmentEditor().makeImageForSize(QSize(attachmentImageSize, attachmentImageSize), [&image](const QImage& made) { image = made; });
+    // The thumbnail fits the well; an empty well says what it is for.
+    const QSize inside = m_attachmentWell->contentsRect().size() - QSize(4, 4);
+    if (!image.isNull() && inside.isValid() && (image.width() > inside.width() || image.height() > inside.height()))
+        image = image.scaled(inside, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     m_attachmentWell->setAttachmentImage(image);
+    if (image.isNull())
+        m_attachmentWell->setText(tr("Attach"));
     return false;
 }
 
@@ -345,6 +361,7 @@ std::optional<bool> ORVTransactionEditorView::fileDropImageViewShouldClearFiles(
     if (m_presenter && m_presenter->isEditing())
         m_presenter->attachmentEditor().deleteAttachment();
     m_attachmentWell->setAttachmentImage(QImage());
+    m_attachmentWell->setText(tr("Attach"));
     return true;
 }
 
@@ -1064,7 +1081,7 @@ void ORVTransactionEditorView::layoutFields()
     // Footer band: the attachment well under the date, the note, the import rule check box (when
     // offered), Cancel and Save.
     const int footer = contentHeight() - bandHeight;
-    m_attachmentWell->setGeometry(ORVTransactionEditorViewLeftColumnX + 20, footer + 3, ORVTransactionEditorViewLeftColumnWidth - 40,
+    m_attachmentWell->setGeometry(ORVTransactionEditorViewLeftColumnX, footer + 3, ORVTransactionEditorViewLeftColumnWidth,
                                   ORVTransactionEditorViewButtonHeight);
     const int right = x(grid.increaseColumn.maxX());
     const int buttonWidth = std::max(80, m_save->sizeHint().width());
