@@ -133,6 +133,15 @@ TEST(TransactionEditorCommands, WhileEditingTheEditorAnswersTheRegistersCommands
         EXPECT_EQ(item.text(), one.title.isEmpty() ? QStringLiteral("Menu Item") : one.title) << one.action.toStdString();
     }
 
+    // The Edit menu works on the focused field, not on the register's rows.
+    const quint64 selectedRows = fixture.table().selectedLineItems().size();
+    EXPECT_TRUE(ORVMActionRouter::sendAction(A::selectAll, nullptr, nullptr, from));
+    EXPECT_EQ(editor->payeeField()->selectedText(), editor->payeeField()->text());
+    EXPECT_EQ(quint64(fixture.table().selectedLineItems().size()), selectedRows) << "the rows' selection stays";
+    EXPECT_TRUE(ORVMActionRouter::sendAction(QStringLiteral("delete:"), nullptr, nullptr, from));
+    EXPECT_TRUE(editor->payeeField()->text().isEmpty()) << "Delete removes the field's selected text";
+    QTest::keyClicks(editor->payeeField(), QStringLiteral("Shop 2"));
+
     // The cleared command flips the edit's flag and the item's title follows.
     EXPECT_TRUE(ORVMActionRouter::sendAction(A::toggleReconciledState, nullptr, nullptr, from));
     ORVMActionRouter::validateAction(A::toggleReconciledState, &item, nullptr, from);

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTextCursor>
+#include <QTextEdit>
 
 namespace {
 
@@ -186,7 +187,31 @@ void ORVTransactionEditorView::registerCommands()
     // The register's commands of these names must not act on its rows while a transaction is edited.
     for (const QString& action : {A::insertNewTransaction, A::updateCategory, A::updateTag, A::buildReportMenu, A::editPayee, A::makeScheduledTransaction})
         ORVMResponder::addAction(action, nothing, off);
-    ORVMResponder::addAction(A::deleteSelection, nothing);
+    // The Edit menu works on the focused field, never on the register's rows behind the editor.
+    const auto focusedText = [this]() -> QWidget* {
+        QWidget* focused = QApplication::focusWidget();
+        return focused && isAncestorOf(focused) && (qobject_cast<QLineEdit*>(focused) || qobject_cast<QTextEdit*>(focused)) ? focused : nullptr;
+    };
+    const auto onField = [focusedText](auto lineCommand, auto textCommand) {
+        return [focusedText, lineCommand, textCommand](QObject*) {
+            QWidget* field = focusedText();
+            if (auto* line = qobject_cast<QLineEdit*>(field))
+                (line->*lineCommand)();
+            else if (auto* text = qobject_cast<QTextEdit*>(field))
+                (text->*textCommand)();
+        };
+    };
+    const auto hasField = [focusedText](const ORVMValidationItem&) { return focusedText() != nullptr; };
+    ORVMResponder::addAction(A::selectAll, onField(&QLineEdit::selectAll, &QTextEdit::selectAll), hasField);
+    ORVMResponder::addAction(QStringLiteral("cut:"), onField(&QLineEdit::cut, &QTextEdit::cut), hasField);
+    ORVMResponder::addAction(QStringLiteral("copy:"), onField(&QLineEdit::copy, &QTextEdit::copy), hasField);
+    ORVMResponder::addAction(QStringLiteral("paste:"), onField(&QLineEdit::paste, &QTextEdit::paste), hasField);
+    ORVMResponder::addAction(A::deleteSelection, [focusedText](QObject*) {
+        if (auto* line = qobject_cast<QLineEdit*>(focusedText()))
+            line->del();
+        else if (auto* text = qobject_cast<QTextEdit*>(focusedText()))
+            text->textCursor().removeSelectedText();
+    });
     ORVMResponder::addAction(A::updateTransactionType, [this, editing](QObject* sender) {
         if (editing() && m_presenter->setTransactionTypeID(ORVTransactionEditorViewRepresentedString(sender)))
             refreshFields();
