@@ -15,6 +15,8 @@
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QAction>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -197,6 +199,54 @@ TEST(TransactionEditorCompanions, TheAttachmentIsWrittenWithTheSaveAndForgottenW
     fixture.layout();
     EXPECT_EQ(editorCompanionsRecordedFile(edited), second);
     EXPECT_EQ(editorCompanionsStoredFiles(fixture.book), QStringList{second});
+}
+
+TEST(TransactionEditorCompanions, ExportCopiesTheAttachmentBesideTheChosenPathAndAFailureLeavesTheFileThere)
+{
+    EditingTestsPage fixture;
+    auto presenter = std::make_shared<apptest::ScriptedPresenter>();
+    const auto previous = ORVMSheetPresenter::setShared(presenter);
+    QStringList revealed;
+    ORVTransactionEditorView::setFolderRevealer([&revealed](const QString& folder) { revealed.append(folder); });
+    QTemporaryDir folder;
+    const auto edited = fixture.storedLineItem(QStringLiteral("Shop 1"));
+    fixture.doubleClickRow(fixture.table().table()->rowIndexForIndexPath(fixture.table().indexPathForRowOfLineItem(edited)));
+    ORVTransactionEditorView* editor = fixture.editor();
+    ASSERT_TRUE(editor);
+    ORVTransactionAttachmentImageView* well = editor->attachmentWell();
+    const QUrl receipt = editorCompanionsPicture(folder, QStringLiteral("receipt.png"), Qt::darkGreen);
+    ASSERT_EQ(editor->fileDropImageViewAcceptDraggedFiles(well, {receipt}), true);
+
+    // Exported where the user chose: the same bytes, and its folder shown.
+    const QString target = folder.filePath(QStringLiteral("copy.png"));
+    presenter->panelAnswers = {QUrl::fromLocalFile(target)};
+    well->exportAttachment();
+    QFile copied(target);
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    QFile original(receipt.toLocalFile());
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), original.readAll());
+    EXPECT_EQ(revealed, QStringList{QFileInfo(target).absolutePath()});
+    EXPECT_TRUE(presenter->errors.isEmpty());
+
+    // A copy that fails leaves the file already at the chosen path as it was.
+    QFile existing(folder.filePath(QStringLiteral("kept.png")));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("kept");
+    existing.close();
+    ASSERT_TRUE(QFile::remove(receipt.toLocalFile()));
+    presenter->panelAnswers = {QUrl::fromLocalFile(existing.fileName())};
+    well->exportAttachment();
+    ASSERT_EQ(presenter->errors.size(), 1);
+    EXPECT_TRUE(presenter->errors.first().startsWith(QStringLiteral("The attachment could not be exported.")));
+    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(existing.readAll(), QByteArray("kept"));
+    EXPECT_EQ(revealed.size(), 1);
+
+    QTest::mouseClick(editor->cancelButton(), Qt::LeftButton);
+    fixture.layout();
+    ORVTransactionEditorView::setFolderRevealer({});
+    ORVMSheetPresenter::setShared(previous);
 }
 
 TEST(TransactionEditorCompanions, OnlyAnImportedLineItemHasTheSourcesButtonItsOnePopoverAndTheImportRuleBox)

@@ -26,6 +26,9 @@
 #include "platform/format/DateFormatter.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
@@ -190,6 +193,50 @@ QString ORVTransactionEditorPresenter::attachmentName() const
     const auto transaction = m_attachmentEditor.transaction();
     const auto attachment = transaction && m_attachmentEditor.hasAttachment() ? transaction->transactionFileAttachment() : nullptr;
     return attachment ? attachment->name() : QString();
+}
+
+QString ORVTransactionEditorPresenter::attachmentExportName() const
+{
+    const QUrl file = attachmentFileURL();
+    if (file.isEmpty())
+        return {};
+    if (!m_attachmentEditor.fileURLToImport().isEmpty())
+        return file.fileName();
+    const QString name = attachmentName();
+    const QString extension = QFileInfo(file.toLocalFile()).suffix();
+    return name.isEmpty() ? file.fileName() : extension.isEmpty() ? name : name + QLatin1Char('.') + extension;
+}
+
+bool ORVTransactionEditorPresenter::exportAttachment(const QString& path, QString* message) const
+{
+    const auto fail = [message](const QString& reason) {
+        if (message)
+            *message = reason;
+        return false;
+    };
+    const QUrl file = attachmentFileURL();
+    if (file.isEmpty())
+        return fail(ORVTransactionEditorPresenterText("There is no attachment to export."));
+    QFile source(file.toLocalFile());
+    if (!source.open(QIODevice::ReadOnly))
+        return fail(ORVTransactionEditorPresenterText("The attachment could not be read: %1").arg(source.errorString()));
+    QSaveFile copy(path);
+    if (!copy.open(QIODevice::WriteOnly))
+        return fail(ORVTransactionEditorPresenterText("The copy could not be written: %1").arg(copy.errorString()));
+    QByteArray chunk;
+    while (!(chunk = source.read(1 << 20)).isEmpty()) {
+        if (copy.write(chunk) != chunk.size()) {
+            copy.cancelWriting();
+            return fail(ORVTransactionEditorPresenterText("The copy could not be written: %1").arg(copy.errorString()));
+        }
+    }
+    if (source.error() != QFileDevice::NoError) {
+        copy.cancelWriting();
+        return fail(ORVTransactionEditorPresenterText("The attachment could not be read: %1").arg(source.errorString()));
+    }
+    if (!copy.commit())
+        return fail(ORVTransactionEditorPresenterText("The copy could not be written: %1").arg(copy.errorString()));
+    return true;
 }
 
 bool ORVTransactionEditorPresenter::commitAttachment(QString* message)

@@ -108,6 +108,12 @@ public:
     // The pending or stored file, and the name to show with it (empty when none).
     QUrl attachmentFileURL() const;
     QString attachmentName() const;
+    // The file name an export proposes (the attachment's name and extension), empty without one.
+    QString attachmentExportName() const;
+    // Copies the pending or stored file to `path`: written beside it first and put in its place
+    // only when complete, so a failed copy leaves a file already there untouched. False with the
+    // reason in words.
+    [[nodiscard]] bool exportAttachment(const QString& path, QString* message) const;
 
     // ---- Title line ----
     QString title() const;

@@ -9,8 +9,12 @@
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Popovers/ORVMPopover.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
+#include "MacOSSupport/Support/ORVMSystemBeep.h"
 
 #include <QAction>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -388,6 +392,57 @@ std::optional<bool> ORVTransactionEditorView::fileDropImageViewShouldClearFiles(
     m_attachmentWell->setAttachmentImage(QImage());
     m_attachmentWell->setText(tr("Attach"));
     return true;
+}
+
+namespace {
+ORVTransactionEditorView::FolderRevealer& ORVTransactionEditorViewFolderRevealer()
+{
+    static ORVTransactionEditorView::FolderRevealer revealer;
+    return revealer;
+}
+} // namespace
+
+void ORVTransactionEditorView::setFolderRevealer(FolderRevealer revealer)
+{
+    ORVTransactionEditorViewFolderRevealer() = std::move(revealer);
+}
+
+void ORVTransactionEditorView::exportAttachmentForContentsOfFileDropImageView(ORVTransactionAttachmentImageView*)
+{
+    const QString proposed = m_presenter && m_presenter->isEditing() ? m_presenter->attachmentExportName() : QString();
+    if (proposed.isEmpty()) {
+        ORVMBeep();
+        return;
+    }
+    auto* panel = new QFileDialog(window(), tr("Export Attachment"));
+    panel->setAcceptMode(QFileDialog::AcceptSave);
+    panel->setFileMode(QFileDialog::AnyFile);
+    if (const QString extension = QFileInfo(proposed).suffix(); !extension.isEmpty()) {
+        panel->setNameFilter(tr("%1 files (*.%2)").arg(extension.toUpper(), extension));
+        panel->setDefaultSuffix(extension);
+    }
+    panel->selectFile(proposed);
+    const QPointer<ORVTransactionEditorView> self = this;
+    ORVMSheetPresenter::shared().presentSheet(window(), panel, [self, panel](int response) {
+        const QStringList chosen = panel->selectedFiles();
+        panel->deleteLater();
+        if (!self || response != NSModalResponseOK || !self->m_presenter || chosen.isEmpty())
+            return;
+        const QString path = chosen.constFirst();
+        QString message;
+        if (!self->m_presenter->exportAttachment(path, &message)) {
+            ORVMAlert alert = ORVMAlert::make(tr("The attachment could not be exported."));
+            alert.style = ORVMAlert::Style::Critical;
+            alert.informativeText = message;
+            ORVMSheetPresenter::shared().presentAlert(self->window(), alert, {});
+            return;
+        }
+        const QString folder = QFileInfo(path).absolutePath();
+        if (const auto& revealer = ORVTransactionEditorViewFolderRevealer())
+            revealer(folder);
+        else
+            QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    });
 }
 
 std::optional<ORVAttachmentPreviewItem> ORVTransactionEditorView::previewItemForContentsOfFileDropImageView(ORVTransactionAttachmentImageView*)

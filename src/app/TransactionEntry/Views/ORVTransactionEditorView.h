@@ -143,6 +143,12 @@ public:
     std::optional<bool> fileDropImageViewShouldGenerateImage(ORVMLayoutFileDropImageView*) override;
     std::optional<bool> fileDropImageViewShouldClearFiles(ORVMLayoutFileDropImageView*) override;
     std::optional<ORVAttachmentPreviewItem> previewItemForContentsOfFileDropImageView(ORVTransactionAttachmentImageView*) override;
+    // Saves a copy of the attachment where the user chooses (a save panel as a sheet), then shows
+    // its folder; a failed copy is shown in words.
+    void exportAttachmentForContentsOfFileDropImageView(ORVTransactionAttachmentImageView*) override;
+    // Shows a folder after an export (the desktop's file viewer by default).
+    using FolderRevealer = std::function<void(const QString& folder)>;
+    static void setFolderRevealer(FolderRevealer revealer);
 
 signals:
     // Save was asked for and every field took its value.
