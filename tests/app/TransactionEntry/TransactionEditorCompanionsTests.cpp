@@ -297,7 +297,19 @@ TEST(TransactionEditorCompanions, OnlyAnImportedLineItemHasTheSourcesButtonItsOn
     QTest::keyClick(editor->payeeField(), Qt::Key_J, Qt::ControlModifier);
     EXPECT_EQ(commands, 1) << "no command of the window runs while the popover is open";
 
+    // At the register's narrowest the footer's controls still stand apart.
+    popover->close();
+    fixture.view->resize(int(fixture.table().minimumRowWidth()) + 40, 520);
+    fixture.layout();
+    EXPECT_LT(editor->noteField()->geometry().right(), editor->createImportRuleCheckBox()->geometry().left());
+    EXPECT_LT(editor->createImportRuleCheckBox()->geometry().right(), editor->cancelButton()->geometry().left());
+    EXPECT_LE(editor->saveButton()->geometry().right(), editor->width());
+    apptest::renderWidget(fixture.view, QStringLiteral("TransactionEntry/inline-editor-import-rule-narrow"));
+
     // Ending the edit closes it.
+    QTest::mouseClick(editor->importSourcesButton(), Qt::LeftButton);
+    popover = editor->importPopover();
+    ASSERT_TRUE(popover);
     QTest::mouseClick(editor->cancelButton(), Qt::LeftButton);
     fixture.layout();
     EXPECT_FALSE(editor->importPopover());

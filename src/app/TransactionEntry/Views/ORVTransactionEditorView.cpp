@@ -509,6 +509,9 @@ void ORVTransactionEditorView::setFieldText(QLineEdit* field, const QString& tex
     if (m_keepTypedText && holdsTypedText(field))
         return;
     field->setText(text);
+    // A field too narrow for its text shows the text's beginning, not its end.
+    if (!field->hasFocus())
+        field->setCursorPosition(0);
 }
 
 void ORVTransactionEditorView::refreshFields()
@@ -1126,7 +1129,9 @@ void ORVTransactionEditorView::layoutFields()
     m_type->setGeometry(ORVTransactionEditorViewLeftColumnX, 4, x(grid.categoryColumn.x) - 2 * ORVTransactionEditorViewLeftColumnX, 23);
     m_currency->setGeometry(x(grid.categoryColumn.x), 4, 80, 23);
     const int balanceLeft = m_currency->isHidden() ? x(grid.categoryColumn.x) : m_currency->geometry().right() + 8;
-    m_runningBalance->setGeometry(balanceLeft, 4, std::max(0, x(grid.tagColumn.maxX()) - balanceLeft), 23);
+    // Without column titles in the band the balance may reach over the amount columns.
+    const int balanceRight = m_decreaseTitle->isHidden() ? x(grid.increaseColumn.maxX()) : x(grid.tagColumn.maxX());
+    m_runningBalance->setGeometry(balanceLeft, 4, std::max(0, balanceRight - balanceLeft), 23);
     const auto title = [&](QLabel* label, const ORVTransactionEditorColumn& column) {
         label->setGeometry(x(column.x), 8, std::max(0, int(column.width) - int(grid.fieldInset)), 15);
     };
