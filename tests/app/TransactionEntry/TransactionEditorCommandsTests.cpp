@@ -2,6 +2,7 @@
 // open its account (and goes there with its editor asked for), the editor answers the register's
 // commands first while it is open, and alert buttons answer their keys.
 #include "app/AccountViews/EditingTestPage.h"
+#include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 #include "app/TransactionEntry/RegisterTestSource.h"
 #include "app/TransactionEntry/RegisterTestView.h"
@@ -83,6 +84,18 @@ TEST(TransactionEditorCommands, ACategoryListOffersToOpenTheAccountWithTheEditor
         EXPECT_EQ(alert.keyEquivalents, (QList<QKeySequence>{QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Escape)}));
         EXPECT_EQ(recorder.items.size(), one.navigations);
     }
+    // As a person sees it: the alert over the register's window, answered with Escape.
+    alerts.presenter->showWith = std::make_shared<ORVMWidgetSheetPresenter>();
+    EXPECT_FALSE(view.controller().editTransactionInPlaceAtRowIndex(0));
+    QPointer<QMessageBox> box = view.window.findChild<QMessageBox*>();
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    apptest::renderWidget(box, QStringLiteral("TransactionEntry/cannot-edit-from-category-list"));
+    QTest::keyClick(box, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recorder.items.size(), 1) << "Escape cancels";
+    alerts.presenter->showWith.reset();
+
     ORVLineItemTablePrimitiveController::setEditEntryPoint({});
     ORVMActionRouter::setResponderForWidget(&view.window, nullptr);
     ASSERT_EQ(recorder.items.size(), 1);
