@@ -125,7 +125,7 @@ ORVTransactionEditorView::ORVTransactionEditorView(QWidget* parent)
     m_note = ORVTransactionEditorMakeField(this, QStringLiteral("note"), tr("Note"), Qt::AlignLeft);
     m_attachmentWell = new ORVTransactionAttachmentImageView(this);
     m_attachmentWell->setObjectName(QStringLiteral("attachment"));
-    m_attachmentWell->setToolTip(tr("Attachment: drop or paste a file, or press Space for its commands"));
+    m_attachmentWell->setToolTip(tr("Attachment: drop or paste a file here"));
     m_attachmentWell->delegate = this;
     // It stands in the footer band, lower than a free-standing well.
     m_attachmentWell->setMinimumSize(24, 20);
@@ -349,7 +349,7 @@ void ORVTransactionEditorView::reloadAttachment()
     m_attachmentWell->setEnabled(editing);
     const QUrl file = editing ? m_presenter->attachmentFileURL() : QUrl();
     m_attachmentWell->setAttachmentFileURLs(file.isEmpty() ? QList<QUrl>() : QList<QUrl>{file});
-    m_attachmentWell->setToolTip(file.isEmpty() ? tr("Attachment: drop or paste a file, or press Space for its commands")
+    m_attachmentWell->setToolTip(file.isEmpty() ? tr("Attachment: drop or paste a file here")
                                                 : editing ? m_presenter->attachmentName() : QString());
     fileDropImageViewShouldGenerateImage(m_attachmentWell);
 }
