@@ -466,7 +466,7 @@ TEST(StatementEditor, TheListSourceServesTheScreenListAndEveryPrintCopy)
     EXPECT_FALSE(source->screenTable());
 }
 
-TEST(StatementEditor, ANewTransactionOpensTheEditorSheetOverTheSheet)
+TEST(StatementEditor, ANewTransactionOpensTheEditorInsideTheSheet)
 {
     StatementBook data;
     StatementSheet shown(data);
