@@ -29,4 +29,19 @@ inline const QString toggleClearedFlag = QStringLiteral("toggleClearedFlag:");
 inline const QString goToTransferAccount = QStringLiteral("goToTransferAccount:");
 
 inline const QString selectAll = QStringLiteral("selectAll:");
+
+// The register's commands that an open transaction editor answers first (it stands before the
+// register in the chain while it holds the focus).
+inline const QString editSelectedTransaction = QStringLiteral("editSelectedTransaction:");
+inline const QString insertNewTransaction = QStringLiteral("insertNewTransaction:");
+inline const QString insertNewLineItem = QStringLiteral("insertNewLineItem:");
+inline const QString deleteSelection = QStringLiteral("delete:");
+inline const QString updateCategory = QStringLiteral("updateSelectedLineItemsWithCategoryTakenFromSender:");
+inline const QString updateTag = QStringLiteral("updateSelectedLineItemsWithTagTakenFromSender:");
+inline const QString updateTransactionType = QStringLiteral("updateSelectedLineItemsWithTransactionTypeTakenFromSender:");
+inline const QString updateSecurity = QStringLiteral("updateSelectedLineItemsWithSecurityTakenFromSender:");
+inline const QString buildReportMenu = QStringLiteral("buildReportMenu:");
+inline const QString toggleReconciledState = QStringLiteral("updateSelectedLineItemsByTogglingReconciledState:");
+inline const QString editPayee = QStringLiteral("editPayeeForSelectedLineItems:");
+inline const QString makeScheduledTransaction = QStringLiteral("makeScheduledTransactionFromSelection:");
 } // namespace ORVTransactionEntryActions

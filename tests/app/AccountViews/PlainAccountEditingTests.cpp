@@ -9,9 +9,11 @@
 #include "TransactionEntry/Public/ORVTransactionDateGenerator.h"
 #include "TransactionEntry/Public/ORVTransactionEntryEditing.h"
 #include "TransactionEntry/Public/ORVTransactionEntryLayoutElements.h"
+#include "TransactionEntry/Views/ORVTransactionEditorLineViews.h"
 #include "TransactionEntry/Views/ORVTransactionEditorView.h"
 #include "app/Support/AppTestRender.h"
 #include "app/AccountViews/EditingTestPage.h"
+#include "TransactionEntry/Views/ORVTransactionEditorLineViews.h"
 
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
@@ -134,8 +136,10 @@ TEST(PlainAccountEditing, TabAndShiftTabStayInsideTheEditor)
     const QList<QWidget*> loop = editor->keyViewLoop();
     const QList<QWidget*> expected{editor->typeField(),    editor->dateField(),   editor->numberField(),   editor->currencyField(),
                                    editor->payeeField(),
-                                   editor->categoryField(), editor->memoField(),   editor->decreaseField(), editor->increaseField(),
-                                   editor->splitButton(),   editor->noteField(),   editor->cancelButton(),  editor->saveButton()};
+                                   editor->categoryField(), editor->memoField(),   editor->splitRows().first()->tagField(),
+                                   editor->decreaseField(), editor->increaseField(),
+                                   editor->splitButton(),   editor->noteField(),   editor->attachmentWell(), editor->cancelButton(),
+                                   editor->saveButton()};
     ASSERT_EQ(loop, expected) << "an unsplit transaction; the book has two currencies";
     ASSERT_TRUE(editor->payeeField()->hasFocus());
     const qsizetype start = loop.indexOf(editor->payeeField());

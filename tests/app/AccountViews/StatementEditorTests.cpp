@@ -5,7 +5,10 @@
 #include "AccountViews/Controllers/ORVStatementEditorWindowController.h"
 #include "AccountViews/Presenters/ORVPersistedStatementEditorSettings.h"
 #include "AccountViews/Presenters/ORVStatementEditorSession.h"
+#include "TransactionEntry/Controllers/ORVLineItemTablePrimitiveController.h"
+#include "TransactionEntry/Controllers/ORVTransactionEditorSheet.h"
 #include "TransactionEntry/Public/ORVTransactionEntryEditing.h"
+#include "TransactionEntry/Views/ORVTransactionEditorView.h"
 #include "TransactionEntry/Public/ORVTransactionEntryLayoutElements.h"
 #include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestRender.h"
@@ -20,6 +23,7 @@
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Controls/ORVMLayoutToggleButtonPrimitive.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
+#include "MacOSSupport/Tables/ORVMLayoutTableView.h"
 #include "platform/Calendar.h"
 #include "platform/store/ManagedObjectContext.h"
 
@@ -472,19 +476,46 @@ TEST(StatementEditor, ANewTransactionOpensTheEditorInsideTheSheet)
     shown.sheet->beginReconcile();
     shown.layout();
     const auto table = shown.sheet->lineItemTablePrimitive();
+    ASSERT_TRUE(table->shouldEditLineItemsModally());
+    const quint64 rowsBefore = table->table()->numberOfRows();
     ASSERT_TRUE(shown.sheet->insertLineItem());
-    shown.layout(); // the editor takes the new row's place
+    shown.layout();
     EXPECT_TRUE(ORVTransactionEntryEditing::isEditing(*table));
+    QPointer<ORVTransactionEditorSheet> editorSheet = table->tableController()->editorSheet();
+    ASSERT_TRUE(editorSheet);
+    EXPECT_TRUE(editorSheet->isVisible());
+    EXPECT_EQ(editorSheet->parentWidget(), shown.sheet.data()) << "the editor is a sheet of the statement sheet";
+    EXPECT_EQ(table->table()->numberOfRows(), rowsBefore) << "no row stands for the edit in the list";
+    EXPECT_GE(editorSheet->width(), ORVTransactionEditorView::minimumEditorWidth);
     EXPECT_FALSE(shown.sheet->insertLineItem()); // one edit at a time
     // Save waits for the edit to end.
     shown.sheet->save();
     EXPECT_FALSE(shown.endCode);
     EXPECT_EQ(data.presenter->alerts.last(), QStringLiteral("A transaction is being edited."));
     // Dropped, the new transaction leaves nothing behind, in the sheet or in the opener's context.
-    ORVTransactionEntryEditing::discardEditing(*table);
+    QTest::mouseClick(editorSheet->editorView()->cancelButton(), Qt::LeftButton);
     EXPECT_TRUE(apptest::processEventsUntil([&] { return !ORVTransactionEntryEditing::isEditing(*table); }));
+    EXPECT_TRUE(apptest::processEventsUntil([&] { return !editorSheet || !editorSheet->isVisible(); }));
     EXPECT_EQ(shown.listedTitles().size(), 7);
     EXPECT_FALSE(data.book.context->hasChanges());
+
+    // Typed and saved in the editor sheet: the transaction joins the list, inside the sheet only.
+    ASSERT_TRUE(shown.sheet->insertLineItem());
+    shown.layout();
+    editorSheet = table->tableController()->editorSheet();
+    ASSERT_TRUE(editorSheet);
+    ORVTransactionEditorView* editor = editorSheet->editorView();
+    editor->payeeField()->setFocus();
+    QTest::keyClicks(editor->payeeField(), QStringLiteral("Bank Fee"));
+    editor->decreaseField()->setFocus();
+    QTest::keyClicks(editor->decreaseField(), QStringLiteral("3"));
+    apptest::renderWidget(editorSheet, QStringLiteral("AccountViews/statement-sheet-editor-sheet"));
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return !ORVTransactionEntryEditing::isEditing(*table); })) << editor->messageText().toStdString();
+    EXPECT_TRUE(apptest::processEventsUntil([&] { return !editorSheet || !editorSheet->isVisible(); }));
+    EXPECT_TRUE(shown.listedTitles().contains(QStringLiteral("Bank Fee")));
+    EXPECT_FALSE(data.book.context->hasChanges()) << "the edit stays inside the sheet until Save";
+
     // A sheet closed while an edit is open lets the edit go first.
     ASSERT_TRUE(shown.sheet->insertLineItem());
     shown.layout();

@@ -11,7 +11,10 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
 
+#include <QScrollBar>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using registertest::day;
 
@@ -148,4 +151,56 @@ TEST(RegisterPictures, AssetStyleColumnTitles)
     EXPECT_EQ(view.table->depositFieldHeaderTitle(), QStringLiteral("Increase"));
     const auto files = apptest::renderWidget(&view.window, QStringLiteral("TransactionEntry/asset-headers"));
     EXPECT_FALSE(files.picture.isEmpty());
+}
+
+TEST(RegisterPictures, AnExpandedSplitKeepsEachLineWholeAndIsMeasuredAgainAfterAResize)
+{
+    registertest::Book book;
+    ORVLineItemTableLineItems rows;
+    rows.append(book.book(book.checking, book.groceries, "-84.20", day(3), QStringLiteral("Corner Market")));
+    const auto split = book.book(book.checking, {book.groceries, book.dining, book.rent}, {"-40", "-25.50", "-12"}, day(5),
+                                 QStringLiteral("Warehouse Club"));
+    rows.append(split);
+    rows.append(book.book(book.checking, book.dining, "-18.75", day(8), QStringLiteral("Noodle Bar")));
+    auto source = std::make_shared<registertest::Source>();
+    source->sections = {rows};
+    registertest::View view(ORVLineItemStyleRegister, source, QSize(1000, 400));
+    view.table->expandSplitLineItems(true, {split});
+    view.layOut();
+    const auto table = view.layoutTable();
+    const ORVCLayoutRowIndexPath path = *view.table->indexPathForRowOfLineItem(split);
+    const quint64 row = table->rowIndexForIndexPath(path);
+
+    // One line per split; a line may break only between its category and its amount.
+    const QString summary = view.controller().rowObjectForLineItem(split)->valueForKey(QStringLiteral("splitSummaryText")).toString();
+    const QStringList lines = summary.split(QChar(QChar::LineSeparator));
+    ASSERT_EQ(lines.size(), 3);
+    const auto whole = [](QString text) { return text.replace(QLatin1Char(' '), QChar(QChar::Nbsp)); };
+    const QList<QPair<ORVCAccountingAccountBaseRef, QString>> expected{
+        {book.groceries, QStringLiteral("-40.00")}, {book.dining, QStringLiteral("-25.50")}, {book.rent, QStringLiteral("-12.00")}};
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        const QStringList parts = lines.at(index).split(QLatin1Char(' '));
+        ASSERT_EQ(parts.size(), 2) << lines.at(index).toStdString();
+        EXPECT_TRUE(parts.at(0).startsWith(whole(expected.at(index).first->fullName()))) << lines.at(index).toStdString();
+        EXPECT_EQ(parts.at(1), expected.at(index).second);
+    }
+
+    // The row's height is what a fresh measurement gives, at the wide width and after narrowing
+    // the register to its least width (no reload in between).
+    const auto measured = [&] { return view.controller().tablePrimitiveHeightForRowAtIndexPath(table.get(), path, 0); };
+    const double wide = table->frameForRowIndex(row).toQRectF().height();
+    EXPECT_DOUBLE_EQ(wide, measured());
+    apptest::renderWidget(&view.window, QStringLiteral("TransactionEntry/register-split-wide"));
+    const int narrowest = int(std::ceil(view.table->minimumRowWidth())) + view.area->verticalScrollBar()->sizeHint().width() + 2;
+    view.window.resize(narrowest, 400);
+    view.layOut();
+    const double narrow = table->frameForRowIndex(row).toQRectF().height();
+    EXPECT_DOUBLE_EQ(narrow, measured()) << "measured again at the new width";
+    EXPECT_GE(narrow, wide);
+    EXPECT_GE(table->frameForRowIndex(row + 1).toQRectF().top(), table->frameForRowIndex(row).toQRectF().bottom()) << "the next row starts below it";
+    apptest::renderWidget(&view.window, QStringLiteral("TransactionEntry/register-split-narrowest"));
+    // And back: the row shrinks again.
+    view.window.resize(1000, 400);
+    view.layOut();
+    EXPECT_DOUBLE_EQ(table->frameForRowIndex(row).toQRectF().height(), wide);
 }

@@ -273,11 +273,10 @@ void ORVStatementEditorWindowController::buildWidgets()
     auto* find = new QShortcut(QKeySequence::Find, this);
     connect(find, &QShortcut::activated, this, [this] { findInSelection(); });
 
-    // The list: the register in the reconcile style, sorted as remembered. It edits in place: the
-    // register's modal editor (a sheet over the sheet) is not there yet, and a list set to edit
-    // modally opens no editor at all; switch to modal editing when it lands.
+    // The list: the register in the reconcile style, sorted as remembered, editing modally (the
+    // transaction editor opens in a sheet over this one, so rows never change height).
     m_table = std::make_shared<ORVLineItemTablePrimitive>();
-    m_table->setShouldEditLineItemsModally(false);
+    m_table->setShouldEditLineItemsModally(true);
     m_table->setLineItemStyle(ORVLineItemStyleReconcile);
     if (!m_lineItemSortingState.isEmpty())
         m_table->setSortingState(m_lineItemSortingState);

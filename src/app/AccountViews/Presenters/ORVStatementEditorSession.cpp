@@ -282,7 +282,12 @@ ORVStatementEditorSession::Totals ORVStatementEditorSession::totals() const
     orv::Error failure;
     orv::Decimal withdrawals;
     orv::Decimal checkSum;
-    for (const auto& lineItem : m_editingStatement->lineItems()) {
+    // The statement's line items are among the rows held since the last rebuild (they were read
+    // with it, and rows only join it from the list or through an edit, which rebuilds): a scan of
+    // those spares a second read through the editing context.
+    for (const auto& lineItem : m_heldRows.lineItems) {
+        if (!lineItem || lineItem->isDeleted() || lineItem->statement() != m_editingStatement)
+            continue;
         const orv::Decimal amount = lineItem->accountAmount();
         if (amount.sign() > 0)
             figures.deposits = figures.deposits.adding(amount, nullptr, &failure);

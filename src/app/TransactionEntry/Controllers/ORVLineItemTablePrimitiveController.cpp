@@ -231,6 +231,20 @@ bool ORVLineItemTablePrimitiveController::isLineItemSplitExpanded(const LineItem
     return transaction && transaction->isSplit();
 }
 
+void ORVLineItemTablePrimitiveController::rowWidthDidChange()
+{
+    if (!m_table)
+        return;
+    QList<ORVCLayoutRowIndexPath> paths;
+    for (const QString& lineItemID : std::as_const(m_expandedLineItemObjectIdentifers))
+        if (const ORVCLayoutOptionalIndexPath path = indexPathForLineItem(lineItemForLineItemID(lineItemID)))
+            paths.append(*path);
+    if (const ORVCLayoutOptionalIndexPath path = isEditingTransaction() ? editingLineItemIndexPath() : std::nullopt)
+        paths.append(*path);
+    if (!paths.isEmpty())
+        m_table->reloadRowsAtIndexPaths(paths);
+}
+
 bool ORVLineItemTablePrimitiveController::isIndexPathSplitExpanded(const ORVCLayoutRowIndexPath& path)
 {
     return !m_expandedLineItemObjectIdentifers.isEmpty() && isLineItemSplitExpanded(lineItemForIndexPath(path));

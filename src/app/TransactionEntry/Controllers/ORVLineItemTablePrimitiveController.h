@@ -119,6 +119,9 @@ public:
     bool isIndexPathSplitExpanded(const ORVCLayoutRowIndexPath& path);
     const QSet<QString>& expandedLineItemObjectIdentifers() const { return m_expandedLineItemObjectIdentifers; }
     void toggleSplit(ORVCLayoutPrimitive* sender);
+    // The rows' width changed: the rows measured for their content (expanded splits, the editor)
+    // are measured again, as their wrapped lines may now need more or less height.
+    void rowWidthDidChange();
 
     // ---- Row commands ----
     void toggleClearedFlag(ORVCLayoutPrimitive* sender);
@@ -207,6 +210,8 @@ private:
     // The open edit in a sheet (registers that edit modally); none inline.
     QPointer<ORVTransactionEditorSheet> m_editorSheet;
     bool openSheetWithLineItem(const LineItemRef& lineItem, bool existing);
+    // The line item cannot be edited from this list: the alert offers its transaction's account.
+    void showCannotEditAlertForLineItem(const LineItemRef& lineItem);
     // Ends the open edit's editor (sheet or row): `ended` false keeps it open to retry.
     void finalizeEditor(bool ended);
     void showEditorError(const QString& message);

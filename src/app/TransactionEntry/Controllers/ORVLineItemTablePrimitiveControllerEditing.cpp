@@ -9,6 +9,8 @@
 #include "TransactionEntry/Public/ORVTransactionDateGenerator.h"
 
 #include "Shell/Public/ORVViewController.h"
+#include "SourceList/Public/ORVDisplayableItemRequests.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
@@ -18,6 +20,7 @@
 #include "Accounting/Templates/Editors/ORVCAccountingTransactionEditor.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "MacOSSupport/Tables/ORVMLayoutTableView.h"
 #include "platform/Error.h"
 
@@ -141,8 +144,10 @@ bool ORVLineItemTablePrimitiveController::beginEditingLineItem(const LineItemRef
 {
     if (isEditingTransaction() || !lineItem || !m_dataSource)
         return false;
-    if (!ORVCAccountingTransactionEditor::canEditLineItem(lineItem))
-        return false; // the "edit from its account" alert joins with the category registers
+    if (!ORVCAccountingTransactionEditor::canEditLineItem(lineItem)) {
+        showCannotEditAlertForLineItem(lineItem);
+        return false;
+    }
     const auto parent = m_dataSource->lineItemTableControllerAccoutingContextForEditingLineItem(this, lineItem);
     if (!parent)
         return false;
@@ -154,6 +159,35 @@ bool ORVLineItemTablePrimitiveController::beginEditingLineItem(const LineItemRef
         return false;
     }
     return true;
+}
+
+void ORVLineItemTablePrimitiveController::showCannotEditAlertForLineItem(const LineItemRef& lineItem)
+{
+    const auto account = lineItem->account();
+    const auto transaction = lineItem->transaction();
+    const auto mainLineItem = transaction ? transaction->mainLineItem() : nullptr;
+    const auto mainAccount = mainLineItem ? mainLineItem->account() : nullptr;
+    ORVMAlert alert;
+    alert.style = ORVMAlert::Style::Warning;
+    alert.messageText = account && account->accountKind() == ORVCAccountKindBalanceSheet
+                            ? QObject::tr("This transction cannot be edited from this account.")
+                            : QObject::tr("Transactions cannot be edited from a category list.");
+    alert.informativeText = QObject::tr("Do you want to edit this transaction from the account \"%1\"?").arg(mainAccount ? mainAccount->name() : QString());
+    alert.buttons = {QObject::tr("Open Account"), QObject::tr("Cancel")};
+    alert.keyEquivalents = {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Escape)};
+    QWidget* tableView = m_table ? m_table->tableView() : nullptr;
+    const QPointer<QWidget> asking = tableView;
+    const QString mainLineItemID = mainLineItem ? mainLineItem->uniqueID() : QString();
+    const auto primaryAccount = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(mainAccount);
+    ORVMSheetPresenter::shared().presentAlert(tableView ? tableView->window() : nullptr, alert, [asking, primaryAccount, mainLineItemID](int returnCode) {
+        if (returnCode != NSAlertFirstButtonReturn || !primaryAccount || !asking)
+            return;
+        // The account's register, its line item selected and its editor open.
+        const ORVDisplayableItem item = ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(
+            primaryAccount.get(), ORVPrimaryAccountPresenterFactory::RegisterMode, QStringList{mainLineItemID}, std::nullopt, true);
+        if (!item.isNull())
+            ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(asking.data()), item);
+    });
 }
 
 bool ORVLineItemTablePrimitiveController::openSheetWithLineItem(const LineItemRef& lineItem, bool existing)
@@ -282,7 +316,13 @@ void ORVLineItemTablePrimitiveController::editorDidFinish(bool commit)
                 finalizeEditor(false);
                 return;
             }
-            if (isNew)
+            // The data source has finished: the attachment's earlier file goes with a save, the
+            // copy made for this commit without one.
+            if (m_editorSheet)
+                m_editorSheet->attachmentsSaved(success);
+            else if (m_editorPrimitive)
+                m_editorPrimitive->attachmentsSaved(success);
+            if (isNew && success)
                 ORVTransactionDateGenerator::sharedDateGenerator().setLastUsedDate(date, accountID);
             finalizeEditor(true);
         });
@@ -351,11 +391,24 @@ void ORVLineItemTablePrimitiveController::endEditingLineItemCommitChanges(bool c
 
 bool ORVLineItemTablePrimitiveController::commitEditing()
 {
+    // An edit in a sheet is in front of its window: the user ends it there first.
+    if (m_editorSheet) {
+        m_editorSheet->raise();
+        m_editorSheet->activateWindow();
+        return false;
+    }
     return !m_editorPrimitive || m_editorPrimitive->commitEditing();
 }
 
 void ORVLineItemTablePrimitiveController::commitEditingWithCompletion(std::function<void(bool proceed)> proceed)
 {
+    if (m_editorSheet) {
+        m_editorSheet->raise();
+        m_editorSheet->activateWindow();
+        if (proceed)
+            proceed(false);
+        return;
+    }
     if (!m_editorPrimitive) {
         if (proceed)
             proceed(true);
@@ -368,6 +421,8 @@ void ORVLineItemTablePrimitiveController::commitEditingWithCompletion(std::funct
 
 void ORVLineItemTablePrimitiveController::discardEditing()
 {
-    if (m_editorPrimitive)
+    if (m_editorSheet)
+        m_editorSheet->editorView()->discardEditing();
+    else if (m_editorPrimitive)
         m_editorPrimitive->discardEditing();
 }

@@ -1,10 +1,9 @@
 #include "TransactionEntry/Controllers/ORVTransactionEditorPrimitive.h"
 
+#include "TransactionEntry/Controllers/ORVTransactionEditorFieldControllers.h"
 #include "TransactionEntry/Controllers/ORVTransactionEditorPayeeCompletion.h"
 #include "TransactionEntry/Presenters/ORVTransactionEditorPresenter.h"
 #include "TransactionEntry/Views/ORVTransactionEditorView.h"
-
-#include "Settings/Public/ORVCategoryEditorController.h"
 
 #include "Layout/Geometry/ORVCLayoutGeometry.h"
 
@@ -26,13 +25,7 @@ ORVTransactionEditorPrimitive::ORVTransactionEditorPrimitive()
         if (m_resizeHandler)
             m_resizeHandler();
     });
-    // Every category field completes categories and accounts of the edit's context.
-    m_view->setCategoryFieldDecorator([this](QLineEdit* field) {
-        auto* completion = new ORVCategoryEditorController(field);
-        completion->setObjectName(QStringLiteral("category-completion"));
-        completion->setAccountingContext(m_presenter->accountingContext());
-        completion->setCategoryTextField(field);
-    });
+    m_fieldControllers = std::make_unique<ORVTransactionEditorFieldControllers>(m_view, m_presenter.get());
     m_payeeCompletion = std::make_unique<ORVTransactionEditorPayeeCompletion>(m_view, m_presenter.get());
     setView(m_view);
 }
@@ -41,6 +34,7 @@ ORVTransactionEditorPrimitive::~ORVTransactionEditorPrimitive()
 {
     // The view may outlive this object in its host until the host lets it go: cut it loose.
     m_payeeCompletion.reset();
+    m_fieldControllers.reset();
     if (m_view) {
         QObject::disconnect(m_view, nullptr, m_view, nullptr);
         m_view->setPresenter(nullptr);
@@ -55,9 +49,8 @@ bool ORVTransactionEditorPrimitive::beginEditingTransactionWithLineItem(const st
     m_presenter->beginEditing(lineItem, existing);
     m_payeeCompletion->beginEditing();
     m_completion = std::move(completion);
-    for (auto* categoryCompletion : m_view->findChildren<ORVCategoryEditorController*>())
-        categoryCompletion->setAccountingContext(m_presenter->accountingContext());
-    m_view->reloadFields();
+    m_fieldControllers->beginEditing();
+    m_view->setPresenter(m_presenter.get());
     return true;
 }
 
@@ -72,6 +65,7 @@ void ORVTransactionEditorPrimitive::finalizeEndEditing(bool endEditing)
         m_completion = nullptr;
         m_payeeCompletion->endEditing();
         m_presenter->endEditing();
+        m_fieldControllers->endEditing();
         m_view->setPresenter(m_presenter.get());
     }
     // else the edit stays open: the user may retry or cancel
@@ -101,6 +95,7 @@ ORVMAlert ORVTransactionEditorPrimitive::alertForCommittingEditing() const
     alert.messageText = QObject::tr("Do you want to save your changes before continuing?");
     alert.informativeText = QObject::tr("If not, we'll discard your edit to %1").arg(m_presenter->titleForSaveAlert());
     alert.buttons = {QObject::tr("Save"), QObject::tr("Discard"), QObject::tr("Cancel")};
+    alert.keyEquivalents = {QKeySequence(Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_D), QKeySequence(Qt::Key_Escape)};
     return alert;
 }
 
@@ -160,8 +155,15 @@ void ORVTransactionEditorPrimitive::showError(const QString& message)
 
 void ORVTransactionEditorPrimitive::discardEditing()
 {
+    // Through the view, which abandons typed text and forgets a file dropped for this edit.
     if (isEditing())
-        finish(false);
+        m_view->discardEditing();
+}
+
+void ORVTransactionEditorPrimitive::attachmentsSaved(bool saved)
+{
+    if (isEditing())
+        m_presenter->attachmentEditor().finishCommit(saved);
 }
 
 void ORVTransactionEditorPrimitive::finish(bool commit)

@@ -15,6 +15,7 @@
 
 class ORVCAccountingLineItem;
 class ORVCAccountingTransactionEditor;
+class ORVTransactionEditorFieldControllers;
 class ORVTransactionEditorPayeeCompletion;
 class ORVTransactionEditorPresenter;
 class ORVTransactionEditorView;
@@ -53,6 +54,9 @@ public:
     void showError(const QString& message);
     // Abandons the edit (the completion is told false).
     void discardEditing();
+    // The host saved the committed edit into the store (or failed to): the attachment's earlier
+    // file goes, or the copy made for this commit.
+    void attachmentsSaved(bool saved);
 
     void calculateContentSizeMetrics(ORVCLayoutSizeMetrics& metrics, QSizeF constrainingContentSize) override;
 
@@ -64,6 +68,7 @@ private:
 
     std::unique_ptr<ORVTransactionEditorPresenter> m_presenter;
     std::unique_ptr<ORVTransactionEditorPayeeCompletion> m_payeeCompletion;
+    std::unique_ptr<ORVTransactionEditorFieldControllers> m_fieldControllers;
     ORVTransactionEditorView* m_view = nullptr; // owned by the placeholder
     Completion m_completion;
     // A window's question waiting for the edit to end.

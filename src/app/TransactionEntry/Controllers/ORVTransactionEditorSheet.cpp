@@ -1,5 +1,6 @@
 #include "TransactionEntry/Controllers/ORVTransactionEditorSheet.h"
 
+#include "TransactionEntry/Controllers/ORVTransactionEditorFieldControllers.h"
 #include "TransactionEntry/Controllers/ORVTransactionEditorPayeeCompletion.h"
 #include "TransactionEntry/Presenters/ORVTransactionEditorPresenter.h"
 #include "TransactionEntry/Views/ORVTransactionEditorView.h"
@@ -25,6 +26,7 @@ ORVTransactionEditorSheet::ORVTransactionEditorSheet(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scrollArea);
+    m_fieldControllers = std::make_unique<ORVTransactionEditorFieldControllers>(m_view, m_presenter.get());
     m_payeeCompletion = std::make_unique<ORVTransactionEditorPayeeCompletion>(m_view, m_presenter.get());
     connect(m_view, &ORVTransactionEditorView::saveRequested, this, [this] { finish(true); });
     connect(m_view, &ORVTransactionEditorView::cancelRequested, this, [this] { finish(false); });
@@ -36,6 +38,7 @@ ORVTransactionEditorSheet::~ORVTransactionEditorSheet()
 {
     disconnect(m_view, nullptr, this, nullptr);
     m_payeeCompletion.reset();
+    m_fieldControllers.reset();
     m_view->setPresenter(nullptr);
 }
 
@@ -47,7 +50,8 @@ bool ORVTransactionEditorSheet::beginEditingTransactionWithLineItem(const std::s
     m_presenter->beginEditing(lineItem, existing);
     m_payeeCompletion->beginEditing();
     m_completion = std::move(completion);
-    m_view->reloadFields();
+    m_fieldControllers->beginEditing();
+    m_view->setPresenter(m_presenter.get());
     if (window && parentWidget() != window)
         setParent(window, windowFlags() | Qt::Sheet);
     setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
@@ -73,9 +77,16 @@ void ORVTransactionEditorSheet::endEditing()
     m_completion = nullptr;
     m_payeeCompletion->endEditing();
     m_presenter->endEditing();
+    m_fieldControllers->endEditing();
     m_view->setPresenter(m_presenter.get());
     if (isVisible())
         QDialog::done(QDialog::Accepted);
+}
+
+void ORVTransactionEditorSheet::attachmentsSaved(bool saved)
+{
+    if (isEditing())
+        m_presenter->attachmentEditor().finishCommit(saved);
 }
 
 bool ORVTransactionEditorSheet::isEditing() const

@@ -13,6 +13,7 @@
 
 class ORVCAccountingLineItem;
 class ORVCAccountingTransactionEditor;
+class ORVTransactionEditorFieldControllers;
 class ORVTransactionEditorPayeeCompletion;
 class ORVTransactionEditorPresenter;
 class ORVTransactionEditorView;
@@ -33,6 +34,9 @@ public:
                                              Completion completion);
     // The opener is done with the edit: the sheet closes.
     void endEditing();
+    // The opener saved the committed edit into the store (or failed to): the attachment's earlier
+    // file goes, or the copy made for this commit.
+    void attachmentsSaved(bool saved);
     bool isEditing() const;
     std::shared_ptr<ORVCAccountingTransactionEditor> transactionEditor() const;
     ORVTransactionEditorView* editorView() const { return m_view; }
@@ -47,6 +51,7 @@ private:
 
     std::unique_ptr<ORVTransactionEditorPresenter> m_presenter;
     std::unique_ptr<ORVTransactionEditorPayeeCompletion> m_payeeCompletion;
+    std::unique_ptr<ORVTransactionEditorFieldControllers> m_fieldControllers;
     ORVTransactionEditorView* m_view = nullptr;
     QScrollArea* m_scrollArea = nullptr;
     Completion m_completion;

@@ -311,7 +311,12 @@ QVariant ORVLineItemTableRepresentedObject::valueForKey(const QString& key) cons
         return transaction && transaction->date() ? formatter.stringFromDate(*transaction->date()) : QString();
     }
     if (key == QStringLiteral("splitSummaryText")) {
-        // One line per split line: category, amount, memo and tags.
+        // One line per split line: category, amount, memo and tags. Inside each part every space
+        // is a non-breaking one, so a narrow column wraps a line only between its parts (the
+        // amount under the category) and never inside a name or an amount; the next split starts
+        // on a line of its own.
+        const QChar noBreak(QChar::Nbsp);
+        const auto unbroken = [noBreak](QString text) { return text.replace(QLatin1Char(' '), noBreak); };
         QStringList lines;
         for (const auto& item : m_splitLineItems) {
             QStringList parts = {item->valueForKey(QStringLiteral("categoryText")).toString(),
@@ -320,7 +325,10 @@ QVariant ORVLineItemTableRepresentedObject::valueForKey(const QString& key) cons
                 parts.append(memo);
             if (!item->tagString().isEmpty())
                 parts.append(item->tagString());
-            lines.append(parts.join(QStringLiteral("   ")));
+            parts.removeAll(QString());
+            for (QString& part : parts)
+                part = unbroken(part);
+            lines.append(parts.join(QString(2, noBreak) + QLatin1Char(' ')));
         }
         return lines.join(QChar(QChar::LineSeparator));
     }

@@ -1,6 +1,8 @@
 #include "TransactionEntry/Presenters/ORVTransactionEditorPresenter.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBaseClassTables.h"
@@ -13,12 +15,20 @@
 #include "Accounting/Templates/Editors/ORVCAccountingLineItemEditor.h"
 #include "Accounting/Templates/Editors/ORVCAccountingTransactionEditor.h"
 #include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
+#include "Accounting/Core/Attachments/ORVCAccountingTransactionFileAttachment.h"
+#include "Shell/Public/ORVApplicationDefaults.h"
+#include "platform/KeyValueCoding.h"
+#include "platform/UserDefaults.h"
+#include "platform/store/ManagedObject.h"
 #include "platform/Date.h"
 #include "platform/Decimal.h"
 #include "platform/Error.h"
 #include "platform/format/DateFormatter.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
@@ -78,7 +88,9 @@ void ORVTransactionEditorPresenter::beginEditing(const std::shared_ptr<ORVCAccou
     m_transactionEditor = ORVCAccountingTransactionEditor::create();
     m_transactionEditor->setCanEditTransactionAmounts(false);
     m_transactionEditor->setEditingNewTransaction(!existing);
+    m_transactionEditor->setPrefersImportRuleCreation(orvPrefersImportRuleCreation(orv::UserDefaults::standard()));
     m_transactionEditor->beginEditingPrimaryAccountLineItem(lineItem);
+    m_attachmentEditor.beginEditingTransaction(lineItem->transaction());
     resetFixupLineItem();
     buildPreEditStates();
     // A split transaction ends in one empty placeholder split.
@@ -94,6 +106,155 @@ void ORVTransactionEditorPresenter::endEditing()
     m_transactionEditor.reset();
     m_preEditStates.clear();
     m_editingNewTransaction = false;
+    // The attachment's files were settled by the commit chain or the discard; the editor only
+    // lets go of the transaction.
+    m_attachmentEditor.beginEditingTransaction(nullptr);
+}
+
+std::shared_ptr<ORVCAccountingLineItem> ORVTransactionEditorPresenter::primaryAccountLineItem() const
+{
+    return m_transactionEditor ? m_transactionEditor->primaryAccountLineItem() : nullptr;
+}
+
+bool ORVTransactionEditorPresenter::hasImportSources() const
+{
+    const auto lineItem = primaryAccountLineItem();
+    return lineItem && !lineItem->importedLineItemSources().isEmpty();
+}
+
+bool ORVTransactionEditorPresenter::canCreateImportRule() const
+{
+    return m_transactionEditor && m_transactionEditor->canCreateImportRule();
+}
+
+bool ORVTransactionEditorPresenter::createImportRule() const
+{
+    return m_transactionEditor && m_transactionEditor->createImportRule();
+}
+
+void ORVTransactionEditorPresenter::setCreateImportRule(bool create)
+{
+    if (m_transactionEditor)
+        m_transactionEditor->setCreateImportRule(create);
+}
+
+bool ORVTransactionEditorPresenter::isCleared() const
+{
+    return m_transactionEditor && m_transactionEditor->cleared();
+}
+
+bool ORVTransactionEditorPresenter::isReconciled() const
+{
+    const auto lineItem = primaryAccountLineItem();
+    return lineItem && lineItem->reconciledState() == 2;
+}
+
+void ORVTransactionEditorPresenter::toggleCleared()
+{
+    const auto lineItem = primaryAccountLineItem();
+    if (!lineItem || isReconciled())
+        return;
+    m_transactionEditor->setCleared(!m_transactionEditor->cleared());
+    // Whoever changes the cleared flag is not asked about the amounts afterwards.
+    if (m_preEditStates.contains(lineItem->uniqueID()))
+        m_preEditStates[lineItem->uniqueID()].ignoreAmountChange = true;
+}
+
+bool ORVTransactionEditorPresenter::requiresSecurity() const
+{
+    const auto type = m_transactionEditor ? std::dynamic_pointer_cast<ORVCAccountingTransactionType>(m_transactionEditor->transactionType())
+                                          : nullptr;
+    return type && type->securityRequired();
+}
+
+bool ORVTransactionEditorPresenter::setSecurityID(const QString& securityID)
+{
+    const auto context = accountingContext();
+    if (!context || !requiresSecurity())
+        return false;
+    const auto security = securityForId(*context, securityID);
+    if (!security)
+        return false;
+    m_transactionEditor->setSecurity(security);
+    return true;
+}
+
+QUrl ORVTransactionEditorPresenter::attachmentFileURL() const
+{
+    if (!m_attachmentEditor.fileURLToImport().isEmpty())
+        return m_attachmentEditor.fileURLToImport();
+    return m_attachmentEditor.hasAttachment() ? m_attachmentEditor.storedFileURL() : QUrl();
+}
+
+QString ORVTransactionEditorPresenter::attachmentName() const
+{
+    if (!m_attachmentEditor.fileURLToImport().isEmpty())
+        return m_attachmentEditor.fileURLToImport().fileName();
+    const auto transaction = m_attachmentEditor.transaction();
+    const auto attachment = transaction && m_attachmentEditor.hasAttachment() ? transaction->transactionFileAttachment() : nullptr;
+    return attachment ? attachment->name() : QString();
+}
+
+QString ORVTransactionEditorPresenter::attachmentExportName() const
+{
+    const QUrl file = attachmentFileURL();
+    if (file.isEmpty())
+        return {};
+    if (!m_attachmentEditor.fileURLToImport().isEmpty())
+        return file.fileName();
+    const QString name = attachmentName();
+    const QString extension = QFileInfo(file.toLocalFile()).suffix();
+    return name.isEmpty() ? file.fileName() : extension.isEmpty() ? name : name + QLatin1Char('.') + extension;
+}
+
+bool ORVTransactionEditorPresenter::exportAttachment(const QString& path, QString* message) const
+{
+    const auto fail = [message](const QString& reason) {
+        if (message)
+            *message = reason;
+        return false;
+    };
+    const QUrl file = attachmentFileURL();
+    if (file.isEmpty())
+        return fail(ORVTransactionEditorPresenterText("There is no attachment to export."));
+    QFile source(file.toLocalFile());
+    if (!source.open(QIODevice::ReadOnly))
+        return fail(ORVTransactionEditorPresenterText("The attachment could not be read: %1").arg(source.errorString()));
+    QSaveFile copy(path);
+    if (!copy.open(QIODevice::WriteOnly))
+        return fail(ORVTransactionEditorPresenterText("The copy could not be written: %1").arg(copy.errorString()));
+    QByteArray chunk;
+    while (!(chunk = source.read(1 << 20)).isEmpty()) {
+        if (copy.write(chunk) != chunk.size()) {
+            copy.cancelWriting();
+            return fail(ORVTransactionEditorPresenterText("The copy could not be written: %1").arg(copy.errorString()));
+        }
+    }
+    if (source.error() != QFileDevice::NoError) {
+        copy.cancelWriting();
+        return fail(ORVTransactionEditorPresenterText("The attachment could not be read: %1").arg(source.errorString()));
+    }
+    if (!copy.commit())
+        return fail(ORVTransactionEditorPresenterText("The copy could not be written: %1").arg(copy.errorString()));
+    return true;
+}
+
+bool ORVTransactionEditorPresenter::commitAttachment(QString* message)
+{
+    if (!m_attachmentEditor.transaction())
+        return true;
+    bool written = false;
+    orv::Error error;
+    m_attachmentEditor.commitChangesToDataStore([&](bool success, const orv::Error& failure) {
+        written = success;
+        error = failure;
+    });
+    if (!written && message) {
+        const QString reason = error.domain().isEmpty() ? QString() : error.localizedDescription();
+        *message = reason.isEmpty() ? ORVTransactionEditorPresenterText("The attachment could not be saved.")
+                                    : ORVTransactionEditorPresenterText("The attachment could not be saved. %1").arg(reason);
+    }
+    return written;
 }
 
 std::shared_ptr<ORVCAccountingContext> ORVTransactionEditorPresenter::accountingContext() const
@@ -246,6 +407,22 @@ void ORVTransactionEditorPresenter::setTransactionTypeIndex(int index)
     const auto types = ORVTransactionEditorPresenterTypes(*m_transactionEditor);
     if (index >= 0 && index < types.size())
         m_transactionEditor->setTransactionType(types.at(index));
+}
+
+bool ORVTransactionEditorPresenter::setTransactionTypeID(const QString& typeID)
+{
+    if (!m_transactionEditor)
+        return false;
+    // Only a type the account's class may use (the list holds those, and the current type).
+    const auto current = std::dynamic_pointer_cast<ORVCAccountingTransactionType>(m_transactionEditor->transactionType());
+    for (const auto& type : ORVTransactionEditorPresenterTypes(*m_transactionEditor)) {
+        if (type->uniqueID() != typeID)
+            continue;
+        if (type != current)
+            m_transactionEditor->setTransactionType(type);
+        return true;
+    }
+    return false;
 }
 
 QStringList ORVTransactionEditorPresenter::currencyNames() const
@@ -575,6 +752,27 @@ bool ORVTransactionEditorPresenter::splitCanVaryExchangeRate(int index) const
 {
     const auto editor = split(index);
     return editor && editor->canVaryExchangeRate();
+}
+
+QVariantList ORVTransactionEditorPresenter::splitTags(int index) const
+{
+    QVariantList tags;
+    if (const auto editor = split(index))
+        for (const auto& tag : editor->tags())
+            tags.append(orv::variantFromObject(tag));
+    return tags;
+}
+
+void ORVTransactionEditorPresenter::setSplitTags(int index, const QVariantList& tags)
+{
+    const auto editor = split(index);
+    if (!editor)
+        return;
+    QList<orv::ManagedObjectRef> objects;
+    for (const QVariant& value : tags)
+        if (const auto tag = std::dynamic_pointer_cast<orv::ManagedObject>(orv::objectFromVariant(value)); tag && !objects.contains(tag))
+            objects.append(tag);
+    editor->setTags(objects);
 }
 
 bool ORVTransactionEditorPresenter::splitHasValue(int index) const

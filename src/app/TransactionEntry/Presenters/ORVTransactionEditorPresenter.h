@@ -8,9 +8,12 @@
 // by name ("•" in front is allowed). Main thread; the edited objects live in the register's
 // main-queue editing context.
 
+#include "TransactionEntry/Presenters/ORVTransactionFileAttachmentEditor.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <memory>
 #include <optional>
@@ -67,6 +70,8 @@ public:
     QStringList transactionTypeNames() const;
     int transactionTypeIndex() const;
     void setTransactionTypeIndex(int index);
+    // The type with that unique id, when the account's class may use it; false otherwise.
+    bool setTransactionTypeID(const QString& typeID);
     // The context's active currencies (code and name); the pop-up shows only with two or more.
     QStringList currencyNames() const;
     int currencyIndex() const;
@@ -76,6 +81,39 @@ public:
     QString runningBalanceText() const;
     // Exchange-rate columns: the transaction's rate can be edited or a split can vary its rate.
     bool layoutWithExchangeRates() const;
+    // The edited line item of the register's account (its import sources are listed from it).
+    std::shared_ptr<ORVCAccountingLineItem> primaryAccountLineItem() const;
+    // The line item came in through an import (it has sources to list).
+    bool hasImportSources() const;
+    // The import rule check box: offered for imported cash transactions; saving with it on makes
+    // (or keeps) the payee's import rule for the line item's sources, off removes it.
+    bool canCreateImportRule() const;
+    bool createImportRule() const;
+    void setCreateImportRule(bool create);
+    // The cleared flag of the edited line item, as the register's toggle command sees it.
+    bool isCleared() const;
+    bool isReconciled() const;
+    // Flips the cleared flag (nothing for a reconciled line item); the amounts may then change
+    // without the cleared question.
+    void toggleCleared();
+    // Whether the type needs a security (the security command applies only then).
+    bool requiresSecurity() const;
+    // The security with that unique id becomes the transaction's; false when the type needs none
+    // or there is no such security.
+    bool setSecurityID(const QString& securityID);
+
+    // ---- Attachment ----
+    // The pending change of the transaction's file, written into the transaction at commit.
+    ORVTransactionFileAttachmentEditor& attachmentEditor() { return m_attachmentEditor; }
+    // The pending or stored file, and the name to show with it (empty when none).
+    QUrl attachmentFileURL() const;
+    QString attachmentName() const;
+    // The file name an export proposes (the attachment's name and extension), empty without one.
+    QString attachmentExportName() const;
+    // Copies the pending or stored file to `path`: written beside it first and put in its place
+    // only when complete, so a failed copy leaves a file already there untouched. False with the
+    // reason in words.
+    [[nodiscard]] bool exportAttachment(const QString& path, QString* message) const;
 
     // ---- Title line ----
     QString title() const;
@@ -123,6 +161,9 @@ public:
     QString splitTransactionAmountText(int index) const;
     [[nodiscard]] bool setSplitExchangeRateText(int index, const QString& text, QString* message);
     bool splitCanVaryExchangeRate(int index) const;
+    // The split's tags (each a QVariant of a tag, as the tag field's controller hands them out).
+    QVariantList splitTags(int index) const;
+    void setSplitTags(int index, const QVariantList& tags);
     // A tag, a memo, an account, a non-zero amount or a rate other than 1.
     bool splitHasValue(int index) const;
     bool splitIsFixUp(int index) const;
@@ -149,6 +190,9 @@ public:
     // ---- Commit ----
     // Deletes the empty placeholder, and every empty split when `allEmpty`.
     void deleteEmptyLineItems(bool allEmpty);
+    // Writes the attachment's pending change into the transaction; false with the reason when
+    // the file could not be copied in.
+    [[nodiscard]] bool commitAttachment(QString* message);
     // After a commit of the fields: the memorized transaction and price history follow the edit.
     void updateMemorizedTransaction();
     // The save-changes alert's name for the edit: the title, or "this transaction".
@@ -175,5 +219,6 @@ private:
 
     std::shared_ptr<ORVCAccountingTransactionEditor> m_transactionEditor;
     QHash<QString, PreEditState> m_preEditStates;
+    ORVTransactionFileAttachmentEditor m_attachmentEditor;
     bool m_editingNewTransaction = false;
 };

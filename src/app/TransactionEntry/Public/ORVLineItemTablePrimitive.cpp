@@ -742,6 +742,12 @@ void ORVLineItemTablePrimitive::unloadPrimitivesIfNeeded()
 void ORVLineItemTablePrimitive::calculateContentSizeMetrics(ORVCLayoutSizeMetrics& metrics, QSizeF constrainingContentSize)
 {
     loadPrimitivesIfNeeded();
+    // Rows whose height follows the width (expanded splits, the editor) are measured again at a new width.
+    if (m_tableController && constrainingContentSize.width() != m_measuredWidth) {
+        if (m_measuredWidth >= 0)
+            m_tableController->rowWidthDidChange();
+        m_measuredWidth = constrainingContentSize.width();
+    }
     ORVCLayoutStackPrimitive::calculateContentSizeMetrics(metrics, constrainingContentSize);
 }
 

@@ -235,6 +235,8 @@ private:
     ORVLineItemTableSorting m_sorting;
     std::optional<QString> m_emptySectionDescription;
     bool m_shouldEditLineItemsModally = false;
+    // The width the rows were last measured at (-1 before the first measurement).
+    double m_measuredWidth = -1;
     bool m_transactionTableViewSortAscending = false;
     std::optional<ORVLineItemTableLineItems> m_selectedLineItems;
     bool m_loaded = false;

@@ -3,6 +3,7 @@
 #include "TransactionEntry/Views/ORVTransactionEditorColumnLayout.h"
 
 #include <QPainter>
+#include <QStyle>
 #include <QPainterPath>
 
 namespace {
@@ -71,7 +72,20 @@ ORVTransactionTitleLineItemEditorView::ORVTransactionTitleLineItemEditorView(QWi
     m_exchangeRateHeader = ORVTransactionEditorLineHeader(this, tr("Rate"));
     m_transactionAmountHeader = ORVTransactionEditorLineHeader(this, tr("Amount"));
     m_fixUp = ORVTransactionEditorLineFixUpButton(this);
+    m_importSources = new QToolButton(this);
+    m_importSources->setObjectName(QStringLiteral("import-sources"));
+    m_importSources->setAutoRaise(true);
+    m_importSources->setFocusPolicy(Qt::NoFocus);
+    m_importSources->setIcon(m_importSources->style()->standardIcon(QStyle::SP_MessageBoxInformation));
+    m_importSources->setIconSize(QSize(14, 14));
+    m_importSources->setToolTip(tr("Show where this transaction was imported from"));
+    m_importSources->hide();
     updateFieldVisibility();
+}
+
+void ORVTransactionTitleLineItemEditorView::setShowImportSourcesButton(bool show)
+{
+    m_importSources->setHidden(!show);
 }
 
 void ORVTransactionTitleLineItemEditorView::setShowTitles(bool showTitles)
@@ -132,6 +146,10 @@ void ORVTransactionTitleLineItemEditorView::layoutFields()
     ORVTransactionEditorCalculateColumnLayout(&grid, m_layoutWithExchangeRates, width());
     m_title->setGeometry(QRect(int(grid.categoryColumn.x), ORVTransactionEditorLineFieldTop, int(grid.tagColumn.maxX() - grid.categoryColumn.x),
                                ORVTransactionEditorLineFieldHeight));
+    // The sources button stands just before the payee, centred on the field's row.
+    const int sourcesSize = 18;
+    m_importSources->setGeometry(int(grid.categoryColumn.x) - sourcesSize - 3, ORVTransactionEditorLineFieldTop + (ORVTransactionEditorLineFieldHeight - sourcesSize) / 2,
+                                 sourcesSize, sourcesSize);
     m_fixUp->setGeometry(int(grid.tagColumn.maxX()) + 1, 2, 18, 21);
     m_decrease->setGeometry(ORVTransactionEditorLineRect(grid.decreaseColumn));
     m_increase->setGeometry(ORVTransactionEditorLineRect(grid.increaseColumn));
@@ -161,6 +179,10 @@ ORVTransactionLineItemEditorView::ORVTransactionLineItemEditorView(QWidget* pare
     m_action->setToolTip(tr("Delete this split"));
     m_category = ORVTransactionEditorMakeField(this, QStringLiteral("category"), tr("Category"), Qt::AlignLeft);
     m_memo = ORVTransactionEditorMakeField(this, QStringLiteral("memo"), tr("Memo"), Qt::AlignLeft);
+    m_tags = new ORVMAutoCompleteTokenField(this);
+    m_tags->setObjectName(QStringLiteral("tags"));
+    m_tags->setPlaceholderText(tr("Tags"));
+    m_tags->setFocusPolicy(Qt::StrongFocus);
     m_decrease = ORVTransactionEditorMakeField(this, QStringLiteral("decrease-amount"), QString(), Qt::AlignRight);
     m_increase = ORVTransactionEditorMakeField(this, QStringLiteral("increase-amount"), QString(), Qt::AlignRight);
     m_exchangeRate = ORVTransactionEditorMakeField(this, QStringLiteral("exchange-rate"), QString(), Qt::AlignRight);
@@ -217,7 +239,7 @@ bool ORVTransactionLineItemEditorView::hasTypedText() const
     for (QLineEdit* field : {m_category.data(), m_memo.data(), m_decrease.data(), m_increase.data()})
         if (field->isModified() && !field->text().trimmed().isEmpty())
             return true;
-    return false;
+    return m_tags->hasUntokenizedText();
 }
 
 bool ORVTransactionLineItemEditorView::showsText() const
@@ -225,7 +247,7 @@ bool ORVTransactionLineItemEditorView::showsText() const
     for (QLineEdit* field : {m_category.data(), m_memo.data(), m_decrease.data(), m_increase.data()})
         if (!field->text().trimmed().isEmpty())
             return true;
-    return false;
+    return !m_tags->currentTokens().isEmpty() || !m_tags->toPlainText().trimmed().isEmpty();
 }
 
 void ORVTransactionLineItemEditorView::updateExchangeRateVisibility()
@@ -247,9 +269,8 @@ void ORVTransactionLineItemEditorView::layoutFields()
     const int x0 = int(grid.categoryColumn.x);
     m_action->setGeometry(x0 - 20, 2, 18, 21);
     m_category->setGeometry(ORVTransactionEditorLineRect(grid.categoryColumn));
-    // Until the row has a tag field the memo reaches over the tag column.
-    m_memo->setGeometry(QRect(int(grid.memoColumn.x), ORVTransactionEditorLineFieldTop, int(grid.tagColumn.maxX() - grid.memoColumn.x),
-                              ORVTransactionEditorLineFieldHeight));
+    m_memo->setGeometry(ORVTransactionEditorLineRect(grid.memoColumn));
+    m_tags->setGeometry(ORVTransactionEditorLineRect(grid.tagColumn));
     m_fixUp->setGeometry(int(grid.tagColumn.maxX()) + 1, 2, 18, 21);
     m_decrease->setGeometry(ORVTransactionEditorLineRect(grid.decreaseColumn));
     m_increase->setGeometry(ORVTransactionEditorLineRect(grid.increaseColumn));

@@ -6,6 +6,7 @@
 // show and lay out; the editor view fills them and reacts to their controls.
 
 #include "MacOSSupport/Controls/ORVMAutoCompleteTextField.h"
+#include "MacOSSupport/Controls/ORVMAutoCompleteTokenField.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +38,9 @@ public:
     QLineEdit* exchangeRateField() const { return m_exchangeRate; }
     QLineEdit* transactionAmountField() const { return m_transactionAmount; }
     QToolButton* fixUpButton() const { return m_fixUp; }
+    // Lists where the line item was imported from; shown only for imported line items.
+    QToolButton* importSourcesButton() const { return m_importSources; }
+    void setShowImportSourcesButton(bool show);
     QList<QLineEdit*> amountFields() const { return {m_decrease, m_increase, m_exchangeRate}; }
 
     QSize sizeHint() const override { return QSize(580, lineHeight); }
@@ -58,6 +62,7 @@ private:
     QPointer<QLabel> m_exchangeRateHeader;
     QPointer<QLabel> m_transactionAmountHeader;
     QPointer<QToolButton> m_fixUp;
+    QPointer<QToolButton> m_importSources;
     bool m_showTitles = false;
     bool m_layoutWithExchangeRates = false;
     bool m_exchangeRateEditable = false;
@@ -87,15 +92,16 @@ public:
     QToolButton* fixUpButton() const { return m_fixUp; }
     QLineEdit* categoryField() const { return m_category; }
     QLineEdit* memoField() const { return m_memo; }
+    ORVMAutoCompleteTokenField* tagField() const { return m_tags; }
     QLineEdit* decreaseField() const { return m_decrease; }
     QLineEdit* increaseField() const { return m_increase; }
     QLineEdit* exchangeRateField() const { return m_exchangeRate; }
     QLineEdit* transactionAmountField() const { return m_transactionAmount; }
     QList<QLineEdit*> fields() const { return {m_category, m_memo, m_decrease, m_increase, m_exchangeRate}; }
     QList<QLineEdit*> amountFields() const { return {m_decrease, m_increase, m_exchangeRate}; }
-    // Any typed text in the row's fields.
+    // Any typed text in the row's fields (a tag being typed counts).
     bool hasTypedText() const;
-    // Any text in the category, memo or amount fields, typed or shown.
+    // Any text in the category, memo, tag or amount fields, typed or shown.
     bool showsText() const;
 
     QSize sizeHint() const override { return QSize(580, lineHeight); }
@@ -116,6 +122,7 @@ private:
     QPointer<QToolButton> m_fixUp;
     QPointer<QLineEdit> m_category;
     QPointer<QLineEdit> m_memo;
+    QPointer<ORVMAutoCompleteTokenField> m_tags;
     QPointer<QLineEdit> m_decrease;
     QPointer<QLineEdit> m_increase;
     QPointer<QLineEdit> m_exchangeRate;

@@ -4,11 +4,22 @@
 #include "TransactionEntry/Views/ORVTransactionEditorColumnLayout.h"
 #include "TransactionEntry/Views/ORVTransactionEditorLineViews.h"
 
-#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
+#include "TransactionEntry/ORVTransactionEntryActions.h"
 
+#include "MacOSSupport/Actions/ORVMActionRouter.h"
+#include "MacOSSupport/Popovers/ORVMPopover.h"
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
+#include "MacOSSupport/Support/ORVMSystemBeep.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTextCursor>
+#include <QTextEdit>
 
 namespace {
 
@@ -35,6 +46,15 @@ bool ORVTransactionEditorViewKeyEdits(const QKeyEvent* key)
         return true;
     const QString text = key->text();
     return !text.isEmpty() && text.at(0).isPrint();
+}
+
+// What a menu command names (a type's or a security's unique id): the item's data, or the
+// sender's "representedObject" property.
+QString ORVTransactionEditorViewRepresentedString(const QObject* sender)
+{
+    if (const auto* action = qobject_cast<const QAction*>(sender); action && action->data().isValid())
+        return action->data().toString();
+    return sender ? sender->property("representedObject").toString() : QString();
 }
 
 QLabel* ORVTransactionEditorViewColumnTitle(QWidget* parent, const QString& text)
@@ -103,6 +123,31 @@ ORVTransactionEditorView::ORVTransactionEditorView(QWidget* parent)
     m_message->setPalette(warning);
     m_message->hide();
     m_note = ORVTransactionEditorMakeField(this, QStringLiteral("note"), tr("Note"), Qt::AlignLeft);
+    m_attachmentWell = new ORVTransactionAttachmentImageView(this);
+    m_attachmentWell->setObjectName(QStringLiteral("attachment"));
+    m_attachmentWell->setToolTip(tr("Attachment: drop or paste a file here"));
+    m_attachmentWell->delegate = this;
+    // It stands in the footer band, lower than a free-standing well.
+    m_attachmentWell->setMinimumSize(24, 20);
+    m_attachmentWell->setFrameShape(QFrame::StyledPanel);
+    m_attachmentWell->setAlignment(Qt::AlignCenter);
+    QFont wellFont = m_attachmentWell->font();
+    wellFont.setPointSizeF(wellFont.pointSizeF() * 0.85);
+    m_attachmentWell->setFont(wellFont);
+    QPalette wellPalette = m_attachmentWell->palette();
+    wellPalette.setColor(QPalette::WindowText, wellPalette.color(QPalette::PlaceholderText));
+    m_attachmentWell->setPalette(wellPalette);
+    m_createImportRule = new QCheckBox(tr("Import rule"), this);
+    m_createImportRule->setObjectName(QStringLiteral("create-import-rule"));
+    m_createImportRule->setToolTip(tr("Create an import rule: later imports of this payee are categorized the same way"));
+    m_createImportRule->setFocusPolicy(Qt::StrongFocus);
+    m_createImportRule->installEventFilter(this);
+    m_createImportRule->hide();
+    connect(m_createImportRule, &QCheckBox::toggled, this, [this](bool checked) {
+        if (!m_reloading && m_presenter && m_presenter->isEditing())
+            m_presenter->setCreateImportRule(checked);
+    });
+    connect(m_titleLine->importSourcesButton(), &QToolButton::clicked, this, [this] { showImportSources(m_titleLine->importSourcesButton()); });
     m_cancel = new QPushButton(tr("Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("cancel"));
     m_save = new QPushButton(tr("Save"), this);
@@ -117,10 +162,79 @@ ORVTransactionEditorView::ORVTransactionEditorView(QWidget* parent)
         watchField(field);
     connect(m_cancel, &QPushButton::clicked, this, &ORVTransactionEditorView::discardEditing);
     connect(m_save, &QPushButton::clicked, this, &ORVTransactionEditorView::commitEditing);
+    m_attachmentWell->installEventFilter(this);
+    registerCommands();
+    // While the editor holds the focus the register's commands reach it first.
+    ORVMActionRouter::setResponderForWidget(this, this);
     setPresenter(nullptr);
 }
 
-ORVTransactionEditorView::~ORVTransactionEditorView() = default;
+ORVTransactionEditorView::~ORVTransactionEditorView()
+{
+    closeImportPopover();
+    if (m_attachmentWell)
+        m_attachmentWell->delegate = nullptr;
+}
+
+void ORVTransactionEditorView::registerCommands()
+{
+    namespace A = ORVTransactionEntryActions;
+    const auto editing = [this] { return m_presenter && m_presenter->isEditing(); };
+    const auto nothing = [](QObject*) {};
+    const auto off = [](const ORVMValidationItem&) { return false; };
+    ORVMResponder::addAction(A::insertNewLineItem, [this](QObject*) { insertNewLineItem(); });
+    ORVMResponder::addAction(A::editSelectedTransaction, [this](QObject*) { m_save->click(); }, [](const ORVMValidationItem& item) {
+        if (item.item)
+            item.item->setText(tr("Save Transaction"));
+        return true;
+    });
+    // The register's commands of these names must not act on its rows while a transaction is edited.
+    for (const QString& action : {A::insertNewTransaction, A::updateCategory, A::updateTag, A::buildReportMenu, A::editPayee, A::makeScheduledTransaction})
+        ORVMResponder::addAction(action, nothing, off);
+    // The Edit menu works on the focused field, never on the register's rows behind the editor.
+    const auto focusedText = [this]() -> QWidget* {
+        QWidget* focused = QApplication::focusWidget();
+        return focused && isAncestorOf(focused) && (qobject_cast<QLineEdit*>(focused) || qobject_cast<QTextEdit*>(focused)) ? focused : nullptr;
+    };
+    const auto onField = [focusedText](auto lineCommand, auto textCommand) {
+        return [focusedText, lineCommand, textCommand](QObject*) {
+            QWidget* field = focusedText();
+            if (auto* line = qobject_cast<QLineEdit*>(field))
+                (line->*lineCommand)();
+            else if (auto* text = qobject_cast<QTextEdit*>(field))
+                (text->*textCommand)();
+        };
+    };
+    const auto hasField = [focusedText](const ORVMValidationItem&) { return focusedText() != nullptr; };
+    ORVMResponder::addAction(A::selectAll, onField(&QLineEdit::selectAll, &QTextEdit::selectAll), hasField);
+    ORVMResponder::addAction(QStringLiteral("cut:"), onField(&QLineEdit::cut, &QTextEdit::cut), hasField);
+    ORVMResponder::addAction(QStringLiteral("copy:"), onField(&QLineEdit::copy, &QTextEdit::copy), hasField);
+    ORVMResponder::addAction(QStringLiteral("paste:"), onField(&QLineEdit::paste, &QTextEdit::paste), hasField);
+    ORVMResponder::addAction(A::deleteSelection, [focusedText](QObject*) {
+        if (auto* line = qobject_cast<QLineEdit*>(focusedText()))
+            line->del();
+        else if (auto* text = qobject_cast<QTextEdit*>(focusedText()))
+            text->textCursor().removeSelectedText();
+    });
+    ORVMResponder::addAction(A::updateTransactionType, [this, editing](QObject* sender) {
+        if (editing() && m_presenter->setTransactionTypeID(ORVTransactionEditorViewRepresentedString(sender)))
+            refreshFields();
+    });
+    ORVMResponder::addAction(A::updateSecurity, [this, editing](QObject* sender) {
+        if (editing() && m_presenter->setSecurityID(ORVTransactionEditorViewRepresentedString(sender)))
+            refreshFields();
+    }, [this, editing](const ORVMValidationItem&) { return editing() && m_presenter->requiresSecurity(); });
+    ORVMResponder::addAction(A::toggleReconciledState, [this, editing](QObject*) {
+        if (!editing())
+            return;
+        m_presenter->toggleCleared();
+        refreshFields();
+    }, [this, editing](const ORVMValidationItem& item) {
+        if (item.item)
+            item.item->setText(editing() && m_presenter->isCleared() ? tr("Mark Uncleared") : tr("Mark Cleared"));
+        return true;
+    });
+}
 
 void ORVTransactionEditorView::watchField(QLineEdit* field)
 {
@@ -137,10 +251,208 @@ void ORVTransactionEditorView::setCategoryFieldDecorator(std::function<void(QLin
             m_categoryFieldDecorator(row->categoryField());
 }
 
+void ORVTransactionEditorView::setTagFieldDecorator(TagFieldDecorator decorator)
+{
+    m_tagFieldDecorator = std::move(decorator);
+    m_tagSetters.clear();
+    if (m_tagFieldDecorator)
+        for (ORVTransactionLineItemEditorView* row : std::as_const(m_rows))
+            m_tagSetters.insert(row->tagField(), m_tagFieldDecorator(row->tagField(), this));
+}
+
 void ORVTransactionEditorView::setPresenter(ORVTransactionEditorPresenter* presenter)
 {
+    // Another transaction (or none): the popover of the last one's sources goes.
+    closeImportPopover();
     m_presenter = presenter;
     reloadFields();
+    reloadAttachment();
+}
+
+QToolButton* ORVTransactionEditorView::importSourcesButton() const
+{
+    return m_titleLine->importSourcesButton();
+}
+
+ORVMPopover* ORVTransactionEditorView::importPopover() const
+{
+    return m_importPopover && m_importPopover->isShown() ? m_importPopover.data() : nullptr;
+}
+
+void ORVTransactionEditorView::showImportSources(QWidget* sender)
+{
+    // One popover at a time.
+    if (importPopover() || !m_importSourcesPresenter || !m_presenter || !m_presenter->isEditing() || !sender)
+        return;
+    m_importPopover = m_importSourcesPresenter(sender);
+}
+
+void ORVTransactionEditorView::closeImportPopover()
+{
+    if (ORVMPopover* popover = importPopover())
+        popover->close();
+    m_importPopover = nullptr;
+}
+
+// ---- Tags ----
+
+ORVTransactionLineItemEditorView* ORVTransactionEditorView::rowOfTagField(const QWidget* field) const
+{
+    for (ORVTransactionLineItemEditorView* row : m_rows)
+        if (field && row->tagField() == field)
+            return row;
+    return nullptr;
+}
+
+void ORVTransactionEditorView::editorDidSelectObject(QObject*, const QVariant& object, QWidget* control)
+{
+    ORVTransactionLineItemEditorView* row = rowOfTagField(control);
+    if (m_reloading || !row || !m_presenter || !m_presenter->isEditing())
+        return;
+    const int index = int(m_rows.indexOf(row));
+    m_presenter->setSplitTags(index, object.toList());
+    if (m_rows.size() > 1)
+        m_presenter->splitDidChangeTextHasData(index, m_presenter->splitHasValue(index));
+    refreshFields();
+}
+
+void ORVTransactionEditorView::controlTextDidChange(QWidget* control)
+{
+    ORVTransactionLineItemEditorView* row = rowOfTagField(control);
+    if (m_reloading || !row || !m_presenter || !m_presenter->isEditing() || m_rows.size() < 2)
+        return;
+    // A tag being typed into the placeholder already counts: the next placeholder appears.
+    m_presenter->splitDidChangeTextHasData(int(m_rows.indexOf(row)), row->showsText());
+    updateLineItemViews();
+}
+
+void ORVTransactionEditorView::commitTagFields()
+{
+    for (ORVTransactionLineItemEditorView* row : std::as_const(m_rows)) {
+        ORVMTokenField* field = row->tagField();
+        if (!field->hasUntokenizedText())
+            continue;
+        // As Tab in the field: the typed word becomes a tag, which its controller reports.
+        field->selectUntokenizedText();
+        QTextCursor cursor = field->textCursor();
+        cursor.setPosition(cursor.selectionEnd());
+        field->setTextCursor(cursor);
+        field->tokenizeTypedText();
+    }
+}
+
+// ---- Attachment ----
+
+void ORVTransactionEditorView::reloadAttachment()
+{
+    const bool editing = m_presenter && m_presenter->isEditing();
+    m_attachmentWell->setEnabled(editing);
+    const QUrl file = editing ? m_presenter->attachmentFileURL() : QUrl();
+    m_attachmentWell->setAttachmentFileURLs(file.isEmpty() ? QList<QUrl>() : QList<QUrl>{file});
+    m_attachmentWell->setToolTip(file.isEmpty() ? tr("Attachment: drop or paste a file here")
+                                                : editing ? m_presenter->attachmentName() : QString());
+    fileDropImageViewShouldGenerateImage(m_attachmentWell);
+}
+
+std::optional<bool> ORVTransactionEditorView::fileDropImageViewCanAcceptFiles(ORVMLayoutFileDropImageView*, const QList<QUrl>& files)
+{
+    // One file is an attachment; more are refused.
+    return m_presenter && m_presenter->isEditing() && files.size() == 1;
+}
+
+std::optional<bool> ORVTransactionEditorView::fileDropImageViewAcceptDraggedFiles(ORVMLayoutFileDropImageView*, const QList<QUrl>& files)
+{
+    if (!m_presenter || !m_presenter->isEditing() || files.size() != 1)
+        return false;
+    // Kept until the edit commits; a discard forgets it.
+    m_presenter->attachmentEditor().setFileURLToImport(files.first());
+    m_attachmentWell->setToolTip(files.first().fileName());
+    return true;
+}
+
+std::optional<bool> ORVTransactionEditorView::fileDropImageViewShouldGenerateImage(ORVMLayoutFileDropImageView*)
+{
+    QImage image;
+    if (m_presenter && m_presenter->isEditing())
+        m_presenter->attachmentEditor().makeImageForSize(QSize(attachmentImageSize, attachmentImageSize), [&image](const QImage& made) { image = made; });
+    // The thumbnail fits the well; an empty well says what it is for.
+    const QSize inside = m_attachmentWell->contentsRect().size() - QSize(4, 4);
+    if (!image.isNull() && inside.isValid() && (image.width() > inside.width() || image.height() > inside.height()))
+        image = image.scaled(inside, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    m_attachmentWell->setAttachmentImage(image);
+    if (image.isNull())
+        m_attachmentWell->setText(tr("Attach"));
+    return false;
+}
+
+std::optional<bool> ORVTransactionEditorView::fileDropImageViewShouldClearFiles(ORVMLayoutFileDropImageView*)
+{
+    if (m_presenter && m_presenter->isEditing())
+        m_presenter->attachmentEditor().deleteAttachment();
+    m_attachmentWell->setAttachmentImage(QImage());
+    m_attachmentWell->setText(tr("Attach"));
+    return true;
+}
+
+namespace {
+ORVTransactionEditorView::FolderRevealer& ORVTransactionEditorViewFolderRevealer()
+{
+    static ORVTransactionEditorView::FolderRevealer revealer;
+    return revealer;
+}
+} // namespace
+
+void ORVTransactionEditorView::setFolderRevealer(FolderRevealer revealer)
+{
+    ORVTransactionEditorViewFolderRevealer() = std::move(revealer);
+}
+
+void ORVTransactionEditorView::exportAttachmentForContentsOfFileDropImageView(ORVTransactionAttachmentImageView*)
+{
+    const QString proposed = m_presenter && m_presenter->isEditing() ? m_presenter->attachmentExportName() : QString();
+    if (proposed.isEmpty()) {
+        ORVMBeep();
+        return;
+    }
+    auto* panel = new QFileDialog(window(), tr("Export Attachment"));
+    panel->setAcceptMode(QFileDialog::AcceptSave);
+    panel->setFileMode(QFileDialog::AnyFile);
+    if (const QString extension = QFileInfo(proposed).suffix(); !extension.isEmpty()) {
+        panel->setNameFilter(tr("%1 files (*.%2)").arg(extension.toUpper(), extension));
+        panel->setDefaultSuffix(extension);
+    }
+    panel->selectFile(proposed);
+    const QPointer<ORVTransactionEditorView> self = this;
+    ORVMSheetPresenter::shared().presentSheet(window(), panel, [self, panel](int response) {
+        const QStringList chosen = panel->selectedFiles();
+        panel->deleteLater();
+        if (!self || response != NSModalResponseOK || !self->m_presenter || chosen.isEmpty())
+            return;
+        const QString path = chosen.constFirst();
+        QString message;
+        if (!self->m_presenter->exportAttachment(path, &message)) {
+            ORVMAlert alert = ORVMAlert::make(tr("The attachment could not be exported."));
+            alert.style = ORVMAlert::Style::Critical;
+            alert.informativeText = message;
+            ORVMSheetPresenter::shared().presentAlert(self->window(), alert, {});
+            return;
+        }
+        const QString folder = QFileInfo(path).absolutePath();
+        if (const auto& revealer = ORVTransactionEditorViewFolderRevealer())
+            revealer(folder);
+        else
+            QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    });
+}
+
+std::optional<ORVAttachmentPreviewItem> ORVTransactionEditorView::previewItemForContentsOfFileDropImageView(ORVTransactionAttachmentImageView*)
+{
+    if (!m_presenter || !m_presenter->isEditing())
+        return std::nullopt;
+    const QUrl file = m_presenter->attachmentFileURL();
+    if (file.isEmpty())
+        return std::nullopt;
+    return ORVAttachmentPreviewItem{file, m_presenter->attachmentName()};
 }
 
 QLineEdit* ORVTransactionEditorView::payeeField() const
@@ -197,6 +509,9 @@ void ORVTransactionEditorView::setFieldText(QLineEdit* field, const QString& tex
     if (m_keepTypedText && holdsTypedText(field))
         return;
     field->setText(text);
+    // A field too narrow for its text shows the text's beginning, not its end.
+    if (!field->hasFocus())
+        field->setCursorPosition(0);
 }
 
 void ORVTransactionEditorView::refreshFields()
@@ -229,11 +544,13 @@ void ORVTransactionEditorView::reloadFields()
     setFieldText(m_titleLine->transactionAmountField(), editing ? m_presenter->transactionAmountText() : QString());
     m_titleLine->setFixUp(editing && m_presenter->primaryIsFixUp());
     m_titleLine->setExchangeRateEditable(editing && m_presenter->canEditExchangeRate());
+    m_titleLine->setShowImportSourcesButton(editing && m_presenter->hasImportSources());
+    m_createImportRule->setChecked(editing && m_presenter->createImportRule());
     updateLineItemViews();
     const bool single = m_rows.size() == 1;
     for (qsizetype index = 0; index < m_rows.size(); ++index)
         reloadRow(m_rows.at(index), int(index), single);
-    for (QWidget* widget : std::initializer_list<QWidget*>{m_type, m_currency, m_date, m_number, m_note, m_save, m_split})
+    for (QWidget* widget : std::initializer_list<QWidget*>{m_type, m_currency, m_date, m_number, m_note, m_save, m_split, m_createImportRule})
         widget->setEnabled(editing);
     m_titleLine->setEnabled(editing);
     updateVisibility();
@@ -247,6 +564,11 @@ void ORVTransactionEditorView::reloadRow(ORVTransactionLineItemEditorView* row, 
     row->setEnabled(editing);
     setFieldText(row->categoryField(), editing ? m_presenter->splitCategoryText(index) : QString());
     setFieldText(row->memoField(), editing ? m_presenter->splitMemo(index) : QString());
+    const QVariantList tags = editing ? m_presenter->splitTags(index) : QVariantList();
+    if (const TagSetter setter = m_tagSetters.value(row->tagField()))
+        setter(tags);
+    else if (!row->tagField()->isEditing())
+        row->tagField()->setObjectValue(tags);
     // An unsplit transaction's row shows (and edits) the transaction's own amounts.
     setFieldText(row->decreaseField(), !editing ? QString() : single ? m_presenter->decreaseText() : m_presenter->splitDecreaseText(index));
     setFieldText(row->increaseField(), !editing ? QString() : single ? m_presenter->increaseText() : m_presenter->splitIncreaseText(index));
@@ -279,8 +601,11 @@ void ORVTransactionEditorView::updateLineItemViews()
             row->setKey(key);
             for (QLineEdit* field : row->fields())
                 watchField(field);
+            row->tagField()->installEventFilter(this);
             if (m_categoryFieldDecorator)
                 m_categoryFieldDecorator(row->categoryField());
+            if (m_tagFieldDecorator)
+                m_tagSetters.insert(row->tagField(), m_tagFieldDecorator(row->tagField(), this));
             connect(row->actionButton(), &QToolButton::clicked, this, [this, row] { deleteLineItemForRow(row); });
             connect(row->fixUpButton(), &QToolButton::clicked, this, [this, row] { toggleFixUp(row); });
             created.append(row);
@@ -305,6 +630,7 @@ void ORVTransactionEditorView::updateLineItemViews()
     const bool changed = rows != m_rows;
     // Rows that fall out are cut loose now and freed once their signals have returned.
     for (ORVTransactionLineItemEditorView* row : std::as_const(pool)) {
+        m_tagSetters.remove(row->tagField());
         row->setKey(0);
         row->hide();
         row->deleteLater();
@@ -342,6 +668,7 @@ void ORVTransactionEditorView::updateVisibility()
     m_transactionAmountTitle->setHidden(titlesInline || !m_layoutWithExchangeRates);
     m_showSeparator = m_layoutWithExchangeRates || split;
     m_currency->setHidden(!(editing && m_presenter->showsCurrencyPopup()));
+    m_createImportRule->setHidden(!(editing && m_presenter->canCreateImportRule()));
     m_split->setHidden(m_rows.size() != 1);
     layoutFields();
     update();
@@ -474,6 +801,11 @@ void ORVTransactionEditorView::askGuardQuestion(const ORVTransactionEditorGuardQ
     alert.messageText = question.messageText;
     alert.informativeText = question.informativeText;
     alert.buttons = question.buttons;
+    // Return takes the first answer and Escape cancels; deleting a transfer has its own letter.
+    alert.keyEquivalents = {QKeySequence(Qt::Key_Return)};
+    if (question.buttons.size() == 3)
+        alert.keyEquivalents.append(QKeySequence(Qt::CTRL | Qt::Key_D));
+    alert.keyEquivalents.append(QKeySequence(Qt::Key_Escape));
     // The key that started the edit is delivered again once the user has agreed.
     auto* key = static_cast<QKeyEvent*>(event);
     const QKeyEvent::Type type = key->type();
@@ -525,6 +857,7 @@ void ORVTransactionEditorView::toggleFixUp(QWidget* line)
 
 bool ORVTransactionEditorView::commitFieldEditing()
 {
+    commitTagFields();
     QList<QLineEdit*> fields{m_date, m_number, m_titleLine->titleField(), m_titleLine->decreaseField(), m_titleLine->increaseField(),
                              m_titleLine->exchangeRateField()};
     for (ORVTransactionLineItemEditorView* row : std::as_const(m_rows))
@@ -552,6 +885,13 @@ bool ORVTransactionEditorView::commitEditing()
     if (m_shouldCommit && !m_shouldCommit())
         return false;
     m_presenter->deleteEmptyLineItems(m_deleteEmptyLineItems);
+    // The attachment travels with the same commit: its file is copied in now and the record
+    // pointed at it; the earlier file goes only once the host reports the save.
+    QString message;
+    if (!m_presenter->commitAttachment(&message)) {
+        showMessage(message);
+        return false;
+    }
     m_presenter->updateMemorizedTransaction();
     emit saveRequested();
     return true;
@@ -559,6 +899,10 @@ bool ORVTransactionEditorView::commitEditing()
 
 void ORVTransactionEditorView::discardEditing()
 {
+    closeImportPopover();
+    // A file dropped or copied in for this edit is forgotten; the stored one stays.
+    if (m_presenter && m_presenter->isEditing())
+        m_presenter->attachmentEditor().revertChanges();
     m_abandoning = true;
     emit cancelRequested();
     m_abandoning = false;
@@ -619,9 +963,8 @@ QList<QWidget*> ORVTransactionEditorView::keyViewLoop() const
     QList<QWidget*> candidates{m_type, m_date, m_number, m_currency, m_titleLine->titleField(), m_titleLine->decreaseField(),
                                m_titleLine->increaseField(), m_titleLine->exchangeRateField()};
     for (ORVTransactionLineItemEditorView* row : m_rows)
-        for (QLineEdit* field : row->fields())
-            candidates.append(field);
-    candidates += {m_split, m_note, m_cancel, m_save};
+        candidates += {row->categoryField(), row->memoField(), row->tagField(), row->decreaseField(), row->increaseField(), row->exchangeRateField()};
+    candidates += {m_split, m_note, m_attachmentWell, m_cancel, m_save, m_createImportRule};
     QList<QWidget*> loop;
     for (QWidget* widget : std::as_const(candidates))
         if (widget && widget->isEnabled() && widget->isVisibleTo(const_cast<ORVTransactionEditorView*>(this))
@@ -693,13 +1036,23 @@ bool ORVTransactionEditorView::focusNextPrevChild(bool next)
 
 bool ORVTransactionEditorView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::ShortcutOverride && importPopover()) {
+        // While the sources popover is open no command of the window runs.
+        event->accept();
+        return true;
+    }
     if (event->type() != QEvent::KeyPress || !qobject_cast<QWidget*>(watched))
         return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    // A tag field's open list takes Return and Escape; Tab turns its typed word into a tag.
+    auto* tagField = qobject_cast<ORVMTokenField*>(watched);
+    const bool tagListOpen = tagField && tagField->isCompletionListVisible();
     switch (key->key()) {
     case Qt::Key_Tab:
         if (modifiers & ~Qt::ShiftModifier)
+            break;
+        if (tagField && !(modifiers & Qt::ShiftModifier) && tagField->hasUntokenizedText())
             break;
         moveFocus(!(modifiers & Qt::ShiftModifier));
         return true;
@@ -708,7 +1061,7 @@ bool ORVTransactionEditorView::eventFilter(QObject* watched, QEvent* event)
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (modifiers != Qt::NoModifier)
+        if (modifiers != Qt::NoModifier || tagListOpen)
             break;
         if (watched == m_cancel || watched == m_split) {
             static_cast<QPushButton*>(watched)->click();
@@ -717,6 +1070,8 @@ bool ORVTransactionEditorView::eventFilter(QObject* watched, QEvent* event)
         m_save->click();
         return true;
     case Qt::Key_Escape:
+        if (tagListOpen)
+            break;
         m_cancel->click();
         return true;
     default:
@@ -774,7 +1129,9 @@ void ORVTransactionEditorView::layoutFields()
     m_type->setGeometry(ORVTransactionEditorViewLeftColumnX, 4, x(grid.categoryColumn.x) - 2 * ORVTransactionEditorViewLeftColumnX, 23);
     m_currency->setGeometry(x(grid.categoryColumn.x), 4, 80, 23);
     const int balanceLeft = m_currency->isHidden() ? x(grid.categoryColumn.x) : m_currency->geometry().right() + 8;
-    m_runningBalance->setGeometry(balanceLeft, 4, std::max(0, x(grid.tagColumn.maxX()) - balanceLeft), 23);
+    // Without column titles in the band the balance may reach over the amount columns.
+    const int balanceRight = m_decreaseTitle->isHidden() ? x(grid.increaseColumn.maxX()) : x(grid.tagColumn.maxX());
+    m_runningBalance->setGeometry(balanceLeft, 4, std::max(0, balanceRight - balanceLeft), 23);
     const auto title = [&](QLabel* label, const ORVTransactionEditorColumn& column) {
         label->setGeometry(x(column.x), 8, std::max(0, int(column.width) - int(grid.fieldInset)), 15);
     };
@@ -806,13 +1163,23 @@ void ORVTransactionEditorView::layoutFields()
     m_message->setGeometry(x(grid.categoryColumn.x), y, std::max(0, x(grid.increaseColumn.maxX()) - x(grid.categoryColumn.x)),
                            ORVTransactionEditorViewMessageHeight);
 
-    // Footer band: the note, Cancel and Save.
+    // Footer band: the attachment well under the date, the note, the import rule check box (when
+    // offered), Cancel and Save.
     const int footer = contentHeight() - bandHeight;
-    m_note->setGeometry(x(grid.categoryColumn.x), footer + 5, int(grid.tagColumn.maxX() - grid.categoryColumn.x), ORVTransactionEditorViewFieldHeight);
+    m_attachmentWell->setGeometry(ORVTransactionEditorViewLeftColumnX, footer + 3, ORVTransactionEditorViewLeftColumnWidth,
+                                  ORVTransactionEditorViewButtonHeight);
     const int right = x(grid.increaseColumn.maxX());
     const int buttonWidth = std::max(80, m_save->sizeHint().width());
     m_save->setGeometry(right - buttonWidth, footer + 3, buttonWidth, ORVTransactionEditorViewButtonHeight);
     m_cancel->setGeometry(right - 2 * buttonWidth - 8, footer + 3, buttonWidth, ORVTransactionEditorViewButtonHeight);
+    int noteRight = x(grid.tagColumn.maxX());
+    if (!m_createImportRule->isHidden()) {
+        const int boxWidth = m_createImportRule->sizeHint().width();
+        const int boxRight = m_cancel->geometry().left() - 8;
+        m_createImportRule->setGeometry(boxRight - boxWidth, footer + 3, boxWidth, ORVTransactionEditorViewButtonHeight);
+        noteRight = std::min(noteRight, boxRight - boxWidth - 8);
+    }
+    m_note->setGeometry(x(grid.categoryColumn.x), footer + 5, std::max(40, noteRight - x(grid.categoryColumn.x)), ORVTransactionEditorViewFieldHeight);
 }
 
 void ORVTransactionEditorView::paintEvent(QPaintEvent*)

@@ -3,13 +3,20 @@
 // currency pop-up (two or more currencies), the running balance and the amount columns' titles;
 // on the left the date and check number; the lines, 96 points in: the title line (payee), a
 // separator, one row per split ending in an empty placeholder row (the split button under a
-// single row); a message line; a footer band with the note, Cancel and Save. Fields show the
+// single row); a message line; a footer band with the attachment well, the note, Cancel, Save and
+// the import rule check box (imported transactions only). Fields show the
 // presenter's values and write them back when their editing ends, then show the value again as
 // the model normalised it. Before an amount or a transfer's category is typed into, the editor may
 // ask the user first (cleared or reconciled amounts, transfers). The editor keeps the keyboard to
 // itself: Tab and Shift-Tab cycle through its own controls, Return saves and Escape cancels
 // (abandoning typed text).
 
+#include "TransactionEntry/Public/ORVTextEditingControllerDelegate.h"
+#include "TransactionEntry/Views/ORVTransactionAttachmentImageView.h"
+
+#include "MacOSSupport/Actions/ORVMResponder.h"
+
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,17 +24,35 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <QHash>
+#include <QToolButton>
+
 #include <functional>
 
 class ORVMAutoCompleteTextField;
+class ORVMPopover;
+class ORVMTokenField;
 class ORVTransactionEditorPresenter;
 class ORVTransactionLineItemEditorView;
 class ORVTransactionTitleLineItemEditorView;
 struct ORVTransactionEditorGuardQuestion;
 
-class ORVTransactionEditorView : public QWidget {
+class ORVTransactionEditorView : public QWidget,
+                                 public ORVMResponder,
+                                 public ORVTextEditingControllerDelegate,
+                                 public ORVTransactionAttachmentImageViewDelegate {
     Q_OBJECT
 public:
+    // Shows a tag list in one tag field (through the field's controller).
+    using TagSetter = std::function<void(const QVariantList& tags)>;
+    // Attaches completion to a tag field the editor makes; the controller reports the field's
+    // changed tag list to `owner` and answers how to show a list in the field.
+    using TagFieldDecorator = std::function<TagSetter(ORVMTokenField* field, ORVTextEditingControllerDelegate* owner)>;
+    // Shows the edited line item's import sources in a popover beside the sender.
+    using ImportSourcesPresenter = std::function<ORVMPopover*(QWidget* sender)>;
+    // The attachment's thumbnail size.
+    static constexpr int attachmentImageSize = 80;
+
     explicit ORVTransactionEditorView(QWidget* parent = nullptr);
     ~ORVTransactionEditorView() override;
 
@@ -64,6 +89,8 @@ public:
     void setShouldCommit(std::function<bool()> shouldCommit) { m_shouldCommit = std::move(shouldCommit); }
     // Called for every category field the editor makes (completion is attached there).
     void setCategoryFieldDecorator(std::function<void(QLineEdit*)> decorator);
+    void setTagFieldDecorator(TagFieldDecorator decorator);
+    void setImportSourcesPresenter(ImportSourcesPresenter presenter) { m_importSourcesPresenter = std::move(presenter); }
 
     // The controls in Tab order.
     QList<QWidget*> keyViewLoop() const;
@@ -86,6 +113,13 @@ public:
     QLineEdit* increaseField() const;
     QPushButton* saveButton() const { return m_save; }
     QPushButton* cancelButton() const { return m_cancel; }
+    ORVTransactionAttachmentImageView* attachmentWell() const { return m_attachmentWell; }
+    QCheckBox* createImportRuleCheckBox() const { return m_createImportRule; }
+    QToolButton* importSourcesButton() const;
+    // The import-sources popover while it is shown (one at a time).
+    ORVMPopover* importPopover() const;
+    void showImportSources(QWidget* sender);
+    void closeImportPopover();
     QString messageText() const;
     // A message in words below the lines (a refused value, a failed save).
     void showMessage(const QString& message);
@@ -98,6 +132,23 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+    // ORVTextEditingControllerDelegate: the tag fields' controllers report here.
+    void editorDidSelectObject(QObject* editor, const QVariant& object, QWidget* control) override;
+    void controlTextDidChange(QWidget* control) override;
+
+    // The attachment well's questions.
+    std::optional<bool> fileDropImageViewCanAcceptFiles(ORVMLayoutFileDropImageView*, const QList<QUrl>& files) override;
+    std::optional<bool> fileDropImageViewAcceptDraggedFiles(ORVMLayoutFileDropImageView*, const QList<QUrl>& files) override;
+    std::optional<bool> fileDropImageViewShouldGenerateImage(ORVMLayoutFileDropImageView*) override;
+    std::optional<bool> fileDropImageViewShouldClearFiles(ORVMLayoutFileDropImageView*) override;
+    std::optional<ORVAttachmentPreviewItem> previewItemForContentsOfFileDropImageView(ORVTransactionAttachmentImageView*) override;
+    // Saves a copy of the attachment where the user chooses (a save panel as a sheet), then shows
+    // its folder; a failed copy is shown in words.
+    void exportAttachmentForContentsOfFileDropImageView(ORVTransactionAttachmentImageView*) override;
+    // Shows a folder after an export (the desktop's file viewer by default).
+    using FolderRevealer = std::function<void(const QString& folder)>;
+    static void setFolderRevealer(FolderRevealer revealer);
 
 signals:
     // Save was asked for and every field took its value.
@@ -134,10 +185,21 @@ private:
     void layoutFields();
     int contentHeight() const;
     void moveFocus(bool forward);
+    void registerCommands();
+    void reloadAttachment();
+    // Turns text typed into the tag fields into tags (written through their controllers).
+    void commitTagFields();
+    ORVTransactionLineItemEditorView* rowOfTagField(const QWidget* field) const;
 
     ORVTransactionEditorPresenter* m_presenter = nullptr;
     std::function<bool()> m_shouldCommit;
     std::function<void(QLineEdit*)> m_categoryFieldDecorator;
+    TagFieldDecorator m_tagFieldDecorator;
+    QHash<const QWidget*, TagSetter> m_tagSetters;
+    ImportSourcesPresenter m_importSourcesPresenter;
+    QPointer<ORVMPopover> m_importPopover;
+    QPointer<ORVTransactionAttachmentImageView> m_attachmentWell;
+    QPointer<QCheckBox> m_createImportRule;
     QPointer<QComboBox> m_type;
     QPointer<QComboBox> m_currency;
     QPointer<QLabel> m_runningBalance;

@@ -53,10 +53,19 @@ void ORVMWidgetSheetPresenter::presentAlert(QWidget* window, const ORVMAlert& al
         const auto role = index == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole;
         QAbstractButton* button = box->addButton(titles.at(index), role);
         buttons.append(button);
-        if (index == 0)
+        const QKeySequence key = alert.keyEquivalents.value(index);
+        if (key.isEmpty()) {
+            if (index == 0)
+                box->setDefaultButton(qobject_cast<QPushButton*>(button));
+            if (titles.at(index) == QMessageBox::tr("Cancel"))
+                box->setEscapeButton(button);
+        } else if (key == QKeySequence(Qt::Key_Return) || key == QKeySequence(Qt::Key_Enter)) {
             box->setDefaultButton(qobject_cast<QPushButton*>(button));
-        if (titles.at(index) == QMessageBox::tr("Cancel"))
+        } else if (key == QKeySequence(Qt::Key_Escape)) {
             box->setEscapeButton(button);
+        } else {
+            button->setShortcut(key);
+        }
     }
     QObject::connect(box, &QMessageBox::finished, box, [box, buttons, completion](int) {
         const qsizetype index = buttons.indexOf(box->clickedButton());

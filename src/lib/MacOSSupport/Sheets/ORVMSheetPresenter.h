@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QString>
+#include <QKeySequence>
 #include <QStringList>
 
 #include <functional>
@@ -26,6 +27,10 @@ struct ORVMAlert {
     // Left to right as the user reads them; the first is the default button. No buttons means one
     // "OK" button.
     QStringList buttons;
+    // A key per button, by position (missing or empty: the default rule, Return for the first
+    // button and Escape for one titled "Cancel"). Return makes its button the default, Escape
+    // the one that answers Escape; any other key (a letter with Ctrl, say) presses its button.
+    QList<QKeySequence> keyEquivalents;
 
     static ORVMAlert make(QString message, QStringList buttons = {})
     {

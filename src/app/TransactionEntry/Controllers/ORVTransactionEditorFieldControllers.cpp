@@ -1,0 +1,74 @@
+#include "TransactionEntry/Controllers/ORVTransactionEditorFieldControllers.h"
+
+#include "TransactionEntry/Controllers/ORVTagEditorController.h"
+#include "TransactionEntry/Controllers/ORVTransactionImportSourcesEditorViewController.h"
+#include "TransactionEntry/Presenters/ORVTransactionEditorPresenter.h"
+#include "TransactionEntry/Views/ORVTransactionEditorView.h"
+
+#include "Settings/Public/ORVCategoryEditorController.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+
+ORVTransactionEditorFieldControllers::ORVTransactionEditorFieldControllers(ORVTransactionEditorView* view,
+                                                                           ORVTransactionEditorPresenter* presenter)
+    : m_view(view)
+    , m_presenter(presenter)
+{
+    // Every category field completes categories and accounts of the edit's context.
+    view->setCategoryFieldDecorator([this, presenter](QLineEdit* field) {
+        auto* completion = new ORVCategoryEditorController(field);
+        m_categoryControllers.removeAll(nullptr);
+        m_categoryControllers.append(completion);
+        completion->setObjectName(QStringLiteral("category-completion"));
+        completion->setAccountingContext(presenter->accountingContext());
+        completion->setCategoryTextField(field);
+    });
+    // Every tag field completes the document's tags; its changes reach the editor view.
+    view->setTagFieldDecorator([this, presenter](ORVMTokenField* field, ORVTextEditingControllerDelegate* owner) {
+        auto* completion = new ORVTagEditorController(field);
+        m_tagControllers.removeAll(nullptr);
+        m_tagControllers.append(completion);
+        completion->setObjectName(QStringLiteral("tag-completion"));
+        completion->setAccountingContext(presenter->accountingContext());
+        completion->setTagTokenField(field);
+        completion->setDelegate(owner);
+        return ORVTransactionEditorView::TagSetter([completion](const QVariantList& tags) { completion->setTags(tags); });
+    });
+    view->setImportSourcesPresenter([presenter](QWidget* sender) -> ORVMPopover* {
+        const auto lineItem = presenter->primaryAccountLineItem();
+        return lineItem ? ORVTransactionImportSourcesEditorViewController::showImportSources(lineItem, sender) : nullptr;
+    });
+}
+
+ORVTransactionEditorFieldControllers::~ORVTransactionEditorFieldControllers()
+{
+    // The fields (and their controllers) may outlive this object in the view: they report to
+    // nobody and make nothing more.
+    m_view->setCategoryFieldDecorator({});
+    m_view->setTagFieldDecorator({});
+    m_view->setImportSourcesPresenter({});
+    for (const auto& completion : std::as_const(m_tagControllers))
+        if (completion)
+            completion->setDelegate(nullptr);
+}
+
+void ORVTransactionEditorFieldControllers::beginEditing()
+{
+    setContext();
+}
+
+void ORVTransactionEditorFieldControllers::endEditing()
+{
+    setContext();
+}
+
+void ORVTransactionEditorFieldControllers::setContext()
+{
+    const auto context = m_presenter->accountingContext();
+    for (const auto& completion : std::as_const(m_categoryControllers))
+        if (completion)
+            completion->setAccountingContext(context);
+    for (const auto& completion : std::as_const(m_tagControllers))
+        if (completion)
+            completion->setAccountingContext(context);
+}
