@@ -29,4 +29,19 @@ inline const QString toggleClearedFlag = QStringLiteral("toggleClearedFlag:");
 inline const QString goToTransferAccount = QStringLiteral("goToTransferAccount:");
 
 inline const QString selectAll = QStringLiteral("selectAll:");
+
+// The clipboard commands of the register (the Copy, Cut, Paste and Delete keys send them too).
+inline const QString copy = QStringLiteral("copy:");
+inline const QString cut = QStringLiteral("cut:");
+inline const QString paste = QStringLiteral("paste:");
+inline const QString deleteLineItems = QStringLiteral("delete:");
+
+// Bulk edits of the line items the menu commands act on; a menu item's data holds the chosen
+// object's unique id.
+inline const QString updateWithCategory = QStringLiteral("updateSelectedLineItemsWithCategoryTakenFromSender:");
+inline const QString updateWithTransactionType = QStringLiteral("updateSelectedLineItemsWithTransactionTypeTakenFromSender:");
+inline const QString toggleReconciledStateOfSelection = QStringLiteral("updateSelectedLineItemsByTogglingReconciledState:");
+// Menu items whose submenus are built when the menu shows.
+inline const QString buildCategoryMenu = QStringLiteral("buildCategoryMenu:");
+inline const QString buildTransactionTypeMenu = QStringLiteral("buildTransactionTypeMenu:");
 } // namespace ORVTransactionEntryActions
