@@ -25,10 +25,15 @@ namespace {
 // The line items of the register taken into the editing context (those it cannot take are left out).
 ORVLineItemTableLineItems bulkEditLineItemsInContext(ORVCAccountingContext& context, const ORVLineItemTableLineItems& lineItems)
 {
-    ORVLineItemTableLineItems taken;
+    // One read for all of them, in the register's order.
+    QStringList ids;
     for (const auto& lineItem : lineItems)
-        if (const auto inContext = lineItem ? ::lineItemForId(context, lineItem->uniqueID()) : nullptr)
-            taken << inContext;
+        if (lineItem)
+            ids << lineItem->uniqueID();
+    ORVLineItemTableLineItems taken;
+    for (const orv::ManagedObjectRef& object : context.managedObjectsForIdsInOrder(ids, ORVCAccountingLineItem::EntityName))
+        if (auto lineItem = std::dynamic_pointer_cast<ORVCAccountingLineItem>(object))
+            taken << lineItem;
     return taken;
 }
 
