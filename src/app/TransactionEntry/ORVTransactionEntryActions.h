@@ -41,6 +41,7 @@ inline const QString deleteLineItems = QStringLiteral("delete:");
 inline const QString updateWithCategory = QStringLiteral("updateSelectedLineItemsWithCategoryTakenFromSender:");
 inline const QString updateWithTransactionType = QStringLiteral("updateSelectedLineItemsWithTransactionTypeTakenFromSender:");
 inline const QString toggleReconciledStateOfSelection = QStringLiteral("updateSelectedLineItemsByTogglingReconciledState:");
+inline const QString editPayee = QStringLiteral("editPayeeForSelectedLineItems:");
 // Menu items whose submenus are built when the menu shows.
 inline const QString buildCategoryMenu = QStringLiteral("buildCategoryMenu:");
 inline const QString buildTransactionTypeMenu = QStringLiteral("buildTransactionTypeMenu:");

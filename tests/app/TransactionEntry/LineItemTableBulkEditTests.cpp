@@ -257,7 +257,8 @@ TEST(LineItemTableBulkEdits, RowMenuAndAdjustSheetPictures)
             categories = item->menu();
     }
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Cut"), QStringLiteral("Copy"), QStringLiteral("Paste"), QStringLiteral("Delete"), QString(),
-                                   QStringLiteral("Category"), QStringLiteral("Transaction Type"), QString(), QStringLiteral("Mark Cleared")}));
+                                   QStringLiteral("Category"), QStringLiteral("Transaction Type"), QString(), QStringLiteral("Mark Cleared"),
+                                   QStringLiteral("Change Payee…")}));
     ASSERT_TRUE(categories);
     ASSERT_FALSE(categories->actions().isEmpty());
     EXPECT_EQ(categories->actions().first()->text(), QStringLiteral("Income Categories"));

@@ -77,7 +77,7 @@ QMenu* ORVLineItemTableRowMenu::makeRowMenu(const std::shared_ptr<ORVLineItemTab
     types->menuAction()->setObjectName(QStringLiteral("transaction-type-menu"));
     menu->addSeparator();
     QAction* toggle = rowMenuCommand(menu, rowMenuTr("Mark Cleared"), A::toggleReconciledStateOfSelection, weakTable);
-    commands << toggle;
+    commands << toggle << rowMenuCommand(menu, rowMenuTr("Change Payee…"), A::editPayee, weakTable);
     QObject::connect(menu, &QMenu::aboutToShow, menu, [weakTable, commands, categories, types] {
         const auto target = weakTable.lock();
         if (!target)

@@ -1,6 +1,6 @@
 #pragma once
 // The register's row menu: Cut, Copy, Paste, Delete; the Category and Transaction Type
-// submenus; the cleared toggle. Items go to the register (which routes them to its data source
+// submenus; the cleared toggle and the payee sheet. Items go to the register (which routes them to its data source
 // first); they are validated, and the submenus built from the line items the commands act on,
 // each time the menu is about to show. Also the adapter that turns menu entries into QActions.
 #include "TransactionEntry/Presenters/ORVLineItemTableMenuEntries.h"

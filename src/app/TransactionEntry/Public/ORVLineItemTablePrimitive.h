@@ -189,6 +189,10 @@ public:
     void updateSelectedLineItemsWithCategory(const QString& accountID);
     void updateSelectedLineItemsWithTransactionType(const QString& transactionTypeID);
     void updateSelectedLineItemsByTogglingReconciledState();
+    // The payee sheet on the menu commands' line items (never with none); the bracket ends with
+    // commit when the sheet committed. Offered when some line item has no security data.
+    void editPayeeForSelectedLineItems();
+    bool canEditPayeeForSelectedLineItems();
     // The toggle's menu title for the menu commands' line items.
     QString clearedToggleTitle();
 

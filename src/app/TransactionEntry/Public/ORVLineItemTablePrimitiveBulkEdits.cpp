@@ -3,6 +3,7 @@
 // running balances of the touched accounts held for the whole change.
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 
+#include "TransactionEntry/Controllers/ORVPayeeBatchEditorController.h"
 #include "TransactionEntry/ORVTransactionEntryActions.h"
 #include "TransactionEntry/Presenters/ORVLineItemTableMenuEntries.h"
 #include "TransactionEntry/Public/ORVLineItemTableEdits.h"
@@ -161,6 +162,36 @@ void ORVLineItemTablePrimitive::updateSelectedLineItemsByTogglingReconciledState
     endEditingLineItems(changed, context, !changed.isEmpty(), {});
 }
 
+bool ORVLineItemTablePrimitive::canEditPayeeForSelectedLineItems()
+{
+    const ORVLineItemTableLineItems lineItems = lineItemsForMenuCommands();
+    return std::any_of(lineItems.begin(), lineItems.end(), [](const auto& lineItem) { return lineItem && !lineItem->securityLineItem(); });
+}
+
+void ORVLineItemTablePrimitive::editPayeeForSelectedLineItems()
+{
+    const ORVLineItemTableLineItems lineItems = lineItemsForMenuCommands();
+    if (lineItems.isEmpty())
+        return;
+    const auto context = beginEditingLineItems(lineItems);
+    if (!context)
+        return;
+    const ORVLineItemTableLineItems taken = bulkEditLineItemsInContext(*context, lineItems);
+    if (taken.isEmpty()) {
+        endEditingLineItems({}, context, false, {});
+        return;
+    }
+    const auto layoutTable = table();
+    QWidget* window = layoutTable && layoutTable->tableView() ? layoutTable->tableView()->window() : nullptr;
+    auto* sheet = new ORVPayeeBatchEditorController(taken, window);
+    std::weak_ptr<ORVLineItemTablePrimitive> weakSelf = selfPointer();
+    sheet->beginSheetModalForWindow(window, [weakSelf, context, taken, sheet](bool committed) {
+        if (const auto self = weakSelf.lock())
+            self->endEditingLineItems(committed ? taken : ORVLineItemTableLineItems(), context, committed, {});
+        sheet->deleteLater();
+    });
+}
+
 QString ORVLineItemTablePrimitive::clearedToggleTitle()
 {
     return ORVLineItemTableMenuEntriesBuilder::clearedToggleTitle(lineItemsForMenuCommands(), false);
@@ -181,6 +212,8 @@ void ORVLineItemTablePrimitive::registerBulkEditActions()
                       item.item->setText(clearedToggleTitle());
                   return true;
               });
+    addAction(A::editPayee, routedAction(A::editPayee, [this](QObject*) { editPayeeForSelectedLineItems(); }),
+              [this](const ORVMValidationItem&) { return canEditPayeeForSelectedLineItems(); });
     // Items whose submenus are built as the menu shows; the items themselves do nothing.
     for (const QString& action : {A::buildCategoryMenu, A::buildTransactionTypeMenu})
         addAction(action, [](QObject*) {});
