@@ -30,18 +30,29 @@ inline const QString goToTransferAccount = QStringLiteral("goToTransferAccount:"
 
 inline const QString selectAll = QStringLiteral("selectAll:");
 
+// The clipboard commands of the register (the Copy, Cut, Paste and Delete keys send them too).
+inline const QString copy = QStringLiteral("copy:");
+inline const QString cut = QStringLiteral("cut:");
+inline const QString paste = QStringLiteral("paste:");
+inline const QString deleteLineItems = QStringLiteral("delete:");
+
+// Bulk edits of the line items the menu commands act on; a menu item's data holds the chosen
+// object's unique id.
+inline const QString updateWithCategory = QStringLiteral("updateSelectedLineItemsWithCategoryTakenFromSender:");
+inline const QString updateWithTransactionType = QStringLiteral("updateSelectedLineItemsWithTransactionTypeTakenFromSender:");
+inline const QString toggleReconciledStateOfSelection = QStringLiteral("updateSelectedLineItemsByTogglingReconciledState:");
+inline const QString editPayee = QStringLiteral("editPayeeForSelectedLineItems:");
+// Menu items whose submenus are built when the menu shows.
+inline const QString buildCategoryMenu = QStringLiteral("buildCategoryMenu:");
+inline const QString buildTransactionTypeMenu = QStringLiteral("buildTransactionTypeMenu:");
+
 // The register's commands that an open transaction editor answers first (it stands before the
-// register in the chain while it holds the focus).
+// register in the chain while it holds the focus); the clipboard and bulk-edit names above too.
 inline const QString editSelectedTransaction = QStringLiteral("editSelectedTransaction:");
 inline const QString insertNewTransaction = QStringLiteral("insertNewTransaction:");
 inline const QString insertNewLineItem = QStringLiteral("insertNewLineItem:");
-inline const QString deleteSelection = QStringLiteral("delete:");
-inline const QString updateCategory = QStringLiteral("updateSelectedLineItemsWithCategoryTakenFromSender:");
 inline const QString updateTag = QStringLiteral("updateSelectedLineItemsWithTagTakenFromSender:");
-inline const QString updateTransactionType = QStringLiteral("updateSelectedLineItemsWithTransactionTypeTakenFromSender:");
 inline const QString updateSecurity = QStringLiteral("updateSelectedLineItemsWithSecurityTakenFromSender:");
 inline const QString buildReportMenu = QStringLiteral("buildReportMenu:");
-inline const QString toggleReconciledState = QStringLiteral("updateSelectedLineItemsByTogglingReconciledState:");
-inline const QString editPayee = QStringLiteral("editPayeeForSelectedLineItems:");
 inline const QString makeScheduledTransaction = QStringLiteral("makeScheduledTransactionFromSelection:");
 } // namespace ORVTransactionEntryActions

@@ -130,15 +130,15 @@ TEST(TransactionEditorCommands, WhileEditingTheEditorAnswersTheRegistersCommands
         {A::insertNewLineItem, true, {}},
         {A::editSelectedTransaction, true, QStringLiteral("Save Transaction")},
         {A::insertNewTransaction, false, {}},
-        {A::updateCategory, false, {}},
+        {A::updateWithCategory, false, {}},
         {A::updateTag, false, {}},
-        {A::updateTransactionType, true, {}},
+        {A::updateWithTransactionType, true, {}},
         {A::updateSecurity, false, {}},
         {A::buildReportMenu, false, {}},
-        {A::toggleReconciledState, true, QStringLiteral("Mark Cleared")},
+        {A::toggleReconciledStateOfSelection, true, QStringLiteral("Mark Cleared")},
         {A::editPayee, false, {}},
         {A::makeScheduledTransaction, false, {}},
-        {A::deleteSelection, true, {}},
+        {A::deleteLineItems, true, {}},
     };
     for (const Case& one : cases) {
         item.setText(QStringLiteral("Menu Item"));
@@ -156,18 +156,18 @@ TEST(TransactionEditorCommands, WhileEditingTheEditorAnswersTheRegistersCommands
     QTest::keyClicks(editor->payeeField(), QStringLiteral("Shop 2"));
 
     // The cleared command flips the edit's flag and the item's title follows.
-    EXPECT_TRUE(ORVMActionRouter::sendAction(A::toggleReconciledState, nullptr, nullptr, from));
-    ORVMActionRouter::validateAction(A::toggleReconciledState, &item, nullptr, from);
+    EXPECT_TRUE(ORVMActionRouter::sendAction(A::toggleReconciledStateOfSelection, nullptr, nullptr, from));
+    ORVMActionRouter::validateAction(A::toggleReconciledStateOfSelection, &item, nullptr, from);
     EXPECT_EQ(item.text(), QStringLiteral("Mark Uncleared"));
 
     // A type the account may use is taken from the command; one it may not is ignored.
     QAction deposit;
     deposit.setData(fixture.book.deposit->uniqueID());
-    EXPECT_TRUE(ORVMActionRouter::sendAction(A::updateTransactionType, nullptr, &deposit, from));
+    EXPECT_TRUE(ORVMActionRouter::sendAction(A::updateWithTransactionType, nullptr, &deposit, from));
     EXPECT_EQ(editor->typeField()->currentText(), fixture.book.deposit->name());
     QAction buy;
     buy.setData(fixture.book.buy->uniqueID());
-    EXPECT_TRUE(ORVMActionRouter::sendAction(A::updateTransactionType, nullptr, &buy, from));
+    EXPECT_TRUE(ORVMActionRouter::sendAction(A::updateWithTransactionType, nullptr, &buy, from));
     EXPECT_EQ(editor->typeField()->currentText(), fixture.book.deposit->name());
 
     // A new transaction is refused while this one is open; the edit command saves it.

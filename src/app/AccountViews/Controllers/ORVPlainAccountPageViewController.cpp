@@ -297,6 +297,17 @@ void ORVPlainAccountPageViewController::showItem()
             return;
         }
         source->setTable(m_table);
+        QPointer<ORVPlainAccountPageViewController> page(this);
+        source->setDeletionConfirmation([page](const QSet<QString>& ids, std::function<void(bool, bool)> completion) {
+            const ORVTransactionDeleteConfirmation confirm =
+                !page ? nullptr : page->m_deleteConfirmation ? page->m_deleteConfirmation : plainAccountPageDefaultDeleteConfirmation();
+            if (!confirm) {
+                completion(true, false);
+                return;
+            }
+            // A register row stands for its transaction: the whole transactions go.
+            confirm(page->view()->window(), ids, 1, page->mainContext(), std::move(completion));
+        });
         m_source = source;
         m_shownAccountID = accountID;
         m_table->setDataSource(m_source);

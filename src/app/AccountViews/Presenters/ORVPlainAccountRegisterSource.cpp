@@ -1,6 +1,8 @@
 #include "AccountViews/Presenters/ORVPlainAccountRegisterSource.h"
 
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
+#include "TransactionEntry/Public/ORVLineItemDescriptor.h"
+#include "TransactionEntry/Public/ORVLineItemTableEdits.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
@@ -194,4 +196,94 @@ QString ORVPlainAccountRegisterSource::accountName() const
 {
     const auto account = m_mainContext ? m_mainContext->primaryAccountForId(m_accountID) : nullptr;
     return account ? account->name() : QString();
+}
+
+// ---- Clipboard and drops ----
+
+void ORVPlainAccountRegisterSource::lineItemTablePrimitiveRequestsDeletionOfLineItems(ORVLineItemTablePrimitive* table,
+                                                                                     const ORVLineItemTableLineItems& lineItems,
+                                                                                     const QString&, const ORVLineItemTableCompletion& completion)
+{
+    QSet<QString> ids;
+    for (const auto& lineItem : lineItems)
+        if (lineItem)
+            ids.insert(lineItem->uniqueID());
+    if (ids.isEmpty() || !m_deletionConfirmation) {
+        if (completion)
+            completion(false);
+        return;
+    }
+    std::weak_ptr<ORVLineItemTablePrimitive> weakTable = m_table;
+    m_deletionConfirmation(ids, [this, ids, weakTable, completion, table](bool cancelled, bool wholeTransactions) {
+        const auto held = weakTable.lock();
+        const auto context = cancelled || !held ? nullptr : lineItemTablePrimitiveAccoutingContextForEditingLineItems(table, {});
+        if (!context) {
+            if (completion)
+                completion(false);
+            return;
+        }
+        orv::Error error;
+        const bool deleted = ORVLineItemTableEdits::deleteLineItems(*context, QStringList(ids.begin(), ids.end()), wholeTransactions, &error);
+        if (!deleted)
+            qWarning("The rows could not be deleted: %s", qPrintable(error.localizedDescription()));
+        lineItemTablePrimitiveFinshedEdtingWithAccountingContext(table, context, deleted, completion);
+    });
+}
+
+void ORVPlainAccountRegisterSource::lineItemTablePrimitiveRequestsInsertionOfLineItemsFromDescriptors(
+    ORVLineItemTablePrimitive* table, const QList<std::shared_ptr<ORVLineItemDescriptor>>& descriptors, const QString&,
+    const ORVLineItemTableCompletion& completion)
+{
+    const auto context = descriptors.isEmpty() ? nullptr : lineItemTablePrimitiveAccoutingContextForEditingLineItems(table, {});
+    const auto account = context ? context->primaryAccountForId(m_accountID) : nullptr;
+    const ORVLineItemTableLineItems inserted = ORVLineItemTableEdits::insertLineItemsFromDescriptors(descriptors, account);
+    if (!context) {
+        if (completion)
+            completion(false);
+        return;
+    }
+    QStringList ids;
+    for (const auto& lineItem : inserted)
+        ids << lineItem->uniqueID();
+    std::weak_ptr<ORVLineItemTablePrimitive> weakTable = m_table;
+    lineItemTablePrimitiveFinshedEdtingWithAccountingContext(table, context, !inserted.isEmpty(), [this, ids, weakTable, completion](bool saved) {
+        if (const auto held = weakTable.lock(); held && saved)
+            held->selectLineItems(lineItemsWithIDs(ids), false);
+        if (completion)
+            completion(saved);
+    });
+}
+
+Qt::DropAction ORVPlainAccountRegisterSource::lineItemTablePrimitiveValidateDrop(ORVLineItemTablePrimitive* table,
+                                                                                const ORVMLayoutTableDraggingInfo& info,
+                                                                                const ORVCLayoutRowIndexPath&, quint64)
+{
+    for (const ORVMPasteboardItem& item : info.items) {
+        if (ORVLineItemDescriptor::lineItemDescriptorForPasteboardItem(item)) {
+            // Copies go into the account wherever they are dropped: the whole register is the target.
+            table->retargetDropToIndexPath(std::nullopt, ORVMLayoutTableDropOn);
+            return Qt::CopyAction;
+        }
+    }
+    return Qt::IgnoreAction;
+}
+
+bool ORVPlainAccountRegisterSource::lineItemTablePrimitivePerformDragOperation(ORVLineItemTablePrimitive* table,
+                                                                              const ORVMLayoutTableDraggingInfo& info,
+                                                                              const ORVCLayoutRowIndexPath&, quint64)
+{
+    // Rows of this very account dragged onto its own register stay as they are.
+    QList<std::shared_ptr<ORVLineItemDescriptor>> descriptors;
+    for (const ORVMPasteboardItem& item : info.items) {
+        auto descriptor = ORVLineItemDescriptor::lineItemDescriptorForPasteboardItem(item);
+        const auto existing = descriptor && m_mainContext ? descriptor->resolveLineItemInContext(*m_mainContext, false) : nullptr;
+        if (descriptor && !(existing && belongsHere(*existing)))
+            descriptors << descriptor;
+    }
+    if (descriptors.isEmpty())
+        return false;
+    bool taken = false;
+    lineItemTablePrimitiveRequestsInsertionOfLineItemsFromDescriptors(table, descriptors, QStringLiteral("paste:"),
+                                                                      [&taken](bool saved) { taken = saved; });
+    return taken;
 }

@@ -49,6 +49,23 @@ public:
                                                                   const std::shared_ptr<ORVCAccountingContext>& context, bool commit,
                                                                   const ORVLineItemTableCompletion& completion) override;
 
+    // Clipboard and drops: deletion after the confirmation (none set: deletion is not offered),
+    // copies of described line items inserted into the account and selected.
+    using DeletionConfirmation = std::function<void(const QSet<QString>& lineItemIDs,
+                                                    std::function<void(bool cancelled, bool wholeTransactions)> completion)>;
+    void setDeletionConfirmation(DeletionConfirmation confirmation) { m_deletionConfirmation = std::move(confirmation); }
+    bool implementsDeletionRequests() const override { return bool(m_deletionConfirmation); }
+    void lineItemTablePrimitiveRequestsDeletionOfLineItems(ORVLineItemTablePrimitive* table, const ORVLineItemTableLineItems& lineItems,
+                                                           const QString& command, const ORVLineItemTableCompletion& completion) override;
+    bool implementsInsertionRequests() const override { return true; }
+    void lineItemTablePrimitiveRequestsInsertionOfLineItemsFromDescriptors(ORVLineItemTablePrimitive* table,
+                                                                          const QList<std::shared_ptr<ORVLineItemDescriptor>>& descriptors,
+                                                                          const QString& command, const ORVLineItemTableCompletion& completion) override;
+    Qt::DropAction lineItemTablePrimitiveValidateDrop(ORVLineItemTablePrimitive* table, const ORVMLayoutTableDraggingInfo& info,
+                                                      const ORVCLayoutRowIndexPath& path, quint64 location) override;
+    bool lineItemTablePrimitivePerformDragOperation(ORVLineItemTablePrimitive* table, const ORVMLayoutTableDraggingInfo& info,
+                                                    const ORVCLayoutRowIndexPath& path, quint64 location) override;
+
     // The held line items with those unique ids (unknown ids are skipped).
     ORVLineItemTableLineItems lineItemsWithIDs(const QStringList& ids) const;
     // The page item of the account on the other side of a row (register mode, that line item
@@ -70,6 +87,7 @@ private:
     QHash<QString, std::shared_ptr<ORVCAccountingLineItem>> m_byID;
     std::weak_ptr<ORVLineItemTablePrimitive> m_table;
     QList<std::shared_ptr<ORVCAccountingContext>> m_openEdits;
+    DeletionConfirmation m_deletionConfirmation;
     int m_observerToken = 0;
     int m_fetchCount = 0;
     int m_appliedChangeCount = 0;

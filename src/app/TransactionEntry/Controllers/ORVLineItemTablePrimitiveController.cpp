@@ -319,6 +319,34 @@ void ORVLineItemTablePrimitiveController::setDropRowIndexPath(const ORVCLayoutOp
         m_table->setDropRowIndexPath(path, location);
 }
 
+ORVMResponder* ORVLineItemTablePrimitiveController::forwardingResponder() const
+{
+    return dynamic_cast<ORVMResponder*>(m_dataSource);
+}
+
+QStringList ORVLineItemTablePrimitiveController::draggedTypesForTablePrimitive(ORVCLayoutTablePrimitive*)
+{
+    return m_dataSource ? m_dataSource->draggedTypesForLineItemTableController(this) : QStringList();
+}
+
+std::optional<ORVMPasteboardItem> ORVLineItemTablePrimitiveController::tablePrimitivePasteboardItemForRowAtIndexPath(
+    ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path)
+{
+    return m_dataSource ? m_dataSource->lineItemTableControllerPasteboardItemForRowAtIndexPath(this, path) : std::nullopt;
+}
+
+Qt::DropAction ORVLineItemTablePrimitiveController::tablePrimitiveValidateDrop(ORVCLayoutTablePrimitive*, const ORVMLayoutTableDraggingInfo& info,
+                                                                               const ORVCLayoutRowIndexPath& path, quint64 location)
+{
+    return m_dataSource ? m_dataSource->lineItemTableControllerValidateDrop(this, info, path, location) : Qt::IgnoreAction;
+}
+
+bool ORVLineItemTablePrimitiveController::tablePrimitivePerformDragOperation(ORVCLayoutTablePrimitive*, const ORVMLayoutTableDraggingInfo& info,
+                                                                             const ORVCLayoutRowIndexPath& path, quint64 location)
+{
+    return m_dataSource && m_dataSource->lineItemTableControllerPerformDragOperation(this, info, path, location);
+}
+
 QImage ORVLineItemTablePrimitiveController::imageForLineItem(const LineItemRef& lineItem) const
 {
     // Accounts and categories have no pictures of their own yet: only a line item without an

@@ -34,6 +34,7 @@ class Error;
 class ORVLineItemTablePrimitiveController : public ORVCLayoutTablePrimitiveDataSource,
                                             public ORVCLayoutTablePrimitiveDelegate,
                                             public ORVMLayoutTablePrimitiveActions,
+                                            public ORVMLayoutTablePrimitiveDragging,
                                             public ORVMResponder,
                                             public std::enable_shared_from_this<ORVLineItemTablePrimitiveController> {
 public:
@@ -156,10 +157,24 @@ public:
     bool handleDoubleClickInTablePrimitive(ORVCLayoutTablePrimitive*) override;
     bool handleReturnKeyInTablePrimitive(ORVCLayoutTablePrimitive*) override;
 
+    // ---- Dragging rows and drops (answered by the register) ----
+    QStringList draggedTypesForTablePrimitive(ORVCLayoutTablePrimitive*) override;
+    std::optional<ORVMPasteboardItem> tablePrimitivePasteboardItemForRowAtIndexPath(ORVCLayoutTablePrimitive*,
+                                                                                 const ORVCLayoutRowIndexPath& path) override;
+    Qt::DropAction tablePrimitiveValidateDrop(ORVCLayoutTablePrimitive*, const ORVMLayoutTableDraggingInfo& info,
+                                              const ORVCLayoutRowIndexPath& path, quint64 location) override;
+    bool tablePrimitivePerformDragOperation(ORVCLayoutTablePrimitive*, const ORVMLayoutTableDraggingInfo& info,
+                                            const ORVCLayoutRowIndexPath& path, quint64 location) override;
+
     // Counts of the last tracker rebuild (tests of the height rule): heights asked, and how many
     // of them measured a primitive.
     quint64 heightRequests() const { return m_heightRequests; }
     quint64 measuredHeights() const { return m_measuredHeights; }
+
+protected:
+    // Commands sent along the chain from the table reach the controller first (the table's
+    // delegate); the ones it has no handler for go on to the register.
+    ORVMResponder* forwardingResponder() const override;
 
 private:
     enum class RowKind {

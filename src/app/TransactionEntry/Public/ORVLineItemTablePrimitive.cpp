@@ -1,6 +1,7 @@
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 
 #include "TransactionEntry/Controllers/ORVLineItemTablePrimitiveController.h"
+#include "TransactionEntry/Controllers/ORVLineItemTableRowMenu.h"
 #include "TransactionEntry/ORVTransactionEntryActions.h"
 #include "TransactionEntry/Presenters/ORVLineItemTableRepresentedObject.h"
 #include "TransactionEntry/Presenters/ORVLineItemTableSortKeys.h"
@@ -718,6 +719,9 @@ void ORVLineItemTablePrimitive::loadPrimitivesIfNeeded()
     m_tableController->setEmptyLineItemPrimitive(primitiveNamed(QStringLiteral("empty-line-item")));
     m_tableController->setShowTransactionImages(showsTransactionImages());
     m_loaded = true;
+    // The row menu of the register unless its layout gave the table one.
+    if (!layoutTable->contextualMenu())
+        layoutTable->adoptContextualMenu(ORVLineItemTableRowMenu::makeRowMenu(selfPointer()));
     layoutTable->reloadData();
 }
 
@@ -991,23 +995,26 @@ ORVCLayoutPrimitive* ORVLineItemTablePrimitiveSenderPrimitive(QObject* sender)
 }
 } // namespace
 
-void ORVLineItemTablePrimitive::registerActions()
+ORVMResponder::Handler ORVLineItemTablePrimitive::routedAction(const QString& action, std::function<void(QObject*)> own)
 {
     // A command the data source (or its chosen target) takes goes there first; else the register
     // or its controller runs it.
-    const auto routed = [this](const QString& action, std::function<void(QObject*)> own) {
-        return [this, action, own = std::move(own)](QObject* sender) {
-            if (const auto source = m_dataSource.lock()) {
-                ORVMResponder* target = source->supplementalTargetForAction(action);
-                if (!target)
-                    if (ORVMResponder* responder = source->dataSourceResponder(); responder && responder->respondsToAction(action))
-                        target = responder;
-                if (target && target != this && target->performAction(action, sender))
-                    return;
-            }
-            own(sender);
-        };
+    return [this, action, own = std::move(own)](QObject* sender) {
+        if (const auto source = m_dataSource.lock()) {
+            ORVMResponder* target = source->supplementalTargetForAction(action);
+            if (!target)
+                if (ORVMResponder* responder = source->dataSourceResponder(); responder && responder->respondsToAction(action))
+                    target = responder;
+            if (target && target != this && target->performAction(action, sender))
+                return;
+        }
+        own(sender);
     };
+}
+
+void ORVLineItemTablePrimitive::registerActions()
+{
+    const auto routed = [this](const QString& action, std::function<void(QObject*)> own) { return routedAction(action, std::move(own)); };
     for (qint64 column = 1; column <= 18; ++column) {
         const QString action = ORVLineItemTableSorting::toggleActionForColumn(column);
         addAction(action, routed(action, [this, column](QObject*) { toggelSortColumn(column); }),
@@ -1024,4 +1031,6 @@ void ORVLineItemTablePrimitive::registerActions()
                   if (m_tableController)
                       m_tableController->toggleClearedFlag(ORVLineItemTablePrimitiveSenderPrimitive(sender));
               }));
+    registerClipboardActions();
+    registerBulkEditActions();
 }

@@ -22,6 +22,7 @@
 class ORVLineItemTablePrimitiveController;
 class ORVLineItemTablePrimitive;
 class ORVMLayoutTablePrimitive;
+class ORVLineItemDescriptor;
 
 // Line-item styles ("line-item-style").
 enum ORVLineItemStyle : qint64 {
@@ -161,6 +162,40 @@ public:
     using TransferNavigationRequest = std::function<void(const LineItemRef& transferLineItem)>;
     void setTransferNavigationRequest(TransferNavigationRequest request);
 
+    // ---- Clipboard and drag (ORVLineItemTablePrimitiveClipboard.cpp) ----
+    // Copy writes one pasteboard item per line item of the menu commands' line items; cut writes
+    // them and asks the data source to delete them; delete asks without writing; paste reads the
+    // descriptors on the clipboard and asks the data source to insert copies of them.
+    void copyLineItems();
+    void cutLineItems();
+    void deleteLineItems();
+    void pasteLineItems();
+    // Whether copy:, cut:, delete: or paste: can run now.
+    bool validateClipboardCommand(const QString& action);
+    static std::optional<ORVMPasteboardItem> pasteboardItemForLineItem(const LineItemRef& lineItem);
+    static std::shared_ptr<ORVLineItemDescriptor> lineItemDescriptorForPasteboardItem(const ORVMPasteboardItem& item);
+    // The descriptors of the clipboard's items that carry one (others are skipped).
+    static QList<std::shared_ptr<ORVLineItemDescriptor>> lineItemDescriptorsOnClipboard();
+    // For data sources validating a drop: moves the drop target.
+    void retargetDropToIndexPath(const ORVCLayoutOptionalIndexPath& path, quint64 location);
+
+    // ---- Bulk edits (ORVLineItemTablePrimitiveBulkEdits.cpp) ----
+    // Each works inside the editing bracket on the menu commands' line items and holds the
+    // running balances of the accounts it touches. Category: the other side of a two-line
+    // transaction (or a security income's category line) moves to the account. Transaction type:
+    // set on every transaction; when amounts conflict with the type a sheet asks "Do Not Adjust",
+    // "Cancel" or "Adjust Amounts" (negates the conflicting amounts). Toggle: cleared when some
+    // line item is uncleared, else uncleared.
+    void updateSelectedLineItemsWithCategory(const QString& accountID);
+    void updateSelectedLineItemsWithTransactionType(const QString& transactionTypeID);
+    void updateSelectedLineItemsByTogglingReconciledState();
+    // The payee sheet on the menu commands' line items (never with none); the bracket ends with
+    // commit when the sheet committed. Offered when some line item has no security data.
+    void editPayeeForSelectedLineItems();
+    bool canEditPayeeForSelectedLineItems();
+    // The toggle's menu title for the menu commands' line items.
+    QString clearedToggleTitle();
+
     // ---- Editing bracket ----
     std::shared_ptr<ORVCAccountingContext> beginEditingLineItems(const ORVLineItemTableLineItems& lineItems);
     // Hands the context back to the data source (save or drop); a data source that cannot finish
@@ -202,6 +237,13 @@ public:
     void selectionDidChangeInLineItemTableController(ORVLineItemTablePrimitiveController*) override;
     QString lineItemTableControllerDescriptionForEmptySection(ORVLineItemTablePrimitiveController*, qint64 section) override;
     bool lineItemTableControllerNewLineItemShouldSortToTop(ORVLineItemTablePrimitiveController*) override;
+    QStringList draggedTypesForLineItemTableController(ORVLineItemTablePrimitiveController*) override;
+    std::optional<ORVMPasteboardItem> lineItemTableControllerPasteboardItemForRowAtIndexPath(ORVLineItemTablePrimitiveController*,
+                                                                                              const ORVCLayoutRowIndexPath& path) override;
+    Qt::DropAction lineItemTableControllerValidateDrop(ORVLineItemTablePrimitiveController*, const ORVMLayoutTableDraggingInfo& info,
+                                                       const ORVCLayoutRowIndexPath& path, quint64 location) override;
+    bool lineItemTableControllerPerformDragOperation(ORVLineItemTablePrimitiveController*, const ORVMLayoutTableDraggingInfo& info,
+                                                     const ORVCLayoutRowIndexPath& path, quint64 location) override;
 
     // Commands reach, in order, the data source's chosen target, the data source's responder,
     // the register, then the controller: the responder for an action, or none.
@@ -221,6 +263,12 @@ private:
     void applySectionTemplates();
     void setTableController(const std::shared_ptr<ORVLineItemTablePrimitiveController>& controller);
     void registerActions();
+    void registerClipboardActions();
+    void registerBulkEditActions();
+    // The handler of a command that goes to the data source's target first, else runs `own`.
+    Handler routedAction(const QString& action, std::function<void(QObject*)> own);
+    // Selects the row that follows deleted rows (the last row when they were at the end).
+    void selectRowAfterDeletedRows(quint64 lastDeletedRow, quint64 deletedCount);
     void startObservingUserDefaults();
     void stopObservingUserDefaults();
 

@@ -5,6 +5,7 @@
 // changes and where a new transaction's row stands. Main thread.
 
 #include "Layout/Tables/ORVCLayoutRowIndexPath.h"
+#include "MacOSSupport/Tables/ORVMLayoutTableDragging.h"
 
 #include <QString>
 #include <QVariant>
@@ -47,4 +48,22 @@ public:
     virtual void selectionDidChangeInLineItemTableController(ORVLineItemTablePrimitiveController*) = 0;
     virtual QString lineItemTableControllerDescriptionForEmptySection(ORVLineItemTablePrimitiveController*, qint64) = 0;
     virtual bool lineItemTableControllerNewLineItemShouldSortToTop(ORVLineItemTablePrimitiveController*) = 0;
+
+    // Dragging rows out and dropping onto rows; by default nothing is dragged and drops are refused.
+    virtual QStringList draggedTypesForLineItemTableController(ORVLineItemTablePrimitiveController*) { return {}; }
+    virtual std::optional<ORVMPasteboardItem> lineItemTableControllerPasteboardItemForRowAtIndexPath(ORVLineItemTablePrimitiveController*,
+                                                                                                      const ORVCLayoutRowIndexPath&)
+    {
+        return std::nullopt;
+    }
+    virtual Qt::DropAction lineItemTableControllerValidateDrop(ORVLineItemTablePrimitiveController*, const ORVMLayoutTableDraggingInfo&,
+                                                               const ORVCLayoutRowIndexPath&, quint64 /*location*/)
+    {
+        return Qt::IgnoreAction;
+    }
+    virtual bool lineItemTableControllerPerformDragOperation(ORVLineItemTablePrimitiveController*, const ORVMLayoutTableDraggingInfo&,
+                                                             const ORVCLayoutRowIndexPath&, quint64 /*location*/)
+    {
+        return false;
+    }
 };

@@ -4,6 +4,8 @@
 // the editing bracket: a writable accounting context for some line items and the finishing of an
 // edit (save or drop). Optional operations have defaults that mean "not offered". Main thread.
 
+#include "Layout/Tables/ORVCLayoutRowIndexPath.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -16,6 +18,8 @@ class ORVCAccountingContext;
 class ORVCAccountingLineItem;
 class ORVLineItemTablePrimitive;
 class ORVMResponder;
+class ORVLineItemDescriptor;
+struct ORVMLayoutTableDraggingInfo;
 
 using ORVLineItemTableLineItems = QList<std::shared_ptr<ORVCAccountingLineItem>>;
 using ORVLineItemTableCompletion = std::function<void(bool success)>;
@@ -60,4 +64,37 @@ public:
     virtual ORVMResponder* dataSourceResponder() { return nullptr; }
     // The commands the data source or its targets handle beyond the register's own.
     virtual QStringList additionalActionNames() const { return {}; }
+
+    // Cut and Delete: whether the data source deletes line items, and the request (the command is
+    // "cut:" or "delete:"); the completion reports whether they were deleted. Without it cut and
+    // delete are disabled.
+    virtual bool implementsDeletionRequests() const { return false; }
+    virtual void lineItemTablePrimitiveRequestsDeletionOfLineItems(ORVLineItemTablePrimitive*, const ORVLineItemTableLineItems&,
+                                                                   const QString& /*command*/, const ORVLineItemTableCompletion& completion)
+    {
+        if (completion)
+            completion(false);
+    }
+    // Paste: whether the data source inserts copies of described line items, and the request
+    // (command "paste:"); it selects what it inserted. Without it paste is disabled.
+    virtual bool implementsInsertionRequests() const { return false; }
+    virtual void lineItemTablePrimitiveRequestsInsertionOfLineItemsFromDescriptors(ORVLineItemTablePrimitive*,
+                                                                                  const QList<std::shared_ptr<ORVLineItemDescriptor>>&,
+                                                                                  const QString& /*command*/,
+                                                                                  const ORVLineItemTableCompletion& completion)
+    {
+        if (completion)
+            completion(false);
+    }
+    // Drops of dragged rows (read their descriptors with ORVLineItemDescriptor); refused by default.
+    virtual Qt::DropAction lineItemTablePrimitiveValidateDrop(ORVLineItemTablePrimitive*, const ORVMLayoutTableDraggingInfo&,
+                                                              const ORVCLayoutRowIndexPath&, quint64 /*location*/)
+    {
+        return Qt::IgnoreAction;
+    }
+    virtual bool lineItemTablePrimitivePerformDragOperation(ORVLineItemTablePrimitive*, const ORVMLayoutTableDraggingInfo&,
+                                                            const ORVCLayoutRowIndexPath&, quint64 /*location*/)
+    {
+        return false;
+    }
 };

@@ -189,7 +189,7 @@ void ORVTransactionEditorView::registerCommands()
         return true;
     });
     // The register's commands of these names must not act on its rows while a transaction is edited.
-    for (const QString& action : {A::insertNewTransaction, A::updateCategory, A::updateTag, A::buildReportMenu, A::editPayee, A::makeScheduledTransaction})
+    for (const QString& action : {A::insertNewTransaction, A::updateWithCategory, A::updateTag, A::buildReportMenu, A::editPayee, A::makeScheduledTransaction})
         ORVMResponder::addAction(action, nothing, off);
     // The Edit menu works on the focused field, never on the register's rows behind the editor.
     const auto focusedText = [this]() -> QWidget* {
@@ -210,13 +210,13 @@ void ORVTransactionEditorView::registerCommands()
     ORVMResponder::addAction(QStringLiteral("cut:"), onField(&QLineEdit::cut, &QTextEdit::cut), hasField);
     ORVMResponder::addAction(QStringLiteral("copy:"), onField(&QLineEdit::copy, &QTextEdit::copy), hasField);
     ORVMResponder::addAction(QStringLiteral("paste:"), onField(&QLineEdit::paste, &QTextEdit::paste), hasField);
-    ORVMResponder::addAction(A::deleteSelection, [focusedText](QObject*) {
+    ORVMResponder::addAction(A::deleteLineItems, [focusedText](QObject*) {
         if (auto* line = qobject_cast<QLineEdit*>(focusedText()))
             line->del();
         else if (auto* text = qobject_cast<QTextEdit*>(focusedText()))
             text->textCursor().removeSelectedText();
     });
-    ORVMResponder::addAction(A::updateTransactionType, [this, editing](QObject* sender) {
+    ORVMResponder::addAction(A::updateWithTransactionType, [this, editing](QObject* sender) {
         if (editing() && m_presenter->setTransactionTypeID(ORVTransactionEditorViewRepresentedString(sender)))
             refreshFields();
     });
@@ -224,7 +224,7 @@ void ORVTransactionEditorView::registerCommands()
         if (editing() && m_presenter->setSecurityID(ORVTransactionEditorViewRepresentedString(sender)))
             refreshFields();
     }, [this, editing](const ORVMValidationItem&) { return editing() && m_presenter->requiresSecurity(); });
-    ORVMResponder::addAction(A::toggleReconciledState, [this, editing](QObject*) {
+    ORVMResponder::addAction(A::toggleReconciledStateOfSelection, [this, editing](QObject*) {
         if (!editing())
             return;
         m_presenter->toggleCleared();

@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -385,7 +386,26 @@ void ORVMLayoutTableView::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
         return;
     }
-    // Copy and paste are the table's only when its data source takes part in dragging.
+    // Copy, Cut and Paste go along the action chain first (the table's delegate and whoever owns
+    // the table); a responder that takes the command runs it when it is enabled, else it beeps.
+    const QString clipboardAction = event->matches(QKeySequence::Copy)    ? QStringLiteral("copy:")
+                                    : event->matches(QKeySequence::Cut)   ? QStringLiteral("cut:")
+                                    : event->matches(QKeySequence::Paste) ? QStringLiteral("paste:")
+                                                                          : QString();
+    if (!clipboardAction.isEmpty()) {
+        const QList<ORVMResponder*> chain = ORVMActionRouter::responderChain(this);
+        const auto taker = std::find_if(chain.begin(), chain.end(), [&](ORVMResponder* responder) {
+            return responder->respondsToAction(clipboardAction);
+        });
+        if (taker != chain.end()) {
+            if ((*taker)->validateAction({clipboardAction, nullptr}).value_or(false))
+                (void)(*taker)->performAction(clipboardAction, this);
+            else
+                ORVMBeep();
+            return;
+        }
+    }
+    // Otherwise copy and paste are the table's only when its data source takes part in dragging.
     const bool clipboardKey = event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Paste);
     if (clipboardKey && !m_table->dragging()) {
         QWidget::keyPressEvent(event);

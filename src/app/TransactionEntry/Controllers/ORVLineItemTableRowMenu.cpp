@@ -1,0 +1,100 @@
+#include "TransactionEntry/Controllers/ORVLineItemTableRowMenu.h"
+
+#include "TransactionEntry/ORVTransactionEntryActions.h"
+#include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
+
+#include "MacOSSupport/Actions/ORVMActionRouter.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+
+namespace {
+
+QString rowMenuTr(const char* text)
+{
+    return QCoreApplication::translate("ORVLineItemTableRowMenu", text);
+}
+
+// User text shows as it is: an ampersand is no shortcut marker.
+QString rowMenuPlainTitle(const QString& text)
+{
+    QString title = text;
+    return title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+QAction* rowMenuCommand(QMenu* menu, const QString& title, const QString& action, const std::weak_ptr<ORVLineItemTablePrimitive>& table)
+{
+    QAction* item = menu->addAction(title);
+    item->setProperty(ORVMActionRouter::actionPropertyName, action);
+    QObject::connect(item, &QAction::triggered, item, [item, action, table] {
+        if (const auto target = table.lock())
+            (void)target->performAction(action, item);
+    });
+    return item;
+}
+
+} // namespace
+
+void ORVLineItemTableRowMenu::fillMenuWithEntries(QMenu* menu, const ORVLineItemTableMenuEntries& entries,
+                                                  const std::shared_ptr<ORVLineItemTablePrimitive>& table)
+{
+    menu->clear();
+    const std::weak_ptr<ORVLineItemTablePrimitive> weakTable = table;
+    for (const ORVLineItemTableMenuEntry& entry : entries) {
+        if (entry.separator) {
+            menu->addSeparator();
+            continue;
+        }
+        // Indentation by leading spaces; the grey annotation in the item's right-hand column.
+        QString text = QString(entry.indent * 4, QLatin1Char(' ')) + rowMenuPlainTitle(entry.title);
+        if (!entry.annotation.isEmpty())
+            text += QLatin1Char('\t') + entry.annotation.trimmed();
+        QAction* item = entry.action.isEmpty() ? menu->addAction(text) : rowMenuCommand(menu, text, entry.action, weakTable);
+        item->setData(entry.representedID);
+        item->setEnabled(entry.enabled);
+        if (entry.heading) {
+            QFont font = item->font();
+            font.setBold(true);
+            item->setFont(font);
+        }
+    }
+}
+
+QMenu* ORVLineItemTableRowMenu::makeRowMenu(const std::shared_ptr<ORVLineItemTablePrimitive>& table, QWidget* parent)
+{
+    namespace A = ORVTransactionEntryActions;
+    auto* menu = new QMenu(parent);
+    const std::weak_ptr<ORVLineItemTablePrimitive> weakTable = table;
+    QList<QAction*> commands;
+    commands << rowMenuCommand(menu, rowMenuTr("Cut"), A::cut, weakTable) << rowMenuCommand(menu, rowMenuTr("Copy"), A::copy, weakTable)
+             << rowMenuCommand(menu, rowMenuTr("Paste"), A::paste, weakTable)
+             << rowMenuCommand(menu, rowMenuTr("Delete"), A::deleteLineItems, weakTable);
+    menu->addSeparator();
+    QMenu* categories = menu->addMenu(rowMenuTr("Category"));
+    categories->menuAction()->setObjectName(QStringLiteral("category-menu"));
+    QMenu* types = menu->addMenu(rowMenuTr("Transaction Type"));
+    types->menuAction()->setObjectName(QStringLiteral("transaction-type-menu"));
+    menu->addSeparator();
+    QAction* toggle = rowMenuCommand(menu, rowMenuTr("Mark Cleared"), A::toggleReconciledStateOfSelection, weakTable);
+    commands << toggle << rowMenuCommand(menu, rowMenuTr("Change Payee…"), A::editPayee, weakTable);
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [weakTable, commands, categories, types] {
+        const auto target = weakTable.lock();
+        if (!target)
+            return;
+        for (QAction* item : commands) {
+            const QString action = item->property(ORVMActionRouter::actionPropertyName).toString();
+            item->setEnabled(target->validateAction({action, item}).value_or(false));
+        }
+        const ORVLineItemTableLineItems lineItems = target->lineItemsForMenuCommands();
+        fillMenuWithEntries(categories,
+                            lineItems.isEmpty() ? ORVLineItemTableMenuEntriesBuilder::noTransactionsSelected()
+                                                : ORVLineItemTableMenuEntriesBuilder::categoryEntries(lineItems),
+                            target);
+        fillMenuWithEntries(types,
+                            lineItems.isEmpty() ? ORVLineItemTableMenuEntriesBuilder::noTransactionsSelected()
+                                                : ORVLineItemTableMenuEntriesBuilder::transactionTypeEntries(lineItems),
+                            target);
+    });
+    return menu;
+}

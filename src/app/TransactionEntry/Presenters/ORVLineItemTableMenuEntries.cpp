@@ -1,0 +1,129 @@
+#include "TransactionEntry/Presenters/ORVLineItemTableMenuEntries.h"
+
+#include "TransactionEntry/ORVTransactionEntryActions.h"
+
+#include "Accounting/Core/Contexts/NSManagedObject_ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString menuEntriesTr(const char* text)
+{
+    return QCoreApplication::translate("ORVLineItemTableMenuEntries", text);
+}
+
+} // namespace
+
+ORVLineItemTableMenuEntry ORVLineItemTableMenuEntry::disabledItem(const QString& title)
+{
+    ORVLineItemTableMenuEntry entry;
+    entry.title = title;
+    entry.enabled = false;
+    return entry;
+}
+
+ORVLineItemTableMenuEntry ORVLineItemTableMenuEntry::headingItem(const QString& title)
+{
+    ORVLineItemTableMenuEntry entry = disabledItem(title);
+    entry.heading = true;
+    return entry;
+}
+
+ORVLineItemTableMenuEntries ORVLineItemTableMenuEntriesBuilder::noTransactionsSelected()
+{
+    return {ORVLineItemTableMenuEntry::disabledItem(menuEntriesTr("No Transactions Selected"))};
+}
+
+ORVLineItemTableMenuEntries ORVLineItemTableMenuEntriesBuilder::categoryEntries(const LineItems& lineItems)
+{
+    const auto context = lineItems.isEmpty() || !lineItems.first() ? nullptr : accountingContext(*lineItems.first());
+    if (!context)
+        return noTransactionsSelected();
+    ORVLineItemTableMenuEntries income;
+    ORVLineItemTableMenuEntries expense;
+    ORVLineItemTableMenuEntries accounts;
+    for (const auto& account : context->orderedActiveDestinationAccounts()) {
+        ORVLineItemTableMenuEntry entry;
+        entry.title = account->fullName();
+        entry.action = ORVTransactionEntryActions::updateWithCategory;
+        entry.representedID = account->uniqueId();
+        entry.indent = 1;
+        if (ORVCAccountingAccountBase::accountKindForClass(account->accountClass()) == ORVCAccountKindBalanceSheet) {
+            entry.annotation = QStringLiteral(" %1").arg(account->accountClassDisplayableName().value_or(QString()));
+            accounts << entry;
+        } else {
+            entry.annotation = account->taxable() ? menuEntriesTr(" Taxable") : menuEntriesTr(" Non-Taxable");
+            (account->liability() ? expense : income) << entry;
+        }
+    }
+    ORVLineItemTableMenuEntries entries;
+    const std::pair<QString, const ORVLineItemTableMenuEntries*> groups[] = {{menuEntriesTr("Income Categories"), &income},
+                                                                            {menuEntriesTr("Expense Categories"), &expense},
+                                                                            {menuEntriesTr("Accounts"), &accounts}};
+    for (const auto& [heading, members] : groups) {
+        if (members->isEmpty())
+            continue;
+        entries << ORVLineItemTableMenuEntry::headingItem(heading) << *members;
+    }
+    if (entries.isEmpty())
+        entries << ORVLineItemTableMenuEntry::disabledItem(menuEntriesTr("No Valid Categories"));
+    return entries;
+}
+
+ORVLineItemTableMenuEntries ORVLineItemTableMenuEntriesBuilder::transactionTypeEntries(const LineItems& lineItems)
+{
+    // The one real account every line item belongs to.
+    const auto first = lineItems.isEmpty() || !lineItems.first() ? nullptr : lineItems.first()->account();
+    auto common = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(first);
+    for (const auto& lineItem : lineItems)
+        if (!lineItem || lineItem->account() != first)
+            common.reset();
+    const auto context = common ? accountingContext(*common) : nullptr;
+    ORVLineItemTableMenuEntries cash;
+    ORVLineItemTableMenuEntries security;
+    if (context) {
+        const QList<quint64> baseTypes = ORVCAccountingAccountBase::validTransactionBaseTypesForAccountClass(common->accountClass());
+        QList<qint64> wanted;
+        for (const quint64 baseType : baseTypes)
+            wanted << qint64(baseType);
+        for (const auto& type : transactionTypesForBaseTypes(*context, wanted)) {
+            ORVLineItemTableMenuEntry entry;
+            entry.title = type->name();
+            entry.action = ORVTransactionEntryActions::updateWithTransactionType;
+            entry.representedID = type->uniqueID();
+            (type->cashTransactionType() ? cash : security) << entry;
+        }
+    }
+    ORVLineItemTableMenuEntries entries;
+    if (!cash.isEmpty() && !security.isEmpty()) {
+        for (auto* group : {&cash, &security})
+            for (auto& entry : *group)
+                entry.indent = 1;
+        entries << ORVLineItemTableMenuEntry::headingItem(menuEntriesTr("Cash Types")) << cash
+                << ORVLineItemTableMenuEntry::headingItem(menuEntriesTr("Security Types")) << security;
+    } else {
+        entries << cash << security;
+    }
+    if (entries.isEmpty())
+        entries << ORVLineItemTableMenuEntry::disabledItem(menuEntriesTr("No Valid Transaction Types"));
+    return entries;
+}
+
+QString ORVLineItemTableMenuEntriesBuilder::clearedToggleTitle(const LineItems& lineItems, bool statementDataSource)
+{
+    bool every = true;
+    for (const auto& lineItem : lineItems) {
+        const qint64 state = lineItem ? lineItem->reconciledState() : 0;
+        every = every && (statementDataSource ? state == 2 : state != 0);
+    }
+    if (statementDataSource)
+        return every ? menuEntriesTr("Mark Unreconciled") : menuEntriesTr("Mark Reconciled");
+    return every ? menuEntriesTr("Mark Uncleared") : menuEntriesTr("Mark Cleared");
+}

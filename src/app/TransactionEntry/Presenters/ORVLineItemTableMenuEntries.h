@@ -1,0 +1,44 @@
+#pragma once
+// The register's choice submenus as plain entries (title, grey annotation, action, the chosen
+// object's unique id, enabled, indentation, heading, separator), built afresh from the line items
+// a command will act on. A thin adapter turns them into a QMenu. Main thread, the line items'
+// context.
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class ORVCAccountingLineItem;
+
+struct ORVLineItemTableMenuEntry {
+    QString title;
+    QString annotation;
+    QString action;
+    QString representedID;
+    bool enabled = true;
+    int indent = 0;
+    bool heading = false;
+    bool separator = false;
+
+    static ORVLineItemTableMenuEntry disabledItem(const QString& title);
+    static ORVLineItemTableMenuEntry headingItem(const QString& title);
+    friend bool operator==(const ORVLineItemTableMenuEntry&, const ORVLineItemTableMenuEntry&) = default;
+};
+using ORVLineItemTableMenuEntries = QList<ORVLineItemTableMenuEntry>;
+
+namespace ORVLineItemTableMenuEntriesBuilder {
+using LineItems = QList<std::shared_ptr<ORVCAccountingLineItem>>;
+// One disabled "No Transactions Selected".
+ORVLineItemTableMenuEntries noTransactionsSelected();
+// Income categories, expense categories and accounts under their headings, each annotated
+// (" Taxable" / " Non-Taxable", or the account class); "No Valid Categories" when there are none.
+ORVLineItemTableMenuEntries categoryEntries(const LineItems& lineItems);
+// The valid types of the one account all line items share, cash and security types under
+// headings when both kinds are there; "No Valid Transaction Types" otherwise.
+ORVLineItemTableMenuEntries transactionTypeEntries(const LineItems& lineItems);
+// The title of the cleared toggle: with a statement data source "Mark Unreconciled" when every
+// line item is on a statement, else "Mark Reconciled"; otherwise "Mark Uncleared" when every line
+// item is cleared or reconciled, else "Mark Cleared". No line items count as "every".
+QString clearedToggleTitle(const LineItems& lineItems, bool statementDataSource);
+} // namespace ORVLineItemTableMenuEntriesBuilder

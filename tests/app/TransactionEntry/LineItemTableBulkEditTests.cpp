@@ -1,0 +1,306 @@
+// The register's bulk edits and its row menu: the submenu entries, the toggle's title, category,
+// type (with the adjust sheet's three answers) and cleared edits over a small book.
+#include "app/Support/AppTestEvents.h"
+#include "app/Support/AppTestRender.h"
+#include "app/Support/AppTestScriptedPresenter.h"
+#include "app/TransactionEntry/RegisterTestBook.h"
+#include "app/TransactionEntry/RegisterTestSource.h"
+#include "app/TransactionEntry/RegisterTestView.h"
+
+#include "TransactionEntry/ORVTransactionEntryActions.h"
+#include "TransactionEntry/Presenters/ORVLineItemTableMenuEntries.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace registertest;
+
+namespace {
+
+using Entries = ORVLineItemTableMenuEntries;
+namespace Builder = ORVLineItemTableMenuEntriesBuilder;
+
+// The entries as lines: "# heading", "  title | annotation" (indented), "(off) title".
+QStringList bulkEditLines(const Entries& entries)
+{
+    QStringList lines;
+    for (const auto& entry : entries) {
+        QString line = entry.heading ? QStringLiteral("# ") + entry.title : QString(entry.indent * 2, QLatin1Char(' ')) + entry.title;
+        if (!entry.annotation.isEmpty())
+            line += QStringLiteral(" |") + entry.annotation;
+        if (!entry.enabled && !entry.heading)
+            line.prepend(QStringLiteral("(off) "));
+        lines << line;
+    }
+    return lines;
+}
+
+struct BulkEditRegister {
+    explicit BulkEditRegister(const std::function<void(Book&)>& fill)
+    {
+        fill(book);
+        EXPECT_TRUE(book.save());
+        source = std::make_shared<Source>();
+        source->sections = {orderedLineItems(*book.checking)};
+        source->editingContext = book.context;
+        view = std::make_unique<View>(ORVLineItemStyleRegister, source);
+        previousPresenter = ORVMSheetPresenter::setShared(presenter);
+    }
+    ~BulkEditRegister() { ORVMSheetPresenter::setShared(previousPresenter); }
+    void selectAll() { view->table->selectLineItems(source->sections.first(), false); }
+    QAction* itemWithData(const Entries& entries, const QString& title, QAction* holder)
+    {
+        for (const auto& entry : entries)
+            if (entry.title == title) {
+                holder->setData(entry.representedID);
+                return holder;
+            }
+        return nullptr;
+    }
+
+    Book book;
+    std::shared_ptr<Source> source;
+    std::unique_ptr<View> view;
+    std::shared_ptr<apptest::ScriptedPresenter> presenter = std::make_shared<apptest::ScriptedPresenter>();
+    std::shared_ptr<ORVMSheetPresenter> previousPresenter;
+};
+
+QStringList bulkEditAmounts(const ORVCAccountingAccountBaseRef& account)
+{
+    QStringList amounts;
+    for (const auto& lineItem : orderedLineItems(*account))
+        amounts << lineItem->accountAmount().toString() + QLatin1Char(' ') + lineItem->transaction()->transactionType()->name();
+    return amounts;
+}
+
+} // namespace
+
+TEST(LineItemTableMenuEntries, CategoriesComeUnderTheirHeadingsWithAnnotations)
+{
+    Book book;
+    (void)book.salary->setTaxable(true);
+    const auto lineItem = book.book(book.checking, book.groceries, "-4", day(1), "Shop");
+    const QStringList lines = bulkEditLines(Builder::categoryEntries({lineItem}));
+    const qsizetype income = lines.indexOf(QStringLiteral("# Income Categories"));
+    const qsizetype expense = lines.indexOf(QStringLiteral("# Expense Categories"));
+    const qsizetype accounts = lines.indexOf(QStringLiteral("# Accounts"));
+    ASSERT_TRUE(income >= 0 && expense > income && accounts > expense) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines.mid(income + 1, expense - income - 1), QStringList{QStringLiteral("  Salary | Taxable")});
+    EXPECT_TRUE(lines.mid(expense + 1, accounts - expense - 1).contains(QStringLiteral("  Groceries | Non-Taxable")));
+    EXPECT_TRUE(lines.mid(accounts + 1).contains(QStringLiteral("  Rainy Day Savings | Savings"))) << lines.join(QLatin1Char('\n')).toStdString();
+    for (const auto& entry : Builder::categoryEntries({lineItem})) {
+        if (!entry.heading) {
+            EXPECT_EQ(entry.action, ORVTransactionEntryActions::updateWithCategory);
+        }
+    }
+    EXPECT_EQ(bulkEditLines(Builder::noTransactionsSelected()), QStringList{QStringLiteral("(off) No Transactions Selected")});
+}
+
+TEST(LineItemTableMenuEntries, TransactionTypesOfTheOneCommonAccount)
+{
+    Book book;
+    const auto brokerage = book.account(ORVCAccountClassInvestment, "Brokerage", book.usd);
+    const auto first = book.book(book.checking, book.groceries, "-4", day(1), "One");
+    const auto second = book.book(book.checking, book.groceries, "-5", day(2), "Two");
+    const auto elsewhere = book.book(book.savings, book.groceries, "-6", day(3), "Three");
+    const auto invested = book.book(brokerage, book.salary, "6", day(4), "Four");
+
+    const QStringList cash = bulkEditLines(Builder::transactionTypeEntries({first, second}));
+    EXPECT_TRUE(cash.contains(QStringLiteral("Deposit")) && cash.contains(QStringLiteral("Withdrawal"))) << cash.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(cash.contains(QStringLiteral("# Cash Types"))) << "one kind: no headings";
+    EXPECT_EQ(bulkEditLines(Builder::transactionTypeEntries({first, elsewhere})), QStringList{QStringLiteral("(off) No Valid Transaction Types")});
+    const QStringList both = bulkEditLines(Builder::transactionTypeEntries({invested}));
+    const qsizetype cashHeading = both.indexOf(QStringLiteral("# Cash Types"));
+    const qsizetype securityHeading = both.indexOf(QStringLiteral("# Security Types"));
+    ASSERT_TRUE(cashHeading == 0 && securityHeading > 1) << both.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(both.mid(1, securityHeading - 1).contains(QStringLiteral("  Deposit")));
+    EXPECT_TRUE(both.mid(securityHeading + 1).contains(QStringLiteral("  Buy"))) << both.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(LineItemTableMenuEntries, ClearedToggleTitles)
+{
+    Book book;
+    const auto open = book.book(book.checking, book.groceries, "-1", day(1), "Open");
+    const auto cleared = book.book(book.checking, book.groceries, "-2", day(2), "Cleared");
+    const auto reconciled = book.book(book.checking, book.groceries, "-3", day(3), "Reconciled");
+    orv::Error error;
+    ASSERT_TRUE(cleared->setCleared(true, &error));
+    const auto statement = insertNewStatementWithStartDate(*book.checking, day(1), day(20), QString(), &error);
+    ASSERT_TRUE(statement && reconciled->setStatement(statement, &error));
+    const struct {
+        ORVLineItemTableLineItems lineItems;
+        bool statementSource;
+        const char* title;
+    } cases[] = {{{open, cleared}, false, "Mark Cleared"},     {{cleared, reconciled}, false, "Mark Uncleared"},
+                 {{}, false, "Mark Uncleared"},                {{cleared, reconciled}, true, "Mark Reconciled"},
+                 {{reconciled}, true, "Mark Unreconciled"},    {{}, true, "Mark Unreconciled"}};
+    for (const auto& entry : cases)
+        EXPECT_EQ(Builder::clearedToggleTitle(entry.lineItems, entry.statementSource), QString::fromUtf8(entry.title))
+            << entry.title << " with " << entry.lineItems.size() << " line items";
+}
+
+TEST(LineItemTableBulkEdits, CategoryMovesTheOtherSideOfTwoLineTransactionsOnly)
+{
+    BulkEditRegister reg([](Book& book) {
+        book.book(book.checking, book.groceries, "-4", day(1), "Plain");
+        book.book(book.checking, {book.groceries, book.rent}, {"1", "2"}, day(2), "Split");
+    });
+    reg.selectAll();
+    QAction choice;
+    choice.setData(reg.book.dining->uniqueId());
+    ASSERT_TRUE(reg.view->table->performAction(ORVTransactionEntryActions::updateWithCategory, &choice));
+    QStringList others;
+    for (const auto& lineItem : orderedLineItems(*reg.book.checking)) {
+        QStringList names;
+        for (const auto& sibling : lineItem->orderedSiblingLineItems())
+            names << sibling->account()->name();
+        others << lineItem->transaction()->title() + QStringLiteral(": ") + names.join(QLatin1Char(','));
+    }
+    EXPECT_EQ(others, (QStringList{QStringLiteral("Plain: Dining"), QStringLiteral("Split: Groceries,Rent")}));
+    EXPECT_EQ(reg.source->finishedCommits, QList<bool>{true});
+    EXPECT_FALSE(reg.book.context->managedObjectContext()->hasChanges()) << "committed";
+
+    // Choosing an account turns the categorised transaction into a transfer.
+    choice.setData(reg.book.savings->uniqueId());
+    ASSERT_TRUE(reg.view->table->performAction(ORVTransactionEntryActions::updateWithCategory, &choice));
+    EXPECT_EQ(orderedLineItems(*reg.book.savings).size(), 1);
+    EXPECT_EQ(orderedLineItems(*reg.book.savings).first()->runningBalance(), std::optional<orv::Decimal>(dec("4")));
+}
+
+TEST(LineItemTableBulkEdits, TypeChangeAsksAboutConflictingAmounts)
+{
+    const struct {
+        const char* name;
+        int answer;
+        QStringList amounts; // oldest first
+        QList<bool> commits;
+    } cases[] = {
+        {"do not adjust", NSAlertFirstButtonReturn, {QStringLiteral("-4 Deposit"), QStringLiteral("-5 Deposit")}, {true}},
+        {"cancel", NSAlertSecondButtonReturn, {QStringLiteral("-4 Withdrawal"), QStringLiteral("-5 Withdrawal")}, {false}},
+        {"adjust amounts", NSAlertThirdButtonReturn, {QStringLiteral("4 Deposit"), QStringLiteral("5 Deposit")}, {true}},
+    };
+    for (const auto& entry : cases) {
+        BulkEditRegister reg([](Book& book) {
+            book.book(book.checking, book.groceries, "-4", day(1), "First");
+            book.book(book.checking, book.groceries, "-5", day(2), "Second");
+        });
+        reg.selectAll();
+        reg.presenter->alertAnswers = {entry.answer};
+        QAction choice;
+        choice.setData(reg.book.deposit->uniqueID());
+        ASSERT_TRUE(reg.view->table->performAction(ORVTransactionEntryActions::updateWithTransactionType, &choice)) << entry.name;
+        EXPECT_EQ(reg.presenter->alerts, QStringList{QStringLiteral("Adjust Transaction Amounts?")}) << entry.name;
+        EXPECT_EQ(bulkEditAmounts(reg.book.checking), entry.amounts) << entry.name;
+        EXPECT_EQ(reg.source->finishedCommits, entry.commits) << entry.name << ": the bracket always ends";
+        const auto rows = orderedLineItems(*reg.book.checking);
+        const orv::Decimal total = rows.first()->accountAmount().adding(rows.last()->accountAmount());
+        EXPECT_EQ(rows.last()->runningBalance(), std::optional<orv::Decimal>(total)) << entry.name;
+    }
+    // Without a conflict nothing is asked.
+    BulkEditRegister reg([](Book& book) { book.book(book.checking, book.groceries, "-4", day(1), "Plain"); });
+    reg.selectAll();
+    QAction choice;
+    choice.setData(reg.book.withdrawal->uniqueID());
+    ASSERT_TRUE(reg.view->table->performAction(ORVTransactionEntryActions::updateWithTransactionType, &choice));
+    EXPECT_TRUE(reg.presenter->alerts.isEmpty());
+}
+
+TEST(LineItemTableBulkEdits, ClearedToggleClearsUnlessAllAreCleared)
+{
+    BulkEditRegister reg([](Book& book) {
+        const auto first = book.book(book.checking, book.groceries, "-4", day(1), "First");
+        book.book(book.checking, book.groceries, "-5", day(2), "Second");
+        orv::Error error;
+        EXPECT_TRUE(first->setCleared(true, &error));
+    });
+    reg.selectAll();
+    QAction item;
+    EXPECT_TRUE(reg.view->table->validateAction({ORVTransactionEntryActions::toggleReconciledStateOfSelection, &item}).value_or(false));
+    EXPECT_EQ(item.text(), QStringLiteral("Mark Cleared"));
+    const auto states = [&reg] {
+        QList<qint64> found;
+        for (const auto& lineItem : orderedLineItems(*reg.book.checking))
+            found << lineItem->reconciledState();
+        return found;
+    };
+    ASSERT_TRUE(reg.view->table->performAction(ORVTransactionEntryActions::toggleReconciledStateOfSelection, nullptr));
+    EXPECT_EQ(states(), (QList<qint64>{1, 1}));
+    reg.view->table->validateAction({ORVTransactionEntryActions::toggleReconciledStateOfSelection, &item});
+    EXPECT_EQ(item.text(), QStringLiteral("Mark Uncleared"));
+    ASSERT_TRUE(reg.view->table->performAction(ORVTransactionEntryActions::toggleReconciledStateOfSelection, nullptr));
+    EXPECT_EQ(states(), (QList<qint64>{0, 0}));
+}
+
+TEST(LineItemTableBulkEdits, RowMenuAndAdjustSheetPictures)
+{
+    BulkEditRegister reg([](Book& book) {
+        book.book(book.checking, book.groceries, "-4", day(1), "Corner Shop & Deli");
+        book.book(book.checking, book.groceries, "-5", day(2), "Bakery");
+    });
+    reg.selectAll();
+    QMenu* menu = reg.view->layoutTable()->contextualMenu();
+    ASSERT_TRUE(menu) << "the register has a row menu";
+    menu->popup(reg.view->window.mapToGlobal(QPoint(200, 80)));
+    QCoreApplication::processEvents();
+    QMenu* categories = nullptr;
+    QStringList titles;
+    for (QAction* item : menu->actions()) {
+        titles << item->text();
+        if (item->objectName() == QStringLiteral("category-menu"))
+            categories = item->menu();
+    }
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Cut"), QStringLiteral("Copy"), QStringLiteral("Paste"), QStringLiteral("Delete"), QString(),
+                                   QStringLiteral("Category"), QStringLiteral("Transaction Type"), QString(), QStringLiteral("Mark Cleared"),
+                                   QStringLiteral("Change Payee…")}));
+    ASSERT_TRUE(categories);
+    ASSERT_FALSE(categories->actions().isEmpty());
+    EXPECT_EQ(categories->actions().first()->text(), QStringLiteral("Income Categories"));
+    EXPECT_FALSE(categories->actions().first()->isEnabled());
+    apptest::renderWidget(menu, QStringLiteral("TransactionEntry/register-row-menu"));
+    categories->popup(menu->mapToGlobal(QPoint(menu->width(), 0)));
+    QCoreApplication::processEvents();
+    apptest::renderWidget(categories, QStringLiteral("TransactionEntry/register-row-menu-categories"));
+    // Choosing from the submenu edits the rows.
+    QAction* dining = nullptr;
+    for (QAction* item : categories->actions())
+        if (item->text().trimmed().startsWith(QStringLiteral("Dining")))
+            dining = item;
+    ASSERT_TRUE(dining);
+    dining->trigger();
+    categories->hide();
+    menu->hide();
+    for (const auto& lineItem : orderedLineItems(*reg.book.checking))
+        EXPECT_EQ(lineItem->orderedSiblingLineItems().first()->account(), reg.book.dining);
+
+    // The adjust sheet as a person sees it.
+    reg.presenter->showWith = std::make_shared<ORVMWidgetSheetPresenter>();
+    QAction choice;
+    choice.setData(reg.book.deposit->uniqueID());
+    ASSERT_TRUE(reg.view->table->performAction(ORVTransactionEntryActions::updateWithTransactionType, &choice));
+    QMessageBox* sheet = nullptr;
+    ASSERT_TRUE(apptest::processEventsUntil([&] {
+        sheet = reg.view->window.findChild<QMessageBox*>();
+        return sheet && sheet->isVisible();
+    }));
+    apptest::renderWidget(sheet, QStringLiteral("TransactionEntry/register-adjust-amounts-sheet"));
+    QStringList buttons;
+    QPushButton* adjust = nullptr;
+    for (QAbstractButton* button : sheet->buttons()) {
+        buttons << button->text();
+        if (button->text() == QStringLiteral("Adjust Amounts"))
+            adjust = qobject_cast<QPushButton*>(button);
+    }
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("Adjust Amounts"), QStringLiteral("Cancel"), QStringLiteral("Do Not Adjust")}));
+    ASSERT_TRUE(adjust);
+    adjust->click();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return reg.source->finishedCommits.size() == 2; }));
+    EXPECT_EQ(bulkEditAmounts(reg.book.checking), (QStringList{QStringLiteral("4 Deposit"), QStringLiteral("5 Deposit")}));
+}
