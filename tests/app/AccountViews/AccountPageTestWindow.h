@@ -9,6 +9,7 @@
 #include "app/Reports/ReportTestBook.h"
 #include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestRender.h"
+#include "app/Support/AppTestScriptedPresenter.h"
 
 #include "Shell/Public/ORVApplicationEnvironment.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
@@ -34,6 +35,7 @@ struct PageServices {
     QTemporaryDir folder;
     std::unique_ptr<orv::UserDefaults> defaults;
     orv::Date now = day(3, 20);
+    std::shared_ptr<apptest::ScriptedPresenter> presenter = std::make_shared<apptest::ScriptedPresenter>();
     PageServices()
     {
         defaults = std::make_unique<orv::UserDefaults>(folder.filePath(QStringLiteral("defaults.plist")));
@@ -41,6 +43,7 @@ struct PageServices {
         ORVAccountViewsModule::registerModule(environment); // the pictures and colours
         environment.setUserDefaults(*defaults);
         environment.setClock([this] { return now; });
+        environment.setSheetPresenter(presenter);
         ORVPrimaryAccountViewController::setEnvironment(environment);
     }
     ~PageServices() { ORVPrimaryAccountViewController::setEnvironment(ORVApplicationEnvironment()); }

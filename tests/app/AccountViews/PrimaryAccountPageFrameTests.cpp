@@ -9,6 +9,7 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
+#include "Foundation/Numbers/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h" // the next header needs it first
 #include "Accounting/Import/ORVCAccountingImportContextExtension.h"
 #include "Foundation/Formatters/ORVFDateFormatter.h"
 #include "Layout/Containers/ORVCLayoutContainerPrimitive.h"

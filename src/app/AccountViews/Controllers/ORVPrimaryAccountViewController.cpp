@@ -125,26 +125,10 @@ ORVTransactionDeleteConfirmation ORVPrimaryAccountViewController::transactionDel
     return primaryAccountPageDeleteConfirmation();
 }
 
-// ---- The search field's value ----
-
-class ORVPrimaryAccountViewController::SearchFieldObserver : public orv::KeyValueObserver {
-public:
-    explicit SearchFieldObserver(ORVPrimaryAccountViewController* page) : m_page(page) {}
-    void observeValueForKeyPath(const QString&, orv::KeyValueCoding*, const orv::KeyValueChange&, void*) override
-    {
-        if (m_page)
-            m_page->takeSearchFieldValue();
-    }
-
-private:
-    QPointer<ORVPrimaryAccountViewController> m_page;
-};
-
 // ---- Life ----
 
 ORVPrimaryAccountViewController::ORVPrimaryAccountViewController(QObject* parent)
     : ORVLayoutViewController(parent)
-    , m_searchFieldObserver(std::make_unique<SearchFieldObserver>(this))
 {
     registerCommands();
     refreshTransactionFilterMenu();
@@ -152,8 +136,6 @@ ORVPrimaryAccountViewController::ORVPrimaryAccountViewController(QObject* parent
 
 ORVPrimaryAccountViewController::~ORVPrimaryAccountViewController()
 {
-    if (const auto field = m_searchField.lock())
-        field->removeObserver(m_searchFieldObserver.get(), QStringLiteral("value"));
     for (auto* aspect : std::as_const(m_aspects))
         aspect->setAccountViewController(nullptr);
     qDeleteAll(m_trailingBarItems);
@@ -218,14 +200,8 @@ void ORVPrimaryAccountViewController::primitivesDidLoad(const std::optional<Prim
     m_accountMissingPrimitive = primitive("account-missing");
     m_accountClassChangedPrimitive = primitive("account-class-changed");
     setAspectContainer(std::dynamic_pointer_cast<ORVCLayoutContainerPrimitive>(primitive("aspect-container")));
-    // The filter menu button and the search field of the header.
+    // The filter menu button of the header.
     m_filterButton = std::dynamic_pointer_cast<ORVMLayoutMenuButtonPrimitive>(primitive("filter"));
-    if (const auto old = m_searchField.lock())
-        old->removeObserver(m_searchFieldObserver.get(), QStringLiteral("value"));
-    const auto field = std::dynamic_pointer_cast<ORVMLayoutSearchFieldPrimitive>(primitive("search"));
-    m_searchField = field;
-    if (field)
-        field->addObserver(m_searchFieldObserver.get(), QStringLiteral("value"), orv::KeyValueObservingOptionNew);
     refreshTransactionFilterMenu();
     if (m_shownRoot != ORVPrimaryAccountRoot::Main)
         setShownRoot(m_shownRoot);
@@ -378,6 +354,14 @@ QVariant ORVPrimaryAccountViewController::ownerValueForKey(const QString& key) c
     if (key == QLatin1String("searchString"))
         return m_searchString;
     return ORVLayoutViewController::ownerValueForKey(key);
+}
+
+bool ORVPrimaryAccountViewController::setOwnerValueForKey(const QVariant& value, const QString& key)
+{
+    if (key != QLatin1String("searchString"))
+        return false;
+    setSearchString(value.toString());
+    return true;
 }
 
 // ---- Item ----
@@ -792,13 +776,6 @@ void ORVPrimaryAccountViewController::setSearchString(const QString& search)
     setNeedsRefreshDataForViewIncludeChildren(true, false);
 }
 
-void ORVPrimaryAccountViewController::takeSearchFieldValue()
-{
-    const auto field = m_searchField.lock();
-    if (field)
-        setSearchString(field->stringValue().value_or(QString()));
-}
-
 bool ORVPrimaryAccountViewController::findInSelection()
 {
     const ORVCLayoutPrimitivePtr root = heldRootPrimitive();
@@ -966,7 +943,7 @@ bool ORVPrimaryAccountViewController::makeNewStatement()
         return false;
     orv::Error error;
     std::shared_ptr<ORVCAccountingStatement> statement;
-    context->performBlockAndWait([&] { statement = ORVAccountPageSheets::insertNewStatement(*context, accountID(), &error); });
+    context->performBlockAndWait([&] { statement = ORVAccountPageSheets::insertNewStatement(*context, accountID(), &error, now()); });
     if (!statement)
         return false; // a statement that cannot be inserted shows nothing
     beginStatementSheet(context, statement);
@@ -1101,10 +1078,17 @@ void ORVPrimaryAccountViewController::updateSnapshotLines()
     if (!isViewLoaded())
         return;
     QStringList lines;
-    lines << QStringLiteral("account: %1").arg(m_header.accountName);
-    lines << QStringLiteral("status: %1").arg(connectionStatusDescription());
-    lines << QStringLiteral("aspect: %1").arg(m_selectedAspectIndex);
-    if (auto* aspect = currentAspect())
+    // The header's labels are drawn by the layout, not by label widgets: the page names them.
+    if (m_shownRoot == ORVPrimaryAccountRoot::Main) {
+        lines << QStringLiteral("label: %1").arg(m_header.accountName);
+        lines << QStringLiteral("label: %1").arg(connectionStatusDescription());
+        const QStringList aspectNames{QStringLiteral("register"), QStringLiteral("statements"), QStringLiteral("summary")};
+        lines << QStringLiteral("aspect: %1").arg(aspectNames.value(qsizetype(m_selectedAspectIndex)));
+    } else {
+        lines << QStringLiteral("label: %1").arg(m_shownRoot == ORVPrimaryAccountRoot::AccountMissing ? QStringLiteral("account missing")
+                                                                                                     : QStringLiteral("account class changed"));
+    }
+    if (auto* aspect = currentAspect(); aspect && m_shownRoot == ORVPrimaryAccountRoot::Main)
         lines << aspect->snapshotLines();
     view()->setProperty(ORVWindowSnapshotLinesProperty, lines);
 }

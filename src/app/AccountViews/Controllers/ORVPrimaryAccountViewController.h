@@ -76,6 +76,8 @@ public:
     void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
     void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
     QVariant ownerValueForKey(const QString& key) const override;
+    // The search field's text ("searchString").
+    bool setOwnerValueForKey(const QVariant& value, const QString& key) override;
     // The keys whose values change with `key` (the page's dependency table), the key itself first.
     static QStringList keysAffectedByKey(const QString& key);
 
@@ -183,14 +185,12 @@ protected:
     ORVMResponder* forwardingResponder() const override { return currentAspect(); }
 
 private:
-    class SearchFieldObserver;
     void registerCommands();
     void announce(const QStringList& keys);
     void installAspect(quint64 index, bool sideEffects);
     void applyFiltersToRegister();
     void setShownRoot(ORVPrimaryAccountRoot root);
     void setFilters(const ORVPrimaryAccountFilterState& filters);
-    void takeSearchFieldValue();
     void beginStatementSheet(const std::shared_ptr<ORVCAccountingContext>& context, const std::shared_ptr<ORVCAccountingStatement>& statement);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -212,8 +212,6 @@ private:
     ORVCLayoutPrimitivePtr m_statementAspectRoot;
     ORVCLayoutPrimitivePtr m_summaryPlaceholder;
     std::weak_ptr<ORVMLayoutMenuButtonPrimitive> m_filterButton;
-    std::weak_ptr<ORVMLayoutSearchFieldPrimitive> m_searchField;
-    std::unique_ptr<SearchFieldObserver> m_searchFieldObserver;
     QPointer<ORVStatementEditorWindowController> m_statementSheet;
     QPointer<ORVPrimaryAccountAdjustBalanceWindowController> m_adjustBalanceController;
     QList<ORVPrimaryAccountViewControllerAspect*> m_printAspects;

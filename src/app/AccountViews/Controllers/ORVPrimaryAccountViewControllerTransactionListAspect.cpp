@@ -25,6 +25,7 @@
 #include "Layout/Xml/ORVCLayoutXMLBuilder.h"
 #include "MacOSSupport/Assets/ORVMAssets.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
+#include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 
 #include <QCoreApplication>
 
@@ -509,9 +510,19 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::selectionDidChange()
 QStringList ORVPrimaryAccountViewControllerTransactionListAspect::snapshotLines()
 {
     QStringList lines;
-    if (!m_lineItemTablePrimitive || !m_lineItemTablePrimitive->table())
+    ORVMLayoutRootView* rootView = accountViewController() ? accountViewController()->layoutRootView() : nullptr;
+    const auto layoutTable = m_lineItemTablePrimitive ? m_lineItemTablePrimitive->table() : nullptr;
+    if (!rootView || !layoutTable)
         return lines;
-    for (const QString& row : m_lineItemTablePrimitive->rowTextsInRect(ORVCLayoutRect(0, 0, 100000, 100000)))
+    // The shown part of the root view, in the layout table's coordinates: the rows in view.
+    const QRect shown = rootView->fixedUpVisibleRect();
+    double x = 0;
+    double y = 0;
+    for (ORVCLayoutPrimitivePtr primitive = layoutTable; primitive; primitive = std::dynamic_pointer_cast<ORVCLayoutPrimitive>(primitive->container())) {
+        x += primitive->frame().x;
+        y += primitive->frame().y;
+    }
+    for (const QString& row : m_lineItemTablePrimitive->rowTextsInRect(ORVCLayoutRect(shown.x() - x, shown.y() - y, shown.width(), shown.height())))
         lines << QStringLiteral("register row: %1").arg(row);
     return lines;
 }
