@@ -308,14 +308,24 @@ bool ORVPrimaryAccountViewControllerStatementListAspect::editStatement(const std
 bool ORVPrimaryAccountViewControllerStatementListAspect::deleteStatement(const std::shared_ptr<ORVStatementWrapper>& wrapper)
 {
     ORVPrimaryAccountViewController* page = accountViewController();
-    ORVDocument* document = page ? page->document() : nullptr;
-    if (!wrapper || !document)
+    if (!wrapper || !page)
         return false;
+    StatementDeleter deleter = m_statementDeleter;
+    if (!deleter) {
+        ORVDocument* document = page->document();
+        if (!document)
+            return false;
+        QPointer<ORVDocument> shownDocument(document);
+        deleter = [shownDocument](const QSet<QString>& ids, QWidget* window, std::function<void(const orv::Error&)> done) {
+            if (shownDocument)
+                shownDocument->deleteStatements(ids, true, window, std::move(done));
+        };
+    }
     QString statementID;
     if (m_accountingContext)
         m_accountingContext->performBlockAndWait([&] { statementID = wrapper->statement()->uniqueID(); });
     QPointer<ORVPrimaryAccountViewController> shown(page);
-    document->deleteStatements({statementID}, true, page->presentationWindow(), [shown](const orv::Error& error) {
+    deleter({statementID}, page->presentationWindow(), [shown](const orv::Error& error) {
         // A declined confirmation is the user's choice, not an error to show.
         if (shown && !error.isNull() && error.code() != statementListAspectUserCancelledCode)
             shown->presentError(error);

@@ -10,9 +10,14 @@
 
 #include "TransactionEntry/Public/ORVLineItemTablePrimitiveDataSource.h"
 
+#include "platform/Error.h"
 #include "platform/KeyValueCoding.h"
 
 #include <QSet>
+
+#include <functional>
+
+class QWidget;
 
 class ORVCAccountingStatement;
 class ORVLineItemTablePrimitive;
@@ -71,6 +76,9 @@ public:
     // Asks the document to delete the statement (it confirms first); its error is shown on the
     // page's window, a declined confirmation never is.
     bool deleteStatement(const std::shared_ptr<ORVStatementWrapper>& wrapper);
+    // Who deletes statements: the page's document unless one is set (tests).
+    using StatementDeleter = std::function<void(const QSet<QString>& statementIDs, QWidget* window, std::function<void(const orv::Error&)> done)>;
+    void setStatementDeleter(StatementDeleter deleter) { m_statementDeleter = std::move(deleter); }
     void selectionDidChange();
 
 private:
@@ -86,4 +94,5 @@ private:
     QList<std::shared_ptr<ORVStatementWrapper>> m_statements;
     std::shared_ptr<ORVLineItemTablePrimitive> m_lineItemTablePrimitive;
     QSet<QString> m_expandedStatementIDs;
+    StatementDeleter m_statementDeleter;
 };
