@@ -5,10 +5,39 @@
 namespace ORVAccountViewsActions {
 // Opens the register's editor on a new transaction of the shown account.
 inline const QString newTransaction = QStringLiteral("newTransaction:");
-// Opens the statement sheet on a new statement of the shown account.
+inline const QString insertNewTransaction = QStringLiteral("insertNewTransaction:");
+// Opens the statement sheet on a new statement of the shown account ("Reconcile").
 inline const QString makeNewStatement = QStringLiteral("makeNewStatement:");
 // Opens the adjust-balance sheet of the shown account.
 inline const QString adjustAccountBalance = QStringLiteral("adjustAccountBalance:");
 // Opens the account editor popover of the shown account.
 inline const QString editAccount = QStringLiteral("editAccount:");
+
+// ---- The account page ----
+inline const QString showRegisterAspect = QStringLiteral("showRegisterAspect:");
+inline const QString showStatementAspect = QStringLiteral("showStatementAspect:");
+inline const QString showSummaryAspect = QStringLiteral("showSummaryAspect:");
+inline const QString toggleResolveGrouping = QStringLiteral("toggleResolveGrouping:");
+inline const QString transactionFilterChanged = QStringLiteral("transactionFilterChanged:");
+inline const QString clearTransactionFilters = QStringLiteral("clearTransactionFilters:");
+inline const QString findInSelection = QStringLiteral("findInSelection:");
+inline const QString showWebsite = QStringLiteral("showWebsite:");
+inline const QString performFixUpCostBasis = QStringLiteral("performFixUpCostBasis:");
+inline const QString importFiles = QStringLiteral("importFiles:");
+inline const QString performShowConnectionSettings = QStringLiteral("performShowConnectionSettings:");
+inline const QString downloadTransactions = QStringLiteral("downloadTransactions:");
+inline const QString editLoanConfiguration = QStringLiteral("editLoanConfiguration:");
+inline const QString showAccountStatus = QStringLiteral("showAccountStatus:");
+inline const QString configureCheckPrinting = QStringLiteral("configureCheckPrinting:");
+// Sent up the chain by the page, the account's unique id in the sender's "accountID" property.
+inline const QString fixupCostBasis = QStringLiteral("fixupCostBasis:");
+inline const QString importFilesToAccount = QStringLiteral("importFilesToAccount:");
+inline const QString connectExistingAccount = QStringLiteral("connectExistingAccount:");
+
+// ---- The register and the statement list ----
+inline const QString exportData = QStringLiteral("exportData:");
+inline const QString makeScheduledTransactionFromSelection = QStringLiteral("makeScheduledTransactionFromSelection:");
+inline const QString toggleShowStatementLineItems = QStringLiteral("toggleShowStatementLineItems:");
+inline const QString editStatementTakenFromSender = QStringLiteral("editStatementTakenFromSender:");
+inline const QString deleteStatementTakenFromSender = QStringLiteral("deleteStatementTakenFromSender:");
 } // namespace ORVAccountViewsActions

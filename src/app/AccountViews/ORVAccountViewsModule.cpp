@@ -2,25 +2,40 @@
 
 #include "AccountViews/Controllers/ORVPlainAccountPageViewController.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountEditorViewController.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerTransactionListAspect.h"
 
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
+#include "Shell/Public/ORVApplicationEnvironment.h"
 #include "Shell/Public/ORVDocument.h"
+
+#include "MacOSSupport/Assets/ORVMAssets.h"
+
+#include <QPainter>
+#include <QPixmap>
 
 namespace {
 
-// The account item handler with the account's page: account items open the plain account page;
-// the other types of the handler (groups, settings) keep the handler's own pages.
+const QString accountViewsAssetType = QStringLiteral("com.orvworks.tallora.displayable.account.asset");
+
+// The account item handler with the account's page: account and mortgage-or-heloc items open the
+// account page; asset and real-estate items keep the handler's placeholder until their pages
+// arrive; the other types of the handler (groups, settings) keep the handler's own pages.
 class ORVAccountViewsPresenterFactory : public ORVPrimaryAccountPresenterFactory {
 public:
     ORVViewController* makeContentViewControllerForDisplayableItemType(const QString& type) override
     {
-        if (!primaryAccountIDForDisplayableItem(ORVDisplayableItem(type, QStringLiteral("account"))).isEmpty())
-            return new ORVPlainAccountPageViewController;
+        const bool accountType = !primaryAccountIDForDisplayableItem(ORVDisplayableItem(type, QStringLiteral("account"))).isEmpty();
+        if (accountType && !ORVDisplayableItem::displayableItemTypeConformsToType(type, accountViewsAssetType))
+            return new ORVPrimaryAccountViewController;
         return ORVPrimaryAccountPresenterFactory::makeContentViewControllerForDisplayableItemType(type);
     }
     // Account items are edited in the account editor popover, in the context the source list makes.
-    bool isDisplayableItemEditable(const ORVDisplayableItem& item) override { return !primaryAccountIDForDisplayableItem(item).isEmpty(); }
+    bool isDisplayableItemEditable(const ORVDisplayableItem& item) override
+    {
+        return !primaryAccountIDForDisplayableItem(item).isEmpty() || ORVPrimaryAccountPresenterFactory::isDisplayableItemEditable(item);
+    }
     ORVViewController* makeEditorViewControllerForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) override
     {
         const QString accountID = primaryAccountIDForDisplayableItem(item);
@@ -30,16 +45,44 @@ public:
     }
 };
 
+// The status line's pictures: a small filled circle in the state's colour.
+QIcon accountViewsStatusPicture(const QColor& color, bool crossed)
+{
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawEllipse(QRectF(3, 3, 18, 18));
+    if (crossed) {
+        painter.setPen(QPen(Qt::white, 2.5, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(8.5, 8.5), QPointF(15.5, 15.5));
+        painter.drawLine(QPointF(15.5, 8.5), QPointF(8.5, 15.5));
+    }
+    painter.end();
+    return QIcon(pixmap);
+}
+
 } // namespace
 
-void ORVAccountViewsModule::registerModule(ORVApplicationEnvironment&)
+void ORVAccountViewsModule::registerModule(ORVApplicationEnvironment& environment)
 {
+    ORVPrimaryAccountViewController::setEnvironment(environment);
     // Rows deleted in the statement sheet are confirmed with the document's transaction delete sheet.
-    ORVPlainAccountPageViewController::setDefaultTransactionDeleteConfirmation(
-        [](QWidget* window, const QSet<QString>& lineItemIDs, qint64 force, const std::shared_ptr<ORVCAccountingContext>& context,
-           ORVTransactionDeleteConfirmationCompletion completion) {
-            ORVDocument::beginTransactionDeleteConfirmationSheet(window, lineItemIDs, force, context, std::move(completion));
-        });
+    const ORVTransactionDeleteConfirmation confirmation = [](QWidget* window, const QSet<QString>& lineItemIDs, qint64 force,
+                                                             const std::shared_ptr<ORVCAccountingContext>& context,
+                                                             ORVTransactionDeleteConfirmationCompletion completion) {
+        ORVDocument::beginTransactionDeleteConfirmationSheet(window, lineItemIDs, force, context, std::move(completion));
+    };
+    ORVPlainAccountPageViewController::setDefaultTransactionDeleteConfirmation(confirmation);
+    ORVPrimaryAccountViewController::setTransactionDeleteConfirmation(confirmation);
+    ORVMAssets::registerImage(ORVPrimaryAccountStatusImages::updated, accountViewsStatusPicture(QColor(0x2e, 0x9e, 0x4f), false));
+    ORVMAssets::registerImage(ORVPrimaryAccountStatusImages::disconnected, accountViewsStatusPicture(QColor(0xd9, 0x8e, 0x04), true));
+    ORVMAssets::registerImage(ORVPrimaryAccountStatusImages::error, accountViewsStatusPicture(QColor(0xc6, 0x28, 0x28), true));
+    ORVMAssets::registerImage(ORVPrimaryAccountStatusImages::offline, accountViewsStatusPicture(QColor(0x9a, 0x9a, 0x9a), false));
+    ORVMAssets::registerColor(ORVPrimaryAccountNewAndUnclearedHeaderColorName, QColor(0x2f, 0x6f, 0xb0));
+    ORVMAssets::registerColor(ORVPrimaryAccountOtherHeaderColorName, QColor(0x6a, 0x6a, 0x6a));
     const auto handler = std::make_shared<ORVAccountViewsPresenterFactory>();
     for (const QString& type : ORVPrimaryAccountPresenterFactory::registeredTypes())
         ORVDisplayableItemPresenterFactory::sharedFactory().registerFactoryHandler(handler, type);

@@ -1,11 +1,13 @@
 #pragma once
-// The door of the account views: the pages of accounts. So far the plain account page (the
-// account's register), which the account item handler opens for every account type. Other modules
-// include this header only.
+// The door of the account views: the pages of accounts. The account page opens for account and
+// mortgage-or-heloc items (asset and real-estate items keep the placeholder until their pages
+// arrive); account items are edited in the account editor popover. Other modules include this
+// header only.
 class ORVApplicationEnvironment;
 
 class ORVAccountViewsModule {
 public:
-    // Registers the account item handler whose pages are the plain account page.
+    // Registers the account item handler, the status-line pictures and the register's header
+    // colours, and hands the pages the application's clock and defaults.
     static void registerModule(ORVApplicationEnvironment& environment);
 };

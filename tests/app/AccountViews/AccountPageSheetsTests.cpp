@@ -3,6 +3,9 @@
 // reaches the document, and what they drop does not. In the program window a statement is
 // reconciled end to end and found again after the document is reopened.
 #include "AccountViews/Controllers/ORVPlainAccountPageViewController.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
+#include "SourceList/Public/ORVDisplayableItemBarItem.h"
+#include <QAction>
 #include "AccountViews/Controllers/ORVPrimaryAccountAdjustBalanceWindowController.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountEditorViewController.h"
 #include "AccountViews/ORVAccountViewsActions.h"
@@ -223,10 +226,10 @@ QModelIndex AccountPageSheetsFind(ORVDocumentSourceListTreeModel* model, const Q
     return {};
 }
 
-ORVPlainAccountPageViewController* AccountPageSheetsPage(ORVDocumentMainViewController* main)
+ORVPrimaryAccountViewController* AccountPageSheetsPage(ORVDocumentMainViewController* main)
 {
     const auto panes = main->contentViewController()->panes();
-    return panes.isEmpty() ? nullptr : dynamic_cast<ORVPlainAccountPageViewController*>(panes.first()->selectedDisplayableItemViewController());
+    return panes.isEmpty() ? nullptr : dynamic_cast<ORVPrimaryAccountViewController*>(panes.first()->selectedDisplayableItemViewController());
 }
 
 TEST(AccountPageSheets, AStatementReconciledInTheProgramWindowIsThereAfterReopening)
@@ -249,10 +252,13 @@ TEST(AccountPageSheets, AStatementReconciledInTheProgramWindowIsThereAfterReopen
         auto* page = AccountPageSheetsPage(main);
         return page && page->registerTable() && page->registerTable()->numberOfLineItems() > 0;
     }));
-    ORVPlainAccountPageViewController* page = AccountPageSheetsPage(main);
-    auto* reconcile = page->view()->findChild<QAction*>(QStringLiteral("reconcile"));
-    ASSERT_TRUE(reconcile);
-    reconcile->trigger();
+    ORVPrimaryAccountViewController* page = AccountPageSheetsPage(main);
+    // The page's "Reconcile" bar item.
+    const auto barItems = page->trailingBarItems();
+    ASSERT_EQ(barItems.size(), 1);
+    ASSERT_FALSE(barItems.first()->menuItems().isEmpty());
+    EXPECT_EQ(barItems.first()->menuItems().first()->text(), QStringLiteral("Reconcile"));
+    barItems.first()->menuItems().first()->trigger();
     ORVStatementEditorWindowController* sheet = page->statementSheet();
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(processEventsUntil([&] { return sheet->isVisible(); }));

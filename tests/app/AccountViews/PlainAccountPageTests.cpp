@@ -128,59 +128,6 @@ TEST(PlainAccountRegisterSource, EditsWorkInAChildContextThatIsSavedOrDropped)
     EXPECT_EQ(source->fetchCount(), 1);
 }
 
-TEST(PlainAccountPage, ShowsTheItemsAccountWithItsSelectionAndExpansionAndOpensFromTheRegistry)
-{
-    PageTestsBook fixture;
-    auto& book = fixture.book;
-    const auto split = book.book(book.checking, {book.groceries, book.dining}, {"-12", "-8"}, day(7), QStringLiteral("Split shop"));
-    ASSERT_TRUE(book.save());
-    ORVTransactionEntryLayoutElements::registerLayoutElements();
-    ORVApplicationEnvironment environment;
-    ORVPrimaryAccountPresenterFactory::registerPresenterFactory();
-    ORVAccountViewsModule::registerModule(environment);
-
-    const ORVDisplayableItem item = ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(
-        std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(book.checking).get(), ORVPrimaryAccountPresenterFactory::RegisterMode,
-        QStringList{fixture.rows[3]->uniqueID()}, QStringList{split->uniqueID()}, false);
-    std::unique_ptr<ORVViewController> made(
-        ORVDisplayableItemPresenterFactory::sharedFactory().makeContentViewControllerForDisplayableItemType(item.type()));
-    auto* page = dynamic_cast<ORVPlainAccountPageViewController*>(made.get());
-    ASSERT_TRUE(page) << "account items open the plain account page";
-    page->setMainContext(book.context);
-    page->loadDataForDisplayableItem(item);
-    QWidget* view = page->view();
-    ASSERT_TRUE(view);
-    view->resize(1000, 560);
-    view->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
-    page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
-    const auto table = page->registerTable();
-    ASSERT_TRUE(table && table->loaded());
-    EXPECT_EQ(table->numberOfLineItems(), 7u);
-    EXPECT_EQ(table->selectedLineItems(), ORVLineItemTableLineItems{fixture.rows[3]});
-    EXPECT_EQ(PageTestsTitles(page->registerSource()->lineItems()).size(), 7);
-    EXPECT_TRUE(table->tableController() && table->tableController()->isLineItemSplitExpanded(split)) << "expanded as the item asks";
-    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("account-title"))->text(), book.checking->name());
-    QCoreApplication::processEvents();
-    page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
-    const auto files = apptest::renderWidget(view, QStringLiteral("AccountViews/plain-account-page"));
-    EXPECT_FALSE(files.picture.isEmpty());
-
-    // Narrower than the rows need (the main window at its least size), the register scrolls
-    // sideways: the rows keep their least width and no cells are drawn over each other.
-    const double least = table->minimumRowWidth();
-    ASSERT_GT(least, 300.0);
-    view->resize(300, 400);
-    QCoreApplication::processEvents();
-    page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
-    auto* area = view->findChild<QScrollArea*>(QStringLiteral("account-register"));
-    ASSERT_TRUE(area);
-    EXPECT_GE(double(page->layoutRootView()->width()), least);
-    EXPECT_NE(area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_GT(area->horizontalScrollBar()->maximum(), 0) << "the rest of the row is reached by scrolling";
-    view->hide();
-}
-
 TEST(PlainAccountPage, AMissingAccountIsSaidInWords)
 {
     PageTestsBook fixture;

@@ -1,7 +1,8 @@
 // Entering a transaction in the program window: the account row chosen in the sidebar shows
 // its register page, a double-clicked row opens the inline editor, the typed payee and amount
 // are saved, split three ways, and the document opened again holds them.
-#include "AccountViews/Controllers/ORVPlainAccountPageViewController.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
+#include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 #include "TransactionEntry/Controllers/ORVLineItemTablePrimitiveController.h"
 #include "TransactionEntry/Controllers/ORVTransactionEditorPrimitive.h"
 #include "TransactionEntry/Views/ORVTransactionEditorLineViews.h"
@@ -20,6 +21,8 @@
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 #include "MacOSSupport/Tables/ORVMLayoutTableView.h"
 
@@ -47,10 +50,10 @@ QModelIndex ProgramWindowEntryFind(ORVDocumentSourceListTreeModel* model, const 
 }
 
 // The register page shown in the window's first pane, when it is one.
-ORVPlainAccountPageViewController* ProgramWindowEntryPage(ORVDocumentMainViewController* main)
+ORVPrimaryAccountViewController* ProgramWindowEntryPage(ORVDocumentMainViewController* main)
 {
     const auto panes = main->contentViewController()->panes();
-    return panes.isEmpty() ? nullptr : dynamic_cast<ORVPlainAccountPageViewController*>(panes.first()->selectedDisplayableItemViewController());
+    return panes.isEmpty() ? nullptr : dynamic_cast<ORVPrimaryAccountViewController*>(panes.first()->selectedDisplayableItemViewController());
 }
 
 } // namespace
@@ -74,7 +77,7 @@ TEST(ProgramWindowEntry, ADoubleClickedRowIsEditedSavedAndFoundAfterReopening)
         auto* page = ProgramWindowEntryPage(main);
         return page && page->registerTable() && page->registerTable()->table() && page->registerTable()->numberOfLineItems() > 0;
     })) << "the checking account's register is shown";
-    ORVPlainAccountPageViewController* page = ProgramWindowEntryPage(main);
+    ORVPrimaryAccountViewController* page = ProgramWindowEntryPage(main);
     page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
     QApplication::processEvents();
 

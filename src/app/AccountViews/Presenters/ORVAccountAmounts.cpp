@@ -3,6 +3,7 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
+#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
 
 #include <QObject>
@@ -44,4 +45,14 @@ bool orvParseAccountAmount(const std::shared_ptr<ORVFNumberFormatter>& formatter
     else
         *amount = orv::Decimal::fromString(value.toString());
     return true;
+}
+
+ORVCAccountingExchangeRateHandler orvAccountExchangeRateHandler()
+{
+    return [](const std::shared_ptr<ORVCAccountingCurrency>& from, const std::shared_ptr<ORVCAccountingCurrency>& to,
+              const std::optional<orv::Date>&) -> std::optional<orv::Decimal> {
+        if (!from || !to)
+            return std::nullopt;
+        return ORVCAccountingExchangeRateContextExtension::exchangeRateBlock()(*from, *to);
+    };
 }

@@ -45,7 +45,8 @@ void discardWritableContext(const std::shared_ptr<ORVCAccountingContext>& contex
         parent->detachChildContext(context);
 }
 
-std::shared_ptr<ORVCAccountingStatement> insertNewStatement(ORVCAccountingContext& context, const QString& accountID, orv::Error* error)
+std::shared_ptr<ORVCAccountingStatement> insertNewStatement(ORVCAccountingContext& context, const QString& accountID, orv::Error* error,
+                                                            std::optional<orv::Date> now)
 {
     const auto account = context.primaryAccountForId(accountID);
     if (!account) {
@@ -59,7 +60,7 @@ std::shared_ptr<ORVCAccountingStatement> insertNewStatement(ORVCAccountingContex
     std::optional<orv::Date> start = last ? last->endDate() : std::nullopt;
     std::optional<orv::Decimal> beginning = last ? last->endingBalance() : std::nullopt;
     if (!start) {
-        start = orvfDateByRoundingDateDownToCalendarUnit(calendar, orv::Date::now(), orv::CalendarUnitMonth);
+        start = orvfDateByRoundingDateDownToCalendarUnit(calendar, now.value_or(orv::Date::now()), orv::CalendarUnitMonth);
         beginning = start ? std::optional(balanceByDate(*account, *start)) : std::nullopt;
     }
     const std::optional<orv::Date> end = orvfDateByAddingInterval(calendar, 1, orv::CalendarUnitMonth, start);

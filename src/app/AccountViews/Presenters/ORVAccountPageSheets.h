@@ -5,11 +5,13 @@
 // removal of the files of transactions a saved statement sheet deleted. Main thread only.
 #include "AccountViews/Presenters/ORVStatementEditorSession.h"
 
+#include "platform/Date.h"
 #include "platform/Error.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class ORVCAccountingContext;
 class ORVCAccountingStatement;
@@ -25,10 +27,11 @@ std::shared_ptr<ORVCAccountingContext> makeWritableContext(const std::shared_ptr
 void discardWritableContext(const std::shared_ptr<ORVCAccountingContext>& context);
 
 // The next statement of the account: from the last statement's end (its ending balance as the
-// beginning one), else from the start of this month (the balance then); a month long, its ending
-// balance the account's balance at its end. None with the reason.
+// beginning one), else from the start of the month of `now` (the balance then; the system clock
+// when none is given); a month long, its ending balance the account's balance at its end. None
+// with the reason.
 std::shared_ptr<ORVCAccountingStatement> insertNewStatement(ORVCAccountingContext& context, const QString& accountID,
-                                                            orv::Error* error = nullptr);
+                                                            orv::Error* error = nullptr, std::optional<orv::Date> now = std::nullopt);
 
 // Removes the stored files of transactions a saved statement sheet deleted (after the commit).
 void removeDeletedAttachments(ORVCAccountingContext& context, const QList<ORVStatementEditorDeletedAttachment>& files);

@@ -42,6 +42,12 @@ public:
             m_controller->deconfigurePrimitive(primitive, environment);
     }
     QVariant valueForKey(const QString& key) const override { return m_controller ? m_controller->ownerValueForKey(key) : QVariant(); }
+    bool setValueForKey(const QVariant& value, const QString& key, orv::Error* error) override
+    {
+        if (m_controller && m_controller->setOwnerValueForKey(value, key))
+            return true;
+        return orv::KeyValueCoding::setValueForKey(value, key, error);
+    }
 
 protected:
     // The controller takes every action sent to its tree's owner.

@@ -76,6 +76,9 @@ public:
     void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
     // What a binding of the tree reads from its owner by key; the base answers "representedObject".
     virtual QVariant ownerValueForKey(const QString& key) const;
+    // What a binding of the tree writes to its owner (a field bound to the controller); false when
+    // the controller takes no value for the key (the base takes none).
+    virtual bool setOwnerValueForKey(const QVariant&, const QString&) { return false; }
 
     // ---- Printing ----
     ORVMLayoutPrintOperation* printOperationWithSettings(QPrinter* printInfo, orv::Error* error) override;

@@ -1,0 +1,167 @@
+#include "AccountViews/Controllers/ORVPrimaryAccountTableAnswers.h"
+
+#include "Shell/Public/ORVDocument.h"
+#include "Shell/Public/ORVViewController.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
+
+namespace {
+
+constexpr qint64 tableAnswersUserCancelledCode = 3072;
+
+} // namespace
+
+ORVPrimaryAccountTableAnswers::ORVPrimaryAccountTableAnswers(ORVViewController* page, ErrorPresenter presentError)
+    : m_page(page)
+    , m_presentError(std::move(presentError))
+{
+    m_deleteConfirmation = [](QWidget* window, const QSet<QString>& lineItemIDs, const std::shared_ptr<ORVCAccountingContext>& context,
+                              std::function<void(bool, bool)> answer) {
+        ORVDocument::beginTransactionDeleteConfirmationSheet(window, lineItemIDs, -1, context, std::move(answer));
+    };
+    m_deleter = [page = QPointer<ORVViewController>(page)](const QSet<QString>& lineItemIDs, qint64 mode, QWidget* window,
+                                                         std::function<void(const orv::Error&)> done) {
+        ORVDocument* document = page ? page->document() : nullptr;
+        if (!document) {
+            done(orv::Error(QStringLiteral("NSCocoaErrorDomain"), 4, {{orv::NSLocalizedDescriptionKey, QStringLiteral("The register has no document.")}}));
+            return;
+        }
+        document->deleteLineItems(lineItemIDs, mode, false, window, std::move(done));
+    };
+}
+
+std::shared_ptr<ORVCAccountingContext> ORVPrimaryAccountTableAnswers::contextForEditing() const
+{
+    ORVCalculationEnvironment* environment = m_page ? m_page->calculationEnvironment() : nullptr;
+    return environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true) : nullptr;
+}
+
+void ORVPrimaryAccountTableAnswers::finishEditing(const std::shared_ptr<ORVCAccountingContext>& context, bool commit,
+                                                  const std::function<void()>& committed, const Completion& completion)
+{
+    const auto tell = [completion](bool outcome) {
+        if (completion)
+            completion(outcome);
+    };
+    if (!commit) {
+        tell(true);
+        return;
+    }
+    if (!context) {
+        tell(false);
+        return;
+    }
+    QPointer<ORVViewController> page = m_page;
+    context->commitChangesAndContinue([page, committed, tell](bool success, const orv::Error&) {
+        if (success && committed)
+            committed();
+        if (!page) {
+            tell(success);
+            return;
+        }
+        if (success)
+            page->setNeedsRefreshDataForViewIncludeChildren(true, true);
+        page->refreshDataForViewIfNeeded([tell, success](bool) { tell(success); });
+    });
+}
+
+void ORVPrimaryAccountTableAnswers::requestDeletion(const QSet<QString>& lineItemIDs, const std::shared_ptr<ORVCAccountingContext>& readContext,
+                                                    const Completion& completion)
+{
+    const auto tell = [completion](bool outcome) {
+        if (completion)
+            completion(outcome);
+    };
+    if (lineItemIDs.isEmpty() || !m_deleteConfirmation || !m_deleter) {
+        tell(false);
+        return;
+    }
+    QWidget* window = m_page && m_page->isViewLoaded() ? m_page->view()->window() : nullptr;
+    const Deleter deleter = m_deleter;
+    const ErrorPresenter presentError = m_presentError;
+    m_deleteConfirmation(window, lineItemIDs, readContext, [=](bool cancelled, bool wholeTransactions) {
+        if (cancelled) {
+            tell(false);
+            return;
+        }
+        deleter(lineItemIDs, wholeTransactions ? 1 : 0, window, [=](const orv::Error& error) {
+            if (!error.isNull() && error.code() != tableAnswersUserCancelledCode && presentError)
+                presentError(error);
+            tell(error.isNull());
+        });
+    });
+}
+
+bool ORVPrimaryAccountTableAnswers::commit(const std::shared_ptr<ORVCAccountingContext>& context)
+{
+    orv::Error error;
+    bool committed = false;
+    context->performBlockAndWait([&] { committed = context->commitChangesAndWait(&error); });
+    if (!committed && m_presentError)
+        m_presentError(error);
+    if (committed && m_page)
+        m_page->setNeedsRefreshDataForViewIncludeChildren(true, true);
+    return committed;
+}
+
+bool ORVPrimaryAccountTableAnswers::reorder(const QStringList& movedIDs, const QString& anchorID, bool before, bool sortedAscending)
+{
+    const auto context = contextForEditing();
+    if (!context || movedIDs.isEmpty() || movedIDs.contains(anchorID))
+        return false;
+    bool moved = false;
+    context->performBlockAndWait([&] {
+        const auto anchor = lineItemForId(*context, anchorID);
+        const auto account = anchor ? std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(anchor->account()) : nullptr;
+        if (!account)
+            return;
+        QList<std::shared_ptr<ORVCAccountingLineItem>> lineItems;
+        for (const QString& id : movedIDs)
+            if (const auto lineItem = lineItemForId(*context, id))
+                lineItems.append(lineItem);
+        if (lineItems.isEmpty())
+            return;
+        if (!before)
+            std::reverse(lineItems.begin(), lineItems.end());
+        const bool storedBefore = sortedAscending ? before : !before;
+        // One recompute of the running balances for the whole move.
+        account->beginEditingLineItems();
+        for (const auto& lineItem : std::as_const(lineItems))
+            moveLineItem(*account, lineItem, anchor, storedBefore);
+        account->endEditingLineItems();
+        moved = true;
+    });
+    return moved && commit(context);
+}
+
+bool ORVPrimaryAccountTableAnswers::merge(const QString& targetID, const QString& sourceID)
+{
+    const auto context = contextForEditing();
+    if (!context || targetID == sourceID)
+        return false;
+    orv::Error error;
+    bool merged = false;
+    context->performBlockAndWait([&] {
+        const auto target = lineItemForId(*context, targetID);
+        const auto source = lineItemForId(*context, sourceID);
+        if (!target || !source)
+            return;
+        if (!target->mergeDataFrom(source, true, true, &error))
+            return;
+        for (const auto& lineSource : target->lineItemSources())
+            if (lineSource && lineSource->matchType() <= 1 && !lineSource->setMatchType(2, &error))
+                return;
+        merged = true;
+    });
+    if (!merged) {
+        if (!error.isNull() && m_presentError)
+            m_presentError(error);
+        return false;
+    }
+    return commit(context);
+}

@@ -1,0 +1,71 @@
+#pragma once
+// How an account's register answers its table: each edit in a writable main-queue root context of
+// the window's engine of its own; a committed edit marks the page for a refresh that runs before
+// the table hears the outcome. Deletions ask the document's transaction delete confirmation
+// first (Cancel answers the table no) and then have the document delete with the chosen mode and
+// no second question. A reorder within a day and a merge of an imported line item into another
+// are one commit each, the reorder with the account's running balances held for the whole move;
+// a failed commit is shown on the page's window and answered no. The account pages share it.
+// Main thread only.
+#include "platform/Error.h"
+
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class ORVCAccountingContext;
+class ORVViewController;
+class QWidget;
+
+class ORVPrimaryAccountTableAnswers {
+public:
+    using Completion = std::function<void(bool success)>;
+    using ErrorPresenter = std::function<void(const orv::Error& error)>;
+    // The document's transaction delete confirmation: (cancelled, delete whole transactions).
+    using DeleteConfirmation = std::function<void(QWidget* window, const QSet<QString>& lineItemIDs,
+                                                  const std::shared_ptr<ORVCAccountingContext>& context,
+                                                  std::function<void(bool cancelled, bool wholeTransactions)> answer)>;
+    // The document's deletion with a mode (0 line items, 1 whole transactions) and no question.
+    using Deleter = std::function<void(const QSet<QString>& lineItemIDs, qint64 mode, QWidget* window,
+                                       std::function<void(const orv::Error& error)> done)>;
+
+    ORVPrimaryAccountTableAnswers(ORVViewController* page, ErrorPresenter presentError);
+
+    void setAccountID(const QString& accountID) { m_accountID = accountID; }
+    const QString& accountID() const { return m_accountID; }
+    // Default: the shell's confirmation and the page's document; tests set their own.
+    void setDeleteConfirmation(DeleteConfirmation confirmation) { m_deleteConfirmation = std::move(confirmation); }
+    void setDeleter(Deleter deleter) { m_deleter = std::move(deleter); }
+
+    // A new writable main-queue context of the window's engine; none without an environment.
+    std::shared_ptr<ORVCAccountingContext> contextForEditing() const;
+    // Without commit the completion hears yes at once. With commit the context commits; after a
+    // success `committed` runs and the page is marked for a refresh with its children; then the
+    // page's pending refresh runs and the completion hears the commit's outcome.
+    void finishEditing(const std::shared_ptr<ORVCAccountingContext>& context, bool commit, const std::function<void()>& committed,
+                       const Completion& completion);
+    // Confirmation first; Cancel answers no; a choice deletes with that mode; the completion hears
+    // whether the deletion worked (its error is shown, a user cancel never is).
+    void requestDeletion(const QSet<QString>& lineItemIDs, const std::shared_ptr<ORVCAccountingContext>& readContext, const Completion& completion);
+    // Moves the line items before or after the anchor within its day, in one commit with the
+    // account's running balances held (the table sorted descending inverts "before"). Moved items
+    // go in the given order before the anchor and in reverse order after it. False (error shown
+    // when it was the commit) when nothing could be moved.
+    bool reorder(const QStringList& movedIDs, const QString& anchorID, bool before, bool sortedAscending);
+    // Merges the source line item into the target (its import sources moved, the source deleted),
+    // raises the target's sources of match type 0 and 1 to 2 and commits. False with the error shown.
+    bool merge(const QString& targetID, const QString& sourceID);
+
+private:
+    bool commit(const std::shared_ptr<ORVCAccountingContext>& context);
+
+    QPointer<ORVViewController> m_page;
+    ErrorPresenter m_presentError;
+    QString m_accountID;
+    DeleteConfirmation m_deleteConfirmation;
+    Deleter m_deleter;
+};

@@ -1,0 +1,1094 @@
+#include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
+
+#include "AccountViews/Controllers/ORVPrimaryAccountAdjustBalanceWindowController.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerStatementListAspect.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerTransactionListAspect.h"
+#include "AccountViews/ORVAccountViewsActions.h"
+#include "AccountViews/Presenters/ORVAccountPageSheets.h"
+
+#include "SourceList/Public/ORVDisplayableItemBarItem.h"
+#include "SourceList/Public/ORVDisplayableItemRequests.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
+
+#include "Shell/Public/ORVApplication.h"
+#include "Shell/Public/ORVApplicationEnvironment.h"
+#include "Shell/Public/ORVDocument.h"
+#include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
+
+#include "Accounting/Core/Contexts/NSManagedObject_ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextTagsAndStatements.h"
+#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBaseClassTables.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
+#include "Layout/Containers/ORVCLayoutContainerPrimitive.h"
+#include "MacOSSupport/Actions/ORVMActionRouter.h"
+#include "MacOSSupport/Controls/ORVMLayoutMenuButtonPrimitive.h"
+#include "MacOSSupport/Controls/ORVMLayoutSearchFieldPrimitive.h"
+#include "MacOSSupport/Layout/ORVMLayoutRootView.h"
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
+#include "MacOSSupport/Support/ORVMSystemBeep.h"
+#include "platform/UserDefaults.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScrollArea>
+
+// ---- The application's services ----
+
+namespace {
+
+std::optional<ORVApplicationEnvironment>& primaryAccountPageEnvironment()
+{
+    static std::optional<ORVApplicationEnvironment> environment;
+    return environment;
+}
+
+const ORVApplicationEnvironment& primaryAccountPageServices()
+{
+    auto& environment = primaryAccountPageEnvironment();
+    if (!environment)
+        environment.emplace();
+    return *environment;
+}
+
+ORVPrimaryAccountViewController::SignInErrorReader& primaryAccountPageSignInErrorReader()
+{
+    static ORVPrimaryAccountViewController::SignInErrorReader reader;
+    return reader;
+}
+
+ORVTransactionDeleteConfirmation& primaryAccountPageDeleteConfirmation()
+{
+    static ORVTransactionDeleteConfirmation confirmation;
+    return confirmation;
+}
+
+QString primaryAccountPageText(const char* text)
+{
+    return QCoreApplication::translate("ORVPrimaryAccountViewController", text);
+}
+
+// The user-cancelled error of the platform: never shown.
+constexpr qint64 primaryAccountPageUserCancelledCode = 3072;
+
+// The keys whose values the page's own keys change (the dependency table of the page).
+const QHash<QString, QStringList>& primaryAccountPageDependents()
+{
+    static const QHash<QString, QStringList> dependents = {
+        {QStringLiteral("selectedAspectIndex"),
+         {QStringLiteral("currentAspect"), QStringLiteral("summaryButtonState"), QStringLiteral("transactionFilterButtonState"),
+          QStringLiteral("statementButtonState"), QStringLiteral("shouldAllowInsert"), QStringLiteral("shouldAllowSearch")}},
+        {QStringLiteral("aspects"), {QStringLiteral("currentAspect")}},
+        {QStringLiteral("currentAspect"),
+         {QStringLiteral("summaryAspectSelected"), QStringLiteral("statementsAspectSelected"), QStringLiteral("registerAspectSelected")}},
+        {QStringLiteral("transactionFilterButtonState"), {QStringLiteral("showSelectedLineItemTotal")}},
+        {QStringLiteral("statementButtonState"), {QStringLiteral("showSelectedLineItemTotal")}},
+        {QStringLiteral("importResult"), {QStringLiteral("statusImage"), QStringLiteral("connectionStatusDescription")}},
+        {QStringLiteral("lastSuccessfulImportDate"), {QStringLiteral("connectionStatusDescription")}},
+        {QStringLiteral("transactionTimeFilter"), {QStringLiteral("transactionFilterDescription"), QStringLiteral("hasTransactionFilters")}},
+        {QStringLiteral("transactionStatusFilter"), {QStringLiteral("transactionFilterDescription"), QStringLiteral("hasTransactionFilters")}},
+        {QStringLiteral("lineItemAccountStatusFilter"),
+         {QStringLiteral("transactionFilterDescription"), QStringLiteral("hasTransactionFilters")}},
+    };
+    return dependents;
+}
+
+} // namespace
+
+void ORVPrimaryAccountViewController::setEnvironment(const ORVApplicationEnvironment& environment)
+{
+    primaryAccountPageEnvironment() = environment;
+}
+
+orv::Date ORVPrimaryAccountViewController::now()
+{
+    return primaryAccountPageServices().now();
+}
+
+void ORVPrimaryAccountViewController::setSignInErrorReader(SignInErrorReader reader)
+{
+    primaryAccountPageSignInErrorReader() = std::move(reader);
+}
+
+void ORVPrimaryAccountViewController::setTransactionDeleteConfirmation(ORVTransactionDeleteConfirmation confirmation)
+{
+    primaryAccountPageDeleteConfirmation() = std::move(confirmation);
+}
+
+ORVTransactionDeleteConfirmation ORVPrimaryAccountViewController::transactionDeleteConfirmation()
+{
+    return primaryAccountPageDeleteConfirmation();
+}
+
+// ---- Life ----
+
+ORVPrimaryAccountViewController::ORVPrimaryAccountViewController(QObject* parent)
+    : ORVLayoutViewController(parent)
+{
+    registerCommands();
+    refreshTransactionFilterMenu();
+}
+
+ORVPrimaryAccountViewController::~ORVPrimaryAccountViewController()
+{
+    for (auto* aspect : std::as_const(m_aspects))
+        aspect->setAccountViewController(nullptr);
+    qDeleteAll(m_trailingBarItems);
+}
+
+void ORVPrimaryAccountViewController::viewDidLoad()
+{
+    ORVLayoutViewController::viewDidLoad();
+    if (layoutRootView())
+        layoutRootView()->installEventFilter(this); // the snapshot lines follow what is drawn
+    // Narrower than the register's rows need, the page scrolls sideways rather than laying cells
+    // over each other.
+    if (auto* area = qobject_cast<QScrollArea*>(view()))
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+void ORVPrimaryAccountViewController::viewWillAppear()
+{
+    ORVLayoutViewController::viewWillAppear();
+    setNeedsRefreshDataForViewIncludeChildren(true, true);
+}
+
+void ORVPrimaryAccountViewController::viewWillDisappear()
+{
+    ORVLayoutViewController::viewWillDisappear();
+}
+
+void ORVPrimaryAccountViewController::viewDidDisappear()
+{
+    ORVLayoutViewController::viewDidDisappear();
+    cancelAllCalculationOperationsIncludeChildren(true);
+}
+
+void ORVPrimaryAccountViewController::representedObjectDidChange()
+{
+    ORVLayoutViewController::representedObjectDidChange();
+    setNeedsRefreshDataForViewIncludeChildren(false, true);
+}
+
+bool ORVPrimaryAccountViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == layoutRootView() && event->type() == QEvent::Paint)
+        updateSnapshotLines();
+    return ORVLayoutViewController::eventFilter(watched, event);
+}
+
+// ---- Layout ----
+
+void ORVPrimaryAccountViewController::primitivesDidLoad(const std::optional<PrimitiveTable>& primitives)
+{
+    ORVLayoutViewController::primitivesDidLoad(primitives);
+    if (!primitives)
+        return;
+    const auto primitive = [&primitives](const char* identifier) {
+        return std::dynamic_pointer_cast<ORVCLayoutPrimitive>(orv::objectFromVariant(primitives->value(QString::fromLatin1(identifier))));
+    };
+    m_mainPrimitive = primitive("main");
+    m_statementAspectRoot = primitive("statement-aspect-root");
+    m_summaryPlaceholder = primitive("summary-placeholder");
+    if (aspects().size() > 1)
+        m_aspects.at(1)->setAspectPrimitive(m_statementAspectRoot);
+    m_accountMissingPrimitive = primitive("account-missing");
+    m_accountClassChangedPrimitive = primitive("account-class-changed");
+    setAspectContainer(std::dynamic_pointer_cast<ORVCLayoutContainerPrimitive>(primitive("aspect-container")));
+    // The filter menu button of the header.
+    m_filterButton = std::dynamic_pointer_cast<ORVMLayoutMenuButtonPrimitive>(primitive("filter"));
+    refreshTransactionFilterMenu();
+    if (m_shownRoot != ORVPrimaryAccountRoot::Main)
+        setShownRoot(m_shownRoot);
+}
+
+void ORVPrimaryAccountViewController::primitivesDidLoadForPrint(const std::optional<PrimitiveTable>& primitives)
+{
+    ORVLayoutViewController::primitivesDidLoadForPrint(primitives);
+    qDeleteAll(m_printAspects);
+    m_printAspects.clear();
+    if (!primitives || !m_mainContext)
+        return;
+    bool accountExists = false;
+    m_mainContext->performBlockAndWait([&] { accountExists = ORVPrimaryAccountHeader::read(*m_mainContext, accountID()).accountFound; });
+    const qsizetype index = m_aspects.indexOf(currentAspect());
+    if (!accountExists || index < 0)
+        return;
+    const auto container =
+        std::dynamic_pointer_cast<ORVCLayoutContainerPrimitive>(orv::objectFromVariant(primitives->value(QStringLiteral("aspect-container"))));
+    ORVPrimaryAccountViewControllerAspect* aspect = nullptr;
+    if (index == 0) {
+        aspect = makeTransactionListAspect();
+    } else if (index == 1) {
+        aspect = makeStatementListAspect();
+        const auto root = std::dynamic_pointer_cast<ORVCLayoutPrimitive>(orv::objectFromVariant(primitives->value(QStringLiteral("statement-aspect-root"))));
+        aspect->setAspectPrimitive(root);
+        if (root)
+            root->setRepresentedObject(QVariant::fromValue(static_cast<QObject*>(aspect)));
+    } else {
+        aspect = summaryAspectForAccountClass(m_header.accountClass);
+        if (index == 2)
+            aspect->setAspectPrimitive(m_summaryPlaceholder ? m_summaryPlaceholder->copy() : nullptr);
+    }
+    aspect->setParent(this);
+    aspect->setPrinting(true);
+    aspect->setAccountViewController(this);
+    // The print copy of the register carries the screen's filter and grouping.
+    if (index == 0) {
+        aspect->setLineItemPredicate(lineItemFilterPredicate());
+        aspect->setShowResolveGrouping(m_filters.resolveGrouping);
+    }
+    if (container && aspect->aspectPrimitive())
+        container->addPrimitive(aspect->aspectPrimitive());
+    aspect->refreshDataWithAccountingContext(m_mainContext);
+    m_printAspects.append(aspect);
+}
+
+void ORVPrimaryAccountViewController::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
+{
+    if (environment == 1) {
+        for (auto* aspect : std::as_const(m_printAspects))
+            aspect->configurePrimitive(primitive, environment);
+    } else if (auto* aspect = currentAspect()) {
+        aspect->configurePrimitive(primitive, environment);
+    }
+    ORVLayoutViewController::configurePrimitive(primitive, environment);
+}
+
+void ORVPrimaryAccountViewController::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
+{
+    if (environment == 1) {
+        for (auto* aspect : std::as_const(m_printAspects))
+            aspect->deconfigurePrimitive(primitive, environment);
+    } else if (auto* aspect = currentAspect()) {
+        aspect->deconfigurePrimitive(primitive, environment);
+    }
+    ORVLayoutViewController::deconfigurePrimitive(primitive, environment);
+}
+
+QStringList ORVPrimaryAccountViewController::keysAffectedByKey(const QString& key)
+{
+    QStringList keys{key};
+    for (qsizetype index = 0; index < keys.size(); ++index)
+        for (const QString& dependent : primaryAccountPageDependents().value(keys.at(index)))
+            if (!keys.contains(dependent))
+                keys.append(dependent);
+    return keys;
+}
+
+void ORVPrimaryAccountViewController::announce(const QStringList& keys)
+{
+    QStringList all;
+    for (const QString& key : keys)
+        for (const QString& affected : keysAffectedByKey(key))
+            if (!all.contains(affected))
+                all.append(affected);
+    if (const orv::ObjectRef owner = primitiveOwnerForPrint()) {
+        for (const QString& key : std::as_const(all))
+            owner->willChangeValueForKey(key);
+        for (const QString& key : std::as_const(all))
+            owner->didChangeValueForKey(key);
+    }
+}
+
+QVariant ORVPrimaryAccountViewController::ownerValueForKey(const QString& key) const
+{
+    const qsizetype current = m_aspects.indexOf(currentAspect());
+    if (key == QLatin1String("accountName"))
+        return m_header.accountName;
+    if (key == QLatin1String("accountNote"))
+        return m_header.accountNote;
+    if (key == QLatin1String("hasAccountNote"))
+        return !m_header.accountNote.isEmpty();
+    if (key == QLatin1String("organizationName"))
+        return m_header.organizationName;
+    if (key == QLatin1String("hasOrganizationName"))
+        return !m_header.organizationName.isEmpty();
+    if (key == QLatin1String("connectedAccount"))
+        return m_header.connectedAccount;
+    if (key == QLatin1String("hasStatements"))
+        return m_header.hasStatements;
+    if (key == QLatin1String("firstTimeLoad"))
+        return m_firstTimeLoad;
+    if (key == QLatin1String("selectedAspectIndex"))
+        return m_selectedAspectIndex;
+    if (key == QLatin1String("statusImage"))
+        return statusImage();
+    if (key == QLatin1String("statusImageIndex")) {
+        // The order of the status line's pictures in the layout.
+        const QStringList images{ORVPrimaryAccountStatusImages::updated, ORVPrimaryAccountStatusImages::disconnected,
+                                 ORVPrimaryAccountStatusImages::error, ORVPrimaryAccountStatusImages::offline};
+        return qMax<qsizetype>(0, images.indexOf(statusImage()));
+    }
+    if (key == QLatin1String("connectionStatusDescription"))
+        return connectionStatusDescription();
+    if (key == QLatin1String("transactionFilterDescription"))
+        return transactionFilterDescription();
+    if (key == QLatin1String("hasTransactionFilters"))
+        return hasTransactionFilters();
+    if (key == QLatin1String("transactionFilterButtonState"))
+        return m_selectedAspectIndex == 0 ? 1 : 0;
+    if (key == QLatin1String("statementButtonState"))
+        return m_selectedAspectIndex == 1 ? 1 : 0;
+    if (key == QLatin1String("summaryButtonState"))
+        return m_selectedAspectIndex == 2 ? 1 : 0;
+    if (key == QLatin1String("showSelectedLineItemTotal"))
+        return m_selectedAspectIndex == 0 || m_selectedAspectIndex == 1;
+    if (key == QLatin1String("selectedLineItemsTotalDescription"))
+        return m_selectedLineItemsTotalDescription;
+    if (key == QLatin1String("hasSelectedLineItemsTotal"))
+        return (m_selectedAspectIndex == 0 || m_selectedAspectIndex == 1) && !m_selectedLineItemsTotalDescription.isEmpty();
+    if (key == QLatin1String("registerAspectSelected"))
+        return current == 0;
+    if (key == QLatin1String("statementsAspectSelected"))
+        return current == 1;
+    if (key == QLatin1String("summaryAspectSelected"))
+        return m_aspects.size() >= 3 && current == 2;
+    if (key == QLatin1String("shouldAllowInsert") || key == QLatin1String("shouldAllowSearch"))
+        return m_selectedAspectIndex == 0;
+    if (key == QLatin1String("searchString"))
+        return m_searchString;
+    return ORVLayoutViewController::ownerValueForKey(key);
+}
+
+bool ORVPrimaryAccountViewController::setOwnerValueForKey(const QVariant& value, const QString& key)
+{
+    if (key != QLatin1String("searchString"))
+        return false;
+    setSearchString(value.toString());
+    return true;
+}
+
+// ---- Item ----
+
+QString ORVPrimaryAccountViewController::accountID() const
+{
+    return representedObject().value<ORVDisplayableItem>().identifier();
+}
+
+qint64 ORVPrimaryAccountViewController::mode() const
+{
+    return m_selectedAspectIndex < 3 ? qint64(m_selectedAspectIndex) + 1 : 0;
+}
+
+void ORVPrimaryAccountViewController::loadDataForDisplayableItem(const ORVDisplayableItem& item)
+{
+    const ORVDisplayableItem previous = representedObject().value<ORVDisplayableItem>();
+    const bool sameItem = !previous.isNull() && previous == item;
+    setRepresentedObject(QVariant::fromValue(item));
+    if (sameItem)
+        setNeedsRefreshDataForViewIncludeChildren(false, true);
+    const QVariantMap carried = item.properties().value_or(QVariantMap());
+    const QVariantMap stored = storedPreferences();
+    for (auto* aspect : aspects()) {
+        const QString key = aspect->displayableItemAspectPropertiesKey();
+        const QVariant storedValue = stored.value(key);
+        const QVariant carriedValue = carried.value(key);
+        std::optional<QVariantMap> merged;
+        if (storedValue.isValid() && carriedValue.isValid()) {
+            QVariantMap both = storedValue.toMap();
+            const QVariantMap winning = carriedValue.toMap();
+            for (auto entry = winning.begin(); entry != winning.end(); ++entry)
+                both.insert(entry.key(), entry.value());
+            merged = both;
+        } else if (carriedValue.isValid()) {
+            merged = carriedValue.toMap();
+        } else if (storedValue.isValid()) {
+            merged = storedValue.toMap();
+        }
+        aspect->configureFromDisplayableItemAspectProperties(merged);
+    }
+    const auto filter = [&](const QString& key, quint64 allCode) {
+        if (const auto value = ORVPrimaryAccountFilters::filterValue(carried.value(key)))
+            return *value;
+        if (const auto value = ORVPrimaryAccountFilters::filterValue(stored.value(key)))
+            return *value;
+        return allCode;
+    };
+    ORVPrimaryAccountFilterState filters;
+    filters.timeFilter = filter(ORVPrimaryAccountDisplayableItemTimeFilterKey, ORVPrimaryAccountFilterCodes::timeAll);
+    filters.statusFilter = filter(ORVPrimaryAccountDisplayableItemStatusFilterKey, ORVPrimaryAccountFilterCodes::statusAll);
+    filters.categoryFilter = filter(ORVPrimaryAccountDisplayableItemAccountStatusFilterKey, ORVPrimaryAccountFilterCodes::categoryAll);
+    if (carried.contains(ORVPrimaryAccountDisplayableItemResolveGroupingKey))
+        filters.resolveGrouping = carried.value(ORVPrimaryAccountDisplayableItemResolveGroupingKey).toBool();
+    else
+        filters.resolveGrouping = stored.value(ORVPrimaryAccountDisplayableItemResolveGroupingKey).toBool();
+    setFilters(filters);
+    qint64 mode = carried.value(ORVPrimaryAccountDisplayableItemModeKey).toLongLong();
+    if (mode == 0)
+        mode = stored.value(ORVPrimaryAccountDisplayableItemModeKey).toLongLong();
+    if (mode == 0 || mode == 1)
+        showRegisterAspect();
+    else if (mode == 2)
+        showStatementAspect();
+    else if (mode == 3)
+        showSummaryAspect();
+    // The item's one-time requests (rows to select or expand, editing) are consumed by the load.
+    ORVDisplayableItem consumed = item;
+    consumed.setProperties(std::nullopt);
+    m_firstTimeLoad = true;
+    announce({QStringLiteral("firstTimeLoad")});
+    setNeedsRefreshDataForViewIncludeChildren(false, true);
+    refreshTransactionFilterMenu();
+}
+
+ORVDisplayableItem ORVPrimaryAccountViewController::displayableItem() const
+{
+    auto* self = const_cast<ORVPrimaryAccountViewController*>(this);
+    ORVDocument* shown = self->document();
+    const auto engine = shown ? shown->accountingEngine() : nullptr;
+    auto context = engine ? engine->mainQueueContext() : nullptr;
+    if (!context)
+        context = m_mainContext;
+    ORVDisplayableItem item;
+    if (context) {
+        context->performBlockAndWait([&] {
+            item = ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccountID(accountID(), mode(), QStringList(), std::nullopt, false,
+                                                                                             context);
+        });
+    }
+    if (item.isNull())
+        return representedObject().value<ORVDisplayableItem>();
+    QVariantMap properties = item.properties().value_or(QVariantMap());
+    properties.insert(ORVPrimaryAccountDisplayableItemTimeFilterKey, m_filters.timeFilter);
+    properties.insert(ORVPrimaryAccountDisplayableItemStatusFilterKey, m_filters.statusFilter);
+    properties.insert(ORVPrimaryAccountDisplayableItemAccountStatusFilterKey, m_filters.categoryFilter);
+    properties.insert(ORVPrimaryAccountDisplayableItemResolveGroupingKey, m_filters.resolveGrouping);
+    for (auto* aspect : self->aspects())
+        if (const auto aspectProperties = aspect->displayableItemAspectProperties())
+            properties.insert(aspect->displayableItemAspectPropertiesKey(), *aspectProperties);
+    item.setProperties(properties);
+    return item;
+}
+
+// ---- Aspects ----
+
+const QList<ORVPrimaryAccountViewControllerAspect*>& ORVPrimaryAccountViewController::aspects()
+{
+    if (m_aspects.isEmpty()) {
+        auto* transactions = makeTransactionListAspect();
+        auto* statements = makeStatementListAspect();
+        transactions->setParent(this);
+        statements->setParent(this);
+        statements->setAspectPrimitive(m_statementAspectRoot);
+        m_aspects = {transactions, statements};
+    }
+    return m_aspects;
+}
+
+ORVPrimaryAccountViewControllerAspect* ORVPrimaryAccountViewController::makeTransactionListAspect()
+{
+    return new ORVPrimaryAccountViewControllerTransactionListAspect;
+}
+
+ORVPrimaryAccountViewControllerAspect* ORVPrimaryAccountViewController::makeStatementListAspect()
+{
+    return new ORVPrimaryAccountViewControllerStatementListAspect;
+}
+
+ORVPrimaryAccountViewControllerAspect* ORVPrimaryAccountViewController::currentAspect() const
+{
+    return m_selectedAspectIndex < quint64(m_aspects.size()) ? m_aspects.at(qsizetype(m_selectedAspectIndex)) : nullptr;
+}
+
+ORVPrimaryAccountSummaryKind ORVPrimaryAccountViewController::summaryKindForAccountClass(quint64 accountClass)
+{
+    switch (ORVCAccountingAccountBaseClassTables::accountSubTypeForClass(ORVCAccountClass(accountClass))) {
+    case ORVCAccountSubTypeOtherAsset:
+    case ORVCAccountSubTypeCashAndBank:
+    case ORVCAccountSubTypeOtherLiability:
+        return ORVPrimaryAccountSummaryKind::Bank;
+    case ORVCAccountSubTypeLoan:
+        return ORVPrimaryAccountSummaryKind::Loan;
+    case ORVCAccountSubTypeRevolvingDebt:
+        return ORVPrimaryAccountSummaryKind::CreditCard;
+    default:
+        return ORVPrimaryAccountSummaryKind::Investment;
+    }
+}
+
+ORVPrimaryAccountViewControllerAspect* ORVPrimaryAccountViewController::summaryAspectForAccountClass(quint64 accountClass)
+{
+    auto* summary = new ORVPrimaryAccountViewControllerPlainSummaryAspect;
+    summary->setSummaryKind(summaryKindForAccountClass(accountClass));
+    summary->setAspectPrimitive(m_summaryPlaceholder);
+    return summary;
+}
+
+void ORVPrimaryAccountViewController::setAspectContainer(const std::shared_ptr<ORVCLayoutContainerPrimitive>& container)
+{
+    const auto old = m_aspectContainer.lock();
+    if (old == container)
+        return;
+    auto* current = currentAspect();
+    if (current)
+        current->setAccountViewController(nullptr);
+    if (old)
+        old->setPrimitives({});
+    m_aspectContainer = container;
+    if (current) {
+        current->setAccountViewController(this);
+        if (container && current->aspectPrimitive())
+            container->addPrimitive(current->aspectPrimitive());
+    }
+}
+
+void ORVPrimaryAccountViewController::setSelectedAspectIndex(quint64 index)
+{
+    if (index != m_selectedAspectIndex)
+        installAspect(index, true);
+    if (m_selectedAspectIndex == 0)
+        applyFiltersToRegister();
+}
+
+void ORVPrimaryAccountViewController::installAspect(quint64 index, bool sideEffects)
+{
+    const auto container = m_aspectContainer.lock();
+    if (auto* old = currentAspect())
+        old->setAccountViewController(nullptr);
+    if (container)
+        container->setPrimitives({});
+    m_selectedAspectIndex = index;
+    announce({QStringLiteral("selectedAspectIndex")});
+    auto* aspect = currentAspect();
+    if (!aspect)
+        return; // the summary before the first refresh: the container stays empty
+    aspect->setAccountViewController(this);
+    if (container && aspect->aspectPrimitive())
+        container->addPrimitive(aspect->aspectPrimitive());
+    if (!sideEffects)
+        return;
+    setNeedsRefreshDataForViewIncludeChildren(false, true);
+    if (isViewLoaded() && layoutRootView()) {
+        layoutRootView()->updatePrimitiveLayoutIfNeeded();
+        QWidget* focus = view()->window() ? view()->window()->focusWidget() : nullptr;
+        if (!focus || !layoutRootView()->isAncestorOf(focus) || focus == layoutRootView())
+            (void)selectInitialFirstResponder();
+    }
+    updateDisplayPreferences();
+}
+
+void ORVPrimaryAccountViewController::applyFiltersToRegister()
+{
+    if (aspects().isEmpty())
+        return;
+    auto* registerAspect = m_aspects.first();
+    registerAspect->setLineItemPredicate(lineItemFilterPredicate());
+    registerAspect->setShowResolveGrouping(m_filters.resolveGrouping);
+}
+
+void ORVPrimaryAccountViewController::showRegisterAspect()
+{
+    setSelectedAspectIndex(0);
+}
+
+std::shared_ptr<ORVLineItemTablePrimitive> ORVPrimaryAccountViewController::registerTable() const
+{
+    auto* aspect = m_aspects.isEmpty() ? nullptr : dynamic_cast<ORVPrimaryAccountViewControllerTransactionListAspect*>(m_aspects.first());
+    return aspect ? aspect->lineItemTablePrimitive() : nullptr;
+}
+
+void ORVPrimaryAccountViewController::showStatementAspect()
+{
+    setSelectedAspectIndex(1);
+}
+
+void ORVPrimaryAccountViewController::showSummaryAspect()
+{
+    setSelectedAspectIndex(2);
+}
+
+// ---- Refresh ----
+
+void ORVPrimaryAccountViewController::refreshDataForView()
+{
+    ORVLayoutViewController::refreshDataForView();
+    refreshTransactionFilterMenu();
+    const bool fresh = !m_mainContext;
+    if (fresh) {
+        ORVCalculationEnvironment* environment = calculationEnvironment();
+        m_mainContext = environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, false) : nullptr;
+        if (!m_mainContext)
+            return;
+    }
+    ORVPrimaryAccountHeaderState header;
+    m_mainContext->performBlockAndWait([&] { header = ORVPrimaryAccountHeader::read(*m_mainContext, accountID()); });
+    const bool importChanged = header.importResult != m_header.importResult || header.connectedAccount != m_header.connectedAccount;
+    const bool dateChanged = header.lastSuccessfulImportDate != m_header.lastSuccessfulImportDate
+        || header.importSessionDate != m_header.importSessionDate;
+    m_header = header;
+    if (fresh) {
+        if (!m_summaryMade) {
+            auto* summary = summaryAspectForAccountClass(header.accountClass);
+            summary->setParent(this);
+            QList<ORVPrimaryAccountViewControllerAspect*> withSummary = aspects();
+            withSummary.append(summary);
+            m_aspects = withSummary;
+            m_summaryMade = true;
+            announce({QStringLiteral("aspects")});
+        }
+        // The selected aspect is installed again over the new array; the refresh below refreshes it.
+        if (m_selectedAspectIndex == 0) {
+            m_selectedAspectIndex = 2;
+            installAspect(0, false);
+            applyFiltersToRegister();
+        } else if (m_selectedAspectIndex == 2) {
+            m_selectedAspectIndex = 0;
+            installAspect(2, false);
+        }
+    }
+    // Checked at every refresh: an account that is back (an undo) or whose class belongs here again
+    // shows the page again.
+    setShownRoot(ORVPrimaryAccountHeader::rootFor(header));
+    QStringList changed{QStringLiteral("accountName"), QStringLiteral("accountNote"), QStringLiteral("hasAccountNote"),
+                        QStringLiteral("organizationName"), QStringLiteral("hasOrganizationName"), QStringLiteral("connectedAccount"),
+                        QStringLiteral("hasStatements"), QStringLiteral("statusImageIndex")};
+    if (importChanged)
+        changed << QStringLiteral("importResult");
+    if (dateChanged || importChanged)
+        changed << QStringLiteral("lastSuccessfulImportDate");
+    announce(changed);
+    if (m_shownRoot != ORVPrimaryAccountRoot::Main) {
+        emit pageRefreshed();
+        return;
+    }
+    if (auto* aspect = currentAspect())
+        aspect->refreshDataWithAccountingContext(m_mainContext);
+    if (layoutRootView()) {
+        const auto table = registerTable();
+        layoutRootView()->setMinimumLayoutWidth(m_selectedAspectIndex == 0 && table ? table->minimumRowWidth() : 0);
+    }
+    if (fresh && isViewLoaded() && layoutRootView()) {
+        layoutRootView()->updatePrimitiveLayoutIfNeeded();
+        QWidget* focus = view()->window() ? view()->window()->focusWidget() : nullptr;
+        if (!focus || !layoutRootView()->isAncestorOf(focus) || focus == layoutRootView())
+            (void)selectInitialFirstResponder();
+    }
+    emit pageRefreshed();
+}
+
+void ORVPrimaryAccountViewController::setShownRoot(ORVPrimaryAccountRoot root)
+{
+    m_shownRoot = root;
+    ORVCLayoutPrimitivePtr primitive = m_mainPrimitive;
+    if (root == ORVPrimaryAccountRoot::AccountMissing)
+        primitive = m_accountMissingPrimitive;
+    else if (root == ORVPrimaryAccountRoot::AccountClassChanged)
+        primitive = m_accountClassChangedPrimitive;
+    if (primitive && heldRootPrimitive() != primitive) {
+        primitive->setRepresentedObject(representedObject());
+        setRootPrimitive(primitive);
+    }
+}
+
+void ORVPrimaryAccountViewController::calculationEnvironmentWillBecomeInvalid()
+{
+    ORVLayoutViewController::calculationEnvironmentWillBecomeInvalid();
+    m_mainContext.reset();
+    if (auto* aspect = currentAspect())
+        aspect->refreshDataWithAccountingContext(nullptr);
+}
+
+// ---- Filters and search ----
+
+void ORVPrimaryAccountViewController::setFilters(const ORVPrimaryAccountFilterState& filters)
+{
+    const ORVPrimaryAccountFilterState old = m_filters;
+    m_filters = filters;
+    QStringList changed;
+    if (old.timeFilter != filters.timeFilter)
+        changed << QStringLiteral("transactionTimeFilter");
+    if (old.statusFilter != filters.statusFilter)
+        changed << QStringLiteral("transactionStatusFilter");
+    if (old.categoryFilter != filters.categoryFilter)
+        changed << QStringLiteral("lineItemAccountStatusFilter");
+    if (old.resolveGrouping != filters.resolveGrouping)
+        changed << QStringLiteral("resolveGrouping");
+    if (!changed.isEmpty())
+        announce(changed);
+}
+
+void ORVPrimaryAccountViewController::refreshTransactionFilterMenu()
+{
+    m_transactionFilterMenu = ORVPrimaryAccountFilters::menu(m_filters);
+    const auto button = m_filterButton.lock();
+    if (!button)
+        return;
+    ORVMMenuButtonMenu menu;
+    for (const ORVPrimaryAccountFilterMenuItem& item : std::as_const(m_transactionFilterMenu))
+        menu.append(ORVMMenuButtonItem{item.title, item.separator, item.on, QVariant(item.tag)});
+    button->setAllowsMultipleSelection(true);
+    button->setMenu(menu);
+    button->setText(transactionFilterDescription());
+    button->setState(hasTransactionFilters() ? 1 : 0);
+}
+
+std::shared_ptr<const ORVPrimaryAccountLineItemFilter> ORVPrimaryAccountViewController::lineItemFilterPredicate() const
+{
+    orv::Calendar calendar;
+    if (m_mainContext)
+        m_mainContext->performBlockAndWait([&] { calendar = m_mainContext->contextCalendar(); });
+    return ORVPrimaryAccountFilters::lineItemFilter(m_filters, now(), calendar);
+}
+
+void ORVPrimaryAccountViewController::transactionFilterChanged(qint64 tag, bool on)
+{
+    setFilters(ORVPrimaryAccountFilters::stateAfterChoosing(m_filters, tag, on));
+    refreshTransactionFilterMenu();
+    showRegisterAspect();
+    updateDisplayPreferences();
+}
+
+void ORVPrimaryAccountViewController::toggleResolveGrouping()
+{
+    ORVPrimaryAccountFilterState next = m_filters;
+    next.resolveGrouping = !next.resolveGrouping;
+    setFilters(next);
+    refreshTransactionFilterMenu();
+    showRegisterAspect();
+    updateDisplayPreferences();
+}
+
+void ORVPrimaryAccountViewController::clearTransactionFiltersTemporarily()
+{
+    setFilters(ORVPrimaryAccountFilters::cleared(m_filters));
+    applyFiltersToRegister();
+    refreshTransactionFilterMenu();
+}
+
+void ORVPrimaryAccountViewController::clearTransactionFilters()
+{
+    clearTransactionFiltersTemporarily();
+    updateDisplayPreferences();
+}
+
+void ORVPrimaryAccountViewController::setSearchString(const QString& search)
+{
+    if (search == m_searchString)
+        return;
+    m_searchString = search;
+    announce({QStringLiteral("searchString")});
+    setNeedsRefreshDataForViewIncludeChildren(true, false);
+}
+
+bool ORVPrimaryAccountViewController::findInSelection()
+{
+    const ORVCLayoutPrimitivePtr root = heldRootPrimitive();
+    auto* field = root ? dynamic_cast<ORVMLayoutSearchFieldPrimitive*>(root->primitiveWithIdentifier(QStringLiteral("search"))) : nullptr;
+    return field && field->makeFirstResponder();
+}
+
+void ORVPrimaryAccountViewController::setSelectedLineItemsTotalDescription(const QString& description)
+{
+    if (description == m_selectedLineItemsTotalDescription)
+        return;
+    m_selectedLineItemsTotalDescription = description;
+    announce({QStringLiteral("selectedLineItemsTotalDescription"), QStringLiteral("hasSelectedLineItemsTotal")});
+}
+
+// ---- Preferences ----
+
+QVariantMap ORVPrimaryAccountViewController::storedPreferences() const
+{
+    const QString account = accountID();
+    if (account.isEmpty())
+        return {};
+    return primaryAccountPageServices().userDefaults().dictionaryForKey(ORVPrimaryAccountDisplayableItemApplicationDefaultsKey).value(account).toMap();
+}
+
+void ORVPrimaryAccountViewController::updateDisplayPreferences()
+{
+    const QString account = accountID();
+    if (account.isEmpty())
+        return;
+    orv::UserDefaults& defaults = primaryAccountPageServices().userDefaults();
+    QVariantMap all = defaults.dictionaryForKey(ORVPrimaryAccountDisplayableItemApplicationDefaultsKey);
+    QVariantMap settings;
+    settings.insert(ORVPrimaryAccountDisplayableItemModeKey, mode());
+    settings.insert(ORVPrimaryAccountDisplayableItemResolveGroupingKey, m_filters.resolveGrouping);
+    settings.insert(ORVPrimaryAccountDisplayableItemTimeFilterKey, m_filters.timeFilter);
+    settings.insert(ORVPrimaryAccountDisplayableItemStatusFilterKey, m_filters.statusFilter);
+    settings.insert(ORVPrimaryAccountDisplayableItemAccountStatusFilterKey, m_filters.categoryFilter);
+    for (auto* aspect : aspects())
+        if (const auto properties = aspect->displayableItemAspectProperties())
+            settings.insert(aspect->displayableItemAspectPropertiesKey(), *properties);
+    all.insert(account, settings);
+    defaults.setObject(all, ORVPrimaryAccountDisplayableItemApplicationDefaultsKey);
+}
+
+// ---- Status line ----
+
+std::optional<orv::Error> ORVPrimaryAccountViewController::signInError()
+{
+    const auto& reader = primaryAccountPageSignInErrorReader();
+    return reader ? reader(this) : std::nullopt;
+}
+
+QString ORVPrimaryAccountViewController::statusImage() const
+{
+    return ORVPrimaryAccountHeader::statusImageName(m_header, const_cast<ORVPrimaryAccountViewController*>(this)->signInError());
+}
+
+QString ORVPrimaryAccountViewController::connectionStatusDescription() const
+{
+    return ORVPrimaryAccountHeader::connectionStatusDescription(m_header, const_cast<ORVPrimaryAccountViewController*>(this)->signInError());
+}
+
+void ORVPrimaryAccountViewController::documentStatusDidChange()
+{
+    announce({QStringLiteral("statusImage"), QStringLiteral("statusImageIndex"), QStringLiteral("connectionStatusDescription")});
+}
+
+// ---- Commands ----
+
+void ORVPrimaryAccountViewController::registerCommands()
+{
+    namespace A = ORVAccountViewsActions;
+    const auto always = [](const ORVMValidationItem&) { return true; };
+    const auto hasAccount = [this](const ORVMValidationItem&) { return m_header.accountFound; };
+    // Commands handed up the chain are on while someone up the chain takes them.
+    const auto chainTakes = [this](const QString& upAction) {
+        return [this, upAction](const ORVMValidationItem&) {
+            return m_header.accountFound && isViewLoaded() && ORVMActionRouter::validateAction(upAction, nullptr, nullptr, view()->parentWidget());
+        };
+    };
+    addAction(A::insertNewTransaction, [this](QObject*) { (void)this->insertNewTransaction(); }, hasAccount);
+    addAction(A::newTransaction, [this](QObject*) { (void)this->insertNewTransaction(); }, hasAccount);
+    addAction(A::makeNewStatement, [this](QObject*) { (void)this->makeNewStatement(); },
+              [this](const ORVMValidationItem&) { return m_header.accountFound && !m_statementSheet; });
+    addAction(A::adjustAccountBalance, [this](QObject*) { (void)this->adjustAccountBalance(); },
+              [this](const ORVMValidationItem&) { return m_header.accountFound && !m_adjustBalanceController; });
+    addAction(A::showRegisterAspect, [this](QObject*) { this->showRegisterAspect(); }, always);
+    addAction(A::showStatementAspect, [this](QObject*) { this->showStatementAspect(); }, always);
+    addAction(A::showSummaryAspect, [this](QObject*) { this->showSummaryAspect(); }, always);
+    addAction(A::toggleResolveGrouping, [this](QObject*) { this->toggleResolveGrouping(); }, [this](const ORVMValidationItem& item) {
+        if (item.item) {
+            item.item->setCheckable(true);
+            item.item->setChecked(m_filters.resolveGrouping);
+        }
+        return true;
+    });
+    addAction(A::transactionFilterChanged, [this](QObject* sender) {
+        // The filter button's menu: the item changed last decides.
+        auto* button = m_filterButton.lock().get();
+        QAction* changed = button ? button->recentItemChange() : qobject_cast<QAction*>(sender);
+        if (changed && changed->data().isValid())
+            this->transactionFilterChanged(changed->data().toLongLong(), changed->isChecked());
+        else
+            showRegisterAspect();
+    }, always);
+    addAction(A::clearTransactionFilters, [this](QObject*) { this->clearTransactionFilters(); }, always);
+    addAction(A::findInSelection, [this](QObject*) { (void)this->findInSelection(); }, [this](const ORVMValidationItem& item) {
+        if (item.item)
+            item.item->setText(primaryAccountPageText("Find in \"%1\"").arg(m_header.accountName));
+        return m_selectedAspectIndex == 0;
+    });
+    addAction(A::showWebsite, [this](QObject*) { (void)this->showWebsite(); },
+              [this](const ORVMValidationItem&) { return m_header.organizationSite.has_value() && m_header.organizationSite->isValid(); });
+    addAction(A::performFixUpCostBasis, [this](QObject*) { (void)this->performFixUpCostBasis(); },
+              [this, chainTakes](const ORVMValidationItem& item) { return m_header.supportsSecurityLineItems && chainTakes(A::fixupCostBasis)(item); });
+    addAction(A::importFiles, [this](QObject*) { (void)this->importFiles(); }, chainTakes(A::importFilesToAccount));
+    addAction(A::performShowConnectionSettings, [this](QObject*) {
+        QObject carrier;
+        carrier.setProperty("accountID", accountID());
+        ORVMActionRouter::sendAction(A::connectExistingAccount, nullptr, &carrier, view()->parentWidget());
+    }, chainTakes(A::connectExistingAccount));
+    // Their collaborators (document refresh, loan setup, connection status, check printing) have
+    // not landed: off until they do.
+    const auto notYet = [](const ORVMValidationItem&) { return false; };
+    addAction(A::downloadTransactions, [](QObject*) {}, notYet);
+    addAction(A::editLoanConfiguration, [](QObject*) {}, notYet);
+    addAction(A::showAccountStatus, [](QObject*) {}, notYet);
+    addAction(A::configureCheckPrinting, [](QObject*) {}, notYet);
+}
+
+bool ORVPrimaryAccountViewController::insertNewTransaction()
+{
+    auto* aspect = currentAspect();
+    return aspect && aspect->insertNewTransaction();
+}
+
+QWidget* ORVPrimaryAccountViewController::presentationWindow() const
+{
+    return isViewLoaded() ? const_cast<ORVPrimaryAccountViewController*>(this)->view()->window() : nullptr;
+}
+
+void ORVPrimaryAccountViewController::presentError(const orv::Error& error)
+{
+    if (error.isNull() || error.code() == primaryAccountPageUserCancelledCode)
+        return;
+    ORVMAlert alert = ORVMAlert::make(error.localizedDescription());
+    alert.style = ORVMAlert::Style::Critical;
+    alert.informativeText = error.localizedRecoverySuggestion();
+    primaryAccountPageServices().sheetPresenter().presentAlert(presentationWindow(), alert, {});
+}
+
+std::shared_ptr<ORVCAccountingContext> ORVPrimaryAccountViewController::makeWritableContext()
+{
+    ORVCalculationEnvironment* environment = calculationEnvironment();
+    return environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true) : nullptr;
+}
+
+bool ORVPrimaryAccountViewController::makeNewStatement()
+{
+    if (m_statementSheet || !isViewLoaded())
+        return false;
+    const auto context = makeWritableContext();
+    if (!context)
+        return false;
+    orv::Error error;
+    std::shared_ptr<ORVCAccountingStatement> statement;
+    context->performBlockAndWait([&] { statement = ORVAccountPageSheets::insertNewStatement(*context, accountID(), &error, now()); });
+    if (!statement)
+        return false; // a statement that cannot be inserted shows nothing
+    beginStatementSheet(context, statement);
+    return m_statementSheet;
+}
+
+bool ORVPrimaryAccountViewController::editExistingStatement(const std::shared_ptr<ORVCAccountingStatement>& statement)
+{
+    if (!statement || m_statementSheet || !isViewLoaded())
+        return false;
+    QString statementID;
+    bool ours = false;
+    if (const auto context = accountingContext(*statement)) {
+        context->performBlockAndWait([&] {
+            const auto account = statement->account();
+            ours = account && account->uniqueId() == accountID();
+            statementID = statement->uniqueID();
+        });
+    }
+    if (!ours)
+        return false;
+    const auto context = makeWritableContext();
+    if (!context)
+        return false;
+    std::shared_ptr<ORVCAccountingStatement> editable;
+    context->performBlockAndWait([&] { editable = statementForID(*context, statementID); });
+    if (!editable)
+        return false;
+    beginStatementSheet(context, editable);
+    return m_statementSheet;
+}
+
+void ORVPrimaryAccountViewController::beginStatementSheet(const std::shared_ptr<ORVCAccountingContext>& context,
+                                                          const std::shared_ptr<ORVCAccountingStatement>& statement)
+{
+    auto* sheet = new ORVStatementEditorWindowController(presentationWindow());
+    sheet->setDeleteConfirmation(primaryAccountPageDeleteConfirmation());
+    m_statementSheet = sheet;
+    QPointer<ORVPrimaryAccountViewController> self(this);
+    const bool opened = sheet->beginSheetModalForWindow(presentationWindow(), statement, [self, sheet, context](int code) {
+        if (code == ORVStatementEditorSaveCode) {
+            orv::Error failure;
+            if (ORVAccountPageSheets::commitWritableContext(context, &failure))
+                ORVAccountPageSheets::removeDeletedAttachments(*context, sheet->session()->deletedAttachments());
+            else if (self)
+                self->presentError(failure);
+        } else {
+            ORVAccountPageSheets::discardWritableContext(context);
+        }
+        if (self)
+            self->m_statementSheet = nullptr;
+        sheet->deleteLater();
+    });
+    if (!opened) {
+        ORVAccountPageSheets::discardWritableContext(context);
+        m_statementSheet = nullptr;
+        sheet->deleteLater();
+    }
+}
+
+bool ORVPrimaryAccountViewController::adjustAccountBalance()
+{
+    if (m_adjustBalanceController || !isViewLoaded())
+        return false;
+    const auto context = makeWritableContext();
+    if (!context)
+        return false;
+    auto* sheet = new ORVPrimaryAccountAdjustBalanceWindowController(accountID(), context, presentationWindow());
+    m_adjustBalanceController = sheet;
+    QPointer<ORVPrimaryAccountViewController> self(this);
+    sheet->beginSheetModalForWindow(presentationWindow(), [self, sheet, context](int code) {
+        if (code == 1) {
+            orv::Error failure;
+            if (!ORVAccountPageSheets::commitWritableContext(context, &failure) && self)
+                self->presentError(failure);
+        } else {
+            ORVAccountPageSheets::discardWritableContext(context);
+        }
+        if (self)
+            self->m_adjustBalanceController = nullptr;
+        sheet->deleteLater();
+    });
+    return true;
+}
+
+bool ORVPrimaryAccountViewController::showWebsite()
+{
+    if (!m_header.organizationSite || !m_header.organizationSite->isValid())
+        return false;
+    const auto item = ORVWebItemPresenterFactory::makeDisplayableItemForURL(*m_header.organizationSite, *m_header.organizationSite);
+    if (!item)
+        return false;
+    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(this), *item);
+    return true;
+}
+
+bool ORVPrimaryAccountViewController::performFixUpCostBasis()
+{
+    if (!m_header.supportsSecurityLineItems) {
+        ORVMBeep();
+        return false;
+    }
+    QObject carrier;
+    carrier.setProperty("accountID", accountID());
+    return isViewLoaded() && ORVMActionRouter::sendAction(ORVAccountViewsActions::fixupCostBasis, nullptr, &carrier, view()->parentWidget());
+}
+
+bool ORVPrimaryAccountViewController::importFiles()
+{
+    QObject carrier;
+    carrier.setProperty("accountID", accountID());
+    return isViewLoaded()
+        && ORVMActionRouter::sendAction(ORVAccountViewsActions::importFilesToAccount, nullptr, &carrier, view()->parentWidget());
+}
+
+// ---- Bar ----
+
+QList<ORVDisplayableItemBarItem*> ORVPrimaryAccountViewController::trailingBarItems() const
+{
+    if (m_trailingBarItems.isEmpty()) {
+        auto* self = const_cast<ORVPrimaryAccountViewController*>(this);
+        m_trailingBarItems.append(
+            ORVDisplayableItemBarItem::buttonBarItemWithTitle(primaryAccountPageText("Reconcile"), QIcon(), self, ORVAccountViewsActions::makeNewStatement));
+    }
+    return m_trailingBarItems;
+}
+
+// ---- Window snapshot ----
+
+void ORVPrimaryAccountViewController::updateSnapshotLines()
+{
+    if (!isViewLoaded())
+        return;
+    QStringList lines;
+    // The header's labels are drawn by the layout, not by label widgets: the page names them.
+    if (m_shownRoot == ORVPrimaryAccountRoot::Main) {
+        lines << QStringLiteral("label: %1").arg(m_header.accountName);
+        lines << QStringLiteral("label: %1").arg(connectionStatusDescription());
+        const QStringList aspectNames{QStringLiteral("register"), QStringLiteral("statements"), QStringLiteral("summary")};
+        lines << QStringLiteral("aspect: %1").arg(aspectNames.value(qsizetype(m_selectedAspectIndex)));
+    } else {
+        lines << QStringLiteral("label: %1").arg(m_shownRoot == ORVPrimaryAccountRoot::AccountMissing ? QStringLiteral("account missing")
+                                                                                                     : QStringLiteral("account class changed"));
+    }
+    if (auto* aspect = currentAspect(); aspect && m_shownRoot == ORVPrimaryAccountRoot::Main)
+        lines << aspect->snapshotLines();
+    view()->setProperty(ORVWindowSnapshotLinesProperty, lines);
+}

@@ -1,0 +1,375 @@
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerStatementListAspect.h"
+
+#include "AccountViews/Controllers/ORVPrimaryAccountTableAnswers.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
+#include "AccountViews/ORVAccountViewsActions.h"
+#include "AccountViews/Presenters/ORVAccountAmounts.h"
+
+#include "Shell/Public/ORVDocument.h"
+#include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingLineItemQueries.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Foundation/Formatters/ORVFNumberFormatter.h"
+#include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
+#include "MacOSSupport/Primitives/ORVMLayoutPanelPrimitive.h"
+#include "MacOSSupport/Primitives/ORVMLayoutPanelWidget.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString statementListAspectText(const char* text)
+{
+    return QCoreApplication::translate("ORVPrimaryAccountViewControllerStatementListAspect", text);
+}
+
+const QString statementListAspectSelectionKey = QStringLiteral("descriptionFieldHeaderTitle");
+int statementListAspectSelectionContext = 0;
+constexpr qint64 statementListAspectUserCancelledCode = 3072;
+
+} // namespace
+
+// ---- The wrapper ----
+
+ORVStatementWrapper::ORVStatementWrapper(std::shared_ptr<ORVCAccountingStatement> statement, bool showLineItems, QString lineItemCountDescription)
+    : m_statement(std::move(statement))
+    , m_showLineItems(showLineItems)
+    , m_lineItemCountDescription(std::move(lineItemCountDescription))
+{
+    if (!m_statement)
+        return;
+    m_periodText = m_statement->dateRangeString();
+    const auto account = m_statement->account();
+    const auto formatter = orvAccountAmountFormatter(account.get());
+    m_balancesText = statementListAspectText("%1 to %2")
+                         .arg(orvAccountAmountText(formatter, m_statement->beginningBalance().value_or(orv::Decimal())),
+                              orvAccountAmountText(formatter, m_statement->endingBalance().value_or(orv::Decimal())));
+}
+
+void ORVStatementWrapper::setShowLineItems(bool show)
+{
+    if (show == m_showLineItems)
+        return;
+    willChangeValueForKey(QStringLiteral("showLineItems"));
+    willChangeValueForKey(QStringLiteral("disclosureTitle"));
+    m_showLineItems = show;
+    didChangeValueForKey(QStringLiteral("disclosureTitle"));
+    didChangeValueForKey(QStringLiteral("showLineItems"));
+}
+
+QVariant ORVStatementWrapper::valueForKey(const QString& key) const
+{
+    if (key == QLatin1String("statement"))
+        return orv::variantFromObject(m_statement);
+    if (key == QLatin1String("showLineItems"))
+        return m_showLineItems;
+    if (key == QLatin1String("lineItemCountDescription"))
+        return m_lineItemCountDescription;
+    if (key == QLatin1String("periodText"))
+        return m_periodText;
+    if (key == QLatin1String("balancesText"))
+        return m_balancesText;
+    if (key == QLatin1String("disclosureTitle"))
+        return m_showLineItems ? QStringLiteral("▾") : QStringLiteral("▸");
+    return orv::KeyValueCoding::valueForKey(key);
+}
+
+QString ORVStatementWrapper::lineItemCountDescriptionForCount(qint64 count)
+{
+    if (count == 0)
+        return statementListAspectText("no transactions");
+    if (count == 1)
+        return statementListAspectText("1 transaction");
+    return statementListAspectText("%1 transactions").arg(count);
+}
+
+// ---- The table's data source ----
+
+class ORVPrimaryAccountViewControllerStatementListAspect::Source : public ORVLineItemTablePrimitiveDataSource {
+public:
+    explicit Source(ORVPrimaryAccountViewControllerStatementListAspect* aspect) : m_aspect(aspect) {}
+
+    std::shared_ptr<ORVStatementWrapper> wrapper(qint64 section) const
+    {
+        if (!m_aspect || section < 0 || section >= m_aspect->m_statements.size())
+            return nullptr;
+        return m_aspect->m_statements.at(section);
+    }
+    qint64 numberOfSectionsForLineItemTablePrimitive(ORVLineItemTablePrimitive*) override { return m_aspect ? m_aspect->m_statements.size() : 0; }
+    qint64 lineItemTablePrimitiveNumberOfLineItemsInSection(ORVLineItemTablePrimitive* table, qint64 section) override
+    {
+        return lineItemTablePrimitiveLineItemsForSection(table, section).value_or(ORVLineItemTableLineItems()).size();
+    }
+    std::optional<ORVLineItemTableLineItems> lineItemTablePrimitiveLineItemsForSection(ORVLineItemTablePrimitive*, qint64 section) override
+    {
+        const auto shown = wrapper(section);
+        if (!shown || !shown->showLineItems() || !m_aspect->m_accountingContext)
+            return ORVLineItemTableLineItems();
+        ORVLineItemTableLineItems lineItems;
+        m_aspect->m_accountingContext->performBlockAndWait([&] { lineItems = shown->statement()->orderedReconciledLineItems(); });
+        return lineItems;
+    }
+    std::shared_ptr<ORVCAccountingLineItem> lineItemTablePrimitiveLineItemForLineItemID(ORVLineItemTablePrimitive*, const QString& id) override
+    {
+        const auto context = m_aspect ? m_aspect->m_accountingContext : nullptr;
+        std::shared_ptr<ORVCAccountingLineItem> found;
+        if (context)
+            context->performBlockAndWait([&] { found = lineItemForId(*context, id); });
+        return found;
+    }
+    QVariant lineItemTablePrimitiveRepresentedObjectForSectionHeader(ORVLineItemTablePrimitive*, qint64 section) override
+    {
+        return orv::variantFromObject(wrapper(section));
+    }
+    QVariant lineItemTablePrimitiveRepresentedObjectForSectionFooter(ORVLineItemTablePrimitive*, qint64 section) override
+    {
+        return orv::variantFromObject(wrapper(section));
+    }
+    std::optional<bool> lineItemTablePrimitiveShouldShowEmptySection(ORVLineItemTablePrimitive*, qint64) override { return true; }
+    std::shared_ptr<ORVCAccountingContext> lineItemTablePrimitiveAccoutingContextForEditingLineItems(ORVLineItemTablePrimitive*,
+                                                                                                      const ORVLineItemTableLineItems&) override
+    {
+        return m_aspect ? m_aspect->m_answers->contextForEditing() : nullptr;
+    }
+    bool implementsFinishedEditing() const override { return true; }
+    void lineItemTablePrimitiveFinshedEdtingWithAccountingContext(ORVLineItemTablePrimitive*, const std::shared_ptr<ORVCAccountingContext>& context,
+                                                                  bool commit, const ORVLineItemTableCompletion& completion) override
+    {
+        if (!m_aspect) {
+            if (completion)
+                completion(false);
+            return;
+        }
+        QPointer<ORVPrimaryAccountViewControllerStatementListAspect> aspect = m_aspect;
+        m_aspect->m_answers->finishEditing(context, commit, [aspect] {
+            if (aspect)
+                aspect->reloadStatements();
+        }, completion);
+    }
+    ORVMResponder* dataSourceResponder() override { return m_aspect.data(); }
+
+private:
+    QPointer<ORVPrimaryAccountViewControllerStatementListAspect> m_aspect;
+};
+
+// ---- Life ----
+
+ORVPrimaryAccountViewControllerStatementListAspect::ORVPrimaryAccountViewControllerStatementListAspect(QObject* parent)
+    : ORVPrimaryAccountViewControllerAspect(parent)
+    , m_source(std::make_shared<Source>(this))
+    , m_answers(std::make_shared<ORVPrimaryAccountTableAnswers>(nullptr, ORVPrimaryAccountTableAnswers::ErrorPresenter()))
+{
+    using namespace ORVAccountViewsActions;
+    addAction(ORVAccountViewsActions::toggleShowStatementLineItems, [this](QObject* sender) {
+        if (const auto wrapper = wrapperOfSender(sender))
+            this->toggleShowStatementLineItems(wrapper);
+    });
+    addAction(editStatementTakenFromSender, [this](QObject* sender) { (void)editStatement(wrapperOfSender(sender)); });
+    addAction(deleteStatementTakenFromSender, [this](QObject* sender) { (void)deleteStatement(wrapperOfSender(sender)); });
+}
+
+ORVPrimaryAccountViewControllerStatementListAspect::~ORVPrimaryAccountViewControllerStatementListAspect()
+{
+    if (m_lineItemTablePrimitive) {
+        m_lineItemTablePrimitive->removeObserver(this, statementListAspectSelectionKey, &statementListAspectSelectionContext);
+        if (m_lineItemTablePrimitive->dataSource() == m_source.get())
+            m_lineItemTablePrimitive->setDataSource(nullptr);
+    }
+}
+
+std::shared_ptr<ORVLineItemTablePrimitiveDataSource> ORVPrimaryAccountViewControllerStatementListAspect::dataSource() const
+{
+    return m_source;
+}
+
+QString ORVPrimaryAccountViewControllerStatementListAspect::displayableItemAspectPropertiesKey() const
+{
+    return ORVPrimaryAccountDisplayableItemAspectStatementPropertiesKey;
+}
+
+void ORVPrimaryAccountViewControllerStatementListAspect::setAccountViewController(ORVPrimaryAccountViewController* page)
+{
+    ORVPrimaryAccountViewControllerAspect::setAccountViewController(page);
+    if (page)
+        m_answers = std::make_shared<ORVPrimaryAccountTableAnswers>(page, [this](const orv::Error& error) {
+            if (accountViewController())
+                accountViewController()->presentError(error);
+        });
+}
+
+// ---- Primitives ----
+
+void ORVPrimaryAccountViewControllerStatementListAspect::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
+{
+    auto* table = dynamic_cast<ORVLineItemTablePrimitive*>(primitive);
+    if (!table)
+        return;
+    if (environment == 1) {
+        table->setDataSource(m_source);
+        return;
+    }
+    if (m_lineItemTablePrimitive)
+        return;
+    m_lineItemTablePrimitive = std::static_pointer_cast<ORVLineItemTablePrimitive>(table->shared_from_this());
+    table->setDataSource(m_source);
+    table->addObserver(this, statementListAspectSelectionKey, orv::KeyValueObservingOptionNew, &statementListAspectSelectionContext);
+}
+
+void ORVPrimaryAccountViewControllerStatementListAspect::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
+{
+    auto* table = dynamic_cast<ORVLineItemTablePrimitive*>(primitive);
+    if (!table)
+        return;
+    if (environment == 1) {
+        if (table->dataSource() == m_source.get())
+            table->setDataSource(nullptr);
+        return;
+    }
+    if (m_lineItemTablePrimitive.get() != table)
+        return;
+    table->removeObserver(this, statementListAspectSelectionKey, &statementListAspectSelectionContext);
+    table->setDataSource(nullptr);
+    m_lineItemTablePrimitive.reset();
+}
+
+// ---- Reload ----
+
+void ORVPrimaryAccountViewControllerStatementListAspect::refreshDataWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context)
+{
+    m_accountingContext = context;
+    reloadStatements();
+}
+
+void ORVPrimaryAccountViewControllerStatementListAspect::reloadStatements()
+{
+    QList<std::shared_ptr<ORVStatementWrapper>> wrappers;
+    if (m_accountingContext && accountViewController()) {
+        const QString accountID = accountViewController()->accountID();
+        m_accountingContext->performBlockAndWait([&] {
+            const auto account = m_accountingContext->primaryAccountForId(accountID);
+            if (!account)
+                return;
+            const auto statements = orderedStatements(*account);
+            for (auto statement = statements.rbegin(); statement != statements.rend(); ++statement) {
+                const qint64 count = (*statement)->orderedReconciledLineItems().size();
+                wrappers.append(std::make_shared<ORVStatementWrapper>(*statement, m_expandedStatementIDs.contains((*statement)->uniqueID()),
+                                                                      ORVStatementWrapper::lineItemCountDescriptionForCount(count)));
+            }
+        });
+    }
+    m_statements = wrappers;
+    if (m_lineItemTablePrimitive)
+        m_lineItemTablePrimitive->reloadAllSections();
+}
+
+// ---- Actions ----
+
+std::shared_ptr<ORVStatementWrapper> ORVPrimaryAccountViewControllerStatementListAspect::wrapperOfSender(QObject* sender)
+{
+    ORVCLayoutPrimitive* primitive = nullptr;
+    if (auto* button = dynamic_cast<ORVMLayoutButtonWidget*>(sender))
+        primitive = button->button;
+    else if (auto* panel = dynamic_cast<ORVMLayoutPanelWidget*>(sender))
+        primitive = panel->panel();
+    return primitive ? std::dynamic_pointer_cast<ORVStatementWrapper>(orv::objectFromVariant(primitive->representedObject())) : nullptr;
+}
+
+void ORVPrimaryAccountViewControllerStatementListAspect::toggleShowStatementLineItems(const std::shared_ptr<ORVStatementWrapper>& wrapper)
+{
+    if (!wrapper)
+        return;
+    wrapper->setShowLineItems(!wrapper->showLineItems());
+    QString statementID;
+    if (m_accountingContext)
+        m_accountingContext->performBlockAndWait([&] { statementID = wrapper->statement()->uniqueID(); });
+    if (wrapper->showLineItems())
+        m_expandedStatementIDs.insert(statementID);
+    else
+        m_expandedStatementIDs.remove(statementID);
+    const qsizetype section = m_statements.indexOf(wrapper);
+    if (section >= 0 && m_lineItemTablePrimitive)
+        m_lineItemTablePrimitive->reloadSectionAtIndex(section);
+}
+
+bool ORVPrimaryAccountViewControllerStatementListAspect::editStatement(const std::shared_ptr<ORVStatementWrapper>& wrapper)
+{
+    return wrapper && accountViewController() && accountViewController()->editExistingStatement(wrapper->statement());
+}
+
+bool ORVPrimaryAccountViewControllerStatementListAspect::deleteStatement(const std::shared_ptr<ORVStatementWrapper>& wrapper)
+{
+    ORVPrimaryAccountViewController* page = accountViewController();
+    if (!wrapper || !page)
+        return false;
+    StatementDeleter deleter = m_statementDeleter;
+    if (!deleter) {
+        ORVDocument* document = page->document();
+        if (!document)
+            return false;
+        QPointer<ORVDocument> shownDocument(document);
+        deleter = [shownDocument](const QSet<QString>& ids, QWidget* window, std::function<void(const orv::Error&)> done) {
+            if (shownDocument)
+                shownDocument->deleteStatements(ids, true, window, std::move(done));
+        };
+    }
+    QString statementID;
+    if (m_accountingContext)
+        m_accountingContext->performBlockAndWait([&] { statementID = wrapper->statement()->uniqueID(); });
+    QPointer<ORVPrimaryAccountViewController> shown(page);
+    deleter({statementID}, page->presentationWindow(), [shown](const orv::Error& error) {
+        // A declined confirmation is the user's choice, not an error to show.
+        if (shown && !error.isNull() && error.code() != statementListAspectUserCancelledCode)
+            shown->presentError(error);
+    });
+    return true;
+}
+
+// ---- Selection ----
+
+void ORVPrimaryAccountViewControllerStatementListAspect::observeValueForKeyPath(const QString&, orv::KeyValueCoding*, const orv::KeyValueChange&,
+                                                                                void* context)
+{
+    if (context == &statementListAspectSelectionContext)
+        selectionDidChange();
+}
+
+void ORVPrimaryAccountViewControllerStatementListAspect::selectionDidChange()
+{
+    ORVPrimaryAccountViewController* page = accountViewController();
+    if (!m_lineItemTablePrimitive || !m_accountingContext || !page)
+        return;
+    const ORVLineItemTableLineItems selection = m_lineItemTablePrimitive->selectedLineItems();
+    if (selection.isEmpty()) {
+        page->setSelectedLineItemsTotalDescription(QString());
+        return;
+    }
+    QString description;
+    m_accountingContext->performBlockAndWait([&] {
+        const auto account = m_accountingContext->primaryAccountForId(page->accountID());
+        const auto currency = account ? account->currency() : nullptr;
+        const auto total = totalForLineItems(selection, currency, ORVCAccountingSumAll, orvAccountExchangeRateHandler());
+        const auto info = currency ? currency->currencyInfo() : nullptr;
+        const auto formatter = info ? info->formatter() : nullptr;
+        const QString amount = !total ? statementListAspectText("Unavailable") : formatter ? formatter->stringFromNumber(*total) : total->toString();
+        description = statementListAspectText("%1 selected: %2").arg(selection.size()).arg(amount);
+    });
+    page->setSelectedLineItemsTotalDescription(description);
+}
+
+QStringList ORVPrimaryAccountViewControllerStatementListAspect::snapshotLines()
+{
+    QStringList lines;
+    for (const auto& wrapper : std::as_const(m_statements))
+        lines << QStringLiteral("statement: %1, %2%3")
+                     .arg(wrapper->periodText(), wrapper->lineItemCountDescription(), wrapper->showLineItems() ? QStringLiteral(", expanded") : QString());
+    return lines;
+}

@@ -1,0 +1,528 @@
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerTransactionListAspect.h"
+
+#include "AccountViews/Controllers/ORVPrimaryAccountTableAnswers.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
+#include "AccountViews/Presenters/ORVAccountAmounts.h"
+
+#include "SourceList/Public/ORVDisplayableItemRequests.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
+#include "SourceList/Public/ORVLayoutViewController.h"
+#include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
+#include "TransactionEntry/Public/ORVTransactionEntryEditing.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingLineItemQueries.h"
+#include "Accounting/Core/Model/Search/ORVCAccountingTransactionSearchTerms.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Foundation/Formatters/ORVFNumberFormatter.h"
+#include "Layout/Xml/ORVCLayoutXMLBuilder.h"
+#include "MacOSSupport/Assets/ORVMAssets.h"
+#include "MacOSSupport/Layout/ORVMLayoutRootView.h"
+#include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString transactionListAspectText(const char* text)
+{
+    return QCoreApplication::translate("ORVPrimaryAccountViewControllerTransactionListAspect", text);
+}
+
+// The table announces its header titles around every change of its selection.
+const QString transactionListAspectSelectionKey = QStringLiteral("descriptionFieldHeaderTitle");
+int transactionListAspectSelectionContext = 0;
+
+} // namespace
+
+QVariant ORVPrimaryAccountLineItemSectionHeader::valueForKey(const QString& key) const
+{
+    if (key == QLatin1String("title"))
+        return m_title;
+    if (key == QLatin1String("color"))
+        return m_color;
+    return orv::KeyValueCoding::valueForKey(key);
+}
+
+namespace ORVPrimaryAccountRegisterGrouping {
+
+orv::Date dateForImportBadging(orv::Date now)
+{
+    return now.addingTimeInterval(-86400);
+}
+
+bool isEmphasized(quint64 attributes, bool inStatement, bool cleared)
+{
+    const bool recentMatch = attributes
+        & (ORVCLineItemAttributeMatchType1SinceMark | ORVCLineItemAttributeMatchType2SinceMark | ORVCLineItemAttributeMatchType3SinceMark);
+    const bool isNew = (attributes & ORVCLineItemAttributeImported) && recentMatch;
+    if (!inStatement && !cleared)
+        return true;
+    return isNew;
+}
+
+} // namespace ORVPrimaryAccountRegisterGrouping
+
+// ---- The table's data source ----
+
+class ORVPrimaryAccountViewControllerTransactionListAspect::Source : public ORVLineItemTablePrimitiveDataSource {
+public:
+    explicit Source(ORVPrimaryAccountViewControllerTransactionListAspect* aspect) : m_aspect(aspect) {}
+
+    qint64 numberOfSectionsForLineItemTablePrimitive(ORVLineItemTablePrimitive*) override
+    {
+        return m_aspect && m_aspect->m_showResolveGrouping ? 2 : 1;
+    }
+    qint64 lineItemTablePrimitiveNumberOfLineItemsInSection(ORVLineItemTablePrimitive* table, qint64 section) override
+    {
+        return lineItemTablePrimitiveLineItemsForSection(table, section).value_or(LineItems()).size();
+    }
+    std::optional<ORVLineItemTableLineItems> lineItemTablePrimitiveLineItemsForSection(ORVLineItemTablePrimitive*, qint64 section) override
+    {
+        if (!m_aspect)
+            return LineItems();
+        if (section == 0 && m_aspect->m_showResolveGrouping)
+            return m_aspect->m_emphasizedLineItems.value_or(LineItems());
+        return m_aspect->m_lineItems;
+    }
+    std::shared_ptr<ORVCAccountingLineItem> lineItemTablePrimitiveLineItemForLineItemID(ORVLineItemTablePrimitive*, const QString& id) override
+    {
+        const auto context = m_aspect ? m_aspect->m_accountingContext : nullptr;
+        std::shared_ptr<ORVCAccountingLineItem> found;
+        if (context)
+            context->performBlockAndWait([&] { found = lineItemForId(*context, id); });
+        return found;
+    }
+    QVariant lineItemTablePrimitiveRepresentedObjectForSectionHeader(ORVLineItemTablePrimitive*, qint64 section) override
+    {
+        if (!m_aspect || !m_aspect->m_showResolveGrouping)
+            return {};
+        return orv::variantFromObject(section == 0 ? m_aspect->m_emphasizedHeader : m_aspect->m_normalHeader);
+    }
+    std::shared_ptr<ORVCAccountingContext> lineItemTablePrimitiveAccoutingContextForEditingLineItems(ORVLineItemTablePrimitive*,
+                                                                                                      const ORVLineItemTableLineItems&) override
+    {
+        return m_aspect ? m_aspect->m_answers->contextForEditing() : nullptr;
+    }
+    bool implementsFinishedEditing() const override { return true; }
+    void lineItemTablePrimitiveFinshedEdtingWithAccountingContext(ORVLineItemTablePrimitive*, const std::shared_ptr<ORVCAccountingContext>& context,
+                                                                  bool commit, const ORVLineItemTableCompletion& completion) override
+    {
+        if (!m_aspect) {
+            if (completion)
+                completion(false);
+            return;
+        }
+        QPointer<ORVPrimaryAccountViewControllerTransactionListAspect> aspect = m_aspect;
+        m_aspect->m_answers->finishEditing(context, commit, [aspect] {
+            if (aspect)
+                aspect->reloadLineItems();
+        }, completion);
+    }
+    ORVMResponder* dataSourceResponder() override { return m_aspect.data(); }
+
+private:
+    QPointer<ORVPrimaryAccountViewControllerTransactionListAspect> m_aspect;
+};
+
+// ---- Life ----
+
+ORVPrimaryAccountViewControllerTransactionListAspect::ORVPrimaryAccountViewControllerTransactionListAspect(QObject* parent)
+    : ORVPrimaryAccountViewControllerAspect(parent)
+    , m_source(std::make_shared<Source>(this))
+{
+    m_answers = std::make_shared<ORVPrimaryAccountTableAnswers>(nullptr, [this](const orv::Error& error) {
+        if (accountViewController())
+            accountViewController()->presentError(error);
+    });
+    m_emphasizedHeader = std::make_shared<ORVPrimaryAccountLineItemSectionHeader>(
+        transactionListAspectText("New and Uncleared"), ORVMAssets::colorNamed(ORVPrimaryAccountNewAndUnclearedHeaderColorName).value_or(QColor(0x2f, 0x6f, 0xb0)));
+    m_normalHeader = std::make_shared<ORVPrimaryAccountLineItemSectionHeader>(
+        transactionListAspectText("All Other"), ORVMAssets::colorNamed(ORVPrimaryAccountOtherHeaderColorName).value_or(QColor(0x6a, 0x6a, 0x6a)));
+}
+
+ORVPrimaryAccountViewControllerTransactionListAspect::~ORVPrimaryAccountViewControllerTransactionListAspect()
+{
+    if (m_lineItemTablePrimitive) {
+        m_lineItemTablePrimitive->removeObserver(this, transactionListAspectSelectionKey, &transactionListAspectSelectionContext);
+        if (m_lineItemTablePrimitive->dataSource() == m_source.get())
+            m_lineItemTablePrimitive->setDataSource(nullptr);
+    }
+}
+
+std::shared_ptr<ORVLineItemTablePrimitiveDataSource> ORVPrimaryAccountViewControllerTransactionListAspect::dataSource() const
+{
+    return m_source;
+}
+
+QString ORVPrimaryAccountViewControllerTransactionListAspect::accountID() const
+{
+    return accountViewController() ? accountViewController()->accountID() : QString();
+}
+
+void ORVPrimaryAccountViewControllerTransactionListAspect::setAccountViewController(ORVPrimaryAccountViewController* page)
+{
+    if (page != accountViewController())
+        m_makeSelectedLineItemsVisible = true;
+    ORVPrimaryAccountViewControllerAspect::setAccountViewController(page);
+    // Edits are answered for the page that shows the register (kept for a detached register).
+    if (page) {
+        auto presenter = [this](const orv::Error& error) {
+            if (accountViewController())
+                accountViewController()->presentError(error);
+        };
+        m_answers = std::make_shared<ORVPrimaryAccountTableAnswers>(page, presenter);
+        m_answers->setAccountID(page->accountID());
+    }
+}
+
+// ---- The aspect's properties ----
+
+bool ORVPrimaryAccountViewControllerTransactionListAspect::insertNewTransaction()
+{
+    if (!m_lineItemTablePrimitive || ORVTransactionEntryEditing::isEditing(*m_lineItemTablePrimitive))
+        return false;
+    if (accountViewController() && accountViewController()->layoutRootView())
+        accountViewController()->layoutRootView()->updatePrimitiveLayoutIfNeeded();
+    return ORVTransactionEntryEditing::insertNewTransaction(*m_lineItemTablePrimitive, accountID());
+}
+
+QString ORVPrimaryAccountViewControllerTransactionListAspect::displayableItemAspectPropertiesKey() const
+{
+    return ORVPrimaryAccountDisplayableItemAspectTransactionListPropertiesKey;
+}
+
+void ORVPrimaryAccountViewControllerTransactionListAspect::configureFromDisplayableItemAspectProperties(const std::optional<QVariantMap>& properties)
+{
+    if (!properties)
+        return;
+    const QVariant selected = properties->value(ORVPrimaryAccountDisplayableItemSelectedLineItemsKey);
+    if (selected.typeId() == QMetaType::QStringList || selected.typeId() == QMetaType::QVariantList)
+        m_lineItemIDsToSelect = selected.toStringList();
+    const QVariant expanded = properties->value(ORVPrimaryAccountDisplayableItemExpandedLineItemsKey);
+    if (expanded.typeId() == QMetaType::QStringList || expanded.typeId() == QMetaType::QVariantList)
+        m_lineItemIDsToExpand = expanded.toStringList();
+    const QVariant sorting = properties->value(ORVPrimaryAccountDisplayableItemSortingSateLineItemsKey);
+    if (sorting.typeId() == QMetaType::QVariantMap)
+        m_lineItemSortingState = sorting.toMap();
+}
+
+std::optional<QVariantMap> ORVPrimaryAccountViewControllerTransactionListAspect::displayableItemAspectProperties()
+{
+    QVariantMap properties;
+    if (m_lineItemTablePrimitive) {
+        m_lineItemSortingState = m_lineItemTablePrimitive->sortingState();
+        QStringList ids;
+        const auto& selection = m_lineItemTablePrimitive->selectedLineItems();
+        const auto read = [&] {
+            for (const auto& lineItem : selection)
+                ids << lineItem->uniqueID();
+        };
+        if (m_accountingContext)
+            m_accountingContext->performBlockAndWait(read);
+        else
+            read();
+        properties.insert(ORVPrimaryAccountDisplayableItemSelectedLineItemsKey, ids);
+    }
+    if (m_lineItemSortingState)
+        properties.insert(ORVPrimaryAccountDisplayableItemSortingSateLineItemsKey, *m_lineItemSortingState);
+    return properties;
+}
+
+// ---- Primitives ----
+
+std::shared_ptr<ORVCLayoutPrimitive> ORVPrimaryAccountViewControllerTransactionListAspect::aspectPrimitive()
+{
+    if (!m_primitivesBuilt) {
+        m_primitivesBuilt = true;
+        const QString path = ORVLayoutViewController::layoutFilePath(QStringLiteral("ORVPrimaryAccountTransactionListAspect"));
+        ORVCLayoutXMLBuilder builder;
+        orv::Error error;
+        const auto parsed = path.isEmpty() ? std::nullopt : builder.parseContentsOfFile(path, &error);
+        if (parsed) {
+            m_aspectPrimitive = std::dynamic_pointer_cast<ORVCLayoutPrimitive>(orv::objectFromVariant(parsed->value(QStringLiteral("main"))));
+            m_tableHeader = std::dynamic_pointer_cast<ORVCLayoutPrimitive>(orv::objectFromVariant(parsed->value(QStringLiteral("table-header"))));
+        }
+    }
+    return m_aspectPrimitive;
+}
+
+void ORVPrimaryAccountViewControllerTransactionListAspect::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
+{
+    auto* table = dynamic_cast<ORVLineItemTablePrimitive*>(primitive);
+    if (!table)
+        return;
+    const auto shared = std::static_pointer_cast<ORVLineItemTablePrimitive>(table->shared_from_this());
+    if (environment == 1) {
+        if (m_lineItemSortingState)
+            table->setSortingState(*m_lineItemSortingState);
+        table->setDataSource(m_source);
+        if (m_showResolveGrouping && m_tableHeader) {
+            table->setSectionHeaderPrimitive(m_tableHeader->copy());
+            table->setFloatSectionHeader(false);
+        }
+        return;
+    }
+    if (!m_lineItemTablePrimitive) {
+        m_lineItemTablePrimitive = shared;
+        if (m_lineItemSortingState)
+            table->setSortingState(*m_lineItemSortingState);
+        table->setDataSource(m_source);
+        table->addObserver(this, transactionListAspectSelectionKey, orv::KeyValueObservingOptionNew, &transactionListAspectSelectionContext);
+        QPointer<ORVPrimaryAccountViewControllerTransactionListAspect> self(this);
+        table->setTransferNavigationRequest([self](const std::shared_ptr<ORVCAccountingLineItem>& transfer) {
+            if (!self || !self->accountViewController() || !transfer)
+                return;
+            ORVDisplayableItem item;
+            const auto read = [&] {
+                const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(transfer->account());
+                if (account)
+                    item = ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(
+                        account.get(), ORVPrimaryAccountPresenterFactory::RegisterMode, QStringList{transfer->uniqueID()}, std::nullopt, false);
+            };
+            if (self->m_accountingContext)
+                self->m_accountingContext->performBlockAndWait(read);
+            if (!item.isNull())
+                ORVDisplayableItemRequests::navigateForwardToDisplayableItem(
+                    ORVDisplayableItemRequests::chainFrom(self->accountViewController()), item);
+        });
+    }
+    if (m_lineItemTablePrimitive.get() == table)
+        applySectionHeader();
+}
+
+void ORVPrimaryAccountViewControllerTransactionListAspect::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
+{
+    auto* table = dynamic_cast<ORVLineItemTablePrimitive*>(primitive);
+    if (!table)
+        return;
+    if (environment == 1) {
+        if (table->dataSource() == m_source.get())
+            table->setDataSource(nullptr);
+        return;
+    }
+    if (m_lineItemTablePrimitive.get() != table)
+        return;
+    table->removeObserver(this, transactionListAspectSelectionKey, &transactionListAspectSelectionContext);
+    table->setDataSource(nullptr);
+    table->setTransferNavigationRequest({});
+    m_lineItemTablePrimitive.reset();
+}
+
+void ORVPrimaryAccountViewControllerTransactionListAspect::applySectionHeader()
+{
+    if (!m_lineItemTablePrimitive)
+        return;
+    if (m_showResolveGrouping && m_tableHeader) {
+        m_lineItemTablePrimitive->setSectionHeaderPrimitive(m_tableHeader);
+        m_lineItemTablePrimitive->setFloatSectionHeader(true);
+    } else {
+        m_lineItemTablePrimitive->setSectionHeaderPrimitive(nullptr);
+    }
+}
+
+// ---- Filter and grouping ----
+
+void ORVPrimaryAccountViewControllerTransactionListAspect::setLineItemPredicate(const std::shared_ptr<const ORVPrimaryAccountLineItemFilter>& filter)
+{
+    const QString oldText = m_lineItemPredicate ? m_lineItemPredicate->description() : QString();
+    const QString newText = filter ? filter->description() : QString();
+    const bool changed = bool(m_lineItemPredicate) != bool(filter) || oldText != newText;
+    m_lineItemPredicate = filter;
+    if (changed)
+        reloadLineItems();
+}
+
+void ORVPrimaryAccountViewControllerTransactionListAspect::setShowResolveGrouping(bool show)
+{
+    if (show == m_showResolveGrouping)
+        return;
+    m_showResolveGrouping = show;
+    applySectionHeader();
+    reloadLineItems();
+}
+
+// ---- Reload ----
+
+void ORVPrimaryAccountViewControllerTransactionListAspect::refreshDataWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context)
+{
+    if (!m_accountingContext)
+        m_makeSelectedLineItemsVisible = true;
+    m_accountingContext = context;
+    reloadLineItems();
+}
+
+void ORVPrimaryAccountViewControllerTransactionListAspect::reloadLineItems()
+{
+    const bool makeVisible = m_makeSelectedLineItemsVisible;
+    m_isReloading = true;
+    LineItems all;
+    LineItems shown;
+    std::optional<LineItems> emphasized;
+    LineItems toSelect;
+    LineItems toExpand;
+    bool clearFilters = false;
+    if (m_accountingContext) {
+        ++m_reloadCount;
+        const QString account = accountID();
+        const QString search = accountViewController() ? accountViewController()->searchString() : QString();
+        const orv::Date now = ORVPrimaryAccountViewController::now();
+        m_accountingContext->performBlockAndWait([&] {
+            const auto primary = account.isEmpty() ? nullptr : m_accountingContext->primaryAccountForId(account);
+            if (primary)
+                all = orderedLineItems(*primary);
+            m_emptySectionDescription = all.isEmpty() ? transactionListAspectText("No transactions in this account")
+                                                      : transactionListAspectText("No transactions match these criteria");
+            shown = all;
+            if (primary && m_lineItemPredicate) {
+                LineItems kept;
+                for (const auto& lineItem : std::as_const(all))
+                    if (m_lineItemPredicate->matches(lineItem))
+                        kept.append(lineItem);
+                if (makeVisible && m_lineItemIDsToSelect && !m_lineItemIDsToSelect->isEmpty()) {
+                    const QSet<QString> wanted(m_lineItemIDsToSelect->begin(), m_lineItemIDsToSelect->end());
+                    const bool anyVisible = std::any_of(kept.begin(), kept.end(), [&](const auto& lineItem) { return wanted.contains(lineItem->uniqueID()); });
+                    clearFilters = !anyVisible;
+                }
+                if (!clearFilters)
+                    shown = kept;
+            }
+            if (!search.isEmpty()) {
+                ORVCAccountingTransactionSearchSpecification specification;
+                specification.setAccountIDs({account});
+                specification.setText(search);
+                if (const auto predicate = specification.predicate()) {
+                    LineItems found;
+                    for (const auto& lineItem : std::as_const(shown))
+                        if (lineItem->transaction() && predicate->evaluateWithObject(orv::variantFromObject(std::static_pointer_cast<orv::KeyValueCoding>(lineItem->transaction()))))
+                            found.append(lineItem);
+                    shown = found;
+                }
+            }
+            if (m_showResolveGrouping) {
+                const orv::Date mark = ORVPrimaryAccountRegisterGrouping::dateForImportBadging(now);
+                LineItems newer, other;
+                for (const auto& lineItem : std::as_const(shown)) {
+                    const bool emphasize =
+                        ORVPrimaryAccountRegisterGrouping::isEmphasized(lineItem->attributesUsingMarkDate(mark), bool(lineItem->statement()), lineItem->cleared());
+                    (emphasize ? newer : other).append(lineItem);
+                }
+                emphasized = newer;
+                shown = other;
+            }
+            const auto lookUp = [&](const QStringList& ids, LineItems& into) {
+                for (const QString& id : ids)
+                    if (const auto lineItem = lineItemForId(*m_accountingContext, id))
+                        into.append(lineItem);
+            };
+            if (m_lineItemIDsToSelect)
+                lookUp(*m_lineItemIDsToSelect, toSelect);
+            if (m_lineItemIDsToExpand)
+                lookUp(*m_lineItemIDsToExpand, toExpand);
+        });
+    }
+    if (makeVisible)
+        m_makeSelectedLineItemsVisible = false;
+    if (clearFilters && accountViewController()) {
+        // The remembered selection would be hidden: the page's filters go for the moment. The page
+        // hands the register its new (empty) filter, which reloads with everything.
+        m_isReloading = false;
+        m_makeSelectedLineItemsVisible = makeVisible;
+        accountViewController()->clearTransactionFiltersTemporarily();
+        return;
+    }
+    m_lineItems = shown;
+    m_emphasizedLineItems = emphasized;
+    if (m_lineItemTablePrimitive) {
+        m_lineItemTablePrimitive->setEmptySectionDescription(m_emptySectionDescription);
+        m_lineItemTablePrimitive->reloadAllSections();
+        if (m_lineItemIDsToSelect) {
+            if (accountViewController() && accountViewController()->layoutRootView())
+                accountViewController()->layoutRootView()->updatePrimitiveLayoutIfNeeded();
+            m_lineItemTablePrimitive->selectLineItems(toSelect, false);
+            if (makeVisible) {
+                std::shared_ptr<ORVCAccountingLineItem> target = toSelect.isEmpty() ? nullptr : toSelect.last();
+                if (!target)
+                    target = (m_emphasizedLineItems && !m_emphasizedLineItems->isEmpty()) ? m_emphasizedLineItems->last()
+                                                                                          : (m_lineItems.isEmpty() ? nullptr : m_lineItems.last());
+                if (target)
+                    m_lineItemTablePrimitive->scrollLineItemToVisible(target);
+            }
+        }
+        if (m_lineItemIDsToExpand) {
+            m_lineItemTablePrimitive->expandSplitLineItems(true, toExpand);
+            m_lineItemIDsToExpand.reset();
+        }
+    }
+    m_isReloading = false;
+}
+
+// ---- Selection ----
+
+void ORVPrimaryAccountViewControllerTransactionListAspect::observeValueForKeyPath(const QString&, orv::KeyValueCoding*, const orv::KeyValueChange&,
+                                                                                  void* context)
+{
+    if (context == &transactionListAspectSelectionContext)
+        selectionDidChange();
+}
+
+void ORVPrimaryAccountViewControllerTransactionListAspect::selectionDidChange()
+{
+    ORVPrimaryAccountViewController* page = accountViewController();
+    if (!m_lineItemTablePrimitive || !m_accountingContext || !page)
+        return;
+    const LineItems selection = m_lineItemTablePrimitive->selectedLineItems();
+    QString description;
+    QStringList ids;
+    bool accountFound = false;
+    const qint64 shownCount = m_lineItems.size() + m_emphasizedLineItems.value_or(LineItems()).size();
+    m_accountingContext->performBlockAndWait([&] {
+        const auto account = m_accountingContext->primaryAccountForId(page->accountID());
+        if (!account)
+            return;
+        accountFound = true;
+        for (const auto& lineItem : selection)
+            ids << lineItem->uniqueID();
+        if (selection.isEmpty())
+            return;
+        const auto currency = account->currency();
+        const auto total = totalForLineItems(selection, currency, ORVCAccountingSumAll, orvAccountExchangeRateHandler());
+        const auto info = currency ? currency->currencyInfo() : nullptr;
+        const auto formatter = info ? info->formatter() : nullptr;
+        const QString amount = !total ? transactionListAspectText("Unavailable") : formatter ? formatter->stringFromNumber(*total) : total->toString();
+        description = transactionListAspectText("%1 of %2 selected: %3").arg(selection.size()).arg(shownCount).arg(amount);
+    });
+    if (!accountFound)
+        return;
+    page->setSelectedLineItemsTotalDescription(description);
+    if (!m_isReloading)
+        m_lineItemIDsToSelect = ids;
+    page->updateDisplayPreferences();
+}
+
+QStringList ORVPrimaryAccountViewControllerTransactionListAspect::snapshotLines()
+{
+    QStringList lines;
+    ORVMLayoutRootView* rootView = accountViewController() ? accountViewController()->layoutRootView() : nullptr;
+    const auto layoutTable = m_lineItemTablePrimitive ? m_lineItemTablePrimitive->table() : nullptr;
+    if (!rootView || !layoutTable)
+        return lines;
+    // The shown part of the root view, in the layout table's coordinates: the rows in view.
+    const QRect shown = rootView->fixedUpVisibleRect();
+    double x = 0;
+    double y = 0;
+    for (ORVCLayoutPrimitivePtr primitive = layoutTable; primitive; primitive = std::dynamic_pointer_cast<ORVCLayoutPrimitive>(primitive->container())) {
+        x += primitive->frame().x;
+        y += primitive->frame().y;
+    }
+    for (const QString& row : m_lineItemTablePrimitive->rowTextsInRect(ORVCLayoutRect(shown.x() - x, shown.y() - y, shown.width(), shown.height())))
+        lines << QStringLiteral("register row: %1").arg(row);
+    return lines;
+}

@@ -1,0 +1,123 @@
+#pragma once
+// The register of the account page: the account's line items in the line-item table of the layout
+// "ORVPrimaryAccountTransactionListAspect" ("main"; "table-header" is the header of the two
+// sections while the page groups new and uncleared transactions). Every reload reads the account's
+// line items once from the page's read-only context, keeps those the page's filter and search
+// admit, splits them into "New and Uncleared" and "All Other" when grouping, and restores the
+// remembered selection and the splits to expand by unique id. The selection's total goes to the
+// page. Edits and the table's other requests are answered by the page's table answers.
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerAspect.h"
+
+#include "TransactionEntry/Public/ORVLineItemTablePrimitiveDataSource.h"
+
+#include "platform/Date.h"
+#include "platform/KeyValueCoding.h"
+
+#include <QColor>
+#include <QStringList>
+
+class ORVLineItemTablePrimitive;
+class ORVPrimaryAccountTableAnswers;
+
+// The represented object of a section header of the grouped register.
+class ORVPrimaryAccountLineItemSectionHeader : public orv::KeyValueCoding {
+public:
+    ORVPrimaryAccountLineItemSectionHeader(QString title, QColor color) : m_title(std::move(title)), m_color(std::move(color)) {}
+    QString className() const override { return QStringLiteral("ORVPrimaryAccountLineItemSectionHeader"); }
+    const QString& title() const { return m_title; }
+    const QColor& color() const { return m_color; }
+    QVariant valueForKey(const QString& key) const override;
+
+private:
+    QString m_title;
+    QColor m_color;
+};
+
+// The named colours of the two section headers.
+inline const QString ORVPrimaryAccountNewAndUnclearedHeaderColorName = QStringLiteral("new-and-uncleared-header-color");
+inline const QString ORVPrimaryAccountOtherHeaderColorName = QStringLiteral("other-header-color");
+
+namespace ORVPrimaryAccountRegisterGrouping {
+// The mark date of the import badges: one day before now.
+orv::Date dateForImportBadging(orv::Date now);
+// Whether the line item goes into "New and Uncleared" (its attributes at the mark date, whether it
+// is in a statement and whether it is cleared): uncleared outside statements always; otherwise
+// only when imported with a source of match type 1, 2 or 3 since the mark.
+bool isEmphasized(quint64 attributes, bool inStatement, bool cleared);
+} // namespace ORVPrimaryAccountRegisterGrouping
+
+class ORVPrimaryAccountViewControllerTransactionListAspect : public ORVPrimaryAccountViewControllerAspect, public orv::KeyValueObserver {
+    Q_OBJECT
+public:
+    using LineItems = ORVLineItemTableLineItems;
+
+    explicit ORVPrimaryAccountViewControllerTransactionListAspect(QObject* parent = nullptr);
+    ~ORVPrimaryAccountViewControllerTransactionListAspect() override;
+
+    bool insertNewTransaction() override;
+    QString displayableItemAspectPropertiesKey() const override;
+    void configureFromDisplayableItemAspectProperties(const std::optional<QVariantMap>& properties) override;
+    std::optional<QVariantMap> displayableItemAspectProperties() override;
+    void refreshDataWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context) override;
+    void setAccountViewController(ORVPrimaryAccountViewController* page) override;
+    std::shared_ptr<ORVCLayoutPrimitive> aspectPrimitive() override;
+    void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
+    void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
+    void setLineItemPredicate(const std::shared_ptr<const ORVPrimaryAccountLineItemFilter>& filter) override;
+    void setShowResolveGrouping(bool show) override;
+    QStringList snapshotLines() override;
+
+    // ---- What the register shows ----
+    const std::shared_ptr<const ORVPrimaryAccountLineItemFilter>& lineItemPredicate() const { return m_lineItemPredicate; }
+    bool showResolveGrouping() const { return m_showResolveGrouping; }
+    const std::shared_ptr<ORVCAccountingContext>& accountingContext() const { return m_accountingContext; }
+    const LineItems& lineItems() const { return m_lineItems; }
+    const std::optional<LineItems>& emphasizedLineItems() const { return m_emphasizedLineItems; }
+    const std::shared_ptr<ORVLineItemTablePrimitive>& lineItemTablePrimitive() const { return m_lineItemTablePrimitive; }
+    const std::shared_ptr<ORVCLayoutPrimitive>& tableHeader() const { return m_tableHeader; }
+    const std::optional<QStringList>& lineItemIDsToSelect() const { return m_lineItemIDsToSelect; }
+    const std::optional<QStringList>& lineItemIDsToExpand() const { return m_lineItemIDsToExpand; }
+    const std::optional<QVariantMap>& lineItemSortingState() const { return m_lineItemSortingState; }
+    const std::shared_ptr<ORVPrimaryAccountLineItemSectionHeader>& emphasizedHeader() const { return m_emphasizedHeader; }
+    const std::shared_ptr<ORVPrimaryAccountLineItemSectionHeader>& normalHeader() const { return m_normalHeader; }
+    bool isReloading() const { return m_isReloading; }
+    bool makeSelectedLineItemsVisible() const { return m_makeSelectedLineItemsVisible; }
+    // The text the table shows over an empty register.
+    const QString& emptySectionDescription() const { return m_emptySectionDescription; }
+    // The table's data source (the sections above; the answers for edits).
+    std::shared_ptr<ORVLineItemTablePrimitiveDataSource> dataSource() const;
+    // How often the register read the account (tests).
+    int reloadCount() const { return m_reloadCount; }
+
+    void reloadLineItems();
+    // The table's selection changed (outside a reload it becomes the remembered selection).
+    void selectionDidChange();
+
+private:
+    class Source;
+    friend class Source;
+    void observeValueForKeyPath(const QString& keyPath, orv::KeyValueCoding* object, const orv::KeyValueChange& change,
+                                void* context) override;
+    void applySectionHeader();
+    QString accountID() const;
+
+    std::shared_ptr<Source> m_source;
+    std::shared_ptr<ORVPrimaryAccountTableAnswers> m_answers;
+    std::shared_ptr<const ORVPrimaryAccountLineItemFilter> m_lineItemPredicate;
+    bool m_showResolveGrouping = false;
+    std::shared_ptr<ORVCAccountingContext> m_accountingContext;
+    LineItems m_lineItems;
+    std::optional<LineItems> m_emphasizedLineItems;
+    std::shared_ptr<ORVLineItemTablePrimitive> m_lineItemTablePrimitive;
+    std::shared_ptr<ORVCLayoutPrimitive> m_tableHeader;
+    bool m_primitivesBuilt = false;
+    std::optional<QStringList> m_lineItemIDsToSelect;
+    std::optional<QStringList> m_lineItemIDsToExpand;
+    std::optional<QVariantMap> m_lineItemSortingState;
+    std::shared_ptr<ORVPrimaryAccountLineItemSectionHeader> m_emphasizedHeader;
+    std::shared_ptr<ORVPrimaryAccountLineItemSectionHeader> m_normalHeader;
+    bool m_isReloading = false;
+    bool m_makeSelectedLineItemsVisible = false;
+    QString m_emptySectionDescription;
+    int m_reloadCount = 0;
+};

@@ -1,0 +1,101 @@
+#include "AccountViews/Presenters/ORVPrimaryAccountHeader.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingOrganization.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+#include "Accounting/Import/ORVCAccountingImportContextExtension.h"
+#include "Foundation/Formatters/ORVFDateFormatter.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString primaryAccountHeaderText(const char* text)
+{
+    return QCoreApplication::translate("ORVPrimaryAccountViewController", text);
+}
+
+} // namespace
+
+namespace ORVPrimaryAccountHeader {
+
+ORVPrimaryAccountHeaderState read(ORVCAccountingContext& context, const QString& accountID)
+{
+    ORVPrimaryAccountHeaderState state;
+    const auto account = accountID.isEmpty() ? nullptr : context.primaryAccountForId(accountID);
+    if (!account || account->isDeleted())
+        return state;
+    state.accountFound = true;
+    state.accountClass = account->accountClass();
+    state.accountSubType = account->accountSubType();
+    state.supportsSecurityLineItems = account->supportsSecurityLineItems();
+    state.accountName = account->fullName();
+    state.accountNote = account->note();
+    if (const auto organization = account->organization()) {
+        state.organizationName = organization->name();
+        state.organizationSite = organization->homeSiteURL();
+    }
+    const auto extension = importContextExtension(context);
+    if (const auto info = extension ? extension->importBankServiceInfoForPrimaryAccountID(accountID) : nullptr) {
+        state.connectedAccount = true;
+        state.importSessionDate = info->importSessionDate();
+        state.lastSuccessfulImportDate = info->lastSuccessfulImportDate();
+        state.importResult = info->importSessionResult();
+        state.importConnectionType = info->connectionType();
+    }
+    state.hasStatements = !orderedStatements(*account).isEmpty();
+    return state;
+}
+
+ORVPrimaryAccountRoot rootFor(const ORVPrimaryAccountHeaderState& state)
+{
+    if (!state.accountFound)
+        return ORVPrimaryAccountRoot::AccountMissing;
+    if (state.accountSubType == ORVCAccountSubTypeOtherAsset && state.accountClass != ORVCAccountClassAsset)
+        return ORVPrimaryAccountRoot::AccountClassChanged;
+    return ORVPrimaryAccountRoot::Main;
+}
+
+bool signInProblemApplies(const ORVPrimaryAccountHeaderState& state, const std::optional<orv::Error>& signInError)
+{
+    return signInError.has_value() && state.connectedAccount && state.importConnectionType == 1;
+}
+
+QString statusImageName(const ORVPrimaryAccountHeaderState& state, const std::optional<orv::Error>& signInError)
+{
+    if (state.connectedAccount && state.importResult.code == 0)
+        return signInProblemApplies(state, signInError) ? ORVPrimaryAccountStatusImages::disconnected : ORVPrimaryAccountStatusImages::updated;
+    if (state.connectedAccount && state.importResult.code > 0)
+        return ORVPrimaryAccountStatusImages::error;
+    return ORVPrimaryAccountStatusImages::offline;
+}
+
+QString connectionStatusDescription(const ORVPrimaryAccountHeaderState& state, const std::optional<orv::Error>& signInError)
+{
+    if (!state.connectedAccount)
+        return primaryAccountHeaderText("Not Connected");
+    if (state.importResult.code != 0)
+        return primaryAccountHeaderText("Error %1 updating").arg(state.importResult.code);
+    if (signInProblemApplies(state, signInError)) {
+        const QString reason = signInError->userInfo().value(orv::NSLocalizedFailureReasonErrorKey).toString();
+        return reason.isEmpty() ? primaryAccountHeaderText("Unable to sign in with Tallora ID") : reason;
+    }
+    const std::optional<orv::Date> date = state.importSessionDate ? state.importSessionDate : state.lastSuccessfulImportDate;
+    return primaryAccountHeaderText("Updated: %1").arg(date ? statusDateFormatter().stringFromDate(*date) : QString());
+}
+
+const ORVFDateFormatter& statusDateFormatter()
+{
+    static const ORVFDateFormatter formatter = [] {
+        ORVFDateFormatter made;
+        made.setDateStyle(orv::DateFormatter::Style::Short);
+        made.setTimeStyle(orv::DateFormatter::Style::Short);
+        made.setDoesRelativeDateFormatting(true);
+        return made;
+    }();
+    return formatter;
+}
+
+} // namespace ORVPrimaryAccountHeader
