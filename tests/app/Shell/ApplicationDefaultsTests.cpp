@@ -114,12 +114,14 @@ TEST_F(ApplicationDefaultsTests, DevelopmentSetDiffersOnlyInHostsAndCataloguePat
         const QUrl productionURL(it.value().toString());
         const QUrl developmentURL(development.value(it.key()).toString());
         const bool catalogue = std::any_of(cataloguePaths.cbegin(), cataloguePaths.cend(), [&](const Row& row) { return row.key == it.key(); });
-        if (!catalogue)
+        if (!catalogue) {
             EXPECT_EQ(productionURL.path(), developmentURL.path()) << qPrintable(it.key());
-        if (it.key() == ORVBankServicesSupportURLEndpointDefault)
+        }
+        if (it.key() == ORVBankServicesSupportURLEndpointDefault) {
             EXPECT_EQ(productionURL, developmentURL);
-        else
+        } else {
             EXPECT_NE(productionURL.host(), developmentURL.host()) << qPrintable(it.key());
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalExtension.h"
 #include "Accounting/Reports/Model/ORVCAccountingReportExtension.h"
+#include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncExtension.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateExtension.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStoreConstants.h"
@@ -51,7 +52,7 @@ TEST(DocumentTests, ExtensionsInTheirFixedOrder)
     EXPECT_EQ(identifiers, (QStringList{ORVCAccountingCoreExtensionId, ORVCAccountingImportExtensionId, ORVCAccountingSecuritiesExtensionId,
                                         ORVCAccountingExchangeRateExtensionId, ORVCAccountingLoanExtensionID,
                                         ORVCAccountingTemplateExtensionId, ORVCAccountingBudgetExtensionId,
-                                        ORVCAccountingReportExtensionID, ORVCAccountingGroupExtensionId,
+                                        ORVCAccountingSyncExtensionId, ORVCAccountingReportExtensionID, ORVCAccountingGroupExtensionId,
                                         ORVCAccountingGoalExtensionID}));
 }
 

@@ -31,6 +31,7 @@
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalExtension.h"
 #include "Accounting/Reports/Model/ORVCAccountingReportExtension.h"
+#include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncExtension.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateExtension.h"
 #include "BankServices/Status/ORVCStatusBoard.h"
 #include "BankServices/Status/ORVCStatusMonitor.h"
@@ -141,6 +142,7 @@ std::shared_ptr<ORVCAccountingDataStore> ORVDocument::accountingDataStore()
     m_accountingDataStore->addDataStoreExtension(std::make_shared<ORVCAccountingLoanExtension>());
     m_accountingDataStore->addDataStoreExtension(std::make_shared<ORVCAccountingTemplateExtension>());
     m_accountingDataStore->addDataStoreExtension(std::make_shared<ORVCAccountingBudgetExtension>());
+    m_accountingDataStore->addDataStoreExtension(std::make_shared<ORVCAccountingSyncExtension>());
     m_accountingDataStore->addDataStoreExtension(std::make_shared<ORVCAccountingReportExtension>());
     m_accountingDataStore->addDataStoreExtension(std::make_shared<ORVCAccountingGroupExtension>());
     m_accountingDataStore->addDataStoreExtension(std::make_shared<ORVCAccountingGoalExtension>());
