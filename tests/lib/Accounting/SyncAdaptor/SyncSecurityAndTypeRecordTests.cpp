@@ -139,6 +139,15 @@ TEST_F(SyncSecurityRecords, APairedSecurityIsNotAdoptedTwice)
     EXPECT_EQ(rows(SecurityType).size(), 4) << "R5 after the skipped record is applied";
 }
 
+TEST_F(SyncSecurityRecords, ASecurityInACurrencyTheDocumentLacksIsSkipped)
+{
+    orvtest::LogCapture log;
+    apply({record("R1", "ACME", "", QStringLiteral("no-such-currency")), record("R2", "BETA", "", usdID)}, SecurityType);
+    EXPECT_TRUE(log.contains(QStringLiteral("Skipped Security record R1")));
+    EXPECT_EQ(securityCount(), 1) << "the batch goes on";
+    EXPECT_EQ(rows(SecurityType), QStringList{QStringLiteral("R2=R2")});
+}
+
 TEST_F(SyncSecurityRecords, TheLatestPriceClearsOnlyExplicitlyEmptyFieldsAndKeepsItsPrecedence)
 {
     const QString local = localSecurity("ACME", "", book.usd);
