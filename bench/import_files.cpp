@@ -280,7 +280,8 @@ struct CSVDocument {
         for (int j = 0; j < kCSVRows; ++j) {
             ORVCTabularDataTransaction row;
             row.setDate(orv::Date(end - span + j * span / kCSVRows));
-            row.setAmount(orv::Decimal::fromString(QStringLiteral("-%1.%2").arg(1 + j % 900).arg(j % 97, 2, 10, QLatin1Char('0'))));
+            // Deposits of amounts the account does not hold nearby, so that every row is new.
+            row.setAmount(orv::Decimal::fromString(QStringLiteral("%1.%2").arg(1 + j % 900).arg(j % 97, 2, 10, QLatin1Char('0'))));
             row.setPayee(QStringLiteral("Shop %1").arg(j % 500));
             row.setMemo(QStringLiteral("Card"));
             row.setSourceId(QStringLiteral("CSV-%1").arg(j));
@@ -313,12 +314,12 @@ void ImportCSVRows_baseline(benchmark::State& state)
         const auto context = document.newContext();
         context->performBlockAndWait([&] {
             const auto account = context->primaryAccountForName(orvbench::AccountingBenchDocument::largestAccountName());
-            const auto withdrawal = transactionTypeForBaseType(*context, 2);
+            const auto deposit = transactionTypeForBaseType(*context, 1);
             const auto start = std::chrono::steady_clock::now();
             account->beginEditingLineItems();
             orv::Error error;
             for (const auto& row : document.rows->tabularDataTransactions()) {
-                const auto lineItem = insertNewTransactionOfType(*account, withdrawal, row.date(), row.amount(), &error);
+                const auto lineItem = insertNewTransactionOfType(*account, deposit, row.date(), row.amount(), &error);
                 requireSuccess(bool(lineItem), "insert", error);
                 (void)lineItem->transaction()->setTitle(row.payee());
                 (void)lineItem->transaction()->setNote(row.memo());
@@ -345,8 +346,8 @@ void ImportCSVRows(benchmark::State& state)
             orv::Error error;
             requireSuccess(importer->importTabularDataTransactionsForImportAccountSpec(spec, context, &error), "import", error);
             state.SetIterationTime(importFilesSecondsSince(start));
-            requireSuccess(orderedLineItems(*account).size() == orvbench::AccountingBenchDocument::kLargestAccountLineItems + kCSVRows,
-                           "every row written");
+            const qsizetype written = orderedLineItems(*account).size() - orvbench::AccountingBenchDocument::kLargestAccountLineItems;
+            requireSuccess(written == kCSVRows, qPrintable(QStringLiteral("every row written (%1)").arg(written)));
         });
     }
 }

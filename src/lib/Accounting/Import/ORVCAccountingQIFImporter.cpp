@@ -53,6 +53,7 @@ bool ORVCAccountingQIFImporter::importQIFDocument(const ORVCQIFDocumentRef& docu
         m_classCache.reserve(document->classes().size());
     }
     m_qifDocument = document;
+    m_nearbyLineItems.reset();
 
     ORVCAccountingTransactionImporter importer(context);
     importer.setSourceType(lineItemSourceType());
@@ -94,6 +95,7 @@ bool ORVCAccountingQIFImporter::importQIFDocument(const ORVCQIFDocumentRef& docu
     }
     m_categoryCache.clear();
     m_classCache.clear();
+    m_nearbyLineItems.reset();
 
     bool result = !failed;
     if (!failed) {

@@ -18,6 +18,7 @@
 #include <QHash>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -159,6 +160,11 @@ private:
     static ActionAnswer answerForInvestmentTransaction(const ORVCQIFInvestmentTransaction& transaction);
     static qint64 baseTypeForBankTransaction(const ORVCQIFBankTransaction& transaction);
     ORVCQIFAccountRef qifAccountOfSpec(const SpecRef& spec) const;
+    // The line items of the transaction amount dated within a week of the date: during a run from
+    // the account's candidates read in one fetch (nothing an account's import writes qualifies
+    // for either search later: each of its transactions has a side in the import account), else
+    // in a fetch of their own.
+    QList<LineItemRef> lineItemsNear(const orv::Decimal& amount, const orv::Date& date, ORVCAccountingContext& context);
 
     ORVCQIFDocumentRef m_qifDocument;
     QHash<QString, CategoryRef> m_categoryCache;
@@ -178,6 +184,13 @@ private:
     bool m_applyTemplateImportRules = true;
     bool m_useImportedBankCategories = true;
     QString m_watchlistSecuritiesCurrencyCode;
+    struct NearbyLineItems {
+        SpecRef spec;
+        orv::Date start;
+        orv::Date end;
+        std::map<orv::Decimal, QList<LineItemRef>> byAmount;
+    };
+    std::optional<NearbyLineItems> m_nearbyLineItems;
 };
 
 using ORVCAccountingQIFImporterRef = std::shared_ptr<ORVCAccountingQIFImporter>;

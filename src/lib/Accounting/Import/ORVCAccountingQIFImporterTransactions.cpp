@@ -18,6 +18,9 @@
 #include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
+#include "platform/predicate/Predicate.h"
+#include "platform/store/FetchRequest.h"
+#include "platform/store/ManagedObjectContext.h"
 
 #include <cfloat>
 #include <cmath>
@@ -449,8 +452,7 @@ ORVCAccountingQIFImporter::LineItemRef ORVCAccountingQIFImporter::findLineItemTo
     const PrimaryAccountRef& targetAccount, const PrimaryAccountRef& sourceAccount, const orv::Decimal& amount, const orv::Date& date,
     const CurrencyRef& currency, ORVCAccountingContext& context)
 {
-    const auto candidates = lineItemsWithTransactionAmount(amount, date.addingTimeInterval(-qifImporterWeek),
-                                                           date.addingTimeInterval(qifImporterWeek), *context.managedObjectContext());
+    const auto candidates = lineItemsNear(amount, date, context);
     LineItemRef best;
     double bound = FLT_MAX;
     for (const LineItemRef& candidate : candidates) {
@@ -489,8 +491,7 @@ ORVCAccountingQIFImporter::LineItemRef ORVCAccountingQIFImporter::findLineItemTo
     if (!own || !own->date() || !lineItem->transactionAmount())
         return nullptr;
     const orv::Date date = *own->date();
-    const auto candidates = lineItemsWithTransactionAmount(*lineItem->transactionAmount(), date.addingTimeInterval(-qifImporterWeek),
-                                                           date.addingTimeInterval(qifImporterWeek), *context.managedObjectContext());
+    const auto candidates = lineItemsNear(*lineItem->transactionAmount(), date, context);
     LineItemRef best;
     double bound = FLT_MAX;
     for (const LineItemRef& candidate : candidates) {
@@ -520,6 +521,51 @@ ORVCAccountingQIFImporter::LineItemRef ORVCAccountingQIFImporter::findLineItemTo
         bound = distance;
     }
     return best;
+}
+
+QList<ORVCAccountingQIFImporter::LineItemRef> ORVCAccountingQIFImporter::lineItemsNear(const orv::Decimal& amount, const orv::Date& date,
+                                                                                       ORVCAccountingContext& context)
+{
+    const orv::Date start = date.addingTimeInterval(-qifImporterWeek);
+    const orv::Date end = date.addingTimeInterval(qifImporterWeek);
+    const ORVCQIFAccountRef account = qifAccountOfSpec(m_currentAccount);
+    if (account && (!m_nearbyLineItems || m_nearbyLineItems->spec != m_currentAccount)) {
+        m_nearbyLineItems.reset();
+        std::optional<orv::Date> earliest;
+        std::optional<orv::Date> latest;
+        for (const ORVCQIFTransactionRef& transaction : account->transactions())
+            if (const auto when = transaction->date()) {
+                earliest = earliest ? std::min(*earliest, *when) : *when;
+                latest = latest ? std::max(*latest, *when) : *when;
+            }
+        if (earliest) {
+            NearbyLineItems loaded{m_currentAccount, earliest->addingTimeInterval(-qifImporterWeek),
+                                   latest->addingTimeInterval(qifImporterWeek), {}};
+            orv::FetchRequest request(ORVCAccountingLineItem::EntityName);
+            request.setPredicate(orv::Predicate::predicateWithFormat(QStringLiteral("pTransaction.pDate >= %@ AND pTransaction.pDate < %@"),
+                                                                     {QVariant::fromValue(loaded.start), QVariant::fromValue(loaded.end)}));
+            if (const auto objects = context.managedObjectContext()->executeFetchRequest(request)) {
+                for (const auto& object : *objects)
+                    if (auto lineItem = std::dynamic_pointer_cast<ORVCAccountingLineItem>(object))
+                        loaded.byAmount[lineItem->transactionAmount().value_or(orv::Decimal())].append(std::move(lineItem));
+                m_nearbyLineItems = std::move(loaded);
+            }
+        }
+    }
+    if (!account || !m_nearbyLineItems || m_nearbyLineItems->spec != m_currentAccount || start < m_nearbyLineItems->start
+        || end > m_nearbyLineItems->end)
+        return lineItemsWithTransactionAmount(amount, start, end, *context.managedObjectContext());
+    QList<LineItemRef> candidates;
+    const auto found = m_nearbyLineItems->byAmount.find(amount);
+    if (found == m_nearbyLineItems->byAmount.end())
+        return candidates;
+    for (const LineItemRef& lineItem : found->second) {
+        const auto owner = lineItem->transaction();
+        const auto when = owner ? owner->date() : std::nullopt;
+        if (!lineItem->isDeleted() && when && *when >= start && *when < end && lineItem->transactionAmount() == amount)
+            candidates.append(lineItem);
+    }
+    return candidates;
 }
 
 // ---- Split transactions ----

@@ -244,7 +244,7 @@ private:
     // The account the section's transactions belong to.
     ORVCQIFAccountRef sectionAccount()
     {
-        ORVCQIFAccountRef account = m_currentAccount && !m_autoSwitch ? m_currentAccount : nullptr;
+        ORVCQIFAccountRef account = m_currentAccount;
         if (!account)
             account = m_document.findAccountWithName(m_defaultName, true);
         if (account->type() == ORVCQIFAccountTypeUnknown)
@@ -414,7 +414,11 @@ private:
 
     bool readAccounts(orv::Error* error)
     {
-        for (const QList<QIFParserLine>& record : records()) {
+        // A header of one account makes it current; a list of several inside "!Option:AutoSwitch"
+        // only declares them.
+        const QList<QList<QIFParserLine>> accountRecords = records();
+        const bool makesCurrent = !m_autoSwitch || accountRecords.size() == 1;
+        for (const QList<QIFParserLine>& record : accountRecords) {
             QString name;
             for (const QIFParserLine& line : record)
                 if (line.text.at(0).toUpper() == u'N')
@@ -449,7 +453,7 @@ private:
                     break;
                 }
             }
-            if (!m_autoSwitch)
+            if (makesCurrent)
                 m_currentAccount = account;
         }
         return true;

@@ -252,6 +252,22 @@ TEST(QIFParser, AnAccountDeclaredAfterATransferNamedItIsTheSameAccount)
     EXPECT_EQ(orvcQIFAccountOf(savings->transactions().first()->category()), document->accounts().at(0));
 }
 
+TEST(QIFParser, AnAccountHeaderInsideAutoSwitchStillTakesTheSectionThatFollows)
+{
+    const ORVCQIFDocumentRef document = parseQIF("!Option:AutoSwitch\n!Account\nNA\nTBank\n^\nNB\nTCCard\n^\n"
+                                                 "!Account\nNB\nTCCard\n^\n!Type:CCard\nD01/15/2021\nT-5\n^\n");
+    ASSERT_TRUE(document);
+    ASSERT_EQ(document->accounts().size(), 2);
+    EXPECT_TRUE(document->accounts().at(0)->transactions().isEmpty());
+    EXPECT_EQ(document->accounts().at(1)->transactions().size(), 1);
+    // A list of several accounts makes none current: the section goes to the named account.
+    const ORVCQIFDocumentRef listOnly = parseQIF("!Option:AutoSwitch\n!Account\nNA\nTBank\n^\nNB\nTCCard\n^\n!Type:Bank\nD01/15/2021\nT-5\n^\n");
+    ASSERT_TRUE(listOnly);
+    ASSERT_EQ(listOnly->accounts().size(), 3);
+    EXPECT_EQ(listOnly->accounts().at(2)->name(), QStringLiteral("Wallet"));
+    EXPECT_EQ(listOnly->accounts().at(2)->transactions().size(), 1);
+}
+
 TEST(QIFParser, MemorizedAndUnknownSectionsAreSkipped)
 {
     const ORVCQIFDocumentRef document = parseQIF("!Type:Memorized\nKC\nT-5\nPRent\n^\n!Type:Whatever\nX\n^\n!Type:Bank\nD01/02/2021\nT-7\n^\n");
