@@ -8,6 +8,7 @@
 #include "MacOSSupport/Actions/ORVMResponder.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -128,6 +129,24 @@ TEST(AssistantActionButtonTests, SettingTheSameHighlightChangesNothing)
     f.button.setHighlighted(false);
     EXPECT_FALSE(f.button.isHighlighted());
     EXPECT_EQ(f.target.count, 0) << "highlighting alone sends nothing";
+}
+
+TEST(AssistantActionButtonTests, ThePressedGradientIsTheRestingOneUpsideDown)
+{
+    AssistantActionButtonTestsFixture f;
+    const auto paintedAt = [&f](bool pressed) {
+        f.button.setHighlighted(pressed);
+        return f.button.grab().toImage();
+    };
+    const QImage resting = paintedAt(false);
+    const QImage pressed = paintedAt(true);
+    // Inside the border, right of every text.
+    const QPoint top(f.button.width() - 5, 4);
+    const QPoint bottom(f.button.width() - 5, f.button.height() - 5);
+    const auto lightness = [](const QImage& image, QPoint at) { return QColor(image.pixel(at)).lightness(); };
+    EXPECT_GT(lightness(resting, top), lightness(resting, bottom) + 20) << "light on top while resting";
+    EXPECT_LT(lightness(pressed, top) + 20, lightness(pressed, bottom)) << "dark on top while pressed";
+    EXPECT_NEAR(lightness(resting, top), lightness(pressed, bottom), 6);
 }
 
 TEST(AssistantActionButtonTests, TheImageSitsLeftAndTheTextsFormOneCentredBlock)
