@@ -196,9 +196,17 @@ TEST(AssistantActionButtonTests, PicturesRestingAndPressedWithShortAndLongTexts)
                                             "spreadsheet of transactions or an export of another book-keeping program.");
     for (const Case& c : {Case{"short", QStringLiteral("Bring in a file your bank gave you."), false},
                           Case{"short-pressed", QStringLiteral("Bring in a file your bank gave you."), true},
-                          Case{"long", longText, false}, Case{"long-pressed", longText, true}, Case{"title-only", QString(), false}}) {
+                          Case{"long", longText, false}, Case{"long-pressed", longText, true}, Case{"title-only", QString(), false},
+                          Case{"dark", QStringLiteral("Bring in a file your bank gave you."), false},
+                          Case{"dark-pressed", QStringLiteral("Bring in a file your bank gave you."), true}}) {
         SCOPED_TRACE(c.name);
         AssistantActionButtonTestsFixture f;
+        if (QLatin1String(c.name).startsWith(QLatin1String("dark"))) {
+            // A dark palette, as a dark desktop theme gives.
+            QPalette dark(QColor(0x35, 0x35, 0x38), QColor(0x2a, 0x2a, 0x2d));
+            dark.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xe8));
+            f.button.setPalette(dark);
+        }
         f.button.setImage(QApplication::style()->standardIcon(QStyle::SP_DialogOpenButton));
         f.button.setInformation(c.information);
         f.button.setHighlighted(c.pressed);
