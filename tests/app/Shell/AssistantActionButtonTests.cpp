@@ -153,6 +153,9 @@ TEST(AssistantActionButtonTests, TheImageSitsLeftAndTheTextsFormOneCentredBlock)
 {
     AssistantActionButtonTestsFixture f;
     EXPECT_EQ(f.button.imageView()->geometry(), QRect(14, 96 / 2 - 32, 64, 64));
+    // The outlets are properties, for screens that fill the button by name.
+    EXPECT_EQ(f.button.property("titleTextField").value<QLabel*>(), f.button.titleTextField());
+    EXPECT_EQ(f.button.property("title").toString(), QStringLiteral("Import a File"));
     EXPECT_EQ(f.button.titleTextField()->x(), 90);
     EXPECT_EQ(f.button.infoTextField()->x(), 90);
     EXPECT_EQ(f.button.maxInfoFieldSize(), QSizeF(380 - 90 - 10, 96 - 18));
