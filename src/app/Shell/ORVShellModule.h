@@ -6,7 +6,8 @@ class ORVApplicationEnvironment;
 
 class ORVShellModule {
 public:
-    // Registers what the shell brings into the environment: its resources (the category lists)
-    // and the values of its user defaults ("Development" NO, "ORVAutosavingDelay" 60 seconds).
+    // Registers what the shell brings into the environment: its resources (the category lists),
+    // the values of its user defaults ("Development" NO, "ORVAutosavingDelay" 60 seconds) and the
+    // application's named colours.
     static void registerModule(ORVApplicationEnvironment& environment);
 };

@@ -8,6 +8,7 @@
 #include "MacOSSupport/Actions/ORVMResponder.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -130,10 +131,31 @@ TEST(AssistantActionButtonTests, SettingTheSameHighlightChangesNothing)
     EXPECT_EQ(f.target.count, 0) << "highlighting alone sends nothing";
 }
 
+TEST(AssistantActionButtonTests, ThePressedGradientIsTheRestingOneUpsideDown)
+{
+    AssistantActionButtonTestsFixture f;
+    const auto paintedAt = [&f](bool pressed) {
+        f.button.setHighlighted(pressed);
+        return f.button.grab().toImage();
+    };
+    const QImage resting = paintedAt(false);
+    const QImage pressed = paintedAt(true);
+    // Inside the border, right of every text.
+    const QPoint top(f.button.width() - 5, 4);
+    const QPoint bottom(f.button.width() - 5, f.button.height() - 5);
+    const auto lightness = [](const QImage& image, QPoint at) { return QColor(image.pixel(at)).lightness(); };
+    EXPECT_GT(lightness(resting, top), lightness(resting, bottom) + 20) << "light on top while resting";
+    EXPECT_LT(lightness(pressed, top) + 20, lightness(pressed, bottom)) << "dark on top while pressed";
+    EXPECT_NEAR(lightness(resting, top), lightness(pressed, bottom), 6);
+}
+
 TEST(AssistantActionButtonTests, TheImageSitsLeftAndTheTextsFormOneCentredBlock)
 {
     AssistantActionButtonTestsFixture f;
     EXPECT_EQ(f.button.imageView()->geometry(), QRect(14, 96 / 2 - 32, 64, 64));
+    // The outlets are properties, for screens that fill the button by name.
+    EXPECT_EQ(f.button.property("titleTextField").value<QLabel*>(), f.button.titleTextField());
+    EXPECT_EQ(f.button.property("title").toString(), QStringLiteral("Import a File"));
     EXPECT_EQ(f.button.titleTextField()->x(), 90);
     EXPECT_EQ(f.button.infoTextField()->x(), 90);
     EXPECT_EQ(f.button.maxInfoFieldSize(), QSizeF(380 - 90 - 10, 96 - 18));
@@ -177,9 +199,17 @@ TEST(AssistantActionButtonTests, PicturesRestingAndPressedWithShortAndLongTexts)
                                             "spreadsheet of transactions or an export of another book-keeping program.");
     for (const Case& c : {Case{"short", QStringLiteral("Bring in a file your bank gave you."), false},
                           Case{"short-pressed", QStringLiteral("Bring in a file your bank gave you."), true},
-                          Case{"long", longText, false}, Case{"long-pressed", longText, true}, Case{"title-only", QString(), false}}) {
+                          Case{"long", longText, false}, Case{"long-pressed", longText, true}, Case{"title-only", QString(), false},
+                          Case{"dark", QStringLiteral("Bring in a file your bank gave you."), false},
+                          Case{"dark-pressed", QStringLiteral("Bring in a file your bank gave you."), true}}) {
         SCOPED_TRACE(c.name);
         AssistantActionButtonTestsFixture f;
+        if (QLatin1String(c.name).startsWith(QLatin1String("dark"))) {
+            // A dark palette, as a dark desktop theme gives.
+            QPalette dark(QColor(0x35, 0x35, 0x38), QColor(0x2a, 0x2a, 0x2d));
+            dark.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xe8));
+            f.button.setPalette(dark);
+        }
         f.button.setImage(QApplication::style()->standardIcon(QStyle::SP_DialogOpenButton));
         f.button.setInformation(c.information);
         f.button.setHighlighted(c.pressed);

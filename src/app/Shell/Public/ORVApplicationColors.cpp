@@ -15,13 +15,13 @@ struct ApplicationColorsEntry {
 
 // Amounts: a green and a red that keep their contrast on the window's background; the
 // comparison background a faint tint behind the compared figures; the choice button's gradient
-// from a light top to a slightly darker bottom.
+// from a light top to a darker bottom, far enough apart that the flip while pressed shows.
 const ApplicationColorsEntry ApplicationColorsTable[] = {
     {&ORVApplicationColors::positiveValue, qRgb(0x2e, 0x8b, 0x3e), qRgb(0x5c, 0xc7, 0x6a)},
     {&ORVApplicationColors::negativeValue, qRgb(0xc6, 0x28, 0x28), qRgb(0xff, 0x6b, 0x63)},
     {&ORVApplicationColors::comparisonBackground, qRgb(0xee, 0xf3, 0xfa), qRgb(0x2b, 0x33, 0x3d)},
-    {&ORVApplicationColors::assistantButtonStartGradient, qRgb(0xfd, 0xfd, 0xfd), qRgb(0x4a, 0x4a, 0x4d)},
-    {&ORVApplicationColors::assistantButtonEndGradient, qRgb(0xe4, 0xe6, 0xea), qRgb(0x36, 0x36, 0x39)},
+    {&ORVApplicationColors::assistantButtonStartGradient, qRgb(0xfb, 0xfb, 0xfc), qRgb(0x56, 0x56, 0x5a)},
+    {&ORVApplicationColors::assistantButtonEndGradient, qRgb(0xd3, 0xd7, 0xde), qRgb(0x2e, 0x2e, 0x31)},
 };
 
 } // namespace

@@ -11,11 +11,11 @@
 // `layoutTextFields` after changing the texts through the outlets.
 #include <QAbstractButton>
 #include <QIcon>
+#include <QLabel>
 #include <QSizeF>
 #include <QString>
 
 class ORVMResponder;
-class QLabel;
 
 class ORVAssistantActionButtonView : public QAbstractButton {
     Q_OBJECT
@@ -25,6 +25,9 @@ class ORVAssistantActionButtonView : public QAbstractButton {
     Q_PROPERTY(QString action READ action WRITE setAction)
     Q_PROPERTY(bool highlighted READ isHighlighted WRITE setHighlighted)
     Q_PROPERTY(QSizeF maxInfoFieldSize READ maxInfoFieldSize)
+    Q_PROPERTY(QLabel* imageView READ imageView CONSTANT)
+    Q_PROPERTY(QLabel* titleTextField READ titleTextField CONSTANT)
+    Q_PROPERTY(QLabel* infoTextField READ infoTextField CONSTANT)
 public:
     static constexpr int ImageSize = 64;
     static constexpr int ImageLeft = 14;
