@@ -56,6 +56,9 @@ TEST(ProgramSmokeTests, ProgramShowsThePackageHeadlessAndQuits)
     // The sidebar's rows, indented by depth, with their values.
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("row: +Everyday Checking")))) << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("row: +Rainy Day Savings")))) << text.toStdString();
+    // The toolbar: Add, Update, the status line (a saved document names when it was opened), Pay, Post.
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("button: Add\nbutton: Update\n(.*\n)*label: Last opened: .*\n(.*\n)*button: Pay\nbutton: Post"))))
+        << text.toStdString();
     // The application's commands in the menu, with their keys.
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("menu File: .*Preferences… \\(Ctrl\\+,\\), Quit \\(Ctrl\\+Q\\)"))))
         << text.toStdString();

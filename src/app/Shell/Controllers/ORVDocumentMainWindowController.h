@@ -11,6 +11,7 @@
 #include <QStringList>
 
 class ORVDocumentStatusViewController;
+class ORVStatusBoardWindowController;
 class ORVViewController;
 class QAction;
 class QMenu;
@@ -66,6 +67,10 @@ public:
     void setToolbarItemIdentifiers(const QStringList& identifiers);
     // Enables each item by its validator, and lays the reminder badge over Post.
     void validateToolbarItems() override;
+
+signals:
+    // The status board sheet was made and is about to show (tests and pictures take hold of it).
+    void statusBoardPresented(ORVStatusBoardWindowController* board);
 
 protected:
     void windowDidLoad() override;

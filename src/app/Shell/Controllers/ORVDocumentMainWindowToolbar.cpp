@@ -4,6 +4,7 @@
 
 #include "Shell/Controllers/ORVDesktopPrograms.h"
 #include "Shell/Controllers/ORVDocumentStatusViewController.h"
+#include "Shell/Controllers/ORVStatusBoardWindowController.h"
 #include "Shell/Controllers/ORVToolbarButtonItem.h"
 #include "Shell/Document/ORVDocument.h"
 #include "Shell/ORVShellActions.h"
@@ -12,6 +13,7 @@
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -263,5 +265,18 @@ void ORVDocumentMainWindowController::addToolbarCommands()
 
 void ORVDocumentMainWindowController::presentStatusBoard()
 {
-    // The status board sheet comes with its controller.
+    ORVDocument* document = orvDocument();
+    if (!document || !document->statusBoard() || !isWindowLoaded())
+        return;
+    auto* board = new ORVStatusBoardWindowController(document->statusBoard(), this);
+    QDialog* sheet = board->window();
+    sheet->setParent(window(), sheet->windowFlags());
+    sheet->setWindowModality(Qt::WindowModal);
+    emit statusBoardPresented(board);
+    const QPointer<ORVStatusBoardWindowController> ended(board);
+    connect(sheet, &QDialog::finished, board, [ended] {
+        if (ended)
+            ended->deleteLater();
+    });
+    document->environment().sheetPresenter().presentSheet(window(), sheet, [](int) {});
 }

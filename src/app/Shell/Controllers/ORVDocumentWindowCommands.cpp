@@ -34,6 +34,7 @@ QWidget* ORVDocumentWindowCommandsItemView(QAction* item)
 
 void ORVDocumentWindowController::addDocumentWindowCommands()
 {
+    addAssistantCommands();
     addWindowAction(
         ORVShellActions::editDocumentPasscode,
         [this](QObject*) {

@@ -17,6 +17,8 @@
 
 #include <QPointer>
 #include <QString>
+#include <QUrl>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -26,6 +28,8 @@ class ORVCAccountingOperation;
 class ORVCAccountingOperationQueue;
 class ORVDocument;
 class ORVDocumentWindowContentViewController;
+class ORVFOperationQueue;
+class ORVMAssistantSession;
 class ORVMAssistantWindowController;
 class ORVMLayoutPrintOperation;
 class ORVViewController;
@@ -135,6 +139,36 @@ protected:
     void updateWindowTitle();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+public:
+    // ---- Assistant commands ----
+    // What a command asks of the assistant session factory: the maker's name (the factory's table),
+    // the assistant's resource, the context and queue made for it, and the maker's other arguments.
+    struct AssistantRequest {
+        QString maker;
+        QString resource;
+        std::shared_ptr<ORVCAccountingContext> context;
+        std::shared_ptr<ORVFOperationQueue> queue;
+        QVariantMap arguments;
+    };
+    using AssistantSessionMaker = std::function<std::shared_ptr<ORVMAssistantSession>(const AssistantRequest& request)>;
+    // Presents the session as a sheet on the window; the completion hears the end code.
+    using AssistantRunner = std::function<void(const std::shared_ptr<ORVMAssistantSession>& session, std::function<void(int endCode)> completion)>;
+    // Tests replace the application's factory and the sheet.
+    void setAssistantSessionMaker(AssistantSessionMaker maker) { m_assistantSessionMaker = std::move(maker); }
+    void setAssistantRunner(AssistantRunner runner) { m_assistantRunner = std::move(runner); }
+    // Whether the application has the assistant's resources (a command without them is off).
+    static bool hasAssistant(const QString& resource);
+
+    void importFiles(const QList<QUrl>& files, const QString& preferredAccountID);
+    // A file handed to the program for the open document; none starts the assistant without files.
+    void importFileAtURL(const QUrl& url);
+    void connectExistingAccount(const QString& primaryAccountID);
+    void fixupCostBasis(const QString& accountID);
+    void createNewBudget();
+    void postScheduledTransaction();
+    void resolveDocumentErrors();
+
+protected:
     // The badge of upcoming reminders over the item's button: made, updated or removed when the
     // count differs from the one the item shows (kept in its "tag" property).
     void updateRemindersBadge(QAction* item);
@@ -144,6 +178,10 @@ protected:
 private:
     // The commands of every document window: assistants, sheets, fixed items (Controllers/ORVDocumentWindowCommands.cpp).
     void addDocumentWindowCommands();
+    void addAssistantCommands();
+    void runAssistant(const AssistantRequest& request, std::function<void(int endCode)> completion);
+    // Presents a failed commit on the window.
+    void presentCommitError(const orv::Error& error);
     void attachToDocument();
     void detachFromDocument();
     void accountingEngineDidChange();
@@ -159,6 +197,8 @@ private:
     quint64 m_numberOfUpcomingReminders = 0;
     std::unique_ptr<ORVDelayedCall> m_remindersDelayedCall;
     RemindersOperationMaker m_remindersOperationMaker;
+    AssistantSessionMaker m_assistantSessionMaker;
+    AssistantRunner m_assistantRunner;
     QMetaObject::Connection m_documentChangeConnection;
 
     QPointer<ORVDocument> m_document;
