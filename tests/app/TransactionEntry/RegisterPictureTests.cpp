@@ -198,6 +198,10 @@ TEST(RegisterPictures, AnExpandedSplitKeepsEachLineWholeAndIsMeasuredAgainAfterA
     EXPECT_DOUBLE_EQ(narrow, measured()) << "measured again at the new width";
     EXPECT_GE(narrow, wide);
     EXPECT_GE(table->frameForRowIndex(row + 1).toQRectF().top(), table->frameForRowIndex(row).toQRectF().bottom()) << "the next row starts below it";
+    // At a width that stays, passes measure nothing again.
+    const quint64 requests = view.controller().heightRequests();
+    view.layOut();
+    EXPECT_EQ(view.controller().heightRequests(), requests) << "no measuring while the width stays";
     apptest::renderWidget(&view.window, QStringLiteral("TransactionEntry/register-split-narrowest"));
     // And back: the row shrinks again.
     view.window.resize(1000, 400);

@@ -12,6 +12,7 @@
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
+#include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "platform/store/ManagedObjectContext.h"
 
@@ -210,4 +211,34 @@ TEST(TransactionEditorCommands, AlertButtonsAnswerTheirKeys)
         QCoreApplication::processEvents();
         delete box.data();
     }
+}
+
+TEST(TransactionEditorCommands, TheClearedCommandLeavesAReconciledTransactionAlone)
+{
+    namespace A = ORVTransactionEntryActions;
+    editingtest::EditingTestsPage fixture;
+    const auto reconciled = fixture.storedLineItem(QStringLiteral("Shop 3"));
+    orv::Error error;
+    const auto statement = ORVCAccountingStatement::insertNewStatementForAccount(
+        std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(fixture.book.checking), day(1), day(10), QString(), fixture.book.moc(), &error);
+    ASSERT_TRUE(statement) << error.debugDescription().toStdString();
+    ASSERT_TRUE(reconciled->setCleared(true, &error));
+    ASSERT_TRUE(reconciled->setStatement(statement, &error));
+    ASSERT_TRUE(fixture.book.save());
+    fixture.layout();
+    fixture.doubleClickRow(fixture.table().table()->rowIndexForIndexPath(fixture.table().indexPathForRowOfLineItem(reconciled)));
+    ORVTransactionEditorView* editor = fixture.editor();
+    ASSERT_TRUE(editor && fixture.controller().isEditingTransaction());
+    editor->payeeField()->setFocus();
+    QAction item(QStringLiteral("Menu Item"));
+    EXPECT_TRUE(ORVMActionRouter::validateAction(A::toggleReconciledState, &item, nullptr, editor->payeeField()));
+    EXPECT_EQ(item.text(), QStringLiteral("Mark Uncleared")) << "the title follows the cleared flag";
+    EXPECT_TRUE(ORVMActionRouter::sendAction(A::toggleReconciledState, nullptr, nullptr, editor->payeeField()));
+    ORVMActionRouter::validateAction(A::toggleReconciledState, &item, nullptr, editor->payeeField());
+    EXPECT_EQ(item.text(), QStringLiteral("Mark Uncleared")) << "a reconciled transaction stays cleared";
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    fixture.layout();
+    EXPECT_FALSE(fixture.controller().isEditingTransaction());
+    EXPECT_TRUE(reconciled->cleared());
+    EXPECT_EQ(reconciled->statement(), statement);
 }

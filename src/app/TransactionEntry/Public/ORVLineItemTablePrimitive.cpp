@@ -747,7 +747,8 @@ void ORVLineItemTablePrimitive::calculateContentSizeMetrics(ORVCLayoutSizeMetric
 {
     loadPrimitivesIfNeeded();
     // Rows whose height follows the width (expanded splits, the editor) are measured again at a new width.
-    if (m_tableController && constrainingContentSize.width() != m_measuredWidth) {
+    // (A measurement without a width, for the least size, changes nothing.)
+    if (m_tableController && constrainingContentSize.width() > 0 && constrainingContentSize.width() != m_measuredWidth) {
         if (m_measuredWidth >= 0)
             m_tableController->rowWidthDidChange();
         m_measuredWidth = constrainingContentSize.width();
