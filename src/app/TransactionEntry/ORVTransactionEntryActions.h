@@ -39,10 +39,12 @@ inline const QString deleteLineItems = QStringLiteral("delete:");
 // Bulk edits of the line items the menu commands act on; a menu item's data holds the chosen
 // object's unique id.
 inline const QString updateWithCategory = QStringLiteral("updateSelectedLineItemsWithCategoryTakenFromSender:");
+inline const QString updateWithTag = QStringLiteral("updateSelectedLineItemsWithTagTakenFromSender:");
 inline const QString updateWithTransactionType = QStringLiteral("updateSelectedLineItemsWithTransactionTypeTakenFromSender:");
 inline const QString toggleReconciledStateOfSelection = QStringLiteral("updateSelectedLineItemsByTogglingReconciledState:");
 inline const QString editPayee = QStringLiteral("editPayeeForSelectedLineItems:");
 // Menu items whose submenus are built when the menu shows.
 inline const QString buildCategoryMenu = QStringLiteral("buildCategoryMenu:");
 inline const QString buildTransactionTypeMenu = QStringLiteral("buildTransactionTypeMenu:");
+inline const QString buildTagsMenu = QStringLiteral("buildTagsMenu:");
 } // namespace ORVTransactionEntryActions

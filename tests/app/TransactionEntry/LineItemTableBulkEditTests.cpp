@@ -10,6 +10,7 @@
 #include "TransactionEntry/ORVTransactionEntryActions.h"
 #include "TransactionEntry/Presenters/ORVLineItemTableMenuEntries.h"
 
+#include "Accounting/Core/Contexts/ORVCAccountingContextTagsAndStatements.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 
@@ -257,7 +258,7 @@ TEST(LineItemTableBulkEdits, RowMenuAndAdjustSheetPictures)
             categories = item->menu();
     }
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Cut"), QStringLiteral("Copy"), QStringLiteral("Paste"), QStringLiteral("Delete"), QString(),
-                                   QStringLiteral("Category"), QStringLiteral("Transaction Type"), QString(), QStringLiteral("Mark Cleared"),
+                                   QStringLiteral("Category"), QStringLiteral("Tags"), QStringLiteral("Transaction Type"), QString(), QStringLiteral("Mark Cleared"),
                                    QStringLiteral("Change Payee…")}));
     ASSERT_TRUE(categories);
     ASSERT_FALSE(categories->actions().isEmpty());
@@ -303,4 +304,37 @@ TEST(LineItemTableBulkEdits, RowMenuAndAdjustSheetPictures)
     adjust->click();
     ASSERT_TRUE(apptest::processEventsUntil([&] { return reg.source->finishedCommits.size() == 2; }));
     EXPECT_EQ(bulkEditAmounts(reg.book.checking), (QStringList{QStringLiteral("4 Deposit"), QStringLiteral("5 Deposit")}));
+}
+
+TEST(LineItemTableBulkEdits, TagsGoToTheTaggableLineItems)
+{
+    BulkEditRegister reg([](Book& book) {
+        book.book(book.checking, book.groceries, "-4", day(1), "Category");
+        book.book(book.checking, book.savings, "-5", day(2), "Transfer");
+        orv::Error error;
+        EXPECT_TRUE(tagForName(*book.context, QStringLiteral("Holiday"), true, &error));
+    });
+    // The menu before and after the document has tags, and with no taggable row.
+    Book bare;
+    const auto plain = bare.book(bare.checking, bare.groceries, "-1", day(1), "Plain");
+    EXPECT_EQ(bulkEditLines(Builder::tagEntries({plain})), QStringList{QStringLiteral("(off) No Tags")});
+    // A buy takes no tag.
+    const auto brokerage = bare.account(ORVCAccountClassInvestment, "Brokerage", bare.usd);
+    const auto buy = bare.book(brokerage, QList<ORVCAccountingAccountBaseRef>{bare.checking}, {"10"}, day(2), QStringLiteral("Buy"), bare.buy);
+    ASSERT_TRUE(buy->transaction()->transactionType()->securityRequired());
+    EXPECT_EQ(bulkEditLines(Builder::tagEntries({buy})), QStringList{QStringLiteral("(off) No Valid Transactions")});
+    reg.selectAll();
+    const Entries entries = Builder::tagEntries(reg.source->sections.first());
+    EXPECT_EQ(bulkEditLines(entries), QStringList{QStringLiteral("#Holiday")});
+
+    QAction choice;
+    choice.setData(entries.first().representedID);
+    ASSERT_TRUE(reg.view->table->performAction(ORVTransactionEntryActions::updateWithTag, &choice));
+    QStringList tagged;
+    for (const auto& lineItem : orderedLineItems(*reg.book.checking)) {
+        EXPECT_TRUE(lineItem->tags().isEmpty()) << "the row's own line item keeps no tag";
+        for (const auto& sibling : lineItem->orderedSiblingLineItems())
+            tagged << sibling->account()->name() + QLatin1Char(':') + QString::number(sibling->tags().size());
+    }
+    EXPECT_EQ(tagged, (QStringList{QStringLiteral("Groceries:1"), QStringLiteral("Rainy Day Savings:1")}));
 }

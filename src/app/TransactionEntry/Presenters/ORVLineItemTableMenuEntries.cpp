@@ -4,7 +4,10 @@
 
 #include "Accounting/Core/Contexts/NSManagedObject_ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextTagsAndStatements.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingTag.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
@@ -74,6 +77,41 @@ ORVLineItemTableMenuEntries ORVLineItemTableMenuEntriesBuilder::categoryEntries(
     }
     if (entries.isEmpty())
         entries << ORVLineItemTableMenuEntry::disabledItem(menuEntriesTr("No Valid Categories"));
+    return entries;
+}
+
+ORVLineItemTableMenuEntriesBuilder::LineItems ORVLineItemTableMenuEntriesBuilder::taggableLineItems(const std::shared_ptr<ORVCAccountingLineItem>& lineItem)
+{
+    const auto transaction = lineItem ? lineItem->transaction() : nullptr;
+    if (!transaction)
+        return {};
+    const auto type = transaction->transactionType();
+    if (type && type->securityRequired()) {
+        const auto income = type->securityIncomeTransactionType() ? transaction->securityIncomeCategoryLineItem() : nullptr;
+        return income && income != lineItem ? LineItems{income} : LineItems{};
+    }
+    return lineItem->orderedSiblingLineItems();
+}
+
+ORVLineItemTableMenuEntries ORVLineItemTableMenuEntriesBuilder::tagEntries(const LineItems& lineItems)
+{
+    bool taggable = false;
+    for (const auto& lineItem : lineItems)
+        taggable = taggable || !taggableLineItems(lineItem).isEmpty();
+    if (!taggable)
+        return {ORVLineItemTableMenuEntry::disabledItem(menuEntriesTr("No Valid Transactions"))};
+    const auto context = accountingContext(*lineItems.first());
+    const auto tags = context ? orderedTags(*context) : QList<std::shared_ptr<ORVCAccountingTag>>();
+    if (tags.isEmpty())
+        return {ORVLineItemTableMenuEntry::disabledItem(menuEntriesTr("No Tags"))};
+    ORVLineItemTableMenuEntries entries;
+    for (const auto& tag : tags) {
+        ORVLineItemTableMenuEntry entry;
+        entry.title = QStringLiteral("#%1").arg(tag->name());
+        entry.action = ORVTransactionEntryActions::updateWithTag;
+        entry.representedID = tag->uniqueID();
+        entries << entry;
+    }
     return entries;
 }
 

@@ -34,6 +34,12 @@ ORVLineItemTableMenuEntries noTransactionsSelected();
 // Income categories, expense categories and accounts under their headings, each annotated
 // (" Taxable" / " Non-Taxable", or the account class); "No Valid Categories" when there are none.
 ORVLineItemTableMenuEntries categoryEntries(const LineItems& lineItems);
+// The line items that receive a tag when a row is tagged: a security transaction's income
+// category line (income kinds only; none when that is the row's own), else the row's siblings.
+LineItems taggableLineItems(const std::shared_ptr<ORVCAccountingLineItem>& lineItem);
+// "#name" of every tag of the document; "No Valid Transactions" when no line item can take a
+// tag, "No Tags" when the document has none.
+ORVLineItemTableMenuEntries tagEntries(const LineItems& lineItems);
 // The valid types of the one account all line items share, cash and security types under
 // headings when both kinds are there; "No Valid Transaction Types" otherwise.
 ORVLineItemTableMenuEntries transactionTypeEntries(const LineItems& lineItems);

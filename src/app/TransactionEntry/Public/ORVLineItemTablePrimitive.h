@@ -188,6 +188,9 @@ public:
     // line item is uncleared, else uncleared.
     void updateSelectedLineItemsWithCategory(const QString& accountID);
     void updateSelectedLineItemsWithTransactionType(const QString& transactionTypeID);
+    // Tag: added to the taggable line items of each (the other side of a transfer or category
+    // line, a security income's category line; other security transactions take none).
+    void updateSelectedLineItemsWithTag(const QString& tagID);
     void updateSelectedLineItemsByTogglingReconciledState();
     // The payee sheet on the menu commands' line items (never with none); the bracket ends with
     // commit when the sheet committed. Offered when some line item has no security data.

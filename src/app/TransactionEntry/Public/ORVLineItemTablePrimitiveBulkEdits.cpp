@@ -9,7 +9,9 @@
 #include "TransactionEntry/Public/ORVLineItemTableEdits.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextTagsAndStatements.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingTag.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
@@ -76,6 +78,29 @@ void ORVLineItemTablePrimitive::updateSelectedLineItemsWithCategory(const QStrin
             balances.hold(counterpart->account());
             counterpart->setAccount(account);
             changed << lineItem;
+        }
+    }
+    endEditingLineItems(changed, context, !changed.isEmpty(), {});
+}
+
+void ORVLineItemTablePrimitive::updateSelectedLineItemsWithTag(const QString& tagID)
+{
+    const ORVLineItemTableLineItems lineItems = lineItemsForMenuCommands();
+    if (tagID.isEmpty() || lineItems.isEmpty())
+        return;
+    const auto context = beginEditingLineItems(lineItems);
+    if (!context)
+        return;
+    ORVLineItemTableLineItems changed;
+    if (const auto tag = tagForID(*context, tagID)) {
+        orv::Error error;
+        for (const auto& lineItem : bulkEditLineItemsInContext(*context, lineItems)) {
+            const ORVLineItemTableLineItems taggable = ORVLineItemTableMenuEntriesBuilder::taggableLineItems(lineItem);
+            for (const auto& target : taggable)
+                if (!target->addTag(tag, &error))
+                    qWarning("A tag could not be added: %s", qPrintable(error.localizedDescription()));
+            if (!taggable.isEmpty())
+                changed << lineItem;
         }
     }
     endEditingLineItems(changed, context, !changed.isEmpty(), {});
@@ -202,6 +227,7 @@ void ORVLineItemTablePrimitive::registerBulkEditActions()
     namespace A = ORVTransactionEntryActions;
     addAction(A::updateWithCategory,
               routedAction(A::updateWithCategory, [this](QObject* sender) { updateSelectedLineItemsWithCategory(bulkEditChosenID(sender)); }));
+    addAction(A::updateWithTag, routedAction(A::updateWithTag, [this](QObject* sender) { updateSelectedLineItemsWithTag(bulkEditChosenID(sender)); }));
     addAction(A::updateWithTransactionType, routedAction(A::updateWithTransactionType, [this](QObject* sender) {
                   updateSelectedLineItemsWithTransactionType(bulkEditChosenID(sender));
               }));
@@ -215,6 +241,6 @@ void ORVLineItemTablePrimitive::registerBulkEditActions()
     addAction(A::editPayee, routedAction(A::editPayee, [this](QObject*) { editPayeeForSelectedLineItems(); }),
               [this](const ORVMValidationItem&) { return canEditPayeeForSelectedLineItems(); });
     // Items whose submenus are built as the menu shows; the items themselves do nothing.
-    for (const QString& action : {A::buildCategoryMenu, A::buildTransactionTypeMenu})
+    for (const QString& action : {A::buildCategoryMenu, A::buildTagsMenu, A::buildTransactionTypeMenu})
         addAction(action, [](QObject*) {});
 }
