@@ -40,6 +40,7 @@ inline const QString deleteLineItems = QStringLiteral("delete:");
 // object's unique id.
 inline const QString updateWithCategory = QStringLiteral("updateSelectedLineItemsWithCategoryTakenFromSender:");
 inline const QString updateWithTag = QStringLiteral("updateSelectedLineItemsWithTagTakenFromSender:");
+inline const QString updateWithSecurity = QStringLiteral("updateSelectedLineItemsWithSecurityTakenFromSender:");
 inline const QString updateWithTransactionType = QStringLiteral("updateSelectedLineItemsWithTransactionTypeTakenFromSender:");
 inline const QString toggleReconciledStateOfSelection = QStringLiteral("updateSelectedLineItemsByTogglingReconciledState:");
 inline const QString editPayee = QStringLiteral("editPayeeForSelectedLineItems:");
@@ -47,4 +48,5 @@ inline const QString editPayee = QStringLiteral("editPayeeForSelectedLineItems:"
 inline const QString buildCategoryMenu = QStringLiteral("buildCategoryMenu:");
 inline const QString buildTransactionTypeMenu = QStringLiteral("buildTransactionTypeMenu:");
 inline const QString buildTagsMenu = QStringLiteral("buildTagsMenu:");
+inline const QString buildSecuritiesMenu = QStringLiteral("buildSecuritiesMenu:");
 } // namespace ORVTransactionEntryActions

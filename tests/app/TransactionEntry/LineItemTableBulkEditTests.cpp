@@ -10,9 +10,12 @@
 #include "TransactionEntry/ORVTransactionEntryActions.h"
 #include "TransactionEntry/Presenters/ORVLineItemTableMenuEntries.h"
 
+#include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTagsAndStatements.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
 
 #include <QAction>
 #include <QMenu>
@@ -258,7 +261,8 @@ TEST(LineItemTableBulkEdits, RowMenuAndAdjustSheetPictures)
             categories = item->menu();
     }
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Cut"), QStringLiteral("Copy"), QStringLiteral("Paste"), QStringLiteral("Delete"), QString(),
-                                   QStringLiteral("Category"), QStringLiteral("Tags"), QStringLiteral("Transaction Type"), QString(), QStringLiteral("Mark Cleared"),
+                                   QStringLiteral("Category"), QStringLiteral("Tags"), QStringLiteral("Transaction Type"),
+                                   QStringLiteral("Security"), QString(), QStringLiteral("Mark Cleared"),
                                    QStringLiteral("Change Payee…")}));
     ASSERT_TRUE(categories);
     ASSERT_FALSE(categories->actions().isEmpty());
@@ -337,4 +341,50 @@ TEST(LineItemTableBulkEdits, TagsGoToTheTaggableLineItems)
             tagged << sibling->account()->name() + QLatin1Char(':') + QString::number(sibling->tags().size());
     }
     EXPECT_EQ(tagged, (QStringList{QStringLiteral("Groceries:1"), QStringLiteral("Rainy Day Savings:1")}));
+}
+
+TEST(LineItemTableBulkEdits, SecuritiesOfTheTransactionsCurrencyAndTheSecurityEdit)
+{
+    Book book;
+    const auto brokerage = book.account(ORVCAccountClassInvestment, "Brokerage", book.usd);
+    orv::Error error;
+    const auto make = [&](const char* name, const char* symbol, const ORVCAccountingCurrencyRef& currency, qint64 type) {
+        const auto security = insertNewSecurity(*book.context, QString::fromUtf8(name), QString::fromUtf8(symbol), QString(), currency, false,
+                                                QString(), &error);
+        EXPECT_TRUE(security) << name << ": " << error.debugDescription().toStdString();
+        EXPECT_TRUE(security->setSecurityType(type, &error));
+        return security;
+    };
+    const auto zeta = make("Zeta Mining", "ZETA", book.usd, 1);
+    make("Acme", "ACME", book.usd, 1);
+    make("Euro Works", "EUW", book.eur, 1);  // another currency
+    make("Broad Index", "IDX", book.usd, 7); // an index
+    const auto bonds = make("Treasury Fund", "", book.usd, 2);
+    const auto shares = book.bookShares(brokerage, day(3), QStringLiteral("Bought"));
+    const auto cash = book.book(book.checking, book.groceries, "-4", day(4), "Cash");
+    ASSERT_TRUE(book.save());
+
+    const QStringList lines = bulkEditLines(Builder::securityEntries({shares, cash}));
+    ASSERT_EQ(lines.size(), 5) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines.at(0).startsWith(QStringLiteral("# ")));
+    EXPECT_TRUE(lines.at(1).startsWith(QStringLiteral("  Acme ACME |")));
+    EXPECT_TRUE(lines.at(2).startsWith(QStringLiteral("  Zeta Mining ZETA |")));
+    EXPECT_TRUE(lines.at(3).startsWith(QStringLiteral("# ")));
+    EXPECT_TRUE(lines.at(4).startsWith(QStringLiteral("  Treasury Fund |")));
+    EXPECT_EQ(bulkEditLines(Builder::securityEntries({cash})), QStringList{QStringLiteral("(off) No Valid Securities")});
+
+    auto source = std::make_shared<Source>();
+    source->sections = {{shares, cash}};
+    source->editingContext = book.context;
+    View view(ORVLineItemStyleRegister, source);
+    view.table->selectLineItems({shares, cash}, false);
+    QAction choice;
+    choice.setData(zeta->uniqueID());
+    ASSERT_TRUE(view.table->performAction(ORVTransactionEntryActions::updateWithSecurity, &choice));
+    const auto item = std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(shares->securityLineItem());
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->security(), zeta);
+    EXPECT_FALSE(cash->securityLineItem()) << "a cash transaction takes no security";
+    EXPECT_EQ(source->finishedCommits, QList<bool>{true});
+    (void)bonds;
 }

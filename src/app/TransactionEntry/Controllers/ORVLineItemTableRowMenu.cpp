@@ -77,10 +77,12 @@ QMenu* ORVLineItemTableRowMenu::makeRowMenu(const std::shared_ptr<ORVLineItemTab
     tags->menuAction()->setObjectName(QStringLiteral("tags-menu"));
     QMenu* types = menu->addMenu(rowMenuTr("Transaction Type"));
     types->menuAction()->setObjectName(QStringLiteral("transaction-type-menu"));
+    QMenu* securities = menu->addMenu(rowMenuTr("Security"));
+    securities->menuAction()->setObjectName(QStringLiteral("securities-menu"));
     menu->addSeparator();
     QAction* toggle = rowMenuCommand(menu, rowMenuTr("Mark Cleared"), A::toggleReconciledStateOfSelection, weakTable);
     commands << toggle << rowMenuCommand(menu, rowMenuTr("Change Payee…"), A::editPayee, weakTable);
-    QObject::connect(menu, &QMenu::aboutToShow, menu, [weakTable, commands, categories, tags, types] {
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [weakTable, commands, categories, tags, types, securities] {
         const auto target = weakTable.lock();
         if (!target)
             return;
@@ -96,6 +98,10 @@ QMenu* ORVLineItemTableRowMenu::makeRowMenu(const std::shared_ptr<ORVLineItemTab
         fillMenuWithEntries(tags,
                             lineItems.isEmpty() ? ORVLineItemTableMenuEntriesBuilder::noTransactionsSelected()
                                                 : ORVLineItemTableMenuEntriesBuilder::tagEntries(lineItems),
+                            target);
+        fillMenuWithEntries(securities,
+                            lineItems.isEmpty() ? ORVLineItemTableMenuEntriesBuilder::noTransactionsSelected()
+                                                : ORVLineItemTableMenuEntriesBuilder::securityEntries(lineItems),
                             target);
         fillMenuWithEntries(types,
                             lineItems.isEmpty() ? ORVLineItemTableMenuEntriesBuilder::noTransactionsSelected()

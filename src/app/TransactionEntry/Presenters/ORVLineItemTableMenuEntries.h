@@ -43,6 +43,10 @@ ORVLineItemTableMenuEntries tagEntries(const LineItems& lineItems);
 // The valid types of the one account all line items share, cash and security types under
 // headings when both kinds are there; "No Valid Transaction Types" otherwise.
 ORVLineItemTableMenuEntries transactionTypeEntries(const LineItems& lineItems);
+// The securities a security transaction of the line items can take: those in the transaction's
+// currency, no index, grouped by security type (in type order) under the type's plural name, by
+// title within a group, annotated with the risk type; "No Valid Securities" when there are none.
+ORVLineItemTableMenuEntries securityEntries(const LineItems& lineItems);
 // The title of the cleared toggle: with a statement data source "Mark Unreconciled" when every
 // line item is on a statement, else "Mark Reconciled"; otherwise "Mark Uncleared" when every line
 // item is cleared or reconciled, else "Mark Cleared". No line items count as "every".

@@ -191,6 +191,8 @@ public:
     // Tag: added to the taggable line items of each (the other side of a transfer or category
     // line, a security income's category line; other security transactions take none).
     void updateSelectedLineItemsWithTag(const QString& tagID);
+    // Security: set on the security data of line items whose transaction type requires one.
+    void updateSelectedLineItemsWithSecurity(const QString& securityID);
     void updateSelectedLineItemsByTogglingReconciledState();
     // The payee sheet on the menu commands' line items (never with none); the bracket ends with
     // commit when the sheet committed. Offered when some line item has no security data.

@@ -9,6 +9,7 @@
 #include "TransactionEntry/Public/ORVLineItemTableEdits.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTagsAndStatements.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingTag.h"
@@ -16,6 +17,7 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 #include "MacOSSupport/Tables/ORVMLayoutTableView.h"
@@ -101,6 +103,31 @@ void ORVLineItemTablePrimitive::updateSelectedLineItemsWithTag(const QString& ta
                     qWarning("A tag could not be added: %s", qPrintable(error.localizedDescription()));
             if (!taggable.isEmpty())
                 changed << lineItem;
+        }
+    }
+    endEditingLineItems(changed, context, !changed.isEmpty(), {});
+}
+
+void ORVLineItemTablePrimitive::updateSelectedLineItemsWithSecurity(const QString& securityID)
+{
+    const ORVLineItemTableLineItems lineItems = lineItemsForMenuCommands();
+    if (securityID.isEmpty() || lineItems.isEmpty())
+        return;
+    const auto context = beginEditingLineItems(lineItems);
+    if (!context)
+        return;
+    ORVLineItemTableLineItems changed;
+    if (const auto security = securityForId(*context, securityID)) {
+        ORVLineItemTableBalanceHold balances;
+        for (const auto& lineItem : bulkEditLineItemsInContext(*context, lineItems)) {
+            const auto transaction = lineItem->transaction();
+            const auto type = transaction ? transaction->transactionType() : nullptr;
+            const auto item = std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(lineItem->securityLineItem());
+            if (!type || !type->securityRequired() || !item)
+                continue;
+            balances.hold(lineItem->account());
+            item->setSecurity(security);
+            changed << lineItem;
         }
     }
     endEditingLineItems(changed, context, !changed.isEmpty(), {});
@@ -228,6 +255,8 @@ void ORVLineItemTablePrimitive::registerBulkEditActions()
     addAction(A::updateWithCategory,
               routedAction(A::updateWithCategory, [this](QObject* sender) { updateSelectedLineItemsWithCategory(bulkEditChosenID(sender)); }));
     addAction(A::updateWithTag, routedAction(A::updateWithTag, [this](QObject* sender) { updateSelectedLineItemsWithTag(bulkEditChosenID(sender)); }));
+    addAction(A::updateWithSecurity,
+              routedAction(A::updateWithSecurity, [this](QObject* sender) { updateSelectedLineItemsWithSecurity(bulkEditChosenID(sender)); }));
     addAction(A::updateWithTransactionType, routedAction(A::updateWithTransactionType, [this](QObject* sender) {
                   updateSelectedLineItemsWithTransactionType(bulkEditChosenID(sender));
               }));
@@ -241,6 +270,6 @@ void ORVLineItemTablePrimitive::registerBulkEditActions()
     addAction(A::editPayee, routedAction(A::editPayee, [this](QObject*) { editPayeeForSelectedLineItems(); }),
               [this](const ORVMValidationItem&) { return canEditPayeeForSelectedLineItems(); });
     // Items whose submenus are built as the menu shows; the items themselves do nothing.
-    for (const QString& action : {A::buildCategoryMenu, A::buildTagsMenu, A::buildTransactionTypeMenu})
+    for (const QString& action : {A::buildCategoryMenu, A::buildTagsMenu, A::buildTransactionTypeMenu, A::buildSecuritiesMenu})
         addAction(action, [](QObject*) {});
 }
