@@ -43,6 +43,8 @@ inline const QString updateWithTag = QStringLiteral("updateSelectedLineItemsWith
 inline const QString updateWithSecurity = QStringLiteral("updateSelectedLineItemsWithSecurityTakenFromSender:");
 inline const QString updateWithTransactionType = QStringLiteral("updateSelectedLineItemsWithTransactionTypeTakenFromSender:");
 inline const QString toggleReconciledStateOfSelection = QStringLiteral("updateSelectedLineItemsByTogglingReconciledState:");
+// A row's reconcile control in statement editing (Alt or Ctrl: the row's whole section).
+inline const QString toggleReconciledState = QStringLiteral("toggleReconciledState:");
 inline const QString editPayee = QStringLiteral("editPayeeForSelectedLineItems:");
 // Menu items whose submenus are built when the menu shows.
 inline const QString buildCategoryMenu = QStringLiteral("buildCategoryMenu:");

@@ -388,3 +388,55 @@ TEST(LineItemTableBulkEdits, SecuritiesOfTheTransactionsCurrencyAndTheSecurityEd
     EXPECT_EQ(source->finishedCommits, QList<bool>{true});
     (void)bonds;
 }
+
+namespace {
+
+// A statement editor's source: the toggles go to it.
+class StatementToggleSource : public Source {
+public:
+    QList<QStringList> toggled;
+    bool implementsReconciledStatementToggle() const override { return true; }
+    void lineItemTablePrimitiveToggleReconciledStatementForLineItems(ORVLineItemTablePrimitive*, const ORVLineItemTableLineItems& lineItems) override
+    {
+        QStringList titles;
+        for (const auto& lineItem : lineItems)
+            titles << lineItem->transaction()->title();
+        titles.sort();
+        toggled << titles;
+    }
+};
+
+} // namespace
+
+TEST(LineItemTableBulkEdits, AStatementSourceTakesTheTogglesAndAltTakesTheSection)
+{
+    Book book;
+    const auto on = book.book(book.checking, book.groceries, "-1", day(1), "On A");
+    const auto alsoOn = book.book(book.checking, book.groceries, "-2", day(2), "On B");
+    const auto off = book.book(book.checking, book.groceries, "-3", day(3), "Off A");
+    const auto alsoOff = book.book(book.checking, book.groceries, "-4", day(4), "Off B");
+    orv::Error error;
+    const auto statement = insertNewStatementWithStartDate(*book.checking, day(1), day(20), QString(), &error);
+    ASSERT_TRUE(statement && on->setStatement(statement, &error) && alsoOn->setStatement(statement, &error));
+    auto source = std::make_shared<StatementToggleSource>();
+    source->sections = {{on, alsoOn, off, alsoOff}};
+    View view(ORVLineItemStyleStatement, source);
+    view.table->selectLineItems({on, off}, false);
+    QAction item;
+    view.table->validateAction({ORVTransactionEntryActions::toggleReconciledStateOfSelection, &item});
+    EXPECT_EQ(item.text(), QStringLiteral("Mark Reconciled"));
+    ASSERT_TRUE(view.table->performAction(ORVTransactionEntryActions::toggleReconciledStateOfSelection, nullptr));
+    ASSERT_EQ(source->toggled.size(), 1);
+    EXPECT_EQ(source->toggled.first(), (QStringList{QStringLiteral("Off A"), QStringLiteral("On A")}));
+    EXPECT_FALSE(off->cleared()) << "the register itself changes nothing";
+
+    // A row's control: the row alone, or with Alt its section's rows in the same state.
+    const quint64 row = view.layoutTable()->rowIndexForIndexPath(view.table->indexPathForRowOfLineItem(off));
+    ORVCLayoutPrimitive* control = view.rowPrimitive(row, QStringLiteral("reconciled-state-button"));
+    ASSERT_TRUE(control);
+    view.table->toggleReconciledStateForRowPrimitive(control, Qt::NoModifier);
+    view.table->toggleReconciledStateForRowPrimitive(control, Qt::AltModifier);
+    ASSERT_EQ(source->toggled.size(), 3);
+    EXPECT_EQ(source->toggled.at(1), QStringList{QStringLiteral("Off A")});
+    EXPECT_EQ(source->toggled.at(2), (QStringList{QStringLiteral("Off A"), QStringLiteral("Off B")}));
+}

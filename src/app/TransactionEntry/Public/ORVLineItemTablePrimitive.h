@@ -198,6 +198,9 @@ public:
     // commit when the sheet committed. Offered when some line item has no security data.
     void editPayeeForSelectedLineItems();
     bool canEditPayeeForSelectedLineItems();
+    // A row's reconcile control, for a data source that edits a statement: the row's line item,
+    // or with Alt or Ctrl held every line item of its section in the same statement state.
+    void toggleReconciledStateForRowPrimitive(ORVCLayoutPrimitive* control, Qt::KeyboardModifiers modifiers);
     // The toggle's menu title for the menu commands' line items.
     QString clearedToggleTitle();
 

@@ -22,7 +22,10 @@
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 #include "MacOSSupport/Tables/ORVMLayoutTableView.h"
 
+#include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
+
 #include <QAction>
+#include <QGuiApplication>
 #include <QCoreApplication>
 
 namespace {
@@ -200,6 +203,10 @@ void ORVLineItemTablePrimitive::updateSelectedLineItemsWithTransactionType(const
 void ORVLineItemTablePrimitive::updateSelectedLineItemsByTogglingReconciledState()
 {
     const ORVLineItemTableLineItems lineItems = lineItemsForMenuCommands();
+    if (const auto source = m_dataSource.lock(); source && source->implementsReconciledStatementToggle()) {
+        source->lineItemTablePrimitiveToggleReconciledStatementForLineItems(this, lineItems);
+        return;
+    }
     if (lineItems.isEmpty())
         return;
     const bool cleared = std::any_of(lineItems.begin(), lineItems.end(), [](const auto& lineItem) { return lineItem->reconciledState() == 0; });
@@ -246,7 +253,35 @@ void ORVLineItemTablePrimitive::editPayeeForSelectedLineItems()
 
 QString ORVLineItemTablePrimitive::clearedToggleTitle()
 {
-    return ORVLineItemTableMenuEntriesBuilder::clearedToggleTitle(lineItemsForMenuCommands(), false);
+    const auto source = m_dataSource.lock();
+    return ORVLineItemTableMenuEntriesBuilder::clearedToggleTitle(lineItemsForMenuCommands(),
+                                                                  source && source->implementsReconciledStatementToggle());
+}
+
+void ORVLineItemTablePrimitive::toggleReconciledStateForRowPrimitive(ORVCLayoutPrimitive* control, Qt::KeyboardModifiers modifiers)
+{
+    const auto source = m_dataSource.lock();
+    const auto layoutTable = table();
+    if (!source || !source->implementsReconciledStatementToggle() || !layoutTable || !control)
+        return;
+    const quint64 row = layoutTable->rowIndexForPrimitve(control);
+    const ORVCLayoutOptionalIndexPath path = row == ORVCLayoutNotFound ? std::nullopt : layoutTable->indexPathForRowIndex(row);
+    const LineItemRef lineItem = path ? lineItemForRowAtIndexPath(path) : nullptr;
+    if (!lineItem)
+        return;
+    if (!(modifiers & (Qt::AltModifier | Qt::ControlModifier))) {
+        source->lineItemTablePrimitiveToggleReconciledStatementForLineItems(this, {lineItem});
+        return;
+    }
+    // The whole section in the clicked row's statement state.
+    const bool onStatement = bool(lineItem->statement());
+    ORVLineItemTableLineItems sameState;
+    for (const auto& member : lineItemsForSectionIndex(path->section).value_or(ORVLineItemTableLineItems()))
+        if (bool(member->statement()) == onStatement)
+            sameState << member;
+    if (!sameState.contains(lineItem))
+        qWarning("Condition Failed: %s %s", "[lineItems containsObject:lineItem]", "We should always have the line item the user clicked on");
+    source->lineItemTablePrimitiveToggleReconciledStatementForLineItems(this, sameState);
 }
 
 void ORVLineItemTablePrimitive::registerBulkEditActions()
@@ -267,6 +302,10 @@ void ORVLineItemTablePrimitive::registerBulkEditActions()
                       item.item->setText(clearedToggleTitle());
                   return true;
               });
+    addAction(A::toggleReconciledState, routedAction(A::toggleReconciledState, [this](QObject* sender) {
+                  auto* button = dynamic_cast<ORVMLayoutButtonWidget*>(sender);
+                  toggleReconciledStateForRowPrimitive(button ? button->button : nullptr, QGuiApplication::keyboardModifiers());
+              }));
     addAction(A::editPayee, routedAction(A::editPayee, [this](QObject*) { editPayeeForSelectedLineItems(); }),
               [this](const ORVMValidationItem&) { return canEditPayeeForSelectedLineItems(); });
     // Items whose submenus are built as the menu shows; the items themselves do nothing.
