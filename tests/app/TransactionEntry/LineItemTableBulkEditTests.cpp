@@ -18,6 +18,7 @@
 #include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -439,4 +440,35 @@ TEST(LineItemTableBulkEdits, AStatementSourceTakesTheTogglesAndAltTakesTheSectio
     ASSERT_EQ(source->toggled.size(), 3);
     EXPECT_EQ(source->toggled.at(1), QStringList{QStringLiteral("Off A")});
     EXPECT_EQ(source->toggled.at(2), (QStringList{QStringLiteral("Off A"), QStringLiteral("Off B")}));
+}
+
+TEST(LineItemTableBulkEdits, ARightClickOutsideTheSelectionActsOnTheClickedRowOnly)
+{
+    BulkEditRegister reg([](Book& book) {
+        book.book(book.checking, book.groceries, "-1", day(1), "One");
+        book.book(book.checking, book.groceries, "-2", day(2), "Two");
+        book.book(book.checking, book.groceries, "-3", day(3), "Three");
+    });
+    const ORVLineItemTableLineItems rows = reg.source->sections.first();
+    reg.view->table->selectLineItems({rows.at(0), rows.at(1)}, false);
+    ORVMLayoutTablePrimitive& layoutTable = *reg.view->layoutTable();
+    const quint64 clickedRow = layoutTable.rowIndexForIndexPath(reg.view->table->indexPathForRowOfLineItem(rows.at(2)));
+    const QPoint point = layoutTable.frameForRowIndex(clickedRow).toQRectF().center().toPoint();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, layoutTable.tableView()->mapToGlobal(point));
+    QCoreApplication::sendEvent(layoutTable.tableView(), &event);
+    QMenu* menu = layoutTable.contextualMenu();
+    ASSERT_TRUE(menu && menu->isVisible());
+    EXPECT_EQ(reg.view->table->lineItemsForMenuCommands(), ORVLineItemTableLineItems{rows.at(2)});
+    QAction* toggle = nullptr;
+    for (QAction* item : menu->actions())
+        if (item->text() == QStringLiteral("Mark Cleared"))
+            toggle = item;
+    ASSERT_TRUE(toggle);
+    toggle->trigger();
+    menu->hide();
+    QList<bool> cleared;
+    for (const auto& lineItem : rows)
+        cleared << lineItem->cleared();
+    EXPECT_EQ(cleared, (QList<bool>{false, false, true})) << "only the clicked row";
+    EXPECT_EQ(reg.view->table->selectedLineItems().size(), 2) << "the selection stays";
 }
