@@ -39,8 +39,12 @@ inline const QString deleteLineItems = QStringLiteral("delete:");
 // Bulk edits of the line items the menu commands act on; a menu item's data holds the chosen
 // object's unique id.
 inline const QString updateWithCategory = QStringLiteral("updateSelectedLineItemsWithCategoryTakenFromSender:");
+inline const QString updateWithTag = QStringLiteral("updateSelectedLineItemsWithTagTakenFromSender:");
+inline const QString updateWithSecurity = QStringLiteral("updateSelectedLineItemsWithSecurityTakenFromSender:");
 inline const QString updateWithTransactionType = QStringLiteral("updateSelectedLineItemsWithTransactionTypeTakenFromSender:");
 inline const QString toggleReconciledStateOfSelection = QStringLiteral("updateSelectedLineItemsByTogglingReconciledState:");
+// A row's reconcile control in statement editing (Alt or Ctrl: the row's whole section).
+inline const QString toggleReconciledState = QStringLiteral("toggleReconciledState:");
 inline const QString editPayee = QStringLiteral("editPayeeForSelectedLineItems:");
 // Menu items whose submenus are built when the menu shows.
 inline const QString buildCategoryMenu = QStringLiteral("buildCategoryMenu:");
@@ -55,4 +59,6 @@ inline const QString updateTag = QStringLiteral("updateSelectedLineItemsWithTagT
 inline const QString updateSecurity = QStringLiteral("updateSelectedLineItemsWithSecurityTakenFromSender:");
 inline const QString buildReportMenu = QStringLiteral("buildReportMenu:");
 inline const QString makeScheduledTransaction = QStringLiteral("makeScheduledTransactionFromSelection:");
+inline const QString buildTagsMenu = QStringLiteral("buildTagsMenu:");
+inline const QString buildSecuritiesMenu = QStringLiteral("buildSecuritiesMenu:");
 } // namespace ORVTransactionEntryActions

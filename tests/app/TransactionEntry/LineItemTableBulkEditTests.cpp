@@ -10,10 +10,15 @@
 #include "TransactionEntry/ORVTransactionEntryActions.h"
 #include "TransactionEntry/Presenters/ORVLineItemTableMenuEntries.h"
 
+#include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextTagsAndStatements.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -257,7 +262,8 @@ TEST(LineItemTableBulkEdits, RowMenuAndAdjustSheetPictures)
             categories = item->menu();
     }
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Cut"), QStringLiteral("Copy"), QStringLiteral("Paste"), QStringLiteral("Delete"), QString(),
-                                   QStringLiteral("Category"), QStringLiteral("Transaction Type"), QString(), QStringLiteral("Mark Cleared"),
+                                   QStringLiteral("Category"), QStringLiteral("Tags"), QStringLiteral("Transaction Type"),
+                                   QStringLiteral("Security"), QString(), QStringLiteral("Mark Cleared"),
                                    QStringLiteral("Change Payee…")}));
     ASSERT_TRUE(categories);
     ASSERT_FALSE(categories->actions().isEmpty());
@@ -303,4 +309,166 @@ TEST(LineItemTableBulkEdits, RowMenuAndAdjustSheetPictures)
     adjust->click();
     ASSERT_TRUE(apptest::processEventsUntil([&] { return reg.source->finishedCommits.size() == 2; }));
     EXPECT_EQ(bulkEditAmounts(reg.book.checking), (QStringList{QStringLiteral("4 Deposit"), QStringLiteral("5 Deposit")}));
+}
+
+TEST(LineItemTableBulkEdits, TagsGoToTheTaggableLineItems)
+{
+    BulkEditRegister reg([](Book& book) {
+        book.book(book.checking, book.groceries, "-4", day(1), "Category");
+        book.book(book.checking, book.savings, "-5", day(2), "Transfer");
+        orv::Error error;
+        EXPECT_TRUE(tagForName(*book.context, QStringLiteral("Holiday"), true, &error));
+    });
+    // The menu before and after the document has tags, and with no taggable row.
+    Book bare;
+    const auto plain = bare.book(bare.checking, bare.groceries, "-1", day(1), "Plain");
+    EXPECT_EQ(bulkEditLines(Builder::tagEntries({plain})), QStringList{QStringLiteral("(off) No Tags")});
+    // A buy takes no tag.
+    const auto brokerage = bare.account(ORVCAccountClassInvestment, "Brokerage", bare.usd);
+    const auto buy = bare.book(brokerage, QList<ORVCAccountingAccountBaseRef>{bare.checking}, {"10"}, day(2), QStringLiteral("Buy"), bare.buy);
+    ASSERT_TRUE(buy->transaction()->transactionType()->securityRequired());
+    EXPECT_EQ(bulkEditLines(Builder::tagEntries({buy})), QStringList{QStringLiteral("(off) No Valid Transactions")});
+    reg.selectAll();
+    const Entries entries = Builder::tagEntries(reg.source->sections.first());
+    EXPECT_EQ(bulkEditLines(entries), QStringList{QStringLiteral("#Holiday")});
+
+    QAction choice;
+    choice.setData(entries.first().representedID);
+    ASSERT_TRUE(reg.view->table->performAction(ORVTransactionEntryActions::updateWithTag, &choice));
+    QStringList tagged;
+    for (const auto& lineItem : orderedLineItems(*reg.book.checking)) {
+        EXPECT_TRUE(lineItem->tags().isEmpty()) << "the row's own line item keeps no tag";
+        for (const auto& sibling : lineItem->orderedSiblingLineItems())
+            tagged << sibling->account()->name() + QLatin1Char(':') + QString::number(sibling->tags().size());
+    }
+    EXPECT_EQ(tagged, (QStringList{QStringLiteral("Groceries:1"), QStringLiteral("Rainy Day Savings:1")}));
+}
+
+TEST(LineItemTableBulkEdits, SecuritiesOfTheTransactionsCurrencyAndTheSecurityEdit)
+{
+    Book book;
+    const auto brokerage = book.account(ORVCAccountClassInvestment, "Brokerage", book.usd);
+    orv::Error error;
+    const auto make = [&](const char* name, const char* symbol, const ORVCAccountingCurrencyRef& currency, qint64 type) {
+        const auto security = insertNewSecurity(*book.context, QString::fromUtf8(name), QString::fromUtf8(symbol), QString(), currency, false,
+                                                QString(), &error);
+        EXPECT_TRUE(security) << name << ": " << error.debugDescription().toStdString();
+        EXPECT_TRUE(security->setSecurityType(type, &error));
+        return security;
+    };
+    const auto zeta = make("Zeta Mining", "ZETA", book.usd, 1);
+    make("Acme", "ACME", book.usd, 1);
+    make("Euro Works", "EUW", book.eur, 1);  // another currency
+    make("Broad Index", "IDX", book.usd, 7); // an index
+    const auto bonds = make("Treasury Fund", "", book.usd, 2);
+    const auto shares = book.bookShares(brokerage, day(3), QStringLiteral("Bought"));
+    const auto cash = book.book(book.checking, book.groceries, "-4", day(4), "Cash");
+    ASSERT_TRUE(book.save());
+
+    const QStringList lines = bulkEditLines(Builder::securityEntries({shares, cash}));
+    ASSERT_EQ(lines.size(), 5) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines.at(0).startsWith(QStringLiteral("# ")));
+    EXPECT_TRUE(lines.at(1).startsWith(QStringLiteral("  Acme ACME |")));
+    EXPECT_TRUE(lines.at(2).startsWith(QStringLiteral("  Zeta Mining ZETA |")));
+    EXPECT_TRUE(lines.at(3).startsWith(QStringLiteral("# ")));
+    EXPECT_TRUE(lines.at(4).startsWith(QStringLiteral("  Treasury Fund |")));
+    EXPECT_EQ(bulkEditLines(Builder::securityEntries({cash})), QStringList{QStringLiteral("(off) No Valid Securities")});
+
+    auto source = std::make_shared<Source>();
+    source->sections = {{shares, cash}};
+    source->editingContext = book.context;
+    View view(ORVLineItemStyleRegister, source);
+    view.table->selectLineItems({shares, cash}, false);
+    QAction choice;
+    choice.setData(zeta->uniqueID());
+    ASSERT_TRUE(view.table->performAction(ORVTransactionEntryActions::updateWithSecurity, &choice));
+    const auto item = std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(shares->securityLineItem());
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->security(), zeta);
+    EXPECT_FALSE(cash->securityLineItem()) << "a cash transaction takes no security";
+    EXPECT_EQ(source->finishedCommits, QList<bool>{true});
+    (void)bonds;
+}
+
+namespace {
+
+// A statement editor's source: the toggles go to it.
+class StatementToggleSource : public Source {
+public:
+    QList<QStringList> toggled;
+    bool implementsReconciledStatementToggle() const override { return true; }
+    void lineItemTablePrimitiveToggleReconciledStatementForLineItems(ORVLineItemTablePrimitive*, const ORVLineItemTableLineItems& lineItems) override
+    {
+        QStringList titles;
+        for (const auto& lineItem : lineItems)
+            titles << lineItem->transaction()->title();
+        titles.sort();
+        toggled << titles;
+    }
+};
+
+} // namespace
+
+TEST(LineItemTableBulkEdits, AStatementSourceTakesTheTogglesAndAltTakesTheSection)
+{
+    Book book;
+    const auto on = book.book(book.checking, book.groceries, "-1", day(1), "On A");
+    const auto alsoOn = book.book(book.checking, book.groceries, "-2", day(2), "On B");
+    const auto off = book.book(book.checking, book.groceries, "-3", day(3), "Off A");
+    const auto alsoOff = book.book(book.checking, book.groceries, "-4", day(4), "Off B");
+    orv::Error error;
+    const auto statement = insertNewStatementWithStartDate(*book.checking, day(1), day(20), QString(), &error);
+    ASSERT_TRUE(statement && on->setStatement(statement, &error) && alsoOn->setStatement(statement, &error));
+    auto source = std::make_shared<StatementToggleSource>();
+    source->sections = {{on, alsoOn, off, alsoOff}};
+    View view(ORVLineItemStyleStatement, source);
+    view.table->selectLineItems({on, off}, false);
+    QAction item;
+    view.table->validateAction({ORVTransactionEntryActions::toggleReconciledStateOfSelection, &item});
+    EXPECT_EQ(item.text(), QStringLiteral("Mark Reconciled"));
+    ASSERT_TRUE(view.table->performAction(ORVTransactionEntryActions::toggleReconciledStateOfSelection, nullptr));
+    ASSERT_EQ(source->toggled.size(), 1);
+    EXPECT_EQ(source->toggled.first(), (QStringList{QStringLiteral("Off A"), QStringLiteral("On A")}));
+    EXPECT_FALSE(off->cleared()) << "the register itself changes nothing";
+
+    // A row's control: the row alone, or with Alt its section's rows in the same state.
+    const quint64 row = view.layoutTable()->rowIndexForIndexPath(view.table->indexPathForRowOfLineItem(off));
+    ORVCLayoutPrimitive* control = view.rowPrimitive(row, QStringLiteral("reconciled-state-button"));
+    ASSERT_TRUE(control);
+    view.table->toggleReconciledStateForRowPrimitive(control, Qt::NoModifier);
+    view.table->toggleReconciledStateForRowPrimitive(control, Qt::AltModifier);
+    ASSERT_EQ(source->toggled.size(), 3);
+    EXPECT_EQ(source->toggled.at(1), QStringList{QStringLiteral("Off A")});
+    EXPECT_EQ(source->toggled.at(2), (QStringList{QStringLiteral("Off A"), QStringLiteral("Off B")}));
+}
+
+TEST(LineItemTableBulkEdits, ARightClickOutsideTheSelectionActsOnTheClickedRowOnly)
+{
+    BulkEditRegister reg([](Book& book) {
+        book.book(book.checking, book.groceries, "-1", day(1), "One");
+        book.book(book.checking, book.groceries, "-2", day(2), "Two");
+        book.book(book.checking, book.groceries, "-3", day(3), "Three");
+    });
+    const ORVLineItemTableLineItems rows = reg.source->sections.first();
+    reg.view->table->selectLineItems({rows.at(0), rows.at(1)}, false);
+    ORVMLayoutTablePrimitive& layoutTable = *reg.view->layoutTable();
+    const quint64 clickedRow = layoutTable.rowIndexForIndexPath(reg.view->table->indexPathForRowOfLineItem(rows.at(2)));
+    const QPoint point = layoutTable.frameForRowIndex(clickedRow).toQRectF().center().toPoint();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, layoutTable.tableView()->mapToGlobal(point));
+    QCoreApplication::sendEvent(layoutTable.tableView(), &event);
+    QMenu* menu = layoutTable.contextualMenu();
+    ASSERT_TRUE(menu && menu->isVisible());
+    EXPECT_EQ(reg.view->table->lineItemsForMenuCommands(), ORVLineItemTableLineItems{rows.at(2)});
+    QAction* toggle = nullptr;
+    for (QAction* item : menu->actions())
+        if (item->text() == QStringLiteral("Mark Cleared"))
+            toggle = item;
+    ASSERT_TRUE(toggle);
+    toggle->trigger();
+    menu->hide();
+    QList<bool> cleared;
+    for (const auto& lineItem : rows)
+        cleared << lineItem->cleared();
+    EXPECT_EQ(cleared, (QList<bool>{false, false, true})) << "only the clicked row";
+    EXPECT_EQ(reg.view->table->selectedLineItems().size(), 2) << "the selection stays";
 }

@@ -11,7 +11,6 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
-#include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
 
 #include <QTest>
 
@@ -40,26 +39,9 @@ public:
     }
 };
 
-// A line item with security data: ten shares bought at 1 in a brokerage account.
 ORVCAccountingLineItemRef payeeSheetSecurityLineItem(Book& book, const ORVCAccountingAccountBaseRef& brokerage, int dayNumber)
 {
-    orv::Error error;
-    auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(
-        ORVCAccountingManagedObject::insertNewObjectForEntityForName(ORVCAccountingTransaction::EntityName, book.moc()));
-    transaction->beginEditing();
-    EXPECT_TRUE(transaction->setCurrency(book.usd, &error));
-    EXPECT_TRUE(transaction->setDate(day(dayNumber), &error));
-    EXPECT_TRUE(transaction->setTitle(QStringLiteral("Bought shares"), &error));
-    EXPECT_TRUE(transaction->setTransactionType(book.buy, &error));
-    const auto lineItem = transaction->insertNewLineItem();
-    lineItem->setAccount(brokerage);
-    const auto data = std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(lineItem->findSecurityLineItemCreate(true));
-    EXPECT_TRUE(data);
-    if (data)
-        data->setShares(dec("10"), dec("1"), std::nullopt, dec("0"), std::nullopt);
-    EXPECT_TRUE(transaction->endEditing());
-    EXPECT_TRUE(lineItem->securityLineItem());
-    return lineItem;
+    return book.bookShares(brokerage, day(dayNumber), QStringLiteral("Bought shares"));
 }
 
 QStringList payeeSheetTitles(const ORVLineItemTableLineItems& lineItems)

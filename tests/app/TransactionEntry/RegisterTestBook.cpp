@@ -2,6 +2,7 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/ORVCAccountingCoreExtension.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateExtension.h"
 #include "platform/store/ManagedObjectContext.h"
 
@@ -122,6 +123,27 @@ ORVCAccountingLineItemRef Book::book(const ORVCAccountingAccountBaseRef& account
 {
     return book(account, QList<ORVCAccountingAccountBaseRef>{other}, QList<const char*>{amount}, date, title,
                 QString::fromUtf8(amount).startsWith(QLatin1Char('-')) ? withdrawal : deposit);
+}
+
+ORVCAccountingLineItemRef Book::bookShares(const ORVCAccountingAccountBaseRef& account, const orv::Date& date, const QString& title)
+{
+    orv::Error error;
+    auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(
+        ORVCAccountingManagedObject::insertNewObjectForEntityForName(ORVCAccountingTransaction::EntityName, moc()));
+    transaction->beginEditing();
+    EXPECT_TRUE(transaction->setCurrency(usd, &error));
+    EXPECT_TRUE(transaction->setDate(date, &error));
+    EXPECT_TRUE(transaction->setTitle(title, &error));
+    EXPECT_TRUE(transaction->setTransactionType(buy, &error));
+    const auto lineItem = transaction->insertNewLineItem();
+    lineItem->setAccount(account);
+    const auto data = std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(lineItem->findSecurityLineItemCreate(true));
+    EXPECT_TRUE(data);
+    if (data)
+        data->setShares(dec("10"), dec("1"), std::nullopt, dec("0"), std::nullopt);
+    EXPECT_TRUE(transaction->endEditing());
+    EXPECT_TRUE(lineItem->securityLineItem());
+    return lineItem;
 }
 
 bool Book::save()

@@ -44,6 +44,8 @@ public:
     // A plain two-line transaction of `amount` (the account's side) against the other account.
     ORVCAccountingLineItemRef book(const ORVCAccountingAccountBaseRef& account, const ORVCAccountingAccountBaseRef& other,
                                    const char* amount, const orv::Date& date, const QString& title);
+    // Ten shares bought at 1 in an investment account (a buy with security data, no security).
+    ORVCAccountingLineItemRef bookShares(const ORVCAccountingAccountBaseRef& account, const orv::Date& date, const QString& title);
     bool save();
 
     QTemporaryDir folder;

@@ -73,12 +73,16 @@ QMenu* ORVLineItemTableRowMenu::makeRowMenu(const std::shared_ptr<ORVLineItemTab
     menu->addSeparator();
     QMenu* categories = menu->addMenu(rowMenuTr("Category"));
     categories->menuAction()->setObjectName(QStringLiteral("category-menu"));
+    QMenu* tags = menu->addMenu(rowMenuTr("Tags"));
+    tags->menuAction()->setObjectName(QStringLiteral("tags-menu"));
     QMenu* types = menu->addMenu(rowMenuTr("Transaction Type"));
     types->menuAction()->setObjectName(QStringLiteral("transaction-type-menu"));
+    QMenu* securities = menu->addMenu(rowMenuTr("Security"));
+    securities->menuAction()->setObjectName(QStringLiteral("securities-menu"));
     menu->addSeparator();
     QAction* toggle = rowMenuCommand(menu, rowMenuTr("Mark Cleared"), A::toggleReconciledStateOfSelection, weakTable);
     commands << toggle << rowMenuCommand(menu, rowMenuTr("Change Payee…"), A::editPayee, weakTable);
-    QObject::connect(menu, &QMenu::aboutToShow, menu, [weakTable, commands, categories, types] {
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [weakTable, commands, categories, tags, types, securities] {
         const auto target = weakTable.lock();
         if (!target)
             return;
@@ -90,6 +94,14 @@ QMenu* ORVLineItemTableRowMenu::makeRowMenu(const std::shared_ptr<ORVLineItemTab
         fillMenuWithEntries(categories,
                             lineItems.isEmpty() ? ORVLineItemTableMenuEntriesBuilder::noTransactionsSelected()
                                                 : ORVLineItemTableMenuEntriesBuilder::categoryEntries(lineItems),
+                            target);
+        fillMenuWithEntries(tags,
+                            lineItems.isEmpty() ? ORVLineItemTableMenuEntriesBuilder::noTransactionsSelected()
+                                                : ORVLineItemTableMenuEntriesBuilder::tagEntries(lineItems),
+                            target);
+        fillMenuWithEntries(securities,
+                            lineItems.isEmpty() ? ORVLineItemTableMenuEntriesBuilder::noTransactionsSelected()
+                                                : ORVLineItemTableMenuEntriesBuilder::securityEntries(lineItems),
                             target);
         fillMenuWithEntries(types,
                             lineItems.isEmpty() ? ORVLineItemTableMenuEntriesBuilder::noTransactionsSelected()

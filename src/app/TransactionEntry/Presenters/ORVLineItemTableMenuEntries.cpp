@@ -4,13 +4,22 @@
 
 #include "Accounting/Core/Contexts/NSManagedObject_ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextTagsAndStatements.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingTag.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
+
 #include <QCoreApplication>
+
+#include <map>
 
 namespace {
 
@@ -77,6 +86,41 @@ ORVLineItemTableMenuEntries ORVLineItemTableMenuEntriesBuilder::categoryEntries(
     return entries;
 }
 
+ORVLineItemTableMenuEntriesBuilder::LineItems ORVLineItemTableMenuEntriesBuilder::taggableLineItems(const std::shared_ptr<ORVCAccountingLineItem>& lineItem)
+{
+    const auto transaction = lineItem ? lineItem->transaction() : nullptr;
+    if (!transaction)
+        return {};
+    const auto type = transaction->transactionType();
+    if (type && type->securityRequired()) {
+        const auto income = type->securityIncomeTransactionType() ? transaction->securityIncomeCategoryLineItem() : nullptr;
+        return income && income != lineItem ? LineItems{income} : LineItems{};
+    }
+    return lineItem->orderedSiblingLineItems();
+}
+
+ORVLineItemTableMenuEntries ORVLineItemTableMenuEntriesBuilder::tagEntries(const LineItems& lineItems)
+{
+    bool taggable = false;
+    for (const auto& lineItem : lineItems)
+        taggable = taggable || !taggableLineItems(lineItem).isEmpty();
+    if (!taggable)
+        return {ORVLineItemTableMenuEntry::disabledItem(menuEntriesTr("No Valid Transactions"))};
+    const auto context = accountingContext(*lineItems.first());
+    const auto tags = context ? orderedTags(*context) : QList<std::shared_ptr<ORVCAccountingTag>>();
+    if (tags.isEmpty())
+        return {ORVLineItemTableMenuEntry::disabledItem(menuEntriesTr("No Tags"))};
+    ORVLineItemTableMenuEntries entries;
+    for (const auto& tag : tags) {
+        ORVLineItemTableMenuEntry entry;
+        entry.title = QStringLiteral("#%1").arg(tag->name());
+        entry.action = ORVTransactionEntryActions::updateWithTag;
+        entry.representedID = tag->uniqueID();
+        entries << entry;
+    }
+    return entries;
+}
+
 ORVLineItemTableMenuEntries ORVLineItemTableMenuEntriesBuilder::transactionTypeEntries(const LineItems& lineItems)
 {
     // The one real account every line item belongs to.
@@ -113,6 +157,44 @@ ORVLineItemTableMenuEntries ORVLineItemTableMenuEntriesBuilder::transactionTypeE
     }
     if (entries.isEmpty())
         entries << ORVLineItemTableMenuEntry::disabledItem(menuEntriesTr("No Valid Transaction Types"));
+    return entries;
+}
+
+ORVLineItemTableMenuEntries ORVLineItemTableMenuEntriesBuilder::securityEntries(const LineItems& lineItems)
+{
+    // An index is quoted, never held.
+    constexpr qint64 indexSecurityType = 7;
+    const auto context = lineItems.isEmpty() || !lineItems.first() ? nullptr : accountingContext(*lineItems.first());
+    std::map<qint64, std::map<std::pair<QString, QString>, ORVLineItemTableMenuEntry>> groups; // type -> (title, id) -> entry
+    const QList<ORVCAccountingSecurityRef> securities = context ? orderedAllSecurities(*context) : QList<ORVCAccountingSecurityRef>();
+    for (const auto& lineItem : lineItems) {
+        const auto transaction = lineItem ? lineItem->transaction() : nullptr;
+        const auto type = transaction ? transaction->transactionType() : nullptr;
+        const auto currency = transaction ? transaction->currency() : nullptr;
+        if (!type || !type->securityRequired() || !currency)
+            continue;
+        for (const auto& security : securities) {
+            const auto held = security->currency();
+            if (!held || held->uniqueID() != currency->uniqueID() || security->securityType() == indexSecurityType)
+                continue;
+            ORVLineItemTableMenuEntry entry;
+            entry.title = security->symbol().isEmpty() ? security->displayNameLong()
+                                                       : QStringLiteral("%1 %2").arg(security->displayNameLong(), security->symbol());
+            entry.annotation = QStringLiteral(" %1").arg(ORVCAccountingSecurity::displayNameForSecurityRiskType(security->securityRiskType()));
+            entry.action = ORVTransactionEntryActions::updateWithSecurity;
+            entry.representedID = security->uniqueID();
+            entry.indent = 1;
+            groups[security->securityType()].insert_or_assign({entry.title.toCaseFolded(), entry.representedID}, entry);
+        }
+    }
+    ORVLineItemTableMenuEntries entries;
+    for (const auto& [type, members] : groups) {
+        entries << ORVLineItemTableMenuEntry::headingItem(ORVCAccountingSecurity::displayNameForSecurityType(type, true));
+        for (const auto& [key, entry] : members)
+            entries << entry;
+    }
+    if (entries.isEmpty())
+        entries << ORVLineItemTableMenuEntry::disabledItem(menuEntriesTr("No Valid Securities"));
     return entries;
 }
 

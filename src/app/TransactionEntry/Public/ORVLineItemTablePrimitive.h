@@ -188,11 +188,19 @@ public:
     // line item is uncleared, else uncleared.
     void updateSelectedLineItemsWithCategory(const QString& accountID);
     void updateSelectedLineItemsWithTransactionType(const QString& transactionTypeID);
+    // Tag: added to the taggable line items of each (the other side of a transfer or category
+    // line, a security income's category line; other security transactions take none).
+    void updateSelectedLineItemsWithTag(const QString& tagID);
+    // Security: set on the security data of line items whose transaction type requires one.
+    void updateSelectedLineItemsWithSecurity(const QString& securityID);
     void updateSelectedLineItemsByTogglingReconciledState();
     // The payee sheet on the menu commands' line items (never with none); the bracket ends with
     // commit when the sheet committed. Offered when some line item has no security data.
     void editPayeeForSelectedLineItems();
     bool canEditPayeeForSelectedLineItems();
+    // A row's reconcile control, for a data source that edits a statement: the row's line item,
+    // or with Alt or Ctrl held every line item of its section in the same statement state.
+    void toggleReconciledStateForRowPrimitive(ORVCLayoutPrimitive* control, Qt::KeyboardModifiers modifiers);
     // The toggle's menu title for the menu commands' line items.
     QString clearedToggleTitle();
 

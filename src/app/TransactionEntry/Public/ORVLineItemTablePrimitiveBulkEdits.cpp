@@ -9,16 +9,23 @@
 #include "TransactionEntry/Public/ORVLineItemTableEdits.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextTagsAndStatements.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingTag.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 #include "MacOSSupport/Tables/ORVMLayoutTableView.h"
 
+#include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
+
 #include <QAction>
+#include <QGuiApplication>
 #include <QCoreApplication>
 
 namespace {
@@ -75,6 +82,54 @@ void ORVLineItemTablePrimitive::updateSelectedLineItemsWithCategory(const QStrin
             balances.hold(lineItem->account());
             balances.hold(counterpart->account());
             counterpart->setAccount(account);
+            changed << lineItem;
+        }
+    }
+    endEditingLineItems(changed, context, !changed.isEmpty(), {});
+}
+
+void ORVLineItemTablePrimitive::updateSelectedLineItemsWithTag(const QString& tagID)
+{
+    const ORVLineItemTableLineItems lineItems = lineItemsForMenuCommands();
+    if (tagID.isEmpty() || lineItems.isEmpty())
+        return;
+    const auto context = beginEditingLineItems(lineItems);
+    if (!context)
+        return;
+    ORVLineItemTableLineItems changed;
+    if (const auto tag = tagForID(*context, tagID)) {
+        orv::Error error;
+        for (const auto& lineItem : bulkEditLineItemsInContext(*context, lineItems)) {
+            const ORVLineItemTableLineItems taggable = ORVLineItemTableMenuEntriesBuilder::taggableLineItems(lineItem);
+            for (const auto& target : taggable)
+                if (!target->addTag(tag, &error))
+                    qWarning("A tag could not be added: %s", qPrintable(error.localizedDescription()));
+            if (!taggable.isEmpty())
+                changed << lineItem;
+        }
+    }
+    endEditingLineItems(changed, context, !changed.isEmpty(), {});
+}
+
+void ORVLineItemTablePrimitive::updateSelectedLineItemsWithSecurity(const QString& securityID)
+{
+    const ORVLineItemTableLineItems lineItems = lineItemsForMenuCommands();
+    if (securityID.isEmpty() || lineItems.isEmpty())
+        return;
+    const auto context = beginEditingLineItems(lineItems);
+    if (!context)
+        return;
+    ORVLineItemTableLineItems changed;
+    if (const auto security = securityForId(*context, securityID)) {
+        ORVLineItemTableBalanceHold balances;
+        for (const auto& lineItem : bulkEditLineItemsInContext(*context, lineItems)) {
+            const auto transaction = lineItem->transaction();
+            const auto type = transaction ? transaction->transactionType() : nullptr;
+            const auto item = std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(lineItem->securityLineItem());
+            if (!type || !type->securityRequired() || !item)
+                continue;
+            balances.hold(lineItem->account());
+            item->setSecurity(security);
             changed << lineItem;
         }
     }
@@ -148,6 +203,10 @@ void ORVLineItemTablePrimitive::updateSelectedLineItemsWithTransactionType(const
 void ORVLineItemTablePrimitive::updateSelectedLineItemsByTogglingReconciledState()
 {
     const ORVLineItemTableLineItems lineItems = lineItemsForMenuCommands();
+    if (const auto source = m_dataSource.lock(); source && source->implementsReconciledStatementToggle()) {
+        source->lineItemTablePrimitiveToggleReconciledStatementForLineItems(this, lineItems);
+        return;
+    }
     if (lineItems.isEmpty())
         return;
     const bool cleared = std::any_of(lineItems.begin(), lineItems.end(), [](const auto& lineItem) { return lineItem->reconciledState() == 0; });
@@ -194,7 +253,35 @@ void ORVLineItemTablePrimitive::editPayeeForSelectedLineItems()
 
 QString ORVLineItemTablePrimitive::clearedToggleTitle()
 {
-    return ORVLineItemTableMenuEntriesBuilder::clearedToggleTitle(lineItemsForMenuCommands(), false);
+    const auto source = m_dataSource.lock();
+    return ORVLineItemTableMenuEntriesBuilder::clearedToggleTitle(lineItemsForMenuCommands(),
+                                                                  source && source->implementsReconciledStatementToggle());
+}
+
+void ORVLineItemTablePrimitive::toggleReconciledStateForRowPrimitive(ORVCLayoutPrimitive* control, Qt::KeyboardModifiers modifiers)
+{
+    const auto source = m_dataSource.lock();
+    const auto layoutTable = table();
+    if (!source || !source->implementsReconciledStatementToggle() || !layoutTable || !control)
+        return;
+    const quint64 row = layoutTable->rowIndexForPrimitve(control);
+    const ORVCLayoutOptionalIndexPath path = row == ORVCLayoutNotFound ? std::nullopt : layoutTable->indexPathForRowIndex(row);
+    const LineItemRef lineItem = path ? lineItemForRowAtIndexPath(path) : nullptr;
+    if (!lineItem)
+        return;
+    if (!(modifiers & (Qt::AltModifier | Qt::ControlModifier))) {
+        source->lineItemTablePrimitiveToggleReconciledStatementForLineItems(this, {lineItem});
+        return;
+    }
+    // The whole section in the clicked row's statement state.
+    const bool onStatement = bool(lineItem->statement());
+    ORVLineItemTableLineItems sameState;
+    for (const auto& member : lineItemsForSectionIndex(path->section).value_or(ORVLineItemTableLineItems()))
+        if (bool(member->statement()) == onStatement)
+            sameState << member;
+    if (!sameState.contains(lineItem))
+        qWarning("Condition Failed: %s %s", "[lineItems containsObject:lineItem]", "We should always have the line item the user clicked on");
+    source->lineItemTablePrimitiveToggleReconciledStatementForLineItems(this, sameState);
 }
 
 void ORVLineItemTablePrimitive::registerBulkEditActions()
@@ -202,6 +289,9 @@ void ORVLineItemTablePrimitive::registerBulkEditActions()
     namespace A = ORVTransactionEntryActions;
     addAction(A::updateWithCategory,
               routedAction(A::updateWithCategory, [this](QObject* sender) { updateSelectedLineItemsWithCategory(bulkEditChosenID(sender)); }));
+    addAction(A::updateWithTag, routedAction(A::updateWithTag, [this](QObject* sender) { updateSelectedLineItemsWithTag(bulkEditChosenID(sender)); }));
+    addAction(A::updateWithSecurity,
+              routedAction(A::updateWithSecurity, [this](QObject* sender) { updateSelectedLineItemsWithSecurity(bulkEditChosenID(sender)); }));
     addAction(A::updateWithTransactionType, routedAction(A::updateWithTransactionType, [this](QObject* sender) {
                   updateSelectedLineItemsWithTransactionType(bulkEditChosenID(sender));
               }));
@@ -212,9 +302,13 @@ void ORVLineItemTablePrimitive::registerBulkEditActions()
                       item.item->setText(clearedToggleTitle());
                   return true;
               });
+    addAction(A::toggleReconciledState, routedAction(A::toggleReconciledState, [this](QObject* sender) {
+                  auto* button = dynamic_cast<ORVMLayoutButtonWidget*>(sender);
+                  toggleReconciledStateForRowPrimitive(button ? button->button : nullptr, QGuiApplication::keyboardModifiers());
+              }));
     addAction(A::editPayee, routedAction(A::editPayee, [this](QObject*) { editPayeeForSelectedLineItems(); }),
               [this](const ORVMValidationItem&) { return canEditPayeeForSelectedLineItems(); });
     // Items whose submenus are built as the menu shows; the items themselves do nothing.
-    for (const QString& action : {A::buildCategoryMenu, A::buildTransactionTypeMenu})
+    for (const QString& action : {A::buildCategoryMenu, A::buildTagsMenu, A::buildTransactionTypeMenu, A::buildSecuritiesMenu})
         addAction(action, [](QObject*) {});
 }

@@ -86,6 +86,10 @@ public:
         if (completion)
             completion(false);
     }
+    // Statement editing: the data source moves line items into or out of its statement; the
+    // register's cleared toggle and a row's reconcile control then go to it.
+    virtual bool implementsReconciledStatementToggle() const { return false; }
+    virtual void lineItemTablePrimitiveToggleReconciledStatementForLineItems(ORVLineItemTablePrimitive*, const ORVLineItemTableLineItems&) {}
     // Drops of dragged rows (read their descriptors with ORVLineItemDescriptor); refused by default.
     virtual Qt::DropAction lineItemTablePrimitiveValidateDrop(ORVLineItemTablePrimitive*, const ORVMLayoutTableDraggingInfo&,
                                                               const ORVCLayoutRowIndexPath&, quint64 /*location*/)
