@@ -6,6 +6,7 @@
 #include "AccountViews/ORVAccountViewsActions.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountFilters.h"
 
+#include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
