@@ -83,9 +83,11 @@ TEST(AccountPageProgramTests, ThreeAccountsChosenInTurnShowTheirPages)
         EXPECT_TRUE(text.contains(QStringLiteral("aspect: register\n"))) << text.toStdString();
         EXPECT_EQ(text.count(QStringLiteral("register row: ")), 4) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("%1 row 4").arg(name))) << text.toStdString();
-        for (const QString& other : accountPageProgramAccounts)
-            if (other != name)
+        for (const QString& other : accountPageProgramAccounts) {
+            if (other != name) {
                 EXPECT_FALSE(text.contains(QStringLiteral("%1 row").arg(other))) << "only the chosen account's rows";
+            }
+        }
         EXPECT_FALSE(QImage(prefix + QStringLiteral(".png")).isNull());
         // Kept for review.
         apptest::ProgramSnapshot kept = run;
