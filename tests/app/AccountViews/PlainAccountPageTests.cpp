@@ -38,15 +38,6 @@ struct PageTestsBook {
     void change(const std::function<void()>& block) { book.moc()->performAndWait(block); }
 };
 
-QStringList PageTestsTitles(const ORVLineItemTableLineItems& lineItems)
-{
-    QStringList titles;
-    for (const auto& lineItem : lineItems)
-        titles.append(lineItem->transaction()->title());
-    titles.sort();
-    return titles;
-}
-
 } // namespace
 
 TEST(PlainAccountRegisterSource, ChangeNoticesUpdateTheHeldRowsWithoutReadingTheAccountAgain)

@@ -188,3 +188,28 @@ TEST(PrimaryAccountCommands, TheSearchFieldFiltersTheRegister)
     ASSERT_TRUE(fixture.settle(fixture.refreshed));
     EXPECT_EQ(fixture.registerTitles(), QStringLiteral("Harbour Fish Market, Corner Bakery")) << "in the account's order";
 }
+
+TEST(PrimaryAccountCommands, TheAspectButtonsShowAndSwitchTheAspect)
+{
+    PageWindow fixture;
+    ASSERT_TRUE(fixture.show(fixture.itemFor(fixture.book.checking)));
+    const auto button = [&](const QString& title) -> QPushButton* {
+        for (auto* found : fixture.window->window()->findChildren<QPushButton*>())
+            if (found->text() == title && found->isVisible())
+                return found;
+        return nullptr;
+    };
+    QPushButton* registerButton = button(QStringLiteral("Register"));
+    QPushButton* statementsButton = button(QStringLiteral("Statements"));
+    ASSERT_TRUE(registerButton && statementsButton);
+    EXPECT_TRUE(registerButton->isChecked()) << "the shown aspect's button is on";
+    EXPECT_FALSE(statementsButton->isChecked());
+    registerButton->click();
+    EXPECT_TRUE(registerButton->isChecked()) << "clicking the shown aspect's button keeps it on";
+    statementsButton->click();
+    ASSERT_TRUE(fixture.settle(fixture.refreshed));
+    EXPECT_EQ(fixture.page->selectedAspectIndex(), 1u);
+    EXPECT_TRUE(statementsButton->isChecked());
+    EXPECT_FALSE(registerButton->isChecked());
+    EXPECT_FALSE(apptest::renderWidget(fixture.window->window(), QStringLiteral("AccountViews/account-page-statements-empty")).picture.isEmpty());
+}

@@ -6,6 +6,7 @@
 #include "AccountViews/ORVAccountViewsActions.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountFilters.h"
 
+#include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
@@ -141,9 +142,11 @@ TEST(PrimaryAccountFilters, TheMenuAndItsChoices)
     EXPECT_EQ(shown.join(QStringLiteral(" ")),
               QStringLiteral("All=10 One Month=11 One Quarter=12* One Year=13 - All=100* Cleared=101 Uncleared=102 Reconciled=103 "
                              "Unreconciled=104 - All=1000 Uncategorized=1001* - Group New and Uncleared Transactions=-1*"));
-    for (const auto& item : menu)
-        if (item.separator)
+    for (const auto& item : menu) {
+        if (item.separator) {
             EXPECT_EQ(item.tag, -10);
+        }
+    }
     EXPECT_EQ(menu.last().keyEquivalent, QStringLiteral("Ctrl+Shift+G"));
 
     // A checked item chosen again (now off) resets its group; another item sets it.
@@ -186,6 +189,19 @@ TEST(PrimaryAccountFilters, ThePagesFilterMenuButtonFollowsTheFilters)
         }
     }
     EXPECT_FALSE(apptest::renderWidget(window.window->window(), QStringLiteral("AccountViews/account-page-register-filtered")).picture.isEmpty());
+
+    // A choice in the shown button's menu reaches the page as a person makes it.
+    ORVMMenuButton* shown = button->menuButton();
+    ASSERT_TRUE(shown && shown->buttonMenu());
+    QAction* oneYear = nullptr;
+    for (QAction* action : shown->buttonMenu()->actions())
+        if (action->text() == QStringLiteral("One Year"))
+            oneYear = action;
+    ASSERT_TRUE(oneYear);
+    oneYear->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->transactionTimeFilter(), timeOneYear);
+    EXPECT_EQ(page->transactionStatusFilter(), statusUnreconciled) << "the other groups stay";
 }
 
 TEST(PrimaryAccountFilters, TheCommandsValidators)

@@ -132,9 +132,9 @@ TEST(TransactionEditorCommands, WhileEditingTheEditorAnswersTheRegistersCommands
         {A::editSelectedTransaction, true, QStringLiteral("Save Transaction")},
         {A::insertNewTransaction, false, {}},
         {A::updateWithCategory, false, {}},
-        {A::updateTag, false, {}},
+        {A::updateWithTag, false, {}},
         {A::updateWithTransactionType, true, {}},
-        {A::updateSecurity, false, {}},
+        {A::updateWithSecurity, false, {}},
         {A::buildReportMenu, false, {}},
         {A::toggleReconciledStateOfSelection, true, QStringLiteral("Mark Cleared")},
         {A::editPayee, false, {}},
@@ -231,10 +231,10 @@ TEST(TransactionEditorCommands, TheClearedCommandLeavesAReconciledTransactionAlo
     ASSERT_TRUE(editor && fixture.controller().isEditingTransaction());
     editor->payeeField()->setFocus();
     QAction item(QStringLiteral("Menu Item"));
-    EXPECT_TRUE(ORVMActionRouter::validateAction(A::toggleReconciledState, &item, nullptr, editor->payeeField()));
+    EXPECT_TRUE(ORVMActionRouter::validateAction(A::toggleReconciledStateOfSelection, &item, nullptr, editor->payeeField()));
     EXPECT_EQ(item.text(), QStringLiteral("Mark Uncleared")) << "the title follows the cleared flag";
-    EXPECT_TRUE(ORVMActionRouter::sendAction(A::toggleReconciledState, nullptr, nullptr, editor->payeeField()));
-    ORVMActionRouter::validateAction(A::toggleReconciledState, &item, nullptr, editor->payeeField());
+    EXPECT_TRUE(ORVMActionRouter::sendAction(A::toggleReconciledStateOfSelection, nullptr, nullptr, editor->payeeField()));
+    ORVMActionRouter::validateAction(A::toggleReconciledStateOfSelection, &item, nullptr, editor->payeeField());
     EXPECT_EQ(item.text(), QStringLiteral("Mark Uncleared")) << "a reconciled transaction stays cleared";
     QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
     fixture.layout();

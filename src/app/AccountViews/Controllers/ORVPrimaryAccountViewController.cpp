@@ -25,6 +25,7 @@
 #include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
 #include "Layout/Containers/ORVCLayoutContainerPrimitive.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
+#include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
 #include "MacOSSupport/Controls/ORVMLayoutMenuButtonPrimitive.h"
 #include "MacOSSupport/Controls/ORVMLayoutSearchFieldPrimitive.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
@@ -203,6 +204,7 @@ void ORVPrimaryAccountViewController::primitivesDidLoad(const std::optional<Prim
     // The filter menu button of the header.
     m_filterButton = std::dynamic_pointer_cast<ORVMLayoutMenuButtonPrimitive>(primitive("filter"));
     refreshTransactionFilterMenu();
+    syncAspectButtons();
     if (m_shownRoot != ORVPrimaryAccountRoot::Main)
         setShownRoot(m_shownRoot);
 }
@@ -542,8 +544,26 @@ void ORVPrimaryAccountViewController::setSelectedAspectIndex(quint64 index)
 {
     if (index != m_selectedAspectIndex)
         installAspect(index, true);
+    syncAspectButtons();
     if (m_selectedAspectIndex == 0)
         applyFiltersToRegister();
+}
+
+void ORVPrimaryAccountViewController::syncAspectButtons()
+{
+    // The aspect buttons toggle when clicked; the shown aspect's button stays on, the others off,
+    // whatever the click did to them.
+    if (!m_mainPrimitive)
+        return;
+    const QStringList identifiers{QStringLiteral("show-register"), QStringLiteral("show-statements"), QStringLiteral("show-summary")};
+    for (qsizetype index = 0; index < identifiers.size(); ++index) {
+        auto* button = dynamic_cast<ORVMLayoutButtonPrimitive*>(m_mainPrimitive->primitiveWithIdentifier(identifiers.at(index)));
+        if (!button)
+            continue;
+        const qint64 on = quint64(index) == m_selectedAspectIndex ? 1 : 0;
+        button->setState(1 - on);
+        button->setState(on);
+    }
 }
 
 void ORVPrimaryAccountViewController::installAspect(quint64 index, bool sideEffects)

@@ -189,6 +189,7 @@ private:
     void announce(const QStringList& keys);
     void installAspect(quint64 index, bool sideEffects);
     void applyFiltersToRegister();
+    void syncAspectButtons();
     void setShownRoot(ORVPrimaryAccountRoot root);
     void setFilters(const ORVPrimaryAccountFilterState& filters);
     void beginStatementSheet(const std::shared_ptr<ORVCAccountingContext>& context, const std::shared_ptr<ORVCAccountingStatement>& statement);

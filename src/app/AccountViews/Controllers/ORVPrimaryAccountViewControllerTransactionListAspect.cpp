@@ -18,6 +18,8 @@
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingLineItemQueries.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingRegisterFetch.h"
+#include "platform/store/ManagedObjectContext.h"
 #include "Accounting/Core/Model/Search/ORVCAccountingTransactionSearchTerms.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
@@ -376,8 +378,17 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::reloadLineItems()
         const orv::Date now = ORVPrimaryAccountViewController::now();
         m_accountingContext->performBlockAndWait([&] {
             const auto primary = account.isEmpty() ? nullptr : m_accountingContext->primaryAccountForId(account);
+            // The register fetch: its rows hold their transactions and currencies while the
+            // register shows them, so no row faults its transaction back on its own.
+            std::optional<ORVCAccountingRegisterRows> rows;
             if (primary)
-                all = orderedLineItems(*primary);
+                rows = orvcFetchRegisterRows(*primary, *m_accountingContext->managedObjectContext(), {});
+            if (rows) {
+                all = rows->lineItems;
+                m_heldRows = std::move(*rows);
+            } else {
+                m_heldRows = ORVCAccountingRegisterRows();
+            }
             m_emptySectionDescription = all.isEmpty() ? transactionListAspectText("No transactions in this account")
                                                       : transactionListAspectText("No transactions match these criteria");
             shown = all;
@@ -407,6 +418,10 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::reloadLineItems()
                 }
             }
             if (m_showResolveGrouping) {
+                // The sources of every shown row in one read (the grouping asks each row for its
+                // imports), held with the rows.
+                m_heldSources = m_accountingContext->managedObjectContext()->prefetchRelationships(
+                    QList<orv::ManagedObjectRef>(shown.begin(), shown.end()), {QStringLiteral("pSources")});
                 const orv::Date mark = ORVPrimaryAccountRegisterGrouping::dateForImportBadging(now);
                 LineItems newer, other;
                 for (const auto& lineItem : std::as_const(shown)) {

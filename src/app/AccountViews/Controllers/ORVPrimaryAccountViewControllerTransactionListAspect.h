@@ -10,6 +10,8 @@
 
 #include "TransactionEntry/Public/ORVLineItemTablePrimitiveDataSource.h"
 
+#include "Accounting/Core/Model/Registers/ORVCAccountingRegisterFetch.h"
+
 #include "platform/Date.h"
 #include "platform/KeyValueCoding.h"
 
@@ -108,6 +110,10 @@ private:
     std::shared_ptr<ORVCAccountingContext> m_accountingContext;
     LineItems m_lineItems;
     std::optional<LineItems> m_emphasizedLineItems;
+    // The last register fetch: its transactions and currencies stay loaded while shown.
+    ORVCAccountingRegisterRows m_heldRows;
+    // The rows' import sources, read in one go for the grouping.
+    QList<orv::ManagedObjectRef> m_heldSources;
     std::shared_ptr<ORVLineItemTablePrimitive> m_lineItemTablePrimitive;
     std::shared_ptr<ORVCLayoutPrimitive> m_tableHeader;
     bool m_primitivesBuilt = false;

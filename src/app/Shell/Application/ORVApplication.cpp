@@ -85,11 +85,12 @@ void ORVApplication::snapshotFirstWindowWhenShown(const QString& pathPrefix)
                              qPrintable(window ? failure : QStringLiteral("the window was closed")));
             QCoreApplication::exit(written ? 0 : 1);
         };
-        const QString rowToChoose = qEnvironmentVariable(ORVWindowSnapshotSelectEnvironmentVariable);
+        // Several rows (one a line) are chosen in turn, each pictured as "<prefix>-<n>".
+        const QStringList rowsToChoose = qEnvironmentVariable(ORVWindowSnapshotSelectEnvironmentVariable).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         const QString arrangement = qEnvironmentVariable(ORVWindowSnapshotArrangeEnvironmentVariable);
         const QPointer<ORVDocumentWindowController> watched(windowController);
         const QPointer<ORVDocument> arranged(document);
-        whenWindowSettled(windowController, [window, watched, arranged, rowToChoose, arrangement, writeSnapshot] {
+        whenWindowSettled(windowController, [window, watched, arranged, rowsToChoose, arrangement, pathPrefix, writeSnapshot] {
             if (!arrangement.isEmpty() && window) {
                 arrangeWindow(window, arrangement);
                 whenWindowSettled(watched, [arranged, writeSnapshot] {
@@ -99,14 +100,45 @@ void ORVApplication::snapshotFirstWindowWhenShown(const QString& pathPrefix)
                 });
                 return;
             }
-            if (rowToChoose.isEmpty() || !window) {
+            if (rowsToChoose.isEmpty() || !window) {
                 writeSnapshot();
                 return;
             }
-            if (!chooseListRow(window, rowToChoose))
-                std::fprintf(stderr, "Tallora: no list row is titled \"%s\"\n", qPrintable(rowToChoose));
-            whenWindowSettled(watched, writeSnapshot);
+            if (rowsToChoose.size() == 1) {
+                if (!chooseListRow(window, rowsToChoose.first()))
+                    std::fprintf(stderr, "Tallora: no list row is titled \"%s\"\n", qPrintable(rowsToChoose.first()));
+                whenWindowSettled(watched, writeSnapshot);
+                return;
+            }
+            chooseRowsInTurn(watched, rowsToChoose, 0, pathPrefix);
         });
+    });
+}
+
+void ORVApplication::chooseRowsInTurn(const QPointer<ORVDocumentWindowController>& windowController, const QStringList& rows, qsizetype index,
+                                      const QString& pathPrefix)
+{
+    const QPointer<QMainWindow> window = windowController ? windowController->window() : nullptr;
+    if (!window) {
+        std::fprintf(stderr, "Tallora: the window snapshot could not be written: the window was closed\n");
+        QCoreApplication::exit(1);
+        return;
+    }
+    if (index >= rows.size()) {
+        QCoreApplication::exit(0);
+        return;
+    }
+    if (!chooseListRow(window, rows.at(index)))
+        std::fprintf(stderr, "Tallora: no list row is titled \"%s\"\n", qPrintable(rows.at(index)));
+    whenWindowSettled(windowController, [windowController, window, rows, index, pathPrefix] {
+        QString failure;
+        if (!window || !writeWindowSnapshot(window, QStringLiteral("%1-%2").arg(pathPrefix).arg(index + 1), &failure)) {
+            std::fprintf(stderr, "Tallora: the window snapshot could not be written: %s\n",
+                         qPrintable(window ? failure : QStringLiteral("the window was closed")));
+            QCoreApplication::exit(1);
+            return;
+        }
+        chooseRowsInTurn(windowController, rows, index + 1, pathPrefix);
     });
 }
 

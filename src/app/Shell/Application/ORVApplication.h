@@ -4,6 +4,8 @@
 #include "Shell/Public/ORVApplicationEnvironment.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -18,7 +20,8 @@ class QTreeView;
 // of its first document window once shown, then quits. For tests and review only.
 inline const char* const ORVWindowSnapshotEnvironmentVariable = "TALLORA_WINDOW_SNAPSHOT";
 // For tests of the review switch: the title of a list row to choose (as a user would) once the
-// window has settled; the snapshot is taken when it has settled again.
+// window has settled; the snapshot is taken when it has settled again. Several titles, one a line,
+// are chosen in turn, each snapshot written as "<snapshot>-<n>" (1, 2, …) before the next choice.
 inline const char* const ORVWindowSnapshotSelectEnvironmentVariable = "TALLORA_WINDOW_SNAPSHOT_SELECT";
 // For tests of the saved window state: "<width>x<height>" and/or "hide-sidebar", comma-separated; once
 // the window has settled it is resized and its sidebar hidden as a user would, the document's
@@ -64,6 +67,9 @@ public:
 
 private:
     void snapshotFirstWindowWhenShown(const QString& pathPrefix);
+    // Chooses the row at `index`, pictures the settled window as "<prefix>-<index + 1>", then the next.
+    static void chooseRowsInTurn(const QPointer<ORVDocumentWindowController>& windowController, const QStringList& rows, qsizetype index,
+                                 const QString& pathPrefix);
 
     ORVApplicationEnvironment m_environment;
     std::unique_ptr<ORVAssistantSessionFactory> m_assistantSessionFactory;

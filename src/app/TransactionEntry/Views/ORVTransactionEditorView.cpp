@@ -189,7 +189,7 @@ void ORVTransactionEditorView::registerCommands()
         return true;
     });
     // The register's commands of these names must not act on its rows while a transaction is edited.
-    for (const QString& action : {A::insertNewTransaction, A::updateWithCategory, A::updateTag, A::buildReportMenu, A::editPayee, A::makeScheduledTransaction})
+    for (const QString& action : {A::insertNewTransaction, A::updateWithCategory, A::updateWithTag, A::buildReportMenu, A::editPayee, A::makeScheduledTransaction})
         ORVMResponder::addAction(action, nothing, off);
     // The Edit menu works on the focused field, never on the register's rows behind the editor.
     const auto focusedText = [this]() -> QWidget* {
@@ -220,7 +220,7 @@ void ORVTransactionEditorView::registerCommands()
         if (editing() && m_presenter->setTransactionTypeID(ORVTransactionEditorViewRepresentedString(sender)))
             refreshFields();
     });
-    ORVMResponder::addAction(A::updateSecurity, [this, editing](QObject* sender) {
+    ORVMResponder::addAction(A::updateWithSecurity, [this, editing](QObject* sender) {
         if (editing() && m_presenter->setSecurityID(ORVTransactionEditorViewRepresentedString(sender)))
             refreshFields();
     }, [this, editing](const ORVMValidationItem&) { return editing() && m_presenter->requiresSecurity(); });

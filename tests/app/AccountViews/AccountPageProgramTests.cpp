@@ -1,0 +1,97 @@
+// The built program on a package made here (a checking, an investment and a loan account with a
+// few transactions), headless with the review switch choosing the three accounts in turn: each
+// choice shows the account page (its name, its status line and the register rows in view), and
+// the three pictures and dumps are kept for review.
+#include "app/Support/AppTestProgramRun.h"
+
+#include "Shell/Public/ORVApplication.h"
+#include "Shell/Public/ORVDocument.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStringList accountPageProgramAccounts{QStringLiteral("Daily Checking"), QStringLiteral("Brokerage"), QStringLiteral("Car Loan")};
+
+QUrl accountPageProgramPackage(const QString& folder)
+{
+    ORVDocument document;
+    orv::Error error;
+    if (!document.initWithType(ORVDocumentTypeName, &error))
+        return {};
+    const auto context = document.accountingContext();
+    bool made = false;
+    context->performBlockAndWait([&] {
+        const auto moc = context->managedObjectContext();
+        const auto usd = context->currencyForCurrencyCode(QStringLiteral("USD"), true);
+        const QList<ORVCAccountClass> classes{ORVCAccountClassChecking, ORVCAccountClass(2000), ORVCAccountClass(4002)};
+        for (qsizetype index = 0; index < classes.size(); ++index) {
+            const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(ORVCAccountingAccountBase::insertNewAccountOfClass(
+                classes.at(index), nullptr, accountPageProgramAccounts.at(index), false, usd, QString(), moc, &error));
+            if (!account)
+                return;
+            for (int row = 0; row < 4; ++row) {
+                const QDateTime when(QDate(2026, 2, 1).addDays(row * 5 + int(index)), QTime(12, 0), Qt::UTC);
+                const auto lineItem = insertNewTransactionOfType(*account, nullptr, orv::Date::fromQDateTime(when),
+                                                                 orv::Decimal::fromString(QStringLiteral("-%1.50").arg(10 + row)), &error);
+                if (!lineItem || !lineItem->transaction()->setTitle(QStringLiteral("%1 row %2").arg(accountPageProgramAccounts.at(index)).arg(row + 1), &error))
+                    return;
+            }
+        }
+        made = true;
+    });
+    if (!made || !context->commitChanges(&error))
+        return {};
+    const QUrl url = QUrl::fromLocalFile(folder + QStringLiteral("/Account Pages.tallora"));
+    if (!document.writeSafelyToURL(url, ORVDocumentTypeName, ORVDocument::SaveOperation::SaveAs, &error))
+        return {};
+    document.close();
+    return url;
+}
+
+} // namespace
+
+TEST(AccountPageProgramTests, ThreeAccountsChosenInTurnShowTheirPages)
+{
+    QTemporaryDir folder;
+    const QUrl package = accountPageProgramPackage(folder.path());
+    ASSERT_FALSE(package.isEmpty());
+    const apptest::ProgramSnapshot run = apptest::runProgramSnapshot(folder.path(), QStringLiteral("tallora-account-pages"), {package.toLocalFile()},
+                                                                     accountPageProgramAccounts.join(QLatin1Char('\n')));
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    for (qsizetype index = 0; index < accountPageProgramAccounts.size(); ++index) {
+        const QString name = accountPageProgramAccounts.at(index);
+        const QString prefix = QStringLiteral("%1-%2").arg(run.prefix).arg(index + 1);
+        QFile dump(prefix + QStringLiteral(".txt"));
+        ASSERT_TRUE(dump.open(QIODevice::ReadOnly)) << prefix.toStdString();
+        const QString text = QString::fromUtf8(dump.readAll());
+        EXPECT_TRUE(text.contains(QStringLiteral("pane 1: %1 [main]\n").arg(name))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("label: %1\n").arg(name))) << "the page's header names the account: " << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("label: Not Connected\n"))) << "the status line: " << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("aspect: register\n"))) << text.toStdString();
+        EXPECT_EQ(text.count(QStringLiteral("register row: ")), 4) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("%1 row 4").arg(name))) << text.toStdString();
+        for (const QString& other : accountPageProgramAccounts) {
+            if (other != name) {
+                EXPECT_FALSE(text.contains(QStringLiteral("%1 row").arg(other))) << "only the chosen account's rows";
+            }
+        }
+        EXPECT_FALSE(QImage(prefix + QStringLiteral(".png")).isNull());
+        // Kept for review.
+        apptest::ProgramSnapshot kept = run;
+        kept.prefix = prefix;
+        EXPECT_TRUE(apptest::keepProgramSnapshot(kept, QStringLiteral("app/AccountViews"), QStringLiteral("program-account-page-%1").arg(index + 1)));
+    }
+}

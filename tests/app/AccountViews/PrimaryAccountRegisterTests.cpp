@@ -1,0 +1,272 @@
+// The account page's register: the grouping of new and uncleared transactions (by the line
+// item's attributes and its import's age), both texts of an empty register, a filter that would
+// hide the remembered selection, the grouped register drawn with both headers; and the table's
+// answers: an edit committed in its own context, a cancelled deletion, reorders before and after
+// in both sort directions, a failed reorder commit, a merge.
+#include "app/AccountViews/AccountPageTestWindow.h"
+
+#include "AccountViews/Controllers/ORVPrimaryAccountTableAnswers.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+
+using accountpagetest::PageWindow;
+using accountpagetest::day;
+using namespace ORVPrimaryAccountRegisterGrouping;
+
+namespace {
+
+// The checking account's titles in register order, read in a new context of the engine.
+QString registerTestsStoredOrder(PageWindow& fixture)
+{
+    QStringList titles;
+    const auto context = fixture.book.document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
+    context->performBlockAndWait([&] {
+        for (const auto& lineItem : orderedLineItems(*context->primaryAccountForId(fixture.book.checkingID)))
+            titles << lineItem->transaction()->title();
+    });
+    return titles.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+TEST(PrimaryAccountRegister, GroupingByAttributesAndImportAge)
+{
+    const quint64 imported = ORVCLineItemAttributeImported;
+    struct Case {
+        const char* name;
+        quint64 attributes;
+        bool inStatement;
+        bool cleared;
+        bool emphasized;
+    };
+    const QList<Case> cases = {
+        {"uncleared, entered by hand", 0, false, false, true},
+        {"uncleared, imported long ago", imported, false, false, true},
+        {"cleared, entered by hand", ORVCLineItemAttributeCleared, false, true, false},
+        {"cleared, imported today (match 1)", imported | ORVCLineItemAttributeMatchType1SinceMark, false, true, true},
+        {"cleared, imported today (match 2)", imported | ORVCLineItemAttributeMatchType2SinceMark, false, true, true},
+        {"cleared, imported today (match 3)", imported | ORVCLineItemAttributeMatchType3SinceMark, false, true, true},
+        {"cleared, a recent match but not imported", ORVCLineItemAttributeMatchType1SinceMark, false, true, false},
+        {"reconciled, imported long ago", imported | ORVCLineItemAttributeReconciled, true, true, false},
+        {"reconciled, imported today", imported | ORVCLineItemAttributeMatchType2SinceMark, true, true, true},
+        {"in a statement though uncleared", 0, true, false, false},
+    };
+    for (const Case& entry : cases)
+        EXPECT_EQ(isEmphasized(entry.attributes, entry.inStatement, entry.cleared), entry.emphasized) << entry.name;
+    EXPECT_EQ(dateForImportBadging(day(3, 20)), day(3, 19)) << "one day back";
+}
+
+TEST(PrimaryAccountRegister, TheGroupedRegisterShowsBothSectionsWithTheirHeaders)
+{
+    // The kinds of import sources, as the import side registers them.
+    const auto previousKinds = ORVCAccountingLineItemSource::registeredImportSourceTypes();
+    ORVCAccountingLineItemSource::registerImportSourceTypes({QStringLiteral("ofx")});
+    const std::shared_ptr<void> restore(nullptr, [&](void*) { ORVCAccountingLineItemSource::registerImportSourceTypes(previousKinds.value_or(QStringList())); });
+    PageWindow fixture;
+    auto& book = fixture.book;
+    const auto cleared = book.book(book.checking, book.groceries, "-10", day(3, 1), QStringLiteral("Cleared shop"));
+    book.book(book.checking, book.groceries, "-20", day(3, 2), QStringLiteral("Open shop"));
+    const auto imported = book.book(book.checking, book.salary, "300", day(3, 3), QStringLiteral("Imported pay"));
+    book.perform([&] {
+        ASSERT_TRUE(cleared->setCleared(true));
+        ASSERT_TRUE(imported->setCleared(true));
+        // Imported yesterday evening, less than a day before the pinned now.
+        const auto source = imported->insertNewSourceForType(QStringLiteral("ofx"), QStringLiteral("fit-1"), day(3, 3), std::nullopt, QString(), 1, true);
+        ASSERT_TRUE(source);
+        ASSERT_TRUE(source->setSourceTime(day(3, 20).addingTimeInterval(-3600)));
+    });
+    ASSERT_TRUE(book.save());
+    ASSERT_TRUE(fixture.show(fixture.itemFor(book.checking)));
+    EXPECT_EQ(fixture.registerTitles(), QStringLiteral("Cleared shop, Open shop, Imported pay"));
+    fixture.page->toggleResolveGrouping();
+    ASSERT_TRUE(fixture.settle(fixture.refreshed - 1));
+    EXPECT_EQ(fixture.registerTitles(), QStringLiteral("Open shop, Imported pay | Cleared shop"));
+    auto* aspect = fixture.registerAspect();
+    ASSERT_TRUE(aspect->lineItemTablePrimitive());
+    EXPECT_EQ(aspect->lineItemTablePrimitive()->numberOfSections(), 2);
+    ASSERT_TRUE(aspect->tableHeader()) << "the aspect layout's \"table-header\"";
+    EXPECT_TRUE(aspect->lineItemTablePrimitive()->sectionHeaderPrimitive());
+    EXPECT_TRUE(aspect->lineItemTablePrimitive()->floatSectionHeader());
+    auto* source = aspect->dataSource().get();
+    const auto header = [&](qint64 section) {
+        return std::dynamic_pointer_cast<ORVPrimaryAccountLineItemSectionHeader>(
+            orv::objectFromVariant(source->lineItemTablePrimitiveRepresentedObjectForSectionHeader(nullptr, section)));
+    };
+    ASSERT_TRUE(header(0) && header(1));
+    EXPECT_EQ(header(0)->title(), QStringLiteral("New and Uncleared"));
+    EXPECT_EQ(header(1)->title(), QStringLiteral("All Other"));
+    EXPECT_NE(header(0)->color(), header(1)->color());
+    fixture.page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
+    EXPECT_FALSE(apptest::renderWidget(fixture.window->window(), QStringLiteral("AccountViews/account-page-register-grouped")).picture.isEmpty());
+
+    fixture.page->toggleResolveGrouping();
+    ASSERT_TRUE(fixture.settle(fixture.refreshed - 1));
+    EXPECT_EQ(aspect->lineItemTablePrimitive()->numberOfSections(), 1);
+    EXPECT_FALSE(aspect->lineItemTablePrimitive()->sectionHeaderPrimitive());
+    EXPECT_FALSE(source->lineItemTablePrimitiveRepresentedObjectForSectionHeader(nullptr, 0).isValid());
+}
+
+TEST(PrimaryAccountRegister, BothTextsOfAnEmptyRegister)
+{
+    PageWindow fixture;
+    auto& book = fixture.book;
+    book.book(book.checking, book.groceries, "-10", day(1, 1), QStringLiteral("Old shop"));
+    ASSERT_TRUE(book.save());
+    ASSERT_TRUE(fixture.show(fixture.itemFor(book.savings)));
+    EXPECT_EQ(fixture.registerAspect()->emptySectionDescription(), QStringLiteral("No transactions in this account"));
+    EXPECT_EQ(fixture.registerAspect()->lineItemTablePrimitive()->emptySectionDescription(), QStringLiteral("No transactions in this account"));
+
+    PageWindow filtered;
+    filtered.book.book(filtered.book.checking, filtered.book.groceries, "-10", day(1, 1), QStringLiteral("Old shop"));
+    ASSERT_TRUE(filtered.book.save());
+    ASSERT_TRUE(filtered.show(filtered.itemFor(filtered.book.checking)));
+    filtered.page->transactionFilterChanged(ORVPrimaryAccountFilterCodes::timeOneMonth, true);
+    ASSERT_TRUE(filtered.settle(filtered.refreshed - 1));
+    EXPECT_TRUE(filtered.registerAspect()->lineItems().isEmpty());
+    EXPECT_EQ(filtered.registerAspect()->emptySectionDescription(), QStringLiteral("No transactions match these criteria"));
+    EXPECT_FALSE(apptest::renderWidget(filtered.window->window(), QStringLiteral("AccountViews/account-page-register-nothing-matches")).picture.isEmpty());
+}
+
+TEST(PrimaryAccountRegister, AFilterThatWouldHideTheRememberedSelectionIsClearedForTheMoment)
+{
+    PageWindow fixture;
+    auto& book = fixture.book;
+    const auto old = book.book(book.checking, book.groceries, "-10", day(1, 5), QStringLiteral("January shop"));
+    const auto recent = book.book(book.checking, book.groceries, "-20", day(3, 15), QStringLiteral("March shop"));
+    ASSERT_TRUE(book.save());
+    // Stored: the one-month filter.
+    fixture.services.defaults->setObject(
+        QVariantMap{{book.checkingID, QVariantMap{{ORVPrimaryAccountDisplayableItemTimeFilterKey, 11}}}},
+        ORVPrimaryAccountDisplayableItemApplicationDefaultsKey);
+    ASSERT_TRUE(fixture.show(fixture.itemFor(book.checking, ORVPrimaryAccountPresenterFactory::RegisterMode, QStringList{fixture.uniqueID(old)})));
+    EXPECT_EQ(fixture.page->transactionTimeFilter(), 10u) << "the January row to show clears the filter for the moment";
+    EXPECT_EQ(fixture.registerTitles(), QStringLiteral("January shop, March shop"));
+
+    PageWindow visible;
+    auto& other = visible.book;
+    other.book(other.checking, other.groceries, "-10", day(1, 5), QStringLiteral("January shop"));
+    const auto march = other.book(other.checking, other.groceries, "-20", day(3, 15), QStringLiteral("March shop"));
+    ASSERT_TRUE(other.save());
+    visible.services.defaults->setObject(
+        QVariantMap{{other.checkingID, QVariantMap{{ORVPrimaryAccountDisplayableItemTimeFilterKey, 11}}}},
+        ORVPrimaryAccountDisplayableItemApplicationDefaultsKey);
+    ASSERT_TRUE(visible.show(visible.itemFor(other.checking, ORVPrimaryAccountPresenterFactory::RegisterMode, QStringList{visible.uniqueID(march)})));
+    EXPECT_EQ(visible.page->transactionTimeFilter(), 11u) << "a remembered row still in view keeps the filter";
+    EXPECT_EQ(visible.registerTitles(), QStringLiteral("March shop"));
+    (void)recent;
+}
+
+// ---- The table's answers ----
+
+TEST(PrimaryAccountRegisterAnswers, AnEditCommittedInItsOwnContextAppearsAfterTheRefresh)
+{
+    PageWindow fixture;
+    auto& book = fixture.book;
+    const auto first = book.book(book.checking, book.salary, "100", day(3, 1), QStringLiteral("Pay"));
+    const auto later = book.book(book.checking, book.groceries, "-30", day(3, 5), QStringLiteral("Shop"));
+    ASSERT_TRUE(book.save());
+    ASSERT_TRUE(fixture.show(fixture.itemFor(book.checking)));
+    auto* source = fixture.registerAspect()->dataSource().get();
+    const auto editing = source->lineItemTablePrimitiveAccoutingContextForEditingLineItems(nullptr, {});
+    ASSERT_TRUE(editing);
+    EXPECT_NE(editing, fixture.page->mainContext()) << "a context of its own";
+    const auto editingAgain = source->lineItemTablePrimitiveAccoutingContextForEditingLineItems(nullptr, {});
+    EXPECT_NE(editing, editingAgain) << "one per edit";
+    const QString firstID = fixture.uniqueID(first);
+    const QString laterID = fixture.uniqueID(later);
+    editing->performBlockAndWait([&] { ASSERT_TRUE(lineItemForId(*editing, firstID)->setTransactionAmount(accountpagetest::dec("150"))); });
+    std::optional<bool> outcome;
+    source->lineItemTablePrimitiveFinshedEdtingWithAccountingContext(nullptr, editing, true, [&](bool success) { outcome = success; });
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return outcome.has_value(); }));
+    EXPECT_TRUE(*outcome);
+    std::optional<orv::Decimal> balance;
+    fixture.page->mainContext()->performBlockAndWait([&] { balance = lineItemForId(*fixture.page->mainContext(), laterID)->runningBalance(); });
+    EXPECT_EQ(balance, accountpagetest::dec("120")) << "the later running balance changed";
+
+    outcome.reset();
+    source->lineItemTablePrimitiveFinshedEdtingWithAccountingContext(nullptr, editingAgain, false, [&](bool success) { outcome = success; });
+    ASSERT_TRUE(outcome);
+    EXPECT_TRUE(*outcome) << "without commit: yes at once";
+}
+
+TEST(PrimaryAccountRegisterAnswers, ACancelledDeletionAnswersNoAndAChoiceDeletesWithItsMode)
+{
+    PageWindow fixture;
+    ASSERT_TRUE(fixture.show(fixture.itemFor(fixture.book.checking)));
+    ORVPrimaryAccountTableAnswers answers(fixture.page, [&](const orv::Error& error) { fixture.services.presenter->errors << error.localizedDescription(); });
+    bool cancel = true;
+    QList<qint64> modes;
+    answers.setDeleteConfirmation([&](QWidget*, const QSet<QString>&, const std::shared_ptr<ORVCAccountingContext>&, std::function<void(bool, bool)> answer) {
+        answer(cancel, true);
+    });
+    answers.setDeleter([&](const QSet<QString>&, qint64 mode, QWidget*, std::function<void(const orv::Error&)> done) {
+        modes << mode;
+        done(orv::Error());
+    });
+    std::optional<bool> outcome;
+    answers.requestDeletion({QStringLiteral("a")}, nullptr, [&](bool success) { outcome = success; });
+    ASSERT_TRUE(outcome) << "the table is always answered";
+    EXPECT_FALSE(*outcome);
+    EXPECT_TRUE(modes.isEmpty()) << "nothing deleted";
+    cancel = false;
+    outcome.reset();
+    answers.requestDeletion({QStringLiteral("a")}, nullptr, [&](bool success) { outcome = success; });
+    ASSERT_TRUE(outcome);
+    EXPECT_TRUE(*outcome);
+    EXPECT_EQ(modes, QList<qint64>{1}) << "whole transactions, as chosen, without a second question";
+}
+
+TEST(PrimaryAccountRegisterAnswers, ReordersWithinADayInBothSortDirections)
+{
+    PageWindow fixture;
+    auto& book = fixture.book;
+    const auto a = book.book(book.checking, book.groceries, "-1", day(3, 4), QStringLiteral("A"));
+    const auto b = book.book(book.checking, book.groceries, "-2", day(3, 4), QStringLiteral("B"));
+    const auto c = book.book(book.checking, book.groceries, "-3", day(3, 4), QStringLiteral("C"));
+    ASSERT_TRUE(book.save());
+    ASSERT_TRUE(fixture.show(fixture.itemFor(book.checking)));
+    ORVPrimaryAccountTableAnswers answers(fixture.page, [&](const orv::Error& error) { fixture.services.presenter->errors << error.localizedDescription(); });
+    EXPECT_EQ(registerTestsStoredOrder(fixture), QStringLiteral("A, B, C"));
+    ASSERT_TRUE(answers.reorder({fixture.uniqueID(c)}, fixture.uniqueID(a), true, true));
+    EXPECT_EQ(registerTestsStoredOrder(fixture), QStringLiteral("C, A, B")) << "before A, sorted ascending";
+    ASSERT_TRUE(answers.reorder({fixture.uniqueID(c)}, fixture.uniqueID(b), false, true));
+    EXPECT_EQ(registerTestsStoredOrder(fixture), QStringLiteral("A, B, C")) << "after B";
+    // Sorted descending the table's "before" is the store's "after".
+    ASSERT_TRUE(answers.reorder({fixture.uniqueID(a)}, fixture.uniqueID(c), true, false));
+    EXPECT_EQ(registerTestsStoredOrder(fixture), QStringLiteral("B, C, A"));
+    EXPECT_FALSE(answers.reorder({fixture.uniqueID(a)}, fixture.uniqueID(a), true, true)) << "onto itself nothing moves";
+    EXPECT_TRUE(fixture.services.presenter->errors.isEmpty());
+
+    fixture.window->refuseCommits = true;
+    EXPECT_FALSE(answers.reorder({fixture.uniqueID(b)}, fixture.uniqueID(a), false, true)) << "a failed commit answers no";
+    EXPECT_EQ(fixture.services.presenter->errors.size(), 1) << "and is shown";
+    EXPECT_EQ(registerTestsStoredOrder(fixture), QStringLiteral("B, C, A"));
+}
+
+TEST(PrimaryAccountRegisterAnswers, AMergeRaisesTheTargetsSourcesToMatchTypeTwo)
+{
+    PageWindow fixture;
+    auto& book = fixture.book;
+    const auto entered = book.book(book.checking, book.groceries, "-12", day(3, 4), QStringLiteral("Entered"));
+    const auto imported = book.book(book.checking, ORVCAccountingAccountBaseRef(), "-12", day(3, 4), QStringLiteral("Imported"));
+    book.perform([&] {
+        ASSERT_TRUE(imported->insertNewSourceForType(QStringLiteral("ofx"), QStringLiteral("fit-9"), day(3, 4), std::nullopt, QString(), 0, true));
+    });
+    ASSERT_TRUE(book.save());
+    ASSERT_TRUE(fixture.show(fixture.itemFor(book.checking)));
+    ORVPrimaryAccountTableAnswers answers(fixture.page, [&](const orv::Error& error) { fixture.services.presenter->errors << error.localizedDescription(); });
+    ASSERT_TRUE(answers.merge(fixture.uniqueID(entered), fixture.uniqueID(imported)));
+    EXPECT_EQ(registerTestsStoredOrder(fixture), QStringLiteral("Entered")) << "the source is deleted";
+    const auto context = book.document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
+    context->performBlockAndWait([&] {
+        const auto target = lineItemForId(*context, fixture.uniqueID(entered));
+        ASSERT_TRUE(target);
+        const auto sources = target->lineItemSources();
+        ASSERT_EQ(sources.size(), 1) << "the import moved over";
+        EXPECT_EQ(sources.first()->matchType(), 2u);
+    });
+}
