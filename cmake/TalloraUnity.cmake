@@ -4,7 +4,7 @@
 #   set_source_files_properties(file.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 # Switch the whole thing off with -DORV_UNITY_BUILD=OFF, e.g. while editing one file again and again.
 option(ORV_UNITY_BUILD "Compile the sources of each folder together" ON)
-set(ORV_UNITY_BATCH 8 CACHE STRING "Largest number of sources compiled in one unity batch")
+set(ORV_UNITY_BATCH 16 CACHE STRING "Largest number of sources compiled in one unity batch")
 
 function(orv_unity_by_folder target root sources)
   if(NOT ORV_UNITY_BUILD)

@@ -29,7 +29,7 @@ QString formatKey(const QString& key)
 }
 
 namespace {
-QString quoted(const QString& text)
+QString quotedLiteral(const QString& text)
 {
     QString out = QStringLiteral("\"");
     for (const QChar c : text) {
@@ -53,7 +53,7 @@ QString formatConstant(const QVariant& value)
     if (value.metaType() == QMetaType::fromType<bool>())
         return value.toBool() ? QStringLiteral("YES") : QStringLiteral("NO");
     if (value.metaType() == QMetaType::fromType<QString>())
-        return quoted(value.toString());
+        return quotedLiteral(value.toString());
     if (isNumericValue(value))
         return stringValueOf(value);
     if (const auto elements = collectionElements(value)) {

@@ -15,7 +15,7 @@ namespace {
 // deeper predicates are answered in memory instead.
 constexpr int kMaximumSqlNesting = 30;
 
-QString quoted(const QString& identifier)
+QString quotedIdentifier(const QString& identifier)
 {
     QString escaped = identifier;
     escaped.replace(QLatin1Char('"'), QStringLiteral("\"\""));
@@ -24,7 +24,7 @@ QString quoted(const QString& identifier)
 
 QString column(const QString& alias, const QString& name)
 {
-    return alias + QLatin1Char('.') + quoted(name);
+    return alias + QLatin1Char('.') + quotedIdentifier(name);
 }
 
 // Joins conditions as a balanced tree of parenthesised groups: SQLite parses a flat chain
@@ -274,7 +274,7 @@ Scope* Compilation::newScope(const QString& entity, const QString& aliasPrefix)
     scope.entity = entity;
     scope.alias = aliasPrefix + QString::number(m_aliasCounter++);
     scope.mapping = *mapping;
-    scope.baseFrom = quoted(mapping->table) + QLatin1Char(' ') + scope.alias;
+    scope.baseFrom = quotedIdentifier(mapping->table) + QLatin1Char(' ') + scope.alias;
     return &scope;
 }
 
@@ -776,7 +776,7 @@ Position Compilation::joinToOne(const Position& position, const QString& key, co
     const QString alias = QStringLiteral("j") + QString::number(m_aliasCounter++);
     if (destination) {
         position.scope->joins.append(QStringLiteral("LEFT JOIN %1 %2 ON %3 = %4")
-                                         .arg(quoted(destination->table), alias,
+                                         .arg(quotedIdentifier(destination->table), alias,
                                               column(alias, destination->primaryKeyColumn),
                                               column(position.alias, mapping.column)));
     }
@@ -796,7 +796,7 @@ bool Compilation::openToMany(const Position& position, const SqlKeyMapping& mapp
     } else {
         const QString joinAlias = QStringLiteral("k") + QString::number(m_aliasCounter++);
         sub->baseFrom = QStringLiteral("%1 %2 JOIN %3 %4 ON %5 = %6")
-                            .arg(quoted(mapping.joinTable), joinAlias, quoted(sub->mapping.table), sub->alias,
+                            .arg(quotedIdentifier(mapping.joinTable), joinAlias, quotedIdentifier(sub->mapping.table), sub->alias,
                                  column(sub->alias, sub->mapping.primaryKeyColumn),
                                  column(joinAlias, mapping.joinDestinationColumn));
         link = QStringLiteral("%1 = %2").arg(column(joinAlias, mapping.joinSourceColumn), parentKey);

@@ -33,7 +33,7 @@ struct NoticeLog {
 
 using storetest::childOf;
 
-ManagedObjectRef insertTag(const std::shared_ptr<ManagedObjectContext>& context, const QString& name)
+ManagedObjectRef insertNoticedTag(const std::shared_ptr<ManagedObjectContext>& context, const QString& name)
 {
     return storetest::insert(context, QStringLiteral("Tag"), {{QStringLiteral("pName"), name}});
 }
@@ -70,7 +70,7 @@ TEST(ChangeNotices, AnInsertedObjectChangedInALaterRoundIsToldAsUpdatedAndStaysI
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         StoreStack stack;
-        const auto tag = insertTag(stack.context, QStringLiteral("new"));
+        const auto tag = insertNoticedTag(stack.context, QStringLiteral("new"));
         const auto item = storetest::insert(stack.context, QStringLiteral("LineItem"), {{QStringLiteral("pMemo"), QStringLiteral("lunch")}});
         NoticeLog log(stack.context);
         stack.context->performAndWait([&] { c.change(stack.context, tag, item); });
@@ -111,7 +111,7 @@ TEST(ChangeNotices, AnInsertedObjectKeptByAFailedSaveIsToldWhenItChanges)
 TEST(ChangeNotices, AnInsertedObjectChangedAndDeletedInALaterRoundIsToldOnlyAsDeleted)
 {
     StoreStack stack;
-    const auto tag = insertTag(stack.context, QStringLiteral("new"));
+    const auto tag = insertNoticedTag(stack.context, QStringLiteral("new"));
     NoticeLog log(stack.context);
     stack.context->performAndWait([&] {
         tag->setValueForKey(QStringLiteral("renamed"), QStringLiteral("pName"));
@@ -130,7 +130,7 @@ TEST(ChangeNotices, AChildsSavesAreToldInTheParentAsTheParentSeesThem)
     const auto child = childOf(parent);
     NoticeLog log(parent);
 
-    const auto tag = insertTag(child, QStringLiteral("new"));
+    const auto tag = insertNoticedTag(child, QStringLiteral("new"));
     ASSERT_TRUE(child->save());
     ASSERT_EQ(log.notices.size(), 1);
     ASSERT_EQ(log.notices[0].inserted.size(), 1);
@@ -159,7 +159,7 @@ TEST(ChangeNotices, AChildsSavesAreToldInTheParentAsTheParentSeesThem)
 TEST(ChangeNotices, AChildsChangeToASavedObjectIsToldInTheParentAsUpdated)
 {
     StoreStack stack;
-    const auto saved = insertTag(stack.context, QStringLiteral("saved"));
+    const auto saved = insertNoticedTag(stack.context, QStringLiteral("saved"));
     ASSERT_TRUE(stack.context->save());
     const auto child = childOf(stack.context);
     NoticeLog log(stack.context);
@@ -178,7 +178,7 @@ TEST(ChangeNotices, UndoingChangesToAnUnsavedObjectTellsWhatTheUndoChanged)
     NotificationCenter center; // its own, so tests running side by side do not hear each other
     const auto undo = std::make_shared<UndoManager>(&center);
     stack.context->setUndoManager(undo);
-    const auto tag = insertTag(stack.context, QStringLiteral("new"));
+    const auto tag = insertNoticedTag(stack.context, QStringLiteral("new"));
     stack.context->performAndWait([&] { tag->setValueForKey(QStringLiteral("renamed"), QStringLiteral("pName")); });
     NoticeLog log(stack.context);
 

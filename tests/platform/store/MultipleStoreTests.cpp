@@ -52,7 +52,7 @@ struct TwoStores {
     QUrl second;
 };
 
-ManagedObjectRef insertTag(const std::shared_ptr<ManagedObjectContext>& context, const QString& name)
+ManagedObjectRef insertTagNamed(const std::shared_ptr<ManagedObjectContext>& context, const QString& name)
 {
     const auto tag = context->insertNewObject(QStringLiteral("Tag"));
     tag->setValueForKey(name, kName);
@@ -70,9 +70,9 @@ TEST(MultipleStores, ObjectsGoToTheirStoreAndFetchesSpanBoth)
     ManagedObjectRef assigned;
     context->performAndWait([&] {
         for (const QString& name : {QStringLiteral("b"), QStringLiteral("d")})
-            insertTag(context, name);
+            insertTagNamed(context, name);
         for (const QString& name : {QStringLiteral("a"), QStringLiteral("c")}) {
-            assigned = insertTag(context, name);
+            assigned = insertTagNamed(context, name);
             Error error;
             ASSERT_TRUE(context->assignObjectToPersistentStore(assigned, secondStore, &error)) << error.debugDescription().toStdString();
         }
@@ -114,7 +114,7 @@ TEST(MultipleStores, ASaveThatFailsInOneStoreWritesNothing)
     const auto context = TwoStores::contextOn(coordinator);
     ManagedObjectRef inSecond;
     context->performAndWait([&] {
-        inSecond = insertTag(context, QStringLiteral("kept"));
+        inSecond = insertTagNamed(context, QStringLiteral("kept"));
         ASSERT_TRUE(context->assignObjectToPersistentStore(inSecond, coordinator->persistentStores().value(1)));
     });
     ASSERT_TRUE(context->save());
@@ -125,7 +125,7 @@ TEST(MultipleStores, ASaveThatFailsInOneStoreWritesNothing)
     other->performAndWait([&] { storetest::fetchAll(other, QStringLiteral("Tag")).value(0)->setValueForKey(QStringLiteral("theirs"), kName); });
     ASSERT_TRUE(other->save());
     context->performAndWait([&] {
-        insertTag(context, QStringLiteral("new"));
+        insertTagNamed(context, QStringLiteral("new"));
         inSecond->setValueForKey(QStringLiteral("mine"), kName);
     });
     Error error;
@@ -149,7 +149,7 @@ TEST(MultipleStores, RelationshipsAndAssignmentsStayWithinTheRules)
     const auto secondStore = coordinator->persistentStores().value(1);
     const auto context = TwoStores::contextOn(coordinator);
     context->performAndWait([&] {
-        const auto tag = insertTag(context, QStringLiteral("t"));
+        const auto tag = insertTagNamed(context, QStringLiteral("t"));
         const auto item = context->insertNewObject(QStringLiteral("LineItem"));
         ASSERT_TRUE(context->assignObjectToPersistentStore(item, secondStore));
         EXPECT_TRUE(item->addObjectForKey(tag, QStringLiteral("pTags"), orvtest::callError())) << orvtest::callErrorText();
@@ -162,7 +162,7 @@ TEST(MultipleStores, RelationshipsAndAssignmentsStayWithinTheRules)
 
     const auto elsewhere = StoreStack().coordinator->persistentStores().value(0);
     context->performAndWait([&] {
-        const auto tag = insertTag(context, QStringLiteral("saved"));
+        const auto tag = insertTagNamed(context, QStringLiteral("saved"));
         EXPECT_FALSE(context->assignObjectToPersistentStore(tag, elsewhere, &error)); // not on this coordinator
         EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSPersistentStoreOperationError));
         EXPECT_FALSE(context->assignObjectToPersistentStore(nullptr, secondStore, &error));
@@ -187,9 +187,9 @@ TEST(MultipleStores, BatchDeletesReachBothStores)
     const auto coordinator = files.open({files.first, files.second});
     const auto context = TwoStores::contextOn(coordinator);
     context->performAndWait([&] {
-        insertTag(context, QStringLiteral("x1"));
-        insertTag(context, QStringLiteral("y"));
-        ASSERT_TRUE(context->assignObjectToPersistentStore(insertTag(context, QStringLiteral("x2")), coordinator->persistentStores().value(1)));
+        insertTagNamed(context, QStringLiteral("x1"));
+        insertTagNamed(context, QStringLiteral("y"));
+        ASSERT_TRUE(context->assignObjectToPersistentStore(insertTagNamed(context, QStringLiteral("x2")), coordinator->persistentStores().value(1)));
     });
     ASSERT_TRUE(context->save());
     FetchRequest request(QStringLiteral("Tag"));
@@ -219,8 +219,8 @@ TEST(MultipleStores, AKilledSaveNeverLeavesAStoreHalfWritten)
             const auto context = TwoStores::contextOn(coordinator);
             context->performAndWait([&] {
                 for (int i = 0; i < 2; ++i) {
-                    insertTag(context, QStringLiteral("a"));
-                    EXPECT_TRUE(context->assignObjectToPersistentStore(insertTag(context, QStringLiteral("b")), coordinator->persistentStores().value(1), orvtest::callError())) << orvtest::callErrorText();
+                    insertTagNamed(context, QStringLiteral("a"));
+                    EXPECT_TRUE(context->assignObjectToPersistentStore(insertTagNamed(context, QStringLiteral("b")), coordinator->persistentStores().value(1), orvtest::callError())) << orvtest::callErrorText();
                 }
             });
             int writes = 0;
