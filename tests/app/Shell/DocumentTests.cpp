@@ -18,6 +18,7 @@
 #include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncExtension.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateExtension.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStoreConstants.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
@@ -54,6 +55,18 @@ TEST(DocumentTests, ExtensionsInTheirFixedOrder)
                                         ORVCAccountingTemplateExtensionId, ORVCAccountingBudgetExtensionId,
                                         ORVCAccountingSyncExtensionId, ORVCAccountingReportExtensionID, ORVCAccountingGroupExtensionId,
                                         ORVCAccountingGoalExtensionID}));
+}
+
+// Every document knows which line-item sources are imports and which sync keeps, whatever a test
+// or an earlier caller registered before it.
+TEST(DocumentTests, MakingADocumentRegistersTheLineItemSourceKinds)
+{
+    ORVCAccountingLineItemSource::registerImportSourceTypes({QStringLiteral("ofx")});
+    ORVCAccountingLineItemSource::registerSyncSourceTypes({});
+    ORVDocument document;
+    EXPECT_EQ(ORVCAccountingLineItemSource::registeredImportSourceTypes(),
+              (QStringList{QStringLiteral("yodlee"), QStringLiteral("ofx"), QStringLiteral("qif"), QStringLiteral("tabular-delimited")}));
+    EXPECT_EQ(ORVCAccountingLineItemSource::registeredSyncSourceTypes(), (QStringList{QStringLiteral("yodlee"), QStringLiteral("ofx")}));
 }
 
 // A package saved by an earlier build, with fewer extensions than the document has now: it opens

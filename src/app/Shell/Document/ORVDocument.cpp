@@ -22,6 +22,9 @@
 #include "Accounting/Import/ORVCAccountingDataStore_CategoryDescriptor.h"
 #include "Accounting/Import/ORVCAccountingImportCategoryMapData.h"
 #include "Accounting/Import/ORVCAccountingImportExtension.h"
+#include "Accounting/Import/ORVCAccountingQIFImporter.h"
+#include "Accounting/Import/ORVCAccountingTabularDataTransactionImporter.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
@@ -95,10 +98,22 @@ private:
     bool m_visible = false;
 };
 
+// The kinds of line-item source that count as imported (the import sources list, the importers'
+// matching) and those that sync keeps: direct access, OFX, QIF and tabular files, in that order.
+// Registering again is harmless: each registration replaces the last with the same lists.
+void ORVDocumentRegisterLineItemSourceKinds()
+{
+    ORVCAccountingLineItemSource::registerImportSourceTypes({kORVCAccountingLineItemSourceYodlee, kORVCAccountingLineItemSourceOFX,
+                                                             ORVCAccountingQIFImporter::lineItemSourceType(),
+                                                             ORVCAccountingTabularDataTransactionImporter::lineItemSourceType()});
+    ORVCAccountingLineItemSource::registerSyncSourceTypes({kORVCAccountingLineItemSourceYodlee, kORVCAccountingLineItemSourceOFX});
+}
+
 } // namespace
 
 ORVDocument::ORVDocument(QObject* parent) : QObject(parent)
 {
+    ORVDocumentRegisterLineItemSourceKinds();
     addDocumentActions();
     m_documentStatus = ORVDocumentStatus::create(&m_environment.notificationCenter(), [environment = m_environment] { return environment.now(); });
     m_statusBoard = ORVCStatusMonitor::defaultStatusMonitor()->makeNewStatusBoardUsingDispatchQueue(orv::DispatchQueue::main());

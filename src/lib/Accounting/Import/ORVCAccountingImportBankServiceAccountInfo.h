@@ -11,6 +11,7 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
 #include "Accounting/Import/ORVCAccountingImportResult.h"
+#include "Foundation/Numbers/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h"
 
 #include <QList>
 #include <QStringList>
