@@ -54,6 +54,7 @@ bool ORVCAccountingQIFImporter::importQIFDocument(const ORVCQIFDocumentRef& docu
     }
     m_qifDocument = document;
     m_nearbyLineItems.reset();
+    m_typeCache.clear();
 
     ORVCAccountingTransactionImporter importer(context);
     importer.setSourceType(lineItemSourceType());
@@ -124,6 +125,7 @@ bool ORVCAccountingQIFImporter::importQIFDocument(const ORVCQIFDocumentRef& docu
     }
     m_qifDocument.reset();
     m_accountsToImport.clear();
+    m_typeCache.clear();
     return result;
 }
 

@@ -191,6 +191,8 @@ private:
         std::map<orv::Decimal, QList<LineItemRef>> byAmount;
     };
     std::optional<NearbyLineItems> m_nearbyLineItems;
+    // Transaction types by base type for the current run (each lookup is a fetch).
+    QHash<qint64, TypeRef> m_typeCache;
 };
 
 using ORVCAccountingQIFImporterRef = std::shared_ptr<ORVCAccountingQIFImporter>;

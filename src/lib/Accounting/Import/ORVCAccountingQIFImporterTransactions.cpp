@@ -185,7 +185,9 @@ ORVCAccountingQIFImporter::TypeRef ORVCAccountingQIFImporter::transactionTypeFor
     } else {
         return nullptr;
     }
-    TypeRef type = transactionTypeForBaseType(*importer.accountingContext(), baseType);
+    TypeRef& type = m_typeCache[baseType];
+    if (!type || type->isDeleted())
+        type = transactionTypeForBaseType(*importer.accountingContext(), baseType);
     if (type && distribution)
         *distribution = distributionType;
     return type;

@@ -5,6 +5,7 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Accounting/Import/ORVCAccountingContext_CategoryDescriptor.h"
 #include "Accounting/Import/ORVCAccountingTransactionImporter.h"
 #include "BankServices/Tabular/ORVCTabularDataDocument.h"
@@ -77,7 +78,10 @@ bool ORVCAccountingTabularDataTransactionImporter::importTabularDataTransactions
     }
 
     orv::Error importError;
-    if (!importer.importTransactionsToAccountSpec(spec, true, false, true, &importError)) {
+    m_typeCache.clear();
+    const bool imported = importer.importTransactionsToAccountSpec(spec, true, false, true, &importError);
+    m_typeCache.clear();
+    if (!imported) {
         if (error)
             *error = importError;
         return false;
@@ -138,7 +142,10 @@ ORVCAccountingTabularDataTransactionImporter::transactionTypeForTransaction(Impo
 {
     const auto row = tabularImporterRow(transaction);
     const bool withdrawal = row && row->amount() && *row->amount() < orv::Decimal::zero();
-    return transactionTypeForBaseType(*importer.accountingContext(), withdrawal ? 2 : 1);
+    TypeRef& type = m_typeCache[withdrawal ? 2 : 1];
+    if (!type || type->isDeleted())
+        type = transactionTypeForBaseType(*importer.accountingContext(), withdrawal ? 2 : 1);
+    return type;
 }
 
 ORVCAccountingTabularDataTransactionImporter::OptionalDate ORVCAccountingTabularDataTransactionImporter::dateForTransaction(Importer&,

@@ -10,6 +10,8 @@
 
 #include "Accounting/Import/ORVCAccountingTransactionImporterDataSource.h"
 
+#include <QHash>
+
 #include <memory>
 
 class ORVCAccountingContext;
@@ -87,6 +89,8 @@ private:
     bool m_autoMatchTransfers = true;
     bool m_applyTemplateImportRules = true;
     bool m_useImportedBankCategories = true;
+    // Deposit and withdrawal types of the current import (each lookup is a fetch).
+    QHash<qint64, TypeRef> m_typeCache;
 };
 
 using ORVCAccountingTabularDataTransactionImporterRef = std::shared_ptr<ORVCAccountingTabularDataTransactionImporter>;
