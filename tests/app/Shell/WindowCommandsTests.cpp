@@ -18,6 +18,8 @@
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QPointer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -29,7 +31,8 @@ namespace {
 
 const QStringList WindowCommandsTestsResources = {
     QStringLiteral("document-status-assistant"), QStringLiteral("account-connection-assistant"), QStringLiteral("orv-costbasis-fixup"),
-    QStringLiteral("orv-budget-setup"),          QStringLiteral("file-import-assistant"),        QStringLiteral("confirm-reminders")};
+    QStringLiteral("orv-budget-setup"),          QStringLiteral("file-import-assistant"),        QStringLiteral("confirm-reminders"),
+    QStringLiteral("sync-setup-assistant"),      QStringLiteral("sync-documents-assistant")};
 
 // An open document whose window's assistants come from the fake factory and end when the test says.
 struct WindowCommandsTestsWindow {
@@ -77,7 +80,8 @@ struct WindowCommandsTestsWindow {
 const QStringList WindowCommandsTestsActions = {ORVDocumentStatusViewActions::resolveDocumentErrors, ORVShellActions::connectExistingAccount,
                                                 ORVShellActions::fixupCostBasis,                   ORVShellActions::createNewBudget,
                                                 ORVShellActions::importFiles,                      ORVShellActions::importFilesToAccount,
-                                                ORVShellActions::postScheduledTransaction};
+                                                ORVShellActions::postScheduledTransaction,         ORVShellActions::editSyncSettings,
+                                                ORVShellActions::showSyncDocuments};
 
 } // namespace
 
@@ -207,4 +211,29 @@ TEST(WindowCommandsTests, ThePasswordItemTitleFollowsTheDocument)
     ASSERT_TRUE(shown.document->setPasscode(std::nullopt, &error));
     EXPECT_TRUE(ORVMActionRouter::validateAction(ORVShellActions::editDocumentPasscode, &item, shown.window));
     EXPECT_EQ(item.text(), QStringLiteral("Set Password..."));
+}
+
+TEST(WindowCommandsTests, AnUnsyncedDocumentOffersSyncSetupWithoutALastSyncLine)
+{
+    WindowCommandsTestsWindow shown;
+    ASSERT_TRUE(shown.document);
+    QMenu menu;
+    QAction* sync = menu.addAction(QStringLiteral("Sync"));
+    QAction* lastSync = menu.addAction(QStringLiteral("Last Sync: Yesterday"));
+    lastSync->setProperty("tag", 100);
+    const QPointer<QAction> line(lastSync);
+    ORVMActionRouter::validateAction(ORVShellActions::editSyncSettings, sync, shown.window);
+    EXPECT_EQ(sync->text(), QStringLiteral("Sync Setup..."));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(line) << "no Last Sync line for a document that is not synced";
+    EXPECT_EQ(menu.actions().size(), 1);
+
+    ASSERT_TRUE(ORVMActionRouter::sendAction(ORVShellActions::editSyncSettings, shown.window));
+    ASSERT_EQ(shown.requests.size(), 1);
+    EXPECT_EQ(shown.requests[0].maker, ORVAssistantSessionMakers::syncSetup);
+    EXPECT_TRUE(shown.requests[0].context && !shown.requests[0].context->readonly());
+    EXPECT_TRUE(shown.requests[0].queue);
+    ASSERT_TRUE(ORVMActionRouter::sendAction(ORVShellActions::showSyncDocuments, shown.window));
+    ASSERT_EQ(shown.requests.size(), 2);
+    EXPECT_EQ(shown.requests[1].maker, ORVAssistantSessionMakers::syncDocumentsInDocument);
 }

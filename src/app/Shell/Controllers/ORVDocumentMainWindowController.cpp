@@ -27,6 +27,7 @@ ORVDocumentMainWindowController::ORVDocumentMainWindowController(ORVDocument* do
     setDocumentViewController(m_documentView);
     setPasscodeViewController(new ORVDocumentPasscodeViewController);
     addToolbarCommands();
+    addSyncCommands();
 }
 
 ORVDocumentMainWindowController::~ORVDocumentMainWindowController()
@@ -74,12 +75,21 @@ void ORVDocumentMainWindowController::buildMenus()
     add(ORVShellActions::saveDocumentAs, tr("Save As…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     add(ORVShellActions::performClose, tr("Close"), QKeySequence(Qt::CTRL | Qt::Key_W));
     file->addSeparator();
+    add(ORVShellActions::importFiles, tr("Import…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
+    // The validator names it "Set Password..." or "Change Password...".
+    add(ORVShellActions::editDocumentPasscode, tr("Set Password..."), QKeySequence());
+    add(ORVShellActions::editFiscalBoundary, tr("Fiscal Year…"), QKeySequence());
+    file->addSeparator();
     add(ORVShellActions::printDocument, tr("Print…"), QKeySequence::Print);
     file->addSeparator();
     add(ORVShellActions::openPreferences, tr("Preferences…"), QKeySequence(Qt::CTRL | Qt::Key_Comma));
     file->addSeparator();
     add(ORVShellActions::terminate, tr("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     ORVMActionRouter::validateOnShow(file);
+    QMenu* view = bar->addMenu(tr("&View"));
+    view->addAction(ORVMActionRouter::makeAction(ORVShellActions::toggleToolbarDisplayMode, tr("Icons Only / Icons and Labels"), view));
+    view->addAction(ORVMActionRouter::makeAction(ORVShellActions::toggleCalculatorToolbarItem, tr("Show or Hide Calculator"), view));
+    ORVMActionRouter::validateOnShow(view);
     bar->addMenu(QStringLiteral("Debug"));
     QMenu* help = bar->addMenu(tr("&Help"));
     help->addAction(ORVMActionRouter::makeAction(ORVShellActions::showFeedback, tr("Send Feedback…"), help));

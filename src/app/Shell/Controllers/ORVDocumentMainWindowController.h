@@ -68,6 +68,12 @@ public:
     // Enables each item by its validator, and lays the reminder badge over Post.
     void validateToolbarItems() override;
 
+    // ---- Cloud sync ----
+    void editSyncSettings();
+    void showSyncDocuments();
+    // The sync item's title, and no "Last Sync" line (tag 100) for an unsynced document.
+    void updateSyncItem(QAction* item) const;
+
 signals:
     // The status board sheet was made and is about to show (tests and pictures take hold of it).
     void statusBoardPresented(ORVStatusBoardWindowController* board);
@@ -79,6 +85,7 @@ private:
     void buildMenus();
     void buildToolbar();
     void addToolbarCommands();
+    void addSyncCommands();
     QAction* makeToolbarButtonItem(const QString& identifier, const QString& action, const QString& label,
                                    const QString& toolTip, const QString& image);
     void presentStatusBoard();

@@ -349,7 +349,8 @@ void ORVDocumentStatusViewController::showStatusViewMessage(const QString& messa
         m_infoButton->setIcon(buttonImage);
         m_infoButton->setGeometry(layout.button);
         m_infoAction = action;
-        m_infoButton->setEnabled(!action.isEmpty());
+        // On only when someone takes the action (the document-status assistant needs its resources).
+        m_infoButton->setEnabled(!action.isEmpty() && ORVMActionRouter::validateAction(action, nullptr, nullptr, m_infoButton));
     } else {
         m_infoAction.clear();
     }

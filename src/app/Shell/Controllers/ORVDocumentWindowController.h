@@ -174,14 +174,14 @@ protected:
     void updateRemindersBadge(QAction* item);
     // The passcode item's title: "Change Password..." or "Set Password...".
     void updatePasscodeItemTitle(QAction* item) const;
+    void runAssistant(const AssistantRequest& request, std::function<void(int endCode)> completion);
+    // Presents a failed commit on the window.
+    void presentCommitError(const orv::Error& error);
 
 private:
     // The commands of every document window: assistants, sheets, fixed items (Controllers/ORVDocumentWindowCommands.cpp).
     void addDocumentWindowCommands();
     void addAssistantCommands();
-    void runAssistant(const AssistantRequest& request, std::function<void(int endCode)> completion);
-    // Presents a failed commit on the window.
-    void presentCommitError(const orv::Error& error);
     void attachToDocument();
     void detachFromDocument();
     void accountingEngineDidChange();

@@ -1,0 +1,81 @@
+// The main window's cloud-sync commands. No document is synced until the sync service lands, so
+// the settings command starts the sync setup and its item reads "Sync Setup..." without a
+// "Last Sync" line.
+#include "Shell/Controllers/ORVDocumentMainWindowController.h"
+
+#include "Shell/Document/ORVDocument.h"
+#include "Shell/ORVShellActions.h"
+#include "Shell/Public/ORVAssistantSessionFactory.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
+#include "Accounting/Core/Engine/ORVCAccountingOperationQueue.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
+
+namespace {
+
+const QString ORVDocumentMainWindowSyncSetup = QStringLiteral("sync-setup-assistant");
+const QString ORVDocumentMainWindowSyncDocuments = QStringLiteral("sync-documents-assistant");
+// The tag of the "Last Sync" line below the sync item.
+constexpr int ORVDocumentMainWindowLastSyncTag = 100;
+
+} // namespace
+
+void ORVDocumentMainWindowController::addSyncCommands()
+{
+    addWindowAction(
+        ORVShellActions::editSyncSettings, [this](QObject*) { editSyncSettings(); },
+        [this](const ORVMValidationItem& item) {
+            updateSyncItem(item.item);
+            return hasAssistant(ORVDocumentMainWindowSyncSetup);
+        });
+    addWindowAction(ORVShellActions::showSyncDocuments, [this](QObject*) { showSyncDocuments(); },
+                    [](const ORVMValidationItem&) { return hasAssistant(ORVDocumentMainWindowSyncDocuments); });
+}
+
+void ORVDocumentMainWindowController::updateSyncItem(QAction* item) const
+{
+    if (!item)
+        return;
+    item->setText(tr("Sync Setup..."));
+    // An unsynced document has no "Last Sync" line.
+    for (QObject* owner : item->associatedObjects())
+        if (auto* menu = qobject_cast<QMenu*>(owner))
+            for (QAction* line : menu->actions())
+                if (line->property("tag").toInt() == ORVDocumentMainWindowLastSyncTag) {
+                    menu->removeAction(line);
+                    line->deleteLater();
+                }
+}
+
+void ORVDocumentMainWindowController::editSyncSettings()
+{
+    const auto engine = orvDocument() ? orvDocument()->accountingEngine() : nullptr;
+    if (!engine)
+        return;
+    const auto work = engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, true);
+    const QPointer<ORVDocumentMainWindowController> self(this);
+    runAssistant({ORVAssistantSessionMakers::syncSetup, ORVDocumentMainWindowSyncSetup, work, engine->makeNewInputQueue(), {}},
+                 [self, work](int endCode) {
+                     if (endCode != 2 || !work)
+                         return;
+                     orv::Error error;
+                     bool committed = false;
+                     work->performBlockAndWait([&] { committed = work->commitChanges(&error); });
+                     if (!committed && self)
+                         self->presentCommitError(error);
+                 });
+}
+
+void ORVDocumentMainWindowController::showSyncDocuments()
+{
+    const auto engine = orvDocument() ? orvDocument()->accountingEngine() : nullptr;
+    if (!engine)
+        return;
+    runAssistant({ORVAssistantSessionMakers::syncDocumentsInDocument, ORVDocumentMainWindowSyncDocuments,
+                  engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, true), engine->makeNewInputQueue(), {}},
+                 {});
+}
