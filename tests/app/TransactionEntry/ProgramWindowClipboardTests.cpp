@@ -1,7 +1,6 @@
 // Copying a transaction in the program window: the Copy key in one account's register, the Paste
 // key in another's, and the document opened again holds the copy.
-#include "AccountViews/Controllers/ORVPlainAccountPageViewController.h"
-#include "AccountViews/Presenters/ORVPlainAccountRegisterSource.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 
 #include "SourceList/Controllers/ORVDisplayableItemPresenterContainerViewController.h"
@@ -44,14 +43,22 @@ QModelIndex ProgramWindowClipboardFind(ORVDocumentSourceListTreeModel* model, co
     return {};
 }
 
-ORVPlainAccountPageViewController* ProgramWindowClipboardPage(ORVDocumentMainViewController* main)
+ORVPrimaryAccountViewController* ProgramWindowClipboardPage(ORVDocumentMainViewController* main)
 {
     const auto panes = main->contentViewController()->panes();
-    return panes.isEmpty() ? nullptr : dynamic_cast<ORVPlainAccountPageViewController*>(panes.first()->selectedDisplayableItemViewController());
+    return panes.isEmpty() ? nullptr : dynamic_cast<ORVPrimaryAccountViewController*>(panes.first()->selectedDisplayableItemViewController());
+}
+
+// The name of the account a page shows, read in the document's main context.
+QString ProgramWindowClipboardAccountName(ORVDocument* document, const ORVPrimaryAccountViewController* page)
+{
+    const auto context = document->accountingEngine()->mainQueueContext();
+    const auto account = page ? context->primaryAccountForId(page->accountID()) : nullptr;
+    return account ? account->name() : QString();
 }
 
 // Chooses the account in the sidebar and answers its register page once it shows.
-ORVPlainAccountPageViewController* ProgramWindowClipboardShow(ORVDocumentMainViewController* main, const QString& account)
+ORVPrimaryAccountViewController* ProgramWindowClipboardShow(ORVDocument* document, ORVDocumentMainViewController* main, const QString& account)
 {
     ORVDocumentSourceListViewController* sidebar = main->sourceListController();
     if (!processEventsUntil([&] { return ProgramWindowClipboardFind(sidebar->model(), account).isValid(); }))
@@ -59,18 +66,17 @@ ORVPlainAccountPageViewController* ProgramWindowClipboardShow(ORVDocumentMainVie
     // The account alone: a second selected row would show the page of a selection of items.
     sidebar->outlineView()->selectionModel()->setCurrentIndex(ProgramWindowClipboardFind(sidebar->model(), account),
                                                               QItemSelectionModel::ClearAndSelect);
-    ORVPlainAccountPageViewController* page = nullptr;
+    ORVPrimaryAccountViewController* page = nullptr;
     const bool shown = processEventsUntil([&] {
         page = ProgramWindowClipboardPage(main);
-        return page && page->registerSource() && page->registerTable() && page->registerTable()->table()
-            && page->registerSource()->accountName() == account;
+        return page && page->registerTable() && page->registerTable()->table() && ProgramWindowClipboardAccountName(document, page) == account;
     });
     if (!shown) {
         const auto panes = main->contentViewController()->panes();
         QObject* shownController = panes.isEmpty() ? nullptr : panes.first()->selectedDisplayableItemViewController();
         ADD_FAILURE() << "shown: " << (shownController ? shownController->metaObject()->className() : "nothing") << " in "
                       << panes.size() << " panes, account "
-                      << (page && page->registerSource() ? page->registerSource()->accountName().toStdString() : std::string("none"))
+                      << (page ? ProgramWindowClipboardAccountName(document, page).toStdString() : std::string("none"))
                       << ", sidebar row " << sidebar->outlineView()->currentIndex().data().toString().toStdString();
         return nullptr;
     }
@@ -94,7 +100,7 @@ TEST(ProgramWindowClipboard, ATransactionCopiedToAnotherAccountIsFoundAfterReope
     QMainWindow* window = AppHarness::mainWindowController(document)->window();
     window->resize(1000, 600);
 
-    ORVPlainAccountPageViewController* checking = ProgramWindowClipboardShow(main, SourceListBook::checking);
+    ORVPrimaryAccountViewController* checking = ProgramWindowClipboardShow(document, main, SourceListBook::checking);
     ASSERT_TRUE(checking);
     ASSERT_GT(checking->registerTable()->numberOfLineItems(), 0u);
     ORVMLayoutTablePrimitive* table = checking->registerTable()->table().get();
@@ -105,12 +111,14 @@ TEST(ProgramWindowClipboard, ATransactionCopiedToAnotherAccountIsFoundAfterReope
     QTest::mouseClick(table->tableView(), Qt::LeftButton, {}, table->frameForRowIndex(0).toQRectF().center().toPoint());
     QTest::keySequence(table->tableView(), QKeySequence::Copy);
 
-    ORVPlainAccountPageViewController* savings = ProgramWindowClipboardShow(main, SourceListBook::savings);
+    ORVPrimaryAccountViewController* savings = ProgramWindowClipboardShow(document, main, SourceListBook::savings);
     ASSERT_TRUE(savings);
     const quint64 before = savings->registerTable()->numberOfLineItems();
     // What the account held under that payee before (an opening balance shares its title).
     QStringList expected;
-    for (const auto& lineItem : savings->registerSource()->lineItems())
+    const auto savingsAccount = document->accountingEngine()->mainQueueContext()->primaryAccountForName(SourceListBook::savings);
+    ASSERT_TRUE(savingsAccount);
+    for (const auto& lineItem : orderedLineItems(*savingsAccount))
         if (lineItem->transaction() && lineItem->transaction()->title() == title)
             expected << lineItem->accountAmount().toString();
     expected << amount;

@@ -7,6 +7,9 @@
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 #include "SourceList/Public/ORVLayoutViewController.h"
+#include "MacOSSupport/Tables/ORVMLayoutTableDragging.h"
+#include "TransactionEntry/Public/ORVLineItemDescriptor.h"
+#include "TransactionEntry/Public/ORVLineItemTableEdits.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 #include "TransactionEntry/Public/ORVTransactionEntryEditing.h"
 
@@ -130,7 +133,101 @@ public:
     }
     ORVMResponder* dataSourceResponder() override { return m_aspect.data(); }
 
+    // Cut and Delete: the document's confirmation, then its deletion with the chosen mode.
+    bool implementsDeletionRequests() const override { return true; }
+    void lineItemTablePrimitiveRequestsDeletionOfLineItems(ORVLineItemTablePrimitive*, const ORVLineItemTableLineItems& lineItems,
+                                                           const QString&, const ORVLineItemTableCompletion& completion) override
+    {
+        QSet<QString> ids;
+        for (const auto& lineItem : lineItems)
+            if (lineItem)
+                ids.insert(lineItem->uniqueID());
+        if (!m_aspect || ids.isEmpty()) {
+            if (completion)
+                completion(false);
+            return;
+        }
+        m_aspect->m_answers->requestDeletion(ids, m_aspect->m_accountingContext, completion);
+    }
+
+    // Paste and drops: copies of the described transactions go into this account, in one commit,
+    // and end up selected.
+    bool implementsInsertionRequests() const override { return true; }
+    void lineItemTablePrimitiveRequestsInsertionOfLineItemsFromDescriptors(ORVLineItemTablePrimitive* table,
+                                                                          const QList<std::shared_ptr<ORVLineItemDescriptor>>& descriptors,
+                                                                          const QString&, const ORVLineItemTableCompletion& completion) override
+    {
+        const auto context = m_aspect && !descriptors.isEmpty() ? m_aspect->m_answers->contextForEditing() : nullptr;
+        if (!context) {
+            if (completion)
+                completion(false);
+            return;
+        }
+        QStringList ids;
+        context->performBlockAndWait([&] {
+            const auto account = context->primaryAccountForId(m_aspect->accountID());
+            for (const auto& lineItem : ORVLineItemTableEdits::insertLineItemsFromDescriptors(descriptors, account))
+                ids << lineItem->uniqueID();
+        });
+        QPointer<ORVPrimaryAccountViewControllerTransactionListAspect> aspect = m_aspect;
+        std::weak_ptr<ORVLineItemTablePrimitive> weakTable = m_aspect->m_lineItemTablePrimitive;
+        lineItemTablePrimitiveFinshedEdtingWithAccountingContext(table, context, !ids.isEmpty(), [aspect, weakTable, ids, completion](bool saved) {
+            if (const auto held = weakTable.lock(); held && aspect && saved) {
+                ORVLineItemTableLineItems inserted;
+                for (const auto& lineItem : aspect->m_lineItems)
+                    if (lineItem && ids.contains(lineItem->uniqueID()))
+                        inserted << lineItem;
+                held->selectLineItems(inserted, false);
+            }
+            if (completion)
+                completion(saved);
+        });
+    }
+    Qt::DropAction lineItemTablePrimitiveValidateDrop(ORVLineItemTablePrimitive* table, const ORVMLayoutTableDraggingInfo& info,
+                                                      const ORVCLayoutRowIndexPath&, quint64) override
+    {
+        if (describedElsewhere(info).isEmpty())
+            return Qt::IgnoreAction;
+        // Copies go into the account wherever they are dropped: the whole register is the target.
+        table->retargetDropToIndexPath(std::nullopt, ORVMLayoutTableDropOn);
+        return Qt::CopyAction;
+    }
+    bool lineItemTablePrimitivePerformDragOperation(ORVLineItemTablePrimitive* table, const ORVMLayoutTableDraggingInfo& info,
+                                                    const ORVCLayoutRowIndexPath&, quint64) override
+    {
+        const auto descriptors = describedElsewhere(info);
+        if (descriptors.isEmpty())
+            return false;
+        bool taken = false;
+        lineItemTablePrimitiveRequestsInsertionOfLineItemsFromDescriptors(table, descriptors, QStringLiteral("paste:"),
+                                                                          [&taken](bool saved) { taken = saved; });
+        return taken;
+    }
+
 private:
+    // The dragged line items that do not already belong to this account (rows dragged onto their
+    // own register stay as they are).
+    QList<std::shared_ptr<ORVLineItemDescriptor>> describedElsewhere(const ORVMLayoutTableDraggingInfo& info) const
+    {
+        QList<std::shared_ptr<ORVLineItemDescriptor>> descriptors;
+        const auto context = m_aspect ? m_aspect->m_accountingContext : nullptr;
+        for (const ORVMPasteboardItem& item : info.items) {
+            auto descriptor = ORVLineItemDescriptor::lineItemDescriptorForPasteboardItem(item);
+            if (!descriptor)
+                continue;
+            bool here = false;
+            if (context)
+                context->performBlockAndWait([&] {
+                    const auto existing = descriptor->resolveLineItemInContext(*context, false);
+                    const auto account = existing && !existing->isDeleted() ? existing->account() : nullptr;
+                    here = account && account->uniqueID() == m_aspect->accountID();
+                });
+            if (!here)
+                descriptors << descriptor;
+        }
+        return descriptors;
+    }
+
     QPointer<ORVPrimaryAccountViewControllerTransactionListAspect> m_aspect;
 };
 
