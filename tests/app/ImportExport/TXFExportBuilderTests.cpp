@@ -1,6 +1,7 @@
 // The TXF export: the header, detail and summary records of taxed categories, and the realised
 // gains of lot sales in a tax year, as exact text.
 #include "ImportExport/Presenters/ORVTXFExportBuilder.h"
+#include "ImportExport/Presenters/ORVTXFExportBuilderOperation.h"
 
 #include "app/ImportExport/ExportTestBook.h"
 
@@ -14,6 +15,15 @@ using namespace exporttest;
 
 class TXFExportBook : public QIFExportBook {
 protected:
+    static void pinTXFFormats(ORVTXFExportBuilder& builder, ORVFTXFDataWriter& writer)
+    {
+        builder.setApplicationName(QStringLiteral("Tallora"));
+        builder.setExportDate(qifTestsDay(2, 1, 2024));
+        writer.setDateFormatter(ORVFTXFDataWriter::makeDefaultDateFormatter(QStringLiteral("UTC")));
+        writer.setAmountFormatter(ORVFTXFDataWriter::makeDefaultAmountFormatter(QStringLiteral("en_US")));
+        writer.setSecuritySharesFormatter(ORVFTXFDataWriter::makeDefaultSharesFormatter(QStringLiteral("en_US")));
+    }
+
     // The tax year 2023: 1 January 2023 to 1 January 2024 (excluded), in UTC.
     QString taxYearText(const QList<AccountRef>& accounts)
     {
@@ -22,12 +32,8 @@ protected:
             const orv::Date start = orv::Date::fromQDateTime(QDateTime(QDate(2023, 1, 1), QTime(0, 0), QTimeZone::utc()));
             const orv::Date end = orv::Date::fromQDateTime(QDateTime(QDate(2024, 1, 1), QTime(0, 0), QTimeZone::utc()));
             ORVTXFExportBuilder builder(context, accounts, {food, groceries, salary, dividends}, start, end);
-            builder.setApplicationName(QStringLiteral("Tallora"));
-            builder.setExportDate(qifTestsDay(2, 1, 2024));
             ORVFTXFDataWriter writer;
-            writer.setDateFormatter(ORVFTXFDataWriter::makeDefaultDateFormatter(QStringLiteral("UTC")));
-            writer.setAmountFormatter(ORVFTXFDataWriter::makeDefaultAmountFormatter(QStringLiteral("en_US")));
-            writer.setSecuritySharesFormatter(ORVFTXFDataWriter::makeDefaultSharesFormatter(QStringLiteral("en_US")));
+            pinTXFFormats(builder, writer);
             orv::Error error;
             EXPECT_TRUE(builder.process(writer, &error)) << error.debugDescription().toStdString();
             text = QString::fromUtf8(writer.memoryData());
@@ -108,6 +114,47 @@ TEST_F(TXFExportBook, LotSalesInTheYearWriteTheirGainsByHoldingPeriod)
                                             "TD\nN323\nC1\nL1\nP4 Beta Inc\nD03/09/2022\nD03/10/2023\n$80.00\n$72.00\n^\n"
                                             "TD\nN321\nC1\nL1\nP1 Gamma Ltd\nD06/01/2023\nD12/31/2023\n$50.00\n$60.00\n^\n");
     EXPECT_EQ(taxYearText({brokerage}).toStdString(), expected.toStdString());
+}
+
+// Runs the operation's work in the document's context.
+class TXFTestsOperation : public ORVTXFExportBuilderOperation {
+public:
+    using ORVTXFExportBuilderOperation::ORVTXFExportBuilderOperation;
+    QVariant runIn(const std::shared_ptr<ORVCAccountingContext>& context, orv::Error* error)
+    {
+        QVariant result;
+        context->performBlockAndWait([&] { result = performOperationWithAccountingContext(context, error); });
+        return result;
+    }
+};
+
+TEST_F(TXFExportBook, TheOperationWritesOneDocumentPerCurrency)
+{
+    QStringList accountIDs, categoryIDs;
+    perform([&] {
+        setTaxCode(salary, QStringLiteral("521"));
+        book(1, qifTestsDay(3, 1, 2023), "Pay", {{checking, "3250.00"}, {salary, "-3250.00"}});
+        book(1, qifTestsDay(3, 2, 2023), "Lohn", {{euros, "2800.00"}, {salary, "-2800.00"}}, eur);
+        accountIDs = {checking->uniqueId(), QStringLiteral("no-such-account"), euros->uniqueId()};
+        categoryIDs = {food->uniqueId(), groceries->uniqueId(), salary->uniqueId(), dividends->uniqueId()};
+    });
+    const orv::Date start = orv::Date::fromQDateTime(QDateTime(QDate(2023, 1, 1), QTime(0, 0), QTimeZone::utc()));
+    const orv::Date end = orv::Date::fromQDateTime(QDateTime(QDate(2024, 1, 1), QTime(0, 0), QTimeZone::utc()));
+    TXFTestsOperation operation(accountIDs, categoryIDs, start, end);
+    operation.setBuilderSetup(&TXFExportBook::pinTXFFormats);
+    orv::Error error;
+    const QVariantList documents = operation.runIn(context, &error).toList();
+    ASSERT_EQ(documents.size(), 2) << error.debugDescription().toStdString();
+    const QString header = QStringLiteral("V042\nATallora\nD02/01/2024\n^\n");
+    // Euro before US Dollar, each with its own header and its own accounts' figures.
+    const QString euroText = QString::fromUtf8(documents.at(0).toByteArray());
+    const QString dollarText = QString::fromUtf8(documents.at(1).toByteArray());
+    EXPECT_TRUE(euroText.startsWith(header + QStringLiteral("TD\nN521\nC1\nL1\n$2,800.00\nX03/02/2023 Girokonto")))
+        << euroText.toStdString();
+    EXPECT_TRUE(euroText.endsWith(QStringLiteral("TS\nN521\nC1\nL1\n$2,800.00\n^\n"))) << euroText.toStdString();
+    EXPECT_TRUE(dollarText.startsWith(header + QStringLiteral("TD\nN521\nC1\nL1\n$3,250.00\nX03/01/2023 Checking")))
+        << dollarText.toStdString();
+    EXPECT_TRUE(dollarText.endsWith(QStringLiteral("TS\nN521\nC1\nL1\n$3,250.00\n^\n"))) << dollarText.toStdString();
 }
 
 } // namespace

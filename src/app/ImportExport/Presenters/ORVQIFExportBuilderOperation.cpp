@@ -1,5 +1,6 @@
 #include "ImportExport/Presenters/ORVQIFExportBuilderOperation.h"
 
+#include "ImportExport/Presenters/ORVExportAccountGroups.h"
 #include "ImportExport/Presenters/ORVQIFExportBuilder.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -19,12 +20,7 @@ QList<std::shared_ptr<ORVCAccountingAccountBase>>
 ORVQIFExportBuilderOperation::accountsForCurrency(ORVCAccountingContext& context,
                                                   const std::shared_ptr<ORVCAccountingCurrency>& currency) const
 {
-    QList<std::shared_ptr<ORVCAccountingAccountBase>> accounts;
-    for (const auto& account : context.accountBasesForIDs(m_accountIDs)) {
-        if (account && currency && account->currency() == currency)
-            accounts.append(account);
-    }
-    return accounts;
+    return orvExportAccountsForCurrency(context, m_accountIDs, currency);
 }
 
 QVariant ORVQIFExportBuilderOperation::performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context,
