@@ -199,6 +199,23 @@ TEST_F(QIFExportBook, ObscuringHidesNamesButKeepsTransfersBetweenExportedAccount
     EXPECT_EQ(text.toStdString(), expected.toStdString());
 }
 
+TEST_F(QIFExportBook, ObscuredTransfersToAccountsOutsideTheExportNameNoAccount)
+{
+    perform([&] {
+        trade(100, qifTestsDay(2, 1), "Buy Acme", {brokerage, acme, "10", "25.00", nullptr, 2}, {{checking, "-250.00"}});
+        book(2, qifTestsDay(2, 2), "Split outside", {{checking, "-100.00"}, {savings, "60.00"}, {groceries, "40.00"}});
+    });
+    const QString brokerageText = exportText({brokerage}, true);
+    EXPECT_TRUE(brokerageText.contains(QStringLiteral(
+        "!Type:Invst\nD2/1/26\nNBuyX\nYAcme Corporation\nI25.00\nQ10.00\nT250.00\nO0.00\nP***PAYEE REDACTED***\nM***REDACTED***\n^\n")))
+        << brokerageText.toStdString();
+    // The savings side of a split whose main line item is in checking, not exported.
+    const QString savingsText = exportText({savings}, true);
+    EXPECT_TRUE(savingsText.contains(QStringLiteral("!Type:Bank\nD2/2/26\nT60.00\nP***PAYEE REDACTED***\nM***REDACTED***\n^\n")))
+        << savingsText.toStdString();
+    EXPECT_FALSE(savingsText.contains(QStringLiteral("[]")));
+}
+
 TEST_F(QIFExportBook, NeutralNamesAreDrawnAgainOnAClash)
 {
     AccountRef second;

@@ -305,6 +305,13 @@ std::optional<QString> ORVQIFExportBuilder::otherSideName(const ORVCAccountingAc
     return *found;
 }
 
+std::optional<QString> ORVQIFExportBuilder::transferName(const ORVCAccountingAccountBase& account) const
+{
+    if (!m_obscureSensitiveData)
+        return account.name();
+    return otherSideName(account);
+}
+
 std::optional<QString> ORVQIFExportBuilder::payee(const ORVCAccountingTransaction& transaction) const
 {
     if (m_obscureSensitiveData)
@@ -462,10 +469,14 @@ bool ORVQIFExportBuilder::writeInvestmentLineItem(const LineItemRef& lineItem, c
                                                      payee(transaction), memo(transaction.note()), category, error);
     }
     const auto mainAccount = main ? main->account() : nullptr;
-    const QString transferAccount = mainAccount ? exportedName(*mainAccount) : QString();
-    const ORVFAmount transferAmount = main ? ORVFAmount(main->accountAmount()) : std::nullopt;
+    const std::optional<QString> transferAccount = mainAccount ? transferName(*mainAccount) : std::nullopt;
+    // Without a name to give (an account outside the export, obscured), the record names no
+    // transfer at all rather than an empty account "[]".
+    if (!transferAccount)
+        return writer.writeInvestmentTransactionType(action, securityName, date, price, quantity, commission, amount, cleared,
+                                                     payee(transaction), memo(transaction.note()), std::nullopt, error);
     return writer.writeInvestmentTransferType(action, securityName, date, price, quantity, commission, amount, cleared, payee(transaction),
-                                              memo(transaction.note()), transferAccount, transferAmount, error);
+                                              memo(transaction.note()), *transferAccount, main->accountAmount(), error);
 }
 
 bool ORVQIFExportBuilder::writeBankLineItem(const LineItemRef& lineItem, const ORVCAccountingTransaction& transaction,
@@ -482,7 +493,7 @@ bool ORVQIFExportBuilder::writeBankLineItem(const LineItemRef& lineItem, const O
         const LineItemRef main = mainQIFLineItem(transaction);
         if (main != lineItem) {
             const auto mainAccount = main ? main->account() : nullptr;
-            const std::optional<QString> account = mainAccount ? std::optional<QString>(exportedName(*mainAccount)) : std::nullopt;
+            const std::optional<QString> account = mainAccount ? transferName(*mainAccount) : std::nullopt;
             return writer.writeNonInvestmentTransferAmount(amount, date, cleared, reference, payeeText, memoText, std::nullopt, account,
                                                            qifExportTagNames(*lineItem), error);
         }

@@ -72,6 +72,9 @@ private:
     // The name of another line item's account as a record names it: its full name, or when
     // obscuring, its neutral name (none outside the export).
     std::optional<QString> otherSideName(const ORVCAccountingAccountBase& account) const;
+    // The name a transfer gives the main line item's account: its name, or when obscuring, its
+    // neutral name (none outside the export).
+    std::optional<QString> transferName(const ORVCAccountingAccountBase& account) const;
     std::optional<QString> payee(const ORVCAccountingTransaction& transaction) const;
     std::optional<QString> memo(const QString& text) const;
     [[nodiscard]] bool writeInvestmentLineItem(const LineItemRef& lineItem, const ORVCAccountingTransaction& transaction,
