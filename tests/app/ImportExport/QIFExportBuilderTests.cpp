@@ -5,6 +5,8 @@
 
 #include "app/ImportExport/ExportTestBook.h"
 
+#include "Foundation/Progress/ORVFProgressItem.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -214,6 +216,25 @@ TEST_F(QIFExportBook, ObscuredTransfersToAccountsOutsideTheExportNameNoAccount)
     EXPECT_TRUE(savingsText.contains(QStringLiteral("!Type:Bank\nD2/2/26\nT60.00\nP***PAYEE REDACTED***\nM***REDACTED***\n^\n")))
         << savingsText.toStdString();
     EXPECT_FALSE(savingsText.contains(QStringLiteral("[]")));
+}
+
+TEST_F(QIFExportBook, ProgressCountsAccountsAmongAccountsAndSecurities)
+{
+    const auto progress = ORVFProgressItem::create();
+    progress->setIndeterminate(true);
+    QList<double> values;
+    perform([&] {
+        book(2, qifTestsDay(1, 2), "Corner Market", {{checking, "-50.00"}, {groceries, "50.00"}});
+        ORVQIFExportBuilder builder({checking, savings}, {}, {acme}, std::nullopt, std::nullopt);
+        builder.setProgressItem(progress);
+        ORVFQIFDataWriter writer;
+        pinFormats(writer);
+        ASSERT_TRUE(builder.process(writer));
+    });
+    EXPECT_FALSE(progress->isIndeterminate());
+    // Two of three steps: the securities are listed without a step of their own.
+    EXPECT_DOUBLE_EQ(progress->value(), 2.0 / 3.0);
+    EXPECT_EQ(progress->message(), std::optional<QString>(QStringLiteral("Exporting securities")));
 }
 
 TEST_F(QIFExportBook, NeutralNamesAreDrawnAgainOnAClash)
