@@ -16,6 +16,7 @@
 #include "Foundation/Strings/NSString_ORVFNSString_Utils.h"
 
 #include <QCoreApplication>
+#include <QSet>
 
 #include <algorithm>
 
