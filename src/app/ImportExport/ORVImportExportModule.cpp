@@ -1,0 +1,3 @@
+#include "ImportExport/ORVImportExportModule.h"
+
+void ORVImportExportModule::registerModule(ORVApplicationEnvironment&) {}

@@ -1,0 +1,44 @@
+#include "ImportExport/Presenters/ORVTXFExportBuilderOperation.h"
+
+#include "ImportExport/Presenters/ORVExportAccountGroups.h"
+#include "ImportExport/Presenters/ORVTXFExportBuilder.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Foundation/Export/ORVFTXFDataWriter.h"
+
+ORVTXFExportBuilderOperation::ORVTXFExportBuilderOperation(QStringList accountIDs, QStringList categoryIDs,
+                                                           std::optional<orv::Date> startDate, std::optional<orv::Date> endDate)
+    : ORVCAccountingOperation(QStringLiteral("ORVTXFExportBuilderOperation")), m_accountIDs(std::move(accountIDs)),
+      m_categoryIDs(std::move(categoryIDs)), m_startDate(startDate), m_endDate(endDate)
+{
+}
+
+QVariant ORVTXFExportBuilderOperation::performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context,
+                                                                             orv::Error* error)
+{
+    const auto categories = context->accountBasesForIDs(m_categoryIDs);
+    QVariantList documents;
+    std::optional<orv::Error> failure;
+    for (const auto& currency : context->orderedActiveCurrencies()) {
+        const auto accounts = orvExportAccountsForCurrency(*context, m_accountIDs, currency);
+        if (accounts.isEmpty())
+            continue;
+        ORVTXFExportBuilder builder(context, accounts, categories, m_startDate, m_endDate);
+        builder.setProgressItem(m_progressItem);
+        ORVFTXFDataWriter writer;
+        if (m_builderSetup)
+            m_builderSetup(builder, writer);
+        orv::Error builderError;
+        if (builder.process(writer, &builderError))
+            documents.append(writer.memoryData());
+        else
+            failure = builderError;
+    }
+    if (failure) {
+        orv::setError(error, *failure);
+        return {};
+    }
+    return documents;
+}
