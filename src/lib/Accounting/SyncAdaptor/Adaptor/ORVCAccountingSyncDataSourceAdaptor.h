@@ -26,6 +26,7 @@ class ORVCAccountingContext;
 class ORVCAccountingCurrency;
 class ORVCAccountingPrimaryAccount;
 class ORVCAccountingSecurity;
+class ORVCAccountingTag;
 class ORVCAccountingTransactionType;
 class ORVCAccountingTransactionTypeCache;
 
@@ -192,6 +193,43 @@ public:
                                                                const Document& document) const;
     std::shared_ptr<ORVCAccountingTransactionType> transactionTypeForEntityReference(const std::optional<ORVCSyncEntityReference>& reference,
                                                                                     const Document& document);
+
+    // ---- "Tag": mapped; an incoming tag adopts an unpaired local tag of its name ----
+    bool isSyncTagEntityMapped() { return true; }
+    std::optional<QStringList> fetchSyncTagEntityIDsAddedAfterDate(const Document& document, const OptionalDate& date,
+                                                                   ORVCAccountingContext& context, orv::Error* error);
+    std::optional<QStringList> fetchSyncTagEntityIDsModifiedAfterDate(const Document& document, const OptionalDate& date,
+                                                                      ORVCAccountingContext& context, orv::Error* error);
+    std::optional<EntityMap> fetchSyncTagEntitiesWithMappedIDs(const IDMap& map, const Document& document, ORVCAccountingContext& context,
+                                                               orv::Error* error);
+    bool updateModelWithSyncTagEntities(const Entities& entities, const IDMap& map, const Document& document, bool create,
+                                        const orv::Date& effectiveSyncDate, ORVCAccountingContext& context, Entities* updated,
+                                        QStringList* postProcessIDs, orv::Error* error);
+    bool deleteModelForSyncTagEntityIDs(const QStringList& localIDs, const Document& document, const orv::Date& effectiveSyncDate,
+                                        ORVCAccountingContext& context, QStringList* rejectedIDs, orv::Error* error);
+    // References to tags (line items' tags) go through the identifier map, as those to currencies do.
+    std::optional<ORVCSyncEntityReference> tagEntityReferenceForTagID(const QString& localID, const Document& document) const;
+    QString tagIDForTagEntityReference(const std::optional<ORVCSyncEntityReference>& reference, const Document& document) const;
+    std::shared_ptr<ORVCAccountingTag> tagForEntityReference(const std::optional<ORVCSyncEntityReference>& reference,
+                                                            const Document& document);
+
+    // ---- "Statement": unmapped; the wire's end date is one calendar day before the model's ----
+    std::optional<QStringList> fetchSyncStatementEntityIDsAddedAfterDate(const Document& document, const OptionalDate& date,
+                                                                         ORVCAccountingContext& context, orv::Error* error);
+    std::optional<QStringList> fetchSyncStatementEntityIDsModifiedAfterDate(const Document& document, const OptionalDate& date,
+                                                                            ORVCAccountingContext& context, orv::Error* error);
+    std::optional<EntityMap> fetchSyncStatementEntitiesWithIDs(const QStringList& ids, const Document& document,
+                                                               ORVCAccountingContext& context, orv::Error* error);
+    bool updateModelWithSyncStatementEntities(const Entities& entities, const Document& document, bool create,
+                                              const orv::Date& effectiveSyncDate, ORVCAccountingContext& context, Entities* updated,
+                                              QStringList* postProcessIDs, orv::Error* error);
+    bool deleteModelForSyncStatementEntityIDs(const QStringList& ids, const Document& document, const orv::Date& effectiveSyncDate,
+                                              ORVCAccountingContext& context, QStringList* rejectedIDs, orv::Error* error);
+    QString statementIDForStatementEntityReference(const std::optional<ORVCSyncEntityReference>& reference, const Document& document) const;
+
+    // References to accounts and categories ("Account", unmapped: the account's own id).
+    std::optional<ORVCSyncEntityReference> accountEntityReferenceForAccountBaseID(const QString& localID, const Document& document) const;
+    QString accountBaseIDForAccountEntityReference(const std::optional<ORVCSyncEntityReference>& reference, const Document& document) const;
 
     // The record-type handlers' operations by name (see ORVCAccountingSyncHandlerMethods.h). A
     // subclass may extend the table with operations of its own.

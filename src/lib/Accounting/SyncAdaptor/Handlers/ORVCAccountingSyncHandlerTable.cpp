@@ -38,6 +38,19 @@ const H::Table& ORVCAccountingSyncDataSourceAdaptor::handlerTable() const
          H::FetchMappedRecords(&Adaptor::fetchSyncTransactionTypeV2EntitiesWithMappedIDs)},
         {H::updateMappedName(QStringLiteral("TransactionTypeV2")), H::UpdateMapped(&Adaptor::updateModelWithSyncTransactionTypeV2Entities)},
         {H::deleteName(QStringLiteral("TransactionTypeV2")), H::Delete(&Adaptor::deleteModelForSyncTransactionTypeV2EntityIDs)},
+        // "Tag"
+        {H::isMappedName(QStringLiteral("Tag")), H::IsMapped(&Adaptor::isSyncTagEntityMapped)},
+        {H::fetchAddedName(QStringLiteral("Tag")), H::FetchIDs(&Adaptor::fetchSyncTagEntityIDsAddedAfterDate)},
+        {H::fetchModifiedName(QStringLiteral("Tag")), H::FetchIDs(&Adaptor::fetchSyncTagEntityIDsModifiedAfterDate)},
+        {H::fetchMappedRecordsName(QStringLiteral("Tag")), H::FetchMappedRecords(&Adaptor::fetchSyncTagEntitiesWithMappedIDs)},
+        {H::updateMappedName(QStringLiteral("Tag")), H::UpdateMapped(&Adaptor::updateModelWithSyncTagEntities)},
+        {H::deleteName(QStringLiteral("Tag")), H::Delete(&Adaptor::deleteModelForSyncTagEntityIDs)},
+        // "Statement"
+        {H::fetchAddedName(QStringLiteral("Statement")), H::FetchIDs(&Adaptor::fetchSyncStatementEntityIDsAddedAfterDate)},
+        {H::fetchModifiedName(QStringLiteral("Statement")), H::FetchIDs(&Adaptor::fetchSyncStatementEntityIDsModifiedAfterDate)},
+        {H::fetchRecordsName(QStringLiteral("Statement")), H::FetchRecords(&Adaptor::fetchSyncStatementEntitiesWithIDs)},
+        {H::updateName(QStringLiteral("Statement")), H::Update(&Adaptor::updateModelWithSyncStatementEntities)},
+        {H::deleteName(QStringLiteral("Statement")), H::Delete(&Adaptor::deleteModelForSyncStatementEntityIDs)},
     };
     return table;
 }
