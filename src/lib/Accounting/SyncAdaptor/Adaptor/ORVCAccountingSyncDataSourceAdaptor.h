@@ -227,6 +227,18 @@ public:
                                               ORVCAccountingContext& context, QStringList* rejectedIDs, orv::Error* error);
     QString statementIDForStatementEntityReference(const std::optional<ORVCSyncEntityReference>& reference, const Document& document) const;
 
+    // ---- "Group": unmapped; items rebuilt, sub-groups wired to the group naming them ----
+    std::optional<QStringList> fetchSyncGroupEntityIDsAddedAfterDate(const Document& document, const OptionalDate& date,
+                                                                     ORVCAccountingContext& context, orv::Error* error);
+    std::optional<QStringList> fetchSyncGroupEntityIDsModifiedAfterDate(const Document& document, const OptionalDate& date,
+                                                                        ORVCAccountingContext& context, orv::Error* error);
+    std::optional<EntityMap> fetchSyncGroupEntitiesWithIDs(const QStringList& ids, const Document& document, ORVCAccountingContext& context,
+                                                           orv::Error* error);
+    bool updateModelWithSyncGroupEntities(const Entities& entities, const Document& document, bool create, const orv::Date& effectiveSyncDate,
+                                          ORVCAccountingContext& context, Entities* updated, QStringList* postProcessIDs, orv::Error* error);
+    bool deleteModelForSyncGroupEntityIDs(const QStringList& ids, const Document& document, const orv::Date& effectiveSyncDate,
+                                          ORVCAccountingContext& context, QStringList* rejectedIDs, orv::Error* error);
+
     // References to accounts and categories ("Account", unmapped: the account's own id).
     std::optional<ORVCSyncEntityReference> accountEntityReferenceForAccountBaseID(const QString& localID, const Document& document) const;
     QString accountBaseIDForAccountEntityReference(const std::optional<ORVCSyncEntityReference>& reference, const Document& document) const;

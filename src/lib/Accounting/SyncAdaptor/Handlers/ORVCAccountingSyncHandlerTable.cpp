@@ -51,6 +51,12 @@ const H::Table& ORVCAccountingSyncDataSourceAdaptor::handlerTable() const
         {H::fetchRecordsName(QStringLiteral("Statement")), H::FetchRecords(&Adaptor::fetchSyncStatementEntitiesWithIDs)},
         {H::updateName(QStringLiteral("Statement")), H::Update(&Adaptor::updateModelWithSyncStatementEntities)},
         {H::deleteName(QStringLiteral("Statement")), H::Delete(&Adaptor::deleteModelForSyncStatementEntityIDs)},
+        // "Group"
+        {H::fetchAddedName(QStringLiteral("Group")), H::FetchIDs(&Adaptor::fetchSyncGroupEntityIDsAddedAfterDate)},
+        {H::fetchModifiedName(QStringLiteral("Group")), H::FetchIDs(&Adaptor::fetchSyncGroupEntityIDsModifiedAfterDate)},
+        {H::fetchRecordsName(QStringLiteral("Group")), H::FetchRecords(&Adaptor::fetchSyncGroupEntitiesWithIDs)},
+        {H::updateName(QStringLiteral("Group")), H::Update(&Adaptor::updateModelWithSyncGroupEntities)},
+        {H::deleteName(QStringLiteral("Group")), H::Delete(&Adaptor::deleteModelForSyncGroupEntityIDs)},
     };
     return table;
 }
