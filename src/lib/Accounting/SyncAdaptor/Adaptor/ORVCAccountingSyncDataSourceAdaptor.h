@@ -12,6 +12,7 @@
 // records' ids at the service (remote ids); for mapped types the identifier map translates.
 
 #include "Accounting/SyncAdaptor/Adaptor/ORVCAccountingSyncDataSourceAdaptorInvocator.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
 #include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncedDocument.h"
 #include "SyncServices/Records/ORVCSyncEntityReference.h"
 
@@ -22,7 +23,9 @@
 #include <functional>
 #include <memory>
 
+class ORVCAccountingAccountBase;
 class ORVCAccountingContext;
+class ORVCSyncAccountingAccount;
 class ORVCAccountingCurrency;
 class ORVCAccountingPrimaryAccount;
 class ORVCAccountingSecurity;
@@ -239,6 +242,30 @@ public:
     bool deleteModelForSyncGroupEntityIDs(const QStringList& ids, const Document& document, const orv::Date& effectiveSyncDate,
                                           ORVCAccountingContext& context, QStringList* rejectedIDs, orv::Error* error);
 
+    // ---- "Account": unmapped; primary accounts and categories (equity never comes in) ----
+    std::optional<QStringList> fetchSyncAccountEntityIDsAddedAfterDate(const Document& document, const OptionalDate& date,
+                                                                       ORVCAccountingContext& context, orv::Error* error);
+    std::optional<QStringList> fetchSyncAccountEntityIDsModifiedAfterDate(const Document& document, const OptionalDate& date,
+                                                                          ORVCAccountingContext& context, orv::Error* error);
+    std::optional<EntityMap> fetchSyncAccountEntitiesWithIDs(const QStringList& ids, const Document& document, ORVCAccountingContext& context,
+                                                             orv::Error* error);
+    // A record that can never apply (no class, equity, a new account without its currency, a
+    // creation refused) is skipped and logged; the batch goes on.
+    bool updateModelWithSyncAccountEntities(const Entities& entities, const Document& document, bool create,
+                                            const orv::Date& effectiveSyncDate, ORVCAccountingContext& context, Entities* updated,
+                                            QStringList* postProcessIDs, orv::Error* error);
+    bool deleteModelForSyncAccountEntityIDs(const QStringList& ids, const Document& document, const orv::Date& effectiveSyncDate,
+                                            ORVCAccountingContext& context, QStringList* rejectedIDs, orv::Error* error);
+    // The record's class (0: none) as a model class: a class the records carry gives itself, 0
+    // the default, anything else (Student Loan included) the default with `unrecognized` set.
+    static quint64 accountClassForSyncClass(quint64 syncClass, quint64 unrecognizedDefault, bool* unrecognized);
+    // The class of a record's subtype when it carries no class; Checking for 0, 1 and the unknown.
+    static quint64 accountClassForSyncSubtype(quint64 subtype, quint64 unrecognizedDefault);
+    static quint64 syncClassForAccountClass(quint64 accountClass);
+    static quint64 syncSubtypeForAccountClass(quint64 accountClass);
+    std::shared_ptr<ORVCAccountingAccountBase> accountBaseForEntityReference(const std::optional<ORVCSyncEntityReference>& reference,
+                                                                            const Document& document);
+
     // References to accounts and categories ("Account", unmapped: the account's own id).
     std::optional<ORVCSyncEntityReference> accountEntityReferenceForAccountBaseID(const QString& localID, const Document& document) const;
     QString accountBaseIDForAccountEntityReference(const std::optional<ORVCSyncEntityReference>& reference, const Document& document) const;
@@ -254,6 +281,13 @@ protected:
     void performAndWait(const std::function<void()>& block) const;
 
 private:
+    // The two paths of an incoming account record; false only for a failure of the store.
+    bool applyPrimaryAccountRecord(ORVCSyncAccountingAccount& record, ORVCAccountClass accountClass, bool recordHasClass,
+                                   const Document& document, const orv::Date& effectiveSyncDate, ORVCAccountingContext& context,
+                                   bool* corrected, orv::Error* error);
+    bool applyCategoryRecord(ORVCSyncAccountingAccount& record, ORVCAccountClass accountClass, bool recordHasClass, const Document& document,
+                             const orv::Date& effectiveSyncDate, ORVCAccountingContext& context, bool* corrected, orv::Error* error);
+
     const QStringList m_syncEntityTypes;
     const std::shared_ptr<ORVCAccountingContext> m_accountingContext;
     const QString m_cacheDirectory;

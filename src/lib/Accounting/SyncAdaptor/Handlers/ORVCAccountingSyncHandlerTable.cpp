@@ -57,6 +57,12 @@ const H::Table& ORVCAccountingSyncDataSourceAdaptor::handlerTable() const
         {H::fetchRecordsName(QStringLiteral("Group")), H::FetchRecords(&Adaptor::fetchSyncGroupEntitiesWithIDs)},
         {H::updateName(QStringLiteral("Group")), H::Update(&Adaptor::updateModelWithSyncGroupEntities)},
         {H::deleteName(QStringLiteral("Group")), H::Delete(&Adaptor::deleteModelForSyncGroupEntityIDs)},
+        // "Account"
+        {H::fetchAddedName(QStringLiteral("Account")), H::FetchIDs(&Adaptor::fetchSyncAccountEntityIDsAddedAfterDate)},
+        {H::fetchModifiedName(QStringLiteral("Account")), H::FetchIDs(&Adaptor::fetchSyncAccountEntityIDsModifiedAfterDate)},
+        {H::fetchRecordsName(QStringLiteral("Account")), H::FetchRecords(&Adaptor::fetchSyncAccountEntitiesWithIDs)},
+        {H::updateName(QStringLiteral("Account")), H::Update(&Adaptor::updateModelWithSyncAccountEntities)},
+        {H::deleteName(QStringLiteral("Account")), H::Delete(&Adaptor::deleteModelForSyncAccountEntityIDs)},
     };
     return table;
 }
