@@ -266,6 +266,21 @@ public:
     std::shared_ptr<ORVCAccountingAccountBase> accountBaseForEntityReference(const std::optional<ORVCSyncEntityReference>& reference,
                                                                             const Document& document);
 
+    // ---- "ReportV2": unmapped; the type is fixed at creation, a taken name numbered ----
+    std::optional<QStringList> fetchSyncReportV2EntityIDsAddedAfterDate(const Document& document, const OptionalDate& date,
+                                                                        ORVCAccountingContext& context, orv::Error* error);
+    std::optional<QStringList> fetchSyncReportV2EntityIDsModifiedAfterDate(const Document& document, const OptionalDate& date,
+                                                                           ORVCAccountingContext& context, orv::Error* error);
+    std::optional<EntityMap> fetchSyncReportV2EntitiesWithIDs(const QStringList& ids, const Document& document, ORVCAccountingContext& context,
+                                                              orv::Error* error);
+    bool updateModelWithSyncReportV2Entities(const Entities& entities, const Document& document, bool create,
+                                             const orv::Date& effectiveSyncDate, ORVCAccountingContext& context, Entities* updated,
+                                             QStringList* postProcessIDs, orv::Error* error);
+    bool deleteModelForSyncReportV2EntityIDs(const QStringList& ids, const Document& document, const orv::Date& effectiveSyncDate,
+                                             ORVCAccountingContext& context, QStringList* rejectedIDs, orv::Error* error);
+    std::optional<ORVCSyncEntityReference> reportEntityReferenceForID(const QString& id, const Document& document) const;
+    QString reportIDForEntityReference(const std::optional<ORVCSyncEntityReference>& reference, const Document& document) const;
+
     // References to accounts and categories ("Account", unmapped: the account's own id).
     std::optional<ORVCSyncEntityReference> accountEntityReferenceForAccountBaseID(const QString& localID, const Document& document) const;
     QString accountBaseIDForAccountEntityReference(const std::optional<ORVCSyncEntityReference>& reference, const Document& document) const;

@@ -63,6 +63,12 @@ const H::Table& ORVCAccountingSyncDataSourceAdaptor::handlerTable() const
         {H::fetchRecordsName(QStringLiteral("Account")), H::FetchRecords(&Adaptor::fetchSyncAccountEntitiesWithIDs)},
         {H::updateName(QStringLiteral("Account")), H::Update(&Adaptor::updateModelWithSyncAccountEntities)},
         {H::deleteName(QStringLiteral("Account")), H::Delete(&Adaptor::deleteModelForSyncAccountEntityIDs)},
+        // "ReportV2"
+        {H::fetchAddedName(QStringLiteral("ReportV2")), H::FetchIDs(&Adaptor::fetchSyncReportV2EntityIDsAddedAfterDate)},
+        {H::fetchModifiedName(QStringLiteral("ReportV2")), H::FetchIDs(&Adaptor::fetchSyncReportV2EntityIDsModifiedAfterDate)},
+        {H::fetchRecordsName(QStringLiteral("ReportV2")), H::FetchRecords(&Adaptor::fetchSyncReportV2EntitiesWithIDs)},
+        {H::updateName(QStringLiteral("ReportV2")), H::Update(&Adaptor::updateModelWithSyncReportV2Entities)},
+        {H::deleteName(QStringLiteral("ReportV2")), H::Delete(&Adaptor::deleteModelForSyncReportV2EntityIDs)},
     };
     return table;
 }
