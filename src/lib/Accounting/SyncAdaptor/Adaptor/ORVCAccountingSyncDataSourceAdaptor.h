@@ -26,6 +26,8 @@
 class ORVCAccountingAccountBase;
 class ORVCAccountingContext;
 class ORVCSyncAccountingAccount;
+class ORVCSyncAccountingTransactionTypeSpecification;
+class ORVCAccountingTransaction;
 class ORVCAccountingCurrency;
 class ORVCAccountingPrimaryAccount;
 class ORVCAccountingSecurity;
@@ -280,6 +282,26 @@ public:
                                              ORVCAccountingContext& context, QStringList* rejectedIDs, orv::Error* error);
     std::optional<ORVCSyncEntityReference> reportEntityReferenceForID(const QString& id, const Document& document) const;
     QString reportIDForEntityReference(const std::optional<ORVCSyncEntityReference>& reference, const Document& document) const;
+
+    // ---- Transactions: what transaction and template records share ----
+    // The type's specification: its base type when it is one of the twenty and a reference to
+    // it; null for any other base type.
+    std::shared_ptr<ORVCSyncAccountingTransactionTypeSpecification> syncTransactionTypeFromAccountingTransactionType(
+        const std::shared_ptr<ORVCAccountingTransactionType>& type, const Document& document) const;
+    // The referenced type; without a reference, the type of the base type and the name an older
+    // peer gave; a type of another base type than the specification's gives way to the first type
+    // of that base type. Null when nothing fits.
+    std::shared_ptr<ORVCAccountingTransactionType> accountingTransactionTypeFromSyncTransactionType(
+        const std::shared_ptr<ORVCSyncAccountingTransactionTypeSpecification>& specification, const Document& document);
+    // Cash 1 ↔ 1; the model's transfer (2) and reinvest (3) are the record's 3 and 2; else 0.
+    static quint64 syncSecurityDistributionTypeForAccountingSecurityDistributionType(qint64 type);
+    static qint64 accountingSecurityDistributionTypeForSyncSecurityDistributionType(quint64 type);
+    // 1 to 3 unchanged, anything else 0.
+    static qint64 syncSecurityCostBasisMethodForAccountingSecurityCostBasisMethod(qint64 method);
+    static qint64 accountingSecurityCostBasisMethodForSyncSecurityCostBasisMethod(qint64 method);
+    std::optional<ORVCSyncEntityReference> transactionEntityReferenceForTransactionID(const QString& id, const Document& document) const;
+    std::shared_ptr<ORVCAccountingTransaction> transactionForEntityReference(const std::optional<ORVCSyncEntityReference>& reference,
+                                                                            const Document& document) const;
 
     // References to accounts and categories ("Account", unmapped: the account's own id).
     std::optional<ORVCSyncEntityReference> accountEntityReferenceForAccountBaseID(const QString& localID, const Document& document) const;
