@@ -28,6 +28,10 @@ class ORVCAccountingContext;
 class ORVCSyncAccountingAccount;
 class ORVCSyncAccountingTransactionTypeSpecification;
 class ORVCAccountingTransaction;
+class ORVCAccountingLineItem;
+class ORVCAccountingSecurityLineItem;
+class ORVCSyncAccountingLineItem;
+class ORVCSyncAccountingSecurityLineItem;
 class ORVCAccountingCurrency;
 class ORVCAccountingPrimaryAccount;
 class ORVCAccountingSecurity;
@@ -303,6 +307,16 @@ public:
     std::shared_ptr<ORVCAccountingTransaction> transactionForEntityReference(const std::optional<ORVCSyncEntityReference>& reference,
                                                                             const Document& document) const;
 
+    // ---- "Transaction": records out. Only transactions with a line in a primary account and a
+    // type of the twenty base types travel; one of a single line is padded to two (in the model
+    // too). Lots travel only when the type closes a position and a cost-basis method is set. ----
+    std::optional<QStringList> fetchSyncTransactionEntityIDsAddedAfterDate(const Document& document, const OptionalDate& date,
+                                                                           ORVCAccountingContext& context, orv::Error* error);
+    std::optional<QStringList> fetchSyncTransactionEntityIDsModifiedAfterDate(const Document& document, const OptionalDate& date,
+                                                                              ORVCAccountingContext& context, orv::Error* error);
+    std::optional<EntityMap> fetchSyncTransactionEntitiesWithIDs(const QStringList& ids, const Document& document,
+                                                                 ORVCAccountingContext& context, orv::Error* error);
+
     // References to accounts and categories ("Account", unmapped: the account's own id).
     std::optional<ORVCSyncEntityReference> accountEntityReferenceForAccountBaseID(const QString& localID, const Document& document) const;
     QString accountBaseIDForAccountEntityReference(const std::optional<ORVCSyncEntityReference>& reference, const Document& document) const;
@@ -318,6 +332,10 @@ protected:
     void performAndWait(const std::function<void()>& block) const;
 
 private:
+    std::shared_ptr<ORVCSyncAccountingLineItem> lineItemRecord(const ORVCAccountingLineItem& lineItem, bool closesPosition,
+                                                               const Document& document) const;
+    std::shared_ptr<ORVCSyncAccountingSecurityLineItem> securityLineItemRecord(const ORVCAccountingSecurityLineItem& security,
+                                                                               bool closesPosition, const Document& document) const;
     // The two paths of an incoming account record; false only for a failure of the store.
     bool applyPrimaryAccountRecord(ORVCSyncAccountingAccount& record, ORVCAccountClass accountClass, bool recordHasClass,
                                    const Document& document, const orv::Date& effectiveSyncDate, ORVCAccountingContext& context,
