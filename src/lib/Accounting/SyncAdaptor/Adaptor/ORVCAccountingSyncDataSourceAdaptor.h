@@ -317,6 +317,16 @@ public:
     std::optional<EntityMap> fetchSyncTransactionEntitiesWithIDs(const QStringList& ids, const Document& document,
                                                                  ORVCAccountingContext& context, orv::Error* error);
 
+    // Deletes the transactions and then their attachment files; a refused deletion is rejected.
+    bool deleteModelForSyncTransactionEntityIDs(const QStringList& ids, const Document& document, const orv::Date& effectiveSyncDate,
+                                                ORVCAccountingContext& context, QStringList* rejectedIDs, orv::Error* error);
+    // From version 1 to 2: line items get the statements of their stored records that the first
+    // version left out (a statement of the line item's own account only); dates stay.
+    bool needsToReprocessTransactionEntitiesFromVersion(quint64 fromVersion, quint64 toVersion, const Document& document,
+                                                        ORVCAccountingContext& context);
+    bool reprocessModelWithSyncTransactionEntities(const Entities& entities, quint64 fromVersion, quint64 toVersion, const Document& document,
+                                                   const OptionalDate& effectiveSyncDate, ORVCAccountingContext& context, orv::Error* error);
+
     // References to accounts and categories ("Account", unmapped: the account's own id).
     std::optional<ORVCSyncEntityReference> accountEntityReferenceForAccountBaseID(const QString& localID, const Document& document) const;
     QString accountBaseIDForAccountEntityReference(const std::optional<ORVCSyncEntityReference>& reference, const Document& document) const;
