@@ -12,6 +12,7 @@
 // records' ids at the service (remote ids); for mapped types the identifier map translates.
 
 #include "Accounting/SyncAdaptor/Adaptor/ORVCAccountingSyncDataSourceAdaptorInvocator.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
 #include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncedDocument.h"
 #include "SyncServices/Records/ORVCSyncEntityReference.h"
 
@@ -22,10 +23,19 @@
 #include <functional>
 #include <memory>
 
+class ORVCAccountingAccountBase;
 class ORVCAccountingContext;
+class ORVCSyncAccountingAccount;
+class ORVCSyncAccountingTransactionTypeSpecification;
+class ORVCAccountingTransaction;
+class ORVCAccountingLineItem;
+class ORVCAccountingSecurityLineItem;
+class ORVCSyncAccountingLineItem;
+class ORVCSyncAccountingSecurityLineItem;
 class ORVCAccountingCurrency;
 class ORVCAccountingPrimaryAccount;
 class ORVCAccountingSecurity;
+class ORVCAccountingTag;
 class ORVCAccountingTransactionType;
 class ORVCAccountingTransactionTypeCache;
 
@@ -193,6 +203,134 @@ public:
     std::shared_ptr<ORVCAccountingTransactionType> transactionTypeForEntityReference(const std::optional<ORVCSyncEntityReference>& reference,
                                                                                     const Document& document);
 
+    // ---- "Tag": mapped; an incoming tag adopts an unpaired local tag of its name ----
+    bool isSyncTagEntityMapped() { return true; }
+    std::optional<QStringList> fetchSyncTagEntityIDsAddedAfterDate(const Document& document, const OptionalDate& date,
+                                                                   ORVCAccountingContext& context, orv::Error* error);
+    std::optional<QStringList> fetchSyncTagEntityIDsModifiedAfterDate(const Document& document, const OptionalDate& date,
+                                                                      ORVCAccountingContext& context, orv::Error* error);
+    std::optional<EntityMap> fetchSyncTagEntitiesWithMappedIDs(const IDMap& map, const Document& document, ORVCAccountingContext& context,
+                                                               orv::Error* error);
+    bool updateModelWithSyncTagEntities(const Entities& entities, const IDMap& map, const Document& document, bool create,
+                                        const orv::Date& effectiveSyncDate, ORVCAccountingContext& context, Entities* updated,
+                                        QStringList* postProcessIDs, orv::Error* error);
+    bool deleteModelForSyncTagEntityIDs(const QStringList& localIDs, const Document& document, const orv::Date& effectiveSyncDate,
+                                        ORVCAccountingContext& context, QStringList* rejectedIDs, orv::Error* error);
+    // References to tags (line items' tags) go through the identifier map, as those to currencies do.
+    std::optional<ORVCSyncEntityReference> tagEntityReferenceForTagID(const QString& localID, const Document& document) const;
+    QString tagIDForTagEntityReference(const std::optional<ORVCSyncEntityReference>& reference, const Document& document) const;
+    std::shared_ptr<ORVCAccountingTag> tagForEntityReference(const std::optional<ORVCSyncEntityReference>& reference,
+                                                            const Document& document);
+
+    // ---- "Statement": unmapped; the wire's end date is one calendar day before the model's ----
+    std::optional<QStringList> fetchSyncStatementEntityIDsAddedAfterDate(const Document& document, const OptionalDate& date,
+                                                                         ORVCAccountingContext& context, orv::Error* error);
+    std::optional<QStringList> fetchSyncStatementEntityIDsModifiedAfterDate(const Document& document, const OptionalDate& date,
+                                                                            ORVCAccountingContext& context, orv::Error* error);
+    std::optional<EntityMap> fetchSyncStatementEntitiesWithIDs(const QStringList& ids, const Document& document,
+                                                               ORVCAccountingContext& context, orv::Error* error);
+    bool updateModelWithSyncStatementEntities(const Entities& entities, const Document& document, bool create,
+                                              const orv::Date& effectiveSyncDate, ORVCAccountingContext& context, Entities* updated,
+                                              QStringList* postProcessIDs, orv::Error* error);
+    bool deleteModelForSyncStatementEntityIDs(const QStringList& ids, const Document& document, const orv::Date& effectiveSyncDate,
+                                              ORVCAccountingContext& context, QStringList* rejectedIDs, orv::Error* error);
+    QString statementIDForStatementEntityReference(const std::optional<ORVCSyncEntityReference>& reference, const Document& document) const;
+
+    // ---- "Group": unmapped; items rebuilt, sub-groups wired to the group naming them ----
+    std::optional<QStringList> fetchSyncGroupEntityIDsAddedAfterDate(const Document& document, const OptionalDate& date,
+                                                                     ORVCAccountingContext& context, orv::Error* error);
+    std::optional<QStringList> fetchSyncGroupEntityIDsModifiedAfterDate(const Document& document, const OptionalDate& date,
+                                                                        ORVCAccountingContext& context, orv::Error* error);
+    std::optional<EntityMap> fetchSyncGroupEntitiesWithIDs(const QStringList& ids, const Document& document, ORVCAccountingContext& context,
+                                                           orv::Error* error);
+    bool updateModelWithSyncGroupEntities(const Entities& entities, const Document& document, bool create, const orv::Date& effectiveSyncDate,
+                                          ORVCAccountingContext& context, Entities* updated, QStringList* postProcessIDs, orv::Error* error);
+    bool deleteModelForSyncGroupEntityIDs(const QStringList& ids, const Document& document, const orv::Date& effectiveSyncDate,
+                                          ORVCAccountingContext& context, QStringList* rejectedIDs, orv::Error* error);
+
+    // ---- "Account": unmapped; primary accounts and categories (equity never comes in) ----
+    std::optional<QStringList> fetchSyncAccountEntityIDsAddedAfterDate(const Document& document, const OptionalDate& date,
+                                                                       ORVCAccountingContext& context, orv::Error* error);
+    std::optional<QStringList> fetchSyncAccountEntityIDsModifiedAfterDate(const Document& document, const OptionalDate& date,
+                                                                          ORVCAccountingContext& context, orv::Error* error);
+    std::optional<EntityMap> fetchSyncAccountEntitiesWithIDs(const QStringList& ids, const Document& document, ORVCAccountingContext& context,
+                                                             orv::Error* error);
+    // A record that can never apply (no class, equity, a new account without its currency, a
+    // creation refused) is skipped and logged; the batch goes on.
+    bool updateModelWithSyncAccountEntities(const Entities& entities, const Document& document, bool create,
+                                            const orv::Date& effectiveSyncDate, ORVCAccountingContext& context, Entities* updated,
+                                            QStringList* postProcessIDs, orv::Error* error);
+    bool deleteModelForSyncAccountEntityIDs(const QStringList& ids, const Document& document, const orv::Date& effectiveSyncDate,
+                                            ORVCAccountingContext& context, QStringList* rejectedIDs, orv::Error* error);
+    // The record's class (0: none) as a model class: a class the records carry gives itself, 0
+    // the default, anything else (Student Loan included) the default with `unrecognized` set.
+    static quint64 accountClassForSyncClass(quint64 syncClass, quint64 unrecognizedDefault, bool* unrecognized);
+    // The class of a record's subtype when it carries no class; Checking for 0, 1 and the unknown.
+    static quint64 accountClassForSyncSubtype(quint64 subtype, quint64 unrecognizedDefault);
+    static quint64 syncClassForAccountClass(quint64 accountClass);
+    static quint64 syncSubtypeForAccountClass(quint64 accountClass);
+    std::shared_ptr<ORVCAccountingAccountBase> accountBaseForEntityReference(const std::optional<ORVCSyncEntityReference>& reference,
+                                                                            const Document& document);
+
+    // ---- "ReportV2": unmapped; the type is fixed at creation, a taken name numbered ----
+    std::optional<QStringList> fetchSyncReportV2EntityIDsAddedAfterDate(const Document& document, const OptionalDate& date,
+                                                                        ORVCAccountingContext& context, orv::Error* error);
+    std::optional<QStringList> fetchSyncReportV2EntityIDsModifiedAfterDate(const Document& document, const OptionalDate& date,
+                                                                           ORVCAccountingContext& context, orv::Error* error);
+    std::optional<EntityMap> fetchSyncReportV2EntitiesWithIDs(const QStringList& ids, const Document& document, ORVCAccountingContext& context,
+                                                              orv::Error* error);
+    bool updateModelWithSyncReportV2Entities(const Entities& entities, const Document& document, bool create,
+                                             const orv::Date& effectiveSyncDate, ORVCAccountingContext& context, Entities* updated,
+                                             QStringList* postProcessIDs, orv::Error* error);
+    bool deleteModelForSyncReportV2EntityIDs(const QStringList& ids, const Document& document, const orv::Date& effectiveSyncDate,
+                                             ORVCAccountingContext& context, QStringList* rejectedIDs, orv::Error* error);
+    std::optional<ORVCSyncEntityReference> reportEntityReferenceForID(const QString& id, const Document& document) const;
+    QString reportIDForEntityReference(const std::optional<ORVCSyncEntityReference>& reference, const Document& document) const;
+
+    // ---- Transactions: what transaction and template records share ----
+    // The type's specification: its base type when it is one of the twenty and a reference to
+    // it; null for any other base type.
+    std::shared_ptr<ORVCSyncAccountingTransactionTypeSpecification> syncTransactionTypeFromAccountingTransactionType(
+        const std::shared_ptr<ORVCAccountingTransactionType>& type, const Document& document) const;
+    // The referenced type; without a reference, the type of the base type and the name an older
+    // peer gave; a type of another base type than the specification's gives way to the first type
+    // of that base type. Null when nothing fits.
+    std::shared_ptr<ORVCAccountingTransactionType> accountingTransactionTypeFromSyncTransactionType(
+        const std::shared_ptr<ORVCSyncAccountingTransactionTypeSpecification>& specification, const Document& document);
+    // Cash 1 ↔ 1; the model's transfer (2) and reinvest (3) are the record's 3 and 2; else 0.
+    static quint64 syncSecurityDistributionTypeForAccountingSecurityDistributionType(qint64 type);
+    static qint64 accountingSecurityDistributionTypeForSyncSecurityDistributionType(quint64 type);
+    // 1 to 3 unchanged, anything else 0.
+    static qint64 syncSecurityCostBasisMethodForAccountingSecurityCostBasisMethod(qint64 method);
+    static qint64 accountingSecurityCostBasisMethodForSyncSecurityCostBasisMethod(qint64 method);
+    std::optional<ORVCSyncEntityReference> transactionEntityReferenceForTransactionID(const QString& id, const Document& document) const;
+    std::shared_ptr<ORVCAccountingTransaction> transactionForEntityReference(const std::optional<ORVCSyncEntityReference>& reference,
+                                                                            const Document& document) const;
+
+    // ---- "Transaction": records out. Only transactions with a line in a primary account and a
+    // type of the twenty base types travel; one of a single line is padded to two (in the model
+    // too). Lots travel only when the type closes a position and a cost-basis method is set. ----
+    std::optional<QStringList> fetchSyncTransactionEntityIDsAddedAfterDate(const Document& document, const OptionalDate& date,
+                                                                           ORVCAccountingContext& context, orv::Error* error);
+    std::optional<QStringList> fetchSyncTransactionEntityIDsModifiedAfterDate(const Document& document, const OptionalDate& date,
+                                                                              ORVCAccountingContext& context, orv::Error* error);
+    std::optional<EntityMap> fetchSyncTransactionEntitiesWithIDs(const QStringList& ids, const Document& document,
+                                                                 ORVCAccountingContext& context, orv::Error* error);
+
+    // Deletes the transactions and then their attachment files; a refused deletion is rejected.
+    bool deleteModelForSyncTransactionEntityIDs(const QStringList& ids, const Document& document, const orv::Date& effectiveSyncDate,
+                                                ORVCAccountingContext& context, QStringList* rejectedIDs, orv::Error* error);
+    // From version 1 to 2: line items get the statements of their stored records that the first
+    // version left out (a statement of the line item's own account only); dates stay.
+    bool needsToReprocessTransactionEntitiesFromVersion(quint64 fromVersion, quint64 toVersion, const Document& document,
+                                                        ORVCAccountingContext& context);
+    bool reprocessModelWithSyncTransactionEntities(const Entities& entities, quint64 fromVersion, quint64 toVersion, const Document& document,
+                                                   const OptionalDate& effectiveSyncDate, ORVCAccountingContext& context, orv::Error* error);
+
+    // References to accounts and categories ("Account", unmapped: the account's own id).
+    std::optional<ORVCSyncEntityReference> accountEntityReferenceForAccountBaseID(const QString& localID, const Document& document) const;
+    QString accountBaseIDForAccountEntityReference(const std::optional<ORVCSyncEntityReference>& reference, const Document& document) const;
+
     // The record-type handlers' operations by name (see ORVCAccountingSyncHandlerMethods.h). A
     // subclass may extend the table with operations of its own.
     virtual const ORVCAccountingSyncHandler::Table& handlerTable() const;
@@ -204,6 +342,17 @@ protected:
     void performAndWait(const std::function<void()>& block) const;
 
 private:
+    std::shared_ptr<ORVCSyncAccountingLineItem> lineItemRecord(const ORVCAccountingLineItem& lineItem, bool closesPosition,
+                                                               const Document& document) const;
+    std::shared_ptr<ORVCSyncAccountingSecurityLineItem> securityLineItemRecord(const ORVCAccountingSecurityLineItem& security,
+                                                                               bool closesPosition, const Document& document) const;
+    // The two paths of an incoming account record; false only for a failure of the store.
+    bool applyPrimaryAccountRecord(ORVCSyncAccountingAccount& record, ORVCAccountClass accountClass, bool recordHasClass,
+                                   const Document& document, const orv::Date& effectiveSyncDate, ORVCAccountingContext& context,
+                                   bool* corrected, orv::Error* error);
+    bool applyCategoryRecord(ORVCSyncAccountingAccount& record, ORVCAccountClass accountClass, bool recordHasClass, const Document& document,
+                             const orv::Date& effectiveSyncDate, ORVCAccountingContext& context, bool* corrected, orv::Error* error);
+
     const QStringList m_syncEntityTypes;
     const std::shared_ptr<ORVCAccountingContext> m_accountingContext;
     const QString m_cacheDirectory;

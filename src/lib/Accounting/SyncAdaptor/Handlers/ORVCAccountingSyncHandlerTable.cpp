@@ -38,6 +38,37 @@ const H::Table& ORVCAccountingSyncDataSourceAdaptor::handlerTable() const
          H::FetchMappedRecords(&Adaptor::fetchSyncTransactionTypeV2EntitiesWithMappedIDs)},
         {H::updateMappedName(QStringLiteral("TransactionTypeV2")), H::UpdateMapped(&Adaptor::updateModelWithSyncTransactionTypeV2Entities)},
         {H::deleteName(QStringLiteral("TransactionTypeV2")), H::Delete(&Adaptor::deleteModelForSyncTransactionTypeV2EntityIDs)},
+        // "Tag"
+        {H::isMappedName(QStringLiteral("Tag")), H::IsMapped(&Adaptor::isSyncTagEntityMapped)},
+        {H::fetchAddedName(QStringLiteral("Tag")), H::FetchIDs(&Adaptor::fetchSyncTagEntityIDsAddedAfterDate)},
+        {H::fetchModifiedName(QStringLiteral("Tag")), H::FetchIDs(&Adaptor::fetchSyncTagEntityIDsModifiedAfterDate)},
+        {H::fetchMappedRecordsName(QStringLiteral("Tag")), H::FetchMappedRecords(&Adaptor::fetchSyncTagEntitiesWithMappedIDs)},
+        {H::updateMappedName(QStringLiteral("Tag")), H::UpdateMapped(&Adaptor::updateModelWithSyncTagEntities)},
+        {H::deleteName(QStringLiteral("Tag")), H::Delete(&Adaptor::deleteModelForSyncTagEntityIDs)},
+        // "Statement"
+        {H::fetchAddedName(QStringLiteral("Statement")), H::FetchIDs(&Adaptor::fetchSyncStatementEntityIDsAddedAfterDate)},
+        {H::fetchModifiedName(QStringLiteral("Statement")), H::FetchIDs(&Adaptor::fetchSyncStatementEntityIDsModifiedAfterDate)},
+        {H::fetchRecordsName(QStringLiteral("Statement")), H::FetchRecords(&Adaptor::fetchSyncStatementEntitiesWithIDs)},
+        {H::updateName(QStringLiteral("Statement")), H::Update(&Adaptor::updateModelWithSyncStatementEntities)},
+        {H::deleteName(QStringLiteral("Statement")), H::Delete(&Adaptor::deleteModelForSyncStatementEntityIDs)},
+        // "Group"
+        {H::fetchAddedName(QStringLiteral("Group")), H::FetchIDs(&Adaptor::fetchSyncGroupEntityIDsAddedAfterDate)},
+        {H::fetchModifiedName(QStringLiteral("Group")), H::FetchIDs(&Adaptor::fetchSyncGroupEntityIDsModifiedAfterDate)},
+        {H::fetchRecordsName(QStringLiteral("Group")), H::FetchRecords(&Adaptor::fetchSyncGroupEntitiesWithIDs)},
+        {H::updateName(QStringLiteral("Group")), H::Update(&Adaptor::updateModelWithSyncGroupEntities)},
+        {H::deleteName(QStringLiteral("Group")), H::Delete(&Adaptor::deleteModelForSyncGroupEntityIDs)},
+        // "Account"
+        {H::fetchAddedName(QStringLiteral("Account")), H::FetchIDs(&Adaptor::fetchSyncAccountEntityIDsAddedAfterDate)},
+        {H::fetchModifiedName(QStringLiteral("Account")), H::FetchIDs(&Adaptor::fetchSyncAccountEntityIDsModifiedAfterDate)},
+        {H::fetchRecordsName(QStringLiteral("Account")), H::FetchRecords(&Adaptor::fetchSyncAccountEntitiesWithIDs)},
+        {H::updateName(QStringLiteral("Account")), H::Update(&Adaptor::updateModelWithSyncAccountEntities)},
+        {H::deleteName(QStringLiteral("Account")), H::Delete(&Adaptor::deleteModelForSyncAccountEntityIDs)},
+        // "ReportV2"
+        {H::fetchAddedName(QStringLiteral("ReportV2")), H::FetchIDs(&Adaptor::fetchSyncReportV2EntityIDsAddedAfterDate)},
+        {H::fetchModifiedName(QStringLiteral("ReportV2")), H::FetchIDs(&Adaptor::fetchSyncReportV2EntityIDsModifiedAfterDate)},
+        {H::fetchRecordsName(QStringLiteral("ReportV2")), H::FetchRecords(&Adaptor::fetchSyncReportV2EntitiesWithIDs)},
+        {H::updateName(QStringLiteral("ReportV2")), H::Update(&Adaptor::updateModelWithSyncReportV2Entities)},
+        {H::deleteName(QStringLiteral("ReportV2")), H::Delete(&Adaptor::deleteModelForSyncReportV2EntityIDs)},
     };
     return table;
 }
