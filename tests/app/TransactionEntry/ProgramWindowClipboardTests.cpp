@@ -102,7 +102,10 @@ TEST(ProgramWindowClipboard, ATransactionCopiedToAnotherAccountIsFoundAfterReope
 
     ORVPrimaryAccountViewController* checking = ProgramWindowClipboardShow(document, main, SourceListBook::checking);
     ASSERT_TRUE(checking);
-    ASSERT_GT(checking->registerTable()->numberOfLineItems(), 0u);
+    // The page fills its register after it shows: wait for the rows rather than read them early.
+    ASSERT_TRUE(processEventsUntil([&] { return checking->registerTable()->numberOfLineItems() > 0; }));
+    checking->layoutRootView()->updatePrimitiveLayoutIfNeeded();
+    QApplication::processEvents();
     ORVMLayoutTablePrimitive* table = checking->registerTable()->table().get();
     const auto copied = checking->registerTable()->lineItemForRowAtIndexPath(ORVCLayoutRowIndexPath{0, 0});
     ASSERT_TRUE(copied && copied->transaction());

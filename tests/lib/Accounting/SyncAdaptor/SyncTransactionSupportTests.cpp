@@ -6,7 +6,7 @@
 namespace {
 
 using Adaptor = ORVCAccountingSyncDataSourceAdaptor;
-const QString TypeType = QStringLiteral("TransactionTypeV2");
+const QString TransactionTypeRecordType = QStringLiteral("TransactionTypeV2");
 
 TEST(SyncTransactionConversions, DistributionTypesSwapTransferAndReinvest)
 {
@@ -37,7 +37,7 @@ class SyncTransactionTypeSpecifications : public ::testing::Test {
 protected:
     SyncTransactionTypeSpecifications()
     {
-        adaptor = Adaptor::create({TypeType, QStringLiteral("Transaction")}, book.context, book.cacheFolder.path());
+        adaptor = Adaptor::create({TransactionTypeRecordType, QStringLiteral("Transaction")}, book.context, book.cacheFolder.path());
         book.perform([&] {
             ORVCAccountingTransactionType::addDefaultTransactionTypesToManagedObjectContext(book.moc());
             custom = ORVCAccountingTransactionType::insertNewTransactionTypeWithBaseType(2, QStringLiteral("Tithe"), QStringLiteral("TTH"), false,
@@ -61,7 +61,7 @@ protected:
         auto made = std::make_shared<ORVCSyncAccountingTransactionTypeSpecification>();
         made->setBaseType(baseType);
         if (!referenceID.isNull())
-            made->setTransactionType(ORVCSyncEntityReference(TypeType, referenceID));
+            made->setTransactionType(ORVCSyncEntityReference(TransactionTypeRecordType, referenceID));
         if (!legacyName.isNull())
             made->setDataValue(legacyName, QStringLiteral("macIdentifier"));
         return made;
@@ -82,7 +82,7 @@ TEST_F(SyncTransactionTypeSpecifications, TypesGoOutWithTheirBaseTypeAndReferenc
         ASSERT_TRUE(out);
         EXPECT_EQ(out->baseType(), 2u);
         EXPECT_EQ(out->transactionType()->uniqueID(), QStringLiteral("T-CUSTOM"));
-        EXPECT_EQ(out->transactionType()->entityTypeName(), TypeType);
+        EXPECT_EQ(out->transactionType()->entityTypeName(), TransactionTypeRecordType);
         EXPECT_FALSE(adaptor->syncTransactionTypeFromAccountingTransactionType(nullptr, document));
     });
 }
@@ -124,7 +124,7 @@ TEST_F(SyncTransactionTypeSpecifications, TransactionReferencesCarryTheTransacti
         EXPECT_EQ(reference->entityTypeName(), QStringLiteral("Transaction"));
         EXPECT_EQ(reference->uniqueID(), QStringLiteral("X1"));
         EXPECT_FALSE(adaptor->transactionEntityReferenceForTransactionID(QString(), document));
-        EXPECT_FALSE(adaptor->transactionForEntityReference(ORVCSyncEntityReference(TypeType, QStringLiteral("X1")), document));
+        EXPECT_FALSE(adaptor->transactionForEntityReference(ORVCSyncEntityReference(TransactionTypeRecordType, QStringLiteral("X1")), document));
         EXPECT_FALSE(adaptor->transactionForEntityReference(std::nullopt, document));
         EXPECT_FALSE(adaptor->transactionForEntityReference(*reference, document)) << "no such transaction";
     });
