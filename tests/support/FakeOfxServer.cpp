@@ -54,6 +54,18 @@ void FakeOfxServer::setTransactionStatus(int code, const QByteArray& severity, c
     m_transactionStatus = statusAggregate(code, severity, message);
 }
 
+void FakeOfxServer::queueBillPaymentAnswer(const QByteArray& answer)
+{
+    QMutexLocker locker(&m_mutex);
+    m_billPaymentScript.append(answer);
+}
+
+QByteArray FakeOfxServer::billPaymentAnswer(const QByteArray& messages, const QByteArray& signonStatus)
+{
+    return fakeOfxHeader + "<OFX>" + fakeOfxSignon(signonStatus.isEmpty() ? fakeOfxOk() : signonStatus) + "<BILLPAYMSGSRSV1>" + messages
+        + "</BILLPAYMSGSRSV1></OFX>\r\n";
+}
+
 QList<QByteArray> FakeOfxServer::postedRequests() const
 {
     QMutexLocker locker(&m_mutex);
@@ -86,6 +98,8 @@ FakeOfxServer::RequestKind FakeOfxServer::kindOf(const QByteArray& request)
         return RequestKind::InvestmentStatement;
     if (request.contains("<STMTRQ>"))
         return RequestKind::BankStatement;
+    if (request.contains("<BILLPAYMSGSRQV1>"))
+        return RequestKind::BillPayment;
     if (request.contains("<PINCHRQ>"))
         return RequestKind::PasswordChange;
     return RequestKind::SignonOnly;
@@ -178,6 +192,7 @@ QByteArray FakeOfxServer::answerFor(RequestKind kind) const
     case RequestKind::CreditCardStatement: return creditCardStatementAnswer(m_transactionStatus);
     case RequestKind::InvestmentStatement: return file("fidelity.ofx");
     case RequestKind::PasswordChange: return passwordChangeAnswer(m_transactionStatus);
+    case RequestKind::BillPayment: return billPaymentAnswer({});
     }
     return {};
 }
@@ -188,6 +203,11 @@ FakeResponse FakeOfxServer::respond(const FakeRequest& request)
     m_posted.append(request.body);
     m_arrivals.append(m_clock.elapsed());
     const RequestKind kind = kindOf(request.body);
+    if (kind == RequestKind::BillPayment && m_fault == Fault::None && !m_billPaymentScript.isEmpty()) {
+        FakeResponse response = FakeResponse::withStatus(200, m_billPaymentScript.takeFirst());
+        response.header("Content-Type", "application/x-ofx");
+        return response;
+    }
     const auto ofx = [](const QByteArray& body) {
         FakeResponse response = FakeResponse::withStatus(200, body);
         response.header("Content-Type", "application/x-ofx");

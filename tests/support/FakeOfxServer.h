@@ -20,7 +20,8 @@ namespace orvtest {
 
 class FakeOfxServer {
 public:
-    enum class RequestKind { SignonOnly, Profile, AccountInformation, BankStatement, CreditCardStatement, InvestmentStatement, PasswordChange };
+    enum class RequestKind { SignonOnly, Profile, AccountInformation, BankStatement, CreditCardStatement, InvestmentStatement, PasswordChange,
+                             BillPayment };
     enum class Fault {
         None,
         WrongPassword, // sign-on refused with 15500
@@ -50,6 +51,10 @@ public:
     // Statement, account-list, profile and password-change answers carry this transaction status.
     void setTransactionStatus(int code, const QByteArray& severity, const QByteArray& message = {});
 
+    // Scripted bill-payment mode: each bill-payment request takes the next queued answer in
+    // turn; with the queue empty it gets an answer without synchronisation responses.
+    void queueBillPaymentAnswer(const QByteArray& answer);
+
     // Every request posted to the endpoint, in order of arrival.
     QList<QByteArray> postedRequests() const;
     QList<RequestKind> postedKinds() const;
@@ -63,6 +68,8 @@ public:
     static QByteArray bankStatementAnswer(const QByteArray& status = {});
     static QByteArray creditCardStatementAnswer(const QByteArray& status = {});
     static QByteArray passwordChangeAnswer(const QByteArray& status = {});
+    // A bill-payment answer with a good sign-on (or the given SONRS status) and the messages.
+    static QByteArray billPaymentAnswer(const QByteArray& messages, const QByteArray& signonStatus = {});
     static QByteArray statusAggregate(int code, const QByteArray& severity, const QByteArray& message = {});
 
 private:
@@ -76,6 +83,7 @@ private:
     int m_slowMilliseconds = 300;
     QHash<int, QByteArray> m_answers;
     QByteArray m_transactionStatus;
+    QList<QByteArray> m_billPaymentScript;
     QList<QByteArray> m_posted;
     QList<qint64> m_arrivals;
     QElapsedTimer m_clock;

@@ -1,5 +1,6 @@
 #include "BankServices/OFX/ORVCOFXResponseHandlers.h"
 
+#include "BankServices/OFX/ORVCOFXPayment.h"
 #include "BankServices/OFX/ORVCOFXValues.h"
 
 #include <QCoreApplication>
@@ -320,6 +321,239 @@ protected:
     }
 };
 
+// PAYEETRNRS, PMTTRNRS, RECPMTTRNRS or PMTMAILTRNRS: one bill-payment transaction with its
+// payee, payment or payment model, handed to the enclosing synchronisation answer.
+class OFXPaymentTransactionHandler : public ORVCOFXAggregateHandler {
+public:
+    using ORVCOFXAggregateHandler::ORVCOFXAggregateHandler;
+
+protected:
+    orv::Error finish() override
+    {
+        ORVCOFXTransactionResponseRef response;
+        if (elementName() == u"PAYEETRNRS")
+            response = makePayeeResponse();
+        else if (elementName() == u"PMTTRNRS")
+            response = makePaymentResponse();
+        else if (elementName() == u"RECPMTTRNRS")
+            response = makePaymentModelResponse();
+        else
+            response = std::make_shared<ORVCOFXTransactionResponse>();
+        response->setTransactionId(value(QStringLiteral("TRNUID")));
+        response->setStatus(ofxStatus([this](const QString& path) { return value(path); }, QString()));
+        if (ORVCOFXAggregateHandler* sync = enclosingHandler())
+            sync->addTransactionResponse(response);
+        return {};
+    }
+
+private:
+    // The first of the answer elements that is present; null when none is.
+    QString presentElement(std::initializer_list<const char*> names) const
+    {
+        for (const char* name : names) {
+            const QString candidate = QLatin1StringView(name);
+            if (hasElement(candidate))
+                return candidate;
+        }
+        return {};
+    }
+
+    std::optional<qint64> integer(const QString& path) const
+    {
+        bool ok = false;
+        const qint64 number = value(path).toLongLong(&ok);
+        return ok ? std::optional<qint64>(number) : std::nullopt;
+    }
+
+    ORVCOFXPayeeAddressRef address(const QString& prefix) const
+    {
+        if (!hasElement(prefix.chopped(1)))
+            return nullptr;
+        auto address = std::make_shared<ORVCOFXPayeeAddress>();
+        address->setRecipient(value(prefix + QStringLiteral("NAME")));
+        address->setStreet1(value(prefix + QStringLiteral("ADDR1")));
+        address->setStreet2(value(prefix + QStringLiteral("ADDR2")));
+        address->setStreet3(value(prefix + QStringLiteral("ADDR3")));
+        address->setCity(value(prefix + QStringLiteral("CITY")));
+        address->setState(value(prefix + QStringLiteral("STATE")));
+        address->setPostalCode(value(prefix + QStringLiteral("POSTALCODE")));
+        address->setCountryCode(value(prefix + QStringLiteral("COUNTRY")));
+        address->setPhone(value(prefix + QStringLiteral("PHONE")));
+        return address;
+    }
+
+    ORVCOFXBankAccountInfoRef bankAccount(const QString& prefix) const
+    {
+        if (!hasElement(prefix.chopped(1)))
+            return nullptr;
+        auto account = std::make_shared<ORVCOFXBankAccountInfo>();
+        account->setRoutingNumber(value(prefix + QStringLiteral("BANKID")));
+        account->setBranchId(value(prefix + QStringLiteral("BRANCHID")));
+        account->setAccountNumber(value(prefix + QStringLiteral("ACCTID")));
+        account->setAccountType(ORVCOFXBankAccountInfo::bankAccountTypeFromString(value(prefix + QStringLiteral("ACCTTYPE"))));
+        account->setAccountKey(value(prefix + QStringLiteral("ACCTKEY")));
+        return account;
+    }
+
+    ORVCOFXPaymentInfoRef paymentInfo(const QString& answer) const
+    {
+        const QString prefix = answer + QStringLiteral("/PMTINFO/");
+        if (!hasElement(answer + QStringLiteral("/PMTINFO")))
+            return nullptr;
+        auto info = std::make_shared<ORVCOFXPaymentInfo>();
+        info->setPayerBankAccount(bankAccount(prefix + QStringLiteral("BANKACCTFROM/")));
+        info->setTransactionAmount(decimal(value(prefix + QStringLiteral("TRNAMT"))));
+        info->setPayeeId(value(prefix + QStringLiteral("PAYEEID")));
+        info->setPayeeAddress(address(prefix + QStringLiteral("PAYEE/")));
+        info->setPayeeListId(value(prefix + QStringLiteral("PAYEELSTID")));
+        info->setPayeeBankAccount(bankAccount(prefix + QStringLiteral("BANKACCTTO/")));
+        info->setAccountNumber(value(prefix + QStringLiteral("PAYACCT")));
+        info->setPaymentDueDate(date(value(prefix + QStringLiteral("DTDUE"))));
+        info->setMemo(value(prefix + QStringLiteral("MEMO")));
+        info->setBillerReferenceInfo(value(prefix + QStringLiteral("BILLREFINFO")));
+        return info;
+    }
+
+    // The standard payee's id, scope, name and days to pay (EXTDPAYEE).
+    template <typename Target>
+    void fillStandardPayee(Target& target, const QString& answer) const
+    {
+        const QString prefix = answer + QStringLiteral("/EXTDPAYEE/");
+        target.setPayeeId(value(prefix + QStringLiteral("PAYEEID")));
+        target.setPayeeIdScope(ORVCOFXPaymentCodes::payeeIdScope(value(prefix + QStringLiteral("IDSCOPE"))));
+        target.setStandardPayeeName(value(prefix + QStringLiteral("NAME")));
+        target.setMinimumRequiredProcessingDays(integer(prefix + QStringLiteral("DAYSTOPAY")));
+    }
+
+    // What payments and payment models share; the payee's list and ids fall back on PMTINFO's.
+    void fillScheduled(ORVCOFXScheduledPaymentBase& target, const QString& answer) const
+    {
+        fillStandardPayee(target, answer);
+        target.setCurrencyCode(value(answer + QStringLiteral("/CURDEF")));
+        target.setPaymentInfo(paymentInfo(answer));
+        QString listId = value(answer + QStringLiteral("/PAYEELSTID"));
+        if (listId.isNull() && target.paymentInfo())
+            listId = target.paymentInfo()->payeeListId();
+        target.setPayeeListId(listId);
+        if (target.payeeId().isNull() && target.paymentInfo())
+            target.setPayeeId(target.paymentInfo()->payeeId());
+    }
+
+    ORVCOFXTransactionResponseRef makePayeeResponse() const
+    {
+        auto response = std::make_shared<ORVCOFXPayeeTransactionResponse>();
+        const QString answer = presentElement({"PAYEERS", "PAYEEMODRS", "PAYEEDELRS"});
+        if (answer.isNull())
+            return response;
+        ORVCOFXPayeeRef payee;
+        if (answer == u"PAYEERS")
+            payee = std::make_shared<ORVCOFXAddedPayee>();
+        else if (answer == u"PAYEEMODRS")
+            payee = std::make_shared<ORVCOFXModifiedPayee>();
+        else
+            payee = std::make_shared<ORVCOFXDeletedPayee>();
+        payee->setPayeeListId(value(answer + QStringLiteral("/PAYEELSTID")));
+        payee->setPayeeAddress(address(answer + QStringLiteral("/PAYEE/")));
+        payee->setPayeeBankAccount(bankAccount(answer + QStringLiteral("/BANKACCTTO/")));
+        payee->setAccountNumbers(values(answer + QStringLiteral("/PAYACCT")));
+        fillStandardPayee(*payee, answer);
+        response->setPayee(payee);
+        return response;
+    }
+
+    ORVCOFXTransactionResponseRef makePaymentResponse() const
+    {
+        auto response = std::make_shared<ORVCOFXPaymentTransactionResponse>();
+        const QString answer = presentElement({"PMTRS", "PMTMODRS", "PMTCANCRS"});
+        if (answer.isNull())
+            return response;
+        ORVCOFXPaymentRef payment;
+        if (answer == u"PMTRS")
+            payment = std::make_shared<ORVCOFXAddedPayment>();
+        else if (answer == u"PMTMODRS")
+            payment = std::make_shared<ORVCOFXModifiedPayment>();
+        else
+            payment = std::make_shared<ORVCOFXCanceledPayment>();
+        payment->setPaymentId(value(answer + QStringLiteral("/SRVRTID")));
+        fillScheduled(*payment, answer);
+        payment->setCheckNumber(value(answer + QStringLiteral("/CHECKNUM")));
+        payment->setProcessingStatus(ORVCOFXPaymentCodes::processingStatus(value(answer + QStringLiteral("/PMTPRCSTS/PMTPRCCODE"))));
+        payment->setProcessingStatusDate(date(value(answer + QStringLiteral("/PMTPRCSTS/DTPMTPRC"))));
+        payment->setPaymentModelId(value(answer + QStringLiteral("/RECSRVRTID")));
+        response->setPayment(payment);
+        return response;
+    }
+
+    ORVCOFXTransactionResponseRef makePaymentModelResponse() const
+    {
+        auto response = std::make_shared<ORVCOFXPaymentModelTransactionResponse>();
+        const QString answer = presentElement({"RECPMTRS", "RECPMTMODRS", "RECPMTCANCRS"});
+        if (answer.isNull())
+            return response;
+        ORVCOFXPaymentModelRef model;
+        if (answer == u"RECPMTRS")
+            model = std::make_shared<ORVCOFXAddedPaymentModel>();
+        else if (answer == u"RECPMTMODRS")
+            model = std::make_shared<ORVCOFXModifiedPaymentModel>();
+        else
+            model = std::make_shared<ORVCOFXCanceledPaymentModel>();
+        model->setPaymentModelId(value(answer + QStringLiteral("/RECSRVRTID")));
+        fillScheduled(*model, answer);
+        model->setTotalPayments(integer(answer + QStringLiteral("/RECURRINST/NINSTS")));
+        model->setPaymentFrequency(ORVCOFXPaymentCodes::paymentFrequency(value(answer + QStringLiteral("/RECURRINST/FREQ"))));
+        model->setFirstPaymentAmount(decimal(value(answer + QStringLiteral("/INITIALAMT"))));
+        model->setFinalPaymentAmount(decimal(value(answer + QStringLiteral("/FINALAMT"))));
+        response->setPaymentModel(model);
+        return response;
+    }
+};
+
+// PAYEESYNCRS, PMTSYNCRS, RECPMTSYNCRS or PMTMAILSYNCRS with its token and transactions.
+class OFXPaymentSyncHandler : public ORVCOFXAggregateHandler {
+public:
+    using ORVCOFXAggregateHandler::ORVCOFXAggregateHandler;
+
+    void addTransactionResponse(const ORVCOFXTransactionResponseRef& response) override { m_transactions.append(response); }
+
+protected:
+    ORVFXMLParserFragmentHandlerRef childHandlerForElementName(const QString& name) override
+    {
+        if (name == u"PAYEETRNRS" || name == u"PMTTRNRS" || name == u"RECPMTTRNRS" || name == u"PMTMAILTRNRS")
+            return std::make_shared<OFXPaymentTransactionHandler>(builder());
+        return nullptr;
+    }
+
+    orv::Error finish() override
+    {
+        ORVCOFXSynchronizedResponseRef response;
+        if (elementName() == u"PAYEESYNCRS")
+            response = std::make_shared<ORVCOFXPayeeSyncResponse>();
+        else if (elementName() == u"PMTSYNCRS")
+            response = std::make_shared<ORVCOFXPaymentSyncResponse>();
+        else if (elementName() == u"RECPMTSYNCRS")
+            response = std::make_shared<ORVCOFXPaymentModelSyncResponse>();
+        else
+            response = std::make_shared<ORVCOFXPaymentMailSyncResponse>();
+        response->setToken(value(QStringLiteral("TOKEN")));
+        if (hasChild(QStringLiteral("BANKACCTFROM"))) {
+            auto account = std::make_shared<ORVCOFXBankAccountInfo>();
+            account->setRoutingNumber(value(QStringLiteral("BANKACCTFROM/BANKID")));
+            account->setBranchId(value(QStringLiteral("BANKACCTFROM/BRANCHID")));
+            account->setAccountNumber(value(QStringLiteral("BANKACCTFROM/ACCTID")));
+            account->setAccountType(ORVCOFXBankAccountInfo::bankAccountTypeFromString(value(QStringLiteral("BANKACCTFROM/ACCTTYPE"))));
+            account->setAccountKey(value(QStringLiteral("BANKACCTFROM/ACCTKEY")));
+            response->setBankAccount(account);
+        }
+        for (const ORVCOFXTransactionResponseRef& transaction : std::as_const(m_transactions))
+            response->addTransaction(transaction);
+        builder().response()->addPaymentSynchronizedResponse(response);
+        return {};
+    }
+
+private:
+    QList<ORVCOFXTransactionResponseRef> m_transactions;
+};
+
 // OFX: the sign-on, the password-change answer and the handlers of every part read.
 class OFXRootHandler : public ORVCOFXAggregateHandler {
 public:
@@ -345,6 +579,8 @@ protected:
             return std::make_shared<OFXAccountInfoHandler>(builder());
         if (ORVCOFXCodes::securityType(name) != 0)
             return std::make_shared<OFXSecurityHandler>(builder());
+        if (name == u"PAYEESYNCRS" || name == u"PMTSYNCRS" || name == u"RECPMTSYNCRS" || name == u"PMTMAILSYNCRS")
+            return std::make_shared<OFXPaymentSyncHandler>(builder());
         return nullptr;
     }
 
@@ -419,6 +655,7 @@ orv::Error ORVCOFXAggregateHandler::startElement(const QString& elementName, con
         m_path.append(elementName);
         if (m_path.size() == 1)
             m_children.insert(elementName);
+        m_elementPaths.insert(m_path.join(QLatin1Char('/')));
     }
     m_text.clear();
     m_leafOpen = true;
@@ -431,8 +668,11 @@ orv::Error ORVCOFXAggregateHandler::endElement(const QString&)
         return finish();
     if (m_leafOpen) {
         const QString leaf = ORVCOFXValues::text(m_text);
-        if (!leaf.isNull())
-            m_values.insert(m_path.join(QLatin1Char('/')), leaf);
+        if (!leaf.isNull()) {
+            const QString path = m_path.join(QLatin1Char('/'));
+            m_values.insert(path, leaf);
+            m_repeatedValues[path].append(leaf);
+        }
     }
     m_path.removeLast();
     m_text.clear();

@@ -36,6 +36,7 @@ public:
     // What enclosed handlers hand over; ignored unless a handler collects it.
     virtual void addTransaction(const ORVCOFXTransactionRef&) {}
     virtual void addPosition(const ORVCOFXInvestmentPositionRef&) {}
+    virtual void addTransactionResponse(const ORVCOFXTransactionResponseRef&) {}
 
     QString className() const override { return QStringLiteral("ORVCOFXAggregateHandler"); }
 
@@ -50,6 +51,10 @@ protected:
     const QString& elementName() const { return m_elementName; }
     // The leaf at the path below the element; null when absent or empty.
     QString value(const QString& path) const { return m_values.value(path); }
+    // Every leaf at the path, in document order (repeated elements such as PAYACCT).
+    QStringList values(const QString& path) const { return m_repeatedValues.value(path); }
+    // Whether an element at the path below the element was opened (empty or not).
+    bool hasElement(const QString& path) const { return m_elementPaths.contains(path); }
     // Whether the element has a direct child of the name.
     bool hasChild(const QString& name) const { return m_children.contains(name); }
     // The enclosing aggregate handler, if any.
@@ -60,6 +65,8 @@ private:
     QString m_elementName;
     QStringList m_path; // open elements below the handler's own
     QHash<QString, QString> m_values;
+    QHash<QString, QStringList> m_repeatedValues;
+    QSet<QString> m_elementPaths;
     QSet<QString> m_children;
     QString m_text;
     bool m_leafOpen = false;

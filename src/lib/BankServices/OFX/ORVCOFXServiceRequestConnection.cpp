@@ -2,6 +2,7 @@
 
 #include "BankServices/OFX/ORVCOFXProtocolLog.h"
 #include "BankServices/OFX/ORVCOFXServiceError.h"
+#include "Foundation/Diagnostics/ORVFLog.h"
 #include "Foundation/Network/ORVFURLSession.h"
 #include "Foundation/Network/URLResponse.h"
 #include "platform/UserDefaults.h"
@@ -488,4 +489,220 @@ bool ORVCOFXServiceRequestConnection::submitNewSignonPassword(const QString& new
         return false;
     }
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bill payment
+
+namespace {
+
+using ORVCOFXPaymentResponses = ORVCOFXServiceRequestConnection::PaymentResponses;
+
+void ORVCOFXLogPaymentError(const char* text, const orv::Error& error)
+{
+    // The description only: it holds the server's message or the code's text, never a request.
+    ORVFLog(QString::fromLatin1(text), QStringLiteral("%1 %2: %3").arg(error.domain()).arg(error.code()).arg(error.localizedDescription()));
+}
+
+// One bill-payment exchange of the writer's requests. The error is the sign-on's, else that of
+// the transaction sent (when there is one), else the transport's or reader's.
+ORVCOFXPaymentResponses ORVCOFXPaymentExchange(const QUrl& server, const ORVCOFXServiceRequestTransformer& writer,
+                                               const QString& transactionId, const char* logText, orv::Error* error)
+{
+    orv::Error failure;
+    const ORVCOFXServiceResponseRef response = ORVCOFXServiceRequestConnection::sendServiceRequest(server, writer, nullptr, &failure);
+    ORVCOFXPaymentResponses responses;
+    if (response) {
+        responses = response->paymentSynchronizedResponses();
+        if (response->signonStatus().isError())
+            failure = response->signonStatus().error();
+        for (const ORVCOFXSynchronizedResponseRef& sync : *responses) {
+            for (const ORVCOFXTransactionResponseRef& transaction : sync->transactions()) {
+                if (!failure && !transactionId.isEmpty() && transaction->transactionId() == transactionId)
+                    failure = transaction->transactionError();
+            }
+        }
+    }
+    if (failure)
+        ORVCOFXLogPaymentError(logText, failure);
+    ORVCOFXConnectionSetError(error, failure);
+    return responses;
+}
+
+// Replaces the writer's requests by the item inside its synchronisation request and exchanges.
+ORVCOFXPaymentResponses ORVCOFXSubmitPaymentItem(ORVCOFXMessageRequest::Kind syncKind, const ORVCOFXBankAccountInfo& account,
+                                                 ORVCOFXPaymentItemRequest item, qint32 syncOption, const QString& token,
+                                                 const QUrl& server, ORVCOFXServiceRequestTransformer& writer, const char* logText,
+                                                 QString* transactionId, orv::Error* error)
+{
+    writer.removeAllRequests();
+    item.transactionId = writer.newIdentifier();
+    if (transactionId)
+        *transactionId = item.transactionId;
+    writer.addPaymentItem(syncKind, account, syncOption, token, item);
+    return ORVCOFXPaymentExchange(server, writer, item.transactionId, logText, error);
+}
+
+ORVCOFXBankAccountInfo ORVCOFXPayerAccountOf(const ORVCOFXPaymentInfoRef& info)
+{
+    return info && info->payerBankAccount() ? *info->payerBankAccount() : ORVCOFXBankAccountInfo();
+}
+
+} // namespace
+
+ORVCOFXPaymentResponses ORVCOFXServiceRequestConnection::submitAddPayee(
+    const ORVCOFXPayeeAddressRef& payeeAddress, const ORVCOFXBankAccountInfoRef& payeeBankAccount, const QStringList& accountNumbers,
+    qint32 syncOption, const QString& token, const QUrl& server, ORVCOFXServiceRequestTransformer& writer, QString* transactionId,
+    orv::Error* error)
+{
+    ORVCOFXPaymentItemRequest item;
+    item.kind = ORVCOFXPaymentItemRequest::Kind::AddPayee;
+    item.payeeAddress = payeeAddress;
+    item.payeeBankAccount = payeeBankAccount;
+    item.accountNumbers = accountNumbers;
+    return ORVCOFXSubmitPaymentItem(ORVCOFXMessageRequest::Kind::PayeeSynchronization, {}, item, syncOption, token, server, writer,
+                                    "Error submitting new payee: %1", transactionId, error);
+}
+
+ORVCOFXPaymentResponses ORVCOFXServiceRequestConnection::submitAddPayment(const ORVCOFXPaymentInfoRef& paymentInfo, qint32 syncOption,
+                                                                          const QString& token, const QUrl& server,
+                                                                          ORVCOFXServiceRequestTransformer& writer,
+                                                                          QString* transactionId, orv::Error* error)
+{
+    ORVCOFXPaymentItemRequest item;
+    item.kind = ORVCOFXPaymentItemRequest::Kind::AddPayment;
+    item.paymentInfo = paymentInfo;
+    return ORVCOFXSubmitPaymentItem(ORVCOFXMessageRequest::Kind::PaymentSynchronization, ORVCOFXPayerAccountOf(paymentInfo), item,
+                                    syncOption, token, server, writer, "Error submitting payment: %1", transactionId, error);
+}
+
+ORVCOFXPaymentResponses ORVCOFXServiceRequestConnection::submitAddPaymentModelForPayment(
+    const ORVCOFXPaymentInfoRef& paymentInfo, std::optional<qint64> totalPayments, qint32 frequency, qint32 syncOption,
+    const QString& token, const QUrl& server, ORVCOFXServiceRequestTransformer& writer, QString* transactionId, orv::Error* error,
+    std::optional<orv::Decimal> firstPaymentAmount, std::optional<orv::Decimal> finalPaymentAmount)
+{
+    ORVCOFXPaymentItemRequest item;
+    item.kind = ORVCOFXPaymentItemRequest::Kind::AddPaymentModel;
+    item.paymentInfo = paymentInfo;
+    item.totalPayments = totalPayments;
+    item.frequency = frequency;
+    item.firstPaymentAmount = firstPaymentAmount;
+    item.finalPaymentAmount = finalPaymentAmount;
+    return ORVCOFXSubmitPaymentItem(ORVCOFXMessageRequest::Kind::PaymentModelSynchronization, ORVCOFXPayerAccountOf(paymentInfo), item,
+                                    syncOption, token, server, writer, "Error submitting payment model: %1", transactionId, error);
+}
+
+ORVCOFXPaymentResponses ORVCOFXServiceRequestConnection::submitCancelPaymentModelWithId(
+    const QString& paymentModelId, const ORVCOFXBankAccountInfo& account, qint32 syncOption, const QString& token, const QUrl& server,
+    ORVCOFXServiceRequestTransformer& writer, QString* transactionId, orv::Error* error)
+{
+    ORVCOFXPaymentItemRequest item;
+    item.kind = ORVCOFXPaymentItemRequest::Kind::CancelPaymentModel;
+    item.serverId = paymentModelId;
+    return ORVCOFXSubmitPaymentItem(ORVCOFXMessageRequest::Kind::PaymentModelSynchronization, account, item, syncOption, token, server,
+                                    writer, "Error canceling payment: %1", transactionId, error);
+}
+
+ORVCOFXPaymentResponses ORVCOFXServiceRequestConnection::submitCancelPaymentWithId(
+    const QString& paymentId, const ORVCOFXBankAccountInfo& account, qint32 syncOption, const QString& token, const QUrl& server,
+    ORVCOFXServiceRequestTransformer& writer, QString* transactionId, orv::Error* error)
+{
+    ORVCOFXPaymentItemRequest item;
+    item.kind = ORVCOFXPaymentItemRequest::Kind::CancelPayment;
+    item.serverId = paymentId;
+    return ORVCOFXSubmitPaymentItem(ORVCOFXMessageRequest::Kind::PaymentSynchronization, account, item, syncOption, token, server,
+                                    writer, "Error canceling payment: %1", transactionId, error);
+}
+
+ORVCOFXPaymentResponses ORVCOFXServiceRequestConnection::submitDeletePayeeWithListId(const QString& payeeListId, qint32 syncOption,
+                                                                                     const QString& token, const QUrl& server,
+                                                                                     ORVCOFXServiceRequestTransformer& writer,
+                                                                                     QString* transactionId, orv::Error* error)
+{
+    ORVCOFXPaymentItemRequest item;
+    item.kind = ORVCOFXPaymentItemRequest::Kind::DeletePayee;
+    item.payeeListId = payeeListId;
+    return ORVCOFXSubmitPaymentItem(ORVCOFXMessageRequest::Kind::PayeeSynchronization, {}, item, syncOption, token, server, writer,
+                                    "Error canceling payment: %1", transactionId, error);
+}
+
+ORVCOFXPaymentResponses ORVCOFXServiceRequestConnection::submitModifyPayeeWithListId(
+    const QString& payeeListId, const ORVCOFXPayeeAddressRef& payeeAddress, const ORVCOFXBankAccountInfoRef& payeeBankAccount,
+    const QStringList& accountNumbers, qint32 syncOption, const QString& token, const QUrl& server,
+    ORVCOFXServiceRequestTransformer& writer, QString* transactionId, orv::Error* error)
+{
+    ORVCOFXPaymentItemRequest item;
+    item.kind = ORVCOFXPaymentItemRequest::Kind::ModifyPayee;
+    item.payeeListId = payeeListId;
+    item.payeeAddress = payeeAddress;
+    item.payeeBankAccount = payeeBankAccount;
+    item.accountNumbers = accountNumbers;
+    return ORVCOFXSubmitPaymentItem(ORVCOFXMessageRequest::Kind::PayeeSynchronization, {}, item, syncOption, token, server, writer,
+                                    "Error modifying payment: %1", transactionId, error);
+}
+
+ORVCOFXPaymentResponses ORVCOFXServiceRequestConnection::submitModifyPaymentModelWithId(
+    const QString& paymentModelId, const ORVCOFXPaymentInfoRef& paymentInfo, std::optional<qint64> totalPayments, qint32 frequency,
+    qint32 syncOption, const QString& token, const QUrl& server, ORVCOFXServiceRequestTransformer& writer, QString* transactionId,
+    orv::Error* error)
+{
+    ORVCOFXPaymentItemRequest item;
+    item.kind = ORVCOFXPaymentItemRequest::Kind::ModifyPaymentModel;
+    item.serverId = paymentModelId;
+    item.paymentInfo = paymentInfo;
+    item.totalPayments = totalPayments;
+    item.frequency = frequency;
+    return ORVCOFXSubmitPaymentItem(ORVCOFXMessageRequest::Kind::PaymentModelSynchronization, ORVCOFXPayerAccountOf(paymentInfo), item,
+                                    syncOption, token, server, writer, "Error modifying payment model: %1", transactionId, error);
+}
+
+ORVCOFXPaymentResponses ORVCOFXServiceRequestConnection::submitModifyPaymentWithId(
+    const QString& paymentId, const ORVCOFXPaymentInfoRef& paymentInfo, qint32 syncOption, const QString& token, const QUrl& server,
+    ORVCOFXServiceRequestTransformer& writer, QString* transactionId, orv::Error* error)
+{
+    ORVCOFXPaymentItemRequest item;
+    item.kind = ORVCOFXPaymentItemRequest::Kind::ModifyPayment;
+    item.serverId = paymentId;
+    item.paymentInfo = paymentInfo;
+    return ORVCOFXSubmitPaymentItem(ORVCOFXMessageRequest::Kind::PaymentSynchronization, ORVCOFXPayerAccountOf(paymentInfo), item,
+                                    syncOption, token, server, writer, "Error modifying payment: %1", transactionId, error);
+}
+
+ORVCOFXPayeeSyncResponseRef ORVCOFXServiceRequestConnection::syncPayeeListWithOption(qint32 syncOption, const QString& payeeToken,
+                                                                                     const QUrl& server,
+                                                                                     ORVCOFXServiceRequestTransformer& writer,
+                                                                                     orv::Error* error)
+{
+    writer.removeAllRequests();
+    writer.addSynchronization(ORVCOFXMessageRequest::Kind::PayeeSynchronization, {}, syncOption, payeeToken);
+    orv::Error failure;
+    const ORVCOFXPaymentResponses responses =
+        ORVCOFXPaymentExchange(server, writer, QString(), "Error synchronizing payee list: %1", &failure);
+    ORVCOFXConnectionSetError(error, failure);
+    if (failure || !responses)
+        return nullptr;
+    for (const ORVCOFXSynchronizedResponseRef& response : *responses) {
+        if (auto payees = std::dynamic_pointer_cast<ORVCOFXPayeeSyncResponse>(response))
+            return payees;
+    }
+    const orv::Error missing = ORVCOFXMissingAnswerError(QStringLiteral("payee list"));
+    ORVCOFXLogPaymentError("Error synchronizing payee list: %1", missing);
+    ORVCOFXConnectionSetError(error, missing);
+    return nullptr;
+}
+
+ORVCOFXPaymentResponses ORVCOFXServiceRequestConnection::syncScheduledPaymentsForAccount(
+    const ORVCOFXBankAccountInfo& account, qint32 syncOption, const QString& paymentToken, const QString& paymentModelToken,
+    const QUrl& server, ORVCOFXServiceRequestTransformer& writer, orv::Error* error)
+{
+    writer.removeAllRequests();
+    writer.addSynchronization(ORVCOFXMessageRequest::Kind::PaymentSynchronization, account, syncOption, paymentToken);
+    writer.addSynchronization(ORVCOFXMessageRequest::Kind::PaymentModelSynchronization, account, syncOption, paymentModelToken);
+    orv::Error failure;
+    ORVCOFXPaymentResponses responses =
+        ORVCOFXPaymentExchange(server, writer, QString(), "Error synchronizing scheduled payments: %1", &failure);
+    ORVCOFXConnectionSetError(error, failure);
+    if (failure)
+        return std::nullopt;
+    return responses;
 }

@@ -17,6 +17,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -73,6 +74,64 @@ public:
     // A password change (PINCHRQ): true, or false with the error.
     static bool submitNewSignonPassword(const QString& newPassword, const QUrl& server, ORVCOFXServiceRequestTransformer& writer,
                                         orv::Error* error);
+
+    // Bill payment. Each call is one exchange: the writer's requests are replaced by one request
+    // inside the synchronisation request for the payee list or the payer account (with the
+    // option: 1 TOKEN with the token, "0" when none; 2 TOKENONLY; any other REFRESH). It answers
+    // the answer's synchronisation responses (payee list, payments, payment models, payment
+    // mail, in that order), or none when no answer was read; *transactionId is the TRNUID sent.
+    // The error is the sign-on's, else the sent transaction's, else the transport's; it is also
+    // logged. An answer that was read keeps its responses when an error comes with it.
+    using PaymentResponses = std::optional<QList<ORVCOFXSynchronizedResponseRef>>;
+    static PaymentResponses submitAddPayee(const ORVCOFXPayeeAddressRef& payeeAddress, const ORVCOFXBankAccountInfoRef& payeeBankAccount,
+                                           const QStringList& accountNumbers, qint32 syncOption, const QString& token,
+                                           const QUrl& server, ORVCOFXServiceRequestTransformer& writer, QString* transactionId,
+                                           orv::Error* error);
+    // For the payment information's payer account.
+    static PaymentResponses submitAddPayment(const ORVCOFXPaymentInfoRef& paymentInfo, qint32 syncOption, const QString& token,
+                                             const QUrl& server, ORVCOFXServiceRequestTransformer& writer, QString* transactionId,
+                                             orv::Error* error);
+    // NINSTS only when the total is given; INITIALAMT and FINALAMT only when set.
+    static PaymentResponses submitAddPaymentModelForPayment(const ORVCOFXPaymentInfoRef& paymentInfo, std::optional<qint64> totalPayments,
+                                                            qint32 frequency, qint32 syncOption, const QString& token,
+                                                            const QUrl& server, ORVCOFXServiceRequestTransformer& writer,
+                                                            QString* transactionId, orv::Error* error,
+                                                            std::optional<orv::Decimal> firstPaymentAmount = std::nullopt,
+                                                            std::optional<orv::Decimal> finalPaymentAmount = std::nullopt);
+    static PaymentResponses submitCancelPaymentModelWithId(const QString& paymentModelId, const ORVCOFXBankAccountInfo& account,
+                                                           qint32 syncOption, const QString& token, const QUrl& server,
+                                                           ORVCOFXServiceRequestTransformer& writer, QString* transactionId,
+                                                           orv::Error* error);
+    static PaymentResponses submitCancelPaymentWithId(const QString& paymentId, const ORVCOFXBankAccountInfo& account,
+                                                      qint32 syncOption, const QString& token, const QUrl& server,
+                                                      ORVCOFXServiceRequestTransformer& writer, QString* transactionId,
+                                                      orv::Error* error);
+    static PaymentResponses submitDeletePayeeWithListId(const QString& payeeListId, qint32 syncOption, const QString& token,
+                                                        const QUrl& server, ORVCOFXServiceRequestTransformer& writer,
+                                                        QString* transactionId, orv::Error* error);
+    static PaymentResponses submitModifyPayeeWithListId(const QString& payeeListId, const ORVCOFXPayeeAddressRef& payeeAddress,
+                                                        const ORVCOFXBankAccountInfoRef& payeeBankAccount,
+                                                        const QStringList& accountNumbers, qint32 syncOption, const QString& token,
+                                                        const QUrl& server, ORVCOFXServiceRequestTransformer& writer,
+                                                        QString* transactionId, orv::Error* error);
+    static PaymentResponses submitModifyPaymentModelWithId(const QString& paymentModelId, const ORVCOFXPaymentInfoRef& paymentInfo,
+                                                           std::optional<qint64> totalPayments, qint32 frequency, qint32 syncOption,
+                                                           const QString& token, const QUrl& server,
+                                                           ORVCOFXServiceRequestTransformer& writer, QString* transactionId,
+                                                           orv::Error* error);
+    static PaymentResponses submitModifyPaymentWithId(const QString& paymentId, const ORVCOFXPaymentInfoRef& paymentInfo,
+                                                      qint32 syncOption, const QString& token, const QUrl& server,
+                                                      ORVCOFXServiceRequestTransformer& writer, QString* transactionId,
+                                                      orv::Error* error);
+    // The payee list alone: its synchronisation response, or none with the error (logged).
+    static ORVCOFXPayeeSyncResponseRef syncPayeeListWithOption(qint32 syncOption, const QString& payeeToken, const QUrl& server,
+                                                               ORVCOFXServiceRequestTransformer& writer, orv::Error* error);
+    // The payments and payment models of the account in one exchange: the answer's
+    // synchronisation responses (payments, payment models, payment mail), or none with the error.
+    static PaymentResponses syncScheduledPaymentsForAccount(const ORVCOFXBankAccountInfo& account, qint32 syncOption,
+                                                            const QString& paymentToken, const QString& paymentModelToken,
+                                                            const QUrl& server, ORVCOFXServiceRequestTransformer& writer,
+                                                            orv::Error* error);
 
     // The DTSTART of a download (see retrieveLatestTransactionsForAccount).
     static orv::Date downloadStartDate(const orv::Date& startDate, bool exact, const orv::Date& now);

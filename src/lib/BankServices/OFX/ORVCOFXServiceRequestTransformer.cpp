@@ -181,6 +181,46 @@ ORVCOFXServiceRequestTransformerRef ORVCOFXServiceRequestTransformer::serviceReq
     return std::make_shared<ORVCOFXServiceRequestTransformer>(std::move(credentials), org, fid);
 }
 
+bool ORVCOFXMessageRequest::isSynchronization() const
+{
+    return kind == Kind::PayeeSynchronization || kind == Kind::PaymentSynchronization || kind == Kind::PaymentModelSynchronization;
+}
+
+QString ORVCOFXServiceRequestTransformer::newIdentifier() const
+{
+    return m_identifierGenerator ? m_identifierGenerator() : QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+qsizetype ORVCOFXServiceRequestTransformer::addSynchronization(ORVCOFXMessageRequest::Kind kind, const ORVCOFXBankAccountInfo& account,
+                                                               qint32 option, const QString& token)
+{
+    const bool perAccount = kind != ORVCOFXMessageRequest::Kind::PayeeSynchronization;
+    for (qsizetype index = 0; index < m_requests.size(); ++index) {
+        const ORVCOFXMessageRequest& request = m_requests[index];
+        if (request.kind != kind)
+            continue;
+        if (!perAccount
+            || (request.bankAccount.accountNumber() == account.accountNumber()
+                && request.bankAccount.routingNumber() == account.routingNumber()
+                && request.bankAccount.accountType() == account.accountType()))
+            return index;
+    }
+    ORVCOFXMessageRequest request;
+    request.kind = kind;
+    if (perAccount)
+        request.bankAccount = account;
+    request.syncOption = option;
+    request.token = token;
+    m_requests.append(request);
+    return m_requests.size() - 1;
+}
+
+void ORVCOFXServiceRequestTransformer::addPaymentItem(ORVCOFXMessageRequest::Kind kind, const ORVCOFXBankAccountInfo& account,
+                                                      qint32 option, const QString& token, const ORVCOFXPaymentItemRequest& item)
+{
+    m_requests[addSynchronization(kind, account, option, token)].paymentItems.append(item);
+}
+
 bool ORVCOFXServiceRequestTransformer::sendsClientUID() const
 {
     return m_credentials && (m_credentials->status() & ORVCOFXUserCredentialsClientUIDRequiredStatus)
@@ -213,9 +253,7 @@ QString ORVCOFXServiceRequestTransformer::dateString(const orv::Date& date)
 std::optional<QByteArray> ORVCOFXServiceRequestTransformer::serviceRequestData(orv::Error* error) const
 {
     const bool xml = writesXML();
-    const auto newIdentifier = [this] {
-        return m_identifierGenerator ? m_identifierGenerator() : QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    };
+    const auto newIdentifier = [this] { return this->newIdentifier(); };
     const orv::Date now = m_clock ? m_clock() : orv::Date::now();
 
     auto output = std::make_shared<QByteArray>();
@@ -262,6 +300,120 @@ std::optional<QByteArray> ORVCOFXServiceRequestTransformer::serviceRequestData(o
             && (!request.startDate || w.leaf(QStringLiteral("DTSTART"), dateString(*request.startDate)))
             && w.leaf(QStringLiteral("INCLUDE"), QStringLiteral("Y")) && w.end();
     };
+    const auto bankAccount = [&](const QString& element, const ORVCOFXBankAccountInfo& account) {
+        const char* type = ORVCOFXBankAccountTypeText(account.accountType());
+        return w.begin(element) && w.leaf(QStringLiteral("BANKID"), account.routingNumber())
+            && w.optionalLeaf(QStringLiteral("BRANCHID"), account.branchId()) && w.leaf(QStringLiteral("ACCTID"), account.accountNumber())
+            && (!type || w.leaf(QStringLiteral("ACCTTYPE"), QString::fromLatin1(type)))
+            && w.optionalLeaf(QStringLiteral("ACCTKEY"), account.accountKey()) && w.end();
+    };
+    const auto payeeAddress = [&](const ORVCOFXPayeeAddress& address) {
+        return w.begin(QStringLiteral("PAYEE")) && w.leaf(QStringLiteral("NAME"), address.recipient())
+            && w.leaf(QStringLiteral("ADDR1"), address.street1()) && w.optionalLeaf(QStringLiteral("ADDR2"), address.street2())
+            && w.optionalLeaf(QStringLiteral("ADDR3"), address.street3()) && w.leaf(QStringLiteral("CITY"), address.city())
+            && w.leaf(QStringLiteral("STATE"), address.state()) && w.leaf(QStringLiteral("POSTALCODE"), address.postalCode())
+            && w.optionalLeaf(QStringLiteral("COUNTRY"), address.countryCode()) && w.leaf(QStringLiteral("PHONE"), address.phone())
+            && w.end();
+    };
+    const auto paymentInfo = [&](const ORVCOFXPaymentInfo& info) {
+        bool written = w.begin(QStringLiteral("PMTINFO"));
+        if (written && info.payerBankAccount())
+            written = bankAccount(QStringLiteral("BANKACCTFROM"), *info.payerBankAccount());
+        if (written && info.transactionAmount())
+            written = w.leaf(QStringLiteral("TRNAMT"), info.transactionAmount()->toString());
+        written = written && w.optionalLeaf(QStringLiteral("PAYEEID"), info.payeeId());
+        if (written && info.payeeAddress())
+            written = payeeAddress(*info.payeeAddress());
+        written = written && w.optionalLeaf(QStringLiteral("PAYEELSTID"), info.payeeListId());
+        if (written && info.payeeBankAccount())
+            written = bankAccount(QStringLiteral("BANKACCTTO"), *info.payeeBankAccount());
+        written = written && w.optionalLeaf(QStringLiteral("PAYACCT"), info.accountNumber());
+        if (written && info.paymentDueDate())
+            written = w.leaf(QStringLiteral("DTDUE"), dateString(*info.paymentDueDate()));
+        return written && w.optionalLeaf(QStringLiteral("MEMO"), info.memo())
+            && w.optionalLeaf(QStringLiteral("BILLREFINFO"), info.billerReferenceInfo()) && w.end();
+    };
+    const auto payeeParts = [&](const ORVCOFXPaymentItemRequest& item) {
+        bool written = !item.payeeAddress || payeeAddress(*item.payeeAddress);
+        if (written && item.payeeBankAccount)
+            written = bankAccount(QStringLiteral("BANKACCTTO"), *item.payeeBankAccount);
+        for (const QString& number : item.accountNumbers)
+            written = written && w.optionalLeaf(QStringLiteral("PAYACCT"), number);
+        return written;
+    };
+    const auto recurrence = [&](const ORVCOFXPaymentItemRequest& item) {
+        return w.begin(QStringLiteral("RECURRINST"))
+            && (!item.totalPayments || w.leaf(QStringLiteral("NINSTS"), QString::number(*item.totalPayments)))
+            && w.optionalLeaf(QStringLiteral("FREQ"), ORVCOFXPaymentCodes::paymentFrequencyText(item.frequency)) && w.end();
+    };
+    const auto amounts = [&](const ORVCOFXPaymentItemRequest& item) {
+        return (!item.firstPaymentAmount || w.leaf(QStringLiteral("INITIALAMT"), item.firstPaymentAmount->toString()))
+            && (!item.finalPaymentAmount || w.leaf(QStringLiteral("FINALAMT"), item.finalPaymentAmount->toString()));
+    };
+    const auto optionalPaymentInfo = [&](const ORVCOFXPaymentItemRequest& item) {
+        return !item.paymentInfo || paymentInfo(*item.paymentInfo);
+    };
+    const auto pending = [](const ORVCOFXPaymentItemRequest& item) {
+        return item.includePending ? QStringLiteral("Y") : QStringLiteral("N");
+    };
+    const auto writeItem = [&](const ORVCOFXPaymentItemRequest& item) {
+        using ItemKind = ORVCOFXPaymentItemRequest::Kind;
+        QString transaction;
+        QString element;
+        switch (item.kind) {
+        case ItemKind::AddPayee: transaction = QStringLiteral("PAYEETRNRQ"); element = QStringLiteral("PAYEERQ"); break;
+        case ItemKind::ModifyPayee: transaction = QStringLiteral("PAYEETRNRQ"); element = QStringLiteral("PAYEEMODRQ"); break;
+        case ItemKind::DeletePayee: transaction = QStringLiteral("PAYEETRNRQ"); element = QStringLiteral("PAYEEDELRQ"); break;
+        case ItemKind::AddPayment: transaction = QStringLiteral("PMTTRNRQ"); element = QStringLiteral("PMTRQ"); break;
+        case ItemKind::ModifyPayment: transaction = QStringLiteral("PMTTRNRQ"); element = QStringLiteral("PMTMODRQ"); break;
+        case ItemKind::CancelPayment: transaction = QStringLiteral("PMTTRNRQ"); element = QStringLiteral("PMTCANCRQ"); break;
+        case ItemKind::AddPaymentModel: transaction = QStringLiteral("RECPMTTRNRQ"); element = QStringLiteral("RECPMTRQ"); break;
+        case ItemKind::ModifyPaymentModel: transaction = QStringLiteral("RECPMTTRNRQ"); element = QStringLiteral("RECPMTMODRQ"); break;
+        case ItemKind::CancelPaymentModel: transaction = QStringLiteral("RECPMTTRNRQ"); element = QStringLiteral("RECPMTCANCRQ"); break;
+        }
+        const QString transactionId = item.transactionId.isEmpty() ? newIdentifier() : item.transactionId;
+        bool written = w.begin(transaction) && w.leaf(QStringLiteral("TRNUID"), transactionId) && w.begin(element);
+        switch (item.kind) {
+        case ItemKind::AddPayee: written = written && payeeParts(item); break;
+        case ItemKind::ModifyPayee:
+            written = written && w.leaf(QStringLiteral("PAYEELSTID"), item.payeeListId) && payeeParts(item);
+            break;
+        case ItemKind::DeletePayee: written = written && w.leaf(QStringLiteral("PAYEELSTID"), item.payeeListId); break;
+        case ItemKind::AddPayment: written = written && optionalPaymentInfo(item); break;
+        case ItemKind::ModifyPayment:
+            written = written && w.leaf(QStringLiteral("SRVRTID"), item.serverId) && optionalPaymentInfo(item);
+            break;
+        case ItemKind::CancelPayment: written = written && w.leaf(QStringLiteral("SRVRTID"), item.serverId); break;
+        case ItemKind::AddPaymentModel: written = written && recurrence(item) && optionalPaymentInfo(item) && amounts(item); break;
+        case ItemKind::ModifyPaymentModel:
+            written = written && w.leaf(QStringLiteral("RECSRVRTID"), item.serverId) && recurrence(item) && optionalPaymentInfo(item)
+                && amounts(item) && w.leaf(QStringLiteral("MODPENDING"), pending(item));
+            break;
+        case ItemKind::CancelPaymentModel:
+            written = written && w.leaf(QStringLiteral("RECSRVRTID"), item.serverId) && w.leaf(QStringLiteral("CANPENDING"), pending(item));
+            break;
+        }
+        return written && w.end() && w.end();
+    };
+    const auto writeSynchronization = [&](const ORVCOFXMessageRequest& request) {
+        using Kind = ORVCOFXMessageRequest::Kind;
+        const QString element = request.kind == Kind::PayeeSynchronization ? QStringLiteral("PAYEESYNCRQ")
+                                : request.kind == Kind::PaymentSynchronization ? QStringLiteral("PMTSYNCRQ")
+                                                                                : QStringLiteral("RECPMTSYNCRQ");
+        bool written = w.begin(element);
+        if (request.syncOption == ORVCOFXSyncOptionToken)
+            written = written && w.leaf(QStringLiteral("TOKEN"), request.token.isEmpty() ? QStringLiteral("0") : request.token);
+        else if (request.syncOption == ORVCOFXSyncOptionTokenOnly)
+            written = written && w.leaf(QStringLiteral("TOKENONLY"), QStringLiteral("Y"));
+        else
+            written = written && w.leaf(QStringLiteral("REFRESH"), QStringLiteral("Y"));
+        written = written && w.leaf(QStringLiteral("REJECTIFMISSING"), QStringLiteral("N"));
+        if (written && request.kind != Kind::PayeeSynchronization)
+            written = bankAccount(QStringLiteral("BANKACCTFROM"), request.bankAccount);
+        for (const ORVCOFXPaymentItemRequest& item : request.paymentItems)
+            written = written && writeItem(item);
+        return written && w.end();
+    };
     const auto writeRequest = [&](const ORVCOFXMessageRequest& request) {
         using Kind = ORVCOFXMessageRequest::Kind;
         switch (request.kind) {
@@ -299,23 +451,28 @@ std::optional<QByteArray> ORVCOFXServiceRequestTransformer::serviceRequestData(o
                 && w.begin(QStringLiteral("PROFRQ")) && w.leaf(QStringLiteral("CLIENTROUTING"), QStringLiteral("MSGSET"))
                 && w.leaf(QStringLiteral("DTPROFUP"), QStringLiteral("19700101")) && w.end() && w.end();
         case Kind::PasswordChange: return true; // written with the sign-on
+        case Kind::PayeeSynchronization:
+        case Kind::PaymentSynchronization:
+        case Kind::PaymentModelSynchronization: return writeSynchronization(request);
         }
         return true;
     };
 
     // Message sets in the order the OFX standard gives them.
     using Kind = ORVCOFXMessageRequest::Kind;
-    const QList<QPair<QString, Kind>> messageSets = {
-        {QStringLiteral("SIGNUPMSGSRQV1"), Kind::AccountInformation},
-        {QStringLiteral("BANKMSGSRQV1"), Kind::BankStatement},
-        {QStringLiteral("CREDITCARDMSGSRQV1"), Kind::CreditCardStatement},
-        {QStringLiteral("INVSTMTMSGSRQV1"), Kind::InvestmentStatement},
-        {QStringLiteral("PROFMSGSRQV1"), Kind::Profile},
+    const QList<QPair<QString, QList<Kind>>> messageSets = {
+        {QStringLiteral("SIGNUPMSGSRQV1"), {Kind::AccountInformation}},
+        {QStringLiteral("BANKMSGSRQV1"), {Kind::BankStatement}},
+        {QStringLiteral("CREDITCARDMSGSRQV1"), {Kind::CreditCardStatement}},
+        {QStringLiteral("INVSTMTMSGSRQV1"), {Kind::InvestmentStatement}},
+        {QStringLiteral("BILLPAYMSGSRQV1"),
+         {Kind::PayeeSynchronization, Kind::PaymentSynchronization, Kind::PaymentModelSynchronization}},
+        {QStringLiteral("PROFMSGSRQV1"), {Kind::Profile}},
     };
-    for (const auto& [setName, kind] : messageSets) {
+    for (const auto& [setName, kinds] : messageSets) {
         bool opened = false;
         for (const ORVCOFXMessageRequest& request : m_requests) {
-            if (!ok || request.kind != kind)
+            if (!ok || !kinds.contains(request.kind))
                 continue;
             if (!opened)
                 ok = w.begin(setName);

@@ -8,6 +8,7 @@
 // character that Windows-1252 cannot hold fails a 1.x request rather than being replaced.
 
 #include "BankServices/OFX/ORVCOFXBankAccountInfo.h"
+#include "BankServices/OFX/ORVCOFXPayment.h"
 #include "BankServices/OFX/ORVCOFXServiceRequestClient.h"
 #include "BankServices/OFX/ORVCOFXUserCredentials.h"
 #include "platform/Date.h"
@@ -16,10 +17,46 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
 #include <optional>
+
+// One bill-payment request inside a synchronisation request, with its own TRNUID.
+struct ORVCOFXPaymentItemRequest {
+    enum class Kind {
+        AddPayee,           // PAYEERQ
+        ModifyPayee,        // PAYEEMODRQ
+        DeletePayee,        // PAYEEDELRQ
+        AddPayment,         // PMTRQ
+        ModifyPayment,      // PMTMODRQ
+        CancelPayment,      // PMTCANCRQ
+        AddPaymentModel,    // RECPMTRQ
+        ModifyPaymentModel, // RECPMTMODRQ
+        CancelPaymentModel, // RECPMTCANCRQ
+    };
+    Kind kind = Kind::AddPayee;
+    QString transactionId;                      // TRNUID
+    QString payeeListId;                        // PAYEELSTID of a payee change or delete
+    ORVCOFXPayeeAddressRef payeeAddress;        // PAYEE of a payee request
+    ORVCOFXBankAccountInfoRef payeeBankAccount; // BANKACCTTO of a payee request
+    QStringList accountNumbers;                 // PAYACCT of a payee request, empty ones skipped
+    QString serverId;                           // SRVRTID of a payment, RECSRVRTID of a model
+    ORVCOFXPaymentInfoRef paymentInfo;          // PMTINFO
+    std::optional<qint64> totalPayments;        // NINSTS
+    qint32 frequency = ORVCOFXPaymentFrequencyNone; // FREQ
+    std::optional<orv::Decimal> firstPaymentAmount; // INITIALAMT
+    std::optional<orv::Decimal> finalPaymentAmount; // FINALAMT
+    bool includePending = false;                // MODPENDING or CANPENDING Y
+};
+
+// The synchronisation options of bill-payment requests.
+enum ORVCOFXSyncOption : qint32 {
+    ORVCOFXSyncOptionRefresh = 0, // REFRESH Y (also any number other than 1 and 2)
+    ORVCOFXSyncOptionToken = 1,   // TOKEN: the token held, "0" when none
+    ORVCOFXSyncOptionTokenOnly = 2, // TOKENONLY Y
+};
 
 // One message request of a request document.
 struct ORVCOFXMessageRequest {
@@ -30,6 +67,9 @@ struct ORVCOFXMessageRequest {
         CreditCardStatement, // CCSTMTRQ
         InvestmentStatement, // INVSTMTRQ
         PasswordChange,      // PINCHRQ
+        PayeeSynchronization,        // PAYEESYNCRQ
+        PaymentSynchronization,      // PMTSYNCRQ
+        PaymentModelSynchronization, // RECPMTSYNCRQ
     };
     Kind kind = Kind::Profile;
     ORVCOFXBankAccountInfo bankAccount; // BANKACCTFROM of a bank statement
@@ -38,6 +78,12 @@ struct ORVCOFXMessageRequest {
     QString brokerId;                   // BROKERID of an investment statement
     std::optional<orv::Date> startDate; // DTSTART of a statement's INCTRAN
     QString newPassword;                // NEWUSERPASS of a password change
+    qint32 syncOption = ORVCOFXSyncOptionRefresh; // of a synchronisation
+    QString token;                                // TOKEN of a synchronisation with option 1
+    QList<ORVCOFXPaymentItemRequest> paymentItems; // inside a synchronisation
+
+    // Whether the request is a bill-payment synchronisation.
+    bool isSynchronization() const;
 
     static ORVCOFXMessageRequest profile() { return {}; }
     static ORVCOFXMessageRequest accountInformation();
@@ -81,6 +127,16 @@ public:
     const QList<ORVCOFXMessageRequest>& requests() const { return m_requests; }
     void addRequest(const ORVCOFXMessageRequest& request) { m_requests.append(request); }
     void removeAllRequests() { m_requests.clear(); }
+    // The synchronisation request of the kind for the account (ignored for payee lists), added
+    // with the option and token when there is none yet; a request already present for the same
+    // account is reused as it is. Its index in requests().
+    qsizetype addSynchronization(ORVCOFXMessageRequest::Kind kind, const ORVCOFXBankAccountInfo& account, qint32 option,
+                                 const QString& token);
+    // The item inside the synchronisation request above.
+    void addPaymentItem(ORVCOFXMessageRequest::Kind kind, const ORVCOFXBankAccountInfo& account, qint32 option, const QString& token,
+                        const ORVCOFXPaymentItemRequest& item);
+    // A new TRNUID or NEWFILEUID (from the generator set for tests, else a new UUID).
+    QString newIdentifier() const;
 
     // For tests: the clock of DTCLIENT and the generator of TRNUID and NEWFILEUID.
     void setClock(Clock clock) { m_clock = std::move(clock); }

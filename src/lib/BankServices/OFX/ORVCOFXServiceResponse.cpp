@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 qint64 ORVCOFXServiceResponse::maximumResponseSize()
 {
     const qint64 setting = orv::UserDefaults::standard().integerForKey(ORVCOFXMaximumResponseSizeDefault);
@@ -49,4 +51,24 @@ ORVCOFXServiceResponseRef ORVCOFXServiceResponseParser::processOFX(const QByteAr
     if (!xml)
         return nullptr;
     return processXML(*xml, error);
+}
+
+QList<ORVCOFXSynchronizedResponseRef> ORVCOFXServiceResponse::paymentSynchronizedResponses() const
+{
+    // A stable ordering by kind keeps each kind's document order.
+    const auto rank = [](const ORVCOFXSynchronizedResponseRef& response) {
+        if (dynamic_cast<const ORVCOFXPayeeSyncResponse*>(response.get()))
+            return 0;
+        if (dynamic_cast<const ORVCOFXPaymentSyncResponse*>(response.get()))
+            return 1;
+        if (dynamic_cast<const ORVCOFXPaymentModelSyncResponse*>(response.get()))
+            return 2;
+        return 3;
+    };
+    QList<ORVCOFXSynchronizedResponseRef> ordered = m_paymentSynchronizedResponses;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [&rank](const ORVCOFXSynchronizedResponseRef& left, const ORVCOFXSynchronizedResponseRef& right) {
+                         return rank(left) < rank(right);
+                     });
+    return ordered;
 }

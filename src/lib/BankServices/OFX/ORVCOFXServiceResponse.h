@@ -4,6 +4,7 @@
 // Statuses are data here: an answer whose sign-on failed reads without error.
 
 #include "BankServices/OFX/ORVCOFXAccount.h"
+#include "BankServices/OFX/ORVCOFXSynchronizedResponse.h"
 #include "BankServices/OFX/ORVCOFXTransactionResponse.h"
 
 #include <QByteArray>
@@ -43,6 +44,13 @@ public:
     // The answer to a password change (PINCHTRNRS); none when the answer holds none.
     const ORVCOFXTransactionResponseRef& passwordChangeResponse() const { return m_passwordChangeResponse; }
     void setPasswordChangeResponse(const ORVCOFXTransactionResponseRef& response) { m_passwordChangeResponse = response; }
+    // The bill-payment synchronisation answers: payee-list, payment, payment-model and
+    // payment-mail answers, in that order, each kind in document order.
+    QList<ORVCOFXSynchronizedResponseRef> paymentSynchronizedResponses() const;
+    void addPaymentSynchronizedResponse(const ORVCOFXSynchronizedResponseRef& response)
+    {
+        m_paymentSynchronizedResponses.append(response);
+    }
     // The security list's entries, in document order.
     const QList<ORVCOFXInvestmentSecurityRef>& securities() const { return m_securities; }
     void setSecurities(const QList<ORVCOFXInvestmentSecurityRef>& securities) { m_securities = securities; }
@@ -69,6 +77,7 @@ private:
     QList<ORVCOFXAccountRef> m_accounts;
     ORVCOFXTransactionResponseRef m_passwordChangeResponse;
     QList<ORVCOFXInvestmentSecurityRef> m_securities;
+    QList<ORVCOFXSynchronizedResponseRef> m_paymentSynchronizedResponses;
 };
 
 using ORVCOFXServiceResponseRef = std::shared_ptr<ORVCOFXServiceResponse>;

@@ -2,6 +2,7 @@
 // The status of an OFX answer part (STATUS: CODE, SEVERITY, MESSAGE) and the transaction
 // answers that carry one: a TRNUID with its status, and for statement answers the statement.
 
+#include "BankServices/OFX/ORVCOFXPayment.h"
 #include "BankServices/OFX/ORVCOFXStatement.h"
 #include "platform/Error.h"
 
@@ -50,3 +51,37 @@ private:
 };
 
 using ORVCOFXStatementTransactionResponseRef = std::shared_ptr<ORVCOFXStatementTransactionResponse>;
+
+// PAYEETRNRS: the payee added, modified or deleted; none when the answer holds none.
+class ORVCOFXPayeeTransactionResponse : public ORVCOFXTransactionResponse {
+public:
+    const ORVCOFXPayeeRef& payee() const { return m_payee; }
+    void setPayee(const ORVCOFXPayeeRef& payee) { m_payee = payee; }
+
+private:
+    ORVCOFXPayeeRef m_payee;
+};
+
+// PMTTRNRS: the payment added, modified or canceled; none when the answer holds none.
+class ORVCOFXPaymentTransactionResponse : public ORVCOFXTransactionResponse {
+public:
+    const ORVCOFXPaymentRef& payment() const { return m_payment; }
+    void setPayment(const ORVCOFXPaymentRef& payment) { m_payment = payment; }
+
+private:
+    ORVCOFXPaymentRef m_payment;
+};
+
+// RECPMTTRNRS: the payment model added, modified or canceled; none when the answer holds none.
+class ORVCOFXPaymentModelTransactionResponse : public ORVCOFXTransactionResponse {
+public:
+    const ORVCOFXPaymentModelRef& paymentModel() const { return m_paymentModel; }
+    void setPaymentModel(const ORVCOFXPaymentModelRef& model) { m_paymentModel = model; }
+
+private:
+    ORVCOFXPaymentModelRef m_paymentModel;
+};
+
+using ORVCOFXPayeeTransactionResponseRef = std::shared_ptr<ORVCOFXPayeeTransactionResponse>;
+using ORVCOFXPaymentTransactionResponseRef = std::shared_ptr<ORVCOFXPaymentTransactionResponse>;
+using ORVCOFXPaymentModelTransactionResponseRef = std::shared_ptr<ORVCOFXPaymentModelTransactionResponse>;
