@@ -214,18 +214,6 @@ TEST(AccountPageSheets, EditAccountShowsTheEditorBesideItsButton)
 
 // ---- The program window ----
 
-QModelIndex AccountPageSheetsFind(ORVDocumentSourceListTreeModel* model, const QString& title, const QModelIndex& parent = {})
-{
-    for (int row = 0; row < model->rowCount(parent); ++row) {
-        const QModelIndex index = model->index(row, 0, parent);
-        if (index.data().toString() == title)
-            return index;
-        if (const QModelIndex below = AccountPageSheetsFind(model, title, index); below.isValid())
-            return below;
-    }
-    return {};
-}
-
 ORVPrimaryAccountViewController* AccountPageSheetsPage(ORVDocumentMainViewController* main)
 {
     const auto panes = main->contentViewController()->panes();
@@ -246,8 +234,8 @@ TEST(AccountPageSheets, AStatementReconciledInTheProgramWindowIsThereAfterReopen
     QMainWindow* window = AppHarness::mainWindowController(document)->window();
     window->resize(1100, 700);
     ORVDocumentSourceListViewController* sidebar = main->sourceListController();
-    ASSERT_TRUE(processEventsUntil([&] { return AccountPageSheetsFind(sidebar->model(), SourceListBook::checking).isValid(); }));
-    sidebar->outlineView()->setCurrentIndex(AccountPageSheetsFind(sidebar->model(), SourceListBook::checking));
+    ASSERT_TRUE(processEventsUntil([&] { return apptest::findRowTitled(sidebar->model(), SourceListBook::checking).isValid(); }));
+    sidebar->outlineView()->setCurrentIndex(apptest::findRowTitled(sidebar->model(), SourceListBook::checking));
     ASSERT_TRUE(processEventsUntil([&] {
         auto* page = AccountPageSheetsPage(main);
         return page && page->registerTable() && page->registerTable()->numberOfLineItems() > 0;

@@ -37,18 +37,6 @@ using apptest::AppHarness;
 using apptest::SourceListBook;
 using apptest::processEventsUntil;
 
-QModelIndex ProgramWindowEntryFind(ORVDocumentSourceListTreeModel* model, const QString& title, const QModelIndex& parent = {})
-{
-    for (int row = 0; row < model->rowCount(parent); ++row) {
-        const QModelIndex index = model->index(row, 0, parent);
-        if (index.data().toString() == title)
-            return index;
-        if (const QModelIndex below = ProgramWindowEntryFind(model, title, index); below.isValid())
-            return below;
-    }
-    return {};
-}
-
 // The register page shown in the window's first pane, when it is one.
 ORVPrimaryAccountViewController* ProgramWindowEntryPage(ORVDocumentMainViewController* main)
 {
@@ -71,8 +59,8 @@ TEST(ProgramWindowEntry, ADoubleClickedRowIsEditedSavedAndFoundAfterReopening)
     QMainWindow* window = AppHarness::mainWindowController(document)->window();
     window->resize(1000, 600);
     ORVDocumentSourceListViewController* sidebar = main->sourceListController();
-    ASSERT_TRUE(processEventsUntil([&] { return ProgramWindowEntryFind(sidebar->model(), SourceListBook::checking).isValid(); }));
-    sidebar->outlineView()->setCurrentIndex(ProgramWindowEntryFind(sidebar->model(), SourceListBook::checking));
+    ASSERT_TRUE(processEventsUntil([&] { return apptest::findRowTitled(sidebar->model(), SourceListBook::checking).isValid(); }));
+    sidebar->outlineView()->setCurrentIndex(apptest::findRowTitled(sidebar->model(), SourceListBook::checking));
     ASSERT_TRUE(processEventsUntil([&] {
         auto* page = ProgramWindowEntryPage(main);
         return page && page->registerTable() && page->registerTable()->table() && page->registerTable()->numberOfLineItems() > 0;

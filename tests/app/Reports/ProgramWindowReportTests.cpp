@@ -28,18 +28,6 @@ using apptest::AppHarness;
 using apptest::processEventsUntil;
 using apptest::SourceListBook;
 
-QModelIndex programWindowReportFind(ORVDocumentSourceListTreeModel* model, const QString& title, const QModelIndex& parent = {})
-{
-    for (int row = 0; row < model->rowCount(parent); ++row) {
-        const QModelIndex index = model->index(row, 0, parent);
-        if (index.data().toString() == title)
-            return index;
-        if (const QModelIndex below = programWindowReportFind(model, title, index); below.isValid())
-            return below;
-    }
-    return {};
-}
-
 } // namespace
 
 TEST(ProgramWindowReport, ChoosingATransactionReportInTheSidebarShowsIt)
@@ -70,9 +58,9 @@ TEST(ProgramWindowReport, ChoosingATransactionReportInTheSidebarShowsIt)
     QMainWindow* window = AppHarness::mainWindowController(document)->window();
     window->resize(1100, 640);
     ORVDocumentSourceListViewController* sidebar = main->sourceListController();
-    ASSERT_TRUE(processEventsUntil([&] { return programWindowReportFind(sidebar->model(), name).isValid(); }))
+    ASSERT_TRUE(processEventsUntil([&] { return apptest::findRowTitled(sidebar->model(), name).isValid(); }))
         << "the saved report is listed in the sidebar";
-    sidebar->outlineView()->setCurrentIndex(programWindowReportFind(sidebar->model(), name));
+    sidebar->outlineView()->setCurrentIndex(apptest::findRowTitled(sidebar->model(), name));
 
     ORVTransactionReportViewController* page = nullptr;
     ASSERT_TRUE(processEventsUntil([&] {

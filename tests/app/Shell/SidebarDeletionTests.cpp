@@ -16,18 +16,6 @@ using namespace deletiontest;
 
 namespace {
 
-QModelIndex SidebarDeletionTestsFind(ORVDocumentSourceListTreeModel* rows, const QString& title, const QModelIndex& parent = {})
-{
-    for (int row = 0; row < rows->rowCount(parent); ++row) {
-        const QModelIndex index = rows->index(row, 0, parent);
-        if (index.data().toString() == title)
-            return index;
-        if (const QModelIndex below = SidebarDeletionTestsFind(rows, title, index); below.isValid())
-            return below;
-    }
-    return {};
-}
-
 TEST(SidebarDeletionTests, AnAccountRowsMenuDeletesItAfterAsking)
 {
     auto presenter = std::make_shared<AlertAnsweringPresenter>();
@@ -40,11 +28,11 @@ TEST(SidebarDeletionTests, AnAccountRowsMenuDeletesItAfterAsking)
     auto* main = dynamic_cast<ORVDocumentMainViewController*>(AppHarness::mainWindowController(document)->documentView());
     ASSERT_TRUE(main);
     ORVDocumentSourceListViewController* sidebar = main->sourceListController();
-    ASSERT_TRUE(processEventsUntil([&] { return SidebarDeletionTestsFind(sidebar->model(), QStringLiteral("Savings")).isValid(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return apptest::findRowTitled(sidebar->model(), QStringLiteral("Savings")).isValid(); }));
     auto* outline = sidebar->view()->findChild<QTreeView*>(QStringLiteral("source-list-outline"));
     ASSERT_TRUE(outline);
     const auto menuAt = [&](const QString& title) {
-        const QModelIndex index = SidebarDeletionTestsFind(sidebar->model(), title);
+        const QModelIndex index = apptest::findRowTitled(sidebar->model(), title);
         outline->scrollTo(index);
         return std::unique_ptr<QMenu>(sidebar->makeContextMenuForRowAt(outline->visualRect(index).center()));
     };

@@ -9,10 +9,25 @@
 
 #include "platform/Error.h"
 
+#include <QAbstractItemModel>
 #include <QString>
 #include <QUrl>
 
 namespace apptest {
+
+// The first row of a sidebar (or any tree) whose text is the title, searched depth first; an
+// invalid index when there is none.
+inline QModelIndex findRowTitled(const QAbstractItemModel* model, const QString& title, const QModelIndex& parent = {})
+{
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        if (index.data().toString() == title)
+            return index;
+        if (const QModelIndex below = findRowTitled(model, title, index); below.isValid())
+            return below;
+    }
+    return {};
+}
 
 struct SourceListBook {
     // Account groups (names; their unique ids are the names in upper case, spaces as dashes,

@@ -31,18 +31,6 @@ using apptest::AppHarness;
 using apptest::processEventsUntil;
 using apptest::SourceListBook;
 
-QModelIndex ProgramWindowClipboardFind(ORVDocumentSourceListTreeModel* model, const QString& title, const QModelIndex& parent = {})
-{
-    for (int row = 0; row < model->rowCount(parent); ++row) {
-        const QModelIndex index = model->index(row, 0, parent);
-        if (index.data().toString() == title)
-            return index;
-        if (const QModelIndex below = ProgramWindowClipboardFind(model, title, index); below.isValid())
-            return below;
-    }
-    return {};
-}
-
 ORVPrimaryAccountViewController* ProgramWindowClipboardPage(ORVDocumentMainViewController* main)
 {
     const auto panes = main->contentViewController()->panes();
@@ -61,10 +49,10 @@ QString ProgramWindowClipboardAccountName(ORVDocument* document, const ORVPrimar
 ORVPrimaryAccountViewController* ProgramWindowClipboardShow(ORVDocument* document, ORVDocumentMainViewController* main, const QString& account)
 {
     ORVDocumentSourceListViewController* sidebar = main->sourceListController();
-    if (!processEventsUntil([&] { return ProgramWindowClipboardFind(sidebar->model(), account).isValid(); }))
+    if (!processEventsUntil([&] { return apptest::findRowTitled(sidebar->model(), account).isValid(); }))
         return nullptr;
     // The account alone: a second selected row would show the page of a selection of items.
-    sidebar->outlineView()->selectionModel()->setCurrentIndex(ProgramWindowClipboardFind(sidebar->model(), account),
+    sidebar->outlineView()->selectionModel()->setCurrentIndex(apptest::findRowTitled(sidebar->model(), account),
                                                               QItemSelectionModel::ClearAndSelect);
     ORVPrimaryAccountViewController* page = nullptr;
     const bool shown = processEventsUntil([&] {
