@@ -1,0 +1,187 @@
+#include "Accounting/Payment/ORVCAccountingPaymentContextExtension.h"
+
+#include "Accounting/Core/Contexts/NSManagedObjectContext_ORVCAccountingManagedObject.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Payment/ORVCAccountingPaymentExtension.h"
+#include "Foundation/Diagnostics/ORVFLog.h"
+#include "Foundation/Strings/NSString_ORVFNSString_Utils.h"
+#include "platform/predicate/Predicate.h"
+#include "platform/store/ManagedObjectContext.h"
+
+namespace {
+
+template <typename T>
+QList<std::shared_ptr<T>> paymentContextTyped(const QList<orv::ManagedObjectRef>& objects)
+{
+    QList<std::shared_ptr<T>> typed;
+    typed.reserve(objects.size());
+    for (const auto& object : objects)
+        if (auto one = std::dynamic_pointer_cast<T>(object))
+            typed.append(std::move(one));
+    return typed;
+}
+
+} // namespace
+
+ORVCAccountingPaymentContextExtensionRef paymentContextExtension(const ORVCAccountingContext& context)
+{
+    return std::dynamic_pointer_cast<ORVCAccountingPaymentContextExtension>(
+        context.contextExtensionWithIdentifier(ORVCAccountingPaymentExtensionId));
+}
+
+ORVCAccountingPaymentContextExtension::ORVCAccountingPaymentContextExtension(
+    std::shared_ptr<ORVCAccountingDataStoreExtension> dataStoreExtension)
+    : ORVCAccountingContextExtension(std::move(dataStoreExtension))
+{
+}
+
+QList<orv::ManagedObjectRef> ORVCAccountingPaymentContextExtension::fetch(const QString& entityName, const QString& attribute,
+                                                                          const QString& value) const
+{
+    const auto context = managedObjectContext();
+    if (!context)
+        return {};
+    orv::FetchRequest request(entityName);
+    if (!attribute.isEmpty()) {
+        // The attribute is one of this file's names, never outside input; the value goes in as an argument.
+        request.setPredicate(value.isNull() ? orv::Predicate::predicateWithFormat(attribute + QStringLiteral(" == nil"))
+                                            : orv::Predicate::predicateWithFormat(attribute + QStringLiteral(" == %@"), {value}));
+    }
+    const auto objects = orvcExecuteFetchRequest(*context, request);
+    return objects ? *objects : QList<orv::ManagedObjectRef>();
+}
+
+orv::ManagedObjectRef ORVCAccountingPaymentContextExtension::lastMatch(const QString& entityName, const QString& attribute,
+                                                                       const QString& value) const
+{
+    const auto objects = fetch(entityName, attribute, value);
+    return objects.isEmpty() ? nullptr : objects.last();
+}
+
+orv::ManagedObjectRef ORVCAccountingPaymentContextExtension::insert(const QString& entityName)
+{
+    orv::Error failure;
+    auto object = ORVCAccountingManagedObject::insertNewObjectForEntityForName(entityName, managedObjectContext(), &failure);
+    if (!object)
+        ORVFLog("Could not insert a %1: %2", entityName, failure.debugDescription());
+    return object;
+}
+
+// ---- Payees ----
+
+QList<ORVCAccountingPayeeInfoRef> ORVCAccountingPaymentContextExtension::payeeInfos() const
+{
+    return paymentContextTyped<ORVCAccountingPayeeInfo>(fetch(ORVCAccountingPayeeInfo::EntityName));
+}
+
+QList<ORVCAccountingPayeeInfoRef> ORVCAccountingPaymentContextExtension::payeeInfosForName(const QString& name) const
+{
+    return paymentContextTyped<ORVCAccountingPayeeInfo>(fetch(ORVCAccountingPayeeInfo::EntityName, QStringLiteral("pName"), name));
+}
+
+ORVCAccountingPayeeInfoRef ORVCAccountingPaymentContextExtension::insertNewPayeeInfoWithName(const QString& name, orv::Error*)
+{
+    if (name.isNull())
+        return nullptr;
+    auto info = std::dynamic_pointer_cast<ORVCAccountingPayeeInfo>(insert(ORVCAccountingPayeeInfo::EntityName));
+    if (info)
+        (void)info->setValueForKey(name, QStringLiteral("pName"));
+    return info;
+}
+
+QList<ORVCAccountingPayeeRef> ORVCAccountingPaymentContextExtension::payees() const
+{
+    return paymentContextTyped<ORVCAccountingPayee>(fetch(ORVCAccountingPayee::EntityName));
+}
+
+ORVCAccountingPayeeRef ORVCAccountingPaymentContextExtension::insertNewPayeeWithInfo(const ORVCAccountingPayeeInfoRef& info, orv::Error*)
+{
+    if (!info)
+        return nullptr;
+    auto payee = std::dynamic_pointer_cast<ORVCAccountingPayee>(insert(ORVCAccountingPayee::EntityName));
+    orv::Error failure;
+    if (payee && !payee->setPayeeInfo(info, &failure))
+        ORVFLog("Could not give a new payee its information: %1", failure.debugDescription());
+    return payee;
+}
+
+// ---- Payment services ----
+
+ORVCAccountingOFXPaymentServiceRef ORVCAccountingPaymentContextExtension::paymentServiceForId(const QString& paymentServiceId) const
+{
+    return std::dynamic_pointer_cast<ORVCAccountingOFXPaymentService>(
+        lastMatch(ORVCAccountingOFXPaymentService::EntityName, QStringLiteral("pPaymentServiceId"), paymentServiceId));
+}
+
+ORVCAccountingOFXPaymentServiceRef ORVCAccountingPaymentContextExtension::paymentServiceForSourceId(const QString& sourceId) const
+{
+    return std::dynamic_pointer_cast<ORVCAccountingOFXPaymentService>(
+        lastMatch(ORVCAccountingOFXPaymentService::EntityName, QStringLiteral("pSourceId"), sourceId));
+}
+
+QList<ORVCAccountingOFXPaymentServiceRef> ORVCAccountingPaymentContextExtension::OFXPaymentServices() const
+{
+    return paymentContextTyped<ORVCAccountingOFXPaymentService>(fetch(ORVCAccountingOFXPaymentService::EntityName));
+}
+
+ORVCAccountingOFXPaymentServiceRef
+ORVCAccountingPaymentContextExtension::insertNewOFXPaymentServiceWithName(const QString& name, const QString& sourceId, orv::Error*)
+{
+    if (name.isNull() || sourceId.isNull())
+        return nullptr;
+    auto service = std::dynamic_pointer_cast<ORVCAccountingOFXPaymentService>(insert(ORVCAccountingOFXPaymentService::EntityName));
+    if (service) {
+        (void)service->setValueForKey(orvfGenerateUniqueId(), QStringLiteral("pPaymentServiceId"));
+        (void)service->setValueForKey(name, QStringLiteral("pName"));
+        (void)service->setValueForKey(sourceId, QStringLiteral("pSourceId"));
+    }
+    return service;
+}
+
+// ---- Payment accounts, payee list, payments, schedules ----
+
+QList<ORVCAccountingOFXPaymentAccountInfoRef> ORVCAccountingPaymentContextExtension::OFXPaymentAccountInfos() const
+{
+    return paymentContextTyped<ORVCAccountingOFXPaymentAccountInfo>(fetch(ORVCAccountingOFXPaymentAccountInfo::EntityName));
+}
+
+ORVCAccountingOFXPaymentAccountInfoRef
+ORVCAccountingPaymentContextExtension::paymentAccountInfoForPrimaryAccountId(const QString& accountId) const
+{
+    return std::dynamic_pointer_cast<ORVCAccountingOFXPaymentAccountInfo>(
+        lastMatch(ORVCAccountingOFXPaymentAccountInfo::EntityName, QStringLiteral("pAccountingAccountId"), accountId));
+}
+
+QList<ORVCAccountingOFXPayeeRef> ORVCAccountingPaymentContextExtension::OFXPayees() const
+{
+    return paymentContextTyped<ORVCAccountingOFXPayee>(fetch(ORVCAccountingOFXPayee::EntityName));
+}
+
+ORVCAccountingOFXPayeeRef ORVCAccountingPaymentContextExtension::payeeForPayeeListId(const QString& payeeListId) const
+{
+    return std::dynamic_pointer_cast<ORVCAccountingOFXPayee>(
+        lastMatch(ORVCAccountingOFXPayee::EntityName, QStringLiteral("pPayeeListId"), payeeListId));
+}
+
+QList<ORVCAccountingOFXPaymentRef> ORVCAccountingPaymentContextExtension::OFXPayments() const
+{
+    return paymentContextTyped<ORVCAccountingOFXPayment>(fetch(ORVCAccountingOFXPayment::EntityName));
+}
+
+ORVCAccountingOFXPaymentRef ORVCAccountingPaymentContextExtension::paymentForPaymentId(const QString& paymentId) const
+{
+    return std::dynamic_pointer_cast<ORVCAccountingOFXPayment>(
+        lastMatch(ORVCAccountingOFXPayment::EntityName, QStringLiteral("pPaymentId"), paymentId));
+}
+
+QList<ORVCAccountingOFXPaymentScheduleRef> ORVCAccountingPaymentContextExtension::OFXPaymentSchedules() const
+{
+    return paymentContextTyped<ORVCAccountingOFXPaymentSchedule>(fetch(ORVCAccountingOFXPaymentSchedule::EntityName));
+}
+
+ORVCAccountingOFXPaymentScheduleRef
+ORVCAccountingPaymentContextExtension::paymentScheduleForPaymentScheduleId(const QString& paymentScheduleId) const
+{
+    return std::dynamic_pointer_cast<ORVCAccountingOFXPaymentSchedule>(
+        lastMatch(ORVCAccountingOFXPaymentSchedule::EntityName, QStringLiteral("pPaymentScheduleId"), paymentScheduleId));
+}
