@@ -4,7 +4,6 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Payment/ORVCAccountingPaymentExtension.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
-#include "Foundation/Strings/NSString_ORVFNSString_Utils.h"
 #include "platform/predicate/Predicate.h"
 #include "platform/store/ManagedObjectContext.h"
 
@@ -127,15 +126,7 @@ QList<ORVCAccountingOFXPaymentServiceRef> ORVCAccountingPaymentContextExtension:
 ORVCAccountingOFXPaymentServiceRef
 ORVCAccountingPaymentContextExtension::insertNewOFXPaymentServiceWithName(const QString& name, const QString& sourceId, orv::Error*)
 {
-    if (name.isNull() || sourceId.isNull())
-        return nullptr;
-    auto service = std::dynamic_pointer_cast<ORVCAccountingOFXPaymentService>(insert(ORVCAccountingOFXPaymentService::EntityName));
-    if (service) {
-        (void)service->setValueForKey(orvfGenerateUniqueId(), QStringLiteral("pPaymentServiceId"));
-        (void)service->setValueForKey(name, QStringLiteral("pName"));
-        (void)service->setValueForKey(sourceId, QStringLiteral("pSourceId"));
-    }
-    return service;
+    return ORVCAccountingOFXPaymentService::insertNewOFXPaymentService(name, sourceId, managedObjectContext());
 }
 
 // ---- Payment accounts, payee list, payments, schedules ----
@@ -150,6 +141,14 @@ ORVCAccountingPaymentContextExtension::paymentAccountInfoForPrimaryAccountId(con
 {
     return std::dynamic_pointer_cast<ORVCAccountingOFXPaymentAccountInfo>(
         lastMatch(ORVCAccountingOFXPaymentAccountInfo::EntityName, QStringLiteral("pAccountingAccountId"), accountId));
+}
+
+ORVCAccountingOFXPaymentAccountInfoRef
+ORVCAccountingPaymentContextExtension::paymentAccountInfoForBankAccountNumber(const QString& accountNumber, const QString& routingNumber) const
+{
+    const auto context = managedObjectContext();
+    return context ? ORVCAccountingOFXPaymentAccountInfo::fetchPaymentAccountInfoForBankAccountNumber(accountNumber, routingNumber, *context)
+                   : nullptr;
 }
 
 QList<ORVCAccountingOFXPayeeRef> ORVCAccountingPaymentContextExtension::OFXPayees() const

@@ -39,6 +39,9 @@ public:
     // ---- Payment accounts, payee list, payments, schedules ----
     QList<ORVCAccountingOFXPaymentAccountInfoRef> OFXPaymentAccountInfos() const;
     ORVCAccountingOFXPaymentAccountInfoRef paymentAccountInfoForPrimaryAccountId(const QString& accountId) const;
+    // The first payment account, in fetch order, with both numbers (plain text) equal.
+    ORVCAccountingOFXPaymentAccountInfoRef paymentAccountInfoForBankAccountNumber(const QString& accountNumber,
+                                                                                const QString& routingNumber) const;
     QList<ORVCAccountingOFXPayeeRef> OFXPayees() const;
     ORVCAccountingOFXPayeeRef payeeForPayeeListId(const QString& payeeListId) const;
     QList<ORVCAccountingOFXPaymentRef> OFXPayments() const;

@@ -10,8 +10,18 @@
 
 #include <QList>
 #include <QString>
+#include <QUrl>
 
 class ORVCAccountingEntityKeys;
+class ORVCAccountingOFXPayee;
+class ORVCAccountingOFXPayment;
+class ORVCAccountingOFXPaymentAccountInfo;
+class ORVCAccountingOFXPaymentSchedule;
+class ORVCAccountingPrimaryAccount;
+
+namespace orv {
+class ManagedObjectContext;
+}
 
 class ORVCAccountingOFXPaymentService : public ORVCAccountingManagedObject {
 public:
@@ -38,9 +48,80 @@ public:
     static const ORVCAccountingEntityKeys& classEntityKeys();
     const ORVCAccountingEntityKeys* entityKeys() const override { return &classEntityKeys(); }
 
+    // Gives the new service its generated id.
+    void awakeFromInsert() override;
+
     QString paymentServiceId() const { return stringAt(PaymentServiceIdSlot); }
     QString sourceId() const { return stringAt(SourceIdSlot); }
+    void setSourceId(const QString& sourceId);
     QString name() const { return stringAt(NameSlot); }
+    void setName(const QString& name);
+    bool serviceActive() const { return boolAt(ServiceActiveSlot); }
+    void setServiceActive(bool active);
+    // None when nothing is stored or the text is not a URL; stored as the URL's absolute text.
+    QUrl url() const;
+    void setUrl(const QUrl& url);
+    QString org() const { return stringAt(ORGSlot); }
+    void setOrg(const QString& org);
+    QString fid() const { return stringAt(FIDSlot); }
+    void setFid(const QString& fid);
+    QString payeeSyncToken() const { return stringAt(PayeeSyncTokenSlot); }
+    void setPayeeSyncToken(const QString& token);
+    qint64 minimumCheckProcessingDays() const { return integerAt(MinimumCheckProcessingDaysSlot).value_or(0); }
+    void setMinimumCheckProcessingDays(qint64 days);
+    qint64 withdrawalDaysOffset() const { return integerAt(WithdrawalDaysOffsetSlot).value_or(0); }
+    void setWithdrawalDaysOffset(qint64 days);
+    bool canAddPayees() const { return boolAt(CanAddPayeesSlot); }
+    void setCanAddPayees(bool canAdd);
+    // 1 full, 0 lite.
+    qint64 syncMode() const { return integerAt(SyncModeSlot).value_or(0); }
+    void setSyncMode(qint64 mode);
+
+    QList<std::shared_ptr<ORVCAccountingOFXPaymentAccountInfo>> paymentAccounts() const;
+    QList<std::shared_ptr<ORVCAccountingOFXPayee>> payees() const;
+    QList<std::shared_ptr<ORVCAccountingOFXPayment>> payments() const;
+    QList<std::shared_ptr<ORVCAccountingOFXPaymentSchedule>> paymentSchedules() const;
+
+    // ---- This service's objects (never another service's; an empty id finds nothing) ----
+    [[nodiscard]] std::shared_ptr<ORVCAccountingOFXPaymentAccountInfo>
+    insertNewOFXPaymentAccountInfoWithAccountId(const QString& primaryAccountId, const QString& bankAccountType,
+                                                const QString& bankAccountNumber, const QString& bankRoutingNumber,
+                                                const QString& bankAccountKey, const QString& bankBranchId, orv::Error* error = nullptr);
+    // Deletes the register account's "ofxpayment" line-item sources when the account exists (also
+    // without a payment account here), then this service's payment account of the id.
+    void removeOFXPaymentAccountInfoForAccountId(const QString& primaryAccountId);
+    void removeAllOFXPaymentAccountInfos();
+    [[nodiscard]] std::shared_ptr<ORVCAccountingOFXPayment> insertNewOFXPaymentWithId(
+        const QString& paymentId, const std::shared_ptr<ORVCAccountingOFXPaymentAccountInfo>& paymentAccount, orv::Error* error = nullptr);
+    std::shared_ptr<ORVCAccountingOFXPayment> paymentForPaymentId(const QString& paymentId) const;
+    void removeOFXPaymentForId(const QString& paymentId);
+    void removeAllOFXPayments();
+    [[nodiscard]] std::shared_ptr<ORVCAccountingOFXPaymentSchedule>
+    insertNewOFXPaymentScheduleWithId(const QString& paymentScheduleId,
+                                      const std::shared_ptr<ORVCAccountingOFXPaymentAccountInfo>& paymentAccount,
+                                      orv::Error* error = nullptr);
+    std::shared_ptr<ORVCAccountingOFXPaymentSchedule> paymentScheduleForPaymentScheduleId(const QString& paymentScheduleId) const;
+    void removeOFXPaymentScheduleForId(const QString& paymentScheduleId);
+    void removeAllOFXPaymentSchedules();
+    std::shared_ptr<ORVCAccountingOFXPayee> payeeForPayeeListId(const QString& payeeListId) const;
+
+    // ---- Class operations ----
+    static QList<std::shared_ptr<ORVCAccountingOFXPaymentService>> fetchPaymentServices(orv::ManagedObjectContext& context);
+    // The last match; none when nothing matches.
+    static std::shared_ptr<ORVCAccountingOFXPaymentService> fetchPaymentServiceForId(const QString& paymentServiceId,
+                                                                                     orv::ManagedObjectContext& context);
+    static std::shared_ptr<ORVCAccountingOFXPaymentService> fetchPaymentServiceForSourceId(const QString& sourceId,
+                                                                                           orv::ManagedObjectContext& context);
+    // None for a null name or source id.
+    [[nodiscard]] static std::shared_ptr<ORVCAccountingOFXPaymentService>
+    insertNewOFXPaymentService(const QString& name, const QString& sourceId, const std::shared_ptr<orv::ManagedObjectContext>& context);
+    static void deleteOFXPaymentServiceWithId(const QString& paymentServiceId, orv::ManagedObjectContext& context);
+    static void deleteOFXPaymentServiceWithSourceId(const QString& sourceId, orv::ManagedObjectContext& context);
+    static void deleteOFXPaymentService(const std::shared_ptr<ORVCAccountingOFXPaymentService>& service);
+
+private:
+    void setText(int slot, const QString& text);
+    void setNumber(int slot, const QVariant& number);
 };
 
 class ORVCAccountingOFXPaymentAccountInfo : public ORVCAccountingManagedObject {
@@ -64,7 +145,32 @@ public:
     static const ORVCAccountingEntityKeys& classEntityKeys();
     const ORVCAccountingEntityKeys* entityKeys() const override { return &classEntityKeys(); }
 
+    // Bill-pay status of the account.
+    enum Status : qint64 { NotSetUp = 0, Active = 1, Available = 2, ActivationPending = 3 };
+
     QString primaryAccountId() const { return stringAt(AccountingAccountIdSlot); }
+    void setPrimaryAccountId(const QString& accountId);
+    // The register account of primaryAccountId, looked up once and kept until the id changes
+    // (through a setter, undo, merge or refresh); observers of "primaryAccount" hear that change.
+    std::shared_ptr<ORVCAccountingPrimaryAccount> primaryAccount() const;
+    qint64 paymentAccountStatus() const { return qint32(integerAt(AccountStatusSlot).value_or(0)); }
+    void setPaymentAccountStatus(qint64 status);
+    // The numbers, stored enciphered by the shared payment-number codec.
+    QString bankAccountNumber() const;
+    void setBankAccountNumber(const QString& number);
+    QString bankRoutingNumber() const;
+    void setBankRoutingNumber(const QString& number);
+    // "CHECKING", "SAVINGS", "MONEYMRKT" or "CREDITLINE".
+    QString bankAccountType() const { return stringAt(AccountTypeSlot); }
+    void setBankAccountType(const QString& type);
+    QString bankAccountKey() const { return stringAt(AccountKeySlot); }
+    void setBankAccountKey(const QString& key);
+    QString bankBranchId() const { return stringAt(AccountBranchIdSlot); }
+    void setBankBranchId(const QString& branchId);
+    QString paymentSyncToken() const { return stringAt(PaymentSyncTokenSlot); }
+    void setPaymentSyncToken(const QString& token);
+    QString paymentScheduleSyncToken() const { return stringAt(PaymentScheduleSyncTokenSlot); }
+    void setPaymentScheduleSyncToken(const QString& token);
     std::shared_ptr<ORVCAccountingOFXPaymentService> paymentService() const
     {
         return objectAt<ORVCAccountingOFXPaymentService>(PaymentServiceSlot);
@@ -73,6 +179,49 @@ public:
     {
         return setObjectAt(PaymentServiceSlot, service, error);
     }
+
+    void willChangeValueForKey(const QString& key) override;
+    void didChangeValueForKey(const QString& key) override;
+    void awakeFromInsert() override;
+    void awakeFromFetch() override;
+    void awakeFromSnapshotEvents(int events) override;
+    void willTurnIntoFault() override;
+    void didTurnIntoFault() override;
+    ~ORVCAccountingOFXPaymentAccountInfo() override;
+
+    // ---- Class operations ----
+    static QList<std::shared_ptr<ORVCAccountingOFXPaymentAccountInfo>> fetchPaymentAccountInfos(orv::ManagedObjectContext& context);
+    // The last match; none when nothing matches.
+    static std::shared_ptr<ORVCAccountingOFXPaymentAccountInfo> fetchPaymentAccountInfoForPrimaryAccountId(const QString& accountId,
+                                                                                                           orv::ManagedObjectContext& context);
+    // The first account, in fetch order, whose deciphered account number equals the given one and
+    // then whose deciphered routing number does too.
+    static std::shared_ptr<ORVCAccountingOFXPaymentAccountInfo>
+    fetchPaymentAccountInfoForBankAccountNumber(const QString& accountNumber, const QString& routingNumber, orv::ManagedObjectContext& context);
+    // None without a service.
+    [[nodiscard]] static std::shared_ptr<ORVCAccountingOFXPaymentAccountInfo> insertNewOFXPaymentAccountInfo(
+        const std::shared_ptr<ORVCAccountingOFXPaymentService>& service, const QString& primaryAccountId, const QString& bankAccountType,
+        const QString& bankAccountNumber, const QString& bankRoutingNumber, const QString& bankAccountKey, const QString& bankBranchId,
+        const std::shared_ptr<orv::ManagedObjectContext>& context);
+    // The service's first payment account of the id loses its service and is deleted.
+    static void deleteOFXPaymentAccountInfo(const std::shared_ptr<ORVCAccountingOFXPaymentService>& service, const QString& accountId);
+    static void deleteOFXPaymentAccountInfo(const std::shared_ptr<ORVCAccountingOFXPaymentAccountInfo>& account);
+
+private:
+    void setText(int slot, const QString& text);
+    void forgetPrimaryAccountIfItsIdChanged();
+    // Undo replaces the stored id without telling the object: it listens to its context's change
+    // notices while it is awake.
+    void listenToContextChanges();
+    void stopListeningToContextChanges();
+
+    std::weak_ptr<orv::ManagedObjectContext> m_listenedContext;
+    int m_contextChangeToken = -1;
+
+    mutable std::shared_ptr<ORVCAccountingPrimaryAccount> m_primaryAccount;
+    // The id m_primaryAccount was resolved for, or that observers last heard of.
+    mutable QString m_primaryAccountIdSeen;
+    bool m_announcingPrimaryAccount = false;
 };
 
 class ORVCAccountingPayeeInfo : public ORVCAccountingManagedObject {
@@ -181,7 +330,9 @@ public:
     const ORVCAccountingEntityKeys* entityKeys() const override { return &classEntityKeys(); }
 
     QString paymentId() const { return stringAt(PaymentIdSlot); }
+    void setPaymentId(const QString& paymentId);
     QString paymentScheduleId() const { return stringAt(PaymentScheduleIdSlot); }
+    void setPaymentScheduleId(const QString& paymentScheduleId);
     std::shared_ptr<ORVCAccountingOFXPaymentService> paymentService() const
     {
         return objectAt<ORVCAccountingOFXPaymentService>(PaymentServiceSlot);
@@ -194,6 +345,17 @@ public:
     {
         return objectAt<ORVCAccountingOFXPaymentAccountInfo>(PayerBankAccountSlot);
     }
+    [[nodiscard]] bool setPayerBankAccount(const std::shared_ptr<ORVCAccountingOFXPaymentAccountInfo>& account, orv::Error* error = nullptr)
+    {
+        return setObjectAt(PayerBankAccountSlot, account, error);
+    }
+    std::shared_ptr<ORVCAccountingOFXPayee> payee() const { return objectAt<ORVCAccountingOFXPayee>(PayeeSlot); }
+    [[nodiscard]] bool setPayee(const std::shared_ptr<ORVCAccountingOFXPayee>& payee, orv::Error* error = nullptr)
+    {
+        return setObjectAt(PayeeSlot, payee, error);
+    }
+    // Clears the service, payer account and payee, then deletes the object.
+    void detachAndDelete();
 };
 
 class ORVCAccountingOFXPaymentSchedule : public ORVCAccountingManagedObject {
@@ -221,6 +383,7 @@ public:
     const ORVCAccountingEntityKeys* entityKeys() const override { return &classEntityKeys(); }
 
     QString paymentScheduleId() const { return stringAt(PaymentScheduleIdSlot); }
+    void setPaymentScheduleId(const QString& paymentScheduleId);
     std::shared_ptr<ORVCAccountingOFXPaymentService> paymentService() const
     {
         return objectAt<ORVCAccountingOFXPaymentService>(PaymentServiceSlot);
@@ -233,6 +396,17 @@ public:
     {
         return objectAt<ORVCAccountingOFXPaymentAccountInfo>(PayerBankAccountSlot);
     }
+    [[nodiscard]] bool setPayerBankAccount(const std::shared_ptr<ORVCAccountingOFXPaymentAccountInfo>& account, orv::Error* error = nullptr)
+    {
+        return setObjectAt(PayerBankAccountSlot, account, error);
+    }
+    std::shared_ptr<ORVCAccountingOFXPayee> payee() const { return objectAt<ORVCAccountingOFXPayee>(PayeeSlot); }
+    [[nodiscard]] bool setPayee(const std::shared_ptr<ORVCAccountingOFXPayee>& payee, orv::Error* error = nullptr)
+    {
+        return setObjectAt(PayeeSlot, payee, error);
+    }
+    // Clears the service, payer account and payee, then deletes the object.
+    void detachAndDelete();
 };
 
 using ORVCAccountingOFXPaymentServiceRef = std::shared_ptr<ORVCAccountingOFXPaymentService>;
