@@ -191,6 +191,24 @@ ORVCAccountingOFXPayeeRef ORVCAccountingOFXPaymentService::payeeForPayeeListId(c
     return paymentServiceFirstWithId(payees(), payeeListId, &ORVCAccountingOFXPayee::payeeListId);
 }
 
+ORVCAccountingOFXPayeeRef ORVCAccountingOFXPaymentService::insertNewOFXPayeeWithPayeeListId(const QString& payeeListId,
+                                                                                          const ORVCAccountingPayeeRef& payee, orv::Error*)
+{
+    return ORVCAccountingOFXPayee::insertNewOFXPayee(std::dynamic_pointer_cast<ORVCAccountingOFXPaymentService>(shared_from_this()),
+                                                     payeeListId, payee, managedObjectContext());
+}
+
+void ORVCAccountingOFXPaymentService::removeOFXPayeeForPayeeListId(const QString& payeeListId)
+{
+    ORVCAccountingOFXPayee::deleteOFXPayee(std::dynamic_pointer_cast<ORVCAccountingOFXPaymentService>(shared_from_this()), payeeListId);
+}
+
+void ORVCAccountingOFXPaymentService::removeAllOFXPayees()
+{
+    for (const auto& payee : payees())
+        ORVCAccountingOFXPayee::deleteOFXPayee(payee);
+}
+
 // ---- Class operations ----
 
 QList<ORVCAccountingOFXPaymentServiceRef> ORVCAccountingOFXPaymentService::fetchPaymentServices(orv::ManagedObjectContext& context)

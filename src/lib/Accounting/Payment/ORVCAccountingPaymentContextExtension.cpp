@@ -3,7 +3,6 @@
 #include "Accounting/Core/Contexts/NSManagedObjectContext_ORVCAccountingManagedObject.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Payment/ORVCAccountingPaymentExtension.h"
-#include "Foundation/Diagnostics/ORVFLog.h"
 #include "platform/predicate/Predicate.h"
 #include "platform/store/ManagedObjectContext.h"
 
@@ -57,15 +56,6 @@ orv::ManagedObjectRef ORVCAccountingPaymentContextExtension::lastMatch(const QSt
     return objects.isEmpty() ? nullptr : objects.last();
 }
 
-orv::ManagedObjectRef ORVCAccountingPaymentContextExtension::insert(const QString& entityName)
-{
-    orv::Error failure;
-    auto object = ORVCAccountingManagedObject::insertNewObjectForEntityForName(entityName, managedObjectContext(), &failure);
-    if (!object)
-        ORVFLog("Could not insert a %1: %2", entityName, failure.debugDescription());
-    return object;
-}
-
 // ---- Payees ----
 
 QList<ORVCAccountingPayeeInfoRef> ORVCAccountingPaymentContextExtension::payeeInfos() const
@@ -80,12 +70,7 @@ QList<ORVCAccountingPayeeInfoRef> ORVCAccountingPaymentContextExtension::payeeIn
 
 ORVCAccountingPayeeInfoRef ORVCAccountingPaymentContextExtension::insertNewPayeeInfoWithName(const QString& name, orv::Error*)
 {
-    if (name.isNull())
-        return nullptr;
-    auto info = std::dynamic_pointer_cast<ORVCAccountingPayeeInfo>(insert(ORVCAccountingPayeeInfo::EntityName));
-    if (info)
-        (void)info->setValueForKey(name, QStringLiteral("pName"));
-    return info;
+    return ORVCAccountingPayeeInfo::insertNewPayeeInfo(name, managedObjectContext());
 }
 
 QList<ORVCAccountingPayeeRef> ORVCAccountingPaymentContextExtension::payees() const
@@ -95,13 +80,8 @@ QList<ORVCAccountingPayeeRef> ORVCAccountingPaymentContextExtension::payees() co
 
 ORVCAccountingPayeeRef ORVCAccountingPaymentContextExtension::insertNewPayeeWithInfo(const ORVCAccountingPayeeInfoRef& info, orv::Error*)
 {
-    if (!info)
-        return nullptr;
-    auto payee = std::dynamic_pointer_cast<ORVCAccountingPayee>(insert(ORVCAccountingPayee::EntityName));
-    orv::Error failure;
-    if (payee && !payee->setPayeeInfo(info, &failure))
-        ORVFLog("Could not give a new payee its information: %1", failure.debugDescription());
-    return payee;
+    // The context's door asks for an information; the class operation also makes a payee without one.
+    return info ? ORVCAccountingPayee::insertNewPayee(info, managedObjectContext()) : nullptr;
 }
 
 // ---- Payment services ----

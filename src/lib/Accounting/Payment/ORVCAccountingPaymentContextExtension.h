@@ -57,7 +57,6 @@ private:
     QList<orv::ManagedObjectRef> fetch(const QString& entityName, const QString& attribute = QString(),
                                        const QString& value = QString()) const;
     orv::ManagedObjectRef lastMatch(const QString& entityName, const QString& attribute, const QString& value) const;
-    orv::ManagedObjectRef insert(const QString& entityName);
 
     QHash<QString, QString> m_accountsToDelete;
 };

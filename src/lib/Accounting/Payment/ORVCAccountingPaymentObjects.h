@@ -17,6 +17,8 @@ class ORVCAccountingOFXPayee;
 class ORVCAccountingOFXPayment;
 class ORVCAccountingOFXPaymentAccountInfo;
 class ORVCAccountingOFXPaymentSchedule;
+class ORVCAccountingPayee;
+class ORVCAccountingPayeeInfo;
 class ORVCAccountingPrimaryAccount;
 
 namespace orv {
@@ -104,6 +106,10 @@ public:
     void removeOFXPaymentScheduleForId(const QString& paymentScheduleId);
     void removeAllOFXPaymentSchedules();
     std::shared_ptr<ORVCAccountingOFXPayee> payeeForPayeeListId(const QString& payeeListId) const;
+    [[nodiscard]] std::shared_ptr<ORVCAccountingOFXPayee>
+    insertNewOFXPayeeWithPayeeListId(const QString& payeeListId, const std::shared_ptr<ORVCAccountingPayee>& payee, orv::Error* error = nullptr);
+    void removeOFXPayeeForPayeeListId(const QString& payeeListId);
+    void removeAllOFXPayees();
 
     // ---- Class operations ----
     static QList<std::shared_ptr<ORVCAccountingOFXPaymentService>> fetchPaymentServices(orv::ManagedObjectContext& context);
@@ -249,7 +255,23 @@ public:
     const ORVCAccountingEntityKeys* entityKeys() const override { return &classEntityKeys(); }
 
     QString name() const { return stringAt(NameSlot); }
+    // Every text property by its slot (NameSlot … BankBranchIdSlot, except BankAccountTypeSlot).
+    QString text(Slot slot) const { return stringAt(slot); }
+    void setText(Slot slot, const QString& text);
+    // 0 none, 1 CHECKING, 2 SAVINGS, 3 MONEYMRKT, 4 CREDITLINE.
+    qint64 bankAccountType() const { return integerAt(BankAccountTypeSlot).value_or(0); }
+    void setBankAccountType(qint64 type);
+
+    static QList<std::shared_ptr<ORVCAccountingPayeeInfo>> fetchPayeeInfos(orv::ManagedObjectContext& context);
+    static QList<std::shared_ptr<ORVCAccountingPayeeInfo>> fetchPayeeInfosForName(const QString& name, orv::ManagedObjectContext& context);
+    // None for a null name.
+    [[nodiscard]] static std::shared_ptr<ORVCAccountingPayeeInfo> insertNewPayeeInfo(const QString& name,
+                                                                                   const std::shared_ptr<orv::ManagedObjectContext>& context);
+    // Every payee using the information loses it; then it is deleted.
+    static void deletePayeeInfo(const std::shared_ptr<ORVCAccountingPayeeInfo>& info);
 };
+
+class ORVCAccountingPayeeAccountDescriptor;
 
 class ORVCAccountingPayee : public ORVCAccountingManagedObject {
 public:
@@ -263,6 +285,16 @@ public:
     {
         return setObjectAt(PayeeInfoSlot, info, error);
     }
+    QList<std::shared_ptr<ORVCAccountingPayeeAccountDescriptor>> accountDescriptors() const;
+    // A descriptor for the id unless one has it already (whose name then stays); an empty id adds none.
+    void addPayeeAccountWithId(const QString& accountId, const QString& name);
+    void removePayeeAccountForId(const QString& accountId);
+
+    static QList<std::shared_ptr<ORVCAccountingPayee>> fetchPayees(orv::ManagedObjectContext& context);
+    [[nodiscard]] static std::shared_ptr<ORVCAccountingPayee> insertNewPayee(const std::shared_ptr<ORVCAccountingPayeeInfo>& info,
+                                                                           const std::shared_ptr<orv::ManagedObjectContext>& context);
+    // Leaves its OFX payee, then is deleted; its information and descriptors stay.
+    static void deletePayee(const std::shared_ptr<ORVCAccountingPayee>& payee);
 };
 
 class ORVCAccountingPayeeAccountDescriptor : public ORVCAccountingManagedObject {
@@ -274,6 +306,18 @@ public:
 
     QString accountId() const { return stringAt(AccountIdSlot); }
     QString name() const { return stringAt(NameSlot); }
+    std::shared_ptr<ORVCAccountingPayee> payee() const { return objectAt<ORVCAccountingPayee>(PayeeSlot); }
+
+    static QList<std::shared_ptr<ORVCAccountingPayeeAccountDescriptor>> fetchPayeeAccountDescriptors(orv::ManagedObjectContext& context);
+    // The last match of the whole store; none when nothing matches.
+    static std::shared_ptr<ORVCAccountingPayeeAccountDescriptor> fetchPayeeAccountDescriptorForAccountId(const QString& accountId,
+                                                                                                         orv::ManagedObjectContext& context);
+    [[nodiscard]] static std::shared_ptr<ORVCAccountingPayeeAccountDescriptor>
+    insertNewPayeeAccountDescriptor(const std::shared_ptr<ORVCAccountingPayee>& payee, const QString& accountId, const QString& name,
+                                    const std::shared_ptr<orv::ManagedObjectContext>& context);
+    // The payee's first descriptor of the id loses its payee and is deleted.
+    static void deletePayeeAccountDescriptor(const std::shared_ptr<ORVCAccountingPayee>& payee, const QString& accountId);
+    static void deletePayeeAccountDescriptor(const std::shared_ptr<ORVCAccountingPayeeAccountDescriptor>& descriptor);
 };
 
 class ORVCAccountingOFXPayee : public ORVCAccountingManagedObject {
@@ -293,7 +337,40 @@ public:
     static const ORVCAccountingEntityKeys& classEntityKeys();
     const ORVCAccountingEntityKeys* entityKeys() const override { return &classEntityKeys(); }
 
+    // Scope of payeeId.
+    enum IdScope : qint64 { NoScope = 0, GlobalScope = 1, UserScope = 2 };
+
     QString payeeListId() const { return stringAt(PayeeListIdSlot); }
+    void setPayeeListId(const QString& payeeListId);
+    QString payeeId() const { return stringAt(PayeeIdSlot); }
+    void setPayeeId(const QString& payeeId);
+    qint64 payeeIdScope() const { return qint32(integerAt(PayeeIdScopeSlot).value_or(0)); }
+    void setPayeeIdScope(qint64 scope);
+    qint64 minimumProcessingDays() const { return integerAt(MinimumProcessingDaysSlot).value_or(0); }
+    void setMinimumProcessingDays(qint64 days);
+    std::shared_ptr<ORVCAccountingPayee> payee() const { return objectAt<ORVCAccountingPayee>(PayeeSlot); }
+    [[nodiscard]] bool setPayee(const std::shared_ptr<ORVCAccountingPayee>& payee, orv::Error* error = nullptr)
+    {
+        return setObjectAt(PayeeSlot, payee, error);
+    }
+    // Through the payee: none without a payee or information.
+    QString name() const;
+    std::shared_ptr<ORVCAccountingPayeeInfo> payeeInfo() const;
+    QList<std::shared_ptr<ORVCAccountingPayeeAccountDescriptor>> payeeAccountDescriptors() const;
+    // The payee's account numbers; nothing without a payee.
+    void addAccountNumber(const QString& number);
+    void removeAccountNumber(const QString& number);
+
+    static QList<std::shared_ptr<ORVCAccountingOFXPayee>> fetchPayees(orv::ManagedObjectContext& context);
+    static std::shared_ptr<ORVCAccountingOFXPayee> fetchPayeeForPayeeListId(const QString& payeeListId, orv::ManagedObjectContext& context);
+    // None without a service.
+    [[nodiscard]] static std::shared_ptr<ORVCAccountingOFXPayee>
+    insertNewOFXPayee(const std::shared_ptr<ORVCAccountingOFXPaymentService>& service, const QString& payeeListId,
+                      const std::shared_ptr<ORVCAccountingPayee>& payee, const std::shared_ptr<orv::ManagedObjectContext>& context);
+    // The service's first OFX payee of the id; its payee, information and descriptors stay.
+    static void deleteOFXPayee(const std::shared_ptr<ORVCAccountingOFXPaymentService>& service, const QString& payeeListId);
+    static void deleteOFXPayee(const std::shared_ptr<ORVCAccountingOFXPayee>& payee);
+
     std::shared_ptr<ORVCAccountingOFXPaymentService> paymentService() const
     {
         return objectAt<ORVCAccountingOFXPaymentService>(PaymentServiceSlot);
