@@ -2,6 +2,7 @@
 
 #include "Accounting/Core/Contexts/NSManagedObjectContext_ORVCAccountingManagedObject.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Import/ORVCAccountingImportContextExtension.h"
 #include "Accounting/Payment/ORVCAccountingPaymentExtension.h"
 #include "platform/predicate/Predicate.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -54,6 +55,48 @@ orv::ManagedObjectRef ORVCAccountingPaymentContextExtension::lastMatch(const QSt
 {
     const auto objects = fetch(entityName, attribute, value);
     return objects.isEmpty() ? nullptr : objects.last();
+}
+
+// ---- A bank connection is deleted ----
+
+void ORVCAccountingPaymentContextExtension::willDeleteImportBankServiceAccountInfoWithId(const QString& infoId)
+{
+    const auto accounting = accountingContext();
+    const auto imports = accounting ? importContextExtension(*accounting) : nullptr;
+    const auto info = imports ? imports->importBankServiceInfoForID(infoId) : nullptr;
+    const QString accountId = info ? info->accountingAccountId() : QString();
+    if (!accountId.isNull())
+        m_accountsToDelete.insert(infoId, accountId);
+}
+
+void ORVCAccountingPaymentContextExtension::didDeleteImportBankServiceAccountInfoWithId(const QString& infoId)
+{
+    const auto noted = m_accountsToDelete.constFind(infoId);
+    const auto paymentAccount = noted != m_accountsToDelete.constEnd() ? paymentAccountInfoForPrimaryAccountId(noted.value()) : nullptr;
+    const auto service = paymentAccount ? paymentAccount->paymentService() : nullptr;
+    if (paymentAccount && service) {
+        const QString accountId = paymentAccount->primaryAccountId();
+        auto paidFromAccount = [&](const ORVCAccountingOFXPaymentAccountInfoRef& payer) { return payer && payer->primaryAccountId() == accountId; };
+        // Each matching object itself, not the first of its id: two payments may share an id, or
+        // have none.
+        for (const auto& payment : service->payments())
+            if (paidFromAccount(payment->payerBankAccount()))
+                payment->detachAndDelete();
+        for (const auto& schedule : service->paymentSchedules())
+            if (paidFromAccount(schedule->payerBankAccount()))
+                schedule->detachAndDelete();
+        service->removeOFXPaymentAccountInfoForAccountId(accountId);
+    }
+    m_accountsToDelete.remove(infoId);
+}
+
+void ORVCAccountingPaymentContextExtension::removeOFXPaymentServiceWithId(const QString& paymentServiceId)
+{
+    const auto context = managedObjectContext();
+    if (!context)
+        return;
+    ORVCAccountingOFXPaymentService::deleteOFXPaymentServiceWithId(paymentServiceId, *context);
+    context->processPendingChanges();
 }
 
 // ---- Payees ----

@@ -8,15 +8,26 @@
 // Called on the accounting context's queue.
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextExtension.h"
+// The import header names the amount type without including it.
+#include "Foundation/Numbers/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h"
+// (kept apart so that formatting keeps the order)
+#include "Accounting/Import/ORVCAccountingImportBankServiceAccountInfo.h"
 #include "Accounting/Payment/ORVCAccountingPaymentObjects.h"
 
 #include <QHash>
 
 class ORVCAccountingContext;
 
-class ORVCAccountingPaymentContextExtension : public ORVCAccountingContextExtension {
+class ORVCAccountingPaymentContextExtension : public ORVCAccountingContextExtension, public ORVCAccountingImportDeletionObserver {
 public:
     explicit ORVCAccountingPaymentContextExtension(std::shared_ptr<ORVCAccountingDataStoreExtension> dataStoreExtension);
+
+    // ---- A bank connection is deleted ----
+    // Notes the information's register account (an information without one is not noted).
+    void willDeleteImportBankServiceAccountInfoWithId(const QString& infoId) override;
+    // The noted account's payments and schedules, then its payment account and its "ofxpayment"
+    // sources go; the note goes in any case.
+    void didDeleteImportBankServiceAccountInfoWithId(const QString& infoId) override;
 
     // ---- Payees ----
     QList<ORVCAccountingPayeeInfoRef> payeeInfos() const;
@@ -31,6 +42,9 @@ public:
     ORVCAccountingOFXPaymentServiceRef paymentServiceForId(const QString& paymentServiceId) const;
     ORVCAccountingOFXPaymentServiceRef paymentServiceForSourceId(const QString& sourceId) const;
     QList<ORVCAccountingOFXPaymentServiceRef> OFXPaymentServices() const;
+    // The service and, by the store's rules, its payment accounts, payee list, payments and
+    // schedules; the pending changes are processed at once. An unknown id changes nothing.
+    void removeOFXPaymentServiceWithId(const QString& paymentServiceId);
     // A new service with a newly generated id. Null only for a null name or source id; the error
     // is never written.
     [[nodiscard]] ORVCAccountingOFXPaymentServiceRef insertNewOFXPaymentServiceWithName(const QString& name, const QString& sourceId,
