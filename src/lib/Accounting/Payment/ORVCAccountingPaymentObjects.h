@@ -7,6 +7,7 @@
 // register account by that account's unique id.
 
 #include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
+#include "platform/CalendarUnit.h"
 
 #include <QList>
 #include <QString>
@@ -461,6 +462,23 @@ public:
 
     QString paymentScheduleId() const { return stringAt(PaymentScheduleIdSlot); }
     void setPaymentScheduleId(const QString& paymentScheduleId);
+
+    // 0 monthly, 1 weekly, 2 every two weeks, 3 every four weeks, 4 twice a month, 5 every two
+    // months, 6 quarterly, 7 twice a year, 8 yearly.
+    qint64 paymentFrequency() const { return qint32(integerAt(PaymentFrequencySlot).value_or(0)); }
+    void setPaymentFrequency(qint64 frequency);
+    std::optional<orv::Date> paymentStartDate() const { return dateAt(PaymentStartDateSlot); }
+    void setPaymentStartDate(const std::optional<orv::Date>& date);
+    // None when the model has no set number of payments.
+    std::optional<qint64> totalPayments() const { return integerAt(TotalPaymentsSlot); }
+    void setTotalPayments(std::optional<qint64> total);
+    // The calendar step of a frequency code: twice a month is 15 days. False, writing nothing, for
+    // a code outside 0 to 8.
+    static bool calendarUnitForPaymentFrequency(qint64 frequency, orv::CalendarUnit* unit, qint64* multiplier);
+    // One full step after the last payment's due date, in the accounting context's calendar. None
+    // without a total, a start date or a known frequency.
+    std::optional<orv::Date> paymentEndDate() const;
+
     std::shared_ptr<ORVCAccountingOFXPaymentService> paymentService() const
     {
         return objectAt<ORVCAccountingOFXPaymentService>(PaymentServiceSlot);
