@@ -4,6 +4,8 @@
 #include "Accounting/Payment/ORVCAccountingPaymentContextExtension.h"
 #include "Accounting/Payment/ORVCAccountingPaymentObjects.h"
 
+#include "platform/store/migration/MappingModel.h"
+
 #include <mutex>
 
 namespace {
@@ -29,4 +31,25 @@ ORVCAccountingPaymentExtension::ORVCAccountingPaymentExtension()
     : ORVCAccountingModelExtension(ORVCAccountingPaymentExtensionId, &paymentExtensionRegisterEntityClasses,
                                    &contextExtensionOf<ORVCAccountingPaymentContextExtension>)
 {
+}
+
+std::shared_ptr<orv::MappingModel> ORVCAccountingPaymentExtension::mappingModelForSourceModelAtURL(const QUrl& baseURL, qint64 sourceVersion,
+                                                                                                 orv::Error* error) const
+{
+    auto mapping = ORVCAccountingModelExtension::mappingModelForSourceModelAtURL(baseURL, sourceVersion, error);
+    if (!mapping || sourceVersion != 1)
+        return mapping;
+    QList<orv::EntityMapping> added;
+    for (const orv::EntityMapping& base : mapping->entityMappings()) {
+        orv::EntityMapping entity;
+        entity.setName(base.name());
+        entity.setSourceEntityName(base.sourceEntityName());
+        entity.setDestinationEntityName(base.destinationEntityName());
+        entity.setSourceEntityVersionHash(base.sourceEntityVersionHash());
+        entity.setDestinationEntityVersionHash(base.destinationEntityVersionHash());
+        entity.setMappingType(orv::EntityMappingType::Add);
+        added.append(entity);
+    }
+    mapping->setEntityMappings(added);
+    return mapping;
 }

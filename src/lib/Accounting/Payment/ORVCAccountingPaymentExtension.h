@@ -18,6 +18,12 @@ public:
     QString storeFileName() const override { return QStringLiteral("payment.sql"); }
     QString configurationName() const override { return QStringLiteral("payment"); }
     QString bundlePath() const override { return QStringLiteral(":/ORVAccounting/Payment"); }
+
+    // A store of version 1 carries nothing over: every entity mapping becomes an "add" mapping,
+    // so the payment entities open empty (the payment-service sync makes services and payment
+    // accounts again). Other versions keep the base class's mapping.
+    [[nodiscard]] std::shared_ptr<orv::MappingModel> mappingModelForSourceModelAtURL(const QUrl& baseURL, qint64 sourceVersion,
+                                                                                     orv::Error* error = nullptr) const override;
 };
 
 using ORVCAccountingPaymentExtensionRef = std::shared_ptr<ORVCAccountingPaymentExtension>;

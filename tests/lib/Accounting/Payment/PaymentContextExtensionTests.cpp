@@ -3,6 +3,7 @@
 #include "Accounting/Import/ORVCAccountingImportExtension.h"
 #include "Accounting/Core/Contexts/NSManagedObjectContext_ORVCAccountingManagedObject.h"
 #include "platform/predicate/Predicate.h"
+#include "platform/store/migration/MappingModel.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <gtest/gtest.h>
@@ -194,4 +195,36 @@ TEST(PaymentContextExtension, AServiceTakesItsObjectsWithItAndEverythingElseLets
         EXPECT_FALSE(payee->payeeInfo());
         EXPECT_TRUE(book.moc()->save());
     });
+}
+
+TEST(PaymentContextExtension, AVersionOneStoreCarriesNoPaymentObjectsOver)
+{
+    ORVCAccountingPaymentExtension extension;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QUrl base = QUrl::fromLocalFile(folder.path());
+    orv::Error error;
+    ASSERT_TRUE(extension.archiveModelToBaseURL(base, &error)) << error.debugDescription().toStdString();
+
+    struct Case {
+        qint64 sourceVersion;
+        bool everyMappingAdds;
+    };
+    for (const Case c : {Case{1, true}, Case{2, false}}) {
+        SCOPED_TRACE(c.sourceVersion);
+        const auto mapping = extension.mappingModelForSourceModelAtURL(base, c.sourceVersion, &error);
+        ASSERT_TRUE(mapping) << error.debugDescription().toStdString();
+        QStringList destinations;
+        bool allAdd = true;
+        for (const auto& entity : mapping->entityMappings()) {
+            destinations.append(entity.destinationEntityName());
+            allAdd = allAdd && entity.mappingType() == orv::EntityMappingType::Add && entity.attributeMappings().isEmpty() &&
+                     entity.relationshipMappings().isEmpty() && entity.entityMigrationPolicyClassName().isEmpty();
+        }
+        destinations.sort();
+        EXPECT_EQ(destinations, (QStringList{QStringLiteral("OFXPayee"), QStringLiteral("OFXPayment"), QStringLiteral("OFXPaymentAccountInfo"),
+                                             QStringLiteral("OFXPaymentSchedule"), QStringLiteral("OFXPaymentService"),
+                                             QStringLiteral("Payee"), QStringLiteral("PayeeAccountDescriptor"), QStringLiteral("PayeeInfo")}));
+        EXPECT_EQ(allAdd, c.everyMappingAdds);
+    }
 }
