@@ -2,7 +2,9 @@
 #include "Accounting/Payment/ORVCAccountingPaymentObjects.h"
 #include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
+#include "platform/store/ContextNotification.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/StoreConstants.h"
 
 namespace {
 
@@ -38,6 +40,120 @@ void ORVCAccountingOFXPayment::setPaymentScheduleId(const QString& paymentSchedu
     paymentStoreText(failure,
                      setStoredValueAt(PaymentScheduleIdSlot, paymentScheduleId.isNull() ? QVariant() : QVariant(paymentScheduleId), &failure),
                      "schedule id of a payment");
+}
+
+void ORVCAccountingOFXPayment::setStatus(qint64 status)
+{
+    orv::Error failure;
+    paymentStoreText(failure, setStoredValueAt(StatusSlot, status, &failure), "status of a payment");
+}
+
+std::shared_ptr<ORVCAccountingOFXPaymentSchedule> ORVCAccountingOFXPayment::paymentSchedule() const
+{
+    const QString scheduleId = paymentScheduleId();
+    if (scheduleId != m_paymentScheduleIdSeen)
+        m_paymentSchedule.reset();
+    if (!m_paymentSchedule && !scheduleId.isNull()) {
+        if (const auto service = paymentService())
+            m_paymentSchedule = service->paymentScheduleForPaymentScheduleId(scheduleId);
+    }
+    m_paymentScheduleIdSeen = scheduleId;
+    return m_paymentSchedule;
+}
+
+void ORVCAccountingOFXPayment::willChangeValueForKey(const QString& key)
+{
+    if (key == u"pPaymentScheduleId" && !m_announcingSchedule) {
+        m_announcingSchedule = true;
+        ORVCAccountingManagedObject::willChangeValueForKey(QStringLiteral("paymentSchedule"));
+        m_paymentSchedule.reset();
+    }
+    ORVCAccountingManagedObject::willChangeValueForKey(key);
+}
+
+void ORVCAccountingOFXPayment::didChangeValueForKey(const QString& key)
+{
+    ORVCAccountingManagedObject::didChangeValueForKey(key);
+    if (key == u"pPaymentScheduleId" && m_announcingSchedule) {
+        m_paymentSchedule.reset();
+        m_paymentScheduleIdSeen = paymentScheduleId();
+        m_announcingSchedule = false;
+        ORVCAccountingManagedObject::didChangeValueForKey(QStringLiteral("paymentSchedule"));
+    }
+}
+
+void ORVCAccountingOFXPayment::forgetScheduleIfItsIdChanged()
+{
+    // Undo, merge and refresh replace the stored id without announcing it.
+    if (paymentScheduleId() == m_paymentScheduleIdSeen)
+        return;
+    ORVCAccountingManagedObject::willChangeValueForKey(QStringLiteral("paymentSchedule"));
+    m_paymentSchedule.reset();
+    m_paymentScheduleIdSeen = paymentScheduleId();
+    ORVCAccountingManagedObject::didChangeValueForKey(QStringLiteral("paymentSchedule"));
+}
+
+void ORVCAccountingOFXPayment::listenToContextChanges()
+{
+    const auto context = managedObjectContext();
+    if (!context || m_contextChangeToken >= 0)
+        return;
+    std::weak_ptr<orv::KeyValueCoding> weakSelf = weak_from_this();
+    m_contextChangeToken =
+        context->addObserver(orv::NSManagedObjectContextObjectsDidChangeNotification, [weakSelf](const orv::ContextNotification&) {
+            if (const auto self = std::dynamic_pointer_cast<ORVCAccountingOFXPayment>(weakSelf.lock()))
+                self->forgetScheduleIfItsIdChanged();
+        });
+    m_listenedContext = context;
+}
+
+void ORVCAccountingOFXPayment::stopListeningToContextChanges()
+{
+    if (m_contextChangeToken < 0)
+        return;
+    if (const auto context = m_listenedContext.lock())
+        context->removeObserver(m_contextChangeToken);
+    m_contextChangeToken = -1;
+    m_listenedContext.reset();
+}
+
+ORVCAccountingOFXPayment::~ORVCAccountingOFXPayment()
+{
+    stopListeningToContextChanges();
+}
+
+void ORVCAccountingOFXPayment::awakeFromInsert()
+{
+    ORVCAccountingManagedObject::awakeFromInsert();
+    m_paymentScheduleIdSeen = paymentScheduleId();
+    listenToContextChanges();
+}
+
+void ORVCAccountingOFXPayment::awakeFromFetch()
+{
+    ORVCAccountingManagedObject::awakeFromFetch();
+    m_paymentScheduleIdSeen = paymentScheduleId();
+    listenToContextChanges();
+}
+
+void ORVCAccountingOFXPayment::awakeFromSnapshotEvents(int events)
+{
+    ORVCAccountingManagedObject::awakeFromSnapshotEvents(events);
+    listenToContextChanges();
+    forgetScheduleIfItsIdChanged();
+}
+
+void ORVCAccountingOFXPayment::willTurnIntoFault()
+{
+    stopListeningToContextChanges();
+    ORVCAccountingManagedObject::willTurnIntoFault();
+}
+
+void ORVCAccountingOFXPayment::didTurnIntoFault()
+{
+    m_paymentSchedule.reset();
+    m_paymentScheduleIdSeen.clear();
+    ORVCAccountingManagedObject::didTurnIntoFault();
 }
 
 void ORVCAccountingOFXPayment::detachAndDelete()

@@ -407,8 +407,24 @@ public:
     static const ORVCAccountingEntityKeys& classEntityKeys();
     const ORVCAccountingEntityKeys* entityKeys() const override { return &classEntityKeys(); }
 
+    // Processing status.
+    enum Status : qint64 { NoStatus = 0, WillProcess = 1, Processed = 2, NoFunds = 3, Failed = 4, Canceled = 5 };
+
     QString paymentId() const { return stringAt(PaymentIdSlot); }
     void setPaymentId(const QString& paymentId);
+    qint64 status() const { return qint32(integerAt(StatusSlot).value_or(0)); }
+    void setStatus(qint64 status);
+    // The service's first schedule of paymentScheduleId, looked up once and kept until the id
+    // changes (through a setter, undo, merge or refresh); observers of "paymentSchedule" hear that.
+    std::shared_ptr<ORVCAccountingOFXPaymentSchedule> paymentSchedule() const;
+    void willChangeValueForKey(const QString& key) override;
+    void didChangeValueForKey(const QString& key) override;
+    void awakeFromInsert() override;
+    void awakeFromFetch() override;
+    void awakeFromSnapshotEvents(int events) override;
+    void willTurnIntoFault() override;
+    void didTurnIntoFault() override;
+    ~ORVCAccountingOFXPayment() override;
     QString paymentScheduleId() const { return stringAt(PaymentScheduleIdSlot); }
     void setPaymentScheduleId(const QString& paymentScheduleId);
     std::shared_ptr<ORVCAccountingOFXPaymentService> paymentService() const
@@ -434,6 +450,17 @@ public:
     }
     // Clears the service, payer account and payee, then deletes the object.
     void detachAndDelete();
+
+private:
+    void forgetScheduleIfItsIdChanged();
+    void listenToContextChanges();
+    void stopListeningToContextChanges();
+
+    mutable std::shared_ptr<ORVCAccountingOFXPaymentSchedule> m_paymentSchedule;
+    mutable QString m_paymentScheduleIdSeen;
+    bool m_announcingSchedule = false;
+    std::weak_ptr<orv::ManagedObjectContext> m_listenedContext;
+    int m_contextChangeToken = -1;
 };
 
 class ORVCAccountingOFXPaymentSchedule : public ORVCAccountingManagedObject {

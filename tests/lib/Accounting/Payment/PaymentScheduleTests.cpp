@@ -1,5 +1,7 @@
 #include "lib/Accounting/Payment/PaymentStoreTestSupport.h"
 
+#include "platform/KeyValueObserving.h"
+#include "platform/UndoManager.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <gtest/gtest.h>
@@ -62,4 +64,62 @@ TEST(PaymentSchedule, AFrequencyOutsideTheTableWritesNoStep)
     EXPECT_TRUE(ORVCAccountingOFXPaymentSchedule::calendarUnitForPaymentFrequency(4, &unit, &multiplier));
     EXPECT_EQ(unit, orv::CalendarUnitDay);
     EXPECT_EQ(multiplier, 15);
+}
+
+namespace {
+
+class PaymentScheduleRecorder : public orv::KeyValueObserver {
+public:
+    void observeValueForKeyPath(const QString& keyPath, orv::KeyValueCoding*, const orv::KeyValueChange&, void*) override
+    {
+        keyPaths.append(keyPath);
+    }
+    QStringList keyPaths;
+};
+
+} // namespace
+
+TEST(PaymentSchedule, APaymentsScheduleFollowsItsIdThroughUndo)
+{
+    PaymentStoreBook book;
+    ORVCAccountingOFXPaymentRef payment;
+    ORVCAccountingOFXPaymentScheduleRef first;
+    ORVCAccountingOFXPaymentScheduleRef second;
+    PaymentScheduleRecorder recorder;
+    auto undo = std::make_shared<orv::UndoManager>();
+    book.perform([&] {
+        const auto service = book.service(QStringLiteral("Bank"), QStringLiteral("s1"));
+        const auto other = book.service(QStringLiteral("Other"), QStringLiteral("s2"));
+        first = service->insertNewOFXPaymentScheduleWithId(QStringLiteral("S1"), nullptr);
+        second = service->insertNewOFXPaymentScheduleWithId(QStringLiteral("S2"), nullptr);
+        // Another service's schedule of the same id is never the payment's.
+        ASSERT_TRUE(other->insertNewOFXPaymentScheduleWithId(QStringLiteral("S3"), nullptr));
+        payment = service->insertNewOFXPaymentWithId(QStringLiteral("P1"), nullptr);
+        ASSERT_TRUE(first && second && payment);
+        EXPECT_FALSE(payment->paymentSchedule());
+        payment->setPaymentScheduleId(QStringLiteral("S3"));
+        EXPECT_FALSE(payment->paymentSchedule());
+        payment->setPaymentScheduleId(QStringLiteral("S1"));
+        EXPECT_EQ(payment->paymentSchedule(), first);
+        EXPECT_EQ(payment->status(), 0);
+        payment->setStatus(ORVCAccountingOFXPayment::Processed);
+        EXPECT_EQ(payment->status(), 2);
+        orv::Error error;
+        ASSERT_TRUE(book.context->commitChanges(&error)) << error.debugDescription().toStdString();
+        payment->addObserver(&recorder, QStringLiteral("paymentSchedule"));
+        book.moc()->setUndoManager(undo);
+    });
+    book.perform([&] {
+        payment->setPaymentScheduleId(QStringLiteral("S2"));
+        EXPECT_EQ(recorder.keyPaths, QStringList{QStringLiteral("paymentSchedule")});
+        EXPECT_EQ(payment->paymentSchedule(), second);
+    });
+    book.perform([&] { book.moc()->undo(); });
+    book.perform([&] {
+        EXPECT_EQ(payment->paymentScheduleId(), QStringLiteral("S1"));
+        EXPECT_EQ(recorder.keyPaths.size(), 2);
+        EXPECT_EQ(payment->paymentSchedule(), first);
+        payment->removeObserver(&recorder, QStringLiteral("paymentSchedule"));
+        book.moc()->setUndoManager(nullptr);
+    });
 }
