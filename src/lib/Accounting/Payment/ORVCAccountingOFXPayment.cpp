@@ -14,7 +14,8 @@ template <typename T>
 void paymentDetachAndDelete(T& object)
 {
     orv::Error failure;
-    if (!object.setPaymentService(nullptr, &failure) || !object.setPayerBankAccount(nullptr, &failure) || !object.setPayee(nullptr, &failure))
+    if (!object.setPaymentService(nullptr, &failure) || !object.setPayerBankAccount(nullptr, &failure)
+        || !object.setPayee(nullptr, &failure))
         ORVFLog("Could not detach a %1 before deleting it: %2", object.className(), failure.debugDescription());
     if (const auto context = object.managedObjectContext())
         context->deleteObject(std::dynamic_pointer_cast<orv::ManagedObject>(object.shared_from_this()));
@@ -31,15 +32,16 @@ void paymentStoreText(orv::Error& failure, bool stored, const char* what)
 void ORVCAccountingOFXPayment::setPaymentId(const QString& paymentId)
 {
     orv::Error failure;
-    paymentStoreText(failure, setStoredValueAt(PaymentIdSlot, paymentId.isNull() ? QVariant() : QVariant(paymentId), &failure), "payment id");
+    paymentStoreText(failure, setStoredValueAt(PaymentIdSlot, paymentId.isNull() ? QVariant() : QVariant(paymentId), &failure),
+                     "payment id");
 }
 
 void ORVCAccountingOFXPayment::setPaymentScheduleId(const QString& paymentScheduleId)
 {
     orv::Error failure;
-    paymentStoreText(failure,
-                     setStoredValueAt(PaymentScheduleIdSlot, paymentScheduleId.isNull() ? QVariant() : QVariant(paymentScheduleId), &failure),
-                     "schedule id of a payment");
+    paymentStoreText(
+        failure, setStoredValueAt(PaymentScheduleIdSlot, paymentScheduleId.isNull() ? QVariant() : QVariant(paymentScheduleId), &failure),
+        "schedule id of a payment");
 }
 
 void ORVCAccountingOFXPayment::setStatus(qint64 status)
@@ -164,9 +166,9 @@ void ORVCAccountingOFXPayment::detachAndDelete()
 void ORVCAccountingOFXPaymentSchedule::setPaymentScheduleId(const QString& paymentScheduleId)
 {
     orv::Error failure;
-    paymentStoreText(failure,
-                     setStoredValueAt(PaymentScheduleIdSlot, paymentScheduleId.isNull() ? QVariant() : QVariant(paymentScheduleId), &failure),
-                     "schedule id");
+    paymentStoreText(
+        failure, setStoredValueAt(PaymentScheduleIdSlot, paymentScheduleId.isNull() ? QVariant() : QVariant(paymentScheduleId), &failure),
+        "schedule id");
 }
 
 void ORVCAccountingOFXPaymentSchedule::detachAndDelete()
@@ -201,8 +203,8 @@ bool ORVCAccountingOFXPaymentSchedule::calendarUnitForPaymentFrequency(qint64 fr
         qint64 multiplier;
     };
     static constexpr Step steps[] = {
-        {orv::CalendarUnitMonth, 1},   {orv::CalendarUnitWeek, 1}, {orv::CalendarUnitWeek, 2},
-        {orv::CalendarUnitWeek, 4},    {orv::CalendarUnitDay, 15}, {orv::CalendarUnitMonth, 2},
+        {orv::CalendarUnitMonth, 1},   {orv::CalendarUnitWeek, 1},  {orv::CalendarUnitWeek, 2},
+        {orv::CalendarUnitWeek, 4},    {orv::CalendarUnitDay, 15},  {orv::CalendarUnitMonth, 2},
         {orv::CalendarUnitQuarter, 1}, {orv::CalendarUnitMonth, 6}, {orv::CalendarUnitYear, 1},
     };
     if (frequency < 0 || frequency >= qint64(std::size(steps)))

@@ -5,8 +5,8 @@
 #include "Accounting/Payment/ORVCAccountingPaymentObjects.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
 #include "platform/store/ContextNotification.h"
-#include "platform/store/StoreConstants.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/StoreConstants.h"
 
 namespace {
 
@@ -87,10 +87,11 @@ void ORVCAccountingOFXPaymentAccountInfo::listenToContextChanges()
     if (!context || m_contextChangeToken >= 0)
         return;
     std::weak_ptr<orv::KeyValueCoding> weakSelf = weak_from_this();
-    m_contextChangeToken = context->addObserver(orv::NSManagedObjectContextObjectsDidChangeNotification, [weakSelf](const orv::ContextNotification&) {
-        if (const auto self = std::dynamic_pointer_cast<ORVCAccountingOFXPaymentAccountInfo>(weakSelf.lock()))
-            self->forgetPrimaryAccountIfItsIdChanged();
-    });
+    m_contextChangeToken =
+        context->addObserver(orv::NSManagedObjectContextObjectsDidChangeNotification, [weakSelf](const orv::ContextNotification&) {
+            if (const auto self = std::dynamic_pointer_cast<ORVCAccountingOFXPaymentAccountInfo>(weakSelf.lock()))
+                self->forgetPrimaryAccountIfItsIdChanged();
+        });
     m_listenedContext = context;
 }
 
@@ -176,27 +177,45 @@ void ORVCAccountingOFXPaymentAccountInfo::setBankRoutingNumber(const QString& nu
         ORVFLog("Could not store the routing number of a payment account: %1", failure.debugDescription());
 }
 
-void ORVCAccountingOFXPaymentAccountInfo::setBankAccountType(const QString& type) { setText(AccountTypeSlot, type); }
-void ORVCAccountingOFXPaymentAccountInfo::setBankAccountKey(const QString& key) { setText(AccountKeySlot, key); }
-void ORVCAccountingOFXPaymentAccountInfo::setBankBranchId(const QString& branchId) { setText(AccountBranchIdSlot, branchId); }
-void ORVCAccountingOFXPaymentAccountInfo::setPaymentSyncToken(const QString& token) { setText(PaymentSyncTokenSlot, token); }
-void ORVCAccountingOFXPaymentAccountInfo::setPaymentScheduleSyncToken(const QString& token) { setText(PaymentScheduleSyncTokenSlot, token); }
+void ORVCAccountingOFXPaymentAccountInfo::setBankAccountType(const QString& type)
+{
+    setText(AccountTypeSlot, type);
+}
+void ORVCAccountingOFXPaymentAccountInfo::setBankAccountKey(const QString& key)
+{
+    setText(AccountKeySlot, key);
+}
+void ORVCAccountingOFXPaymentAccountInfo::setBankBranchId(const QString& branchId)
+{
+    setText(AccountBranchIdSlot, branchId);
+}
+void ORVCAccountingOFXPaymentAccountInfo::setPaymentSyncToken(const QString& token)
+{
+    setText(PaymentSyncTokenSlot, token);
+}
+void ORVCAccountingOFXPaymentAccountInfo::setPaymentScheduleSyncToken(const QString& token)
+{
+    setText(PaymentScheduleSyncTokenSlot, token);
+}
 
 // ---- Class operations ----
 
-QList<ORVCAccountingOFXPaymentAccountInfoRef> ORVCAccountingOFXPaymentAccountInfo::fetchPaymentAccountInfos(orv::ManagedObjectContext& context)
+QList<ORVCAccountingOFXPaymentAccountInfoRef>
+ORVCAccountingOFXPaymentAccountInfo::fetchPaymentAccountInfos(orv::ManagedObjectContext& context)
 {
     return orvcPaymentFetch<ORVCAccountingOFXPaymentAccountInfo>(context);
 }
 
 ORVCAccountingOFXPaymentAccountInfoRef
-ORVCAccountingOFXPaymentAccountInfo::fetchPaymentAccountInfoForPrimaryAccountId(const QString& accountId, orv::ManagedObjectContext& context)
+ORVCAccountingOFXPaymentAccountInfo::fetchPaymentAccountInfoForPrimaryAccountId(const QString& accountId,
+                                                                                orv::ManagedObjectContext& context)
 {
     return orvcPaymentFetchLast<ORVCAccountingOFXPaymentAccountInfo>(context, paymentAccountIdKey, accountId);
 }
 
-ORVCAccountingOFXPaymentAccountInfoRef ORVCAccountingOFXPaymentAccountInfo::fetchPaymentAccountInfoForBankAccountNumber(
-    const QString& accountNumber, const QString& routingNumber, orv::ManagedObjectContext& context)
+ORVCAccountingOFXPaymentAccountInfoRef
+ORVCAccountingOFXPaymentAccountInfo::fetchPaymentAccountInfoForBankAccountNumber(const QString& accountNumber, const QString& routingNumber,
+                                                                                 orv::ManagedObjectContext& context)
 {
     // The numbers are stored enciphered: no predicate can find them.
     for (const auto& account : fetchPaymentAccountInfos(context))

@@ -42,9 +42,18 @@ void ORVCAccountingOFXPaymentService::setNumber(int slot, const QVariant& value)
         ORVFLog("Could not store a value of a payment service: %1", failure.debugDescription());
 }
 
-void ORVCAccountingOFXPaymentService::setSourceId(const QString& sourceId) { setText(SourceIdSlot, sourceId); }
-void ORVCAccountingOFXPaymentService::setName(const QString& name) { setText(NameSlot, name); }
-void ORVCAccountingOFXPaymentService::setServiceActive(bool active) { setNumber(ServiceActiveSlot, active); }
+void ORVCAccountingOFXPaymentService::setSourceId(const QString& sourceId)
+{
+    setText(SourceIdSlot, sourceId);
+}
+void ORVCAccountingOFXPaymentService::setName(const QString& name)
+{
+    setText(NameSlot, name);
+}
+void ORVCAccountingOFXPaymentService::setServiceActive(bool active)
+{
+    setNumber(ServiceActiveSlot, active);
+}
 
 QUrl ORVCAccountingOFXPaymentService::url() const
 {
@@ -60,13 +69,34 @@ void ORVCAccountingOFXPaymentService::setUrl(const QUrl& url)
     setText(URLSlot, url.isEmpty() ? QString() : url.toString(QUrl::FullyEncoded));
 }
 
-void ORVCAccountingOFXPaymentService::setOrg(const QString& org) { setText(ORGSlot, org); }
-void ORVCAccountingOFXPaymentService::setFid(const QString& fid) { setText(FIDSlot, fid); }
-void ORVCAccountingOFXPaymentService::setPayeeSyncToken(const QString& token) { setText(PayeeSyncTokenSlot, token); }
-void ORVCAccountingOFXPaymentService::setMinimumCheckProcessingDays(qint64 days) { setNumber(MinimumCheckProcessingDaysSlot, days); }
-void ORVCAccountingOFXPaymentService::setWithdrawalDaysOffset(qint64 days) { setNumber(WithdrawalDaysOffsetSlot, days); }
-void ORVCAccountingOFXPaymentService::setCanAddPayees(bool canAdd) { setNumber(CanAddPayeesSlot, canAdd); }
-void ORVCAccountingOFXPaymentService::setSyncMode(qint64 mode) { setNumber(SyncModeSlot, mode); }
+void ORVCAccountingOFXPaymentService::setOrg(const QString& org)
+{
+    setText(ORGSlot, org);
+}
+void ORVCAccountingOFXPaymentService::setFid(const QString& fid)
+{
+    setText(FIDSlot, fid);
+}
+void ORVCAccountingOFXPaymentService::setPayeeSyncToken(const QString& token)
+{
+    setText(PayeeSyncTokenSlot, token);
+}
+void ORVCAccountingOFXPaymentService::setMinimumCheckProcessingDays(qint64 days)
+{
+    setNumber(MinimumCheckProcessingDaysSlot, days);
+}
+void ORVCAccountingOFXPaymentService::setWithdrawalDaysOffset(qint64 days)
+{
+    setNumber(WithdrawalDaysOffsetSlot, days);
+}
+void ORVCAccountingOFXPaymentService::setCanAddPayees(bool canAdd)
+{
+    setNumber(CanAddPayeesSlot, canAdd);
+}
+void ORVCAccountingOFXPaymentService::setSyncMode(qint64 mode)
+{
+    setNumber(SyncModeSlot, mode);
+}
 
 QList<ORVCAccountingOFXPaymentAccountInfoRef> ORVCAccountingOFXPaymentService::paymentAccounts() const
 {
@@ -118,9 +148,9 @@ void ORVCAccountingOFXPaymentService::removeAllOFXPaymentAccountInfos()
         removeOFXPaymentAccountInfoForAccountId(account->primaryAccountId());
 }
 
-ORVCAccountingOFXPaymentRef ORVCAccountingOFXPaymentService::insertNewOFXPaymentWithId(const QString& paymentId,
-                                                                                     const ORVCAccountingOFXPaymentAccountInfoRef& paymentAccount,
-                                                                                     orv::Error*)
+ORVCAccountingOFXPaymentRef
+ORVCAccountingOFXPaymentService::insertNewOFXPaymentWithId(const QString& paymentId,
+                                                           const ORVCAccountingOFXPaymentAccountInfoRef& paymentAccount, orv::Error*)
 {
     auto payment = std::dynamic_pointer_cast<ORVCAccountingOFXPayment>(
         insertNewObjectForEntityForName(ORVCAccountingOFXPayment::EntityName, managedObjectContext()));
@@ -152,9 +182,8 @@ void ORVCAccountingOFXPaymentService::removeAllOFXPayments()
         payment->detachAndDelete();
 }
 
-ORVCAccountingOFXPaymentScheduleRef
-ORVCAccountingOFXPaymentService::insertNewOFXPaymentScheduleWithId(const QString& paymentScheduleId,
-                                                                   const ORVCAccountingOFXPaymentAccountInfoRef& paymentAccount, orv::Error*)
+ORVCAccountingOFXPaymentScheduleRef ORVCAccountingOFXPaymentService::insertNewOFXPaymentScheduleWithId(
+    const QString& paymentScheduleId, const ORVCAccountingOFXPaymentAccountInfoRef& paymentAccount, orv::Error*)
 {
     auto schedule = std::dynamic_pointer_cast<ORVCAccountingOFXPaymentSchedule>(
         insertNewObjectForEntityForName(ORVCAccountingOFXPaymentSchedule::EntityName, managedObjectContext()));
@@ -169,7 +198,8 @@ ORVCAccountingOFXPaymentService::insertNewOFXPaymentScheduleWithId(const QString
     return schedule;
 }
 
-ORVCAccountingOFXPaymentScheduleRef ORVCAccountingOFXPaymentService::paymentScheduleForPaymentScheduleId(const QString& paymentScheduleId) const
+ORVCAccountingOFXPaymentScheduleRef
+ORVCAccountingOFXPaymentService::paymentScheduleForPaymentScheduleId(const QString& paymentScheduleId) const
 {
     return paymentServiceFirstWithId(paymentSchedules(), paymentScheduleId, &ORVCAccountingOFXPaymentSchedule::paymentScheduleId);
 }
@@ -192,7 +222,8 @@ ORVCAccountingOFXPayeeRef ORVCAccountingOFXPaymentService::payeeForPayeeListId(c
 }
 
 ORVCAccountingOFXPayeeRef ORVCAccountingOFXPaymentService::insertNewOFXPayeeWithPayeeListId(const QString& payeeListId,
-                                                                                          const ORVCAccountingPayeeRef& payee, orv::Error*)
+                                                                                            const ORVCAccountingPayeeRef& payee,
+                                                                                            orv::Error*)
 {
     return ORVCAccountingOFXPayee::insertNewOFXPayee(std::dynamic_pointer_cast<ORVCAccountingOFXPaymentService>(shared_from_this()),
                                                      payeeListId, payee, managedObjectContext());
@@ -217,19 +248,20 @@ QList<ORVCAccountingOFXPaymentServiceRef> ORVCAccountingOFXPaymentService::fetch
 }
 
 ORVCAccountingOFXPaymentServiceRef ORVCAccountingOFXPaymentService::fetchPaymentServiceForId(const QString& paymentServiceId,
-                                                                                           orv::ManagedObjectContext& context)
+                                                                                             orv::ManagedObjectContext& context)
 {
     return orvcPaymentFetchLast<ORVCAccountingOFXPaymentService>(context, QStringLiteral("pPaymentServiceId"), paymentServiceId);
 }
 
 ORVCAccountingOFXPaymentServiceRef ORVCAccountingOFXPaymentService::fetchPaymentServiceForSourceId(const QString& sourceId,
-                                                                                                 orv::ManagedObjectContext& context)
+                                                                                                   orv::ManagedObjectContext& context)
 {
     return orvcPaymentFetchLast<ORVCAccountingOFXPaymentService>(context, QStringLiteral("pSourceId"), sourceId);
 }
 
-ORVCAccountingOFXPaymentServiceRef ORVCAccountingOFXPaymentService::insertNewOFXPaymentService(
-    const QString& name, const QString& sourceId, const std::shared_ptr<orv::ManagedObjectContext>& context)
+ORVCAccountingOFXPaymentServiceRef
+ORVCAccountingOFXPaymentService::insertNewOFXPaymentService(const QString& name, const QString& sourceId,
+                                                            const std::shared_ptr<orv::ManagedObjectContext>& context)
 {
     if (name.isNull() || sourceId.isNull())
         return nullptr;

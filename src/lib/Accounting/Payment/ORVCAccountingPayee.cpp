@@ -128,16 +128,18 @@ ORVCAccountingPayeeAccountDescriptor::fetchPayeeAccountDescriptorForAccountId(co
     return orvcPaymentFetchLast<ORVCAccountingPayeeAccountDescriptor>(context, QStringLiteral("pAccountId"), accountId);
 }
 
-ORVCAccountingPayeeAccountDescriptorRef ORVCAccountingPayeeAccountDescriptor::insertNewPayeeAccountDescriptor(
-    const ORVCAccountingPayeeRef& payee, const QString& accountId, const QString& name, const std::shared_ptr<orv::ManagedObjectContext>& context)
+ORVCAccountingPayeeAccountDescriptorRef
+ORVCAccountingPayeeAccountDescriptor::insertNewPayeeAccountDescriptor(const ORVCAccountingPayeeRef& payee, const QString& accountId,
+                                                                      const QString& name,
+                                                                      const std::shared_ptr<orv::ManagedObjectContext>& context)
 {
     auto descriptor = std::dynamic_pointer_cast<ORVCAccountingPayeeAccountDescriptor>(insertNewObjectForEntityForName(EntityName, context));
     if (!descriptor)
         return nullptr;
     orv::Error failure;
-    payeeLogFailure(descriptor->setStoredValueAt(AccountIdSlot, payeeText(accountId), &failure) &&
-                        descriptor->setStoredValueAt(NameSlot, payeeText(name), &failure) &&
-                        descriptor->setObjectAt(PayeeSlot, payee, &failure),
+    payeeLogFailure(descriptor->setStoredValueAt(AccountIdSlot, payeeText(accountId), &failure)
+                        && descriptor->setStoredValueAt(NameSlot, payeeText(name), &failure)
+                        && descriptor->setObjectAt(PayeeSlot, payee, &failure),
                     failure, "fill in a payee's account number");
     return descriptor;
 }

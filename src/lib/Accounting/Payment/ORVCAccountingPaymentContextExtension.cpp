@@ -76,7 +76,9 @@ void ORVCAccountingPaymentContextExtension::didDeleteImportBankServiceAccountInf
     const auto service = paymentAccount ? paymentAccount->paymentService() : nullptr;
     if (paymentAccount && service) {
         const QString accountId = paymentAccount->primaryAccountId();
-        auto paidFromAccount = [&](const ORVCAccountingOFXPaymentAccountInfoRef& payer) { return payer && payer->primaryAccountId() == accountId; };
+        auto paidFromAccount = [&](const ORVCAccountingOFXPaymentAccountInfoRef& payer) {
+            return payer && payer->primaryAccountId() == accountId;
+        };
         // Each matching object itself, not the first of its id: two payments may share an id, or
         // have none.
         for (const auto& payment : service->payments())
@@ -167,11 +169,13 @@ ORVCAccountingPaymentContextExtension::paymentAccountInfoForPrimaryAccountId(con
 }
 
 ORVCAccountingOFXPaymentAccountInfoRef
-ORVCAccountingPaymentContextExtension::paymentAccountInfoForBankAccountNumber(const QString& accountNumber, const QString& routingNumber) const
+ORVCAccountingPaymentContextExtension::paymentAccountInfoForBankAccountNumber(const QString& accountNumber,
+                                                                              const QString& routingNumber) const
 {
     const auto context = managedObjectContext();
-    return context ? ORVCAccountingOFXPaymentAccountInfo::fetchPaymentAccountInfoForBankAccountNumber(accountNumber, routingNumber, *context)
-                   : nullptr;
+    return context
+        ? ORVCAccountingOFXPaymentAccountInfo::fetchPaymentAccountInfoForBankAccountNumber(accountNumber, routingNumber, *context)
+        : nullptr;
 }
 
 QList<ORVCAccountingOFXPayeeRef> ORVCAccountingPaymentContextExtension::OFXPayees() const

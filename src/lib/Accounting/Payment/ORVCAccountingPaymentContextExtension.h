@@ -10,7 +10,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContextExtension.h"
 // The import header names the amount type without including it.
 #include "Foundation/Numbers/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h"
-// (kept apart so that formatting keeps the order)
+// (a separate block, so that sorting keeps the amount type first)
 #include "Accounting/Import/ORVCAccountingImportBankServiceAccountInfo.h"
 #include "Accounting/Payment/ORVCAccountingPaymentObjects.h"
 
@@ -48,14 +48,14 @@ public:
     // A new service with a newly generated id. Null only for a null name or source id; the error
     // is never written.
     [[nodiscard]] ORVCAccountingOFXPaymentServiceRef insertNewOFXPaymentServiceWithName(const QString& name, const QString& sourceId,
-                                                                                      orv::Error* error = nullptr);
+                                                                                        orv::Error* error = nullptr);
 
     // ---- Payment accounts, payee list, payments, schedules ----
     QList<ORVCAccountingOFXPaymentAccountInfoRef> OFXPaymentAccountInfos() const;
     ORVCAccountingOFXPaymentAccountInfoRef paymentAccountInfoForPrimaryAccountId(const QString& accountId) const;
     // The first payment account, in fetch order, with both numbers (plain text) equal.
     ORVCAccountingOFXPaymentAccountInfoRef paymentAccountInfoForBankAccountNumber(const QString& accountNumber,
-                                                                                const QString& routingNumber) const;
+                                                                                  const QString& routingNumber) const;
     QList<ORVCAccountingOFXPayeeRef> OFXPayees() const;
     ORVCAccountingOFXPayeeRef payeeForPayeeListId(const QString& payeeListId) const;
     QList<ORVCAccountingOFXPaymentRef> OFXPayments() const;

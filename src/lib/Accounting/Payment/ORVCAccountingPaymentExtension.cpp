@@ -33,8 +33,8 @@ ORVCAccountingPaymentExtension::ORVCAccountingPaymentExtension()
 {
 }
 
-std::shared_ptr<orv::MappingModel> ORVCAccountingPaymentExtension::mappingModelForSourceModelAtURL(const QUrl& baseURL, qint64 sourceVersion,
-                                                                                                 orv::Error* error) const
+std::shared_ptr<orv::MappingModel>
+ORVCAccountingPaymentExtension::mappingModelForSourceModelAtURL(const QUrl& baseURL, qint64 sourceVersion, orv::Error* error) const
 {
     auto mapping = ORVCAccountingModelExtension::mappingModelForSourceModelAtURL(baseURL, sourceVersion, error);
     if (!mapping || sourceVersion != 1)

@@ -13,8 +13,10 @@ constexpr ORVCAccountingStoredKey paymentOFXPaymentServiceKeys[] = {
     {ORVCAccountingOFXPaymentService::ORGSlot, u"pORG", orv::BoundKeyKind::String, u"org"},
     {ORVCAccountingOFXPaymentService::FIDSlot, u"pFID", orv::BoundKeyKind::String, u"fid"},
     {ORVCAccountingOFXPaymentService::PayeeSyncTokenSlot, u"pPayeeSyncToken", orv::BoundKeyKind::String, u"payeeSyncToken"},
-    {ORVCAccountingOFXPaymentService::MinimumCheckProcessingDaysSlot, u"pMinimumCheckProcessingDays", orv::BoundKeyKind::Integer, u"minimumCheckProcessingDays"},
-    {ORVCAccountingOFXPaymentService::WithdrawalDaysOffsetSlot, u"pWithdrawalDaysOffset", orv::BoundKeyKind::Integer, u"withdrawalDaysOffset"},
+    {ORVCAccountingOFXPaymentService::MinimumCheckProcessingDaysSlot, u"pMinimumCheckProcessingDays", orv::BoundKeyKind::Integer,
+     u"minimumCheckProcessingDays"},
+    {ORVCAccountingOFXPaymentService::WithdrawalDaysOffsetSlot, u"pWithdrawalDaysOffset", orv::BoundKeyKind::Integer,
+     u"withdrawalDaysOffset"},
     {ORVCAccountingOFXPaymentService::CanAddPayeesSlot, u"pCanAddPayees", orv::BoundKeyKind::Boolean, u"canAddPayees"},
     {ORVCAccountingOFXPaymentService::SyncModeSlot, u"pSyncMode", orv::BoundKeyKind::Integer, u"syncMode"},
     {ORVCAccountingOFXPaymentService::PaymentAccountsSlot, u"pPaymentAccounts", orv::BoundKeyKind::ToMany, u"paymentAccounts"},
@@ -22,7 +24,8 @@ constexpr ORVCAccountingStoredKey paymentOFXPaymentServiceKeys[] = {
     {ORVCAccountingOFXPaymentService::PaymentsSlot, u"pPayments", orv::BoundKeyKind::ToMany, u"payments"},
     {ORVCAccountingOFXPaymentService::PaymentSchedulesSlot, u"pPaymentSchedules", orv::BoundKeyKind::ToMany, u"paymentSchedules"},
 };
-static_assert(orvcStoredKeysFollowSlots(paymentOFXPaymentServiceKeys, ORVCAccountingManagedObject::SlotCount, ORVCAccountingOFXPaymentService::SlotCount));
+static_assert(orvcStoredKeysFollowSlots(paymentOFXPaymentServiceKeys, ORVCAccountingManagedObject::SlotCount,
+                                        ORVCAccountingOFXPaymentService::SlotCount));
 
 constexpr ORVCAccountingStoredKey paymentOFXPaymentAccountInfoKeys[] = {
     {ORVCAccountingOFXPaymentAccountInfo::AccountingAccountIdSlot, u"pAccountingAccountId", orv::BoundKeyKind::String, u"primaryAccountId"},
@@ -33,12 +36,14 @@ constexpr ORVCAccountingStoredKey paymentOFXPaymentAccountInfoKeys[] = {
     {ORVCAccountingOFXPaymentAccountInfo::AccountKeySlot, u"pAccountKey", orv::BoundKeyKind::String, u"bankAccountKey"},
     {ORVCAccountingOFXPaymentAccountInfo::AccountBranchIdSlot, u"pAccountBranchId", orv::BoundKeyKind::String, u"bankBranchId"},
     {ORVCAccountingOFXPaymentAccountInfo::PaymentSyncTokenSlot, u"pPaymentSyncToken", orv::BoundKeyKind::String, u"paymentSyncToken"},
-    {ORVCAccountingOFXPaymentAccountInfo::PaymentScheduleSyncTokenSlot, u"pPaymentScheduleSyncToken", orv::BoundKeyKind::String, u"paymentScheduleSyncToken"},
+    {ORVCAccountingOFXPaymentAccountInfo::PaymentScheduleSyncTokenSlot, u"pPaymentScheduleSyncToken", orv::BoundKeyKind::String,
+     u"paymentScheduleSyncToken"},
     {ORVCAccountingOFXPaymentAccountInfo::PaymentServiceSlot, u"pPaymentService", orv::BoundKeyKind::ToOne, u"paymentService"},
     {ORVCAccountingOFXPaymentAccountInfo::PaymentsSlot, u"pPayments", orv::BoundKeyKind::ToMany, nullptr},
     {ORVCAccountingOFXPaymentAccountInfo::PaymentSchedulesSlot, u"pPaymentSchedules", orv::BoundKeyKind::ToMany, nullptr},
 };
-static_assert(orvcStoredKeysFollowSlots(paymentOFXPaymentAccountInfoKeys, ORVCAccountingManagedObject::SlotCount, ORVCAccountingOFXPaymentAccountInfo::SlotCount));
+static_assert(orvcStoredKeysFollowSlots(paymentOFXPaymentAccountInfoKeys, ORVCAccountingManagedObject::SlotCount,
+                                        ORVCAccountingOFXPaymentAccountInfo::SlotCount));
 
 constexpr ORVCAccountingStoredKey paymentPayeeInfoKeys[] = {
     {ORVCAccountingPayeeInfo::NameSlot, u"pName", orv::BoundKeyKind::String, u"name"},
@@ -71,7 +76,8 @@ constexpr ORVCAccountingStoredKey paymentPayeeAccountDescriptorKeys[] = {
     {ORVCAccountingPayeeAccountDescriptor::NameSlot, u"pName", orv::BoundKeyKind::String, u"name"},
     {ORVCAccountingPayeeAccountDescriptor::PayeeSlot, u"pPayee", orv::BoundKeyKind::ToOne, u"payee"},
 };
-static_assert(orvcStoredKeysFollowSlots(paymentPayeeAccountDescriptorKeys, ORVCAccountingManagedObject::SlotCount, ORVCAccountingPayeeAccountDescriptor::SlotCount));
+static_assert(orvcStoredKeysFollowSlots(paymentPayeeAccountDescriptorKeys, ORVCAccountingManagedObject::SlotCount,
+                                        ORVCAccountingPayeeAccountDescriptor::SlotCount));
 
 constexpr ORVCAccountingStoredKey paymentOFXPayeeKeys[] = {
     {ORVCAccountingOFXPayee::PayeeListIdSlot, u"pPayeeListId", orv::BoundKeyKind::String, u"payeeListId"},
@@ -103,7 +109,8 @@ constexpr ORVCAccountingStoredKey paymentOFXPaymentKeys[] = {
     {ORVCAccountingOFXPayment::PayerBankAccountSlot, u"pPayerBankAccount", orv::BoundKeyKind::ToOne, u"payerBankAccount"},
     {ORVCAccountingOFXPayment::ScheduleSlot, u"pSchedule", orv::BoundKeyKind::ToOne, nullptr},
 };
-static_assert(orvcStoredKeysFollowSlots(paymentOFXPaymentKeys, ORVCAccountingManagedObject::SlotCount, ORVCAccountingOFXPayment::SlotCount));
+static_assert(orvcStoredKeysFollowSlots(paymentOFXPaymentKeys, ORVCAccountingManagedObject::SlotCount,
+                                        ORVCAccountingOFXPayment::SlotCount));
 
 constexpr ORVCAccountingStoredKey paymentOFXPaymentScheduleKeys[] = {
     {ORVCAccountingOFXPaymentSchedule::PaymentScheduleIdSlot, u"pPaymentScheduleId", orv::BoundKeyKind::String, u"paymentScheduleId"},
@@ -122,7 +129,8 @@ constexpr ORVCAccountingStoredKey paymentOFXPaymentScheduleKeys[] = {
     {ORVCAccountingOFXPaymentSchedule::PayerBankAccountSlot, u"pPayerBankAccount", orv::BoundKeyKind::ToOne, u"payerBankAccount"},
     {ORVCAccountingOFXPaymentSchedule::PaymentsSlot, u"pPayments", orv::BoundKeyKind::ToMany, u"payments"},
 };
-static_assert(orvcStoredKeysFollowSlots(paymentOFXPaymentScheduleKeys, ORVCAccountingManagedObject::SlotCount, ORVCAccountingOFXPaymentSchedule::SlotCount));
+static_assert(orvcStoredKeysFollowSlots(paymentOFXPaymentScheduleKeys, ORVCAccountingManagedObject::SlotCount,
+                                        ORVCAccountingOFXPaymentSchedule::SlotCount));
 
 } // namespace
 

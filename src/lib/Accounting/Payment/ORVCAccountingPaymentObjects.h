@@ -94,8 +94,9 @@ public:
     // without a payment account here), then this service's payment account of the id.
     void removeOFXPaymentAccountInfoForAccountId(const QString& primaryAccountId);
     void removeAllOFXPaymentAccountInfos();
-    [[nodiscard]] std::shared_ptr<ORVCAccountingOFXPayment> insertNewOFXPaymentWithId(
-        const QString& paymentId, const std::shared_ptr<ORVCAccountingOFXPaymentAccountInfo>& paymentAccount, orv::Error* error = nullptr);
+    [[nodiscard]] std::shared_ptr<ORVCAccountingOFXPayment>
+    insertNewOFXPaymentWithId(const QString& paymentId, const std::shared_ptr<ORVCAccountingOFXPaymentAccountInfo>& paymentAccount,
+                              orv::Error* error = nullptr);
     std::shared_ptr<ORVCAccountingOFXPayment> paymentForPaymentId(const QString& paymentId) const;
     void removeOFXPaymentForId(const QString& paymentId);
     void removeAllOFXPayments();
@@ -108,7 +109,8 @@ public:
     void removeAllOFXPaymentSchedules();
     std::shared_ptr<ORVCAccountingOFXPayee> payeeForPayeeListId(const QString& payeeListId) const;
     [[nodiscard]] std::shared_ptr<ORVCAccountingOFXPayee>
-    insertNewOFXPayeeWithPayeeListId(const QString& payeeListId, const std::shared_ptr<ORVCAccountingPayee>& payee, orv::Error* error = nullptr);
+    insertNewOFXPayeeWithPayeeListId(const QString& payeeListId, const std::shared_ptr<ORVCAccountingPayee>& payee,
+                                     orv::Error* error = nullptr);
     void removeOFXPayeeForPayeeListId(const QString& payeeListId);
     void removeAllOFXPayees();
 
@@ -153,7 +155,12 @@ public:
     const ORVCAccountingEntityKeys* entityKeys() const override { return &classEntityKeys(); }
 
     // Bill-pay status of the account.
-    enum Status : qint64 { NotSetUp = 0, Active = 1, Available = 2, ActivationPending = 3 };
+    enum Status : qint64 {
+        NotSetUp = 0,
+        Active = 1,
+        Available = 2,
+        ActivationPending = 3
+    };
 
     QString primaryAccountId() const { return stringAt(AccountingAccountIdSlot); }
     void setPrimaryAccountId(const QString& accountId);
@@ -199,17 +206,19 @@ public:
     // ---- Class operations ----
     static QList<std::shared_ptr<ORVCAccountingOFXPaymentAccountInfo>> fetchPaymentAccountInfos(orv::ManagedObjectContext& context);
     // The last match; none when nothing matches.
-    static std::shared_ptr<ORVCAccountingOFXPaymentAccountInfo> fetchPaymentAccountInfoForPrimaryAccountId(const QString& accountId,
-                                                                                                           orv::ManagedObjectContext& context);
+    static std::shared_ptr<ORVCAccountingOFXPaymentAccountInfo>
+    fetchPaymentAccountInfoForPrimaryAccountId(const QString& accountId, orv::ManagedObjectContext& context);
     // The first account, in fetch order, whose deciphered account number equals the given one and
     // then whose deciphered routing number does too.
     static std::shared_ptr<ORVCAccountingOFXPaymentAccountInfo>
-    fetchPaymentAccountInfoForBankAccountNumber(const QString& accountNumber, const QString& routingNumber, orv::ManagedObjectContext& context);
+    fetchPaymentAccountInfoForBankAccountNumber(const QString& accountNumber, const QString& routingNumber,
+                                                orv::ManagedObjectContext& context);
     // None without a service.
-    [[nodiscard]] static std::shared_ptr<ORVCAccountingOFXPaymentAccountInfo> insertNewOFXPaymentAccountInfo(
-        const std::shared_ptr<ORVCAccountingOFXPaymentService>& service, const QString& primaryAccountId, const QString& bankAccountType,
-        const QString& bankAccountNumber, const QString& bankRoutingNumber, const QString& bankAccountKey, const QString& bankBranchId,
-        const std::shared_ptr<orv::ManagedObjectContext>& context);
+    [[nodiscard]] static std::shared_ptr<ORVCAccountingOFXPaymentAccountInfo>
+    insertNewOFXPaymentAccountInfo(const std::shared_ptr<ORVCAccountingOFXPaymentService>& service, const QString& primaryAccountId,
+                                   const QString& bankAccountType, const QString& bankAccountNumber, const QString& bankRoutingNumber,
+                                   const QString& bankAccountKey, const QString& bankBranchId,
+                                   const std::shared_ptr<orv::ManagedObjectContext>& context);
     // The service's first payment account of the id loses its service and is deleted.
     static void deleteOFXPaymentAccountInfo(const std::shared_ptr<ORVCAccountingOFXPaymentService>& service, const QString& accountId);
     static void deleteOFXPaymentAccountInfo(const std::shared_ptr<ORVCAccountingOFXPaymentAccountInfo>& account);
@@ -266,8 +275,8 @@ public:
     static QList<std::shared_ptr<ORVCAccountingPayeeInfo>> fetchPayeeInfos(orv::ManagedObjectContext& context);
     static QList<std::shared_ptr<ORVCAccountingPayeeInfo>> fetchPayeeInfosForName(const QString& name, orv::ManagedObjectContext& context);
     // None for a null name.
-    [[nodiscard]] static std::shared_ptr<ORVCAccountingPayeeInfo> insertNewPayeeInfo(const QString& name,
-                                                                                   const std::shared_ptr<orv::ManagedObjectContext>& context);
+    [[nodiscard]] static std::shared_ptr<ORVCAccountingPayeeInfo>
+    insertNewPayeeInfo(const QString& name, const std::shared_ptr<orv::ManagedObjectContext>& context);
     // Every payee using the information loses it; then it is deleted.
     static void deletePayeeInfo(const std::shared_ptr<ORVCAccountingPayeeInfo>& info);
 };
@@ -277,7 +286,12 @@ class ORVCAccountingPayeeAccountDescriptor;
 class ORVCAccountingPayee : public ORVCAccountingManagedObject {
 public:
     inline static const QString EntityName = QStringLiteral("Payee");
-    enum Slot : int { PayeeAccountDescriptorsSlot = ORVCAccountingManagedObject::SlotCount, PayeeInfoSlot, OFXPayeeSlot, SlotCount };
+    enum Slot : int {
+        PayeeAccountDescriptorsSlot = ORVCAccountingManagedObject::SlotCount,
+        PayeeInfoSlot,
+        OFXPayeeSlot,
+        SlotCount
+    };
     static const ORVCAccountingEntityKeys& classEntityKeys();
     const ORVCAccountingEntityKeys* entityKeys() const override { return &classEntityKeys(); }
 
@@ -293,7 +307,7 @@ public:
 
     static QList<std::shared_ptr<ORVCAccountingPayee>> fetchPayees(orv::ManagedObjectContext& context);
     [[nodiscard]] static std::shared_ptr<ORVCAccountingPayee> insertNewPayee(const std::shared_ptr<ORVCAccountingPayeeInfo>& info,
-                                                                           const std::shared_ptr<orv::ManagedObjectContext>& context);
+                                                                             const std::shared_ptr<orv::ManagedObjectContext>& context);
     // Leaves its OFX payee, then is deleted; its information and descriptors stay.
     static void deletePayee(const std::shared_ptr<ORVCAccountingPayee>& payee);
 };
@@ -301,7 +315,12 @@ public:
 class ORVCAccountingPayeeAccountDescriptor : public ORVCAccountingManagedObject {
 public:
     inline static const QString EntityName = QStringLiteral("PayeeAccountDescriptor");
-    enum Slot : int { AccountIdSlot = ORVCAccountingManagedObject::SlotCount, NameSlot, PayeeSlot, SlotCount };
+    enum Slot : int {
+        AccountIdSlot = ORVCAccountingManagedObject::SlotCount,
+        NameSlot,
+        PayeeSlot,
+        SlotCount
+    };
     static const ORVCAccountingEntityKeys& classEntityKeys();
     const ORVCAccountingEntityKeys* entityKeys() const override { return &classEntityKeys(); }
 
@@ -311,8 +330,8 @@ public:
 
     static QList<std::shared_ptr<ORVCAccountingPayeeAccountDescriptor>> fetchPayeeAccountDescriptors(orv::ManagedObjectContext& context);
     // The last match of the whole store; none when nothing matches.
-    static std::shared_ptr<ORVCAccountingPayeeAccountDescriptor> fetchPayeeAccountDescriptorForAccountId(const QString& accountId,
-                                                                                                         orv::ManagedObjectContext& context);
+    static std::shared_ptr<ORVCAccountingPayeeAccountDescriptor>
+    fetchPayeeAccountDescriptorForAccountId(const QString& accountId, orv::ManagedObjectContext& context);
     [[nodiscard]] static std::shared_ptr<ORVCAccountingPayeeAccountDescriptor>
     insertNewPayeeAccountDescriptor(const std::shared_ptr<ORVCAccountingPayee>& payee, const QString& accountId, const QString& name,
                                     const std::shared_ptr<orv::ManagedObjectContext>& context);
@@ -339,7 +358,11 @@ public:
     const ORVCAccountingEntityKeys* entityKeys() const override { return &classEntityKeys(); }
 
     // Scope of payeeId.
-    enum IdScope : qint64 { NoScope = 0, GlobalScope = 1, UserScope = 2 };
+    enum IdScope : qint64 {
+        NoScope = 0,
+        GlobalScope = 1,
+        UserScope = 2
+    };
 
     QString payeeListId() const { return stringAt(PayeeListIdSlot); }
     void setPayeeListId(const QString& payeeListId);
@@ -408,7 +431,14 @@ public:
     const ORVCAccountingEntityKeys* entityKeys() const override { return &classEntityKeys(); }
 
     // Processing status.
-    enum Status : qint64 { NoStatus = 0, WillProcess = 1, Processed = 2, NoFunds = 3, Failed = 4, Canceled = 5 };
+    enum Status : qint64 {
+        NoStatus = 0,
+        WillProcess = 1,
+        Processed = 2,
+        NoFunds = 3,
+        Failed = 4,
+        Canceled = 5
+    };
 
     QString paymentId() const { return stringAt(PaymentIdSlot); }
     void setPaymentId(const QString& paymentId);

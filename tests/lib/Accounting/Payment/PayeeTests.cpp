@@ -65,9 +65,11 @@ TEST(Payee, AnEntryWithoutPayeeOrInformationHasNoName)
     book.perform([&] {
         const auto service = book.service(QStringLiteral("Bank"), QStringLiteral("s1"));
         const auto bare = service->insertNewOFXPayeeWithPayeeListId(QStringLiteral("L1"), nullptr);
-        const auto withoutInfo = service->insertNewOFXPayeeWithPayeeListId(QStringLiteral("L2"), ORVCAccountingPayee::insertNewPayee(nullptr, book.moc()));
+        const auto withoutInfo =
+            service->insertNewOFXPayeeWithPayeeListId(QStringLiteral("L2"), ORVCAccountingPayee::insertNewPayee(nullptr, book.moc()));
         const auto named = service->insertNewOFXPayeeWithPayeeListId(
-            QStringLiteral("L3"), book.payments().insertNewPayeeWithInfo(book.payments().insertNewPayeeInfoWithName(QStringLiteral("Gas"))));
+            QStringLiteral("L3"),
+            book.payments().insertNewPayeeWithInfo(book.payments().insertNewPayeeInfoWithName(QStringLiteral("Gas"))));
         ASSERT_TRUE(bare && withoutInfo && named);
         EXPECT_TRUE(bare->name().isNull());
         EXPECT_FALSE(bare->payeeInfo());

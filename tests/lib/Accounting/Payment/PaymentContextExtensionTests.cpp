@@ -1,10 +1,10 @@
 #include "lib/Accounting/Payment/PaymentStoreTestSupport.h"
 
-#include "Accounting/Import/ORVCAccountingImportExtension.h"
 #include "Accounting/Core/Contexts/NSManagedObjectContext_ORVCAccountingManagedObject.h"
+#include "Accounting/Import/ORVCAccountingImportExtension.h"
 #include "platform/predicate/Predicate.h"
-#include "platform/store/migration/MappingModel.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/migration/MappingModel.h"
 
 #include <gtest/gtest.h>
 
@@ -66,11 +66,16 @@ TEST(PaymentContextExtension, LookupsByIdAnswerTheLastMatchOfTheWholeDocument)
         };
         auto& payments = book.payments();
         const QList<Case> cases = {
-            {ORVCAccountingOFXPayee::EntityName, QStringLiteral("pPayeeListId"), [&](const QString& id) { return orv::ManagedObjectRef(payments.payeeForPayeeListId(id)); }},
-            {ORVCAccountingOFXPayment::EntityName, QStringLiteral("pPaymentId"), [&](const QString& id) { return orv::ManagedObjectRef(payments.paymentForPaymentId(id)); }},
-            {ORVCAccountingOFXPaymentSchedule::EntityName, QStringLiteral("pPaymentScheduleId"), [&](const QString& id) { return orv::ManagedObjectRef(payments.paymentScheduleForPaymentScheduleId(id)); }},
-            {ORVCAccountingOFXPaymentAccountInfo::EntityName, QStringLiteral("pAccountingAccountId"), [&](const QString& id) { return orv::ManagedObjectRef(payments.paymentAccountInfoForPrimaryAccountId(id)); }},
-            {ORVCAccountingOFXPaymentService::EntityName, QStringLiteral("pSourceId"), [&](const QString& id) { return orv::ManagedObjectRef(payments.paymentServiceForSourceId(id)); }},
+            {ORVCAccountingOFXPayee::EntityName, QStringLiteral("pPayeeListId"),
+             [&](const QString& id) { return orv::ManagedObjectRef(payments.payeeForPayeeListId(id)); }},
+            {ORVCAccountingOFXPayment::EntityName, QStringLiteral("pPaymentId"),
+             [&](const QString& id) { return orv::ManagedObjectRef(payments.paymentForPaymentId(id)); }},
+            {ORVCAccountingOFXPaymentSchedule::EntityName, QStringLiteral("pPaymentScheduleId"),
+             [&](const QString& id) { return orv::ManagedObjectRef(payments.paymentScheduleForPaymentScheduleId(id)); }},
+            {ORVCAccountingOFXPaymentAccountInfo::EntityName, QStringLiteral("pAccountingAccountId"),
+             [&](const QString& id) { return orv::ManagedObjectRef(payments.paymentAccountInfoForPrimaryAccountId(id)); }},
+            {ORVCAccountingOFXPaymentService::EntityName, QStringLiteral("pSourceId"),
+             [&](const QString& id) { return orv::ManagedObjectRef(payments.paymentServiceForSourceId(id)); }},
         };
         const auto first = book.service(QStringLiteral("First"), QStringLiteral("s1"));
         const auto second = book.service(QStringLiteral("Second"), QStringLiteral("s2"));
@@ -218,13 +223,14 @@ TEST(PaymentContextExtension, AVersionOneStoreCarriesNoPaymentObjectsOver)
         bool allAdd = true;
         for (const auto& entity : mapping->entityMappings()) {
             destinations.append(entity.destinationEntityName());
-            allAdd = allAdd && entity.mappingType() == orv::EntityMappingType::Add && entity.attributeMappings().isEmpty() &&
-                     entity.relationshipMappings().isEmpty() && entity.entityMigrationPolicyClassName().isEmpty();
+            allAdd = allAdd && entity.mappingType() == orv::EntityMappingType::Add && entity.attributeMappings().isEmpty()
+                && entity.relationshipMappings().isEmpty() && entity.entityMigrationPolicyClassName().isEmpty();
         }
         destinations.sort();
-        EXPECT_EQ(destinations, (QStringList{QStringLiteral("OFXPayee"), QStringLiteral("OFXPayment"), QStringLiteral("OFXPaymentAccountInfo"),
-                                             QStringLiteral("OFXPaymentSchedule"), QStringLiteral("OFXPaymentService"),
-                                             QStringLiteral("Payee"), QStringLiteral("PayeeAccountDescriptor"), QStringLiteral("PayeeInfo")}));
+        EXPECT_EQ(destinations,
+                  (QStringList{QStringLiteral("OFXPayee"), QStringLiteral("OFXPayment"), QStringLiteral("OFXPaymentAccountInfo"),
+                               QStringLiteral("OFXPaymentSchedule"), QStringLiteral("OFXPaymentService"), QStringLiteral("Payee"),
+                               QStringLiteral("PayeeAccountDescriptor"), QStringLiteral("PayeeInfo")}));
         EXPECT_EQ(allAdd, c.everyMappingAdds);
     }
 }

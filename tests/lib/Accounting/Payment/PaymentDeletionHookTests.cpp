@@ -26,8 +26,8 @@ struct PaymentHookFixture {
         ASSERT_TRUE(paying && other);
         service = book.service(QStringLiteral("Bank"), QStringLiteral("s1"));
         for (const auto& [account, tag] : {std::pair{paying, QStringLiteral("p")}, std::pair{other, QStringLiteral("o")}}) {
-            const auto payer = service->insertNewOFXPaymentAccountInfoWithAccountId(account->uniqueId(), QStringLiteral("CHECKING"),
-                                                                                    QStringLiteral("1"), QStringLiteral("2"), QString(), QString());
+            const auto payer = service->insertNewOFXPaymentAccountInfoWithAccountId(
+                account->uniqueId(), QStringLiteral("CHECKING"), QStringLiteral("1"), QStringLiteral("2"), QString(), QString());
             ASSERT_TRUE(payer);
             ASSERT_TRUE(service->insertNewOFXPaymentWithId(tag + u'1', payer));
             ASSERT_TRUE(service->insertNewOFXPaymentWithId(tag + u'2', payer));
@@ -38,8 +38,8 @@ struct PaymentHookFixture {
         ASSERT_TRUE(lineItem) << error.debugDescription().toStdString();
         ASSERT_TRUE(lineItem->insertNewSourceForType(QStringLiteral("ofxpayment"), QStringLiteral("p1"), book.day("2026-03-01"),
                                                      orv::Decimal(-10), QString(), 1, true));
-        ASSERT_TRUE(lineItem->insertNewSourceForType(QStringLiteral("ofx"), QStringLiteral("F1"), book.day("2026-03-01"),
-                                                     orv::Decimal(-10), QString(), 1, true));
+        ASSERT_TRUE(lineItem->insertNewSourceForType(QStringLiteral("ofx"), QStringLiteral("F1"), book.day("2026-03-01"), orv::Decimal(-10),
+                                                     QString(), 1, true));
     }
 
     QStringList paymentIds() const
@@ -70,7 +70,7 @@ TEST(PaymentDeletionHooks, DeletingABankConnectionRemovesExactlyThePaymentsPaidF
         const auto imports = importContextExtension(*f.book.context);
         ASSERT_TRUE(imports);
         const auto info = imports->insertNewImportBankServiceInfoWithPrimaryAccountID(f.paying->uniqueId(), 1, std::nullopt, std::nullopt,
-                                                                                        QStringLiteral("I1"));
+                                                                                      QStringLiteral("I1"));
         ASSERT_TRUE(info);
         ASSERT_TRUE(imports->deleteImportBankServiceAccountInfo(info));
         f.book.moc()->processPendingChanges();
@@ -90,7 +90,8 @@ TEST(PaymentDeletionHooks, WithoutAPaymentAccountOrAnAccountIdNothingChanges)
     PaymentHookFixture f;
     f.book.perform([&] {
         f.build();
-        const auto bystander = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(f.book.account(ORVCAccountClassSavings, "Bystander"));
+        const auto bystander =
+            std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(f.book.account(ORVCAccountClassSavings, "Bystander"));
         ASSERT_TRUE(bystander);
         const auto before = f.paymentIds();
         auto& payments = f.book.payments();
@@ -105,8 +106,8 @@ TEST(PaymentDeletionHooks, WithoutAPaymentAccountOrAnAccountIdNothingChanges)
         const auto imports = importContextExtension(*f.book.context);
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
-            const auto info = imports->insertNewImportBankServiceInfoWithPrimaryAccountID(c.accountId, 1, std::nullopt, std::nullopt,
-                                                                                            QStringLiteral("I-%1").arg(QLatin1String(c.name)));
+            const auto info = imports->insertNewImportBankServiceInfoWithPrimaryAccountID(
+                c.accountId, 1, std::nullopt, std::nullopt, QStringLiteral("I-%1").arg(QLatin1String(c.name)));
             ASSERT_TRUE(info);
             payments.willDeleteImportBankServiceAccountInfoWithId(info->uniqueID());
             EXPECT_EQ(payments.accountsToDelete().contains(info->uniqueID()), !c.accountId.isNull());

@@ -1,8 +1,8 @@
 #include "lib/Accounting/Payment/PaymentStoreTestSupport.h"
 
+#include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Import/ORVCAccountingPaymentNumberCodec.h"
 #include "Accounting/Import/ORVCAccountingPrimaryAccount_ORVCAccountingLineItemSource.h"
-#include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "platform/KeyValueObserving.h"
 #include "platform/UndoManager.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -35,9 +35,8 @@ TEST(PaymentService, NumbersAreStoredThroughTheSharedCodec)
     PaymentStoreBook book;
     book.perform([&] {
         const auto service = book.service(QStringLiteral("Bank"), QStringLiteral("s1"));
-        const auto account = service->insertNewOFXPaymentAccountInfoWithAccountId(QStringLiteral("A1"), QStringLiteral("CHECKING"),
-                                                                                  QStringLiteral("123456"), QStringLiteral("021000021"),
-                                                                                  QString(), QString());
+        const auto account = service->insertNewOFXPaymentAccountInfoWithAccountId(
+            QStringLiteral("A1"), QStringLiteral("CHECKING"), QStringLiteral("123456"), QStringLiteral("021000021"), QString(), QString());
         ASSERT_TRUE(account);
         // A 6-digit account number is shorter than a cipher block: stored as it is.
         EXPECT_EQ(account->valueForKey(QStringLiteral("pAccountNumberData")).toByteArray(), QByteArray("123456"));
@@ -66,8 +65,8 @@ TEST(PaymentService, TheLookupByNumbersNeedsBothToMatch)
         const auto service = book.service(QStringLiteral("Bank"), QStringLiteral("s1"));
         auto add = [&](const char* id, const char* number, const char* routing) {
             return service->insertNewOFXPaymentAccountInfoWithAccountId(QString::fromLatin1(id), QStringLiteral("CHECKING"),
-                                                                        QString::fromLatin1(number), QString::fromLatin1(routing), QString(),
-                                                                        QString());
+                                                                        QString::fromLatin1(number), QString::fromLatin1(routing),
+                                                                        QString(), QString());
         };
         const auto first = add("A1", "111222333444", "021000021");
         add("A2", "111222333444", "011000015");
@@ -88,8 +87,8 @@ TEST(PaymentService, TheLookupByNumbersNeedsBothToMatch)
         const auto all = ORVCAccountingOFXPaymentAccountInfo::fetchPaymentAccountInfos(*book.moc());
         for (const Case& c : cases) {
             SCOPED_TRACE(c.number);
-            const auto found = book.payments().paymentAccountInfoForBankAccountNumber(QString::fromLatin1(c.number),
-                                                                                      QString::fromLatin1(c.routing));
+            const auto found =
+                book.payments().paymentAccountInfoForBankAccountNumber(QString::fromLatin1(c.number), QString::fromLatin1(c.routing));
             if (c.expectedId.isNull()) {
                 EXPECT_FALSE(found);
             } else if (c.expectedId.startsWith(u"first")) {
@@ -114,9 +113,8 @@ TEST(PaymentService, PerServiceLookupsNeverAnswerAnotherServicesObject)
     book.perform([&] {
         const auto mine = book.service(QStringLiteral("Mine"), QStringLiteral("s1"));
         const auto other = book.service(QStringLiteral("Other"), QStringLiteral("s2"));
-        const auto otherAccount = other->insertNewOFXPaymentAccountInfoWithAccountId(QStringLiteral("A2"), QStringLiteral("SAVINGS"),
-                                                                                     QStringLiteral("9"), QStringLiteral("9"), QString(),
-                                                                                     QString());
+        const auto otherAccount = other->insertNewOFXPaymentAccountInfoWithAccountId(
+            QStringLiteral("A2"), QStringLiteral("SAVINGS"), QStringLiteral("9"), QStringLiteral("9"), QString(), QString());
         ASSERT_TRUE(other->insertNewOFXPaymentWithId(QStringLiteral("P1"), otherAccount));
         ASSERT_TRUE(other->insertNewOFXPaymentScheduleWithId(QStringLiteral("S1"), otherAccount));
         auto otherPayee = std::dynamic_pointer_cast<ORVCAccountingOFXPayee>(
