@@ -13,6 +13,7 @@
 #include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecuritiesExtension.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
+#include "Accounting/Payment/ORVCAccountingPaymentExtension.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalExtension.h"
 #include "Accounting/Reports/Model/ORVCAccountingReportExtension.h"
 #include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncExtension.h"
@@ -53,7 +54,8 @@ TEST(DocumentTests, ExtensionsInTheirFixedOrder)
     EXPECT_EQ(identifiers, (QStringList{ORVCAccountingCoreExtensionId, ORVCAccountingImportExtensionId, ORVCAccountingSecuritiesExtensionId,
                                         ORVCAccountingExchangeRateExtensionId, ORVCAccountingLoanExtensionID,
                                         ORVCAccountingTemplateExtensionId, ORVCAccountingBudgetExtensionId,
-                                        ORVCAccountingSyncExtensionId, ORVCAccountingReportExtensionID, ORVCAccountingGroupExtensionId,
+                                        ORVCAccountingSyncExtensionId, ORVCAccountingPaymentExtensionId,
+                                        ORVCAccountingReportExtensionID, ORVCAccountingGroupExtensionId,
                                         ORVCAccountingGoalExtensionID}));
 }
 

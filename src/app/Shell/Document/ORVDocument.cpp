@@ -33,6 +33,7 @@
 #include "Accounting/Investments/Securities/ORVCAccountingSecuritiesExtension.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalExtension.h"
+#include "Accounting/Payment/ORVCAccountingPaymentExtension.h"
 #include "Accounting/Reports/Model/ORVCAccountingReportExtension.h"
 #include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncExtension.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateExtension.h"
@@ -158,6 +159,7 @@ std::shared_ptr<ORVCAccountingDataStore> ORVDocument::accountingDataStore()
     m_accountingDataStore->addDataStoreExtension(std::make_shared<ORVCAccountingTemplateExtension>());
     m_accountingDataStore->addDataStoreExtension(std::make_shared<ORVCAccountingBudgetExtension>());
     m_accountingDataStore->addDataStoreExtension(std::make_shared<ORVCAccountingSyncExtension>());
+    m_accountingDataStore->addDataStoreExtension(std::make_shared<ORVCAccountingPaymentExtension>());
     m_accountingDataStore->addDataStoreExtension(std::make_shared<ORVCAccountingReportExtension>());
     m_accountingDataStore->addDataStoreExtension(std::make_shared<ORVCAccountingGroupExtension>());
     m_accountingDataStore->addDataStoreExtension(std::make_shared<ORVCAccountingGoalExtension>());
