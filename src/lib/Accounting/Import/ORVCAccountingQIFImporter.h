@@ -79,7 +79,7 @@ public:
     void incrementProgressBy(quint64 count);
 
     // ---- Lookups (the caches live for one run) ----
-    // The account of the spec bound to the QIF account, else the account of its name.
+    // The account that the import account description binds to the QIF account, else the account of its name.
     PrimaryAccountRef findPrimaryAccountForQIFAccount(const ORVCQIFAccountRef& account, ORVCAccountingContext& context);
     // By the category descriptors of the name's words (restricted to income or expense by type).
     CategoryRef findApproximateCategoryForQIFCategory(const ORVCQIFCategoryRef& category, ORVCAccountingContext& context);

@@ -1,6 +1,6 @@
 #pragma once
 // Imports the row transactions of a delimited text file (built by the tabular transaction
-// builder into an ORVCTabularDataDocument, the spec's importAccountData) into one account. It
+// builder into an ORVCTabularDataDocument, the import account's importAccountData) into one account. It
 // drives one transaction importer and is its data source: all rows in one batch, rows without a
 // date ignored, the type by the amount's sign, the account's currency, categories found (never
 // made) by the words of the row's category name. Rows carry no securities, holdings or splits.
@@ -43,7 +43,7 @@ public:
     void setUseImportedBankCategories(bool on) { m_useImportedBankCategories = on; }
 
     void incrementProgressBy(quint64 count);
-    // Imports the spec's rows into its account (made when missing) and commits the context.
+    // Imports the import account's rows into its account (made when missing) and commits the context.
     // False with the error on failure (a cancel gives the user-cancelled error); nothing is
     // committed then.
     bool importTabularDataTransactionsForImportAccountSpec(const SpecRef& spec, const std::shared_ptr<ORVCAccountingContext>& context,

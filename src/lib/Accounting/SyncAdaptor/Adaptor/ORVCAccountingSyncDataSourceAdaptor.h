@@ -293,7 +293,7 @@ public:
     std::shared_ptr<ORVCSyncAccountingTransactionTypeSpecification> syncTransactionTypeFromAccountingTransactionType(
         const std::shared_ptr<ORVCAccountingTransactionType>& type, const Document& document) const;
     // The referenced type; without a reference, the type of the base type and the name an older
-    // peer gave; a type of another base type than the specification's gives way to the first type
+    // peer gave; a type of another base type than the record names gives way to the first type
     // of that base type. Null when nothing fits.
     std::shared_ptr<ORVCAccountingTransactionType> accountingTransactionTypeFromSyncTransactionType(
         const std::shared_ptr<ORVCSyncAccountingTransactionTypeSpecification>& specification, const Document& document);
