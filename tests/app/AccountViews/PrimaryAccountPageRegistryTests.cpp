@@ -4,6 +4,7 @@
 #include "app/AccountViews/AccountPageTestWindow.h"
 
 #include "TransactionEntry/Controllers/ORVLineItemTablePrimitiveController.h"
+#include "TransactionEntry/Public/ORVTransactionEntryEditing.h"
 
 #include "SourceList/Public/ORVDisplayableItemPresenterFactory.h"
 
@@ -63,6 +64,38 @@ TEST(PrimaryAccountPageRegistry, ShowsTheItemsAccountWithItsSelectionAndExpansio
     ASSERT_TRUE(area);
     EXPECT_GE(double(page->layoutRootView()->width()), least);
     EXPECT_GT(area->horizontalScrollBar()->maximum(), 0) << "the rest of the row is reached by scrolling";
+}
+
+// "Open Account" from another register: the item names a line item and asks for its editor.
+TEST(PrimaryAccountPageRegistry, AnItemAskingForTheEditorOpensItOnItsLineItem)
+{
+    accountpagetest::PageServices services;
+    ORVTransactionEntryEditing::installEditEntryPoint(); // as the program's start-up does
+    auto* page = dynamic_cast<ORVPrimaryAccountViewController*>(ORVDisplayableItemPresenterFactory::sharedFactory().makeContentViewControllerForDisplayableItemType(
+        QStringLiteral("com.orvworks.tallora.displayable.account")));
+    ASSERT_TRUE(page);
+    PageWindow fixture(page);
+    auto& book = fixture.book;
+    book.book(book.checking, book.groceries, "-10", day(3, 1), QStringLiteral("First"));
+    const auto second = book.book(book.checking, book.groceries, "-20", day(3, 2), QStringLiteral("Second"));
+    ASSERT_TRUE(book.save());
+    ORVDisplayableItem item;
+    book.perform([&] {
+        item = ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(
+            std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(book.checking).get(), ORVPrimaryAccountPresenterFactory::RegisterMode,
+            QStringList{second->uniqueID()}, std::nullopt, true);
+    });
+    ASSERT_TRUE(fixture.show(item));
+    const auto table = page->registerTable();
+    ASSERT_TRUE(table && table->loaded() && table->tableController());
+    EXPECT_TRUE(apptest::processEventsUntil([&] { return table->tableController()->isEditingTransaction(); }))
+        << "the editor opens on the chosen line item";
+    ASSERT_EQ(table->selectedLineItems().size(), 1);
+    EXPECT_EQ(fixture.uniqueID(table->selectedLineItems().value(0)), fixture.uniqueID(second));
+    ORVTransactionEntryEditing::discardEditing(*table);
+    ASSERT_TRUE(fixture.refreshNow());
+    QApplication::processEvents();
+    EXPECT_FALSE(table->tableController()->isEditingTransaction()) << "a later refresh does not open it again";
 }
 
 TEST(PrimaryAccountPageRegistry, AccountAndMortgageItemsGetThePageAssetItemsThePlaceholder)

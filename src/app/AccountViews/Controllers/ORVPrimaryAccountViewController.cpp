@@ -403,6 +403,9 @@ void ORVPrimaryAccountViewController::loadDataForDisplayableItem(const ORVDispla
         } else if (storedValue.isValid()) {
             merged = storedValue.toMap();
         }
+        // The item's request for an editor goes to the aspects along with their rows to select.
+        if (merged && carried.value(ORVPrimaryAccountDisplayableItemEditingKey).toBool())
+            merged->insert(ORVPrimaryAccountDisplayableItemEditingKey, true);
         aspect->configureFromDisplayableItemAspectProperties(merged);
     }
     const auto filter = [&](const QString& key, quint64 allCode) {

@@ -33,6 +33,7 @@
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 namespace {
 
@@ -311,6 +312,7 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::configureFromDisplaya
     const QVariant sorting = properties->value(ORVPrimaryAccountDisplayableItemSortingSateLineItemsKey);
     if (sorting.typeId() == QMetaType::QVariantMap)
         m_lineItemSortingState = sorting.toMap();
+    m_editSelectionWhenShown = properties->value(ORVPrimaryAccountDisplayableItemEditingKey).toBool();
 }
 
 std::optional<QVariantMap> ORVPrimaryAccountViewControllerTransactionListAspect::displayableItemAspectProperties()
@@ -559,6 +561,14 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::reloadLineItems()
             if (accountViewController() && accountViewController()->layoutRootView())
                 accountViewController()->layoutRootView()->updatePrimitiveLayoutIfNeeded();
             m_lineItemTablePrimitive->selectLineItems(toSelect, false);
+            if (m_editSelectionWhenShown && toSelect.size() == 1) {
+                // After the rows are laid out: the editor opens in the selected row's place.
+                m_editSelectionWhenShown = false;
+                QTimer::singleShot(0, this, [this] {
+                    if (m_lineItemTablePrimitive)
+                        ORVTransactionEntryEditing::editSelectedTransaction(*m_lineItemTablePrimitive);
+                });
+            }
             if (makeVisible) {
                 std::shared_ptr<ORVCAccountingLineItem> target = toSelect.isEmpty() ? nullptr : toSelect.last();
                 if (!target)

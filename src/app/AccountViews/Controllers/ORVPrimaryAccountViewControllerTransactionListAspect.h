@@ -118,6 +118,8 @@ private:
     std::shared_ptr<ORVCLayoutPrimitive> m_tableHeader;
     bool m_primitivesBuilt = false;
     std::optional<QStringList> m_lineItemIDsToSelect;
+    // The item asked for the selected line item's editor (once, when that line item is shown).
+    bool m_editSelectionWhenShown = false;
     std::optional<QStringList> m_lineItemIDsToExpand;
     std::optional<QVariantMap> m_lineItemSortingState;
     std::shared_ptr<ORVPrimaryAccountLineItemSectionHeader> m_emphasizedHeader;
