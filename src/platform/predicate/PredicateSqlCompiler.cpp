@@ -27,6 +27,44 @@ QString column(const QString& alias, const QString& name)
     return alias + QLatin1Char('.') + quotedIdentifier(name);
 }
 
+// Rewrites the numbered parameters "?N" of a text as plain "?" and appends their values in the
+// order they appear. The compiler numbers values as it meets them, which is not always the
+// order of the text, and SQLite prepares numbered parameters far more slowly than plain ones
+// (a list of 10,000 took ten times as long). Quoted identifiers and literals are copied as
+// they stand.
+QString withPlainParameters(const QString& sql, const QVariantList& numberedValues, QVariantList* values)
+{
+    QString plain;
+    plain.reserve(sql.size());
+    QChar quote;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!quote.isNull()) {
+            plain.append(c);
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+            plain.append(c);
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (c == QLatin1Char('?') && end < sql.size() && sql.at(end).isDigit())
+            ++end;
+        if (end == i + 1) {
+            plain.append(c);
+            continue;
+        }
+        const qsizetype number = QStringView(sql).mid(i + 1, end - i - 1).toLongLong();
+        values->append(numberedValues.value(number - 1));
+        plain.append(QLatin1Char('?'));
+        i = end - 1;
+    }
+    return plain;
+}
+
 // Joins conditions as a balanced tree of parenthesised groups: SQLite parses a flat chain
 // "a OR b OR c ..." into a tree as deep as it is long and refuses depths beyond 1000.
 QString balancedJoin(const QStringList& parts, qsizetype from, qsizetype to, const QString& separator)
@@ -334,9 +372,8 @@ std::optional<CompiledPredicate> Compilation::run(const Predicate& predicate, co
     }
 
     CompiledPredicate result;
-    result.from = m_root->from();
-    result.where = conjunction(conditions);
-    result.bindings = m_bindings;
+    result.from = withPlainParameters(m_root->from(), m_bindings, &result.bindings);
+    result.where = withPlainParameters(conjunction(conditions), m_bindings, &result.bindings);
     result.primaryKey = column(m_root->alias, m_root->mapping.primaryKeyColumn);
     if (residual.size() == 1)
         result.residual = residual.first();

@@ -3,7 +3,7 @@
 //
 // Key paths are resolved against the schema: to-one keys become LEFT JOINs, ANY/ALL/NONE over
 // to-many keys and SUBQUERY(...).@count become EXISTS/COUNT subqueries. Every value is bound
-// as a numbered parameter; no text of a predicate or its arguments reaches the SQL.
+// as a parameter; no text of a predicate or its arguments reaches the SQL.
 // Comparisons are plain "col op ?" so that SQLite can search an index; where a NOT would turn a
 // NULL (a nil value) into a match, the condition is made two-valued, so NOT and OR agree with
 // in-memory evaluation. Numbers are bound in their own type and compared exactly.
@@ -22,7 +22,7 @@ namespace orv {
 struct CompiledPredicate {
     QString from;          // the root table aliased t0 and its joins
     QString where;         // a condition over t0; "1" when nothing could be compiled
-    QVariantList bindings; // the value of parameter ?N at index N-1
+    QVariantList bindings; // the values of the "?" parameters of from, then where, in order
     std::optional<Predicate> residual; // what the rows must still satisfy, evaluated in memory
     QString primaryKey;    // t0's primary-key column, quoted
 

@@ -6,6 +6,7 @@
 #include "support/TestPaths.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -203,6 +204,10 @@ TEST_F(PredicateSql, ArgumentsAreBoundNeverPasted)
     EXPECT_FALSE(compiled->where.contains(QStringLiteral("DROP")));
     EXPECT_FALSE(compiled->from.contains(QStringLiteral("DROP")));
     EXPECT_EQ(compiled->bindings, (QVariantList{attack, attack}));
+    // Plain "?" parameters: numbered ones make SQLite's parser quadratic in long IN lists.
+    const QRegularExpression numbered(QStringLiteral("\\?[0-9]"));
+    EXPECT_FALSE(compiled->where.contains(numbered)) << qPrintable(compiled->where);
+    EXPECT_FALSE(compiled->from.contains(numbered)) << qPrintable(compiled->from);
     EXPECT_FALSE(compiled->residual.has_value());
     EXPECT_EQ(compare(QStringLiteral("Transaction"), QStringLiteral("pTitle == %@"), {attack}), 0);
     EXPECT_EQ(compare(QStringLiteral("Transaction"), QStringLiteral("pUniqueID != nil"), {}), 10); // the table is still there
