@@ -23,13 +23,13 @@ QWidget* ORVDisplayableItemPlaceholderViewController::loadView()
     nameFont.setPointSizeF(nameFont.pointSizeF() * 1.4);
     m_nameLabel->setFont(nameFont);
     m_nameLabel->setAlignment(Qt::AlignCenter);
-    m_typeLabel = new QLabel(view);
-    m_typeLabel->setObjectName(QStringLiteral("placeholder-type"));
-    m_typeLabel->setAlignment(Qt::AlignCenter);
-    m_typeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_typeLabel->setForegroundRole(QPalette::PlaceholderText);
+    m_noticeLabel = new QLabel(view);
+    m_noticeLabel->setObjectName(QStringLiteral("placeholder-notice"));
+    m_noticeLabel->setAlignment(Qt::AlignCenter);
+    m_noticeLabel->setWordWrap(true);
+    m_noticeLabel->setForegroundRole(QPalette::PlaceholderText);
     column->addWidget(m_nameLabel);
-    column->addWidget(m_typeLabel);
+    column->addWidget(m_noticeLabel);
     column->addStretch(2);
     showItem();
     return view;
@@ -52,7 +52,7 @@ QString ORVDisplayableItemPlaceholderViewController::shownName() const
 
 QString ORVDisplayableItemPlaceholderViewController::shownType() const
 {
-    return m_typeLabel ? m_typeLabel->text() : QString();
+    return m_shownType;
 }
 
 void ORVDisplayableItemPlaceholderViewController::showItem()
@@ -62,7 +62,8 @@ void ORVDisplayableItemPlaceholderViewController::showItem()
     const ORVDisplayableItem item = displayableItem();
     if (item.isNull()) {
         m_nameLabel->setText(tr("Nothing selected"));
-        m_typeLabel->clear();
+        m_noticeLabel->clear();
+        m_shownType.clear();
         return;
     }
     // The name is read in the main-queue context of the window's document once the page is in one.
@@ -70,5 +71,6 @@ void ORVDisplayableItemPlaceholderViewController::showItem()
     const auto engine = owner ? owner->accountingEngine() : nullptr;
     m_nameLabel->setText(
         ORVDisplayableItemPresenterFactory::sharedFactory().displayNameForDisplayableItem(item, engine ? engine->mainQueueContext() : nullptr));
-    m_typeLabel->setText(item.type());
+    m_noticeLabel->setText(tr("This item has no page of its own in this version."));
+    m_shownType = item.type();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The page of a feature whose own page has not arrived yet: it says which item is selected (its
-// display name from the presenter registry and its type).
+// display name from the presenter registry) and that it has no page of its own. The item's type
+// is kept for tests and diagnostics, never shown: it is an internal identifier.
 #include "SourceList/Public/ORVDisplayableItemPlainContentViewController.h"
 
 #include <QLabel>
@@ -23,5 +24,6 @@ private:
     void showItem();
 
     QPointer<QLabel> m_nameLabel;
-    QPointer<QLabel> m_typeLabel;
+    QPointer<QLabel> m_noticeLabel;
+    QString m_shownType;
 };
