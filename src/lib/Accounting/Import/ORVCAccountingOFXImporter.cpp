@@ -110,9 +110,9 @@ ORVCAccountingImportBankServiceAccountInfoRef ofxImporterInfoFor(ORVCAccountingC
                                                                  const OFXImporterIdentification& identification)
 {
     const auto imports = importContextExtension(context);
-    return imports ? imports->importBankServiceInfoForOFXAccountKind(identification.kind, identification.bankAccountType,
-                                                                     identification.number)
-                   : nullptr;
+    return imports
+        ? imports->importBankServiceInfoForOFXAccountKind(identification.kind, identification.bankAccountType, identification.number)
+        : nullptr;
 }
 
 ORVCAccountingOFXImporter::PrimaryAccountRef ofxImporterPairedAccount(ORVCAccountingContext& context,
@@ -275,14 +275,15 @@ qint64 ORVCAccountingOFXImporter::maximumShortAnswerRetries()
 bool ORVCAccountingOFXImporter::importTransactionsForAccountSpec(const SpecRef& spec, bool adjustBalance, orv::Error* error)
 {
     const ORVCOFXStatementRef statement = spec ? statementOfObject(spec->importAccountData()) : nullptr;
-    ORVFSoftAssert(statement != nullptr, QStringLiteral("[accountSpec.importAccountData isKindOfClass:[ORVCOFXStatement class]] "
-                                                        "importTransactionsForAccountSpec: must be called with an object of type "
-                                                        "ORVCOFXStatement"));
+    ORVFSoftAssert(statement != nullptr,
+                   QStringLiteral("[accountSpec.importAccountData isKindOfClass:[ORVCOFXStatement class]] "
+                                  "importTransactionsForAccountSpec: must be called with an object of type "
+                                  "ORVCOFXStatement"));
     if (!statement)
         return false;
-    return importTransactionsForAccountSpec(spec, adjustBalance, std::nullopt, std::nullopt, error,
-                                            [statement](const std::optional<orv::Date>&, const std::optional<orv::Date>&,
-                                                        orv::Error*) { return statement; });
+    return importTransactionsForAccountSpec(
+        spec, adjustBalance, std::nullopt, std::nullopt, error,
+        [statement](const std::optional<orv::Date>&, const std::optional<orv::Date>&, orv::Error*) { return statement; });
 }
 
 bool ORVCAccountingOFXImporter::importTransactionsForAccountSpec(const SpecRef& spec, bool adjustBalance,
@@ -351,9 +352,8 @@ void ORVCAccountingOFXImporter::recordRunOutcome(const SpecRef& spec, bool succe
 
 // ---- The batch walk ----
 
-std::optional<ORVCAccountingOFXImporter::ObjectList> ORVCAccountingOFXImporter::importTransactionsForAccountSpec(Importer&, const SpecRef&,
-                                                                                                                 bool* moreComing,
-                                                                                                                 orv::Error* error)
+std::optional<ORVCAccountingOFXImporter::ObjectList>
+ORVCAccountingOFXImporter::importTransactionsForAccountSpec(Importer&, const SpecRef&, bool* moreComing, orv::Error* error)
 {
     bool more = false;
     const auto answer = [&](std::optional<ObjectList> batch) {
@@ -436,7 +436,8 @@ bool ORVCAccountingOFXImporter::didCreatePrimaryAccount(Importer&, const Primary
     return ofxAccount ? pairPrimaryAccount(account, ofxAccount, error) : true;
 }
 
-bool ORVCAccountingOFXImporter::didResolvePrimaryAccount(Importer&, const PrimaryAccountRef& account, const SpecRef& spec, orv::Error* error)
+bool ORVCAccountingOFXImporter::didResolvePrimaryAccount(Importer&, const PrimaryAccountRef& account, const SpecRef& spec,
+                                                         orv::Error* error)
 {
     const ORVCOFXAccountRef ofxAccount = spec ? accountOfObject(spec->importAccountData()) : nullptr;
     return ofxAccount ? pairPrimaryAccount(account, ofxAccount, error) : true;
@@ -479,22 +480,26 @@ bool ORVCAccountingOFXImporter::pairPrimaryAccount(const PrimaryAccountRef& acco
 
     if (const auto info = imports->importBankServiceInfoForPrimaryAccountID(account->uniqueId())) {
         const bool matches = info->connectionType() == ORVCAccountingImportConnectionTypeOFX && info->OFXAccountNumber() == number
-                             && info->OFXAccountKind() == std::optional<qint64>(kind);
+            && info->OFXAccountKind() == std::optional<qint64>(kind);
         if (!matches) {
             ORVFLog(QStringLiteral("An error occurred matching a primary account to an existing imported account"));
-            return orv::setError(error, orv::Error::make(ORVCAccountingImportErrorDomain, ORVCAccountingImportAccountConnectedElsewhereError,
-                                                         QCoreApplication::translate("text", "The account “%1” is already connected "
-                                                                                             "to another bank account.")
-                                                             .arg(account->name())));
+            return orv::setError(error,
+                                 orv::Error::make(ORVCAccountingImportErrorDomain, ORVCAccountingImportAccountConnectedElsewhereError,
+                                                  QCoreApplication::translate("text",
+                                                                              "The account “%1” is already connected "
+                                                                              "to another bank account.")
+                                                      .arg(account->name())));
         }
     } else {
         const std::optional<qint64> bankAccountType = bankAccount ? std::optional<qint64>(bankAccount->accountType()) : std::nullopt;
         if (const auto existing = imports->importBankServiceInfoForOFXAccountKind(kind, bankAccountType, number)) {
             if (const auto holder = m_accountingContext->primaryAccountForId(existing->accountingAccountId())) {
-                return orv::setError(error, orv::Error::make(ORVCAccountingImportErrorDomain, ORVCAccountingImportBankAccountTakenError,
-                                                             QCoreApplication::translate("text", "This bank account is already "
-                                                                                                 "connected to the account “%1”.")
-                                                                 .arg(holder->name())));
+                return orv::setError(error,
+                                     orv::Error::make(ORVCAccountingImportErrorDomain, ORVCAccountingImportBankAccountTakenError,
+                                                      QCoreApplication::translate("text",
+                                                                                  "This bank account is already "
+                                                                                  "connected to the account “%1”.")
+                                                          .arg(holder->name())));
             }
             ORVFLog(QStringLiteral("Deleting unexpected ORVCAccountingImportBankServiceAccountInfo attached to account: %1"),
                     existing->accountingAccountId());
@@ -514,8 +519,8 @@ bool ORVCAccountingOFXImporter::pairPrimaryAccount(const PrimaryAccountRef& acco
             brokerId = investment->brokerId();
         }
         if (!imports->insertNewOFXImportBankServiceInfoWithPrimaryAccountId(account->uniqueId(), kind, number, routingNumber,
-                                                                             bankAccountType, branchId, accountKey, brokerId,
-                                                                             m_importSourceId, QString(), error))
+                                                                            bankAccountType, branchId, accountKey, brokerId,
+                                                                            m_importSourceId, QString(), error))
             return false;
     }
 
@@ -540,8 +545,9 @@ bool ORVCAccountingOFXImporter::pairPrimaryAccount(const PrimaryAccountRef& acco
     return true;
 }
 
-ORVCAccountingOFXImporter::PaymentAccountRef ORVCAccountingOFXImporter::findOrCreatePaymentInfoForPrimaryAccount(
-    const PrimaryAccountRef& account, const ORVCOFXBankAccountRef& ofxAccount, bool* created)
+ORVCAccountingOFXImporter::PaymentAccountRef
+ORVCAccountingOFXImporter::findOrCreatePaymentInfoForPrimaryAccount(const PrimaryAccountRef& account,
+                                                                    const ORVCOFXBankAccountRef& ofxAccount, bool* created)
 {
     if (created)
         *created = false;

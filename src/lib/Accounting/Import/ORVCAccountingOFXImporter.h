@@ -39,8 +39,8 @@ class ORVCAccountingOFXImporter : public ORVCAccountingTransactionImporterDataSo
 public:
     // The statement of the range from the start (none: from the server's first day) to the stop
     // (none: up to now); null with the error set when it cannot be had.
-    using StatementBlock = std::function<ORVCOFXStatementRef(const std::optional<orv::Date>& start, const std::optional<orv::Date>& stop,
-                                                             orv::Error* error)>;
+    using StatementBlock =
+        std::function<ORVCOFXStatementRef(const std::optional<orv::Date>& start, const std::optional<orv::Date>& stop, orv::Error* error)>;
     using Clock = std::function<orv::Date()>;
     using PaymentAccountRef = std::shared_ptr<ORVCAccountingOFXPaymentAccountInfo>;
 

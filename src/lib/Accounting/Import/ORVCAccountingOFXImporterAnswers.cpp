@@ -215,7 +215,7 @@ std::optional<bool> ORVCAccountingOFXImporter::transactionShouldBeIgnored(Import
 }
 
 ORVCAccountingOFXImporter::TypeRef ORVCAccountingOFXImporter::transactionTypeForTransaction(Importer& importer, const Object& object,
-                                                                                           qint64* distribution)
+                                                                                            qint64* distribution)
 {
     const ORVCOFXTransactionRef transaction = transactionOfObject(object);
     const auto context = importer.accountingContext();
@@ -358,7 +358,7 @@ std::optional<bool> ORVCAccountingOFXImporter::shouldApplyImportRulesToTransacti
 }
 
 std::optional<ORVCAccountingOFXImporter::LineItemRef> ORVCAccountingOFXImporter::findMatchingLineItemForTransaction(Importer& importer,
-                                                                                                                   const Object& object)
+                                                                                                                    const Object& object)
 {
     const auto bank = ofxAnswerBank(object);
     const PrimaryAccountRef account = importer.primaryAccount();
@@ -456,7 +456,7 @@ ORVCAccountingOFXImporter::Amount ORVCAccountingOFXImporter::securityPerSharePri
 }
 
 ORVCAccountingOFXImporter::Amount ORVCAccountingOFXImporter::securityPerSharePriceMultiplierForTransaction(Importer& importer,
-                                                                                                         const Object& object)
+                                                                                                           const Object& object)
 {
     if (!ofxAnswerInvestment(object))
         return std::nullopt;
@@ -464,7 +464,8 @@ ORVCAccountingOFXImporter::Amount ORVCAccountingOFXImporter::securityPerSharePri
     return security ? Amount(security->perSharePriceMultipler()) : std::nullopt;
 }
 
-ORVCAccountingOFXImporter::Amount ORVCAccountingOFXImporter::changeInSharesForSplitTransaction(Importer&, const Object& object, const Amount&)
+ORVCAccountingOFXImporter::Amount ORVCAccountingOFXImporter::changeInSharesForSplitTransaction(Importer&, const Object& object,
+                                                                                               const Amount&)
 {
     const auto investment = ofxAnswerInvestment(object);
     if (!investment || investment->type() != ORVCOFXInvestmentTransactionTypeSplit || !investment->splitNewUnits()
@@ -522,11 +523,9 @@ ORVCAccountingOFXImporter::OptionalDate ORVCAccountingOFXImporter::securityPerSh
 
 // ---- Finding or making a security ----
 
-ORVCAccountingOFXImporter::SecurityRef ORVCAccountingOFXImporter::findOrCreateSecurityWithName(const QString& name, const QString& symbol,
-                                                                                               const QString& cusip,
-                                                                                               const CurrencyRef& currency,
-                                                                                               ORVCAccountingContext& context,
-                                                                                               bool* created)
+ORVCAccountingOFXImporter::SecurityRef
+ORVCAccountingOFXImporter::findOrCreateSecurityWithName(const QString& name, const QString& symbol, const QString& cusip,
+                                                        const CurrencyRef& currency, ORVCAccountingContext& context, bool* created)
 {
     if (created)
         *created = false;

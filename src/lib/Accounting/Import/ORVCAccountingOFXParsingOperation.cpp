@@ -14,9 +14,8 @@ ORVCAccountingOFXParsingOperation::ORVCAccountingOFXParsingOperation(const QByte
 ORVCOFXServiceResponseRef ORVCAccountingOFXParsingOperation::parsedOFXServiceResponse(orv::Error* error) const
 {
     const QVariant result = operationResult();
-    const ORVCOFXServiceResponseRef response = result.metaType() == QMetaType::fromType<ORVCOFXServiceResponseRef>()
-                                                   ? result.value<ORVCOFXServiceResponseRef>()
-                                                   : nullptr;
+    const ORVCOFXServiceResponseRef response =
+        result.metaType() == QMetaType::fromType<ORVCOFXServiceResponseRef>() ? result.value<ORVCOFXServiceResponseRef>() : nullptr;
     if (!response && error)
         *error = operationError();
     return response;
@@ -35,7 +34,7 @@ void ORVCAccountingOFXParsingOperation::setAccountSpecs(const std::optional<QLis
 }
 
 QVariant ORVCAccountingOFXParsingOperation::performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context,
-                                                                                   orv::Error* error)
+                                                                                  orv::Error* error)
 {
     const auto standardized = ORVCOFXServiceResponse::standardizeOFXResponse(m_data, error);
     if (!standardized)

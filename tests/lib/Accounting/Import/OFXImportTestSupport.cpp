@@ -48,8 +48,8 @@ std::shared_ptr<ORVCOFXBankAccount> bankAccount(qint32 accountType, const char* 
 
 OFXBook::OFXBook()
     : Book({std::make_shared<ORVCAccountingSecuritiesExtension>(), std::make_shared<ORVCAccountingExchangeRateExtension>(),
-            std::make_shared<ORVCAccountingImportExtension>(), std::make_shared<ORVCAccountingPaymentExtension>()})
-    , today(orv::Date::fromQDateTime(QDateTime(QDate(2024, 3, 20), QTime(12, 0), QTimeZone::utc())))
+            std::make_shared<ORVCAccountingImportExtension>(), std::make_shared<ORVCAccountingPaymentExtension>()}),
+      today(orv::Date::fromQDateTime(QDateTime(QDate(2024, 3, 20), QTime(12, 0), QTimeZone::utc())))
 {
     perform([&] {
         importExtension = importContextExtension(*context);

@@ -5,13 +5,13 @@
 #include "lib/Accounting/Import/OFXImportTestSupport.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
-#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
-#include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Import/ORVCAccountingTransactionImporter.h"
 #include "support/LogCapture.h"
 
@@ -99,8 +99,8 @@ struct AnswerBook : OFXBook {
 
 TEST(OFXImporterAnswers, BankTransactionTypesFollowTheTable)
 {
-    const QList<std::pair<qint32, qint64>> table{{1, 1},   {2, 2},  {3, 1},  {4, 301}, {5, 2},  {6, 2},  {7, 1},  {9, 2},  {10, 3},
-                                                 {11, 4},  {12, 2}, {13, 2}, {14, 1},  {15, 2}, {16, 2}, {17, 2}};
+    const QList<std::pair<qint32, qint64>> table{{1, 1},  {2, 2},  {3, 1},  {4, 301}, {5, 2},  {6, 2},  {7, 1},  {9, 2},
+                                                 {10, 3}, {11, 4}, {12, 2}, {13, 2},  {14, 1}, {15, 2}, {16, 2}, {17, 2}};
     AnswerBook book;
     for (const auto& [trntype, baseType] : table) {
         qint64 distribution = -1;
@@ -164,8 +164,8 @@ TEST(OFXImporterAnswers, InvestmentTransactionTypesFollowTheTable)
 TEST(OFXImporterAnswers, AnAbsentOrUnknownSubTypeLeavesTheTransactionUntypedWithoutDistribution)
 {
     // Each is typed by the sign of its amount (a buy's amount is negated, so it is a withdrawal).
-    const QList<InvestmentTypeCase> table{{5, 0, 2, 0},  {5, 9, 2, 0},  {3, 0, 2, 0},  {10, 0, 1, 0},
-                                          {8, 7, 1, 0},  {12, 0, 1, 0}, {17, 0, 1, 0}, {0, 0, 1, 0}};
+    const QList<InvestmentTypeCase> table{{5, 0, 2, 0}, {5, 9, 2, 0},  {3, 0, 2, 0},  {10, 0, 1, 0},
+                                          {8, 7, 1, 0}, {12, 0, 1, 0}, {17, 0, 1, 0}, {0, 0, 1, 0}};
     AnswerBook book;
     orvtest::LogCapture log;
     for (const InvestmentTypeCase& row : table) {
@@ -308,8 +308,8 @@ TEST(OFXImporterAnswers, SecuritiesAreFoundByTickerByNameAsSymbolOrMadeWithTheNa
 {
     AnswerBook book;
     book.perform([&] {
-        const auto acme = insertNewSecurity(*book.context, QStringLiteral("Acme Corp"), QStringLiteral("ACME"), QString(), book.usd, false,
-                                            QString());
+        const auto acme =
+            insertNewSecurity(*book.context, QStringLiteral("Acme Corp"), QStringLiteral("ACME"), QString(), book.usd, false, QString());
         const auto fund = insertNewSecurity(*book.context, QStringLiteral("Index Fund"), QStringLiteral("GROWTH FUND"), QString(), book.usd,
                                             false, QString());
         ASSERT_TRUE(acme && fund);
@@ -458,7 +458,7 @@ TEST(OFXImporterAnswers, SplitsAnswerTheChangeInShares)
         notSplit->setSplitNewUnits(dec("300"));
         notSplit->setSplitOldUnits(dec("100"));
         EXPECT_FALSE(book.ofx->changeInSharesForSplitTransaction(*book.importer, ORVCAccountingOFXImporter::objectForTransaction(notSplit),
-                                                                amount("5")));
+                                                                 amount("5")));
     });
 }
 
@@ -478,19 +478,21 @@ TEST(OFXImporterAnswers, HoldingsComeFromInvestmentAccountsAndStatementsOnly)
     book.perform([&] {
         auto& importer = *book.importer;
         const auto fromStatement = book.ofx->holdingsForAccountSpec(
-            importer, ORVCAccountingImportAccountSpec::makeWithAccountClass(2000, QStringLiteral("x"), QStringLiteral("USD"),
-                                                                             ORVCAccountingOFXImporter::objectForStatement(statement)));
+            importer,
+            ORVCAccountingImportAccountSpec::makeWithAccountClass(2000, QStringLiteral("x"), QStringLiteral("USD"),
+                                                                  ORVCAccountingOFXImporter::objectForStatement(statement)));
         ASSERT_TRUE(fromStatement);
         ASSERT_EQ(fromStatement->size(), 1);
         const auto fromAccount = book.ofx->holdingsForAccountSpec(
-            importer, ORVCAccountingImportAccountSpec::makeWithAccountClass(2000, QStringLiteral("x"), QStringLiteral("USD"),
-                                                                             ORVCAccountingOFXImporter::objectForAccount(account)));
+            importer,
+            ORVCAccountingImportAccountSpec::makeWithAccountClass(2000, QStringLiteral("x"), QStringLiteral("USD"),
+                                                                  ORVCAccountingOFXImporter::objectForAccount(account)));
         ASSERT_TRUE(fromAccount);
         EXPECT_EQ(fromAccount->size(), 2);
         EXPECT_FALSE(book.ofx->holdingsForAccountSpec(
-            importer, ORVCAccountingImportAccountSpec::makeWithAccountClass(1001, QStringLiteral("x"), QStringLiteral("USD"),
-                                                                             ORVCAccountingOFXImporter::objectForStatement(
-                                                                                 bankStatement(1, "1")))));
+            importer,
+            ORVCAccountingImportAccountSpec::makeWithAccountClass(1001, QStringLiteral("x"), QStringLiteral("USD"),
+                                                                  ORVCAccountingOFXImporter::objectForStatement(bankStatement(1, "1")))));
         const auto holding = fromStatement->first();
         const auto security = book.ofx->securityForHolding(importer, holding);
         ASSERT_TRUE(security);

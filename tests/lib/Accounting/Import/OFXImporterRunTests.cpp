@@ -52,22 +52,24 @@ struct ScriptedServer {
 
     ORVCAccountingOFXImporter::StatementBlock block()
     {
-        return [this](const std::optional<orv::Date>& start, const std::optional<orv::Date>& stop, orv::Error* error) -> ORVCOFXStatementRef {
-            asked.append({start, stop});
-            if (failure) {
-                orv::setError(error, *failure);
-                return nullptr;
-            }
-            auto statement = bankStatement(ORVCOFXBankAccountTypeChecking, "000123456789");
-            statement->setEndDate(endOf(asked.last()));
-            return statement;
-        };
+        return
+            [this](const std::optional<orv::Date>& start, const std::optional<orv::Date>& stop, orv::Error* error) -> ORVCOFXStatementRef {
+                asked.append({start, stop});
+                if (failure) {
+                    orv::setError(error, *failure);
+                    return nullptr;
+                }
+                auto statement = bankStatement(ORVCOFXBankAccountTypeChecking, "000123456789");
+                statement->setEndDate(endOf(asked.last()));
+                return statement;
+            };
     }
 };
 
 struct RunBook : OFXBook {
     // One run of the scripted server's account; the spec is kept so later runs go to the same account.
-    bool run(ScriptedServer& server, const std::optional<orv::Date>& start, const std::optional<orv::Date>& stop, orv::Error* error = nullptr)
+    bool run(ScriptedServer& server, const std::optional<orv::Date>& start, const std::optional<orv::Date>& stop,
+             orv::Error* error = nullptr)
     {
         bool result = false;
         perform([&] {
@@ -101,6 +103,83 @@ struct RunBook : OFXBook {
 orv::Date plusDays(const orv::Date& date, int days)
 {
     return orv::Date(date.timeIntervalSinceReferenceDate() + days * 86400.0);
+}
+
+// ---- Defaults ----
+
+TEST(OFXImportRun, ANewImporterHasItsSwitchesOnAndNothingElseSet)
+{
+    OFXBook book;
+    book.perform([&] {
+        const auto ofx = std::make_shared<ORVCAccountingOFXImporter>(book.context);
+        EXPECT_EQ(ORVCAccountingOFXImporter::lineItemSourceType(), QStringLiteral("ofx"));
+        EXPECT_EQ(ofx->accountingContext(), book.context);
+        EXPECT_TRUE(ofx->autoMatchTransfers());
+        EXPECT_TRUE(ofx->applyTemplateImportRules());
+        EXPECT_TRUE(ofx->useImportedBankCategories());
+        EXPECT_TRUE(ofx->updateMatchedTransactions());
+        EXPECT_FALSE(ofx->supportsPaymentService());
+        EXPECT_FALSE(ofx->activatesPaymentService());
+        EXPECT_FALSE(ofx->canceled());
+        EXPECT_EQ(ofx->numberOfDaysPerBatch(), 0);
+        EXPECT_TRUE(ofx->importSourceId().isNull());
+        EXPECT_TRUE(ofx->importSourceName().isNull());
+        EXPECT_FALSE(ofx->startDate());
+        EXPECT_FALSE(ofx->stopDate());
+        EXPECT_FALSE(ofx->statementBlock());
+    });
+}
+
+TEST(OFXImportRun, TheTransactionImporterTakesTheSwitchesOfTheMomentItIsMade)
+{
+    OFXBook book;
+    book.perform([&] {
+        const auto ofx = std::make_shared<ORVCAccountingOFXImporter>(book.context);
+        ofx->setAutoMatchTransfers(false);
+        ofx->setUseImportedBankCategories(false);
+        const auto importer = ofx->transactionImporter();
+        ASSERT_TRUE(importer);
+        EXPECT_EQ(importer->sourceType(), QStringLiteral("ofx"));
+        EXPECT_EQ(importer->dataSource(), ofx);
+        EXPECT_EQ(importer->accountingContext(), book.context);
+        EXPECT_FALSE(importer->autoMatchTransfers());
+        EXPECT_FALSE(importer->useSourceCategories());
+        EXPECT_TRUE(importer->applyTemplateImportRules());
+        EXPECT_TRUE(importer->updateMatchedTransactions());
+        // Later changes do not reach it; it serves every run.
+        ofx->setApplyTemplateImportRules(false);
+        ofx->setUpdateMatchedTransactions(false);
+        EXPECT_EQ(ofx->transactionImporter(), importer);
+        EXPECT_TRUE(importer->applyTemplateImportRules());
+        EXPECT_TRUE(importer->updateMatchedTransactions());
+        const auto replacement = std::make_shared<ORVCAccountingTransactionImporter>(book.context);
+        ofx->setTransactionImporter(replacement);
+        EXPECT_EQ(ofx->transactionImporter(), replacement);
+    });
+}
+
+TEST(OFXImportRun, ACanceledImportFailsWithTheUserCancelledError)
+{
+    RunBook book;
+    ScriptedServer server;
+    auto line = std::make_shared<ORVCOFXBankTransaction>();
+    line->setType(ORVCOFXBankTransactionTypeCredit);
+    line->setIdentifier(QStringLiteral("C1"));
+    line->setTransactionDate(book.today);
+    line->setTransactionAmount(dec("5"));
+    server.endOf = [](const Asked&) { return std::nullopt; };
+    book.ofx->setCanceled(true);
+    orv::Error error;
+    book.perform([&] {
+        book.spec = ORVCAccountingOFXImporter::importAccountSpecForOFXAccount(server.account, *book.context);
+        EXPECT_FALSE(
+            book.ofx->importTransactionsForAccountSpec(book.spec, false, std::nullopt, book.today, &error, [&](auto, auto, orv::Error*) {
+                auto statement = bankStatement(1, "000123456789");
+                statement->addTransaction(line);
+                return statement;
+            }));
+    });
+    EXPECT_EQ(error.code(), 3072);
 }
 
 // ---- The batch walk ----
@@ -169,7 +248,7 @@ TEST(OFXImportRun, AnswersEndingBeforeTheStartOrBeyondTheRangeEndTheWalk)
 {
     struct EndCase {
         const char* label;
-        int stopDay;   // relative to today
+        int stopDay; // relative to today
         int answerDay; // the answer's end, relative to today
     };
     const QList<EndCase> table{
@@ -289,7 +368,8 @@ TEST(OFXImportRun, AStatementFromAFileNeverPairsAndNeedsAStatement)
         line->setTransactionDate(book.today);
         line->setTransactionAmount(dec("12"));
         statement->addTransaction(line);
-        const auto spec = ORVCAccountingImportAccountSpec::makeWithAccount(*account, ORVCAccountingOFXImporter::objectForStatement(statement));
+        const auto spec =
+            ORVCAccountingImportAccountSpec::makeWithAccount(*account, ORVCAccountingOFXImporter::objectForStatement(statement));
         orv::Error error;
         EXPECT_TRUE(book.ofx->importTransactionsForAccountSpec(spec, false, &error)) << error.debugDescription().toStdString();
         EXPECT_EQ(account->lineItems().size(), 1);
@@ -315,9 +395,9 @@ TEST(OFXImportPairing, AnAccountConnectedOtherwiseRefusesTheOFXAccountWithAnErro
         std::function<ORVCOFXAccountRef()> ofxAccount;
     };
     const auto ofxInfo = [](ORVCAccountingImportContextExtension& imports, const QString& id, qint64 kind, const char* number) {
-        EXPECT_TRUE(imports.insertNewOFXImportBankServiceInfoWithPrimaryAccountId(id, kind, QString::fromUtf8(number),
-                                                                                  QStringLiteral("021000021"), 1, QString(), QString(),
-                                                                                  QStringLiteral("broker"), QStringLiteral("src"), QString()));
+        EXPECT_TRUE(imports.insertNewOFXImportBankServiceInfoWithPrimaryAccountId(
+            id, kind, QString::fromUtf8(number), QStringLiteral("021000021"), 1, QString(), QString(), QStringLiteral("broker"),
+            QStringLiteral("src"), QString()));
     };
     const QList<MismatchCase> table{
         {"another number", [&](auto& imports, const QString& id) { ofxInfo(imports, id, 1, "111"); },
@@ -328,7 +408,9 @@ TEST(OFXImportPairing, AnAccountConnectedOtherwiseRefusesTheOFXAccountWithAnErro
                                                                QString());
          }},
         {"direct access",
-         [](auto& imports, const QString& id) { EXPECT_TRUE(imports.insertNewImportBankServiceInfoWithPrimaryAccountID(id, 1, 2, 3, QString())); },
+         [](auto& imports, const QString& id) {
+             EXPECT_TRUE(imports.insertNewImportBankServiceInfoWithPrimaryAccountID(id, 1, 2, 3, QString()));
+         },
          [] { return bankAccount(ORVCOFXBankAccountTypeChecking, "222"); }},
     };
     for (const MismatchCase& row : table) {
@@ -337,7 +419,8 @@ TEST(OFXImportPairing, AnAccountConnectedOtherwiseRefusesTheOFXAccountWithAnErro
         book.perform([&] {
             row.connect(book.imports(), account->uniqueId());
             const auto before = book.imports().importBankServiceInfoForPrimaryAccountID(account->uniqueId());
-            const auto spec = ORVCAccountingImportAccountSpec::makeWithAccount(*account, ORVCAccountingOFXImporter::objectForAccount(row.ofxAccount()));
+            const auto spec =
+                ORVCAccountingImportAccountSpec::makeWithAccount(*account, ORVCAccountingOFXImporter::objectForAccount(row.ofxAccount()));
             orv::Error error;
             EXPECT_FALSE(book.ofx->importTransactionsForAccountSpec(spec, false, std::nullopt, book.today, &error,
                                                                     [](auto, auto, orv::Error*) { return bankStatement(1, "222"); }))
@@ -611,7 +694,8 @@ FileImport importFile(OFXBook& book, const char* name, const std::shared_ptr<ORV
 ORVCAccountingLineItemRef lineItemWithSource(const FileImport& imported, const char* identifier)
 {
     for (const auto& lineItem : imported.lineItems)
-        if (const auto source = lineItem->sourceForType(QStringLiteral("ofx")); source && source->sourceIdentifier() == QLatin1String(identifier))
+        if (const auto source = lineItem->sourceForType(QStringLiteral("ofx"));
+            source && source->sourceIdentifier() == QLatin1String(identifier))
             return lineItem;
     return nullptr;
 }

@@ -89,9 +89,9 @@ TEST(OFXImporterSpecs, AnAccountListEntryKeepsItsOwnNameAndGetsItsClass)
         ORVCOFXAccountRef account;
         quint64 accountClass;
     };
-    auto investment = std::make_shared<ORVCOFXInvestmentAccount>(QStringLiteral("Brokerage 7"), ORVCOFXServiceStatusActive,
-                                                                 QStringLiteral("USD"), 1, 1, QStringLiteral("01234567890"),
-                                                                 QStringLiteral("broker.example"));
+    auto investment =
+        std::make_shared<ORVCOFXInvestmentAccount>(QStringLiteral("Brokerage 7"), ORVCOFXServiceStatusActive, QStringLiteral("USD"), 1, 1,
+                                                   QStringLiteral("01234567890"), QStringLiteral("broker.example"));
     auto card = std::make_shared<ORVCOFXCreditCardAccount>(QStringLiteral("Visa Gold"), ORVCOFXServiceStatusActive, QStringLiteral("USD"),
                                                            QStringLiteral("4111111111111111"), QString());
     const QList<AccountCase> table{
