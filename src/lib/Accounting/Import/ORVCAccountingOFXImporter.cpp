@@ -296,6 +296,7 @@ bool ORVCAccountingOFXImporter::importTransactionsForAccountSpec(const SpecRef& 
     m_statementBlock = std::move(statementBlock);
     m_shortAnswerRetries = 0;
     m_typeCache.clear();
+    m_securityCache.clear();
 
     orv::Error runError;
     const bool succeeded = transactionImporter()->importTransactionsToAccountSpec(spec, true, adjustBalance, true, &runError);
@@ -306,6 +307,7 @@ bool ORVCAccountingOFXImporter::importTransactionsForAccountSpec(const SpecRef& 
     m_stopDate.reset();
     m_statementBlock = nullptr;
     m_typeCache.clear();
+    m_securityCache.clear();
     if (!answer)
         orv::setError(error, runError);
     return answer;

@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 
 class ORVCAccountingContext;
@@ -204,6 +205,10 @@ private:
     qint64 m_shortAnswerRetries = 0;
     // Transaction types by base type for the current run (each lookup is a fetch).
     QHash<qint64, TypeRef> m_typeCache;
+    // The securities of the OFX security descriptions met in the current run: every security
+    // search reads all securities, and each transaction asks for its security several times. The
+    // keys hold the descriptions, so that none is freed and its address reused during the run.
+    std::map<ORVCOFXInvestmentSecurityRef, SecurityRef> m_securityCache;
 };
 
 using ORVCAccountingOFXImporterRef = std::shared_ptr<ORVCAccountingOFXImporter>;

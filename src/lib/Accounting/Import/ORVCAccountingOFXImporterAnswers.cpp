@@ -389,11 +389,18 @@ ORVCAccountingOFXImporter::SecurityRef ORVCAccountingOFXImporter::securityForOFX
     const auto context = importer.accountingContext();
     if (!ofxSecurity || !context)
         return nullptr;
+    // Remembered within a run only (its end forgets them).
+    const bool inRun = bool(m_statementBlock);
+    if (inRun)
+        if (const auto cached = m_securityCache.find(ofxSecurity); cached != m_securityCache.end() && !cached->second->isDeleted())
+            return cached->second;
     const QString cusip = ofxSecurity->securityIdType() == 1 ? ofxSecurity->securityId() : QString();
     const CurrencyRef currency = importer.primaryAccount() ? importer.primaryAccount()->currency() : nullptr;
     bool created = false;
     const SecurityRef security =
         findOrCreateSecurityWithName(ofxSecurity->securityName(), ofxSecurity->securitySymbol(), cusip, currency, *context, &created);
+    if (security && inRun)
+        m_securityCache[ofxSecurity] = security;
     if (!security || !created)
         return security;
     qint64 type = ofxAnswerSecurityTypeFor(ofxType);
