@@ -22,6 +22,7 @@
 #include "Accounting/Import/ORVCAccountingDataStore_CategoryDescriptor.h"
 #include "Accounting/Import/ORVCAccountingImportCategoryMapData.h"
 #include "Accounting/Import/ORVCAccountingImportExtension.h"
+#include "Accounting/Import/ORVCAccountingOFXImporter.h"
 #include "Accounting/Import/ORVCAccountingQIFImporter.h"
 #include "Accounting/Import/ORVCAccountingTabularDataTransactionImporter.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
@@ -104,10 +105,12 @@ private:
 // Registering again is harmless: each registration replaces the last with the same lists.
 void ORVDocumentRegisterLineItemSourceKinds()
 {
-    ORVCAccountingLineItemSource::registerImportSourceTypes({kORVCAccountingLineItemSourceYodlee, kORVCAccountingLineItemSourceOFX,
+    ORVCAccountingLineItemSource::registerImportSourceTypes({kORVCAccountingLineItemSourceYodlee,
+                                                             ORVCAccountingOFXImporter::lineItemSourceType(),
                                                              ORVCAccountingQIFImporter::lineItemSourceType(),
                                                              ORVCAccountingTabularDataTransactionImporter::lineItemSourceType()});
-    ORVCAccountingLineItemSource::registerSyncSourceTypes({kORVCAccountingLineItemSourceYodlee, kORVCAccountingLineItemSourceOFX});
+    ORVCAccountingLineItemSource::registerSyncSourceTypes(
+        {kORVCAccountingLineItemSourceYodlee, ORVCAccountingOFXImporter::lineItemSourceType()});
 }
 
 } // namespace
