@@ -1,3 +1,8 @@
 #include "ImportExport/ORVImportExportModule.h"
 
-void ORVImportExportModule::registerModule(ORVApplicationEnvironment&) {}
+#include "ImportExport/Public/ORVExportAssistant.h"
+
+void ORVImportExportModule::registerModule(ORVApplicationEnvironment& environment)
+{
+    orvRegisterExportAssistant(environment);
+}
