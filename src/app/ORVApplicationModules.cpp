@@ -1,6 +1,7 @@
 #include "ORVApplicationModules.h"
 
 #include "AccountViews/ORVAccountViewsModule.h"
+#include "ImportExport/ORVImportExportModule.h"
 #include "ReportEditors/ORVReportEditorsModule.h"
 #include "Reports/ORVReportsModule.h"
 #include "Schedules/ORVSchedulesModule.h"
@@ -19,4 +20,5 @@ void ORVRegisterApplicationModules(ORVApplicationEnvironment& environment)
     ORVReportEditorsModule::registerModule(environment);
     ORVReportsModule::registerModule(environment);
     ORVAccountViewsModule::registerModule(environment);
+    ORVImportExportModule::registerModule(environment);
 }

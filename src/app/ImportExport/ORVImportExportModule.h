@@ -1,11 +1,13 @@
 #pragma once
-// The door of file export (and later import): the QIF export builder and its background operation
-// (ImportExport/Presenters/), which write the chosen accounts as one QIF document per currency.
+// The door of file export (and later import): the export assistant (its steps and actions, made
+// known to the assistant framework when the module registers), the QIF and TXF export builders and
+// their background operations (ImportExport/Presenters/), and the CSV / tab-delimited export of
+// views (ImportExport/Public/ORVFileExportController.h).
 // Other modules include this header and the headers of ImportExport/Public/ only.
 class ORVApplicationEnvironment;
 
 class ORVImportExportModule {
 public:
-    // The export builders are made by their callers and need no registration yet.
+    // Registers the export assistant's step classes and actions.
     static void registerModule(ORVApplicationEnvironment& environment);
 };

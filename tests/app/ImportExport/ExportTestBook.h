@@ -12,6 +12,7 @@
 #include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
 #include "Foundation/Export/ORVFQIFDataWriter.h"
+#include "ImportExport/Presenters/ORVQIFExportBuilder.h"
 #include "Shell/Public/ORVDocument.h"
 #include "platform/store/ManagedObjectContext.h"
 #include <QBuffer>

@@ -240,12 +240,14 @@ TEST(DocumentWindowTests, FileMenuHoldsTheDocumentCommandsAndNoDebugMenu)
     // Items that open a panel end in an ellipsis character, not three dots (the password item's
     // titles are fixed texts).
     EXPECT_EQ(items, (QStringList{QStringLiteral("New"), QStringLiteral("Open…"), QStringLiteral("Save"), QStringLiteral("Save As…"),
-                                  QStringLiteral("Close"), QStringLiteral("Import…"), QStringLiteral("Set Password..."),
+                                  QStringLiteral("Close"), QStringLiteral("Import…"), QStringLiteral("Export QIF…"),
+                                  QStringLiteral("Export TXF…"), QStringLiteral("Set Password..."),
                                   QStringLiteral("Fiscal Year…"), QStringLiteral("Print…"), QStringLiteral("Preferences…"), QStringLiteral("Quit"),
                                   QStringLiteral("Icons Only / Icons and Labels"), QStringLiteral("Show or Hide Calculator"),
                                   QStringLiteral("Send Feedback…")}));
     EXPECT_EQ(shortcuts, (QStringList{QStringLiteral("Ctrl+N"), QStringLiteral("Ctrl+O"), QStringLiteral("Ctrl+S"), QStringLiteral("Ctrl+Shift+S"),
-                                      QStringLiteral("Ctrl+W"), QStringLiteral("Ctrl+Shift+I"), QString(), QString(), QStringLiteral("Ctrl+P"),
+                                      QStringLiteral("Ctrl+W"), QStringLiteral("Ctrl+Shift+I"), QString(), QString(), QString(), QString(),
+                                      QStringLiteral("Ctrl+P"),
                                       QStringLiteral("Ctrl+,"), QStringLiteral("Ctrl+Q"), QString(), QString(), QString()}));
     EXPECT_EQ(window->minimumSize(), ORVDocumentMainWindowMinimumSize);
     // It opens with room for the sidebar beside a page, as far as the screen allows.

@@ -14,6 +14,7 @@
 #include "Foundation/Diagnostics/ORVFLog.h"
 #include "Foundation/Progress/ORVFProgressItem.h"
 #include "Foundation/Strings/NSString_ORVFNSString_Utils.h"
+#include "platform/store/ManagedObjectContext.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -395,6 +396,16 @@ bool ORVQIFExportBuilder::writeAccountTransactions(const AccountRef& account, OR
     const auto lineItems = orderedLineItems(*account);
     if (lineItems.isEmpty())
         return true;
+    // Every record reads its transaction, the transaction's other line items and the tags: read
+    // them for the whole account at once rather than one query per line item. Held while writing.
+    QList<orv::ManagedObjectRef> held;
+    if (const auto context = account->managedObjectContext()) {
+        QList<orv::ManagedObjectRef> objects;
+        objects.reserve(lineItems.size());
+        for (const auto& lineItem : lineItems)
+            objects.append(lineItem);
+        held = context->prefetchRelationships(objects, {QStringLiteral("pTransaction.lineItems.pTags"), QStringLiteral("pTags")});
+    }
     if (!writer.beginTransactionListAccountName(exportedName(*account), qifTypeForAccount(*account), error))
         return false;
     for (const auto& lineItem : lineItems) {

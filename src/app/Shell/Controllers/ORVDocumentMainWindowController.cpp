@@ -76,6 +76,8 @@ void ORVDocumentMainWindowController::buildMenus()
     add(ORVShellActions::performClose, tr("Close"), QKeySequence(Qt::CTRL | Qt::Key_W));
     file->addSeparator();
     add(ORVShellActions::importFiles, tr("Import…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
+    add(ORVShellActions::exportToQIF, tr("Export QIF…"), QKeySequence());
+    add(ORVShellActions::exportToTXF, tr("Export TXF…"), QKeySequence());
     // The validator names it "Set Password..." or "Change Password...".
     add(ORVShellActions::editDocumentPasscode, tr("Set Password..."), QKeySequence());
     add(ORVShellActions::editFiscalBoundary, tr("Fiscal Year…"), QKeySequence());

@@ -1,6 +1,6 @@
 // The document window's commands that start an assistant as a sheet on the window: the document's
-// status, connecting an account, the cost-basis fix-up, a new budget, the file imports and posting
-// the upcoming reminders. Each is off while the application lacks the assistant's resources; each
+// status, connecting an account, the cost-basis fix-up, a new budget, the file imports, the QIF
+// and TXF exports and posting the upcoming reminders. Each is off while the application lacks the assistant's resources; each
 // acts on its assistant's end only when it ran to its end (code 2).
 #include "Shell/Controllers/ORVDocumentWindowController.h"
 
@@ -19,6 +19,7 @@
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 
 #include <QDialog>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -33,6 +34,7 @@ const QString ORVDocumentWindowAssistantCostBasis = QStringLiteral("orv-costbasi
 const QString ORVDocumentWindowAssistantBudget = QStringLiteral("orv-budget-setup");
 const QString ORVDocumentWindowAssistantFileImport = QStringLiteral("file-import-assistant");
 const QString ORVDocumentWindowAssistantReminders = QStringLiteral("confirm-reminders");
+const QString ORVDocumentWindowAssistantExport = QStringLiteral("export-assistant");
 // The maker of the reminders assistant is called on the factory directly (it is not in the table).
 const QString ORVDocumentWindowAssistantRemindersMaker = QStringLiteral("sessionForConfirmScheduledTransactionWithDocument:operationQueue:");
 const QString ORVDocumentWindowAssistantNewBudgetMaker = ORVAssistantSessionMakers::newBudget;
@@ -48,6 +50,13 @@ QString ORVDocumentWindowAssistantAccountID(QObject* sender)
 // The application's factory makes the session the request names.
 ORVMAssistantSessionPtr ORVDocumentWindowAssistantFromFactory(ORVDocument* document, const Request& request)
 {
+    // The export's session comes from the export module, through the environment.
+    if (request.maker == ORVAssistantSessionMakers::exportAssistant) {
+        const auto& maker = document ? document->environment().exportSessionMaker() : ORVApplicationEnvironment::ExportSessionMaker();
+        return maker ? maker(request.arguments.value(QStringLiteral("exportFormat")).toULongLong(),
+                             request.arguments.value(QStringLiteral("exportFileName")).toString(), request.context, request.queue)
+                     : nullptr;
+    }
     auto* factory = dynamic_cast<ORVAssistantSessionFactory*>(&ORVSAssistantSessionFactory::sharedAssistantSessionFactory());
     if (!factory)
         return nullptr;
@@ -98,6 +107,11 @@ void ORVDocumentWindowController::addAssistantCommands()
                     available(ORVDocumentWindowAssistantFileImport));
     addWindowAction(ORVShellActions::postScheduledTransaction, [this](QObject*) { postScheduledTransaction(); },
                     available(ORVDocumentWindowAssistantReminders));
+    const auto exportAvailable = [this](const ORVMValidationItem&) {
+        return hasAssistant(ORVDocumentWindowAssistantExport) && m_document && m_document->environment().exportSessionMaker();
+    };
+    addWindowAction(ORVShellActions::exportToQIF, [this](QObject*) { exportWithFormat(1); }, exportAvailable);
+    addWindowAction(ORVShellActions::exportToTXF, [this](QObject*) { exportWithFormat(2); }, exportAvailable);
 }
 
 void ORVDocumentWindowController::runAssistant(const AssistantRequest& request, std::function<void(int endCode)> completion)
@@ -207,6 +221,20 @@ void ORVDocumentWindowController::createNewBudget()
         if (!committed && self)
             self->presentCommitError(error);
     });
+}
+
+void ORVDocumentWindowController::exportWithFormat(quint64 exportFormat)
+{
+    const auto engine = m_document ? m_document->accountingEngine() : nullptr;
+    if (!engine)
+        return;
+    // The export only reads: a context that cannot save, and a calculation queue for its work.
+    const QString fileName = QFileInfo(m_document->fileURL().toLocalFile()).completeBaseName();
+    AssistantRequest request{ORVAssistantSessionMakers::exportAssistant, ORVDocumentWindowAssistantExport,
+                             engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false),
+                             engine->makeNewCalculationQueue(),
+                             {{QStringLiteral("exportFormat"), exportFormat}, {QStringLiteral("exportFileName"), fileName}}};
+    runAssistant(request, {});
 }
 
 void ORVDocumentWindowController::postScheduledTransaction()

@@ -165,6 +165,8 @@ public:
     void connectExistingAccount(const QString& primaryAccountID);
     void fixupCostBasis(const QString& accountID);
     void createNewBudget();
+    // The export assistant for the format (1 QIF, 2 TXF), proposing the document's file name.
+    void exportWithFormat(quint64 exportFormat);
     void postScheduledTransaction();
     void resolveDocumentErrors();
 

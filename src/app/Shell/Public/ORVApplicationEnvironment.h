@@ -7,13 +7,17 @@
 // the default centre, the system clock); tests hand over their own presenter, defaults or clock.
 #include "platform/Date.h"
 
+#include <QString>
 #include <Qt>
 
 #include <functional>
 #include <memory>
 
+class ORVCAccountingContext;
 class ORVCAccountingOperation;
 class ORVDocument;
+class ORVFOperationQueue;
+class ORVMAssistantSession;
 class ORVMSheetPresenter;
 class ORVViewController;
 class QVariant;
@@ -30,6 +34,11 @@ public:
     // does not know item types); none when the item cannot be shown.
     using ChildWindowContentMaker = std::function<ORVViewController*(const QVariant& item)>;
     using ViewControllerMaker = std::function<ORVViewController*(ORVDocument* document)>;
+    // The export assistant's session for a format (1 QIF, 2 TXF) and a base file name, over the
+    // context and queue given.
+    using ExportSessionMaker = std::function<std::shared_ptr<ORVMAssistantSession>(
+        quint64 exportFormat, const QString& exportFileName, const std::shared_ptr<ORVCAccountingContext>& context,
+        const std::shared_ptr<ORVFOperationQueue>& queue)>;
 
     // The process's services.
     ORVApplicationEnvironment();
@@ -68,6 +77,10 @@ public:
     ORVViewController* makeDocumentViewController(ORVDocument* document) const;
     void setDocumentViewControllerMaker(ViewControllerMaker maker) { m_documentViewControllerMaker = std::move(maker); }
 
+    // Lent by the export module when it registers; without it the window's export commands are off.
+    const ExportSessionMaker& exportSessionMaker() const { return m_exportSessionMaker; }
+    void setExportSessionMaker(ExportSessionMaker maker) { m_exportSessionMaker = std::move(maker); }
+
 private:
     std::shared_ptr<ORVMSheetPresenter> m_sheetPresenter;
     orv::UserDefaults* m_userDefaults;
@@ -77,4 +90,5 @@ private:
     OperationMaker m_upcomingRemindersOperationMaker;
     ChildWindowContentMaker m_childWindowContentMaker;
     ViewControllerMaker m_documentViewControllerMaker;
+    ExportSessionMaker m_exportSessionMaker;
 };

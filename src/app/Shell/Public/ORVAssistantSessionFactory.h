@@ -54,6 +54,9 @@ inline const QString syncDocumentsInDocument = QStringLiteral("sessionForSyncDoc
 inline const QString syncDocuments = QStringLiteral("sessionForSyncDocuments:");
 // (QList<QUrl> files, QString preferredAccountID, ContextRef, QueueRef)
 inline const QString fileImport = QStringLiteral("sessionForFileImport:preferredAccountID:accountingContext:operationQueue:");
+// (quint64 exportFormat, QString exportFileName, ContextRef, QueueRef): lent by the export module
+// through the environment, not a maker of this factory.
+inline const QString exportAssistant = QStringLiteral("sessionForExportWithConfiguration:accountingContext:operationQueue:");
 // (ORVDocument*, ContextRef)
 inline const QString newBudget = QStringLiteral("sessionForBudgetSetupWithDocument:accountingContext:");
 // (QString budgetID, orv::Date effectiveDate, ORVDocument*, ContextRef)

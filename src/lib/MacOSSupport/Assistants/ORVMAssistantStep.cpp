@@ -67,6 +67,12 @@ void ORVMAssistantStepDiscardWidget(QWidget* widget)
     widget->deleteLater();
 }
 
+QHash<QString, ORVMAssistantActionStep::SharedStepAction>& ORVMAssistantActionStepSharedActions()
+{
+    static QHash<QString, ORVMAssistantActionStep::SharedStepAction> table;
+    return table;
+}
+
 struct ORVMAssistantStepLeakTracker {
     std::mutex mutex;
     QSet<const ORVMAssistantStep*> unassigned;
@@ -578,12 +584,34 @@ void ORVMAssistantActionStep::advanceIntoStepWithData(const QVariant& data)
     ORVMAssistantStep::advanceIntoStepWithData(data);
     if (!m_actionSelector)
         return;
-    const auto found = m_stepActions.constFind(*m_actionSelector);
-    if (found == m_stepActions.constEnd()) {
+    if (!performStepAction(*m_actionSelector, data))
         ORVFLog(QStringLiteral("Assistant action step %1 has no action %2"), processStepFullIdentifier(), *m_actionSelector);
-        return;
+}
+
+void ORVMAssistantActionStep::registerSharedStepActions(const SharedStepActions& actions)
+{
+    ORVMAssistantActionStepSharedActions().insert(actions);
+}
+
+bool ORVMAssistantActionStep::hasSharedStepAction(const QString& name)
+{
+    return ORVMAssistantActionStepSharedActions().contains(name);
+}
+
+bool ORVMAssistantActionStep::performStepAction(const QString& name, const QVariant& data)
+{
+    if (const auto own = m_stepActions.constFind(name); own != m_stepActions.constEnd()) {
+        (*own)(data);
+        return true;
     }
-    (*found)(data);
+    const auto& shared = ORVMAssistantActionStepSharedActions();
+    const auto found = shared.constFind(name);
+    if (found == shared.constEnd() || !*found)
+        return false;
+    // A copy: the action may register further actions while it runs.
+    const SharedStepAction action = *found;
+    action(*this, data);
+    return true;
 }
 
 void ORVMAssistantActionStep::resumeStep(ORVMAssistantSessionEndCode endCode, const std::optional<QString>& transition, const QVariant& data)

@@ -191,10 +191,21 @@ private:
 // A step that performs an action of its own when it is entered instead of waiting for the user;
 // the action decides the transition. Actions are registered by name in code; the "action" param
 // names one. Action steps never enter the process history, so Back passes over them.
+//
+// An action is looked up first among the step's own (its class's), then in the process-wide
+// table of shared actions, which the application's features fill at start-up with the actions
+// their assistants' processes name (one call per feature, next to its step classes).
 class ORVMAssistantActionStep : public ORVMAssistantStep {
     Q_OBJECT
 public:
     using StepAction = std::function<void(const QVariant& data)>;
+    // A shared action: any action step of any assistant may name it; it gets the step it runs on.
+    using SharedStepAction = std::function<void(ORVMAssistantActionStep& step, const QVariant& data)>;
+    using SharedStepActions = QHash<QString, SharedStepAction>;
+
+    // Adds the actions to the shared table (a name already there is replaced). Main thread only.
+    static void registerSharedStepActions(const SharedStepActions& actions);
+    static bool hasSharedStepAction(const QString& name);
 
     explicit ORVMAssistantActionStep(const QVariantMap& params);
     QString className() const override { return QStringLiteral("ORVMAssistantActionStep"); }
@@ -209,6 +220,8 @@ public:
 
     const std::optional<QString>& actionSelector() const { return m_actionSelector; }
     const QVariantMap& params() const { return m_params; }
+    // Runs the named action (the step's own, else the shared one); false when there is none.
+    bool performStepAction(const QString& name, const QVariant& data);
 
 protected:
     void addStepAction(const QString& name, StepAction action) { m_stepActions.insert(name, std::move(action)); }

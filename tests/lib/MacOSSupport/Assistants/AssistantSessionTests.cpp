@@ -376,3 +376,48 @@ TEST(AssistantSteps, WithoutAnOperationQueueNothingRuns)
     step->cancelAllOperations(); // nothing to cancel, and no queue to ask
     EXPECT_FALSE(operation->isCancelled());
 }
+
+TEST(AssistantSteps, SharedActionsRunOnTheStepThatNamesThemAfterTheStepsOwn)
+{
+    registerStepClasses();
+    QList<QPair<ORVMAssistantActionStep*, QVariant>> sharedRuns;
+    int ownNameRuns = 0;
+    ORVMAssistantActionStep::registerSharedStepActions({
+        {QStringLiteral("assistantTestsShared:"),
+         [&sharedRuns](ORVMAssistantActionStep& step, const QVariant& data) { sharedRuns.append({&step, data}); }},
+        {QStringLiteral("assistantTestsOther:"), [](ORVMAssistantActionStep&, const QVariant&) {}},
+        // The step's own action of this name wins over the shared one.
+        {QStringLiteral("transitionWithValueFromKeyPath:"), [&ownNameRuns](ORVMAssistantActionStep&, const QVariant&) { ++ownNameRuns; }},
+    });
+    EXPECT_TRUE(ORVMAssistantActionStep::hasSharedStepAction(QStringLiteral("assistantTestsShared:")));
+    EXPECT_TRUE(ORVMAssistantActionStep::hasSharedStepAction(QStringLiteral("assistantTestsOther:")));
+    EXPECT_FALSE(ORVMAssistantActionStep::hasSharedStepAction(QStringLiteral("assistantTestsNobody:")));
+
+    ORVMAssistantActionStep first(QVariantMap{{QStringLiteral("action"), QStringLiteral("assistantTestsShared:")}});
+    ORVMAssistantActionStep second(QVariantMap{{QStringLiteral("action"), QStringLiteral("assistantTestsShared:")}});
+    first.advanceIntoStepWithData(QStringLiteral("one"));
+    second.advanceIntoStepWithData(QStringLiteral("two"));
+    ASSERT_EQ(sharedRuns.size(), 2);
+    EXPECT_EQ(sharedRuns[0].first, &first);
+    EXPECT_EQ(sharedRuns[0].second, QVariant(QStringLiteral("one")));
+    EXPECT_EQ(sharedRuns[1].first, &second);
+    EXPECT_EQ(sharedRuns[1].second, QVariant(QStringLiteral("two")));
+
+    EXPECT_TRUE(first.performStepAction(QStringLiteral("transitionWithValueFromKeyPath:"), {}));
+    EXPECT_EQ(ownNameRuns, 0);
+    EXPECT_FALSE(first.performStepAction(QStringLiteral("assistantTestsNobody:"), {}));
+
+    // A later call adds to the table and replaces a name already there.
+    int replacedRuns = 0;
+    ORVMAssistantActionStep::registerSharedStepActions(
+        {{QStringLiteral("assistantTestsShared:"), [&replacedRuns](ORVMAssistantActionStep&, const QVariant&) { ++replacedRuns; }}});
+    EXPECT_TRUE(ORVMAssistantActionStep::hasSharedStepAction(QStringLiteral("assistantTestsOther:")));
+    first.advanceIntoStepWithData({});
+    EXPECT_EQ(replacedRuns, 1);
+    EXPECT_EQ(sharedRuns.size(), 2);
+    // The table outlives this test: leave nothing that captures its locals.
+    ORVMAssistantActionStep::registerSharedStepActions({
+        {QStringLiteral("assistantTestsShared:"), [](ORVMAssistantActionStep&, const QVariant&) {}},
+        {QStringLiteral("transitionWithValueFromKeyPath:"), [](ORVMAssistantActionStep&, const QVariant&) {}},
+    });
+}

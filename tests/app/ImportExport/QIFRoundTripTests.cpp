@@ -1,0 +1,129 @@
+// The QIF round trip: the fixture's bank and card accounts exported as QIF, read back by the QIF
+// reader and imported into an empty document, give the same accounts, balances and transactions
+// (dates, payees, amounts, categories, transfers and splits).
+#include "ImportExport/Presenters/ORVQIFExportBuilder.h"
+#include "ImportExport/Presenters/ORVQIFExportBuilderOperation.h"
+
+#include "app/ImportExport/ExportTestBook.h"
+
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+#include "Accounting/Import/ORVCAccountingQIFImportOperation.h"
+#include "Accounting/Import/ORVCAccountingQIFParsingOperation.h"
+
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace exporttest;
+
+// Runs the operation on this thread with the context as its parent.
+template <typename Operation>
+QVariant QIFRoundTripRun(Operation& operation, const std::shared_ptr<ORVCAccountingContext>& context, orv::Error* error)
+{
+    operation.setParentContext(context);
+    operation.start();
+    if (error)
+        *error = operation.operationError();
+    return operation.operationResult();
+}
+
+// What a register shows of each line item, in order: the day, the payee, the amount, and every
+// other side (account or category by full name, its amount and memo), sorted; then the balance.
+QStringList QIFRoundTripRegister(ORVCAccountingContext& context, const QString& accountName)
+{
+    QStringList lines;
+    context.performBlockAndWait([&] {
+        const auto account = context.primaryAccountForName(accountName);
+        if (!account) {
+            lines.append(QStringLiteral("<no account %1>").arg(accountName));
+            return;
+        }
+        for (const auto& lineItem : orderedLineItems(*account)) {
+            const auto transaction = lineItem->transaction();
+            QStringList sides;
+            for (const auto& other : transaction->orderedLineItems())
+                if (other != lineItem)
+                    sides.append(QStringLiteral("%1 %2 %3")
+                                     .arg(other->account() ? other->account()->fullName() : QStringLiteral("<none>"),
+                                          other->accountAmount().toString(), other->memo()));
+            sides.sort();
+            lines.append(QStringLiteral("%1 | %2 | %3 | %4")
+                             .arg(transaction->date() ? transaction->date()->toQDateTime().toUTC().date().toString(Qt::ISODate) : QString(),
+                                  transaction->title(), lineItem->accountAmount().toString(), sides.join(QStringLiteral("; "))));
+        }
+        lines.append(QStringLiteral("balance %1").arg(balanceByDate(*account, orv::Date::distantFuture()).toString()));
+    });
+    return lines;
+}
+
+TEST_F(QIFExportBook, BankAndCardAccountsSurviveARoundTripThroughTheQIFReader)
+{
+    perform([&] {
+        book(1, qifTestsDay(1, 1), "Employer", {{checking, "2500.00"}, {salary, "-2500.00"}});
+        book(2, qifTestsDay(1, 2), "Corner Market", {{checking, "-50.25"}, {groceries, "50.25"}});
+        book(3, qifTestsDay(1, 3), "To savings", {{checking, "-200.00"}, {savings, "200.00"}});
+        book(2, qifTestsDay(1, 5), "Market and savings",
+             {{checking, "-100.00"}, {groceries, "60.00", QStringLiteral("fruit")}, {food, "15.00", QStringLiteral("bread")},
+              {savings, "25.00", QStringLiteral("rest")}});
+        book(2, qifTestsDay(1, 7), "Bistro", {{card, "-42.10"}, {food, "42.10"}});
+        book(3, qifTestsDay(1, 20), "Card payment", {{checking, "-42.10"}, {card, "42.10"}});
+    });
+    QByteArray exported;
+    {
+        QStringList accountIDs, categoryIDs;
+        perform([&] {
+            for (const auto& account : {checking, savings, card})
+                accountIDs.append(account->uniqueId());
+            for (const auto& category : {food, groceries, salary, dividends})
+                categoryIDs.append(category->uniqueId());
+        });
+        auto operation = std::make_shared<ORVQIFExportBuilderOperation>(accountIDs, categoryIDs, std::nullopt, std::nullopt);
+        operation->setWriterSetup([](ORVFQIFDataWriter& writer) { pinFormats(writer); });
+        orv::Error error;
+        const QVariantList documents = QIFRoundTripRun(*operation, context, &error).toList();
+        ASSERT_EQ(documents.size(), 1) << error.debugDescription().toStdString();
+        exported = documents.first().toByteArray();
+    }
+
+    ORVDocument fresh;
+    orv::Error error;
+    ASSERT_TRUE(fresh.initWithType(ORVDocumentTypeName, &error)) << error.debugDescription().toStdString();
+    const auto freshContext = fresh.accountingContext();
+    freshContext->performBlockAndWait([&] {
+        ASSERT_TRUE(ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), false, QStringLiteral("$"),
+                                                              QString(), freshContext->managedObjectContext(), &error));
+        ASSERT_TRUE(freshContext->commitChanges(&error)) << error.debugDescription().toStdString();
+    });
+
+    auto parsing = std::make_shared<ORVCAccountingQIFParsingOperation>(exported, QStringLiteral("Export"), QStringLiteral("USD"));
+    parsing->setDateFormatInferenceType(2); // month, day, year, as the export wrote them
+    (void)QIFRoundTripRun(*parsing, freshContext, &error);
+    const ORVCQIFDocumentRef document = parsing->parsedQIFDocument(&error);
+    ASSERT_TRUE(document) << error.debugDescription().toStdString();
+    ASSERT_EQ(parsing->accountSpecs().size(), 3);
+
+    auto import = std::make_shared<ORVCAccountingQIFImportOperation>(document, parsing->accountSpecs(), QStringLiteral("USD"), freshContext);
+    import->setCreateUnusedCategories(true);
+    // The file's own categories are what the round trip carries.
+    import->setUseImportedBankCategories(true);
+    const QVariant imported = QIFRoundTripRun(*import, freshContext, &error);
+    ASSERT_TRUE(imported.toBool()) << error.debugDescription().toStdString();
+
+    for (const QString& name : {QStringLiteral("Checking"), QStringLiteral("Savings"), QStringLiteral("Visa")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QStringList original = QIFRoundTripRegister(*context, name);
+        EXPECT_EQ(QIFRoundTripRegister(*freshContext, name).join(QLatin1Char('\n')).toStdString(),
+                  original.join(QLatin1Char('\n')).toStdString());
+    }
+    // Each transfer was matched with its other side instead of arriving twice.
+    freshContext->performBlockAndWait([&] {
+        const auto savingsCopy = freshContext->primaryAccountForName(QStringLiteral("Savings"));
+        ASSERT_TRUE(savingsCopy);
+        EXPECT_EQ(orderedLineItems(*savingsCopy).size(), 2);
+    });
+    fresh.close();
+}
+
+} // namespace
