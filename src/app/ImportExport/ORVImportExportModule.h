@@ -8,4 +8,6 @@ class ORVImportExportModule {
 public:
     // The export builders are made by their callers and need no registration yet.
     static void registerModule(ORVApplicationEnvironment& environment);
+    // The file-import assistant's screen steps, made by class name from its process (once).
+    static void registerFileImportStepClasses();
 };
