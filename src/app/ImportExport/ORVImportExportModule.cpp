@@ -1,5 +1,6 @@
 #include "ImportExport/ORVImportExportModule.h"
 
+#include "ImportExport/Controllers/ORVFileImportAccountSelectionSteps.h"
 #include "ImportExport/Controllers/ORVFileImportDateFormatSelectionStep.h"
 #include "ImportExport/Controllers/ORVFileImportTabularDataColumnPickerStep.h"
 
@@ -26,4 +27,6 @@ void ORVImportExportModule::registerFileImportStepClasses()
 {
     registerImportStepClass<ORVFileImportDateFormatSelectionStep>();
     registerImportStepClass<ORVFileImportTabularDataColumnPickerStep>();
+    registerImportStepClass<ORVFileImportAccountSelectionStep>();
+    registerImportStepClass<ORVFileImportMultipleAccountSelectionStep>();
 }
