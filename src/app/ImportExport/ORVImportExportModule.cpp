@@ -2,6 +2,7 @@
 
 #include "ImportExport/Controllers/ORVFileImportAccountSelectionSteps.h"
 #include "ImportExport/Controllers/ORVFileImportDateFormatSelectionStep.h"
+#include "ImportExport/Controllers/ORVFileImportSpecSelectionStep.h"
 #include "ImportExport/Controllers/ORVFileImportTabularDataColumnPickerStep.h"
 
 #include "MacOSSupport/Assistants/ORVMAssistantStep.h"
@@ -29,4 +30,5 @@ void ORVImportExportModule::registerFileImportStepClasses()
     registerImportStepClass<ORVFileImportTabularDataColumnPickerStep>();
     registerImportStepClass<ORVFileImportAccountSelectionStep>();
     registerImportStepClass<ORVFileImportMultipleAccountSelectionStep>();
+    registerImportStepClass<ORVFileImportSpecSelectionStep>();
 }

@@ -7,6 +7,8 @@
 // Getters of an absent key answer nothing (null, empty, false); setters given nothing remove the
 // key. Booleans are stored as booleans.
 
+#include "OnlineBanking/Public/ORVImportAccountSpecs.h"
+
 #include "Accounting/Import/ORVCAccountingImportAccountSpec.h"
 #include "BankServices/QIF/ORVCQIFDocument.h"
 #include "BankServices/Tabular/ORVCTabularDataDocument.h"
@@ -22,9 +24,7 @@
 class ORVMAssistantSession;
 
 using ORVTabularDataDocumentRef = std::shared_ptr<ORVCTabularDataDocument>;
-using ORVImportAccountSpecList = QList<ORVCAccountingImportAccountSpecRef>;
 Q_DECLARE_METATYPE(ORVTabularDataDocumentRef)
-Q_DECLARE_METATYPE(ORVImportAccountSpecList)
 
 namespace ORVFileImportSessionKey {
 inline const QString sourceFileURLs = QStringLiteral("sourceFileURLs");
