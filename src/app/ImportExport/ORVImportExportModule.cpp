@@ -1,10 +1,29 @@
 #include "ImportExport/ORVImportExportModule.h"
 
+#include "ImportExport/Controllers/ORVFileImportAccountSelectionSteps.h"
+#include "ImportExport/Controllers/ORVFileImportDateFormatSelectionStep.h"
+#include "ImportExport/Controllers/ORVFileImportSpecSelectionStep.h"
+#include "ImportExport/Controllers/ORVFileImportTabularDataColumnPickerStep.h"
 #include "ImportExport/Public/ORVExportAssistant.h"
+
+#include "MacOSSupport/Assistants/ORVMAssistantStep.h"
+
+namespace {
+
+template <typename Step>
+void registerImportStepClass()
+{
+    const QString name = Step(QVariantMap()).className();
+    if (!ORVMAssistantStep::hasStepClass(name))
+        ORVMAssistantStep::registerStepClass(name, [](const QVariantMap& params) { return std::make_shared<Step>(params); });
+}
+
+} // namespace
 
 void ORVImportExportModule::registerModule(ORVApplicationEnvironment& environment)
 {
     orvRegisterExportAssistant(environment);
+    registerFileImportStepClasses();
     // The window's export commands start the assistant through the shell's environment.
     environment.setExportSessionMaker([](quint64 exportFormat, const QString& exportFileName,
                                          const std::shared_ptr<ORVCAccountingContext>& context,
@@ -14,4 +33,13 @@ void ORVImportExportModule::registerModule(ORVApplicationEnvironment& environmen
         configuration->exportFileName = exportFileName;
         return orvSessionForExport(configuration, context, queue);
     });
+}
+
+void ORVImportExportModule::registerFileImportStepClasses()
+{
+    registerImportStepClass<ORVFileImportDateFormatSelectionStep>();
+    registerImportStepClass<ORVFileImportTabularDataColumnPickerStep>();
+    registerImportStepClass<ORVFileImportAccountSelectionStep>();
+    registerImportStepClass<ORVFileImportMultipleAccountSelectionStep>();
+    registerImportStepClass<ORVFileImportSpecSelectionStep>();
 }

@@ -10,4 +10,6 @@ class ORVImportExportModule {
 public:
     // Registers the export assistant's step classes and actions.
     static void registerModule(ORVApplicationEnvironment& environment);
+    // The file-import assistant's screen steps, made by class name from its process (once).
+    static void registerFileImportStepClasses();
 };

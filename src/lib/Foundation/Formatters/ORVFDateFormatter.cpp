@@ -217,6 +217,14 @@ QString ORVFDateFormatter::stringForObjectValue(const QVariant& value) const
     return widened.stringFromDate(date);
 }
 
+QString ORVFDateFormatter::localizedStringFromDate(orv::Date date, Style dateStyle, Style timeStyle)
+{
+    orv::DateFormatter formatter;
+    formatter.setDateStyle(dateStyle);
+    formatter.setTimeStyle(timeStyle);
+    return formatter.stringFromDate(date);
+}
+
 QString ORVFDateFormatter::stringFromDate(orv::Date date) const
 {
     return stringForObjectValue(QVariant::fromValue(date));

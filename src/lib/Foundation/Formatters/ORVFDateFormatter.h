@@ -41,6 +41,10 @@ public:
     // partial dates unsupported.
     void updateFormatInfo();
 
+    // The date written by a plain formatter of the current locale in the given styles (a date
+    // style of Short gives the user's short numeric format; None leaves that part out).
+    static QString localizedStringFromDate(orv::Date date, Style dateStyle, Style timeStyle);
+
     // Writing, with the widened fields; a null value gives the empty text.
     QString stringForObjectValue(const QVariant& value) const;
     QString stringFromDate(orv::Date date) const override;

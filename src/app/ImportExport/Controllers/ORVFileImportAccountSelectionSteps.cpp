@@ -1,0 +1,215 @@
+#include "ImportExport/Controllers/ORVFileImportAccountSelectionSteps.h"
+
+#include "ImportExport/Views/ORVImportAccountChoiceViews.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
+#include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
+#include "Shell/Public/ORVAssistantSessionData.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString accountSelectionText(const char* text)
+{
+    return QCoreApplication::translate("ORVFileImportAccountSelectionSteps", text);
+}
+
+void accountSelectionAlert(ORVMAssistantStep& step, const char* message, const char* informative)
+{
+    ORVMAlert alert;
+    alert.messageText = accountSelectionText(message);
+    alert.informativeText = accountSelectionText(informative);
+    alert.buttons = {accountSelectionText("OK")};
+    ORVMAssistantWindowController* controller = step.windowController();
+    ORVMSheetPresenter::shared().presentAlert(controller ? controller->window() : nullptr, alert, {});
+}
+
+constexpr const char* accountSelectionUniqueText =
+    "Each account you want to import must be assigned to a different Tallora account. Please change the destination "
+    "accounts using the popup buttons next to each account name.";
+
+// Carries the outcome out: an alert, or the "continue" transition.
+void accountSelectionFinish(ORVMAssistantStep& step, ORVMAssistantSession& session, ORVDestinationOutcome outcome)
+{
+    switch (outcome) {
+    case ORVDestinationOutcome::Continue:
+        if (ORVFProcess* process = session.process())
+            process->advanceWithTransition(QStringLiteral("continue"));
+        break;
+    case ORVDestinationOutcome::NoAccountSelected:
+        accountSelectionAlert(step, "No Destination Account Selected", "You must select an account that the transactions will be added to.");
+        break;
+    case ORVDestinationOutcome::NoneSelected:
+        accountSelectionAlert(step, "No Destination Accounts Selected", accountSelectionUniqueText);
+        break;
+    case ORVDestinationOutcome::NotUnique:
+        accountSelectionAlert(step, "Destination Accounts Must Be Unique", accountSelectionUniqueText);
+        break;
+    }
+}
+
+QStringList accountSelectionNames(const QList<ORVImportAccountRef>& accounts)
+{
+    QStringList names;
+    for (const ORVImportAccountRef& account : accounts)
+        names << account->name();
+    return names;
+}
+
+} // namespace
+
+// ---- One account ----
+
+ORVFileImportAccountSelectionStep::ORVFileImportAccountSelectionStep(const QVariantMap& params) : ORVMAssistantStep(params)
+{
+    addAction(QStringLiteral("continueForward:"), [this](QObject*) { continueForward(); });
+}
+
+ORVFileImportAccountSelectionStep::~ORVFileImportAccountSelectionStep()
+{
+    if (!m_viewPlaced)
+        delete m_view.data();
+}
+
+void ORVFileImportAccountSelectionStep::didLoadScreen()
+{
+    ORVMAssistantStep::didLoadScreen();
+    loadAccounts();
+}
+
+void ORVFileImportAccountSelectionStep::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
+{
+    auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive);
+    if (!placeholder || placeholder->identifier() != placeholderIdentifier)
+        return;
+    placeholder->setView(choiceView());
+    m_viewPlaced = true;
+}
+
+ORVImportAccountChoiceView* ORVFileImportAccountSelectionStep::choiceView()
+{
+    if (!m_view) {
+        m_view = new ORVImportAccountChoiceView;
+        m_viewPlaced = false;
+        connect(m_view, &ORVImportAccountChoiceView::accountChosen, this,
+                [this](int index) { setSelectedAccount(m_accounts.value(index)); });
+    }
+    return m_view;
+}
+
+void ORVFileImportAccountSelectionStep::loadAccounts()
+{
+    const std::shared_ptr<ORVMAssistantSession> session = this->session();
+    const std::shared_ptr<ORVCAccountingContext> context = session ? orvSessionAccountingContext(*session) : nullptr;
+    ORVSingleAccountChoice choice;
+    QStringList names;
+    if (context) {
+        const ORVFileImportSessionData data(*session);
+        context->performBlockAndWait([&] {
+            choice = orvSingleAccountChoice(data, *context);
+            names = accountSelectionNames(choice.accounts);
+        });
+    }
+    m_accounts = choice.accounts;
+    m_selectedAccount = choice.selectedAccount;
+    choiceView()->setAccounts(names, int(m_accounts.indexOf(m_selectedAccount)));
+}
+
+void ORVFileImportAccountSelectionStep::setSelectedAccount(const ORVImportAccountRef& account)
+{
+    m_selectedAccount = account;
+    if (m_view)
+        m_view->popUp()->setCurrentIndex(int(m_accounts.indexOf(account)));
+}
+
+void ORVFileImportAccountSelectionStep::continueForward()
+{
+    const std::shared_ptr<ORVMAssistantSession> session = this->session();
+    if (!session)
+        return;
+    ORVFileImportSessionData data(*session);
+    ORVDestinationOutcome outcome = ORVDestinationOutcome::NoAccountSelected;
+    const std::shared_ptr<ORVCAccountingContext> context = orvSessionAccountingContext(*session);
+    if (context)
+        context->performBlockAndWait([&] { outcome = orvStoreSingleAccountSelection(data, m_selectedAccount); });
+    accountSelectionFinish(*this, *session, outcome);
+}
+
+// ---- Several accounts ----
+
+ORVFileImportMultipleAccountSelectionStep::ORVFileImportMultipleAccountSelectionStep(const QVariantMap& params)
+    : ORVMAssistantStep(params)
+{
+    addAction(QStringLiteral("continueForward:"), [this](QObject*) { continueForward(); });
+}
+
+ORVFileImportMultipleAccountSelectionStep::~ORVFileImportMultipleAccountSelectionStep()
+{
+    if (!m_tablePlaced)
+        delete m_table.data();
+}
+
+void ORVFileImportMultipleAccountSelectionStep::didLoadScreen()
+{
+    ORVMAssistantStep::didLoadScreen();
+    loadMatchers();
+}
+
+void ORVFileImportMultipleAccountSelectionStep::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
+{
+    auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive);
+    if (!placeholder || placeholder->identifier() != placeholderIdentifier)
+        return;
+    placeholder->setView(matcherTable());
+    m_tablePlaced = true;
+}
+
+ORVImportAccountMatcherTable* ORVFileImportMultipleAccountSelectionStep::matcherTable()
+{
+    if (!m_table) {
+        m_table = new ORVImportAccountMatcherTable;
+        m_tablePlaced = false;
+        connect(m_table, &ORVImportAccountMatcherTable::destinationChosen, this, [this](int row, int candidate) {
+            if (row < 0 || row >= m_matchers.size())
+                return;
+            const std::shared_ptr<ORVImportAccountMatcher>& matcher = m_matchers.at(row);
+            matcher->setSelectedAccount(matcher->possibleAccounts().value(candidate));
+        });
+    }
+    return m_table;
+}
+
+void ORVFileImportMultipleAccountSelectionStep::loadMatchers()
+{
+    const std::shared_ptr<ORVMAssistantSession> session = this->session();
+    const std::shared_ptr<ORVCAccountingContext> context = session ? orvSessionAccountingContext(*session) : nullptr;
+    QList<ORVImportAccountMatcherRow> rows;
+    m_matchers.clear();
+    if (context) {
+        const ORVImportAccountSpecList specs = ORVFileImportSessionData(*session).fileImportAccountSpecs().value_or(ORVImportAccountSpecList());
+        context->performBlockAndWait([&] {
+            m_matchers = orvMakeImportAccountMatchers(specs, *context);
+            for (const std::shared_ptr<ORVImportAccountMatcher>& matcher : m_matchers)
+                rows << ORVImportAccountMatcherRow{matcher->accountName(), matcher->accountTypeName(),
+                                                   accountSelectionNames(matcher->possibleAccounts()), matcher->textColor()};
+        });
+    }
+    matcherTable()->setRows(rows);
+}
+
+void ORVFileImportMultipleAccountSelectionStep::continueForward()
+{
+    const std::shared_ptr<ORVMAssistantSession> session = this->session();
+    if (!session)
+        return;
+    ORVFileImportSessionData data(*session);
+    ORVDestinationOutcome outcome = ORVDestinationOutcome::NoneSelected;
+    const std::shared_ptr<ORVCAccountingContext> context = orvSessionAccountingContext(*session);
+    if (context)
+        context->performBlockAndWait([&] { outcome = orvStoreMultipleAccountSelection(data, m_matchers); });
+    accountSelectionFinish(*this, *session, outcome);
+}

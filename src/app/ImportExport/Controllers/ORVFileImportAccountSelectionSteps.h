@@ -1,0 +1,71 @@
+#pragma once
+// The destination screens of the file-import assistant for existing accounts.
+//
+// ORVFileImportAccountSelectionStep: a file with one account; a pop-up of the candidate accounts
+// (placeholder "account-choice"), the preferred account or the first candidate chosen. Forward
+// binds the file's account to it; with none, "No Destination Account Selected".
+//
+// ORVFileImportMultipleAccountSelectionStep: a file with several accounts; a table of them, each
+// with a pop-up of candidates of the same type (placeholder "account-matchers"), those without
+// candidates last. Forward binds each to its choice; one document account chosen twice gives
+// "Destination Accounts Must Be Unique", none chosen "No Destination Accounts Selected". File
+// accounts left without a destination are not imported.
+
+#include "ImportExport/Presenters/ORVFileImportDestinations.h"
+
+#include "MacOSSupport/Assistants/ORVMAssistantStep.h"
+
+#include <QPointer>
+
+class ORVImportAccountChoiceView;
+class ORVImportAccountMatcherTable;
+
+class ORVFileImportAccountSelectionStep : public ORVMAssistantStep {
+    Q_OBJECT
+public:
+    static inline const QString placeholderIdentifier = QStringLiteral("account-choice");
+
+    explicit ORVFileImportAccountSelectionStep(const QVariantMap& params);
+    ~ORVFileImportAccountSelectionStep() override;
+    QString className() const override { return QStringLiteral("ORVFileImportAccountSelectionStep"); }
+
+    void didLoadScreen() override;
+    void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
+
+    // Reads the candidates and the starting choice from the session.
+    void loadAccounts();
+    const QList<ORVImportAccountRef>& accounts() const { return m_accounts; }
+    const ORVImportAccountRef& selectedAccount() const { return m_selectedAccount; }
+    void setSelectedAccount(const ORVImportAccountRef& account);
+    ORVImportAccountChoiceView* choiceView();
+    void continueForward();
+
+private:
+    QList<ORVImportAccountRef> m_accounts;
+    ORVImportAccountRef m_selectedAccount;
+    QPointer<ORVImportAccountChoiceView> m_view;
+    bool m_viewPlaced = false;
+};
+
+class ORVFileImportMultipleAccountSelectionStep : public ORVMAssistantStep {
+    Q_OBJECT
+public:
+    static inline const QString placeholderIdentifier = QStringLiteral("account-matchers");
+
+    explicit ORVFileImportMultipleAccountSelectionStep(const QVariantMap& params);
+    ~ORVFileImportMultipleAccountSelectionStep() override;
+    QString className() const override { return QStringLiteral("ORVFileImportMultipleAccountSelectionStep"); }
+
+    void didLoadScreen() override;
+    void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
+
+    void loadMatchers();
+    const QList<std::shared_ptr<ORVImportAccountMatcher>>& importAccountMatchers() const { return m_matchers; }
+    ORVImportAccountMatcherTable* matcherTable();
+    void continueForward();
+
+private:
+    QList<std::shared_ptr<ORVImportAccountMatcher>> m_matchers;
+    QPointer<ORVImportAccountMatcherTable> m_table;
+    bool m_tablePlaced = false;
+};

@@ -1,0 +1,65 @@
+#include "ImportExport/Controllers/ORVFileImportTabularDataColumnPickerStep.h"
+
+#include "ImportExport/Controllers/ORVFileImportTabularDataSetupTableViewController.h"
+#include "ImportExport/Public/ORVFileImportSessionData.h"
+
+#include "MacOSSupport/Assistants/ORVMAssistantSession.h"
+#include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
+#include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
+
+#include <QCoreApplication>
+#include <QTableView>
+
+ORVFileImportTabularDataColumnPickerStep::ORVFileImportTabularDataColumnPickerStep(const QVariantMap& params)
+    : ORVMAssistantStep(params)
+{
+    addAction(QStringLiteral("continueForward:"), [this](QObject*) { continueForward(); });
+}
+
+ORVFileImportTabularDataColumnPickerStep::~ORVFileImportTabularDataColumnPickerStep() = default;
+
+ORVFileImportTabularDataSetupTableViewController* ORVFileImportTabularDataColumnPickerStep::makeTableViewController()
+{
+    const std::shared_ptr<ORVMAssistantSession> session = this->session();
+    const ORVTabularDataDocumentRef document = session ? ORVFileImportSessionData(*session).tabularDataDocument() : nullptr;
+    m_tableViewController = std::make_unique<ORVFileImportTabularDataSetupTableViewController>(document ? document->rows()
+                                                                                                          : ORVCTabularRows());
+    return m_tableViewController.get();
+}
+
+void ORVFileImportTabularDataColumnPickerStep::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
+{
+    auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive);
+    if (!placeholder || placeholder->identifier() != placeholderIdentifier)
+        return;
+    placeholder->setView(makeTableViewController()->tableView());
+}
+
+void ORVFileImportTabularDataColumnPickerStep::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
+{
+    if (primitive && primitive->identifier() == placeholderIdentifier)
+        m_tableViewController.reset();
+}
+
+void ORVFileImportTabularDataColumnPickerStep::continueForward()
+{
+    const std::shared_ptr<ORVMAssistantSession> session = this->session();
+    if (!session || !m_tableViewController)
+        return;
+    const QList<int> codes = m_tableViewController->columnTypesForTableRows();
+    const ORVTabularDataDocumentRef document = ORVFileImportSessionData(*session).tabularDataDocument();
+    if (document && codes.contains(int(ORVCTabularColumnDate))) {
+        document->setColumnCodes(codes);
+        if (ORVFProcess* process = session->process())
+            process->advanceWithTransition(QStringLiteral("next"));
+        return;
+    }
+    ORVMAlert alert;
+    alert.messageText = QCoreApplication::translate("ORVFileImportTabularDataColumnPickerStep", "Date column not selected");
+    alert.informativeText = QCoreApplication::translate("ORVFileImportTabularDataColumnPickerStep",
+                                                        "You must identify the date column by selecting it in the table's header.");
+    alert.buttons = {QCoreApplication::translate("ORVFileImportTabularDataColumnPickerStep", "OK")};
+    ORVMAssistantWindowController* controller = windowController();
+    ORVMSheetPresenter::shared().presentAlert(controller ? controller->window() : nullptr, alert, {});
+}

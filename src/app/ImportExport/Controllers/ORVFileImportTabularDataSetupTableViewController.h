@@ -1,0 +1,53 @@
+#pragma once
+// The column picker's table: the CSV file's rows in a QTableView whose header sections are pop-up
+// buttons. Clicking a section opens the column's menu of meanings ("Don't Import", a separator,
+// "Date" ... "Number"); items are checked against the other columns as the menu is about to show
+// (one column per meaning, no "Withdrawal" or "Deposit" beside an "Amount"). Columns can be dragged
+// into another order; the codes handed on still follow the file's positions.
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+class ORVPopUpTableHeaderView;
+class ORVTabularColumnSetupModel;
+class QAction;
+class QMenu;
+class QTableView;
+
+class ORVFileImportTabularDataSetupTableViewController : public QObject {
+    Q_OBJECT
+public:
+    explicit ORVFileImportTabularDataSetupTableViewController(QList<QStringList> tableRows, QObject* parent = nullptr);
+    ~ORVFileImportTabularDataSetupTableViewController() override;
+
+    // The table, made on first use; its owner is whoever places it (else this controller).
+    QTableView* tableView();
+    ORVPopUpTableHeaderView* headerView();
+    ORVTabularColumnSetupModel* model() const { return m_model; }
+
+    const QList<QStringList>& tableRows() const;
+    int totalRowColumnCount() const;
+    // The codes of the shown columns in their display order.
+    QList<int> tableColumnTypes() const;
+    // One code per position of the widest row.
+    QList<int> columnTypesForTableRows() const;
+
+    // A new menu of meanings for a column (items carry their code as data).
+    QMenu* popUpMenu(int modelColumn);
+    // Enables the menu's items by what the other columns hold.
+    void validateMenu(QMenu* menu) const;
+    // The menu of the shown column opened last, while it is open.
+    QMenu* openMenu() const;
+    // Shows the column's menu under the given header rectangle.
+    void showMenuForColumn(int modelColumn, const QRect& sectionRect);
+    // An item of a column's menu was chosen.
+    void popupChanged(int modelColumn, int code);
+
+private:
+    ORVTabularColumnSetupModel* m_model;
+    QPointer<QTableView> m_tableView;
+    QPointer<ORVPopUpTableHeaderView> m_headerView;
+    QPointer<QMenu> m_openMenu;
+};

@@ -1,0 +1,110 @@
+#include "ImportExport/Presenters/ORVFileImportDestinations.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBaseClassTables.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+
+#include <QSet>
+
+QList<ORVImportAccountRef> orvImportCandidateAccounts(ORVCAccountingContext& context, quint64 accountClass, bool restrictedToSameType)
+{
+    const QList<ORVCAccountClass> classes =
+        ORVCAccountingAccountBaseClassTables::compatibleAccountClasses(ORVCAccountClass(accountClass), restrictedToSameType, true);
+    QList<ORVImportAccountRef> candidates;
+    for (const ORVImportAccountRef& account : context.orderedActiveSourceAccounts()) {
+        if (account && classes.contains(account->accountClass()))
+            candidates << account;
+    }
+    return candidates;
+}
+
+ORVSingleAccountChoice orvSingleAccountChoice(const ORVFileImportSessionData& data, ORVCAccountingContext& context)
+{
+    ORVSingleAccountChoice choice;
+    const ORVImportAccountSpecList specs = data.fileImportAccountSpecs().value_or(ORVImportAccountSpecList());
+    const ORVCAccountingImportAccountSpecRef spec = specs.isEmpty() ? nullptr : specs.first();
+    if (spec)
+        choice.accounts = orvImportCandidateAccounts(context, spec->accountClass(), false);
+    else if (data.tabularDataDocument())
+        choice.accounts = orvImportCandidateAccounts(context, ORVCAccountClassChecking, false);
+    const QString preferredID = data.selectedAccountID();
+    for (const ORVImportAccountRef& account : choice.accounts) {
+        if (!preferredID.isEmpty() && account->uniqueId() == preferredID) {
+            choice.selectedAccount = account;
+            break;
+        }
+    }
+    if (!choice.selectedAccount && !choice.accounts.isEmpty())
+        choice.selectedAccount = choice.accounts.first();
+    return choice;
+}
+
+ORVDestinationOutcome orvStoreSingleAccountSelection(ORVFileImportSessionData& data, const ORVImportAccountRef& selected)
+{
+    if (!selected)
+        return ORVDestinationOutcome::NoAccountSelected;
+    if (const ORVTabularDataDocumentRef tabular = data.tabularDataDocument()) {
+        data.setSelectedFileImportAccountSpecs(
+            ORVImportAccountSpecList{ORVCAccountingImportAccountSpec::makeWithAccount(*selected, ORVCAccountingImportObject::wrap(tabular))});
+        return ORVDestinationOutcome::Continue;
+    }
+    const ORVImportAccountSpecList specs = data.fileImportAccountSpecs().value_or(ORVImportAccountSpecList());
+    const ORVCAccountingImportAccountSpecRef spec = specs.isEmpty() ? nullptr : specs.first();
+    if (const ORVCQIFDocumentRef qif = data.QIFDocument()) {
+        if (qif->accounts().isEmpty())
+            return ORVDestinationOutcome::Continue;
+        if (!spec)
+            return ORVDestinationOutcome::NoAccountSelected;
+        spec->setAccountID(selected->uniqueId());
+        const std::shared_ptr<ORVCAccountingCurrency> currency = selected->currency();
+        spec->setAccountCurrencyCode(currency ? currency->code() : QString());
+        data.setSelectedFileImportAccountSpecs(ORVImportAccountSpecList{spec});
+        return ORVDestinationOutcome::Continue;
+    }
+    if (!spec)
+        return ORVDestinationOutcome::NoAccountSelected;
+    spec->setAccountID(selected->uniqueId());
+    data.setSelectedFileImportAccountSpecs(ORVImportAccountSpecList{spec});
+    return ORVDestinationOutcome::Continue;
+}
+
+QList<std::shared_ptr<ORVImportAccountMatcher>> orvMakeImportAccountMatchers(const ORVImportAccountSpecList& specs,
+                                                                             ORVCAccountingContext& context)
+{
+    QList<std::shared_ptr<ORVImportAccountMatcher>> withCandidates;
+    QList<std::shared_ptr<ORVImportAccountMatcher>> without;
+    for (const ORVCAccountingImportAccountSpecRef& spec : specs) {
+        if (!spec)
+            continue;
+        auto matcher = std::make_shared<ORVImportAccountMatcher>(spec->accountName(), spec,
+                                                                 orvImportCandidateAccounts(context, spec->accountClass(), true));
+        (matcher->hasPossibleAccounts() ? withCandidates : without) << matcher;
+    }
+    return withCandidates + without;
+}
+
+ORVDestinationOutcome orvStoreMultipleAccountSelection(ORVFileImportSessionData& data,
+                                                       const QList<std::shared_ptr<ORVImportAccountMatcher>>& matchers)
+{
+    ORVImportAccountSpecList chosen;
+    QSet<QString> usedIDs;
+    bool duplicate = false;
+    for (const std::shared_ptr<ORVImportAccountMatcher>& matcher : matchers) {
+        const ORVImportAccountRef& account = matcher->selectedAccount();
+        const QString accountID = account ? account->uniqueId() : QString();
+        matcher->importAccountSpec()->setAccountID(accountID);
+        if (!account)
+            continue;
+        chosen << matcher->importAccountSpec();
+        if (usedIDs.contains(accountID))
+            duplicate = true;
+        usedIDs.insert(accountID);
+    }
+    if (duplicate)
+        return ORVDestinationOutcome::NotUnique;
+    if (chosen.isEmpty())
+        return ORVDestinationOutcome::NoneSelected;
+    data.setSelectedFileImportAccountSpecs(chosen);
+    return ORVDestinationOutcome::Continue;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Where the accounts of an import file go: the document's candidate accounts for a file account's
+// class, and what the single- and multiple-account screens store when the user goes on.
+//
+// Candidates are the context's active primary accounts in source-list order whose class is
+// compatible with the file account's (investment upgrade allowed); the single-account screen
+// offers every compatible class of the kind, the multiple-account screen those of the same type.
+// Run on the context's queue (the session's context is a main-queue context).
+
+#include "ImportExport/Presenters/ORVImportAccountMatcher.h"
+#include "ImportExport/Public/ORVFileImportSessionData.h"
+
+#include <QList>
+
+#include <memory>
+
+class ORVCAccountingContext;
+
+QList<ORVImportAccountRef> orvImportCandidateAccounts(ORVCAccountingContext& context, quint64 accountClass, bool restrictedToSameType);
+
+// The single-account screen's choice.
+struct ORVSingleAccountChoice {
+    QList<ORVImportAccountRef> accounts;
+    ORVImportAccountRef selectedAccount; // the preferred account, else the first candidate
+};
+// From the first of "fileImportAccountSpecs" (or, without one, a checking account for a tabular
+// document; with neither, no candidates) and the preferred "selectedAccountID".
+ORVSingleAccountChoice orvSingleAccountChoice(const ORVFileImportSessionData& data, ORVCAccountingContext& context);
+
+enum class ORVDestinationOutcome {
+    Continue,          // stored; go on ("continue")
+    NoAccountSelected, // single account: nothing chosen
+    NoneSelected,      // several accounts: nothing chosen
+    NotUnique,         // several accounts: one document account chosen twice; nothing stored
+};
+
+// Binds the chosen account: a new spec with the tabular document, else the first file spec (with
+// the account's currency for QIF; a QIF document without accounts goes on leaving the specs as they
+// are), stored alone as "selectedFileImportAccountSpecs".
+ORVDestinationOutcome orvStoreSingleAccountSelection(ORVFileImportSessionData& data, const ORVImportAccountRef& selected);
+
+// One matcher per file spec, those with candidates first (each group in the specs' order).
+QList<std::shared_ptr<ORVImportAccountMatcher>> orvMakeImportAccountMatchers(const ORVImportAccountSpecList& specs,
+                                                                             ORVCAccountingContext& context);
+// Binds each spec to its matcher's account (unbinding those without); stores the chosen specs in
+// display order unless an account is chosen twice or none is.
+ORVDestinationOutcome orvStoreMultipleAccountSelection(ORVFileImportSessionData& data,
+                                                       const QList<std::shared_ptr<ORVImportAccountMatcher>>& matchers);

@@ -1,0 +1,98 @@
+#pragma once
+// The working data of a file-import session, held in the session's data under fixed keys: the
+// one home of those key names. The session factory, the window's import commands, the setup
+// assistants and the import steps read and write the values through this view of a session;
+// it owns nothing, so make one wherever a session is at hand.
+//
+// Getters of an absent key answer nothing (null, empty, false); setters given nothing remove the
+// key. Booleans are stored as booleans.
+
+#include "OnlineBanking/Public/ORVImportAccountSpecs.h"
+
+#include "Accounting/Import/ORVCAccountingImportAccountSpec.h"
+#include "BankServices/QIF/ORVCQIFDocument.h"
+#include "BankServices/Tabular/ORVCTabularDataDocument.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+class ORVMAssistantSession;
+
+using ORVTabularDataDocumentRef = std::shared_ptr<ORVCTabularDataDocument>;
+Q_DECLARE_METATYPE(ORVTabularDataDocumentRef)
+
+namespace ORVFileImportSessionKey {
+inline const QString sourceFileURLs = QStringLiteral("sourceFileURLs");
+inline const QString createsNewAccounts = QStringLiteral("createsNewAccounts");
+inline const QString QIFDocument = QStringLiteral("QIFDocument");
+inline const QString tabularDataDocument = QStringLiteral("tabularDataDocument");
+inline const QString ambiguousDateString = QStringLiteral("ambiguousDateString");
+inline const QString inferredDateFormats = QStringLiteral("inferredDateFormats");
+inline const QString chosenDateFormat = QStringLiteral("chosenDateFormat");
+inline const QString selectedAccountID = QStringLiteral("selectedAccountID");
+inline const QString fileImportAccountSpecs = QStringLiteral("fileImportAccountSpecs");
+inline const QString selectedFileImportAccountSpecs = QStringLiteral("selectedFileImportAccountSpecs");
+inline const QString autoMatchTransfers = QStringLiteral("autoMatchTransfers");
+inline const QString applyTemplateImportRules = QStringLiteral("applyTemplateImportRules");
+inline const QString useImportedBankCategories = QStringLiteral("useImportedBankCategories");
+} // namespace ORVFileImportSessionKey
+
+class ORVFileImportSessionData {
+public:
+    explicit ORVFileImportSessionData(ORVMAssistantSession& session) : m_session(session) {}
+
+    // Files still to import, the current file first.
+    QList<QUrl> sourceFileURLs() const;
+    void setSourceFileURLs(const std::optional<QList<QUrl>>& urls);
+    // The first of sourceFileURLs; an empty URL when there is none.
+    QUrl currentSourceFileURL() const;
+    // The current file's name without its extension; empty without a current file.
+    QString currentSourceFileName() const;
+
+    bool createsNewAccounts() const;
+    void setCreatesNewAccounts(bool creates);
+    bool autoMatchTransfers() const;
+    void setAutoMatchTransfers(bool match);
+    bool applyTemplateImportRules() const;
+    void setApplyTemplateImportRules(bool apply);
+    bool useImportedBankCategories() const;
+    void setUseImportedBankCategories(bool use);
+
+    ORVCQIFDocumentRef QIFDocument() const;
+    void setQIFDocument(const ORVCQIFDocumentRef& document);
+    ORVTabularDataDocumentRef tabularDataDocument() const;
+    void setTabularDataDocument(const ORVTabularDataDocumentRef& document);
+
+    // A sample date of the file, as written in it.
+    std::optional<QString> ambiguousDateString() const;
+    void setAmbiguousDateString(const std::optional<QString>& sample);
+    // Date format codes (0 unknown, 1 day-month-year ... 6 day-year-month); nothing when absent.
+    std::optional<QList<int>> inferredDateFormats() const;
+    void setInferredDateFormats(const std::optional<QList<int>>& codes);
+    std::optional<int> chosenDateFormat() const;
+    void setChosenDateFormat(std::optional<int> code);
+
+    // The unique id of the preferred destination account; empty when absent.
+    QString selectedAccountID() const;
+    void setSelectedAccountID(const QString& accountID);
+
+    std::optional<ORVImportAccountSpecList> fileImportAccountSpecs() const;
+    void setFileImportAccountSpecs(const std::optional<ORVImportAccountSpecList>& specs);
+    std::optional<ORVImportAccountSpecList> selectedFileImportAccountSpecs() const;
+    void setSelectedFileImportAccountSpecs(const std::optional<ORVImportAccountSpecList>& specs);
+
+    // Forgets what belongs to one file (its documents, specs, date candidates, sample and chosen
+    // order), so that nothing of a file reaches the next one. Called as each file's type is read.
+    void clearValuesOfOneFile();
+
+private:
+    bool boolValue(const QString& key) const;
+    void setValue(const QString& key, const QVariant& value);
+
+    ORVMAssistantSession& m_session;
+};

@@ -1,0 +1,89 @@
+#include "ImportExport/Views/ORVImportAccountChoiceViews.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+
+ORVImportAccountChoiceView::ORVImportAccountChoiceView(QWidget* parent)
+    : QWidget(parent),
+      m_label(new QLabel(QCoreApplication::translate("ORVImportAccountChoiceViews", "Import into account:"), this)),
+      m_popUp(new QComboBox(this))
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_label);
+    layout->addWidget(m_popUp, 1);
+    m_label->setBuddy(m_popUp);
+    m_popUp->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(m_popUp, &QComboBox::activated, this, &ORVImportAccountChoiceView::accountChosen);
+}
+
+void ORVImportAccountChoiceView::setAccounts(const QStringList& names, int selected)
+{
+    m_popUp->clear();
+    m_popUp->addItems(names);
+    m_popUp->setCurrentIndex(selected);
+    m_popUp->setEnabled(!names.isEmpty());
+}
+
+int ORVImportAccountChoiceView::selectedIndex() const
+{
+    return m_popUp->currentIndex();
+}
+
+ORVImportAccountMatcherTable::ORVImportAccountMatcherTable(QWidget* parent) : QTableWidget(parent)
+{
+    setColumnCount(3);
+    setHorizontalHeaderLabels({QCoreApplication::translate("ORVImportAccountChoiceViews", "Account in File"),
+                               QCoreApplication::translate("ORVImportAccountChoiceViews", "Type"),
+                               QCoreApplication::translate("ORVImportAccountChoiceViews", "Import Into")});
+    verticalHeader()->hide();
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+}
+
+void ORVImportAccountMatcherTable::setRows(const QList<ORVImportAccountMatcherRow>& rows)
+{
+    clearContents();
+    setRowCount(int(rows.size()));
+    for (int row = 0; row < rows.size(); ++row) {
+        const ORVImportAccountMatcherRow& data = rows.at(row);
+        auto* name = new QTableWidgetItem(data.accountName);
+        auto* type = new QTableWidgetItem(data.accountTypeName);
+        name->setForeground(data.textColor);
+        type->setForeground(data.textColor);
+        setItem(row, 0, name);
+        setItem(row, 1, type);
+        auto* popUp = new QComboBox;
+        popUp->addItem(QCoreApplication::translate("ORVImportAccountChoiceViews", "None"));
+        popUp->addItems(data.candidateNames);
+        popUp->setEnabled(!data.candidateNames.isEmpty());
+        popUp->setAccessibleName(data.accountName);
+        connect(popUp, &QComboBox::activated, this, [this, row](int index) { emit destinationChosen(row, index - 1); });
+        setCellWidget(row, 2, popUp);
+    }
+    resizeColumnsToContents();
+    resizeRowsToContents();
+}
+
+QComboBox* ORVImportAccountMatcherTable::popUpAtRow(int row) const
+{
+    return qobject_cast<QComboBox*>(cellWidget(row, 2));
+}
+
+QSize ORVImportAccountMatcherTable::sizeHint() const
+{
+    int width = 2 * frameWidth();
+    for (int column = 0; column < columnCount(); ++column)
+        width += std::max(columnWidth(column), horizontalHeader()->sectionSizeHint(column));
+    int height = 2 * frameWidth() + horizontalHeader()->height();
+    for (int row = 0; row < rowCount(); ++row)
+        height += rowHeight(row);
+    return QSize(std::max(width, 420), std::max(height, 120));
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The destination screens' views, fed with names only: a pop-up of the document's accounts for a
+// file with one account, and a table of a file's accounts, each with its type and a pop-up of the
+// accounts it may go into ("None" first, the starting choice). Rows without candidates show their
+// texts in the colour given (the disabled text colour) and a disabled pop-up.
+
+#include <QColor>
+#include <QList>
+#include <QStringList>
+#include <QTableWidget>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+
+class ORVImportAccountChoiceView : public QWidget {
+    Q_OBJECT
+public:
+    explicit ORVImportAccountChoiceView(QWidget* parent = nullptr);
+
+    // The names in order; `selected` -1 for none.
+    void setAccounts(const QStringList& names, int selected);
+    int selectedIndex() const;
+    QComboBox* popUp() const { return m_popUp; }
+
+signals:
+    void accountChosen(int index);
+
+private:
+    QLabel* m_label;
+    QComboBox* m_popUp;
+};
+
+struct ORVImportAccountMatcherRow {
+    QString accountName;
+    QString accountTypeName;
+    QStringList candidateNames;
+    QColor textColor;
+};
+
+class ORVImportAccountMatcherTable : public QTableWidget {
+    Q_OBJECT
+public:
+    explicit ORVImportAccountMatcherTable(QWidget* parent = nullptr);
+
+    void setRows(const QList<ORVImportAccountMatcherRow>& rows);
+    QComboBox* popUpAtRow(int row) const;
+    QSize sizeHint() const override;
+
+signals:
+    // -1: "None".
+    void destinationChosen(int row, int candidateIndex);
+};

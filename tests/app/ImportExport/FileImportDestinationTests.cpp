@@ -1,0 +1,272 @@
+#include "ImportExport/Presenters/ORVQIFExportBuilder.h"
+
+#include "ExportTestBook.h"
+
+#include "ImportExport/Controllers/ORVFileImportAccountSelectionSteps.h"
+#include "ImportExport/Presenters/ORVFileImportDestinations.h"
+#include "ImportExport/Presenters/ORVImportAccountMatcher.h"
+#include "ImportExport/Views/ORVImportAccountChoiceViews.h"
+
+#include "app/Support/AppTestRender.h"
+#include "app/Support/AppTestScriptedPresenter.h"
+
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "BankServices/QIF/ORVCQIFAccount.h"
+#include "MacOSSupport/Assistants/ORVMAssistantSession.h"
+#include "Shell/Public/ORVAssistantSessionData.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <iostream>
+
+namespace {
+
+using exporttest::QIFExportBook;
+
+class FileImportDestinations : public QIFExportBook {
+protected:
+    void SetUp() override
+    {
+        QIFExportBook::SetUp();
+        previous = ORVMSheetPresenter::setShared(presenter);
+        session = ORVMAssistantSession::create(QUrl(), QUrl());
+        orvSetSessionAccountingContext(*session, context);
+    }
+    void TearDown() override
+    {
+        ORVMSheetPresenter::setShared(previous);
+        session.reset();
+        QIFExportBook::TearDown();
+    }
+
+    static ORVImportAccountRef primary(const exporttest::AccountRef& account)
+    {
+        return std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(account);
+    }
+    QStringList names(const QList<ORVImportAccountRef>& accounts)
+    {
+        QStringList names;
+        perform([&] {
+            for (const ORVImportAccountRef& account : accounts)
+                names << account->name();
+        });
+        return names;
+    }
+    ORVCAccountingImportAccountSpecRef fileSpec(quint64 accountClass, const char* name)
+    {
+        return ORVCAccountingImportAccountSpec::makeWithAccountClass(accountClass, QString::fromUtf8(name), QString(), {});
+    }
+    QString idOf(const exporttest::AccountRef& account)
+    {
+        QString id;
+        perform([&] { id = account->uniqueId(); });
+        return id;
+    }
+
+    std::shared_ptr<apptest::ScriptedPresenter> presenter = std::make_shared<apptest::ScriptedPresenter>();
+    std::shared_ptr<ORVMSheetPresenter> previous;
+    ORVMAssistantSessionPtr session;
+};
+
+TEST_F(FileImportDestinations, ACheckingCSVOffersEveryCompatibleClassTheMultipleStepTheSameTypeOnly)
+{
+    QList<ORVImportAccountRef> single;
+    QList<ORVImportAccountRef> sameType;
+    perform([&] {
+        single = orvImportCandidateAccounts(*context, ORVCAccountClassChecking, false);
+        sameType = orvImportCandidateAccounts(*context, ORVCAccountClassChecking, true);
+    });
+    EXPECT_EQ(names(single), (QStringList{"Brokerage", "Checking", "Girokonto", "Savings", "Visa"}));
+    // Same type: the card (a liability) is left out; the investment upgrade still brings the brokerage.
+    EXPECT_EQ(names(sameType), (QStringList{"Brokerage", "Checking", "Girokonto", "Savings"}));
+}
+
+TEST_F(FileImportDestinations, PreferredAccountOrTheFirstCandidate)
+{
+    ORVFileImportSessionData data(*session);
+    data.setTabularDataDocument(std::make_shared<ORVCTabularDataDocument>());
+    data.setSelectedAccountID(idOf(savings));
+    ORVSingleAccountChoice choice;
+    perform([&] { choice = orvSingleAccountChoice(data, *context); });
+    EXPECT_EQ(choice.selectedAccount, primary(savings));
+
+    data.setSelectedAccountID(idOf(food)); // not a candidate
+    perform([&] { choice = orvSingleAccountChoice(data, *context); });
+    EXPECT_EQ(names({choice.selectedAccount}), QStringList{"Brokerage"});
+
+    // Neither a spec nor a tabular document: nothing to offer.
+    data.setTabularDataDocument(nullptr);
+    perform([&] { choice = orvSingleAccountChoice(data, *context); });
+    EXPECT_TRUE(choice.accounts.isEmpty());
+    EXPECT_FALSE(choice.selectedAccount);
+}
+
+TEST_F(FileImportDestinations, SingleStepBindsByTheKindOfFile)
+{
+    ORVFileImportSessionData data(*session);
+    const ORVCAccountingImportAccountSpecRef spec = fileSpec(ORVCAccountClassChecking, "statement");
+    data.setFileImportAccountSpecs(ORVImportAccountSpecList{spec});
+
+    // OFX: the file's spec bound to the account.
+    ORVDestinationOutcome outcome{};
+    perform([&] { outcome = orvStoreSingleAccountSelection(data, primary(euros)); });
+    EXPECT_EQ(outcome, ORVDestinationOutcome::Continue);
+    EXPECT_EQ(data.selectedFileImportAccountSpecs(), std::optional<ORVImportAccountSpecList>(ORVImportAccountSpecList{spec}));
+    EXPECT_EQ(spec->accountID(), idOf(euros));
+    EXPECT_TRUE(spec->accountCurrencyCode().isEmpty());
+
+    // QIF with accounts: also the account's currency.
+    auto qif = std::make_shared<ORVCQIFDocument>();
+    qif->findAccountWithName(QStringLiteral("Checking"), true);
+    data.setQIFDocument(qif);
+    perform([&] { outcome = orvStoreSingleAccountSelection(data, primary(euros)); });
+    EXPECT_EQ(spec->accountCurrencyCode(), QStringLiteral("EUR"));
+
+    // A QIF document without accounts goes on, storing nothing.
+    data.setQIFDocument(std::make_shared<ORVCQIFDocument>());
+    data.setSelectedFileImportAccountSpecs(std::nullopt);
+    perform([&] { outcome = orvStoreSingleAccountSelection(data, primary(checking)); });
+    EXPECT_EQ(outcome, ORVDestinationOutcome::Continue);
+    EXPECT_FALSE(data.selectedFileImportAccountSpecs().has_value());
+
+    // A tabular document decides first: a new spec for the account carrying the document.
+    auto tabular = std::make_shared<ORVCTabularDataDocument>();
+    data.setTabularDataDocument(tabular);
+    perform([&] { outcome = orvStoreSingleAccountSelection(data, primary(checking)); });
+    const ORVImportAccountSpecList stored = data.selectedFileImportAccountSpecs().value_or(ORVImportAccountSpecList());
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_NE(stored.first(), spec);
+    EXPECT_EQ(stored.first()->accountID(), idOf(checking));
+    EXPECT_EQ(stored.first()->importAccountData().get<ORVCTabularDataDocument>(), tabular);
+}
+
+TEST_F(FileImportDestinations, SingleStepWithoutAnAccountAlertsAndStays)
+{
+    ORVFileImportSessionData(*session).setFileImportAccountSpecs(ORVImportAccountSpecList{fileSpec(0, "unknown kind")});
+    auto step = std::make_shared<ORVFileImportAccountSelectionStep>(QVariantMap());
+    step->setSession(session);
+    step->loadAccounts();
+    EXPECT_TRUE(step->accounts().isEmpty());
+    EXPECT_FALSE(step->choiceView()->popUp()->isEnabled());
+    step->continueForward();
+    EXPECT_EQ(presenter->alerts, QStringList{"No Destination Account Selected"});
+    EXPECT_FALSE(ORVFileImportSessionData(*session).selectedFileImportAccountSpecs().has_value());
+    step->setSession(nullptr);
+}
+
+TEST_F(FileImportDestinations, SingleStepPopUpChoosesAndPicture)
+{
+    ORVFileImportSessionData data(*session);
+    data.setTabularDataDocument(std::make_shared<ORVCTabularDataDocument>());
+    data.setSelectedAccountID(idOf(checking));
+    auto step = std::make_shared<ORVFileImportAccountSelectionStep>(QVariantMap());
+    step->setSession(session);
+    step->loadAccounts();
+    ORVImportAccountChoiceView* view = step->choiceView();
+    EXPECT_EQ(view->popUp()->currentText(), QStringLiteral("Checking"));
+    view->resize(view->sizeHint());
+    apptest::renderWidget(view, QStringLiteral("ImportExport/destination-single"));
+
+    view->popUp()->setCurrentIndex(3);
+    emit view->popUp()->activated(3);
+    EXPECT_EQ(step->selectedAccount(), primary(savings));
+    step->continueForward();
+    EXPECT_TRUE(presenter->alerts.isEmpty());
+    EXPECT_EQ(data.selectedFileImportAccountSpecs().value_or(ORVImportAccountSpecList()).value(0)->accountID(), idOf(savings));
+    step->setSession(nullptr);
+}
+
+TEST_F(FileImportDestinations, MatchersWithCandidatesFirstInSpecOrder)
+{
+    const ORVImportAccountSpecList specs = {fileSpec(0, "Closed Account"), fileSpec(ORVCAccountClassChecking, "Main"),
+                                            fileSpec(ORVCAccountClassCreditCard, "Card"), fileSpec(ORVCAccountClassSavings, "Reserve")};
+    QList<std::shared_ptr<ORVImportAccountMatcher>> matchers;
+    perform([&] { matchers = orvMakeImportAccountMatchers(specs, *context); });
+    QStringList order;
+    for (const auto& matcher : matchers)
+        order << matcher->accountName();
+    EXPECT_EQ(order, (QStringList{"Main", "Card", "Reserve", "Closed Account"}));
+    EXPECT_FALSE(matchers.last()->hasPossibleAccounts());
+    EXPECT_EQ(matchers.last()->textColor(), QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text));
+    EXPECT_EQ(matchers.first()->textColor(), QGuiApplication::palette().color(QPalette::Active, QPalette::Text));
+    EXPECT_EQ(names(matchers.at(1)->possibleAccounts()), QStringList{"Visa"});
+    EXPECT_FALSE(matchers.first()->selectedAccount());
+    EXPECT_FALSE(matchers.first()->accountTypeName().isEmpty());
+}
+
+TEST_F(FileImportDestinations, MatcherAnnouncesWhatDerivesFromItsValues)
+{
+    ORVImportAccountMatcher matcher(QStringLiteral("Main"), fileSpec(ORVCAccountClassChecking, "Main"), {});
+    QSignalSpy typeName(&matcher, &ORVImportAccountMatcher::accountTypeNameChanged);
+    QSignalSpy possible(&matcher, &ORVImportAccountMatcher::possibleAccountsChanged);
+    const QString checkingName = matcher.accountTypeName();
+    matcher.setImportAccountSpec(fileSpec(ORVCAccountClassCreditCard, "Main"));
+    EXPECT_EQ(typeName.count(), 1);
+    EXPECT_NE(matcher.accountTypeName(), checkingName);
+    EXPECT_FALSE(matcher.hasPossibleAccounts());
+    matcher.setPossibleAccounts({primary(card)});
+    EXPECT_EQ(possible.count(), 1);
+    EXPECT_TRUE(matcher.hasPossibleAccounts());
+}
+
+TEST_F(FileImportDestinations, DuplicatesNoneAndUnmappedAccounts)
+{
+    const ORVImportAccountSpecList specs = {fileSpec(ORVCAccountClassChecking, "Main"), fileSpec(ORVCAccountClassChecking, "Second"),
+                                            fileSpec(ORVCAccountClassSavings, "Reserve")};
+    ORVFileImportSessionData data(*session);
+    data.setFileImportAccountSpecs(specs);
+    auto step = std::make_shared<ORVFileImportMultipleAccountSelectionStep>(QVariantMap());
+    step->setSession(session);
+    step->loadMatchers();
+    const auto& matchers = step->importAccountMatchers();
+    ASSERT_EQ(matchers.size(), 3);
+
+    step->continueForward();
+    EXPECT_EQ(presenter->alerts, QStringList{"No Destination Accounts Selected"});
+
+    matchers.at(0)->setSelectedAccount(primary(checking));
+    matchers.at(1)->setSelectedAccount(primary(checking));
+    step->continueForward();
+    EXPECT_EQ(presenter->alerts.last(), QStringLiteral("Destination Accounts Must Be Unique"));
+    EXPECT_FALSE(data.selectedFileImportAccountSpecs().has_value());
+
+    // "Second" left without a destination is not imported; the order follows the screen.
+    ORVImportAccountMatcherTable* table = step->matcherTable();
+    table->popUpAtRow(1)->setCurrentIndex(0);
+    emit table->popUpAtRow(1)->activated(0);
+    EXPECT_FALSE(matchers.at(1)->selectedAccount());
+    const int savingsIndex = int(matchers.at(2)->possibleAccounts().indexOf(primary(savings)));
+    emit table->popUpAtRow(2)->activated(savingsIndex + 1);
+    EXPECT_EQ(matchers.at(2)->selectedAccount(), primary(savings));
+    step->continueForward();
+    const ORVImportAccountSpecList stored = data.selectedFileImportAccountSpecs().value_or(ORVImportAccountSpecList());
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored.at(0)->accountName(), QStringLiteral("Main"));
+    EXPECT_EQ(stored.at(1)->accountID(), idOf(savings));
+    EXPECT_TRUE(specs.at(1)->accountID().isEmpty());
+    step->setSession(nullptr);
+}
+
+TEST_F(FileImportDestinations, PictureOfTheMatcherTable)
+{
+    ORVFileImportSessionData data(*session);
+    data.setFileImportAccountSpecs(ORVImportAccountSpecList{fileSpec(0, "Closed Account"),
+                                                            fileSpec(ORVCAccountClassChecking, "Everyday Account 4411"),
+                                                            fileSpec(ORVCAccountClassCreditCard, "Rewards Card")});
+    auto step = std::make_shared<ORVFileImportMultipleAccountSelectionStep>(QVariantMap());
+    step->setSession(session);
+    step->loadMatchers();
+    ORVImportAccountMatcherTable* table = step->matcherTable();
+    EXPECT_EQ(table->item(2, 0)->text(), QStringLiteral("Closed Account"));
+    EXPECT_FALSE(table->popUpAtRow(2)->isEnabled());
+    EXPECT_EQ(table->popUpAtRow(0)->currentText(), QStringLiteral("None"));
+    table->resize(table->sizeHint());
+    apptest::renderWidget(table, QStringLiteral("ImportExport/destination-multiple"));
+    step->setSession(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,241 @@
+#include "ImportExport/Controllers/ORVFileImportTabularDataColumnPickerStep.h"
+#include "ImportExport/Controllers/ORVFileImportTabularDataSetupTableViewController.h"
+#include "ImportExport/Presenters/ORVTabularColumnSetupModel.h"
+#include "ImportExport/Public/ORVFileImportSessionData.h"
+#include "ImportExport/Views/ORVPopUpTableHeaderView.h"
+
+#include "app/Support/AppTestRender.h"
+#include "app/Support/AppTestScriptedPresenter.h"
+
+#include "MacOSSupport/Assistants/ORVMAssistantSession.h"
+
+#include <gtest/gtest.h>
+
+#include <QMenu>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+// A header line, a column empty in every row (position 2), short rows, and a widest row whose
+// last field is empty (position 4).
+const QList<QStringList> columnSetupRows = {
+    {"Date", "Payee", "", "Withdrawal", "Deposit"},
+    {"01/02/2021", "Corner Shop", "", "5.00", ""},
+    {"03/04/2021", "Salary", "", "", "1200.00"},
+    {"05/04/2021", "Caf\u00e9"},
+    {"06/04/2021", "Rent", "", "700.00", "", ""},
+};
+
+enum ColumnSetupColumn { DateColumn = 0, PayeeColumn = 1, WithdrawalColumn = 2, DepositColumn = 3 };
+
+QMap<int, bool> enabledItems(ORVFileImportTabularDataSetupTableViewController& controller, int modelColumn)
+{
+    std::unique_ptr<QMenu> menu(controller.popUpMenu(modelColumn));
+    controller.validateMenu(menu.get());
+    QMap<int, bool> enabled;
+    for (QAction* item : menu->actions()) {
+        if (!item->isSeparator())
+            enabled.insert(item->data().toInt(), item->isEnabled());
+    }
+    return enabled;
+}
+
+TEST(TabularColumnSetup, EmptyColumnsHiddenAndCodedZeroOneCodePerPosition)
+{
+    ORVFileImportTabularDataSetupTableViewController controller(columnSetupRows);
+    QTableView* table = controller.tableView();
+    EXPECT_EQ(controller.totalRowColumnCount(), 6);
+    EXPECT_EQ(controller.model()->shownPositions(), (QList<int>{0, 1, 3, 4}));
+    EXPECT_EQ(table->model()->columnCount(), 4);
+    EXPECT_EQ(table->model()->rowCount(), 5);
+    EXPECT_EQ(controller.columnTypesForTableRows(), (QList<int>{0, 0, 0, 0, 0, 0}));
+
+    controller.popupChanged(DateColumn, ORVCTabularColumnDate);
+    controller.popupChanged(PayeeColumn, ORVCTabularColumnPayee);
+    controller.popupChanged(WithdrawalColumn, ORVCTabularColumnWithdrawal);
+    controller.popupChanged(DepositColumn, ORVCTabularColumnDeposit);
+    EXPECT_EQ(controller.columnTypesForTableRows(), (QList<int>{1, 2, 0, 7, 8, 0}));
+    EXPECT_EQ(table->model()->headerData(WithdrawalColumn, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Withdrawal"));
+}
+
+TEST(TabularColumnSetup, HeaderLineIsAnOrdinaryRowAndShortRowsShowEmptyCells)
+{
+    ORVFileImportTabularDataSetupTableViewController controller(columnSetupRows);
+    const QAbstractItemModel* model = controller.tableView()->model();
+    EXPECT_EQ(model->index(0, DateColumn).data().toString(), QStringLiteral("Date"));
+    EXPECT_EQ(model->index(3, PayeeColumn).data().toString(), QStringLiteral("Caf\u00e9"));
+    EXPECT_FALSE(model->index(3, WithdrawalColumn).data().isValid());
+    EXPECT_EQ(model->index(4, WithdrawalColumn).data().toString(), QStringLiteral("700.00"));
+}
+
+TEST(TabularColumnSetup, AmountDisablesWithdrawalDepositAndItselfEverywhere)
+{
+    ORVFileImportTabularDataSetupTableViewController controller(columnSetupRows);
+    controller.tableView();
+    controller.popupChanged(WithdrawalColumn, ORVCTabularColumnAmount);
+    for (int column = 0; column < 4; ++column) {
+        const QMap<int, bool> enabled = enabledItems(controller, column);
+        EXPECT_FALSE(enabled.value(ORVCTabularColumnAmount)) << column;
+        EXPECT_FALSE(enabled.value(ORVCTabularColumnWithdrawal)) << column;
+        EXPECT_FALSE(enabled.value(ORVCTabularColumnDeposit)) << column;
+        EXPECT_TRUE(enabled.value(ORVCTabularColumnDontImport)) << column;
+        EXPECT_TRUE(enabled.value(ORVCTabularColumnAmountByFlippingValue)) << column;
+        EXPECT_TRUE(enabled.value(ORVCTabularColumnDate)) << column;
+    }
+}
+
+TEST(TabularColumnSetup, WithdrawalFirstLeavesAmountAndEachMeaningIsForOneColumn)
+{
+    ORVFileImportTabularDataSetupTableViewController controller(columnSetupRows);
+    controller.tableView();
+    controller.popupChanged(WithdrawalColumn, ORVCTabularColumnWithdrawal);
+    controller.popupChanged(DateColumn, ORVCTabularColumnDate);
+    const QMap<int, bool> enabled = enabledItems(controller, DepositColumn);
+    EXPECT_TRUE(enabled.value(ORVCTabularColumnAmount));
+    EXPECT_TRUE(enabled.value(ORVCTabularColumnDeposit));
+    EXPECT_FALSE(enabled.value(ORVCTabularColumnWithdrawal));
+    EXPECT_FALSE(enabled.value(ORVCTabularColumnDate));
+    // A column's own meaning is disabled in its own menu too; "Don't Import" never is.
+    EXPECT_FALSE(enabledItems(controller, DateColumn).value(ORVCTabularColumnDate));
+    EXPECT_TRUE(enabledItems(controller, DateColumn).value(ORVCTabularColumnDontImport));
+}
+
+TEST(TabularColumnSetup, MenuHoldsEveryMeaningWithASeparatorAfterDontImport)
+{
+    ORVFileImportTabularDataSetupTableViewController controller(columnSetupRows);
+    std::unique_ptr<QMenu> menu(controller.popUpMenu(DateColumn));
+    QStringList titles;
+    for (QAction* item : menu->actions())
+        titles << (item->isSeparator() ? QStringLiteral("-") : item->text());
+    EXPECT_EQ(titles, (QStringList{"Don't Import", "-", "Date", "Payee", "Category", "Note", "Amount",
+                                   "Amount (By Flipping Value)", "Withdrawal", "Deposit", "Number"}));
+    for (QAction* item : menu->actions())
+        EXPECT_TRUE(item->shortcut().isEmpty());
+}
+
+TEST(TabularColumnSetup, AMovedColumnKeepsTheCodesOfItsPosition)
+{
+    ORVFileImportTabularDataSetupTableViewController controller(columnSetupRows);
+    controller.tableView();
+    controller.popupChanged(DateColumn, ORVCTabularColumnDate);
+    controller.popupChanged(PayeeColumn, ORVCTabularColumnPayee);
+    controller.popupChanged(WithdrawalColumn, ORVCTabularColumnAmount);
+    const QList<int> before = controller.columnTypesForTableRows();
+    EXPECT_EQ(controller.tableColumnTypes(), (QList<int>{1, 2, 5, 0}));
+
+    controller.headerView()->moveSection(0, 2); // Date dragged after Amount
+    EXPECT_EQ(controller.tableColumnTypes(), (QList<int>{2, 5, 1, 0}));
+    EXPECT_EQ(controller.columnTypesForTableRows(), before);
+}
+
+class ColumnSetupClicks : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        table = controller.tableView();
+        table->resize(640, 220);
+        table->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(table));
+    }
+    void TearDown() override { table->close(); }
+
+    ORVFileImportTabularDataSetupTableViewController controller{columnSetupRows};
+    QTableView* table = nullptr;
+};
+
+TEST_F(ColumnSetupClicks, AClickInsideTheHeaderOpensTheValidatedMenuNearAnEdgeItDoesNot)
+{
+    ORVPopUpTableHeaderView* header = controller.headerView();
+    const QRect payee = header->sectionRect(PayeeColumn);
+    ASSERT_GT(payee.width(), 20);
+
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(payee.left() + 2, payee.center().y()));
+    EXPECT_EQ(controller.openMenu(), nullptr);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(payee.right() - 2, payee.center().y()));
+    EXPECT_EQ(controller.openMenu(), nullptr);
+
+    controller.popupChanged(DateColumn, ORVCTabularColumnDate);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(payee.left() + 3, payee.center().y()));
+    QMenu* menu = controller.openMenu();
+    ASSERT_NE(menu, nullptr);
+    bool dateEnabled = true;
+    for (QAction* item : menu->actions()) {
+        if (item->data().toInt() == ORVCTabularColumnDate && !item->isSeparator())
+            dateEnabled = item->isEnabled();
+    }
+    EXPECT_FALSE(dateEnabled);
+    apptest::renderWidget(menu, QStringLiteral("ImportExport/column-picker-menu"));
+
+    // Choosing an item sets the column's meaning.
+    for (QAction* item : menu->actions()) {
+        if (item->data().toInt() == ORVCTabularColumnPayee && !item->isSeparator())
+            item->trigger();
+    }
+    menu->close();
+    EXPECT_EQ(controller.columnTypesForTableRows().at(1), int(ORVCTabularColumnPayee));
+}
+
+TEST_F(ColumnSetupClicks, PictureOfTheTableWithMeaningsChosen)
+{
+    apptest::renderWidget(table, QStringLiteral("ImportExport/column-picker-initial"));
+    controller.popupChanged(DateColumn, ORVCTabularColumnDate);
+    controller.popupChanged(PayeeColumn, ORVCTabularColumnPayee);
+    controller.popupChanged(WithdrawalColumn, ORVCTabularColumnAmountByFlippingValue);
+    controller.popupChanged(DepositColumn, ORVCTabularColumnDeposit);
+    ORVPopUpTableHeaderView* header = controller.headerView();
+    // Every meaning fits its section.
+    for (int column = 0; column < 4; ++column)
+        EXPECT_GE(header->sectionSize(column), header->sectionSizeFromContents(column).width()) << column;
+    apptest::renderWidget(table, QStringLiteral("ImportExport/column-picker-chosen"));
+}
+
+class ColumnPickerStepTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        previous = ORVMSheetPresenter::setShared(presenter);
+        session = ORVMAssistantSession::create(QUrl(), QUrl());
+        document = std::make_shared<ORVCTabularDataDocument>();
+        document->setRows(columnSetupRows);
+        document->setColumnCodes({5, 5}); // left by an earlier file
+        ORVFileImportSessionData(*session).setTabularDataDocument(document);
+        step = std::make_shared<ORVFileImportTabularDataColumnPickerStep>(QVariantMap());
+        step->setSession(session);
+    }
+    void TearDown() override
+    {
+        step->setSession(nullptr);
+        ORVMSheetPresenter::setShared(previous);
+    }
+
+    std::shared_ptr<apptest::ScriptedPresenter> presenter = std::make_shared<apptest::ScriptedPresenter>();
+    std::shared_ptr<ORVMSheetPresenter> previous;
+    ORVMAssistantSessionPtr session;
+    ORVTabularDataDocumentRef document;
+    std::shared_ptr<ORVFileImportTabularDataColumnPickerStep> step;
+};
+
+TEST_F(ColumnPickerStepTest, NoDateColumnShowsTheAlertAndStoresNothing)
+{
+    ORVFileImportTabularDataSetupTableViewController* controller = step->makeTableViewController();
+    // Each visit starts with every column on "Don't Import".
+    EXPECT_EQ(controller->tableColumnTypes(), (QList<int>{0, 0, 0, 0}));
+    controller->popupChanged(PayeeColumn, ORVCTabularColumnPayee);
+    step->continueForward();
+    EXPECT_EQ(presenter->alerts, QStringList{QStringLiteral("Date column not selected")});
+    EXPECT_EQ(document->columnCodes(), (QList<int>{5, 5}));
+}
+
+TEST_F(ColumnPickerStepTest, ADateColumnHandsOnTheCodesOfEveryPosition)
+{
+    ORVFileImportTabularDataSetupTableViewController* controller = step->makeTableViewController();
+    controller->popupChanged(DateColumn, ORVCTabularColumnDate);
+    controller->popupChanged(DepositColumn, ORVCTabularColumnDeposit);
+    step->continueForward();
+    EXPECT_TRUE(presenter->alerts.isEmpty());
+    EXPECT_EQ(document->columnCodes(), (QList<int>{1, 0, 0, 0, 8, 0}));
+    EXPECT_EQ(document->dateStrings().value(1), QStringLiteral("01/02/2021"));
+}
+
+} // namespace
