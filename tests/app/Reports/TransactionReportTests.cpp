@@ -8,7 +8,10 @@
 #include "app/Reports/ReportTestEditor.h"
 #include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestRender.h"
+#include "app/Support/AppTestScriptedPresenter.h"
 
+#include "ImportExport/Public/ORVFileExportController.h"
+#include "ImportExport/Views/ORVExportSavePanel.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
 #include "SourceList/Public/ORVDisplayableItemBarItem.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
@@ -22,7 +25,10 @@
 #include "MacOSSupport/Printing/ORVMLayoutPrintRootView.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -101,6 +107,39 @@ struct ReportWindow {
         return titles;
     }
 };
+
+// Answers the export's save panel with a path after choosing the format in its pop-up (the
+// format's index; none leaves it), and keeps a picture of the panel as a person sees it.
+class ExportPanelPresenter : public apptest::ScriptedPresenter {
+public:
+    int formatIndex = -1;
+    QString picture;
+    int panels = 0;
+    void presentSheet(QWidget* window, QDialog* sheet, ORVMSheetCompletion completion) override
+    {
+        if (auto* panel = qobject_cast<QFileDialog*>(sheet)) {
+            ++panels;
+            if (auto* popUp = panel->findChild<QComboBox*>(QStringLiteral("exportTypePopUp")); popUp && formatIndex >= 0)
+                popUp->setCurrentIndex(formatIndex);
+            if (!picture.isEmpty())
+                apptest::renderWidget(panel, picture);
+        }
+        apptest::ScriptedPresenter::presentSheet(window, sheet, std::move(completion));
+    }
+};
+
+// Installs the presenter as the shared one for a test's life.
+struct SharedPresenterScope {
+    std::shared_ptr<ExportPanelPresenter> presenter = std::make_shared<ExportPanelPresenter>();
+    std::shared_ptr<ORVMSheetPresenter> previous = ORVMSheetPresenter::setShared(presenter);
+    ~SharedPresenterScope() { ORVMSheetPresenter::setShared(previous); }
+};
+
+QString transactionReportTestsFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<no file>");
+}
 
 } // namespace
 
@@ -417,4 +456,68 @@ TEST(TransactionReportTests, PrintedPagesDrawEveryRowOnThePagesItsHeightTakes)
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     const QByteArray written = pdf.readAll();
     EXPECT_TRUE(written.contains("/FontFile"));
+}
+
+// The page as the delegate of the file export controller, answered by a scripted save panel.
+struct PageExport {
+    std::optional<orv::Error> error;
+    int calls = 0;
+    void run(ORVTransactionReportViewController* page, QWidget* window)
+    {
+        ORVFileExportController::make(page)->beginExportWithSavePanelForWindow(
+            window, page->reportTitle(), [this](ORVFileExportController&, const std::optional<orv::Error>& outcome) {
+                ++calls;
+                error = outcome;
+            });
+    }
+};
+
+TEST(TransactionReportTests, ExportWritesEachAccountWithTheHeaderRowAndItsRowsSplitsIncluded)
+{
+    SharedPresenterScope scope;
+    ReportWindow report;
+    ASSERT_TRUE(report.show(report.definition({report.book.checkingID, report.book.savingsID})));
+    auto* page = report.page;
+    EXPECT_EQ(page->fileExportControllerSupportedExportTypes(nullptr), (QList<qint64>{0, 1}));
+    EXPECT_EQ(page->fileExportControllerSectionIDsForType(nullptr, 1), QVariantList{QStringLiteral("transactions")});
+    EXPECT_EQ(page->fileExportControllerNameForSectionID(nullptr, QStringLiteral("transactions")), QStringLiteral("Transactions"));
+    EXPECT_EQ(page->fileExportControllerNameForSectionID(nullptr, QStringLiteral("other")), QString());
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString csv = folder.filePath(QStringLiteral("march.csv"));
+    scope.presenter->panelAnswers.push_back(QUrl::fromLocalFile(csv));
+    scope.presenter->picture = QStringLiteral("Reports/transaction-report-export-panel");
+    PageExport exported;
+    exported.run(page, report.window->window());
+    EXPECT_EQ(scope.presenter->panels, 1);
+    EXPECT_EQ(exported.calls, 1);
+    EXPECT_FALSE(exported.error);
+    // Checking before savings; newest first; the split shop's two categories on rows of their own
+    // (an empty cell over Type to Payee, then the category and its amount). The register's amounts
+    // are the currency formatter's ("$", a no-break space, the digits); the four security columns
+    // of a bank line are one empty cell spanning four (the writer fills a span with quoted empties).
+    const QString header = QStringLiteral("Type,Status,Date,Payee,Category/Account,Amount,Note,Memo,Number,Security,Shares,Price/Share,Commission\n");
+    const QString noSecurity = QStringLiteral(",,\"\",\"\",\"\"");
+    const auto line = [&](const char* cells) { return QString::fromUtf8(cells).replace(QStringLiteral("$ "), QStringLiteral("$\u00A0")) + noSecurity + QStringLiteral("\n"); };
+    const auto split = [](const char* category, const char* amount) {
+        return QStringLiteral(",\"\",\"\",\"\",%1,%2,,\n").arg(QString::fromUtf8(category), QString::fromUtf8(amount).replace(QStringLiteral("$ "), QStringLiteral("$\u00A0")));
+    };
+    const QString expected = QStringLiteral("Checking\n") + header + line("Deposit,Uncleared,3/10/26,Pay,Salary,$ 100.00,,,") +
+                             line("Withdrawal,Uncleared,3/5/26,Market,Groceries,-$ 150.00,,,") + QStringLiteral("savings\n") + header +
+                             line("Deposit,Uncleared,3/20/26,Bonus,Salary,$ 200.00,,,") +
+                             line("Withdrawal,Uncleared,3/8/26,Split shop,(split),-$ 17.50,,,") + split("Groceries", "$ 30.00") +
+                             split("Salary", "-$ 12.50");
+    EXPECT_EQ(transactionReportTestsFile(csv).toStdString(), expected.toStdString());
+
+    // Tab-delimited: the same cells between tabs.
+    const QString tabbed = folder.filePath(QStringLiteral("march.txt"));
+    scope.presenter->panelAnswers.push_back(QUrl::fromLocalFile(tabbed));
+    scope.presenter->formatIndex = 1;
+    scope.presenter->picture.clear();
+    exported.run(page, report.window->window());
+    EXPECT_EQ(exported.calls, 2);
+    QString tabExpected = expected;
+    tabExpected.replace(QLatin1Char(','), QLatin1Char('\t'));
+    EXPECT_EQ(transactionReportTestsFile(tabbed).toStdString(), tabExpected.toStdString());
 }

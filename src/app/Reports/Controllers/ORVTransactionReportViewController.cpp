@@ -5,6 +5,7 @@
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
+#include "TransactionEntry/Public/ORVLineItemTabularRows.h"
 
 #include "MacOSSupport/Primitives/ORVMLayoutPanelPrimitive.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
@@ -14,6 +15,7 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Foundation/Export/ORVFTabularDataWriter.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QCoreApplication>
@@ -190,6 +192,42 @@ QVariant ORVTransactionReportViewController::ownerValueForKey(const QString& key
         return reason.isEmpty() ? QVariant() : QVariant(reason);
     }
     return ORVReportViewController::ownerValueForKey(key);
+}
+
+// ---- Export ----
+
+namespace {
+const QString transactionReportExportSection = QStringLiteral("transactions");
+} // namespace
+
+QList<qint64> ORVTransactionReportViewController::fileExportControllerSupportedExportTypes(QObject*) const
+{
+    return {ORVFileExportTypeCommaSeparated, ORVFileExportTypeTabDelimited};
+}
+
+QVariantList ORVTransactionReportViewController::fileExportControllerSectionIDsForType(QObject*, qint64) const
+{
+    return {transactionReportExportSection};
+}
+
+QString ORVTransactionReportViewController::fileExportControllerNameForSectionID(QObject*, const QVariant& sectionID) const
+{
+    return sectionID.toString() == transactionReportExportSection ? transactionReportText("Transactions") : QString();
+}
+
+void ORVTransactionReportViewController::fileExportControllerWriteSection(QObject*, const QVariant&, qint64, ORVFTabularDataWriter& writer) const
+{
+    if (!m_accountingContext)
+        return;
+    for (const ORVTransactionReportAccountContainer& container : m_lineItemContainers) {
+        writer.writeColumnValue(container.accountName, 1);
+        writer.writeNewRow(1);
+        m_accountingContext->performBlockAndWait([&] {
+            const auto lineItems =
+                ORVReportHeldObjects::lineItemsWithIDs(*m_accountingContext->managedObjectContext(), container.lineItemObjectIDs);
+            ORVLineItemTabularRows::writeLineItems(lineItems, true, writer);
+        });
+    }
 }
 
 // ---- Editor ----

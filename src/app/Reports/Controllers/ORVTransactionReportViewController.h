@@ -6,7 +6,8 @@
 // the report computes again. Each refresh is one run of ORVLineItemReportOperation with its own
 // collector: begin values and totals arrive as the run reports them, the sections only when it
 // finished, and nothing of a run that was replaced. The layout "ORVTransactionReport" (root
-// "main") is shown and printed. Export waits for the file export controller (off for now).
+// "main") is shown and printed. Export writes one section, "transactions": per section its account
+// name, the register's header row and the register's rows of its line items.
 #include "Reports/Presenters/ORVLineItemReportOperation.h"
 #include "Reports/Public/ORVReportCurrencyConversion.h"
 #include "Reports/Public/ORVReportRunCollector.h"
@@ -16,6 +17,8 @@
 
 #include <QHash>
 
+#include "ImportExport/Public/ORVFileExportSectionNames.h"
+#include "SourceList/Public/ORVFileExportControllerDelegate.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitiveDataSource.h"
 
 #include <QPointer>
@@ -34,7 +37,9 @@ struct ORVTransactionReportAccountContainer {
     QList<orv::ManagedObjectID> lineItemObjectIDs;
 };
 
-class ORVTransactionReportViewController : public ORVReportViewController {
+class ORVTransactionReportViewController : public ORVReportViewController,
+                                           public ORVFileExportControllerDelegate,
+                                           public ORVFileExportSectionNames {
     Q_OBJECT
 public:
     explicit ORVTransactionReportViewController(QObject* parent = nullptr);
@@ -63,6 +68,15 @@ public:
     // An amount as the totals show it: in the report currency, or "Unavailable".
     QString textForAmount(const ORVReportAmount& amount) const;
     QVariant ownerValueForKey(const QString& key) const override;
+
+    // ---- Export (CSV and tab-delimited, one section) ----
+    QList<qint64> fileExportControllerSupportedExportTypes(QObject* controller) const override;
+    QVariantList fileExportControllerSectionIDsForType(QObject* controller, qint64 exportType) const override;
+    QString fileExportControllerNameForSectionID(QObject* controller, const QVariant& sectionID) const override;
+    // Whatever the section and type: per published section its account name alone on a row, then
+    // the header row and the rows of its line items (read by identifier in the report's context).
+    void fileExportControllerWriteSection(QObject* controller, const QVariant& sectionID, qint64 exportType,
+                                          ORVFTabularDataWriter& writer) const override;
 
     // ---- Layout configuration ----
     void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
