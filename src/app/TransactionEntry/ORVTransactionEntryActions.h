@@ -59,4 +59,15 @@ inline const QString buildReportMenu = QStringLiteral("buildReportMenu:");
 inline const QString makeScheduledTransaction = QStringLiteral("makeScheduledTransactionFromSelection:");
 inline const QString buildTagsMenu = QStringLiteral("buildTagsMenu:");
 inline const QString buildSecuritiesMenu = QStringLiteral("buildSecuritiesMenu:");
+
+// The quick reports of the report submenu; a member item's data holds the chosen category's,
+// tag's or security's unique id, or the payee's transaction title.
+inline const QString reportOnCategory = QStringLiteral("reportOnCategoryOfSelectedLineItems:");
+inline const QString reportOnAllCategories = QStringLiteral("reportOnAllCategoriesOfSelectedLineItems:");
+inline const QString reportOnPayee = QStringLiteral("reportOnPayeeOfSelectedLineItems:");
+inline const QString reportOnAllPayees = QStringLiteral("reportOnAllPayeesOfSelectedLineItems:");
+inline const QString reportOnTag = QStringLiteral("reportOnTagOfSelectedLineItems:");
+inline const QString reportOnAllTags = QStringLiteral("reportOnAllTagsOfSelectedLineItems:");
+inline const QString reportOnSecurity = QStringLiteral("reportOnSecurityOfSelectedLineItems:");
+inline const QString reportOnAllSecurities = QStringLiteral("reportOnAllSecuritiesOfSelectedLineItems:");
 } // namespace ORVTransactionEntryActions

@@ -1034,4 +1034,5 @@ void ORVLineItemTablePrimitive::registerActions()
               }));
     registerClipboardActions();
     registerBulkEditActions();
+    registerQuickReportActions();
 }

@@ -23,6 +23,7 @@ class ORVLineItemTablePrimitiveController;
 class ORVLineItemTablePrimitive;
 class ORVMLayoutTablePrimitive;
 class ORVLineItemDescriptor;
+class ORVDisplayableItem;
 
 // Line-item styles ("line-item-style").
 enum ORVLineItemStyle : qint64 {
@@ -204,6 +205,12 @@ public:
     // The toggle's menu title for the menu commands' line items.
     QString clearedToggleTitle();
 
+    // ---- Quick reports (ORVLineItemTablePrimitiveQuickReports.cpp) ----
+    // Makes the report of a quick-report command for the menu commands' line items (the chosen
+    // item's id for a single category, payee, tag or security) and asks the views above the
+    // register to show it; answers the item asked for (null when there was nothing to report).
+    ORVDisplayableItem openQuickReport(const QString& action, const QString& chosenID);
+
     // ---- Editing bracket ----
     std::shared_ptr<ORVCAccountingContext> beginEditingLineItems(const ORVLineItemTableLineItems& lineItems);
     // Hands the context back to the data source (save or drop); a data source that cannot finish
@@ -273,6 +280,7 @@ private:
     void registerActions();
     void registerClipboardActions();
     void registerBulkEditActions();
+    void registerQuickReportActions();
     // The handler of a command that goes to the data source's target first, else runs `own`.
     Handler routedAction(const QString& action, std::function<void(QObject*)> own);
     // Selects the row that follows deleted rows (the last row when they were at the end).
