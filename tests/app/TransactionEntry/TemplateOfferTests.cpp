@@ -1,6 +1,7 @@
 // The register's offer before an inline commit: an edited payee of an imported transaction, with
 // its import rule edited too, goes to the other recent imports the rule matches when the user
 // says "Yes"; the offer can be switched off, and the commit goes on whatever the answer.
+#include "app/AccountViews/EditingTestPage.h"
 #include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
@@ -268,4 +269,79 @@ TEST(LineItemTemplateOffer, TheTexts)
     EXPECT_EQ(Offer::informativeText({one, two, three, one}), QStringLiteral("The first 3 transactions are:\n%1\n%2\n%3").arg(d1, d2, d3));
     EXPECT_TRUE(d1.contains(QStringLiteral("One")));
     EXPECT_EQ(Offer::markDateForImportBadging(day(20)), day(19));
+}
+
+namespace {
+
+// The offer's fixture in the program's own editing path: the checking page of the inline
+// editor's tests, its four rows imported with the same bank details (the first two days before).
+struct TemplateOfferPage {
+    TemplateOfferPage()
+    {
+        ORVLineItemTableClock::setClock([] { return day(5); });
+        orvRemoveWarningDialogSettings(orv::UserDefaults::standard());
+        previousPresenter = ORVMSheetPresenter::setShared(presenter);
+        const QString importType = QStringLiteral("TemplateOfferImport");
+        QStringList types = ORVCAccountingLineItemSource::registeredImportSourceTypes().value_or(QStringList());
+        if (!types.contains(importType))
+            ORVCAccountingLineItemSource::registerImportSourceTypes(types << importType);
+        for (int n = 1; n <= 4; ++n) {
+            const auto lineItem = fixture.storedLineItem(QStringLiteral("Shop %1").arg(n));
+            const orv::Date recorded = n == 1 ? day(3) : day(5).addingTimeInterval(-3600.0 * n);
+            const auto source =
+                lineItem->insertNewSourceForType(importType, QStringLiteral("FITID-%1").arg(n), recorded, lineItem->transactionAmount(),
+                                                 QString::fromUtf8(templateOfferDetails), 1, true);
+            EXPECT_TRUE(source && source->setSourceTime(recorded));
+        }
+        EXPECT_TRUE(fixture.book.save());
+        fixture.layout();
+    }
+    ~TemplateOfferPage()
+    {
+        ORVMSheetPresenter::setShared(previousPresenter);
+        orvRemoveWarningDialogSettings(orv::UserDefaults::standard());
+        ORVLineItemTableClock::setClock({});
+    }
+    QStringList titles()
+    {
+        QStringList found;
+        for (int n = 1; n <= 4; ++n) {
+            const auto lineItem = fixture.rows.at(n - 1);
+            found << lineItem->transaction()->title();
+        }
+        return found;
+    }
+
+    editingtest::EditingTestsPage fixture;
+    std::shared_ptr<TemplateOfferPresenter> presenter = std::make_shared<TemplateOfferPresenter>();
+    std::shared_ptr<ORVMSheetPresenter> previousPresenter;
+};
+
+} // namespace
+
+TEST(LineItemTemplateOffer, TheInlineEditorsSaveAsksAndCommitsWithTheOtherChanges)
+{
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        TemplateOfferPage offer;
+        offer.presenter->answerYes = yes;
+        editingtest::EditingTestsPage& page = offer.fixture;
+        const auto edited = page.storedLineItem(QStringLiteral("Shop 4"));
+        page.doubleClickRow(page.table().table()->rowIndexForIndexPath(page.table().indexPathForRowOfLineItem(edited)));
+        ORVTransactionEditorView* editor = page.editor();
+        ASSERT_TRUE(editor && page.controller().isEditingTransaction());
+        editingtest::EditingTestsPage::type(editor->payeeField(), QStringLiteral("Corner Grocer"));
+        ASSERT_TRUE(editor->createImportRuleCheckBox()->isVisibleTo(editor)) << "an imported transaction offers its import rule";
+        editor->createImportRuleCheckBox()->setChecked(true);
+        QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+        ASSERT_TRUE(apptest::processEventsUntil([&] { return !page.controller().isEditingTransaction(); })) << "the edit is committed";
+        page.layout();
+        ASSERT_EQ(offer.presenter->messages.size(), 1);
+        EXPECT_TRUE(offer.presenter->messages.first().contains(QStringLiteral("the other 2 transactions")));
+        EXPECT_FALSE(page.book.moc()->hasChanges()) << "saved, with the other changes when there were any";
+        const QString others = yes ? QStringLiteral("Corner Grocer") : QString();
+        EXPECT_EQ(offer.titles(),
+                  (QStringList{QStringLiteral("Shop 1"), yes ? others : QStringLiteral("Shop 2"), yes ? others : QStringLiteral("Shop 3"),
+                               QStringLiteral("Corner Grocer")}));
+    }
 }
