@@ -134,7 +134,7 @@ TEST(ProgramWindowTwoDocuments, APastedTransactionTakesTheOtherDocumentsCategory
     ASSERT_TRUE(source);
     ORVLineItemTablePrimitive& sourceTable = *source->registerTable();
     std::shared_ptr<ORVCAccountingLineItem> copied;
-    for (quint64 row = 0; row < sourceTable.numberOfLineItemsInSection(0) && !copied; ++row) {
+    for (quint64 row = 0; row < quint64(sourceTable.numberOfLineItemsInSection(0)) && !copied; ++row) {
         const auto lineItem = sourceTable.lineItemForRowAtIndexPath(ORVCLayoutRowIndexPath{0, row});
         if (lineItem && lineItem->transaction() && lineItem->transaction()->title() == twoDocumentsTitle)
             copied = lineItem;
