@@ -1,6 +1,7 @@
 #pragma once
-// The action names of the register: its sort commands, the commands of a row's buttons and the
-// selection command. Menus, the register's responder and tests use these constants.
+// The action names of the register: its sort commands, the commands of a row's buttons, the
+// selection, clipboard, bulk-edit and quick-report commands. Menus, the register's responder and
+// tests use these constants.
 #include <QString>
 
 namespace ORVTransactionEntryActions {
