@@ -1,6 +1,7 @@
 #pragma once
-// The action names of the register: its sort commands, the commands of a row's buttons and the
-// selection command. Menus, the register's responder and tests use these constants.
+// The action names of the register: its sort commands, the commands of a row's buttons, the
+// selection, clipboard, bulk-edit and quick-report commands. Menus, the register's responder and
+// tests use these constants.
 #include <QString>
 
 namespace ORVTransactionEntryActions {
@@ -59,4 +60,15 @@ inline const QString buildReportMenu = QStringLiteral("buildReportMenu:");
 inline const QString makeScheduledTransaction = QStringLiteral("makeScheduledTransactionFromSelection:");
 inline const QString buildTagsMenu = QStringLiteral("buildTagsMenu:");
 inline const QString buildSecuritiesMenu = QStringLiteral("buildSecuritiesMenu:");
+
+// The quick reports of the report submenu; a member item's data holds the chosen category's,
+// tag's or security's unique id, or the payee's transaction title.
+inline const QString reportOnCategory = QStringLiteral("reportOnCategoryOfSelectedLineItems:");
+inline const QString reportOnAllCategories = QStringLiteral("reportOnAllCategoriesOfSelectedLineItems:");
+inline const QString reportOnPayee = QStringLiteral("reportOnPayeeOfSelectedLineItems:");
+inline const QString reportOnAllPayees = QStringLiteral("reportOnAllPayeesOfSelectedLineItems:");
+inline const QString reportOnTag = QStringLiteral("reportOnTagOfSelectedLineItems:");
+inline const QString reportOnAllTags = QStringLiteral("reportOnAllTagsOfSelectedLineItems:");
+inline const QString reportOnSecurity = QStringLiteral("reportOnSecurityOfSelectedLineItems:");
+inline const QString reportOnAllSecurities = QStringLiteral("reportOnAllSecuritiesOfSelectedLineItems:");
 } // namespace ORVTransactionEntryActions

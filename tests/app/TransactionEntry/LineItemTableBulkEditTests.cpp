@@ -263,7 +263,8 @@ TEST(LineItemTableBulkEdits, RowMenuAndAdjustSheetPictures)
     }
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Cut"), QStringLiteral("Copy"), QStringLiteral("Paste"), QStringLiteral("Delete"), QString(),
                                    QStringLiteral("Category"), QStringLiteral("Tags"), QStringLiteral("Transaction Type"),
-                                   QStringLiteral("Security"), QString(), QStringLiteral("Mark Cleared"),
+                                   QStringLiteral("Security"), QString(), QStringLiteral("Quick Report"), QString(),
+                                   QStringLiteral("Mark Cleared"),
                                    QStringLiteral("Change Payee…")}));
     ASSERT_TRUE(categories);
     ASSERT_FALSE(categories->actions().isEmpty());

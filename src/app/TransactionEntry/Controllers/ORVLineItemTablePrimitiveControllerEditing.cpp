@@ -304,7 +304,8 @@ void ORVLineItemTablePrimitiveController::editorDidFinish(bool commit)
     const auto account = edited ? edited->account() : nullptr;
     const QString accountID = account ? account->uniqueID() : QString();
     const bool isNew = !m_editingExisting;
-    m_dataSource->lineItemTableControllerWillCommitChangesInEditor(this, editingLineItemIndexPath(), [this, date, accountID, isNew](bool proceed) {
+    const auto editor = m_editorSheet ? m_editorSheet->transactionEditor() : m_editorPrimitive ? m_editorPrimitive->transactionEditor() : nullptr;
+    m_dataSource->lineItemTableControllerWillCommitChangesInEditor(this, editor, editingLineItemIndexPath(), [this, date, accountID, isNew](bool proceed) {
         if (!proceed) {
             finalizeEditor(false);
             return;

@@ -1,6 +1,7 @@
 #include "TransactionEntry/Controllers/ORVLineItemTableRowMenu.h"
 
 #include "TransactionEntry/ORVTransactionEntryActions.h"
+#include "TransactionEntry/Presenters/ORVLineItemTableQuickReports.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
@@ -39,6 +40,9 @@ QAction* rowMenuCommand(QMenu* menu, const QString& title, const QString& action
 void ORVLineItemTableRowMenu::fillMenuWithEntries(QMenu* menu, const ORVLineItemTableMenuEntries& entries,
                                                   const std::shared_ptr<ORVLineItemTablePrimitive>& table)
 {
+    // Submenus made by an earlier fill go with their items.
+    for (QMenu* child : menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+        child->deleteLater();
     menu->clear();
     const std::weak_ptr<ORVLineItemTablePrimitive> weakTable = table;
     for (const ORVLineItemTableMenuEntry& entry : entries) {
@@ -50,6 +54,11 @@ void ORVLineItemTableRowMenu::fillMenuWithEntries(QMenu* menu, const ORVLineItem
         QString text = QString(entry.indent * 4, QLatin1Char(' ')) + rowMenuPlainTitle(entry.title);
         if (!entry.annotation.isEmpty())
             text += QLatin1Char('\t') + entry.annotation.trimmed();
+        if (!entry.submenu.isEmpty()) {
+            QMenu* submenu = menu->addMenu(text);
+            fillMenuWithEntries(submenu, entry.submenu, table);
+            continue;
+        }
         QAction* item = entry.action.isEmpty() ? menu->addAction(text) : rowMenuCommand(menu, text, entry.action, weakTable);
         item->setData(entry.representedID);
         item->setEnabled(entry.enabled);
@@ -80,9 +89,12 @@ QMenu* ORVLineItemTableRowMenu::makeRowMenu(const std::shared_ptr<ORVLineItemTab
     QMenu* securities = menu->addMenu(rowMenuTr("Security"));
     securities->menuAction()->setObjectName(QStringLiteral("securities-menu"));
     menu->addSeparator();
+    QMenu* reports = menu->addMenu(rowMenuTr("Quick Report"));
+    reports->menuAction()->setObjectName(QStringLiteral("reports-menu"));
+    menu->addSeparator();
     QAction* toggle = rowMenuCommand(menu, rowMenuTr("Mark Cleared"), A::toggleReconciledStateOfSelection, weakTable);
     commands << toggle << rowMenuCommand(menu, rowMenuTr("Change Payee…"), A::editPayee, weakTable);
-    QObject::connect(menu, &QMenu::aboutToShow, menu, [weakTable, commands, categories, tags, types, securities] {
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [weakTable, commands, categories, tags, types, securities, reports] {
         const auto target = weakTable.lock();
         if (!target)
             return;
@@ -107,6 +119,12 @@ QMenu* ORVLineItemTableRowMenu::makeRowMenu(const std::shared_ptr<ORVLineItemTab
                             lineItems.isEmpty() ? ORVLineItemTableMenuEntriesBuilder::noTransactionsSelected()
                                                 : ORVLineItemTableMenuEntriesBuilder::transactionTypeEntries(lineItems),
                             target);
+        fillMenuWithEntries(reports,
+                            lineItems.isEmpty() ? ORVLineItemTableMenuEntriesBuilder::noTransactionsSelected()
+                                                : ORVLineItemTableQuickReports::reportEntries(lineItems),
+                            target);
+        // Nothing in common to report on: the item stays, switched off.
+        reports->menuAction()->setEnabled(!reports->isEmpty());
     });
     return menu;
 }

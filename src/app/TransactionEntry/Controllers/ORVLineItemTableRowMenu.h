@@ -1,8 +1,9 @@
 #pragma once
-// The register's row menu: Cut, Copy, Paste, Delete; the Category and Transaction Type
-// submenus; the cleared toggle and the payee sheet. Items go to the register (which routes them to its data source
-// first); they are validated, and the submenus built from the line items the commands act on,
-// each time the menu is about to show. Also the adapter that turns menu entries into QActions.
+// The register's row menu: Cut, Copy, Paste, Delete; the Category, Tags, Transaction Type,
+// Security and Quick Report submenus; the cleared toggle and the payee sheet. Items go to the
+// register (which routes them to its data source first); they are validated, and the submenus
+// built from the line items the commands act on, each time the menu is about to show. Also the
+// adapter that turns menu entries (and their nested entries) into QActions.
 #include "TransactionEntry/Presenters/ORVLineItemTableMenuEntries.h"
 
 #include <memory>

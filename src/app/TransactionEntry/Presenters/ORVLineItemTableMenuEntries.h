@@ -1,6 +1,6 @@
 #pragma once
 // The register's choice submenus as plain entries (title, grey annotation, action, the chosen
-// object's unique id, enabled, indentation, heading, separator), built afresh from the line items
+// object's unique id, enabled, indentation, heading, separator, nested entries), built afresh from the line items
 // a command will act on. A thin adapter turns them into a QMenu. Main thread, the line items'
 // context.
 
@@ -20,6 +20,8 @@ struct ORVLineItemTableMenuEntry {
     int indent = 0;
     bool heading = false;
     bool separator = false;
+    // An item with entries here opens them as its submenu.
+    QList<ORVLineItemTableMenuEntry> submenu;
 
     static ORVLineItemTableMenuEntry disabledItem(const QString& title);
     static ORVLineItemTableMenuEntry headingItem(const QString& title);

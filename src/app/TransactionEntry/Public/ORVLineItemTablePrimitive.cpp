@@ -910,15 +910,6 @@ ORVLineItemTablePrimitive::lineItemTableControllerAccoutingContextForEditingLine
     return beginEditingLineItems(lineItem ? ORVLineItemTableLineItems{lineItem} : ORVLineItemTableLineItems{});
 }
 
-void ORVLineItemTablePrimitive::lineItemTableControllerWillCommitChangesInEditor(ORVLineItemTablePrimitiveController*,
-                                                                                 const ORVCLayoutOptionalIndexPath&,
-                                                                                 const Completion& completion)
-{
-    // Nothing stands before an inline commit yet: it goes on at once.
-    if (completion)
-        completion(true);
-}
-
 void ORVLineItemTablePrimitive::lineItemTableControllerFinshedEdtingWithAccountingContext(
     ORVLineItemTablePrimitiveController*, const std::shared_ptr<ORVCAccountingContext>& context, bool commit, const Completion& completion)
 {
@@ -1034,4 +1025,5 @@ void ORVLineItemTablePrimitive::registerActions()
               }));
     registerClipboardActions();
     registerBulkEditActions();
+    registerQuickReportActions();
 }

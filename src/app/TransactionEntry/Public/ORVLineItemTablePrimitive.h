@@ -23,6 +23,8 @@ class ORVLineItemTablePrimitiveController;
 class ORVLineItemTablePrimitive;
 class ORVMLayoutTablePrimitive;
 class ORVLineItemDescriptor;
+class ORVDisplayableItem;
+class ORVCAccountingImportSourceTemplateSelector;
 
 // Line-item styles ("line-item-style").
 enum ORVLineItemStyle : qint64 {
@@ -204,6 +206,22 @@ public:
     // The toggle's menu title for the menu commands' line items.
     QString clearedToggleTitle();
 
+    // ---- Quick reports (ORVLineItemTablePrimitiveQuickReports.cpp) ----
+    // Makes the report of a quick-report command for the menu commands' line items (the chosen
+    // item's id for a single category, payee, tag or security) and asks the views above the
+    // register to show it; answers the item asked for (null when there was nothing to report).
+    ORVDisplayableItem openQuickReport(const QString& action, const QString& chosenID);
+
+    // ---- The template offer before an inline commit ----
+    // When the user did not suppress it, offers the import rule's template to the other line items
+    // of the path's section imported in the last day that the rule matches (in the context, never
+    // the edited line item), in a sheet on the register's window; "Yes" applies it to all of them
+    // in the context. The completion hears whether it was applied.
+    void applyTemplateForImportSourceTemplateSelector(const std::shared_ptr<ORVCAccountingImportSourceTemplateSelector>& rule,
+                                                      const LineItemRef& editedLineItem, const ORVCLayoutOptionalIndexPath& path,
+                                                      const std::shared_ptr<ORVCAccountingContext>& context,
+                                                      const std::function<void(bool applied)>& completion);
+
     // ---- Editing bracket ----
     std::shared_ptr<ORVCAccountingContext> beginEditingLineItems(const ORVLineItemTableLineItems& lineItems);
     // Hands the context back to the data source (save or drop); a data source that cannot finish
@@ -234,8 +252,11 @@ public:
     LineItemRef lineItemTableControllerLineItemForLineItemID(ORVLineItemTablePrimitiveController*, const QString& lineItemID) override;
     std::shared_ptr<ORVCAccountingContext> lineItemTableControllerAccoutingContextForEditingLineItem(ORVLineItemTablePrimitiveController*,
                                                                                                      const LineItemRef& lineItem) override;
-    void lineItemTableControllerWillCommitChangesInEditor(ORVLineItemTablePrimitiveController*, const ORVCLayoutOptionalIndexPath&,
-                                                          const Completion& completion) override;
+    // The template offer stands before the commit (ORVLineItemTablePrimitiveTemplateOffer.cpp); the
+    // commit goes on whatever its outcome.
+    void lineItemTableControllerWillCommitChangesInEditor(ORVLineItemTablePrimitiveController*,
+                                                          const std::shared_ptr<ORVCAccountingTransactionEditor>& editor,
+                                                          const ORVCLayoutOptionalIndexPath& path, const Completion& completion) override;
     void lineItemTableControllerFinshedEdtingWithAccountingContext(ORVLineItemTablePrimitiveController*,
                                                                    const std::shared_ptr<ORVCAccountingContext>& context, bool commit,
                                                                    const Completion& completion) override;
@@ -273,6 +294,7 @@ private:
     void registerActions();
     void registerClipboardActions();
     void registerBulkEditActions();
+    void registerQuickReportActions();
     // The handler of a command that goes to the data source's target first, else runs `own`.
     Handler routedAction(const QString& action, std::function<void(QObject*)> own);
     // Selects the row that follows deleted rows (the last row when they were at the end).

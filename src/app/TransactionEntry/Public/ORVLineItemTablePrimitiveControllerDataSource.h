@@ -15,6 +15,7 @@
 
 class ORVCAccountingContext;
 class ORVCAccountingLineItem;
+class ORVCAccountingTransactionEditor;
 class ORVLineItemTablePrimitiveController;
 
 class ORVLineItemTablePrimitiveControllerDataSource {
@@ -36,9 +37,11 @@ public:
     virtual std::shared_ptr<ORVCAccountingContext>
     lineItemTableControllerAccoutingContextForEditingLineItem(ORVLineItemTablePrimitiveController*,
                                                               const std::shared_ptr<ORVCAccountingLineItem>& lineItem) = 0;
-    // The last step before a commit: the completion with true goes on, false keeps the editor open.
-    virtual void lineItemTableControllerWillCommitChangesInEditor(ORVLineItemTablePrimitiveController*, const ORVCLayoutOptionalIndexPath&,
-                                                                  const Completion& completion) = 0;
+    // The last step before a commit, with the editing model of the open edit (its changes are in
+    // the edit's context): the completion with true goes on, false keeps the editor open.
+    virtual void lineItemTableControllerWillCommitChangesInEditor(ORVLineItemTablePrimitiveController*,
+                                                                  const std::shared_ptr<ORVCAccountingTransactionEditor>& editor,
+                                                                  const ORVCLayoutOptionalIndexPath&, const Completion& completion) = 0;
     virtual void lineItemTableControllerFinshedEdtingWithAccountingContext(ORVLineItemTablePrimitiveController*,
                                                                            const std::shared_ptr<ORVCAccountingContext>& context,
                                                                            bool commit, const Completion& completion) = 0;
