@@ -53,7 +53,7 @@ QVariant ORVPrimaryAccountCashSummaryAccountData::valueForKey(const QString& key
             lines.append(QStringLiteral("%1  %2  %3").arg(cashSummaryDataDate(reminder.date), reminder.title, amountText(reminder.amount)));
         if (lines.isEmpty())
             return QCoreApplication::translate("ORVPrimaryAccountSummary", "Nothing scheduled");
-        return lines.join(QLatin1Char('\n'));
+        return lines.join(QChar(QChar::LineSeparator));
     }
     if (!keys().contains(key))
         return orv::KeyValueCoding::valueForKey(key);
@@ -131,7 +131,7 @@ QStringList ORVPrimaryAccountCashSummaryAccountData::snapshotLines() const
     for (const QString& key : keys()) {
         const QString text = valueForKey(key).toString();
         if (!text.isEmpty())
-            lines.append(QStringLiteral("%1: %2").arg(key, QString(text).replace(QLatin1Char('\n'), QStringLiteral(" | "))));
+            lines.append(QStringLiteral("%1: %2").arg(key, QString(text).replace(QChar(QChar::LineSeparator), QStringLiteral(" | "))));
     }
     return lines;
 }

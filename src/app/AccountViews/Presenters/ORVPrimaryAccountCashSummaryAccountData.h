@@ -5,7 +5,7 @@
 //
 // Keys: balance, todaysBalance, clearedBalance, unclearedBalance, futureTransactions, goalReserve,
 // threshold, interestRate, paymentDate, minimumPayment, creditLimit, availableCredit, reminders
-// (one line per scheduled transaction: date, title, amount), remindersTitle, spendingTitle,
+// (one line per scheduled transaction: date, title, amount; lines end in line separators), remindersTitle, spendingTitle,
 // tagsTitle.
 #include "AccountViews/Presenters/ORVPrimaryAccountCashSummaryRun.h"
 
