@@ -13,6 +13,8 @@
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanAccountInfo.h"
+#include "Accounting/Reports/Dates/ORVCAccountingReportDateRangeConfiguration.h"
+#include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +75,18 @@ TEST(CashSummaryAspectTests, TheBankSummaryShowsTheRunsTotalsChartsAndScheduledT
     ASSERT_TRUE(aspect->barChartView() && aspect->horizontalBarChartView() && aspect->tagSpendingHorizontalBarChartView());
     EXPECT_GT(aspect->barChartView()->width(), 300) << "the month chart was laid out";
     EXPECT_TRUE(aspect->snapshotLines().contains(QStringLiteral("summary: bank")));
+
+    // A click on the March bar opens the categories of March; one on the row, Groceries' details.
+    aspect->openMonthReport(22);
+    ASSERT_TRUE(aspect->lastOpenedReport());
+    EXPECT_EQ(aspect->lastOpenedReport()->reportType(), ORVCAccountingCategorySpendingReportType);
+    const auto month = std::dynamic_pointer_cast<ORVCAccountingReportCategorySpendingConfiguration>(aspect->lastOpenedReport()->configuration());
+    ASSERT_TRUE(month && month->reportDateRange());
+    EXPECT_EQ(month->reportDateRange()->referenceDate(), aspect->answers().endDateForBarGroup(22));
+    aspect->openSpendingDetails(ORVPrimaryAccountSpendingChart::Categories, 0);
+    EXPECT_EQ(aspect->lastOpenedReport()->reportType(), ORVCAccountingCategorySpendingDetailsReportType);
+    aspect->showCategorySpendingDetails();
+    EXPECT_EQ(aspect->lastOpenedReport()->reportName(), QStringLiteral("Checking Report"));
     cashSummaryAspectPictures(fixture, QStringLiteral("summary-bank"));
 }
 

@@ -2,10 +2,13 @@
 
 #include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountCashSummaryOperations.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountSummaryReports.h"
 
 #include "Reports/Public/ORVReportChartViews.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVMainThread.h"
+#include "SourceList/Public/ORVDisplayableItemRequests.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
@@ -35,6 +38,7 @@ QColor cashSummaryColor(const QString& name)
 
 // The charts' data source: the answers of the aspect's last finished run.
 class ORVPrimaryAccountViewControllerCashSummaryAspect::ChartSources : public ORVBarChartViewDataSource,
+                                                                       public ORVBarChartViewDelegate,
                                                                        public ORVHorizontalBarChartViewDataSource {
 public:
     explicit ChartSources(ORVPrimaryAccountViewControllerCashSummaryAspect* aspect) : m_aspect(aspect) {}
@@ -71,6 +75,7 @@ public:
         return answers().backgroundGraphValueForBarGroup(group);
     }
     std::optional<QColor> backgroundGraphColor(ORVBarChartView*) override { return cashSummaryGoalColor; }
+    void didClickBarGroup(ORVBarChartView*, qint64 group, qint64, qint64) override { m_aspect->openMonthReport(group); }
 
     // ---- Spending charts ----
     qint64 numberOfBars(ORVHorizontalBarChartView* view) override { return answers().numberOfBars(chartOf(view)); }
@@ -84,6 +89,8 @@ public:
     {
         return answers().detailLabelForBar(chartOf(view), bar);
     }
+    bool handlesBarClicks() const override { return true; }
+    void didClickBar(ORVHorizontalBarChartView* view, qint64 bar) override { m_aspect->openSpendingDetails(chartOf(view), bar); }
 
 private:
     ORVPrimaryAccountViewControllerCashSummaryAspect* m_aspect;
@@ -96,6 +103,8 @@ ORVPrimaryAccountViewControllerCashSummaryAspect::ORVPrimaryAccountViewControlle
     , m_accountData(std::make_shared<ORVPrimaryAccountCashSummaryAccountData>())
     , m_sources(std::make_shared<ChartSources>(this))
 {
+    addAction(QStringLiteral("showCategorySpendingDetails:"), [this](QObject*) { showCategorySpendingDetails(); });
+    addAction(QStringLiteral("showTagSpendingDetails:"), [this](QObject*) { showTagSpendingDetails(); });
 }
 
 ORVPrimaryAccountViewControllerCashSummaryAspect::~ORVPrimaryAccountViewControllerCashSummaryAspect()
@@ -148,6 +157,7 @@ void ORVPrimaryAccountViewControllerCashSummaryAspect::configurePrimitive(ORVCLa
         auto* chart = new ORVBarChartView;
         chart->setIdentifier(id);
         chart->setDataSource(m_sources);
+        chart->setDelegate(m_sources);
         chart->setLimitDynamicBarWidthResizing(true);
         chart->setBarInterspaceWidth(cashSummaryBarInterspaceWidth);
         placeholder->setView(chart);
@@ -169,6 +179,7 @@ void ORVPrimaryAccountViewControllerCashSummaryAspect::deconfigurePrimitive(ORVC
     QWidget* view = placeholder->view();
     if (view && view == m_barChartView) {
         m_barChartView->setDataSource(nullptr);
+        m_barChartView->setDelegate(nullptr);
         m_barChartView = nullptr;
     } else if (view && view == m_horizontalBarChartView) {
         m_horizontalBarChartView->setDataSource(nullptr);
@@ -196,6 +207,7 @@ void ORVPrimaryAccountViewControllerCashSummaryAspect::refreshDataWithAccounting
         const auto account = context->primaryAccountForId(accountID);
         const auto accountCurrency = account ? account->currency() : nullptr;
         currency = accountCurrency ? accountCurrency->currencyInfo() : nullptr;
+        m_accountName = account ? account->name() : QString();
         fiscalDay = qint64(ORVAccountingContextUIState::fiscalBoundary(*context).day());
     });
     m_answers.setCurrency(currency);
@@ -268,4 +280,46 @@ QStringList ORVPrimaryAccountViewControllerCashSummaryAspect::snapshotLines()
                                                                                                              : QStringLiteral("credit card"))};
     lines += m_accountData->snapshotLines();
     return lines;
+}
+
+// ---- Drill-downs ----
+
+void ORVPrimaryAccountViewControllerCashSummaryAspect::openReport(const ORVCAccountingReportDefinitionRef& definition)
+{
+    auto* page = accountViewController();
+    if (!definition || !page)
+        return;
+    m_lastOpenedReport = definition;
+    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(page),
+                                                                 ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition));
+}
+
+void ORVPrimaryAccountViewControllerCashSummaryAspect::openMonthReport(qint64 group)
+{
+    const auto end = m_answers.endDateForBarGroup(group);
+    if (end && accountViewController())
+        openReport(ORVPrimaryAccountSummaryReports::monthSpendingReport(accountViewController()->accountID(), *end));
+}
+
+void ORVPrimaryAccountViewControllerCashSummaryAspect::openSpendingDetails(ORVPrimaryAccountSpendingChart chart, qint64 bar)
+{
+    const auto& rows = m_answers.rows(chart);
+    if (bar < 0 || bar >= rows.size() || !accountViewController())
+        return;
+    const QString accountID = accountViewController()->accountID();
+    openReport(chart == ORVPrimaryAccountSpendingChart::Categories
+                   ? ORVPrimaryAccountSummaryReports::categoryDetailsReport(accountID, rows.at(bar).identifier, m_periods.spendingRule)
+                   : ORVPrimaryAccountSummaryReports::tagDetailsReport(accountID, rows.at(bar).identifier, m_periods.tagsRule));
+}
+
+void ORVPrimaryAccountViewControllerCashSummaryAspect::showCategorySpendingDetails()
+{
+    if (accountViewController())
+        openReport(ORVPrimaryAccountSummaryReports::categorySpendingReport(accountViewController()->accountID(), m_accountName, m_periods.spendingRule));
+}
+
+void ORVPrimaryAccountViewControllerCashSummaryAspect::showTagSpendingDetails()
+{
+    if (accountViewController())
+        openReport(ORVPrimaryAccountSummaryReports::tagSpendingReport(accountViewController()->accountID(), m_periods.tagsRule));
 }

@@ -12,6 +12,8 @@
 #include "AccountViews/Presenters/ORVPrimaryAccountCashSummaryChartAnswers.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountSummaryPeriods.h"
 
+#include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
+
 #include "Reports/Public/ORVReportChartViews.h"
 
 #include <QPointer>
@@ -51,6 +53,17 @@ public:
     // Runs whose results the page took (tests).
     int finishedRuns() const { return m_finishedRuns; }
 
+    // ---- Drill-downs: each opens a report in the workspace ----
+    // A click on a month bar: the categories of that month.
+    void openMonthReport(qint64 group);
+    // A click on a row of a spending chart: that category's or tag's details.
+    void openSpendingDetails(ORVPrimaryAccountSpendingChart chart, qint64 bar);
+    // The detail buttons ("showCategorySpendingDetails:", "showTagSpendingDetails:").
+    void showCategorySpendingDetails();
+    void showTagSpendingDetails();
+    // The report opened last (none before the first).
+    const ORVCAccountingReportDefinitionRef& lastOpenedReport() const { return m_lastOpenedReport; }
+
 private:
     class ChartSources;
 
@@ -58,6 +71,7 @@ private:
     // Whether the run is the one in progress (each refresh numbers its run).
     bool isCurrent(quint64 run) const { return run == m_runNumber; }
     void redrawCharts();
+    void openReport(const ORVCAccountingReportDefinitionRef& definition);
 
     ORVPrimaryAccountCashSummaryChartAnswers m_answers;
     std::shared_ptr<ORVPrimaryAccountCashSummaryAccountData> m_accountData;
@@ -72,4 +86,6 @@ private:
     QPointer<ORVHorizontalBarChartView> m_tagSpendingHorizontalBarChartView;
     int m_finishedRuns = 0;
     quint64 m_runNumber = 0;
+    QString m_accountName;
+    ORVCAccountingReportDefinitionRef m_lastOpenedReport;
 };
