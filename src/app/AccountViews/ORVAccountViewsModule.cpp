@@ -1,5 +1,7 @@
 #include "AccountViews/ORVAccountViewsModule.h"
 
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerCashSummaryAspect.h"
+
 #include "AccountViews/Controllers/ORVPlainAccountPageViewController.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountEditorViewController.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
@@ -83,6 +85,7 @@ void ORVAccountViewsModule::registerModule(ORVApplicationEnvironment& environmen
     ORVMAssets::registerImage(ORVPrimaryAccountStatusImages::offline, accountViewsStatusPicture(QColor(0x9a, 0x9a, 0x9a), false));
     ORVMAssets::registerColor(ORVPrimaryAccountNewAndUnclearedHeaderColorName, QColor(0x2f, 0x6f, 0xb0));
     ORVMAssets::registerColor(ORVPrimaryAccountOtherHeaderColorName, QColor(0x6a, 0x6a, 0x6a));
+    ORVPrimaryAccountViewControllerCashSummaryAspect::registerColors();
     const auto handler = std::make_shared<ORVAccountViewsPresenterFactory>();
     for (const QString& type : ORVPrimaryAccountPresenterFactory::registeredTypes())
         ORVDisplayableItemPresenterFactory::sharedFactory().registerFactoryHandler(handler, type);

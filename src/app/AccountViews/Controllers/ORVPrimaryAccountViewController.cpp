@@ -1,4 +1,7 @@
 #include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerCashSummaryAspect.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerInvestmentSummaryAspect.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerLoanSummaryAspect.h"
 
 #include "AccountViews/Controllers/ORVPrimaryAccountAdjustBalanceWindowController.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountViewControllerStatementListAspect.h"
@@ -519,10 +522,17 @@ ORVPrimaryAccountSummaryKind ORVPrimaryAccountViewController::summaryKindForAcco
 
 ORVPrimaryAccountViewControllerAspect* ORVPrimaryAccountViewController::summaryAspectForAccountClass(quint64 accountClass)
 {
-    auto* summary = new ORVPrimaryAccountViewControllerPlainSummaryAspect;
-    summary->setSummaryKind(summaryKindForAccountClass(accountClass));
-    summary->setAspectPrimitive(m_summaryPlaceholder);
-    return summary;
+    switch (summaryKindForAccountClass(accountClass)) {
+    case ORVPrimaryAccountSummaryKind::Bank:
+        return new ORVPrimaryAccountViewControllerCashSummaryAspect(ORVPrimaryAccountCashSummaryChartKind::Bank);
+    case ORVPrimaryAccountSummaryKind::CreditCard:
+        return new ORVPrimaryAccountViewControllerCashSummaryAspect(ORVPrimaryAccountCashSummaryChartKind::CreditCard);
+    case ORVPrimaryAccountSummaryKind::Loan:
+        return new ORVPrimaryAccountViewControllerLoanSummaryAspect;
+    case ORVPrimaryAccountSummaryKind::Investment:
+        break;
+    }
+    return new ORVPrimaryAccountViewControllerInvestmentSummaryAspect;
 }
 
 void ORVPrimaryAccountViewController::setAspectContainer(const std::shared_ptr<ORVCLayoutContainerPrimitive>& container)

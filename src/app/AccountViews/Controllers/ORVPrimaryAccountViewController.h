@@ -105,7 +105,7 @@ public:
     std::shared_ptr<ORVCLayoutContainerPrimitive> aspectContainer() const { return m_aspectContainer.lock(); }
     void setAspectContainer(const std::shared_ptr<ORVCLayoutContainerPrimitive>& container);
     static ORVPrimaryAccountSummaryKind summaryKindForAccountClass(quint64 accountClass);
-    // The summary of the kind (the plain summary until the summaries arrive).
+    // The summary of the account's kind: bank, card, loan or investment (any other subtype).
     virtual ORVPrimaryAccountViewControllerAspect* summaryAspectForAccountClass(quint64 accountClass);
     void showRegisterAspect();
     // The register's table on screen (none before the register was shown).

@@ -1,0 +1,325 @@
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerCashSummaryAspect.h"
+
+#include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountCashSummaryOperations.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountSummaryReports.h"
+
+#include "Reports/Public/ORVReportChartViews.h"
+#include "Shell/Public/ORVAccountingContextUIState.h"
+#include "Shell/Public/ORVMainThread.h"
+#include "SourceList/Public/ORVDisplayableItemRequests.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingFiscalBoundary.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
+#include "Layout/Xml/ORVCLayoutXMLBuilder.h"
+#include "MacOSSupport/Assets/ORVMAssets.h"
+#include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
+
+namespace {
+
+const QString cashSummaryBarGraphID = QStringLiteral("bar-graph");
+const QString cashSummarySpendingGraphID = QStringLiteral("horizontal-bar-graph");
+const QString cashSummaryTagGraphID = QStringLiteral("tag-horizontal-bar-graph");
+// The goal drawn behind the month bars.
+const QColor cashSummaryGoalColor = QColor::fromRgbF(245.0 / 255.0, 1.0, 190.0 / 255.0, 1.0);
+constexpr double cashSummaryBarInterspaceWidth = 18;
+
+QColor cashSummaryColor(const QString& name)
+{
+    const QColor grey(Qt::gray);
+    return name.isEmpty() ? grey : ORVMAssets::colorNamed(name).value_or(grey);
+}
+
+} // namespace
+
+// The charts' data source: the answers of the aspect's last finished run.
+class ORVPrimaryAccountViewControllerCashSummaryAspect::ChartSources : public ORVBarChartViewDataSource,
+                                                                       public ORVBarChartViewDelegate,
+                                                                       public ORVHorizontalBarChartViewDataSource {
+public:
+    explicit ChartSources(ORVPrimaryAccountViewControllerCashSummaryAspect* aspect) : m_aspect(aspect) {}
+
+    const ORVPrimaryAccountCashSummaryChartAnswers& answers() const { return m_aspect->m_answers; }
+    ORVPrimaryAccountSpendingChart chartOf(ORVHorizontalBarChartView* view) const
+    {
+        return view == m_aspect->m_horizontalBarChartView ? ORVPrimaryAccountSpendingChart::Categories : ORVPrimaryAccountSpendingChart::Tags;
+    }
+
+    // ---- Month chart ----
+    qint64 numberOfBarGroups(ORVBarChartView*) override { return answers().numberOfBarGroups(); }
+    qint64 numberOfBarsPerBarGroup(ORVBarChartView*) override { return 1; }
+    qint64 numberOfSectionsForBar(ORVBarChartView*, qint64) override { return answers().numberOfSections(); }
+    double valueForBarGroup(ORVBarChartView*, qint64 group, qint64, qint64 section) override { return answers().valueForBarGroup(group, section); }
+    QColor colorForBarGroup(ORVBarChartView*, qint64, qint64, qint64 section) override
+    {
+        return cashSummaryColor(answers().colorNameForSection(section));
+    }
+    QString xAxisLabelForBarGroup(ORVBarChartView*, qint64 group) override { return answers().xAxisLabelForBarGroup(group); }
+    int barKindForBarGroup(ORVBarChartView*, qint64, qint64, qint64) override { return 0; }
+    std::optional<QString> tooltipForBarGroup(ORVBarChartView*, qint64 group, qint64, qint64) override
+    {
+        return answers().tooltipForBarGroup(group);
+    }
+    std::optional<QSet<qint64>> indicesForBackgroundSectionsBreaks(ORVBarChartView*) override
+    {
+        return answers().indicesForBackgroundSectionsBreaks();
+    }
+    QString labelForBackgroundSectionIndex(ORVBarChartView*, qint64 index) override { return answers().labelForBackgroundSectionIndex(index); }
+    bool providesBackgroundGraph(ORVBarChartView*) override { return true; }
+    std::optional<double> backgroundGraphValueForBarGroup(ORVBarChartView*, qint64 group, qint64) override
+    {
+        return answers().backgroundGraphValueForBarGroup(group);
+    }
+    std::optional<QColor> backgroundGraphColor(ORVBarChartView*) override { return cashSummaryGoalColor; }
+    void didClickBarGroup(ORVBarChartView*, qint64 group, qint64, qint64) override { m_aspect->openMonthReport(group); }
+
+    // ---- Spending charts ----
+    qint64 numberOfBars(ORVHorizontalBarChartView* view) override { return answers().numberOfBars(chartOf(view)); }
+    double valueForBar(ORVHorizontalBarChartView* view, qint64 bar) override { return answers().valueForBar(chartOf(view), bar); }
+    QColor colorForBar(ORVHorizontalBarChartView* view, qint64) override
+    {
+        return cashSummaryColor(ORVPrimaryAccountCashSummaryChartAnswers::colorNameForSpendingChart(chartOf(view)));
+    }
+    std::optional<QString> labelForBar(ORVHorizontalBarChartView* view, qint64 bar) override { return answers().labelForBar(chartOf(view), bar); }
+    std::optional<QString> detailLabelForBar(ORVHorizontalBarChartView* view, qint64 bar) override
+    {
+        return answers().detailLabelForBar(chartOf(view), bar);
+    }
+    bool handlesBarClicks() const override { return true; }
+    void didClickBar(ORVHorizontalBarChartView* view, qint64 bar) override { m_aspect->openSpendingDetails(chartOf(view), bar); }
+
+private:
+    ORVPrimaryAccountViewControllerCashSummaryAspect* m_aspect;
+};
+
+ORVPrimaryAccountViewControllerCashSummaryAspect::ORVPrimaryAccountViewControllerCashSummaryAspect(ORVPrimaryAccountCashSummaryChartKind kind,
+                                                                                                   QObject* parent)
+    : ORVPrimaryAccountViewControllerAspect(parent)
+    , m_answers(kind)
+    , m_accountData(std::make_shared<ORVPrimaryAccountCashSummaryAccountData>())
+    , m_sources(std::make_shared<ChartSources>(this))
+{
+    addAction(QStringLiteral("showCategorySpendingDetails:"), [this](QObject*) { showCategorySpendingDetails(); });
+    addAction(QStringLiteral("showTagSpendingDetails:"), [this](QObject*) { showTagSpendingDetails(); });
+}
+
+ORVPrimaryAccountViewControllerCashSummaryAspect::~ORVPrimaryAccountViewControllerCashSummaryAspect()
+{
+    if (m_currentOperation)
+        m_currentOperation->cancel();
+}
+
+QString ORVPrimaryAccountViewControllerCashSummaryAspect::aspectPrimitiveFileName(ORVPrimaryAccountCashSummaryChartKind kind)
+{
+    return kind == ORVPrimaryAccountCashSummaryChartKind::Bank ? QStringLiteral("ORVPrimaryAccountBankSummaryAspect")
+                                                               : QStringLiteral("ORVPrimaryAccountCreditCardSummaryAspect");
+}
+
+void ORVPrimaryAccountViewControllerCashSummaryAspect::registerColors()
+{
+    if (!ORVMAssets::colorNamed(QStringLiteral("chart-generic-value2-color")))
+        ORVMAssets::registerColor(QStringLiteral("chart-generic-value2-color"), QColor::fromRgb(0x6f9fc8));
+}
+
+std::shared_ptr<ORVCLayoutPrimitive> ORVPrimaryAccountViewControllerCashSummaryAspect::aspectPrimitive()
+{
+    if (!m_primitiveLoaded) {
+        const QString path = ORVLayoutViewController::layoutFilePath(aspectPrimitiveFileName(kind()));
+        ORVCLayoutXMLBuilder builder;
+        orv::Error error;
+        const auto parsed = path.isEmpty() ? std::nullopt : builder.parseContentsOfFile(path, &error);
+        if (parsed) {
+            m_primitiveLoaded = true;
+            m_aspectPrimitive = std::dynamic_pointer_cast<ORVCLayoutPrimitive>(orv::objectFromVariant(parsed->value(QStringLiteral("main"))));
+            if (m_aspectPrimitive) {
+                m_aspectPrimitive->setRepresentedObject(orv::variantFromObject(m_accountData));
+                // Placeholders are not configured by their owner: the summary puts its charts in them.
+                configurePrimitive(m_aspectPrimitive->primitiveWithIdentifier(cashSummaryBarGraphID), 0);
+                configurePrimitive(m_aspectPrimitive->primitiveWithIdentifier(cashSummarySpendingGraphID), 0);
+                configurePrimitive(m_aspectPrimitive->primitiveWithIdentifier(cashSummaryTagGraphID), 0);
+            }
+        }
+    }
+    return m_aspectPrimitive;
+}
+
+void ORVPrimaryAccountViewControllerCashSummaryAspect::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
+{
+    auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive);
+    if (!placeholder)
+        return;
+    const QString id = placeholder->identifier();
+    if (id == cashSummaryBarGraphID) {
+        auto* chart = new ORVBarChartView;
+        chart->setIdentifier(id);
+        chart->setDataSource(m_sources);
+        chart->setDelegate(m_sources);
+        chart->setLimitDynamicBarWidthResizing(true);
+        chart->setBarInterspaceWidth(cashSummaryBarInterspaceWidth);
+        placeholder->setView(chart);
+        m_barChartView = chart;
+    } else if (id == cashSummarySpendingGraphID || id == cashSummaryTagGraphID) {
+        auto* chart = new ORVHorizontalBarChartView;
+        chart->setIdentifier(id);
+        (id == cashSummarySpendingGraphID ? m_horizontalBarChartView : m_tagSpendingHorizontalBarChartView) = chart;
+        chart->setDataSource(m_sources);
+        placeholder->setView(chart);
+    }
+}
+
+void ORVPrimaryAccountViewControllerCashSummaryAspect::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
+{
+    auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive);
+    if (!placeholder || environment != 0)
+        return;
+    QWidget* view = placeholder->view();
+    if (view && view == m_barChartView) {
+        m_barChartView->setDataSource(nullptr);
+        m_barChartView->setDelegate(nullptr);
+        m_barChartView = nullptr;
+    } else if (view && view == m_horizontalBarChartView) {
+        m_horizontalBarChartView->setDataSource(nullptr);
+        m_horizontalBarChartView = nullptr;
+    } else if (view && view == m_tagSpendingHorizontalBarChartView) {
+        m_tagSpendingHorizontalBarChartView->setDataSource(nullptr);
+        m_tagSpendingHorizontalBarChartView = nullptr;
+    }
+}
+
+void ORVPrimaryAccountViewControllerCashSummaryAspect::refreshDataWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context)
+{
+    if (m_currentOperation)
+        m_currentOperation->cancel();
+    auto* page = accountViewController();
+    if (!context || !page)
+        return;
+    const QString accountID = page->accountID();
+    const orv::Date now = ORVPrimaryAccountViewController::now();
+    orv::Calendar calendar;
+    std::shared_ptr<ORVCAccountingCurrencyInfo> currency;
+    qint64 fiscalDay = 1;
+    context->performBlockAndWait([&] {
+        calendar = context->contextCalendar();
+        const auto account = context->primaryAccountForId(accountID);
+        const auto accountCurrency = account ? account->currency() : nullptr;
+        currency = accountCurrency ? accountCurrency->currencyInfo() : nullptr;
+        m_accountName = account ? account->name() : QString();
+        fiscalDay = qint64(ORVAccountingContextUIState::fiscalBoundary(*context).day());
+    });
+    m_answers.setCurrency(currency);
+    m_answers.setCalendar(calendar);
+    m_answers.setFiscalMonthStartDay(fiscalDay);
+    m_accountData->setCurrency(currency);
+
+    const orv::Date today = orvfDateByRoundingDateDownToCalendarUnit(calendar, now, orv::CalendarUnitDay).value_or(now);
+    const orv::Date tomorrow = orvfDateByRoundingDateUpToCalendarUnit(calendar, now, orv::CalendarUnitDay).value_or(now);
+    const orv::Date spendingCutoff = m_periods.spendingCutoffDateForBaseDate(today, calendar);
+    const orv::Date remindersCutoff = m_periods.remindersCutoffDateForBaseDate(tomorrow, calendar);
+    const orv::Date tagsCutoff = m_periods.tagSpendingCutoffDateForBaseDate(today, calendar);
+
+    // The run's collector calls these on the calculation thread; they queue to the main thread,
+    // where only the run still current is taken.
+    const quint64 run = ++m_runNumber;
+    QPointer<ORVPrimaryAccountViewControllerCashSummaryAspect> self(this);
+    ORVPrimaryAccountCashSummaryRun::Handlers handlers;
+    handlers.bankTotals = [self, run](const ORVPrimaryAccountBankSummaryTotals& totals) {
+        orvDispatchToMainThread([self, run, totals] {
+            if (self && self->isCurrent(run))
+                self->m_accountData->setBankTotals(totals);
+        });
+    };
+    handlers.creditCardTotals = [self, run](const ORVPrimaryAccountCreditCardSummaryTotals& totals) {
+        orvDispatchToMainThread([self, run, totals] {
+            if (self && self->isCurrent(run))
+                self->m_accountData->setCreditCardTotals(totals);
+        });
+    };
+    handlers.finished = [self, run](bool finished, const ORVPrimaryAccountCashSummaryResults& results) {
+        orvDispatchToMainThread([self, run, finished, results] {
+            if (self)
+                self->takeResults(run, finished, results);
+        });
+    };
+    m_currentRun = std::make_shared<ORVPrimaryAccountCashSummaryRun>(std::move(handlers));
+    if (kind() == ORVPrimaryAccountCashSummaryChartKind::Bank)
+        m_currentOperation = std::make_shared<ORVPrimaryAccountBankSummaryAspectOperation>(accountID, remindersCutoff, std::nullopt, spendingCutoff,
+                                                                                          tagsCutoff, m_currentRun);
+    else
+        m_currentOperation = std::make_shared<ORVPrimaryAccountCreditCardSummaryAspectOperation>(accountID, remindersCutoff, std::nullopt,
+                                                                                                spendingCutoff, tagsCutoff, m_currentRun);
+    m_currentOperation->setClock([now] { return now; });
+    page->addCalculationOperation(m_currentOperation);
+}
+
+void ORVPrimaryAccountViewControllerCashSummaryAspect::takeResults(quint64 run, bool finished, const ORVPrimaryAccountCashSummaryResults& results)
+{
+    // A cancelled run keeps what the page shows.
+    if (!finished || !isCurrent(run))
+        return;
+    ++m_finishedRuns;
+    m_answers.setResults(results);
+    m_accountData->setUpcomingReminders(results.upcomingReminders);
+    redrawCharts();
+}
+
+void ORVPrimaryAccountViewControllerCashSummaryAspect::redrawCharts()
+{
+    for (QWidget* chart : {static_cast<QWidget*>(m_barChartView.data()), static_cast<QWidget*>(m_horizontalBarChartView.data()),
+                           static_cast<QWidget*>(m_tagSpendingHorizontalBarChartView.data())})
+        if (chart)
+            chart->update();
+}
+
+QStringList ORVPrimaryAccountViewControllerCashSummaryAspect::snapshotLines()
+{
+    QStringList lines{QStringLiteral("summary: %1").arg(kind() == ORVPrimaryAccountCashSummaryChartKind::Bank ? QStringLiteral("bank")
+                                                                                                             : QStringLiteral("credit card"))};
+    lines += m_accountData->snapshotLines();
+    return lines;
+}
+
+// ---- Drill-downs ----
+
+void ORVPrimaryAccountViewControllerCashSummaryAspect::openReport(const ORVCAccountingReportDefinitionRef& definition)
+{
+    auto* page = accountViewController();
+    if (!definition || !page)
+        return;
+    m_lastOpenedReport = definition;
+    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(page),
+                                                                 ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition));
+}
+
+void ORVPrimaryAccountViewControllerCashSummaryAspect::openMonthReport(qint64 group)
+{
+    const auto end = m_answers.endDateForBarGroup(group);
+    if (end && accountViewController())
+        openReport(ORVPrimaryAccountSummaryReports::monthSpendingReport(accountViewController()->accountID(), *end));
+}
+
+void ORVPrimaryAccountViewControllerCashSummaryAspect::openSpendingDetails(ORVPrimaryAccountSpendingChart chart, qint64 bar)
+{
+    const auto& rows = m_answers.rows(chart);
+    if (bar < 0 || bar >= rows.size() || !accountViewController())
+        return;
+    const QString accountID = accountViewController()->accountID();
+    openReport(chart == ORVPrimaryAccountSpendingChart::Categories
+                   ? ORVPrimaryAccountSummaryReports::categoryDetailsReport(accountID, rows.at(bar).identifier, m_periods.spendingRule)
+                   : ORVPrimaryAccountSummaryReports::tagDetailsReport(accountID, rows.at(bar).identifier, m_periods.tagsRule));
+}
+
+void ORVPrimaryAccountViewControllerCashSummaryAspect::showCategorySpendingDetails()
+{
+    if (accountViewController())
+        openReport(ORVPrimaryAccountSummaryReports::categorySpendingReport(accountViewController()->accountID(), m_accountName, m_periods.spendingRule));
+}
+
+void ORVPrimaryAccountViewControllerCashSummaryAspect::showTagSpendingDetails()
+{
+    if (accountViewController())
+        openReport(ORVPrimaryAccountSummaryReports::tagSpendingReport(accountViewController()->accountID(), m_periods.tagsRule));
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The summary of a bank-type or card account on its page: the totals and the scheduled
+// transactions ahead (bound to the totals model), the month chart and the charts of the top
+// spending categories and tags. Every refresh cancels the run in progress and starts a new one on
+// the window's calculation queue with a collector of its own; totals reach the page as soon as
+// the run has them, the charts and the scheduled transactions when it finishes. Results are taken
+// on the main thread, and only from the current run: a cancelled run never reaches the page.
+// The periods are one month each: spending and tags up to today, scheduled transactions from
+// tomorrow on.
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerAspect.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountCashSummaryAccountData.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountCashSummaryChartAnswers.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountSummaryPeriods.h"
+
+#include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
+
+#include "Reports/Public/ORVReportChartViews.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class ORVPrimaryAccountCashSummaryAspectOperationBase;
+
+class ORVPrimaryAccountViewControllerCashSummaryAspect : public ORVPrimaryAccountViewControllerAspect {
+    Q_OBJECT
+public:
+    explicit ORVPrimaryAccountViewControllerCashSummaryAspect(ORVPrimaryAccountCashSummaryChartKind kind, QObject* parent = nullptr);
+    ~ORVPrimaryAccountViewControllerCashSummaryAspect() override;
+
+    // "ORVPrimaryAccountBankSummaryAspect" or "ORVPrimaryAccountCreditCardSummaryAspect".
+    static QString aspectPrimitiveFileName(ORVPrimaryAccountCashSummaryChartKind kind);
+    // The named colour of the tag chart, registered with the application's colours by the module.
+    static void registerColors();
+
+    bool insertNewTransaction() override { return false; }
+    QString displayableItemAspectPropertiesKey() const override { return ORVPrimaryAccountDisplayableItemAspectSummaryPropertiesKey; }
+    void configureFromDisplayableItemAspectProperties(const std::optional<QVariantMap>&) override {}
+    std::optional<QVariantMap> displayableItemAspectProperties() override { return std::nullopt; }
+    void refreshDataWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context) override;
+    std::shared_ptr<ORVCLayoutPrimitive> aspectPrimitive() override;
+    void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
+    void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
+    QStringList snapshotLines() override;
+
+    ORVPrimaryAccountCashSummaryChartKind kind() const { return m_answers.kind(); }
+    const ORVPrimaryAccountCashSummaryChartAnswers& answers() const { return m_answers; }
+    const std::shared_ptr<ORVPrimaryAccountCashSummaryAccountData>& accountData() const { return m_accountData; }
+    const ORVPrimaryAccountSummaryPeriods& periods() const { return m_periods; }
+    ORVBarChartView* barChartView() const { return m_barChartView; }
+    ORVHorizontalBarChartView* horizontalBarChartView() const { return m_horizontalBarChartView; }
+    ORVHorizontalBarChartView* tagSpendingHorizontalBarChartView() const { return m_tagSpendingHorizontalBarChartView; }
+    // Runs whose results the page took (tests).
+    int finishedRuns() const { return m_finishedRuns; }
+
+    // ---- Drill-downs: each opens a report in the workspace ----
+    // A click on a month bar: the categories of that month.
+    void openMonthReport(qint64 group);
+    // A click on a row of a spending chart: that category's or tag's details.
+    void openSpendingDetails(ORVPrimaryAccountSpendingChart chart, qint64 bar);
+    // The detail buttons ("showCategorySpendingDetails:", "showTagSpendingDetails:").
+    void showCategorySpendingDetails();
+    void showTagSpendingDetails();
+    // The report opened last (none before the first).
+    const ORVCAccountingReportDefinitionRef& lastOpenedReport() const { return m_lastOpenedReport; }
+
+private:
+    class ChartSources;
+
+    void takeResults(quint64 run, bool finished, const ORVPrimaryAccountCashSummaryResults& results);
+    // Whether the run is the one in progress (each refresh numbers its run).
+    bool isCurrent(quint64 run) const { return run == m_runNumber; }
+    void redrawCharts();
+    void openReport(const ORVCAccountingReportDefinitionRef& definition);
+
+    ORVPrimaryAccountCashSummaryChartAnswers m_answers;
+    std::shared_ptr<ORVPrimaryAccountCashSummaryAccountData> m_accountData;
+    ORVPrimaryAccountSummaryPeriods m_periods;
+    std::shared_ptr<ChartSources> m_sources;
+    std::shared_ptr<ORVPrimaryAccountCashSummaryAspectOperationBase> m_currentOperation;
+    // The collector of the current run (the operation holds it weakly).
+    std::shared_ptr<ORVPrimaryAccountCashSummaryRun> m_currentRun;
+    bool m_primitiveLoaded = false;
+    QPointer<ORVBarChartView> m_barChartView;
+    QPointer<ORVHorizontalBarChartView> m_horizontalBarChartView;
+    QPointer<ORVHorizontalBarChartView> m_tagSpendingHorizontalBarChartView;
+    int m_finishedRuns = 0;
+    quint64 m_runNumber = 0;
+    QString m_accountName;
+    ORVCAccountingReportDefinitionRef m_lastOpenedReport;
+};

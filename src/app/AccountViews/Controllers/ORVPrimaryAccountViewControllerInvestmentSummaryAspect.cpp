@@ -1,0 +1,262 @@
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerInvestmentSummaryAspect.h"
+
+#include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
+#include "AccountViews/Presenters/ORVAccountAmounts.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountCashSummaryChartAnswers.h"
+
+#include "Shell/Public/ORVMainThread.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Layout/Xml/ORVCLayoutXMLBuilder.h"
+#include "MacOSSupport/Assets/ORVMAssets.h"
+#include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
+#include "platform/format/NumberFormatter.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+const QStringList investmentSummaryKeys{QStringLiteral("marketValue"), QStringLiteral("cashBalance"), QStringLiteral("irr"),
+                                        QStringLiteral("deposits"),    QStringLiteral("uncleared"),   QStringLiteral("holdings")};
+const QString investmentSummaryBarGraphID = QStringLiteral("bar-graph");
+
+} // namespace
+
+// ---- Totals model ----
+
+QVariant ORVPrimaryAccountInvestmentSummaryAccountData::valueForKey(const QString& key) const
+{
+    const auto formatter = currency ? currency->formatter() : nullptr;
+    if (key == QLatin1String("holdings")) {
+        QStringList lines;
+        for (const auto& holding : holdings)
+            lines.append(QCoreApplication::translate("ORVPrimaryAccountInvestmentSummary", "%1  %2: %3 shares at %4, worth %5")
+                             .arg(holding.symbol, holding.name, holding.shares.toString(),
+                                  holding.price ? holding.price->toString() : QCoreApplication::translate("ORVPrimaryAccountInvestmentSummary", "no price"),
+                                  orvAccountAmountText(formatter, holding.marketValue)));
+        return lines.isEmpty() ? QCoreApplication::translate("ORVPrimaryAccountInvestmentSummary", "No holdings") : lines.join(QChar(QChar::LineSeparator));
+    }
+    if (key == QLatin1String("deposits"))
+        return orvAccountAmountText(formatter, yearToDateDeposits);
+    if (!investmentSummaryKeys.contains(key))
+        return orv::KeyValueCoding::valueForKey(key);
+    if (!totals)
+        return QString();
+    if (key == QLatin1String("marketValue"))
+        return orvAccountAmountText(formatter, totals->totalMarketValue);
+    if (key == QLatin1String("cashBalance"))
+        return orvAccountAmountText(formatter, totals->cashBalance);
+    if (key == QLatin1String("uncleared"))
+        return orvAccountAmountText(formatter, totals->unclearedBalance);
+    if (key == QLatin1String("irr"))
+        return totals->irr ? ORVPrimaryAccountCashSummaryChartAnswers::percentFormatter().stringFromNumber(*totals->irr)
+                           : QCoreApplication::translate("ORVPrimaryAccountInvestmentSummary", "not known");
+    return QString();
+}
+
+void ORVPrimaryAccountInvestmentSummaryAccountData::announce()
+{
+    for (const QString& key : investmentSummaryKeys)
+        willChangeValueForKey(key);
+    for (const QString& key : investmentSummaryKeys)
+        didChangeValueForKey(key);
+}
+
+QStringList ORVPrimaryAccountInvestmentSummaryAccountData::snapshotLines() const
+{
+    QStringList lines;
+    for (const QString& key : investmentSummaryKeys) {
+        const QString text = valueForKey(key).toString();
+        if (!text.isEmpty())
+            lines.append(QStringLiteral("%1: %2").arg(key, QString(text).replace(QChar(QChar::LineSeparator), QStringLiteral(" | "))));
+    }
+    return lines;
+}
+
+// ---- One run's collector ----
+
+class ORVPrimaryAccountViewControllerInvestmentSummaryAspect::Run : public ORVPrimaryAccountInvestmentSummaryAspectOperationConsumer {
+public:
+    Run(QPointer<ORVPrimaryAccountViewControllerInvestmentSummaryAspect> aspect, quint64 number) : m_aspect(std::move(aspect)), m_number(number) {}
+    void processBar(ORVPrimaryAccountInvestmentSummaryAspectOperation*, const ORVPrimaryAccountInvestmentBarItem& bar) override
+    {
+        m_delivery.bars.append(bar);
+    }
+    void processHolding(ORVPrimaryAccountInvestmentSummaryAspectOperation*, const ORVPrimaryAccountInvestmentHolding& holding) override
+    {
+        m_delivery.holdings.append(holding);
+    }
+    void processTotals(ORVPrimaryAccountInvestmentSummaryAspectOperation*, const ORVPrimaryAccountInvestmentTotals& totals) override
+    {
+        m_delivery.totals = totals;
+    }
+    void processYearToDateDeposits(ORVPrimaryAccountInvestmentSummaryAspectOperation*, const orv::Decimal& deposits) override
+    {
+        m_delivery.deposits = deposits;
+    }
+    void didFinish(ORVPrimaryAccountInvestmentSummaryAspectOperation*, bool finished) override
+    {
+        orvDispatchToMainThread([aspect = m_aspect, number = m_number, finished, delivery = m_delivery] {
+            if (aspect)
+                aspect->take(number, finished, delivery);
+        });
+    }
+
+private:
+    QPointer<ORVPrimaryAccountViewControllerInvestmentSummaryAspect> m_aspect;
+    quint64 m_number;
+    Delivery m_delivery;
+};
+
+// ---- The month chart's data source ----
+
+class ORVPrimaryAccountViewControllerInvestmentSummaryAspect::ChartSource : public ORVBarChartViewDataSource {
+public:
+    ChartSource(std::shared_ptr<ORVPrimaryAccountInvestmentSummaryAccountData> data, const orv::Calendar* calendar)
+        : m_data(std::move(data)), m_calendar(calendar)
+    {
+    }
+    const QList<ORVPrimaryAccountInvestmentBarItem>& bars() const { return m_data->bars; }
+    qint64 numberOfBarGroups(ORVBarChartView*) override { return bars().size(); }
+    qint64 numberOfBarsPerBarGroup(ORVBarChartView*) override { return 1; }
+    qint64 numberOfSectionsForBar(ORVBarChartView*, qint64) override { return 4; }
+    double valueForBarGroup(ORVBarChartView*, qint64 group, qint64, qint64 section) override
+    {
+        return group >= 0 && group < bars().size() ? valueForSection(bars().at(group), section) : 0.0;
+    }
+    QColor colorForBarGroup(ORVBarChartView*, qint64, qint64, qint64 section) override
+    {
+        return ORVMAssets::colorNamed(colorNameForSection(section)).value_or(QColor(Qt::gray));
+    }
+    QString xAxisLabelForBarGroup(ORVBarChartView*, qint64 group) override
+    {
+        if (group < 0 || group >= bars().size())
+            return {};
+        return ORVPrimaryAccountCashSummaryChartAnswers::shortMonthSymbols().value(m_calendar->component(orv::CalendarUnitMonth, bars().at(group).startDate) - 1);
+    }
+    int barKindForBarGroup(ORVBarChartView*, qint64, qint64, qint64) override { return 0; }
+    bool providesBackgroundGraph(ORVBarChartView*) override { return true; }
+    std::optional<double> backgroundGraphValueForBarGroup(ORVBarChartView*, qint64 group, qint64) override
+    {
+        if (group < 0 || group >= bars().size() || !bars().at(group).goalReserve)
+            return std::nullopt;
+        return bars().at(group).goalReserve->toDouble();
+    }
+
+private:
+    std::shared_ptr<ORVPrimaryAccountInvestmentSummaryAccountData> m_data;
+    const orv::Calendar* m_calendar;
+};
+
+// ---- The aspect ----
+
+ORVPrimaryAccountViewControllerInvestmentSummaryAspect::ORVPrimaryAccountViewControllerInvestmentSummaryAspect(QObject* parent)
+    : ORVPrimaryAccountViewControllerAspect(parent)
+    , m_accountData(std::make_shared<ORVPrimaryAccountInvestmentSummaryAccountData>())
+    , m_source(std::make_shared<ChartSource>(m_accountData, &m_calendar))
+{
+}
+
+ORVPrimaryAccountViewControllerInvestmentSummaryAspect::~ORVPrimaryAccountViewControllerInvestmentSummaryAspect()
+{
+    if (m_currentOperation)
+        m_currentOperation->cancel();
+}
+
+double ORVPrimaryAccountViewControllerInvestmentSummaryAspect::valueForSection(const ORVPrimaryAccountInvestmentBarItem& bar, qint64 section)
+{
+    switch (section) {
+    case 0: return bar.cashAsset.toDouble();
+    case 1: return bar.securityAsset.toDouble();
+    case 2: return bar.cashLiability.toDouble();
+    case 3: return bar.securityLiability.toDouble();
+    default: return 0;
+    }
+}
+
+QString ORVPrimaryAccountViewControllerInvestmentSummaryAspect::colorNameForSection(qint64 section)
+{
+    return ORVPrimaryAccountCashSummaryChartAnswers::colorNameForSection(ORVPrimaryAccountCashSummaryChartKind::Bank, section);
+}
+
+std::shared_ptr<ORVCLayoutPrimitive> ORVPrimaryAccountViewControllerInvestmentSummaryAspect::aspectPrimitive()
+{
+    if (!m_primitiveLoaded) {
+        const QString path = ORVLayoutViewController::layoutFilePath(QStringLiteral("ORVPrimaryAccountInvestmentSummaryAspect"));
+        ORVCLayoutXMLBuilder builder;
+        orv::Error error;
+        const auto parsed = path.isEmpty() ? std::nullopt : builder.parseContentsOfFile(path, &error);
+        if (parsed) {
+            m_primitiveLoaded = true;
+            m_aspectPrimitive = std::dynamic_pointer_cast<ORVCLayoutPrimitive>(orv::objectFromVariant(parsed->value(QStringLiteral("main"))));
+            if (m_aspectPrimitive) {
+                m_aspectPrimitive->setRepresentedObject(orv::variantFromObject(m_accountData));
+                // Placeholders are not configured by their owner: the summary puts its chart in.
+                configurePrimitive(m_aspectPrimitive->primitiveWithIdentifier(investmentSummaryBarGraphID), 0);
+            }
+        }
+    }
+    return m_aspectPrimitive;
+}
+
+void ORVPrimaryAccountViewControllerInvestmentSummaryAspect::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
+{
+    auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive);
+    if (!placeholder || placeholder->identifier() != investmentSummaryBarGraphID)
+        return;
+    auto* chart = new ORVBarChartView;
+    chart->setIdentifier(investmentSummaryBarGraphID);
+    chart->setDataSource(m_source);
+    chart->setLimitDynamicBarWidthResizing(true);
+    chart->setBarInterspaceWidth(18);
+    placeholder->setView(chart);
+    m_barChartView = chart;
+}
+
+void ORVPrimaryAccountViewControllerInvestmentSummaryAspect::refreshDataWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context)
+{
+    if (m_currentOperation)
+        m_currentOperation->cancel();
+    auto* page = accountViewController();
+    if (!context || !page)
+        return;
+    const QString accountID = page->accountID();
+    context->performBlockAndWait([&] {
+        m_calendar = context->contextCalendar();
+        const auto account = context->primaryAccountForId(accountID);
+        const auto accountCurrency = account ? account->currency() : nullptr;
+        m_accountData->currency = accountCurrency ? accountCurrency->currencyInfo() : nullptr;
+    });
+    const quint64 number = ++m_runNumber;
+    m_currentRun = std::make_shared<Run>(QPointer<ORVPrimaryAccountViewControllerInvestmentSummaryAspect>(this), number);
+    m_currentOperation =
+        ORVPrimaryAccountInvestmentSummaryAspectOperation::makeMonthly(accountID, ORVPrimaryAccountViewController::now(), m_calendar, m_currentRun);
+    page->addCalculationOperation(m_currentOperation);
+}
+
+void ORVPrimaryAccountViewControllerInvestmentSummaryAspect::take(quint64 run, bool finished, const Delivery& delivery)
+{
+    if (run != m_runNumber)
+        return;
+    // The totals of a run that is then cancelled stay shown; the lists only change when it finished.
+    if (delivery.totals)
+        m_accountData->totals = delivery.totals;
+    if (delivery.deposits)
+        m_accountData->yearToDateDeposits = delivery.deposits;
+    if (finished) {
+        ++m_finishedRuns;
+        m_accountData->holdings = delivery.holdings;
+        m_accountData->bars = delivery.bars;
+        if (m_barChartView)
+            m_barChartView->update();
+    }
+    m_accountData->announce();
+}
+
+QStringList ORVPrimaryAccountViewControllerInvestmentSummaryAspect::snapshotLines()
+{
+    return QStringList{QStringLiteral("summary: investment")} + m_accountData->snapshotLines();
+}

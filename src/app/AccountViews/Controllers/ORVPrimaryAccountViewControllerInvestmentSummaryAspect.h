@@ -1,0 +1,80 @@
+#pragma once
+// The summary of an investment account (and of any account whose subtype has no summary of its
+// own) on its page: the market value, cash, rate of return, deposits of the year and uncleared
+// cash, the holdings, and the month chart of cash and security values over the last 25 months.
+// Every refresh cancels the run in progress and starts a new one with a collector of its own;
+// results are taken on the main thread and only from the current run.
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerAspect.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountInvestmentSummaryOperation.h"
+
+#include "Reports/Public/ORVReportChartViews.h"
+
+#include "platform/KeyValueCoding.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class ORVCAccountingCurrencyInfo;
+
+// What the investment summary's layout binds: marketValue, cashBalance, irr, deposits,
+// uncleared and holdings (one line per holding, in the portfolio's order).
+class ORVPrimaryAccountInvestmentSummaryAccountData : public orv::KeyValueCoding {
+public:
+    QString className() const override { return QStringLiteral("ORVPrimaryAccountInvestmentSummaryAccountData"); }
+    QVariant valueForKey(const QString& key) const override;
+    void announce();
+    QStringList snapshotLines() const;
+
+    std::shared_ptr<ORVCAccountingCurrencyInfo> currency;
+    std::optional<ORVPrimaryAccountInvestmentTotals> totals;
+    std::optional<orv::Decimal> yearToDateDeposits;
+    QList<ORVPrimaryAccountInvestmentHolding> holdings;
+    QList<ORVPrimaryAccountInvestmentBarItem> bars;
+};
+
+class ORVPrimaryAccountViewControllerInvestmentSummaryAspect : public ORVPrimaryAccountViewControllerAspect {
+    Q_OBJECT
+public:
+    explicit ORVPrimaryAccountViewControllerInvestmentSummaryAspect(QObject* parent = nullptr);
+    ~ORVPrimaryAccountViewControllerInvestmentSummaryAspect() override;
+
+    bool insertNewTransaction() override { return false; }
+    QString displayableItemAspectPropertiesKey() const override { return ORVPrimaryAccountDisplayableItemAspectSummaryPropertiesKey; }
+    void configureFromDisplayableItemAspectProperties(const std::optional<QVariantMap>&) override {}
+    std::optional<QVariantMap> displayableItemAspectProperties() override { return std::nullopt; }
+    void refreshDataWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context) override;
+    std::shared_ptr<ORVCLayoutPrimitive> aspectPrimitive() override;
+    void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
+    QStringList snapshotLines() override;
+
+    const std::shared_ptr<ORVPrimaryAccountInvestmentSummaryAccountData>& accountData() const { return m_accountData; }
+    ORVBarChartView* barChartView() const { return m_barChartView; }
+    int finishedRuns() const { return m_finishedRuns; }
+
+    // The month chart: four sections per bar (cash asset, security asset, cash liability,
+    // security liability) and their named colours.
+    static double valueForSection(const ORVPrimaryAccountInvestmentBarItem& bar, qint64 section);
+    static QString colorNameForSection(qint64 section);
+
+private:
+    class Run;
+    class ChartSource;
+    struct Delivery {
+        std::optional<ORVPrimaryAccountInvestmentTotals> totals;
+        std::optional<orv::Decimal> deposits;
+        QList<ORVPrimaryAccountInvestmentHolding> holdings;
+        QList<ORVPrimaryAccountInvestmentBarItem> bars;
+    };
+    void take(quint64 run, bool finished, const Delivery& delivery);
+
+    std::shared_ptr<ORVPrimaryAccountInvestmentSummaryAccountData> m_accountData;
+    std::shared_ptr<ChartSource> m_source;
+    std::shared_ptr<ORVPrimaryAccountInvestmentSummaryAspectOperation> m_currentOperation;
+    std::shared_ptr<Run> m_currentRun;
+    orv::Calendar m_calendar;
+    bool m_primitiveLoaded = false;
+    QPointer<ORVBarChartView> m_barChartView;
+    quint64 m_runNumber = 0;
+    int m_finishedRuns = 0;
+};

@@ -1,0 +1,292 @@
+#include "AccountViews/Presenters/ORVPrimaryAccountInvestmentSummaryOperation.h"
+
+#include "AccountViews/Presenters/ORVAccountAmounts.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingSecurityLineItemData.h"
+#include "Accounting/Investments/Lots/ORVCAccountingPortfolioSecurityIncome.h"
+#include "Accounting/Investments/Lots/ORVCAccountingPortfolioSecurityItem.h"
+#include "Accounting/Investments/Lots/ORVCAccountingPortfolioSecurityLot.h"
+#include "Accounting/Investments/Lots/ORVCAccountingPortfolioSecurityLotItem.h"
+#include "Accounting/Investments/Portfolio/ORVCAccountingAccountPortfolio.h"
+#include "Accounting/Investments/Prices/ORVCAccountingSecurityPriceItem.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecuritiesContextExtension.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
+#include "Accounting/Planning/Goals/ORVCAccountingGoal.h"
+#include "Accounting/Planning/Goals/ORVCAccountingGoalExtension.h"
+#include "Foundation/Amortization/ORVFAmortizationCalculator.h"
+#include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
+#include "Foundation/Numbers/ORVFDecimalNumberHandler.h"
+#include "Foundation/Recurrence/ORVFDateRecurrenceEnd.h"
+
+namespace {
+
+// One dated cash flow of a rate of return: money put in (negative for purchases) or taken out.
+struct InvestmentSummaryFlow {
+    orv::Date date;
+    double amount = 0;
+};
+
+// The yearly rate at which the flows' present value is zero, years counted from the reference.
+std::optional<orv::Decimal> investmentSummaryRate(const QList<InvestmentSummaryFlow>& flows, const std::optional<orv::Date>& reference,
+                                                  const orv::Calendar& calendar)
+{
+    QVariantList dataset;
+    for (qsizetype index = 0; index < flows.size(); ++index)
+        dataset.append(qint64(index));
+    return ORVFAmortizationCalculator::internalRateOfReturnForDataset(
+        dataset, {}, [&](const QVariant& element, qsizetype, bool*) {
+            const InvestmentSummaryFlow& flow = flows.at(element.toLongLong());
+            ORVFCashFlowPoint point;
+            point.x = ORVFAmortizationCalculator::annualIntervalFromDate(reference, flow.date, &calendar);
+            point.y = flow.amount;
+            return point;
+        });
+}
+
+// Every purchase, sale and income of the holding, undated by any range.
+void investmentSummaryAppendFlows(const ORVCAccountingPortfolioSecurityItem& item, QList<InvestmentSummaryFlow>& flows,
+                                  std::optional<orv::Date>& latestPurchase, std::optional<orv::Date>& earliestPurchase)
+{
+    for (const auto& lot : item.lots()) {
+        if (!lot)
+            continue;
+        flows.append({lot->purchaseDate(), lot->costBasis().toDouble()});
+        latestPurchase = latestPurchase ? latestPurchase->laterDate(lot->purchaseDate()) : lot->purchaseDate();
+        earliestPurchase = earliestPurchase ? earliestPurchase->earlierDate(lot->purchaseDate()) : lot->purchaseDate();
+        for (const auto& sale : lot->sales())
+            if (const auto* sold = dynamic_cast<const ORVCAccountingPortfolioSecurityLotSale*>(sale.get()))
+                flows.append({sold->saleDate(), sold->netProceeds().toDouble()});
+    }
+    for (const auto& income : item.incomes())
+        if (income)
+            flows.append({income->incomeDate(), income->incomeAmount().value_or(orv::Decimal()).toDouble()});
+}
+
+// The holding's own rate up to the day: its flows and, while shares are held that day, its value
+// then; years counted from its first purchase (or now, when that is earlier).
+std::optional<orv::Decimal> investmentSummaryHoldingRate(const ORVCAccountingPortfolioSecurityItem& item, const orv::Date& day,
+                                                         const orv::Date& now, const orv::Calendar& calendar)
+{
+    QList<InvestmentSummaryFlow> flows;
+    std::optional<orv::Date> latest;
+    std::optional<orv::Date> earliest;
+    investmentSummaryAppendFlows(item, flows, latest, earliest);
+    if (!item.numberOfSharesOnDate(day, true).isZero())
+        flows.append({day, item.holdingValueForDate(day).toDouble()});
+    const orv::Date reference = earliest ? earliest->earlierDate(now) : now;
+    return investmentSummaryRate(flows, reference, calendar);
+}
+
+std::optional<orv::Decimal> investmentSummaryGoalSum(const QList<QList<std::optional<orv::Decimal>>>& plans, qsizetype index,
+                                                     const orv::DecimalBehavior* rounding)
+{
+    std::optional<orv::Decimal> sum;
+    for (const auto& plan : plans)
+        if (const auto& entry = plan.value(index))
+            sum = sum.value_or(orv::Decimal()).adding(*entry, rounding);
+    return sum;
+}
+
+} // namespace
+
+ORVPrimaryAccountInvestmentSummaryAspectOperationConsumer::~ORVPrimaryAccountInvestmentSummaryAspectOperationConsumer() = default;
+
+ORVPrimaryAccountInvestmentSummaryAspectOperation::ORVPrimaryAccountInvestmentSummaryAspectOperation(
+    QString accountID, orv::Date barGraphStartDate, orv::Date barGraphEndDate, ORVFDateRecurrenceRule recurrenceRule,
+    std::weak_ptr<ORVPrimaryAccountInvestmentSummaryAspectOperationConsumer> consumer)
+    : ORVCAccountingOperation(QStringLiteral("ORVPrimaryAccountInvestmentSummaryAspectOperation"))
+    , m_accountID(std::move(accountID))
+    , m_startDate(barGraphStartDate)
+    , m_endDate(barGraphEndDate)
+    , m_recurrenceRule(std::move(recurrenceRule))
+    , m_consumer(std::move(consumer))
+{
+}
+
+std::shared_ptr<ORVPrimaryAccountInvestmentSummaryAspectOperation> ORVPrimaryAccountInvestmentSummaryAspectOperation::makeMonthly(
+    QString accountID, const orv::Date& now, const orv::Calendar& calendar,
+    std::weak_ptr<ORVPrimaryAccountInvestmentSummaryAspectOperationConsumer> consumer)
+{
+    const orv::Date monthStart = orvfDateByRoundingDateDownToCalendarUnit(calendar, now, orv::CalendarUnitMonth).value_or(now);
+    const orv::Date start = orvfDateByAddingInterval(calendar, -24, orv::CalendarUnitMonth, monthStart).value_or(monthStart);
+    const orv::Date end = orvfDateByRoundingDateUpToCalendarUnit(calendar, now, orv::CalendarUnitMonth).value_or(now);
+    auto operation = std::make_shared<ORVPrimaryAccountInvestmentSummaryAspectOperation>(
+        std::move(accountID), start, end, ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 1), std::move(consumer));
+    operation->setClock([now] { return now; });
+    return operation;
+}
+
+std::optional<double> ORVPrimaryAccountInvestmentSummaryAspectOperation::boundedIRR(const std::optional<orv::Decimal>& rate)
+{
+    if (!rate)
+        return std::nullopt;
+    const double value = rate->toDouble();
+    if (value > maxIRR() || value < minIRR())
+        return std::nullopt;
+    return value;
+}
+
+QList<orv::Date> ORVPrimaryAccountInvestmentSummaryAspectOperation::barDates(const orv::Calendar& calendar)
+{
+    QList<orv::Date> dates{m_startDate};
+    const ORVFDateRecurrenceEnd until = ORVFDateRecurrenceEnd::withEndDate(m_endDate);
+    m_recurrenceRule.enumerateDatesForCalendar(calendar, m_startDate, &until, false, [&](orv::Date date, quint64, bool& stop) {
+        if (isCancelled() || !(date < m_endDate)) {
+            stop = true;
+            return;
+        }
+        if (m_startDate < date)
+            dates.append(date);
+    });
+    dates.append(m_endDate);
+    return dates;
+}
+
+QVariant ORVPrimaryAccountInvestmentSummaryAspectOperation::performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context,
+                                                                                                  orv::Error*)
+{
+    const auto finish = [this]() {
+        const bool finished = !isCancelled();
+        if (const auto heard = consumer())
+            heard->didFinish(this, finished);
+        return QVariant(finished);
+    };
+    const auto account = context ? context->primaryAccountForId(m_accountID) : nullptr;
+    if (!account)
+        return finish();
+
+    const orv::Date current = now();
+    const orv::Calendar calendar = context->contextCalendar();
+    const orv::Date tomorrow = orvfDateByRoundingDateUpToCalendarUnit(calendar, current, orv::CalendarUnitDay).value_or(current);
+    const orv::Date lastDay = orvfDateByAddingInterval(calendar, -1, orv::CalendarUnitDay, m_endDate).value_or(m_endDate);
+    const auto currency = account->currency();
+    const orv::DecimalBehavior* rounding = currency ? currency->behavior().get() : nullptr;
+    QList<ORVCAccountingGoalRef> goals;
+    if (const auto extension = goalContextExtension(*context))
+        goals = extension->orderedGoalsForAccount(account);
+    const auto portfolio = ORVCAccountingAccountPortfolio::makeWithAccount(account);
+    portfolio->reloadData();
+    const auto priceHistories = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(*context);
+
+    // ---- Holdings and the account's flows ----
+    QList<InvestmentSummaryFlow> flows;
+    std::optional<orv::Date> latestPurchase;
+    std::optional<orv::Date> earliestPurchase;
+    orv::Decimal totalMarketValue;
+    bool heldWithoutPrice = false;
+    for (const auto& item : portfolio->orderedSecurityItems()) {
+        if (!item)
+            continue;
+        investmentSummaryAppendFlows(*item, flows, latestPurchase, earliestPurchase);
+        const orv::Decimal shares = item->numberOfSharesOnDate(m_endDate, false);
+        if (!shares.isZero()) {
+            const auto security = item->security();
+            ORVPrimaryAccountInvestmentHolding holding;
+            holding.shares = shares;
+            holding.cost = item->costBasisOnDate(m_endDate, false);
+            holding.irr = boundedIRR(investmentSummaryHoldingRate(*item, lastDay, current, calendar));
+            ORVFAmount closePrice;
+            const auto history = priceHistories && security ? priceHistories->findSecurityPriceItemForId(security->uniqueID(), false) : nullptr;
+            if (history) {
+                ORVFAmount previousClose;
+                bool matches = false;
+                holding.priceChange = history->dailyChangeForDate(tomorrow, &closePrice, &previousClose, &matches);
+            }
+            if (closePrice && security)
+                holding.price = security->displayPriceForSecurityPrice(closePrice);
+            else
+                holding.priceChange.reset();
+            heldWithoutPrice = heldWithoutPrice || !closePrice;
+            holding.marketValue = item->holdingValueWithSecurityPrice(closePrice.value_or(orv::Decimal()), m_endDate).value_or(orv::Decimal());
+            flows.append({lastDay, holding.marketValue.toDouble()});
+            totalMarketValue = totalMarketValue.adding(holding.marketValue, rounding);
+            if (security) {
+                holding.symbol = security->symbol();
+                holding.name = security->name();
+                holding.securityID = security->uniqueID();
+                holding.securityType = security->securityType();
+                holding.securityRisk = security->securityRiskType();
+            } else {
+                holding.securityID = item->securityUniqueID();
+            }
+            if (!isCancelled())
+                if (const auto heard = consumer())
+                    heard->processHolding(this, holding);
+        }
+        if (isCancelled())
+            return finish();
+    }
+    const std::optional<double> accountIRR =
+        heldWithoutPrice ? std::nullopt : boundedIRR(investmentSummaryRate(flows, latestPurchase, calendar));
+
+    // ---- Totals ----
+    ORVPrimaryAccountInvestmentTotals totals;
+    totals.totalMarketValue = totalMarketValue;
+    totals.cashBalance = balanceByDate(*account, orv::Date::distantFuture());
+    totals.thresholdBalance = account->thresholdBalance();
+    totals.irr = accountIRR;
+    const QList<orv::Date> dates = barDates(calendar);
+    QList<QList<std::optional<orv::Decimal>>> plans;
+    for (const auto& goal : goals)
+        if (goal)
+            plans.append(goal->plannedBalancesForAccount(account, dates).value_or(QList<std::optional<orv::Decimal>>()));
+    totals.goalReserve = investmentSummaryGoalSum(plans, dates.size() - 1, rounding);
+    const auto uncleared = orderedLineItemsBetweenStartDate(*account, std::nullopt, std::nullopt, qint64(0), true);
+    totals.unclearedBalance = totalForLineItems(uncleared, currency, ORVCAccountingSumAll, orvAccountExchangeRateHandler());
+    totals.numberOfUnclearedLineItems = quint64(uncleared.size());
+    if (totals.unclearedBalance)
+        totals.clearedBalance = totals.cashBalance.subtracting(*totals.unclearedBalance, rounding);
+    if (isCancelled())
+        return finish();
+    if (const auto heard = consumer())
+        heard->processTotals(this, totals);
+
+    // ---- Deposits of the year: cash paid in, and shares transferred in ----
+    const orv::Date yearStart = orvfDateByRoundingDateDownToCalendarUnit(calendar, current, orv::CalendarUnitYear).value_or(current);
+    orv::Decimal deposits;
+    for (const auto& lineItem : orderedLineItemsBetweenStartDate(*account, yearStart, m_endDate, std::nullopt, true)) {
+        if (isCancelled())
+            return finish();
+        if (!lineItem)
+            continue;
+        const auto data = lineItem->securityLineItem() ? lineItem->securityData() : nullptr;
+        if (!data) {
+            if (lineItem->accountAmount().sign() > 0)
+                deposits = deposits.adding(lineItem->accountAmount(), rounding);
+        } else if (data->distributionType() == 2 && data->amount().sign() < 0) {
+            deposits = deposits.adding(data->amount().negated(), rounding);
+        }
+    }
+    if (isCancelled())
+        return finish();
+    if (const auto heard = consumer())
+        heard->processYearToDateDeposits(this, deposits);
+
+    // ---- Bars ----
+    const bool securities = account->supportsSecurityLineItems();
+    const QList<orv::Decimal> longValues = portfolio->portfolioValuesForDates(dates, ORVCAccountingAccountPortfolio::LongHoldings).value_or(QList<orv::Decimal>());
+    const QList<orv::Decimal> shortValues = portfolio->portfolioValuesForDates(dates, ORVCAccountingAccountPortfolio::ShortHoldings).value_or(QList<orv::Decimal>());
+    const QList<orv::Decimal> cash = balanceByDates(*account, dates);
+    for (qsizetype index = 1; index < dates.size(); ++index) {
+        if (isCancelled())
+            break;
+        ORVPrimaryAccountInvestmentBarItem bar;
+        const orv::Decimal balance = cash.value(index);
+        (balance.sign() < 0 ? bar.cashLiability : bar.cashAsset) = balance;
+        if (securities) {
+            bar.securityAsset = longValues.value(index);
+            bar.securityLiability = shortValues.value(index);
+        }
+        bar.goalReserve = investmentSummaryGoalSum(plans, index, rounding);
+        bar.startDate = dates.at(index - 1);
+        bar.endDate = dates.at(index);
+        if (const auto heard = consumer())
+            heard->processBar(this, bar);
+    }
+    return finish();
+}

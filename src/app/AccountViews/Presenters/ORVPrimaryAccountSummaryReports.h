@@ -1,0 +1,27 @@
+#pragma once
+// The reports a bank or card summary opens: the spending by category of one month (a click on a
+// month bar), the details of one category or one tag over the summary's period (a click on a row
+// of the spending charts) and the spending reports of the account over the period (the detail
+// buttons). Each report has the account as its only source; a period "ends today" runs up to the
+// start of tomorrow.
+#include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
+#include "Foundation/Recurrence/ORVFDateRecurrenceRule.h"
+#include "platform/Date.h"
+
+#include <QString>
+
+namespace ORVPrimaryAccountSummaryReports {
+
+// The categories of the month that ends at the date, with daily bars; the report's own name.
+ORVCAccountingReportDefinitionRef monthSpendingReport(const QString& accountID, const orv::Date& monthEndDate);
+// One category over the spending period: monthly bars for periods of a quarter or a year, daily
+// ones otherwise.
+ORVCAccountingReportDefinitionRef categoryDetailsReport(const QString& accountID, const QString& categoryID,
+                                                        const ORVFDateRecurrenceRule& spendingRule);
+ORVCAccountingReportDefinitionRef tagDetailsReport(const QString& accountID, const QString& tagID, const ORVFDateRecurrenceRule& tagsRule);
+// The account's spending by category over the period with monthly bars, named "<account> Report".
+ORVCAccountingReportDefinitionRef categorySpendingReport(const QString& accountID, const QString& accountName,
+                                                         const ORVFDateRecurrenceRule& spendingRule);
+ORVCAccountingReportDefinitionRef tagSpendingReport(const QString& accountID, const ORVFDateRecurrenceRule& tagsRule);
+
+} // namespace ORVPrimaryAccountSummaryReports

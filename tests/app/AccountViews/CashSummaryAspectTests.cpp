@@ -1,0 +1,208 @@
+// The bank and card summaries on the account page: the summary slot answers them by subtype, a
+// run fills the totals, the charts and the scheduled transactions, only the current run reaches
+// the page, and pictures of each summary at two widths.
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerCashSummaryAspect.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerInvestmentSummaryAspect.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerLoanSummaryAspect.h"
+#include "app/AccountViews/AccountPageTestWindow.h"
+
+#include "Reports/ORVReportsModule.h"
+#include "Reports/Public/ORVReportChartViews.h"
+
+#include "AccountViews/Presenters/ORVAccountAmounts.h"
+
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
+#include "Accounting/Investments/Loans/ORVCAccountingLoanAccountInfo.h"
+#include "Accounting/Reports/Dates/ORVCAccountingReportDateRangeConfiguration.h"
+#include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using accountpagetest::PageWindow;
+
+// The page of the account on its summary, once a run has finished.
+ORVPrimaryAccountViewControllerCashSummaryAspect* cashSummaryAspectShow(PageWindow& fixture, const ORVCAccountingAccountBaseRef& account)
+{
+    ORVApplicationEnvironment environment;
+    ORVReportsModule::registerModule(environment); // the chart colours
+    ORVPrimaryAccountViewControllerCashSummaryAspect::registerColors();
+    EXPECT_TRUE(fixture.show(fixture.itemFor(account)));
+    fixture.page->showSummaryAspect();
+    auto* aspect = dynamic_cast<ORVPrimaryAccountViewControllerCashSummaryAspect*>(fixture.page->currentAspect());
+    EXPECT_TRUE(aspect) << "the summary slot holds the bank or card summary";
+    if (!aspect)
+        return nullptr;
+    fixture.refreshNow();
+    EXPECT_TRUE(apptest::processEventsUntil([&] { return aspect->finishedRuns() > 0; }));
+    QCoreApplication::processEvents();
+    return aspect;
+}
+
+void cashSummaryAspectPictures(PageWindow& fixture, const QString& name)
+{
+    for (const int width : {900, 620}) {
+        fixture.window->window()->resize(width, 760);
+        QCoreApplication::processEvents();
+        if (fixture.page->layoutRootView())
+            fixture.page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
+        QCoreApplication::processEvents();
+        const auto files = apptest::renderWidget(fixture.window->window(), QStringLiteral("AccountViews/%1-%2").arg(name).arg(width));
+        EXPECT_FALSE(files.picture.isEmpty());
+    }
+}
+
+TEST(CashSummaryAspectTests, TheBankSummaryShowsTheRunsTotalsChartsAndScheduledTransactions)
+{
+    PageWindow fixture;
+    auto& b = fixture.book;
+    b.book(b.checking, b.salary, "2400", reporttest::day(1, 5), QStringLiteral("Pay"));
+    b.book(b.checking, b.groceries, "-180", reporttest::day(2, 12), QStringLiteral("Market"));
+    b.book(b.checking, b.salary, "2400", reporttest::day(2, 5), QStringLiteral("Pay"));
+    b.book(b.checking, b.groceries, "-95", reporttest::day(3, 2), QStringLiteral("Market"));
+    b.book(b.checking, {b.savings}, {"-500"}, reporttest::day(3, 10), QStringLiteral("To savings"), b.transfer);
+    ASSERT_TRUE(b.save());
+
+    auto* aspect = cashSummaryAspectShow(fixture, b.checking);
+    ASSERT_TRUE(aspect);
+    EXPECT_EQ(aspect->kind(), ORVPrimaryAccountCashSummaryChartKind::Bank);
+    EXPECT_EQ(aspect->answers().numberOfBarGroups(), 23);
+    ASSERT_EQ(aspect->answers().numberOfBars(ORVPrimaryAccountSpendingChart::Categories), 1);
+    EXPECT_EQ(aspect->answers().labelForBar(ORVPrimaryAccountSpendingChart::Categories, 0), QStringLiteral("Groceries"));
+    EXPECT_EQ(aspect->answers().valueForBar(ORVPrimaryAccountSpendingChart::Categories, 0), 95.0) << "the month up to 20 March";
+    EXPECT_EQ(aspect->accountData()->valueForKey(QStringLiteral("balance")).toString(), aspect->answers().formattedAmount(reporttest::dec("4025")));
+    ASSERT_TRUE(aspect->barChartView() && aspect->horizontalBarChartView() && aspect->tagSpendingHorizontalBarChartView());
+    EXPECT_GT(aspect->barChartView()->width(), 300) << "the month chart was laid out";
+    EXPECT_TRUE(aspect->snapshotLines().contains(QStringLiteral("summary: bank")));
+
+    // A click on the March bar opens the categories of March; one on the row, Groceries' details.
+    aspect->openMonthReport(22);
+    ASSERT_TRUE(aspect->lastOpenedReport());
+    EXPECT_EQ(aspect->lastOpenedReport()->reportType(), ORVCAccountingCategorySpendingReportType);
+    const auto month = std::dynamic_pointer_cast<ORVCAccountingReportCategorySpendingConfiguration>(aspect->lastOpenedReport()->configuration());
+    ASSERT_TRUE(month && month->reportDateRange());
+    EXPECT_EQ(month->reportDateRange()->referenceDate(), aspect->answers().endDateForBarGroup(22));
+    aspect->openSpendingDetails(ORVPrimaryAccountSpendingChart::Categories, 0);
+    EXPECT_EQ(aspect->lastOpenedReport()->reportType(), ORVCAccountingCategorySpendingDetailsReportType);
+    aspect->showCategorySpendingDetails();
+    EXPECT_EQ(aspect->lastOpenedReport()->reportName(), QStringLiteral("Checking Report"));
+    cashSummaryAspectPictures(fixture, QStringLiteral("summary-bank"));
+}
+
+TEST(CashSummaryAspectTests, TheCardSummaryDrawsItsDebtAndLimit)
+{
+    PageWindow fixture;
+    auto& b = fixture.book;
+    ORVCAccountingAccountBaseRef card;
+    b.perform([&] {
+        orv::Error error;
+        card = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassCreditCard, nullptr, QStringLiteral("Visa"), false, b.usd,
+                                                                  QString(), b.moc(), &error);
+        ASSERT_TRUE(card) << error.debugDescription().toStdString();
+        ASSERT_TRUE(std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(card)->setThresholdBalance(reporttest::dec("-5000")));
+    });
+    b.book(card, b.groceries, "-700", reporttest::day(1, 8), QStringLiteral("Sofa"));
+    b.book(card, b.groceries, "-500", reporttest::day(2, 8), QStringLiteral("Rug"));
+    b.book(card, {b.checking}, {"900"}, reporttest::day(2, 20), QStringLiteral("Payment"), b.transfer);
+    b.book(card, b.groceries, "-60", reporttest::day(3, 4), QStringLiteral("Market"));
+    ASSERT_TRUE(b.save());
+
+    auto* aspect = cashSummaryAspectShow(fixture, card);
+    ASSERT_TRUE(aspect);
+    EXPECT_EQ(aspect->kind(), ORVPrimaryAccountCashSummaryChartKind::CreditCard);
+    ASSERT_EQ(aspect->answers().numberOfBarGroups(), 23);
+    // February 2026 is bar 21 (bars from May 2024): opened at -700, peaked at -1,200, closed at -300.
+    EXPECT_EQ(aspect->answers().valueForBarGroup(21, 0), 300.0);
+    EXPECT_EQ(aspect->answers().valueForBarGroup(21, 1), 900.0);
+    EXPECT_EQ(aspect->accountData()->valueForKey(QStringLiteral("availableCredit")).toString(),
+              aspect->answers().formattedAmount(reporttest::dec("4640")));
+    cashSummaryAspectPictures(fixture, QStringLiteral("summary-card"));
+}
+
+TEST(CashSummaryAspectTests, OnlyTheLatestOfTwoQuickRefreshesReachesThePage)
+{
+    PageWindow fixture;
+    auto& b = fixture.book;
+    b.book(b.checking, b.groceries, "-40", reporttest::day(3, 2), QStringLiteral("Market"));
+    ASSERT_TRUE(b.save());
+    auto* aspect = cashSummaryAspectShow(fixture, b.checking);
+    ASSERT_TRUE(aspect);
+    const int before = aspect->finishedRuns();
+    aspect->refreshDataWithAccountingContext(fixture.page->mainContext());
+    aspect->refreshDataWithAccountingContext(fixture.page->mainContext());
+    EXPECT_TRUE(apptest::processEventsUntil([&] { return fixture.window->pendingOperations() == 0 && aspect->finishedRuns() > before; }));
+    for (int round = 0; round < 5; ++round)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(aspect->finishedRuns(), before + 1) << "the first run was replaced before its results were taken";
+}
+
+TEST(CashSummaryAspectTests, TheLoanSummaryShowsThePayoffByYear)
+{
+    PageWindow fixture;
+    auto& b = fixture.book;
+    ORVCAccountingAccountBaseRef loan;
+    b.perform([&] {
+        orv::Error error;
+        loan = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassLoan, nullptr, QStringLiteral("Car Loan"), false, b.usd,
+                                                                  QString(), b.moc(), &error);
+        ASSERT_TRUE(loan) << error.debugDescription().toStdString();
+        const auto info = ORVCAccountingLoanAccountInfo::insertNewLoanAccountInfo(loan->uniqueID(), QString(), b.moc(), &error);
+        ASSERT_TRUE(info && info->setInterestRate(reporttest::dec("0.06")) && info->setPrincipalAndInterestAmount(reporttest::dec("500"))
+                    && info->setPaymentInterval(ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 1)));
+    });
+    b.book(loan, {b.checking}, {"-9000"}, reporttest::day(1, 2), QStringLiteral("Borrowed"), b.transfer);
+    ASSERT_TRUE(b.save());
+
+    ORVApplicationEnvironment environment;
+    ORVReportsModule::registerModule(environment);
+    ASSERT_TRUE(fixture.show(fixture.itemFor(loan)));
+    fixture.page->showSummaryAspect();
+    auto* aspect = dynamic_cast<ORVPrimaryAccountViewControllerLoanSummaryAspect*>(fixture.page->currentAspect());
+    ASSERT_TRUE(aspect) << "a loan's summary slot holds the loan summary";
+    fixture.refreshNow();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return aspect->finishedRuns() > 0; }));
+    const auto& data = *aspect->accountData();
+    EXPECT_EQ(data.valueForKey(QStringLiteral("paymentDescription")).toString(), QStringLiteral("Monthly payment"));
+    ASSERT_GT(data.chart.rows.size(), 12);
+    ASSERT_GE(data.amortizationCollectionInfos.size(), 2);
+    EXPECT_EQ(data.amortizationCollectionInfos.first().title, QStringLiteral("2026"));
+    EXPECT_EQ(data.chart.numberOfXAxisMarks(), 6);
+    EXPECT_TRUE(aspect->loanPaymentChartView());
+    cashSummaryAspectPictures(fixture, QStringLiteral("summary-loan"));
+}
+
+TEST(CashSummaryAspectTests, TheInvestmentSummaryShowsCashAndTheMonthChart)
+{
+    PageWindow fixture;
+    auto& b = fixture.book;
+    ORVCAccountingAccountBaseRef brokerage;
+    b.perform([&] {
+        orv::Error error;
+        brokerage = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassInvestment, nullptr, QStringLiteral("Brokerage"), false,
+                                                                       b.usd, QString(), b.moc(), &error);
+        ASSERT_TRUE(brokerage) << error.debugDescription().toStdString();
+    });
+    b.book(brokerage, {b.checking}, {"3000"}, reporttest::day(1, 10), QStringLiteral("Funding"), b.transfer);
+    ASSERT_TRUE(b.save());
+
+    ORVApplicationEnvironment environment;
+    ORVReportsModule::registerModule(environment);
+    ASSERT_TRUE(fixture.show(fixture.itemFor(brokerage)));
+    fixture.page->showSummaryAspect();
+    auto* aspect = dynamic_cast<ORVPrimaryAccountViewControllerInvestmentSummaryAspect*>(fixture.page->currentAspect());
+    ASSERT_TRUE(aspect) << "an investment account's summary slot holds the investment summary";
+    fixture.refreshNow();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return aspect->finishedRuns() > 0; }));
+    const auto& data = *aspect->accountData();
+    EXPECT_EQ(data.bars.size(), 25);
+    EXPECT_EQ(data.bars.last().cashAsset, reporttest::dec("3000"));
+    EXPECT_EQ(data.valueForKey(QStringLiteral("deposits")).toString(), orvAccountAmountText(data.currency ? data.currency->formatter() : nullptr,
+                                                                                             reporttest::dec("3000")));
+    EXPECT_EQ(data.valueForKey(QStringLiteral("holdings")).toString(), QStringLiteral("No holdings"));
+    EXPECT_TRUE(aspect->barChartView());
+    EXPECT_EQ(ORVPrimaryAccountViewControllerInvestmentSummaryAspect::colorNameForSection(1), QStringLiteral("chart-security-asset-color"));
+    cashSummaryAspectPictures(fixture, QStringLiteral("summary-investment"));
+}
+
+} // namespace

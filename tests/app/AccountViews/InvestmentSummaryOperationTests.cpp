@@ -1,0 +1,219 @@
+// The investment summary's calculation over a brokerage account: holdings with price, change,
+// cost, shares and value (a bond's shown price, a security without prices, one sold out), the
+// totals with the account's rate of return, the deposits of the year, the bar dates, the bounds of
+// a rate and cancellation during the holdings.
+#include "AccountViews/Presenters/ORVPrimaryAccountInvestmentSummaryOperation.h"
+// The export tests' book holds a brokerage, a security and a trade helper (its header uses the builder).
+#include "ImportExport/Presenters/ORVQIFExportBuilder.h"
+#include "app/ImportExport/ExportTestBook.h"
+
+#include "Accounting/Investments/Prices/ORVCAccountingSecurityPrice.h"
+#include "Accounting/Investments/Prices/ORVCAccountingSecurityPriceItem.h"
+
+#include <QDateTime>
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+namespace {
+
+orv::Date investmentSummaryLocal(int year, int month, int day, int hour = 12)
+{
+    return orv::Date::fromQDateTime(QDateTime(QDate(year, month, day), QTime(hour, 0)));
+}
+
+orv::Decimal investmentSummaryDec(const char* text)
+{
+    return orv::Decimal::fromString(QString::fromLatin1(text));
+}
+
+const orv::Date investmentSummaryNow = investmentSummaryLocal(2026, 12, 12);
+
+class InvestmentSummaryRecorder : public ORVPrimaryAccountInvestmentSummaryAspectOperationConsumer {
+public:
+    void processBar(ORVPrimaryAccountInvestmentSummaryAspectOperation*, const ORVPrimaryAccountInvestmentBarItem& bar) override
+    {
+        std::lock_guard guard(mutex);
+        bars.append(bar);
+        calls.append(QStringLiteral("bar"));
+    }
+    void processHolding(ORVPrimaryAccountInvestmentSummaryAspectOperation* operation, const ORVPrimaryAccountInvestmentHolding& holding) override
+    {
+        std::lock_guard guard(mutex);
+        holdings.append(holding);
+        calls.append(QStringLiteral("holding"));
+        if (cancelAtHolding)
+            operation->cancel();
+    }
+    void processTotals(ORVPrimaryAccountInvestmentSummaryAspectOperation*, const ORVPrimaryAccountInvestmentTotals& value) override
+    {
+        std::lock_guard guard(mutex);
+        totals = value;
+        calls.append(QStringLiteral("totals"));
+    }
+    void processYearToDateDeposits(ORVPrimaryAccountInvestmentSummaryAspectOperation*, const orv::Decimal& value) override
+    {
+        std::lock_guard guard(mutex);
+        deposits = value;
+        calls.append(QStringLiteral("deposits"));
+    }
+    void didFinish(ORVPrimaryAccountInvestmentSummaryAspectOperation*, bool finished) override
+    {
+        std::lock_guard guard(mutex);
+        calls.append(finished ? QStringLiteral("finish YES") : QStringLiteral("finish NO"));
+    }
+    std::mutex mutex;
+    QStringList calls;
+    QList<ORVPrimaryAccountInvestmentHolding> holdings;
+    QList<ORVPrimaryAccountInvestmentBarItem> bars;
+    std::optional<ORVPrimaryAccountInvestmentTotals> totals;
+    std::optional<orv::Decimal> deposits;
+    bool cancelAtHolding = false;
+};
+
+// The export tests' book with trades in its brokerage: Acme held with prices, a bond held with a
+// price, a security sold out and (on request) one held without any price.
+class InvestmentSummaryBook : public exporttest::QIFExportBook {
+protected:
+    void fill(bool withUnpricedHolding)
+    {
+        perform([&] {
+            orv::Error error;
+            bond = ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Bond Fund"), QStringLiteral("BND"), QString(), usd, false, QString(),
+                                                             moc(), &error);
+            sold = ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Sold Out"), QStringLiteral("OUT"), QString(), usd, false, QString(),
+                                                             moc(), &error);
+            ASSERT_TRUE(bond && sold && bond->setSecurityType(ORVCAccountingSecurity::BondType, &error));
+            book(ORVCAccountingBaseTypeDeposit, investmentSummaryLocal(2026, 1, 15), "Cash in", {{brokerage, "10000"}});
+            trade(ORVCAccountingBaseTypeBuy, investmentSummaryLocal(2026, 3, 1), "Buy Acme", {brokerage, acme, "10", "10"});
+            trade(ORVCAccountingBaseTypeBuy, investmentSummaryLocal(2026, 4, 1), "Buy bond", {brokerage, bond, "5", "980"});
+            trade(ORVCAccountingBaseTypeBuy, investmentSummaryLocal(2026, 2, 1), "Buy out", {brokerage, sold, "4", "25"});
+            trade(ORVCAccountingBaseTypeSell, investmentSummaryLocal(2026, 6, 1), "Sell out", {brokerage, sold, "-4", "30"});
+            price(acme, investmentSummaryLocal(2026, 12, 11), "11");
+            price(acme, investmentSummaryLocal(2026, 12, 12), "12");
+            price(bond, investmentSummaryLocal(2026, 12, 11), "0.97");
+            price(bond, investmentSummaryLocal(2026, 12, 12), "0.99");
+            if (withUnpricedHolding) {
+                unpriced = ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("No Price"), QStringLiteral("NOP"), QString(), usd, false,
+                                                                     QString(), moc(), &error);
+                ASSERT_TRUE(unpriced);
+                trade(ORVCAccountingBaseTypeBuy, investmentSummaryLocal(2026, 5, 1), "Buy unpriced", {brokerage, unpriced, "2", "50"});
+            }
+            brokerageID = brokerage->uniqueID();
+            ASSERT_TRUE(context->commitChanges(&error)) << error.debugDescription().toStdString();
+        });
+    }
+
+    void price(const std::shared_ptr<ORVCAccountingSecurity>& security, const orv::Date& date, const char* close)
+    {
+        auto history = ORVCAccountingSecurityPriceItem::securityPriceItemForId(security->uniqueID(), *moc());
+        if (!history)
+            history = ORVCAccountingSecurityPriceItem::insertNewSecurityPriceItemWithId(security->uniqueID(), moc());
+        ASSERT_TRUE(history);
+        history->setSecurityPrice(0, std::nullopt, ORVCAccountingPriceValue(ORVFAmount(investmentSummaryDec(close))), std::nullopt, std::nullopt,
+                                  std::nullopt, std::nullopt, std::nullopt, date);
+    }
+
+    QVariant run(const std::shared_ptr<InvestmentSummaryRecorder>& recorder)
+    {
+        const auto operation = ORVPrimaryAccountInvestmentSummaryAspectOperation::makeMonthly(brokerageID, investmentSummaryNow, orv::Calendar(),
+                                                                                              recorder);
+        operation->setParentContext(document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false));
+        operation->start();
+        return operation->operationResult();
+    }
+
+    std::shared_ptr<ORVCAccountingSecurity> bond, sold, unpriced;
+    QString brokerageID;
+};
+
+TEST(InvestmentSummaryOperationTests, RatesWithinTheBoundsAreKept)
+{
+    struct Case {
+        const char* rate;
+        std::optional<double> kept;
+    };
+    const Case cases[] = {{"10", 10.0}, {"-10", -10.0}, {"10.000001", std::nullopt}, {"-10.5", std::nullopt}, {"0.07", 0.07}};
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.rate);
+        EXPECT_EQ(ORVPrimaryAccountInvestmentSummaryAspectOperation::boundedIRR(investmentSummaryDec(item.rate)), item.kept);
+    }
+    EXPECT_EQ(ORVPrimaryAccountInvestmentSummaryAspectOperation::boundedIRR(std::nullopt), std::nullopt);
+}
+
+TEST(InvestmentSummaryOperationTests, TheMonthlyRunHasTwentySixDatesForTwentyFiveBars)
+{
+    const orv::Calendar calendar;
+    const auto operation = ORVPrimaryAccountInvestmentSummaryAspectOperation::makeMonthly(QString(), investmentSummaryNow, calendar, {});
+    const QList<orv::Date> dates = operation->barDates(calendar);
+    ASSERT_EQ(dates.size(), 26);
+    EXPECT_EQ(dates.first(), investmentSummaryLocal(2024, 12, 1, 0));
+    EXPECT_EQ(dates.at(1), investmentSummaryLocal(2025, 1, 1, 0));
+    EXPECT_EQ(dates.last(), investmentSummaryLocal(2027, 1, 1, 0));
+    EXPECT_EQ(operation->endDate(), dates.last());
+}
+
+TEST_F(InvestmentSummaryBook, HoldingsTotalsDepositsAndBarsInOrder)
+{
+    fill(false);
+    const auto recorder = std::make_shared<InvestmentSummaryRecorder>();
+    EXPECT_EQ(run(recorder), QVariant(true));
+    QStringList kinds = recorder->calls;
+    kinds.removeDuplicates();
+    EXPECT_EQ(kinds, (QStringList{"holding", "totals", "deposits", "bar", "finish YES"}));
+    EXPECT_EQ(recorder->bars.size(), 25);
+
+    ASSERT_EQ(recorder->holdings.size(), 2) << "the sold-out security has no row";
+    const ORVPrimaryAccountInvestmentHolding& acmeRow = recorder->holdings.at(0);
+    EXPECT_EQ(acmeRow.symbol, QStringLiteral("ACME"));
+    EXPECT_EQ(acmeRow.shares, investmentSummaryDec("10"));
+    EXPECT_EQ(acmeRow.price, std::optional<orv::Decimal>(investmentSummaryDec("12")));
+    EXPECT_EQ(acmeRow.priceChange, std::optional<orv::Decimal>(investmentSummaryDec("1")));
+    EXPECT_EQ(acmeRow.marketValue, investmentSummaryDec("120"));
+    EXPECT_EQ(acmeRow.cost.absolute(), investmentSummaryDec("100"));
+
+    const ORVPrimaryAccountInvestmentHolding& bondRow = recorder->holdings.at(1);
+    EXPECT_EQ(bondRow.price, std::optional<orv::Decimal>(investmentSummaryDec("99"))) << "a bond's price is shown per hundred";
+    EXPECT_EQ(bondRow.priceChange, std::optional<orv::Decimal>(investmentSummaryDec("0.02"))) << "from the raw prices";
+
+    ASSERT_TRUE(recorder->totals);
+    EXPECT_EQ(recorder->totals->totalMarketValue, acmeRow.marketValue + bondRow.marketValue);
+    EXPECT_EQ(bondRow.marketValue, investmentSummaryDec("4950")) << "the raw price 0.99 of a bond of 1,000";
+    EXPECT_TRUE(acmeRow.irr && bondRow.irr);
+    EXPECT_TRUE(recorder->totals->irr) << "every held security has a price";
+    EXPECT_FALSE(recorder->totals->goalReserve) << "no goals";
+    EXPECT_EQ(recorder->deposits, std::optional<orv::Decimal>(investmentSummaryDec("10000"))) << "the sale's cash carries security data";
+
+    // The bar of the current month holds the securities' value and the cash left.
+    const ORVPrimaryAccountInvestmentBarItem& last = recorder->bars.last();
+    EXPECT_EQ(last.cashAsset, recorder->totals->cashBalance);
+    EXPECT_EQ(last.cashLiability, investmentSummaryDec("0"));
+    EXPECT_GT(last.securityAsset.toDouble(), 0.0);
+    EXPECT_EQ(recorder->bars.first().securityAsset, investmentSummaryDec("0")) << "nothing was held in December 2024";
+}
+
+TEST_F(InvestmentSummaryBook, AHoldingWithoutPriceIsWorthNothingAndLeavesTheAccountRateUnknown)
+{
+    fill(true);
+    const auto recorder = std::make_shared<InvestmentSummaryRecorder>();
+    EXPECT_EQ(run(recorder), QVariant(true));
+    ASSERT_EQ(recorder->holdings.size(), 3);
+    const ORVPrimaryAccountInvestmentHolding& row = recorder->holdings.at(2);
+    EXPECT_EQ(row.symbol, QStringLiteral("NOP"));
+    EXPECT_FALSE(row.price);
+    EXPECT_FALSE(row.priceChange);
+    EXPECT_EQ(row.marketValue, investmentSummaryDec("0"));
+    ASSERT_TRUE(recorder->totals);
+    EXPECT_FALSE(recorder->totals->irr);
+}
+
+TEST_F(InvestmentSummaryBook, CancellingDuringTheHoldingsEndsWithoutTotalsDepositsOrBars)
+{
+    fill(false);
+    const auto recorder = std::make_shared<InvestmentSummaryRecorder>();
+    recorder->cancelAtHolding = true;
+    EXPECT_EQ(run(recorder), QVariant(false));
+    EXPECT_EQ(recorder->calls, (QStringList{"holding", "finish NO"}));
+}
+
+} // namespace
