@@ -121,7 +121,7 @@ TEST(SecurityEditorView, TheLinesFollowTheTypeAndTheDistribution)
     };
     for (const auto& c : cases) {
         SecurityEditorHost host;
-        const auto lineItem = host.book.trade(host.book.acme, {c.baseType, 4, c.baseType == 211 ? "-4" : "10", c.baseType >= 300 ? nullptr : "12",
+        const auto lineItem = host.book.trade(host.book.acme, {c.baseType, 4, c.baseType == 211 || c.baseType == 101 ? "-4" : "10", c.baseType >= 300 ? nullptr : "12",
                                                                c.baseType == 100 ? "-1" : nullptr, c.baseType >= 300 ? "30" : nullptr});
         host.book.trade(host.book.acme, {100, 1, "20", "10"});
         ASSERT_TRUE(host.book.save());
@@ -144,6 +144,8 @@ TEST(SecurityEditorView, TheLinesFollowTheTypeAndTheDistribution)
         // An existing security transaction starts at its security.
         EXPECT_EQ(QApplication::focusWidget(), host.editor->securitySelectionLine()->securityField()) << c.picture;
         EXPECT_EQ(host.editor->securitySelectionLine()->securityField()->text(), QStringLiteral("Acme Corporation")) << c.picture;
+        EXPECT_TRUE(host.editor->securitySelectionLine()->infoButton()->toolTip().startsWith(QStringLiteral("Acme Corporation (ACME)")))
+            << c.picture;
         apptest::renderWidget(&host.window, QStringLiteral("TransactionEntry/%1").arg(QString::fromUtf8(c.picture)));
     }
 }
@@ -363,6 +365,7 @@ TEST(SecurityEditorView, TheLotPopoverRefusesOverAllocationAndClosesWithTheEdito
     frame->selectRightButton();
     EXPECT_TRUE(popover->isShown()) << "OK is refused while more shares are allocated than sold";
     EXPECT_TRUE(securitytest::Book::dataOf(sale)->securityOpeningLots().isEmpty());
+    frame->finishViewAnimation(); // the buttons' bar has grown in
     apptest::renderWidget(&host.window, QStringLiteral("TransactionEntry/security-lot-popover-over-allocated"));
 
     // Tab in the allocation column wraps from the last row to the first and back.

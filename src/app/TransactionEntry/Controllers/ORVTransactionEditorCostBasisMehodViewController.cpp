@@ -98,6 +98,9 @@ QWidget* ORVTransactionEditorCostBasisMehodViewController::loadView()
     m_message->setObjectName(QStringLiteral("message"));
     m_message->setWordWrap(true);
     m_message->setMinimumWidth(380);
+    // Room for the longest message (with an error's suggestion) on three lines.
+    m_message->setMinimumHeight(3 * m_message->fontMetrics().lineSpacing() + 4);
+    m_message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(m_message);
     view->resize(view->sizeHint());
     return view;
@@ -182,8 +185,11 @@ bool ORVTransactionEditorCostBasisMehodViewController::popoverViewControllerHand
 
 void ORVTransactionEditorCostBasisMehodViewController::setCostBasisMethod(qint64 method)
 {
-    const bool editabilityChanged = m_allocation.setCostBasisMethod(method);
-    Q_UNUSED(editabilityChanged);
+    m_allocation.setCostBasisMethod(method);
+    if (m_method) {
+        const QSignalBlocker blocker(m_method);
+        m_method->setCurrentIndex(m_method->findData(m_allocation.costBasisMethod()));
+    }
     updateCostBasisTable();
     updateMessageView();
     showButtons();

@@ -148,6 +148,21 @@ QString ORVTransactionSecurityEditorPresenter::securityText() const
     return security ? security->displayNameLong() : QString();
 }
 
+QString ORVTransactionSecurityEditorPresenter::securityDescription() const
+{
+    const auto security = ORVTransactionSecurityEditorPresenterSecurity(m_editor);
+    if (!security)
+        return {};
+    QStringList parts;
+    parts.append(security->symbol().isEmpty() || security->name().isEmpty() ? security->displayNameLong()
+                                                                            : QStringLiteral("%1 (%2)").arg(security->name(), security->symbol()));
+    if (const QString type = ORVCAccountingSecurity::displayNameForSecurityType(security->securityType(), false); !type.isEmpty())
+        parts.append(type);
+    if (const auto currency = security->currency())
+        parts.append(currency->code());
+    return parts.join(QStringLiteral(", "));
+}
+
 QVariant ORVTransactionSecurityEditorPresenter::securityObject() const
 {
     const auto security = ORVTransactionSecurityEditorPresenterSecurity(m_editor);

@@ -63,6 +63,9 @@ public:
     // The security (a model object as orv::variantFromObject) the field's controller chose; an
     // invalid value clears it. False when the type takes no security.
     bool setSecurity(const QVariant& security);
+    // A line about the security for its information button: name, symbol, type and currency
+    // ("Acme Corporation (ACME), Stock, USD"); empty without one.
+    QString securityDescription() const;
     // The security as the field's controller knows it (orv::variantFromObject), invalid for none.
     QVariant securityObject() const;
     // The unique id of the account's currency (the completion looks for securities in it).

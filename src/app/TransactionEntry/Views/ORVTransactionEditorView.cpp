@@ -1396,6 +1396,7 @@ void ORVTransactionEditorView::reloadSecurityLines()
         m_securitySetter(editing ? security->securityObject() : QVariant());
     else
         setFieldText(m_selectionLine->securityField(), text([security] { return security->securityText(); }));
+    m_selectionLine->infoButton()->setToolTip(text([security] { return security->securityDescription(); }));
     setFieldText(m_selectionLine->decreasedSecurityAmountField(), text([security] { return security->decreasedSharesText(); }));
     setFieldText(m_selectionLine->increasedSecurityAmountField(), text([security] { return security->increasedSharesText(); }));
     // The exchange.

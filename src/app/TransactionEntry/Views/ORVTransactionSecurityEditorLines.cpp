@@ -4,6 +4,9 @@
 #include "TransactionEntry/Views/ORVTransactionEditorLineViews.h"
 #include "TransactionEntry/Views/ORVTransactionSecuirtyPriceEditField.h"
 
+#include <QStyle>
+#include <QToolTip>
+
 #include <cmath>
 
 namespace {
@@ -69,9 +72,14 @@ ORVTransactionSecuritySelectionEditorView::ORVTransactionSecuritySelectionEditor
     m_info->setObjectName(QStringLiteral("security-info"));
     m_info->setAutoRaise(true);
     m_info->setFocusPolicy(Qt::NoFocus);
-    m_info->setText(QStringLiteral("\u24d8"));
-    m_info->setToolTip(tr("Show the security's transactions"));
-    m_info->resize(18, 17);
+    m_info->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+    m_info->setIconSize(QSize(13, 13));
+    m_info->resize(17, 17);
+    // A click shows what the button's tooltip tells about the security.
+    connect(m_info, &QToolButton::clicked, this, [this] {
+        if (!m_info->toolTip().isEmpty())
+            QToolTip::showText(m_info->mapToGlobal(QPoint(0, m_info->height())), m_info->toolTip(), m_info);
+    });
     m_security = ORVTransactionEditorMakeField(this, QStringLiteral("security"), tr("Security"), Qt::AlignLeft);
     m_decreased = ORVTransactionEditorMakeField(this, QStringLiteral("shares-out"), tr("Shares Out"), Qt::AlignRight);
     m_increased = ORVTransactionEditorMakeField(this, QStringLiteral("shares-in"), tr("Shares In"), Qt::AlignRight);
