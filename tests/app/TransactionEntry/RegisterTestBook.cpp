@@ -2,6 +2,7 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/ORVCAccountingCoreExtension.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecuritiesExtension.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateExtension.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -16,12 +17,15 @@ orv::Date day(int n, double hours)
     return orv::Date(794016000.0 + (n - 1) * 86400.0 + hours * 3600.0);
 }
 
-Book::Book()
+Book::Book(bool securities)
 {
     // With the templates, so that a save memorizes the transaction as the program's documents do.
     const auto templateDataStoreExtension = std::make_shared<ORVCAccountingTemplateExtension>();
+    const auto securitiesDataStoreExtension = securities ? std::make_shared<ORVCAccountingSecuritiesExtension>() : nullptr;
     dataStore = ORVCAccountingDataStore::create(std::make_shared<ORVCAccountingCoreExtension>());
     dataStore->addDataStoreExtension(templateDataStoreExtension);
+    if (securitiesDataStoreExtension)
+        dataStore->addDataStoreExtension(securitiesDataStoreExtension);
     orv::Error error;
     EXPECT_TRUE(dataStore->configureWithURL(QUrl::fromLocalFile(folder.filePath(QStringLiteral("Register.tallora"))), QUrl(), {}, &error))
         << error.debugDescription().toStdString();
@@ -36,6 +40,8 @@ Book::Book()
     managedObjectContext->setPersistentStoreCoordinator(coordinator);
     context = ORVCAccountingContext::create(dataStore, managedObjectContext);
     templateDataStoreExtension->addContextExtenstionToAccountingContext(context);
+    if (securitiesDataStoreExtension)
+        securitiesDataStoreExtension->addContextExtenstionToAccountingContext(context);
     usd = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), false, QStringLiteral("$"),
                                                     QString(), moc(), &error);
     eur = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("EUR"), QStringLiteral("Euro"), false, QStringLiteral("€"), QString(),

@@ -26,7 +26,8 @@ orv::Date day(int n, double hours = 12);
 
 class Book {
 public:
-    Book();
+    // With `securities`, the document also keeps securities and their prices.
+    explicit Book(bool securities = false);
     ~Book();
     Book(const Book&) = delete;
     Book& operator=(const Book&) = delete;

@@ -1,6 +1,9 @@
 #include "TransactionEntry/Controllers/ORVTransactionEditorFieldControllers.h"
 
+#include "TransactionEntry/Controllers/ORVSecurityEditorController.h"
 #include "TransactionEntry/Controllers/ORVTagEditorController.h"
+#include "TransactionEntry/Controllers/ORVTransactionEditorCostBasisMehodViewController.h"
+#include "TransactionEntry/Presenters/ORVTransactionSecurityEditorPresenter.h"
 #include "TransactionEntry/Controllers/ORVTransactionImportSourcesEditorViewController.h"
 #include "TransactionEntry/Presenters/ORVTransactionEditorPresenter.h"
 #include "TransactionEntry/Views/ORVTransactionEditorView.h"
@@ -8,6 +11,7 @@
 #include "Settings/Public/ORVCategoryEditorController.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
 
 ORVTransactionEditorFieldControllers::ORVTransactionEditorFieldControllers(ORVTransactionEditorView* view,
                                                                            ORVTransactionEditorPresenter* presenter)
@@ -38,6 +42,22 @@ ORVTransactionEditorFieldControllers::ORVTransactionEditorFieldControllers(ORVTr
         const auto lineItem = presenter->primaryAccountLineItem();
         return lineItem ? ORVTransactionImportSourcesEditorViewController::showImportSources(lineItem, sender) : nullptr;
     });
+    // The security field completes the document's securities; the editor view takes its reports.
+    view->setSecurityFieldDecorator([this, presenter](QLineEdit* field, ORVTextEditingControllerDelegate* owner) {
+        auto* completion = new ORVSecurityEditorController(field);
+        completion->setObjectName(QStringLiteral("security-completion"));
+        m_securityController = completion;
+        completion->setAccountingContext(presenter->accountingContext());
+        completion->setSecurityTextField(field);
+        completion->setDelegate(owner);
+        return ORVTransactionEditorView::SecuritySetter([completion](const QVariant& security) {
+            completion->setSelectedSecurity(std::dynamic_pointer_cast<ORVCAccountingSecurity>(orv::objectFromVariant(security)));
+        });
+    });
+    view->setCostBasisLotsPresenter([presenter](QWidget* sender, std::function<void(bool)> finished) -> ORVMPopover* {
+        const auto lineItem = presenter->primaryAccountLineItem();
+        return lineItem ? ORVTransactionEditorCostBasisMehodViewController::showSaleLotAllocation(lineItem, sender, std::move(finished)) : nullptr;
+    });
 }
 
 ORVTransactionEditorFieldControllers::~ORVTransactionEditorFieldControllers()
@@ -47,6 +67,10 @@ ORVTransactionEditorFieldControllers::~ORVTransactionEditorFieldControllers()
     m_view->setCategoryFieldDecorator({});
     m_view->setTagFieldDecorator({});
     m_view->setImportSourcesPresenter({});
+    m_view->setCostBasisLotsPresenter({});
+    m_view->setSecurityFieldDecorator({});
+    if (m_securityController)
+        m_securityController->setDelegate(nullptr);
     for (const auto& completion : std::as_const(m_tagControllers))
         if (completion)
             completion->setDelegate(nullptr);
@@ -71,4 +95,10 @@ void ORVTransactionEditorFieldControllers::setContext()
     for (const auto& completion : std::as_const(m_tagControllers))
         if (completion)
             completion->setAccountingContext(context);
+    if (m_securityController) {
+        m_securityController->setAccountingContext(context);
+        // Securities are looked up in the account's currency.
+        const ORVTransactionSecurityEditorPresenter security(m_presenter);
+        m_securityController->setCurrencyID(security.accountCurrencyID());
+    }
 }

@@ -2,7 +2,8 @@
 // The controllers behind the editor's fields that reach into the document, as both hosts of the
 // editor (the register's row and the sheet) set them up: category completion on every category
 // field, tag completion on every tag field (the editor view is told of each changed tag list),
-// and the import-sources popover of the title line's sources button. Each edit hands the
+// the import-sources popover of the title line's sources button, security completion on the
+// security field (in the account's currency) and the sale lot allocation popover. Each edit hands the
 // controllers the edit's context.
 
 #include <QList>
@@ -11,6 +12,7 @@
 #include <memory>
 
 class ORVCategoryEditorController;
+class ORVSecurityEditorController;
 class ORVTagEditorController;
 class ORVTransactionEditorPresenter;
 class ORVTransactionEditorView;
@@ -33,4 +35,5 @@ private:
     // The controllers made for the fields; each goes with its field.
     QList<QPointer<ORVCategoryEditorController>> m_categoryControllers;
     QList<QPointer<ORVTagEditorController>> m_tagControllers;
+    QPointer<ORVSecurityEditorController> m_securityController;
 };

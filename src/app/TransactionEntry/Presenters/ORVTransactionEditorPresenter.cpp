@@ -278,9 +278,16 @@ std::shared_ptr<ORVCAccountingLineItemEditor> ORVTransactionEditorPresenter::sin
 
 std::shared_ptr<ORVCAccountingLineItemEditor> ORVTransactionEditorPresenter::split(int index) const
 {
+    if (m_transactionEditor && index == incomeCategoryLine)
+        return m_transactionEditor->securityIncomeCategoryLineItemEditor();
     if (!m_transactionEditor || index < 0 || index >= m_transactionEditor->orderedSplitLineItems().size())
         return nullptr;
     return m_transactionEditor->orderedSplitLineItems().at(index);
+}
+
+bool ORVTransactionEditorPresenter::hasIncomeCategoryLine() const
+{
+    return split(incomeCategoryLine) != nullptr;
 }
 
 bool ORVTransactionEditorPresenter::isSingleSplit() const

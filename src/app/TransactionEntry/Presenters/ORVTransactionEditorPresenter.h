@@ -42,6 +42,9 @@ public:
     using SplitKey = quintptr;
     // The primary (title) line in guard questions; split rows are 0, 1, …
     static constexpr int primaryLine = -1;
+    // The income category's split of a security income transaction: the split-row calls take it
+    // as a line of its own (it is not one of the split rows).
+    static constexpr int incomeCategoryLine = -2;
 
     ORVTransactionEditorPresenter();
     ~ORVTransactionEditorPresenter();
@@ -145,7 +148,9 @@ public:
     QString memo() const;
     void setMemo(const QString& memo);
 
-    // ---- Split rows ----
+    // ---- Split rows (and incomeCategoryLine) ----
+    // Whether the transaction has an income category's split.
+    bool hasIncomeCategoryLine() const;
     int splitCount() const;
     QList<SplitKey> splitKeys() const;
     int indexOfSplitKey(SplitKey key) const;

@@ -1,6 +1,9 @@
 #include "TransactionEntry/Views/ORVTransactionEditorView.h"
 
 #include "TransactionEntry/Presenters/ORVTransactionEditorPresenter.h"
+#include "TransactionEntry/Presenters/ORVTransactionSecurityEditorPresenter.h"
+#include "TransactionEntry/Views/ORVTransactionSecuirtyPriceEditField.h"
+#include "TransactionEntry/Views/ORVTransactionSecurityEditorLines.h"
 #include "TransactionEntry/Views/ORVTransactionEditorColumnLayout.h"
 #include "TransactionEntry/Views/ORVTransactionEditorLineViews.h"
 
@@ -108,6 +111,7 @@ ORVTransactionEditorView::ORVTransactionEditorView(QWidget* parent)
     m_number = ORVTransactionEditorMakeField(this, QStringLiteral("number"), tr("Number"), Qt::AlignLeft);
     m_titleLine = new ORVTransactionTitleLineItemEditorView(this);
     connect(m_titleLine->fixUpButton(), &QToolButton::clicked, this, [this] { toggleFixUp(m_titleLine); });
+    makeSecurityLines();
     m_split = new QPushButton(tr("Split"), this);
     m_split->setObjectName(QStringLiteral("split"));
     m_split->setToolTip(tr("Divide this transaction among several categories"));
@@ -172,6 +176,7 @@ ORVTransactionEditorView::ORVTransactionEditorView(QWidget* parent)
 ORVTransactionEditorView::~ORVTransactionEditorView()
 {
     closeImportPopover();
+    closeCostBasisLotsPopover();
     if (m_attachmentWell)
         m_attachmentWell->delegate = nullptr;
 }
@@ -246,25 +251,31 @@ void ORVTransactionEditorView::watchField(QLineEdit* field)
 void ORVTransactionEditorView::setCategoryFieldDecorator(std::function<void(QLineEdit*)> decorator)
 {
     m_categoryFieldDecorator = std::move(decorator);
-    if (m_categoryFieldDecorator)
-        for (ORVTransactionLineItemEditorView* row : std::as_const(m_rows))
-            m_categoryFieldDecorator(row->categoryField());
+    if (!m_categoryFieldDecorator)
+        return;
+    for (ORVTransactionLineItemEditorView* row : std::as_const(m_rows))
+        m_categoryFieldDecorator(row->categoryField());
+    m_categoryFieldDecorator(m_incomeLine->categoryField());
 }
 
 void ORVTransactionEditorView::setTagFieldDecorator(TagFieldDecorator decorator)
 {
     m_tagFieldDecorator = std::move(decorator);
     m_tagSetters.clear();
-    if (m_tagFieldDecorator)
-        for (ORVTransactionLineItemEditorView* row : std::as_const(m_rows))
-            m_tagSetters.insert(row->tagField(), m_tagFieldDecorator(row->tagField(), this));
+    if (!m_tagFieldDecorator)
+        return;
+    for (ORVTransactionLineItemEditorView* row : std::as_const(m_rows))
+        m_tagSetters.insert(row->tagField(), m_tagFieldDecorator(row->tagField(), this));
+    m_tagSetters.insert(m_incomeLine->tagField(), m_tagFieldDecorator(m_incomeLine->tagField(), this));
 }
 
 void ORVTransactionEditorView::setPresenter(ORVTransactionEditorPresenter* presenter)
 {
     // Another transaction (or none): the popover of the last one's sources goes.
     closeImportPopover();
+    closeCostBasisLotsPopover();
     m_presenter = presenter;
+    m_securityPresenter = presenter ? std::make_unique<ORVTransactionSecurityEditorPresenter>(presenter) : nullptr;
     reloadFields();
     reloadAttachment();
 }
@@ -306,6 +317,18 @@ ORVTransactionLineItemEditorView* ORVTransactionEditorView::rowOfTagField(const 
 
 void ORVTransactionEditorView::editorDidSelectObject(QObject*, const QVariant& object, QWidget* control)
 {
+    if (!m_reloading && m_presenter && m_presenter->isEditing() && control && control == m_selectionLine->securityField()) {
+        // The security chosen (or none for text that names none) is the transaction's at once.
+        if (m_securityPresenter->setSecurity(object))
+            refreshFields();
+        return;
+    }
+    if (!m_reloading && m_presenter && m_presenter->isEditing() && control && control == m_incomeLine->tagField()) {
+        // Chosen tags are written even when they are the same.
+        m_presenter->setSplitTags(ORVTransactionEditorPresenter::incomeCategoryLine, object.toList());
+        refreshFields();
+        return;
+    }
     ORVTransactionLineItemEditorView* row = rowOfTagField(control);
     if (m_reloading || !row || !m_presenter || !m_presenter->isEditing())
         return;
@@ -546,6 +569,7 @@ void ORVTransactionEditorView::reloadFields()
     m_titleLine->setExchangeRateEditable(editing && m_presenter->canEditExchangeRate());
     m_titleLine->setShowImportSourcesButton(editing && m_presenter->hasImportSources());
     m_createImportRule->setChecked(editing && m_presenter->createImportRule());
+    reloadSecurityLines();
     updateLineItemViews();
     const bool single = m_rows.size() == 1;
     for (qsizetype index = 0; index < m_rows.size(); ++index)
@@ -583,8 +607,11 @@ void ORVTransactionEditorView::updateLineItemViews()
 {
     const bool editing = m_presenter && m_presenter->isEditing();
     // Without an edit one empty row keeps the editor's shape.
-    const QList<ORVTransactionEditorPresenter::SplitKey> keys = editing ? m_presenter->splitKeys()
-                                                                        : QList<ORVTransactionEditorPresenter::SplitKey>{0};
+    // A security type shows rows only when its value is transferred.
+    m_showRows = !editing || m_securityPresenter->typeLines().rows;
+    const QList<ORVTransactionEditorPresenter::SplitKey> keys = !editing   ? QList<ORVTransactionEditorPresenter::SplitKey>{0}
+                                                                : m_showRows ? m_presenter->splitKeys()
+                                                                             : QList<ORVTransactionEditorPresenter::SplitKey>{};
     QList<ORVTransactionLineItemEditorView*> pool = m_rows;
     QList<ORVTransactionLineItemEditorView*> rows;
     QList<ORVTransactionLineItemEditorView*> created;
@@ -666,12 +693,53 @@ void ORVTransactionEditorView::updateVisibility()
     m_increaseTitle->setHidden(titlesInline);
     m_exchangeRateTitle->setHidden(titlesInline || !m_layoutWithExchangeRates);
     m_transactionAmountTitle->setHidden(titlesInline || !m_layoutWithExchangeRates);
-    m_showSeparator = m_layoutWithExchangeRates || split;
-    m_currency->setHidden(!(editing && m_presenter->showsCurrencyPopup()));
+    const ORVTransactionSecurityTypeLines lines = editing ? m_securityPresenter->typeLines() : ORVTransactionSecurityTypeLines();
+    m_showSeparator = lines.separator || m_layoutWithExchangeRates || split;
+    // The lines above the separator, in display order, and the exchange line of a reinvested
+    // income below it.
+    QList<QWidget*> above;
+    if (lines.title)
+        above.append(m_titleLine);
+    if (lines.selection)
+        above.append(m_selectionLine);
+    if (lines.selection && lines.adjustmentFields)
+        above.append(m_moveValueLine);
+    if (lines.incomeCategory)
+        above.append(m_incomeLine);
+    if (lines.exchange)
+        above.append(m_exchangeLine);
+    if (lines.costBasis)
+        above.append(m_costBasisLine);
+    if (lines.distribution)
+        above.append(m_distributionLine);
+    QList<QWidget*> below;
+    if (lines.reinvestExchange && !above.contains(m_exchangeLine))
+        below.append(m_exchangeLine);
+    const bool linesChanged = above != m_linesAbove || below != m_linesBelow;
+    m_linesAbove = above;
+    m_linesBelow = below;
+    for (QWidget* line : std::initializer_list<QWidget*>{m_titleLine, m_selectionLine, m_moveValueLine, m_incomeLine, m_exchangeLine,
+                                                         m_costBasisLine, m_distributionLine})
+        line->setVisible(above.contains(line) || below.contains(line));
+    m_selectionLine->setShowSecurityAdjustmentFields(lines.adjustmentFields);
+    for (ORVTransactionSecurityLineView* line : securityLines())
+        line->setLayoutWithExchangeRates(m_layoutWithExchangeRates);
+    if (m_titleLine->isHidden()) {
+        // The amount titles stand above the lines when no title line shows them inline.
+        m_decreaseTitle->setHidden(false);
+        m_increaseTitle->setHidden(false);
+        m_exchangeRateTitle->setHidden(!m_layoutWithExchangeRates);
+        m_transactionAmountTitle->setHidden(!m_layoutWithExchangeRates);
+    }
+    m_currency->setHidden(!(editing && m_presenter->showsCurrencyPopup() && !m_securityPresenter->requiresSecurity()));
     m_createImportRule->setHidden(!(editing && m_presenter->canCreateImportRule()));
     m_split->setHidden(m_rows.size() != 1);
     layoutFields();
     update();
+    if (linesChanged) {
+        updateGeometry();
+        emit resizeRequested();
+    }
 }
 
 // ---- Writing the fields ----
@@ -715,6 +783,9 @@ bool ORVTransactionEditorView::commitField(QLineEdit* field, QString* message)
         return m_presenter->setIncreaseText(text, message);
     if (field == m_titleLine->exchangeRateField())
         return m_presenter->setExchangeRateText(text, message);
+    bool handled = false;
+    if (const bool written = commitSecurityField(field, message, &handled); handled)
+        return written;
     const int index = rowIndexOfField(field);
     if (index < 0)
         return true;
@@ -779,6 +850,8 @@ bool ORVTransactionEditorView::fieldMayBeginEditing(QLineEdit* field, QEvent* ev
     std::optional<ORVTransactionEditorGuardQuestion> question;
     if (row && field == row->categoryField())
         question = m_presenter->accountGuardQuestion(index);
+    else if (isSecurityAmountField(field))
+        question = m_presenter->amountGuardQuestion(ORVTransactionEditorPresenter::primaryLine);
     else if (titleAmount || rowAmount)
         question = m_presenter->amountGuardQuestion(titleAmount || single ? ORVTransactionEditorPresenter::primaryLine : index);
     if (question) {
@@ -848,6 +921,8 @@ void ORVTransactionEditorView::toggleFixUp(QWidget* line)
     }
     if (line == m_titleLine)
         m_presenter->makePrimaryFixUp();
+    else if (line == m_incomeLine)
+        m_presenter->makeSplitFixUp(ORVTransactionEditorPresenter::incomeCategoryLine);
     else if (auto* row = qobject_cast<ORVTransactionLineItemEditorView*>(line); row && m_rows.contains(row))
         m_presenter->makeSplitFixUp(int(m_rows.indexOf(row)));
     reloadFields();
@@ -860,6 +935,7 @@ bool ORVTransactionEditorView::commitFieldEditing()
     commitTagFields();
     QList<QLineEdit*> fields{m_date, m_number, m_titleLine->titleField(), m_titleLine->decreaseField(), m_titleLine->increaseField(),
                              m_titleLine->exchangeRateField()};
+    fields += securityFields();
     for (ORVTransactionLineItemEditorView* row : std::as_const(m_rows))
         fields += row->fields();
     fields.append(m_note);
@@ -960,8 +1036,21 @@ void ORVTransactionEditorView::deleteLineItemForRow(ORVTransactionLineItemEditor
 
 QList<QWidget*> ORVTransactionEditorView::keyViewLoop() const
 {
-    QList<QWidget*> candidates{m_type, m_date, m_number, m_currency, m_titleLine->titleField(), m_titleLine->decreaseField(),
-                               m_titleLine->increaseField(), m_titleLine->exchangeRateField()};
+    QList<QWidget*> candidates{m_type, m_date, m_number, m_currency};
+    for (QWidget* line : m_linesAbove + m_linesBelow) {
+        if (line == m_titleLine)
+            candidates += {m_titleLine->titleField(), m_titleLine->decreaseField(), m_titleLine->increaseField(), m_titleLine->exchangeRateField()};
+        else if (line == m_incomeLine)
+            candidates += {m_incomeLine->categoryField(), m_incomeLine->memoField(), m_incomeLine->tagField(), m_incomeLine->decreasedBalanceAmountField(),
+                           m_incomeLine->increasedBalanceAmountField(), m_incomeLine->exchangeRateField()};
+        else if (line == m_distributionLine)
+            candidates.append(m_distributionLine->distributionSelectionPopUpButton());
+        else if (line == m_costBasisLine)
+            candidates += {m_costBasisLine->costBasisMethodPopUpButton(), m_costBasisLine->lotsButton()};
+        else if (auto* securityLine = qobject_cast<ORVTransactionSecurityLineView*>(line))
+            for (QLineEdit* field : securityLine->fields())
+                candidates.append(field);
+    }
     for (ORVTransactionLineItemEditorView* row : m_rows)
         candidates += {row->categoryField(), row->memoField(), row->tagField(), row->decreaseField(), row->increaseField(), row->exchangeRateField()};
     candidates += {m_split, m_note, m_attachmentWell, m_cancel, m_save, m_createImportRule};
@@ -984,6 +1073,9 @@ void ORVTransactionEditorView::selectFirstField(bool existing)
         m_type->setFocus(Qt::OtherFocusReason);
         return;
     }
+    // An existing security transaction starts at its security.
+    if (m_linesAbove.contains(m_selectionLine) && m_selectionLine->selectFirstField())
+        return;
     payeeField()->setFocus(Qt::OtherFocusReason);
     payeeField()->selectAll();
 }
@@ -1088,9 +1180,11 @@ bool ORVTransactionEditorView::eventFilter(QObject* watched, QEvent* event)
 
 int ORVTransactionEditorView::contentHeight() const
 {
-    int y = ORVTransactionEditorViewLinesTop + ORVTransactionTitleLineItemEditorView::lineHeight + ORVTransactionEditorViewLineSpacing;
+    const int lineStep = ORVTransactionTitleLineItemEditorView::lineHeight + ORVTransactionEditorViewLineSpacing;
+    int y = ORVTransactionEditorViewLinesTop + int(std::max<qsizetype>(1, m_linesAbove.size())) * lineStep;
     if (m_showSeparator)
         y += ORVTransactionEditorViewSeparatorHeight;
+    y += int(m_linesBelow.size()) * lineStep;
     y += int(m_rows.size()) * (ORVTransactionLineItemEditorView::lineHeight + ORVTransactionEditorViewLineSpacing);
     if (m_rows.size() == 1)
         y += ORVTransactionEditorViewButtonHeight + ORVTransactionEditorViewLineSpacing;
@@ -1148,10 +1242,17 @@ void ORVTransactionEditorView::layoutFields()
 
     // The lines.
     int y = ORVTransactionEditorViewLinesTop;
-    m_titleLine->setGeometry(linesOffset, y, lineWidth, ORVTransactionTitleLineItemEditorView::lineHeight);
-    y += ORVTransactionTitleLineItemEditorView::lineHeight + ORVTransactionEditorViewLineSpacing;
+    const QList<QWidget*> above = m_linesAbove.isEmpty() ? QList<QWidget*>{m_titleLine} : m_linesAbove;
+    for (QWidget* line : above) {
+        line->setGeometry(linesOffset, y, lineWidth, ORVTransactionTitleLineItemEditorView::lineHeight);
+        y += ORVTransactionTitleLineItemEditorView::lineHeight + ORVTransactionEditorViewLineSpacing;
+    }
     if (m_showSeparator)
         y += ORVTransactionEditorViewSeparatorHeight;
+    for (QWidget* line : std::as_const(m_linesBelow)) {
+        line->setGeometry(linesOffset, y, lineWidth, ORVTransactionTitleLineItemEditorView::lineHeight);
+        y += ORVTransactionTitleLineItemEditorView::lineHeight + ORVTransactionEditorViewLineSpacing;
+    }
     for (ORVTransactionLineItemEditorView* row : std::as_const(m_rows)) {
         row->setGeometry(linesOffset, y, lineWidth, ORVTransactionLineItemEditorView::lineHeight);
         y += ORVTransactionLineItemEditorView::lineHeight + ORVTransactionEditorViewLineSpacing;
@@ -1199,8 +1300,231 @@ void ORVTransactionEditorView::paintEvent(QPaintEvent*)
     painter.fillRect(QRect(0, bandHeight, width(), 1), rule);
     painter.fillRect(QRect(0, bottom, width(), 1), rule);
     if (m_showSeparator) {
-        const int y = ORVTransactionEditorViewLinesTop + ORVTransactionTitleLineItemEditorView::lineHeight + ORVTransactionEditorViewLineSpacing
+        const int y = ORVTransactionEditorViewLinesTop
+                      + int(std::max<qsizetype>(1, m_linesAbove.size()))
+                            * (ORVTransactionTitleLineItemEditorView::lineHeight + ORVTransactionEditorViewLineSpacing)
                       + ORVTransactionEditorViewSeparatorHeight / 2;
         painter.fillRect(QRect(linesOffset + 21, y, std::max(0, width() - linesOffset - 31), 1), rule);
     }
+}
+
+// ---- Security lines ----
+
+void ORVTransactionEditorView::makeSecurityLines()
+{
+    m_selectionLine = new ORVTransactionSecuritySelectionEditorView(this);
+    m_exchangeLine = new ORVTransactionSecurityExchangeEditorView(this);
+    m_moveValueLine = new ORVTransactionSecurityMoveValueEditorView(this);
+    m_distributionLine = new ORVTransactionSecurityDistributionEditorView(this);
+    m_incomeLine = new ORVTransactionSecurityIncomeCategoryEditorView(this);
+    m_costBasisLine = new ORVTransactionSecurityCostBasisMethodEditorView(this);
+    for (ORVTransactionSecurityLineView* line : securityLines()) {
+        line->hide();
+        for (QLineEdit* field : line->fields())
+            watchField(field);
+    }
+    m_incomeLine->tagField()->installEventFilter(this);
+    for (QWidget* control : std::initializer_list<QWidget*>{m_distributionLine->distributionSelectionPopUpButton(),
+                                                            m_costBasisLine->costBasisMethodPopUpButton(), m_costBasisLine->lotsButton()})
+        control->installEventFilter(this);
+    ORVTransactionSecuirtyPriceEditField* price = m_exchangeLine->pricePerShareField();
+    price->setPopoverFieldTextProvider([this](int tag) {
+        return m_securityPresenter && m_securityPresenter->isEditing() ? m_securityPresenter->priceFieldText(tag) : QString();
+    });
+    connect(price, &ORVTransactionSecuirtyPriceEditField::popoverFieldEdited, this, [this](int tag, const QString& text) {
+        if (m_reloading || !m_securityPresenter || !m_securityPresenter->isEditing())
+            return;
+        QString message;
+        if (!m_securityPresenter->setPriceFieldText(tag, text, &message)) {
+            showMessage(message);
+            return;
+        }
+        refreshFields();
+    });
+    connect(price, &ORVTransactionSecuirtyPriceEditField::selectNextKeyView, this, [this, price] { moveFocusFrom(price, true); });
+    connect(price, &ORVTransactionSecuirtyPriceEditField::selectPreviousKeyView, this, [this, price] { moveFocusFrom(price, false); });
+    connect(m_distributionLine->distributionSelectionPopUpButton(), &QComboBox::activated, this, [this] {
+        if (m_reloading || !m_securityPresenter || !m_securityPresenter->isEditing())
+            return;
+        m_securityPresenter->setDistributionType(m_distributionLine->selectedDistributionType());
+        refreshFields();
+    });
+    connect(m_costBasisLine->costBasisMethodPopUpButton(), &QComboBox::activated, this, [this](int index) {
+        if (m_reloading || !m_securityPresenter || !m_securityPresenter->isEditing())
+            return;
+        m_securityPresenter->setCostBasisMethod(m_costBasisLine->costBasisMethodPopUpButton()->itemData(index).toLongLong());
+        refreshFields();
+    });
+    connect(m_costBasisLine->lotsButton(), &QPushButton::clicked, this, [this] { showCostBasisLots(m_costBasisLine->lotsButton()); });
+    connect(m_incomeLine->fixUpButton(), &QToolButton::clicked, this, [this] { toggleFixUp(m_incomeLine); });
+}
+
+QList<ORVTransactionSecurityLineView*> ORVTransactionEditorView::securityLines() const
+{
+    return {m_selectionLine, m_moveValueLine, m_incomeLine, m_exchangeLine, m_costBasisLine, m_distributionLine};
+}
+
+QList<QLineEdit*> ORVTransactionEditorView::securityFields() const
+{
+    QList<QLineEdit*> fields;
+    for (ORVTransactionSecurityLineView* line : securityLines())
+        fields += line->fields();
+    return fields;
+}
+
+bool ORVTransactionEditorView::isSecurityAmountField(const QLineEdit* field) const
+{
+    QList<QLineEdit*> amounts = m_exchangeLine->amountFields() + m_moveValueLine->fields() + m_incomeLine->amountFields();
+    amounts += {m_selectionLine->decreasedSecurityAmountField(), m_selectionLine->increasedSecurityAmountField()};
+    return amounts.contains(const_cast<QLineEdit*>(field));
+}
+
+void ORVTransactionEditorView::setSecurityFieldDecorator(SecurityFieldDecorator decorator)
+{
+    m_securityFieldDecorator = std::move(decorator);
+    m_securitySetter = m_securityFieldDecorator ? m_securityFieldDecorator(m_selectionLine->securityField(), this) : SecuritySetter();
+    reloadSecurityLines();
+}
+
+void ORVTransactionEditorView::reloadSecurityLines()
+{
+    const bool editing = m_securityPresenter && m_securityPresenter->isEditing() && m_securityPresenter->requiresSecurity();
+    const auto text = [editing](const std::function<QString()>& read) { return editing ? read() : QString(); };
+    ORVTransactionSecurityEditorPresenter* security = m_securityPresenter.get();
+    // The selection: the completion controller shows the security when it has one.
+    if (m_securitySetter && !holdsTypedText(m_selectionLine->securityField()))
+        m_securitySetter(editing ? security->securityObject() : QVariant());
+    else
+        setFieldText(m_selectionLine->securityField(), text([security] { return security->securityText(); }));
+    m_selectionLine->infoButton()->setToolTip(text([security] { return security->securityDescription(); }));
+    setFieldText(m_selectionLine->decreasedSecurityAmountField(), text([security] { return security->decreasedSharesText(); }));
+    setFieldText(m_selectionLine->increasedSecurityAmountField(), text([security] { return security->increasedSharesText(); }));
+    // The exchange.
+    setFieldText(m_exchangeLine->sharesField(), text([security] { return security->sharesText(); }));
+    setFieldText(m_exchangeLine->commissionField(), text([security] { return security->commissionText(); }));
+    setFieldText(m_exchangeLine->shareCostField(), text([security] { return security->costText(); }));
+    setFieldText(m_exchangeLine->shareIncomeField(), text([security] { return security->incomeText(); }));
+    ORVTransactionSecuirtyPriceEditField* price = m_exchangeLine->pricePerShareField();
+    price->setSecurityPriceFormat(editing ? security->securityPriceFormatString() : QStringLiteral("simple"));
+    if (price->hasCompoundValue()) {
+        const auto description = security->priceDescription();
+        price->setPriceDescription(description.price, description.joiner, description.detail);
+        price->reloadPopoverFields();
+    } else {
+        setFieldText(price, text([security] { return security->priceText(); }));
+    }
+    // The moved value.
+    setFieldText(m_moveValueLine->valueOutField(), text([security] { return security->valueOutText(); }));
+    setFieldText(m_moveValueLine->valueInField(), text([security] { return security->valueInText(); }));
+    // The distribution and the cost basis.
+    m_distributionLine->updateDistributionPopUpButton(editing ? security->distributionChoices() : QList<QPair<qint64, QString>>(),
+                                                      editing ? security->distributionType() : 0);
+    m_costBasisLine->updateCostBasisMethodPopUpButton(ORVTransactionSecurityEditorPresenter::costBasisMethodChoices(),
+                                                      editing ? security->costBasisMethod() : 0);
+    // The income category's split.
+    const int income = ORVTransactionEditorPresenter::incomeCategoryLine;
+    const bool hasIncome = editing && m_presenter->hasIncomeCategoryLine();
+    setFieldText(m_incomeLine->categoryField(), hasIncome ? m_presenter->splitCategoryText(income) : QString());
+    setFieldText(m_incomeLine->memoField(), hasIncome ? m_presenter->splitMemo(income) : QString());
+    setFieldText(m_incomeLine->decreasedBalanceAmountField(), hasIncome ? m_presenter->splitDecreaseText(income) : QString());
+    setFieldText(m_incomeLine->increasedBalanceAmountField(), hasIncome ? m_presenter->splitIncreaseText(income) : QString());
+    setFieldText(m_incomeLine->exchangeRateField(), hasIncome ? m_presenter->splitExchangeRateText(income) : QString());
+    setFieldText(m_incomeLine->transactionAmountField(), hasIncome ? m_presenter->splitTransactionAmountText(income) : QString());
+    const QVariantList tags = hasIncome ? m_presenter->splitTags(income) : QVariantList();
+    if (const TagSetter setter = m_tagSetters.value(m_incomeLine->tagField()))
+        setter(tags);
+    else if (!m_incomeLine->tagField()->isEditing())
+        m_incomeLine->tagField()->setObjectValue(tags);
+    m_incomeLine->setFixUp(hasIncome && m_presenter->splitIsFixUp(income));
+    m_incomeLine->setCanVaryExchangeRate(hasIncome && m_presenter->splitCanVaryExchangeRate(income));
+    for (ORVTransactionSecurityLineView* line : securityLines())
+        line->setEnabled(editing);
+}
+
+bool ORVTransactionEditorView::commitSecurityField(QLineEdit* field, QString* message, bool* handled)
+{
+    *handled = true;
+    ORVTransactionSecurityEditorPresenter* security = m_securityPresenter.get();
+    const QString text = field->text();
+    const int income = ORVTransactionEditorPresenter::incomeCategoryLine;
+    if (field == m_selectionLine->securityField())
+        return true; // the completion controller reports the security it stands for
+    if (field == m_selectionLine->decreasedSecurityAmountField())
+        return security->setDecreasedSharesText(text, message);
+    if (field == m_selectionLine->increasedSecurityAmountField())
+        return security->setIncreasedSharesText(text, message);
+    if (field == m_exchangeLine->sharesField())
+        return security->setSharesText(text, message);
+    if (field == m_exchangeLine->pricePerShareField())
+        return m_exchangeLine->pricePerShareField()->hasCompoundValue() || security->setPriceText(text, message);
+    if (field == m_exchangeLine->commissionField())
+        return security->setCommissionText(text, message);
+    if (field == m_exchangeLine->shareCostField())
+        return security->setCostText(text, message);
+    if (field == m_exchangeLine->shareIncomeField())
+        return security->setIncomeText(text, message);
+    if (field == m_moveValueLine->valueOutField())
+        return security->setValueOutText(text, message);
+    if (field == m_moveValueLine->valueInField())
+        return security->setValueInText(text, message);
+    if (field == m_incomeLine->categoryField())
+        return m_presenter->setSplitCategoryText(income, text, message);
+    if (field == m_incomeLine->memoField()) {
+        m_presenter->setSplitMemo(income, text);
+        return true;
+    }
+    if (field == m_incomeLine->decreasedBalanceAmountField())
+        return m_presenter->setSplitDecreaseText(income, text, message);
+    if (field == m_incomeLine->increasedBalanceAmountField())
+        return m_presenter->setSplitIncreaseText(income, text, message);
+    if (field == m_incomeLine->exchangeRateField())
+        return m_presenter->setSplitExchangeRateText(income, text, message);
+    *handled = false;
+    return true;
+}
+
+void ORVTransactionEditorView::moveFocusFrom(QWidget* from, bool forward)
+{
+    const QList<QWidget*> loop = keyViewLoop();
+    const qsizetype index = loop.indexOf(from);
+    if (index < 0 || loop.isEmpty())
+        return;
+    QWidget* next = loop.at((index + (forward ? 1 : -1) + loop.size()) % loop.size());
+    next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    if (auto* field = qobject_cast<QLineEdit*>(next))
+        field->selectAll();
+}
+
+// ---- The lot popover ----
+
+ORVMPopover* ORVTransactionEditorView::costBasisLotsPopover() const
+{
+    return m_lotsPopover && m_lotsPopover->isShown() ? m_lotsPopover.data() : nullptr;
+}
+
+void ORVTransactionEditorView::showCostBasisLots(QWidget* sender)
+{
+    if (costBasisLotsPopover() || !m_costBasisLotsPresenter || !m_presenter || !m_presenter->isEditing() || !sender)
+        return;
+    // Typed text goes to the model first: the popover reads the sale as it stands.
+    if (!commitFieldEditing())
+        return;
+    const QPointer<ORVTransactionEditorView> self = this;
+    const QPointer<QWidget> focusBefore = QApplication::focusWidget();
+    m_lotsPopover = m_costBasisLotsPresenter(sender, [self, focusBefore](bool written) {
+        if (!self)
+            return;
+        if (written)
+            self->refreshFields();
+        // The focus goes back where it was, when that is still in the editor.
+        if (focusBefore && self->isAncestorOf(focusBefore) && focusBefore->isVisible())
+            focusBefore->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void ORVTransactionEditorView::closeCostBasisLotsPopover()
+{
+    if (ORVMPopover* popover = costBasisLotsPopover())
+        popover->close();
+    m_lotsPopover = nullptr;
 }

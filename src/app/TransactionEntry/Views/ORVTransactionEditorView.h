@@ -28,12 +28,21 @@
 #include <QToolButton>
 
 #include <functional>
+#include <memory>
 
 class ORVMAutoCompleteTextField;
 class ORVMPopover;
 class ORVMTokenField;
 class ORVTransactionEditorPresenter;
 class ORVTransactionLineItemEditorView;
+class ORVTransactionSecurityCostBasisMethodEditorView;
+class ORVTransactionSecurityDistributionEditorView;
+class ORVTransactionSecurityEditorPresenter;
+class ORVTransactionSecurityExchangeEditorView;
+class ORVTransactionSecurityIncomeCategoryEditorView;
+class ORVTransactionSecurityLineView;
+class ORVTransactionSecurityMoveValueEditorView;
+class ORVTransactionSecuritySelectionEditorView;
 class ORVTransactionTitleLineItemEditorView;
 struct ORVTransactionEditorGuardQuestion;
 
@@ -91,6 +100,19 @@ public:
     void setCategoryFieldDecorator(std::function<void(QLineEdit*)> decorator);
     void setTagFieldDecorator(TagFieldDecorator decorator);
     void setImportSourcesPresenter(ImportSourcesPresenter presenter) { m_importSourcesPresenter = std::move(presenter); }
+    // Attaches completion to the security field; the controller reports the chosen security to
+    // `owner` and answers how to show a security (a model object as a QVariant, or none).
+    using SecuritySetter = std::function<void(const QVariant& security)>;
+    using SecurityFieldDecorator = std::function<SecuritySetter(QLineEdit* field, ORVTextEditingControllerDelegate* owner)>;
+    void setSecurityFieldDecorator(SecurityFieldDecorator decorator);
+    // Shows the sale lot allocation beside the sender (the cost-basis line's lots button); the
+    // popover's OK has written into the edit when `finished` is called with true.
+    using CostBasisLotsPresenter = std::function<ORVMPopover*(QWidget* sender, std::function<void(bool written)> finished)>;
+    void setCostBasisLotsPresenter(CostBasisLotsPresenter presenter) { m_costBasisLotsPresenter = std::move(presenter); }
+    // The lot popover while it is shown.
+    ORVMPopover* costBasisLotsPopover() const;
+    void showCostBasisLots(QWidget* sender);
+    void closeCostBasisLotsPopover();
 
     // The controls in Tab order.
     QList<QWidget*> keyViewLoop() const;
@@ -105,6 +127,16 @@ public:
     QLabel* runningBalanceLabel() const { return m_runningBalance; }
     ORVTransactionTitleLineItemEditorView* titleLine() const { return m_titleLine; }
     QList<ORVTransactionLineItemEditorView*> splitRows() const { return m_rows; }
+    // The security lines (shown for security types only).
+    ORVTransactionSecuritySelectionEditorView* securitySelectionLine() const { return m_selectionLine; }
+    ORVTransactionSecurityExchangeEditorView* securityExchangeLine() const { return m_exchangeLine; }
+    ORVTransactionSecurityMoveValueEditorView* securityMoveValueLine() const { return m_moveValueLine; }
+    ORVTransactionSecurityDistributionEditorView* securityDistributionLine() const { return m_distributionLine; }
+    ORVTransactionSecurityIncomeCategoryEditorView* securityIncomeCategoryLine() const { return m_incomeLine; }
+    ORVTransactionSecurityCostBasisMethodEditorView* securityCostBasisMethodLine() const { return m_costBasisLine; }
+    // The lines above the rows in display order, and those below the separator.
+    QList<QWidget*> transactionTypeViews() const { return m_linesAbove; }
+    QList<QWidget*> linesBelowSeparator() const { return m_linesBelow; }
     QPushButton* splitButton() const { return m_split; }
     // The fields of an unsplit transaction: its one row's category and memo, and the amounts.
     QLineEdit* categoryField() const;
@@ -176,6 +208,15 @@ private:
     bool fieldMayBeginEditing(QLineEdit* field, QEvent* event);
     void askGuardQuestion(const ORVTransactionEditorGuardQuestion& question, QLineEdit* field, QEvent* event);
     void toggleFixUp(QWidget* line);
+    // The security lines: filled from the security presenter, their fields written to it.
+    void makeSecurityLines();
+    void reloadSecurityLines();
+    bool commitSecurityField(QLineEdit* field, QString* message, bool* handled);
+    QList<ORVTransactionSecurityLineView*> securityLines() const;
+    QList<QLineEdit*> securityFields() const;
+    bool isSecurityAmountField(const QLineEdit* field) const;
+    // Moves the focus to the control after (before) `from` in the Tab loop.
+    void moveFocusFrom(QWidget* from, bool forward);
     // Brings the rows in step with the presenter's splits, reusing a row for the same split.
     void updateLineItemViews();
     void updateVisibility();
@@ -198,6 +239,20 @@ private:
     QHash<const QWidget*, TagSetter> m_tagSetters;
     ImportSourcesPresenter m_importSourcesPresenter;
     QPointer<ORVMPopover> m_importPopover;
+    SecurityFieldDecorator m_securityFieldDecorator;
+    SecuritySetter m_securitySetter;
+    CostBasisLotsPresenter m_costBasisLotsPresenter;
+    QPointer<ORVMPopover> m_lotsPopover;
+    std::unique_ptr<ORVTransactionSecurityEditorPresenter> m_securityPresenter;
+    ORVTransactionSecuritySelectionEditorView* m_selectionLine = nullptr;       // children
+    ORVTransactionSecurityExchangeEditorView* m_exchangeLine = nullptr;
+    ORVTransactionSecurityMoveValueEditorView* m_moveValueLine = nullptr;
+    ORVTransactionSecurityDistributionEditorView* m_distributionLine = nullptr;
+    ORVTransactionSecurityIncomeCategoryEditorView* m_incomeLine = nullptr;
+    ORVTransactionSecurityCostBasisMethodEditorView* m_costBasisLine = nullptr;
+    QList<QWidget*> m_linesAbove;
+    QList<QWidget*> m_linesBelow;
+    bool m_showRows = true;
     QPointer<ORVTransactionAttachmentImageView> m_attachmentWell;
     QPointer<QCheckBox> m_createImportRule;
     QPointer<QComboBox> m_type;

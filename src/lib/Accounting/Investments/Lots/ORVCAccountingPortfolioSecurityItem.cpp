@@ -1,6 +1,8 @@
 #include "Accounting/Investments/Lots/ORVCAccountingPortfolioSecurityItem.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Accounting/Investments/Portfolio/ORVCAccountingAccountPortfolio.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
@@ -221,6 +223,31 @@ ORVCAccountingPortfolioSecurityLotRef ORVCAccountingPortfolioSecurityItem::lotFo
         if (lot->lineItemKey() == lineItemKey)
             return lot;
     return nullptr;
+}
+
+QList<ORVCAccountingPortfolioSecurityLotRef> ORVCAccountingPortfolioSecurityItem::lotsAllocatedToSale(
+    const std::shared_ptr<ORVCAccountingLineItem>& saleLineItem, bool includeOpenLots) const
+{
+    QList<ORVCAccountingPortfolioSecurityLotRef> lots;
+    if (!saleLineItem)
+        return lots;
+    const QString saleKey = saleLineItem->uniqueID();
+    const auto transaction = saleLineItem->transaction();
+    const OptionalDate saleDate = transaction ? transaction->date() : std::nullopt;
+    for (const auto& lot : m_lots) {
+        bool allocated = false;
+        for (const auto& sale : lot->sales()) {
+            const auto& lineItem = sale->lineItem();
+            if (lineItem && (lineItem == saleLineItem || (!saleKey.isEmpty() && lineItem->uniqueID() == saleKey))) {
+                allocated = true;
+                break;
+            }
+        }
+        // Without a date the open test would take every lot ever open; such a sale offers only its own.
+        if (allocated || (includeOpenLots && saleDate && lot->isOpenLotOnDate(saleDate, true)))
+            lots.append(lot);
+    }
+    return lots;
 }
 
 void ORVCAccountingPortfolioSecurityItem::recordSale(const ORVCAccountingPortfolioSecurityLotRef& lot, const orv::Decimal& soldShares,

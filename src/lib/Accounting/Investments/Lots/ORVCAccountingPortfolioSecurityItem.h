@@ -74,6 +74,11 @@ public:
     void closeSecurityPosition(const ORVCAccountingPortfolioTrade& trade, bool useLotCostBasis, bool createOpenPositionForShortCovering);
     // The first lot opened by the line item with that key.
     ORVCAccountingPortfolioSecurityLotRef lotForLineItem(const QString& lineItemKey) const;
+    // The lots a sale may draw from, in lot order: those that already record a sale of this line
+    // item and, with `includeOpenLots`, those open on the day of its transaction (a lot bought that
+    // day counts). Each lot is listed once.
+    QList<ORVCAccountingPortfolioSecurityLotRef> lotsAllocatedToSale(const std::shared_ptr<ORVCAccountingLineItem>& saleLineItem,
+                                                                    bool includeOpenLots) const;
     // Both answer the shares left unplaced (zero when all were placed).
     orv::Decimal allocatSharesBasedOnSpecificLots(orv::Decimal shares, const ORVCAccountingPortfolioTrade& trade, bool useLotCostBasis,
                                                   const orv::Decimal& proceedsPerShare);

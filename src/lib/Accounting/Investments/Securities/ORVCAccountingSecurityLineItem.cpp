@@ -785,6 +785,8 @@ QVariant ORVCAccountingSecurityLineItem::valueForKey(const QString& key) const
         return securityLineItemAmountVariant(shares());
     if (key == u"pricePerShare")
         return securityLineItemAmountVariant(pricePerShare());
+    if (key == u"displayPricePerShare")
+        return securityLineItemAmountVariant(displayPricePerShare());
     if (key == u"commission")
         return securityLineItemAmountVariant(commission());
     if (key == u"amount")
@@ -806,13 +808,16 @@ bool ORVCAccountingSecurityLineItem::setValueForKey(const QVariant& value, const
 {
     const ORVFAmount amount = securityLineItemAmountFromVariant(value);
     static const QSet<QString> amountKeys = {QStringLiteral("shares"), QStringLiteral("pricePerShare"), QStringLiteral("commission"),
-                                             QStringLiteral("amount"), QStringLiteral("priceMultiplier"), QStringLiteral("income")};
+                                             QStringLiteral("amount"), QStringLiteral("priceMultiplier"), QStringLiteral("income"),
+                                             QStringLiteral("displayPricePerShare")};
     if (amountKeys.contains(key) && (!orvcCheckNumber(value, key, error) || !orvcCheckNumber(amount, key, error)))
         return false;
     if (key == u"shares")
         setShares(amount);
     else if (key == u"pricePerShare")
         setPricePerShare(amount);
+    else if (key == u"displayPricePerShare")
+        setDisplayPricePerShare(amount);
     else if (key == u"commission")
         setCommission(amount);
     else if (key == u"amount")

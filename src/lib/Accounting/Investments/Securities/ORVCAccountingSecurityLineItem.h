@@ -126,7 +126,8 @@ public:
     void setSecurityOpeningLotsSecuirtyLineItmes(const QList<ItemRef>& openingItems, const QList<orv::Decimal>& shareCounts);
     void clearSecurityLotRecords();
 
-    // Key-value access to the effective trade values ("shares", "pricePerShare", "commission",
+    // Key-value access to the effective trade values ("shares", "pricePerShare",
+    // "displayPricePerShare" (a bond's in percent of par), "commission",
     // "amount", "priceMultiplier", "income", "distributionType", "costBasisMethod",
     // "incomeCategoryLineItem"), as editors and bindings reach them; writes go through the setters.
     QVariant valueForKey(const QString& key) const override;
