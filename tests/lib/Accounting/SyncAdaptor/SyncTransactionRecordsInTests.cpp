@@ -389,3 +389,43 @@ TEST_F(SyncTransactionRecordsIn, AnUpdateThatDoesNotBalanceKeepsTheReceiptFile)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SyncTransactionRecordsIn, ARecordWhoseAmountsTheModelRefusesIsSkippedAndTheTransactionKeepsItsState)
+{
+    transaction("T1", {checking, food}, "-25");
+    auto record = recordOf("T1");
+    ASSERT_TRUE(record);
+    record->setTitle(QStringLiteral("Refused"));
+    auto extra = std::make_shared<ORVCSyncAccountingLineItem>();
+    extra->setIdentifier(QStringLiteral("LINE-EXTRA"));
+    book.perform([&] { extra->setAccount(adaptor->accountEntityReferenceForAccountBaseID(rent->uniqueId(), nullptr)); });
+    // A transaction amount and an account amount of opposite signs in one currency.
+    extra->setTransacitonAmount(inDecimal("-5"));
+    extra->setAccountAmount(inDecimal("5"));
+    QVariantList list = record->lineItems();
+    list.append(ORVCSyncValue::fromObject(extra));
+    record->setLineItems(list);
+
+    std::optional<orv::Date> modified;
+    book.perform([&] {
+        ASSERT_TRUE(book.context->commitChanges());
+        modified = transactionForId(*book.context, QStringLiteral("T1"))->modificationDate();
+    });
+    apply({record});
+    EXPECT_EQ(lines("T1"), (QStringList{QStringLiteral("Checking -25 "), QStringLiteral("Food 25 ")}));
+    book.perform([&] {
+        const auto found = transactionForId(*book.context, QStringLiteral("T1"));
+        EXPECT_TRUE(found->title().isEmpty()) << found->title().toStdString();
+        EXPECT_EQ(found->modificationDate(), modified) << "no local change either";
+        EXPECT_TRUE(verifyRunningBalances(*book.context, false));
+    });
+
+    // A new transaction of that record is not made.
+    forget("T1");
+    apply({record});
+    EXPECT_FALSE(find("T1"));
+}
+
+} // namespace

@@ -380,11 +380,17 @@ private:
                                                                const Document& document) const;
     std::shared_ptr<ORVCSyncAccountingSecurityLineItem> securityLineItemRecord(const ORVCAccountingSecurityLineItem& security,
                                                                                bool closesPosition, const Document& document) const;
+    // The record of a transaction that travels (padded to two lines), else null.
+    std::shared_ptr<ORVCSyncAccountingTransaction> transactionRecord(ORVCAccountingTransaction& transaction, const Document& document) const;
     // One incoming transaction record; false only when a surplus line item cannot be deleted.
+    // With `restoringFloor` the record is the transaction's own earlier state, put back after the
+    // model refused an incoming record's amounts (dates floored to the given one).
     bool applyTransactionRecord(const ORVCSyncAccountingTransaction& record, std::shared_ptr<ORVCAccountingTransaction> transaction,
                                 const Document& document, const orv::Date& effectiveSyncDate, ORVCAccountingContext& context,
-                                ORVCAccountingLineItemSourceCache& sourceCache, QStringList& postProcessIDs, orv::Error* error);
-    void applyLineItemRecord(const ORVCSyncAccountingTransaction& record, const ORVCSyncAccountingLineItem& line,
+                                ORVCAccountingLineItemSourceCache& sourceCache, QStringList& postProcessIDs, orv::Error* error,
+                                const std::optional<orv::Date>& restoringFloor = std::nullopt);
+    // False when the model refused the line's amounts.
+    bool applyLineItemRecord(const ORVCSyncAccountingTransaction& record, const ORVCSyncAccountingLineItem& line,
                              const std::shared_ptr<ORVCAccountingLineItem>& lineItem, ORVCAccountingTransaction& transaction,
                              const Document& document, ORVCAccountingContext& context, ORVCAccountingLineItemSourceCache& sourceCache,
                              QStringList& postProcessIDs);

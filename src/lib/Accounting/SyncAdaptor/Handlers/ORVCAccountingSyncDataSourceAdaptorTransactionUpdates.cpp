@@ -116,7 +116,8 @@ bool ORVCAccountingSyncDataSourceAdaptor::applyTransactionRecord(const ORVCSyncA
                                                                  std::shared_ptr<ORVCAccountingTransaction> transaction,
                                                                  const Document& document, const orv::Date& effectiveSyncDate,
                                                                  ORVCAccountingContext& context, ORVCAccountingLineItemSourceCache& sourceCache,
-                                                                 QStringList& postProcessIDs, orv::Error* error)
+                                                                 QStringList& postProcessIDs, orv::Error* error,
+                                                                 const std::optional<orv::Date>& restoringFloor)
 {
     const auto lines = transactionUpdateLineRecords(record);
     if (!transactionUpdateIsLive(transaction))
@@ -125,8 +126,12 @@ bool ORVCAccountingSyncDataSourceAdaptor::applyTransactionRecord(const ORVCSyncA
     const auto currency = currencyForEntityReference(record.currency(), document);
 
     std::optional<orv::Date> floor;
+    // The transaction's own state, put back should the model refuse the record's amounts.
+    std::shared_ptr<ORVCSyncAccountingTransaction> previous;
     if (transaction) {
-        floor = transaction->modificationDate().value_or(effectiveSyncDate);
+        floor = restoringFloor ? *restoringFloor : transaction->modificationDate().value_or(effectiveSyncDate);
+        if (!restoringFloor)
+            previous = transactionRecord(*transaction, document);
         // Line items may leave these accounts; their balances wait for the commit too.
         for (const auto& lineItem : transaction->lineItems())
             registerAccountForEditingLineItems(lineItem->account());
@@ -183,6 +188,8 @@ bool ORVCAccountingSyncDataSourceAdaptor::applyTransactionRecord(const ORVCSyncA
     if (!transaction->setCheckNumber(checkNumber ? QVariant(qlonglong(*checkNumber)) : QVariant(), &refused))
         logRefused("check number");
 
+    const qsizetype postProcessCount = postProcessIDs.size();
+    bool amountsTaken = true;
     QSet<ORVCAccountingLineItem*> surplus;
     QList<std::shared_ptr<ORVCAccountingLineItem>> held = transaction->lineItems();
     for (const auto& lineItem : std::as_const(held))
@@ -192,7 +199,8 @@ bool ORVCAccountingSyncDataSourceAdaptor::applyTransactionRecord(const ORVCSyncA
         if (!lineItem)
             continue;
         surplus.remove(lineItem.get());
-        applyLineItemRecord(record, *line, lineItem, *transaction, document, context, sourceCache, postProcessIDs);
+        if (!applyLineItemRecord(record, *line, lineItem, *transaction, document, context, sourceCache, postProcessIDs))
+            amountsTaken = false;
     }
 
     bool ok = true;
@@ -214,10 +222,27 @@ bool ORVCAccountingSyncDataSourceAdaptor::applyTransactionRecord(const ORVCSyncA
         transaction->floorModifiedDateTo(floor);
     else
         ORVFLog("%1 %2: the applied transaction did not balance", ORVCSyncAccountingTransaction::EntityTypeName, record.uniqueID());
-    return ok;
+    if (amountsTaken || restoringFloor || !ok)
+        return ok;
+
+    // The model refused amounts of the record: the transaction keeps its previous state (a new
+    // one goes again), and the record is skipped.
+    ORVFLog("Skipped %1 record %2: the model refused its amounts", ORVCSyncAccountingTransaction::EntityTypeName, record.uniqueID());
+    postProcessIDs.resize(postProcessCount);
+    if (previous)
+        return applyTransactionRecord(*previous, transaction, document, effectiveSyncDate, context, sourceCache, postProcessIDs, error, floor);
+    if (!transactionUpdateIsLive(transaction))
+        return true;
+    orv::Error failure;
+    if (!deleteTransaction(context, transaction, &failure)) {
+        if (error)
+            *error = failure;
+        return false;
+    }
+    return true;
 }
 
-void ORVCAccountingSyncDataSourceAdaptor::applyLineItemRecord(const ORVCSyncAccountingTransaction& record, const ORVCSyncAccountingLineItem& line,
+bool ORVCAccountingSyncDataSourceAdaptor::applyLineItemRecord(const ORVCSyncAccountingTransaction& record, const ORVCSyncAccountingLineItem& line,
                                                               const std::shared_ptr<ORVCAccountingLineItem>& lineItem,
                                                               ORVCAccountingTransaction& transaction, const Document& document,
                                                               ORVCAccountingContext& context, ORVCAccountingLineItemSourceCache& sourceCache,
@@ -246,7 +271,8 @@ void ORVCAccountingSyncDataSourceAdaptor::applyLineItemRecord(const ORVCSyncAcco
     if (const auto securityRecord = line.securityLineItem())
         applySecurityLineItemRecord(record, *securityRecord, *lineItem, transaction, document, context, postProcessIDs);
 
-    if (!lineItem->setTransactionAmount(line.transacitonAmount(), std::nullopt, line.accountAmount(), &refused))
+    const bool amountsTaken = lineItem->setTransactionAmount(line.transacitonAmount(), std::nullopt, line.accountAmount(), &refused);
+    if (!amountsTaken)
         ORVFLog("%1 %2: the model refused a line item's amounts: %3 %4", ORVCSyncAccountingTransaction::EntityTypeName, record.uniqueID(),
                 refused.domain(), refused.code());
 
@@ -271,6 +297,7 @@ void ORVCAccountingSyncDataSourceAdaptor::applyLineItemRecord(const ORVCSyncAcco
 
     if (!lineItem->setMemo(line.memo(), &refused))
         logRefused("memo");
+    return amountsTaken;
 }
 
 void ORVCAccountingSyncDataSourceAdaptor::applySecurityLineItemRecord(const ORVCSyncAccountingTransaction& record,
