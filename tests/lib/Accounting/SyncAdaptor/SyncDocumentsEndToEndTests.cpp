@@ -469,4 +469,38 @@ TEST_F(SyncDocumentsEndToEnd, AnEditMadeWhileASyncRunsStaysAndReachesTheOtherDoc
     EXPECT_EQ(differences(a, b), std::string());
 }
 
+TEST_F(SyncDocumentsEndToEnd, AStatementPulledBeforeItsAccountEndsInTheDocumentAndIsNeverDeleted)
+{
+    PairDevice a(documentID, session);
+    PairDevice b(documentID, session);
+    startPair(a, b);
+    // B synced before versions were kept: its next run first downloads the types it never did.
+    b.book.perform([&] {
+        b.book.sync->syncedDocument()->setLastSyncedVersions(QVariantMap());
+        ASSERT_TRUE(b.book.context->commitChanges());
+    });
+    QString newAccountID;
+    a.book.perform([&] {
+        const auto box = a.book.account(ORVCAccountClassCash, "Cash Box");
+        newAccountID = box->uniqueID();
+        ASSERT_TRUE(insertNewStatementWithStartDate(*box, a.book.day("2026-03-01"), a.book.day("2026-04-01"), QStringLiteral("S-BOX")));
+        ASSERT_TRUE(a.book.context->commitChanges());
+    });
+    syncOK(a);
+
+    syncOK(b);
+    // Transactions without a recorded version are reprocessed too, before the full pass.
+    EXPECT_EQ(b.driver.steps.join(QLatin1Char('|')).toStdString(), "first download Tag,TransactionTypeV2,Statement|reprocess Transaction|sync 0");
+    b.book.perform([&] {
+        const auto statement = statementForID(*b.book.context, QStringLiteral("S-BOX"));
+        ASSERT_TRUE(statement) << "applied by the full pass, once its account came";
+        ASSERT_TRUE(statement->account());
+        EXPECT_EQ(statement->account()->uniqueID(), newAccountID);
+    });
+    EXPECT_TRUE(service.entityData(pairUser, documentID, QStringLiteral("Statement"), QStringLiteral("S-BOX"))) << "no deletion was sent";
+    syncOK(a);
+    a.book.perform([&] { EXPECT_TRUE(statementForID(*a.book.context, QStringLiteral("S-BOX"))); });
+    EXPECT_EQ(differences(a, b), std::string());
+}
+
 } // namespace

@@ -93,8 +93,11 @@ QStringList ORVCAccountingSyncDataSourceAdaptor::syncEntityTypesNeverDownloaded(
                 if (document->lastSyncedVersionForEntityType(type) == 0)
                     types.append(type);
         } else if (document->lastSyncDate()) {
-            types = {ORVCSyncAccountingTag::EntityTypeName, ORVCSyncAccountingTransactionType::EntityTypeName,
-                     ORVCSyncAccountingStatement::EntityTypeName, ORVCSyncAccountingLoanInfo::EntityTypeName};
+            // Only types this run serves: a pass over a type without a handler would fail.
+            for (const QString& type : {ORVCSyncAccountingTag::EntityTypeName, ORVCSyncAccountingTransactionType::EntityTypeName,
+                                        ORVCSyncAccountingStatement::EntityTypeName, ORVCSyncAccountingLoanInfo::EntityTypeName})
+                if (m_syncEntityTypes.contains(type))
+                    types.append(type);
         }
     });
     return types;
