@@ -429,3 +429,37 @@ TEST_F(SyncTransactionRecordsIn, ARecordWhoseAmountsTheModelRefusesIsSkippedAndT
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SyncTransactionRecordsIn, TouchedAccountsHoldTheirBalancesUntilTheCommit)
+{
+    transaction("T1", {checking, food}, "-25");
+    transaction("T2", {savings, food}, "-40");
+    auto first = recordOf("T1");
+    auto second = recordOf("T2");
+    ASSERT_TRUE(first && second);
+    forget("T1");
+    // T2's savings line moves to checking.
+    book.perform([&] { lineOf(second, 0)->setAccount(adaptor->accountEntityReferenceForAccountBaseID(checking->uniqueId(), nullptr)); });
+    book.perform([&] { ASSERT_TRUE(book.context->commitChanges()); });
+
+    orv::Error error;
+    ASSERT_TRUE(adaptor->updateModelWithSyncEntities(book.engine, {first, second}, inTransactionType, true, runDate, nullptr, nullptr, &error))
+        << error.debugDescription().toStdString();
+    book.perform([&] {
+        for (const auto& account : {checking, savings})
+            EXPECT_TRUE(std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(account)->isEditingLineItems())
+                << account->name().toStdString() << " waits for the commit";
+    });
+    ASSERT_TRUE(adaptor->commitSyncChanges(book.engine, &error)) << error.debugDescription().toStdString();
+    book.perform([&] {
+        for (const auto& account : {checking, savings})
+            EXPECT_FALSE(std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(account)->isEditingLineItems());
+        QStringList wrong;
+        EXPECT_TRUE(verifyRunningBalances(*book.context, false, &wrong)) << wrong.join(QLatin1Char(',')).toStdString();
+    });
+    EXPECT_EQ(lines("T2"), (QStringList{QStringLiteral("Checking -40 "), QStringLiteral("Food 40 ")}));
+}
+
+} // namespace

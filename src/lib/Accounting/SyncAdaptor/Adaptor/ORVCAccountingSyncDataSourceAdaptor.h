@@ -380,8 +380,10 @@ private:
                                                                const Document& document) const;
     std::shared_ptr<ORVCSyncAccountingSecurityLineItem> securityLineItemRecord(const ORVCAccountingSecurityLineItem& security,
                                                                                bool closesPosition, const Document& document) const;
-    // The record of a transaction that travels (padded to two lines), else null.
-    std::shared_ptr<ORVCSyncAccountingTransaction> transactionRecord(ORVCAccountingTransaction& transaction, const Document& document) const;
+    // The record of a transaction that travels (padded to two lines), else null; with `toSend`
+    // false, the record of any transaction as it stands (its own state, kept to be put back).
+    std::shared_ptr<ORVCSyncAccountingTransaction> transactionRecord(ORVCAccountingTransaction& transaction, const Document& document,
+                                                                     bool toSend = true) const;
     // One incoming transaction record; false only when a surplus line item cannot be deleted.
     // With `restoringFloor` the record is the transaction's own earlier state, put back after the
     // model refused an incoming record's amounts (dates floored to the given one).

@@ -86,15 +86,16 @@ std::optional<ORVCSyncEngineDataSource::EntityMap> ORVCAccountingSyncDataSourceA
 }
 
 std::shared_ptr<ORVCSyncAccountingTransaction> ORVCAccountingSyncDataSourceAdaptor::transactionRecord(ORVCAccountingTransaction& transaction,
-                                                                                                   const Document& document) const
+                                                                                                   const Document& document,
+                                                                                                   bool toSend) const
 {
-    if (!transactionHasPrimaryAccountLine(transaction))
+    if (toSend && !transactionHasPrimaryAccountLine(transaction))
         return nullptr;
-    while (transaction.orderedLineItems().size() < 2)
+    while (toSend && transaction.orderedLineItems().size() < 2)
         transaction.insertNewLineItem();
     const auto type = transaction.transactionType();
     const auto specification = syncTransactionTypeFromAccountingTransactionType(type, document);
-    if (!specification)
+    if (toSend && !specification)
         return nullptr;
     auto record = std::make_shared<ORVCSyncAccountingTransaction>(transaction.uniqueID());
     const auto currency = transaction.currency();

@@ -128,10 +128,11 @@ bool ORVCAccountingSyncDataSourceAdaptor::applyTransactionRecord(const ORVCSyncA
     std::optional<orv::Date> floor;
     // The transaction's own state, put back should the model refuse the record's amounts.
     std::shared_ptr<ORVCSyncAccountingTransaction> previous;
+    const bool existed = transaction != nullptr;
     if (transaction) {
         floor = restoringFloor ? *restoringFloor : transaction->modificationDate().value_or(effectiveSyncDate);
         if (!restoringFloor)
-            previous = transactionRecord(*transaction, document);
+            previous = transactionRecord(*transaction, document, false);
         // Line items may leave these accounts; their balances wait for the commit too.
         for (const auto& lineItem : transaction->lineItems())
             registerAccountForEditingLineItems(lineItem->account());
@@ -231,7 +232,7 @@ bool ORVCAccountingSyncDataSourceAdaptor::applyTransactionRecord(const ORVCSyncA
     postProcessIDs.resize(postProcessCount);
     if (previous)
         return applyTransactionRecord(*previous, transaction, document, effectiveSyncDate, context, sourceCache, postProcessIDs, error, floor);
-    if (!transactionUpdateIsLive(transaction))
+    if (existed || !transactionUpdateIsLive(transaction))
         return true;
     orv::Error failure;
     if (!deleteTransaction(context, transaction, &failure)) {
@@ -281,7 +282,8 @@ bool ORVCAccountingSyncDataSourceAdaptor::applyLineItemRecord(const ORVCSyncAcco
 
     // Tags arrive under the pair's remote id; the tag handler translates.
     QList<orv::ManagedObjectRef> unlisted = lineItem->tags();
-    for (const QVariant& value : line.tags().members()) {
+    const ORVCSyncSet references = line.tags();
+    for (const QVariant& value : references.members()) {
         if (!value.canConvert<ORVCSyncEntityReference>())
             continue;
         const auto tag = tagForEntityReference(value.value<ORVCSyncEntityReference>(), document);
