@@ -162,7 +162,9 @@ TEST_F(SyncTagRecords, AppliedTagsAreNotLocalChanges)
     book.perform([&] {
         const auto adopted = tagForID(*book.context, QStringLiteral("L1"));
         EXPECT_GE(*adopted->modificationDate(), before) << "the adopted local tag keeps its own dates";
-        EXPECT_EQ(*tagForID(*book.context, QStringLiteral("R1"))->modificationDate(), effective);
+        // Floored to the run's date as the model's millisecond stamps see it.
+        EXPECT_EQ(*tagForID(*book.context, QStringLiteral("R1"))->modificationDate(),
+                  ORVCAccountingSyncDataSourceAdaptor::modelDateForSyncDate(effective));
     });
 }
 

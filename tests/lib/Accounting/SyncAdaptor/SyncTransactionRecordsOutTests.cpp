@@ -48,8 +48,7 @@ protected:
     }
     std::shared_ptr<ORVCSyncAccountingTransaction> sent(const char* id)
     {
-        // The transaction handler is called directly: it is not in the registration table until
-        // records can also come in.
+        // The handler's own fetch, without the engine's mapping of ids.
         std::optional<ORVCSyncEngineDataSource::EntityMap> records;
         book.perform([&] {
             records = adaptor->fetchSyncTransactionEntitiesWithIDs({QString::fromUtf8(id)}, adaptor->syncDocument(), *book.context, nullptr);

@@ -12,6 +12,7 @@
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QDir>
+#include <cmath>
 #include <QSet>
 
 namespace {
@@ -67,6 +68,17 @@ void ORVCAccountingSyncDataSourceAdaptor::performAndWait(const std::function<voi
     m_accountingContext->performBlockAndWait(block);
 }
 
+orv::Date ORVCAccountingSyncDataSourceAdaptor::modelDateForSyncDate(const orv::Date& syncDate)
+{
+    const double milliseconds = std::floor(syncDate.timeIntervalSinceReferenceDate() * 1000.0);
+    return orv::Date((milliseconds - 0.5) / 1000.0);
+}
+
+ORVCAccountingSyncDataSourceAdaptor::OptionalDate ORVCAccountingSyncDataSourceAdaptor::modelDateForSyncDate(const OptionalDate& syncDate)
+{
+    return syncDate ? OptionalDate(modelDateForSyncDate(*syncDate)) : std::nullopt;
+}
+
 // ---- For the sync operation ----
 
 QStringList ORVCAccountingSyncDataSourceAdaptor::syncEntityTypesNeverDownloaded()
@@ -81,8 +93,11 @@ QStringList ORVCAccountingSyncDataSourceAdaptor::syncEntityTypesNeverDownloaded(
                 if (document->lastSyncedVersionForEntityType(type) == 0)
                     types.append(type);
         } else if (document->lastSyncDate()) {
-            types = {ORVCSyncAccountingTag::EntityTypeName, ORVCSyncAccountingTransactionType::EntityTypeName,
-                     ORVCSyncAccountingStatement::EntityTypeName, ORVCSyncAccountingLoanInfo::EntityTypeName};
+            // Only types this run serves: a pass over a type without a handler would fail.
+            for (const QString& type : {ORVCSyncAccountingTag::EntityTypeName, ORVCSyncAccountingTransactionType::EntityTypeName,
+                                        ORVCSyncAccountingStatement::EntityTypeName, ORVCSyncAccountingLoanInfo::EntityTypeName})
+                if (m_syncEntityTypes.contains(type))
+                    types.append(type);
         }
     });
     return types;
@@ -239,7 +254,7 @@ std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncEntityI
         const auto invocator = invocatorForEntityType(type);
         if (!invocator)
             return;
-        answer = invocator->fetchSyncEntityIDsAddedAfterDate(syncDocument(), date, *m_accountingContext, &kept);
+        answer = invocator->fetchSyncEntityIDsAddedAfterDate(syncDocument(), modelDateForSyncDate(date), *m_accountingContext, &kept);
         if (answer && invocator->isEntityMapped())
             answer = remoteIDsForEntityType(type, *answer);
     });
@@ -258,7 +273,7 @@ std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncEntityI
         const auto invocator = invocatorForEntityType(type);
         if (!invocator)
             return;
-        answer = invocator->fetchSyncEntityIDsModifiedAfterDate(syncDocument(), date, *m_accountingContext, &kept);
+        answer = invocator->fetchSyncEntityIDsModifiedAfterDate(syncDocument(), modelDateForSyncDate(date), *m_accountingContext, &kept);
         if (answer && invocator->isEntityMapped())
             answer = remoteIDsForEntityType(type, *answer);
     });
@@ -331,10 +346,10 @@ bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncEntities(ORVCSyncEn
         const auto document = syncDocument();
         if (invocator->isEntityMapped()) {
             ok = invocator->updateModelWithSyncEntitiesUsingMap(entities, mappingForEntityType(type, remoteIDs, false), document, create,
-                                                                effectiveSyncDate, *m_accountingContext, &updated, &postProcess, &kept);
+                                                                modelDateForSyncDate(effectiveSyncDate), *m_accountingContext, &updated, &postProcess, &kept);
         } else {
             ok = createSyncedHostedEntities(type, remoteIDs) &&
-                 invocator->updateModelWithSyncEntities(entities, document, create, effectiveSyncDate, *m_accountingContext, &updated,
+                 invocator->updateModelWithSyncEntities(entities, document, create, modelDateForSyncDate(effectiveSyncDate), *m_accountingContext, &updated,
                                                         &postProcess, &kept);
         }
     });
@@ -352,10 +367,23 @@ bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncEntities(ORVCSyncEn
     return true;
 }
 
-bool ORVCAccountingSyncDataSourceAdaptor::postProcessModelWithSyncEntities(ORVCSyncEngine&, const Entities&, const QString&,
-                                                                           const orv::Date&, orv::Error*)
+bool ORVCAccountingSyncDataSourceAdaptor::postProcessModelWithSyncEntities(ORVCSyncEngine&, const Entities& entities, const QString& type,
+                                                                           const orv::Date& effectiveSyncDate, orv::Error* error)
 {
-    return true;
+    // Only transactions name records for post-processing: closing transactions whose opening
+    // transactions may have come later in the same pull. The engine brackets the call with its
+    // begin and commit, so the accounts registered here end their editing at that commit.
+    if (type != ORVCSyncAccountingTransaction::EntityTypeName || !m_syncEntityTypes.contains(type))
+        return true;
+    bool ok = false;
+    orv::Error kept;
+    performAndWait([&] {
+        ok = postProcessModelWithSyncTransactionEntities(entities, syncDocument(), modelDateForSyncDate(effectiveSyncDate),
+                                                         *m_accountingContext, &kept);
+    });
+    if (!ok)
+        adaptorHandOut(error, kept);
+    return ok;
 }
 
 bool ORVCAccountingSyncDataSourceAdaptor::deleteModelForSyncEntitiesWithIDs(ORVCSyncEngine&, const QStringList& entityIDs,
@@ -371,7 +399,7 @@ bool ORVCAccountingSyncDataSourceAdaptor::deleteModelForSyncEntitiesWithIDs(ORVC
             return;
         const bool mapped = invocator->isEntityMapped();
         const QStringList ids = mapped ? localIDsForEntityType(type, entityIDs) : entityIDs;
-        ok = invocator->deleteModelForSyncEntityIDs(ids, syncDocument(), effectiveSyncDate, *m_accountingContext, &rejected, &kept);
+        ok = invocator->deleteModelForSyncEntityIDs(ids, syncDocument(), modelDateForSyncDate(effectiveSyncDate), *m_accountingContext, &rejected, &kept);
         if (ok && mapped)
             rejected = remoteIDsForEntityType(type, rejected);
     });
@@ -415,9 +443,9 @@ bool ORVCAccountingSyncDataSourceAdaptor::reprocessModelWithSyncEntities(ORVCSyn
                 remoteIDs.append(entity->uniqueID());
             ok = invocator->reprocessModelWithSyncEntitiesUsingMap(entities, from, currentSyncVersion(),
                                                                    mappingForEntityType(type, remoteIDs, false), document,
-                                                                   effectiveSyncDate, *m_accountingContext, &kept);
+                                                                   modelDateForSyncDate(effectiveSyncDate), *m_accountingContext, &kept);
         } else {
-            ok = invocator->reprocessModelWithSyncEntities(entities, from, currentSyncVersion(), document, effectiveSyncDate,
+            ok = invocator->reprocessModelWithSyncEntities(entities, from, currentSyncVersion(), document, modelDateForSyncDate(effectiveSyncDate),
                                                            *m_accountingContext, &kept);
         }
     });

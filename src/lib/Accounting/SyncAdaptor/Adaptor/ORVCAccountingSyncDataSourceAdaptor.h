@@ -32,6 +32,10 @@ class ORVCAccountingLineItem;
 class ORVCAccountingSecurityLineItem;
 class ORVCSyncAccountingLineItem;
 class ORVCSyncAccountingSecurityLineItem;
+class ORVCSyncAccountingLineItemSource;
+class ORVCSyncAccountingTransaction;
+class ORVCAccountingLineItemSource;
+class ORVCAccountingLineItemSourceCache;
 class ORVCAccountingCurrency;
 class ORVCAccountingPrimaryAccount;
 class ORVCAccountingSecurity;
@@ -55,6 +59,16 @@ public:
 
     // The version of the rules that map records to the model, recorded per type after each pass.
     static constexpr quint64 currentSyncVersion() { return 2; }
+
+    // The engine's dates are exact to the microsecond; the model stamps creation and modification
+    // with whole milliseconds, cut down. An edit made just after a run's date, in the same
+    // millisecond, would be stamped at or below that date and never counted as a change. Every
+    // date the engine hands in is therefore moved to half a millisecond below the millisecond it
+    // falls in, before it meets a stamp: each later stamp lies above it (an edit just before it in
+    // that millisecond travels once more, which is harmless), and what a run floors to it never
+    // does.
+    static orv::Date modelDateForSyncDate(const orv::Date& syncDate);
+    static OptionalDate modelDateForSyncDate(const OptionalDate& syncDate);
 
     const QStringList& syncEntityTypes() const { return m_syncEntityTypes; }
     const std::shared_ptr<ORVCAccountingContext>& accountingContext() const { return m_accountingContext; }
@@ -317,6 +331,26 @@ public:
     std::optional<EntityMap> fetchSyncTransactionEntitiesWithIDs(const QStringList& ids, const Document& document,
                                                                  ORVCAccountingContext& context, orv::Error* error);
 
+    // Records in: each updates the live transaction of its id or makes one (the create flag is
+    // not read). A record that can never apply (a new one whose type or currency is unknown, whose
+    // lines are all in categories, or whose creation the model refuses) is skipped and logged;
+    // amounts the model refuses are logged and the line keeps its own. Fails only when a line item
+    // the record no longer lists cannot be deleted. A closing transaction with opening lots is
+    // named (once per lot) for post-processing.
+    bool updateModelWithSyncTransactionEntities(const Entities& entities, const Document& document, bool create,
+                                                const orv::Date& effectiveSyncDate, ORVCAccountingContext& context, Entities* updated,
+                                                QStringList* postProcessIDs, orv::Error* error);
+    // Post-processing: the opening lots of the records named by the update, applied again once
+    // every transaction of the pull is in.
+    bool postProcessModelWithSyncTransactionEntities(const Entities& entities, const Document& document, const orv::Date& effectiveSyncDate,
+                                                     ORVCAccountingContext& context, orv::Error* error);
+    // Whether a line item that holds a source an incoming line item also carries gives it up (and
+    // leaves its account): always, the incoming record being the newer word.
+    bool shouldClearExistingLineItemWithSourceWhenSyncingWithDuplicateSource(const std::shared_ptr<ORVCAccountingLineItemSource>& held,
+                                                                            const ORVCSyncAccountingLineItemSource& incoming,
+                                                                            const ORVCSyncAccountingLineItem& line,
+                                                                            const ORVCSyncAccountingTransaction& record) const;
+
     // Deletes the transactions and then their attachment files; a refused deletion is rejected.
     bool deleteModelForSyncTransactionEntityIDs(const QStringList& ids, const Document& document, const orv::Date& effectiveSyncDate,
                                                 ORVCAccountingContext& context, QStringList* rejectedIDs, orv::Error* error);
@@ -346,6 +380,27 @@ private:
                                                                const Document& document) const;
     std::shared_ptr<ORVCSyncAccountingSecurityLineItem> securityLineItemRecord(const ORVCAccountingSecurityLineItem& security,
                                                                                bool closesPosition, const Document& document) const;
+    // The record of a transaction that travels (padded to two lines), else null; with `toSend`
+    // false, the record of any transaction as it stands (its own state, kept to be put back).
+    std::shared_ptr<ORVCSyncAccountingTransaction> transactionRecord(ORVCAccountingTransaction& transaction, const Document& document,
+                                                                     bool toSend = true) const;
+    // One incoming transaction record; false only when a surplus line item cannot be deleted.
+    // With `restoringFloor` the record is the transaction's own earlier state, put back after the
+    // model refused an incoming record's amounts (dates floored to the given one).
+    bool applyTransactionRecord(const ORVCSyncAccountingTransaction& record, std::shared_ptr<ORVCAccountingTransaction> transaction,
+                                const Document& document, const orv::Date& effectiveSyncDate, ORVCAccountingContext& context,
+                                ORVCAccountingLineItemSourceCache& sourceCache, QStringList& postProcessIDs, orv::Error* error,
+                                const std::optional<orv::Date>& restoringFloor = std::nullopt);
+    // False when the model refused the line's amounts.
+    bool applyLineItemRecord(const ORVCSyncAccountingTransaction& record, const ORVCSyncAccountingLineItem& line,
+                             const std::shared_ptr<ORVCAccountingLineItem>& lineItem, ORVCAccountingTransaction& transaction,
+                             const Document& document, ORVCAccountingContext& context, ORVCAccountingLineItemSourceCache& sourceCache,
+                             QStringList& postProcessIDs);
+    void applySecurityLineItemRecord(const ORVCSyncAccountingTransaction& record, const ORVCSyncAccountingSecurityLineItem& securityRecord,
+                                     ORVCAccountingLineItem& lineItem, ORVCAccountingTransaction& transaction, const Document& document,
+                                     ORVCAccountingContext& context, QStringList& postProcessIDs);
+    void applyLineItemSourceRecords(const ORVCSyncAccountingTransaction& record, const ORVCSyncAccountingLineItem& line,
+                                    const std::shared_ptr<ORVCAccountingLineItem>& lineItem, ORVCAccountingLineItemSourceCache& sourceCache);
     // The two paths of an incoming account record; false only for a failure of the store.
     bool applyPrimaryAccountRecord(ORVCSyncAccountingAccount& record, ORVCAccountClass accountClass, bool recordHasClass,
                                    const Document& document, const orv::Date& effectiveSyncDate, ORVCAccountingContext& context,

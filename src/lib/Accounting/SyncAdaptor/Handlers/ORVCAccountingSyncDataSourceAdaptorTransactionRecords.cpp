@@ -78,33 +78,40 @@ std::optional<ORVCSyncEngineDataSource::EntityMap> ORVCAccountingSyncDataSourceA
     EntityMap records;
     records.reserve(ids.size());
     const auto transactions = transactionsForIDs(context, ids);
-    for (const QString& id : ids) {
-        const auto transaction = transactions.value(id);
-        if (!transaction || !transactionHasPrimaryAccountLine(*transaction))
-            continue;
-        while (transaction->orderedLineItems().size() < 2)
-            transaction->insertNewLineItem();
-        const auto type = transaction->transactionType();
-        const auto specification = syncTransactionTypeFromAccountingTransactionType(type, document);
-        if (!specification)
-            continue;
-        auto record = std::make_shared<ORVCSyncAccountingTransaction>(id);
-        const auto currency = transaction->currency();
-        record->setCurrency(currency ? currencyEntityReferenceForCurrencyID(currency->uniqueID(), document) : std::nullopt);
-        record->setTransactionType(specification);
-        record->setTitle(transaction->title());
-        record->setNote(transaction->note());
-        record->setDate(transaction->date());
-        record->setAdjustment(transaction->adjustment());
-        const auto checkNumber = transaction->checkNumber();
-        record->setCheckNumber(checkNumber && *checkNumber != 0 ? checkNumber : std::nullopt);
-        QVariantList lineItems;
-        for (const auto& lineItem : transaction->orderedLineItems())
-            lineItems.append(ORVCSyncValue::fromObject(lineItemRecord(*lineItem, type && type->closesSecurityPosition(), document)));
-        record->setLineItems(lineItems);
-        records.insert(id, record);
-    }
+    for (const QString& id : ids)
+        if (const auto transaction = transactions.value(id))
+            if (auto record = transactionRecord(*transaction, document))
+                records.insert(id, std::move(record));
     return records;
+}
+
+std::shared_ptr<ORVCSyncAccountingTransaction> ORVCAccountingSyncDataSourceAdaptor::transactionRecord(ORVCAccountingTransaction& transaction,
+                                                                                                   const Document& document,
+                                                                                                   bool toSend) const
+{
+    if (toSend && !transactionHasPrimaryAccountLine(transaction))
+        return nullptr;
+    while (toSend && transaction.orderedLineItems().size() < 2)
+        transaction.insertNewLineItem();
+    const auto type = transaction.transactionType();
+    const auto specification = syncTransactionTypeFromAccountingTransactionType(type, document);
+    if (toSend && !specification)
+        return nullptr;
+    auto record = std::make_shared<ORVCSyncAccountingTransaction>(transaction.uniqueID());
+    const auto currency = transaction.currency();
+    record->setCurrency(currency ? currencyEntityReferenceForCurrencyID(currency->uniqueID(), document) : std::nullopt);
+    record->setTransactionType(specification);
+    record->setTitle(transaction.title());
+    record->setNote(transaction.note());
+    record->setDate(transaction.date());
+    record->setAdjustment(transaction.adjustment());
+    const auto checkNumber = transaction.checkNumber();
+    record->setCheckNumber(checkNumber && *checkNumber != 0 ? checkNumber : std::nullopt);
+    QVariantList lineItems;
+    for (const auto& lineItem : transaction.orderedLineItems())
+        lineItems.append(ORVCSyncValue::fromObject(lineItemRecord(*lineItem, type && type->closesSecurityPosition(), document)));
+    record->setLineItems(lineItems);
+    return record;
 }
 
 std::shared_ptr<ORVCSyncAccountingLineItem> ORVCAccountingSyncDataSourceAdaptor::lineItemRecord(const ORVCAccountingLineItem& lineItem,

@@ -63,6 +63,14 @@ const H::Table& ORVCAccountingSyncDataSourceAdaptor::handlerTable() const
         {H::fetchRecordsName(QStringLiteral("Account")), H::FetchRecords(&Adaptor::fetchSyncAccountEntitiesWithIDs)},
         {H::updateName(QStringLiteral("Account")), H::Update(&Adaptor::updateModelWithSyncAccountEntities)},
         {H::deleteName(QStringLiteral("Account")), H::Delete(&Adaptor::deleteModelForSyncAccountEntityIDs)},
+        // "Transaction"
+        {H::fetchAddedName(QStringLiteral("Transaction")), H::FetchIDs(&Adaptor::fetchSyncTransactionEntityIDsAddedAfterDate)},
+        {H::fetchModifiedName(QStringLiteral("Transaction")), H::FetchIDs(&Adaptor::fetchSyncTransactionEntityIDsModifiedAfterDate)},
+        {H::fetchRecordsName(QStringLiteral("Transaction")), H::FetchRecords(&Adaptor::fetchSyncTransactionEntitiesWithIDs)},
+        {H::updateName(QStringLiteral("Transaction")), H::Update(&Adaptor::updateModelWithSyncTransactionEntities)},
+        {H::needsReprocessName(QStringLiteral("Transaction")), H::NeedsReprocess(&Adaptor::needsToReprocessTransactionEntitiesFromVersion)},
+        {H::reprocessName(QStringLiteral("Transaction")), H::Reprocess(&Adaptor::reprocessModelWithSyncTransactionEntities)},
+        {H::deleteName(QStringLiteral("Transaction")), H::Delete(&Adaptor::deleteModelForSyncTransactionEntityIDs)},
         // "ReportV2"
         {H::fetchAddedName(QStringLiteral("ReportV2")), H::FetchIDs(&Adaptor::fetchSyncReportV2EntityIDsAddedAfterDate)},
         {H::fetchModifiedName(QStringLiteral("ReportV2")), H::FetchIDs(&Adaptor::fetchSyncReportV2EntityIDsModifiedAfterDate)},

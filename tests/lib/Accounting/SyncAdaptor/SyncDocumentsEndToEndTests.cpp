@@ -1,0 +1,506 @@
+// Two documents kept in step through the sync operation's calls, the real engine and the fake
+// sync service on 127.0.0.1.
+
+#include "Accounting/Core/Contexts/ORVCAccountingContextTagsAndStatements.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Groups/ORVCAccountingGroup.h"
+#include "Accounting/Core/Model/Groups/ORVCAccountingGroupExtension.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingTag.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
+#include "Accounting/Investments/Prices/ORVCAccountingSecurityPriceItem.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecuritiesContextExtension.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurityLot.h"
+#include "Accounting/Reports/Model/ORVCAccountingReport.h"
+#include "SyncServices/Accounting/ORVCSyncAccountingRecords.h"
+#include "SyncServices/Service/ORVCSyncCipher.h"
+#include "lib/Accounting/SyncAdaptor/SyncStoreTestSupport.h"
+#include "support/FakeSyncService.h"
+#include "support/SyncTestDriver.h"
+
+#include <future>
+
+namespace {
+
+const QString pairUser = QStringLiteral("pair-user");
+const QString pairDocumentType = QStringLiteral("tallora-document");
+
+orv::Decimal pairDecimal(const char* text)
+{
+    return orv::Decimal::fromString(QString::fromUtf8(text));
+}
+
+// One device: a document bound to the service document, and the driver of its syncs.
+struct PairDevice {
+    PairDevice(const QString& documentID, const std::shared_ptr<ORVCSyncServiceSession>& session)
+        : driver(book.context, pairDocumentType, documentID, session, caches.path())
+    {
+        book.perform([&] {
+            book.bound(documentID);
+            if (!transactionTypeForBaseType(*book.context, 2))
+                ORVCAccountingTransactionType::addDefaultTransactionTypesToManagedObjectContext(book.moc());
+            EXPECT_TRUE(book.context->commitChanges());
+        });
+    }
+    orv::Error sync() { return driver.sync(); }
+    // The type of the next sync, as the setup assistants record it.
+    void setSyncType(qint64 type)
+    {
+        book.perform([&] {
+            book.sync->syncedDocument()->setSyncType(type);
+            EXPECT_TRUE(book.context->commitChanges());
+        });
+    }
+    // What the adaptor lists as created or changed since the last sync, over every served type.
+    QStringList localChanges()
+    {
+        std::optional<orv::Date> last;
+        book.perform([&] { last = book.sync->syncedDocument()->lastSyncDate(); });
+        QTemporaryDir cache;
+        const QStringList types = orvtest::SyncTestDriver::syncEntityTypes();
+        const auto adaptor = ORVCAccountingSyncDataSourceAdaptor::create(types, book.context, cache.path());
+        ORVCSyncEngine engine(pairDocumentType, QStringLiteral("changes"), cache.path());
+        QStringList changed;
+        for (const QString& type : types) {
+            for (const QString& id : adaptor->fetchSyncEntityIDsAddedAfterDate(engine, type, last, nullptr).value_or(QStringList()))
+                changed.append(type + QStringLiteral("+") + id);
+            for (const QString& id : adaptor->fetchSyncEntityIDsModifiedAfterDate(engine, type, last, nullptr).value_or(QStringList()))
+                changed.append(type + QStringLiteral("~") + id);
+        }
+        return changed;
+    }
+    std::optional<QByteArray> token()
+    {
+        std::optional<QByteArray> value;
+        book.perform([&] { value = book.sync->syncedDocument()->syncToken(); });
+        return value;
+    }
+    ORVCAccountingTransactionRef transaction(const QString& id)
+    {
+        return transactionForId(*book.context, id);
+    }
+
+    syncstoretest::SyncBook book;
+    QTemporaryDir caches;
+    orvtest::SyncTestDriver driver;
+};
+
+// The generated fixture: accounts and categories, a group, a statement, a split with a source
+// and tags, investments with lots, and a saved report. Ids are fixed where the tests name them.
+void fillPairFixture(syncstoretest::SyncBook& book)
+{
+    book.perform([&] {
+        auto& context = *book.context;
+        const auto checking = book.account(ORVCAccountClassChecking, "Checking");
+        const auto savings = book.account(ORVCAccountClassSavings, "Savings");
+        const auto brokerage = book.accountIn(ORVCAccountClassInvestment, "Brokerage", book.usd);
+        const auto food = book.accountIn(ORVCAccountClassExpenseCategory, "Food", nullptr);
+        const auto rent = book.accountIn(ORVCAccountClassExpenseCategory, "Rent", nullptr);
+
+        orv::Error error;
+        const auto groups = orvcGroupContextExtension(context);
+        ASSERT_TRUE(groups);
+        const auto group = groups->insertNewGroupWithID(QStringLiteral("G-BANKS"), QStringLiteral("Banks"), &error);
+        ASSERT_TRUE(group) << error.debugDescription().toStdString();
+        ASSERT_TRUE(group->insertGroupableObject(checking, 0));
+        ASSERT_TRUE(group->insertGroupableObject(savings, 1));
+
+        ASSERT_TRUE(insertNewStatementWithStartDate(*checking, book.day("2026-03-01"), book.day("2026-04-01"), QStringLiteral("S-MARCH")));
+        const auto foodTag = insertNewTagWithName(context, QStringLiteral("Food"), QStringLiteral("TAG-FOOD"));
+        const auto tripTag = insertNewTagWithName(context, QStringLiteral("Trip"), QStringLiteral("TAG-TRIP"));
+        ASSERT_TRUE(foodTag && tripTag);
+
+        // A split: checking pays 100, 60 for food and 40 for rent.
+        const auto split = insertNewTransactionOfType(context, transactionTypeForBaseType(context, 2), book.day("2026-03-02"), book.usd,
+                                                      QStringLiteral("T-SPLIT"), {checking, food, rent}, std::nullopt, &error);
+        ASSERT_TRUE(split) << error.debugDescription().toStdString();
+        split->beginEditing();
+        const auto lines = split->orderedLineItems();
+        ASSERT_TRUE(lines.at(1)->setTransactionAmount(pairDecimal("60"), std::nullopt, pairDecimal("60")));
+        ASSERT_TRUE(lines.at(2)->setTransactionAmount(pairDecimal("40"), std::nullopt, pairDecimal("40")));
+        ASSERT_TRUE(lines.at(0)->setTransactionAmount(pairDecimal("-100"), std::nullopt, pairDecimal("-100")));
+        ASSERT_TRUE(split->endEditing());
+        ASSERT_TRUE(split->setTitle(QStringLiteral("Market")));
+        ASSERT_TRUE(lines.at(0)->setStatement(statementForID(context, QStringLiteral("S-MARCH"))));
+        ASSERT_TRUE(lines.at(0)->insertNewSourceForType(QStringLiteral("ofx"), QStringLiteral("FITID-7"), book.day("2026-03-02"),
+                                                        pairDecimal("-100"), QStringLiteral("MARKET"), 1, false));
+        ASSERT_TRUE(lines.at(1)->addTag(foodTag));
+        ASSERT_TRUE(lines.at(2)->addTag(tripTag));
+
+        const auto plain = insertNewTransactionOfType(context, transactionTypeForBaseType(context, 2), book.day("2026-03-05"), book.usd,
+                                                      QStringLiteral("T-PLAIN"), {checking, food}, std::nullopt, &error);
+        ASSERT_TRUE(plain) << error.debugDescription().toStdString();
+        plain->beginEditing();
+        ASSERT_TRUE(plain->orderedLineItems().at(0)->setTransactionAmount(pairDecimal("-12"), std::nullopt, pairDecimal("-12")));
+        ASSERT_TRUE(plain->endEditing());
+
+        // Two buys and a sale of specific lots.
+        const auto security = ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Alpha"), QStringLiteral("ALP"), QString(), book.usd,
+                                                                        false, QString(), book.moc(), &error);
+        ASSERT_TRUE(security) << error.debugDescription().toStdString();
+        QList<std::shared_ptr<ORVCAccountingSecurityLineItem>> trades;
+        struct Trade {
+            const char* id;
+            qint64 baseType;
+            const char* day;
+            const char* shares;
+            const char* price;
+        };
+        for (const Trade& trade : {Trade{"T-BUY1", 100, "2026-02-01", "10", "5"}, Trade{"T-BUY2", 100, "2026-02-02", "10", "6"},
+                                   Trade{"T-SELL", 101, "2026-03-03", "-10", "7"}}) {
+            const auto made = insertNewTransactionOfType(context, transactionTypeForBaseType(context, trade.baseType), book.day(trade.day),
+                                                         book.usd, QString::fromUtf8(trade.id), {brokerage, nullptr}, std::nullopt, &error);
+            ASSERT_TRUE(made) << trade.id << error.debugDescription().toStdString();
+            made->beginEditing();
+            const auto item = std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(
+                made->orderedLineItems().at(0)->findSecurityLineItemCreate(true));
+            ASSERT_TRUE(item);
+            item->setSecurity(security);
+            item->setShares(pairDecimal(trade.shares), pairDecimal(trade.price), std::nullopt, pairDecimal("0"), std::nullopt);
+            ASSERT_TRUE(made->endEditing());
+            trades.append(item);
+            // The price of the day, as the transaction editor records it.
+            const auto history = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(context)->findSecurityPriceItemForId(
+                security->uniqueID(), true);
+            ASSERT_TRUE(history);
+            history->setSecurityPrice(0, std::nullopt, ORVCAccountingPriceValue(ORVFAmount(pairDecimal(trade.price))), std::nullopt,
+                                      std::nullopt, std::nullopt, std::nullopt, std::nullopt, book.day(trade.day));
+        }
+        trades.at(2)->setCostBasisMethod(3);
+        trades.at(2)->setSecurityOpeningLotsSecuirtyLineItmes({trades.at(0), trades.at(1)}, {pairDecimal("-6"), pairDecimal("-4")});
+
+        const auto report = ORVCAccountingReport::insertNewReportWithConfigurationPropertyList(
+            QStringLiteral("Spending"), true, QStringLiteral("CategorySpendingReport"),
+            QVariantMap{{QStringLiteral("range"), QStringLiteral("year")}}, QStringLiteral("R-SPENDING"), book.moc(), &error);
+        ASSERT_TRUE(report) << error.debugDescription().toStdString();
+        ASSERT_TRUE(context.commitChanges(&error)) << error.debugDescription().toStdString();
+    });
+}
+
+// An adaptor that runs a block (once) when the engine first asks for records, as a user's edit
+// that lands in the middle of a run.
+class PairEditingAdaptor : public ORVCAccountingSyncDataSourceAdaptor {
+public:
+    static std::shared_ptr<PairEditingAdaptor> make(const QStringList& types, const std::shared_ptr<ORVCAccountingContext>& run,
+                                                    const QString& cache, std::function<void()> edit)
+    {
+        auto made = std::shared_ptr<PairEditingAdaptor>(new PairEditingAdaptor(types, run, cache));
+        made->m_edit = std::move(edit);
+        return made;
+    }
+    std::optional<EntityMap> fetchSyncEntitiesWithIDs(ORVCSyncEngine& engine, const QStringList& entityIDs, const QString& type,
+                                                      orv::Error* error) override
+    {
+        if (auto edit = std::exchange(m_edit, nullptr))
+            edit();
+        return ORVCAccountingSyncDataSourceAdaptor::fetchSyncEntitiesWithIDs(engine, entityIDs, type, error);
+    }
+
+private:
+    using ORVCAccountingSyncDataSourceAdaptor::ORVCAccountingSyncDataSourceAdaptor;
+    std::function<void()> m_edit;
+};
+
+class SyncDocumentsEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ORVCSyncAccountingRecords::registerSyncEntityClasses();
+        ASSERT_TRUE(service.start());
+        service.addUser(pairUser);
+        session = std::make_shared<ORVCSyncServiceSession>(service.baseURL());
+        session->setUserID(pairUser);
+        documentID = newServiceDocument();
+        ASSERT_FALSE(documentID.isEmpty());
+    }
+    // A new, empty document at the service; empty when it could not be made.
+    QString newServiceDocument()
+    {
+        ORVCSyncCipher cipher(ORVCSyncCipherTypeAES128, QString());
+        ORVCSyncServiceDocumentInfo info;
+        info.setName(QStringLiteral("Household"));
+        info.setKeyData(cipher.rawData());
+        std::promise<QString> made;
+        auto task = session->submitDocumentOfType(pairDocumentType, info, [&made](const ORVCSyncServiceDocumentRef& document, const orv::Error&) {
+            made.set_value(document ? document->documentID() : QString());
+        });
+        if (!task)
+            return QString();
+        task->resume();
+        return made.get_future().get();
+    }
+    void TearDown() override
+    {
+        if (session)
+            session->invalidateSessionCancelingTasks(true);
+    }
+    static void syncOK(PairDevice& device)
+    {
+        const orv::Error error = device.sync();
+        ASSERT_TRUE(error.isNull()) << error.debugDescription().toStdString();
+    }
+    // A document with the fixture, pushed, and an empty one that pulled it.
+    void startPair(PairDevice& a, PairDevice& b)
+    {
+        // As the setup assistants start them: a new server document from this one, and a
+        // download into an empty one.
+        fillPairFixture(a.book);
+        a.setSyncType(2);
+        syncOK(a);
+        b.setSyncType(1);
+        syncOK(b);
+    }
+    static std::string differences(PairDevice& a, PairDevice& b)
+    {
+        return orvtest::SyncTestDriver::differenceText(a.book.context, b.book.context);
+    }
+
+    orvtest::FakeSyncService service;
+    std::shared_ptr<ORVCSyncServiceSession> session;
+    QString documentID;
+};
+
+TEST_F(SyncDocumentsEndToEnd, APushedDocumentPulledIntoAnEmptyOneGivesEqualRecordsOfEveryType)
+{
+    PairDevice a(documentID, session);
+    PairDevice b(documentID, session);
+    startPair(a, b);
+
+    const auto records = orvtest::SyncTestDriver::records(a.book.context);
+    QSet<QString> types;
+    for (auto it = records.constBegin(); it != records.constEnd(); ++it)
+        types.insert(it.key().section(QLatin1Char('/'), 0, 0));
+    for (const char* type : {"Currency", "TransactionTypeV2", "Tag", "Group", "Account", "Statement", "Security", "Transaction", "ReportV2"})
+        EXPECT_TRUE(types.contains(QString::fromUtf8(type))) << type << " is part of the comparison";
+    EXPECT_TRUE(records.contains(QStringLiteral("Transaction/T-SELL")));
+    EXPECT_EQ(differences(a, b), std::string());
+
+    // The lots crossed with their opening transactions.
+    b.book.perform([&] {
+        const auto sale = b.transaction(QStringLiteral("T-SELL"));
+        ASSERT_TRUE(sale);
+        const auto item = std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(sale->mainLineItem()->securityLineItem());
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->securityOpeningLots().size(), 2);
+    });
+
+    // Nothing applied counts as a local change, and another sync moves nothing.
+    EXPECT_EQ(a.localChanges().join(QLatin1Char(' ')).toStdString(), std::string());
+    EXPECT_EQ(b.localChanges().join(QLatin1Char(' ')).toStdString(), std::string());
+    const auto tokenA = a.token();
+    syncOK(b);
+    syncOK(a);
+    EXPECT_EQ(a.token(), tokenA) << "no push from either side";
+    EXPECT_EQ(differences(a, b), std::string());
+    EXPECT_EQ(a.driver.steps, QStringList{QStringLiteral("sync 0")});
+}
+
+TEST_F(SyncDocumentsEndToEnd, ConflictsEndEqualWithEveryEditTheRulesKeep)
+{
+    struct Row {
+        const char* label;
+        std::function<void(PairDevice&)> editA;
+        std::function<void(PairDevice&)> editB;
+        std::function<void(PairDevice&)> check;
+    };
+    const auto renameChecking = [](const char* name) {
+        return [name](PairDevice& device) {
+            device.book.perform([&] {
+                const auto line = device.transaction(QStringLiteral("T-PLAIN"))->orderedLineItems().at(0);
+                ASSERT_TRUE(line->account()->setName(QString::fromUtf8(name)));
+                ASSERT_TRUE(device.book.context->commitChanges());
+            });
+        };
+    };
+    const auto addSplitLine = [](const char* id, const char* amount) {
+        return [id, amount](PairDevice& device) {
+            device.book.perform([&] {
+                const auto made = device.transaction(QStringLiteral("T-PLAIN"));
+                made->beginEditing();
+                const auto line = made->insertNewLineItemWithID(QString::fromUtf8(id));
+                line->setAccount(made->orderedLineItems().at(1)->account());
+                ASSERT_TRUE(line->setTransactionAmount(pairDecimal(amount), std::nullopt, pairDecimal(amount)));
+                ASSERT_TRUE(made->endEditing());
+                ASSERT_TRUE(device.book.context->commitChanges());
+            });
+        };
+    };
+    const std::vector<Row> rows = {
+        {"an account renamed on both: the other side's name wins", renameChecking("Checking A"), renameChecking("Checking B"),
+         [](PairDevice& device) {
+             device.book.perform([&] {
+                 EXPECT_EQ(device.transaction(QStringLiteral("T-PLAIN"))->orderedLineItems().at(0)->account()->name(), QStringLiteral("Checking A"));
+             });
+         }},
+        {"memo on one side, amount on the other: both kept",
+         [](PairDevice& device) {
+             device.book.perform([&] {
+                 ASSERT_TRUE(device.transaction(QStringLiteral("T-PLAIN"))->orderedLineItems().at(1)->setMemo(QStringLiteral("lunch")));
+                 ASSERT_TRUE(device.book.context->commitChanges());
+             });
+         },
+         [](PairDevice& device) {
+             device.book.perform([&] {
+                 const auto made = device.transaction(QStringLiteral("T-PLAIN"));
+                 made->beginEditing();
+                 ASSERT_TRUE(made->orderedLineItems().at(0)->setTransactionAmount(pairDecimal("-15"), std::nullopt, pairDecimal("-15")));
+                 ASSERT_TRUE(made->endEditing());
+                 ASSERT_TRUE(device.book.context->commitChanges());
+             });
+         },
+         [](PairDevice& device) {
+             device.book.perform([&] {
+                 const auto lines = device.transaction(QStringLiteral("T-PLAIN"))->orderedLineItems();
+                 EXPECT_EQ(lines.at(1)->memo(), QStringLiteral("lunch"));
+                 EXPECT_EQ(lines.at(0)->accountAmount().toString(), QStringLiteral("-15"));
+             });
+         }},
+        {"splits added on both: the followed side's list", addSplitLine("LINE-A", "3"), addSplitLine("LINE-B", "4"),
+         [](PairDevice& device) {
+             device.book.perform([&] {
+                 // The first to sync is followed: its line (and the balancing line the model
+                 // made with it) stays, the other side's goes.
+                 const auto made = device.transaction(QStringLiteral("T-PLAIN"));
+                 QStringList ids;
+                 for (const auto& line : made->orderedLineItems())
+                     ids.append(line->uniqueID());
+                 EXPECT_TRUE(ids.contains(QStringLiteral("LINE-A")));
+                 EXPECT_FALSE(ids.contains(QStringLiteral("LINE-B")));
+                 EXPECT_TRUE(made->isTransactionBalanced());
+             });
+         }},
+        {"deleted on one side, edited on the other: deleted",
+         [](PairDevice& device) {
+             device.book.perform([&] {
+                 ASSERT_TRUE(deleteTransaction(*device.book.context, device.transaction(QStringLiteral("T-PLAIN"))));
+                 ASSERT_TRUE(device.book.context->commitChanges());
+             });
+         },
+         [](PairDevice& device) {
+             device.book.perform([&] {
+                 ASSERT_TRUE(device.transaction(QStringLiteral("T-PLAIN"))->setTitle(QStringLiteral("edited")));
+                 ASSERT_TRUE(device.book.context->commitChanges());
+             });
+         },
+         [](PairDevice& device) { device.book.perform([&] { EXPECT_FALSE(device.transaction(QStringLiteral("T-PLAIN"))); }); }},
+        {"a tag made by name on both: adopted, and the line items keep it",
+         [](PairDevice& device) {
+             device.book.perform([&] {
+                 const auto tag = insertNewTagWithName(*device.book.context, QStringLiteral("Gift"), QStringLiteral("GIFT-A"));
+                 ASSERT_TRUE(device.transaction(QStringLiteral("T-PLAIN"))->orderedLineItems().at(1)->addTag(tag));
+                 ASSERT_TRUE(device.book.context->commitChanges());
+             });
+         },
+         [](PairDevice& device) {
+             device.book.perform([&] {
+                 const auto tag = insertNewTagWithName(*device.book.context, QStringLiteral("Gift"), QStringLiteral("GIFT-B"));
+                 ASSERT_TRUE(device.transaction(QStringLiteral("T-SPLIT"))->orderedLineItems().at(2)->addTag(tag));
+                 ASSERT_TRUE(device.book.context->commitChanges());
+             });
+         },
+         [](PairDevice& device) {
+             device.book.perform([&] {
+                 qsizetype gifts = 0;
+                 for (const auto& tag : orderedTags(*device.book.context))
+                     gifts += tag->name() == QStringLiteral("Gift") ? 1 : 0;
+                 EXPECT_EQ(gifts, 1) << "one Gift tag";
+                 for (const auto& [id, index] : {std::pair{"T-PLAIN", 1}, std::pair{"T-SPLIT", 2}}) {
+                     QStringList names;
+                     for (const auto& object : device.transaction(QString::fromUtf8(id))->orderedLineItems().at(index)->tags())
+                         names.append(std::dynamic_pointer_cast<ORVCAccountingTag>(object)->name());
+                     EXPECT_TRUE(names.contains(QStringLiteral("Gift"))) << id << ": " << names.join(QLatin1Char(',')).toStdString();
+                 }
+             });
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        const QString rowDocument = newServiceDocument();
+        ASSERT_FALSE(rowDocument.isEmpty());
+        PairDevice a(rowDocument, session);
+        PairDevice b(rowDocument, session);
+        startPair(a, b);
+        ASSERT_EQ(differences(a, b), std::string());
+        row.editA(a);
+        row.editB(b);
+        syncOK(a);
+        syncOK(b);
+        syncOK(a);
+        EXPECT_EQ(differences(a, b), std::string());
+        row.check(a);
+        row.check(b);
+    }
+}
+
+TEST_F(SyncDocumentsEndToEnd, AnEditMadeWhileASyncRunsStaysAndReachesTheOtherDocumentNextTime)
+{
+    PairDevice a(documentID, session);
+    PairDevice b(documentID, session);
+    startPair(a, b);
+
+    // The user edits in the document's own context while the run is under way: after the run
+    // took its date, when it first reads records to push.
+    a.book.perform([&] { ASSERT_TRUE(a.transaction(QStringLiteral("T-PLAIN"))->setNote(QStringLiteral("to push"))); });
+    bool edited = false;
+    a.driver.adaptorFactory = [&](const QStringList& types, const std::shared_ptr<ORVCAccountingContext>& run, const QString& cache) {
+        return PairEditingAdaptor::make(types, run, cache, [&] {
+            a.book.perform([&] {
+                ASSERT_TRUE(a.transaction(QStringLiteral("T-SPLIT"))->setNote(QStringLiteral("edited during the sync")));
+                ASSERT_TRUE(a.book.context->commitChanges());
+            });
+            edited = true;
+        });
+    };
+    syncOK(a);
+    a.driver.adaptorFactory = nullptr;
+    ASSERT_TRUE(edited);
+    a.book.perform([&] { EXPECT_EQ(a.transaction(QStringLiteral("T-SPLIT"))->note(), QStringLiteral("edited during the sync")); });
+
+    syncOK(a);
+    syncOK(b);
+    b.book.perform([&] { EXPECT_EQ(b.transaction(QStringLiteral("T-SPLIT"))->note(), QStringLiteral("edited during the sync")); });
+    EXPECT_EQ(differences(a, b), std::string());
+}
+
+TEST_F(SyncDocumentsEndToEnd, AStatementPulledBeforeItsAccountEndsInTheDocumentAndIsNeverDeleted)
+{
+    PairDevice a(documentID, session);
+    PairDevice b(documentID, session);
+    startPair(a, b);
+    // B synced before versions were kept: its next run first downloads the types it never did.
+    b.book.perform([&] {
+        b.book.sync->syncedDocument()->setLastSyncedVersions(QVariantMap());
+        ASSERT_TRUE(b.book.context->commitChanges());
+    });
+    QString newAccountID;
+    a.book.perform([&] {
+        const auto box = a.book.account(ORVCAccountClassCash, "Cash Box");
+        newAccountID = box->uniqueID();
+        ASSERT_TRUE(insertNewStatementWithStartDate(*box, a.book.day("2026-03-01"), a.book.day("2026-04-01"), QStringLiteral("S-BOX")));
+        ASSERT_TRUE(a.book.context->commitChanges());
+    });
+    syncOK(a);
+
+    syncOK(b);
+    // Transactions without a recorded version are reprocessed too, before the full pass.
+    EXPECT_EQ(b.driver.steps.join(QLatin1Char('|')).toStdString(), "first download Tag,TransactionTypeV2,Statement|reprocess Transaction|sync 0");
+    b.book.perform([&] {
+        const auto statement = statementForID(*b.book.context, QStringLiteral("S-BOX"));
+        ASSERT_TRUE(statement) << "applied by the full pass, once its account came";
+        ASSERT_TRUE(statement->account());
+        EXPECT_EQ(statement->account()->uniqueID(), newAccountID);
+    });
+    EXPECT_TRUE(service.entityData(pairUser, documentID, QStringLiteral("Statement"), QStringLiteral("S-BOX"))) << "no deletion was sent";
+    syncOK(a);
+    a.book.perform([&] { EXPECT_TRUE(statementForID(*a.book.context, QStringLiteral("S-BOX"))); });
+    EXPECT_EQ(differences(a, b), std::string());
+}
+
+} // namespace
