@@ -68,8 +68,9 @@ ORVCAccountingLineItemRef templateOfferImport(Book& book, const char* amount, in
     const auto source = lineItem->insertNewSourceForType(importType, QStringLiteral("FITID-%1").arg(title), recorded,
                                                          lineItem->transactionAmount(), QString::fromUtf8(details), 1, true);
     EXPECT_TRUE(source);
-    if (source)
+    if (source) {
         EXPECT_TRUE(source->setSourceTime(recorded));
+    }
     return lineItem;
 }
 

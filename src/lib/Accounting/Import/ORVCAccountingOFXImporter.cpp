@@ -122,6 +122,13 @@ ORVCAccountingOFXImporter::PrimaryAccountRef ofxImporterPairedAccount(ORVCAccoun
     return info ? context.primaryAccountForId(info->accountingAccountId()) : nullptr;
 }
 
+// The stop date of a run becomes the account's last imported date, where the next download starts:
+// a server's end date in the future would make that download skip everything up to it.
+orv::Date notLaterThan(const orv::Date& date, const orv::Date& latest)
+{
+    return date > latest ? latest : date;
+}
+
 } // namespace
 
 QString ORVCAccountingOFXImporter::lineItemSourceType()
@@ -408,9 +415,9 @@ ORVCAccountingOFXImporter::importTransactionsForAccountSpec(Importer&, const Spe
             m_startDate = endDate;
             return answer(batch);
         }
-        m_stopDate = endDate;
+        m_stopDate = notLaterThan(*endDate, today);
     } else if (endDate) {
-        m_stopDate = endDate;
+        m_stopDate = notLaterThan(*endDate, today);
     }
     return answer(batch);
 }

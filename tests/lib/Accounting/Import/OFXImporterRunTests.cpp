@@ -264,6 +264,10 @@ TEST(OFXImportRun, AnswersEndingBeforeTheStartOrBeyondTheRangeEndTheWalk)
         server.endOf = [&](const Asked&) { return answerEnd; };
         ASSERT_TRUE(book.run(server, book.daysFromToday(-19), plusDays(book.today, row.stopDay))) << row.label;
         EXPECT_EQ(server.asked.size(), 1) << row.label;
+        // The next download starts from the last imported date: never a day in the future.
+        const auto lastImported = book.lastImported();
+        ASSERT_TRUE(lastImported) << row.label;
+        EXPECT_LE(*lastImported, book.today) << row.label;
     }
 }
 
