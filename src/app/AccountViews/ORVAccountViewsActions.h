@@ -29,6 +29,9 @@ inline const QString downloadTransactions = QStringLiteral("downloadTransactions
 inline const QString editLoanConfiguration = QStringLiteral("editLoanConfiguration:");
 inline const QString showAccountStatus = QStringLiteral("showAccountStatus:");
 inline const QString configureCheckPrinting = QStringLiteral("configureCheckPrinting:");
+// The category spending report of the line item the sender stands for (its primitive's or its own
+// "representedObject": a line item or its managed-object id); all source accounts with Shift.
+inline const QString reportOnCategoryTakeLineItemFromSender = QStringLiteral("reportOnCategoryTakeLineItemFromSender:");
 // Sent up the chain by the page, the account's unique id in the sender's "accountID" property.
 inline const QString fixupCostBasis = QStringLiteral("fixupCostBasis:");
 inline const QString importFilesToAccount = QStringLiteral("importFilesToAccount:");

@@ -445,6 +445,32 @@ TEST(TransactionReportTests, PrintedPagesDrawEveryRowOnThePagesItsHeightTakes)
     EXPECT_EQ(drawnRows, 62) << "every row once, on one page";
     printView->donePrinting();
 
+    // The synchronous run lays the page out for printing itself: every row on the pages as text,
+    // newest first as the screen shows them.
+    operation->setShowsPrintPanel(false);
+    operation->setShowsProgressPanel(false);
+    ASSERT_TRUE(operation->runOperation(&error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(operation->pageRange(), qMakePair(1, pageCount));
+    EXPECT_EQ(printed->dataSource(), nullptr) << "the print tree lets go of the report afterwards";
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    ASSERT_FALSE(tool.isEmpty()) << "pdftotext is missing; install the packages of scripts/install-deps.sh";
+    QProcess reader;
+    reader.start(tool, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), printer.outputFileName(), QStringLiteral("-")});
+    ASSERT_TRUE(reader.waitForFinished(-1) && reader.exitCode() == 0);
+    const QString text = QString::fromUtf8(reader.readAllStandardOutput());
+    QStringList printedTitles;
+    const QRegularExpression rowTitle(QStringLiteral("Row \\d\\d|Market|Pay\\b"));
+    for (auto it = rowTitle.globalMatch(text); it.hasNext();)
+        printedTitles << it.next().captured(0);
+    EXPECT_EQ(printedTitles.size(), 62) << "every row printed: " << text.left(300).toStdString();
+    const auto screenRows = report.page->lineItemPrimitive()->lineItemsForSectionIndex(0).value_or(ORVLineItemTableLineItems());
+    QStringList screenTitles;
+    report.page->accountingContext()->performBlockAndWait([&] {
+        for (const auto& lineItem : screenRows)
+            screenTitles << lineItem->transaction()->title();
+    });
+    EXPECT_EQ(printedTitles, screenTitles) << "in the screen's order";
+
     // Printed as the application prints: the same number of pages in the PDF, its text as text.
     bool printedRun = false;
     operation->setShowsPrintPanel(false);

@@ -26,12 +26,16 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBaseClassTables.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
+#include "platform/store/ManagedObjectContext.h"
 #include "Layout/Containers/ORVCLayoutContainerPrimitive.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
 #include "MacOSSupport/Controls/ORVMLayoutMenuButtonPrimitive.h"
 #include "MacOSSupport/Controls/ORVMLayoutSearchFieldPrimitive.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
+#include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "MacOSSupport/Support/ORVMSystemBeep.h"
 #include "platform/UserDefaults.h"
@@ -938,6 +942,11 @@ void ORVPrimaryAccountViewController::registerCommands()
     addAction(A::editLoanConfiguration, [](QObject*) {}, notYet);
     addAction(A::showAccountStatus, [](QObject*) {}, notYet);
     addAction(A::configureCheckPrinting, [](QObject*) {}, notYet);
+    addAction(A::reportOnCategoryTakeLineItemFromSender, [this](QObject* sender) {
+        // Read at the moment of the command: Shift widens the report to every source account.
+        const bool allSources = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+        (void)this->reportOnCategoryForLineItem(this->lineItemOfSender(sender), allSources);
+    }, hasAccount);
 }
 
 bool ORVPrimaryAccountViewController::insertNewTransaction()
@@ -1070,6 +1079,40 @@ bool ORVPrimaryAccountViewController::showWebsite()
     if (!item)
         return false;
     ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(this), *item);
+    return true;
+}
+
+std::shared_ptr<ORVCAccountingLineItem> ORVPrimaryAccountViewController::lineItemOfSender(QObject* sender)
+{
+    if (!sender || !m_mainContext)
+        return nullptr;
+    QVariant represented = sender->property("representedObject");
+    if (auto* widget = qobject_cast<QWidget*>(sender))
+        if (ORVCLayoutPrimitive* primitive = ORVMLayoutWidgetView::orvcLayoutPrimtive(widget))
+            represented = primitive->representedObject();
+    if (represented.metaType() == QMetaType::fromType<orv::ManagedObjectID>()) {
+        std::shared_ptr<ORVCAccountingLineItem> lineItem;
+        m_mainContext->performBlockAndWait([&] {
+            lineItem = std::dynamic_pointer_cast<ORVCAccountingLineItem>(
+                m_mainContext->managedObjectContext()->objectWithID(represented.value<orv::ManagedObjectID>()));
+        });
+        return lineItem;
+    }
+    return std::dynamic_pointer_cast<ORVCAccountingLineItem>(orv::objectFromVariant(represented));
+}
+
+bool ORVPrimaryAccountViewController::reportOnCategoryForLineItem(const std::shared_ptr<ORVCAccountingLineItem>& lineItem, bool useAllSourceAccounts)
+{
+    if (!lineItem || !m_mainContext)
+        return false;
+    ORVCAccountingReportDefinitionRef definition;
+    m_mainContext->performBlockAndWait([&] {
+        definition = ORVCAccountingReportCategorySpendingConfiguration::categorySpendingReportForSourceAccountLineItem(*lineItem, useAllSourceAccounts);
+    });
+    if (!definition)
+        return false;
+    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(this),
+                                                                 ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition));
     return true;
 }
 

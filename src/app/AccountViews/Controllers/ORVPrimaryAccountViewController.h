@@ -28,6 +28,7 @@
 
 class ORVApplicationEnvironment;
 class ORVCAccountingContext;
+class ORVCAccountingLineItem;
 class ORVCAccountingStatement;
 class ORVDisplayableItemBarItem;
 class ORVLineItemTablePrimitive;
@@ -154,6 +155,12 @@ public:
     bool editExistingStatement(const std::shared_ptr<ORVCAccountingStatement>& statement);
     bool adjustAccountBalance();
     bool showWebsite();
+    // Navigates forward to the category spending report of the line item's transaction: its
+    // categories from this account, or from every source account. False when the line item (or
+    // the page's context) is missing.
+    bool reportOnCategoryForLineItem(const std::shared_ptr<ORVCAccountingLineItem>& lineItem, bool useAllSourceAccounts);
+    // The line item a command's sender stands for, in the page's context (see the action's name).
+    std::shared_ptr<ORVCAccountingLineItem> lineItemOfSender(QObject* sender);
     bool performFixUpCostBasis();
     bool importFiles();
     ORVStatementEditorWindowController* statementSheet() const { return m_statementSheet; }

@@ -11,6 +11,7 @@
 #include "TransactionEntry/Public/ORVLineItemDescriptor.h"
 #include "TransactionEntry/Public/ORVLineItemTableEdits.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
+#include "TransactionEntry/Public/ORVLineItemTabularRows.h"
 #include "TransactionEntry/Public/ORVTransactionEntryEditing.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -627,6 +628,39 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::selectionDidChange()
     if (!m_isReloading)
         m_lineItemIDsToSelect = ids;
     page->updateDisplayPreferences();
+}
+
+// ---- Export ----
+
+namespace {
+const QString transactionListAspectExportSection = QStringLiteral("SelectedTransactions");
+} // namespace
+
+QList<qint64> ORVPrimaryAccountViewControllerTransactionListAspect::fileExportControllerSupportedExportTypes(QObject*) const
+{
+    return {ORVFileExportTypeCommaSeparated, ORVFileExportTypeTabDelimited};
+}
+
+QVariantList ORVPrimaryAccountViewControllerTransactionListAspect::fileExportControllerSectionIDsForType(QObject*, qint64) const
+{
+    return {transactionListAspectExportSection};
+}
+
+QString ORVPrimaryAccountViewControllerTransactionListAspect::fileExportControllerNameForSectionID(QObject*, const QVariant&) const
+{
+    return QCoreApplication::translate("ORVPrimaryAccountViewControllerTransactionListAspect", "Selected Transactions");
+}
+
+void ORVPrimaryAccountViewControllerTransactionListAspect::fileExportControllerWriteSection(QObject*, const QVariant&, qint64,
+                                                                                            ORVFTabularDataWriter& writer) const
+{
+    const LineItems lineItems = m_lineItemTablePrimitive ? m_lineItemTablePrimitive->lineItemsForMenuCommands() : LineItems();
+    // The rows are read where the register's line items live: the page's context.
+    const auto write = [&] { ORVLineItemTabularRows::writeLineItems(lineItems, true, writer); };
+    if (m_accountingContext)
+        m_accountingContext->performBlockAndWait(write);
+    else
+        write();
 }
 
 QStringList ORVPrimaryAccountViewControllerTransactionListAspect::snapshotLines()

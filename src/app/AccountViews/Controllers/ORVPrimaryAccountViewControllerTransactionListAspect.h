@@ -5,8 +5,13 @@
 // line items once from the page's read-only context, keeps those the page's filter and search
 // admit, splits them into "New and Uncleared" and "All Other" when grouping, and restores the
 // remembered selection and the splits to expand by unique id. The selection's total goes to the
-// page. Edits and the table's other requests are answered by the page's table answers.
+// page. Edits and the table's other requests are answered by the page's table answers. For export
+// the aspect writes the line items the table's menu commands apply to (one section, "Selected
+// Transactions"), as the register's rows with their header row.
 #include "AccountViews/Controllers/ORVPrimaryAccountViewControllerAspect.h"
+
+#include "ImportExport/Public/ORVFileExportSectionNames.h"
+#include "SourceList/Public/ORVFileExportControllerDelegate.h"
 
 #include "TransactionEntry/Public/ORVLineItemTablePrimitiveDataSource.h"
 
@@ -48,7 +53,10 @@ orv::Date dateForImportBadging(orv::Date now);
 bool isEmphasized(quint64 attributes, bool inStatement, bool cleared);
 } // namespace ORVPrimaryAccountRegisterGrouping
 
-class ORVPrimaryAccountViewControllerTransactionListAspect : public ORVPrimaryAccountViewControllerAspect, public orv::KeyValueObserver {
+class ORVPrimaryAccountViewControllerTransactionListAspect : public ORVPrimaryAccountViewControllerAspect,
+                                                             public orv::KeyValueObserver,
+                                                             public ORVFileExportControllerDelegate,
+                                                             public ORVFileExportSectionNames {
     Q_OBJECT
 public:
     using LineItems = ORVLineItemTableLineItems;
@@ -90,6 +98,14 @@ public:
     std::shared_ptr<ORVLineItemTablePrimitiveDataSource> dataSource() const;
     // How often the register read the account (tests).
     int reloadCount() const { return m_reloadCount; }
+
+    // ---- Export (CSV and tab-delimited, one section of the selected line items) ----
+    QList<qint64> fileExportControllerSupportedExportTypes(QObject* controller) const override;
+    QVariantList fileExportControllerSectionIDsForType(QObject* controller, qint64 exportType) const override;
+    QString fileExportControllerNameForSectionID(QObject* controller, const QVariant& sectionID) const override;
+    // The header row, then the rows of the line items the table's menu commands apply to.
+    void fileExportControllerWriteSection(QObject* controller, const QVariant& sectionID, qint64 exportType,
+                                          ORVFTabularDataWriter& writer) const override;
 
     void reloadLineItems();
     // The table's selection changed (outside a reload it becomes the remembered selection).

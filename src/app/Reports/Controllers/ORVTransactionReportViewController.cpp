@@ -7,9 +7,6 @@
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 #include "TransactionEntry/Public/ORVLineItemTabularRows.h"
 
-#include "MacOSSupport/Primitives/ORVMLayoutPanelPrimitive.h"
-#include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
-
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
@@ -244,28 +241,6 @@ ORVReportEditorViewController* ORVTransactionReportViewController::makeReportEdi
 
 // ---- Layout configuration ----
 
-namespace {
-
-// On paper the layout table is laid out page by page without a widget of its own, and that widget
-// is what draws the rows on screen: printed rows without a panel came out blank (the pages had
-// the rows' room, the headers and the totals, but no row). Each printed row gets a panel that
-// draws it; a row that is a panel already is left as it is.
-void ORVTransactionReportGiveRowsAPanel(ORVLineItemTablePrimitive& table)
-{
-    table.loadPrimitivesIfNeeded();
-    const auto layoutTable = table.table();
-    if (!layoutTable)
-        return;
-    const ORVCLayoutPrimitivePtr row = layoutTable->templatePrimitive();
-    if (!row || std::dynamic_pointer_cast<ORVMLayoutPanelPrimitive>(row))
-        return;
-    auto panel = std::make_shared<ORVMLayoutPanelPrimitive>();
-    panel->addPrimitive(row);
-    layoutTable->setTemplatePrimitive(panel);
-}
-
-} // namespace
-
 void ORVTransactionReportViewController::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
 {
     if (auto* table = dynamic_cast<ORVLineItemTablePrimitive*>(primitive)) {
@@ -275,7 +250,6 @@ void ORVTransactionReportViewController::configurePrimitive(ORVCLayoutPrimitive*
             if (m_lineItemPrimitive)
                 table->setSortDescriptors(m_lineItemPrimitive->sortDescriptors());
             table->setDataSource(m_tableSource);
-            ORVTransactionReportGiveRowsAPanel(*table);
         } else if (!m_lineItemPrimitive && shared) {
             m_lineItemPrimitive = shared;
             m_lineItemPrimitive->setDataSource(m_tableSource);

@@ -29,7 +29,15 @@ bool ORVMLayoutPrintOperation::runOperation(orv::Error* error)
 {
     if (!m_embedded)
         return orv::setError(error, orv::Error::make(ORVMPrintingErrorDomain, ORVMPrintingNoPagesError, QStringLiteral("No print operation")));
-    return m_embedded->runOperation(error);
+    // Laid out for printing as the modal run does (configured for paper, in pages), and back to
+    // the screen state before the caller hears.
+    auto* view = qobject_cast<ORVMLayoutPrintRootView*>(this->view());
+    if (!view)
+        return m_embedded->runOperation(error);
+    view->layoutForPrinting();
+    const bool printed = m_embedded->runOperation(error);
+    view->donePrinting();
+    return printed;
 }
 
 void ORVMLayoutPrintOperation::runOperationModalForWindow(QWidget* window, ORVMLayoutPrintRootView::DidPrintCallback callback,

@@ -1,8 +1,8 @@
 #pragma once
-// The print operation of a layout: it wraps the operation that does the printing, and for a modal
-// run first lays the print root view out for printing (owner proxy installed, pages made), then
-// restores the screen state and tells the caller when the run has ended. The synchronous run is
-// passed on unchanged (the view is printed as it is).
+// The print operation of a layout: it wraps the operation that does the printing, and for both
+// runs first lays the print root view out for printing (owner proxy installed, pages made), then
+// restores the screen state: the synchronous run before it returns, the modal run before it tells
+// the caller that it has ended. A view that is no print root view is printed as it is.
 
 #include "MacOSSupport/Printing/ORVMLayoutPrintRootView.h"
 #include "MacOSSupport/Printing/ORVMPrintOperation.h"
@@ -28,6 +28,8 @@ public:
     QWidget* printPanel() const { return m_embedded ? m_embedded->printPanel() : nullptr; }
     QPair<int, int> pageRange() const { return m_embedded ? m_embedded->pageRange() : QPair<int, int>(1, 0); }
     int currentPage() const { return m_embedded ? m_embedded->currentPage() : 0; }
+    // Lays the view out for printing, prints it and restores it; false (with the error) when
+    // nothing was printed.
     [[nodiscard]] bool runOperation(orv::Error* error);
 
     // Lays the view out for printing, runs the embedded operation as a sheet on `window`, and when

@@ -3,6 +3,41 @@
 #include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
 #include "MacOSSupport/Tables/ORVMLayoutTableView.h"
 
+#include "Layout/Containers/ORVCLayoutTransientPrimitiveContainer.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace {
+
+// Draws one primitive of a table laid out over pages. It lies where the primitive's content lies
+// in its host, whose space is the layout's, so the primitive draws in its own coordinates.
+class ORVMLayoutTablePagedPrimitiveWidget : public QWidget {
+public:
+    explicit ORVMLayoutTablePagedPrimitiveWidget(const ORVCLayoutPrimitivePtr& primitive) : m_primitive(primitive)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        const ORVCLayoutPrimitivePtr primitive = m_primitive.lock();
+        if (!primitive)
+            return;
+        QPainter painter(this);
+        const QPoint origin = pos();
+        painter.translate(-origin);
+        const QRect dirty = event->rect().translated(origin);
+        primitive->drawRect(ORVCLayoutRect(dirty.x(), dirty.y(), dirty.width(), dirty.height()), &painter, {});
+    }
+
+private:
+    std::weak_ptr<ORVCLayoutPrimitive> m_primitive;
+};
+
+} // namespace
+
 ORVMLayoutTablePrimitiveActions::~ORVMLayoutTablePrimitiveActions() = default;
 
 ORVMLayoutTableView* ORVMLayoutTablePrimitive::tableView() const
@@ -151,6 +186,8 @@ ORVCLayoutRect ORVMLayoutTablePrimitive::contentBounds()
 
 void ORVMLayoutTablePrimitive::layoutAtFramePoint(QPointF point)
 {
+    if (m_laidOutOverPages)
+        takePagedPrimitiveWidgets();
     if (!viewInfo())
         setViewInfo(std::make_unique<ORVCLayoutNativeViewInfo>());
     ORVCLayoutTablePrimitive::layoutAtFramePoint(point);
@@ -158,12 +195,99 @@ void ORVMLayoutTablePrimitive::layoutAtFramePoint(QPointF point)
 
 ORVCLayoutContainerPtr ORVMLayoutTablePrimitive::layoutAtFramePointInContainer(QPointF& point, ORVCLayoutContainerPtr& page)
 {
-    // Laid out over pages the table has no widget.
+    // Laid out over pages the table has no widget: its primitives get widgets of their own when
+    // their views are added.
     if (viewInfo()) {
         unloadViewIfNeeded();
         setViewInfo(nullptr);
     }
+    m_laidOutOverPages = true;
     return ORVCLayoutTablePrimitive::layoutAtFramePointInContainer(point, page);
+}
+
+namespace {
+
+// Whether a container's children lie outside its frame: laid out over pages, it ran on from one
+// page to the next, and no one widget can draw it.
+bool ORVMLayoutTableCrossesPages(ORVCLayoutPrimitive& primitive)
+{
+    auto* container = dynamic_cast<ORVCLayoutContainerPrimitive*>(&primitive);
+    if (!container)
+        return false;
+    const ORVCLayoutRect frame = primitive.frame();
+    constexpr double slack = 0.5;
+    for (const ORVCLayoutPrimitivePtr& child : container->primitives()) {
+        const ORVCLayoutRect inner = child->frame();
+        if (inner.minY() < frame.minY() - slack || inner.maxY() > frame.maxY() + slack || inner.minX() < frame.minX() - slack
+            || inner.maxX() > frame.maxX() + slack)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void ORVMLayoutTablePrimitive::givePagedPrimitiveWidget(const ORVCLayoutPrimitivePtr& primitive)
+{
+    // A primitive with a view record of its own draws in its own widget; the others get a record
+    // here, and their widget once they are in sight (placePagedPrimitiveWidgets). A row that ran
+    // on to the next page is drawn piece by piece: each of its children that lies on one page.
+    if (!primitive || primitive->viewInfo())
+        return;
+    if (ORVMLayoutTableCrossesPages(*primitive)) {
+        for (const ORVCLayoutPrimitivePtr& child : static_cast<ORVCLayoutContainerPrimitive&>(*primitive).primitives())
+            givePagedPrimitiveWidget(child);
+        return;
+    }
+    primitive->setViewInfo(std::make_unique<ORVCLayoutNativeViewInfo>());
+    m_pagedPrimitives.insert(primitive);
+}
+
+void ORVMLayoutTablePrimitive::givePagedPrimitivesWidgets()
+{
+    for (const ORVCLayoutPrimitivePtr& row : primitives())
+        givePagedPrimitiveWidget(row);
+    for (const ORVCLayoutTransientPrimitiveContainerPtr& transient : transientContainers())
+        for (const ORVCLayoutPrimitivePtr& primitive : transient->primitives())
+            givePagedPrimitiveWidget(primitive);
+}
+
+void ORVMLayoutTablePrimitive::placePagedPrimitiveWidgets(ORVCLayoutRootHost* superview)
+{
+    for (auto given = m_pagedPrimitives.begin(); given != m_pagedPrimitives.end();) {
+        const ORVCLayoutPrimitivePtr primitive = given->lock();
+        if (!primitive) {
+            given = m_pagedPrimitives.erase(given);
+            continue;
+        }
+        ++given;
+        ORVCLayoutNativeViewInfo* info = primitive->viewInfo();
+        if (!info || !primitive->isVisible())
+            continue;
+        // The engine asked the primitive's own class for a widget and it had none: this one draws it.
+        if (!info->nativeView()) {
+            auto view = std::make_shared<ORVMLayoutWidgetView>(new ORVMLayoutTablePagedPrimitiveWidget(primitive));
+            view->setPrimitive(primitive.get());
+            info->setNativeView(view);
+        }
+        ORVCLayoutNativeView* view = info->nativeView().get();
+        view->setFrame(primitive->nativeViewFrame());
+        if (!view->superview() && superview)
+            superview->insertView(info->nativeView(), primitive->level());
+        info->setLastLaidOutFrame(primitive->nativeViewFrame());
+    }
+}
+
+void ORVMLayoutTablePrimitive::takePagedPrimitiveWidgets()
+{
+    for (const std::weak_ptr<ORVCLayoutPrimitive>& given : m_pagedPrimitives) {
+        if (const ORVCLayoutPrimitivePtr primitive = given.lock()) {
+            primitive->unloadViewIfNeeded();
+            primitive->setViewInfo(nullptr);
+        }
+    }
+    m_pagedPrimitives.clear();
+    m_laidOutOverPages = false;
 }
 
 ORVCLayoutRect ORVMLayoutTablePrimitive::convertRectToContainerPrimitive(const ORVCLayoutRect& rect, ORVCLayoutPrimitive* target)
@@ -240,8 +364,14 @@ void ORVMLayoutTablePrimitive::returnNSViewToCache(const ORVCLayoutNativeViewPtr
 bool ORVMLayoutTablePrimitive::subPrimtivesAddPlatformViewToSuperview(ORVCLayoutRootHost* superview, const ORVCLayoutRect& visibleRect,
                                                                       bool animated)
 {
-    if (!viewInfo())
-        return ORVCLayoutTablePrimitive::subPrimtivesAddPlatformViewToSuperview(superview, visibleRect, animated);
+    if (!viewInfo()) {
+        if (!m_laidOutOverPages)
+            return ORVCLayoutTablePrimitive::subPrimtivesAddPlatformViewToSuperview(superview, visibleRect, animated);
+        givePagedPrimitivesWidgets();
+        const bool any = ORVCLayoutTablePrimitive::subPrimtivesAddPlatformViewToSuperview(superview, visibleRect, animated);
+        placePagedPrimitiveWidgets(superview);
+        return any;
+    }
     ORVCLayoutRootHost* host = viewHost();
     return host ? ORVCLayoutTablePrimitive::subPrimtivesAddPlatformViewToSuperview(host, adjustRectForSubPanelPrimitives(visibleRect), animated)
                 : false;
@@ -250,8 +380,14 @@ bool ORVMLayoutTablePrimitive::subPrimtivesAddPlatformViewToSuperview(ORVCLayout
 bool ORVMLayoutTablePrimitive::subPrimtivesPositionPlatformViewInSuperview(ORVCLayoutRootHost* superview, bool possiblyVisible,
                                                                            const ORVCLayoutRect& visibleRect, ORVCLayoutInsetMetrics chromeInsets)
 {
-    if (!viewInfo())
-        return ORVCLayoutTablePrimitive::subPrimtivesPositionPlatformViewInSuperview(superview, possiblyVisible, visibleRect, chromeInsets);
+    if (!viewInfo()) {
+        if (!m_laidOutOverPages)
+            return ORVCLayoutTablePrimitive::subPrimtivesPositionPlatformViewInSuperview(superview, possiblyVisible, visibleRect, chromeInsets);
+        givePagedPrimitivesWidgets();
+        const bool any = ORVCLayoutTablePrimitive::subPrimtivesPositionPlatformViewInSuperview(superview, possiblyVisible, visibleRect, chromeInsets);
+        placePagedPrimitiveWidgets(superview);
+        return any;
+    }
     ORVCLayoutRootHost* host = viewHost();
     return host ? ORVCLayoutTablePrimitive::subPrimtivesPositionPlatformViewInSuperview(
                       host, possiblyVisible, adjustRectForSubPanelPrimitives(visibleRect), chromeInsets)

@@ -2,7 +2,9 @@
 // The layout table with a widget of its own (ORVMLayoutTableView): the widgets of its rows,
 // headers, footers and separators live in that widget, whose coordinates start at the table's
 // content corner; selected rows are painted in the widget's selection colour; double clicks and
-// Return go to the delegate when it takes them.
+// Return go to the delegate when it takes them. Laid out over pages (printing) the table has no
+// widget: each row, header, footer and separator without a widget of its own then gets one that
+// draws it where it lies, so that rows from the template and rows the delegate makes print alike.
 
 #include "MacOSSupport/Tables/ORVMLayoutTableDragging.h"
 
@@ -10,6 +12,9 @@
 
 #include <QMenu>
 #include <QPointer>
+
+#include <memory>
+#include <set>
 
 class ORVMLayoutTableView;
 
@@ -77,6 +82,14 @@ protected:
 
 private:
     ORVCLayoutRootHost* viewHost() const;
+    // Over pages: every primitive the table places that draws without a widget of its own gets a
+    // view record before the engine places views, and a widget that draws it, placed in the
+    // host, once it is in sight (again after the engine pruned it).
+    void givePagedPrimitivesWidgets();
+    void givePagedPrimitiveWidget(const ORVCLayoutPrimitivePtr& primitive);
+    void placePagedPrimitiveWidgets(ORVCLayoutRootHost* superview);
+    // Back on screen: the table's widget draws them again.
+    void takePagedPrimitiveWidgets();
     // The index path a drop at (row, location) goes to: after the last row of the row before for a
     // drop above the row past the end.
     ORVCLayoutOptionalIndexPath dropIndexPath(quint64 row, quint64 location);
@@ -84,4 +97,7 @@ private:
     QPointer<QMenu> m_contextualMenu;
     std::shared_ptr<QMenu> m_ownedMenu; // shared with copies
     bool m_buildingDragImage = false;
+    bool m_laidOutOverPages = false;
+    // The primitives that draw in a widget the table gave them while laid out over pages.
+    std::set<std::weak_ptr<ORVCLayoutPrimitive>, std::owner_less<std::weak_ptr<ORVCLayoutPrimitive>>> m_pagedPrimitives;
 };

@@ -333,7 +333,7 @@ TEST(Printing, AMultiPageLayoutPrintsToAPdfWithOnePagePerLayoutPage)
     EXPECT_FALSE(view.didPrintCallback()) << "the callback is told once and forgotten";
 }
 
-TEST(Printing, TheSynchronousRunPrintsTheViewAsItIsAndReportsAViewWithoutPages)
+TEST(Printing, TheSynchronousRunLaysTheViewOutForPrintingAndReportsAViewWithoutPages)
 {
     QTemporaryDir folder;
     QPrinter printer;
