@@ -512,3 +512,35 @@ TEST(LineItemTableQuickReports, AReportChosenFromTheRowMenuIsShownAboveTheRegist
     EXPECT_EQ(recorder.shown.size(), 1);
     ORVMActionRouter::setResponderForWidget(&view.window, nullptr);
 }
+
+TEST(LineItemTableQuickReports, TheSubmenuIsOffWhenTheRowsHaveNothingToReportOn)
+{
+    Book book;
+    const auto bare = book.book(book.checking, book.groceries, "-4", day(3), QString());
+    bare->orderedSiblingLineItems().first()->setAccount(nullptr);
+    const auto titled = book.book(book.checking, book.groceries, "-6", day(4), "Corner Shop");
+    ASSERT_TRUE(book.save());
+    auto source = std::make_shared<Source>();
+    source->sections = {orderedLineItems(*book.checking)};
+    View view(ORVLineItemStyleRegister, source);
+    QMenu* menu = view.layoutTable()->contextualMenu();
+    ASSERT_TRUE(menu);
+    const auto reportsItem = [menu]() -> QAction* {
+        for (QAction* item : menu->actions())
+            if (item->objectName() == QStringLiteral("reports-menu"))
+                return item;
+        return nullptr;
+    };
+    struct Case {
+        const char* name;
+        ORVLineItemTableLineItems selected;
+        bool enabled;
+    };
+    for (const Case& c : {Case{"an untitled, uncategorised row", {bare}, false}, Case{"a titled row", {titled}, true}}) {
+        SCOPED_TRACE(c.name);
+        view.table->selectLineItems(c.selected, false);
+        emit menu->aboutToShow();
+        ASSERT_TRUE(reportsItem());
+        EXPECT_EQ(reportsItem()->isEnabled(), c.enabled);
+    }
+}
