@@ -9,6 +9,7 @@
 
 #include "Foundation/Formatters/ORVFDateFormatInferenceEngine.h"
 #include "Foundation/Formatters/ORVFDateFormatter.h"
+#include "BankServices/Tabular/ORVCBuildTabularDataTransactionsOperation.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 
 #include <gtest/gtest.h>
@@ -195,6 +196,34 @@ TEST_F(DateFormatStepTest, ThreeOrdersOfAnAllNumberDateAndKeyboardChoice)
     QTest::keyClick(matrix->buttonAtRow(1), Qt::Key_Space);
     EXPECT_EQ(matrix->selectedRow(), 1);
     EXPECT_EQ(data.chosenDateFormat(), std::optional<int>(2));
+}
+
+// What the transactions are built with: the chosen order, the first row's when untouched.
+std::optional<orv::Date> builtDate(ORVFileImportSessionData& data)
+{
+    const ORVTabularDataDocumentRef document = data.tabularDataDocument();
+    auto build = std::make_shared<ORVCBuildTabularDataTransactionsOperation>(document->rows(), document->columnCodes(),
+                                                                             data.chosenDateFormat().value_or(0), document->uniqueIDGenerator());
+    build->start();
+    orv::Error error;
+    const auto transactions = build->tabularDataTransactions(&error);
+    EXPECT_TRUE(transactions.has_value()) << error.debugDescription().toStdString();
+    return transactions && !transactions->isEmpty() ? transactions->first().date() : std::nullopt;
+}
+
+TEST_F(DateFormatStepTest, TheChosenRowIsTheOrderTheTransactionsAreBuiltWith)
+{
+    ORVFileImportSessionData data(*session);
+    data.setTabularDataDocument(tabularWithDates({QStringLiteral("03/04/2021")}));
+    data.setInferredDateFormats(QList<int>{1, 2});
+    data.setAmbiguousDateString(QStringLiteral("03/04/2021"));
+    step->loadChoices();
+    ORVFDateFormatInferenceEngine engine;
+    EXPECT_EQ(builtDate(data), engine.dateFromString(QStringLiteral("03/04/2021"), 1)); // 3 April
+
+    QTest::mouseClick(step->matrix()->buttonAtRow(1), Qt::LeftButton);
+    EXPECT_EQ(builtDate(data), engine.dateFromString(QStringLiteral("03/04/2021"), 2)); // 4 March
+    EXPECT_NE(engine.dateFromString(QStringLiteral("03/04/2021"), 1), engine.dateFromString(QStringLiteral("03/04/2021"), 2));
 }
 
 TEST(FileImportSessionData, ValuesOfOneFileAreClearedTheRestKept)

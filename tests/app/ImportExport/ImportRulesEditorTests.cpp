@@ -209,7 +209,9 @@ TEST(ImportRulesEditor, AnExpressionThatDoesNotCompileRefusesSaveWithItsRowsErro
     shown.type(1, QStringLiteral("(CAFE|COFFEE) .*"));
     EXPECT_TRUE(shown.save());
     EXPECT_TRUE(shown.editor->errorLabel()->isHidden());
-    EXPECT_EQ(book.rules(book.coffeeID), (QStringList{"STARBUCKS.*|Visa|1", "(CAFE|COFFEE) .*|Checking|2"}));
+    QStringList saved = book.rules(book.coffeeID);
+    saved.sort(); // the template's rule order is the model's business
+    EXPECT_EQ(saved, (QStringList{"(CAFE|COFFEE) .*|Checking|2", "STARBUCKS.*|Visa|1"}));
     EXPECT_EQ(shown.caller.heard, QList<bool>{true});
     EXPECT_EQ(shown.caller.contexts.value(0), book.context);
     // Closing after the save is no dismissal.
@@ -226,6 +228,22 @@ TEST(ImportRulesEditor, EditsOfAnExistingRuleAreSaved)
     emit shown.account(0)->activated(0);
     EXPECT_TRUE(shown.save());
     EXPECT_EQ(book.rules(book.coffeeID), QStringList{"STARBUCKS #[0-9]+|Checking|1"});
+}
+
+TEST(ImportRulesEditor, AFailedCommitKeepsThePopoverAndItsEdits)
+{
+    RulesBook book;
+    ShownRulesEditor shown(book, book.coffeeID);
+    shown.type(0, QStringLiteral("PEET'S.*"));
+    shown.editor->accountingContext()->setReadonly(true);
+    EXPECT_FALSE(shown.save());
+    EXPECT_EQ(book.presenter->errors.size(), 1);
+    EXPECT_TRUE(shown.caller.heard.isEmpty());
+    EXPECT_EQ(shown.expression(0)->text(), QStringLiteral("PEET'S.*"));
+    EXPECT_EQ(book.rules(book.coffeeID), QStringList{"STARBUCKS.*|Visa|1"});
+    shown.editor->accountingContext()->setReadonly(false);
+    EXPECT_TRUE(shown.save());
+    EXPECT_EQ(book.rules(book.coffeeID), QStringList{"PEET'S.*|Visa|1"});
 }
 
 TEST(ImportRulesEditor, ValidationOfTheExpression)

@@ -8,6 +8,7 @@
 #include "app/Support/AppTestScriptedPresenter.h"
 
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
+#include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
 
 #include <gtest/gtest.h>
 
@@ -236,6 +237,26 @@ TEST_F(ColumnPickerStepTest, ADateColumnHandsOnTheCodesOfEveryPosition)
     EXPECT_TRUE(presenter->alerts.isEmpty());
     EXPECT_EQ(document->columnCodes(), (QList<int>{1, 0, 0, 0, 8, 0}));
     EXPECT_EQ(document->dateStrings().value(1), QStringLiteral("01/02/2021"));
+}
+
+TEST_F(ColumnPickerStepTest, TheColumnPickerPlaceholderShowsTheTableOthersAreLeftAlone)
+{
+    ORVMLayoutPlaceholderPrimitive other;
+    other.setIdentifier(QStringLiteral("something-else"));
+    step->configurePrimitive(&other, 0);
+    EXPECT_EQ(other.view(), nullptr);
+    EXPECT_EQ(step->tableViewController(), nullptr);
+
+    {
+        ORVMLayoutPlaceholderPrimitive picker;
+        picker.setIdentifier(QStringLiteral("column-picker"));
+        step->configurePrimitive(&picker, 0);
+        ASSERT_NE(step->tableViewController(), nullptr);
+        EXPECT_EQ(picker.view(), step->tableViewController()->tableView());
+        EXPECT_EQ(step->tableViewController()->tableView()->model()->rowCount(), 5);
+        step->deconfigurePrimitive(&picker, 0);
+        EXPECT_EQ(step->tableViewController(), nullptr);
+    } // the placeholder's view goes with it, once
 }
 
 } // namespace

@@ -33,7 +33,9 @@ void ORVFileImportTabularDataColumnPickerStep::configurePrimitive(ORVCLayoutPrim
     auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive);
     if (!placeholder || placeholder->identifier() != placeholderIdentifier)
         return;
-    placeholder->setView(makeTableViewController()->tableView());
+    ORVFileImportTabularDataSetupTableViewController* controller = makeTableViewController();
+    placeholder->setView(controller->tableView());
+    controller->tableViewWasPlaced();
 }
 
 void ORVFileImportTabularDataColumnPickerStep::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64)

@@ -15,7 +15,7 @@ ORVFileImportTabularDataSetupTableViewController::ORVFileImportTabularDataSetupT
 ORVFileImportTabularDataSetupTableViewController::~ORVFileImportTabularDataSetupTableViewController()
 {
     delete m_openMenu.data();
-    if (m_tableView && !m_tableView->parent())
+    if (!m_tableViewPlaced)
         delete m_tableView.data();
 }
 

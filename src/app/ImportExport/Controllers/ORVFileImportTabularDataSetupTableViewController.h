@@ -22,8 +22,10 @@ public:
     explicit ORVFileImportTabularDataSetupTableViewController(QList<QStringList> tableRows, QObject* parent = nullptr);
     ~ORVFileImportTabularDataSetupTableViewController() override;
 
-    // The table, made on first use; its owner is whoever places it (else this controller).
+    // The table, made on first use; this controller owns it until it is placed in a screen.
     QTableView* tableView();
+    // The screen's placeholder took the table over.
+    void tableViewWasPlaced() { m_tableViewPlaced = true; }
     ORVPopUpTableHeaderView* headerView();
     ORVTabularColumnSetupModel* model() const { return m_model; }
 
@@ -50,4 +52,5 @@ private:
     QPointer<QTableView> m_tableView;
     QPointer<ORVPopUpTableHeaderView> m_headerView;
     QPointer<QMenu> m_openMenu;
+    bool m_tableViewPlaced = false;
 };
