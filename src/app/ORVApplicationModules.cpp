@@ -2,6 +2,7 @@
 
 #include "AccountViews/ORVAccountViewsModule.h"
 #include "ImportExport/ORVImportExportModule.h"
+#include "OnlineBanking/ORVOnlineBankingModule.h"
 #include "ReportEditors/ORVReportEditorsModule.h"
 #include "Reports/ORVReportsModule.h"
 #include "Schedules/ORVSchedulesModule.h"
@@ -20,5 +21,6 @@ void ORVRegisterApplicationModules(ORVApplicationEnvironment& environment)
     ORVReportEditorsModule::registerModule(environment);
     ORVReportsModule::registerModule(environment);
     ORVAccountViewsModule::registerModule(environment);
+    ORVOnlineBankingModule::registerModule(environment);
     ORVImportExportModule::registerModule(environment);
 }

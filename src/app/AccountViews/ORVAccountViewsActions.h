@@ -1,5 +1,7 @@
 #pragma once
 // The action names of the account pages.
+#include "Shell/ORVShellActions.h"
+
 #include <QString>
 
 namespace ORVAccountViewsActions {
@@ -32,13 +34,15 @@ inline const QString configureCheckPrinting = QStringLiteral("configureCheckPrin
 // The category spending report of the line item the sender stands for (its primitive's or its own
 // "representedObject": a line item or its managed-object id); all source accounts with Shift.
 inline const QString reportOnCategoryTakeLineItemFromSender = QStringLiteral("reportOnCategoryTakeLineItemFromSender:");
-// Sent up the chain by the page, the account's unique id in the sender's "accountID" property.
-inline const QString fixupCostBasis = QStringLiteral("fixupCostBasis:");
-inline const QString importFilesToAccount = QStringLiteral("importFilesToAccount:");
-inline const QString connectExistingAccount = QStringLiteral("connectExistingAccount:");
+// Sent up the chain by the page to the window, the account's unique id in the sender's "accountID"
+// property: the window's own names, so that the window's handlers are the ones found.
+inline const QString& fixupCostBasis = ORVShellActions::fixupCostBasis;
+inline const QString& importFilesToAccount = ORVShellActions::importFilesToAccount;
+inline const QString& connectExistingAccount = ORVShellActions::connectExistingAccount;
 
 // ---- The register and the statement list ----
-inline const QString exportData = QStringLiteral("exportData:");
+// The File menu's Export…, answered by the register with its selected rows.
+inline const QString& exportData = ORVShellActions::exportData;
 inline const QString makeScheduledTransactionFromSelection = QStringLiteral("makeScheduledTransactionFromSelection:");
 inline const QString toggleShowStatementLineItems = QStringLiteral("toggleShowStatementLineItems:");
 inline const QString editStatementTakenFromSender = QStringLiteral("editStatementTakenFromSender:");

@@ -1,10 +1,13 @@
 #pragma once
 // The action names of report pages: the three bar items. The period steps are the stepper's
 // (ReportEditors/ORVReportEditorsActions.h).
+#include "Shell/ORVShellActions.h"
+
 #include <QString>
 
 namespace ORVReportsActions {
-inline const QString exportData = QStringLiteral("exportData:");
+// The File menu's Export… (the Export bar item sends it too).
+inline const QString& exportData = ORVShellActions::exportData;
 inline const QString editReport = QStringLiteral("editReport:");
 inline const QString saveReport = QStringLiteral("saveReport:");
 } // namespace ORVReportsActions

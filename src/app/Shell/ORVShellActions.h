@@ -34,6 +34,9 @@ inline const QString importFiles = QStringLiteral("importFiles");
 inline const QString importFilesToAccount = QStringLiteral("importFilesToAccount");
 inline const QString exportToQIF = QStringLiteral("exportToQIF");
 inline const QString exportToTXF = QStringLiteral("exportToTXF");
+// Writes what the shown page holds (a report, a register's selected rows) as CSV or tab-delimited
+// text; answered by the page, off where the page has nothing to write.
+inline const QString exportData = QStringLiteral("exportData:");
 inline const QString postScheduledTransaction = QStringLiteral("postScheduledTransaction");
 inline const QString editSyncSettings = QStringLiteral("editSyncSettings");
 inline const QString showSyncDocuments = QStringLiteral("showSyncDocuments");

@@ -5,7 +5,10 @@
 #include "app/Support/AppTestScriptedPresenter.h"
 
 #include "ImportExport/Public/ORVFileExportController.h"
+#include "Shell/ORVShellActions.h"
 #include "ImportExport/Views/ORVExportSavePanel.h"
+
+#include "MacOSSupport/Actions/ORVMActionRouter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -85,4 +88,34 @@ TEST(PrimaryAccountExport, NothingSelectedWritesOnlyTheHeaderRow)
     ASSERT_TRUE(aspect && aspect->lineItemTablePrimitive());
     aspect->lineItemTablePrimitive()->setSelectedLineItems(ORVLineItemTableLineItems());
     EXPECT_EQ(primaryAccountExportText(aspect, fixture.window->window()).toStdString(), primaryAccountExportHeader.toStdString());
+}
+
+// The File menu's Export… reaches the register through the page: on with a selection, it saves the
+// selected rows through the panel.
+TEST(PrimaryAccountExport, TheExportCommandReachesTheRegisterThroughThePage)
+{
+    PageWindow fixture;
+    auto& book = fixture.book;
+    const auto pay = book.book(book.checking, book.salary, "100", day(1, 10), QStringLiteral("Pay"));
+    ASSERT_TRUE(book.save());
+    ASSERT_TRUE(fixture.show(fixture.itemFor(book.checking, ORVPrimaryAccountPresenterFactory::RegisterMode, QStringList{fixture.uniqueID(pay)})));
+    QWidget* pageView = fixture.page->view();
+    ASSERT_TRUE(pageView);
+    EXPECT_TRUE(ORVMActionRouter::validateAction(ORVShellActions::exportData, nullptr, nullptr, pageView));
+
+    QTemporaryDir folder;
+    auto presenter = std::make_shared<apptest::ScriptedPresenter>();
+    const auto previous = ORVMSheetPresenter::setShared(presenter);
+    const QString path = folder.filePath(QStringLiteral("pay.csv"));
+    presenter->panelAnswers.push_back(QUrl::fromLocalFile(path));
+    EXPECT_TRUE(ORVMActionRouter::sendAction(ORVShellActions::exportData, nullptr, nullptr, pageView));
+    ORVMSheetPresenter::setShared(previous);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()).count(QLatin1Char('\n')), 2) << "the header and the one selected row";
+
+    auto* aspect = fixture.registerAspect();
+    ASSERT_TRUE(aspect && aspect->lineItemTablePrimitive());
+    aspect->lineItemTablePrimitive()->setSelectedLineItems(ORVLineItemTableLineItems());
+    EXPECT_FALSE(ORVMActionRouter::validateAction(ORVShellActions::exportData, nullptr, nullptr, pageView)) << "nothing selected";
 }

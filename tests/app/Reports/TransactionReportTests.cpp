@@ -3,6 +3,7 @@
 // the table's data source (and a failed one), pictures of the page and of its Edit popover, and
 // the report printed to PDF in the screen's order.
 #include "Reports/Controllers/ORVTransactionReportViewController.h"
+#include "Reports/ORVReportsActions.h"
 #include "Reports/ORVReportsModule.h"
 #include "app/Reports/ReportTestBook.h"
 #include "app/Reports/ReportTestEditor.h"
@@ -546,4 +547,28 @@ TEST(TransactionReportTests, ExportWritesEachAccountWithTheHeaderRowAndItsRowsSp
     QString tabExpected = expected;
     tabExpected.replace(QLatin1Char(','), QLatin1Char('\t'));
     EXPECT_EQ(transactionReportTestsFile(tabbed).toStdString(), tabExpected.toStdString());
+}
+
+// The page's Export bar item and the File menu's Export… both send the page's command: it is on for
+// a report that writes rows, and it runs the save panel as a sheet of the page's window.
+TEST(TransactionReportTests, TheExportCommandIsOnAndSavesThroughThePanel)
+{
+    SharedPresenterScope scope;
+    ReportWindow report;
+    ASSERT_TRUE(report.show(report.definition({report.book.checkingID})));
+    auto* page = report.page;
+    EXPECT_EQ(page->validateAction({ORVReportsActions::exportData, nullptr}), std::optional<bool>(true));
+    QWidget* button = page->exportReportBarItem()->view();
+    ASSERT_TRUE(button);
+    EXPECT_TRUE(button->isEnabled());
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString csv = folder.filePath(QStringLiteral("checking.csv"));
+    scope.presenter->panelAnswers.push_back(QUrl::fromLocalFile(csv));
+    ASSERT_TRUE(page->performAction(ORVReportsActions::exportData, nullptr));
+    EXPECT_EQ(scope.presenter->panels, 1);
+    const QString written = transactionReportTestsFile(csv);
+    EXPECT_TRUE(written.startsWith(QStringLiteral("Checking\nType,Status,Date,Payee,"))) << written.toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral("Market"))) << written.toStdString();
 }

@@ -4,6 +4,8 @@
 #include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
 #include "AccountViews/Presenters/ORVAccountAmounts.h"
 
+#include "ImportExport/Public/ORVFileExportController.h"
+
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 #include "SourceList/Public/ORVLayoutViewController.h"
@@ -247,6 +249,8 @@ ORVPrimaryAccountViewControllerTransactionListAspect::ORVPrimaryAccountViewContr
         transactionListAspectText("New and Uncleared"), ORVMAssets::colorNamed(ORVPrimaryAccountNewAndUnclearedHeaderColorName).value_or(QColor(0x2f, 0x6f, 0xb0)));
     m_normalHeader = std::make_shared<ORVPrimaryAccountLineItemSectionHeader>(
         transactionListAspectText("All Other"), ORVMAssets::colorNamed(ORVPrimaryAccountOtherHeaderColorName).value_or(QColor(0x6a, 0x6a, 0x6a)));
+    addAction(ORVAccountViewsActions::exportData, [this](QObject*) { exportSelectedLineItems(); },
+              [this](const ORVMValidationItem&) { return m_lineItemTablePrimitive && !m_lineItemTablePrimitive->lineItemsForMenuCommands().isEmpty(); });
 }
 
 ORVPrimaryAccountViewControllerTransactionListAspect::~ORVPrimaryAccountViewControllerTransactionListAspect()
@@ -661,6 +665,22 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::fileExportControllerW
         m_accountingContext->performBlockAndWait(write);
     else
         write();
+}
+
+// The selected rows go out through the save panel, a sheet of the page's window, named after the account.
+void ORVPrimaryAccountViewControllerTransactionListAspect::exportSelectedLineItems()
+{
+    ORVPrimaryAccountViewController* page = accountViewController();
+    if (!page)
+        return;
+    const QString accountName = page->header().accountName;
+    QPointer<ORVPrimaryAccountViewController> guardedPage(page);
+    ORVFileExportController::make(this)->beginExportWithSavePanelForWindow(
+        page->presentationWindow(), accountName.isEmpty() ? std::nullopt : std::optional<QString>(accountName),
+        [guardedPage](ORVFileExportController&, const std::optional<orv::Error>& error) {
+            if (error && guardedPage)
+                guardedPage->presentError(*error);
+        });
 }
 
 QStringList ORVPrimaryAccountViewControllerTransactionListAspect::snapshotLines()

@@ -75,6 +75,8 @@ public:
     void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
     void setLineItemPredicate(const std::shared_ptr<const ORVPrimaryAccountLineItemFilter>& filter) override;
     void setShowResolveGrouping(bool show) override;
+    // Writes the selected rows to a file the user names (the register's Export command).
+    void exportSelectedLineItems();
     QStringList snapshotLines() override;
 
     // ---- What the register shows ----

@@ -49,6 +49,21 @@ QVariantList ORVFileExportController::selectedSectionIDs() const
     return identifiers;
 }
 
+ORVExportSavePanel* ORVFileExportController::savePanel() const
+{
+    return m_savePanel;
+}
+
+QComboBox* ORVFileExportController::exportTypePopUp() const
+{
+    return m_popUp;
+}
+
+QLabel* ORVFileExportController::sectionTitleField() const
+{
+    return m_sectionTitleField;
+}
+
 void ORVFileExportController::beginExportWithSavePanelForWindow(QWidget* window, const std::optional<QString>& fileName,
                                                                 Completion completion)
 {

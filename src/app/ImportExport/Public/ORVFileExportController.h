@@ -45,10 +45,11 @@ public:
     void beginExportWithSavePanelForWindow(QWidget* window, const std::optional<QString>& fileName, Completion completion);
 
     // The panel and its accessory while the export runs (tests and pictures).
-    ORVExportSavePanel* savePanel() const { return m_savePanel; }
-    QComboBox* exportTypePopUp() const { return m_popUp; }
+    // (Defined with the panel's classes, so that this header needs only their names.)
+    ORVExportSavePanel* savePanel() const;
+    QComboBox* exportTypePopUp() const;
     const QList<QCheckBox*>& sectionViews() const { return m_sectionViews; }
-    QLabel* sectionTitleField() const { return m_sectionTitleField; }
+    QLabel* sectionTitleField() const;
 
     // Takes the pop-up's selected type, then refreshes the allowed file type and the sections.
     void exportTypePopUpChanged();

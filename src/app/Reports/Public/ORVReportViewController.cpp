@@ -3,10 +3,12 @@
 #include "Reports/ORVReportsActions.h"
 #include "Reports/Public/ORVReportDefinitionValue.h"
 
+#include "ImportExport/Public/ORVFileExportController.h"
 #include "ReportEditors/ORVReportEditorsActions.h"
 #include "Shell/Public/ORVDocument.h"
 #include "SourceList/Public/ORVDisplayableItemBarItem.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
+#include "SourceList/Public/ORVFileExportControllerDelegate.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
@@ -49,8 +51,7 @@ bool reportViewControllerSameRange(const ORVCAccountingReportDateRangeConfigurat
 ORVReportViewController::ORVReportViewController(QObject* parent) : ORVLayoutViewController(parent)
 {
     addAction(ORVReportsActions::exportData, [this](QObject* sender) { exportData(sender); },
-              // Export waits for the file export controller; until it lands the command is off.
-              [](const ORVMValidationItem&) { return false; });
+              [this](const ORVMValidationItem&) { return canExport(); });
     addAction(ORVReportsActions::editReport, [this](QObject* sender) { editReport(sender); }, [this](const ORVMValidationItem&) {
         const auto definition = reportDefinition();
         return definition && ORVReportPresenterFactory::hasReportEditorForReportType(definition->reportType());
@@ -84,7 +85,7 @@ void ORVReportViewController::setReportDefinition(const ORVCAccountingReportDefi
 void ORVReportViewController::representedObjectDidChange()
 {
     reportDefinitionConfigurationDidChange();
-    updateEditAvailability();
+    updateBarItemAvailability();
     ORVLayoutViewController::representedObjectDidChange();
 }
 
@@ -132,11 +133,7 @@ ORVDisplayableItemBarItem* ORVReportViewController::exportReportBarItem()
     if (!m_exportReportBarItem) {
         m_exportReportBarItem =
             ORVDisplayableItemBarItem::buttonBarItemWithTitle(reportViewControllerText("Export"), QIcon(), this, ORVReportsActions::exportData, this);
-        // Off until the file export controller lands (its validator says the same).
-        if (QWidget* button = m_exportReportBarItem->view())
-            button->setEnabled(false);
-        for (QAction* item : m_exportReportBarItem->menuItems())
-            item->setEnabled(false);
+        updateBarItemAvailability();
     }
     return m_exportReportBarItem;
 }
@@ -146,7 +143,7 @@ ORVDisplayableItemBarItem* ORVReportViewController::editReportBarItem()
     if (!m_editReportBarItem) {
         m_editReportBarItem =
             ORVDisplayableItemBarItem::buttonBarItemWithTitle(reportViewControllerText("Edit"), QIcon(), this, ORVReportsActions::editReport, this);
-        updateEditAvailability();
+        updateBarItemAvailability();
     }
     return m_editReportBarItem;
 }
@@ -161,15 +158,19 @@ ORVDisplayableItemBarItem* ORVReportViewController::saveReportBarItem()
     return m_saveReportBarItem;
 }
 
-void ORVReportViewController::updateEditAvailability()
+void ORVReportViewController::updateBarItemAvailability()
 {
-    if (!m_editReportBarItem)
-        return;
-    const std::optional<bool> enabled = validateAction({ORVReportsActions::editReport, nullptr});
-    if (QWidget* button = m_editReportBarItem->view())
-        button->setEnabled(enabled.value_or(false));
-    for (QAction* item : m_editReportBarItem->menuItems())
-        item->setEnabled(enabled.value_or(false));
+    const auto update = [this](ORVDisplayableItemBarItem* barItem, const QString& action) {
+        if (!barItem)
+            return;
+        const bool enabled = validateAction({action, nullptr}).value_or(false);
+        if (QWidget* button = barItem->view())
+            button->setEnabled(enabled);
+        for (QAction* item : barItem->menuItems())
+            item->setEnabled(enabled);
+    };
+    update(m_editReportBarItem, ORVReportsActions::editReport);
+    update(m_exportReportBarItem, ORVReportsActions::exportData);
 }
 
 void ORVReportViewController::setBarItems(std::optional<QList<ORVDisplayableItemBarItem*>>& field, const QList<ORVDisplayableItemBarItem*>& items)
@@ -320,10 +321,27 @@ void ORVReportViewController::loadReportRootConfigurationContinuation(LoadContin
 
 // ---- Commands ----
 
+bool ORVReportViewController::canExport() const
+{
+    return dynamic_cast<const ORVFileExportControllerDelegate*>(this) && reportDefinition();
+}
+
+// A report that can be written as rows is its own export delegate; the save panel comes up as a
+// sheet of the report's window and a failed write is told in an alert there.
 void ORVReportViewController::exportData(QObject*)
 {
-    ORVMBeep();
-    ORVFLog("Subclassers should over ride this!");
+    auto* delegate = dynamic_cast<ORVFileExportControllerDelegate*>(this);
+    if (!delegate || !reportDefinition()) {
+        ORVMBeep();
+        return;
+    }
+    QPointer<ORVReportViewController> page(this);
+    ORVFileExportController::make(delegate)->beginExportWithSavePanelForWindow(
+        presentationWindow(), m_reportTitle.isEmpty() ? std::nullopt : std::optional<QString>(m_reportTitle),
+        [page](ORVFileExportController&, const std::optional<orv::Error>& error) {
+            if (error && page)
+                page->presentError(*error);
+        });
 }
 
 void ORVReportViewController::saveReport(QObject*)

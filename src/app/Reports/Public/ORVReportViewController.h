@@ -83,6 +83,8 @@ public:
     // ---- Commands ----
     // Export: the base beeps and logs (subclasses export through the file export controller).
     virtual void exportData(QObject* sender);
+    // Whether the page can write itself out (it is a file export delegate with a report).
+    bool canExport() const;
     // Saves the shown definition as a report of the document; see the class comment.
     void saveReport(QObject* sender);
     // Opens the editor in a popover at the sender (a widget), else at the pointer.
@@ -137,7 +139,7 @@ protected:
 private:
     void reportDefinitionConfigurationDidChange();
     void closeEditorPopover();
-    void updateEditAvailability();
+    void updateBarItemAvailability();
     void setBarItems(std::optional<QList<ORVDisplayableItemBarItem*>>& field, const QList<ORVDisplayableItemBarItem*>& items);
     void markForInterruptingRefresh();
 

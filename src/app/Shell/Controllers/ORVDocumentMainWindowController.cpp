@@ -78,6 +78,7 @@ void ORVDocumentMainWindowController::buildMenus()
     add(ORVShellActions::importFiles, tr("Import…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
     add(ORVShellActions::exportToQIF, tr("Export QIF…"), QKeySequence());
     add(ORVShellActions::exportToTXF, tr("Export TXF…"), QKeySequence());
+    add(ORVShellActions::exportData, tr("Export…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     // The validator names it "Set Password..." or "Change Password...".
     add(ORVShellActions::editDocumentPasscode, tr("Set Password..."), QKeySequence());
     add(ORVShellActions::editFiscalBoundary, tr("Fiscal Year…"), QKeySequence());
