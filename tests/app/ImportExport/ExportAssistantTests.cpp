@@ -78,6 +78,8 @@ protected:
         session.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ORVMSheetPresenter::setShared(previous);
+        // The steps registered here read this fixture's clock: later tests get the system's.
+        orvRegisterExportAssistant(ORVApplicationEnvironment());
         QIFExportBook::TearDown();
     }
 

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,6 +28,9 @@ ORVExportOptionsView::ORVExportOptionsView(QWidget* parent)
 {
     m_qifButtonView->setObjectName(QStringLiteral("qifButtonView"));
     m_txfButtonView->setObjectName(QStringLiteral("txfButtonView"));
+    // Both write a text file for another program.
+    m_qifButtonView->setImage(style()->standardIcon(QStyle::SP_FileIcon));
+    m_txfButtonView->setImage(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(ORVExportAssistantViewsPrompt(tr("Choose the kind of file to export:"), this));
     layout->addSpacing(6);
