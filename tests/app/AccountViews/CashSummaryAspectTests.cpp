@@ -12,6 +12,7 @@
 #include "AccountViews/Presenters/ORVAccountAmounts.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
+#include "MacOSSupport/Support/ORVMSystemBeep.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanAccountInfo.h"
 #include "Accounting/Reports/Dates/ORVCAccountingReportDateRangeConfiguration.h"
 #include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
@@ -201,7 +202,16 @@ TEST(CashSummaryAspectTests, TheInvestmentSummaryShowsCashAndTheMonthChart)
                                                                                              reporttest::dec("3000")));
     EXPECT_EQ(data.valueForKey(QStringLiteral("holdings")).toString(), QStringLiteral("No holdings"));
     EXPECT_TRUE(aspect->barChartView());
-    EXPECT_EQ(ORVPrimaryAccountViewControllerInvestmentSummaryAspect::colorNameForSection(1), QStringLiteral("chart-security-asset-color"));
+    EXPECT_EQ(ORVPrimaryAccountViewControllerInvestmentSummaryAspect::colorNameForSection(0), QStringLiteral("chart-security-asset-color"));
+    EXPECT_EQ(ORVPrimaryAccountViewControllerInvestmentSummaryAspect::valueForSection(data.bars.last(), 1), 3000.0) << "section 1 is cash";
+    ASSERT_EQ(data.securityItemsByType.size(), 1);
+    EXPECT_TRUE(data.securityItemsByType.first().isCash());
+    EXPECT_TRUE(aspect->byTypeBarChartView() && aspect->byRiskBarChartView());
+    int beeps = 0;
+    const ORVMBeepHook previous = ORVMSetBeepHook([&beeps] { ++beeps; });
+    aspect->groupRowClicked(true, 0);
+    ORVMSetBeepHook(previous);
+    EXPECT_EQ(beeps, 1) << "the cash row has no securities to report on";
     cashSummaryAspectPictures(fixture, QStringLiteral("summary-investment"));
 }
 

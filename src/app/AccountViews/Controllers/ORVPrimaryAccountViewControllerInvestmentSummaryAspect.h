@@ -31,6 +31,9 @@ public:
     std::optional<orv::Decimal> yearToDateDeposits;
     QList<ORVPrimaryAccountInvestmentHolding> holdings;
     QList<ORVPrimaryAccountInvestmentBarItem> bars;
+    // The group charts' rows (cash last).
+    QList<ORVPrimaryAccountAspectSecurityByRiskTypeSummary> securityItemsByType;
+    QList<ORVPrimaryAccountAspectSecurityByRiskTypeSummary> securityItemsByRisk;
 };
 
 class ORVPrimaryAccountViewControllerInvestmentSummaryAspect : public ORVPrimaryAccountViewControllerAspect {
@@ -50,10 +53,14 @@ public:
 
     const std::shared_ptr<ORVPrimaryAccountInvestmentSummaryAccountData>& accountData() const { return m_accountData; }
     ORVBarChartView* barChartView() const { return m_barChartView; }
+    ORVHorizontalBarChartView* byTypeBarChartView() const { return m_byTypeBarChartView; }
+    ORVHorizontalBarChartView* byRiskBarChartView() const { return m_byRiskBarChartView; }
+    // A click on a group row: the cash group beeps (it has no securities to report on).
+    void groupRowClicked(bool byType, qint64 row);
     int finishedRuns() const { return m_finishedRuns; }
 
-    // The month chart: four sections per bar (cash asset, security asset, cash liability,
-    // security liability) and their named colours.
+    // The month chart: four sections per bar (security asset, cash asset, security liability,
+    // cash liability) and their named colours.
     static double valueForSection(const ORVPrimaryAccountInvestmentBarItem& bar, qint64 section);
     static QString colorNameForSection(qint64 section);
 
@@ -75,6 +82,8 @@ private:
     orv::Calendar m_calendar;
     bool m_primitiveLoaded = false;
     QPointer<ORVBarChartView> m_barChartView;
+    QPointer<ORVHorizontalBarChartView> m_byTypeBarChartView;
+    QPointer<ORVHorizontalBarChartView> m_byRiskBarChartView;
     quint64 m_runNumber = 0;
     int m_finishedRuns = 0;
 };
