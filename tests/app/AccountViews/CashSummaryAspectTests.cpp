@@ -171,6 +171,18 @@ TEST(CashSummaryAspectTests, TheLoanSummaryShowsThePayoffByYear)
     EXPECT_EQ(data.chart.numberOfXAxisMarks(), 6);
     EXPECT_TRUE(aspect->loanPaymentChartView());
     cashSummaryAspectPictures(fixture, QStringLiteral("summary-loan"));
+
+    // Without a payment the loan can no longer be amortized: the next run clears the totals shown.
+    b.perform([&] {
+        const auto info = ORVCAccountingLoanAccountInfo::loanAccountInfoForID(loan->uniqueID(), *b.moc());
+        ASSERT_TRUE(info && info->setPrincipalAndInterestAmount(std::nullopt));
+    });
+    ASSERT_TRUE(b.save());
+    fixture.refreshNow();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return aspect->finishedRuns() > 1; }));
+    EXPECT_EQ(data.valueForKey(QStringLiteral("paymentDescription")).toString(), QString());
+    EXPECT_EQ(data.valueForKey(QStringLiteral("totalInterest")).toString(), QString());
+    EXPECT_TRUE(data.chart.rows.isEmpty());
 }
 
 TEST(CashSummaryAspectTests, TheInvestmentSummaryShowsCashAndTheMonthChart)
