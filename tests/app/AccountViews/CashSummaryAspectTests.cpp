@@ -224,6 +224,12 @@ TEST(CashSummaryAspectTests, TheInvestmentSummaryShowsCashAndTheMonthChart)
     aspect->groupRowClicked(true, 0);
     ORVMSetBeepHook(previous);
     EXPECT_EQ(beeps, 1) << "the cash row has no securities to report on";
+    EXPECT_FALSE(aspect->lastOpenedReport());
+    aspect->openMonthReport(24);
+    ASSERT_TRUE(aspect->lastOpenedReport()) << "a click on the current month's bar";
+    const auto month = std::dynamic_pointer_cast<ORVCAccountingReportPortfolioConfiguration>(aspect->lastOpenedReport()->configuration());
+    ASSERT_TRUE(month && month->reportDateRange());
+    EXPECT_EQ(month->reportDateRange()->referenceDate(), std::optional<orv::Date>(data.bars.last().endDate));
     cashSummaryAspectPictures(fixture, QStringLiteral("summary-investment"));
 }
 

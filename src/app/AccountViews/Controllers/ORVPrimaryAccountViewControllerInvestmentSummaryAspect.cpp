@@ -3,8 +3,11 @@
 #include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
 #include "AccountViews/Presenters/ORVAccountAmounts.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountCashSummaryChartAnswers.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountSummaryReports.h"
 
 #include "Shell/Public/ORVMainThread.h"
+#include "SourceList/Public/ORVDisplayableItemRequests.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
@@ -23,8 +26,8 @@ namespace {
 const QStringList investmentSummaryKeys{QStringLiteral("marketValue"), QStringLiteral("cashBalance"), QStringLiteral("irr"),
                                         QStringLiteral("deposits"),    QStringLiteral("uncleared"),   QStringLiteral("holdings")};
 const QString investmentSummaryBarGraphID = QStringLiteral("bar-graph");
-const QString investmentSummaryByTypeGraphID = QStringLiteral("by-type-graph");
-const QString investmentSummaryByRiskGraphID = QStringLiteral("by-risk-graph");
+const QString investmentSummaryByTypeGraphID = QStringLiteral("security-by-type-graph");
+const QString investmentSummaryByRiskGraphID = QStringLiteral("security-by-risk-graph");
 
 // Shares of the group charts: percent with at most one fraction digit.
 const orv::NumberFormatter& investmentSummaryShareFormatter()
@@ -129,6 +132,7 @@ private:
 // ---- The month chart's data source ----
 
 class ORVPrimaryAccountViewControllerInvestmentSummaryAspect::ChartSource : public ORVBarChartViewDataSource,
+                                                                             public ORVBarChartViewDelegate,
                                                                              public ORVHorizontalBarChartViewDataSource {
 public:
     ChartSource(ORVPrimaryAccountViewControllerInvestmentSummaryAspect* aspect, std::shared_ptr<ORVPrimaryAccountInvestmentSummaryAccountData> data,
@@ -177,6 +181,7 @@ public:
         return ORVPrimaryAccountCashSummaryChartAnswers::shortMonthSymbols().value(m_calendar->component(orv::CalendarUnitMonth, bars().at(group).startDate) - 1);
     }
     int barKindForBarGroup(ORVBarChartView*, qint64, qint64, qint64) override { return 0; }
+    void didClickBarGroup(ORVBarChartView*, qint64 group, qint64, qint64) override { m_aspect->openMonthReport(group); }
     bool providesBackgroundGraph(ORVBarChartView*) override { return true; }
     std::optional<double> backgroundGraphValueForBarGroup(ORVBarChartView*, qint64 group, qint64) override
     {
@@ -198,6 +203,7 @@ ORVPrimaryAccountViewControllerInvestmentSummaryAspect::ORVPrimaryAccountViewCon
     , m_accountData(std::make_shared<ORVPrimaryAccountInvestmentSummaryAccountData>())
     , m_source(std::make_shared<ChartSource>(this, m_accountData, &m_calendar))
 {
+    addAction(QStringLiteral("showInvestmentSummaryReport:"), [this](QObject*) { showInvestmentSummaryReport(); });
 }
 
 ORVPrimaryAccountViewControllerInvestmentSummaryAspect::~ORVPrimaryAccountViewControllerInvestmentSummaryAspect()
@@ -268,6 +274,7 @@ void ORVPrimaryAccountViewControllerInvestmentSummaryAspect::configurePrimitive(
     auto* chart = new ORVBarChartView;
     chart->setIdentifier(investmentSummaryBarGraphID);
     chart->setDataSource(m_source);
+    chart->setDelegate(m_source);
     chart->setLimitDynamicBarWidthResizing(true);
     chart->setBarInterspaceWidth(18);
     placeholder->setView(chart);
@@ -328,6 +335,33 @@ QStringList ORVPrimaryAccountViewControllerInvestmentSummaryAspect::snapshotLine
 void ORVPrimaryAccountViewControllerInvestmentSummaryAspect::groupRowClicked(bool byType, qint64 row)
 {
     const auto& groups = byType ? m_accountData->securityItemsByType : m_accountData->securityItemsByRisk;
-    if (row >= 0 && row < groups.size() && groups.at(row).isCash())
+    if (row < 0 || row >= groups.size() || !accountViewController())
+        return;
+    if (groups.at(row).isCash()) {
         ORVMBeep();
+        return;
+    }
+    openReport(ORVPrimaryAccountSummaryReports::securityDetailsReport(accountViewController()->accountID(), groups.at(row).securityIDs));
+}
+
+void ORVPrimaryAccountViewControllerInvestmentSummaryAspect::openMonthReport(qint64 group)
+{
+    if (group >= 0 && group < m_accountData->bars.size() && accountViewController())
+        openReport(ORVPrimaryAccountSummaryReports::investmentMonthReport(accountViewController()->accountID(), m_accountData->bars.at(group).endDate));
+}
+
+void ORVPrimaryAccountViewControllerInvestmentSummaryAspect::showInvestmentSummaryReport()
+{
+    if (accountViewController())
+        openReport(ORVPrimaryAccountSummaryReports::investmentSummaryReport(accountViewController()->accountID()));
+}
+
+void ORVPrimaryAccountViewControllerInvestmentSummaryAspect::openReport(const ORVCAccountingReportDefinitionRef& definition)
+{
+    auto* page = accountViewController();
+    if (!definition || !page)
+        return;
+    m_lastOpenedReport = definition;
+    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(page),
+                                                                 ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition));
 }

@@ -9,6 +9,8 @@
 
 #include "Reports/Public/ORVReportChartViews.h"
 
+#include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
+
 #include "platform/KeyValueCoding.h"
 
 #include <QPointer>
@@ -55,8 +57,15 @@ public:
     ORVBarChartView* barChartView() const { return m_barChartView; }
     ORVHorizontalBarChartView* byTypeBarChartView() const { return m_byTypeBarChartView; }
     ORVHorizontalBarChartView* byRiskBarChartView() const { return m_byRiskBarChartView; }
-    // A click on a group row: the cash group beeps (it has no securities to report on).
+    // A click on a group row: the details of its securities; the cash group beeps (it has no
+    // securities to report on).
     void groupRowClicked(bool byType, qint64 row);
+    // A click on a month bar: the investment summary of that month.
+    void openMonthReport(qint64 group);
+    // The "showInvestmentSummaryReport:" button: the investment summary of the whole range.
+    void showInvestmentSummaryReport();
+    // The report opened last (none before the first).
+    const ORVCAccountingReportDefinitionRef& lastOpenedReport() const { return m_lastOpenedReport; }
     int finishedRuns() const { return m_finishedRuns; }
 
     // The month chart: four sections per bar (security asset, cash asset, security liability,
@@ -74,6 +83,7 @@ private:
         QList<ORVPrimaryAccountInvestmentBarItem> bars;
     };
     void take(quint64 run, bool finished, const Delivery& delivery);
+    void openReport(const ORVCAccountingReportDefinitionRef& definition);
 
     std::shared_ptr<ORVPrimaryAccountInvestmentSummaryAccountData> m_accountData;
     std::shared_ptr<ChartSource> m_source;
@@ -86,4 +96,5 @@ private:
     QPointer<ORVHorizontalBarChartView> m_byRiskBarChartView;
     quint64 m_runNumber = 0;
     int m_finishedRuns = 0;
+    ORVCAccountingReportDefinitionRef m_lastOpenedReport;
 };
