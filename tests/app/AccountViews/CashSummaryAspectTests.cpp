@@ -171,6 +171,9 @@ TEST(CashSummaryAspectTests, TheLoanSummaryShowsThePayoffByYear)
     EXPECT_EQ(data.chart.numberOfXAxisMarks(), 6);
     EXPECT_TRUE(aspect->loanPaymentChartView());
     cashSummaryAspectPictures(fixture, QStringLiteral("summary-loan"));
+    aspect->showLoanReport();
+    ASSERT_TRUE(aspect->lastOpenedReport());
+    EXPECT_EQ(aspect->lastOpenedReport()->reportType(), ORVCAccountingDebtLiabilityReportType);
 
     // Without a payment the loan can no longer be amortized: the next run clears the totals shown.
     b.perform([&] {

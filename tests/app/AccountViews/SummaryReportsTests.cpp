@@ -105,4 +105,19 @@ TEST(SummaryReportsTests, TheInvestmentSummaryOpensTheAccountsPortfolioReports)
     EXPECT_EQ(portfolio(details)->securityConfiguration()->includedSecurityIDs(), std::optional<QSet<QString>>(QSet<QString>{"acme", "beta"}));
 }
 
+TEST(SummaryReportsTests, TheLoanReportRunsByFiscalYearWithMonthlyBars)
+{
+    const auto definition = ORVPrimaryAccountSummaryReports::loanDebtReport(QStringLiteral("car"), 4, 6);
+    ASSERT_TRUE(definition);
+    const auto configuration = std::dynamic_pointer_cast<ORVCAccountingReportAccountValueConfiguration>(definition->configuration());
+    ASSERT_TRUE(configuration && configuration->reportDateRange() && configuration->reportDateRange()->recurrenceRule());
+    const ORVFDateRecurrenceRule& rule = *configuration->reportDateRange()->recurrenceRule();
+    EXPECT_EQ(rule.frequency(), qint64(orv::CalendarUnitYear));
+    EXPECT_EQ(rule.anchorIndex(), 1);
+    EXPECT_EQ(rule.daysOfTheMonth(), std::optional<QList<qint64>>(QList<qint64>{6}));
+    EXPECT_EQ(rule.monthsOfTheYear(), std::optional<QList<qint64>>(QList<qint64>{4}));
+    EXPECT_EQ(summaryReportsBarUnit(configuration->barDateRange()), qint64(orv::CalendarUnitMonth));
+    EXPECT_EQ(configuration->sourceAccounts()->includedAccountIDs(), std::optional<QSet<QString>>(QSet<QString>{"car"}));
+}
+
 } // namespace

@@ -139,4 +139,15 @@ ORVCAccountingReportDefinitionRef securityDetailsReport(const QString& accountID
     return ORVCAccountingReportPortfolioConfiguration::securityDetailsReportForConfiguration(configuration);
 }
 
+ORVCAccountingReportDefinitionRef loanDebtReport(const QString& accountID, qint64 fiscalMonth, qint64 fiscalDay)
+{
+    auto configuration = std::make_shared<ORVCAccountingReportAccountValueConfiguration>();
+    configuration->setSourceAccounts(summaryReportsAccounts(accountID));
+    auto range = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
+    range->setRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitYear, 1, 1, false, {}, {fiscalDay}, {fiscalMonth}, {}, {}, {}));
+    configuration->setReportDateRange(range);
+    configuration->setBarDateRange(summaryReportsBars(orv::CalendarUnitMonth));
+    return ORVCAccountingReportAccountValueConfiguration::debtLiabilityReportForConfiguration(configuration);
+}
+
 } // namespace ORVPrimaryAccountSummaryReports

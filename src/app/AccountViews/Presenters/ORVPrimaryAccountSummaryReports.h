@@ -32,5 +32,8 @@ ORVCAccountingReportDefinitionRef investmentSummaryReport(const QString& account
 ORVCAccountingReportDefinitionRef investmentMonthReport(const QString& accountID, const orv::Date& monthEndDate);
 // The security details of the securities in the account over its whole date range.
 ORVCAccountingReportDefinitionRef securityDetailsReport(const QString& accountID, const QSet<QString>& securityIDs);
+// The loan and debt report of a loan account: fiscal years (starting on the document's fiscal
+// boundary month and day) with monthly bars.
+ORVCAccountingReportDefinitionRef loanDebtReport(const QString& accountID, qint64 fiscalMonth, qint64 fiscalDay);
 
 } // namespace ORVPrimaryAccountSummaryReports
