@@ -12,6 +12,7 @@
 #include "AccountViews/Presenters/ORVAccountAmounts.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
+#include "MacOSSupport/Support/ORVMSystemBeep.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanAccountInfo.h"
 #include "Accounting/Reports/Dates/ORVCAccountingReportDateRangeConfiguration.h"
 #include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
@@ -170,6 +171,21 @@ TEST(CashSummaryAspectTests, TheLoanSummaryShowsThePayoffByYear)
     EXPECT_EQ(data.chart.numberOfXAxisMarks(), 6);
     EXPECT_TRUE(aspect->loanPaymentChartView());
     cashSummaryAspectPictures(fixture, QStringLiteral("summary-loan"));
+    aspect->showLoanReport();
+    ASSERT_TRUE(aspect->lastOpenedReport());
+    EXPECT_EQ(aspect->lastOpenedReport()->reportType(), ORVCAccountingDebtLiabilityReportType);
+
+    // Without a payment the loan can no longer be amortized: the next run clears the totals shown.
+    b.perform([&] {
+        const auto info = ORVCAccountingLoanAccountInfo::loanAccountInfoForID(loan->uniqueID(), *b.moc());
+        ASSERT_TRUE(info && info->setPrincipalAndInterestAmount(std::nullopt));
+    });
+    ASSERT_TRUE(b.save());
+    fixture.refreshNow();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return aspect->finishedRuns() > 1; }));
+    EXPECT_EQ(data.valueForKey(QStringLiteral("paymentDescription")).toString(), QString());
+    EXPECT_EQ(data.valueForKey(QStringLiteral("totalInterest")).toString(), QString());
+    EXPECT_TRUE(data.chart.rows.isEmpty());
 }
 
 TEST(CashSummaryAspectTests, TheInvestmentSummaryShowsCashAndTheMonthChart)
@@ -201,7 +217,22 @@ TEST(CashSummaryAspectTests, TheInvestmentSummaryShowsCashAndTheMonthChart)
                                                                                              reporttest::dec("3000")));
     EXPECT_EQ(data.valueForKey(QStringLiteral("holdings")).toString(), QStringLiteral("No holdings"));
     EXPECT_TRUE(aspect->barChartView());
-    EXPECT_EQ(ORVPrimaryAccountViewControllerInvestmentSummaryAspect::colorNameForSection(1), QStringLiteral("chart-security-asset-color"));
+    EXPECT_EQ(ORVPrimaryAccountViewControllerInvestmentSummaryAspect::colorNameForSection(0), QStringLiteral("chart-security-asset-color"));
+    EXPECT_EQ(ORVPrimaryAccountViewControllerInvestmentSummaryAspect::valueForSection(data.bars.last(), 1), 3000.0) << "section 1 is cash";
+    ASSERT_EQ(data.securityItemsByType.size(), 1);
+    EXPECT_TRUE(data.securityItemsByType.first().isCash());
+    EXPECT_TRUE(aspect->byTypeBarChartView() && aspect->byRiskBarChartView());
+    int beeps = 0;
+    const ORVMBeepHook previous = ORVMSetBeepHook([&beeps] { ++beeps; });
+    aspect->groupRowClicked(true, 0);
+    ORVMSetBeepHook(previous);
+    EXPECT_EQ(beeps, 1) << "the cash row has no securities to report on";
+    EXPECT_FALSE(aspect->lastOpenedReport());
+    aspect->openMonthReport(24);
+    ASSERT_TRUE(aspect->lastOpenedReport()) << "a click on the current month's bar";
+    const auto month = std::dynamic_pointer_cast<ORVCAccountingReportPortfolioConfiguration>(aspect->lastOpenedReport()->configuration());
+    ASSERT_TRUE(month && month->reportDateRange());
+    EXPECT_EQ(month->reportDateRange()->referenceDate(), std::optional<orv::Date>(data.bars.last().endDate));
     cashSummaryAspectPictures(fixture, QStringLiteral("summary-investment"));
 }
 

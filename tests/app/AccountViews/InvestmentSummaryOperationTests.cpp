@@ -216,4 +216,33 @@ TEST_F(InvestmentSummaryBook, CancellingDuringTheHoldingsEndsWithoutTotalsDeposi
     EXPECT_EQ(recorder->calls, (QStringList{"holding", "finish NO"}));
 }
 
+TEST(InvestmentSummaryOperationTests, HoldingsGroupByTypeAndRiskInCodeOrderWithCashLast)
+{
+    const auto holding = [](const char* id, qint64 type, qint64 risk, const char* value) {
+        ORVPrimaryAccountInvestmentHolding made;
+        made.securityID = QString::fromLatin1(id);
+        made.securityType = type;
+        made.securityRisk = risk;
+        made.marketValue = investmentSummaryDec(value);
+        return made;
+    };
+    const QList<ORVPrimaryAccountInvestmentHolding> holdings{holding("bond", 3, 1, "50"), holding("acme", 1, 2, "100"), holding("beta", 1, 3, "30")};
+    using Group = ORVPrimaryAccountAspectSecurityByRiskTypeSummary;
+    const auto byType = Group::groups(holdings, investmentSummaryDec("20"), Group::Grouping::SecurityType);
+    ASSERT_EQ(byType.size(), 3);
+    EXPECT_EQ(byType.at(0).code, 1);
+    EXPECT_EQ(byType.at(0).amount, investmentSummaryDec("130"));
+    EXPECT_EQ(byType.at(0).securityIDs, (QSet<QString>{"acme", "beta"}));
+    EXPECT_EQ(byType.at(1).code, 3);
+    EXPECT_TRUE(byType.at(2).isCash()) << "cash comes last";
+    EXPECT_EQ(byType.at(2).amount, investmentSummaryDec("20"));
+    EXPECT_NEAR(Group::share(byType, 0), 0.65, 1e-6);
+
+    const auto byRisk = Group::groups(holdings, investmentSummaryDec("0"), Group::Grouping::RiskType);
+    ASSERT_EQ(byRisk.size(), 3) << "no cash group without cash";
+    EXPECT_EQ(byRisk.at(0).code, 1);
+    EXPECT_EQ(byRisk.at(2).code, 3);
+    EXPECT_FALSE(byRisk.last().isCash());
+}
+
 } // namespace

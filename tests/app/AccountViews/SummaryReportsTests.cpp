@@ -79,4 +79,45 @@ TEST(SummaryReportsTests, TagsAndTheDetailButtonsOpenTheAccountsReports)
     EXPECT_EQ(tags->reportType(), ORVCAccountingTagSpendingReportType);
 }
 
+TEST(SummaryReportsTests, TheInvestmentSummaryOpensTheAccountsPortfolioReports)
+{
+    const auto portfolio = [](const ORVCAccountingReportDefinitionRef& definition) {
+        return definition ? std::dynamic_pointer_cast<ORVCAccountingReportPortfolioConfiguration>(definition->configuration()) : nullptr;
+    };
+    const auto whole = ORVPrimaryAccountSummaryReports::investmentSummaryReport(QStringLiteral("brokerage"));
+    ASSERT_TRUE(portfolio(whole));
+    EXPECT_TRUE(portfolio(whole)->reportAcrossEntireDateRange());
+    EXPECT_EQ(portfolio(whole)->sourceAccounts()->includedAccountIDs(), std::optional<QSet<QString>>(QSet<QString>{"brokerage"}));
+
+    const orv::Date may = orv::Date::fromQDateTime(QDateTime(QDate(2026, 5, 1), QTime(0, 0)));
+    const auto month = ORVPrimaryAccountSummaryReports::investmentMonthReport(QStringLiteral("brokerage"), may);
+    ASSERT_TRUE(portfolio(month) && portfolio(month)->reportDateRange());
+    EXPECT_EQ(month->reportType(), whole->reportType());
+    EXPECT_FALSE(portfolio(month)->reportAcrossEntireDateRange());
+    EXPECT_EQ(portfolio(month)->reportDateRange()->referenceDate(), std::optional<orv::Date>(may));
+    EXPECT_TRUE(portfolio(month)->reportDateRange()->useFixedStartEndDates());
+    EXPECT_EQ(portfolio(month)->datePeriodIndexConfiguration()->periodIndex(), -1);
+    EXPECT_EQ(summaryReportsBarUnit(portfolio(month)->barDateRange()), qint64(orv::CalendarUnitDay));
+
+    const auto details = ORVPrimaryAccountSummaryReports::securityDetailsReport(QStringLiteral("brokerage"), {QStringLiteral("acme"), QStringLiteral("beta")});
+    ASSERT_TRUE(portfolio(details) && portfolio(details)->securityConfiguration());
+    EXPECT_NE(details->reportType(), whole->reportType());
+    EXPECT_EQ(portfolio(details)->securityConfiguration()->includedSecurityIDs(), std::optional<QSet<QString>>(QSet<QString>{"acme", "beta"}));
+}
+
+TEST(SummaryReportsTests, TheLoanReportRunsByFiscalYearWithMonthlyBars)
+{
+    const auto definition = ORVPrimaryAccountSummaryReports::loanDebtReport(QStringLiteral("car"), 4, 6);
+    ASSERT_TRUE(definition);
+    const auto configuration = std::dynamic_pointer_cast<ORVCAccountingReportAccountValueConfiguration>(definition->configuration());
+    ASSERT_TRUE(configuration && configuration->reportDateRange() && configuration->reportDateRange()->recurrenceRule());
+    const ORVFDateRecurrenceRule& rule = *configuration->reportDateRange()->recurrenceRule();
+    EXPECT_EQ(rule.frequency(), qint64(orv::CalendarUnitYear));
+    EXPECT_EQ(rule.anchorIndex(), 1);
+    EXPECT_EQ(rule.daysOfTheMonth(), std::optional<QList<qint64>>(QList<qint64>{6}));
+    EXPECT_EQ(rule.monthsOfTheYear(), std::optional<QList<qint64>>(QList<qint64>{4}));
+    EXPECT_EQ(summaryReportsBarUnit(configuration->barDateRange()), qint64(orv::CalendarUnitMonth));
+    EXPECT_EQ(configuration->sourceAccounts()->includedAccountIDs(), std::optional<QSet<QString>>(QSet<QString>{"car"}));
+}
+
 } // namespace

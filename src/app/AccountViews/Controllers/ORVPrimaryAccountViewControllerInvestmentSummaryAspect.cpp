@@ -3,8 +3,11 @@
 #include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
 #include "AccountViews/Presenters/ORVAccountAmounts.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountCashSummaryChartAnswers.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountSummaryReports.h"
 
 #include "Shell/Public/ORVMainThread.h"
+#include "SourceList/Public/ORVDisplayableItemRequests.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
@@ -13,6 +16,7 @@
 #include "Layout/Xml/ORVCLayoutXMLBuilder.h"
 #include "MacOSSupport/Assets/ORVMAssets.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
+#include "MacOSSupport/Support/ORVMSystemBeep.h"
 #include "platform/format/NumberFormatter.h"
 
 #include <QCoreApplication>
@@ -22,6 +26,20 @@ namespace {
 const QStringList investmentSummaryKeys{QStringLiteral("marketValue"), QStringLiteral("cashBalance"), QStringLiteral("irr"),
                                         QStringLiteral("deposits"),    QStringLiteral("uncleared"),   QStringLiteral("holdings")};
 const QString investmentSummaryBarGraphID = QStringLiteral("bar-graph");
+const QString investmentSummaryByTypeGraphID = QStringLiteral("security-by-type-graph");
+const QString investmentSummaryByRiskGraphID = QStringLiteral("security-by-risk-graph");
+
+// Shares of the group charts: percent with at most one fraction digit.
+const orv::NumberFormatter& investmentSummaryShareFormatter()
+{
+    static const orv::NumberFormatter formatter = [] {
+        orv::NumberFormatter made;
+        made.setNumberStyle(orv::NumberFormatter::Style::Percent);
+        made.setMaximumFractionDigits(1);
+        return made;
+    }();
+    return formatter;
+}
 
 } // namespace
 
@@ -113,12 +131,37 @@ private:
 
 // ---- The month chart's data source ----
 
-class ORVPrimaryAccountViewControllerInvestmentSummaryAspect::ChartSource : public ORVBarChartViewDataSource {
+class ORVPrimaryAccountViewControllerInvestmentSummaryAspect::ChartSource : public ORVBarChartViewDataSource,
+                                                                             public ORVBarChartViewDelegate,
+                                                                             public ORVHorizontalBarChartViewDataSource {
 public:
-    ChartSource(std::shared_ptr<ORVPrimaryAccountInvestmentSummaryAccountData> data, const orv::Calendar* calendar)
-        : m_data(std::move(data)), m_calendar(calendar)
+    ChartSource(ORVPrimaryAccountViewControllerInvestmentSummaryAspect* aspect, std::shared_ptr<ORVPrimaryAccountInvestmentSummaryAccountData> data,
+                const orv::Calendar* calendar)
+        : m_aspect(aspect), m_data(std::move(data)), m_calendar(calendar)
     {
     }
+    // ---- Group charts ----
+    bool byType(ORVHorizontalBarChartView* view) const { return view == m_aspect->m_byTypeBarChartView; }
+    const QList<ORVPrimaryAccountAspectSecurityByRiskTypeSummary>& groups(ORVHorizontalBarChartView* view) const
+    {
+        return byType(view) ? m_data->securityItemsByType : m_data->securityItemsByRisk;
+    }
+    qint64 numberOfBars(ORVHorizontalBarChartView* view) override { return groups(view).size(); }
+    double valueForBar(ORVHorizontalBarChartView* view, qint64 bar) override { return groups(view).value(bar).amount.toDouble(); }
+    QColor colorForBar(ORVHorizontalBarChartView* view, qint64) override
+    {
+        return ORVMAssets::colorNamed(byType(view) ? QStringLiteral("chart-generic-value-color") : QStringLiteral("chart-generic-value2-color"))
+            .value_or(QColor(Qt::gray));
+    }
+    std::optional<QString> labelForBar(ORVHorizontalBarChartView* view, qint64 bar) override { return groups(view).value(bar).name.toUpper(); }
+    std::optional<QString> detailLabelForBar(ORVHorizontalBarChartView* view, qint64 bar) override
+    {
+        return investmentSummaryShareFormatter().stringFromNumber(ORVPrimaryAccountAspectSecurityByRiskTypeSummary::share(groups(view), bar));
+    }
+    bool handlesBarClicks() const override { return true; }
+    void didClickBar(ORVHorizontalBarChartView* view, qint64 bar) override { m_aspect->groupRowClicked(byType(view), bar); }
+
+    // ---- Month chart ----
     const QList<ORVPrimaryAccountInvestmentBarItem>& bars() const { return m_data->bars; }
     qint64 numberOfBarGroups(ORVBarChartView*) override { return bars().size(); }
     qint64 numberOfBarsPerBarGroup(ORVBarChartView*) override { return 1; }
@@ -138,6 +181,7 @@ public:
         return ORVPrimaryAccountCashSummaryChartAnswers::shortMonthSymbols().value(m_calendar->component(orv::CalendarUnitMonth, bars().at(group).startDate) - 1);
     }
     int barKindForBarGroup(ORVBarChartView*, qint64, qint64, qint64) override { return 0; }
+    void didClickBarGroup(ORVBarChartView*, qint64 group, qint64, qint64) override { m_aspect->openMonthReport(group); }
     bool providesBackgroundGraph(ORVBarChartView*) override { return true; }
     std::optional<double> backgroundGraphValueForBarGroup(ORVBarChartView*, qint64 group, qint64) override
     {
@@ -147,6 +191,7 @@ public:
     }
 
 private:
+    ORVPrimaryAccountViewControllerInvestmentSummaryAspect* m_aspect;
     std::shared_ptr<ORVPrimaryAccountInvestmentSummaryAccountData> m_data;
     const orv::Calendar* m_calendar;
 };
@@ -156,8 +201,9 @@ private:
 ORVPrimaryAccountViewControllerInvestmentSummaryAspect::ORVPrimaryAccountViewControllerInvestmentSummaryAspect(QObject* parent)
     : ORVPrimaryAccountViewControllerAspect(parent)
     , m_accountData(std::make_shared<ORVPrimaryAccountInvestmentSummaryAccountData>())
-    , m_source(std::make_shared<ChartSource>(m_accountData, &m_calendar))
+    , m_source(std::make_shared<ChartSource>(this, m_accountData, &m_calendar))
 {
+    addAction(QStringLiteral("showInvestmentSummaryReport:"), [this](QObject*) { showInvestmentSummaryReport(); });
 }
 
 ORVPrimaryAccountViewControllerInvestmentSummaryAspect::~ORVPrimaryAccountViewControllerInvestmentSummaryAspect()
@@ -169,17 +215,23 @@ ORVPrimaryAccountViewControllerInvestmentSummaryAspect::~ORVPrimaryAccountViewCo
 double ORVPrimaryAccountViewControllerInvestmentSummaryAspect::valueForSection(const ORVPrimaryAccountInvestmentBarItem& bar, qint64 section)
 {
     switch (section) {
-    case 0: return bar.cashAsset.toDouble();
-    case 1: return bar.securityAsset.toDouble();
-    case 2: return bar.cashLiability.toDouble();
-    case 3: return bar.securityLiability.toDouble();
+    case 0: return bar.securityAsset.toDouble();
+    case 1: return bar.cashAsset.toDouble();
+    case 2: return bar.securityLiability.toDouble();
+    case 3: return bar.cashLiability.toDouble();
     default: return 0;
     }
 }
 
 QString ORVPrimaryAccountViewControllerInvestmentSummaryAspect::colorNameForSection(qint64 section)
 {
-    return ORVPrimaryAccountCashSummaryChartAnswers::colorNameForSection(ORVPrimaryAccountCashSummaryChartKind::Bank, section);
+    switch (section) {
+    case 0: return QStringLiteral("chart-security-asset-color");
+    case 1: return QStringLiteral("chart-cash-asset-color");
+    case 2: return QStringLiteral("chart-security-liability-color");
+    case 3: return QStringLiteral("chart-cash-liability-color");
+    default: return {};
+    }
 }
 
 std::shared_ptr<ORVCLayoutPrimitive> ORVPrimaryAccountViewControllerInvestmentSummaryAspect::aspectPrimitive()
@@ -195,7 +247,8 @@ std::shared_ptr<ORVCLayoutPrimitive> ORVPrimaryAccountViewControllerInvestmentSu
             if (m_aspectPrimitive) {
                 m_aspectPrimitive->setRepresentedObject(orv::variantFromObject(m_accountData));
                 // Placeholders are not configured by their owner: the summary puts its chart in.
-                configurePrimitive(m_aspectPrimitive->primitiveWithIdentifier(investmentSummaryBarGraphID), 0);
+                for (const QString& id : {investmentSummaryBarGraphID, investmentSummaryByTypeGraphID, investmentSummaryByRiskGraphID})
+                    configurePrimitive(m_aspectPrimitive->primitiveWithIdentifier(id), 0);
             }
         }
     }
@@ -205,11 +258,23 @@ std::shared_ptr<ORVCLayoutPrimitive> ORVPrimaryAccountViewControllerInvestmentSu
 void ORVPrimaryAccountViewControllerInvestmentSummaryAspect::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
 {
     auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive);
-    if (!placeholder || placeholder->identifier() != investmentSummaryBarGraphID)
+    if (!placeholder)
+        return;
+    const QString id = placeholder->identifier();
+    if (id == investmentSummaryByTypeGraphID || id == investmentSummaryByRiskGraphID) {
+        auto* groups = new ORVHorizontalBarChartView;
+        groups->setIdentifier(id);
+        (id == investmentSummaryByTypeGraphID ? m_byTypeBarChartView : m_byRiskBarChartView) = groups;
+        groups->setDataSource(m_source);
+        placeholder->setView(groups);
+        return;
+    }
+    if (id != investmentSummaryBarGraphID)
         return;
     auto* chart = new ORVBarChartView;
     chart->setIdentifier(investmentSummaryBarGraphID);
     chart->setDataSource(m_source);
+    chart->setDelegate(m_source);
     chart->setLimitDynamicBarWidthResizing(true);
     chart->setBarInterspaceWidth(18);
     placeholder->setView(chart);
@@ -250,8 +315,14 @@ void ORVPrimaryAccountViewControllerInvestmentSummaryAspect::take(quint64 run, b
         ++m_finishedRuns;
         m_accountData->holdings = delivery.holdings;
         m_accountData->bars = delivery.bars;
-        if (m_barChartView)
-            m_barChartView->update();
+        const orv::Decimal cash = m_accountData->totals ? m_accountData->totals->cashBalance : orv::Decimal();
+        using Grouping = ORVPrimaryAccountAspectSecurityByRiskTypeSummary::Grouping;
+        m_accountData->securityItemsByType = ORVPrimaryAccountAspectSecurityByRiskTypeSummary::groups(delivery.holdings, cash, Grouping::SecurityType);
+        m_accountData->securityItemsByRisk = ORVPrimaryAccountAspectSecurityByRiskTypeSummary::groups(delivery.holdings, cash, Grouping::RiskType);
+        for (QWidget* chart : {static_cast<QWidget*>(m_barChartView.data()), static_cast<QWidget*>(m_byTypeBarChartView.data()),
+                               static_cast<QWidget*>(m_byRiskBarChartView.data())})
+            if (chart)
+                chart->update();
     }
     m_accountData->announce();
 }
@@ -259,4 +330,38 @@ void ORVPrimaryAccountViewControllerInvestmentSummaryAspect::take(quint64 run, b
 QStringList ORVPrimaryAccountViewControllerInvestmentSummaryAspect::snapshotLines()
 {
     return QStringList{QStringLiteral("summary: investment")} + m_accountData->snapshotLines();
+}
+
+void ORVPrimaryAccountViewControllerInvestmentSummaryAspect::groupRowClicked(bool byType, qint64 row)
+{
+    const auto& groups = byType ? m_accountData->securityItemsByType : m_accountData->securityItemsByRisk;
+    if (row < 0 || row >= groups.size() || !accountViewController())
+        return;
+    if (groups.at(row).isCash()) {
+        ORVMBeep();
+        return;
+    }
+    openReport(ORVPrimaryAccountSummaryReports::securityDetailsReport(accountViewController()->accountID(), groups.at(row).securityIDs));
+}
+
+void ORVPrimaryAccountViewControllerInvestmentSummaryAspect::openMonthReport(qint64 group)
+{
+    if (group >= 0 && group < m_accountData->bars.size() && accountViewController())
+        openReport(ORVPrimaryAccountSummaryReports::investmentMonthReport(accountViewController()->accountID(), m_accountData->bars.at(group).endDate));
+}
+
+void ORVPrimaryAccountViewControllerInvestmentSummaryAspect::showInvestmentSummaryReport()
+{
+    if (accountViewController())
+        openReport(ORVPrimaryAccountSummaryReports::investmentSummaryReport(accountViewController()->accountID()));
+}
+
+void ORVPrimaryAccountViewControllerInvestmentSummaryAspect::openReport(const ORVCAccountingReportDefinitionRef& definition)
+{
+    auto* page = accountViewController();
+    if (!definition || !page)
+        return;
+    m_lastOpenedReport = definition;
+    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(page),
+                                                                 ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition));
 }

@@ -9,6 +9,8 @@
 
 #include "Reports/Public/ORVReportChartViews.h"
 
+#include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
+
 #include "platform/KeyValueCoding.h"
 
 #include <QPointer>
@@ -31,6 +33,9 @@ public:
     std::optional<orv::Decimal> yearToDateDeposits;
     QList<ORVPrimaryAccountInvestmentHolding> holdings;
     QList<ORVPrimaryAccountInvestmentBarItem> bars;
+    // The group charts' rows (cash last).
+    QList<ORVPrimaryAccountAspectSecurityByRiskTypeSummary> securityItemsByType;
+    QList<ORVPrimaryAccountAspectSecurityByRiskTypeSummary> securityItemsByRisk;
 };
 
 class ORVPrimaryAccountViewControllerInvestmentSummaryAspect : public ORVPrimaryAccountViewControllerAspect {
@@ -50,10 +55,21 @@ public:
 
     const std::shared_ptr<ORVPrimaryAccountInvestmentSummaryAccountData>& accountData() const { return m_accountData; }
     ORVBarChartView* barChartView() const { return m_barChartView; }
+    ORVHorizontalBarChartView* byTypeBarChartView() const { return m_byTypeBarChartView; }
+    ORVHorizontalBarChartView* byRiskBarChartView() const { return m_byRiskBarChartView; }
+    // A click on a group row: the details of its securities; the cash group beeps (it has no
+    // securities to report on).
+    void groupRowClicked(bool byType, qint64 row);
+    // A click on a month bar: the investment summary of that month.
+    void openMonthReport(qint64 group);
+    // The "showInvestmentSummaryReport:" button: the investment summary of the whole range.
+    void showInvestmentSummaryReport();
+    // The report opened last (none before the first).
+    const ORVCAccountingReportDefinitionRef& lastOpenedReport() const { return m_lastOpenedReport; }
     int finishedRuns() const { return m_finishedRuns; }
 
-    // The month chart: four sections per bar (cash asset, security asset, cash liability,
-    // security liability) and their named colours.
+    // The month chart: four sections per bar (security asset, cash asset, security liability,
+    // cash liability) and their named colours.
     static double valueForSection(const ORVPrimaryAccountInvestmentBarItem& bar, qint64 section);
     static QString colorNameForSection(qint64 section);
 
@@ -67,6 +83,7 @@ private:
         QList<ORVPrimaryAccountInvestmentBarItem> bars;
     };
     void take(quint64 run, bool finished, const Delivery& delivery);
+    void openReport(const ORVCAccountingReportDefinitionRef& definition);
 
     std::shared_ptr<ORVPrimaryAccountInvestmentSummaryAccountData> m_accountData;
     std::shared_ptr<ChartSource> m_source;
@@ -75,6 +92,9 @@ private:
     orv::Calendar m_calendar;
     bool m_primitiveLoaded = false;
     QPointer<ORVBarChartView> m_barChartView;
+    QPointer<ORVHorizontalBarChartView> m_byTypeBarChartView;
+    QPointer<ORVHorizontalBarChartView> m_byRiskBarChartView;
     quint64 m_runNumber = 0;
     int m_finishedRuns = 0;
+    ORVCAccountingReportDefinitionRef m_lastOpenedReport;
 };

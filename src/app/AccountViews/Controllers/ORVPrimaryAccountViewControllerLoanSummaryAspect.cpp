@@ -2,13 +2,18 @@
 
 #include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
 #include "AccountViews/Presenters/ORVAccountAmounts.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountSummaryReports.h"
 
 #include "Reports/Public/ORVReportChartViews.h"
+#include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVMainThread.h"
+#include "SourceList/Public/ORVDisplayableItemRequests.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingFiscalBoundary.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Layout/Xml/ORVCLayoutXMLBuilder.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
@@ -40,9 +45,12 @@ QVariant ORVPrimaryAccountLoanSummaryAccountData::valueForKey(const QString& key
     if (key == QLatin1String("yearGroups")) {
         QStringList lines;
         for (const auto& group : amortizationCollectionInfos)
-            lines.append(QCoreApplication::translate("ORVPrimaryAccountLoanSummary", "%1: %n payment(s), principal %2, interest %3, fees %4", nullptr,
-                                                     int(group.amortizationPayments.size()))
-                             .arg(group.title, orvAccountAmountText(formatter, group.principal), orvAccountAmountText(formatter, group.interest),
+            lines.append(QCoreApplication::translate("ORVPrimaryAccountLoanSummary", "%1: %2, principal %3, interest %4, fees %5")
+                             .arg(group.title,
+                                  group.amortizationPayments.size() == 1
+                                      ? QCoreApplication::translate("ORVPrimaryAccountLoanSummary", "1 payment")
+                                      : QCoreApplication::translate("ORVPrimaryAccountLoanSummary", "%1 payments").arg(group.amortizationPayments.size()),
+                                  orvAccountAmountText(formatter, group.principal), orvAccountAmountText(formatter, group.interest),
                                   orvAccountAmountText(formatter, group.fees)));
         return lines.isEmpty() ? QCoreApplication::translate("ORVPrimaryAccountLoanSummary", "No payments ahead") : lines.join(QChar(QChar::LineSeparator));
     }
@@ -146,6 +154,7 @@ ORVPrimaryAccountViewControllerLoanSummaryAspect::ORVPrimaryAccountViewControlle
     , m_accountData(std::make_shared<ORVPrimaryAccountLoanSummaryAccountData>())
     , m_source(std::make_shared<ChartSource>(m_accountData))
 {
+    addAction(QStringLiteral("showLoanReport:"), [this](QObject*) { showLoanReport(); });
 }
 
 ORVPrimaryAccountViewControllerLoanSummaryAspect::~ORVPrimaryAccountViewControllerLoanSummaryAspect()
@@ -209,6 +218,9 @@ void ORVPrimaryAccountViewControllerLoanSummaryAspect::refreshDataWithAccounting
         const auto account = context->primaryAccountForId(accountID);
         const auto accountCurrency = account ? account->currency() : nullptr;
         currency = accountCurrency ? accountCurrency->currencyInfo() : nullptr;
+        const ORVCAccountingFiscalBoundary boundary = ORVAccountingContextUIState::fiscalBoundary(*context);
+        m_fiscalMonth = qint64(boundary.month());
+        m_fiscalDay = qint64(boundary.day());
     });
     m_accountData->chart.currency = currency;
     m_accountData->chart.calendar = *m_calendar;
@@ -252,4 +264,15 @@ void ORVPrimaryAccountViewControllerLoanSummaryAspect::takeRows(quint64 run, boo
 QStringList ORVPrimaryAccountViewControllerLoanSummaryAspect::snapshotLines()
 {
     return QStringList{QStringLiteral("summary: loan")} + m_accountData->snapshotLines();
+}
+
+void ORVPrimaryAccountViewControllerLoanSummaryAspect::showLoanReport()
+{
+    auto* page = accountViewController();
+    if (!page)
+        return;
+    m_lastOpenedReport = ORVPrimaryAccountSummaryReports::loanDebtReport(page->accountID(), m_fiscalMonth, m_fiscalDay);
+    if (m_lastOpenedReport)
+        ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(page),
+                                                                     ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(m_lastOpenedReport));
 }

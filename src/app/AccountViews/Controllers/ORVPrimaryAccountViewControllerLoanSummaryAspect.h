@@ -10,6 +10,8 @@
 
 #include "Reports/Public/ORVReportChartViews.h"
 
+#include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
+
 #include "platform/KeyValueCoding.h"
 
 #include <QPointer>
@@ -50,6 +52,10 @@ public:
     const std::shared_ptr<ORVPrimaryAccountLoanSummaryAccountData>& accountData() const { return m_accountData; }
     ORVLoanPaymentChartView* loanPaymentChartView() const { return m_chartView; }
     int finishedRuns() const { return m_finishedRuns; }
+    // The "showLoanReport:" button: the loan and debt report of the account by fiscal year.
+    void showLoanReport();
+    // The report opened last (none before the first).
+    const ORVCAccountingReportDefinitionRef& lastOpenedReport() const { return m_lastOpenedReport; }
 
 private:
     class Run;
@@ -72,4 +78,7 @@ private:
     QPointer<ORVLoanPaymentChartView> m_chartView;
     quint64 m_runNumber = 0;
     int m_finishedRuns = 0;
+    qint64 m_fiscalMonth = 1;
+    qint64 m_fiscalDay = 1;
+    ORVCAccountingReportDefinitionRef m_lastOpenedReport;
 };

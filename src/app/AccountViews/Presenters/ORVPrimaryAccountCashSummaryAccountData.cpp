@@ -66,11 +66,14 @@ QVariant ORVPrimaryAccountCashSummaryAccountData::valueForKey(const QString& key
         return amountText(bank.todaysBalance);
     if (key == QLatin1String("clearedBalance"))
         return amountText(bank.clearedBalance);
-    if (key == QLatin1String("unclearedBalance"))
-        return bank.unclearedBalance ? QCoreApplication::translate("ORVPrimaryAccountSummary", "%1 (%n item(s))", nullptr,
-                                                                   int(bank.numberOfUnclearedLineItems))
-                                           .arg(amountText(bank.unclearedBalance))
-                                     : QString();
+    if (key == QLatin1String("unclearedBalance")) {
+        if (!bank.unclearedBalance)
+            return QString();
+        const QString amount = amountText(bank.unclearedBalance);
+        if (bank.numberOfUnclearedLineItems == 1)
+            return QCoreApplication::translate("ORVPrimaryAccountSummary", "%1 (1 item)").arg(amount);
+        return QCoreApplication::translate("ORVPrimaryAccountSummary", "%1 (%2 items)").arg(amount).arg(bank.numberOfUnclearedLineItems);
+    }
     if (key == QLatin1String("futureTransactions"))
         return amountText(bank.futureTransactionAmount);
     if (key == QLatin1String("goalReserve"))

@@ -23,6 +23,9 @@
 #include "Foundation/Numbers/ORVFDecimalNumberHandler.h"
 #include "Foundation/Recurrence/ORVFDateRecurrenceEnd.h"
 
+#include <QCoreApplication>
+#include <QMap>
+
 namespace {
 
 // One dated cash flow of a rate of return: money put in (negative for purchases) or taken out.
@@ -289,4 +292,43 @@ QVariant ORVPrimaryAccountInvestmentSummaryAspectOperation::performOperationWith
             heard->processBar(this, bar);
     }
     return finish();
+}
+
+// ---- Groups ----
+
+QList<ORVPrimaryAccountAspectSecurityByRiskTypeSummary> ORVPrimaryAccountAspectSecurityByRiskTypeSummary::groups(
+    const QList<ORVPrimaryAccountInvestmentHolding>& holdings, const orv::Decimal& cash, Grouping grouping)
+{
+    QMap<qint64, ORVPrimaryAccountAspectSecurityByRiskTypeSummary> byCode;
+    for (const ORVPrimaryAccountInvestmentHolding& holding : holdings) {
+        const qint64 code = grouping == Grouping::SecurityType ? holding.securityType : holding.securityRisk;
+        auto found = byCode.find(code);
+        if (found == byCode.end()) {
+            ORVPrimaryAccountAspectSecurityByRiskTypeSummary group;
+            group.code = code;
+            group.name = grouping == Grouping::SecurityType ? ORVCAccountingSecurity::displayNameForSecurityType(code, true)
+                                                            : ORVCAccountingSecurity::displayNameForSecurityRiskType(code);
+            found = byCode.insert(code, group);
+        }
+        found->amount = found->amount.adding(holding.marketValue);
+        found->securityIDs.insert(holding.securityID);
+    }
+    QList<ORVPrimaryAccountAspectSecurityByRiskTypeSummary> ordered = byCode.values();
+    if (!cash.isZero()) {
+        ORVPrimaryAccountAspectSecurityByRiskTypeSummary cashGroup;
+        cashGroup.name = QCoreApplication::translate("ORVPrimaryAccountInvestmentSummary", "Cash");
+        cashGroup.amount = cash;
+        ordered.append(cashGroup);
+    }
+    return ordered;
+}
+
+double ORVPrimaryAccountAspectSecurityByRiskTypeSummary::share(const QList<ORVPrimaryAccountAspectSecurityByRiskTypeSummary>& groups, qsizetype index)
+{
+    float total = 0;
+    for (const auto& group : groups)
+        total += float(group.amount.toDouble());
+    if (index < 0 || index >= groups.size() || total == 0)
+        return 0;
+    return double(float(groups.at(index).amount.toDouble()) / total);
 }

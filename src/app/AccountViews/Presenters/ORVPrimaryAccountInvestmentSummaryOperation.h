@@ -15,6 +15,7 @@
 #include "platform/Decimal.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -114,4 +115,22 @@ private:
     ORVFDateRecurrenceRule m_recurrenceRule;
     std::weak_ptr<ORVPrimaryAccountInvestmentSummaryAspectOperationConsumer> m_consumer;
     Clock m_clock;
+};
+
+// One row of the investment summary's group charts: the holdings of one security type (or risk
+// type) with their market value, or the account's cash.
+struct ORVPrimaryAccountAspectSecurityByRiskTypeSummary {
+    qint64 code = 0;
+    QString name;
+    orv::Decimal amount;
+    QSet<QString> securityIDs;
+    bool isCash() const { return securityIDs.isEmpty(); }
+
+    enum class Grouping { SecurityType, RiskType };
+    // The holdings grouped by their type or risk code, in ascending order of the code, then a
+    // "Cash" group with the cash balance unless it is zero.
+    static QList<ORVPrimaryAccountAspectSecurityByRiskTypeSummary> groups(const QList<ORVPrimaryAccountInvestmentHolding>& holdings,
+                                                                         const orv::Decimal& cash, Grouping grouping);
+    // The group's share of the list's total, as a fraction.
+    static double share(const QList<ORVPrimaryAccountAspectSecurityByRiskTypeSummary>& groups, qsizetype index);
 };

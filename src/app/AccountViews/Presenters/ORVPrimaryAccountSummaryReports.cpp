@@ -105,4 +105,49 @@ ORVCAccountingReportDefinitionRef tagSpendingReport(const QString& accountID, co
     return ORVCAccountingReportTagSpendingConfiguration::tagSpendingReportForConfiguration(configuration);
 }
 
+ORVCAccountingReportDefinitionRef investmentSummaryReport(const QString& accountID)
+{
+    auto configuration = std::make_shared<ORVCAccountingReportPortfolioConfiguration>();
+    configuration->setSourceAccounts(summaryReportsAccounts(accountID));
+    configuration->setReportAcrossEntireDateRange(true);
+    return ORVCAccountingReportPortfolioConfiguration::securitySummaryReportForConfiguration(configuration);
+}
+
+ORVCAccountingReportDefinitionRef investmentMonthReport(const QString& accountID, const orv::Date& monthEndDate)
+{
+    auto configuration = std::make_shared<ORVCAccountingReportPortfolioConfiguration>();
+    configuration->setSourceAccounts(summaryReportsAccounts(accountID));
+    configuration->setReportAcrossEntireDateRange(false);
+    auto range = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
+    range->setRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 1));
+    range->setUseFixedStartEndDates(true);
+    range->setReferenceDate(monthEndDate);
+    configuration->setReportDateRange(range);
+    configuration->setDatePeriodIndexConfiguration(summaryReportsLastPeriod());
+    configuration->setBarDateRange(summaryReportsBars(orv::CalendarUnitDay));
+    return ORVCAccountingReportPortfolioConfiguration::securitySummaryReportForConfiguration(configuration);
+}
+
+ORVCAccountingReportDefinitionRef securityDetailsReport(const QString& accountID, const QSet<QString>& securityIDs)
+{
+    auto configuration = std::make_shared<ORVCAccountingReportPortfolioConfiguration>();
+    configuration->setSourceAccounts(summaryReportsAccounts(accountID));
+    configuration->setReportAcrossEntireDateRange(true);
+    auto securities = std::make_shared<ORVCAccountingReportSecurityConfiguration>();
+    securities->setIncludedSecurityIDs(securityIDs);
+    configuration->setSecurityConfiguration(securities);
+    return ORVCAccountingReportPortfolioConfiguration::securityDetailsReportForConfiguration(configuration);
+}
+
+ORVCAccountingReportDefinitionRef loanDebtReport(const QString& accountID, qint64 fiscalMonth, qint64 fiscalDay)
+{
+    auto configuration = std::make_shared<ORVCAccountingReportAccountValueConfiguration>();
+    configuration->setSourceAccounts(summaryReportsAccounts(accountID));
+    auto range = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
+    range->setRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitYear, 1, 1, false, {}, {fiscalDay}, {fiscalMonth}, {}, {}, {}));
+    configuration->setReportDateRange(range);
+    configuration->setBarDateRange(summaryReportsBars(orv::CalendarUnitMonth));
+    return ORVCAccountingReportAccountValueConfiguration::debtLiabilityReportForConfiguration(configuration);
+}
+
 } // namespace ORVPrimaryAccountSummaryReports

@@ -1,13 +1,15 @@
 #pragma once
-// The reports a bank or card summary opens: the spending by category of one month (a click on a
+// The reports the summaries open. A bank or card summary: the spending by category of one month (a click on a
 // month bar), the details of one category or one tag over the summary's period (a click on a row
 // of the spending charts) and the spending reports of the account over the period (the detail
-// buttons). Each report has the account as its only source; a period "ends today" runs up to the
+// buttons). An investment summary: the summary report of the account or of one month, the details of
+// the securities of a group. Each report has the account as its only source; a period "ends today" runs up to the
 // start of tomorrow.
 #include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
 #include "Foundation/Recurrence/ORVFDateRecurrenceRule.h"
 #include "platform/Date.h"
 
+#include <QSet>
 #include <QString>
 
 namespace ORVPrimaryAccountSummaryReports {
@@ -23,5 +25,15 @@ ORVCAccountingReportDefinitionRef tagDetailsReport(const QString& accountID, con
 ORVCAccountingReportDefinitionRef categorySpendingReport(const QString& accountID, const QString& accountName,
                                                          const ORVFDateRecurrenceRule& spendingRule);
 ORVCAccountingReportDefinitionRef tagSpendingReport(const QString& accountID, const ORVFDateRecurrenceRule& tagsRule);
+
+// The investment summary report of the account over its whole date range.
+ORVCAccountingReportDefinitionRef investmentSummaryReport(const QString& accountID);
+// The same for the month that ends at the date, with daily bars (a click on a month bar).
+ORVCAccountingReportDefinitionRef investmentMonthReport(const QString& accountID, const orv::Date& monthEndDate);
+// The security details of the securities in the account over its whole date range.
+ORVCAccountingReportDefinitionRef securityDetailsReport(const QString& accountID, const QSet<QString>& securityIDs);
+// The loan and debt report of a loan account: fiscal years (starting on the document's fiscal
+// boundary month and day) with monthly bars.
+ORVCAccountingReportDefinitionRef loanDebtReport(const QString& accountID, qint64 fiscalMonth, qint64 fiscalDay);
 
 } // namespace ORVPrimaryAccountSummaryReports
