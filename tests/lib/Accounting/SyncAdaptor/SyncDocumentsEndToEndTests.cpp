@@ -503,4 +503,66 @@ TEST_F(SyncDocumentsEndToEnd, AStatementPulledBeforeItsAccountEndsInTheDocumentA
     EXPECT_EQ(differences(a, b), std::string());
 }
 
+TEST_F(SyncDocumentsEndToEnd, ASaleAndItsBuysInOnePullSaleFirstKeepTheLots)
+{
+    PairDevice a(documentID, session);
+    PairDevice b(documentID, session);
+    // The sale is made first, so it travels (and is applied) before the buys it closes.
+    a.book.perform([&] {
+        auto& context = *a.book.context;
+        orv::Error error;
+        const auto brokerage = a.book.accountIn(ORVCAccountClassInvestment, "Brokerage", a.book.usd);
+        const auto security = ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Beta"), QStringLiteral("BET"), QString(), a.book.usd,
+                                                                        false, QString(), a.book.moc(), &error);
+        ASSERT_TRUE(security) << error.debugDescription().toStdString();
+        QList<std::shared_ptr<ORVCAccountingSecurityLineItem>> items;
+        struct Trade {
+            const char* id;
+            qint64 baseType;
+            const char* day;
+            const char* shares;
+        };
+        for (const Trade& trade : {Trade{"T-SALE", 101, "2026-03-03", "-8"}, Trade{"T-B1", 100, "2026-02-01", "5"},
+                                   Trade{"T-B2", 100, "2026-02-02", "5"}}) {
+            const auto made = insertNewTransactionOfType(context, transactionTypeForBaseType(context, trade.baseType), a.book.day(trade.day),
+                                                         a.book.usd, QString::fromUtf8(trade.id), {brokerage, nullptr}, std::nullopt, &error);
+            ASSERT_TRUE(made) << trade.id << error.debugDescription().toStdString();
+            made->beginEditing();
+            const auto item = std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(
+                made->orderedLineItems().at(0)->findSecurityLineItemCreate(true));
+            ASSERT_TRUE(item);
+            item->setSecurity(security);
+            item->setShares(pairDecimal(trade.shares), pairDecimal("10"), std::nullopt, pairDecimal("0"), std::nullopt);
+            ASSERT_TRUE(made->endEditing());
+            items.append(item);
+            // The price of the day, as the transaction editor records it.
+            ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(context)
+                ->findSecurityPriceItemForId(security->uniqueID(), true)
+                ->setSecurityPrice(0, std::nullopt, ORVCAccountingPriceValue(ORVFAmount(pairDecimal("10"))), std::nullopt, std::nullopt,
+                                   std::nullopt, std::nullopt, std::nullopt, a.book.day(trade.day));
+        }
+        items.at(0)->setCostBasisMethod(2);
+        items.at(0)->setSecurityOpeningLotsSecuirtyLineItmes({items.at(1), items.at(2)}, {pairDecimal("-5"), pairDecimal("-3")});
+        ASSERT_TRUE(context.commitChanges(&error)) << error.debugDescription().toStdString();
+    });
+    a.setSyncType(2);
+    syncOK(a);
+    b.setSyncType(1);
+    syncOK(b);
+
+    b.book.perform([&] {
+        const auto sale = b.transaction(QStringLiteral("T-SALE"));
+        ASSERT_TRUE(sale);
+        const auto item = std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(sale->mainLineItem()->securityLineItem());
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->costBasisMethod(), 2);
+        QStringList lots;
+        for (const auto& lot : item->securityOpeningLots())
+            lots.append(lot->openSecurityLineItem()->lineItem()->transaction()->uniqueID() + QLatin1Char(':') + lot->shareCount()->toString());
+        EXPECT_EQ(lots.join(QLatin1Char(' ')).toStdString(), "T-B1:-5 T-B2:-3");
+    });
+    EXPECT_EQ(differences(a, b), std::string());
+    EXPECT_EQ(b.localChanges().join(QLatin1Char(' ')).toStdString(), std::string()) << "post-processing is no local change";
+}
+
 } // namespace

@@ -463,3 +463,20 @@ TEST_F(SyncTransactionRecordsIn, TouchedAccountsHoldTheirBalancesUntilTheCommit)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SyncTransactionRecordsIn, ARecordWithoutALineInAnAccountHereLeavesAnExistingTransactionAlone)
+{
+    // The record names an account this document lacks (its record was skipped here, say): the
+    // model would delete the transaction, and the deletion would reach every device.
+    transaction("T1", {checking, food}, "-25");
+    auto record = recordOf("T1");
+    ASSERT_TRUE(record);
+    lineOf(record, 0)->setAccount(ORVCSyncEntityReference(QStringLiteral("Account"), QStringLiteral("NOT-HERE")));
+    lineOf(record, 1)->setMemo(QStringLiteral("changed"));
+    apply({record});
+    EXPECT_EQ(lines("T1"), (QStringList{QStringLiteral("Checking -25 "), QStringLiteral("Food 25 ")}));
+}
+
+} // namespace

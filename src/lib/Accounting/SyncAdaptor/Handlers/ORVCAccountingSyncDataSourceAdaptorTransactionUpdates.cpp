@@ -125,6 +125,24 @@ bool ORVCAccountingSyncDataSourceAdaptor::applyTransactionRecord(const ORVCSyncA
     const auto type = accountingTransactionTypeFromSyncTransactionType(record.transactionType(), document);
     const auto currency = currencyForEntityReference(record.currency(), document);
 
+    // The accounts of the record's lines; a record without a line in an account of this document
+    // never applies: the model would not make such a transaction, and would delete an existing
+    // one (a deletion every device would then take).
+    QList<orv::ManagedObjectRef> accounts;
+    QStringList lineIDs;
+    bool hasPrimary = false;
+    for (const auto& line : lines) {
+        const auto account = accountBaseForEntityReference(line->account(), document);
+        hasPrimary = hasPrimary || transactionUpdateIsPrimary(account);
+        accounts.append(account);
+        lineIDs.append(line->identifier());
+    }
+    if (!hasPrimary) {
+        ORVFLog("Skipped %1 record %2: no line in an account of the document", ORVCSyncAccountingTransaction::EntityTypeName,
+                record.uniqueID());
+        return true;
+    }
+
     std::optional<orv::Date> floor;
     // The transaction's own state, put back should the model refuse the record's amounts.
     std::shared_ptr<ORVCSyncAccountingTransaction> previous;
@@ -142,21 +160,8 @@ bool ORVCAccountingSyncDataSourceAdaptor::applyTransactionRecord(const ORVCSyncA
                     record.uniqueID());
             return true;
         }
-        QList<orv::ManagedObjectRef> accounts;
-        QStringList lineIDs;
-        bool hasPrimary = false;
-        for (const auto& line : lines) {
-            const auto account = accountBaseForEntityReference(line->account(), document);
+        for (const auto& account : std::as_const(accounts))
             registerAccountForEditingLineItems(account);
-            hasPrimary = hasPrimary || transactionUpdateIsPrimary(account);
-            accounts.append(account);
-            lineIDs.append(line->identifier());
-        }
-        if (!hasPrimary) {
-            ORVFLog("Skipped %1 record %2: no line in an account of the document", ORVCSyncAccountingTransaction::EntityTypeName,
-                    record.uniqueID());
-            return true;
-        }
         orv::Error refused;
         transaction = insertNewTransactionOfType(context, type, record.date(), currency, record.uniqueID(), accounts, lineIDs, &refused);
         if (!transaction) {
