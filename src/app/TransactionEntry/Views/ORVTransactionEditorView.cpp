@@ -318,7 +318,11 @@ ORVTransactionLineItemEditorView* ORVTransactionEditorView::rowOfTagField(const 
 void ORVTransactionEditorView::editorDidSelectObject(QObject*, const QVariant& object, QWidget* control)
 {
     if (!m_reloading && m_presenter && m_presenter->isEditing() && control && control == m_selectionLine->securityField()) {
-        // The security chosen (or none for text that names none) is the transaction's at once.
+        // A security the text names is the transaction's at once. Text that names none yet is
+        // not written while it is typed (a new security would clear the shares and price); when
+        // editing ends the field shows the transaction's security again.
+        if (!object.isValid())
+            return;
         if (m_securityPresenter->setSecurity(object))
             refreshFields();
         return;
