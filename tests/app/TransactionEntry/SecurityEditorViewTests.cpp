@@ -383,7 +383,12 @@ TEST(SecurityEditorView, TheLotPopoverRefusesOverAllocationAndClosesWithTheEdito
     EXPECT_FALSE(host.editor->costBasisLotsPopover());
     EXPECT_EQ(securitytest::Book::dataOf(sale)->costBasisMethod(), methodBefore);
 
-    // Closing the editor closes the popover.
+    // Hiding the editor (its row goes) closes the popover, and so does ending the edit.
+    line->lotsButton()->click();
+    ASSERT_TRUE(host.editor->costBasisLotsPopover());
+    host.editor->hide();
+    EXPECT_FALSE(host.editor->costBasisLotsPopover());
+    host.editor->show();
     line->lotsButton()->click();
     ASSERT_TRUE(host.editor->costBasisLotsPopover());
     host.editor->setPresenter(nullptr);

@@ -1092,6 +1092,13 @@ void ORVTransactionEditorView::showEvent(QShowEvent* event)
     m_pendingFirstFocus = false;
 }
 
+void ORVTransactionEditorView::hideEvent(QHideEvent* event)
+{
+    // The lot popover never outlives the editor's place in its window.
+    closeCostBasisLotsPopover();
+    QWidget::hideEvent(event);
+}
+
 QString ORVTransactionEditorView::messageText() const
 {
     return m_message->text();
