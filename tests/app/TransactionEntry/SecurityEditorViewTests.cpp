@@ -5,6 +5,7 @@
 #include "app/Support/AppTestScriptedPresenter.h"
 #include "app/TransactionEntry/SecurityEntryTestBook.h"
 
+#include "TransactionEntry/Controllers/ORVSecurityEditorController.h"
 #include "TransactionEntry/Controllers/ORVTransactionEditorCostBasisMehodViewController.h"
 #include "TransactionEntry/Controllers/ORVTransactionEditorFieldControllers.h"
 #include "TransactionEntry/Presenters/ORVTransactionEditorPresenter.h"
@@ -375,7 +376,21 @@ TEST(SecurityEditorView, TheLotPopoverRefusesOverAllocationAndClosesWithTheEdito
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     EXPECT_EQ(table->currentRow(), 1);
 
-    // Closing the editor closes the popover.
+    // Cancel leaves the sale as it was, even after a method change in the popover.
+    const qint64 methodBefore = securitytest::Book::dataOf(sale)->costBasisMethod();
+    lots->setCostBasisMethod(methodBefore == 2 ? 1 : 2);
+    frame->selectLeftButton();
+    EXPECT_FALSE(host.editor->costBasisLotsPopover());
+    EXPECT_EQ(securitytest::Book::dataOf(sale)->costBasisMethod(), methodBefore);
+
+    // Hiding the editor (its row goes) closes the popover, and so does ending the edit.
+    line->lotsButton()->click();
+    ASSERT_TRUE(host.editor->costBasisLotsPopover());
+    host.editor->hide();
+    EXPECT_FALSE(host.editor->costBasisLotsPopover());
+    host.editor->show();
+    line->lotsButton()->click();
+    ASSERT_TRUE(host.editor->costBasisLotsPopover());
     host.editor->setPresenter(nullptr);
     EXPECT_FALSE(host.editor->costBasisLotsPopover());
 }
@@ -425,4 +440,45 @@ TEST(SecurityEditorView, ASaleWithSpecificLotsIsEnteredAndSaved)
     const auto price = history->securityPriceForDate(day(5), true);
     ASSERT_TRUE(price);
     EXPECT_EQ(*price->closePrice(), dec("30"));
+}
+
+TEST(SecurityEditorView, TheSecurityFieldCompletesByNameOrSymbolInTheAccountsCurrency)
+{
+    SecurityEditorHost host;
+    const auto omega = host.book.security("Omega Industries", "XOM");
+    const auto buy = host.book.trade(host.book.acme, {100, 2, "10", "5"});
+    ASSERT_TRUE(host.book.save());
+    host.open(buy);
+    auto* completion = host.editor->securitySelectionLine()->securityField()->findChild<ORVSecurityEditorController*>(
+        QStringLiteral("security-completion"));
+    ASSERT_TRUE(completion);
+    EXPECT_EQ(completion->selectedSecurity(), host.book.acme);
+    const struct {
+        const char* word;
+        QStringList offered;
+    } cases[] = {
+        {"ac", {QStringLiteral("Acme Call"), QStringLiteral("Acme Corporation")}},
+        {"XO", {QStringLiteral("XOM")}},                 // the name shares nothing: the symbol is tried
+        {"TB3", {}},                                     // the name shares its first letter: the symbol is not tried
+        {"Omega Industries Inc", {}},                    // longer than name and symbol
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(completion->securityNamesForPartialWord(QString::fromUtf8(c.word)), c.offered) << c.word;
+    EXPECT_EQ(completion->securityForText(QStringLiteral(" xom ")), omega) << "by symbol, trimmed and without case";
+
+    // Typing a symbol chooses the security at once; text that names none puts the transaction's back.
+    QLineEdit* field = host.editor->securitySelectionLine()->securityField();
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("XOM"));
+    EXPECT_EQ(host.presenter.transactionEditor()->security(), omega);
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_EQ(field->text(), QStringLiteral("Omega Industries"));
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("Nothing Like It"));
+    EXPECT_EQ(host.presenter.transactionEditor()->security(), omega) << "nothing is cleared while typing";
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_EQ(field->text(), QStringLiteral("Omega Industries"));
+    EXPECT_EQ(host.presenter.transactionEditor()->security(), omega);
 }

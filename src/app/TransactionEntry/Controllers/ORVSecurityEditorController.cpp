@@ -207,6 +207,13 @@ bool ORVSecurityEditorController::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         return false;
+    case ORVTextEditingCommand::InsertTab:
+    case ORVTextEditingCommand::InsertBacktab:
+    case ORVTextEditingCommand::InsertNewline:
+        // Leaving the field closes the list first, so that its editing ends as the key moves on.
+        if (m_completer->popup()->isVisible())
+            m_completer->popup()->hide();
+        return QObject::eventFilter(watched, event);
     default:
         return QObject::eventFilter(watched, event);
     }

@@ -318,7 +318,11 @@ ORVTransactionLineItemEditorView* ORVTransactionEditorView::rowOfTagField(const 
 void ORVTransactionEditorView::editorDidSelectObject(QObject*, const QVariant& object, QWidget* control)
 {
     if (!m_reloading && m_presenter && m_presenter->isEditing() && control && control == m_selectionLine->securityField()) {
-        // The security chosen (or none for text that names none) is the transaction's at once.
+        // A security the text names is the transaction's at once. Text that names none yet is
+        // not written while it is typed (a new security would clear the shares and price); when
+        // editing ends the field shows the transaction's security again.
+        if (!object.isValid())
+            return;
         if (m_securityPresenter->setSecurity(object))
             refreshFields();
         return;
@@ -1086,6 +1090,13 @@ void ORVTransactionEditorView::showEvent(QShowEvent* event)
     if (m_pendingFirstFocus && m_presenter && m_presenter->isEditing())
         selectFirstField(m_pendingExisting);
     m_pendingFirstFocus = false;
+}
+
+void ORVTransactionEditorView::hideEvent(QHideEvent* event)
+{
+    // The lot popover never outlives the editor's place in its window.
+    closeCostBasisLotsPopover();
+    QWidget::hideEvent(event);
 }
 
 QString ORVTransactionEditorView::messageText() const

@@ -234,6 +234,13 @@ ORVAccountModelErrorSecurity ORVCAccountingSecurity::errorSubject() const
     return {uniqueID(), symbol(), name(), displayNameLong(), money ? money->name() : QString()};
 }
 
+QVariant ORVCAccountingSecurity::valueForKey(const QString& key) const
+{
+    if (key == u"perSharePriceMultipler")
+        return QVariant::fromValue(perSharePriceMultipler());
+    return ORVCAccountingStampedObject::valueForKey(key);
+}
+
 orv::Decimal ORVCAccountingSecurity::perSharePriceMultipler() const
 {
     ORVFAmount size;

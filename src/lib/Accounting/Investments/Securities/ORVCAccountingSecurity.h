@@ -96,6 +96,8 @@ public:
     void markSecurityDirtyBecauseOfPriceChange() { markAsModified(); }
 
     QString displayNameLong() const;
+    // Key-value access adds the derived "perSharePriceMultipler" (read by the transaction editor).
+    QVariant valueForKey(const QString& key) const override;
     QString displayNameShort() const;
     QString displaySymbolAndName() const;
     static QString displayNameForSecurityType(qint64 type, bool plural);

@@ -830,6 +830,8 @@ bool ORVCAccountingSecurityLineItem::setValueForKey(const QVariant& value, const
         setDistributionType(value.toLongLong());
     else if (key == u"costBasisMethod")
         setCostBasisMethod(value.toLongLong());
+    else if (key == u"security")
+        setSecurity(std::dynamic_pointer_cast<ORVCAccountingSecurity>(orv::objectFromVariant(value)));
     else if (key == u"incomeCategoryLineItem")
         setIncomeCategoryLineItem(std::dynamic_pointer_cast<ORVCAccountingLineItem>(orv::objectFromVariant(value)));
     else

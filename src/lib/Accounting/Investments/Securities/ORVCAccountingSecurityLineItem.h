@@ -128,7 +128,7 @@ public:
 
     // Key-value access to the effective trade values ("shares", "pricePerShare",
     // "displayPricePerShare" (a bond's in percent of par), "commission",
-    // "amount", "priceMultiplier", "income", "distributionType", "costBasisMethod",
+    // "amount", "priceMultiplier", "income", "distributionType", "costBasisMethod", "security",
     // "incomeCategoryLineItem"), as editors and bindings reach them; writes go through the setters.
     QVariant valueForKey(const QString& key) const override;
     [[nodiscard]] bool setValueForKey(const QVariant& value, const QString& key, orv::Error* error = nullptr) override;

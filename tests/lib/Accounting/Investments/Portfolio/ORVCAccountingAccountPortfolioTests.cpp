@@ -224,3 +224,31 @@ TEST(AccountPortfolio, SecuritiesHeldOnADate)
 }
 
 } // namespace
+
+TEST(AccountPortfolio, ASaleIsOfferedTheLotsItDrawsFromAndThoseOpenOnItsDay)
+{
+    Portfolio book;
+    book.perform([&] {
+        const auto alpha = book.security("Alpha", "ALP", book.usd);
+        const auto first = book.book(book.brokerage, alpha, {Buy, 1, "10", "5"});
+        const auto second = book.book(book.brokerage, alpha, {Buy, 2, "10", "6"});
+        // The first sale empties the first lot; a lot is bought on the second sale's own day.
+        const auto firstSale = book.book(book.brokerage, alpha, {Sell, 3, "-10", "8"});
+        Portfolio::dataOf(firstSale)->setCostBasisMethod(1);
+        const auto third = book.book(book.brokerage, alpha, {Buy, 5, "4", "7"});
+        const auto secondSale = book.book(book.brokerage, alpha, {Sell, 5, "-2", "8"});
+        const auto item = ORVCAccountingPortfolioSecurityItem::makeWithSecurity(alpha, book.brokerage);
+        const auto openers = [](const QList<ORVCAccountingPortfolioSecurityLotRef>& lots) {
+            QList<ORVCAccountingLineItemRef> lineItems;
+            for (const auto& lot : lots)
+                lineItems.append(lot->lineItem());
+            return lineItems;
+        };
+        // Closed by this sale and still listed; the third lot comes after it.
+        EXPECT_EQ(openers(item->lotsAllocatedToSale(firstSale, true)), (QList<ORVCAccountingLineItemRef>{first, second}));
+        EXPECT_EQ(openers(item->lotsAllocatedToSale(firstSale, false)), (QList<ORVCAccountingLineItemRef>{first}));
+        // The closed first lot is not this sale's; the lot bought that day is offered.
+        EXPECT_EQ(openers(item->lotsAllocatedToSale(secondSale, true)), (QList<ORVCAccountingLineItemRef>{second, third}));
+        EXPECT_TRUE(item->lotsAllocatedToSale(nullptr, true).isEmpty());
+    });
+}

@@ -199,3 +199,25 @@ TEST(SecurityLineItem, OpeningLotRecordsAndCostBasisMethod)
 }
 
 } // namespace
+
+TEST(SecurityLineItem, EditorsReachTheSecurityAndTheDisplayPriceByKey)
+{
+    Portfolio book;
+    book.perform([&] {
+        const auto alpha = book.security("Alpha", "ALP", book.usd);
+        const auto beta = book.security("Beta Bond", "BB", book.usd);
+        orv::Error error;
+        ASSERT_TRUE(beta->setSecurityType(ORVCAccountingSecurity::BondType, &error));
+        ASSERT_TRUE(beta->setParValue(dec("1000"), &error));
+        const auto data = Portfolio::dataOf(book.book(book.brokerage, alpha, {Buy, 1, "2", "5"}));
+        ASSERT_TRUE(data->setValueForKey(orv::variantFromObject(beta), QStringLiteral("security"), &error));
+        EXPECT_EQ(data->security(), beta);
+        EXPECT_EQ(orv::objectFromVariant(data->valueForKey(QStringLiteral("security"))), beta);
+        // A bond's display price is its price in percent of par.
+        ASSERT_TRUE(data->setValueForKey(QVariant::fromValue(dec("98.5")), QStringLiteral("displayPricePerShare"), &error));
+        EXPECT_EQ(*data->pricePerShare(), dec("0.985"));
+        EXPECT_EQ(data->valueForKey(QStringLiteral("displayPricePerShare")).value<orv::Decimal>(), dec("98.5"));
+        EXPECT_EQ(beta->valueForKey(QStringLiteral("perSharePriceMultipler")).value<orv::Decimal>(), dec("1000"));
+        EXPECT_EQ(alpha->valueForKey(QStringLiteral("perSharePriceMultipler")).value<orv::Decimal>(), dec("1"));
+    });
+}
