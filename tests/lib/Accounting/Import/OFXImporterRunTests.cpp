@@ -11,6 +11,7 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Accounting/Import/ORVCAccountingImportErrors.h"
+#include "Accounting/Import/ORVCAccountingImportExtension.h"
 #include "Accounting/Import/ORVCAccountingOFXParsingOperation.h"
 #include "Accounting/Investments/Portfolio/ORVCAccountingAccountPortfolio.h"
 #include "BankServices/OFX/ORVCOFXProtocolLog.h"
@@ -552,6 +553,46 @@ TEST(OFXImportPairing, WithoutPaymentSupportNoPaymentAccountIsMade)
         ASSERT_TRUE(book.ofx->pairPrimaryAccount(account, ofxAccount, nullptr));
         EXPECT_FALSE(book.payments().paymentAccountInfoForPrimaryAccountId(account->uniqueId()));
         EXPECT_TRUE(book.payments().OFXPaymentServices().isEmpty());
+    });
+}
+
+TEST(OFXImportPairing, ThePaymentAccountIsFoundOrMadeOnceAndTellsWhetherItWasMade)
+{
+    OFXBook book;
+    book.ofx->setImportSourceId(QStringLiteral("bank-2"));
+    book.ofx->setImportSourceName(QStringLiteral("Second Bank"));
+    const auto account = book.primary(ORVCAccountClassChecking, "Household");
+    book.perform([&] {
+        auto ofxAccount = bankAccount(ORVCOFXBankAccountTypeSavings, "31337");
+        ofxAccount->setAccountKey(QStringLiteral("KEY"));
+        ofxAccount->setBranchId(QStringLiteral("BR"));
+        bool created = false;
+        const auto made = book.ofx->findOrCreatePaymentInfoForPrimaryAccount(account, ofxAccount, &created);
+        ASSERT_TRUE(made);
+        EXPECT_TRUE(created);
+        EXPECT_EQ(made->primaryAccountId(), account->uniqueId());
+        const auto service = book.payments().paymentServiceForSourceId(QStringLiteral("bank-2"));
+        ASSERT_TRUE(service);
+        EXPECT_FALSE(service->serviceActive()) << "not activated unless asked";
+        const auto again = book.ofx->findOrCreatePaymentInfoForPrimaryAccount(account, ofxAccount, &created);
+        EXPECT_EQ(again, made);
+        EXPECT_FALSE(created);
+        EXPECT_EQ(book.payments().OFXPaymentAccountInfos().size(), 1);
+        const auto other = book.primary(ORVCAccountClassLineOfCredit, "Line");
+        EXPECT_FALSE(
+            book.ofx->findOrCreatePaymentInfoForPrimaryAccount(other, bankAccount(ORVCOFXBankAccountTypeCreditLine, "5"), &created));
+        EXPECT_FALSE(created);
+    });
+
+    // Without the payment extension there is no payment account.
+    booktest::Book plain({std::make_shared<ORVCAccountingImportExtension>()});
+    plain.perform([&] {
+        const auto ofx = std::make_shared<ORVCAccountingOFXImporter>(plain.context);
+        const auto checking = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(plain.account(ORVCAccountClassChecking, "Plain"));
+        ASSERT_TRUE(checking);
+        bool created = true;
+        EXPECT_FALSE(ofx->findOrCreatePaymentInfoForPrimaryAccount(checking, bankAccount(ORVCOFXBankAccountTypeChecking, "1"), &created));
+        EXPECT_FALSE(created);
     });
 }
 
