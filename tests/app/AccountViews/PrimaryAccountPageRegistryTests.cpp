@@ -11,6 +11,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
 
+#include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 
