@@ -118,6 +118,8 @@ TEST(ProgramWindowClipboard, ATransactionCopiedToAnotherAccountIsFoundAfterReope
     savingsView->setFocus();
     QTest::keySequence(savingsView, QKeySequence::Paste);
     ASSERT_TRUE(processEventsUntil([&] { return savings->registerTable()->numberOfLineItems() == before + 1; }));
+    // The page selects the pasted row once its refresh has shown it, which may come after the count.
+    processEventsUntil([&] { return savings->registerTable()->selectedLineItems().size() == 1; });
     ASSERT_EQ(savings->registerTable()->selectedLineItems().size(), 1) << "the pasted row is selected";
     EXPECT_EQ(savings->registerTable()->selectedLineItems().first()->transaction()->title(), title);
     apptest::renderWidget(window, QStringLiteral("TransactionEntry/program-window-pasted-transaction"));
