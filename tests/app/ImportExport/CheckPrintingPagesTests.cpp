@@ -207,4 +207,23 @@ TEST_F(CheckPrintingPages, AVoucherPageShowsItsCheckAndStubs)
     EXPECT_EQ(inkIn(QRect(18, 252 + 126, 576, 108)), 0) << "below the first stub's fields";
 }
 
+TEST(CheckPrintingMICRLine, ShowsTheSymbolsOfTheFontItIsPrintedIn)
+{
+    const QString line = QStringLiteral("a121000358a 987654321c 1042");
+    EXPECT_EQ(ORVCheckPrintingPages::displayedMICRLine(line, true), line);
+    EXPECT_EQ(ORVCheckPrintingPages::displayedMICRLine(line, false), QStringLiteral("\u2446121000358\u2446 987654321\u2448 1042"));
+}
+
+TEST_F(CheckPrintingPages, WithoutAMICRFontTheLineCarriesTheOCRSymbols)
+{
+    if (!ORVCheckPrintingPages::installedMICRFontFamily().isEmpty())
+        GTEST_SKIP() << "a MICR font is set up on this machine";
+    const ORVCheckPrintingConfiguration style = checkPagesTestsStyle(QStringLiteral("Wallet"));
+    const ORVCLayoutPrimitivePtr pages = ORVCheckPrintingPages::pagesForChecks(primitives, style, checkPagesTestsChecks(1), 0, 612);
+    const auto children = std::static_pointer_cast<ORVCLayoutStackPrimitive>(pages)->primitives();
+    ASSERT_EQ(children.size(), 2);
+    EXPECT_EQ(children[1]->representedObject().toMap().value(QStringLiteral("micr")).toString(),
+              QStringLiteral("\u2446121000358\u2446 987654321\u2448 1000"));
+}
+
 } // namespace

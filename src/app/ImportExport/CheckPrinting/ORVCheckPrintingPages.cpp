@@ -7,10 +7,13 @@
 #include "Layout/Xml/ORVCLayoutXMLBuilder.h"
 #include "MacOSSupport/Placement/ORVMLayoutPlacementPanelPrimitive.h"
 #include "MacOSSupport/Placement/ORVMLayoutPlacementPanelView.h"
+#include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
 #include "MacOSSupport/Xml/ORVMLayoutElements.h"
 #include "platform/KeyValueCoding.h"
+#include "platform/UserDefaults.h"
 
 #include <QFile>
+#include <QFontDatabase>
 
 #include <algorithm>
 
@@ -70,11 +73,31 @@ void checkPagesConstrainCells(ORVCLayoutPrimitive* primitive)
     }
 }
 
+// Gives the MICR fields of the panels below the primitive the family, at their own sizes.
+void checkPagesSetMICRFamily(ORVCLayoutPrimitive* primitive, const QString& family)
+{
+    if (auto* panel = dynamic_cast<ORVMLayoutPlacementPanelPrimitive*>(primitive)) {
+        const ORVMLayoutPlacementPanelCellPtr cell = panel->cellWithIdentifier(ORVCheckPrintingCellIDs::micr);
+        if (auto* label = cell ? dynamic_cast<ORVMLayoutLabelPrimitive*>(cell->primitive.get()) : nullptr) {
+            QFont font = label->font();
+            font.setFamily(family);
+            label->setFont(font);
+        }
+        return;
+    }
+    if (auto* container = dynamic_cast<ORVCLayoutContainerPrimitive*>(primitive)) {
+        for (const ORVCLayoutPrimitivePtr& child : container->primitives())
+            checkPagesSetMICRFamily(child.get(), family);
+    }
+}
+
 // The check info as the fields show it: the labels' text layout breaks lines at line separators
 // only, so the blocks' line breaks become separators.
-QVariantMap checkPagesDisplayedInfo(const QVariantMap& info)
+QVariantMap checkPagesDisplayedInfo(const QVariantMap& info, bool inMICRFont)
 {
     QVariantMap shown = info;
+    if (shown.contains(QStringLiteral("micr")))
+        shown.insert(QStringLiteral("micr"), ORVCheckPrintingPages::displayedMICRLine(shown.value(QStringLiteral("micr")).toString(), inMICRFont));
     for (auto it = shown.begin(); it != shown.end(); ++it) {
         if (it.value().typeId() == QMetaType::QString)
             it.value() = it.value().toString().replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
@@ -83,6 +106,26 @@ QVariantMap checkPagesDisplayedInfo(const QVariantMap& info)
 }
 
 } // namespace
+
+const QString ORVCheckPrintingPages::micrFontFamilyDefault = QStringLiteral("ORVCheckPrintingMICRFontFamily");
+
+QString ORVCheckPrintingPages::installedMICRFontFamily()
+{
+    const QString family = orv::UserDefaults::standard().stringForKey(micrFontFamilyDefault);
+    if (family.isEmpty() || !QFontDatabase::families().contains(family, Qt::CaseInsensitive))
+        return QString();
+    return family;
+}
+
+QString ORVCheckPrintingPages::displayedMICRLine(const QString& line, bool inMICRFont)
+{
+    if (inMICRFont)
+        return line;
+    QString shown = line;
+    shown.replace(QLatin1Char('a'), QChar(0x2446)); // OCR branch bank identification: the transit symbol
+    shown.replace(QLatin1Char('c'), QChar(0x2448)); // OCR customer account number: the on-us symbol
+    return shown;
+}
 
 std::optional<ORVCheckPrintingPages::Primitives> ORVCheckPrintingPages::parseBundledLayout(orv::Error* error)
 {
@@ -139,6 +182,9 @@ ORVCLayoutPrimitivePtr ORVCheckPrintingPages::pagesForChecks(const Primitives& p
     if (!found)
         return nullptr;
     const ORVCLayoutPrimitivePtr printTemplate = templateWithMirrors(found->copy(), configuration);
+    const QString micrFamily = installedMICRFontFamily();
+    if (!micrFamily.isEmpty())
+        checkPagesSetMICRFamily(printTemplate.get(), micrFamily);
     const int perPage = configuration.checksPerPage();
     QList<ORVCLayoutPrimitivePtr> pages;
     for (int i = 0; i < checks.size(); ++i) {
@@ -148,7 +194,7 @@ ORVCLayoutPrimitivePtr ORVCheckPrintingPages::pagesForChecks(const Primitives& p
             pages.append(ORVCLayoutSpacerPrimitive::primitiveWithSize(QSizeF(pageWidth, topMargin)));
         }
         ORVCLayoutPrimitivePtr check = printTemplate->copy();
-        check->setRepresentedObject(checkPagesDisplayedInfo(checks.at(i)));
+        check->setRepresentedObject(checkPagesDisplayedInfo(checks.at(i), !micrFamily.isEmpty()));
         checkPagesConstrainCells(check.get());
         pages.append(check);
     }

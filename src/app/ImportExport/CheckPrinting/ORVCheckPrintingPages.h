@@ -34,6 +34,15 @@ struct ORVCheckPrintingPages {
     // The template with every mirror panel it holds replaced by a copy of its source panel.
     static ORVCLayoutPrimitivePtr templateWithMirrors(const ORVCLayoutPrimitivePtr& printTemplate,
                                                       const ORVCheckPrintingConfiguration& configuration);
+    // The user default naming the MICR font family ("ORVCheckPrintingMICRFontFamily").
+    static const QString micrFontFamilyDefault;
+    // The family the default names when it is installed; empty otherwise.
+    static QString installedMICRFontFamily();
+    // The MICR line as the field shows it: as stored in a MICR font (its a and c are the transit
+    // and on-us symbols); otherwise with the transit and on-us symbols of Unicode's OCR block,
+    // readable but not machine-readable.
+    static QString displayedMICRLine(const QString& line, bool inMICRFont);
+
     // The stack of pages; null when the style's template is missing.
     static ORVCLayoutPrimitivePtr pagesForChecks(const Primitives& primitives, const ORVCheckPrintingConfiguration& configuration,
                                                  const QList<QVariantMap>& checks, double topMargin, double pageWidth);
