@@ -2,6 +2,8 @@
 // checks at three a page make two pages of a PDF with the payees as text; the top margin moves the
 // first check down; a voucher page rendered from the print root view.
 #include "ImportExport/CheckPrinting/ORVCheckPrintingPages.h"
+#include "ImportExport/CheckPrinting/ORVCheckPrintingSampleCheck.h"
+#include "ImportExport/CheckPrinting/ORVCheckPrintingStyleState.h"
 
 #include "app/Support/AppTestRender.h"
 
@@ -205,6 +207,39 @@ TEST_F(CheckPrintingPages, AVoucherPageShowsItsCheckAndStubs)
     EXPECT_GT(inkIn(QRect(18, 252 + 45, 288, 18)), 20) << "first stub's payee";
     EXPECT_GT(inkIn(QRect(18, 504 + 45, 288, 18)), 20) << "second stub's payee";
     EXPECT_EQ(inkIn(QRect(18, 252 + 126, 576, 108)), 0) << "below the first stub's fields";
+}
+
+TEST_F(CheckPrintingPages, ASamplePagePrintsThreeNumberedChecks)
+{
+    const ORVCheckPrintingConfiguration style = checkPagesTestsStyle(QStringLiteral("Three Per Page"));
+    const QVariantMap sample = ORVCheckPrintingSampleCheck::sampleCheckInfo(QString(), ORVCheckPrintingAddressBook::systemBook());
+    const QList<QVariantMap> checks = ORVCheckPrintingSampleCheck::samplePage(sample, style.checksPerPage());
+    ORVCheckPrintingStyleState::applyDefaults(primitives, style); // the payee's address is hidden
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString output = folder.filePath(QStringLiteral("sample.pdf"));
+    QPrinter printer;
+    setUpPrinter(printer, output);
+    ORVMLayoutPrintRootView view;
+    view.setPaginate(true);
+    view.setImageablePageSize(printer.pageRect(QPrinter::Point).size());
+    view.setRootPrimitive(ORVCheckPrintingPages::pagesForChecks(primitives, style, checks, 0, 612));
+    ORVMLayoutPrintOperation* operation = ORVMLayoutPrintOperation::layoutPrintOperationWithView(&view, &printer, &view);
+    operation->setShowsPrintPanel(false);
+    bool printed = false;
+    operation->runOperationModalForWindow(nullptr, [&](ORVMLayoutPrintOperation*, bool success, void*) { printed = success; }, nullptr);
+    ASSERT_TRUE(printed);
+    EXPECT_EQ(checkPagesTestsPdfPageCount(output), 1);
+    const QStringList texts = checkPagesTestsPdfTexts(output);
+    if (texts.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts[0].count(QStringLiteral("Payee Name")), 3) << "one payee a check, the hidden addresses left out";
+    for (int number = 1000; number <= 1002; ++number) {
+        EXPECT_TRUE(texts[0].contains(QStringLiteral("1212121212")));
+        EXPECT_TRUE(texts[0].contains(QStringLiteral("123412341234")));
+        EXPECT_GE(texts[0].count(QString::number(number)), 2) << number << ": the number field and the MICR line";
+    }
 }
 
 TEST(CheckPrintingMICRLine, ShowsTheSymbolsOfTheFontItIsPrintedIn)
