@@ -4,6 +4,7 @@
 #include "ImportExport/CheckPrinting/ORVCheckPrintingPlacement.h"
 #include "ImportExport/CheckPrinting/ORVCheckPrintingStyleState.h"
 
+#include "MacOSSupport/Placement/ORVMLayoutPlacementPanelCell.h"
 #include "MacOSSupport/Placement/ORVMLayoutPlacementPanelPrimitive.h"
 #include "platform/UndoManager.h"
 
@@ -122,6 +123,36 @@ TEST_F(CheckPrintingPlacement, StackedTheOtherPanelsShareTheHeight)
     undo.undo();
     EXPECT_EQ(sizeOf(voucher, "voucher-check"), QSizeF(612, 270));
     EXPECT_EQ(sizeOf(voucher, "voucher-stub-2"), QSizeF(612, 243));
+}
+
+TEST_F(CheckPrintingPlacement, FontsChangeOnUnlockedCellsAndUndo)
+{
+    const ORVCheckPrintingConfiguration& style = styles[voucher];
+    const auto check = ORVCheckPrintingPages::panelInRoot(primitives, style, QStringLiteral("voucher-check"));
+    const ORVMLayoutPlacementPanelCellPtr payee = check->cellWithIdentifier(QStringLiteral("payee"));
+    const ORVMLayoutPlacementPanelCellPtr micr = check->cellWithIdentifier(QStringLiteral("micr"));
+    ASSERT_TRUE(payee && micr && micr->fontLocked);
+    const QFont payeeBefore = *ORVCheckPrintingStyleState::cellFont(*payee);
+    const QFont micrBefore = *ORVCheckPrintingStyleState::cellFont(*micr);
+
+    const auto one = ORVCheckPrintingPlacement::fontPanelState({payee});
+    ASSERT_TRUE(one.font);
+    EXPECT_FALSE(one.multiple);
+    const auto two = ORVCheckPrintingPlacement::fontPanelState({payee, micr});
+    EXPECT_TRUE(two.multiple) << "two fields, even of one font";
+    EXPECT_EQ(two.font->family(), micrBefore.family()) << "the last visited";
+    EXPECT_FALSE(ORVCheckPrintingPlacement::fontPanelState({}).font);
+
+    ORVCheckPrintingPlacement placement(primitives, style, &undo);
+    placement.changeFont({payee, micr}, [](const QFont& font) {
+        QFont larger = font;
+        larger.setPointSizeF(font.pointSizeF() + 4);
+        return larger;
+    });
+    EXPECT_EQ(ORVCheckPrintingStyleState::cellFont(*payee)->pointSizeF(), payeeBefore.pointSizeF() + 4);
+    EXPECT_EQ(*ORVCheckPrintingStyleState::cellFont(*micr), micrBefore) << "a locked font stays";
+    undo.undo();
+    EXPECT_EQ(ORVCheckPrintingStyleState::cellFont(*payee)->pointSizeF(), payeeBefore.pointSizeF());
 }
 
 TEST(CheckPrintingPlacementAlone, AStackedCheckAloneHasNothingToShare)

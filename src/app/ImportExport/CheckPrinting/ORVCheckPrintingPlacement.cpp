@@ -1,5 +1,7 @@
 #include "ImportExport/CheckPrinting/ORVCheckPrintingPlacement.h"
 
+#include "ImportExport/CheckPrinting/ORVCheckPrintingStyleState.h"
+
 #include "MacOSSupport/Placement/ORVMLayoutPlacementPanelPrimitive.h"
 #include "platform/UndoManager.h"
 
@@ -147,4 +149,38 @@ double ORVCheckPrintingPlacement::adjustCheckHeight(double value, bool snapToGri
 {
     setCheckHeight(std::max(0.0, adjustedValue(value, m_checkHeight, snapToGrid)));
     return m_checkHeight;
+}
+
+ORVCheckPrintingPlacement::FontPanelState ORVCheckPrintingPlacement::fontPanelState(const QList<ORVMLayoutPlacementPanelCellPtr>& selectedCells)
+{
+    FontPanelState state;
+    int visited = 0;
+    for (const ORVMLayoutPlacementPanelCellPtr& cell : selectedCells) {
+        if (const std::optional<QFont> font = cell ? ORVCheckPrintingStyleState::cellFont(*cell) : std::nullopt) {
+            state.font = font;
+            state.multiple = ++visited > 1;
+        }
+    }
+    return state;
+}
+
+void ORVCheckPrintingPlacement::changeFont(const QList<ORVMLayoutPlacementPanelCellPtr>& selectedCells,
+                                           const std::function<QFont(const QFont&)>& convert)
+{
+    for (const ORVMLayoutPlacementPanelCellPtr& cell : selectedCells) {
+        if (!cell || cell->fontLocked)
+            continue;
+        if (const std::optional<QFont> font = ORVCheckPrintingStyleState::cellFont(*cell))
+            setFontForCell(cell, convert(*font));
+    }
+}
+
+void ORVCheckPrintingPlacement::setFontForCell(const ORVMLayoutPlacementPanelCellPtr& cell, const QFont& font)
+{
+    const std::optional<QFont> previous = ORVCheckPrintingStyleState::cellFont(*cell);
+    if (!previous)
+        return;
+    if (m_undo)
+        m_undo->registerUndo(this, [this, cell, previous] { setFontForCell(cell, *previous); });
+    ORVCheckPrintingStyleState::setCellFont(*cell, font);
 }

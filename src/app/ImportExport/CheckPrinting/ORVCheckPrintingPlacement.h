@@ -9,8 +9,15 @@
 #include "ImportExport/CheckPrinting/ORVCheckPrintingConfiguration.h"
 #include "ImportExport/CheckPrinting/ORVCheckPrintingPages.h"
 
+#include "MacOSSupport/Placement/ORVMLayoutPlacementPanelCell.h"
+
+#include <QFont>
+#include <QList>
 #include <QSizeF>
 #include <Qt>
+
+#include <functional>
+#include <optional>
 
 namespace orv {
 class UndoManager;
@@ -49,6 +56,18 @@ public:
     double adjustTopMargin(double value, bool snapToGrid);
     double adjustCheckWidth(double value, bool snapToGrid);
     double adjustCheckHeight(double value, bool snapToGrid);
+
+    // Fonts of the selected cells. The font panel shows the last font of the selection's fields
+    // and "multiple" as soon as a second field shows one, whether or not the fonts differ.
+    struct FontPanelState {
+        std::optional<QFont> font;
+        bool multiple = false;
+    };
+    static FontPanelState fontPanelState(const QList<ORVMLayoutPlacementPanelCellPtr>& selectedCells);
+    // Every selected cell whose font is not locked gets the conversion of its current font, each
+    // change with an undo action that sets the previous font back.
+    void changeFont(const QList<ORVMLayoutPlacementPanelCellPtr>& selectedCells, const std::function<QFont(const QFont&)>& convert);
+    void setFontForCell(const ORVMLayoutPlacementPanelCellPtr& cell, const QFont& font);
 
 private:
     std::shared_ptr<ORVMLayoutPlacementPanelPrimitive> panel(const QString& panelID) const;
