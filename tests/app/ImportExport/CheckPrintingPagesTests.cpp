@@ -207,6 +207,8 @@ TEST_F(CheckPrintingPages, AVoucherPageShowsItsCheckAndStubs)
     EXPECT_GT(inkIn(QRect(18, 252 + 45, 288, 18)), 20) << "first stub's payee";
     EXPECT_GT(inkIn(QRect(18, 504 + 45, 288, 18)), 20) << "second stub's payee";
     EXPECT_EQ(inkIn(QRect(18, 252 + 126, 576, 108)), 0) << "below the first stub's fields";
+    // Paper shows no editing marks: the empty memo field's outline is not drawn.
+    EXPECT_EQ(page.pixel(36, 198), page.pixel(30, 190));
 }
 
 TEST_F(CheckPrintingPages, ASamplePagePrintsThreeNumberedChecks)

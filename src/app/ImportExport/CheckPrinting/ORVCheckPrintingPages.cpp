@@ -53,11 +53,13 @@ ORVCLayoutPrimitivePtr checkPagesShared(ORVCLayoutPrimitive* primitive, ORVCLayo
     return nullptr;
 }
 
-// A copied cell keeps its frame, but its copied primitive has not been measured against it: each
-// field is given its cell's size again, so that it lays out and draws at the cell's size.
-void checkPagesConstrainCells(ORVCLayoutPrimitive* primitive)
+// Readies a template copy's panels for paper: they draw without editing marks, and each field is
+// given its cell's size again (a copied cell keeps its frame, but its copied field has not been
+// measured against it and would lay out at no size at all).
+void checkPagesPrepareForPrinting(ORVCLayoutPrimitive* primitive)
 {
     if (auto* panel = dynamic_cast<ORVMLayoutPlacementPanelPrimitive*>(primitive)) {
+        panel->isPrinting = true;
         for (const ORVMLayoutPlacementPanelCellPtr& cell : panel->cells()) {
             if (!cell->primitive)
                 continue;
@@ -69,7 +71,7 @@ void checkPagesConstrainCells(ORVCLayoutPrimitive* primitive)
     }
     if (auto* container = dynamic_cast<ORVCLayoutContainerPrimitive*>(primitive)) {
         for (const ORVCLayoutPrimitivePtr& child : container->primitives())
-            checkPagesConstrainCells(child.get());
+            checkPagesPrepareForPrinting(child.get());
     }
 }
 
@@ -195,7 +197,7 @@ ORVCLayoutPrimitivePtr ORVCheckPrintingPages::pagesForChecks(const Primitives& p
         }
         ORVCLayoutPrimitivePtr check = printTemplate->copy();
         check->setRepresentedObject(checkPagesDisplayedInfo(checks.at(i), !micrFamily.isEmpty()));
-        checkPagesConstrainCells(check.get());
+        checkPagesPrepareForPrinting(check.get());
         pages.append(check);
     }
     auto stack = std::make_shared<ORVCLayoutStackPrimitive>();
