@@ -11,7 +11,7 @@ PACKAGES=(
   libplist-dev libsecret-1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev clang-format
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-freefont-ttf
   poppler-utils
 )
 
