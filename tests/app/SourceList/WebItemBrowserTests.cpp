@@ -1,0 +1,107 @@
+// Web items show the browser: the presenter factory makes the browser page, the item's address and
+// home site reach it, the pane's bar gets its reload, address and "Open in Browser" items; and a
+// statement downloaded from an organisation's site is proposed for that organisation's account.
+#include "SourceList/Controllers/ORVWebItemBrowserViewController.h"
+#include "SourceList/ORVSourceListModule.h"
+#include "SourceList/Public/ORVDisplayableItemBarItem.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
+#include "SourceList/Public/ORVWebItem.h"
+
+#include "app/Support/AppTestSourceListDocument.h"
+
+#include "Shell/Presenters/ORVWebPreferredAccount.h"
+#include "Shell/Public/ORVDocument.h"
+#include "Shell/Public/ORVPageView.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+
+#include <QLabel>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class WebItemBrowserTestsPage : public ORVPageView {
+public:
+    explicit WebItemBrowserTestsPage(QWidget* parent) : ORVPageView(parent) {}
+    QList<QUrl> loads;
+    void load(const QUrl& url) override
+    {
+        loads.append(url);
+        m_url = url;
+        emit urlChanged(url);
+    }
+    void reload() override {}
+    QUrl url() const override { return m_url; }
+    bool isLoading() const override { return false; }
+
+private:
+    QUrl m_url;
+};
+
+} // namespace
+
+TEST(WebItemBrowserTests, WebItemsShowTheBrowserWithItsBarItems)
+{
+    ORVPageView::registerMaker([](QWidget* parent) { return new WebItemBrowserTestsPage(parent); });
+    ORVSourceListModule::registerPresenterFactories();
+    auto& registry = ORVDisplayableItemPresenterFactory::sharedFactory();
+    const auto item = ORVWebItemPresenterFactory::makeDisplayableItemForURL(QUrl(QStringLiteral("https://bank.example/login")),
+                                                                             QUrl(QStringLiteral("https://bank.example/")));
+    ASSERT_TRUE(item);
+    std::unique_ptr<ORVViewController> made(registry.makeContentViewControllerForDisplayableItemType(ORVWebItemType));
+    auto* page = dynamic_cast<ORVWebItemBrowserViewController*>(made.get());
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(page->ignoreDisplayItemNavigation());
+    page->loadDataForDisplayableItem(*item);
+    EXPECT_EQ(page->displayableItem(), *item);
+    auto* shown = static_cast<WebItemBrowserTestsPage*>(page->webView());
+    EXPECT_EQ(shown->loads, QList<QUrl>{QUrl(QStringLiteral("https://bank.example/login"))});
+    EXPECT_EQ(page->homeSiteURL(), QUrl(QStringLiteral("https://bank.example/")));
+    ASSERT_EQ(page->leadingBarItems().size(), 1);
+    EXPECT_EQ(page->leadingBarItems().first()->view(), page->reloadButton());
+    ASSERT_EQ(page->centerBarItems().size(), 1);
+    EXPECT_EQ(page->centerBarItems().first()->view(), page->urlBarView());
+    ASSERT_EQ(page->trailingBarItems().size(), 1);
+    EXPECT_EQ(page->trailingBarItems().first()->view(), page->openInBrowserButton());
+    EXPECT_EQ(page->urlLabel()->text(), QStringLiteral("https://bank.example/login"));
+    // The items are made once.
+    EXPECT_EQ(page->leadingBarItems().first(), page->leadingBarItems().first());
+    // An item without a URL is kept and loads nothing.
+    const ORVDisplayableItem bare(ORVWebItemType, QStringLiteral("bare"), QVariantMap());
+    page->loadDataForDisplayableItem(bare);
+    EXPECT_EQ(page->displayableItem(), bare);
+    EXPECT_EQ(shown->loads.size(), 1);
+    EXPECT_EQ(registry.displayNameForDisplayableItem(bare, nullptr), QStringLiteral("Unknown URL"));
+    made.reset();
+    ORVPageView::registerMaker({});
+}
+
+TEST(WebItemBrowserTests, TheOrganisationsAccountIsProposedForItsSitesStatements)
+{
+    ORVDocument document;
+    orv::Error error;
+    ASSERT_TRUE(document.initWithType(ORVDocumentTypeName, &error));
+    ASSERT_TRUE(apptest::SourceListBook::fill(document, &error)) << error.localizedDescription().toStdString();
+    const auto context = document.accountingContext();
+    QString checkingID;
+    QString oldCheckingID;
+    context->performBlockAndWait([&] {
+        checkingID = context->primaryAccountForName(apptest::SourceListBook::checking)->uniqueID();
+        oldCheckingID = context->primaryAccountForName(apptest::SourceListBook::oldChecking)->uniqueID();
+    });
+    ASSERT_FALSE(checkingID.isEmpty());
+    const std::pair<QString, QString> cases[] = {
+        {apptest::SourceListBook::harborSite, checkingID},
+        // Equal after the path's dot segments are resolved, as web items keep them.
+        {QStringLiteral("https://www.firstharbor.example/a/../"), checkingID},
+        {apptest::SourceListBook::shutteredSite, oldCheckingID},
+        {QStringLiteral("https://unknown.example/"), QString()},
+        {QString(), QString()},
+    };
+    for (const auto& [site, expected] : cases)
+        EXPECT_EQ(orvPreferredAccountIDForHomeSite(context, QUrl(site)), expected) << site.toStdString();
+    EXPECT_EQ(orvPreferredAccountIDForHomeSite(nullptr, QUrl(apptest::SourceListBook::harborSite)), QString());
+    document.close();
+}
