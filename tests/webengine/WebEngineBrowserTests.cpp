@@ -167,7 +167,14 @@ TEST_F(WebEngineBrowserTests, TheSitesPageShowsWithItsBar)
     EXPECT_EQ(browser->urlLabel()->text(), site.url().toDisplayString());
     EXPECT_EQ(site.requests().first().header("User-Agent").endsWith("Version/6 Tallora/600.0"), true)
         << site.requests().first().header("User-Agent").toStdString();
-    frame.grab().save(WebEngineTestsArtefacts() + QStringLiteral("/browser-page.png"));
+    // The picture once the page has painted: two animation frames after the load, the page says so
+    // through its title.
+    QSignalSpy painted(page()->engineView()->page(), &QWebEnginePage::titleChanged);
+    page()->engineView()->page()->runJavaScript(
+        QStringLiteral("requestAnimationFrame(() => requestAnimationFrame(() => { document.title = 'painted'; }));"));
+    ASSERT_TRUE(painted.wait(WebEngineTestsWait));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(frame.grab().save(WebEngineTestsArtefacts() + QStringLiteral("/browser-page.png")));
 }
 
 TEST_F(WebEngineBrowserTests, StatementsReachTheDelegateOneByOne)

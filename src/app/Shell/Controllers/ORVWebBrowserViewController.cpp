@@ -17,6 +17,7 @@
 #include <QEventLoop>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QStyle>
 #include <QToolButton>
@@ -25,6 +26,22 @@ namespace {
 
 // The thin bar along the bottom of the address.
 constexpr int ORVWebBrowserProgressHeight = 7;
+
+// The address as one line, cut in the middle when it is wider than the bar (the host and the file
+// name stay readable); the whole address is the label's text and tooltip.
+class ORVWebBrowserAddressLabel : public QLabel {
+public:
+    QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(foregroundRole()));
+        const QRect area = contentsRect();
+        painter.drawText(area, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width()));
+    }
+};
 
 bool ORVWebBrowserIsWebScheme(const QUrl& url)
 {
@@ -115,7 +132,7 @@ QWidget* ORVWebBrowserViewController::urlBarView()
         grid->setContentsMargins(0, 0, 0, 0);
         grid->setSpacing(0);
         // The label centred in the bar, the progress running along its bottom edge.
-        grid->addWidget(urlLabel(), 0, 0, Qt::AlignCenter);
+        grid->addWidget(urlLabel(), 0, 0);
         grid->addWidget(urlLoadingIndicator(), 0, 0, Qt::AlignBottom);
         m_urlBarView->setMinimumHeight(urlLabel()->sizeHint().height() + ORVWebBrowserProgressHeight);
     }
@@ -125,14 +142,14 @@ QWidget* ORVWebBrowserViewController::urlBarView()
 QLabel* ORVWebBrowserViewController::urlLabel()
 {
     if (!m_urlLabel) {
-        m_urlLabel = new QLabel;
+        m_urlLabel = new ORVWebBrowserAddressLabel;
         m_urlLabel->setObjectName(QStringLiteral("web-browser-url"));
         m_urlLabel->setForegroundRole(QPalette::PlaceholderText);
         QFont font = m_urlLabel->font();
         font.setPointSizeF(font.pointSizeF() * 0.9);
         m_urlLabel->setFont(font);
         m_urlLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        m_urlLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        m_urlLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         m_urlLabel->setAlignment(Qt::AlignCenter);
     }
     return m_urlLabel;
