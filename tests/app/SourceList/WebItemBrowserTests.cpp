@@ -7,7 +7,15 @@
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 #include "SourceList/Public/ORVWebItem.h"
 
+#include "app/Support/AppTestEvents.h"
+#include "app/Support/AppTestHarness.h"
+#include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestSourceListDocument.h"
+
+#include "SourceList/Controllers/ORVDisplayableItemPresenterContainerViewController.h"
+#include "SourceList/Controllers/ORVDocumentMainViewController.h"
+#include "Shell/Controllers/ORVDocumentMainWindowController.h"
+#include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 
 #include "Shell/Presenters/ORVWebPreferredAccount.h"
 #include "Shell/Public/ORVDocument.h"
@@ -16,7 +24,11 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMainWindow>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -35,6 +47,18 @@ public:
     void reload() override {}
     QUrl url() const override { return m_url; }
     bool isLoading() const override { return false; }
+    // The engine downloads a file: asks where, writes it, says it finished.
+    QString download(quint64 identifier, const QString& name, const QByteArray& content)
+    {
+        const QString path = downloadDestination({identifier, m_url, QStringLiteral("application/x-ofx"), name});
+        QFile file(path);
+        if (path.isEmpty() || !file.open(QIODevice::WriteOnly))
+            return {};
+        file.write(content);
+        file.close();
+        emit downloadFinished(identifier, path);
+        return path;
+    }
 
 private:
     QUrl m_url;
@@ -104,4 +128,60 @@ TEST(WebItemBrowserTests, TheOrganisationsAccountIsProposedForItsSitesStatements
         EXPECT_EQ(orvPreferredAccountIDForHomeSite(context, QUrl(site)), expected) << site.toStdString();
     EXPECT_EQ(orvPreferredAccountIDForHomeSite(nullptr, QUrl(apptest::SourceListBook::harborSite)), QString());
     document.close();
+}
+
+TEST(WebItemBrowserTests, AWebsiteShowsInTheWindowAndItsStatementGoesToTheImport)
+{
+    ORVPageView::registerMaker([](QWidget* parent) { return new WebItemBrowserTestsPage(parent); });
+    {
+        apptest::AppHarness shell;
+        const QUrl package = apptest::SourceListBook::makePackage(shell.folder.path(), QStringLiteral("Websites"));
+        ASSERT_FALSE(package.isEmpty());
+        orv::Error error;
+        ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(package, true, &error)) << error.localizedDescription().toStdString();
+        ORVDocument* document = shell.controller().documents().first();
+        ORVDocumentMainWindowController* windowController = apptest::AppHarness::mainWindowController(document);
+        QList<ORVDocumentWindowController::AssistantRequest> requests;
+        QList<std::function<void(int)>> completions;
+        windowController->setAssistantSessionMaker([&](const ORVDocumentWindowController::AssistantRequest& request) {
+            requests.append(request);
+            return ORVMAssistantSession::create(QUrl(), QUrl());
+        });
+        windowController->setAssistantRunner(
+            [&](const std::shared_ptr<ORVMAssistantSession>&, std::function<void(int)> completion) { completions.append(completion); });
+        auto* main = dynamic_cast<ORVDocumentMainViewController*>(windowController->documentView());
+        ASSERT_TRUE(main);
+        const QUrl site(apptest::SourceListBook::harborSite);
+        const auto item = ORVWebItemPresenterFactory::makeDisplayableItemForURL(site, site);
+        ASSERT_TRUE(item);
+        main->showDisplayableItem(*item, true);
+        ORVDisplayableItemPresenterContainerViewController* pane = main->contentViewController()->panes().first();
+        ASSERT_TRUE(apptest::processEventsUntil(
+            [&] { return dynamic_cast<ORVWebItemBrowserViewController*>(pane->selectedDisplayableItemViewController()) != nullptr; }));
+        auto* browser = dynamic_cast<ORVWebItemBrowserViewController*>(pane->selectedDisplayableItemViewController());
+        auto* page = static_cast<WebItemBrowserTestsPage*>(browser->webView());
+        EXPECT_EQ(page->url(), site);
+        // The bar's items are in the window.
+        EXPECT_TRUE(browser->openInBrowserButton()->window() == windowController->window());
+        windowController->window()->resize(800, 560);
+        QApplication::processEvents();
+        apptest::renderWidget(windowController->window(), QStringLiteral("SourceList/main-window-website"));
+
+        const QString path = page->download(11, QStringLiteral("statement.qfx"), "OFXHEADER:100");
+        ASSERT_FALSE(path.isEmpty());
+        ASSERT_EQ(requests.size(), 1);
+        const QVariantList files = requests.first().arguments.value(QStringLiteral("files")).toList();
+        ASSERT_EQ(files.size(), 1);
+        EXPECT_EQ(files.first().toUrl(), QUrl::fromLocalFile(path));
+        QString checkingID;
+        const auto context = document->accountingContext();
+        context->performBlockAndWait([&] { checkingID = context->primaryAccountForName(apptest::SourceListBook::checking)->uniqueID(); });
+        EXPECT_EQ(requests.first().arguments.value(QStringLiteral("preferredAccountID")).toString(), checkingID);
+        // The file stays while the assistant runs and goes when it ends.
+        EXPECT_TRUE(QFileInfo::exists(path));
+        ASSERT_EQ(completions.size(), 1);
+        completions.first()(0);
+        EXPECT_FALSE(QFileInfo::exists(path));
+    }
+    ORVPageView::registerMaker({});
 }
