@@ -47,6 +47,19 @@ public:
     void reload() override {}
     QUrl url() const override { return m_url; }
     bool isLoading() const override { return false; }
+    bool canGoForward() const override { return m_forward.isValid(); }
+    void back() override
+    {
+        m_forward = m_url;
+        m_url = loads.value(loads.size() - 2);
+        emit urlChanged(m_url);
+    }
+    void forward() override
+    {
+        m_url = m_forward;
+        m_forward = QUrl();
+        emit urlChanged(m_url);
+    }
     // The engine downloads a file: asks where, writes it, says it finished.
     QString download(quint64 identifier, const QString& name, const QByteArray& content)
     {
@@ -62,6 +75,7 @@ public:
 
 private:
     QUrl m_url;
+    QUrl m_forward;
 };
 
 } // namespace
@@ -163,6 +177,15 @@ TEST(WebItemBrowserTests, AWebsiteShowsInTheWindowAndItsStatementGoesToTheImport
         EXPECT_EQ(page->url(), site);
         // The bar's items are in the window.
         EXPECT_TRUE(browser->openInBrowserButton()->window() == windowController->window());
+        // The pane's forward follows the page's own history.
+        page->load(site.resolved(QUrl(QStringLiteral("accounts"))));
+        EXPECT_FALSE(pane->canNavigateForward());
+        page->back();
+        EXPECT_EQ(page->url(), site);
+        EXPECT_TRUE(pane->canNavigateForward());
+        pane->navigateForward();
+        EXPECT_EQ(page->url(), site.resolved(QUrl(QStringLiteral("accounts"))));
+        EXPECT_FALSE(pane->canNavigateForward());
         windowController->window()->resize(800, 560);
         QApplication::processEvents();
         apptest::renderWidget(windowController->window(), QStringLiteral("SourceList/main-window-website"));

@@ -9,7 +9,11 @@
 #include <QProgressBar>
 #include <QToolButton>
 
-ORVWebItemBrowserViewController::ORVWebItemBrowserViewController(QObject* parent) : ORVWebBrowserViewController(false, parent) {}
+ORVWebItemBrowserViewController::ORVWebItemBrowserViewController(QObject* parent) : ORVWebBrowserViewController(false, parent)
+{
+    // The pane's back and forward follow the page's history.
+    connect(this, &ORVWebBrowserViewController::navigationStateChanged, this, [this] { barItemsDidChange(); });
+}
 
 void ORVWebItemBrowserViewController::loadDataForDisplayableItem(const ORVDisplayableItem& item)
 {
