@@ -105,6 +105,8 @@ protected:
         });
         site.answer("GET", QStringLiteral("/files/May.OFX"),
                     FakeResponse::withStatus(200, "OFXHEADER:100\nMAY").header("Content-Type", "text/plain"));
+        site.answer("GET", QStringLiteral("/statement"),
+                    FakeResponse::withStatus(200, "OFXHEADER:100\nTYPED").header("Content-Type", "text/x-ofx"));
         site.answer("GET", QStringLiteral("/popup"),
                     FakeResponse::withStatus(200, "<html><body><script>window.open('/'); alert('opened');</script></body></html>")
                         .header("Content-Type", "text/html"));
@@ -198,6 +200,14 @@ TEST_F(WebEngineBrowserTests, ALinkToAStatementFileIsDownloadedNotShown)
     EXPECT_EQ(delegate.names, QStringList{QStringLiteral("May.OFX")});
     EXPECT_EQ(delegate.contents.first(), QByteArray("OFXHEADER:100\nMAY"));
     EXPECT_EQ(page()->url(), site.url());
+}
+
+TEST_F(WebEngineBrowserTests, AResponseOfAStatementTypeIsDownloaded)
+{
+    ASSERT_TRUE(loadAndWait(site.url()));
+    browser->loadURL(site.url(QStringLiteral("/statement")), site.url());
+    ASSERT_TRUE(waitForDownloads(1));
+    EXPECT_EQ(delegate.contents.first(), QByteArray("OFXHEADER:100\nTYPED"));
 }
 
 TEST_F(WebEngineBrowserTests, PopUpsAreRefusedWithTheAlert)
