@@ -7,6 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-httpserver-dev qt6-svg-dev qt6-websockets-dev qt6-wayland libgl-dev libxkbcommon-dev libvulkan-dev
   qt6-multimedia-dev gstreamer1.0-plugins-good
+  qt6-webengine-dev
   libicu-dev libsqlite3-dev libssl-dev zlib1g-dev
   libplist-dev libsecret-1-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -2,8 +2,15 @@
 #include "ORVApplicationModules.h"
 #include "Shell/Public/ORVApplication.h"
 
+#ifdef TALLORA_HAS_WEB_ENGINE
+#include "ORVWebEngine.h"
+#endif
+
 int main(int argc, char** argv)
 {
+#ifdef TALLORA_HAS_WEB_ENGINE
+    orvRegisterWebEngine();
+#endif
     ORVApplication application(argc, argv, ORVRegisterApplicationModules);
     QStringList files = ORVApplication::arguments();
     files.removeFirst();

@@ -2,6 +2,7 @@
 // registered types, items, names and icons, the account and report item makers, and the
 // placeholder page each shows for a selected row.
 #include "SourceList/Controllers/ORVDisplayableItemPlaceholderViewController.h"
+#include "SourceList/Controllers/ORVWebItemBrowserViewController.h"
 #include "SourceList/ORVSourceListModule.h"
 #include "SourceList/Presenters/ORVDocumentSourceListNode.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
@@ -52,7 +53,11 @@ TEST(FeaturePresenterFactoryTests, EveryTypeOfTheFifteenHandlersIsRegistered)
         if (ORVReportPresenterFactory::registeredTypes().contains(type))
             continue;
         std::unique_ptr<ORVViewController> page(registry.makeContentViewControllerForDisplayableItemType(type));
-        EXPECT_TRUE(qobject_cast<ORVDisplayableItemPlaceholderViewController*>(page.get())) << type.toStdString();
+        // Web items show the browser.
+        if (type == ORVWebItemType)
+            EXPECT_TRUE(qobject_cast<ORVWebItemBrowserViewController*>(page.get()));
+        else
+            EXPECT_TRUE(qobject_cast<ORVDisplayableItemPlaceholderViewController*>(page.get())) << type.toStdString();
     }
     EXPECT_EQ(ORVReportPresenterFactory::registeredTypes().first(),
               QStringLiteral("com.orvworks.tallora.displayable.report.accounting.CategorySpendingReport"));

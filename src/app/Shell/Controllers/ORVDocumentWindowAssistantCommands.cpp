@@ -142,7 +142,7 @@ void ORVDocumentWindowController::resolveDocumentErrors()
     runAssistant({ORVAssistantSessionMakers::documentStatus, ORVDocumentWindowAssistantDocumentStatus, nullptr, nullptr, {}}, {});
 }
 
-void ORVDocumentWindowController::importFiles(const QList<QUrl>& files, const QString& preferredAccountID)
+void ORVDocumentWindowController::importFiles(const QList<QUrl>& files, const QString& preferredAccountID, std::function<void(int endCode)> completion)
 {
     const auto engine = m_document ? m_document->accountingEngine() : nullptr;
     if (!engine)
@@ -153,7 +153,7 @@ void ORVDocumentWindowController::importFiles(const QList<QUrl>& files, const QS
     AssistantRequest request{ORVAssistantSessionMakers::fileImport, ORVDocumentWindowAssistantFileImport,
                              engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, true), engine->makeNewInputQueue(),
                              {{QStringLiteral("files"), fileList}, {QStringLiteral("preferredAccountID"), preferredAccountID}}};
-    runAssistant(request, {});
+    runAssistant(request, std::move(completion));
 }
 
 void ORVDocumentWindowController::importFileAtURL(const QUrl& url)

@@ -159,7 +159,8 @@ public:
     // Whether the application has the assistant's resources (a command without them is off).
     static bool hasAssistant(const QString& resource);
 
-    void importFiles(const QList<QUrl>& files, const QString& preferredAccountID);
+    // `completion` hears the assistant's end code once it ended (not when none could be started).
+    void importFiles(const QList<QUrl>& files, const QString& preferredAccountID, std::function<void(int endCode)> completion = {});
     // A file handed to the program for the open document; none starts the assistant without files.
     void importFileAtURL(const QUrl& url);
     void connectExistingAccount(const QString& primaryAccountID);

@@ -672,8 +672,11 @@ void ORVDisplayableItemPresenterContainerViewController::startObservingDisplayab
         QPointer<ORVDisplayableItemPresenterContainerViewController> self(this);
         QPointer<ORVViewController> observed(page);
         source->setBarItemsObserver([self, observed] {
-            if (self && observed && self->m_observedViewController == observed)
+            if (self && observed && self->m_observedViewController == observed) {
                 self->updateControlsForDisplayableItemViewController(observed);
+                // A page with a history of its own (the browser) tells its moves this way too.
+                self->noteHistoryChanged();
+            }
         });
     }
     m_observedViewController = page;

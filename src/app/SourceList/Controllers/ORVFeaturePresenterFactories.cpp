@@ -1,6 +1,7 @@
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
 #include "SourceList/Controllers/ORVDisplayableItemPlaceholderViewController.h"
+#include "SourceList/Controllers/ORVWebItemBrowserViewController.h"
 #include "SourceList/Public/ORVWebItem.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -238,7 +239,7 @@ std::optional<ORVDisplayableItem> ORVWebItemPresenterFactory::makeDisplayableIte
 
 ORVViewController* ORVWebItemPresenterFactory::makeContentViewControllerForDisplayableItemType(const QString&)
 {
-    return featurePresenterFactoriesPlaceholder();
+    return new ORVWebItemBrowserViewController;
 }
 
 QString ORVWebItemPresenterFactory::displayNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef&)

@@ -1,0 +1,3 @@
+#pragma once
+// Re-exposed for the other modules.
+#include "Shell/Controllers/ORVWebBrowserViewController.h"
