@@ -191,8 +191,9 @@ TEST(AccountValueReportValuesTests, TheLegendSplitsTheAssetItemsInTwoColumns)
         const auto [first, second] = ORVAccountValueReportCollection::legendHalves(items);
         EXPECT_EQ(first.size(), test.first) << test.count;
         EXPECT_EQ(second.size(), test.second) << test.count;
-        if (!second.isEmpty())
+        if (!second.isEmpty()) {
             EXPECT_EQ(second.last().name, QString::number(test.count - 1));
+        }
     }
 }
 

@@ -110,9 +110,9 @@ std::shared_ptr<ORVCAccountingReportAccountValueConfiguration> ORVAccountValueRe
     index->setPeriodIndex(-1);
     narrower->setDatePeriodIndexConfiguration(index);
     const auto oldRule = oldBars ? oldBars->recurrenceRule() : std::nullopt;
-    const qint64 oldFrequency = oldRule ? oldRule->frequency() : orv::CalendarUnitDay;
-    const qint64 frequency =
-        oldFrequency == orv::CalendarUnitYear || oldFrequency == orv::CalendarUnitQuarter ? orv::CalendarUnitMonth : orv::CalendarUnitDay;
+    const qint64 oldFrequency = oldRule ? oldRule->frequency() : qint64(orv::CalendarUnitDay);
+    const qint64 frequency = oldFrequency == orv::CalendarUnitYear || oldFrequency == orv::CalendarUnitQuarter ? qint64(orv::CalendarUnitMonth)
+                                                                                                                  : qint64(orv::CalendarUnitDay);
     auto bars = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
     bars->setRecurrenceRule(oldRule ? ORVFDateRecurrenceRule(frequency, 1, 0, false, oldRule->daysOfTheWeek().value_or(ORVFDateRecurrenceRule::DayList()),
                                                              oldRule->daysOfTheMonth().value_or(ORVFDateRecurrenceRule::NumberList()),
