@@ -1,0 +1,118 @@
+#pragma once
+// What a set of accounts is worth over time, for the net worth report and every report that values
+// accounts: each source account at the end of the report period (and of the comparison period),
+// in the report currency, as a cash balance and the market value of its holdings; and, for each
+// bar period the bar date range cuts the period into, five totals: cash assets, real estate
+// assets, cash liabilities, security assets and security liabilities.
+//
+// The operation keeps no tables: every value goes to its consumer the moment it is computed, on
+// the operation's thread (a consumer that needs the main thread hands the values over itself), in
+// this order: begin (main), one account call per account (main), begin (comparison), one account
+// call per account (comparison), accounts done, one bar call per main bar period, one per
+// comparison bar period (oldest first), finish.
+//
+// Every period is converted at today's stored rate. The date configuration is copied when the
+// operation is made: the report editor writes into the live configuration on the main thread
+// while a run reads its copy on the calculation queue.
+#include "Accounting/Core/Engine/ORVCAccountingOperation.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
+#include "Accounting/Reports/Dates/ORVCAccountingReportDateRangeConfiguration.h"
+#include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
+#include "platform/Date.h"
+#include "platform/Decimal.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ORVCAccountingContext;
+class ORVCAccountingCurrency;
+class ORVCAccountingCurrencyInfo;
+class ORVAccountValueReportOperation;
+
+class ORVAccountValueReportOperationConsumer {
+public:
+    virtual ~ORVAccountValueReportOperationConsumer();
+    // A pass over the accounts begins: the report period's boundaries (comparison false) or the
+    // comparison period's (comparison true; none without a comparison period).
+    virtual void accountValueOperationWillProcessAccountData(ORVAccountValueReportOperation* operation,
+                                                             const std::optional<orv::Date>& startDate,
+                                                             const std::optional<orv::Date>& endDate, bool comparison,
+                                                             const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo) = 0;
+    // One account at the pass's end date: its balance and holdings value converted into the report
+    // currency and rounded to it (no market value for an account without holdings or whose
+    // holdings cannot be valued); asset tells whether the cash balance is not negative.
+    virtual void accountValueOperationProcessAccount(ORVAccountValueReportOperation* operation, const QString& accountID, const QString& name,
+                                                     const orv::Decimal& cashAmount, const std::optional<orv::Decimal>& marketValue,
+                                                     quint64 accountClass, bool asset, bool supportsSecurities,
+                                                     const std::optional<orv::Date>& date, bool comparison) = 0;
+    // Both passes over the accounts are over (always true).
+    virtual void accountValueOperationDidProcessAccountData(ORVAccountValueReportOperation* operation, bool processed) = 0;
+    // The totals of one bar period from its start boundary to its end boundary (exclusive); not
+    // rounded; zero, never none, without contributions.
+    virtual void accountValueOperationProcessBarPeriod(ORVAccountValueReportOperation* operation, const orv::Decimal& cashAsset,
+                                                       const orv::Decimal& realEstateAsset, const orv::Decimal& cashLiability,
+                                                       const orv::Decimal& securityAsset, const orv::Decimal& securityLiability,
+                                                       const orv::Date& forDate, const orv::Date& toDate, bool comparison) = 0;
+    // The run is over: true unless it was cancelled.
+    virtual void accountValueOperationDidFinishProcessing(ORVAccountValueReportOperation* operation, bool finished) = 0;
+};
+
+class ORVAccountValueReportOperation : public ORVCAccountingOperation {
+public:
+    using Clock = std::function<orv::Date()>;
+    // An investment account's holdings values, one per bar date (none when they cannot be valued).
+    using PortfolioValues = QHash<QString, std::optional<QList<orv::Decimal>>>;
+
+    // Copies every configuration; the consumer is held weakly (when it is gone the values go
+    // nowhere). A missing or unknown currency id falls back to the document's last active currency.
+    ORVAccountValueReportOperation(const ORVCAccountingReportAccountConfigurationRef& sourceAccounts,
+                                   const ORVCAccountingReportSecurityConfigurationRef& securityConfiguration,
+                                   const ORVCAccountingReportDatePeriodConfigurationProtocol* dateConfiguration,
+                                   const ORVCAccountingReportDateRangeConfigurationRef& barDateRange, const QString& currencyID,
+                                   std::weak_ptr<ORVAccountValueReportOperationConsumer> consumer);
+
+    const ORVCAccountingReportAccountConfigurationRef& sourceAccounts() const { return m_sourceAccounts; }
+    const ORVCAccountingReportSecurityConfigurationRef& securityConfiguration() const { return m_securityConfiguration; }
+    // The date configuration as it was when the operation was made.
+    const ORVCAccountingReportDateRangeConfigurationRef& reportDateRange() const { return m_reportDateRange; }
+    const ORVCAccountingReportDatePeriodIndexConfigurationRef& datePeriodIndexConfiguration() const { return m_periodIndex; }
+    const ORVCAccountingReportDateRangeConfigurationRef& barDateRange() const { return m_barDateRange; }
+    const QString& currencyID() const { return m_currencyID; }
+    // "Now" for a report over all dates (the calendar's now without a clock).
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+
+    // Sums one list of bar dates into bar periods and reports each (nothing for fewer than two
+    // dates). Balances are read once per account for all dates.
+    void processBarGraphDataForDates(const QList<orv::Date>& dates, const ORVCAccountingReportAccountList& accounts,
+                                     const PortfolioValues& portfolioValues, const std::shared_ptr<ORVCAccountingCurrency>& currency,
+                                     bool comparison);
+
+protected:
+    // Runs the whole calculation: true when it ran to its end, none when it was cancelled. Never
+    // sets an error.
+    QVariant performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context, orv::Error* error) override;
+
+private:
+    struct Period;
+    std::shared_ptr<ORVAccountValueReportOperationConsumer> consumer() const { return m_consumer.lock(); }
+    Period reportPeriod(ORVCAccountingContext& context, const ORVCAccountingReportAccountList& accounts);
+    void processAccounts(const ORVCAccountingReportAccountList& accounts, const std::optional<orv::Date>& endDate,
+                         const PortfolioValues& portfolioValues, const std::shared_ptr<ORVCAccountingCurrency>& currency,
+                         ORVCAccountingContext& context, bool comparison);
+
+    ORVCAccountingReportAccountConfigurationRef m_sourceAccounts;
+    ORVCAccountingReportSecurityConfigurationRef m_securityConfiguration;
+    ORVCAccountingReportDateRangeConfigurationRef m_reportDateRange;
+    ORVCAccountingReportDatePeriodIndexConfigurationRef m_periodIndex;
+    ORVCAccountingReportDateRangeConfigurationRef m_barDateRange;
+    QString m_currencyID;
+    std::weak_ptr<ORVAccountValueReportOperationConsumer> m_consumer;
+    Clock m_clock;
+    // The context of the run in progress (bar periods read their rates in it).
+    ORVCAccountingContext* m_runContext = nullptr;
+};
