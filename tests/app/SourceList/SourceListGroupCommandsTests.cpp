@@ -14,15 +14,19 @@
 #include "app/Support/AppTestSourceListDocument.h"
 
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
+#include "Shell/Public/ORVAccountingContextUIState.h"
+#include "SourceList/ORVSourceListActions.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Groups/ORVCAccountingGroupExtension.h"
 #include "Accounting/Core/Model/Groups/ORVCAccountingGroupable.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -231,6 +235,46 @@ TEST(SourceListGroupCommandsTests, ADuplicatedReportComesRightBelowAndIsSelected
     ASSERT_EQ(open.sidebar->selectedDisplayableItems().size(), 1);
     EXPECT_EQ(open.sidebar->selectedDisplayableItems().first(), open.item(copy));
     EXPECT_TRUE(processEventsUntil([&] { return open.titlesUnder(QStringLiteral("Reports")).value(at + 1) == copy; }));
+}
+
+TEST(SourceListGroupCommandsTests, TheMenuOfABankAccountLeadsToItsInstitutionsWebsite)
+{
+    GroupCommandsOpen open;
+    ASSERT_TRUE(open.sidebar);
+    QTreeView* outline = open.sidebar->outlineView();
+    const QModelIndex checking = open.find(SourceListBook::checking);
+    outline->scrollTo(checking);
+    std::unique_ptr<QMenu> menu(open.sidebar->makeContextMenuForRowAt(outline->visualRect(checking).center()));
+    ASSERT_TRUE(menu);
+    QStringList titles;
+    for (const QAction* action : menu->actions())
+        titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Show Inspector"), QStringLiteral("Open in New Window"), QStringLiteral("-"),
+                                   QStringLiteral("New Group with \"Checking\""), QStringLiteral("-"), QStringLiteral("Delete \"Checking\"..."),
+                                   QStringLiteral("-"), QStringLiteral("Go to Website")}));
+    menu->adjustSize();
+    apptest::renderWidget(menu.get(), QStringLiteral("SourceList/context-menu-bank-account"));
+    QAction* website = menu->findChild<QAction*>(ORVSourceListActions::selectWebsiteForURL);
+    ASSERT_TRUE(website);
+    website->trigger();
+    ASSERT_EQ(open.sidebar->selectedDisplayableItems().size(), 1);
+    const auto site = ORVWebItemPresenterFactory::makeDisplayableItemForURL(QUrl(SourceListBook::harborSite), QUrl(SourceListBook::harborSite));
+    ASSERT_TRUE(site);
+    EXPECT_EQ(open.sidebar->selectedDisplayableItems().first(), *site) << "the Websites row of the institution";
+}
+
+TEST(SourceListGroupCommandsTests, MakingABudgetActiveCommitsIt)
+{
+    GroupCommandsOpen open;
+    ASSERT_TRUE(open.sidebar);
+    const auto budget = [&] {
+        const auto active = ORVAccountingContextUIState::activeBudget(*open.context());
+        return active ? active->name() : QString();
+    };
+    const QString other = budget() == SourceListBook::vacationBudget ? SourceListBook::householdBudget : SourceListBook::vacationBudget;
+    ASSERT_TRUE(open.sidebar->setActiveBudgetForNode(open.node(other)));
+    EXPECT_EQ(budget(), other);
+    EXPECT_FALSE(open.context()->managedObjectContext()->hasChanges()) << "committed";
 }
 
 TEST(SourceListGroupCommandsTests, GroupPageRowsAreEqualForTheSameObjectOnly)

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 ORVDocumentSourceListGroupEditorViewController::ORVDocumentSourceListGroupEditorViewController(const QString& groupID,
                                                                                                const std::shared_ptr<ORVCAccountingContext>& context,
                                                                                                QObject* parent)
@@ -39,6 +41,8 @@ QWidget* ORVDocumentSourceListGroupEditorViewController::loadView()
     // Only what the user types counts as an edit; the field writes the group when its editing ends.
     connect(m_nameField, &QLineEdit::textEdited, this, [this] { setEdited(true); });
     connect(m_nameField, &QLineEdit::editingFinished, this, [this] { (void)commitEditing(); });
+    // Sized to its field (with room for an error line), not to a default window.
+    view->resize(std::max(300, view->sizeHint().width()), view->sizeHint().height() + m_errorLabel->fontMetrics().lineSpacing() * 2);
     return view;
 }
 
