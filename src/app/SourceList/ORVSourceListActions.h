@@ -34,4 +34,12 @@ inline const QString showSourceListInPopover = QStringLiteral("showSourceListInP
 // The main view's sidebar toggle ("Show Sidebar" / "Hide Sidebar") and the editor of the shown item.
 inline const QString toggleSidebar = QStringLiteral("toggleSidebar:");
 inline const QString showDisplayableItemEditor = QStringLiteral("showDisplayableItemEditor:");
+// The sidebar's context menu (besides the inspector).
+inline const QString openChildWindowForDisplayableItems = QStringLiteral("openChildWindowForDisplayableItemsTakenFromSender:");
+inline const QString makeNewEnclosingGroup = QStringLiteral("makeNewEnclosingGroupForNodesTakenFromSender:");
+inline const QString deleteItemForNodes = QStringLiteral("deleteItemForNodesTakenFromSender:");
+inline const QString duplicateItemForNode = QStringLiteral("duplicateItemForNodeTakenFromSender:");
+inline const QString refreshAccountsForNodes = QStringLiteral("refreshAccountsForNodesTakenFromSender:");
+inline const QString selectWebsiteForURL = QStringLiteral("selectWebsiteForURLTakenFromSender:");
+inline const QString setActiveBudget = QStringLiteral("setActiveBudgetTakenFromSender:");
 } // namespace ORVSourceListActions

@@ -1,4 +1,4 @@
-// Deleting from the document window's sidebar: an account row's menu offers "Delete…", which asks
+// Deleting from the document window's sidebar: an account row's menu offers its deletion, which asks
 // and deletes through the document.
 #include "DeletionTestSupport.h"
 
@@ -6,6 +6,7 @@
 #include "SourceList/Controllers/ORVDocumentMainViewController.h"
 #include "SourceList/Controllers/ORVDocumentSourceListTreeModel.h"
 #include "SourceList/Controllers/ORVDocumentSourceListViewController.h"
+#include "SourceList/ORVSourceListActions.h"
 
 #include <QAction>
 #include <QMenu>
@@ -38,9 +39,9 @@ TEST(SidebarDeletionTests, AnAccountRowsMenuDeletesItAfterAsking)
     };
     std::unique_ptr<QMenu> menu = menuAt(QStringLiteral("Savings"));
     ASSERT_TRUE(menu);
-    QAction* remove = menu->findChild<QAction*>(QStringLiteral("source-list-delete"));
+    QAction* remove = menu->findChild<QAction*>(ORVSourceListActions::deleteItemForNodes);
     ASSERT_TRUE(remove);
-    EXPECT_EQ(remove->text(), QStringLiteral("Delete…"));
+    EXPECT_EQ(remove->text(), QStringLiteral("Delete \"Savings\"..."));
 
     // Declined: nothing goes.
     presenter->responses = {NSAlertSecondButtonReturn};
@@ -57,7 +58,7 @@ TEST(SidebarDeletionTests, AnAccountRowsMenuDeletesItAfterAsking)
     // A section row has nothing to delete.
     std::unique_ptr<QMenu> section = menuAt(sidebar->model()->index(0, 0).data().toString());
     if (section) {
-        EXPECT_FALSE(section->findChild<QAction*>(QStringLiteral("source-list-delete")));
+        EXPECT_FALSE(section->findChild<QAction*>(ORVSourceListActions::deleteItemForNodes));
     }
 }
 

@@ -385,7 +385,11 @@ TEST(SourceListViewControllerTests, TheContextMenuComesFromAnyPointOfARow)
     EXPECT_FALSE(sidebar.controller->makeContextMenuForRowAt(QPoint(40, sidebar.outline()->viewport()->height() - 2)));
     std::unique_ptr<QMenu> groupMenu(sidebar.controller->makeContextMenuForRowAt(sidebar.pointIn(SourceListViewTestsGroup(QStringLiteral("G-family")))));
     ASSERT_TRUE(groupMenu);
-    EXPECT_EQ(groupMenu->actions().size(), 2) << "a group can be opened from its menu";
+    QStringList names;
+    for (const QAction* action : groupMenu->actions())
+        names << action->objectName();
+    EXPECT_TRUE(names.contains(QStringLiteral("source-list-fold"))) << "a group can be opened from its menu";
+    EXPECT_TRUE(names.contains(ORVSourceListActions::showInspector)) << "a group is renamed in its inspector";
 }
 
 TEST(SourceListViewControllerTests, TheRowStyleFollowsItsDefault)

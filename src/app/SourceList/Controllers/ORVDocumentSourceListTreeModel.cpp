@@ -3,11 +3,13 @@
 #include "SourceList/Views/ORVDocumentSourceListRowRoles.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QMimeData>
 #include <QPalette>
 #include <QPointer>
 #include <QThread>
 
+#include <algorithm>
 #include <deque>
 
 ORVDocumentSourceListTreeModel::ORVDocumentSourceListTreeModel(QObject* parent) : QAbstractItemModel(parent) {}
@@ -202,9 +204,11 @@ Qt::ItemFlags ORVDocumentSourceListTreeModel::flags(const QModelIndex& index) co
     const auto node = nodeForIndex(index);
     if (!node)
         return Qt::NoItemFlags;
+    // Rows that can hold others take drops; whether a drop fits is the drop handler's question.
+    const Qt::ItemFlags drop = node->canHaveChildren() ? Qt::ItemIsDropEnabled : Qt::NoItemFlags;
     if (node->isSourceListSectionItem())
-        return Qt::ItemIsEnabled;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+        return Qt::ItemIsEnabled | drop;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | drop;
 }
 
 QStringList ORVDocumentSourceListTreeModel::mimeTypes() const
@@ -214,11 +218,77 @@ QStringList ORVDocumentSourceListTreeModel::mimeTypes() const
 
 QMimeData* ORVDocumentSourceListTreeModel::mimeData(const QModelIndexList& indexes) const
 {
-    // The row's displayable item writes itself.
-    for (const QModelIndex& index : indexes) {
+    // The rows' displayable items write themselves, in the order the rows are shown.
+    QModelIndexList rows = indexes;
+    std::sort(rows.begin(), rows.end(), [this](const QModelIndex& a, const QModelIndex& b) { return rowPath(a) < rowPath(b); });
+    QList<ORVDisplayableItem> items;
+    for (const QModelIndex& index : rows) {
         const ORVDisplayableItem item = displayableItemForIndex(index);
-        if (!item.isNull())
-            return item.makeMimeData();
+        if (!item.isNull() && !items.contains(item))
+            items << item;
     }
-    return nullptr;
+    if (items.isEmpty())
+        return nullptr;
+    QMimeData* data = items.first().makeMimeData();
+    QByteArray list;
+    QDataStream stream(&list, QIODevice::WriteOnly);
+    QByteArrayList archives;
+    for (const ORVDisplayableItem& item : items)
+        archives << item.archivedData();
+    stream << archives;
+    data->setData(ORVDocumentSourceListItemsPasteboardType, list);
+    return data;
 }
+
+QList<int> ORVDocumentSourceListTreeModel::rowPath(const QModelIndex& index) const
+{
+    QList<int> path;
+    for (QModelIndex at = index; at.isValid(); at = at.parent())
+        path.prepend(at.row());
+    return path;
+}
+
+QList<ORVDisplayableItem> ORVDocumentSourceListTreeModel::displayableItemsFromMimeData(const QMimeData* data)
+{
+    QList<ORVDisplayableItem> items;
+    if (!data)
+        return items;
+    if (data->hasFormat(ORVDocumentSourceListItemsPasteboardType)) {
+        QByteArray list = data->data(ORVDocumentSourceListItemsPasteboardType);
+        QDataStream stream(&list, QIODevice::ReadOnly);
+        QByteArrayList archives;
+        stream >> archives;
+        if (stream.status() == QDataStream::Ok) {
+            for (const QByteArray& archive : archives)
+                if (const auto item = ORVDisplayableItem::fromArchivedData(archive))
+                    items << *item;
+            if (!items.isEmpty())
+                return items;
+        }
+    }
+    if (const auto item = ORVDisplayableItem::fromMimeData(data))
+        items << *item;
+    return items;
+}
+
+Qt::DropActions ORVDocumentSourceListTreeModel::supportedDropActions() const
+{
+    return Qt::MoveAction;
+}
+
+bool ORVDocumentSourceListTreeModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int row, int, const QModelIndex& parent) const
+{
+    const auto target = nodeForIndex(parent);
+    if (!m_dropHandler || !target)
+        return false;
+    return m_dropHandler->canDropDisplayableItems(displayableItemsFromMimeData(data), target, row);
+}
+
+bool ORVDocumentSourceListTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column, const QModelIndex& parent)
+{
+    if (!canDropMimeData(data, action, row, column, parent))
+        return false;
+    return m_dropHandler->acceptDropOfDisplayableItems(displayableItemsFromMimeData(data), nodeForIndex(parent), row);
+}
+
+ORVDocumentSourceListDropHandler::~ORVDocumentSourceListDropHandler() = default;

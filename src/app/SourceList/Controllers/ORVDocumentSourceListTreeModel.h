@@ -11,6 +11,22 @@
 #include <memory>
 #include <vector>
 
+// Who decides and carries out drops on the rows (the sidebar's controller). The index is the child
+// position under the target row; -1 is a drop onto the row itself.
+class ORVDocumentSourceListDropHandler {
+public:
+    virtual ~ORVDocumentSourceListDropHandler();
+    virtual bool canDropDisplayableItems(const QList<ORVDisplayableItem>& items, const ORVDocumentSourceListNodeRef& target,
+                                         int index) = 0;
+    virtual bool acceptDropOfDisplayableItems(const QList<ORVDisplayableItem>& items, const ORVDocumentSourceListNodeRef& target,
+                                              int index) = 0;
+};
+
+// The pasteboard type under which a drag of several rows carries all their items (each an item
+// archive, in row order); the first item also travels under the displayable-item type alone, so
+// that every other drop target still reads it.
+inline const QString ORVDocumentSourceListItemsPasteboardType = QStringLiteral("com.orvworks.tallora.displayable-items");
+
 class ORVDocumentSourceListTreeModel : public QAbstractItemModel {
     Q_OBJECT
 public:
@@ -35,7 +51,17 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QStringList mimeTypes() const override;
+    // The items of the rows, in row order, once each.
     QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    // Drops ask the drop handler; without one nothing may be dropped. A drop outside every row (at
+    // the root) is refused.
+    Qt::DropActions supportedDropActions() const override;
+    bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column, const QModelIndex& parent) const override;
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column, const QModelIndex& parent) override;
+    void setDropHandler(ORVDocumentSourceListDropHandler* handler) { m_dropHandler = handler; }
+
+    // The displayable items a pasteboard carries: every item of a drag of rows, else the one item.
+    static QList<ORVDisplayableItem> displayableItemsFromMimeData(const QMimeData* data);
 
 private:
     struct Entry {
@@ -49,9 +75,11 @@ private:
     Entry* entryFor(const QModelIndex& index) const;
     void nodeChanged(const ORVDocumentSourceListNode* node, quint64 generation);
     void detachObservers(const std::vector<std::unique_ptr<Entry>>& entries);
+    QList<int> rowPath(const QModelIndex& index) const;
 
     ORVDocumentSourceListNodes m_rootNodes;
     std::vector<std::unique_ptr<Entry>> m_roots;
     QHash<const ORVDocumentSourceListNode*, Entry*> m_entries;
     quint64 m_generation = 0;
+    ORVDocumentSourceListDropHandler* m_dropHandler = nullptr;
 };

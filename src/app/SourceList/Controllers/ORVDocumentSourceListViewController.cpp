@@ -92,6 +92,7 @@ ORVDocumentSourceListViewController::ORVDocumentSourceListViewController(const O
 {
     setObjectName(QStringLiteral("source-list"));
     m_model = new ORVDocumentSourceListTreeModel(this);
+    m_model->setDropHandler(this);
     m_selectionModel = new ORVDocumentSourceListSelectionModel(this, m_model);
     m_cellDelegate = new ORVDocumentSourceListCellDelegate(this);
     connect(m_cellDelegate, &ORVDocumentSourceListCellDelegate::badgeClicked, this, [this](const QModelIndex& index) { badgeClicked(index); });
@@ -452,70 +453,9 @@ void ORVDocumentSourceListViewController::badgeClicked(const QModelIndex& index)
     }
 }
 
-QMenu* ORVDocumentSourceListViewController::makeContextMenuForRowAt(const QPoint& point)
-{
-    if (!outlineView())
-        return nullptr;
-    const QModelIndex index = m_outline->indexAt(point);
-    const auto node = m_model->nodeForIndex(index);
-    if (!node)
-        return nullptr;
-    auto* menu = new QMenu(m_outline);
-    menu->setObjectName(QStringLiteral("source-list-menu"));
-    const ORVDisplayableItem item = node->displayableItem();
-    QAction* inspector = menu->addAction(tr("Show Inspector"));
-    inspector->setObjectName(ORVSourceListActions::showInspector);
-    inspector->setEnabled(ORVDisplayableItemPresenterFactory::sharedFactory().isDisplayableItemEditable(item));
-    connect(inspector, &QAction::triggered, this, [this, item] { showEditorForDisplayableItem(item); });
-    if (!node->isLeaf()) {
-        const bool open = m_outline->isExpanded(index);
-        QAction* fold = menu->addAction(open ? tr("Collapse") : tr("Expand"));
-        const QPersistentModelIndex row(index);
-        connect(fold, &QAction::triggered, this, [this, row, open] {
-            if (row.isValid() && m_outline)
-                open ? m_outline->collapse(row) : m_outline->expand(row);
-        });
-    }
-    addDeleteItemForNode(menu, *node);
-    return menu;
-}
-
-void ORVDocumentSourceListViewController::addDeleteItemForNode(QMenu* menu, const ORVDocumentSourceListNode& node)
-{
-    // Accounts, budgets and reports are deleted by their document, which asks first.
-    ORVDocument* document = nullptr;
-    for (ORVMResponder* responder : ORVMActionRouter::responderChain(m_outline))
-        if ((document = dynamic_cast<ORVDocument*>(responder)))
-            break;
-    const ORVDocumentSourceListNodeType type = node.type();
-    if (!document || document->isReadOnly() || !node.canDeleteFromDocument() || type == ORVDocumentSourceListNodeType::Group)
-        return;
-    menu->addSeparator();
-    QAction* remove = menu->addAction(tr("Delete…"));
-    remove->setObjectName(QStringLiteral("source-list-delete"));
-    const QPointer<ORVDocument> target(document);
-    const QSet<QString> ids{node.displayableItem().identifier()};
-    QWidget* window = m_outline->window();
-    connect(remove, &QAction::triggered, this, [target, ids, type, window] {
-        if (!target)
-            return;
-        switch (type) {
-        case ORVDocumentSourceListNodeType::Budget:
-            target->deleteBudgets(ids, true, window, {});
-            break;
-        case ORVDocumentSourceListNodeType::Report:
-            target->deleteReports(ids, true, window, {});
-            break;
-        default:
-            target->deletePrimaryAccounts(ids, true, window, {});
-            break;
-        }
-    });
-}
-
 // ---- Editor popover ----
 
-bool ORVDocumentSourceListViewController::showEditorForDisplayableItem(const ORVDisplayableItem& item)
+bool ORVDocumentSourceListViewController::showEditorForDisplayableItem(const ORVDisplayableItem& item, bool showButtons)
 {
     const QModelIndex index = m_model->indexForDisplayableItem(item);
     if (!index.isValid() || !outlineView())
@@ -533,7 +473,7 @@ bool ORVDocumentSourceListViewController::showEditorForDisplayableItem(const ORV
     revealDisplayableItems({item});
     auto* popover = new ORVMPopoverViewController(editor, this);
     popover->setDelegate(this);
-    popover->setShowButtons(false);
+    popover->setShowButtons(showButtons);
     m_editorPopover = popover;
     const QModelIndex shown = m_model->indexForDisplayableItem(item);
     ORVMPopover* shownPopover = popover->presentRelativeToRect(m_outline->visualRect(shown), m_outline->viewport(), Qt::RightEdge);

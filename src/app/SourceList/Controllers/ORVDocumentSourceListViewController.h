@@ -13,7 +13,9 @@
 // Keyboard: the sidebar takes the focus from Tab, and from a click once the click chose a row (a
 // click that chooses nothing leaves an editor's focus where it is); the arrow keys move the
 // selection. The settings pane at its foot opens from 30 to 188 points.
+#include "SourceList/Controllers/ORVDocumentSourceListTreeModel.h"
 #include "SourceList/Presenters/ORVDocumentSourceListNode.h"
+#include "SourceList/Presenters/ORVSourceListContextMenu.h"
 #include "SourceList/Public/ORVDisplayableItem.h"
 #include "SourceList/Public/ORVSourceListStatusRequests.h"
 
@@ -36,6 +38,7 @@ class ORVDocumentSourceListCellDelegate;
 class ORVDocumentSourceListSelectionModel;
 class ORVDocumentSourceListTreeModel;
 class ORVDocumentSourceListViewController;
+class ORVCAccountingContext;
 class ORVCAccountingOperationQueue;
 class QPushButton;
 class QToolButton;
@@ -57,7 +60,8 @@ public:
 class ORVDocumentSourceListViewController : public ORVViewController,
                                             public ORVMUIStateParticipant,
                                             public ORVMPopoverDelegate,
-                                            public ORVSourceListStatusResponder {
+                                            public ORVSourceListStatusResponder,
+                                            public ORVDocumentSourceListDropHandler {
     Q_OBJECT
     Q_PROPERTY(int settingsPaneHeight READ settingsPaneHeight WRITE setSettingsPaneHeight)
 public:
@@ -111,8 +115,8 @@ public:
 
     // ---- Editor popover ----
     // False when the item has no row, is not editable or has no editor; true without more while
-    // one is shown.
-    bool showEditorForDisplayableItem(const ORVDisplayableItem& item);
+    // one is shown. The popover's buttons show at once when asked (a group just made, to be named).
+    bool showEditorForDisplayableItem(const ORVDisplayableItem& item, bool showButtons = false);
     bool isEditorPopoverVisible() const { return m_editorPopoverVisible; }
     ORVMPopoverViewController* editorPopoverController() const { return m_editorPopover; }
 
@@ -126,11 +130,51 @@ public:
     QPropertyAnimation* settingsAnimation() const { return m_settingsAnimation; }
 
     // ---- Context menu ----
-    // The menu of the row at the point (in the outline's viewport); none off the rows.
+    // The menu of the row at the point (in the outline's viewport); none off the rows. It acts on
+    // every selected row when the row is one of them, else on the row alone; a section's is empty.
     QMenu* makeContextMenuForRowAt(const QPoint& point);
-    // "Delete…" for a row its document can delete (accounts, budgets, reports), when the sidebar is
-    // in a document's window.
-    void addDeleteItemForNode(QMenu* menu, const ORVDocumentSourceListNode& node);
+    // The rows the menu of the row acts on, with what the document says about each.
+    std::vector<ORVSourceListContextMenuRow> contextMenuRowsForIndex(const QModelIndex& index);
+    // Carries out one of the menu's commands.
+    void performContextMenuEntry(const ORVSourceListContextMenuEntry& entry);
+    // Shows the website's row when the Websites section has one for the address.
+    bool selectWebsiteForURL(const QUrl& url);
+    // Makes the row's budget the document's active one and commits.
+    bool setActiveBudgetForNode(const ORVDocumentSourceListNodeRef& node);
+
+    // ---- Drops and rearranging ----
+    // The writable main-queue context of the document's engine, which rearranging edits and commits;
+    // null outside a document's window or without an engine.
+    std::shared_ptr<ORVCAccountingContext> mainQueueAccountingContext();
+    // Whether the items may go under the target row (the position is not looked at).
+    bool canDropDisplayableItems(const QList<ORVDisplayableItem>& items, const ORVDocumentSourceListNodeRef& target, int index) override;
+    // Cancels the build in flight, keeps the items that stand for something (saving a dropped report
+    // that was never saved), moves them and commits; false when nothing was left to move.
+    bool acceptDropOfDisplayableItems(const QList<ORVDisplayableItem>& items, const ORVDocumentSourceListNodeRef& target,
+                                      int index) override;
+    // Moves the items under the parent row (index -1: first) in the rows and in the context, then
+    // shows the changed rows; the caller commits.
+    bool moveDisplayItems(const QList<ORVDisplayableItem>& items, const ORVDocumentSourceListNodeRef& parent, int index,
+                          const std::shared_ptr<ORVCAccountingContext>& context);
+
+    // Wraps the rows (of one kind, under one parent) in a new group named "Untitled Group" at the
+    // first row's place, commits, and then opens the group's editor with its buttons shown. False,
+    // and nothing changed, when the rows' kind has no groups (real-estate and loan rows).
+    bool makeNewEnclosingGroupForNodes(const ORVDocumentSourceListNodes& nodes);
+    // Deletes through the document, which asks first: the accounts, then the budgets, then the
+    // reports, each step only after the previous one succeeded; then the groups, whose members take
+    // their places. The next selection (what stays selected, else a deleted group's first member,
+    // else the overview summary) is then chosen for the user. Errors are shown; a declined
+    // confirmation stops quietly.
+    void deleteDisplayableItems(const QList<ORVDisplayableItem>& items);
+    // The groups are deleted in a child of the main-queue context, which hears of it only when every
+    // group could go; a group that may not go leaves the document unchanged and answers the error.
+    bool deleteDisplayableItemGroups(const QList<ORVDisplayableItem>& groups, orv::Error* error);
+    // A copy of the row's saved report, its name made unique, right below it; selected for the user,
+    // and its editor opened.
+    bool duplicateReportForNode(const ORVDocumentSourceListNodeRef& node);
+    // A failure shown to the user, as a sheet on the window.
+    void presentError(const orv::Error& error);
 
     // ---- Status requests from row badges ----
     std::optional<bool> expandDisplayableItem(const ORVDisplayableItem& item) override;

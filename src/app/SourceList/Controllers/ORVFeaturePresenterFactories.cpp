@@ -1,6 +1,7 @@
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
 #include "SourceList/Controllers/ORVDisplayableItemPlaceholderViewController.h"
+#include "SourceList/Controllers/ORVDocumentSourceListGroupEditorViewController.h"
 #include "SourceList/Controllers/ORVWebItemBrowserViewController.h"
 #include "SourceList/Public/ORVWebItem.h"
 
@@ -415,6 +416,19 @@ QString ORVPrimaryAccountPresenterFactory::iconBaseNameForDisplayableItem(const 
     return {};
 }
 
+bool ORVPrimaryAccountPresenterFactory::isDisplayableItemEditable(const ORVDisplayableItem& item)
+{
+    return item.conformsToType(featureAccountGroupType);
+}
+
+ORVViewController* ORVPrimaryAccountPresenterFactory::makeEditorViewControllerForDisplayableItem(const ORVDisplayableItem& item,
+                                                                                                const ORVAccountingContextRef& context)
+{
+    if (!item.conformsToType(featureAccountGroupType) || !context)
+        return nullptr;
+    return new ORVDocumentSourceListGroupEditorViewController(item.identifier(), context);
+}
+
 // ---- Budgets ----
 
 void ORVBudgetPresenterFactory::registerPresenterFactory()
@@ -465,6 +479,19 @@ QString ORVBudgetPresenterFactory::displayNameForDisplayableItem(const ORVDispla
 QString ORVBudgetPresenterFactory::iconBaseNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef&)
 {
     return item.conformsToType(featureBudgetGroupType) ? QStringLiteral("budget-group") : QStringLiteral("budget");
+}
+
+bool ORVBudgetPresenterFactory::isDisplayableItemEditable(const ORVDisplayableItem& item)
+{
+    return item.conformsToType(featureBudgetGroupType);
+}
+
+ORVViewController* ORVBudgetPresenterFactory::makeEditorViewControllerForDisplayableItem(const ORVDisplayableItem& item,
+                                                                                        const ORVAccountingContextRef& context)
+{
+    if (!item.conformsToType(featureBudgetGroupType) || !context)
+        return nullptr;
+    return new ORVDocumentSourceListGroupEditorViewController(item.identifier(), context);
 }
 
 // ---- Reports ----
@@ -729,7 +756,8 @@ bool ORVReportPresenterFactory::isDisplayableItemEditable(const ORVDisplayableIt
 ORVViewController* ORVReportPresenterFactory::makeEditorViewControllerForDisplayableItem(const ORVDisplayableItem& item,
                                                                                          const ORVAccountingContextRef& context)
 {
-    // The group editor arrives with the sidebar's groups.
+    if (item.conformsToType(featureReportGroupType))
+        return context ? new ORVDocumentSourceListGroupEditorViewController(item.identifier(), context) : nullptr;
     if (!isDisplayableItemReportType(item))
         return nullptr;
     return makeReportEditorViewControllerForReportDefinition(reportConfigurationFromDisplayableItem(item), context);

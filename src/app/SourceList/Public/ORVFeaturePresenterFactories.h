@@ -170,6 +170,9 @@ public:
     static QString primaryAccountIDForDisplayableItem(const ORVDisplayableItem& item);
 
     ORVViewController* makeContentViewControllerForDisplayableItemType(const QString& type) override;
+    // The handler's group items are renamed in the group editor, in the context the sidebar makes.
+    bool isDisplayableItemEditable(const ORVDisplayableItem& item) override;
+    ORVViewController* makeEditorViewControllerForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) override;
     QString displayNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) override;
     QString iconBaseNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) override;
 };
@@ -185,6 +188,9 @@ public:
     static QIcon iconOfKind(qint64 kind);
 
     ORVViewController* makeContentViewControllerForDisplayableItemType(const QString& type) override;
+    // The handler's group items are renamed in the group editor, in the context the sidebar makes.
+    bool isDisplayableItemEditable(const ORVDisplayableItem& item) override;
+    ORVViewController* makeEditorViewControllerForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) override;
     QString displayNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) override;
     QString iconBaseNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) override;
 };

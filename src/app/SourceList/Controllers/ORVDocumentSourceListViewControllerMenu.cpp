@@ -1,0 +1,160 @@
+// The sidebar's context menu: the rows it acts on, the document's answers about them, the entries
+// turned into a QMenu, and the commands that are not rearranging.
+#include "SourceList/Controllers/ORVDocumentSourceListViewController.h"
+
+#include "SourceList/Controllers/ORVDocumentSourceListTreeModel.h"
+#include "SourceList/ORVSourceListActions.h"
+#include "SourceList/Public/ORVDisplayableItemPresenterFactory.h"
+#include "SourceList/Public/ORVDisplayableItemRequests.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
+
+#include "Shell/Public/ORVAccountingContextUIState.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingOrganization.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Import/ORVCAccountingImportContextExtension.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
+#include "MacOSSupport/Actions/ORVMActionRouter.h"
+#include "platform/Operation.h"
+
+#include <QMenu>
+#include <QTreeView>
+
+std::vector<ORVSourceListContextMenuRow> ORVDocumentSourceListViewController::contextMenuRowsForIndex(const QModelIndex& index)
+{
+    std::vector<ORVSourceListContextMenuRow> rows;
+    if (!outlineView() || !index.isValid())
+        return rows;
+    QModelIndexList indexes;
+    const QModelIndexList selected = m_outline->selectionModel()->selectedRows();
+    if (selected.contains(index.siblingAtColumn(0))) {
+        // Every selected row, in the order they are shown.
+        indexes = selected;
+        std::sort(indexes.begin(), indexes.end(), [this](const QModelIndex& a, const QModelIndex& b) {
+            return m_outline->visualRect(a).top() < m_outline->visualRect(b).top();
+        });
+    } else {
+        indexes << index;
+    }
+    ORVCalculationEnvironment* environment = calculationEnvironment();
+    const auto context = environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, false) : nullptr;
+    const auto imports = context ? importContextExtension(*context) : nullptr;
+    const auto active = context ? ORVAccountingContextUIState::activeBudget(*context) : nullptr;
+    auto& factory = ORVDisplayableItemPresenterFactory::sharedFactory();
+    for (const QModelIndex& at : indexes) {
+        const auto node = m_model->nodeForIndex(at);
+        if (!node || node->displayableItem().isNull())
+            continue;
+        const ORVDisplayableItem item = node->displayableItem();
+        ORVSourceListContextMenuRow row;
+        row.node = node;
+        row.parent = m_model->nodeForIndex(at.parent());
+        row.registeredType = factory.isDisplayableItemTypeRegistered(item.type());
+        row.editable = factory.isDisplayableItemEditable(item);
+        const QString accountID = ORVPrimaryAccountPresenterFactory::primaryAccountIDForDisplayableItem(item);
+        if (context && !accountID.isEmpty()) {
+            row.downloadsTransactions = imports && imports->importBankServiceInfoForPrimaryAccountID(accountID);
+            const auto account = context->primaryAccountForId(accountID);
+            const auto organization = account ? account->organization() : nullptr;
+            if (const auto site = organization ? organization->homeSiteURL() : std::nullopt)
+                row.homeSite = *site;
+        }
+        const QString budgetID = ORVBudgetPresenterFactory::budgetIDForDisplayableItem(item);
+        row.activeBudget = !budgetID.isEmpty() && active && active->uniqueID() == budgetID;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+QMenu* ORVDocumentSourceListViewController::makeContextMenuForRowAt(const QPoint& point)
+{
+    if (!outlineView())
+        return nullptr;
+    const QModelIndex index = m_outline->indexAt(point);
+    const auto node = m_model->nodeForIndex(index);
+    if (!node)
+        return nullptr;
+    auto* menu = new QMenu(m_outline);
+    menu->setObjectName(QStringLiteral("source-list-menu"));
+    const bool writable = mainQueueAccountingContext() != nullptr;
+    for (const ORVSourceListContextMenuEntry& entry : ORVSourceListContextMenu::entriesForRows(contextMenuRowsForIndex(index))) {
+        if (entry.separator) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(entry.title);
+        action->setObjectName(entry.action);
+        // Commands that write need the document's writable context; the download waits for the
+        // document's account refresh, which this window does not have yet.
+        const bool writes = entry.action != ORVSourceListActions::showInspector && entry.action != ORVSourceListActions::openChildWindowForDisplayableItems
+                            && entry.action != ORVSourceListActions::selectWebsiteForURL;
+        action->setEnabled(entry.enabled && (writable || !writes) && entry.action != ORVSourceListActions::refreshAccountsForNodes);
+        connect(action, &QAction::triggered, this, [this, entry] { performContextMenuEntry(entry); });
+    }
+    // Rows that hold others also fold and unfold from here, for keyboard and screen-reader users.
+    if (!node->isLeaf() && !node->isSourceListSectionItem()) {
+        if (!menu->actions().isEmpty())
+            menu->addSeparator();
+        const bool open = m_outline->isExpanded(index);
+        QAction* fold = menu->addAction(open ? tr("Collapse") : tr("Expand"));
+        fold->setObjectName(QStringLiteral("source-list-fold"));
+        const QPersistentModelIndex row(index);
+        connect(fold, &QAction::triggered, this, [this, row, open] {
+            if (row.isValid() && m_outline)
+                open ? m_outline->collapse(row) : m_outline->expand(row);
+        });
+    }
+    return menu;
+}
+
+void ORVDocumentSourceListViewController::performContextMenuEntry(const ORVSourceListContextMenuEntry& entry)
+{
+    namespace Actions = ORVSourceListActions;
+    QList<ORVDisplayableItem> items = entry.items;
+    for (const auto& node : entry.nodes)
+        if (node && entry.items.isEmpty())
+            items << node->displayableItem();
+    if (entry.action == Actions::showInspector && !items.isEmpty()) {
+        showEditorForDisplayableItem(items.first());
+    } else if (entry.action == Actions::openChildWindowForDisplayableItems && outlineView()) {
+        for (const ORVDisplayableItem& item : items)
+            ORVDisplayableItemRequests::openChildWindowForDisplayableItem(ORVMActionRouter::responderChain(m_outline), item);
+    } else if (entry.action == Actions::makeNewEnclosingGroup) {
+        makeNewEnclosingGroupForNodes(entry.nodes);
+    } else if (entry.action == Actions::deleteItemForNodes) {
+        deleteDisplayableItems(items);
+    } else if (entry.action == Actions::duplicateItemForNode && !entry.nodes.empty()) {
+        duplicateReportForNode(entry.nodes.front());
+    } else if (entry.action == Actions::selectWebsiteForURL) {
+        selectWebsiteForURL(entry.url);
+    } else if (entry.action == Actions::setActiveBudget && !entry.nodes.empty()) {
+        setActiveBudgetForNode(entry.nodes.front());
+    }
+}
+
+bool ORVDocumentSourceListViewController::selectWebsiteForURL(const QUrl& url)
+{
+    const auto item = ORVWebItemPresenterFactory::makeDisplayableItemForURL(url, url);
+    if (!item || !m_model->indexForDisplayableItem(*item).isValid())
+        return false;
+    setUserInitiatedSelection(true);
+    setSelectedDisplayableItems({*item});
+    revealDisplayableItems({*item});
+    setUserInitiatedSelection(false);
+    return true;
+}
+
+bool ORVDocumentSourceListViewController::setActiveBudgetForNode(const ORVDocumentSourceListNodeRef& node)
+{
+    const auto context = mainQueueAccountingContext();
+    const QString budgetID = node ? ORVBudgetPresenterFactory::budgetIDForDisplayableItem(node->displayableItem()) : QString();
+    const auto budgets = context && !budgetID.isEmpty() ? budgetContextExtension(*context) : nullptr;
+    const auto budget = budgets ? budgets->budgetWithId(budgetID) : nullptr;
+    if (!budget)
+        return false;
+    ORVAccountingContextUIState::setActiveBudget(*context, budget);
+    (void)context->commitChanges();
+    return true;
+}
