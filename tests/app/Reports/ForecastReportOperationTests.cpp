@@ -5,6 +5,10 @@
 #include "app/Reports/ReportTestBook.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Investments/Loans/ORVCAccountingLoanAccountInfo.h"
+#include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
+#include "Foundation/Amortization/ORVFDateRecurrenceRule_ORVFAmortizationCalculator.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
 #include "Accounting/Templates/Model/ORVCAccountingLineItemTemplate.h"
 #include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
@@ -70,7 +74,12 @@ struct ForecastBook {
     reporttest::Book book;
     orv::Calendar calendar{QStringLiteral("UTC"), QStringLiteral("en_US")};
 
-    ForecastBook()
+    ORVCAccountingAccountBaseRef loan;
+    QString loanID;
+
+    // With the loan: a car loan owing 1,070 at no interest, paying 100 a month and 50 extra
+    // principal, its payment scheduled on the loan from checking on the 1st from April.
+    explicit ForecastBook(bool withLoan = false)
     {
         calendar.setNow(orv::Date::fromQDateTime(QDateTime(QDate(2026, 3, 10), QTime(10, 0), QTimeZone::utc())));
         auto& b = book;
@@ -84,26 +93,64 @@ struct ForecastBook {
             schedule(*templates, QStringLiteral("Phone"), b.withdrawal, b.groceries, "30", day(3, 12));
             schedule(*templates, QStringLiteral("Move"), b.transfer, b.savings, "40", day(3, 13));
         });
+        if (withLoan)
+            addLoan();
         EXPECT_TRUE(b.save());
     }
 
-    void schedule(ORVCAccountingTemplateContextExtension& templates, const QString& title, const ORVCAccountingTransactionTypeRef& type,
-                  const ORVCAccountingAccountBaseRef& other, const char* amount, const orv::Date& start)
+    void addLoan()
+    {
+        auto& b = book;
+        b.perform([&] {
+            orv::Error error;
+            loan = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassLoan, nullptr, QStringLiteral("Car Loan"), false, b.usd,
+                                                                      QString(), b.moc(), &error);
+            ASSERT_TRUE(loan) << error.debugDescription().toStdString();
+            loanID = loan->uniqueId();
+        });
+        b.book(loan, b.groceries, "-1070", day(1, 5), QStringLiteral("Borrowed"));
+        b.perform([&] {
+            const auto templates = templateContextExtension(*b.context);
+            const auto loans = loanContextExtension(*b.context);
+            ASSERT_TRUE(templates && loans);
+            const auto payment = schedule(*templates, QStringLiteral("Loan payment"), b.transfer, b.checking, "-100", day(4, 1), loan);
+            ASSERT_TRUE(payment);
+            orv::Error error;
+            const auto info = loans->findLoanAccountInfo(loanID, QString(), true, &error);
+            ASSERT_TRUE(info) << error.debugDescription().toStdString();
+            EXPECT_TRUE(info->setInterestRate(dec("0")));
+            EXPECT_TRUE(info->setPrincipalAndInterestAmount(dec("100")));
+            EXPECT_TRUE(info->setExtraPrincipalAmount(dec("50")));
+            EXPECT_TRUE(info->setNumberOfCompoundingPeriodsPerYear(12));
+            EXPECT_TRUE(info->setPaymentInterval(scheduleForMonthlyPayments(1)));
+            EXPECT_TRUE(info->setPaymentRecurringTransactionID(payment->uniqueID()));
+        });
+        EXPECT_TRUE(b.save());
+    }
+
+    ORVCAccountingRecurringTransactionRef schedule(ORVCAccountingTemplateContextExtension& templates, const QString& title,
+                                                   const ORVCAccountingTransactionTypeRef& type, const ORVCAccountingAccountBaseRef& other,
+                                                   const char* amount, const orv::Date& start, ORVCAccountingAccountBaseRef on = nullptr)
     {
         orv::Error error;
         const auto made = templates.insertNewTransactionTemplateWithTitle(title, type, book.usd, QString(), &error);
-        ASSERT_TRUE(made) << error.debugDescription().toStdString();
+        EXPECT_TRUE(made) << error.debugDescription().toStdString();
+        if (!made)
+            return nullptr;
         made->beginEditing();
         for (const auto& line : made->orderedLineItems())
             EXPECT_TRUE(made->deleteLineItemTemplate(line, &error));
         const auto line = made->insertNewLineItemTemplate();
-        ASSERT_TRUE(line);
+        EXPECT_TRUE(line);
+        if (!line)
+            return nullptr;
         EXPECT_TRUE(line->setTransactionAmount(dec(amount), &error));
         EXPECT_TRUE(line->setAccount(other, &error));
         made->endEditingAndRecalculateTransactionAmount(true);
-        const auto checking = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(book.checking);
-        EXPECT_TRUE(ORVCAccountingScheduleVersions(templates).insertNewRecurringTransaction(made, checking, start, QString(), QString(), &error))
-            << error.debugDescription().toStdString();
+        const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(on ? on : book.checking);
+        const auto recurring = ORVCAccountingScheduleVersions(templates).insertNewRecurringTransaction(made, account, start, QString(), QString(), &error);
+        EXPECT_TRUE(recurring) << error.debugDescription().toStdString();
+        return recurring;
     }
 
     // Runs a forecast of the accounts over period `index` of a series of `days`-day periods anchored
@@ -187,4 +234,29 @@ TEST(ForecastReportOperationTests, CancellationEndsTheRunWithNo)
     EXPECT_EQ(forecastTestText(fixture.run({fixture.book.checkingID}, 5, 0, 1)),
               forecastTestText({"begin 03-10..03-15", "account Checking -250", "03-11 100 [Pay 100 posted]", "03-12 -30 [Phone -30]",
                                 "finish NO", "result 0"}));
+}
+
+TEST(ForecastReportOperationTests, ALoanPaymentRetiresPrincipalAndItsScheduleStopsAtPayoff)
+{
+    ForecastBook fixture(true);
+    // 400 days from 10 March 2026: the loan is processed first whatever the selection's order.
+    const QStringList calls = fixture.run({fixture.book.checkingID, fixture.loanID}, 400, 0);
+    const QString all = forecastTestText(calls);
+    qsizetype loanStart = calls.indexOf(QStringLiteral("account Car Loan -1070"));
+    ASSERT_GE(loanStart, 0) << all.toStdString();
+    // 1,070 at 150 a month: seven payments of 150 and one of 20, from 1 April to 1 November.
+    QStringList principal;
+    QStringList checkingPayments;
+    for (const QString& call : calls) {
+        if (call.contains(QStringLiteral("Loan payment applied to principal")))
+            principal << call;
+        if (call.contains(QStringLiteral("[Loan payment -100]")))
+            checkingPayments << call.left(5);
+    }
+    ASSERT_EQ(principal.size(), 8) << all.toStdString();
+    EXPECT_EQ(principal.first(), QStringLiteral("04-01 150 [Loan payment applied to principal 150]"));
+    EXPECT_EQ(principal.last(), QStringLiteral("11-01 20 [Loan payment applied to principal 20]"));
+    EXPECT_FALSE(all.contains(QStringLiteral("[Loan payment 100]"))) << "the loan's own payment schedule gives no entries on the loan";
+    EXPECT_EQ(checkingPayments.join(QLatin1Char(' ')), QStringLiteral("04-01 05-01 06-01 07-01 08-01 09-01 10-01 11-01"))
+        << "after the payoff the loan's schedule no longer counts for checking";
 }
