@@ -4,9 +4,12 @@
 //                   vs the four series as four lists of rectangles, each filled in one call
 //   PieChartPaint   a pie of 10,000 items (merging into eight slices, shading, outlines)
 //                   vs the values summed and eight sectors filled with the same shading
+//   ForecastChartPaint  the forecast balance chart of 10,000 days (axis, step line, dots, change
+//                   bars, marker and hover box) vs the step line, dots and change bars by hand
 // Each measured paint is also printed against a 16.7 ms frame.
 #include "RatioReporter.h"
 
+#include "Reports/Charts/ORVForecastBalanceChartView.h"
 #include "Reports/Charts/ORVLoanPaymentChartView.h"
 #include "Reports/Charts/ORVPieChartView.h"
 #include "Reports/Charts/ORVReportCharts.h"
@@ -209,6 +212,110 @@ void PieChartPaint_baseline(benchmark::State& state)
     });
 }
 
+constexpr int ChartDrawingDays = 10000;
+
+// A balance that changes on two days of three, by amounts that rise and fall.
+const QList<double>& chartDrawingBalances()
+{
+    static const QList<double> balances = [] {
+        QList<double> made;
+        double balance = 5'000;
+        for (int day = 0; day < ChartDrawingDays; ++day) {
+            if (day % 3 != 0)
+                balance += (day % 7 < 4 ? 1 : -1) * (40.0 + (day % 11) * 15);
+            made.append(balance);
+        }
+        return made;
+    }();
+    return balances;
+}
+
+class ChartDrawingForecastSource : public ORVForecastBalanceChartViewDataSource {
+public:
+    qint64 seriesCountForForecastBalanceChartView(ORVForecastBalanceChartView*) override { return 1; }
+    qint64 dataPointCountForSeries(ORVForecastBalanceChartView*, qint64) override { return ChartDrawingDays; }
+    QList<QPointF> dataForSeries(ORVForecastBalanceChartView*, qint64, qint64 count) override
+    {
+        const QList<double>& balances = chartDrawingBalances();
+        QList<QPointF> points;
+        points.reserve(count);
+        for (qint64 i = 0; i < count; ++i)
+            points.append(QPointF(double(i), balances.at(i)));
+        return points;
+    }
+    QString labelDetailsForSeries(ORVForecastBalanceChartView*, qint64, qint64) override
+    {
+        return QStringLiteral("Mon, Mar 16\nUnchanged since Mar 12\nBalance: $1,200.00");
+    }
+    qint64 numberOfXAxisLabels(ORVForecastBalanceChartView*) override { return 6; }
+    QString xAxisLabelForLocation(ORVForecastBalanceChartView*, qint64 location, double* fraction) override
+    {
+        *fraction = double(location) / 5.0;
+        return QStringLiteral("Mar %1").arg(location + 1);
+    }
+};
+
+void ForecastChartPaint(benchmark::State& state)
+{
+    auto source = std::make_shared<ChartDrawingForecastSource>();
+    ORVForecastBalanceChartView view;
+    view.resize(ChartDrawingSize);
+    view.setDataSource(source);
+    view.setSelectedIndex(ChartDrawingDays / 2);
+    QImage image = chartDrawingImage();
+    chartDrawingMeasure(state, "ForecastChartPaint", [&] {
+        view.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    });
+}
+
+void ForecastChartPaint_baseline(benchmark::State& state)
+{
+    const QList<double>& balances = chartDrawingBalances();
+    QImage image = chartDrawingImage();
+    chartDrawingMeasure(state, "ForecastChartPaint_baseline", [&] {
+        // The same graph rectangle and value range, then the step line, the two dots and one
+        // rounded, outlined and filled bar per change.
+        const QRectF graph(50, 40, ChartDrawingSize.width() - 60, ChartDrawingSize.height() - 80);
+        double low = balances.first();
+        double high = 0;
+        for (const double value : balances) {
+            low = std::min(low, value);
+            high = std::max(high, value);
+        }
+        const auto yAt = [&](double value) { return graph.bottom() - (value - low) / (high - low) * graph.height(); };
+        const double width = graph.width() / ChartDrawingDays;
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath line;
+        line.moveTo(graph.x(), yAt(balances.first()));
+        for (int i = 1; i < ChartDrawingDays; ++i) {
+            const double x = graph.x() + i * width;
+            line.lineTo(x, line.currentPosition().y());
+            line.lineTo(x, yAt(balances[i]));
+        }
+        painter.setPen(QPen(Qt::black, 1));
+        painter.drawPath(line);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 122, 255));
+        painter.drawEllipse(QRectF(graph.x(), yAt(balances.first()) - 2.5, 5, 5));
+        painter.drawEllipse(QRectF(graph.x() + (ChartDrawingDays - 1) * width, yAt(balances.last()) - 2.5, 5, 5));
+        for (int i = 1; i < ChartDrawingDays; ++i) {
+            if (balances[i] == balances[i - 1])
+                continue;
+            const double x = graph.x() + i * width;
+            const double top = std::min(yAt(balances[i]), yAt(balances[i - 1]));
+            const double height = std::abs(yAt(balances[i]) - yAt(balances[i - 1]));
+            QPainterPath bar;
+            bar.addRoundedRect(QRectF(x - 2.5, top - 3, 5, height + 7), 2, 2);
+            painter.strokePath(bar, QPen(QColor(200, 200, 200), 4));
+            painter.fillPath(bar, balances[i] > balances[i - 1] ? QColor(40, 160, 60) : QColor(200, 50, 50));
+        }
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -217,13 +324,17 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     ORVReportCharts::registerChartElements();
     chartDrawingLoanSeries(); // made before anything is timed
+    chartDrawingBalances();
     orvbench::describePath("LoanChartPaint", "loan chart, 10,000 payments, 1600x800 vs four filled rectangle lists", 2);
+    orvbench::describePath("ForecastChartPaint", "forecast chart, 10,000 days, 1600x800 vs step line, dots and change bars by hand", 2);
     orvbench::describePath("PieChartPaint", "pie of 10,000 items, 1600x800 vs sum + eight shaded sectors", 2);
     const auto add = [](const char* name, void (*function)(benchmark::State&)) {
         benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
     };
     add("LoanChartPaint", LoanChartPaint);
     add("LoanChartPaint_baseline", LoanChartPaint_baseline);
+    add("ForecastChartPaint", ForecastChartPaint);
+    add("ForecastChartPaint_baseline", ForecastChartPaint_baseline);
     add("PieChartPaint", PieChartPaint);
     add("PieChartPaint_baseline", PieChartPaint_baseline);
     return orvbench::runWithRatios(argc, argv);

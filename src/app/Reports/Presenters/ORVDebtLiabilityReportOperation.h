@@ -1,0 +1,100 @@
+#pragma once
+// The calculation of the loan and debt report: for the report's liability accounts it converts
+// each balance into the report currency, finds the last payment and the next due payment, derives
+// an amortization schedule (the loan's own, or a monthly one made up from a card's reported
+// minimum) and runs it twice, with the required payment alone and with additional principal (the
+// amount the user typed, or the loan's own extra principal). Every finding goes to the consumer
+// as it is found, on the operation's thread.
+//
+// Amounts meet at the boundaries: everything handed to the consumer is in the report currency
+// (the next minimum payment included), and an amount the user types is in the report currency,
+// converted into the schedule's currency before it is applied.
+#include "Accounting/Core/Engine/ORVCAccountingOperation.h"
+#include "Accounting/Investments/Loans/ORVCAccountingLoanSchedule.h"
+#include "Accounting/Reports/Dates/ORVCAccountingReportDateRangeConfiguration.h"
+#include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
+#include "Foundation/Recurrence/ORVFDateRecurrenceRule.h"
+#include "platform/Calendar.h"
+#include "platform/Date.h"
+#include "platform/Decimal.h"
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class ORVCAccountingAccountBase;
+class ORVCAccountingContext;
+class ORVCAccountingCurrency;
+class ORVCAccountingCurrencyInfo;
+class ORVDebtLiabilityReportOperation;
+
+class ORVDebtLiabilityReportOperationConsumer {
+public:
+    using Amount = std::optional<orv::Decimal>;
+    virtual ~ORVDebtLiabilityReportOperationConsumer();
+    // Once, first.
+    virtual void debtLiabilityReportOperationWillProcess(ORVDebtLiabilityReportOperation* operation, const std::optional<orv::Date>& startDate,
+                                                         const std::optional<orv::Date>& endDate,
+                                                         const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo) = 0;
+    // Once per liability account, first for it: the balance as stored (liabilities negative).
+    virtual void debtLiabilityReportOperationProcessAccount(ORVDebtLiabilityReportOperation* operation, const QString& accountID,
+                                                            const QString& name, const Amount& balance, const Amount& interestRate,
+                                                            qint64 accountClass) = 0;
+    // Once per account: from the account's online connection (none without one).
+    virtual void debtLiabilityReportOperationProcessNextPayment(ORVDebtLiabilityReportOperation* operation, const QString& accountID,
+                                                                const std::optional<orv::Date>& nextPaymentDueDate,
+                                                                const Amount& nextMinimumPayment) = 0;
+    // At most once per account.
+    virtual void debtLiabilityReportOperationProcessLastPayment(ORVDebtLiabilityReportOperation* operation, const QString& accountID,
+                                                                const std::optional<orv::Date>& lastPaymentDate, const Amount& lastPaymentAmount,
+                                                                const QString& lineItemID) = 0;
+    // Once per account: the terms; the payment rule (none without an interval).
+    virtual void debtLiabilityReportOperationProcessLoan(ORVDebtLiabilityReportOperation* operation, const QString& accountID,
+                                                         const Amount& requiredPayment, const Amount& fees, const Amount& additionalPrincipal,
+                                                         const Amount& userEnteredAmount,
+                                                         const std::optional<ORVFDateRecurrenceRule>& paymentInterval) = 0;
+    // Once per payment of each run; `includesAdditionalPayment` tells the second run.
+    virtual void debtLiabilityReportOperationProcessLoanPayment(ORVDebtLiabilityReportOperation* operation, const QString& accountID,
+                                                                quint64 paymentNumber, const Amount& principalPaid, const Amount& interestPaid,
+                                                                const Amount& remainingBalance, bool includesAdditionalPayment) = 0;
+    // Once, last: true unless cancelled.
+    virtual void debtLiabilityReportOperationDidFinishProcessing(ORVDebtLiabilityReportOperation* operation, bool finished) = 0;
+};
+
+class ORVDebtLiabilityReportOperation : public ORVCAccountingOperation {
+public:
+    // Account unique id -> the additional principal the user typed, in the report currency.
+    using AdditionalPayments = QHash<QString, orv::Decimal>;
+
+    ORVDebtLiabilityReportOperation(const std::shared_ptr<ORVCAccountingReportAccountConfiguration>& sourceAccounts,
+                                    const ORVCAccountingReportDateRangeConfigurationRef& dateRange, AdditionalPayments additionalPayments,
+                                    qint64 periodIndex, QString currencyID, std::weak_ptr<ORVDebtLiabilityReportOperationConsumer> consumer);
+
+    // The calendar of the run, "now" included; without one the context's calendar serves.
+    void setReportCalendar(const orv::Calendar& calendar) { m_reportCalendar = calendar; }
+
+    // Runs the account's schedule with the required payment alone and then with the additional
+    // principal (`userEntered`, in the report currency, else the schedule's own).
+    void processLoanAccount(const ORVCAccountingAccountBase& account, ORVCAccountingLoanSchedule loan,
+                            const std::shared_ptr<ORVCAccountingCurrency>& currency, ORVCAccountingContext& context,
+                            const std::optional<orv::Decimal>& userEntered);
+
+protected:
+    QVariant performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context, orv::Error* error) override;
+
+private:
+    std::shared_ptr<ORVDebtLiabilityReportOperationConsumer> consumer() const { return m_consumer.lock(); }
+    orv::Calendar calendarFor(ORVCAccountingContext& context) const;
+    void processLastPayment(const ORVCAccountingAccountBase& account, const orv::Decimal& rate,
+                            const std::shared_ptr<ORVCAccountingCurrency>& currency);
+
+    std::shared_ptr<ORVCAccountingReportAccountConfiguration> m_sourceAccounts;
+    ORVCAccountingReportDateRangeConfigurationRef m_dateRange;
+    AdditionalPayments m_additionalPayments;
+    qint64 m_periodIndex = 0;
+    QString m_currencyID;
+    std::weak_ptr<ORVDebtLiabilityReportOperationConsumer> m_consumer;
+    std::optional<orv::Calendar> m_reportCalendar;
+};

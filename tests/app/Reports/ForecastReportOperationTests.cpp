@@ -1,0 +1,262 @@
+// The forecast report's calculation over a small book with the clock pinned: which days are folded
+// into the opening balance, the scheduled occurrences and recorded line items of each day, a
+// transfer seen from both of its accounts, a period of one day and cancellation.
+#include "Reports/Presenters/ORVForecastReportOperation.h"
+#include "app/Reports/ReportTestBook.h"
+
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Investments/Loans/ORVCAccountingLoanAccountInfo.h"
+#include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
+#include "Foundation/Amortization/ORVFDateRecurrenceRule_ORVFAmortizationCalculator.h"
+#include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
+#include "Accounting/Templates/Model/ORVCAccountingLineItemTemplate.h"
+#include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingScheduleVersions.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+using reporttest::day;
+using reporttest::dec;
+
+namespace {
+
+QString forecastTestDay(const orv::Date& date)
+{
+    return date.toQDateTime().toUTC().toString(QStringLiteral("MM-dd"));
+}
+
+QString forecastTestAmount(const std::optional<orv::Decimal>& amount)
+{
+    return amount ? amount->toString() : QStringLiteral("none");
+}
+
+// Records every call as text, in order; can cancel its operation after a number of day calls.
+class ForecastRecorder : public ORVForecastReportOperationConsumer {
+public:
+    QStringList calls;
+    int cancelAfterDays = -1;
+
+    void forecastReportOperationBeginProcessing(ORVForecastReportOperation*, orv::Date startDate, orv::Date endDate) override
+    {
+        calls << QStringLiteral("begin %1..%2").arg(forecastTestDay(startDate), forecastTestDay(endDate));
+    }
+    void forecastReportOperationBeginProcessingAccount(ORVForecastReportOperation*, const QString& name, const QString&,
+                                                       const std::optional<orv::Decimal>& openingBalance) override
+    {
+        calls << QStringLiteral("account %1 %2").arg(name, forecastTestAmount(openingBalance));
+    }
+    void forecastReportOperationProcessBalanceChange(ORVForecastReportOperation* operation, const std::optional<orv::Decimal>& change,
+                                                     orv::Date startDate, orv::Date, const QList<ORVForecastOperationTransactionSummary>& entries,
+                                                     const QString&) override
+    {
+        QString call = QStringLiteral("%1 %2").arg(forecastTestDay(startDate), forecastTestAmount(change));
+        for (const auto& entry : entries)
+            call += QStringLiteral(" [%1 %2%3]").arg(entry.title, forecastTestAmount(entry.amount),
+                                                     entry.isPosted() ? QStringLiteral(" posted") : QString());
+        calls << call;
+        if (cancelAfterDays >= 0 && --cancelAfterDays < 0)
+            operation->cancel();
+    }
+    void forecastReportOperationDidFinishProcessing(ORVForecastReportOperation*, bool finished) override
+    {
+        calls << QStringLiteral("finish %1").arg(finished ? QStringLiteral("YES") : QStringLiteral("NO"));
+    }
+};
+
+// Checking at -200 before March, savings at 500; a monthly phone bill of 30 from checking from
+// 12 March and a monthly transfer of 40 from checking to savings from 13 March; recorded: groceries
+// of 50 on 3 March and pay of 100 on 11 March in checking. Now is 10 March 2026, 10:00 UTC.
+struct ForecastBook {
+    reporttest::Book book;
+    orv::Calendar calendar{QStringLiteral("UTC"), QStringLiteral("en_US")};
+
+    ORVCAccountingAccountBaseRef loan;
+    QString loanID;
+
+    // With the loan: a car loan owing 1,070 at no interest, paying 100 a month and 50 extra
+    // principal, its payment scheduled on the loan from checking on the 1st from April.
+    explicit ForecastBook(bool withLoan = false)
+    {
+        calendar.setNow(orv::Date::fromQDateTime(QDateTime(QDate(2026, 3, 10), QTime(10, 0), QTimeZone::utc())));
+        auto& b = book;
+        b.book(b.checking, b.groceries, "-200", day(2, 1), QStringLiteral("Overdraft"));
+        b.book(b.savings, b.salary, "500", day(2, 2), QStringLiteral("Savings start"));
+        b.book(b.checking, b.groceries, "-50", day(3, 3), QStringLiteral("Market"));
+        b.book(b.checking, b.salary, "100", day(3, 11), QStringLiteral("Pay"));
+        b.perform([&] {
+            const auto templates = templateContextExtension(*b.context);
+            ASSERT_TRUE(templates);
+            schedule(*templates, QStringLiteral("Phone"), b.withdrawal, b.groceries, "30", day(3, 12));
+            schedule(*templates, QStringLiteral("Move"), b.transfer, b.savings, "40", day(3, 13));
+        });
+        if (withLoan)
+            addLoan();
+        EXPECT_TRUE(b.save());
+    }
+
+    void addLoan()
+    {
+        auto& b = book;
+        b.perform([&] {
+            orv::Error error;
+            loan = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassLoan, nullptr, QStringLiteral("Car Loan"), false, b.usd,
+                                                                      QString(), b.moc(), &error);
+            ASSERT_TRUE(loan) << error.debugDescription().toStdString();
+            loanID = loan->uniqueId();
+        });
+        b.book(loan, b.groceries, "-1070", day(1, 5), QStringLiteral("Borrowed"));
+        b.perform([&] {
+            const auto templates = templateContextExtension(*b.context);
+            const auto loans = loanContextExtension(*b.context);
+            ASSERT_TRUE(templates && loans);
+            const auto payment = schedule(*templates, QStringLiteral("Loan payment"), b.transfer, b.checking, "-100", day(4, 1), loan);
+            ASSERT_TRUE(payment);
+            orv::Error error;
+            const auto info = loans->findLoanAccountInfo(loanID, QString(), true, &error);
+            ASSERT_TRUE(info) << error.debugDescription().toStdString();
+            EXPECT_TRUE(info->setInterestRate(dec("0")));
+            EXPECT_TRUE(info->setPrincipalAndInterestAmount(dec("100")));
+            EXPECT_TRUE(info->setExtraPrincipalAmount(dec("50")));
+            EXPECT_TRUE(info->setNumberOfCompoundingPeriodsPerYear(12));
+            EXPECT_TRUE(info->setPaymentInterval(scheduleForMonthlyPayments(1)));
+            EXPECT_TRUE(info->setPaymentRecurringTransactionID(payment->uniqueID()));
+        });
+        EXPECT_TRUE(b.save());
+    }
+
+    ORVCAccountingRecurringTransactionRef schedule(ORVCAccountingTemplateContextExtension& templates, const QString& title,
+                                                   const ORVCAccountingTransactionTypeRef& type, const ORVCAccountingAccountBaseRef& other,
+                                                   const char* amount, const orv::Date& start, ORVCAccountingAccountBaseRef on = nullptr)
+    {
+        orv::Error error;
+        const auto made = templates.insertNewTransactionTemplateWithTitle(title, type, book.usd, QString(), &error);
+        EXPECT_TRUE(made) << error.debugDescription().toStdString();
+        if (!made)
+            return nullptr;
+        made->beginEditing();
+        for (const auto& line : made->orderedLineItems())
+            EXPECT_TRUE(made->deleteLineItemTemplate(line, &error));
+        const auto line = made->insertNewLineItemTemplate();
+        EXPECT_TRUE(line);
+        if (!line)
+            return nullptr;
+        EXPECT_TRUE(line->setTransactionAmount(dec(amount), &error));
+        EXPECT_TRUE(line->setAccount(other, &error));
+        made->endEditingAndRecalculateTransactionAmount(true);
+        const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(on ? on : book.checking);
+        const auto recurring = ORVCAccountingScheduleVersions(templates).insertNewRecurringTransaction(made, account, start, QString(), QString(), &error);
+        EXPECT_TRUE(recurring) << error.debugDescription().toStdString();
+        return recurring;
+    }
+
+    // Runs a forecast of the accounts over period `index` of a series of `days`-day periods anchored
+    // on 10 March, cut into days.
+    QStringList run(const QStringList& accountIDs, int days, qint64 index, int cancelAfterDays = -1)
+    {
+        auto sources = std::make_shared<ORVCAccountingReportAccountConfiguration>();
+        sources->setIncludedAccountIDs(QSet<QString>(accountIDs.begin(), accountIDs.end()));
+        ORVCAccountingReportForecastConfiguration configuration;
+        auto range = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
+        range->setRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitDay, days));
+        range->setReferenceDate(day(3, 10));
+        configuration.setReportDateRange(range);
+        auto index0 = std::make_shared<ORVCAccountingReportDatePeriodIndexConfiguration>();
+        index0->setPeriodIndex(index);
+        configuration.setDatePeriodIndexConfiguration(index0);
+        auto daily = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
+        daily->setRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitDay, 1));
+
+        auto recorder = std::make_shared<ForecastRecorder>();
+        recorder->cancelAfterDays = cancelAfterDays;
+        const auto operation = std::make_shared<ORVForecastReportOperation>(sources, configuration, daily, book.usdID, recorder);
+        operation->setReportCalendar(calendar);
+        operation->setParentContext(book.document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false));
+        operation->start();
+        recorder->calls << QStringLiteral("result %1").arg(operation->operationResult().toInt());
+        return recorder->calls;
+    }
+};
+
+QString forecastTestText(const QStringList& calls)
+{
+    return calls.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+TEST(ForecastReportOperationTests, PeriodsAroundTodayFoldTheirFirstDaysIntoTheOpeningBalance)
+{
+    ForecastBook fixture;
+    const QString checking = fixture.book.checkingID;
+    struct Case {
+        const char* what;
+        int days;
+        qint64 index;
+        QStringList expected;
+    };
+    const QList<Case> cases = {
+        {"a period starting today folds today in and reports from tomorrow", 5, 0,
+         {"begin 03-10..03-15", "account Checking -250", "03-11 100 [Pay 100 posted]", "03-12 -30 [Phone -30]", "03-13 -40 [Move -40]",
+          "03-14 0", "finish YES", "result 1"}},
+        {"a future period is projected from today and folds every day through its first", 5, 1,
+         {"begin 03-15..03-20", "account Checking -220", "03-16 0", "03-17 0", "03-18 0", "03-19 0", "finish YES", "result 1"}},
+        {"a past period has its recorded line items", 5, -2,
+         {"begin 02-28..03-05", "account Checking -200", "03-01 0", "03-02 0", "03-03 -50 [Market -50 posted]", "03-04 0", "finish YES",
+          "result 1"}},
+        {"a period of one day announces no account", 1, 0, {"begin 03-10..03-11", "finish YES", "result 1"}},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(forecastTestText(fixture.run({checking}, test.days, test.index)), forecastTestText(test.expected)) << test.what;
+}
+
+TEST(ForecastReportOperationTests, AScheduledTransferCountsInBothAccounts)
+{
+    ForecastBook fixture;
+    const QStringList calls = fixture.run({fixture.book.checkingID, fixture.book.savingsID}, 5, 0);
+    EXPECT_TRUE(calls.contains(QStringLiteral("account savings 500"))) << forecastTestText(calls).toStdString();
+    EXPECT_TRUE(calls.contains(QStringLiteral("03-13 40 [Move 40]"))) << forecastTestText(calls).toStdString();
+    EXPECT_TRUE(calls.contains(QStringLiteral("03-13 -40 [Move -40]"))) << forecastTestText(calls).toStdString();
+    // All calls of one account come before the next account's.
+    const qsizetype savingsAt = calls.indexOf(QStringLiteral("account savings 500"));
+    const qsizetype checkingAt = calls.indexOf(QStringLiteral("account Checking -250"));
+    ASSERT_GE(savingsAt, 0);
+    ASSERT_GE(checkingAt, 0);
+    EXPECT_EQ(std::abs(savingsAt - checkingAt), 5) << forecastTestText(calls).toStdString();
+}
+
+TEST(ForecastReportOperationTests, CancellationEndsTheRunWithNo)
+{
+    ForecastBook fixture;
+    EXPECT_EQ(forecastTestText(fixture.run({fixture.book.checkingID}, 5, 0, 1)),
+              forecastTestText({"begin 03-10..03-15", "account Checking -250", "03-11 100 [Pay 100 posted]", "03-12 -30 [Phone -30]",
+                                "finish NO", "result 0"}));
+}
+
+TEST(ForecastReportOperationTests, ALoanPaymentRetiresPrincipalAndItsScheduleStopsAtPayoff)
+{
+    ForecastBook fixture(true);
+    // 400 days from 10 March 2026: the loan is processed first whatever the selection's order.
+    const QStringList calls = fixture.run({fixture.book.checkingID, fixture.loanID}, 400, 0);
+    const QString all = forecastTestText(calls);
+    qsizetype loanStart = calls.indexOf(QStringLiteral("account Car Loan -1070"));
+    ASSERT_GE(loanStart, 0) << all.toStdString();
+    // 1,070 at 150 a month: seven payments of 150 and one of 20, from 1 April to 1 November.
+    QStringList principal;
+    QStringList checkingPayments;
+    for (const QString& call : calls) {
+        if (call.contains(QStringLiteral("Loan payment applied to principal")))
+            principal << call;
+        if (call.contains(QStringLiteral("[Loan payment -100]")))
+            checkingPayments << call.left(5);
+    }
+    ASSERT_EQ(principal.size(), 8) << all.toStdString();
+    EXPECT_EQ(principal.first(), QStringLiteral("04-01 150 [Loan payment applied to principal 150]"));
+    EXPECT_EQ(principal.last(), QStringLiteral("11-01 20 [Loan payment applied to principal 20]"));
+    EXPECT_FALSE(all.contains(QStringLiteral("[Loan payment 100]"))) << "the loan's own payment schedule gives no entries on the loan";
+    EXPECT_EQ(checkingPayments.join(QLatin1Char(' ')), QStringLiteral("04-01 05-01 06-01 07-01 08-01 09-01 10-01 11-01"))
+        << "after the payoff the loan's schedule no longer counts for checking";
+}
