@@ -26,27 +26,42 @@ ORVCAccountingOFXPaymentServiceRef PaymentStoreBook::service(const QString& name
     return made;
 }
 
-ReopenedPaymentStore::ReopenedPaymentStore(PaymentStoreBook& book)
+void copyPackage(const QString& from, const QString& to)
 {
-    orv::Error error;
-    book.perform([&] { EXPECT_TRUE(book.context->commitChanges(&error)) << error.debugDescription().toStdString(); });
-    // The book writes its package in place: a copy of it is the document as saved, and the book
-    // goes on with its own.
-    const QString copy = folder.filePath(QStringLiteral("Reopened.tallora"));
-    const QDir source(book.dataStore->documentURL().toLocalFile());
+    const QDir source(from);
     QDirIterator files(source.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString file = files.next();
-        const QString target = QDir(copy).filePath(source.relativeFilePath(file));
+        const QString target = QDir(to).filePath(source.relativeFilePath(file));
         EXPECT_TRUE(QDir().mkpath(QFileInfo(target).path()));
         EXPECT_TRUE(QFile::copy(file, target)) << target.toStdString();
     }
-    const QUrl package = QUrl::fromLocalFile(copy);
+}
 
+namespace {
+
+// The book writes its package in place: after a commit, the package is the document as saved.
+QString paymentStoreSavedPackage(PaymentStoreBook& book)
+{
+    orv::Error error;
+    book.perform([&] { EXPECT_TRUE(book.context->commitChanges(&error)) << error.debugDescription().toStdString(); });
+    return book.dataStore->documentURL().toLocalFile();
+}
+
+} // namespace
+
+ReopenedPaymentStore::ReopenedPaymentStore(PaymentStoreBook& book) : ReopenedPaymentStore(paymentStoreSavedPackage(book)) {}
+
+ReopenedPaymentStore::ReopenedPaymentStore(const QString& package)
+{
+    const QString copy = folder.filePath(QStringLiteral("Reopened.tallora"));
+    copyPackage(package, copy);
+    orv::Error error;
     dataStore = ORVCAccountingDataStore::create(std::make_shared<ORVCAccountingCoreExtension>());
     dataStore->addDataStoreExtension(std::make_shared<ORVCAccountingImportExtension>());
     dataStore->addDataStoreExtension(std::make_shared<ORVCAccountingPaymentExtension>());
-    EXPECT_TRUE(dataStore->configureWithURL(package, QUrl::fromLocalFile(folder.filePath(QStringLiteral("work"))), {}, &error))
+    EXPECT_TRUE(
+        dataStore->configureWithURL(QUrl::fromLocalFile(copy), QUrl::fromLocalFile(folder.filePath(QStringLiteral("work"))), {}, &error))
         << error.debugDescription().toStdString();
     EXPECT_TRUE(dataStore->unlockWithPasscode(std::nullopt, &error)) << error.debugDescription().toStdString();
     coordinator = orv::PersistentStoreCoordinator::create(dataStore->managedObjectModel(&error));

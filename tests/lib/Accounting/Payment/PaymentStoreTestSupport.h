@@ -26,6 +26,8 @@ public:
 class ReopenedPaymentStore {
 public:
     explicit ReopenedPaymentStore(PaymentStoreBook& book);
+    // Opens a copy of the package (opening may migrate it: the original stays as it is).
+    explicit ReopenedPaymentStore(const QString& package);
     ~ReopenedPaymentStore();
     ReopenedPaymentStore(const ReopenedPaymentStore&) = delete;
     ReopenedPaymentStore& operator=(const ReopenedPaymentStore&) = delete;
@@ -37,5 +39,8 @@ public:
     std::shared_ptr<orv::PersistentStoreCoordinator> coordinator;
     std::shared_ptr<orv::ManagedObjectContext> moc;
 };
+
+// Copies a document package, every file of it, to a new path.
+void copyPackage(const QString& from, const QString& to);
 
 } // namespace paymentstoretest
