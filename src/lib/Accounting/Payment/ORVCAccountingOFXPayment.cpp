@@ -1,4 +1,6 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingModelValues.h"
+#include "Accounting/Payment/ORVCAccountingPaymentFetching.h"
 #include "Accounting/Payment/ORVCAccountingPaymentObjects.h"
 #include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
@@ -27,7 +29,114 @@ void paymentStoreText(orv::Error& failure, bool stored, const char* what)
         ORVFLog("Could not store the %1: %2", QString::fromLatin1(what), failure.debugDescription());
 }
 
+QVariant paymentTextValue(const QString& text)
+{
+    return text.isNull() ? QVariant() : QVariant(text);
+}
+
+// Inserts a payment or schedule and gives it its service, id and payer account, in that order.
+template <typename T, typename SetId>
+std::shared_ptr<T> paymentInsertForService(const ORVCAccountingOFXPaymentServiceRef& service, const QString& id, SetId setId,
+                                           const ORVCAccountingOFXPaymentAccountInfoRef& paymentAccount,
+                                           const std::shared_ptr<orv::ManagedObjectContext>& context)
+{
+    if (!service)
+        return nullptr;
+    auto object = std::dynamic_pointer_cast<T>(ORVCAccountingManagedObject::insertNewObjectForEntityForName(T::EntityName, context));
+    if (!object)
+        return nullptr;
+    orv::Error failure;
+    if (!object->setPaymentService(service, &failure))
+        ORVFLog("Could not give a %1 its service: %2", object->className(), failure.debugDescription());
+    (object.get()->*setId)(id);
+    if (!object->setPayerBankAccount(paymentAccount, &failure))
+        ORVFLog("Could not give a %1 its account: %2", object->className(), failure.debugDescription());
+    return object;
+}
+
 } // namespace
+
+void ORVCAccountingOFXPayment::storeValue(int slot, const QVariant& value, const char* what)
+{
+    orv::Error failure;
+    paymentStoreText(failure, setStoredValueAt(slot, value, &failure), what);
+}
+
+void ORVCAccountingOFXPayment::setDueDate(const std::optional<orv::Date>& date)
+{
+    storeValue(DueDateSlot, orvcVariant(date), "due date of a payment");
+}
+
+void ORVCAccountingOFXPayment::setTransactionAmount(const std::optional<orv::Decimal>& amount)
+{
+    storeValue(TransactionAmountSlot, orvcVariant(amount), "amount of a payment");
+}
+
+void ORVCAccountingOFXPayment::setMemo(const QString& memo)
+{
+    storeValue(MemoSlot, paymentTextValue(memo), "memo of a payment");
+}
+
+void ORVCAccountingOFXPayment::setBillerReferenceInfo(const QString& reference)
+{
+    storeValue(BillerReferenceInfoSlot, paymentTextValue(reference), "biller reference of a payment");
+}
+
+void ORVCAccountingOFXPayment::setCheckNumber(const QString& checkNumber)
+{
+    storeValue(CheckNumberSlot, paymentTextValue(checkNumber), "check number of a payment");
+}
+
+void ORVCAccountingOFXPayment::setLastStatusCheckDate(const std::optional<orv::Date>& date)
+{
+    storeValue(LastStatusCheckDateSlot, orvcVariant(date), "status check date of a payment");
+}
+
+void ORVCAccountingOFXPayment::setStatusDate(const std::optional<orv::Date>& date)
+{
+    storeValue(StatusDateSlot, orvcVariant(date), "status date of a payment");
+}
+
+void ORVCAccountingOFXPayment::setCurrencyCode(const QString& currencyCode)
+{
+    storeValue(CurrencyCodeSlot, paymentTextValue(currencyCode), "currency of a payment");
+}
+
+void ORVCAccountingOFXPayment::setPayeeAccountNumber(const QString& number)
+{
+    storeValue(PayeeAccountNumberSlot, paymentTextValue(number), "payee account number of a payment");
+}
+
+QList<ORVCAccountingOFXPaymentRef> ORVCAccountingOFXPayment::fetchPayments(orv::ManagedObjectContext& context)
+{
+    return orvcPaymentFetch<ORVCAccountingOFXPayment>(context);
+}
+
+ORVCAccountingOFXPaymentRef ORVCAccountingOFXPayment::fetchPaymentForPaymentId(const QString& paymentId, orv::ManagedObjectContext& context)
+{
+    return orvcPaymentFetchLast<ORVCAccountingOFXPayment>(context, QStringLiteral("pPaymentId"), paymentId);
+}
+
+ORVCAccountingOFXPaymentRef ORVCAccountingOFXPayment::insertNewOFXPayment(const ORVCAccountingOFXPaymentServiceRef& service,
+                                                                          const QString& paymentId,
+                                                                          const ORVCAccountingOFXPaymentAccountInfoRef& paymentAccount,
+                                                                          const std::shared_ptr<orv::ManagedObjectContext>& context)
+{
+    return paymentInsertForService<ORVCAccountingOFXPayment>(service, paymentId, &ORVCAccountingOFXPayment::setPaymentId, paymentAccount,
+                                                             context);
+}
+
+void ORVCAccountingOFXPayment::deleteOFXPayment(const ORVCAccountingOFXPaymentServiceRef& service, const QString& paymentId)
+{
+    if (service)
+        deleteOFXPayment(orvcPaymentFirstWithId(service->payments(), paymentId, &ORVCAccountingOFXPayment::paymentId));
+}
+
+void ORVCAccountingOFXPayment::deleteOFXPayment(const ORVCAccountingOFXPaymentRef& payment)
+{
+    if (payment)
+        payment->detachAndDelete();
+}
 
 void ORVCAccountingOFXPayment::setPaymentId(const QString& paymentId)
 {
@@ -174,6 +283,86 @@ void ORVCAccountingOFXPaymentSchedule::setPaymentScheduleId(const QString& payme
 void ORVCAccountingOFXPaymentSchedule::detachAndDelete()
 {
     paymentDetachAndDelete(*this);
+}
+
+void ORVCAccountingOFXPaymentSchedule::storeValue(int slot, const QVariant& value, const char* what)
+{
+    orv::Error failure;
+    paymentStoreText(failure, setStoredValueAt(slot, value, &failure), what);
+}
+
+void ORVCAccountingOFXPaymentSchedule::setCurrencyCode(const QString& currencyCode)
+{
+    storeValue(CurrencyCodeSlot, paymentTextValue(currencyCode), "currency of a schedule");
+}
+
+void ORVCAccountingOFXPaymentSchedule::setPaymentAmount(const std::optional<orv::Decimal>& amount)
+{
+    storeValue(PaymentAmountSlot, orvcVariant(amount), "amount of a schedule");
+}
+
+void ORVCAccountingOFXPaymentSchedule::setFirstPaymentAmount(const std::optional<orv::Decimal>& amount)
+{
+    storeValue(FirstPaymentAmountSlot, orvcVariant(amount), "first amount of a schedule");
+}
+
+void ORVCAccountingOFXPaymentSchedule::setFinalPaymentAmount(const std::optional<orv::Decimal>& amount)
+{
+    storeValue(FinalPaymentAmountSlot, orvcVariant(amount), "final amount of a schedule");
+}
+
+void ORVCAccountingOFXPaymentSchedule::setMemo(const QString& memo)
+{
+    storeValue(MemoSlot, paymentTextValue(memo), "memo of a schedule");
+}
+
+void ORVCAccountingOFXPaymentSchedule::setBillerReferenceInfo(const QString& reference)
+{
+    storeValue(BillerReferenceInfoSlot, paymentTextValue(reference), "biller reference of a schedule");
+}
+
+void ORVCAccountingOFXPaymentSchedule::setPayeeAccountNumber(const QString& number)
+{
+    storeValue(PayeeAccountNumberSlot, paymentTextValue(number), "payee account number of a schedule");
+}
+
+QList<ORVCAccountingOFXPaymentRef> ORVCAccountingOFXPaymentSchedule::payments() const
+{
+    return orvcPaymentTyped<ORVCAccountingOFXPayment>(objectsAt(PaymentsSlot));
+}
+
+QList<ORVCAccountingOFXPaymentScheduleRef> ORVCAccountingOFXPaymentSchedule::fetchPaymentSchedules(orv::ManagedObjectContext& context)
+{
+    return orvcPaymentFetch<ORVCAccountingOFXPaymentSchedule>(context);
+}
+
+ORVCAccountingOFXPaymentScheduleRef
+ORVCAccountingOFXPaymentSchedule::fetchPaymentScheduleForPaymentScheduleId(const QString& paymentScheduleId,
+                                                                           orv::ManagedObjectContext& context)
+{
+    return orvcPaymentFetchLast<ORVCAccountingOFXPaymentSchedule>(context, QStringLiteral("pPaymentScheduleId"), paymentScheduleId);
+}
+
+ORVCAccountingOFXPaymentScheduleRef ORVCAccountingOFXPaymentSchedule::insertNewOFXPaymentSchedule(
+    const ORVCAccountingOFXPaymentServiceRef& service, const QString& paymentScheduleId,
+    const ORVCAccountingOFXPaymentAccountInfoRef& paymentAccount, const std::shared_ptr<orv::ManagedObjectContext>& context)
+{
+    return paymentInsertForService<ORVCAccountingOFXPaymentSchedule>(
+        service, paymentScheduleId, &ORVCAccountingOFXPaymentSchedule::setPaymentScheduleId, paymentAccount, context);
+}
+
+void ORVCAccountingOFXPaymentSchedule::deleteOFXPaymentSchedule(const ORVCAccountingOFXPaymentServiceRef& service,
+                                                                const QString& paymentScheduleId)
+{
+    if (service)
+        deleteOFXPaymentSchedule(
+            orvcPaymentFirstWithId(service->paymentSchedules(), paymentScheduleId, &ORVCAccountingOFXPaymentSchedule::paymentScheduleId));
+}
+
+void ORVCAccountingOFXPaymentSchedule::deleteOFXPaymentSchedule(const ORVCAccountingOFXPaymentScheduleRef& schedule)
+{
+    if (schedule)
+        schedule->detachAndDelete();
 }
 
 void ORVCAccountingOFXPaymentSchedule::setPaymentFrequency(qint64 frequency)

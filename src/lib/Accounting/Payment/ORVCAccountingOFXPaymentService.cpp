@@ -11,17 +11,6 @@ namespace {
 // The line-item sources that tie a register transaction to a bill payment.
 const QString paymentServiceSourceType = QStringLiteral("ofxpayment");
 
-template <typename T, typename Id>
-std::shared_ptr<T> paymentServiceFirstWithId(const QList<std::shared_ptr<T>>& objects, const QString& id, Id idOf)
-{
-    if (id.isEmpty())
-        return nullptr;
-    for (const auto& object : objects)
-        if ((object.get()->*idOf)() == id)
-            return object;
-    return nullptr;
-}
-
 } // namespace
 
 void ORVCAccountingOFXPaymentService::awakeFromInsert()
@@ -152,73 +141,55 @@ ORVCAccountingOFXPaymentRef
 ORVCAccountingOFXPaymentService::insertNewOFXPaymentWithId(const QString& paymentId,
                                                            const ORVCAccountingOFXPaymentAccountInfoRef& paymentAccount, orv::Error*)
 {
-    auto payment = std::dynamic_pointer_cast<ORVCAccountingOFXPayment>(
-        insertNewObjectForEntityForName(ORVCAccountingOFXPayment::EntityName, managedObjectContext()));
-    if (!payment)
-        return nullptr;
-    orv::Error failure;
-    if (!payment->setPaymentService(std::dynamic_pointer_cast<ORVCAccountingOFXPaymentService>(shared_from_this()), &failure))
-        ORVFLog("Could not give a payment its service: %1", failure.debugDescription());
-    payment->setPaymentId(paymentId);
-    if (!payment->setPayerBankAccount(paymentAccount, &failure))
-        ORVFLog("Could not give a payment its account: %1", failure.debugDescription());
-    return payment;
+    return ORVCAccountingOFXPayment::insertNewOFXPayment(std::dynamic_pointer_cast<ORVCAccountingOFXPaymentService>(shared_from_this()),
+                                                         paymentId, paymentAccount, managedObjectContext());
 }
 
 ORVCAccountingOFXPaymentRef ORVCAccountingOFXPaymentService::paymentForPaymentId(const QString& paymentId) const
 {
-    return paymentServiceFirstWithId(payments(), paymentId, &ORVCAccountingOFXPayment::paymentId);
+    return orvcPaymentFirstWithId(payments(), paymentId, &ORVCAccountingOFXPayment::paymentId);
 }
 
 void ORVCAccountingOFXPaymentService::removeOFXPaymentForId(const QString& paymentId)
 {
-    if (const auto payment = paymentForPaymentId(paymentId))
-        payment->detachAndDelete();
+    ORVCAccountingOFXPayment::deleteOFXPayment(std::dynamic_pointer_cast<ORVCAccountingOFXPaymentService>(shared_from_this()), paymentId);
 }
 
 void ORVCAccountingOFXPaymentService::removeAllOFXPayments()
 {
     for (const auto& payment : payments())
-        payment->detachAndDelete();
+        ORVCAccountingOFXPayment::deleteOFXPayment(payment);
 }
 
 ORVCAccountingOFXPaymentScheduleRef ORVCAccountingOFXPaymentService::insertNewOFXPaymentScheduleWithId(
     const QString& paymentScheduleId, const ORVCAccountingOFXPaymentAccountInfoRef& paymentAccount, orv::Error*)
 {
-    auto schedule = std::dynamic_pointer_cast<ORVCAccountingOFXPaymentSchedule>(
-        insertNewObjectForEntityForName(ORVCAccountingOFXPaymentSchedule::EntityName, managedObjectContext()));
-    if (!schedule)
-        return nullptr;
-    orv::Error failure;
-    if (!schedule->setPaymentService(std::dynamic_pointer_cast<ORVCAccountingOFXPaymentService>(shared_from_this()), &failure))
-        ORVFLog("Could not give a payment schedule its service: %1", failure.debugDescription());
-    schedule->setPaymentScheduleId(paymentScheduleId);
-    if (!schedule->setPayerBankAccount(paymentAccount, &failure))
-        ORVFLog("Could not give a payment schedule its account: %1", failure.debugDescription());
-    return schedule;
+    return ORVCAccountingOFXPaymentSchedule::insertNewOFXPaymentSchedule(
+        std::dynamic_pointer_cast<ORVCAccountingOFXPaymentService>(shared_from_this()), paymentScheduleId, paymentAccount,
+        managedObjectContext());
 }
 
 ORVCAccountingOFXPaymentScheduleRef
 ORVCAccountingOFXPaymentService::paymentScheduleForPaymentScheduleId(const QString& paymentScheduleId) const
 {
-    return paymentServiceFirstWithId(paymentSchedules(), paymentScheduleId, &ORVCAccountingOFXPaymentSchedule::paymentScheduleId);
+    return orvcPaymentFirstWithId(paymentSchedules(), paymentScheduleId, &ORVCAccountingOFXPaymentSchedule::paymentScheduleId);
 }
 
 void ORVCAccountingOFXPaymentService::removeOFXPaymentScheduleForId(const QString& paymentScheduleId)
 {
-    if (const auto schedule = paymentScheduleForPaymentScheduleId(paymentScheduleId))
-        schedule->detachAndDelete();
+    ORVCAccountingOFXPaymentSchedule::deleteOFXPaymentSchedule(
+        std::dynamic_pointer_cast<ORVCAccountingOFXPaymentService>(shared_from_this()), paymentScheduleId);
 }
 
 void ORVCAccountingOFXPaymentService::removeAllOFXPaymentSchedules()
 {
     for (const auto& schedule : paymentSchedules())
-        schedule->detachAndDelete();
+        ORVCAccountingOFXPaymentSchedule::deleteOFXPaymentSchedule(schedule);
 }
 
 ORVCAccountingOFXPayeeRef ORVCAccountingOFXPaymentService::payeeForPayeeListId(const QString& payeeListId) const
 {
-    return paymentServiceFirstWithId(payees(), payeeListId, &ORVCAccountingOFXPayee::payeeListId);
+    return orvcPaymentFirstWithId(payees(), payeeListId, &ORVCAccountingOFXPayee::payeeListId);
 }
 
 ORVCAccountingOFXPayeeRef ORVCAccountingOFXPaymentService::insertNewOFXPayeeWithPayeeListId(const QString& payeeListId,

@@ -116,6 +116,18 @@ void ORVCAccountingPayee::deletePayee(const ORVCAccountingPayeeRef& payee)
 
 // ---- Account descriptors ----
 
+void ORVCAccountingPayeeAccountDescriptor::setAccountId(const QString& accountId)
+{
+    orv::Error failure;
+    payeeLogFailure(setStoredValueAt(AccountIdSlot, payeeText(accountId), &failure), failure, "store a payee's account number");
+}
+
+void ORVCAccountingPayeeAccountDescriptor::setName(const QString& name)
+{
+    orv::Error failure;
+    payeeLogFailure(setStoredValueAt(NameSlot, payeeText(name), &failure), failure, "store the name of a payee's account number");
+}
+
 QList<ORVCAccountingPayeeAccountDescriptorRef>
 ORVCAccountingPayeeAccountDescriptor::fetchPayeeAccountDescriptors(orv::ManagedObjectContext& context)
 {
@@ -136,11 +148,10 @@ ORVCAccountingPayeeAccountDescriptor::insertNewPayeeAccountDescriptor(const ORVC
     auto descriptor = std::dynamic_pointer_cast<ORVCAccountingPayeeAccountDescriptor>(insertNewObjectForEntityForName(EntityName, context));
     if (!descriptor)
         return nullptr;
+    descriptor->setAccountId(accountId);
+    descriptor->setName(name);
     orv::Error failure;
-    payeeLogFailure(descriptor->setStoredValueAt(AccountIdSlot, payeeText(accountId), &failure)
-                        && descriptor->setStoredValueAt(NameSlot, payeeText(name), &failure)
-                        && descriptor->setObjectAt(PayeeSlot, payee, &failure),
-                    failure, "fill in a payee's account number");
+    payeeLogFailure(descriptor->setPayee(payee, &failure), failure, "give a payee's account number its payee");
     return descriptor;
 }
 
@@ -160,7 +171,7 @@ void ORVCAccountingPayeeAccountDescriptor::deletePayeeAccountDescriptor(const OR
     if (!descriptor)
         return;
     orv::Error failure;
-    payeeLogFailure(descriptor->setObjectAt(PayeeSlot, nullptr, &failure), failure, "detach a payee's account number");
+    payeeLogFailure(descriptor->setPayee(nullptr, &failure), failure, "detach a payee's account number");
     if (const auto context = descriptor->managedObjectContext())
         context->deleteObject(descriptor);
 }

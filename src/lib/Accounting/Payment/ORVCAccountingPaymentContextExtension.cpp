@@ -4,23 +4,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Import/ORVCAccountingImportContextExtension.h"
 #include "Accounting/Payment/ORVCAccountingPaymentExtension.h"
-#include "platform/predicate/Predicate.h"
 #include "platform/store/ManagedObjectContext.h"
-
-namespace {
-
-template <typename T>
-QList<std::shared_ptr<T>> paymentContextTyped(const QList<orv::ManagedObjectRef>& objects)
-{
-    QList<std::shared_ptr<T>> typed;
-    typed.reserve(objects.size());
-    for (const auto& object : objects)
-        if (auto one = std::dynamic_pointer_cast<T>(object))
-            typed.append(std::move(one));
-    return typed;
-}
-
-} // namespace
 
 ORVCAccountingPaymentContextExtensionRef paymentContextExtension(const ORVCAccountingContext& context)
 {
@@ -32,29 +16,6 @@ ORVCAccountingPaymentContextExtension::ORVCAccountingPaymentContextExtension(
     std::shared_ptr<ORVCAccountingDataStoreExtension> dataStoreExtension)
     : ORVCAccountingContextExtension(std::move(dataStoreExtension))
 {
-}
-
-QList<orv::ManagedObjectRef> ORVCAccountingPaymentContextExtension::fetch(const QString& entityName, const QString& attribute,
-                                                                          const QString& value) const
-{
-    const auto context = managedObjectContext();
-    if (!context)
-        return {};
-    orv::FetchRequest request(entityName);
-    if (!attribute.isEmpty()) {
-        // The attribute is one of this file's names, never outside input; the value goes in as an argument.
-        request.setPredicate(value.isNull() ? orv::Predicate::predicateWithFormat(attribute + QStringLiteral(" == nil"))
-                                            : orv::Predicate::predicateWithFormat(attribute + QStringLiteral(" == %@"), {value}));
-    }
-    const auto objects = orvcExecuteFetchRequest(*context, request);
-    return objects ? *objects : QList<orv::ManagedObjectRef>();
-}
-
-orv::ManagedObjectRef ORVCAccountingPaymentContextExtension::lastMatch(const QString& entityName, const QString& attribute,
-                                                                       const QString& value) const
-{
-    const auto objects = fetch(entityName, attribute, value);
-    return objects.isEmpty() ? nullptr : objects.last();
 }
 
 // ---- A bank connection is deleted ----
@@ -105,12 +66,12 @@ void ORVCAccountingPaymentContextExtension::removeOFXPaymentServiceWithId(const 
 
 QList<ORVCAccountingPayeeInfoRef> ORVCAccountingPaymentContextExtension::payeeInfos() const
 {
-    return paymentContextTyped<ORVCAccountingPayeeInfo>(fetch(ORVCAccountingPayeeInfo::EntityName));
+    return inContext<QList<ORVCAccountingPayeeInfoRef>>(&ORVCAccountingPayeeInfo::fetchPayeeInfos);
 }
 
 QList<ORVCAccountingPayeeInfoRef> ORVCAccountingPaymentContextExtension::payeeInfosForName(const QString& name) const
 {
-    return paymentContextTyped<ORVCAccountingPayeeInfo>(fetch(ORVCAccountingPayeeInfo::EntityName, QStringLiteral("pName"), name));
+    return inContext<QList<ORVCAccountingPayeeInfoRef>>(&ORVCAccountingPayeeInfo::fetchPayeeInfosForName, name);
 }
 
 ORVCAccountingPayeeInfoRef ORVCAccountingPaymentContextExtension::insertNewPayeeInfoWithName(const QString& name, orv::Error*)
@@ -120,7 +81,7 @@ ORVCAccountingPayeeInfoRef ORVCAccountingPaymentContextExtension::insertNewPayee
 
 QList<ORVCAccountingPayeeRef> ORVCAccountingPaymentContextExtension::payees() const
 {
-    return paymentContextTyped<ORVCAccountingPayee>(fetch(ORVCAccountingPayee::EntityName));
+    return inContext<QList<ORVCAccountingPayeeRef>>(&ORVCAccountingPayee::fetchPayees);
 }
 
 ORVCAccountingPayeeRef ORVCAccountingPaymentContextExtension::insertNewPayeeWithInfo(const ORVCAccountingPayeeInfoRef& info, orv::Error*)
@@ -133,19 +94,17 @@ ORVCAccountingPayeeRef ORVCAccountingPaymentContextExtension::insertNewPayeeWith
 
 ORVCAccountingOFXPaymentServiceRef ORVCAccountingPaymentContextExtension::paymentServiceForId(const QString& paymentServiceId) const
 {
-    return std::dynamic_pointer_cast<ORVCAccountingOFXPaymentService>(
-        lastMatch(ORVCAccountingOFXPaymentService::EntityName, QStringLiteral("pPaymentServiceId"), paymentServiceId));
+    return inContext<ORVCAccountingOFXPaymentServiceRef>(&ORVCAccountingOFXPaymentService::fetchPaymentServiceForId, paymentServiceId);
 }
 
 ORVCAccountingOFXPaymentServiceRef ORVCAccountingPaymentContextExtension::paymentServiceForSourceId(const QString& sourceId) const
 {
-    return std::dynamic_pointer_cast<ORVCAccountingOFXPaymentService>(
-        lastMatch(ORVCAccountingOFXPaymentService::EntityName, QStringLiteral("pSourceId"), sourceId));
+    return inContext<ORVCAccountingOFXPaymentServiceRef>(&ORVCAccountingOFXPaymentService::fetchPaymentServiceForSourceId, sourceId);
 }
 
 QList<ORVCAccountingOFXPaymentServiceRef> ORVCAccountingPaymentContextExtension::OFXPaymentServices() const
 {
-    return paymentContextTyped<ORVCAccountingOFXPaymentService>(fetch(ORVCAccountingOFXPaymentService::EntityName));
+    return inContext<QList<ORVCAccountingOFXPaymentServiceRef>>(&ORVCAccountingOFXPaymentService::fetchPaymentServices);
 }
 
 ORVCAccountingOFXPaymentServiceRef
@@ -158,56 +117,52 @@ ORVCAccountingPaymentContextExtension::insertNewOFXPaymentServiceWithName(const 
 
 QList<ORVCAccountingOFXPaymentAccountInfoRef> ORVCAccountingPaymentContextExtension::OFXPaymentAccountInfos() const
 {
-    return paymentContextTyped<ORVCAccountingOFXPaymentAccountInfo>(fetch(ORVCAccountingOFXPaymentAccountInfo::EntityName));
+    return inContext<QList<ORVCAccountingOFXPaymentAccountInfoRef>>(&ORVCAccountingOFXPaymentAccountInfo::fetchPaymentAccountInfos);
 }
 
 ORVCAccountingOFXPaymentAccountInfoRef
 ORVCAccountingPaymentContextExtension::paymentAccountInfoForPrimaryAccountId(const QString& accountId) const
 {
-    return std::dynamic_pointer_cast<ORVCAccountingOFXPaymentAccountInfo>(
-        lastMatch(ORVCAccountingOFXPaymentAccountInfo::EntityName, QStringLiteral("pAccountingAccountId"), accountId));
+    return inContext<ORVCAccountingOFXPaymentAccountInfoRef>(
+        &ORVCAccountingOFXPaymentAccountInfo::fetchPaymentAccountInfoForPrimaryAccountId, accountId);
 }
 
 ORVCAccountingOFXPaymentAccountInfoRef
 ORVCAccountingPaymentContextExtension::paymentAccountInfoForBankAccountNumber(const QString& accountNumber,
                                                                               const QString& routingNumber) const
 {
-    const auto context = managedObjectContext();
-    return context
-        ? ORVCAccountingOFXPaymentAccountInfo::fetchPaymentAccountInfoForBankAccountNumber(accountNumber, routingNumber, *context)
-        : nullptr;
+    return inContext<ORVCAccountingOFXPaymentAccountInfoRef>(
+        &ORVCAccountingOFXPaymentAccountInfo::fetchPaymentAccountInfoForBankAccountNumber, accountNumber, routingNumber);
 }
 
 QList<ORVCAccountingOFXPayeeRef> ORVCAccountingPaymentContextExtension::OFXPayees() const
 {
-    return paymentContextTyped<ORVCAccountingOFXPayee>(fetch(ORVCAccountingOFXPayee::EntityName));
+    return inContext<QList<ORVCAccountingOFXPayeeRef>>(&ORVCAccountingOFXPayee::fetchPayees);
 }
 
 ORVCAccountingOFXPayeeRef ORVCAccountingPaymentContextExtension::payeeForPayeeListId(const QString& payeeListId) const
 {
-    return std::dynamic_pointer_cast<ORVCAccountingOFXPayee>(
-        lastMatch(ORVCAccountingOFXPayee::EntityName, QStringLiteral("pPayeeListId"), payeeListId));
+    return inContext<ORVCAccountingOFXPayeeRef>(&ORVCAccountingOFXPayee::fetchPayeeForPayeeListId, payeeListId);
 }
 
 QList<ORVCAccountingOFXPaymentRef> ORVCAccountingPaymentContextExtension::OFXPayments() const
 {
-    return paymentContextTyped<ORVCAccountingOFXPayment>(fetch(ORVCAccountingOFXPayment::EntityName));
+    return inContext<QList<ORVCAccountingOFXPaymentRef>>(&ORVCAccountingOFXPayment::fetchPayments);
 }
 
 ORVCAccountingOFXPaymentRef ORVCAccountingPaymentContextExtension::paymentForPaymentId(const QString& paymentId) const
 {
-    return std::dynamic_pointer_cast<ORVCAccountingOFXPayment>(
-        lastMatch(ORVCAccountingOFXPayment::EntityName, QStringLiteral("pPaymentId"), paymentId));
+    return inContext<ORVCAccountingOFXPaymentRef>(&ORVCAccountingOFXPayment::fetchPaymentForPaymentId, paymentId);
 }
 
 QList<ORVCAccountingOFXPaymentScheduleRef> ORVCAccountingPaymentContextExtension::OFXPaymentSchedules() const
 {
-    return paymentContextTyped<ORVCAccountingOFXPaymentSchedule>(fetch(ORVCAccountingOFXPaymentSchedule::EntityName));
+    return inContext<QList<ORVCAccountingOFXPaymentScheduleRef>>(&ORVCAccountingOFXPaymentSchedule::fetchPaymentSchedules);
 }
 
 ORVCAccountingOFXPaymentScheduleRef
 ORVCAccountingPaymentContextExtension::paymentScheduleForPaymentScheduleId(const QString& paymentScheduleId) const
 {
-    return std::dynamic_pointer_cast<ORVCAccountingOFXPaymentSchedule>(
-        lastMatch(ORVCAccountingOFXPaymentSchedule::EntityName, QStringLiteral("pPaymentScheduleId"), paymentScheduleId));
+    return inContext<ORVCAccountingOFXPaymentScheduleRef>(&ORVCAccountingOFXPaymentSchedule::fetchPaymentScheduleForPaymentScheduleId,
+                                                          paymentScheduleId);
 }

@@ -68,9 +68,13 @@ public:
     void setAccountsToDelete(const QHash<QString, QString>& accounts) { m_accountsToDelete = accounts; }
 
 private:
-    QList<orv::ManagedObjectRef> fetch(const QString& entityName, const QString& attribute = QString(),
-                                       const QString& value = QString()) const;
-    orv::ManagedObjectRef lastMatch(const QString& entityName, const QString& attribute, const QString& value) const;
+    // The entity class's fetch in this extension's context; empty without a context.
+    template <typename Result, typename Fetch, typename... Arguments>
+    Result inContext(Fetch fetch, const Arguments&... arguments) const
+    {
+        const auto context = managedObjectContext();
+        return context ? fetch(arguments..., *context) : Result();
+    }
 
     QHash<QString, QString> m_accountsToDelete;
 };

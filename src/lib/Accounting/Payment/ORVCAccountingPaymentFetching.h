@@ -50,3 +50,15 @@ QList<std::shared_ptr<T>> orvcPaymentTyped(const QList<orv::ManagedObjectRef>& o
             typed.append(std::move(one));
     return typed;
 }
+
+// The first of the objects whose id (read by the member idOf) equals the id; none for an empty id.
+template <typename T, typename Id>
+std::shared_ptr<T> orvcPaymentFirstWithId(const QList<std::shared_ptr<T>>& objects, const QString& id, Id idOf)
+{
+    if (id.isEmpty())
+        return nullptr;
+    for (const auto& object : objects)
+        if ((object.get()->*idOf)() == id)
+            return object;
+    return nullptr;
+}

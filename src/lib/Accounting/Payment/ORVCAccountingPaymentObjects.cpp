@@ -132,17 +132,39 @@ constexpr ORVCAccountingStoredKey paymentOFXPaymentScheduleKeys[] = {
 static_assert(orvcStoredKeysFollowSlots(paymentOFXPaymentScheduleKeys, ORVCAccountingManagedObject::SlotCount,
                                         ORVCAccountingOFXPaymentSchedule::SlotCount));
 
+// The derived properties and the stored keys whose change changes them.
+constexpr ORVCAccountingDependentKey paymentOFXPaymentServiceDependents[] = {
+    {u"url", u"pURL"},
+};
+
+constexpr ORVCAccountingDependentKey paymentOFXPaymentAccountInfoDependents[] = {
+    {u"bankAccountNumber", u"pAccountNumberData"},
+    {u"bankRoutingNumber", u"pAccountRoutingNumberData"},
+};
+
+constexpr ORVCAccountingDependentKey paymentOFXPayeeDependents[] = {
+    {u"name", u"pPayee"},
+    {u"payeeInfo", u"payee"},
+    {u"payeeAccountDescriptors", u"payee"},
+};
+
+constexpr ORVCAccountingDependentKey paymentOFXPaymentScheduleDependents[] = {
+    {u"paymentEndDate", u"pPaymentStartDate"},
+    {u"paymentEndDate", u"pPaymentFrequency"},
+    {u"paymentEndDate", u"pTotalPayments"},
+};
+
 } // namespace
 
 const ORVCAccountingEntityKeys& ORVCAccountingOFXPaymentService::classEntityKeys()
 {
-    static const ORVCAccountingEntityKeys keys(nullptr, paymentOFXPaymentServiceKeys);
+    static const ORVCAccountingEntityKeys keys(nullptr, paymentOFXPaymentServiceKeys, paymentOFXPaymentServiceDependents);
     return keys;
 }
 
 const ORVCAccountingEntityKeys& ORVCAccountingOFXPaymentAccountInfo::classEntityKeys()
 {
-    static const ORVCAccountingEntityKeys keys(nullptr, paymentOFXPaymentAccountInfoKeys);
+    static const ORVCAccountingEntityKeys keys(nullptr, paymentOFXPaymentAccountInfoKeys, paymentOFXPaymentAccountInfoDependents);
     return keys;
 }
 
@@ -166,7 +188,7 @@ const ORVCAccountingEntityKeys& ORVCAccountingPayeeAccountDescriptor::classEntit
 
 const ORVCAccountingEntityKeys& ORVCAccountingOFXPayee::classEntityKeys()
 {
-    static const ORVCAccountingEntityKeys keys(nullptr, paymentOFXPayeeKeys);
+    static const ORVCAccountingEntityKeys keys(nullptr, paymentOFXPayeeKeys, paymentOFXPayeeDependents);
     return keys;
 }
 
@@ -178,6 +200,6 @@ const ORVCAccountingEntityKeys& ORVCAccountingOFXPayment::classEntityKeys()
 
 const ORVCAccountingEntityKeys& ORVCAccountingOFXPaymentSchedule::classEntityKeys()
 {
-    static const ORVCAccountingEntityKeys keys(nullptr, paymentOFXPaymentScheduleKeys);
+    static const ORVCAccountingEntityKeys keys(nullptr, paymentOFXPaymentScheduleKeys, paymentOFXPaymentScheduleDependents);
     return keys;
 }

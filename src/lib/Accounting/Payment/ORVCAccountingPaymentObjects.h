@@ -8,6 +8,8 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
 #include "platform/CalendarUnit.h"
+#include "platform/Date.h"
+#include "platform/Decimal.h"
 
 #include <QList>
 #include <QString>
@@ -264,13 +266,37 @@ public:
     static const ORVCAccountingEntityKeys& classEntityKeys();
     const ORVCAccountingEntityKeys* entityKeys() const override { return &classEntityKeys(); }
 
+    // Not unique: two payees may share a name.
     QString name() const { return stringAt(NameSlot); }
-    // Every text property by its slot (NameSlot … BankBranchIdSlot, except BankAccountTypeSlot).
-    QString text(Slot slot) const { return stringAt(slot); }
-    void setText(Slot slot, const QString& text);
+    void setName(const QString& name) { setText(NameSlot, name); }
+    QString street1() const { return stringAt(Street1Slot); }
+    void setStreet1(const QString& street) { setText(Street1Slot, street); }
+    QString street2() const { return stringAt(Street2Slot); }
+    void setStreet2(const QString& street) { setText(Street2Slot, street); }
+    QString street3() const { return stringAt(Street3Slot); }
+    void setStreet3(const QString& street) { setText(Street3Slot, street); }
+    QString city() const { return stringAt(CitySlot); }
+    void setCity(const QString& city) { setText(CitySlot, city); }
+    QString state() const { return stringAt(StateSlot); }
+    void setState(const QString& state) { setText(StateSlot, state); }
+    QString postalCode() const { return stringAt(PostalCodeSlot); }
+    void setPostalCode(const QString& postalCode) { setText(PostalCodeSlot, postalCode); }
+    QString countryCode() const { return stringAt(CountryCodeSlot); }
+    void setCountryCode(const QString& countryCode) { setText(CountryCodeSlot, countryCode); }
+    QString phone() const { return stringAt(PhoneSlot); }
+    void setPhone(const QString& phone) { setText(PhoneSlot, phone); }
+    // The payee's own bank account, when the institution gives one.
     // 0 none, 1 CHECKING, 2 SAVINGS, 3 MONEYMRKT, 4 CREDITLINE.
     qint64 bankAccountType() const { return integerAt(BankAccountTypeSlot).value_or(0); }
     void setBankAccountType(qint64 type);
+    QString bankAccountId() const { return stringAt(BankAccountIdSlot); }
+    void setBankAccountId(const QString& accountId) { setText(BankAccountIdSlot, accountId); }
+    QString bankRoutingId() const { return stringAt(BankRoutingIdSlot); }
+    void setBankRoutingId(const QString& routingId) { setText(BankRoutingIdSlot, routingId); }
+    QString bankAccountKey() const { return stringAt(BankAccountKeySlot); }
+    void setBankAccountKey(const QString& key) { setText(BankAccountKeySlot, key); }
+    QString bankBranchId() const { return stringAt(BankBranchIdSlot); }
+    void setBankBranchId(const QString& branchId) { setText(BankBranchIdSlot, branchId); }
 
     static QList<std::shared_ptr<ORVCAccountingPayeeInfo>> fetchPayeeInfos(orv::ManagedObjectContext& context);
     static QList<std::shared_ptr<ORVCAccountingPayeeInfo>> fetchPayeeInfosForName(const QString& name, orv::ManagedObjectContext& context);
@@ -279,6 +305,9 @@ public:
     insertNewPayeeInfo(const QString& name, const std::shared_ptr<orv::ManagedObjectContext>& context);
     // Every payee using the information loses it; then it is deleted.
     static void deletePayeeInfo(const std::shared_ptr<ORVCAccountingPayeeInfo>& info);
+
+private:
+    void setText(Slot slot, const QString& text);
 };
 
 class ORVCAccountingPayeeAccountDescriptor;
@@ -325,8 +354,15 @@ public:
     const ORVCAccountingEntityKeys* entityKeys() const override { return &classEntityKeys(); }
 
     QString accountId() const { return stringAt(AccountIdSlot); }
+    void setAccountId(const QString& accountId);
+    // None when the account has no label.
     QString name() const { return stringAt(NameSlot); }
+    void setName(const QString& name);
     std::shared_ptr<ORVCAccountingPayee> payee() const { return objectAt<ORVCAccountingPayee>(PayeeSlot); }
+    [[nodiscard]] bool setPayee(const std::shared_ptr<ORVCAccountingPayee>& payee, orv::Error* error = nullptr)
+    {
+        return setObjectAt(PayeeSlot, payee, error);
+    }
 
     static QList<std::shared_ptr<ORVCAccountingPayeeAccountDescriptor>> fetchPayeeAccountDescriptors(orv::ManagedObjectContext& context);
     // The last match of the whole store; none when nothing matches.
@@ -444,6 +480,28 @@ public:
     void setPaymentId(const QString& paymentId);
     qint64 status() const { return qint32(integerAt(StatusSlot).value_or(0)); }
     void setStatus(qint64 status);
+    std::optional<orv::Date> dueDate() const { return dateAt(DueDateSlot); }
+    void setDueDate(const std::optional<orv::Date>& date);
+    std::optional<orv::Decimal> transactionAmount() const { return decimalAt(TransactionAmountSlot); }
+    // A not-a-number amount is refused (and logged): the stored amount stays.
+    void setTransactionAmount(const std::optional<orv::Decimal>& amount);
+    QString memo() const { return stringAt(MemoSlot); }
+    void setMemo(const QString& memo);
+    QString billerReferenceInfo() const { return stringAt(BillerReferenceInfoSlot); }
+    void setBillerReferenceInfo(const QString& reference);
+    // The check number as the institution sent it.
+    QString checkNumber() const { return stringAt(CheckNumberSlot); }
+    void setCheckNumber(const QString& checkNumber);
+    std::optional<orv::Date> lastStatusCheckDate() const { return dateAt(LastStatusCheckDateSlot); }
+    void setLastStatusCheckDate(const std::optional<orv::Date>& date);
+    std::optional<orv::Date> statusDate() const { return dateAt(StatusDateSlot); }
+    void setStatusDate(const std::optional<orv::Date>& date);
+    // None means the paying account's currency.
+    QString currencyCode() const { return stringAt(CurrencyCodeSlot); }
+    void setCurrencyCode(const QString& currencyCode);
+    // The user's account number at the payee.
+    QString payeeAccountNumber() const { return stringAt(PayeeAccountNumberSlot); }
+    void setPayeeAccountNumber(const QString& number);
     // The service's first schedule of paymentScheduleId, looked up once and kept until the id
     // changes (through a setter, undo, merge or refresh); observers of "paymentSchedule" hear that.
     std::shared_ptr<ORVCAccountingOFXPaymentSchedule> paymentSchedule() const;
@@ -481,7 +539,21 @@ public:
     // Clears the service, payer account and payee, then deletes the object.
     void detachAndDelete();
 
+    // ---- Class operations ----
+    static QList<std::shared_ptr<ORVCAccountingOFXPayment>> fetchPayments(orv::ManagedObjectContext& context);
+    // The last match of the whole store; none when nothing matches.
+    static std::shared_ptr<ORVCAccountingOFXPayment> fetchPaymentForPaymentId(const QString& paymentId, orv::ManagedObjectContext& context);
+    // Sets the service, the id and the payer account, in that order. None without a service.
+    [[nodiscard]] static std::shared_ptr<ORVCAccountingOFXPayment>
+    insertNewOFXPayment(const std::shared_ptr<ORVCAccountingOFXPaymentService>& service, const QString& paymentId,
+                        const std::shared_ptr<ORVCAccountingOFXPaymentAccountInfo>& paymentAccount,
+                        const std::shared_ptr<orv::ManagedObjectContext>& context);
+    // The service's first payment of the id, only that one; an empty id deletes nothing.
+    static void deleteOFXPayment(const std::shared_ptr<ORVCAccountingOFXPaymentService>& service, const QString& paymentId);
+    static void deleteOFXPayment(const std::shared_ptr<ORVCAccountingOFXPayment>& payment);
+
 private:
+    void storeValue(int slot, const QVariant& value, const char* what);
     void forgetScheduleIfItsIdChanged();
     void listenToContextChanges();
     void stopListeningToContextChanges();
@@ -522,6 +594,24 @@ public:
 
     // 0 monthly, 1 weekly, 2 every two weeks, 3 every four weeks, 4 twice a month, 5 every two
     // months, 6 quarterly, 7 twice a year, 8 yearly.
+    QString currencyCode() const { return stringAt(CurrencyCodeSlot); }
+    void setCurrencyCode(const QString& currencyCode);
+    // The amount of each regular payment; the first and the final one may differ (none: they do not).
+    std::optional<orv::Decimal> paymentAmount() const { return decimalAt(PaymentAmountSlot); }
+    void setPaymentAmount(const std::optional<orv::Decimal>& amount);
+    std::optional<orv::Decimal> firstPaymentAmount() const { return decimalAt(FirstPaymentAmountSlot); }
+    void setFirstPaymentAmount(const std::optional<orv::Decimal>& amount);
+    std::optional<orv::Decimal> finalPaymentAmount() const { return decimalAt(FinalPaymentAmountSlot); }
+    void setFinalPaymentAmount(const std::optional<orv::Decimal>& amount);
+    QString memo() const { return stringAt(MemoSlot); }
+    void setMemo(const QString& memo);
+    QString billerReferenceInfo() const { return stringAt(BillerReferenceInfoSlot); }
+    void setBillerReferenceInfo(const QString& reference);
+    QString payeeAccountNumber() const { return stringAt(PayeeAccountNumberSlot); }
+    void setPayeeAccountNumber(const QString& number);
+    // Declared and never filled: a payment finds its schedule by paymentScheduleId.
+    QList<std::shared_ptr<ORVCAccountingOFXPayment>> payments() const;
+
     qint64 paymentFrequency() const { return qint32(integerAt(PaymentFrequencySlot).value_or(0)); }
     void setPaymentFrequency(qint64 frequency);
     std::optional<orv::Date> paymentStartDate() const { return dateAt(PaymentStartDateSlot); }
@@ -559,6 +649,24 @@ public:
     }
     // Clears the service, payer account and payee, then deletes the object.
     void detachAndDelete();
+
+    // ---- Class operations ----
+    static QList<std::shared_ptr<ORVCAccountingOFXPaymentSchedule>> fetchPaymentSchedules(orv::ManagedObjectContext& context);
+    // The last match of the whole store; none when nothing matches.
+    static std::shared_ptr<ORVCAccountingOFXPaymentSchedule> fetchPaymentScheduleForPaymentScheduleId(const QString& paymentScheduleId,
+                                                                                                      orv::ManagedObjectContext& context);
+    // Sets the service, the id and the payer account, in that order. None without a service.
+    [[nodiscard]] static std::shared_ptr<ORVCAccountingOFXPaymentSchedule>
+    insertNewOFXPaymentSchedule(const std::shared_ptr<ORVCAccountingOFXPaymentService>& service, const QString& paymentScheduleId,
+                                const std::shared_ptr<ORVCAccountingOFXPaymentAccountInfo>& paymentAccount,
+                                const std::shared_ptr<orv::ManagedObjectContext>& context);
+    // The service's first schedule of the id, only that one; an empty id deletes nothing. Its
+    // payments keep naming it.
+    static void deleteOFXPaymentSchedule(const std::shared_ptr<ORVCAccountingOFXPaymentService>& service, const QString& paymentScheduleId);
+    static void deleteOFXPaymentSchedule(const std::shared_ptr<ORVCAccountingOFXPaymentSchedule>& schedule);
+
+private:
+    void storeValue(int slot, const QVariant& value, const char* what);
 };
 
 using ORVCAccountingOFXPaymentServiceRef = std::shared_ptr<ORVCAccountingOFXPaymentService>;

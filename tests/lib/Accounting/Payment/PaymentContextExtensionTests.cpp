@@ -177,7 +177,7 @@ TEST(PaymentContextExtension, AServiceTakesItsObjectsWithItAndEverythingElseLets
         const auto payee = payments.insertNewPayeeWithInfo(info);
         ASSERT_TRUE(payee);
         const auto ofxPayee = payments.OFXPayees().first();
-        EXPECT_TRUE(ofxPayee->setValueForKey(QVariant(QStringLiteral("L1")), QStringLiteral("pPayeeListId")));
+        ofxPayee->setPayeeListId(QStringLiteral("L1"));
         EXPECT_TRUE(book.moc()->save());
 
         book.moc()->deleteObject(service);

@@ -120,7 +120,7 @@ TEST(PaymentService, PerServiceLookupsNeverAnswerAnotherServicesObject)
         auto otherPayee = std::dynamic_pointer_cast<ORVCAccountingOFXPayee>(
             ORVCAccountingManagedObject::insertNewObjectForEntityForName(ORVCAccountingOFXPayee::EntityName, book.moc()));
         ASSERT_TRUE(otherPayee);
-        EXPECT_TRUE(otherPayee->setValueForKey(QVariant(QStringLiteral("L1")), QStringLiteral("pPayeeListId")));
+        otherPayee->setPayeeListId(QStringLiteral("L1"));
         EXPECT_TRUE(otherPayee->setPaymentService(other));
 
         EXPECT_FALSE(mine->paymentForPaymentId(QStringLiteral("P1")));
