@@ -45,6 +45,20 @@ std::optional<SecurityAmount> ORVTransactionSecurityEditorPresenterTyped(const Q
     return SecurityAmount(orv::Decimal::fromString(*normalized));
 }
 
+// Takes a field's typed text: false (with the message) when it is no amount; otherwise the amount is
+// stored through `store` only when it differs from what the field shows, so that leaving a field
+// unchanged writes nothing.
+template <typename Store>
+bool ORVTransactionSecurityEditorPresenterApplyTyped(const QString& text, QString* message, const QString& shown, Store store)
+{
+    const auto typed = ORVTransactionSecurityEditorPresenterTyped(text, message);
+    if (!typed)
+        return false;
+    if (ORVTransactionSecurityEditorPresenterPlain(*typed) != shown)
+        store(*typed);
+    return true;
+}
+
 // A number in a copy of `base` (or a plain decimal format without one) with the fraction digits given.
 QString ORVTransactionSecurityEditorPresenterFormat(const std::shared_ptr<ORVFNumberFormatter>& base, const orv::Decimal& value,
                                                     std::optional<int> minimumFraction, std::optional<int> maximumFraction,
@@ -195,14 +209,9 @@ QString ORVTransactionSecurityEditorPresenter::sharesText() const
 
 bool ORVTransactionSecurityEditorPresenter::setSharesText(const QString& text, QString* message)
 {
-    if (!isEditing())
-        return true;
-    const auto typed = ORVTransactionSecurityEditorPresenterTyped(text, message);
-    if (!typed)
-        return false;
-    if (ORVTransactionSecurityEditorPresenterPlain(*typed) != sharesText())
-        m_editor->transactionEditor()->setSignAdjustedSecurityShares(*typed);
-    return true;
+    return !isEditing() || ORVTransactionSecurityEditorPresenterApplyTyped(text, message, sharesText(), [this](const auto& typed) {
+               m_editor->transactionEditor()->setSignAdjustedSecurityShares(typed);
+           });
 }
 
 QString ORVTransactionSecurityEditorPresenter::commissionText() const
@@ -212,14 +221,9 @@ QString ORVTransactionSecurityEditorPresenter::commissionText() const
 
 bool ORVTransactionSecurityEditorPresenter::setCommissionText(const QString& text, QString* message)
 {
-    if (!isEditing())
-        return true;
-    const auto typed = ORVTransactionSecurityEditorPresenterTyped(text, message);
-    if (!typed)
-        return false;
-    if (ORVTransactionSecurityEditorPresenterPlain(*typed) != commissionText())
-        m_editor->transactionEditor()->setSecurityCommission(*typed);
-    return true;
+    return !isEditing() || ORVTransactionSecurityEditorPresenterApplyTyped(text, message, commissionText(), [this](const auto& typed) {
+               m_editor->transactionEditor()->setSecurityCommission(typed);
+           });
 }
 
 QString ORVTransactionSecurityEditorPresenter::costText() const
@@ -229,14 +233,9 @@ QString ORVTransactionSecurityEditorPresenter::costText() const
 
 bool ORVTransactionSecurityEditorPresenter::setCostText(const QString& text, QString* message)
 {
-    if (!isEditing())
-        return true;
-    const auto typed = ORVTransactionSecurityEditorPresenterTyped(text, message);
-    if (!typed)
-        return false;
-    if (ORVTransactionSecurityEditorPresenterPlain(*typed) != costText())
-        m_editor->transactionEditor()->setSecurityExpenseAmount(*typed ? *typed : SecurityAmount(orv::Decimal()));
-    return true;
+    return !isEditing() || ORVTransactionSecurityEditorPresenterApplyTyped(text, message, costText(), [this](const auto& typed) {
+               m_editor->transactionEditor()->setSecurityExpenseAmount(typed ? typed : SecurityAmount(orv::Decimal()));
+           });
 }
 
 QString ORVTransactionSecurityEditorPresenter::incomeText() const
@@ -246,14 +245,9 @@ QString ORVTransactionSecurityEditorPresenter::incomeText() const
 
 bool ORVTransactionSecurityEditorPresenter::setIncomeText(const QString& text, QString* message)
 {
-    if (!isEditing())
-        return true;
-    const auto typed = ORVTransactionSecurityEditorPresenterTyped(text, message);
-    if (!typed)
-        return false;
-    if (ORVTransactionSecurityEditorPresenterPlain(*typed) != incomeText())
-        m_editor->transactionEditor()->setSecurityAmount(*typed ? *typed : SecurityAmount(orv::Decimal()));
-    return true;
+    return !isEditing() || ORVTransactionSecurityEditorPresenterApplyTyped(text, message, incomeText(), [this](const auto& typed) {
+               m_editor->transactionEditor()->setSecurityAmount(typed ? typed : SecurityAmount(orv::Decimal()));
+           });
 }
 
 // ---- Price ----
