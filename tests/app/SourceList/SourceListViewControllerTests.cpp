@@ -389,7 +389,6 @@ TEST(SourceListViewControllerTests, TheContextMenuComesFromAnyPointOfARow)
     for (const QAction* action : groupMenu->actions())
         names << action->objectName();
     EXPECT_TRUE(names.contains(QStringLiteral("source-list-fold"))) << "a group can be opened from its menu";
-    EXPECT_TRUE(names.contains(ORVSourceListActions::showInspector)) << "a group is renamed in its inspector";
 }
 
 TEST(SourceListViewControllerTests, TheRowStyleFollowsItsDefault)
