@@ -221,9 +221,15 @@ TEST(DebtLiabilityReportOperationTests, ACardPaysItsReportedMinimumOrTheTypedPay
 TEST(DebtLiabilityReportOperationTests, CancellationFinishesTheAccountInHandWithOnePaymentPerRun)
 {
     DebtBook fixture;
-    const auto recorder = fixture.run({fixture.loanID, fixture.cardID}, {}, true);
-    EXPECT_EQ(recorder->payments.value(fixture.loanID + " first"), 1);
-    EXPECT_EQ(recorder->payments.value(fixture.loanID + " second"), 1);
-    EXPECT_FALSE(recorder->calls.join(QLatin1Char(' ')).contains(QStringLiteral("account Card")));
+    // Both accounts have a second run (the loan its extra principal, the card a typed amount); the
+    // selection's order is not fixed, so whichever comes first is the account in hand.
+    const auto recorder = fixture.run({fixture.loanID, fixture.cardID}, {{fixture.cardID, dec("250")}}, true);
+    const QString all = recorder->calls.join(QLatin1Char(' '));
+    const bool loanFirst = all.contains(QStringLiteral("account Car Loan"));
+    const QString inHand = loanFirst ? fixture.loanID : fixture.cardID;
+    EXPECT_NE(loanFirst, all.contains(QStringLiteral("account Card"))) << "exactly one account is started: " << all.toStdString();
+    EXPECT_EQ(recorder->payments.value(inHand + " first"), 1);
+    EXPECT_EQ(recorder->payments.value(inHand + " second"), 1);
+    EXPECT_EQ(recorder->payments.size(), 2) << "nothing of the other account";
     EXPECT_EQ(recorder->calls.mid(recorder->calls.size() - 2), QStringList({"finish NO", "result 0"}));
 }

@@ -5,6 +5,7 @@
 #include "app/Reports/ReportTestBook.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanAccountInfo.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
@@ -79,7 +80,7 @@ struct ForecastBook {
 
     // With the loan: a car loan owing 1,070 at no interest, paying 100 a month and 50 extra
     // principal, its payment scheduled on the loan from checking on the 1st from April.
-    explicit ForecastBook(bool withLoan = false)
+    explicit ForecastBook(bool withLoan = false, std::optional<orv::Date> loanPaymentsFrom = std::nullopt)
     {
         calendar.setNow(orv::Date::fromQDateTime(QDateTime(QDate(2026, 3, 10), QTime(10, 0), QTimeZone::utc())));
         auto& b = book;
@@ -94,11 +95,11 @@ struct ForecastBook {
             schedule(*templates, QStringLiteral("Move"), b.transfer, b.savings, "40", day(3, 13));
         });
         if (withLoan)
-            addLoan();
+            addLoan(loanPaymentsFrom.value_or(day(4, 1)));
         EXPECT_TRUE(b.save());
     }
 
-    void addLoan()
+    void addLoan(const orv::Date& paymentsFrom)
     {
         auto& b = book;
         b.perform([&] {
@@ -113,7 +114,7 @@ struct ForecastBook {
             const auto templates = templateContextExtension(*b.context);
             const auto loans = loanContextExtension(*b.context);
             ASSERT_TRUE(templates && loans);
-            const auto payment = schedule(*templates, QStringLiteral("Loan payment"), b.transfer, b.checking, "-100", day(4, 1), loan);
+            const auto payment = schedule(*templates, QStringLiteral("Loan payment"), b.transfer, b.checking, "-100", paymentsFrom, loan);
             ASSERT_TRUE(payment);
             orv::Error error;
             const auto info = loans->findLoanAccountInfo(loanID, QString(), true, &error);
@@ -133,7 +134,8 @@ struct ForecastBook {
                                                    const char* amount, const orv::Date& start, ORVCAccountingAccountBaseRef on = nullptr)
     {
         orv::Error error;
-        const auto made = templates.insertNewTransactionTemplateWithTitle(title, type, book.usd, QString(), &error);
+        const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(on ? on : book.checking);
+        const auto made = templates.insertNewTransactionTemplateWithTitle(title, type, account->currency(), QString(), &error);
         EXPECT_TRUE(made) << error.debugDescription().toStdString();
         if (!made)
             return nullptr;
@@ -147,7 +149,6 @@ struct ForecastBook {
         EXPECT_TRUE(line->setTransactionAmount(dec(amount), &error));
         EXPECT_TRUE(line->setAccount(other, &error));
         made->endEditingAndRecalculateTransactionAmount(true);
-        const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(on ? on : book.checking);
         const auto recurring = ORVCAccountingScheduleVersions(templates).insertNewRecurringTransaction(made, account, start, QString(), QString(), &error);
         EXPECT_TRUE(recurring) << error.debugDescription().toStdString();
         return recurring;
@@ -259,4 +260,34 @@ TEST(ForecastReportOperationTests, ALoanPaymentRetiresPrincipalAndItsScheduleSto
     EXPECT_FALSE(all.contains(QStringLiteral("[Loan payment 100]"))) << "the loan's own payment schedule gives no entries on the loan";
     EXPECT_EQ(checkingPayments.join(QLatin1Char(' ')), QStringLiteral("04-01 05-01 06-01 07-01 08-01 09-01 10-01 11-01"))
         << "after the payoff the loan's schedule no longer counts for checking";
+}
+
+TEST(ForecastReportOperationTests, LoanPaymentsTwentyEightHoursFromEveryOccurrenceAreNotCounted)
+{
+    // The payments fall due at midnight on the 1st; the occurrences come at 04:00 on the 2nd.
+    ForecastBook fixture(true, orv::Date::fromQDateTime(QDateTime(QDate(2026, 4, 2), QTime(4, 0), QTimeZone::utc())));
+    const QString all = forecastTestText(fixture.run({fixture.loanID}, 100, 0));
+    EXPECT_TRUE(all.contains(QStringLiteral("account Car Loan -1070"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("Loan payment applied to principal"))) << all.toStdString();
+}
+
+TEST(ForecastReportOperationTests, ATransferFromAnAccountInEurosCountsAtItsRateInBothAccounts)
+{
+    ForecastBook fixture;
+    auto& b = fixture.book;
+    b.book(b.euros, b.salary, "100", day(2, 3), QStringLiteral("Euro start"));
+    b.perform([&] {
+        const auto rates = orvcExchangeRateContextExtension(*b.context);
+        ASSERT_TRUE(rates && rates->setExchangeRate(dec("1.1"), b.eurID, b.usdID, std::nullopt, 0, true, day(1, 1)));
+        const auto templates = templateContextExtension(*b.context);
+        ASSERT_TRUE(templates);
+        // 50 euros from the euro account to checking on 12 March.
+        fixture.schedule(*templates, QStringLiteral("Euro move"), b.transfer, b.checking, "50", day(3, 12), b.euros);
+    });
+    ASSERT_TRUE(b.save());
+    const QStringList calls = fixture.run({b.eurosID, b.checkingID}, 5, 0);
+    const QString all = forecastTestText(calls);
+    EXPECT_TRUE(calls.contains(QStringLiteral("account Euro Account 110"))) << all.toStdString();
+    EXPECT_TRUE(calls.contains(QStringLiteral("03-12 -55 [Euro move -55]"))) << all.toStdString();
+    EXPECT_TRUE(calls.contains(QStringLiteral("03-12 25 [Phone -30] [Euro move 55]"))) << all.toStdString();
 }
