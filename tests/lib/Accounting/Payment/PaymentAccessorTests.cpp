@@ -350,3 +350,22 @@ TEST(PaymentAccessors, DerivedPropertiesTellTheirObserversWhenTheirStoredValueCh
         EXPECT_EQ(account->bankAccountNumber(), QStringLiteral("654321"));
     });
 }
+
+TEST(PaymentAccessors, AnAmountThatIsNotANumberLeavesTheStoredAmount)
+{
+    PaymentStoreBook book;
+    book.perform([&] {
+        const auto service = book.service(QStringLiteral("Bank"), QStringLiteral("s1"));
+        const auto payment = service->insertNewOFXPaymentWithId(QStringLiteral("P1"), nullptr);
+        const auto schedule = service->insertNewOFXPaymentScheduleWithId(QStringLiteral("S1"), nullptr);
+        ASSERT_TRUE(payment && schedule);
+        const orv::Decimal unreadable = orv::Decimal::fromString(u"twelve");
+        ASSERT_TRUE(unreadable.isNaN());
+        payment->setTransactionAmount(orv::Decimal::fromString(u"12.5"));
+        payment->setTransactionAmount(unreadable);
+        schedule->setPaymentAmount(orv::Decimal::fromString(u"40"));
+        schedule->setPaymentAmount(unreadable);
+        EXPECT_EQ(accessorText(payment->transactionAmount()), QStringLiteral("12.5"));
+        EXPECT_EQ(accessorText(schedule->paymentAmount()), QStringLiteral("40"));
+    });
+}
