@@ -525,3 +525,26 @@ TEST_F(FileImportAssistantTests, OneFileIntoNewAccountsThroughTheSpecList)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FileImportAssistantTests, SeveralFilesChosenAtOnceInThePanelAreImportedInTurn)
+{
+    const QUrl qif = writeFile(QStringLiteral("kiosk.qif"), "!Type:Bank\nD2021-02-20\nT-7.00\nPKiosk\n^\n");
+    ASSERT_TRUE(QFile::copy(ofxSample("checking.ofx"), folder.filePath(QStringLiteral("checking.ofx"))));
+    start({}, checkingID);
+    presenter->multipleAnswers.append(QList<QUrl>{QUrl::fromLocalFile(folder.filePath(QStringLiteral("checking.ofx"))), qif});
+    ASSERT_TRUE(click(QStringLiteral("Choose File…")));
+    EXPECT_EQ(ORVFileImportSessionData(*session).sourceFileURLs().size(), 2);
+    for (int file = 0; file < 2; ++file) {
+        ASSERT_TRUE(waitFor<ORVFileImportAccountSelectionStep>()) << "file " << file;
+        ASSERT_TRUE(click(QStringLiteral("Import")));
+        ASSERT_TRUE(processEventsUntil([&] { return current<ORVFileImportAccountSelectionStep>() == nullptr || result.has_value(); }));
+    }
+    ASSERT_TRUE(waitForEnd());
+    const QList<RegisterRow> rows = registerOf(QStringLiteral("Checking"));
+    EXPECT_EQ(rows.size(), 4);
+    EXPECT_TRUE(rows.contains(RegisterRow{QDate(2021, 2, 20), QStringLiteral("Kiosk"), QStringLiteral("-7")}));
+}
+
+} // namespace
