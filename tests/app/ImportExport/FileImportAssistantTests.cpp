@@ -548,3 +548,26 @@ TEST_F(FileImportAssistantTests, SeveralFilesChosenAtOnceInThePanelAreImportedIn
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FileImportAssistantTests, TheQIFImportSilencesTheDocumentUntilItEndsAlsoWhenCancelled)
+{
+    const QUrl qif = writeFile(QStringLiteral("kiosk.qif"), "!Type:Bank\nD2021-02-20\nT-7.00\nPKiosk\n^\n");
+    start({qif}, checkingID);
+    orvSetSessionDocument(*session, &document);
+    ASSERT_TRUE(waitFor<ORVFileImportAccountSelectionStep>());
+    queue->setSuspended(true);
+    ASSERT_TRUE(click(QStringLiteral("Import")));
+    EXPECT_FALSE(document.postsChangeNotifications()) << "off while the import runs";
+    const QVariantMap before = session->data();
+    controller->cancelButton()->click();
+    queue->setSuspended(false);
+    queue->waitUntilAllOperationsAreFinished();
+    ASSERT_TRUE(processEventsUntil([&] { return document.postsChangeNotifications(); })) << "on again after the cancel";
+    EXPECT_EQ(session->data().keys(), before.keys());
+    EXPECT_TRUE(presenter->alerts.isEmpty()) << presenter->alerts.join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(registerOf(QStringLiteral("Checking")).isEmpty());
+}
+
+} // namespace
