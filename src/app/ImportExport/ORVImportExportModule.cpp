@@ -5,6 +5,7 @@
 #include "ImportExport/Controllers/ORVFileImportSpecSelectionStep.h"
 #include "ImportExport/Controllers/ORVFileImportTabularDataColumnPickerStep.h"
 #include "ImportExport/Public/ORVExportAssistant.h"
+#include "ImportExport/Public/ORVFileImportAssistant.h"
 
 #include "MacOSSupport/Assistants/ORVMAssistantStep.h"
 
@@ -24,6 +25,7 @@ void ORVImportExportModule::registerModule(ORVApplicationEnvironment& environmen
 {
     orvRegisterExportAssistant(environment);
     registerFileImportStepClasses();
+    orvRegisterFileImportAssistant();
     // The window's export commands start the assistant through the shell's environment.
     environment.setExportSessionMaker([](quint64 exportFormat, const QString& exportFileName,
                                          const std::shared_ptr<ORVCAccountingContext>& context,

@@ -1,5 +1,5 @@
 #pragma once
-// The door of file export (and later import): the export assistant (its steps and actions, made
+// The door of file export and import: the export assistant and the file-import assistant (its steps and actions, made
 // known to the assistant framework when the module registers), the QIF and TXF export builders and
 // their background operations (ImportExport/Presenters/), and the CSV / tab-delimited export of
 // views (ImportExport/Public/ORVFileExportController.h).
@@ -8,7 +8,7 @@ class ORVApplicationEnvironment;
 
 class ORVImportExportModule {
 public:
-    // Registers the export assistant's step classes and actions.
+    // Registers the export and file-import assistants' step classes and actions.
     static void registerModule(ORVApplicationEnvironment& environment);
     // The file-import assistant's screen steps, made by class name from its process (once).
     static void registerFileImportStepClasses();

@@ -1,5 +1,7 @@
 #include "ImportExport/Controllers/ORVFileImportAccountSelectionSteps.h"
 
+#include "OnlineBanking/Public/ORVAssistantScreenPlaceholders.h"
+
 #include "ImportExport/Views/ORVImportAccountChoiceViews.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -77,6 +79,7 @@ ORVFileImportAccountSelectionStep::~ORVFileImportAccountSelectionStep()
 
 void ORVFileImportAccountSelectionStep::didLoadScreen()
 {
+    orvConfigureScreenPlaceholder(*this, placeholderIdentifier);
     ORVMAssistantStep::didLoadScreen();
     loadAccounts();
 }
@@ -155,6 +158,7 @@ ORVFileImportMultipleAccountSelectionStep::~ORVFileImportMultipleAccountSelectio
 
 void ORVFileImportMultipleAccountSelectionStep::didLoadScreen()
 {
+    orvConfigureScreenPlaceholder(*this, placeholderIdentifier);
     ORVMAssistantStep::didLoadScreen();
     loadMatchers();
 }

@@ -1,5 +1,7 @@
 #include "ImportExport/Controllers/ORVFileImportDateFormatSelectionStep.h"
 
+#include "OnlineBanking/Public/ORVAssistantScreenPlaceholders.h"
+
 #include "ImportExport/Presenters/ORVFileImportDateFormats.h"
 #include "ImportExport/Public/ORVFileImportSessionData.h"
 #include "ImportExport/Views/ORVDateFormatChoiceView.h"
@@ -30,6 +32,7 @@ ORVDateFormatChoiceView* ORVFileImportDateFormatSelectionStep::matrix()
 
 void ORVFileImportDateFormatSelectionStep::didLoadScreen()
 {
+    orvConfigureScreenPlaceholder(*this, placeholderIdentifier);
     ORVMAssistantStep::didLoadScreen();
     loadChoices();
 }

@@ -1,5 +1,7 @@
 #include "ImportExport/Controllers/ORVFileImportTabularDataColumnPickerStep.h"
 
+#include "OnlineBanking/Public/ORVAssistantScreenPlaceholders.h"
+
 #include "ImportExport/Controllers/ORVFileImportTabularDataSetupTableViewController.h"
 #include "ImportExport/Public/ORVFileImportSessionData.h"
 
@@ -64,4 +66,10 @@ void ORVFileImportTabularDataColumnPickerStep::continueForward()
     alert.buttons = {QCoreApplication::translate("ORVFileImportTabularDataColumnPickerStep", "OK")};
     ORVMAssistantWindowController* controller = windowController();
     ORVMSheetPresenter::shared().presentAlert(controller ? controller->window() : nullptr, alert, {});
+}
+
+void ORVFileImportTabularDataColumnPickerStep::didLoadScreen()
+{
+    ORVMAssistantStep::didLoadScreen();
+    orvConfigureScreenPlaceholder(*this, placeholderIdentifier);
 }

@@ -19,6 +19,7 @@ public:
     explicit ORVFileImportTabularDataColumnPickerStep(const QVariantMap& params);
     ~ORVFileImportTabularDataColumnPickerStep() override;
     QString className() const override { return QStringLiteral("ORVFileImportTabularDataColumnPickerStep"); }
+    void didLoadScreen() override;
 
     void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
     void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;

@@ -21,7 +21,15 @@ void ORVFileImportSessionData::setValue(const QString& key, const QVariant& valu
 
 QList<QUrl> ORVFileImportSessionData::sourceFileURLs() const
 {
-    return m_session.data().value(Key::sourceFileURLs).value<QList<QUrl>>();
+    const QVariant value = m_session.data().value(Key::sourceFileURLs);
+    if (value.metaType() == QMetaType::fromType<QList<QUrl>>())
+        return value.value<QList<QUrl>>();
+    // The session factory and other callers store a plain list of URLs.
+    QList<QUrl> urls;
+    for (const QVariant& entry : value.toList())
+        if (const QUrl url = entry.toUrl(); !url.isEmpty())
+            urls.append(url);
+    return urls;
 }
 
 void ORVFileImportSessionData::setSourceFileURLs(const std::optional<QList<QUrl>>& urls)

@@ -1,5 +1,7 @@
 #include "OnlineBanking/Public/ORVAccountSpecSelectionStep.h"
 
+#include "OnlineBanking/Public/ORVAssistantScreenPlaceholders.h"
+
 #include "OnlineBanking/Presenters/ORVAccountSelectionRowItem.h"
 #include "OnlineBanking/Views/ORVAccountSpecSelectionView.h"
 
@@ -280,4 +282,10 @@ void ORVAccountSpecSelectionStep::configurePrimitive(ORVCLayoutPrimitive* primit
     placeholder->setView(selectionView());
     m_viewPlaced = true;
     reloadView();
+}
+
+void ORVAccountSpecSelectionStep::didLoadScreen()
+{
+    ORVMAssistantStep::didLoadScreen();
+    orvConfigureScreenPlaceholder(*this, placeholderIdentifier);
 }

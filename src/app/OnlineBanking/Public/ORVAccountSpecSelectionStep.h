@@ -67,6 +67,7 @@ public:
 
     void advanceIntoStepWithData(const QVariant& data) override;
     void updateScreen() override;
+    void didLoadScreen() override;
     void willLeaveStep() override;
     void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
 

@@ -1,0 +1,43 @@
+#pragma once
+// The file-import assistant's actions, which its process's action steps name: the kind of the
+// current file, its date order, parsing it, choosing the destination screens, building a CSV
+// file's transactions, the three imports and the loop to the next file. Registered in the
+// assistant framework's shared action table.
+#include "MacOSSupport/Assistants/ORVMAssistantStep.h"
+
+#include <QString>
+
+class ORVCAccountingContext;
+class ORVMAssistantSession;
+
+namespace ORVFileImportAssistantActions {
+
+// The ten actions by the names the process uses.
+ORVMAssistantActionStep::SharedStepActions actions();
+
+// "ofx", "qif" or "tabular"; anything else shows "Unreadable File Format", drops the files after
+// it and answers "failure". Forgets the values of the previous file first.
+void importableTypeForCurrentSourceFile(ORVMAssistantActionStep& step);
+// "success" when the file's dates read one way (or need no reading), "failure" when the user chooses.
+void inferDateFormatForCurrentSourceFile(ORVMAssistantActionStep& step);
+// The file's account specs; on failure the error, then back.
+void parseCurrentSourceFile(ORVMAssistantActionStep& step);
+void currentSourceFileContainsMultipleAccounts(ORVMAssistantActionStep& step);
+void sessionShouldCreateNewAccounts(ORVMAssistantActionStep& step);
+void buildTransactionsForTabularDocument(ORVMAssistantActionStep& step);
+void importTransactionsForOFXDocument(ORVMAssistantActionStep& step);
+void importTransactionsForQIFDocument(ORVMAssistantActionStep& step);
+void importTransactionsForTabularDocument(ORVMAssistantActionStep& step);
+// Drops the current file (every entry equal to it); "yes" while files remain.
+void sessionShouldContinueImporting(ORVMAssistantActionStep& step);
+
+// The currency of an account a QIF file makes: the locale's, else (the C and POSIX locales name
+// none) the first active account's, else the document's first currency.
+QString defaultQIFCurrencyCode(const std::shared_ptr<ORVCAccountingContext>& context);
+
+// The error of an OFX file that parsed but holds no statement to import.
+QString nothingToImportDescription();
+// The error of an OFX file that could not be parsed and told nothing more.
+QString unreadableOFXDescription();
+
+} // namespace ORVFileImportAssistantActions

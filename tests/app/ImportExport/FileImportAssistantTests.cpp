@@ -1,0 +1,573 @@
+// The file-import assistant on a real session over a small book and a real input queue: the
+// choose-file screen and its panel, each file kind through its branch to the register, the
+// failures and what they leave, several files in one session, and a cancel while work runs.
+// Panels and alerts are answered through the scripted sheet presenter; each screen is pictured.
+#include "ImportExport/Controllers/ORVFileImportAccountSelectionSteps.h"
+#include "ImportExport/Controllers/ORVFileImportAssistantActions.h"
+#include "ImportExport/Controllers/ORVFileImportChooseFileStep.h"
+#include "ImportExport/Controllers/ORVFileImportDateFormatSelectionStep.h"
+#include "ImportExport/Controllers/ORVFileImportSpecSelectionStep.h"
+#include "ImportExport/Controllers/ORVFileImportTabularDataColumnPickerStep.h"
+#include "ImportExport/Controllers/ORVFileImportTabularDataSetupTableViewController.h"
+#include "ImportExport/Presenters/ORVImportAccountMatcher.h"
+#include "ImportExport/Presenters/ORVTabularColumnSetupModel.h"
+#include "ImportExport/Public/ORVFileImportAssistant.h"
+#include "ImportExport/Public/ORVFileImportSessionData.h"
+#include "Shell/Public/ORVAssistantSessionData.h"
+#include "Shell/Public/ORVAssistantSessionFactory.h"
+
+#include "app/ImportExport/ExportTestBook.h"
+#include "app/Support/AppTestRender.h"
+#include "app/Support/AppTestScriptedPresenter.h"
+#include "lib/Foundation/Progress/ManualDisplayScheduler.h"
+#include "support/TestPaths.h"
+
+#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
+#include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+// Records the open panels it is handed before answering them as the scripted presenter does; an
+// answer list of several files is selected all at once.
+class FileImportTestsPresenter : public apptest::ScriptedPresenter {
+public:
+    struct PanelSeen {
+        QFileDialog::FileMode mode;
+        QStringList filters;
+    };
+    QList<PanelSeen> panels;
+    QList<QList<QUrl>> multipleAnswers;
+
+    void presentSheet(QWidget* window, QDialog* sheet, ORVMSheetCompletion completion) override
+    {
+        if (auto* panel = qobject_cast<QFileDialog*>(sheet)) {
+            panels.append({panel->fileMode(), panel->nameFilters()});
+            if (!multipleAnswers.isEmpty()) {
+                const QList<QUrl> answer = multipleAnswers.takeFirst();
+                QStringList quoted;
+                for (const QUrl& url : answer)
+                    quoted << QStringLiteral("\"%1\"").arg(url.fileName());
+                panel->setDirectory(QFileInfo(answer.first().toLocalFile()).absolutePath());
+                panel->selectFile(quoted.join(QLatin1Char(' ')));
+                completion(NSModalResponseOK);
+                return;
+            }
+        }
+        apptest::ScriptedPresenter::presentSheet(window, sheet, std::move(completion));
+    }
+};
+
+struct RegisterRow {
+    QDate date;
+    QString payee;
+    QString amount;
+    bool operator==(const RegisterRow&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const RegisterRow& row)
+{
+    return out << row.date.toString(Qt::ISODate).toStdString() << " " << row.payee.toStdString() << " " << row.amount.toStdString();
+}
+
+// The shared samples lie beside the checkout, or beside the folder of worktrees.
+QString ofxSample(const char* name)
+{
+    QDir folder(orvtest::sharedTestDataDir());
+    for (int up = 0; up < 3 && !folder.exists(QStringLiteral("ofx/checking.ofx")); ++up)
+        folder.setPath(QDir::cleanPath(folder.filePath(QStringLiteral("../../shared/testdata"))));
+    return folder.filePath(QStringLiteral("ofx/") + QString::fromLatin1(name));
+}
+
+class FileImportAssistantTests : public exporttest::QIFExportBook {
+protected:
+    void SetUp() override
+    {
+        QIFExportBook::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        perform([&] {
+            orv::Error error;
+            ASSERT_TRUE(context->commitChanges(&error)) << error.debugDescription().toStdString();
+        });
+        presenter = std::make_shared<FileImportTestsPresenter>();
+        previous = ORVMSheetPresenter::setShared(presenter);
+        orvRegisterFileImportAssistant();
+        engine = document.accountingEngine();
+        queue = engine->makeNewInputQueue();
+        sessionContext = engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, true);
+        checkingID = idOf(checking);
+    }
+
+    void TearDown() override
+    {
+        if (queue) {
+            queue->cancelAllOperations();
+            queue->waitUntilAllOperationsAreFinished();
+        }
+        if (controller)
+            controller->window()->close();
+        controller.reset();
+        session.reset();
+        sessionContext.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ORVMSheetPresenter::setShared(previous);
+        queue.reset();
+        QIFExportBook::TearDown();
+    }
+
+    QString idOf(const exporttest::AccountRef& account)
+    {
+        QString id;
+        perform([&] { id = account->uniqueId(); });
+        return id;
+    }
+
+    // A session as the window's import command makes it, shown as the assistant's window.
+    void start(const QList<QUrl>& files, const QString& preferredAccountID = {})
+    {
+        ORVAssistantSessionFactory factory(environment);
+        session = factory.sessionForFileImport(files, preferredAccountID, sessionContext, queue);
+        ASSERT_TRUE(session);
+        controller = std::make_unique<ORVMAssistantWindowController>(session, clock);
+        controller->window()->resize(720, 500);
+        controller->runModal([this](int code) { result = code; });
+    }
+
+    template <typename Step>
+    Step* current() const
+    {
+        return controller ? qobject_cast<Step*>(controller->currentAssistantStep()) : nullptr;
+    }
+
+    template <typename Step>
+    bool waitFor()
+    {
+        return processEventsUntil([this] { return current<Step>() != nullptr || result.has_value(); }) && current<Step>();
+    }
+
+    bool waitForEnd()
+    {
+        return processEventsUntil([this] { return result.has_value(); });
+    }
+
+    bool click(const QString& text)
+    {
+        ORVMAssistantScreen* screen = controller ? controller->currentScreen() : nullptr;
+        if (!screen)
+            return false;
+        for (QPushButton* button : screen->buttons())
+            if (button->text() == text && button->isEnabled()) {
+                button->click();
+                return true;
+            }
+        return false;
+    }
+
+    void render(const QString& name) { apptest::renderWidget(controller->window(), QStringLiteral("ImportExport/file-import-") + name); }
+
+    static bool processEventsUntil(const std::function<bool()>& done, int limit = 30000)
+    {
+        QElapsedTimer guard;
+        guard.start();
+        while (!done()) {
+            if (guard.elapsed() > limit)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return true;
+    }
+
+    QUrl writeFile(const QString& name, const QByteArray& contents)
+    {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        return QUrl::fromLocalFile(file.fileName());
+    }
+
+    // The account's register as stored: rows in date order (payee, amount), read in a new context
+    // so that only what the import saved is seen. `balance` gets the last row's running balance.
+    QList<RegisterRow> registerOf(const QString& accountName, std::optional<orv::Decimal>* balance = nullptr, bool* found = nullptr)
+    {
+        QList<RegisterRow> rows;
+        const auto reader = engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false);
+        reader->performBlockAndWait([&] {
+            for (const auto& account : reader->orderedActiveSourceAccounts()) {
+                if (!account || account->name() != accountName)
+                    continue;
+                if (found)
+                    *found = true;
+                QList<std::shared_ptr<ORVCAccountingLineItem>> items;
+                for (const auto& object : account->lineItems()) {
+                    auto item = std::dynamic_pointer_cast<ORVCAccountingLineItem>(object);
+                    if (item && item->transaction())
+                        items.append(item);
+                }
+                const auto dayOf = [](const std::shared_ptr<ORVCAccountingLineItem>& item) {
+                    const std::optional<orv::Date> date = item->transaction()->date();
+                    return date ? date->toQDateTime().toUTC().date() : QDate();
+                };
+                std::stable_sort(items.begin(), items.end(), [&](const auto& a, const auto& b) { return dayOf(a) < dayOf(b); });
+                for (const auto& item : items)
+                    rows.append(RegisterRow{dayOf(item), item->transaction()->title(), item->accountAmount().toString()});
+                if (balance && !items.isEmpty())
+                    *balance = items.last()->runningBalance();
+            }
+        });
+        return rows;
+    }
+
+    // Sums the amounts of the rows.
+    static orv::Decimal total(const QList<RegisterRow>& rows)
+    {
+        orv::Decimal sum;
+        for (const RegisterRow& row : rows)
+            sum = sum + orv::Decimal::fromString(row.amount);
+        return sum;
+    }
+
+    ORVApplicationEnvironment environment;
+    QTemporaryDir folder;
+    std::shared_ptr<FileImportTestsPresenter> presenter;
+    std::shared_ptr<ORVMSheetPresenter> previous;
+    std::shared_ptr<ManualDisplayScheduler> clock = std::make_shared<ManualDisplayScheduler>();
+    std::shared_ptr<ORVCAccountingEngine> engine;
+    std::shared_ptr<ORVCAccountingOperationQueue> queue;
+    std::shared_ptr<ORVCAccountingContext> sessionContext;
+    QString checkingID;
+    ORVMAssistantSessionPtr session;
+    std::unique_ptr<ORVMAssistantWindowController> controller;
+    std::optional<int> result;
+};
+
+TEST_F(FileImportAssistantTests, WithoutFilesTheChooseScreenShowsAndACancelledPanelLeavesIt)
+{
+    start({});
+    ASSERT_NE(current<ORVFileImportChooseFileStep>(), nullptr);
+    EXPECT_EQ(controller->screenTitle(), QStringLiteral("Import Transactions from a File"));
+    render(QStringLiteral("choose-file"));
+
+    ASSERT_TRUE(click(QStringLiteral("Choose File…")));
+    ASSERT_EQ(presenter->panels.size(), 1);
+    EXPECT_EQ(presenter->panels.first().mode, QFileDialog::ExistingFiles);
+    ASSERT_EQ(presenter->panels.first().filters.size(), 1);
+    const QString filter = presenter->panels.first().filters.first();
+    for (const char* pattern : {"*.[qQ][iI][fF]", "*.[qQ][mM][tT][fF]", "*.[oO][fF][xX]", "*.[qQ][fF][xX]", "*.[cC][sS][vV]"})
+        EXPECT_TRUE(filter.contains(QString::fromLatin1(pattern))) << filter.toStdString();
+    EXPECT_NE(current<ORVFileImportChooseFileStep>(), nullptr) << "a cancelled panel keeps the screen";
+    EXPECT_TRUE(ORVFileImportSessionData(*session).sourceFileURLs().isEmpty());
+    EXPECT_EQ(ORVFileImportChooseFileStep::importableUTIs(),
+              (QStringList{QStringLiteral("com.intuit.qif"), QStringLiteral("com.intuit.qmtf"), QStringLiteral("public.ofx"),
+                           QStringLiteral("public.comma-separated-values-text")}));
+}
+
+TEST_F(FileImportAssistantTests, AFileChosenInThePanelInUpperCaseIsImportedIntoThePreferredAccount)
+{
+    ASSERT_TRUE(QFile::copy(ofxSample("checking.ofx"), folder.filePath(QStringLiteral("STATEMENT.OFX"))));
+    start({}, checkingID);
+    presenter->panelAnswers.push_back(QUrl::fromLocalFile(folder.filePath(QStringLiteral("STATEMENT.OFX"))));
+    ASSERT_TRUE(click(QStringLiteral("Choose File…")));
+    ASSERT_TRUE(waitFor<ORVFileImportAccountSelectionStep>()) << controller->screenTitle().toStdString();
+    render(QStringLiteral("ofx-account"));
+    EXPECT_EQ(current<ORVFileImportAccountSelectionStep>()->selectedAccount()->uniqueId(), checkingID);
+    ASSERT_TRUE(click(QStringLiteral("Import")));
+    ASSERT_TRUE(waitForEnd());
+
+    std::optional<orv::Decimal> balance;
+    const QList<RegisterRow> rows = registerOf(QStringLiteral("Checking"), &balance);
+    ASSERT_EQ(rows.size(), 3);
+    QStringList amounts;
+    for (const RegisterRow& row : rows)
+        amounts << row.amount;
+    amounts.sort();
+    EXPECT_EQ(amounts, (QStringList{QStringLiteral("-25"), QStringLiteral("-34.51"), QStringLiteral("0.01")}));
+    ASSERT_TRUE(balance);
+    EXPECT_EQ(balance->toString(), total(rows).toString()) << "the earlier balance (none) plus the file's amounts";
+    EXPECT_TRUE(presenter->alerts.isEmpty()) << presenter->alerts.join(QStringLiteral("; ")).toStdString();
+}
+
+TEST_F(FileImportAssistantTests, TheSameStatementImportedAgainAddsNothing)
+{
+    for (int run = 0; run < 2; ++run) {
+        result.reset();
+        start({QUrl::fromLocalFile(ofxSample("bank_medium.ofx"))}, checkingID);
+        ASSERT_TRUE(waitFor<ORVFileImportAccountSelectionStep>()) << "run " << run;
+        ASSERT_TRUE(click(QStringLiteral("Import")));
+        ASSERT_TRUE(waitForEnd());
+        EXPECT_EQ(registerOf(QStringLiteral("Checking")).size(), 3) << "run " << run;
+    }
+}
+
+TEST_F(FileImportAssistantTests, AnUnreadableFileShowsItsAlertAndDropsTheFilesAfterIt)
+{
+    const QUrl notes = writeFile(QStringLiteral("notes.txt"), "hello");
+    start({notes, QUrl::fromLocalFile(ofxSample("checking.ofx"))}, checkingID);
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(presenter->alerts, QStringList{QStringLiteral("Unreadable File Format")});
+    EXPECT_FALSE(session->data().contains(ORVFileImportSessionKey::sourceFileURLs));
+    EXPECT_TRUE(registerOf(QStringLiteral("Checking")).isEmpty()) << "the OFX file after it is not imported";
+}
+
+TEST_F(FileImportAssistantTests, AnOFXFileWithoutStatementsOrUnreadableEndsInItsErrorWithNothingStored)
+{
+    struct Case {
+        QString path;
+        QString error;
+    };
+    const QUrl broken = writeFile(QStringLiteral("broken.ofx"), "OFXHEADER:100\nthis is not a statement");
+    for (const Case& entry : {Case{ofxSample("signon_fail.ofx"), ORVFileImportAssistantActions::nothingToImportDescription()},
+                              Case{ofxSample("account_listing_aggregation.ofx"), ORVFileImportAssistantActions::nothingToImportDescription()},
+                              Case{broken.toLocalFile(), QString()}}) {
+        result.reset();
+        presenter->alerts.clear();
+        start({QUrl::fromLocalFile(entry.path)}, checkingID);
+        ASSERT_TRUE(processEventsUntil([&] { return !presenter->alerts.isEmpty(); })) << entry.path.toStdString();
+        if (entry.error.isEmpty()) {
+            // A file that is no OFX at all: the reader's own words.
+            EXPECT_FALSE(presenter->alerts.first().isEmpty());
+            EXPECT_NE(presenter->alerts.first(), ORVFileImportAssistantActions::nothingToImportDescription());
+        } else {
+            EXPECT_EQ(presenter->alerts.first(), entry.error) << entry.path.toStdString();
+        }
+        // Going back from the parse lands on the first screen, which stays.
+        ASSERT_TRUE(waitFor<ORVFileImportChooseFileStep>()) << entry.path.toStdString();
+        EXPECT_FALSE(result.has_value());
+        EXPECT_FALSE(ORVFileImportSessionData(*session).fileImportAccountSpecs().has_value());
+        controller->window()->close();
+        controller.reset();
+    }
+    EXPECT_TRUE(registerOf(QStringLiteral("Checking")).isEmpty());
+}
+
+TEST_F(FileImportAssistantTests, AFileListedTwiceIsImportedOnce)
+{
+    const QUrl statement = QUrl::fromLocalFile(ofxSample("checking.ofx"));
+    start({statement, statement}, checkingID);
+    ASSERT_TRUE(waitFor<ORVFileImportAccountSelectionStep>());
+    ASSERT_TRUE(click(QStringLiteral("Import")));
+    ASSERT_TRUE(waitForEnd()) << "the duplicate went with the file";
+    EXPECT_EQ(registerOf(QStringLiteral("Checking")).size(), 3);
+}
+
+TEST_F(FileImportAssistantTests, ACSVFileGoesThroughColumnsAndDateOrderIntoChecking)
+{
+    const QUrl csv = writeFile(QStringLiteral("Bank Export.csv"), "Date,Payee,Withdrawal,Deposit\n"
+                                                                   "03/04/2021,Grocer,12.50,\n"
+                                                                   "05/04/2021,Employer,,1000.00\n"
+                                                                   "07/04/2021,Cafe,3.20,\n");
+    start({csv}, checkingID);
+    ASSERT_TRUE(waitFor<ORVFileImportTabularDataColumnPickerStep>()) << controller->screenTitle().toStdString();
+    ORVFileImportSessionData data(*session);
+    const auto specs = data.fileImportAccountSpecs();
+    ASSERT_TRUE(specs && specs->size() == 1);
+    EXPECT_EQ(specs->first()->accountClass(), quint64(1001));
+    EXPECT_EQ(specs->first()->accountName(), QStringLiteral("Bank Export"));
+    EXPECT_TRUE(specs->first()->accountCurrencyCode().isEmpty());
+    render(QStringLiteral("csv-columns"));
+
+    ORVTabularColumnSetupModel* model = current<ORVFileImportTabularDataColumnPickerStep>()->tableViewController()->model();
+    ASSERT_EQ(model->columnCount(), 4);
+    for (int column = 0; column < 4; ++column)
+        model->setCodeOfColumn(column, QList<int>{ORVCTabularColumnDate, ORVCTabularColumnPayee, ORVCTabularColumnWithdrawal,
+                                                  ORVCTabularColumnDeposit}[column]);
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ASSERT_TRUE(waitFor<ORVFileImportDateFormatSelectionStep>()) << "03/04, 05/04 and 07/04 read both ways";
+    EXPECT_EQ(data.inferredDateFormats(), std::optional<QList<int>>(QList<int>{1, 2}));
+    render(QStringLiteral("csv-date-format"));
+    ASSERT_TRUE(click(QStringLiteral("Continue"))); // the first row, day before month
+    ASSERT_TRUE(waitFor<ORVFileImportAccountSelectionStep>());
+    render(QStringLiteral("csv-account"));
+    ASSERT_TRUE(click(QStringLiteral("Import")));
+    ASSERT_TRUE(waitForEnd());
+
+    std::optional<orv::Decimal> balance;
+    const QList<RegisterRow> rows = registerOf(QStringLiteral("Checking"), &balance);
+    EXPECT_EQ(rows, (QList<RegisterRow>{{QDate(2021, 4, 3), QStringLiteral("Grocer"), QStringLiteral("-12.5")},
+                                        {QDate(2021, 4, 5), QStringLiteral("Employer"), QStringLiteral("1000")},
+                                        {QDate(2021, 4, 7), QStringLiteral("Cafe"), QStringLiteral("-3.2")}}));
+    ASSERT_TRUE(balance);
+    EXPECT_EQ(balance->toString(), QStringLiteral("984.3"));
+}
+
+TEST_F(FileImportAssistantTests, AQIFFileWithTwoAccountsNeedsTheDateChoiceAndMatchesATransfer)
+{
+    const QUrl qif = writeFile(QStringLiteral("two.qif"), "!Account\nNChecking\nTBank\n^\n"
+                                                          "!Type:Bank\nD03/04/2021\nT-100.00\nPRent\nLHousing\n^\n"
+                                                          "D05/04/2021\nT-50.00\nPMove to savings\nL[Savings]\n^\n"
+                                                          "D06/04/2021\nT-30.00\nPMarket\nSFood\n$-20.00\nSHousing\n$-10.00\n^\n"
+                                                          "!Account\nNSavings\nTBank\n^\n"
+                                                          "!Type:Bank\nD05/04/2021\nT50.00\nPMove to savings\nL[Checking]\n^\n");
+    start({qif}, checkingID);
+    ASSERT_TRUE(waitFor<ORVFileImportDateFormatSelectionStep>()) << controller->screenTitle().toStdString();
+    render(QStringLiteral("qif-date-format"));
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ASSERT_TRUE(waitFor<ORVFileImportMultipleAccountSelectionStep>()) << controller->screenTitle().toStdString();
+    // Each file account goes to the document account of its name, chosen as a person would.
+    for (const auto& matcher : current<ORVFileImportMultipleAccountSelectionStep>()->importAccountMatchers())
+        for (const ORVImportAccountRef& candidate : matcher->possibleAccounts()) {
+            QString name;
+            sessionContext->performBlockAndWait([&] { name = candidate->name(); });
+            if (name == matcher->accountName())
+                matcher->setSelectedAccount(candidate);
+        }
+    render(QStringLiteral("qif-accounts"));
+    ASSERT_TRUE(click(QStringLiteral("Import")));
+    ASSERT_TRUE(waitForEnd()) << presenter->alerts.join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(presenter->alerts.isEmpty()) << presenter->alerts.join(QStringLiteral("; ")).toStdString();
+
+    std::optional<orv::Decimal> balance;
+    const QList<RegisterRow> rows = registerOf(QStringLiteral("Checking"), &balance);
+    EXPECT_EQ(rows, (QList<RegisterRow>{{QDate(2021, 4, 3), QStringLiteral("Rent"), QStringLiteral("-100")},
+                                        {QDate(2021, 4, 5), QStringLiteral("Move to savings"), QStringLiteral("-50")},
+                                        {QDate(2021, 4, 6), QStringLiteral("Market"), QStringLiteral("-30")}}));
+    ASSERT_TRUE(balance);
+    EXPECT_EQ(balance->toString(), QStringLiteral("-180"));
+    EXPECT_EQ(registerOf(QStringLiteral("Savings")),
+              (QList<RegisterRow>{{QDate(2021, 4, 5), QStringLiteral("Move to savings"), QStringLiteral("50")}}))
+        << "the transfer is one transaction, not two";
+}
+
+TEST_F(FileImportAssistantTests, OneSessionImportsACSVThenAnOFXThenAQIFFile)
+{
+    const QUrl csv = writeFile(QStringLiteral("first.csv"), "13/02/2021,Grocer,-12.50\n");
+    const QUrl qif = writeFile(QStringLiteral("third.qif"), "!Type:Bank\nD2021-02-20\nT-7.00\nPKiosk\n^\n");
+    start({csv, QUrl::fromLocalFile(ofxSample("checking.ofx")), qif}, checkingID);
+    ASSERT_TRUE(waitFor<ORVFileImportTabularDataColumnPickerStep>());
+    ORVTabularColumnSetupModel* model = current<ORVFileImportTabularDataColumnPickerStep>()->tableViewController()->model();
+    model->setCodeOfColumn(0, ORVCTabularColumnDate);
+    model->setCodeOfColumn(1, ORVCTabularColumnPayee);
+    model->setCodeOfColumn(2, ORVCTabularColumnAmount);
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    // 13/02/2021 reads one way only: no date screen.
+    ASSERT_TRUE(waitFor<ORVFileImportAccountSelectionStep>());
+    ASSERT_TRUE(click(QStringLiteral("Import")));
+    // The OFX file: none of the CSV's values reach it.
+    const auto parsedFileNamed = [&](const QString& name) {
+        return processEventsUntil([&] {
+            const auto specs = ORVFileImportSessionData(*session).fileImportAccountSpecs();
+            return current<ORVFileImportAccountSelectionStep>() && specs && specs->size() == 1
+                   && specs->first()->accountName() != QStringLiteral("first") && (name.isEmpty() || specs->first()->accountName() == name);
+        });
+    };
+    ASSERT_TRUE(parsedFileNamed({}));
+    EXPECT_EQ(registerOf(QStringLiteral("Checking")).size(), 1);
+    EXPECT_FALSE(ORVFileImportSessionData(*session).tabularDataDocument());
+    ASSERT_TRUE(click(QStringLiteral("Import")));
+    // The QIF file: its own date order, no chosen order of the CSV; its account is named after it.
+    ASSERT_TRUE(parsedFileNamed(QStringLiteral("third")));
+    EXPECT_EQ(registerOf(QStringLiteral("Checking")).size(), 4);
+    EXPECT_EQ(ORVFileImportSessionData(*session).chosenDateFormat(), std::optional<int>(3)) << "the order of its own dates";
+    ASSERT_TRUE(click(QStringLiteral("Import")));
+    ASSERT_TRUE(waitForEnd());
+    const QList<RegisterRow> rows = registerOf(QStringLiteral("Checking"));
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_TRUE(rows.contains(RegisterRow{QDate(2021, 2, 13), QStringLiteral("Grocer"), QStringLiteral("-12.5")}));
+    EXPECT_TRUE(rows.contains(RegisterRow{QDate(2021, 2, 20), QStringLiteral("Kiosk"), QStringLiteral("-7")}));
+    EXPECT_TRUE(presenter->alerts.isEmpty()) << presenter->alerts.join(QStringLiteral("; ")).toStdString();
+}
+
+TEST_F(FileImportAssistantTests, ACancelWhileParsingTakesNoTransitionAndLeavesTheSessionData)
+{
+    queue->setSuspended(true);
+    start({QUrl::fromLocalFile(ofxSample("checking.ofx"))}, checkingID);
+    ASSERT_TRUE(processEventsUntil([&] { return queue->operationCount() > 0; }));
+    const QVariantMap before = session->data();
+    const QString title = controller->screenTitle();
+    controller->cancelButton()->click();
+    queue->setSuspended(false);
+    queue->waitUntilAllOperationsAreFinished();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(session->data().keys(), before.keys());
+    EXPECT_FALSE(session->data().contains(ORVFileImportSessionKey::fileImportAccountSpecs));
+    EXPECT_EQ(current<ORVFileImportAccountSelectionStep>(), nullptr);
+    EXPECT_TRUE(presenter->alerts.isEmpty());
+    EXPECT_FALSE(title.isEmpty());
+}
+
+TEST_F(FileImportAssistantTests, OneFileIntoNewAccountsThroughTheSpecList)
+{
+    start({QUrl::fromLocalFile(ofxSample("checking.ofx"))});
+    ORVFileImportSessionData(*session).setCreatesNewAccounts(true);
+    ASSERT_TRUE(waitFor<ORVFileImportSpecSelectionStep>()) << controller->screenTitle().toStdString();
+    render(QStringLiteral("new-accounts"));
+    ASSERT_TRUE(click(QStringLiteral("Import")));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_TRUE(presenter->alerts.isEmpty()) << presenter->alerts.join(QStringLiteral("; ")).toStdString();
+    bool made = false;
+    QString name;
+    const auto reader = engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false);
+    reader->performBlockAndWait([&] {
+        for (const auto& account : reader->orderedActiveSourceAccounts())
+            if (account->name().contains(QStringLiteral("87~7"))) {
+                made = true;
+                name = account->name();
+            }
+    });
+    ASSERT_TRUE(made);
+    std::optional<orv::Decimal> balance;
+    const QList<RegisterRow> rows = registerOf(name, &balance);
+    EXPECT_GE(rows.size(), 3);
+    ASSERT_TRUE(balance);
+    EXPECT_EQ(balance->toString(), QStringLiteral("100.99")) << "a new account ends at the statement's ledger balance";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FileImportAssistantTests, SeveralFilesChosenAtOnceInThePanelAreImportedInTurn)
+{
+    const QUrl qif = writeFile(QStringLiteral("kiosk.qif"), "!Type:Bank\nD2021-02-20\nT-7.00\nPKiosk\n^\n");
+    ASSERT_TRUE(QFile::copy(ofxSample("checking.ofx"), folder.filePath(QStringLiteral("checking.ofx"))));
+    start({}, checkingID);
+    presenter->multipleAnswers.append(QList<QUrl>{QUrl::fromLocalFile(folder.filePath(QStringLiteral("checking.ofx"))), qif});
+    ASSERT_TRUE(click(QStringLiteral("Choose File…")));
+    EXPECT_EQ(ORVFileImportSessionData(*session).sourceFileURLs().size(), 2);
+    for (int file = 0; file < 2; ++file) {
+        ASSERT_TRUE(waitFor<ORVFileImportAccountSelectionStep>()) << "file " << file;
+        ASSERT_TRUE(click(QStringLiteral("Import")));
+        ASSERT_TRUE(processEventsUntil([&] { return current<ORVFileImportAccountSelectionStep>() == nullptr || result.has_value(); }));
+    }
+    ASSERT_TRUE(waitForEnd());
+    const QList<RegisterRow> rows = registerOf(QStringLiteral("Checking"));
+    EXPECT_EQ(rows.size(), 4);
+    EXPECT_TRUE(rows.contains(RegisterRow{QDate(2021, 2, 20), QStringLiteral("Kiosk"), QStringLiteral("-7")}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FileImportAssistantTests, TheQIFImportSilencesTheDocumentUntilItEndsAlsoWhenCancelled)
+{
+    const QUrl qif = writeFile(QStringLiteral("kiosk.qif"), "!Type:Bank\nD2021-02-20\nT-7.00\nPKiosk\n^\n");
+    start({qif}, checkingID);
+    orvSetSessionDocument(*session, &document);
+    ASSERT_TRUE(waitFor<ORVFileImportAccountSelectionStep>());
+    queue->setSuspended(true);
+    ASSERT_TRUE(click(QStringLiteral("Import")));
+    EXPECT_FALSE(document.postsChangeNotifications()) << "off while the import runs";
+    const QVariantMap before = session->data();
+    controller->cancelButton()->click();
+    queue->setSuspended(false);
+    queue->waitUntilAllOperationsAreFinished();
+    ASSERT_TRUE(processEventsUntil([&] { return document.postsChangeNotifications(); })) << "on again after the cancel";
+    EXPECT_EQ(session->data().keys(), before.keys());
+    EXPECT_TRUE(presenter->alerts.isEmpty()) << presenter->alerts.join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(registerOf(QStringLiteral("Checking")).isEmpty());
+}
+
+} // namespace
