@@ -1,5 +1,5 @@
 #pragma once
-// Imports the statements of an OFX file already parsed: one run of the OFX importer per spec, each
+// Imports the statements of an OFX file already parsed: one run of the OFX importer per import account, each
 // spec bound to its destination (or describing the account to make), in one child context that is
 // committed when every run succeeded. The first failure ends the work and nothing is committed.
 #include "Accounting/Core/Engine/ORVCAccountingCalculationOperation.h"

@@ -2,7 +2,7 @@
 // One account found in an import file, as the multiple-account screen shows it: the account's name
 // from the file, its class's name, the document's accounts it may go into, and the one chosen (none
 // at first). A file account without candidates is shown after the others in the disabled text
-// colour. Changes of the spec or of the candidates are announced, with what derives from them.
+// colour. Changes of the import account or of the candidates are announced, with what derives from them.
 
 #include "Accounting/Import/ORVCAccountingImportAccountSpec.h"
 
@@ -31,7 +31,7 @@ public:
     const ORVImportAccountRef& selectedAccount() const { return m_selectedAccount; }
     void setSelectedAccount(const ORVImportAccountRef& account);
 
-    // The displayable name of the spec's account class (empty for no class).
+    // The displayable name of the import account's account class (empty for no class).
     QString accountTypeName() const;
     bool hasPossibleAccounts() const { return !m_possibleAccounts.isEmpty(); }
     // The palette's text colour with candidates, its disabled text colour without.

@@ -1,7 +1,7 @@
 #pragma once
-// One row of the account-spec selection: an account found at the institution or in a file (its
-// spec), whether it is ticked and may be ticked, and its currency. Choosing a currency writes its
-// code into the spec; choosing a type writes the class into the spec. Specs are changed in place.
+// One row of the import-account selection: an account found at the institution or in a file (its
+// import account), whether it is ticked and may be ticked, and its currency. Choosing a currency
+// writes its code into the import account, choosing a type its class; both change it in place.
 
 #include "Accounting/Import/ORVCAccountingImportAccountSpec.h"
 
@@ -27,18 +27,18 @@ public:
 
     const ORVCAccountingImportAccountSpecRef& accountSpec() const { return m_accountSpec; }
     const ORVAccountSelectionCurrencyRef& currencyInfo() const { return m_currencyInfo; }
-    // A different currency also becomes the spec's currency code.
+    // A different currency also becomes the import account's currency code.
     void setCurrencyInfo(const ORVAccountSelectionCurrencyRef& currency);
     bool selected() const { return m_selected; }
     void setSelected(bool selected);
     bool selectable() const { return m_selectable; }
     void setSelectable(bool selectable);
-    // The type pop-up's choice, written into the spec.
+    // The type pop-up's choice, written into the import account.
     void setAccountClass(quint64 accountClass);
 
     // The currencies offered, in the order of the common currencies.
     static const QList<ORVAccountSelectionCurrencyRef>& currencies();
-    // The classes of the spec's type (no investment upgrade) that have a displayable name, in order.
+    // The classes of the import account's type (no investment upgrade) that have a displayable name, in order.
     QList<AccountTypeItem> menuForAccountTypes() const;
 
 signals:

@@ -1,8 +1,8 @@
 #pragma once
 // The OFX front end of the transaction importer: statements downloaded from an institution's OFX
 // server or read from an OFX file. It turns statements and account descriptions into import
-// account specs, runs one import per spec (the statement fetched in batches of days through the
-// caller's statement block), records the session's outcome on the account's bank-service account
+// accounts, runs one import per import account (the statement fetched in batches of days through
+// the caller's statement block), records the session's outcome on the account's bank-service account
 // information, pairs an account with its OFX identification (with its bill-payment account when
 // the institution offers bill payment) and answers the transaction importer's questions about
 // each OFX transaction, security and position (ORVCAccountingOFXImporterAnswers.cpp).
@@ -110,7 +110,7 @@ public:
     void setClock(Clock clock) { m_clock = std::move(clock); }
 
     // ---- Runs ----
-    // The import of a statement already in hand (the spec's data must be an OFX statement; false
+    // The import of a statement already in hand (the import account's data must be an OFX statement; false
     // without an error otherwise).
     bool importTransactionsForAccountSpec(const SpecRef& spec, bool adjustBalance, orv::Error* error);
     // One run over the range, the block asked once, or once per batch of days. An OFX service

@@ -68,7 +68,7 @@ struct ScriptedServer {
 };
 
 struct RunBook : OFXBook {
-    // One run of the scripted server's account; the spec is kept so later runs go to the same account.
+    // One run of the scripted server's account; the import account is kept so later runs go to the same account.
     bool run(ScriptedServer& server, const std::optional<orv::Date>& start, const std::optional<orv::Date>& stop,
              orv::Error* error = nullptr)
     {
