@@ -75,23 +75,9 @@ QVariant ORVPrimaryAccountInvestmentSummaryAccountData::valueForKey(const QStrin
     return QString();
 }
 
-void ORVPrimaryAccountInvestmentSummaryAccountData::announce()
+const QStringList& ORVPrimaryAccountInvestmentSummaryAccountData::summaryKeys() const
 {
-    for (const QString& key : investmentSummaryKeys)
-        willChangeValueForKey(key);
-    for (const QString& key : investmentSummaryKeys)
-        didChangeValueForKey(key);
-}
-
-QStringList ORVPrimaryAccountInvestmentSummaryAccountData::snapshotLines() const
-{
-    QStringList lines;
-    for (const QString& key : investmentSummaryKeys) {
-        const QString text = valueForKey(key).toString();
-        if (!text.isEmpty())
-            lines.append(QStringLiteral("%1: %2").arg(key, QString(text).replace(QChar(QChar::LineSeparator), QStringLiteral(" | "))));
-    }
-    return lines;
+    return investmentSummaryKeys;
 }
 
 // ---- One run's collector ----

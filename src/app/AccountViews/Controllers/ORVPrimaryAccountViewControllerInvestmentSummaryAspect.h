@@ -4,6 +4,7 @@
 // cash, the holdings, and the month chart of cash and security values over the last 25 months.
 // Every refresh cancels the run in progress and starts a new one with a collector of its own;
 // results are taken on the main thread and only from the current run.
+#include "AccountViews/Controllers/ORVPrimaryAccountSummaryAccountData.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountViewControllerAspect.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountInvestmentSummaryOperation.h"
 
@@ -21,12 +22,10 @@ class ORVCAccountingCurrencyInfo;
 
 // What the investment summary's layout binds: marketValue, cashBalance, irr, deposits,
 // uncleared and holdings (one line per holding, in the portfolio's order).
-class ORVPrimaryAccountInvestmentSummaryAccountData : public orv::KeyValueCoding {
+class ORVPrimaryAccountInvestmentSummaryAccountData : public ORVPrimaryAccountSummaryAccountData {
 public:
     QString className() const override { return QStringLiteral("ORVPrimaryAccountInvestmentSummaryAccountData"); }
     QVariant valueForKey(const QString& key) const override;
-    void announce();
-    QStringList snapshotLines() const;
 
     std::shared_ptr<ORVCAccountingCurrencyInfo> currency;
     std::optional<ORVPrimaryAccountInvestmentTotals> totals;
@@ -36,6 +35,9 @@ public:
     // The group charts' rows (cash last).
     QList<ORVPrimaryAccountAspectSecurityByRiskTypeSummary> securityItemsByType;
     QList<ORVPrimaryAccountAspectSecurityByRiskTypeSummary> securityItemsByRisk;
+
+protected:
+    const QStringList& summaryKeys() const override;
 };
 
 class ORVPrimaryAccountViewControllerInvestmentSummaryAspect : public ORVPrimaryAccountViewControllerAspect {

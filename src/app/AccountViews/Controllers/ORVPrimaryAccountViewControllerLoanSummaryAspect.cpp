@@ -57,23 +57,9 @@ QVariant ORVPrimaryAccountLoanSummaryAccountData::valueForKey(const QString& key
     return orv::KeyValueCoding::valueForKey(key);
 }
 
-void ORVPrimaryAccountLoanSummaryAccountData::announce()
+const QStringList& ORVPrimaryAccountLoanSummaryAccountData::summaryKeys() const
 {
-    for (const QString& key : loanSummaryKeys)
-        willChangeValueForKey(key);
-    for (const QString& key : loanSummaryKeys)
-        didChangeValueForKey(key);
-}
-
-QStringList ORVPrimaryAccountLoanSummaryAccountData::snapshotLines() const
-{
-    QStringList lines;
-    for (const QString& key : loanSummaryKeys) {
-        const QString text = valueForKey(key).toString();
-        if (!text.isEmpty())
-            lines.append(QStringLiteral("%1: %2").arg(key, QString(text).replace(QChar(QChar::LineSeparator), QStringLiteral(" | "))));
-    }
-    return lines;
+    return loanSummaryKeys;
 }
 
 // ---- One run's collector: rows on the calculation thread, everything else queued ----

@@ -5,6 +5,7 @@
 // arrive as soon as the run has them, the rows and the year groups when it finishes, and only from
 // the current run. A finished run without totals (a loan that can no longer be amortized) clears
 // them.
+#include "AccountViews/Controllers/ORVPrimaryAccountSummaryAccountData.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountViewControllerAspect.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountLoanPayoffOperation.h"
 
@@ -21,16 +22,16 @@
 
 // What the loan summary's layout binds: paymentDescription, totalInterest, totalPrincipal,
 // totalFees (formatted) and yearGroups (one line per year: title, principal, interest, fees).
-class ORVPrimaryAccountLoanSummaryAccountData : public orv::KeyValueCoding {
+class ORVPrimaryAccountLoanSummaryAccountData : public ORVPrimaryAccountSummaryAccountData {
 public:
     QString className() const override { return QStringLiteral("ORVPrimaryAccountLoanSummaryAccountData"); }
     QVariant valueForKey(const QString& key) const override;
     // The chart's answers hold the rows, the totals, the description, the currency and calendar.
     ORVLoanPaymentChartAnswers chart;
     QList<ORVLoanAmortizationCollectionInfo> amortizationCollectionInfos;
-    // Announces every key.
-    void announce();
-    QStringList snapshotLines() const;
+
+protected:
+    const QStringList& summaryKeys() const override;
 };
 
 class ORVPrimaryAccountViewControllerLoanSummaryAspect : public ORVPrimaryAccountViewControllerAspect {
