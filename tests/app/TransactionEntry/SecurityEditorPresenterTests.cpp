@@ -259,3 +259,21 @@ TEST(SecurityEditorPresenter, CostBasisTitlesSayWhatTheLotEngineDoes)
         EXPECT_TRUE(choices.at(int(c.method)).second.startsWith(QString::fromUtf8(c.titleStart))) << c.method;
     }
 }
+
+TEST(SecurityEditorPresenter, TheIncomeSplitsCurrentCategoryWritesNothing)
+{
+    securitytest::Book book;
+    const auto dividend = book.trade(book.acme, {301, 2, nullptr, nullptr, nullptr, "12"});
+    ORVTransactionEditorPresenter editor;
+    editor.beginEditing(dividend, true);
+    const int line = ORVTransactionEditorPresenter::incomeCategoryLine;
+    QString message;
+    ASSERT_TRUE(editor.setSplitCategoryText(line, QStringLiteral("Dividends"), &message)) << message.toStdString();
+    ASSERT_TRUE(book.save());
+    ASSERT_FALSE(book.moc()->hasChanges());
+    ASSERT_TRUE(editor.setSplitCategoryText(line, QStringLiteral("Dividends"), &message));
+    EXPECT_FALSE(book.moc()->hasChanges()) << "the split's own category is not written again";
+    ASSERT_TRUE(editor.setSplitCategoryText(line, QStringLiteral("Salary"), &message));
+    EXPECT_TRUE(book.moc()->hasChanges());
+    EXPECT_EQ(editor.splitCategoryText(line), QStringLiteral("Salary"));
+}
