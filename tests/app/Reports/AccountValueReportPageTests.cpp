@@ -366,7 +366,7 @@ TEST(AccountValueReportPageTests, ThePrintedReportDrawsItsOwnChartsAsVectorPaths
     ASSERT_TRUE(report.show(report.definition(true)));
     QTemporaryDir output;
     ASSERT_TRUE(output.isValid());
-    QPrinter printer(QPrinter::HighResolution);
+    QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(output.filePath(QStringLiteral("net-worth.pdf")));
     printer.setPageSize(QPageSize(QSizeF(612, 792), QPageSize::Point));
