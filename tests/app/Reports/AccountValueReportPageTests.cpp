@@ -239,6 +239,22 @@ TEST(AccountValueReportPageTests, APeriodStepRecomputesTheNextQuarter)
     EXPECT_EQ(netWorthDay(report.page->timelineItems().first().startDate), QStringLiteral("2026-04-01"));
 }
 
+TEST(AccountValueReportPageTests, APeriodEndingAtMidnightOnTheFirstOfFebruaryShowsThirtyFirstOfJanuary)
+{
+    NetWorthWindow report;
+    auto january = report.fixture.configuration(false);
+    auto month = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
+    month->setRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 1));
+    month->setReferenceDate(midnight(2026, 1));
+    january->setReportDateRange(month);
+    ASSERT_TRUE(report.show(ORVCAccountingReportAccountValueConfiguration::accountValueReportForConfiguration(january)));
+    EXPECT_EQ(netWorthDay(report.page->endDate()), QStringLiteral("2026-02-01"));
+    EXPECT_EQ(report.text(QStringLiteral("displayEndDate")), QStringLiteral("1/31/26"));
+    EXPECT_EQ(report.text(QStringLiteral("cashAssetsAmountHeader")), QStringLiteral("1/31/26 ▼")) << "the amount column is titled with it";
+    ASSERT_EQ(report.page->timelineItems().size(), 1);
+    EXPECT_EQ(report.page->barChartView()->dataSource()->xAxisLabelForBarGroup(report.page->barChartView(), 0), QStringLiteral("J"));
+}
+
 TEST(AccountValueReportPageTests, OfTwoQuickRefreshesOnlyTheSecondRunsValuesAreShown)
 {
     NetWorthWindow report;
