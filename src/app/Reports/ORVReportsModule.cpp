@@ -1,6 +1,7 @@
 #include "Reports/ORVReportsModule.h"
 
 #include "Reports/Charts/ORVReportCharts.h"
+#include "Reports/Controllers/ORVAccountValueReportViewController.h"
 #include "Reports/Controllers/ORVTransactionReportViewController.h"
 
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
@@ -8,8 +9,10 @@
 void ORVReportsModule::registerModule(ORVApplicationEnvironment&)
 {
     ORVReportCharts::registerChartElements();
-    // The account value, forecast, debt and US tax reports of this module arrive with their own
+    // The forecast, debt and US tax reports of this module arrive with their own
     // pages; their types show the placeholder page until then.
+    ORVReportPresenterFactory::registerReportPageMaker(QStringLiteral("ORVAccountValueReportViewController"),
+                                                       []() -> ORVViewController* { return new ORVAccountValueReportViewController; });
     ORVReportPresenterFactory::registerReportPageMaker(QStringLiteral("ORVTransactionReportViewController"),
                                                        []() -> ORVViewController* { return new ORVTransactionReportViewController; });
 }
