@@ -13,6 +13,7 @@
 #include "Accounting/Payment/ORVCAccountingPaymentObjects.h"
 #include "BankServices/OFX/ORVCOFXServiceError.h"
 #include "Finance/OFX/ORVSOFXImportOperation.h"
+#include "platform/UserDefaults.h"
 
 #include <QRegularExpression>
 
@@ -352,6 +353,45 @@ TEST_F(OFXRefreshTest, PaymentServiceFollowsTheConnectionAndTheProfile)
             }
         });
     }
+}
+
+TEST_F(OFXRefreshTest, OnlyTheFirstBatchAfterALastImportedDateIsWidened)
+{
+    orv::UserDefaults::standard().setInteger(100, ORVCAccountingOFXTransactionBatchDaysDefault);
+    doc.ofx.setAnswer(Kind::BankStatement, FakeOfxServer::bankStatementAnswer());
+    const QString checking = connectedChecking(QStringLiteral("Everyday"));
+    doc.perform([&] {
+        const auto info = importContextExtension(*doc.context)->importBankServiceInfoForPrimaryAccountID(checking);
+        ASSERT_TRUE(info->setLastImportedTransactionDate(OFXDocumentFixture::utc(2023, 6, 1, 12)));
+    });
+    doc.storeCredentials(checking, QStringLiteral("jdoe"), QStringLiteral("secret"));
+    const Outcome outcome = run(refresh({checking}));
+    orv::UserDefaults::standard().removeObjectForKey(ORVCAccountingOFXTransactionBatchDaysDefault);
+    ASSERT_TRUE(outcome.ids) << outcome.error.debugDescription().toStdString();
+    // Batches of 100 days from the last imported date: the first request is widened by the
+    // client (three days before the start of its day), the later ones start where asked.
+    const QStringList expected{QStringLiteral("20230529"), QStringLiteral("20230909"), QStringLiteral("20231218")};
+    for (int n = 0; n < expected.size(); ++n)
+        EXPECT_EQ(statementStart(n), expected[n]) << n;
+}
+
+TEST_F(OFXRefreshTest, StoreAndDelegateMayBeSetInEitherOrder)
+{
+    const QString checking = connectedChecking(QStringLiteral("Everyday"));
+    doc.storeCredentials(checking, QStringLiteral("jdoe"), QStringLiteral("secret"));
+    auto delegate = std::make_shared<ScriptedChallengeResolver>();
+    auto operation = ORVSOFXImportOperation::makeWithPrimaryAccountIDs({checking});
+    operation->setBankServicesController(doc.catalogue);
+    operation->setCredentialStore(doc.store);
+    operation->setDelegate(delegate);
+    operation->setClock([] { return refreshNow; });
+    ASSERT_TRUE(operation->credentialProvider());
+    EXPECT_EQ(operation->credentialProvider()->credentialStore(), doc.store);
+    const Outcome outcome = run(operation);
+    ASSERT_TRUE(outcome.ids);
+    EXPECT_EQ(*outcome.ids, QStringList{checking});
+    EXPECT_EQ(delegate->questions(), 0); // the stored credentials answered
+    EXPECT_FALSE(operation->delegate());  // dropped at the end of the run
 }
 
 // ---- A refused sign-on ----
