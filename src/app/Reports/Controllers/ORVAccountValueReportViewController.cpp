@@ -229,8 +229,9 @@ ORVAccountValueReportSort& accountValuePageSort(ORVAccountValueReportSorts& sort
     return sorts.securityLiabilities;
 }
 
-QList<ORVAccountValueReportSourceAccountSummary>& accountValuePageRows(ORVAccountValueReportTables& tables,
-                                                                       ORVAccountValueReportViewController::Table table)
+// The rows of one table (Tables is ORVAccountValueReportTables, const or not).
+template <typename Tables>
+auto& accountValuePageRows(Tables& tables, ORVAccountValueReportViewController::Table table)
 {
     switch (table) {
     case ORVAccountValueReportViewController::Table::CashAssets: return tables.cashAssetAccounts;
@@ -694,7 +695,7 @@ QVariant ORVAccountValueReportViewController::ownerValueForKey(const QString& ke
 
 QList<ORVAccountValueReportSourceAccountSummary> ORVAccountValueReportViewController::accounts(Table table) const
 {
-    return accountValuePageRows(const_cast<ORVAccountValueReportTables&>(m_tables), table);
+    return accountValuePageRows(m_tables, table);
 }
 
 void ORVAccountValueReportViewController::toggleSort(Table table, const QString& key)
