@@ -161,7 +161,11 @@ public:
     }
 
 private:
-    ORVAccountValueReportChartData data() const { return m_page ? m_page->chartData() : ORVAccountValueReportChartData(); }
+    const ORVAccountValueReportChartData& data() const
+    {
+        static const ORVAccountValueReportChartData none;
+        return m_page ? m_page->chartData() : none;
+    }
     const QList<ORVAccountValueReportPieChartItem>& ring(bool innerRing) const
     {
         static const QList<ORVAccountValueReportPieChartItem> none;
@@ -225,8 +229,9 @@ ORVAccountValueReportSort& accountValuePageSort(ORVAccountValueReportSorts& sort
     return sorts.securityLiabilities;
 }
 
-QList<ORVAccountValueReportSourceAccountSummary>& accountValuePageRows(ORVAccountValueReportTables& tables,
-                                                                       ORVAccountValueReportViewController::Table table)
+// The rows of one table (Tables is ORVAccountValueReportTables, const or not).
+template <typename Tables>
+auto& accountValuePageRows(Tables& tables, ORVAccountValueReportViewController::Table table)
 {
     switch (table) {
     case ORVAccountValueReportViewController::Table::CashAssets: return tables.cashAssetAccounts;
@@ -434,6 +439,7 @@ void ORVAccountValueReportViewController::refreshDataForReportRootConfiguration(
                     currencyID = currency->uniqueId();
         });
     }
+    updateChartData();
     ownerValuesDidChange({QStringLiteral("calculateComparisonAmounts")});
     addCalculationOperation(std::make_shared<ORVAccountValueReportOperation>(configuration->sourceAccounts(), nullptr, configuration.get(),
                                                                              configuration->barDateRange(), currencyID,
@@ -461,6 +467,7 @@ void ORVAccountValueReportViewController::takeBegin(const std::optional<orv::Dat
         setReportPeriod(startDate, endDate);
     }
     m_currency = currency;
+    updateChartData();
     QStringList keys = {QStringLiteral("comparisonStartDate"), QStringLiteral("comparisonEndDate"), QStringLiteral("dateRangeString"),
                         QStringLiteral("shortComparisonDateRangeString"), QStringLiteral("comparisonPeriodText"), QStringLiteral("displayEndDate"),
                         QStringLiteral("displayComparisonEndDate")};
@@ -492,6 +499,7 @@ void ORVAccountValueReportViewController::takeBarPeriods(const QList<ORVAccountV
 {
     m_timelineItems = items;
     m_comparisonTimelineItems = comparisonItems;
+    updateChartData();
     redisplayCharts();
     emit barPeriodsPublished();
 }
@@ -504,15 +512,14 @@ void ORVAccountValueReportViewController::redisplayCharts()
         m_pieChartView->update();
 }
 
-ORVAccountValueReportChartData ORVAccountValueReportViewController::chartData()
+void ORVAccountValueReportViewController::updateChartData()
 {
-    ORVAccountValueReportChartData data;
-    data.timelineItems = m_timelineItems;
-    data.comparisonTimelineItems = m_comparisonTimelineItems;
-    data.calculateComparisonAmounts = m_calculateComparisonAmounts;
-    data.currency = m_currency;
-    data.calendar = m_calendar;
-    return data;
+    // Kept between publications: the charts ask for every bar and section at each paint.
+    m_chartData.timelineItems = m_timelineItems;
+    m_chartData.comparisonTimelineItems = m_comparisonTimelineItems;
+    m_chartData.calculateComparisonAmounts = m_calculateComparisonAmounts;
+    m_chartData.currency = m_currency;
+    m_chartData.calendar = m_calendar;
 }
 
 // ---- Texts ----
@@ -688,7 +695,7 @@ QVariant ORVAccountValueReportViewController::ownerValueForKey(const QString& ke
 
 QList<ORVAccountValueReportSourceAccountSummary> ORVAccountValueReportViewController::accounts(Table table) const
 {
-    return accountValuePageRows(const_cast<ORVAccountValueReportTables&>(m_tables), table);
+    return accountValuePageRows(m_tables, table);
 }
 
 void ORVAccountValueReportViewController::toggleSort(Table table, const QString& key)

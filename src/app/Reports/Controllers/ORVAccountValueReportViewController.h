@@ -68,7 +68,7 @@ public:
     ORVBarChartView* barChartView() const { return m_barChartView; }
     ORVPieChartView* pieChartView() const { return m_pieChartView; }
     // The charts' answers over what is shown.
-    ORVAccountValueReportChartData chartData();
+    const ORVAccountValueReportChartData& chartData() const { return m_chartData; }
 
     // ---- Texts ----
     QString dateRangeString();
@@ -116,6 +116,7 @@ private:
     std::shared_ptr<ORVCAccountingReportAccountValueConfiguration> shownConfiguration() const;
     void openReport(const std::shared_ptr<ORVCAccountingReportAccountValueConfiguration>& configuration);
     void redisplayCharts();
+    void updateChartData();
     void addChartViews(const std::optional<PrimitiveTable>& primitives, bool keep);
     QVariant tableRows(Table table) const;
     QString intervalText(const std::optional<orv::Date>& start, const std::optional<orv::Date>& end, bool compact);
@@ -134,6 +135,7 @@ private:
     std::optional<orv::Calendar> m_calendar;
     QPointer<ORVBarChartView> m_barChartView;
     QPointer<ORVPieChartView> m_pieChartView;
+    ORVAccountValueReportChartData m_chartData;
     std::shared_ptr<ORVAccountValueReportChartSource> m_chartSource;
     ORVReportCurrentRun<ORVAccountValueReportRun> m_currentRun;
 };
