@@ -121,8 +121,6 @@ protected:
     QVariant performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context, orv::Error* error) override;
 
 private:
-    struct ConnectionRun;
-
     // The account's id, or null: `error` receives the importer's outcome, `commitError` a failed
     // commit's error.
     QString performImportWithAccountSpec(ORVCAccountingContext& context, const SpecRef& spec, orv::Error* error, orv::Error* commitError);
