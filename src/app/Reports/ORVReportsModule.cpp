@@ -1,6 +1,8 @@
 #include "Reports/ORVReportsModule.h"
 
 #include "Reports/Charts/ORVReportCharts.h"
+#include "Reports/Controllers/ORVDebtLiabilityReportViewController.h"
+#include "Reports/Controllers/ORVForecastReportViewController.h"
 #include "Reports/Controllers/ORVTransactionReportViewController.h"
 
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
@@ -12,4 +14,8 @@ void ORVReportsModule::registerModule(ORVApplicationEnvironment&)
     // pages; their types show the placeholder page until then.
     ORVReportPresenterFactory::registerReportPageMaker(QStringLiteral("ORVTransactionReportViewController"),
                                                        []() -> ORVViewController* { return new ORVTransactionReportViewController; });
+    ORVReportPresenterFactory::registerReportPageMaker(QStringLiteral("ORVForecastReportViewController"),
+                                                       []() -> ORVViewController* { return new ORVForecastReportViewController; });
+    ORVReportPresenterFactory::registerReportPageMaker(QStringLiteral("ORVDebtLiabilityReportViewController"),
+                                                       []() -> ORVViewController* { return new ORVDebtLiabilityReportViewController; });
 }
