@@ -22,6 +22,7 @@
 #include "Foundation/Export/ORVFTabularDataWriter.h"
 #include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
 #include "MacOSSupport/Printing/ORVMLayoutPrintRootView.h"
+#include "MacOSSupport/Tables/ORVMLayoutTableView.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -253,6 +254,10 @@ TEST(DebtLiabilityReportPageTests, ATypedAmountRerunsForItsAccountAndStaysInTheR
     EXPECT_FALSE(report.row(QStringLiteral("Euro Loan"))->missingVariableData);
     ASSERT_TRUE(report.type(report.loanID, dec("-100")));
     EXPECT_EQ(report.row(QStringLiteral("Car Loan"))->variableRequiredNumberOfPayments, 6u);
+    EXPECT_TRUE(processEventsUntil([&] {
+        const auto tables = report.window->window()->findChildren<ORVMLayoutTableView*>();
+        return tables.size() == 1 && tables.first()->height() > 0;
+    })) << "the rows are on screen";
     EXPECT_FALSE(apptest::renderWidget(report.window->window(), QStringLiteral("Reports/debt-liability-report-typed")).picture.isEmpty());
 }
 

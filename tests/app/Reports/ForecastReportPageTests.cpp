@@ -25,8 +25,10 @@
 #include "Foundation/Recurrence/ORVFDateRecurrenceRule.h"
 #include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
 #include "MacOSSupport/Printing/ORVMLayoutPrintRootView.h"
+#include "MacOSSupport/Tables/ORVMLayoutTableView.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <QFile>
 #include <QMainWindow>
 #include <QPrinter>
@@ -131,6 +133,15 @@ struct ForecastWindow {
         return publishedTimes(1);
     }
     bool publishedTimes(int count) { return processEventsUntil([&] { return published >= count && window->pendingOperations() == 0; }); }
+    // Every table of the page laid out with its rows (the layout follows a reload at the next turn
+    // of the event loop).
+    bool tablesShown()
+    {
+        return processEventsUntil([&] {
+            const auto tables = window->window()->findChildren<ORVMLayoutTableView*>();
+            return !tables.isEmpty() && std::all_of(tables.begin(), tables.end(), [](const QWidget* table) { return table->height() > 0; });
+        });
+    }
     const ORVForecastReportAccountSummary* account(const QString& name) const
     {
         for (const auto& shown : page->accountSummaries())
@@ -187,6 +198,7 @@ TEST(ForecastReportPageTests, TwoAccountsWithTheirBalancesTotalsAndTheCombinedSe
     EXPECT_TRUE(hover.endsWith(QStringLiteral("Balance: ") + money("320"))) << hover.toStdString();
     const auto geometry = chart->computeGeometry();
     EXPECT_TRUE(geometry.hoverBox) << "the selected day has its box";
+    EXPECT_TRUE(report.tablesShown()) << "the summary and the entries are on screen";
     const auto picture = apptest::renderWidget(report.window->window(), QStringLiteral("Reports/forecast-report"));
     EXPECT_FALSE(picture.picture.isEmpty());
 }
@@ -311,6 +323,7 @@ TEST(ForecastReportPageTests, AnAccountWithoutAnExchangeRateMakesTheTotalsUnavai
     EXPECT_EQ(report.page->ownerValueForKey(QStringLiteral("totalClosingBalanceText")), QVariant(QStringLiteral("Unavailable")));
     EXPECT_EQ(report.page->ownerValueForKey(QStringLiteral("totalsFootnote")), QVariant(QStringLiteral("No exchange rate from EUR to USD")));
     EXPECT_EQ(forecastPageBalances(report.page->compositeForecastSummary()), forecastPageBalances(*report.account(QStringLiteral("Checking"))));
+    EXPECT_TRUE(report.tablesShown());
     EXPECT_FALSE(apptest::renderWidget(report.window->window(), QStringLiteral("Reports/forecast-report-unavailable")).picture.isEmpty());
 }
 

@@ -112,6 +112,8 @@ public:
             return summary.variableAdditionalPrincipal ? QVariant(debtPageAmount(summary.variableAdditionalPrincipal, nullptr)) : QVariant();
         if (key == QLatin1String("variablePayoffTime"))
             return summary.variablePayoffTime;
+        if (key == QLatin1String("variablePayoffText"))
+            return summary.missingVariableData ? debtPageText("No payoff") : summary.variablePayoffTime;
         if (key == QLatin1String("interestSavedText"))
             return debtPageAmount(summary.interestSaved, currency);
         if (key == QLatin1String("missingVariableData"))
@@ -648,6 +650,7 @@ ORVBarChartView* debtPageMakeChart(const std::shared_ptr<ORVDebtLiabilityReportS
 {
     auto* chart = new ORVBarChartView;
     chart->setIdentifier(debtPageChartIdentifier);
+    chart->setLimitDynamicBarWidthResizing(true);
     chart->setDataSource(sources);
     chart->setDelegate(sources);
     return chart;
