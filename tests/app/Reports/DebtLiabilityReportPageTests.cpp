@@ -22,6 +22,7 @@
 #include "Foundation/Export/ORVFTabularDataWriter.h"
 #include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
 #include "MacOSSupport/Printing/ORVMLayoutPrintRootView.h"
+#include "MacOSSupport/Controls/ORVMLayoutTextFieldPrimitive.h"
 #include "MacOSSupport/Tables/ORVMLayoutTableView.h"
 
 #include <QDateTime>
@@ -29,6 +30,7 @@
 #include <QMainWindow>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
@@ -350,4 +352,28 @@ TEST(DebtLiabilityReportPageTests, ThePrintedReportDrawsItsOwnChartAsPaths)
     const QByteArray written = pdf.readAll();
     EXPECT_FALSE(written.contains("/Subtype /Image")) << "the chart reached the page as paths, not pixels";
     EXPECT_TRUE(written.contains("/FontFile"));
+}
+
+TEST(DebtLiabilityReportPageTests, TypingInTheRowsFieldRerunsWhenEditingEnds)
+{
+    DebtWindow report;
+    ASSERT_TRUE(report.show());
+    ORVMLayoutTextField* field = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        for (auto* shown : report.window->window()->findChildren<ORVMLayoutTextField*>())
+            if (shown->textFieldPrimitive && shown->textFieldPrimitive->identifier() == QStringLiteral("what-if-amount")
+                && shown->text() == QStringLiteral("50"))
+                field = shown; // the car loan's row shows its own extra principal
+        return field != nullptr;
+    }));
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("100"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(report.rows, 1) << "no run while typing";
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(report.published(2));
+    EXPECT_EQ(report.row(QStringLiteral("Car Loan"))->variableAdditionalPrincipal, dec("100"));
+    EXPECT_EQ(report.row(QStringLiteral("Car Loan"))->variablePayoffTime, QStringLiteral("6 months"));
+    EXPECT_FALSE(report.row(QStringLiteral("Euro Loan"))->variableAdditionalPrincipal);
 }
