@@ -29,6 +29,8 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -352,6 +354,15 @@ TEST(DebtLiabilityReportPageTests, ThePrintedReportDrawsItsOwnChartAsPaths)
     const QByteArray written = pdf.readAll();
     EXPECT_FALSE(written.contains("/Subtype /Image")) << "the chart reached the page as paths, not pixels";
     EXPECT_TRUE(written.contains("/FontFile"));
+    // The printed tables hold their rows, as text.
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    ASSERT_FALSE(tool.isEmpty()) << "pdftotext is missing; install the packages of scripts/install-deps.sh";
+    QProcess reader;
+    reader.start(tool, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), printer.outputFileName(), QStringLiteral("-")});
+    ASSERT_TRUE(reader.waitForFinished(-1) && reader.exitCode() == 0);
+    const QString text = QString::fromUtf8(reader.readAllStandardOutput());
+    for (const char* expected : {"Debts", "Car Loan", "Tuition", "11 months", "Total Debt"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " in: " << text.toStdString();
 }
 
 TEST(DebtLiabilityReportPageTests, TypingInTheRowsFieldRerunsWhenEditingEnds)

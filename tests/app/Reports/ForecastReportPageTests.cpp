@@ -32,6 +32,8 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -355,5 +357,14 @@ TEST(ForecastReportPageTests, ThePrintedReportDrawsItsOwnChartAsPaths)
     const QByteArray written = pdf.readAll();
     EXPECT_FALSE(written.contains("/Subtype /Image")) << "the chart reached the page as paths, not pixels";
     EXPECT_TRUE(written.contains("/FontFile")) << "texts are text";
+    // The printed tables hold their rows, as text.
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    ASSERT_FALSE(tool.isEmpty()) << "pdftotext is missing; install the packages of scripts/install-deps.sh";
+    QProcess reader;
+    reader.start(tool, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), printer.outputFileName(), QStringLiteral("-")});
+    ASSERT_TRUE(reader.waitForFinished(-1) && reader.exitCode() == 0);
+    const QString text = QString::fromUtf8(reader.readAllStandardOutput());
+    for (const char* expected : {"March Forecast", "Account Summary", "Checking", "savings", "Phone", "Total"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " in: " << text.toStdString();
     apptest::renderWidget(printView, QStringLiteral("Reports/forecast-report-print"));
 }
