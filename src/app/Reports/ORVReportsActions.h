@@ -1,5 +1,5 @@
 #pragma once
-// The action names of report pages: the three bar items. The period steps are the stepper's
+// The action names of report pages: the three bar items and the rows' buttons. The period steps are the stepper's
 // (ReportEditors/ORVReportEditorsActions.h).
 #include "Shell/ORVShellActions.h"
 
@@ -10,4 +10,8 @@ namespace ORVReportsActions {
 inline const QString& exportData = ORVShellActions::exportData;
 inline const QString editReport = QStringLiteral("editReport:");
 inline const QString saveReport = QStringLiteral("saveReport:");
+inline const QString showLineItemDetails = QStringLiteral("showLineItemDetails:");
+inline const QString showAccountDetails = QStringLiteral("showAccountDetails:");
+inline const QString showSourceAccount = QStringLiteral("showSourceAccount:");
+inline const QString applyAdditionalLoanAmount = QStringLiteral("applyAdditionalLoanAmount:");
 } // namespace ORVReportsActions

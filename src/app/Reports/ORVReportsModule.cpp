@@ -2,6 +2,8 @@
 
 #include "Reports/Charts/ORVReportCharts.h"
 #include "Reports/Controllers/ORVAccountValueReportViewController.h"
+#include "Reports/Controllers/ORVDebtLiabilityReportViewController.h"
+#include "Reports/Controllers/ORVForecastReportViewController.h"
 #include "Reports/Controllers/ORVTransactionReportViewController.h"
 
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
@@ -9,10 +11,14 @@
 void ORVReportsModule::registerModule(ORVApplicationEnvironment&)
 {
     ORVReportCharts::registerChartElements();
-    // The forecast, debt and US tax reports of this module arrive with their own
-    // pages; their types show the placeholder page until then.
+    // The US tax report of this module arrives with its own page; its type shows the placeholder
+    // page until then.
     ORVReportPresenterFactory::registerReportPageMaker(QStringLiteral("ORVAccountValueReportViewController"),
                                                        []() -> ORVViewController* { return new ORVAccountValueReportViewController; });
     ORVReportPresenterFactory::registerReportPageMaker(QStringLiteral("ORVTransactionReportViewController"),
                                                        []() -> ORVViewController* { return new ORVTransactionReportViewController; });
+    ORVReportPresenterFactory::registerReportPageMaker(QStringLiteral("ORVForecastReportViewController"),
+                                                       []() -> ORVViewController* { return new ORVForecastReportViewController; });
+    ORVReportPresenterFactory::registerReportPageMaker(QStringLiteral("ORVDebtLiabilityReportViewController"),
+                                                       []() -> ORVViewController* { return new ORVDebtLiabilityReportViewController; });
 }

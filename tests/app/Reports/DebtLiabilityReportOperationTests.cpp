@@ -233,3 +233,31 @@ TEST(DebtLiabilityReportOperationTests, CancellationFinishesTheAccountInHandWith
     EXPECT_EQ(recorder->payments.size(), 2) << "nothing of the other account";
     EXPECT_EQ(recorder->calls.mid(recorder->calls.size() - 2), QStringList({"finish NO", "result 0"}));
 }
+
+TEST(DebtLiabilityReportOperationTests, ALoanInACurrencyWithoutARateIsNeverCountedAtOne)
+{
+    DebtBook fixture;
+    auto& b = fixture.book;
+    ORVCAccountingAccountBaseRef pounds;
+    QString poundsID;
+    b.perform([&] {
+        pounds = fixture.make(ORVCAccountClassLoan, "Pound Loan", b.gbp);
+        poundsID = pounds->uniqueId();
+    });
+    b.book(pounds, b.groceries, "-600", day(1, 5), QStringLiteral("Borrowed"));
+    b.perform([&] {
+        const auto loans = loanContextExtension(*b.context);
+        ASSERT_TRUE(loans);
+        fixture.terms(*loans, poundsID, "100", nullptr);
+    });
+    ASSERT_TRUE(b.save());
+    const auto recorder = fixture.run({poundsID}, {{poundsID, dec("50")}});
+    // No balance, terms or payments in dollars; the typed dollars cannot become pounds, so there
+    // is no second run.
+    EXPECT_EQ(debtTestText(recorder->calls),
+              debtTestText({"will", "account Pound Loan none 4000", "next none none", "loan required none fees none extra none second 50 rule",
+                            "finish YES", "result 1"}));
+    EXPECT_EQ(recorder->payments.value(poundsID + " first"), 6) << "the schedule runs in pounds";
+    EXPECT_EQ(recorder->lastPayment.value(poundsID + " first"), QStringLiteral("none/none/none"));
+    EXPECT_EQ(recorder->payments.value(poundsID + " second"), 0);
+}

@@ -62,6 +62,10 @@ public:
         if (cancelAfterDays >= 0 && --cancelAfterDays < 0)
             operation->cancel();
     }
+    void forecastReportOperationMissingExchangeRates(ORVForecastReportOperation*, const QString&, const QStringList& pairs) override
+    {
+        calls << QStringLiteral("missing %1").arg(pairs.join(QStringLiteral(", ")));
+    }
     void forecastReportOperationDidFinishProcessing(ORVForecastReportOperation*, bool finished) override
     {
         calls << QStringLiteral("finish %1").arg(finished ? QStringLiteral("YES") : QStringLiteral("NO"));
@@ -290,4 +294,30 @@ TEST(ForecastReportOperationTests, ATransferFromAnAccountInEurosCountsAtItsRateI
     EXPECT_TRUE(calls.contains(QStringLiteral("account Euro Account 110"))) << all.toStdString();
     EXPECT_TRUE(calls.contains(QStringLiteral("03-12 -55 [Euro move -55]"))) << all.toStdString();
     EXPECT_TRUE(calls.contains(QStringLiteral("03-12 25 [Phone -30] [Euro move 55]"))) << all.toStdString();
+}
+
+TEST(ForecastReportOperationTests, AmountsWithoutAStoredRateAreNeverCountedAtOne)
+{
+    ForecastBook fixture;
+    auto& b = fixture.book;
+    b.book(b.euros, b.salary, "100", day(2, 3), QStringLiteral("Euro start"));
+    b.perform([&] {
+        const auto templates = templateContextExtension(*b.context);
+        ASSERT_TRUE(templates);
+        fixture.schedule(*templates, QStringLiteral("Euro move"), b.transfer, b.checking, "50", day(3, 12), b.euros);
+    });
+    ASSERT_TRUE(b.save());
+    const QStringList calls = fixture.run({b.eurosID, b.checkingID}, 5, 0);
+    const QString all = forecastTestText(calls);
+    // The euro account has no opening balance in dollars and its move no amount; checking keeps
+    // its own figures, leaves the move's out and is told which rate is missing.
+    const qsizetype euros = calls.indexOf(QStringLiteral("account Euro Account none"));
+    ASSERT_GE(euros, 0) << all.toStdString();
+    EXPECT_EQ(calls.value(euros + 1), QStringLiteral("missing EUR → USD")) << all.toStdString();
+    EXPECT_TRUE(calls.contains(QStringLiteral("03-12 0 [Euro move none]"))) << all.toStdString();
+    const qsizetype checking = calls.indexOf(QStringLiteral("account Checking -250"));
+    ASSERT_GE(checking, 0) << all.toStdString();
+    EXPECT_EQ(calls.value(checking + 1), QStringLiteral("missing EUR → USD")) << all.toStdString();
+    EXPECT_TRUE(calls.contains(QStringLiteral("03-12 -30 [Phone -30] [Euro move none]"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("missing GBP"))) << all.toStdString();
 }

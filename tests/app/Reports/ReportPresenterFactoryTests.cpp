@@ -2,6 +2,8 @@
 // icon), the registration order, items made and read back, display names, editability and the
 // report group.
 #include "Reports/Controllers/ORVAccountValueReportViewController.h"
+#include "Reports/Controllers/ORVDebtLiabilityReportViewController.h"
+#include "Reports/Controllers/ORVForecastReportViewController.h"
 #include "Reports/Controllers/ORVTransactionReportViewController.h"
 #include "Reports/ORVReportsModule.h"
 #include "app/Reports/ReportTestBook.h"
@@ -84,12 +86,17 @@ TEST(ReportPresenterFactoryTests, EachReportTypeHasItsItemTypePageEditorAndIcon)
         EXPECT_NE(editor->reportDefinition(), definition) << "the editor edits its own copy";
         EXPECT_EQ(ORVReportPresenterFactory::iconBaseNameForReportDefinition(definition), QString::fromLatin1(row.icon));
 
-        // Pages: the transaction and net worth reports' own pages; the others the placeholder until their modules.
+        // Pages: the transaction, net worth, forecast and debt reports' own pages; the others the placeholder
+        // until their modules.
         std::unique_ptr<ORVViewController> page(registry.makeContentViewControllerForDisplayableItemType(itemType));
         if (row.type == ORVCAccountingTransactionReportType)
             EXPECT_TRUE(qobject_cast<ORVTransactionReportViewController*>(page.get()));
         else if (row.type == ORVCAccountingAccountValueReportType)
             EXPECT_TRUE(qobject_cast<ORVAccountValueReportViewController*>(page.get()));
+        else if (row.type == ORVCAccountingForecastReportType)
+            EXPECT_TRUE(qobject_cast<ORVForecastReportViewController*>(page.get()));
+        else if (row.type == ORVCAccountingDebtLiabilityReportType)
+            EXPECT_TRUE(qobject_cast<ORVDebtLiabilityReportViewController*>(page.get()));
         else
             EXPECT_TRUE(qobject_cast<ORVDisplayableItemPlaceholderViewController*>(page.get()));
     }

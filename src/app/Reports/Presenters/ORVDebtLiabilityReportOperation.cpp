@@ -19,23 +19,26 @@ namespace {
 
 using DebtAmount = std::optional<orv::Decimal>;
 
-// The amount times the rate, rounded as the currency rounds (unrounded without one).
-DebtAmount debtConverted(const DebtAmount& amount, const orv::Decimal& rate, const std::shared_ptr<ORVCAccountingCurrency>& currency)
+// The amount times the rate, rounded as the currency rounds (unrounded without one); none without
+// a rate.
+DebtAmount debtConverted(const DebtAmount& amount, const DebtAmount& rate, const std::shared_ptr<ORVCAccountingCurrency>& currency)
 {
-    if (!amount)
+    if (!amount || !rate)
         return std::nullopt;
     const auto behavior = currency ? currency->behavior() : nullptr;
-    return amount->multiplying(rate, behavior.get());
+    return amount->multiplying(*rate, behavior.get());
 }
 
-// The rate from a currency (by unique id) into the report currency; 1 for the same currency or
-// when none is stored.
-orv::Decimal debtRate(ORVCAccountingContext& context, const QString& fromID, const std::shared_ptr<ORVCAccountingCurrency>& to)
+// The rate from a currency (by unique id) into the report currency: 1 for the same currency (or
+// nothing to convert), else the stored rate; none when no rate is stored, so that no amount is
+// ever counted at a rate of 1 for want of one.
+DebtAmount debtRate(ORVCAccountingContext& context, const QString& fromID, const std::shared_ptr<ORVCAccountingCurrency>& to)
 {
     if (!to || fromID.isEmpty() || fromID == to->uniqueID())
         return orv::Decimal(1);
     const auto rates = orvcExchangeRateContextExtension(context);
-    return rates ? rates->effectiveRateForSourceCurrency(fromID, to->uniqueID()) : orv::Decimal(1);
+    const auto stored = rates ? rates->exchangeRateForSourceCurrency(fromID, to->uniqueID()) : nullptr;
+    return stored ? stored->exchangeRate() : std::nullopt;
 }
 
 } // namespace
@@ -89,7 +92,7 @@ QVariant ORVDebtLiabilityReportOperation::performOperationWithAccountingContext(
         if (!account || account->accountType() != ORVCAccountTypeLiability)
             continue;
         const auto accountCurrency = account->currency();
-        const orv::Decimal rate = debtRate(*context, accountCurrency ? accountCurrency->uniqueID() : QString(), currency);
+        const DebtAmount rate = debtRate(*context, accountCurrency ? accountCurrency->uniqueID() : QString(), currency);
         const DebtAmount balance = end ? debtConverted(balanceByDate(*account, *end), rate, currency) : std::nullopt;
         const auto online = imports ? imports->importBankServiceInfoForPrimaryAccountID(account->uniqueID()) : nullptr;
         const DebtAmount minimum = online ? debtConverted(online->nextPaymentMinimum(), rate, currency) : std::nullopt;
@@ -119,7 +122,7 @@ QVariant ORVDebtLiabilityReportOperation::performOperationWithAccountingContext(
     return finish();
 }
 
-void ORVDebtLiabilityReportOperation::processLastPayment(const ORVCAccountingAccountBase& account, const orv::Decimal& rate,
+void ORVDebtLiabilityReportOperation::processLastPayment(const ORVCAccountingAccountBase& account, const std::optional<orv::Decimal>& rate,
                                                          const std::shared_ptr<ORVCAccountingCurrency>& currency)
 {
     const ORVCAccountingLineItemRefs lineItems = orderedLineItems(account);
@@ -153,7 +156,7 @@ void ORVDebtLiabilityReportOperation::processLoanAccount(const ORVCAccountingAcc
                                                          const std::optional<orv::Decimal>& userEntered)
 {
     const auto info = loan.currencyInfo();
-    const orv::Decimal rate = debtRate(context, info ? info->currencyId() : QString(), currency);
+    const DebtAmount rate = debtRate(context, info ? info->currencyId() : QString(), currency);
     const DebtAmount required = loan.principalAndInterestAmount();
     const DebtAmount ownExtra = loan.extraPrincipalAmount();
     DebtAmount fees;
@@ -168,7 +171,7 @@ void ORVDebtLiabilityReportOperation::processLoanAccount(const ORVCAccountingAcc
     const DebtAmount typed = userEntered ? DebtAmount(userEntered->absolute()) : std::nullopt;
     const auto scheduleBehavior = info ? info->behavior() : nullptr;
     const DebtAmount typedInSchedule =
-        typed ? DebtAmount(rate.isZero() ? *typed : typed->dividing(rate, scheduleBehavior.get())) : std::nullopt;
+        typed && rate ? DebtAmount(rate->isZero() ? *typed : typed->dividing(*rate, scheduleBehavior.get())) : std::nullopt;
     const DebtAmount secondRun = typed ? typedInSchedule : ownExtra;
     const DebtAmount secondRunReported = typed ? typed : debtConverted(ownExtra, rate, currency);
     loan.setExtraPrincipalAmount(std::nullopt);

@@ -8,7 +8,9 @@
 //
 // Amounts meet at the boundaries: everything handed to the consumer is in the report currency
 // (the next minimum payment included), and an amount the user types is in the report currency,
-// converted into the schedule's currency before it is applied.
+// converted into the schedule's currency before it is applied. An amount of a currency without a
+// stored rate into the report currency is none (never counted at a rate of 1), and a typed amount
+// that cannot be converted is not applied.
 #include "Accounting/Core/Engine/ORVCAccountingOperation.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanSchedule.h"
 #include "Accounting/Reports/Dates/ORVCAccountingReportDateRangeConfiguration.h"
@@ -87,7 +89,7 @@ protected:
 private:
     std::shared_ptr<ORVDebtLiabilityReportOperationConsumer> consumer() const { return m_consumer.lock(); }
     orv::Calendar calendarFor(ORVCAccountingContext& context) const;
-    void processLastPayment(const ORVCAccountingAccountBase& account, const orv::Decimal& rate,
+    void processLastPayment(const ORVCAccountingAccountBase& account, const std::optional<orv::Decimal>& rate,
                             const std::shared_ptr<ORVCAccountingCurrency>& currency);
 
     std::shared_ptr<ORVCAccountingReportAccountConfiguration> m_sourceAccounts;

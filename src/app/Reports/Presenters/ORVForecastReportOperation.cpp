@@ -5,7 +5,8 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Foundation/Numbers/ORVFDecimalNumberHandler.h"
-#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
+#include "Reports/Public/ORVReportCurrencyConversion.h"
+
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingLineItemQueries.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
@@ -52,24 +53,21 @@ std::optional<orv::Decimal> forecastConverted(const std::optional<orv::Decimal>&
     return amount->multiplying(rate, behavior.get());
 }
 
-// The rate from the currency to the report currency; 1 when either is unknown or no rate is stored.
-orv::Decimal forecastRate(ORVCAccountingContext& context, const std::shared_ptr<ORVCAccountingCurrency>& from,
-                          const std::shared_ptr<ORVCAccountingCurrency>& to)
+// The rate from the currency to the report currency: 1 for the same currency or when either is
+// unknown (nothing to convert), else the stored rate; none without one, and the pair is recorded.
+// An amount is never counted at a rate of 1 for want of a rate.
+std::optional<orv::Decimal> forecastRate(const std::shared_ptr<ORVCAccountingCurrency>& from, const std::shared_ptr<ORVCAccountingCurrency>& to,
+                                         const std::shared_ptr<QStringList>& missingPairs)
 {
-    const auto rates = orvcExchangeRateContextExtension(context);
-    if (!rates || !from || !to)
+    if (!from || !to)
         return orv::Decimal(1);
-    return rates->effectiveRateForSourceCurrency(from->uniqueID(), to->uniqueID());
+    return ORVReportCurrencyConversion::exchangeRateHandler(missingPairs)(from, to, std::nullopt);
 }
 
-ORVCAccountingExchangeRateHandler forecastExchangeRateHandler()
+std::optional<orv::Decimal> forecastConverted(const std::optional<orv::Decimal>& amount, const std::optional<orv::Decimal>& rate,
+                                              const std::shared_ptr<ORVCAccountingCurrency>& currency)
 {
-    return [](const std::shared_ptr<ORVCAccountingCurrency>& from, const std::shared_ptr<ORVCAccountingCurrency>& to,
-              const std::optional<orv::Date>&) -> std::optional<orv::Decimal> {
-        if (!from || !to)
-            return std::nullopt;
-        return ORVCAccountingExchangeRateContextExtension::exchangeRateBlock()(*from, *to);
-    };
+    return rate ? forecastConverted(amount, *rate, currency) : std::nullopt;
 }
 
 QString forecastLoanPrincipalTitle()
@@ -168,7 +166,8 @@ QList<ORVForecastOperationAccountOnDateSummary> ORVForecastReportOperation::onDa
 
     const auto templates = templateContextExtension(context);
     const orv::Calendar calendar = calendarFor(context);
-    const orv::Decimal accountRate = forecastRate(context, account.currency(), currency);
+    const auto missing = std::make_shared<QStringList>();
+    const std::optional<orv::Decimal> accountRate = forecastRate(account.currency(), currency, missing);
     QList<ORVForecastOperationAccountOnDateSummary> summaries;
     for (qsizetype k = 0; k + 1 < dates.size(); ++k) {
         const orv::Date from = dates.at(k);
@@ -185,7 +184,8 @@ QList<ORVForecastOperationAccountOnDateSummary> ORVForecastReportOperation::onDa
             if (!posted || !posted->amount())
                 continue;
             const auto scheduleAccount = schedule->account();
-            const orv::Decimal rate = scheduleAccount ? forecastRate(context, scheduleAccount->currency(), currency) : orv::Decimal(1);
+            const std::optional<orv::Decimal> rate =
+                scheduleAccount ? forecastRate(scheduleAccount->currency(), currency, missing) : std::optional<orv::Decimal>(orv::Decimal(1));
             if (loanInfo) {
                 const auto recurring = schedule->recurringTransaction();
                 const QString recurringID = recurring ? recurring->uniqueID() : QString();
@@ -231,6 +231,8 @@ QList<ORVForecastOperationAccountOnDateSummary> ORVForecastReportOperation::onDa
         summary.scheduledSelectorsAmountTotals = dayTotal;
         summaries.append(summary);
     }
+    if (!missing->isEmpty())
+        m_missingCurrencyPairs[accountID] += *missing;
     return summaries;
 }
 
@@ -310,7 +312,9 @@ void ORVForecastReportOperation::reportAccount(const std::shared_ptr<ORVCAccount
     if (dates.isEmpty())
         return;
     const QString accountID = account->uniqueID();
-    const orv::Decimal rate = forecastRate(context, account->currency(), currency);
+    const auto missing = std::make_shared<QStringList>(m_missingCurrencyPairs.value(accountID));
+    const std::optional<orv::Decimal> rate = forecastRate(account->currency(), currency, missing);
+    const ORVCAccountingExchangeRateHandler rates = ORVReportCurrencyConversion::exchangeRateHandler(missing);
     const ORVCAccountingLineItemRefs lineItems = orderedLineItemsBetweenStartDate(*account, dates.first(), dates.last(), std::nullopt, false);
     // The line items come in date order: one pass hands each day its own.
     qsizetype nextLineItem = 0;
@@ -339,12 +343,12 @@ void ORVForecastReportOperation::reportAccount(const std::shared_ptr<ORVCAccount
             dayLineItems.append(lineItem);
             ORVForecastOperationTransactionSummary entry;
             entry.date = *date;
-            entry.amount = totalForLineItems({lineItem}, currency, ORVCAccountingSumAll, forecastExchangeRateHandler());
+            entry.amount = totalForLineItems({lineItem}, currency, ORVCAccountingSumAll, rates);
             entry.title = transaction->title();
             entry.lineItemID = lineItem->uniqueID();
             summary.scheduledTransactionSummaries.append(entry);
         }
-        const auto recorded = totalForLineItems(dayLineItems, currency, ORVCAccountingSumAll, forecastExchangeRateHandler());
+        const auto recorded = totalForLineItems(dayLineItems, currency, ORVCAccountingSumAll, rates);
         const auto change = forecastSum(recorded, summary.scheduledSelectorsAmountTotals);
 
         if (!(from > periodStart)) {
@@ -356,8 +360,15 @@ void ORVForecastReportOperation::reportAccount(const std::shared_ptr<ORVCAccount
                     opening = forecastSum(opening, pending);
                     pending.reset();
                 }
-                if (const auto heard = consumer())
+                if (const auto heard = consumer()) {
                     heard->forecastReportOperationBeginProcessingAccount(this, account->name(), accountID, opening);
+                    if (!missing->isEmpty()) {
+                        QStringList pairs = *missing;
+                        pairs.removeDuplicates();
+                        pairs.sort();
+                        heard->forecastReportOperationMissingExchangeRates(this, accountID, pairs);
+                    }
+                }
             }
             if (const auto heard = consumer())
                 heard->forecastReportOperationProcessBalanceChange(this, change, from, to, summary.scheduledTransactionSummaries, accountID);

@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -67,6 +68,10 @@ public:
                                                              orv::Date startDate, orv::Date endDate,
                                                              const QList<ORVForecastOperationTransactionSummary>& entries,
                                                              const QString& accountID) = 0;
+    // Right after the account's opening balance, when some of its amounts found no exchange rate
+    // into the report currency: the pairs ("EUR → USD"), sorted. Those amounts are none (never
+    // counted at a rate of 1), and so is whatever they would have joined.
+    virtual void forecastReportOperationMissingExchangeRates(ORVForecastReportOperation*, const QString& /*accountID*/, const QStringList& /*pairs*/) {}
     // Once, last: true unless the operation was cancelled.
     virtual void forecastReportOperationDidFinishProcessing(ORVForecastReportOperation* operation, bool finished) = 0;
 };
@@ -115,4 +120,6 @@ private:
     std::weak_ptr<ORVForecastReportOperationConsumer> m_consumer;
     std::optional<orv::Calendar> m_reportCalendar;
     QHash<QString, orv::Date> m_loanPayoffDates;
+    // Account unique id -> the currency pairs its scheduled amounts had no rate for.
+    QHash<QString, QStringList> m_missingCurrencyPairs;
 };

@@ -1,0 +1,711 @@
+#include "Reports/Controllers/ORVDebtLiabilityReportViewController.h"
+
+#include "Reports/Charts/ORVChartSupport.h"
+#include "Reports/ORVReportsActions.h"
+#include "Reports/Presenters/ORVAccountValueReportChartData.h"
+#include "Reports/Public/ORVAccountValueReportOperation.h"
+#include "Reports/Public/ORVReportCalendar.h"
+
+#include "Shell/Public/ORVAccountingContextUIState.h"
+#include "SourceList/Public/ORVDisplayableItemRequests.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRate.h"
+#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
+#include "Accounting/Investments/Loans/ORVCAccountingLoanAccountInfo.h"
+#include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
+#include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
+#include "Foundation/Export/ORVFTabularDataWriter.h"
+#include "Foundation/Formatters/ORVFDateFormatter.h"
+#include "Foundation/Formatters/ORVFNumberFormatter.h"
+#include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
+#include "MacOSSupport/Controls/ORVMLayoutTextFieldPrimitive.h"
+#include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
+#include "platform/KeyValueCoding.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QTimeZone>
+
+namespace {
+
+QString debtPageText(const char* text)
+{
+    return QCoreApplication::translate("ORVDebtLiabilityReportViewController", text);
+}
+
+const QString debtPageChartIdentifier = QStringLiteral("bar-graph");
+const QString debtPageTableIdentifier = QStringLiteral("accounts-table");
+const QString debtPageWhatIfIdentifier = QStringLiteral("what-if-amount");
+const QString debtPageBarChartSection = QStringLiteral("barChart");
+const QString debtPageAccountsSection = QStringLiteral("accountSummaries");
+const QString debtPageDebtColor = QStringLiteral("chart-cash-liability-color");
+
+QString debtPageAmount(const std::optional<orv::Decimal>& amount, const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency)
+{
+    if (!amount)
+        return QString();
+    const auto formatter = currency ? currency->formatter() : nullptr;
+    return formatter ? formatter->stringFromNumber(*amount) : amount->toString();
+}
+
+QString debtPagePercent(const std::optional<orv::Decimal>& rate)
+{
+    if (!rate)
+        return QString();
+    orv::NumberFormatter percent;
+    percent.setNumberStyle(orv::NumberFormatter::Style::Percent);
+    percent.setMaximumFractionDigits(6);
+    return percent.stringFromNumber(*rate);
+}
+
+// What a person typed: an amount, or none for empty text; nothing usable gives none as well.
+std::optional<orv::Decimal> debtPageTypedAmount(const QVariant& value)
+{
+    if (value.canConvert<orv::Decimal>() && value.userType() == qMetaTypeId<orv::Decimal>())
+        return value.value<orv::Decimal>();
+    QString text = value.toString().trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    const QLocale locale;
+    text.remove(locale.groupSeparator());
+    text.replace(locale.decimalPoint(), QStringLiteral("."));
+    QString digits;
+    for (const QChar c : text)
+        if (c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('-'))
+            digits.append(c);
+    const orv::Decimal amount = orv::Decimal::fromString(digits);
+    return amount.isNaN() ? std::nullopt : std::optional<orv::Decimal>(amount);
+}
+
+} // namespace
+
+// ---- One row of the account table, as its layout binds it ----
+
+class ORVDebtLiabilityReportRow : public orv::KeyValueCoding {
+public:
+    ORVDebtLiabilityReportRow(ORVDebtLiabilityReportAccountSummary summary, ORVDebtLiabilityReportViewController* page)
+        : summary(std::move(summary)), m_page(page)
+    {
+    }
+    QString className() const override { return QStringLiteral("ORVDebtLiabilityReportRow"); }
+    QVariant valueForKey(const QString& key) const override
+    {
+        const auto currency = m_page ? m_page->currency() : nullptr;
+        if (key == QLatin1String("name"))
+            return summary.name;
+        if (key == QLatin1String("rateText"))
+            return debtPagePercent(summary.interestRate);
+        if (key == QLatin1String("balanceText"))
+            return summary.remainingBalance ? debtPageAmount(summary.remainingBalance, currency) : debtPageText("Unavailable");
+        if (key == QLatin1String("paymentText"))
+            return debtPageAmount(summary.principalPlusInterestPaymentAmount, currency);
+        if (key == QLatin1String("maxPayoffTime"))
+            return summary.maxPayoffTime;
+        if (key == QLatin1String("interestText"))
+            return debtPageAmount(summary.maxOutOfPocketInterest, currency);
+        if (key == QLatin1String("variableAdditionalPrincipal"))
+            return summary.variableAdditionalPrincipal ? QVariant(debtPageAmount(summary.variableAdditionalPrincipal, nullptr)) : QVariant();
+        if (key == QLatin1String("variablePayoffTime"))
+            return summary.variablePayoffTime;
+        if (key == QLatin1String("variablePayoffText"))
+            return summary.missingVariableData ? debtPageText("No payoff") : summary.variablePayoffTime;
+        if (key == QLatin1String("interestSavedText"))
+            return debtPageAmount(summary.interestSaved, currency);
+        if (key == QLatin1String("missingVariableData"))
+            return summary.missingVariableData;
+        if (key == QLatin1String("canApply"))
+            return summary.extraPrincipalEnteredAmountDifferentFromExistingAmount() && summary.variableAdditionalPrincipal
+                   && !summary.usesRevolvingCredit();
+        return {};
+    }
+    bool setValueForKey(const QVariant& value, const QString& key, orv::Error* error = nullptr) override
+    {
+        if (key != QLatin1String("variableAdditionalPrincipal"))
+            return orv::KeyValueCoding::setValueForKey(value, key, error);
+        if (m_page)
+            m_page->setVariableAdditionalPrincipal(summary.accountID, debtPageTypedAmount(value));
+        return true;
+    }
+
+    const ORVDebtLiabilityReportAccountSummary summary;
+
+private:
+    QPointer<ORVDebtLiabilityReportViewController> m_page;
+};
+
+// ---- The chart's and the table's data source ----
+
+class ORVDebtLiabilityReportSources : public ORVBarChartViewDataSource,
+                                      public ORVBarChartViewDelegate,
+                                      public ORVCLayoutTablePrimitiveDataSource,
+                                      public ORVCLayoutTablePrimitiveDelegate {
+public:
+    explicit ORVDebtLiabilityReportSources(ORVDebtLiabilityReportViewController* page) : m_page(page) {}
+
+    void rebuildRows()
+    {
+        m_rows.clear();
+        if (m_page)
+            for (const auto& summary : m_page->accountSummaries())
+                m_rows.append(std::make_shared<ORVDebtLiabilityReportRow>(summary, m_page));
+    }
+
+    // ---- Bars: the debt of each bar period, as a positive bar ----
+    qint64 numberOfBarGroups(ORVBarChartView*) override { return items().size(); }
+    qint64 numberOfBarsPerBarGroup(ORVBarChartView*) override { return 1; }
+    qint64 numberOfSectionsForBar(ORVBarChartView*, qint64) override { return 1; }
+    double valueForBarGroup(ORVBarChartView*, qint64 group, qint64, qint64) override
+    {
+        return group >= 0 && group < items().size() ? (-items().at(group).cashLiability).toDouble() : 0.0;
+    }
+    QColor colorForBarGroup(ORVBarChartView*, qint64, qint64, qint64) override { return orvchart::namedColor(debtPageDebtColor); }
+    QString xAxisLabelForBarGroup(ORVBarChartView*, qint64 group) override
+    {
+        if (!m_page || group < 0 || group >= items().size())
+            return QString();
+        const auto& item = items().at(group);
+        const orv::Calendar calendar = m_page->reportCalendar();
+        const QTimeZone zone(calendar.timeZoneId().toUtf8());
+        const QDate date = item.startDate.toQDateTime().toTimeZone(zone.isValid() ? zone : QTimeZone::systemTimeZone()).date();
+        switch (bestDisplayUnitBetweenStartDate(calendar, item.startDate, item.endDate)) {
+        case orv::CalendarUnitYear:
+            return QLocale().toString(date, QStringLiteral("yyyy"));
+        case orv::CalendarUnitMonth:
+            return QLocale().toString(date, QStringLiteral("MMM yyyy"));
+        default:
+            return QLocale().toString(date, QStringLiteral("MMM d"));
+        }
+    }
+    int barKindForBarGroup(ORVBarChartView*, qint64, qint64, qint64) override { return 0; }
+    std::optional<QString> tooltipForBarGroup(ORVBarChartView* view, qint64 group, qint64, qint64) override
+    {
+        if (!m_page || group < 0 || group >= items().size())
+            return std::nullopt;
+        return QStringLiteral("%1\n%2 %3").arg(xAxisLabelForBarGroup(view, group), debtPageText("Debt"),
+                                               debtPageAmount(-items().at(group).cashLiability, m_page->currency()));
+    }
+    void didClickBarGroup(ORVBarChartView*, qint64 group, qint64, qint64) override
+    {
+        if (m_page)
+            m_page->showBarGroup(group);
+    }
+
+    // ---- The account table ----
+    qint64 tablePrimitiveNumberOfRowsInSection(ORVCLayoutTablePrimitive*, qint64 section) override { return section == 0 ? m_rows.size() : 0; }
+    QVariant tablePrimitiveRepresentedObjectForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path) override
+    {
+        const auto row = qint64(path.row);
+        return path.section == 0 && row >= 0 && row < m_rows.size() ? orv::variantFromObject(m_rows.at(row)) : QVariant();
+    }
+    std::optional<bool> selectionShouldChangeInTablePrimitive(ORVCLayoutTablePrimitive*) override { return false; }
+    std::optional<bool> tablePrimitiveShouldTrackPrimitive(ORVCLayoutTablePrimitive*, ORVCLayoutPrimitive*, const ORVCLayoutRowIndexPath&) override
+    {
+        return true;
+    }
+
+private:
+    const QList<ORVAccountValueReportTimelineItem>& items() const
+    {
+        static const QList<ORVAccountValueReportTimelineItem> none;
+        return m_page ? m_page->timelineItems() : none;
+    }
+
+    QPointer<ORVDebtLiabilityReportViewController> m_page;
+    QList<std::shared_ptr<ORVDebtLiabilityReportRow>> m_rows;
+};
+
+// ---- One run of both calculations ----
+
+struct ORVDebtLiabilityReportCollected {
+    QStringList order;
+    QHash<QString, ORVDebtLiabilityReportAccountSummary> rows;
+    std::optional<orv::Date> endDate;
+    QList<ORVAccountValueReportTimelineItem> bars;
+};
+
+class ORVDebtLiabilityReportRun : public ORVReportRunCollector<ORVDebtLiabilityReportCollected>,
+                                  public ORVDebtLiabilityReportOperationConsumer,
+                                  public ORVAccountValueReportOperationConsumer {
+public:
+    // Set on the main thread when the run starts.
+    QPointer<ORVDebtLiabilityReportViewController> page;
+    orv::Calendar calendar;
+
+    // ---- The liabilities ----
+    void debtLiabilityReportOperationWillProcess(ORVDebtLiabilityReportOperation*, const std::optional<orv::Date>& startDate,
+                                                 const std::optional<orv::Date>& endDate,
+                                                 const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo) override
+    {
+        collect([&](ORVDebtLiabilityReportCollected& collected) { collected.endDate = endDate; });
+        publish([this, startDate, endDate, currencyInfo] {
+            if (page)
+                page->takeBegin(startDate, endDate, currencyInfo);
+        });
+    }
+    void debtLiabilityReportOperationProcessAccount(ORVDebtLiabilityReportOperation*, const QString& accountID, const QString& name,
+                                                    const Amount& balance, const Amount& interestRate, qint64 accountClass) override
+    {
+        collect([&](ORVDebtLiabilityReportCollected& collected) {
+            ORVDebtLiabilityReportAccountSummary row;
+            row.name = name;
+            row.accountID = accountID;
+            row.remainingBalance = balance ? Amount(-*balance) : std::nullopt;
+            row.interestRate = interestRate;
+            row.accountClass = accountClass;
+            if (!collected.rows.contains(accountID))
+                collected.order.append(accountID);
+            collected.rows.insert(accountID, row);
+        });
+    }
+    void debtLiabilityReportOperationProcessNextPayment(ORVDebtLiabilityReportOperation*, const QString& accountID,
+                                                        const std::optional<orv::Date>& dueDate, const Amount& minimum) override
+    {
+        change(accountID, [&](ORVDebtLiabilityReportAccountSummary& row) {
+            row.nextPaymentDueDate = dueDate;
+            row.minimumCCPayment = minimum;
+        });
+    }
+    void debtLiabilityReportOperationProcessLastPayment(ORVDebtLiabilityReportOperation*, const QString& accountID,
+                                                        const std::optional<orv::Date>& date, const Amount& amount, const QString&) override
+    {
+        change(accountID, [&](ORVDebtLiabilityReportAccountSummary& row) {
+            row.lastPaymentDate = date;
+            row.lastPaymentAmount = amount;
+        });
+    }
+    void debtLiabilityReportOperationProcessLoan(ORVDebtLiabilityReportOperation*, const QString& accountID, const Amount& required,
+                                                 const Amount& fees, const Amount& additional, const Amount& userEntered,
+                                                 const std::optional<ORVFDateRecurrenceRule>& interval) override
+    {
+        change(accountID, [&](ORVDebtLiabilityReportAccountSummary& row) {
+            row.paymentInterval = interval;
+            row.principalPlusInterestPaymentAmount = required;
+            row.variableAdditionalPrincipal = userEntered;
+            row.extraPrincipalAmount = additional;
+            row.additionalFees = fees;
+        });
+    }
+    void debtLiabilityReportOperationProcessLoanPayment(ORVDebtLiabilityReportOperation*, const QString& accountID, quint64 paymentNumber,
+                                                        const Amount&, const Amount& interest, const Amount&, bool withAdditional) override
+    {
+        change(accountID, [&](ORVDebtLiabilityReportAccountSummary& row) {
+            auto& count = withAdditional ? row.variableRequiredNumberOfPayments : row.maxRequiredNumberOfPayments;
+            auto& total = withAdditional ? row.variableMaxOutOfPocketInterest : row.maxOutOfPocketInterest;
+            count = paymentNumber;
+            if (!total)
+                total = orv::Decimal();
+            if (interest)
+                total = *total + *interest;
+        });
+    }
+    void debtLiabilityReportOperationDidFinishProcessing(ORVDebtLiabilityReportOperation*, bool finished) override
+    {
+        // A cancelled run changes nothing on screen.
+        if (!finished)
+            return;
+        const ORVDebtLiabilityReportCollected collected = this->collected();
+        QList<ORVDebtLiabilityReportAccountSummary> rows;
+        for (const QString& accountID : collected.order)
+            rows.append(collected.rows.value(accountID));
+        ORVDebtLiabilityReportTotals totals;
+        rows = ORVDebtLiabilityReportValues::finishRows(rows, calendar, collected.endDate.value_or(calendar.now()), &totals);
+        publish([this, rows, totals] {
+            if (page)
+                page->takeRows(rows, totals);
+        });
+    }
+
+    // ---- The bars (the report period's only) ----
+    void accountValueOperationWillProcessAccountData(ORVAccountValueReportOperation*, const std::optional<orv::Date>&,
+                                                     const std::optional<orv::Date>&, bool, const std::shared_ptr<ORVCAccountingCurrencyInfo>&) override
+    {
+    }
+    void accountValueOperationProcessAccount(ORVAccountValueReportOperation*, const QString&, const QString&, const orv::Decimal&,
+                                             const std::optional<orv::Decimal>&, quint64, bool, bool, const std::optional<orv::Date>&, bool) override
+    {
+    }
+    void accountValueOperationDidProcessAccountData(ORVAccountValueReportOperation*, bool) override {}
+    void accountValueOperationProcessBarPeriod(ORVAccountValueReportOperation*, const orv::Decimal& cashAsset, const orv::Decimal& realEstateAsset,
+                                               const orv::Decimal& cashLiability, const orv::Decimal& securityAsset,
+                                               const orv::Decimal& securityLiability, const orv::Date& forDate, const orv::Date& toDate,
+                                               bool comparison) override
+    {
+        if (comparison)
+            return;
+        collect([&](ORVDebtLiabilityReportCollected& collected) {
+            collected.bars.append({forDate, toDate, cashAsset, realEstateAsset, cashLiability, securityAsset, securityLiability});
+        });
+    }
+    void accountValueOperationDidFinishProcessing(ORVAccountValueReportOperation*, bool finished) override
+    {
+        if (!finished)
+            return;
+        const QList<ORVAccountValueReportTimelineItem> bars = collected().bars;
+        publish([this, bars] {
+            if (page)
+                page->takeBars(bars);
+        });
+    }
+
+private:
+    void change(const QString& accountID, const std::function<void(ORVDebtLiabilityReportAccountSummary&)>& edit)
+    {
+        collect([&](ORVDebtLiabilityReportCollected& collected) {
+            const auto found = collected.rows.find(accountID);
+            if (found != collected.rows.end())
+                edit(*found);
+        });
+    }
+};
+
+// ---- The page ----
+
+ORVDebtLiabilityReportViewController::ORVDebtLiabilityReportViewController(QObject* parent)
+    : ORVReportViewController(parent)
+    , m_sources(std::make_shared<ORVDebtLiabilityReportSources>(this))
+{
+    const auto rowOf = [](QObject* sender) -> std::shared_ptr<ORVDebtLiabilityReportRow> {
+        auto* button = dynamic_cast<ORVMLayoutButtonWidget*>(sender);
+        const QVariant object = button && button->button ? button->button->representedObject() : QVariant();
+        return std::dynamic_pointer_cast<ORVDebtLiabilityReportRow>(orv::objectFromVariant(object));
+    };
+    addAction(ORVReportsActions::showSourceAccount, [this, rowOf](QObject* sender) {
+        if (const auto row = rowOf(sender))
+            showSourceAccount(row->summary.accountID);
+    });
+    addAction(ORVReportsActions::applyAdditionalLoanAmount, [this, rowOf](QObject* sender) {
+        if (const auto row = rowOf(sender))
+            applyAdditionalLoanAmount(row->summary.accountID);
+    });
+}
+
+ORVDebtLiabilityReportViewController::~ORVDebtLiabilityReportViewController()
+{
+    m_currentRun.retire();
+    if (m_accountsTable) {
+        m_accountsTable->setDataSource(nullptr);
+        m_accountsTable->setDelegate(nullptr);
+    }
+}
+
+orv::Calendar ORVDebtLiabilityReportViewController::reportCalendar()
+{
+    return m_reportCalendar ? *m_reportCalendar : calendar();
+}
+
+std::shared_ptr<ORVBarChartViewDataSource> ORVDebtLiabilityReportViewController::chartDataSource() const
+{
+    return m_sources;
+}
+
+// ---- Refresh ----
+
+void ORVDebtLiabilityReportViewController::refreshDataForReportRootConfiguration(const ORVCAccountingReportDefinitionRef& definition)
+{
+    cancelAllCalculationOperationsIncludeChildren(false);
+    // The amounts typed in the rows shown go into the new run.
+    const auto typed = ORVDebtLiabilityReportValues::additionalPayments(m_accountSummaries);
+    const auto run = m_currentRun.start();
+    run->page = this;
+    run->calendar = reportCalendar();
+    setReportTitle(definition ? definition->reportName() : QString());
+    const auto configuration =
+        std::dynamic_pointer_cast<ORVCAccountingReportAccountValueConfiguration>(definition ? definition->configuration() : nullptr);
+    const auto context = mainQueueAccountingContext();
+    if (!configuration || !context)
+        return;
+    QString currencyID = configuration->currencyID();
+    context->performBlockAndWait([&] {
+        if (currencyID.isEmpty())
+            if (const auto display = ORVAccountingContextUIState::displayCurrency(*context))
+                currencyID = display->uniqueId();
+    });
+    const auto period = configuration->datePeriodIndexConfiguration();
+    auto debts = std::make_shared<ORVDebtLiabilityReportOperation>(configuration->sourceAccounts(), configuration->reportDateRange(), typed,
+                                                                   period ? period->periodIndex() : 0, currencyID,
+                                                                   std::weak_ptr<ORVDebtLiabilityReportOperationConsumer>(run));
+    if (m_reportCalendar)
+        debts->setReportCalendar(*m_reportCalendar);
+    addCalculationOperation(debts, {});
+    auto values = std::make_shared<ORVAccountValueReportOperation>(configuration->sourceAccounts(), nullptr, configuration.get(),
+                                                                   configuration->barDateRange(), currencyID,
+                                                                   std::weak_ptr<ORVAccountValueReportOperationConsumer>(run));
+    if (m_reportCalendar) {
+        const orv::Calendar pinned = *m_reportCalendar;
+        values->setClock([pinned] { return pinned.now(); });
+    }
+    addCalculationOperation(values, {});
+}
+
+void ORVDebtLiabilityReportViewController::takeBegin(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate,
+                                                     const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency)
+{
+    m_currency = currency;
+    setReportPeriod(startDate, endDate);
+}
+
+void ORVDebtLiabilityReportViewController::takeRows(const QList<ORVDebtLiabilityReportAccountSummary>& rows, const ORVDebtLiabilityReportTotals& totals)
+{
+    m_accountSummaries = rows;
+    m_totals = totals;
+    m_sources->rebuildRows();
+    if (m_accountsTable)
+        m_accountsTable->reloadData();
+    ownerValuesDidChange({QStringLiteral("totalLoansText"), QStringLiteral("totalCreditCardsText"), QStringLiteral("totalLiabilitiesText"),
+                          QStringLiteral("totalDebtText"), QStringLiteral("hasAccounts")});
+    emit rowsPublished();
+}
+
+void ORVDebtLiabilityReportViewController::takeBars(const QList<ORVAccountValueReportTimelineItem>& items)
+{
+    m_timelineItems = items;
+    if (m_barChartView)
+        m_barChartView->update();
+    emit barsPublished();
+}
+
+QVariant ORVDebtLiabilityReportViewController::ownerValueForKey(const QString& key) const
+{
+    if (key == QLatin1String("totalLoansText"))
+        return debtPageAmount(m_totals.totalLoans, m_currency);
+    if (key == QLatin1String("totalCreditCardsText"))
+        return debtPageAmount(m_totals.totalCreditCards, m_currency);
+    if (key == QLatin1String("totalLiabilitiesText"))
+        return debtPageAmount(m_totals.totalLiabilities, m_currency);
+    if (key == QLatin1String("totalDebtText"))
+        return debtPageAmount(m_totals.totalDebt(), m_currency);
+    if (key == QLatin1String("hasAccounts"))
+        return !m_accountSummaries.isEmpty();
+    return ORVReportViewController::ownerValueForKey(key);
+}
+
+// ---- The what-if amount ----
+
+void ORVDebtLiabilityReportViewController::setVariableAdditionalPrincipal(const QString& accountID, const std::optional<orv::Decimal>& amount)
+{
+    bool changed = false;
+    for (auto& row : m_accountSummaries)
+        if (row.accountID == accountID && row.variableAdditionalPrincipal != amount) {
+            row.variableAdditionalPrincipal = amount;
+            changed = true;
+        }
+    if (changed)
+        setNeedsRefreshDataForViewIncludeChildren(false, true);
+}
+
+bool ORVDebtLiabilityReportViewController::applyAdditionalLoanAmount(const QString& accountID)
+{
+    const ORVDebtLiabilityReportAccountSummary* shown = nullptr;
+    for (const auto& row : m_accountSummaries)
+        if (row.accountID == accountID)
+            shown = &row;
+    ORVCalculationEnvironment* environment = calculationEnvironment();
+    const auto context = environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true) : nullptr;
+    if (!shown || !context)
+        return false;
+    const std::optional<orv::Decimal> typed = shown->variableAdditionalPrincipal ? std::optional<orv::Decimal>(shown->variableAdditionalPrincipal->absolute())
+                                                                                 : std::nullopt;
+    const QString reportCurrencyID = m_currency ? m_currency->currencyId() : QString();
+    bool stored = false;
+    context->performBlockAndWait([&] {
+        const auto loans = loanContextExtension(*context);
+        const auto info = loans ? loans->findLoanAccountInfo(accountID, QString(), false) : nullptr;
+        const auto account = context->primaryAccountForId(accountID);
+        if (!info || !account)
+            return; // a card or a plain liability has no loan information
+        // The typed amount is in the report currency; the loan keeps its own.
+        std::optional<orv::Decimal> amount = typed;
+        const auto loanCurrency = account->currency();
+        if (amount && loanCurrency && !reportCurrencyID.isEmpty() && loanCurrency->uniqueId() != reportCurrencyID) {
+            const auto rates = orvcExchangeRateContextExtension(*context);
+            const auto rate = rates ? rates->exchangeRateForSourceCurrency(loanCurrency->uniqueId(), reportCurrencyID) : nullptr;
+            const auto value = rate ? rate->exchangeRate() : std::nullopt;
+            if (!value || value->isZero())
+                return; // never applied at a rate of 1
+            amount = amount->dividing(*value, loanCurrency->behavior().get());
+        }
+        stored = info->setExtraPrincipalAmount(amount);
+    });
+    if (!stored)
+        return false;
+    orv::Error error;
+    if (!context->commitChangesAndWait(&error)) {
+        presentError(error);
+        return false;
+    }
+    return true;
+}
+
+// ---- Drill-downs ----
+
+void ORVDebtLiabilityReportViewController::navigateForward(const ORVDisplayableItem& item)
+{
+    emit navigationRequested(item);
+    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(this), item);
+}
+
+void ORVDebtLiabilityReportViewController::showSourceAccount(const QString& accountID)
+{
+    const auto context = mainQueueAccountingContext();
+    if (!context || accountID.isEmpty())
+        return;
+    ORVDisplayableItem item;
+    context->performBlockAndWait([&] {
+        item = ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccountID(accountID, ORVPrimaryAccountPresenterFactory::RegisterMode,
+                                                                                         std::nullopt, std::nullopt, false, context);
+    });
+    navigateForward(item);
+}
+
+void ORVDebtLiabilityReportViewController::showBarGroup(qint64 barGroup)
+{
+    const auto definition = reportDefinition();
+    const auto configuration =
+        std::dynamic_pointer_cast<ORVCAccountingReportAccountValueConfiguration>(definition ? definition->configuration() : nullptr);
+    if (!configuration || barGroup < 0 || barGroup >= m_timelineItems.size())
+        return;
+    const auto narrowed = ORVAccountValueReportChartData::configurationForBarItem(*configuration, m_timelineItems.at(barGroup));
+    if (!narrowed)
+        return;
+    navigateForward(ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(
+        ORVCAccountingReportAccountValueConfiguration::debtLiabilityReportForConfiguration(narrowed)));
+}
+
+// ---- Export ----
+
+QList<qint64> ORVDebtLiabilityReportViewController::fileExportControllerSupportedExportTypes(QObject*) const
+{
+    return {ORVFileExportTypeCommaSeparated, ORVFileExportTypeTabDelimited};
+}
+
+QVariantList ORVDebtLiabilityReportViewController::fileExportControllerSectionIDsForType(QObject*, qint64) const
+{
+    return {debtPageBarChartSection, debtPageAccountsSection};
+}
+
+QString ORVDebtLiabilityReportViewController::fileExportControllerNameForSectionID(QObject*, const QVariant& sectionID) const
+{
+    if (sectionID.toString() == debtPageBarChartSection)
+        return debtPageText("Bar Chart Data");
+    if (sectionID.toString() == debtPageAccountsSection)
+        return debtPageText("Account Summaries");
+    return QString();
+}
+
+void ORVDebtLiabilityReportViewController::fileExportControllerWriteSection(QObject*, const QVariant& sectionID, qint64,
+                                                                            ORVFTabularDataWriter& writer) const
+{
+    const QString section = sectionID.toString();
+    if (section == debtPageAccountsSection) {
+        ORVDebtLiabilityReportValues::writeAccountSummaries(m_accountSummaries, m_currency, writer);
+        return;
+    }
+    if (section != debtPageBarChartSection)
+        return;
+    if (writer.string() && !writer.string()->isEmpty())
+        writer.writeNewRow(2);
+    for (const char* header : {"Start Date", "End Date", "Debt", "Asset"})
+        writer.writeColumnValue(debtPageText(header), 1);
+    const auto date = [](const orv::Date& day) {
+        return ORVFDateFormatter::localizedStringFromDate(day, ORVFDateFormatter::Style::Short, ORVFDateFormatter::Style::None);
+    };
+    for (const auto& item : m_timelineItems) {
+        writer.writeNewRow(1);
+        writer.writeColumnValue(date(item.startDate), 1);
+        writer.writeColumnValue(date(item.endDate), 1);
+        writer.writeColumnValue(debtPageAmount(-item.cashLiability, m_currency), 1);
+        writer.writeColumnValue(QString(), 1); // this report draws no assets
+    }
+}
+
+// ---- Editor ----
+
+ORVReportEditorViewController* ORVDebtLiabilityReportViewController::makeReportEditorViewController()
+{
+    ORVViewController* made =
+        ORVReportPresenterFactory::makeReportEditorViewControllerForReportDefinition(reportDefinition(), mainQueueAccountingContext());
+    auto* editor = qobject_cast<ORVReportEditorViewController*>(made);
+    if (!editor)
+        delete made;
+    return editor;
+}
+
+// ---- Layout ----
+
+namespace {
+
+ORVMLayoutPlaceholderPrimitive* debtPagePlaceholder(const std::optional<ORVLayoutViewController::PrimitiveTable>& primitives)
+{
+    if (!primitives)
+        return nullptr;
+    return dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(orv::objectFromVariant(primitives->value(debtPageChartIdentifier)).get());
+}
+
+ORVBarChartView* debtPageMakeChart(const std::shared_ptr<ORVDebtLiabilityReportSources>& sources)
+{
+    auto* chart = new ORVBarChartView;
+    chart->setIdentifier(debtPageChartIdentifier);
+    chart->setLimitDynamicBarWidthResizing(true);
+    chart->setDataSource(sources);
+    chart->setDelegate(sources);
+    return chart;
+}
+
+} // namespace
+
+void ORVDebtLiabilityReportViewController::primitivesDidLoad(const std::optional<PrimitiveTable>& primitives)
+{
+    if (auto* placeholder = debtPagePlaceholder(primitives)) {
+        m_barChartView = debtPageMakeChart(m_sources);
+        placeholder->setView(m_barChartView);
+    }
+    ORVReportViewController::primitivesDidLoad(primitives);
+}
+
+void ORVDebtLiabilityReportViewController::primitivesDidLoadForPrint(const std::optional<PrimitiveTable>& primitives)
+{
+    if (auto* placeholder = debtPagePlaceholder(primitives))
+        placeholder->setView(debtPageMakeChart(m_sources));
+    ORVReportViewController::primitivesDidLoadForPrint(primitives);
+}
+
+void ORVDebtLiabilityReportViewController::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
+{
+    if (auto* table = dynamic_cast<ORVCLayoutTablePrimitive*>(primitive)) {
+        const auto shared = std::dynamic_pointer_cast<ORVCLayoutTablePrimitive>(table->shared_from_this());
+        if (environment == 1) {
+            table->setDataSource(m_sources);
+            table->setDelegate(m_sources);
+        } else if (!m_accountsTable && shared && table->identifier() == debtPageTableIdentifier) {
+            m_accountsTable = shared;
+            m_accountsTable->setDataSource(m_sources);
+            m_accountsTable->setDelegate(m_sources);
+        }
+    } else if (auto* field = dynamic_cast<ORVMLayoutTextFieldPrimitive*>(primitive); field && field->identifier() == debtPageWhatIfIdentifier) {
+        // The amount is taken when editing ends, not at every keystroke.
+        field->updatesContinuously = false;
+    }
+    ORVReportViewController::configurePrimitive(primitive, environment);
+}
+
+void ORVDebtLiabilityReportViewController::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
+{
+    if (auto* table = dynamic_cast<ORVCLayoutTablePrimitive*>(primitive)) {
+        if (environment == 1) {
+            if (table->dataSource() == m_sources) {
+                table->setDataSource(nullptr);
+                table->setDelegate(nullptr);
+            }
+        } else if (m_accountsTable.get() == table) {
+            table->setDataSource(nullptr);
+            table->setDelegate(nullptr);
+            m_accountsTable.reset();
+        }
+    }
+    ORVReportViewController::deconfigurePrimitive(primitive, environment);
+}
