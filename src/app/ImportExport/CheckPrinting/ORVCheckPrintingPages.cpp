@@ -129,6 +129,11 @@ QString ORVCheckPrintingPages::displayedMICRLine(const QString& line, bool inMIC
     return shown;
 }
 
+QVariantMap ORVCheckPrintingPages::displayedCheckInfo(const QVariantMap& info)
+{
+    return checkPagesDisplayedInfo(info, !installedMICRFontFamily().isEmpty());
+}
+
 std::optional<ORVCheckPrintingPages::Primitives> ORVCheckPrintingPages::parseBundledLayout(orv::Error* error)
 {
     QFile file(checkPrintingLayoutResource);

@@ -42,6 +42,9 @@ struct ORVCheckPrintingPages {
     // and on-us symbols); otherwise with the transit and on-us symbols of Unicode's OCR block,
     // readable but not machine-readable.
     static QString displayedMICRLine(const QString& line, bool inMICRFont);
+    // The check info as the fields show it: the MICR line as above (in the MICR font when one is
+    // installed), and the blocks' line breaks as line separators, where the labels break lines.
+    static QVariantMap displayedCheckInfo(const QVariantMap& info);
 
     // The stack of pages; null when the style's template is missing.
     static ORVCLayoutPrimitivePtr pagesForChecks(const Primitives& primitives, const ORVCheckPrintingConfiguration& configuration,
