@@ -24,6 +24,8 @@
 #include "platform/UndoManager.h"
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QSet>
@@ -41,6 +43,16 @@ QString checkControllerLocalized(const char* text)
 bool checkControllerPrintsFullChecks(ORVCAccountClass accountClass)
 {
     return accountClass == ORVCAccountClassChecking || accountClass == ORVCAccountClassSavings;
+}
+
+QImage checkControllerPanelOutline()
+{
+    QImage outline(8, 8, QImage::Format_ARGB32_Premultiplied);
+    outline.fill(Qt::transparent);
+    QPainter painter(&outline);
+    painter.setPen(QColor(0x80, 0x80, 0x80));
+    painter.drawRect(QRect(0, 0, 7, 7));
+    return outline;
 }
 
 // The document's print settings on a printer of their own.
@@ -398,9 +410,17 @@ void ORVCheckPrintingController::showSelectedConfiguration()
     if (const ORVCLayoutPrimitivePtr printTemplate = ORVCheckPrintingPages::primitiveFor(m_primitives, style->templatePrimitiveID))
         printTemplate->setRepresentedObject(ORVCheckPrintingPages::displayedCheckInfo(m_dummyCheckInfo));
     resetCheckPrintingConfiguration();
+    ORVCheckPrintingPages::measureFields(editorRootPrimitive().get());
     const std::weak_ptr<ORVMLayoutPlacementPanelPrimitiveDelegate> delegate = m_owner;
-    for (const auto& panel : panelsOfSelectedStyle())
+    for (const auto& panel : panelsOfSelectedStyle()) {
         panel->setDelegate(delegate);
+        // The panel's outline, so that the check and its stubs stand apart on the screen (a
+        // printing panel draws no background).
+        if (panel->backgroundImage.isNull()) {
+            panel->backgroundImage = checkControllerPanelOutline();
+            panel->backgroundCapInsets = QMarginsF(2, 2, 2, 2);
+        }
+    }
     for (const ORVCheckPrintingPanelConfiguration& configuration : style->panelConfigurations) {
         const auto panel = panelOfSelectedStyle(configuration.panelID);
         if (!panel)

@@ -46,6 +46,11 @@ struct ORVCheckPrintingPages {
     // installed), and the blocks' line breaks as line separators, where the labels break lines.
     static QVariantMap displayedCheckInfo(const QVariantMap& info);
 
+    // Gives every field of the panels below the primitive its cell's size (less the content
+    // padding). A field is measured when its cell's size changes; a cell whose frame is set to what
+    // it already was (a parsed layout's defaults, a copied cell) leaves its field at no size.
+    static void measureFields(ORVCLayoutPrimitive* primitive);
+
     // The stack of pages; null when the style's template is missing.
     static ORVCLayoutPrimitivePtr pagesForChecks(const Primitives& primitives, const ORVCheckPrintingConfiguration& configuration,
                                                  const QList<QVariantMap>& checks, double topMargin, double pageWidth);

@@ -247,7 +247,7 @@ QWidget* ORVCheckPrintingWindow::buildStyleChooser()
         button->setObjectName(style.name);
         button->setFlat(true);
         button->setProperty("tag", style.index + 1);
-        button->setMinimumHeight(button->sizeHint().height() + 8);
+        button->setMinimumSize(220, button->sizeHint().height() + 8);
         const int tag = i + 1;
         connect(button, &QPushButton::clicked, this, [this, tag] { takeSelectedConfigurationFromTag(tag); });
         layout->addWidget(button);
@@ -266,7 +266,8 @@ QWidget* ORVCheckPrintingWindow::buildPayerEditor()
     m_payerText = new QPlainTextEdit(view);
     m_payerText->setObjectName(QStringLiteral("payerText"));
     m_payerText->setTabChangesFocus(true);
-    m_payerText->setMinimumSize(300, m_payerText->fontMetrics().lineSpacing() * 5 + 12);
+    m_payerText->setMinimumSize(320, m_payerText->fontMetrics().lineSpacing() * 5 + 12);
+    m_payerText->setMaximumHeight(m_payerText->minimumHeight());
     connect(m_payerText, &QPlainTextEdit::textChanged, this, [this] {
         if (m_controller)
             m_controller->takePayerText(m_payerText->toPlainText());
@@ -314,6 +315,7 @@ void ORVCheckPrintingWindow::showStylePopover()
         m_stylePopover = new ORVMPopover(this);
         m_stylePopover->setBehavior(ORVMPopover::Behavior::Transient);
         m_stylePopover->setContentViewController(m_styleController);
+        m_stylePopover->setContentSize(m_styleView->sizeHint());
     }
     m_stylePopover->showRelativeToRect(m_styleButton->rect(), m_styleButton, Qt::RightEdge);
     // The indicator frames the selected style's button.
@@ -352,6 +354,7 @@ void ORVCheckPrintingWindow::showPayerPopover()
         m_payerPopover = new ORVMPopover(this);
         m_payerPopover->setBehavior(ORVMPopover::Behavior::Transient);
         m_payerPopover->setContentViewController(m_payerController);
+        m_payerPopover->setContentSize(view->sizeHint());
     }
     {
         const QSignalBlocker quiet(m_payerText);
