@@ -5,6 +5,7 @@
 #include "ExportTestBook.h"
 
 #include "ImportExport/CheckPrinting/ORVCheckPrintingAddressBook.h"
+#include "ImportExport/CheckPrinting/ORVCheckPrintingStyleState.h"
 #include "ImportExport/CheckPrinting/ORVCheckPrintingWindow.h"
 #include "ImportExport/Public/ORVCheckPrintingController.h"
 
@@ -23,6 +24,8 @@
 #include "MacOSSupport/Support/ORVMSystemBeep.h"
 
 #include <QComboBox>
+#include <QFontDialog>
+#include <QLineEdit>
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QPlainTextEdit>
@@ -326,6 +329,30 @@ TEST_F(CheckPrintingController, ACreditCardIsSetUpOnlyForPreprintedStock)
     ASSERT_TRUE(stored(idOf(card)));
 }
 
+TEST_F(CheckPrintingController, ACreditCardSetUpOncePrintsAndSetsUpAgainWithoutBankNumbers)
+{
+    presenter->alertAnswers = {NSAlertFirstButtonReturn};
+    ASSERT_EQ(configure(idOf(card)), NSModalResponseOK);
+    // Set up again: no alert this time, and still no MICR or number field to place.
+    QStringList fields;
+    presenter->sheetScript = [&](ORVCheckPrintingWindow* sheet) {
+        for (int i = 0; i < sheet->cellPopup()->count(); ++i)
+            fields.append(sheet->cellPopup()->itemText(i));
+        sheet->commit();
+    };
+    ASSERT_EQ(configure(idOf(card)), NSModalResponseOK);
+    EXPECT_EQ(presenter->alerts.size(), 1);
+    EXPECT_FALSE(fields.isEmpty());
+    EXPECT_FALSE(fields.contains(QStringLiteral("MICR Line")));
+    EXPECT_FALSE(fields.contains(QStringLiteral("Check Number")));
+
+    // A card has no bank numbers and its payment no check number: the pre-printed check prints.
+    const PrintRun run = print({check(card, "Pat Doe", "-45", std::nullopt)});
+    EXPECT_EQ(run.completion, false);
+    EXPECT_EQ(presenter->alerts.size(), 1) << presenter->alerts.join('|').toStdString();
+    EXPECT_EQ(printed, QList<bool>{true});
+}
+
 TEST_F(CheckPrintingController, AFirstSetupCommitsBeforeTheChecksPrintWhereTheyWereMoved)
 {
     const QString id = check(checking, "Pat Doe", "-1234.56", 1001);
@@ -595,6 +622,54 @@ TEST_F(CheckPrintingController, ChoosingTheSelectedStyleAgainKeepsItsEdits)
 }
 
 } // namespace
+
+TEST_F(CheckPrintingController, TheSheetUndoesItsEditsAndTheFontPanelLeavesLockedFieldsAlone)
+{
+    QPointer<ORVCheckPrintingController> controller;
+    presenter->sheetScript = [&](ORVCheckPrintingWindow* sheet) {
+        // The top margin stepped down stays at 0; stepped up it is an eighth; undo takes it back.
+        sheet->topMarginStepper()->step(-1);
+        EXPECT_EQ(controller->placement()->topMargin(), 0);
+        sheet->topMarginStepper()->step(1);
+        EXPECT_EQ(sheet->topMarginField()->text(), QStringLiteral("1/8\""));
+        sheet->undo();
+        EXPECT_EQ(controller->placement()->topMargin(), 0);
+        EXPECT_EQ(sheet->topMarginField()->text(), QStringLiteral("0\""));
+
+        const QList<ORVMLayoutPlacementPanelCellPtr> cells = controller->allCells();
+        const auto cellNamed = [&](const QString& name) {
+            const int index = sheet->cellPopup()->findText(name);
+            EXPECT_GE(index, 0) << name.toStdString();
+            return index;
+        };
+        const int payee = cellNamed(QStringLiteral("Payee"));
+        const int micr = cellNamed(QStringLiteral("MICR Line"));
+        const QFont payeeBefore = *ORVCheckPrintingStyleState::cellFont(*cells.at(payee));
+        const QFont micrBefore = *ORVCheckPrintingStyleState::cellFont(*cells.at(micr));
+        QFont chosen(QStringLiteral("DejaVu Serif"));
+        chosen.setPointSizeF(15);
+
+        emit sheet->cellPopup()->activated(payee);
+        sheet->showFontPanel();
+        ASSERT_TRUE(sheet->fontPanel());
+        EXPECT_FALSE(sheet->fontPanel()->isModal());
+        sheet->fontPanel()->setCurrentFont(chosen);
+        EXPECT_EQ(ORVCheckPrintingStyleState::cellFont(*cells.at(payee))->pointSizeF(), 15);
+        EXPECT_EQ(ORVCheckPrintingStyleState::cellFont(*cells.at(payee))->family(), chosen.family());
+
+        emit sheet->cellPopup()->activated(micr);
+        QFont other(QStringLiteral("DejaVu Sans"));
+        other.setPointSizeF(20);
+        sheet->fontPanel()->setCurrentFont(other);
+        EXPECT_EQ(*ORVCheckPrintingStyleState::cellFont(*cells.at(micr)), micrBefore) << "the MICR line's font is locked";
+
+        sheet->undo();
+        EXPECT_EQ(ORVCheckPrintingStyleState::cellFont(*cells.at(payee))->pointSizeF(), payeeBefore.pointSizeF());
+        sheet->cancel();
+        EXPECT_FALSE(sheet->fontPanel() && sheet->fontPanel()->isVisible()) << "the font panel goes with the sheet";
+    };
+    ASSERT_EQ(configure(idOf(checking), &controller), NSModalResponseCancel);
+}
 
 namespace {
 
