@@ -34,6 +34,8 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
 #include <QWidget>
 
 namespace {
@@ -622,6 +624,32 @@ TEST_F(CheckPrintingController, ChoosingTheSelectedStyleAgainKeepsItsEdits)
 }
 
 } // namespace
+
+TEST_F(CheckPrintingController, TheSheetAnswersTheMouseAndTheKeyboard)
+{
+    // A click on the margin stepper's up arrow, then Return: the sheet is committed.
+    presenter->sheetScript = [](ORVCheckPrintingWindow* sheet) {
+        sheet->show();
+        auto* up = sheet->topMarginStepper()->findChild<QToolButton*>(QStringLiteral("up"));
+        ASSERT_TRUE(up);
+        QTest::mouseClick(up, Qt::LeftButton);
+        EXPECT_EQ(sheet->topMarginField()->text(), QStringLiteral("1/8\""));
+        QTest::keyClick(sheet, Qt::Key_Return);
+    };
+    ASSERT_EQ(configure(idOf(checking)), NSModalResponseOK);
+    ASSERT_TRUE(stored(idOf(checking)));
+    EXPECT_EQ(stored(idOf(checking))->selectedStyle()->topMarginHeight, 9);
+
+    // Escape cancels: the stored margin stays.
+    presenter->sheetScript = [](ORVCheckPrintingWindow* sheet) {
+        sheet->show();
+        EXPECT_EQ(sheet->topMarginField()->text(), QStringLiteral("1/8\"")) << "the stored margin is shown";
+        QTest::mouseClick(sheet->topMarginStepper()->findChild<QToolButton*>(QStringLiteral("up")), Qt::LeftButton);
+        QTest::keyClick(sheet, Qt::Key_Escape);
+    };
+    ASSERT_EQ(configure(idOf(checking)), NSModalResponseCancel);
+    EXPECT_EQ(stored(idOf(checking))->selectedStyle()->topMarginHeight, 9);
+}
 
 TEST_F(CheckPrintingController, TheSheetUndoesItsEditsAndTheFontPanelLeavesLockedFieldsAlone)
 {
