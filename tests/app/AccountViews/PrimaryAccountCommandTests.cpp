@@ -213,3 +213,32 @@ TEST(PrimaryAccountCommands, TheAspectButtonsShowAndSwitchTheAspect)
     EXPECT_FALSE(registerButton->isChecked());
     EXPECT_FALSE(apptest::renderWidget(fixture.window->window(), QStringLiteral("AccountViews/account-page-statements-empty")).picture.isEmpty());
 }
+
+TEST(PrimaryAccountCommands, CheckSetupOpensTheSheetForThePagesAccountAndLetsItGo)
+{
+    PageWindow fixture;
+    ASSERT_TRUE(fixture.book.save());
+    ASSERT_TRUE(fixture.show(fixture.itemFor(fixture.book.checking)));
+    auto* page = fixture.page;
+
+    // Records whose setup sheet is shown, then cancels it.
+    struct SetupSheetRecorder : apptest::ScriptedPresenter {
+        ORVPrimaryAccountViewController* page = nullptr;
+        QStringList accountIDs;
+        void presentSheet(QWidget* window, QDialog* sheet, ORVMSheetCompletion completion) override
+        {
+            if (page->checkPrintingController())
+                accountIDs.append(page->checkPrintingController()->accountID());
+            ScriptedPresenter::presentSheet(window, sheet, std::move(completion));
+        }
+    };
+    auto recorder = std::make_shared<SetupSheetRecorder>();
+    recorder->page = page;
+    const auto previous = ORVMSheetPresenter::setShared(recorder);
+    EXPECT_TRUE(ORVMActionRouter::validateAction(ORVAccountViewsActions::configureCheckPrinting, nullptr, page));
+    const bool sent = ORVMActionRouter::sendAction(ORVAccountViewsActions::configureCheckPrinting, page);
+    ORVMSheetPresenter::setShared(previous);
+    EXPECT_TRUE(sent);
+    EXPECT_EQ(recorder->accountIDs, QStringList{fixture.book.checkingID});
+    EXPECT_FALSE(page->checkPrintingController()) << "the page lets go of the controller when the sheet ends";
+}

@@ -935,13 +935,23 @@ void ORVPrimaryAccountViewController::registerCommands()
         carrier.setProperty("accountID", accountID());
         ORVMActionRouter::sendAction(A::connectExistingAccount, nullptr, &carrier, view()->parentWidget());
     }, chainTakes(A::connectExistingAccount));
-    // Their collaborators (document refresh, loan setup, connection status, check printing) have
-    // not landed: off until they do.
+    addAction(A::configureCheckPrinting, [this](QObject*) {
+        const auto context = m_checkPrintingController || !isViewLoaded() ? nullptr : makeWritableContext();
+        if (!context)
+            return;
+        m_checkPrintingController = new ORVCheckPrintingController();
+        QPointer<ORVPrimaryAccountViewController> self(this);
+        m_checkPrintingController->configureCheckPrintingForWindow(presentationWindow(), context, accountID(), [self](int) {
+            if (self)
+                self->m_checkPrintingController = nullptr;
+        });
+    }, always);
+    // Their collaborators (document refresh, loan setup, connection status) have not landed: off
+    // until they do.
     const auto notYet = [](const ORVMValidationItem&) { return false; };
     addAction(A::downloadTransactions, [](QObject*) {}, notYet);
     addAction(A::editLoanConfiguration, [](QObject*) {}, notYet);
     addAction(A::showAccountStatus, [](QObject*) {}, notYet);
-    addAction(A::configureCheckPrinting, [](QObject*) {}, notYet);
     addAction(A::reportOnCategoryTakeLineItemFromSender, [this](QObject* sender) {
         // Read at the moment of the command: Shift widens the report to every source account.
         const bool allSources = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);

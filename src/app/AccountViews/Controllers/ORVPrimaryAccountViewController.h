@@ -14,6 +14,7 @@
 #include "AccountViews/Controllers/ORVPrimaryAccountAdjustBalanceWindowController.h"
 #include "AccountViews/Controllers/ORVStatementEditorWindowController.h"
 
+#include "ImportExport/Public/ORVCheckPrintingController.h"
 #include "SourceList/Public/ORVDisplayableItemBarItemSource.h"
 #include "SourceList/Public/ORVLayoutViewController.h"
 
@@ -165,6 +166,8 @@ public:
     bool importFiles();
     ORVStatementEditorWindowController* statementSheet() const { return m_statementSheet; }
     ORVPrimaryAccountAdjustBalanceWindowController* adjustBalanceController() const { return m_adjustBalanceController; }
+    // Held while the account's check setup runs.
+    ORVCheckPrintingController* checkPrintingController() const { return m_checkPrintingController; }
     QWidget* presentationWindow() const;
     void presentError(const orv::Error& error);
     // A writable main-queue context of the window's engine for a sheet or an edit.
@@ -222,6 +225,7 @@ private:
     std::weak_ptr<ORVMLayoutMenuButtonPrimitive> m_filterButton;
     QPointer<ORVStatementEditorWindowController> m_statementSheet;
     QPointer<ORVPrimaryAccountAdjustBalanceWindowController> m_adjustBalanceController;
+    QPointer<ORVCheckPrintingController> m_checkPrintingController;
     QList<ORVPrimaryAccountViewControllerAspect*> m_printAspects;
     mutable QList<ORVDisplayableItemBarItem*> m_trailingBarItems;
 };

@@ -53,20 +53,13 @@ ORVCLayoutPrimitivePtr checkPagesShared(ORVCLayoutPrimitive* primitive, ORVCLayo
     return nullptr;
 }
 
-// Readies a template copy's panels for paper: they draw without editing marks, and each field is
-// given its cell's size again (a copied cell keeps its frame, but its copied field has not been
-// measured against it and would lay out at no size at all).
+// Readies a template copy's panels for paper: they draw without editing marks, and their fields
+// are measured against their cells.
 void checkPagesPrepareForPrinting(ORVCLayoutPrimitive* primitive)
 {
     if (auto* panel = dynamic_cast<ORVMLayoutPlacementPanelPrimitive*>(primitive)) {
         panel->isPrinting = true;
-        for (const ORVMLayoutPlacementPanelCellPtr& cell : panel->cells()) {
-            if (!cell->primitive)
-                continue;
-            const QRectF frame = cell->frame();
-            cell->primitive->setConstrainingFrameSize(
-                QSizeF(std::max(0.0, frame.width() - 2 * ORVMLayoutPlacementPanelCellContentPadding), frame.height()));
-        }
+        ORVCheckPrintingPages::measureFields(panel);
         return;
     }
     if (auto* container = dynamic_cast<ORVCLayoutContainerPrimitive*>(primitive)) {
@@ -127,6 +120,29 @@ QString ORVCheckPrintingPages::displayedMICRLine(const QString& line, bool inMIC
     shown.replace(QLatin1Char('a'), QChar(0x2446)); // OCR branch bank identification: the transit symbol
     shown.replace(QLatin1Char('c'), QChar(0x2448)); // OCR customer account number: the on-us symbol
     return shown;
+}
+
+void ORVCheckPrintingPages::measureFields(ORVCLayoutPrimitive* primitive)
+{
+    if (auto* panel = dynamic_cast<ORVMLayoutPlacementPanelPrimitive*>(primitive)) {
+        for (const ORVMLayoutPlacementPanelCellPtr& cell : panel->cells()) {
+            if (!cell->primitive)
+                continue;
+            const QRectF frame = cell->frame();
+            cell->primitive->setConstrainingFrameSize(
+                QSizeF(std::max(0.0, frame.width() - 2 * ORVMLayoutPlacementPanelCellContentPadding), frame.height()));
+        }
+        return;
+    }
+    if (auto* container = dynamic_cast<ORVCLayoutContainerPrimitive*>(primitive)) {
+        for (const ORVCLayoutPrimitivePtr& child : container->primitives())
+            measureFields(child.get());
+    }
+}
+
+QVariantMap ORVCheckPrintingPages::displayedCheckInfo(const QVariantMap& info)
+{
+    return checkPagesDisplayedInfo(info, !installedMICRFontFamily().isEmpty());
 }
 
 std::optional<ORVCheckPrintingPages::Primitives> ORVCheckPrintingPages::parseBundledLayout(orv::Error* error)

@@ -42,6 +42,14 @@ struct ORVCheckPrintingPages {
     // and on-us symbols); otherwise with the transit and on-us symbols of Unicode's OCR block,
     // readable but not machine-readable.
     static QString displayedMICRLine(const QString& line, bool inMICRFont);
+    // The check info as the fields show it: the MICR line as above (in the MICR font when one is
+    // installed), and the blocks' line breaks as line separators, where the labels break lines.
+    static QVariantMap displayedCheckInfo(const QVariantMap& info);
+
+    // Gives every field of the panels below the primitive its cell's size (less the content
+    // padding). A field is measured when its cell's size changes; a cell whose frame is set to what
+    // it already was (a parsed layout's defaults, a copied cell) leaves its field at no size.
+    static void measureFields(ORVCLayoutPrimitive* primitive);
 
     // The stack of pages; null when the style's template is missing.
     static ORVCLayoutPrimitivePtr pagesForChecks(const Primitives& primitives, const ORVCheckPrintingConfiguration& configuration,

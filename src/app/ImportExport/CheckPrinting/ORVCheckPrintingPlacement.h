@@ -43,6 +43,8 @@ public:
     double topMargin() const { return m_topMargin; }
     QSizeF topMarginSize() const { return QSizeF(m_editorWidth, m_topMargin); }
     void setEditorWidth(double width) { m_editorWidth = width; }
+    // Where the setters record their undo actions (none: nothing is recorded).
+    void setUndoManager(orv::UndoManager* undo) { m_undo = undo; }
     double checkWidth() const { return m_checkWidth; }
     double checkHeight() const { return m_checkHeight; }
 
