@@ -1,6 +1,7 @@
 #include "Reports/ORVReportsModule.h"
 
 #include "Reports/Charts/ORVReportCharts.h"
+#include "Reports/Controllers/ORVTaxUSSummaryReportViewController.h"
 #include "Reports/Controllers/ORVTransactionReportViewController.h"
 
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
@@ -12,4 +13,6 @@ void ORVReportsModule::registerModule(ORVApplicationEnvironment&)
     // pages; their types show the placeholder page until then.
     ORVReportPresenterFactory::registerReportPageMaker(QStringLiteral("ORVTransactionReportViewController"),
                                                        []() -> ORVViewController* { return new ORVTransactionReportViewController; });
+    ORVReportPresenterFactory::registerReportPageMaker(QStringLiteral("ORVTaxUSSummaryReportViewController"),
+                                                       []() -> ORVViewController* { return new ORVTaxUSSummaryReportViewController; });
 }

@@ -1,6 +1,7 @@
 // The report presenter factory: the table of the seventeen report types (item type, page, editor,
 // icon), the registration order, items made and read back, display names, editability and the
 // report group.
+#include "Reports/Controllers/ORVTaxUSSummaryReportViewController.h"
 #include "Reports/Controllers/ORVTransactionReportViewController.h"
 #include "Reports/ORVReportsModule.h"
 #include "app/Reports/ReportTestBook.h"
@@ -83,10 +84,12 @@ TEST(ReportPresenterFactoryTests, EachReportTypeHasItsItemTypePageEditorAndIcon)
         EXPECT_NE(editor->reportDefinition(), definition) << "the editor edits its own copy";
         EXPECT_EQ(ORVReportPresenterFactory::iconBaseNameForReportDefinition(definition), QString::fromLatin1(row.icon));
 
-        // Pages: the transaction report's own page; the others the placeholder until their modules.
+        // Pages: the transaction and tax reports' own pages; the others the placeholder until their modules.
         std::unique_ptr<ORVViewController> page(registry.makeContentViewControllerForDisplayableItemType(itemType));
         if (row.type == ORVCAccountingTransactionReportType)
             EXPECT_TRUE(qobject_cast<ORVTransactionReportViewController*>(page.get()));
+        else if (row.type == ORVCAccountingTaxUSSummaryReportType)
+            EXPECT_TRUE(qobject_cast<ORVTaxUSSummaryReportViewController*>(page.get()));
         else
             EXPECT_TRUE(qobject_cast<ORVDisplayableItemPlaceholderViewController*>(page.get()));
     }
