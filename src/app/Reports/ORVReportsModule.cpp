@@ -9,7 +9,7 @@
 void ORVReportsModule::registerModule(ORVApplicationEnvironment&)
 {
     ORVReportCharts::registerChartElements();
-    // The account value, forecast, debt and US tax reports of this module arrive with their own
+    // The account value, forecast and debt reports of this module arrive with their own
     // pages; their types show the placeholder page until then.
     ORVReportPresenterFactory::registerReportPageMaker(QStringLiteral("ORVTransactionReportViewController"),
                                                        []() -> ORVViewController* { return new ORVTransactionReportViewController; });

@@ -21,6 +21,7 @@
 
 #include <QFile>
 #include <QMainWindow>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 using apptest::processEventsUntil;
@@ -123,6 +124,19 @@ struct TaxReportWindow {
             text << QStringLiteral("%1 %2/%3").arg(row->name, row->amount ? row->amount->toString() : QStringLiteral("-"),
                                                   row->childrenAmount ? row->childrenAmount->toString() : QStringLiteral("-"));
         return text.join(QStringLiteral("; ")).toStdString();
+    }
+    // The layout's buttons with the text, from the top of the page down.
+    QList<QPushButton*> buttons(const QString& text) const
+    {
+        QList<QPushButton*> found;
+        for (auto* button : window->window()->findChildren<QPushButton*>())
+            if (button->text() == text)
+                found.append(button);
+        QWidget* top = window->window();
+        std::stable_sort(found.begin(), found.end(), [top](QPushButton* left, QPushButton* right) {
+            return left->mapTo(top, QPoint()).y() < right->mapTo(top, QPoint()).y();
+        });
+        return found;
     }
     QString money(const char* amount) const { return page->currencyInfo()->formatter()->stringFromNumber(dec(amount)); }
     QString shares(const char* amount) const { return page->currencyInfo()->securityFormatter()->stringFromNumber(dec(amount)); }
@@ -443,4 +457,45 @@ TEST(TaxUSSummaryReportTests, PictureOfBothSidesWithExpandedRowsTagsAndGains)
     EXPECT_EQ(dump.count(QStringLiteral("\"Register\"")), 4);
     for (const QString& amount : {report.money("19"), report.money("12"), report.money("8"), report.money("-5")})
         EXPECT_TRUE(dump.contains(QStringLiteral("\"%1\"").arg(amount))) << amount.toStdString();
+}
+
+TEST(TaxUSSummaryReportTests, TheLayoutsControlsSendTheirActionsWithTheirRows)
+{
+    TaxReportWindow report;
+    ASSERT_TRUE(report.show(report.tax.definition()));
+    auto* page = report.page;
+    TaxReportNavigationRecorder recorder;
+    // The taxable table's name header (the first of the two tables) sorts by name.
+    const auto headers = report.buttons(QStringLiteral("Category"));
+    ASSERT_EQ(headers.size(), 2);
+    headers.first()->click();
+    EXPECT_EQ(report.names(page->visibleTaxAccounts()), "Home, Salary, Uncategorized Expense, Uncategorized Income");
+    EXPECT_EQ(report.names(page->visibleNonTaxAccounts()), "Uncategorized Income, Home");
+    // Home's arrow expands it alone.
+    const auto arrows = report.buttons(QStringLiteral("\u25B8"));
+    ASSERT_EQ(arrows.size(), 2) << "one arrow per Home; rows without children have none";
+    arrows.first()->click();
+    EXPECT_EQ(report.names(page->visibleTaxAccounts()), "Home, ..Utilities, Salary, Uncategorized Expense, Uncategorized Income");
+    ASSERT_TRUE(processEventsUntil([&] { return report.buttons(QStringLiteral("\u25BE")).size() == 1; }));
+    // An amount opens its category's details; a sale's button its register; income its summary.
+    const auto uncategorisedIncome = report.buttons(report.money("19"));
+    ASSERT_EQ(uncategorisedIncome.size(), 1);
+    uncategorisedIncome.first()->click();
+    const auto registers = report.buttons(QStringLiteral("Register"));
+    ASSERT_EQ(registers.size(), 4);
+    registers.first()->click();
+    const auto income = report.buttons(report.money("12"));
+    ASSERT_EQ(income.size(), 1);
+    income.first()->click();
+    ASSERT_EQ(recorder.items.size(), 3);
+    const auto details = ORVReportPresenterFactory::reportConfigurationFromDisplayableItem(recorder.items.at(0));
+    const auto spending = std::dynamic_pointer_cast<ORVCAccountingReportCategorySpendingConfiguration>(details ? details->configuration() : nullptr);
+    ASSERT_TRUE(spending);
+    EXPECT_TRUE(spending->destinationAccounts()->includeUncategorizedIncome());
+    EXPECT_EQ(taxReportTestsIDs(spending->sourceAccounts()->includedAccountIDs()),
+              taxReportTestsSorted({report.tax.book.checkingID, report.tax.brokerageID}));
+    EXPECT_EQ(recorder.items.at(1).identifier(), report.tax.brokerageID);
+    const auto summary = ORVReportPresenterFactory::reportConfigurationFromDisplayableItem(recorder.items.at(2));
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary->reportType(), ORVCAccountingSecuritySummaryReportType);
 }
