@@ -3,10 +3,12 @@
 // by hand (taxtest::TaxBook), sorting and expanding (Alt as the Option key), the drill-downs as
 // recorded navigation, the three export sections, and a picture of the page.
 #include "Reports/Controllers/ORVTaxUSSummaryReportViewController.h"
+#include "Reports/ORVReportsActions.h"
 #include "Reports/ORVReportsModule.h"
 #include "app/Investments/TaxTestBook.h"
 #include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestRender.h"
+#include "app/Support/AppTestScriptedPresenter.h"
 
 #include "Shell/Public/ORVApplicationEnvironment.h"
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
@@ -22,6 +24,7 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using apptest::processEventsUntil;
@@ -498,4 +501,53 @@ TEST(TaxUSSummaryReportTests, TheLayoutsControlsSendTheirActionsWithTheirRows)
     const auto summary = ORVReportPresenterFactory::reportConfigurationFromDisplayableItem(recorder.items.at(2));
     ASSERT_TRUE(summary);
     EXPECT_EQ(summary->reportType(), ORVCAccountingSecuritySummaryReportType);
+}
+
+TEST(TaxUSSummaryReportTests, ThePeriodArrowsStepToTheYearBefore)
+{
+    TaxReportWindow report;
+    ASSERT_TRUE(report.show(report.tax.definition()));
+    auto* page = report.page;
+    const QString year = page->shortDateRangeString();
+    const auto previous = report.buttons(QStringLiteral("\u25C0"));
+    ASSERT_EQ(previous.size(), 1);
+    previous.first()->click();
+    ASSERT_TRUE(report.published(2));
+    EXPECT_NE(page->shortDateRangeString(), year);
+    // 2025 holds only the retirement account's purchase and a grocery bill outside the categories.
+    EXPECT_FALSE(page->visibleTaxAccounts().has_value()) << report.tree(page->visibleTaxAccounts());
+    EXPECT_FALSE(page->visibleNonTaxAccounts().has_value()) << report.tree(page->visibleNonTaxAccounts());
+    EXPECT_FALSE(page->taxableShortGainsSecurityContainers().has_value());
+    EXPECT_FALSE(page->nonTaxableLongGainsSecurityContainers().has_value());
+    EXPECT_FALSE(page->taxableIncomeSummaries().has_value());
+    EXPECT_EQ(page->nonTaxableIncomeTotal(), dec("0"));
+}
+
+TEST(TaxUSSummaryReportTests, TheExportCommandWritesTheThreeSectionsThroughThePanel)
+{
+    const auto presenter = std::make_shared<apptest::ScriptedPresenter>();
+    const auto previous = ORVMSheetPresenter::setShared(presenter);
+    {
+        TaxReportWindow report;
+        ASSERT_TRUE(report.show(report.tax.definition()));
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString csv = folder.filePath(QStringLiteral("taxes.csv"));
+        presenter->panelAnswers.push_back(QUrl::fromLocalFile(csv));
+        EXPECT_EQ(report.page->validateAction({ORVReportsActions::exportData, nullptr}), std::optional<bool>(true));
+        ASSERT_TRUE(report.page->performAction(ORVReportsActions::exportData, nullptr));
+        ASSERT_TRUE(processEventsUntil([&] { return QFile::exists(csv); }));
+        QFile file(csv);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        // The three sections one after the other, each with its header line.
+        const qsizetype activity = lines.indexOf(QStringLiteral("Category/Account,%1,Taxable Account").arg(report.page->shortDateRangeString()));
+        const qsizetype gains = lines.indexOf(QStringLiteral("Symbol,Sec. Name,Shares,Acquired,Sold,Proceeds,Cost Basis,Net Gain,Gain Type,Taxable Account"));
+        const qsizetype income = lines.indexOf(QStringLiteral("Account,Brokerage,Amount,Taxable Account"));
+        EXPECT_EQ(activity, 0);
+        EXPECT_EQ(gains, 11) << "after the header and ten category rows";
+        EXPECT_EQ(income, gains + 5);
+        EXPECT_EQ(lines.value(income + 2), QStringLiteral("Retirement,,%1,Non-taxable").arg(report.money("8")));
+    }
+    ORVMSheetPresenter::setShared(previous);
 }
