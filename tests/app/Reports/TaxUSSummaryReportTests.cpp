@@ -468,18 +468,6 @@ TEST(TaxUSSummaryReportTests, TheLayoutsControlsSendTheirActionsWithTheirRows)
     ASSERT_TRUE(report.show(report.tax.definition()));
     auto* page = report.page;
     TaxReportNavigationRecorder recorder;
-    // The taxable table's name header (the first of the two tables) sorts by name.
-    const auto headers = report.buttons(QStringLiteral("Category"));
-    ASSERT_EQ(headers.size(), 2);
-    headers.first()->click();
-    EXPECT_EQ(report.names(page->visibleTaxAccounts()), "Home, Salary, Uncategorized Expense, Uncategorized Income");
-    EXPECT_EQ(report.names(page->visibleNonTaxAccounts()), "Uncategorized Income, Home");
-    // Home's arrow expands it alone.
-    const auto arrows = report.buttons(QStringLiteral("\u25B8"));
-    ASSERT_EQ(arrows.size(), 2) << "one arrow per Home; rows without children have none";
-    arrows.first()->click();
-    EXPECT_EQ(report.names(page->visibleTaxAccounts()), "Home, ..Utilities, Salary, Uncategorized Expense, Uncategorized Income");
-    ASSERT_TRUE(processEventsUntil([&] { return report.buttons(QStringLiteral("\u25BE")).size() == 1; }));
     // An amount opens its category's details; a sale's button its register; income its summary.
     const auto uncategorisedIncome = report.buttons(report.money("19"));
     ASSERT_EQ(uncategorisedIncome.size(), 1);
@@ -501,6 +489,19 @@ TEST(TaxUSSummaryReportTests, TheLayoutsControlsSendTheirActionsWithTheirRows)
     const auto summary = ORVReportPresenterFactory::reportConfigurationFromDisplayableItem(recorder.items.at(2));
     ASSERT_TRUE(summary);
     EXPECT_EQ(summary->reportType(), ORVCAccountingSecuritySummaryReportType);
+
+    // The taxable table's name header (the first of the two tables) sorts by name.
+    const auto headers = report.buttons(QStringLiteral("Category"));
+    ASSERT_EQ(headers.size(), 2);
+    headers.first()->click();
+    EXPECT_EQ(report.names(page->visibleTaxAccounts()), "Home, Salary, Uncategorized Expense, Uncategorized Income");
+    EXPECT_EQ(report.names(page->visibleNonTaxAccounts()), "Uncategorized Income, Home");
+    // Home's arrow expands it alone.
+    const auto arrows = report.buttons(QStringLiteral("\u25B8"));
+    ASSERT_EQ(arrows.size(), 2) << "one arrow per Home; rows without children have none";
+    arrows.first()->click();
+    EXPECT_EQ(report.names(page->visibleTaxAccounts()), "Home, ..Utilities, Salary, Uncategorized Expense, Uncategorized Income");
+    EXPECT_TRUE(processEventsUntil([&] { return report.buttons(QStringLiteral("\u25BE")).size() == 1; }));
 }
 
 TEST(TaxUSSummaryReportTests, ThePeriodArrowsStepToTheYearBefore)
@@ -550,4 +551,22 @@ TEST(TaxUSSummaryReportTests, TheExportCommandWritesTheThreeSectionsThroughThePa
         EXPECT_EQ(lines.value(income + 2), QStringLiteral("Retirement,,%1,Non-taxable").arg(report.money("8")));
     }
     ORVMSheetPresenter::setShared(previous);
+}
+
+TEST(TaxUSSummaryReportTests, NamesFromTheDocumentArePlainTextInTheExport)
+{
+    TaxReportWindow report;
+    report.tax.book.perform([&] {
+        orv::Error error;
+        EXPECT_TRUE(report.tax.home->setName(QStringLiteral("<b>Home</b>, \"Sweet\""), &error)) << error.debugDescription().toStdString();
+    });
+    ASSERT_TRUE(report.tax.book.save());
+    ASSERT_TRUE(report.show(report.tax.definition()));
+    const auto home = report.topLevel(true, QStringLiteral("<b>Home</b>, \"Sweet\""));
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->valueForKey(QStringLiteral("indentedName")).toString(), QStringLiteral("<b>Home</b>, \"Sweet\""));
+    const QStringList activity = report.exported("activityInAccounts");
+    EXPECT_TRUE(activity.contains(QStringLiteral("\"<b>Home</b>, \"\"Sweet\"\"\",%1,Taxable").arg(report.money("-10"))))
+        << activity.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(activity.contains(QStringLiteral("\"<b>Home</b>, \"\"Sweet\"\":Utilities\",%1,Taxable").arg(report.money("-20"))));
 }
