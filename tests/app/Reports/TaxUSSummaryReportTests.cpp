@@ -76,12 +76,25 @@ struct TaxReportWindow {
     {
         window = std::make_unique<reporttest::EngineWindow>(tax.book.document.accountingEngine());
         window->setContentViewController(page);
-        window->window()->resize(900, 1500);
+        window->window()->resize(900, 700);
         page->setOptionKeySource([this] { return optionKey; });
         QObject::connect(page, &ORVTaxUSSummaryReportViewController::categoriesPublished, page, [this] { ++categoryPublishes; });
         QObject::connect(page, &ORVTaxUSSummaryReportViewController::securitiesPublished, page, [this] { ++securityPublishes; });
     }
-    ~TaxReportWindow() { window.reset(); }
+    ~TaxReportWindow()
+    {
+        // Back to a size the screen holds: a window left taller than the screen upsets the
+        // placement of later tests' popovers.
+        window->window()->resize(900, 700);
+        QCoreApplication::processEvents();
+        window.reset();
+    }
+    // The whole page at once, so that every row has its controls.
+    bool showWholePage()
+    {
+        window->window()->resize(900, 1200);
+        return processEventsUntil([&] { return buttons(QStringLiteral("Register")).size() == 4; });
+    }
 
     // Shows the definition and waits for both sides of both calculations.
     bool show(const ORVCAccountingReportDefinitionRef& definition)
@@ -447,6 +460,7 @@ TEST(TaxUSSummaryReportTests, PictureOfBothSidesWithExpandedRowsTagsAndGains)
 {
     TaxReportWindow report;
     ASSERT_TRUE(report.show(report.tax.definition()));
+    ASSERT_TRUE(report.showWholePage());
     report.page->toggleSubAccountsOfRow(report.topLevel(true, QStringLiteral("Home")), true);
     QCoreApplication::processEvents();
     const auto picture = apptest::renderWidget(report.window->window(), QStringLiteral("Reports/tax-summary-report"));
@@ -467,6 +481,7 @@ TEST(TaxUSSummaryReportTests, TheLayoutsControlsSendTheirActionsWithTheirRows)
     TaxReportWindow report;
     ASSERT_TRUE(report.show(report.tax.definition()));
     auto* page = report.page;
+    ASSERT_TRUE(report.showWholePage());
     TaxReportNavigationRecorder recorder;
     // An amount opens its category's details; a sale's button its register; income its summary.
     const auto uncategorisedIncome = report.buttons(report.money("19"));
