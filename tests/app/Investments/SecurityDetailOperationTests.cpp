@@ -31,6 +31,7 @@ public:
     QHash<QString, QString> names;
     QStringList calls;
     bool cancelAtFirstSale = false;
+    bool takesPerformance = false;
 
     QString where(const QString& securityID, const QString& accountID) const
     {
@@ -120,12 +121,31 @@ public:
     }
     void securityDetailOperationProcessEndMarketValue(Operation*, const QString& securityID, const QString& accountID, const orv::Date&,
                                                       const Amount&, const Amount& costBasis, const Amount& realizedShortGain,
-                                                      const Amount& realizedLongGain, const Amount&, const Amount&, const Amount&,
-                                                      const Amount&) override
+                                                      const Amount& realizedLongGain, const Amount&, const Amount&, const Amount& roi,
+                                                      const Amount& irr) override
     {
-        calls << QStringLiteral("end %1 cost %2 realized short %3 long %4")
+        calls << QStringLiteral("end %1 cost %2 realized short %3 long %4 roi %5%6")
                      .arg(where(securityID, accountID), securityDetailTestsAmount(costBasis), securityDetailTestsAmount(realizedShortGain),
-                          securityDetailTestsAmount(realizedLongGain));
+                          securityDetailTestsAmount(realizedLongGain), securityDetailTestsAmount(roi),
+                          irr ? QStringLiteral(" irr") : QStringLiteral(" no irr"));
+    }
+    bool securityDetailOperationTakesPerformanceMetrics() const override { return takesPerformance; }
+    void securityDetailOperationProcessAcrossAccountsPerformanceMetrics(Operation*, const QString& securityID, const Amount& roi,
+                                                                       const Amount& irr) override
+    {
+        calls << QStringLiteral("across %1 roi %2 irr %3").arg(names.value(securityID), securityDetailTestsAmount(roi), irr ? QStringLiteral("set") : QStringLiteral("-"));
+    }
+    void securityDetailOperationProcessPerformanceMetricsForSecurityType(Operation*, qint64 type, const Amount& roi, const Amount&) override
+    {
+        calls << QStringLiteral("type %1 roi %2").arg(type).arg(securityDetailTestsAmount(roi));
+    }
+    void securityDetailOperationProcessPerformanceMetricsForSecurityRisk(Operation*, qint64 risk, const Amount& roi, const Amount&) override
+    {
+        calls << QStringLiteral("risk %1 roi %2").arg(risk).arg(securityDetailTestsAmount(roi));
+    }
+    void securityDetailOperationProcessPerformanceMetricsForAccount(Operation*, const QString& accountID, const Amount& roi, const Amount&) override
+    {
+        calls << QStringLiteral("group %1 roi %2").arg(names.value(accountID), securityDetailTestsAmount(roi));
     }
     void securityDetailOperationEndAccount(Operation*, const QString&) override { calls << QStringLiteral("end account"); }
     void securityDetailOperationDidFinishProcessing(Operation*, bool finished) override
@@ -188,7 +208,9 @@ TEST(SecurityDetailOperationTests, LotsSalesAndIncomeOfABrokerageYearWorkedOutBy
                                            "end lot ACME@Brokerage on 2026-12-31 shares 5 cost -100",
                                            "income ACME@Brokerage on 2026-04-01 amount 12",
                                            "beginning ACME@Brokerage on 2026-01-01 invested -100 shares 10",
-                                           "end ACME@Brokerage cost -100 realized short 50 long 150",
+                                           // Put in 200 (the older lot has no start price), back 250 + 150 + 12 and
+                                           // nothing held at a price: (412 - 200) / 200.
+                                           "end ACME@Brokerage cost -100 realized short 50 long 150 roi 1.06 irr",
                                        }));
     EXPECT_TRUE(recorder->callsStartingWith("end account").isEmpty());
 }
@@ -248,4 +270,64 @@ TEST(SecurityDetailOperationTests, CancellingDuringTheWalkEndsWithAFinishThatSay
     EXPECT_EQ(recorder->callsStartingWith("sale ").size(), 1);
     EXPECT_TRUE(recorder->callsStartingWith("income ").isEmpty());
     EXPECT_EQ(recorder->calls.last(), "finish NO");
+}
+
+TEST(SecurityDetailOperationTests, ReturnOnInvestmentAndRateOfReturnOfASeries)
+{
+    orv::Calendar calendar;
+    ASSERT_TRUE(calendar.setTimeZoneId(QStringLiteral("UTC")));
+    const orv::Date start = noon(2025, 1, 1);
+    const orv::Date later = start.addingTimeInterval(365 * 86400.0);
+    using Item = ORVInvestmentSecurityDetailIRRCalcItem;
+    const ORVInvestmentCashFlows tenPercent = {Item{start, reporttest::dec("-1000"), std::nullopt}, Item{later, std::nullopt, reporttest::dec("1100")}};
+    EXPECT_EQ(ORVInvestmentSecurityDetailOperation::roiForInvestmentSecurityDetailIRRCalcItems(tenPercent), reporttest::dec("0.1"));
+    const auto irr = ORVInvestmentSecurityDetailOperation::irrForInvestmentSecurityDetailIRRCalcItems(tenPercent, start, calendar, true);
+    ASSERT_TRUE(irr);
+    EXPECT_NEAR(irr->toDouble(), 0.10008, 0.00002) << "365 days are 0.99928 of a year";
+
+    const ORVInvestmentCashFlows zeros = {Item{start, reporttest::dec("0"), std::nullopt}, Item{later, std::nullopt, reporttest::dec("0")}};
+    EXPECT_EQ(ORVInvestmentSecurityDetailOperation::roiForInvestmentSecurityDetailIRRCalcItems(zeros), reporttest::dec("0"));
+    EXPECT_EQ(ORVInvestmentSecurityDetailOperation::irrForInvestmentSecurityDetailIRRCalcItems(zeros, start, calendar, true), reporttest::dec("0"));
+    EXPECT_EQ(ORVInvestmentSecurityDetailOperation::irrForInvestmentSecurityDetailIRRCalcItems({}, start, calendar, true), reporttest::dec("0"));
+    EXPECT_EQ(ORVInvestmentSecurityDetailOperation::roiForInvestmentSecurityDetailIRRCalcItems({}), reporttest::dec("0"))
+        << "nothing invested: no division by zero";
+
+    const struct {
+        const char* irr;
+        std::optional<orv::Decimal> bounded;
+    } bounds[] = {{"12", reporttest::dec("0")}, {"10", reporttest::dec("10")}, {"-10", reporttest::dec("-10")}, {"-10.5", reporttest::dec("0")},
+                  {"0.25", reporttest::dec("0.25")}};
+    for (const auto& test : bounds) {
+        SCOPED_TRACE(test.irr);
+        EXPECT_EQ(ORVInvestmentSecurityDetailOperation::boundedIRR(reporttest::dec(test.irr)), test.bounded);
+    }
+    EXPECT_FALSE(ORVInvestmentSecurityDetailOperation::boundedIRR(std::nullopt).has_value());
+}
+
+TEST(SecurityDetailOperationTests, AConsumerThatTakesThemGetsTheFiguresAcrossAccountsAndPerGroup)
+{
+    SecurityDetailFixture fixture;
+    const auto recorder = fixture.recorder();
+    recorder->takesPerformance = true;
+    ASSERT_EQ(fixture.run(fixture.operation({fixture.tax.brokerageID}, recorder)), QVariant(true));
+    QStringList across = recorder->callsStartingWith("across ");
+    across.sort();
+    EXPECT_EQ(across, (QStringList{"across ACME roi 1.06 irr set", "across BOLT roi 0 irr set", "across COBALT roi 0 irr set"}))
+        << "securities the brokerage does not hold have no flows";
+    // The three securities share their (default) type and risk: one group each.
+    ASSERT_EQ(recorder->callsStartingWith("type ").size(), 1);
+    EXPECT_TRUE(recorder->callsStartingWith("type ").first().endsWith(" roi 1.06"));
+    ASSERT_EQ(recorder->callsStartingWith("risk ").size(), 1);
+    EXPECT_TRUE(recorder->callsStartingWith("risk ").first().endsWith(" roi 1.06"));
+    EXPECT_EQ(recorder->callsStartingWith("group "), QStringList{"group Brokerage roi 1.06"});
+    const QStringList& calls = recorder->calls;
+    EXPECT_LT(calls.indexOf(recorder->callsStartingWith("type ").value(0)), calls.indexOf(recorder->callsStartingWith("risk ").value(0)));
+    EXPECT_LT(calls.indexOf(recorder->callsStartingWith("risk ").value(0)), calls.indexOf(recorder->callsStartingWith("group ").value(0)));
+    EXPECT_EQ(calls.last(), "finish YES");
+
+    // Without taking them the consumer hears none of the four.
+    const auto plain = fixture.recorder();
+    fixture.run(fixture.operation({fixture.tax.brokerageID}, plain));
+    for (const char* prefix : {"across ", "type ", "risk ", "group "})
+        EXPECT_TRUE(plain->callsStartingWith(prefix).isEmpty()) << prefix;
 }

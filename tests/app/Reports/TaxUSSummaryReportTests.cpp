@@ -92,7 +92,7 @@ struct TaxReportWindow {
     // The whole page at once, so that every row has its controls.
     bool showWholePage()
     {
-        window->window()->resize(900, 1200);
+        window->window()->resize(900, 1400);
         return processEventsUntil([&] { return buttons(QStringLiteral("Register")).size() == 4; });
     }
 

@@ -15,9 +15,11 @@
 #include "Accounting/Investments/Securities/ORVCAccountingSecuritiesContextExtension.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
+#include "Foundation/Amortization/ORVFAmortizationCalculator.h"
 #include "Foundation/Numbers/ORVFDecimalNumberHandler.h"
 
 #include <QHash>
+#include <map>
 
 namespace {
 
@@ -86,9 +88,76 @@ QString securityDetailOrganizationName(const ORVCAccountingAccountBase& account)
     return organization ? organization->name() : QString();
 }
 
+// A group's series (security type, risk type or account) and the reference date of its IRR.
+struct SecurityDetailGroup {
+    orv::Date openPositionDate = orv::Date::now();
+    ORVInvestmentCashFlows irrs;
+
+    void movePositionDateBackTo(const orv::Date& date)
+    {
+        if (date < openPositionDate)
+            openPositionDate = date;
+    }
+};
+
+ORVInvestmentSecurityDetailIRRCalcItem securityDetailInvested(const orv::Date& date, const SecurityDetailAmount& amount)
+{
+    return {date, amount, std::nullopt};
+}
+
+ORVInvestmentSecurityDetailIRRCalcItem securityDetailReturned(const orv::Date& date, const SecurityDetailAmount& amount)
+{
+    return {date, std::nullopt, amount};
+}
+
 } // namespace
 
 ORVInvestmentSecurityDetailOperationConsumer::~ORVInvestmentSecurityDetailOperationConsumer() = default;
+
+orv::Decimal ORVInvestmentSecurityDetailOperation::roiForInvestmentSecurityDetailIRRCalcItems(const ORVInvestmentCashFlows& items)
+{
+    orv::Decimal invested;
+    orv::Decimal returned;
+    for (const auto& item : items) {
+        invested = invested.adding(item.investedAmount.value_or(orv::Decimal()));
+        returned = returned.adding(item.returnAmount.value_or(orv::Decimal()));
+    }
+    if (invested.isZero())
+        return orv::Decimal();
+    return returned.adding(invested).dividing(invested.negated());
+}
+
+ORVInvestmentAmount ORVInvestmentSecurityDetailOperation::irrForInvestmentSecurityDetailIRRCalcItems(const ORVInvestmentCashFlows& items,
+                                                                                                     const orv::Date& referenceDate,
+                                                                                                     const orv::Calendar& calendar,
+                                                                                                     bool zeroWithoutAmounts)
+{
+    bool anyAmount = false;
+    QVariantList dataset;
+    dataset.reserve(items.size());
+    for (qsizetype index = 0; index < items.size(); ++index)
+        dataset.append(index);
+    const ORVInvestmentAmount irr = ORVFAmortizationCalculator::internalRateOfReturnForDataset(
+        dataset, {}, [&](const QVariant& element, qsizetype, bool*) {
+            const auto& item = items.at(element.toLongLong());
+            const orv::Decimal amount = item.investedAmount.value_or(orv::Decimal()).adding(item.returnAmount.value_or(orv::Decimal()));
+            anyAmount = anyAmount || !amount.isZero();
+            return ORVFCashFlowPoint{ORVFAmortizationCalculator::annualIntervalFromDate(referenceDate, item.date, &calendar), amount.toDouble()};
+        });
+    if (zeroWithoutAmounts && !anyAmount)
+        return orv::Decimal();
+    return irr;
+}
+
+ORVInvestmentAmount ORVInvestmentSecurityDetailOperation::boundedIRR(const ORVInvestmentAmount& irr)
+{
+    if (!irr)
+        return irr;
+    const double value = irr->toDouble();
+    if (value > maxIRR() || value < minIRR())
+        return orv::Decimal();
+    return irr;
+}
 
 ORVInvestmentSecurityDetailOperation::ORVInvestmentSecurityDetailOperation(const AccountConfiguration& sourceAccounts,
                                                                            const SecurityConfiguration& securityConfiguration,
@@ -153,6 +222,13 @@ QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingCon
     if (heard)
         heard->securityDetailOperationDidBegin(this, periodStart, periodEnd, reportCurrency ? reportCurrency->currencyInfo() : nullptr);
 
+    // Performance groups (std::map: their records are held by reference while the walk adds more).
+    std::map<qint64, SecurityDetailGroup> typeGroups;
+    std::map<qint64, SecurityDetailGroup> riskGroups;
+    std::map<QString, SecurityDetailGroup> accountGroups;
+    QStringList accountGroupOrder;
+    const bool takesPerformance = heard && heard->securityDetailOperationTakesPerformanceMetrics();
+
     QHash<QString, std::shared_ptr<ORVCAccountingAccountPortfolio>> portfolios;
     portfolios.reserve(accounts.size());
     const auto securitiesExtension = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(*context);
@@ -180,6 +256,10 @@ QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingCon
             if (matchesDate)
                 priceChange = change;
         }
+        SecurityDetailGroup& typeGroup = typeGroups[security->securityType()];
+        SecurityDetailGroup& riskGroup = riskGroups[security->securityRiskType()];
+        orv::Date securityOpenDate = orv::Date::now();
+        ORVInvestmentCashFlows securityFlows;
         if (heard)
             heard->securityDetailOperationBeginSecurity(this, security->name(), security->symbol(), securityID, currentPrice, priceChange, priceDate);
 
@@ -187,6 +267,17 @@ QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingCon
             if (!account || !account->supportsSecurityLineItems())
                 continue;
             const QString accountID = account->uniqueId();
+            if (!accountGroups.count(accountID))
+                accountGroupOrder.append(accountID);
+            SecurityDetailGroup& accountGroup = accountGroups[accountID];
+            // Every opening moves the reference dates of the security and its groups back.
+            const auto movePositionDatesBackTo = [&](const orv::Date& date) {
+                if (date < securityOpenDate)
+                    securityOpenDate = date;
+                typeGroup.movePositionDateBackTo(date);
+                riskGroup.movePositionDateBackTo(date);
+                accountGroup.movePositionDateBackTo(date);
+            };
             const SecurityDetailConversion convert(*context, *account, reportCurrency);
             if (heard)
                 heard->securityDetailOperationBeginAccount(this, account->name(), securityDetailOrganizationName(*account), accountID, securityID,
@@ -206,6 +297,7 @@ QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingCon
                                                                security->securityRiskType(), accountID);
                 SecurityDetailAmount beginningShares;
                 SecurityDetailAmount beginningCost;
+                ORVInvestmentCashFlows holdingFlows;
                 for (const auto& lot : item->lots()) {
                     if (!lot || isCancelled())
                         break;
@@ -224,6 +316,8 @@ QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingCon
                                                  ? std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(lot->lineItem()->securityLineItem())
                                                  : nullptr;
                         sharePrice = opening ? opening->pricePerShare() : std::nullopt;
+                        holdingFlows.append(securityDetailInvested(purchaseDate, invested));
+                        movePositionDatesBackTo(purchaseDate);
                     } else {
                         invested = lot->costBasisOnDate(periodStart, false);
                         purchasedShares = lot->numberOfSharesOnDate(periodStart, false);
@@ -231,6 +325,13 @@ QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingCon
                         adjustedPurchaseDate = periodStart.value_or(purchaseDate);
                         beginningShares = beginningShares.value_or(orv::Decimal()).adding(*purchasedShares);
                         beginningCost = beginningCost.value_or(orv::Decimal()).adding(*invested);
+                        // Its opening value: the shares at the start price.
+                        const SecurityDetailAmount startClose = startPrice ? startPrice->closePrice() : std::nullopt;
+                        SecurityDetailAmount openingValue;
+                        if (startClose)
+                            openingValue = startClose->multiplying(item->perSharePriceMultiplier()).multiplying(*purchasedShares).negated();
+                        holdingFlows.append(securityDetailInvested(adjustedPurchaseDate, openingValue));
+                        movePositionDatesBackTo(adjustedPurchaseDate);
                     }
                     if (heard)
                         heard->securityDetailOperationProcessOpenLot(this, securityID, accountID, lot->lineItemKey(), purchaseDate, adjustedPurchaseDate,
@@ -245,6 +346,7 @@ QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingCon
                             convert(sale->realizedCapitalGainsFromDate(purchaseDate, periodEnd, none, oneYearBack, &calendar));
                         const SecurityDetailAmount longGain =
                             convert(sale->realizedCapitalGainsFromDate(purchaseDate, periodEnd, oneYearBack, none, &calendar));
+                        holdingFlows.append(securityDetailReturned(sale->saleDate(), sale->netProceeds()));
                         realizedShort = securityDetailAdd(realizedShort, shortGain);
                         realizedLong = securityDetailAdd(realizedLong, longGain);
                         const auto saleSecurityLine =
@@ -267,6 +369,8 @@ QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingCon
                         const auto returned = std::dynamic_pointer_cast<ORVCAccountingPortfolioSecurityLotReturnOfCapital>(lotItem);
                         if (isCancelled())
                             break;
+                        if (returned && inPeriod(returned->returnOfCapitalDate()))
+                            holdingFlows.append(securityDetailReturned(returned->returnOfCapitalDate(), returned->capitalReturned()));
                         if (returned && inPeriod(returned->returnOfCapitalDate()) && heard)
                             heard->securityDetailOperationProcessReturnOfCapital(this, securityID, accountID,
                                                                                  securityDetailLineItemID(returned->lineItem()),
@@ -289,6 +393,7 @@ QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingCon
                         break;
                     if (!income || !inPeriod(income->incomeDate()))
                         continue;
+                    holdingFlows.append(securityDetailReturned(income->incomeDate(), income->incomeAmount()));
                     if (heard)
                         heard->securityDetailOperationProcessIncome(this, securityID, accountID, securityDetailLineItemID(income->lineItem()),
                                                                     income->incomeDate(), convert(income->incomeAmount()), income->incomeType(),
@@ -298,15 +403,58 @@ QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingCon
                 const SecurityDetailAmount unrealizedLong = item->unrealizedCapitalGainsOnDate(periodEnd, currentPrice, oneYearBack, none, &calendar);
                 const orv::Decimal costBasis = item->costBasisOnDate(periodEnd, false);
                 const orv::Decimal holdingValue = item->holdingValueForDate(periodEnd);
+                holdingFlows.append(securityDetailReturned(priceDate, holdingValue));
+                const orv::Decimal roi = roiForInvestmentSecurityDetailIRRCalcItems(holdingFlows);
+                const SecurityDetailAmount irr =
+                    boundedIRR(irrForInvestmentSecurityDetailIRRCalcItems(holdingFlows, holdingFlows.first().date, calendar, true));
+                securityFlows += holdingFlows;
+                accountGroup.irrs += holdingFlows;
                 if (beginningShares && heard)
                     heard->securityDetailOperationProcessBeginningMarketPosition(this, securityID, accountID, *periodStart, convert(beginningCost),
                                                                                  beginningShares, convert(item->holdingValueForDate(*periodStart)));
                 if (heard)
                     heard->securityDetailOperationProcessEndMarketValue(this, securityID, accountID, priceDate, convert(holdingValue), convert(costBasis),
                                                                         realizedShort, realizedLong, convert(unrealizedShort), convert(unrealizedLong),
-                                                                        std::nullopt, std::nullopt);
+                                                                        roi, irr);
             }
         }
+        // The security across its accounts, and its type's and risk's series.
+        typeGroup.irrs += securityFlows;
+        riskGroup.irrs += securityFlows;
+        if (takesPerformance) {
+            const SecurityDetailAmount irr = boundedIRR(irrForInvestmentSecurityDetailIRRCalcItems(securityFlows, securityOpenDate, calendar, true));
+            heard->securityDetailOperationProcessAcrossAccountsPerformanceMetrics(this, securityID, roiForInvestmentSecurityDetailIRRCalcItems(securityFlows),
+                                                                                irr);
+        }
+    }
+    // The groups: types, then risks, then accounts; each loop stops once the operation is cancelled.
+    const auto groupFigures = [&](const SecurityDetailGroup& group) {
+        return std::pair{SecurityDetailAmount(roiForInvestmentSecurityDetailIRRCalcItems(group.irrs)),
+                         boundedIRR(irrForInvestmentSecurityDetailIRRCalcItems(group.irrs, group.openPositionDate, calendar, false))};
+    };
+    for (const auto& [type, group] : typeGroups) {
+        if (takesPerformance) {
+            const auto [roi, irr] = groupFigures(group);
+            heard->securityDetailOperationProcessPerformanceMetricsForSecurityType(this, type, roi, irr);
+        }
+        if (isCancelled())
+            break;
+    }
+    for (const auto& [risk, group] : riskGroups) {
+        if (takesPerformance) {
+            const auto [roi, irr] = groupFigures(group);
+            heard->securityDetailOperationProcessPerformanceMetricsForSecurityRisk(this, risk, roi, irr);
+        }
+        if (isCancelled())
+            break;
+    }
+    for (const auto& accountID : accountGroupOrder) {
+        if (takesPerformance) {
+            const auto [roi, irr] = groupFigures(accountGroups.at(accountID));
+            heard->securityDetailOperationProcessPerformanceMetricsForAccount(this, accountID, roi, irr);
+        }
+        if (isCancelled())
+            break;
     }
     return finish();
 }

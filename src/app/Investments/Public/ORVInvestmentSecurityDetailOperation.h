@@ -9,8 +9,11 @@
 // money received positive. Sales split their realised gain into a short-term part (shares
 // acquired within a year before the sale) and a long-term part, as the lot engine does.
 //
-// The operation keeps no result. The return and rate-of-return figures of holdings, security
-// types, risks and accounts are not computed here: the end value reports them as none.
+// Performance: every holding keeps a series of dated cash flows (each lot's opening, its sales and
+// returns of capital, the income, the value held at the end), in the account's own currency; its
+// return on investment and internal rate of return go with its end value. The same figures across
+// accounts per security, and per security type, risk type and account, go to consumers that take
+// them. The operation keeps no result.
 #include "Accounting/Core/Engine/ORVCAccountingOperation.h"
 #include "Accounting/Reports/Dates/ORVCAccountingReportDateRangeConfiguration.h"
 #include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
@@ -27,6 +30,15 @@ class ORVCAccountingCurrencyInfo;
 class ORVInvestmentSecurityDetailOperation;
 
 using ORVInvestmentAmount = std::optional<orv::Decimal>;
+
+// One dated cash flow of a performance series: money put in (negative for money paid) or money
+// that came back (or the value still held at the end); one of the two is set.
+struct ORVInvestmentSecurityDetailIRRCalcItem {
+    orv::Date date;
+    ORVInvestmentAmount investedAmount;
+    ORVInvestmentAmount returnAmount;
+};
+using ORVInvestmentCashFlows = QList<ORVInvestmentSecurityDetailIRRCalcItem>;
 
 class ORVInvestmentSecurityDetailOperationConsumer {
 public:
@@ -81,6 +93,25 @@ public:
                                                               const Amount& realizedShortGain, const Amount& realizedLongGain,
                                                               const Amount& unrealizedShortGain, const Amount& unrealizedLongGain,
                                                               const Amount& roi, const Amount& irr) = 0;
+    // Whether the consumer takes the performance figures across accounts and per group (the
+    // four calls below); asked before each of them.
+    virtual bool securityDetailOperationTakesPerformanceMetrics() const { return false; }
+    virtual void securityDetailOperationProcessAcrossAccountsPerformanceMetrics(Operation*, const QString& /*securityID*/, const Amount& /*roi*/,
+                                                                               const Amount& /*irr*/)
+    {
+    }
+    virtual void securityDetailOperationProcessPerformanceMetricsForSecurityType(Operation*, qint64 /*type*/, const Amount& /*roi*/,
+                                                                                const Amount& /*irr*/)
+    {
+    }
+    virtual void securityDetailOperationProcessPerformanceMetricsForSecurityRisk(Operation*, qint64 /*risk*/, const Amount& /*roi*/,
+                                                                                const Amount& /*irr*/)
+    {
+    }
+    virtual void securityDetailOperationProcessPerformanceMetricsForAccount(Operation*, const QString& /*accountID*/, const Amount& /*roi*/,
+                                                                           const Amount& /*irr*/)
+    {
+    }
     // Declared for consumers; this operation never sends it.
     virtual void securityDetailOperationEndAccount(Operation* operation, const QString& accountID) = 0;
     // Last: false when the operation was cancelled.
@@ -106,6 +137,20 @@ public:
     // The lot engine's holding-period rule: a sale's shares are long-term when they were acquired
     // before the sale date shifted back by one year.
     static bool isLongTermHolding(const orv::Date& purchaseDate, const orv::Date& saleDate, const orv::Calendar& calendar);
+
+    // ---- Performance ----
+    static double maxIRR() { return 10.0; }
+    static double minIRR() { return -10.0; }
+    // (returned + invested) / -invested over the items (a missing amount counts as zero); zero
+    // when nothing was invested.
+    static orv::Decimal roiForInvestmentSecurityDetailIRRCalcItems(const ORVInvestmentCashFlows& items);
+    // The annual rate at which the items' values discounted from the reference date add up to
+    // zero (time in whole days over 365.2625); none when the calculator finds none. With
+    // `zeroWithoutAmounts`, a series without a non-zero amount answers zero.
+    static ORVInvestmentAmount irrForInvestmentSecurityDetailIRRCalcItems(const ORVInvestmentCashFlows& items, const orv::Date& referenceDate,
+                                                                         const orv::Calendar& calendar, bool zeroWithoutAmounts);
+    // A rate above maxIRR or below minIRR becomes zero; the bounds themselves pass.
+    static ORVInvestmentAmount boundedIRR(const ORVInvestmentAmount& irr);
 
 protected:
     // Runs the walk; answers true when it ran to its end, false when it was cancelled. Never sets
