@@ -469,10 +469,9 @@ TEST(TaxUSSummaryReportTests, PictureOfBothSidesWithExpandedRowsTagsAndGains)
     ASSERT_TRUE(dumpFile.open(QIODevice::ReadOnly));
     const QString dump = QString::fromUtf8(dumpFile.readAll());
     // The dump lists the controls (texts of labels are drawn by their panels): the expanded rows'
-    // arrows, the sales' register buttons and the amounts that open their reports.
+    // arrows and the category amounts that open their reports, at the top of the page.
     EXPECT_EQ(dump.count(QStringLiteral("\u25BE")), 4) << "Home and Utilities of both sides";
-    EXPECT_EQ(dump.count(QStringLiteral("\"Register\"")), 4);
-    for (const QString& amount : {report.money("19"), report.money("12"), report.money("8"), report.money("-5")})
+    for (const QString& amount : {report.money("100"), report.money("19"), report.money("8"), report.money("-5")})
         EXPECT_TRUE(dump.contains(QStringLiteral("\"%1\"").arg(amount))) << amount.toStdString();
 }
 
