@@ -1,6 +1,7 @@
 // The report presenter factory: the table of the seventeen report types (item type, page, editor,
 // icon), the registration order, items made and read back, display names, editability and the
 // report group.
+#include "Reports/Controllers/ORVAccountValueReportViewController.h"
 #include "Reports/Controllers/ORVTaxUSSummaryReportViewController.h"
 #include "Reports/Controllers/ORVTransactionReportViewController.h"
 #include "Reports/ORVReportsModule.h"
@@ -84,10 +85,12 @@ TEST(ReportPresenterFactoryTests, EachReportTypeHasItsItemTypePageEditorAndIcon)
         EXPECT_NE(editor->reportDefinition(), definition) << "the editor edits its own copy";
         EXPECT_EQ(ORVReportPresenterFactory::iconBaseNameForReportDefinition(definition), QString::fromLatin1(row.icon));
 
-        // Pages: the transaction and tax reports' own pages; the others the placeholder until their modules.
+        // Pages: the transaction, net worth and tax reports' own pages; the others the placeholder until their modules.
         std::unique_ptr<ORVViewController> page(registry.makeContentViewControllerForDisplayableItemType(itemType));
         if (row.type == ORVCAccountingTransactionReportType)
             EXPECT_TRUE(qobject_cast<ORVTransactionReportViewController*>(page.get()));
+        else if (row.type == ORVCAccountingAccountValueReportType)
+            EXPECT_TRUE(qobject_cast<ORVAccountValueReportViewController*>(page.get()));
         else if (row.type == ORVCAccountingTaxUSSummaryReportType)
             EXPECT_TRUE(qobject_cast<ORVTaxUSSummaryReportViewController*>(page.get()));
         else
