@@ -2,12 +2,14 @@
 
 #include "AccountViews/ORVAccountViewsModule.h"
 #include "ImportExport/ORVImportExportModule.h"
+#include "Investments/ORVInvestmentsModule.h"
 #include "OnlineBanking/ORVOnlineBankingModule.h"
 #include "ReportEditors/ORVReportEditorsModule.h"
 #include "Reports/ORVReportsModule.h"
 #include "Schedules/ORVSchedulesModule.h"
 #include "Settings/ORVSettingsModule.h"
 #include "Shell/ORVShellModule.h"
+#include "SpendingReports/ORVSpendingReportsModule.h"
 #include "SourceList/ORVSourceListModule.h"
 #include "TransactionEntry/ORVTransactionEntryModule.h"
 
@@ -19,6 +21,8 @@ void ORVRegisterApplicationModules(ORVApplicationEnvironment& environment)
     ORVSettingsModule::registerModule(environment);
     ORVTransactionEntryModule::registerModule(environment);
     ORVReportEditorsModule::registerModule(environment);
+    ORVSpendingReportsModule::registerModule(environment);
+    ORVInvestmentsModule::registerModule(environment);
     ORVReportsModule::registerModule(environment);
     ORVAccountViewsModule::registerModule(environment);
     ORVOnlineBankingModule::registerModule(environment);

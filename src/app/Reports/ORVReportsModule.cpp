@@ -4,6 +4,7 @@
 #include "Reports/Controllers/ORVAccountValueReportViewController.h"
 #include "Reports/Controllers/ORVDebtLiabilityReportViewController.h"
 #include "Reports/Controllers/ORVForecastReportViewController.h"
+#include "Reports/Controllers/ORVTaxUSSummaryReportViewController.h"
 #include "Reports/Controllers/ORVTransactionReportViewController.h"
 
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
@@ -11,8 +12,6 @@
 void ORVReportsModule::registerModule(ORVApplicationEnvironment&)
 {
     ORVReportCharts::registerChartElements();
-    // The US tax report of this module arrives with its own page; its type shows the placeholder
-    // page until then.
     ORVReportPresenterFactory::registerReportPageMaker(QStringLiteral("ORVAccountValueReportViewController"),
                                                        []() -> ORVViewController* { return new ORVAccountValueReportViewController; });
     ORVReportPresenterFactory::registerReportPageMaker(QStringLiteral("ORVTransactionReportViewController"),
@@ -21,4 +20,6 @@ void ORVReportsModule::registerModule(ORVApplicationEnvironment&)
                                                        []() -> ORVViewController* { return new ORVForecastReportViewController; });
     ORVReportPresenterFactory::registerReportPageMaker(QStringLiteral("ORVDebtLiabilityReportViewController"),
                                                        []() -> ORVViewController* { return new ORVDebtLiabilityReportViewController; });
+    ORVReportPresenterFactory::registerReportPageMaker(QStringLiteral("ORVTaxUSSummaryReportViewController"),
+                                                       []() -> ORVViewController* { return new ORVTaxUSSummaryReportViewController; });
 }

@@ -4,6 +4,7 @@
 #include "Reports/Controllers/ORVAccountValueReportViewController.h"
 #include "Reports/Controllers/ORVDebtLiabilityReportViewController.h"
 #include "Reports/Controllers/ORVForecastReportViewController.h"
+#include "Reports/Controllers/ORVTaxUSSummaryReportViewController.h"
 #include "Reports/Controllers/ORVTransactionReportViewController.h"
 #include "Reports/ORVReportsModule.h"
 #include "app/Reports/ReportTestBook.h"
@@ -86,7 +87,7 @@ TEST(ReportPresenterFactoryTests, EachReportTypeHasItsItemTypePageEditorAndIcon)
         EXPECT_NE(editor->reportDefinition(), definition) << "the editor edits its own copy";
         EXPECT_EQ(ORVReportPresenterFactory::iconBaseNameForReportDefinition(definition), QString::fromLatin1(row.icon));
 
-        // Pages: the transaction, net worth, forecast and debt reports' own pages; the others the placeholder
+        // Pages: the transaction, net worth, forecast, debt and tax reports' own pages; the others the placeholder
         // until their modules.
         std::unique_ptr<ORVViewController> page(registry.makeContentViewControllerForDisplayableItemType(itemType));
         if (row.type == ORVCAccountingTransactionReportType)
@@ -97,6 +98,8 @@ TEST(ReportPresenterFactoryTests, EachReportTypeHasItsItemTypePageEditorAndIcon)
             EXPECT_TRUE(qobject_cast<ORVForecastReportViewController*>(page.get()));
         else if (row.type == ORVCAccountingDebtLiabilityReportType)
             EXPECT_TRUE(qobject_cast<ORVDebtLiabilityReportViewController*>(page.get()));
+        else if (row.type == ORVCAccountingTaxUSSummaryReportType)
+            EXPECT_TRUE(qobject_cast<ORVTaxUSSummaryReportViewController*>(page.get()));
         else
             EXPECT_TRUE(qobject_cast<ORVDisplayableItemPlaceholderViewController*>(page.get()));
     }

@@ -1,0 +1,5 @@
+#include "Investments/ORVInvestmentsModule.h"
+
+void ORVInvestmentsModule::registerModule(ORVApplicationEnvironment&)
+{
+}

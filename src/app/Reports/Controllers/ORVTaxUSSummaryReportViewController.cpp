@@ -1,0 +1,804 @@
+#include "Reports/Controllers/ORVTaxUSSummaryReportViewController.h"
+
+#include "Shell/Public/ORVAccountingContextUIState.h"
+#include "Shell/Public/ORVCalculationEnvironment.h"
+#include "SourceList/Public/ORVDisplayableItemRequests.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
+#include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
+#include "Foundation/Export/ORVFTabularDataWriter.h"
+#include "Foundation/Formatters/ORVFDateIntervalFormatter.h"
+#include "Foundation/Formatters/ORVFNumberFormatter.h"
+#include "Foundation/Recurrence/ORVFDateRecurrenceRule.h"
+#include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
+#include "Layout/Primitives/ORVCLayoutPrimitive.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+QString taxReportText(const char* text)
+{
+    return QCoreApplication::translate("ORVTaxUSSummaryReportViewController", text);
+}
+
+// The report reads its source accounts as value reports do; the drill-down as spending reports do.
+constexpr qint64 taxReportAccountsType = 2;
+constexpr qint64 taxReportDrillDownAccountsType = 0;
+
+const QString taxReportActivitySection = QStringLiteral("activityInAccounts");
+const QString taxReportCapitalGainsSection = QStringLiteral("capitalGains");
+const QString taxReportDividendsSection = QStringLiteral("dividendsInterest");
+
+QVariantList taxReportObjects(const auto& list)
+{
+    QVariantList objects;
+    for (const auto& object : list)
+        objects.append(orv::variantFromObject(object));
+    return objects;
+}
+
+template <typename List>
+QVariant taxReportOptionalObjects(const std::optional<List>& list)
+{
+    return list ? QVariant(taxReportObjects(*list)) : QVariant();
+}
+
+// Missing values sort first.
+int taxReportCompareAmounts(const std::optional<orv::Decimal>& left, const std::optional<orv::Decimal>& right)
+{
+    if (!left || !right)
+        return int(bool(left)) - int(bool(right));
+    return left->compare(*right);
+}
+
+int taxReportCompareRows(const ORVTaxUSCategoryRow& left, const ORVTaxUSCategoryRow& right, const QString& key)
+{
+    if (key == QLatin1String("name"))
+        return QString::localeAwareCompare(left.name, right.name);
+    if (key == QLatin1String("comparisonTotalAmount"))
+        return taxReportCompareAmounts(left.comparisonTotalAmount(), right.comparisonTotalAmount());
+    return taxReportCompareAmounts(left.totalAmount(), right.totalAmount());
+}
+
+void taxReportCollectDescendants(const ORVTaxUSCategoryRowRef& row, QList<ORVTaxUSCategoryRowRef>& into)
+{
+    if (!row || into.contains(row))
+        return;
+    into.append(row);
+    for (const auto& child : row->children)
+        taxReportCollectDescendants(child, into);
+}
+
+} // namespace
+
+ORVTaxUSSummaryReportViewController::ORVTaxUSSummaryReportViewController(QObject* parent)
+    : ORVReportViewController(parent)
+    , m_optionKeySource([] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier); })
+{
+    addAction(QStringLiteral("toggleSortTaxableAccounts:"), [this](QObject* sender) { toggleSortTaxableAccounts(sender); });
+    addAction(QStringLiteral("toggleSortNonTaxableAccounts:"), [this](QObject* sender) { toggleSortNonTaxableAccounts(sender); });
+    addAction(QStringLiteral("toggleSubAccounts:"), [this](QObject* sender) { toggleSubAccounts(sender); });
+    addAction(QStringLiteral("showDestinationSpending:"), [this](QObject* sender) { showDestinationSpending(sender); });
+    addAction(QStringLiteral("showTagSpending:"), [this](QObject* sender) { showTagSpending(sender); });
+    addAction(QStringLiteral("selectedCapGainsRow:"), [this](QObject* sender) { selectedCapGainsRow(sender); });
+    addAction(QStringLiteral("selectedAccountIncome:"), [this](QObject* sender) { selectedAccountIncome(sender); });
+}
+
+ORVTaxUSSummaryReportViewController::~ORVTaxUSSummaryReportViewController()
+{
+    m_taxableSpendingRun.retire();
+    m_nonTaxableSpendingRun.retire();
+    m_taxableSecurityRun.retire();
+    m_nonTaxableSecurityRun.retire();
+}
+
+void ORVTaxUSSummaryReportViewController::viewDidLoad()
+{
+    ORVReportViewController::viewDidLoad();
+    m_taxableSort = {QStringLiteral("totalAmount"), false};
+    m_nonTaxableSort = {QStringLiteral("totalAmount"), false};
+    setReportTitle(taxReportText("US Tax Summary"));
+}
+
+// ---- Refresh ----
+
+void ORVTaxUSSummaryReportViewController::refreshDataForReportRootConfiguration(const ORVCAccountingReportDefinitionRef& definition)
+{
+    cancelAllCalculationOperationsIncludeChildren(false);
+    // Every refresh starts four runs; whatever the replaced ones still deliver reaches nothing.
+    const QPointer<ORVTaxUSSummaryReportViewController> page(this);
+    const auto startSpending = [&](ORVReportCurrentRun<ORVTaxUSSummarySpendingRun>& current, bool taxable) {
+        const auto run = current.start();
+        run->didBegin = [page](const orv::Date& start, const orv::Date& end, bool comparison, const std::shared_ptr<ORVCAccountingCurrencyInfo>& info) {
+            if (page)
+                page->takeSpendingBegin(start, end, comparison, info);
+        };
+        run->didFinish = [page, taxable](const RowList& rows) {
+            if (page)
+                page->takeCategories(taxable, rows);
+        };
+        return run;
+    };
+    const auto startSecurities = [&](ORVReportCurrentRun<ORVTaxUSSummarySecurityRun>& current, bool taxable) {
+        const auto run = current.start();
+        run->calendar = calendar();
+        run->didFinish = [page, taxable](const ORVTaxUSSecurityResults& results) {
+            if (page)
+                page->takeSecurities(taxable, results);
+        };
+        return run;
+    };
+    const auto taxableSpending = startSpending(m_taxableSpendingRun, true);
+    const auto nonTaxableSpending = startSpending(m_nonTaxableSpendingRun, false);
+    const auto taxableSecurities = startSecurities(m_taxableSecurityRun, true);
+    const auto nonTaxableSecurities = startSecurities(m_nonTaxableSecurityRun, false);
+
+    const auto configuration =
+        std::dynamic_pointer_cast<ORVCAccountingReportTaxConfiguration>(definition ? definition->configuration() : nullptr);
+    if (definition)
+        setReportTitle(definition->reportName());
+    const auto context = mainQueueAccountingContext();
+    if (!configuration || !context)
+        return;
+
+    // The source accounts split by their taxable flag (never set counts as not taxable).
+    QString currencyID = configuration->currencyID();
+    QSet<QString> taxableIDs;
+    QSet<QString> nonTaxableIDs;
+    context->performBlockAndWait([&] {
+        if (currencyID.isEmpty())
+            if (const auto currency = ORVAccountingContextUIState::displayCurrency(*context))
+                currencyID = currency->uniqueId();
+        const auto sources = configuration->sourceAccounts();
+        for (const auto& account : sources ? sources->workingSourceAccountsForAccountingContext(*context, taxReportAccountsType)
+                                           : ORVCAccountingReportAccountList())
+            if (account)
+                (account->taxable() ? taxableIDs : nonTaxableIDs).insert(account->uniqueId());
+    });
+    const auto sideAccounts = [](const QSet<QString>& ids) {
+        auto accounts = std::make_shared<ORVCAccountingReportAccountConfiguration>();
+        accounts->setIncludedAccountIDs(ids);
+        return accounts;
+    };
+    const auto taxableAccounts = sideAccounts(taxableIDs);
+    const auto nonTaxableAccounts = sideAccounts(nonTaxableIDs);
+
+    const auto spending = [&](const std::shared_ptr<ORVCAccountingReportAccountConfiguration>& accounts,
+                              const std::shared_ptr<ORVCAccountingReportTagConfiguration>& tags,
+                              const std::shared_ptr<ORVTaxUSSummarySpendingRun>& run) {
+        auto operation = std::make_shared<ORVCategorySpendingReportOperation>(accounts, configuration->destinationAccounts(), tags,
+                                                                              configuration.get(), nullptr, currencyID, run);
+        operation->setSummarizeTagData(true);
+        addCalculationOperation(operation, {});
+    };
+    spending(taxableAccounts, configuration->tagConfiguration(), taxableSpending);
+    spending(nonTaxableAccounts, nullptr, nonTaxableSpending);
+    // One security run per side, as the spending side has.
+    addCalculationOperation(std::make_shared<ORVInvestmentSecurityDetailOperation>(taxableAccounts, configuration->securityConfiguration(),
+                                                                                   configuration.get(), currencyID, taxableSecurities),
+                            {});
+    addCalculationOperation(std::make_shared<ORVInvestmentSecurityDetailOperation>(nonTaxableAccounts, configuration->securityConfiguration(),
+                                                                                   configuration.get(), currencyID, nonTaxableSecurities),
+                            {});
+}
+
+void ORVTaxUSSummaryReportViewController::takeSpendingBegin(const orv::Date& startDate, const orv::Date& endDate, bool comparison,
+                                                            const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo)
+{
+    if (comparison) {
+        m_comparisonStartDate = startDate;
+        m_comparisonEndDate = endDate;
+    } else {
+        setReportPeriod(startDate, endDate);
+    }
+    m_currencyInfo = currencyInfo;
+    ownerValuesDidChange({QStringLiteral("comparisonStartDate"), QStringLiteral("comparisonEndDate"), QStringLiteral("shortComparisonDateRangeString"),
+                          QStringLiteral("currencyInfo")});
+}
+
+void ORVTaxUSSummaryReportViewController::applyExpandedState(const RowList& rows)
+{
+    for (const auto& row : rows) {
+        row->showChildren = !row->accountID.isNull() && m_expandedAccountIDs.contains(row->accountID);
+        applyExpandedState(row->children);
+    }
+}
+
+void ORVTaxUSSummaryReportViewController::applyFormatters(const RowList& rows)
+{
+    const auto formatter = m_currencyInfo ? m_currencyInfo->formatter() : nullptr;
+    for (const auto& row : rows) {
+        row->amountFormatter = formatter;
+        for (const auto& tag : row->tagSummaries().value_or(QList<ORVCategorySpendingReportTagSummary::Ref>()))
+            tag->amountFormatter = formatter;
+        applyFormatters(row->children);
+    }
+}
+
+void ORVTaxUSSummaryReportViewController::takeCategories(bool taxable, const RowList& topLevelRows)
+{
+    applyExpandedState(topLevelRows);
+    applyFormatters(topLevelRows);
+    auto& topLevel = taxable ? m_topLevelTaxableAccounts : m_topLevelNonTaxableAccounts;
+    auto& visible = taxable ? m_visibleTaxAccounts : m_visibleNonTaxAccounts;
+    topLevel = topLevelRows.isEmpty() ? std::nullopt : std::optional<RowList>(topLevelRows);
+    const RowList flattened = sortAndExpandAccounts(topLevelRows, taxable, 0);
+    visible = flattened.isEmpty() ? std::nullopt : std::optional<RowList>(flattened);
+    ownerValuesDidChange({QStringLiteral("visibleTaxAccounts"), QStringLiteral("visibleNonTaxAccounts"), QStringLiteral("topLevelTaxableAccounts"),
+                          QStringLiteral("topLevelNonTaxableAccounts"), QStringLiteral("taxableCategoryTotalText"),
+                          QStringLiteral("nonTaxableCategoryTotalText"), QStringLiteral("hasTaxableAccounts"), QStringLiteral("hasNonTaxableAccounts")});
+    emit categoriesPublished(taxable);
+}
+
+void ORVTaxUSSummaryReportViewController::takeSecurities(bool taxable, const ORVTaxUSSecurityResults& results)
+{
+    const auto formatter = m_currencyInfo ? m_currencyInfo->formatter() : nullptr;
+    const auto sharesFormatter = m_currencyInfo ? m_currencyInfo->securityFormatter() : nullptr;
+    for (const auto& containers : {results.shortGainContainers, results.longGainContainers})
+        for (const auto& container : containers) {
+            container->amountFormatter = formatter;
+            for (const auto& item : container->inProgressCapitalGainsSummaryItems) {
+                item->amountFormatter = formatter;
+                item->sharesFormatter = sharesFormatter;
+            }
+        }
+    for (const auto& summary : results.incomeSummaries)
+        summary->amountFormatter = formatter;
+    const auto optionalList = [](const auto& list) { return list.isEmpty() ? std::nullopt : std::optional(list); };
+    (taxable ? m_taxableShortGains : m_nonTaxableShortGains) = optionalList(results.shortGainContainers);
+    (taxable ? m_taxableLongGains : m_nonTaxableLongGains) = optionalList(results.longGainContainers);
+    (taxable ? m_taxableIncomeSummaries : m_nonTaxableIncomeSummaries) = optionalList(results.incomeSummaries);
+    (taxable ? m_taxableIncomeTotal : m_nonTaxableIncomeTotal) = results.incomeTotal;
+    ownerValuesDidChange({QStringLiteral("taxableShortGainsSecurityContainers"), QStringLiteral("taxableLongGainsSecurityContainers"),
+                          QStringLiteral("nonTaxableShortGainsSecurityContainers"), QStringLiteral("nonTaxableLongGainsSecurityContainers"),
+                          QStringLiteral("taxableIncomeSummaries"), QStringLiteral("nonTaxableIncomeSummaries"),
+                          QStringLiteral("taxableIncomeTotalText"), QStringLiteral("nonTaxableIncomeTotalText"),
+                          QStringLiteral("taxableShortGainTotalText"), QStringLiteral("taxableLongGainTotalText"),
+                          QStringLiteral("nonTaxableShortGainTotalText"), QStringLiteral("nonTaxableLongGainTotalText")});
+    emit securitiesPublished(taxable);
+}
+
+// ---- Texts ----
+
+QString ORVTaxUSSummaryReportViewController::amountText(const std::optional<orv::Decimal>& amount) const
+{
+    return orvCategorySpendingReportAmountText(amount, m_currencyInfo ? m_currencyInfo->formatter() : nullptr);
+}
+
+QString ORVTaxUSSummaryReportViewController::shortComparisonDateRangeString()
+{
+    if (!m_comparisonStartDate || !m_comparisonEndDate)
+        return {};
+    ORVFDateIntervalFormatter formatter;
+    formatter.setDateStyle(orv::DateIntervalFormatter::Style::Short);
+    formatter.setTimeStyle(orv::DateIntervalFormatter::Style::None);
+    formatter.setCalendar(calendar());
+    formatter.setIncludeEndDateInRange(false);
+    formatter.setUseCompactFormat(true);
+    return formatter.stringFromDate(m_comparisonStartDate, m_comparisonEndDate);
+}
+
+QVariant ORVTaxUSSummaryReportViewController::ownerValueForKey(const QString& key) const
+{
+    auto* self = const_cast<ORVTaxUSSummaryReportViewController*>(this);
+    const auto sortKey = [&](const SortDescriptor& sort, const char* wanted) { return QVariant(sort.key == QLatin1String(wanted)); };
+    const auto gainTotal = [&](const std::optional<ContainerList>& containers, bool shortGains) {
+        orv::Decimal total;
+        for (const auto& container : containers.value_or(ContainerList()))
+            total = total.adding(shortGains ? container->totalShortGain : container->totalLongGain);
+        return amountText(total);
+    };
+    const auto categoryTotal = [&](const std::optional<RowList>& rows) {
+        orv::Decimal total;
+        for (const auto& row : rows.value_or(RowList()))
+            total = total.adding(row->totalAmount().value_or(orv::Decimal()));
+        return amountText(total);
+    };
+    if (key == QLatin1String("calculateComparisonAmounts"))
+        return m_calculateComparisonAmounts;
+    if (key == QLatin1String("comparisonStartDate"))
+        return m_comparisonStartDate ? QVariant::fromValue(*m_comparisonStartDate) : QVariant();
+    if (key == QLatin1String("comparisonEndDate"))
+        return m_comparisonEndDate ? QVariant::fromValue(*m_comparisonEndDate) : QVariant();
+    if (key == QLatin1String("shortComparisonDateRangeString")) {
+        const QString text = self->shortComparisonDateRangeString();
+        return text.isNull() ? QVariant() : QVariant(text);
+    }
+    if (key == QLatin1String("visibleTaxAccounts"))
+        return taxReportOptionalObjects(m_visibleTaxAccounts);
+    if (key == QLatin1String("visibleNonTaxAccounts"))
+        return taxReportOptionalObjects(m_visibleNonTaxAccounts);
+    if (key == QLatin1String("topLevelTaxableAccounts"))
+        return taxReportOptionalObjects(m_topLevelTaxableAccounts);
+    if (key == QLatin1String("topLevelNonTaxableAccounts"))
+        return taxReportOptionalObjects(m_topLevelNonTaxableAccounts);
+    if (key == QLatin1String("hasTaxableAccounts"))
+        return m_visibleTaxAccounts.has_value();
+    if (key == QLatin1String("hasNonTaxableAccounts"))
+        return m_visibleNonTaxAccounts.has_value();
+    if (key == QLatin1String("taxableCategoryTotalText"))
+        return categoryTotal(m_topLevelTaxableAccounts);
+    if (key == QLatin1String("nonTaxableCategoryTotalText"))
+        return categoryTotal(m_topLevelNonTaxableAccounts);
+    if (key == QLatin1String("taxableShortGainsSecurityContainers"))
+        return taxReportOptionalObjects(m_taxableShortGains);
+    if (key == QLatin1String("taxableLongGainsSecurityContainers"))
+        return taxReportOptionalObjects(m_taxableLongGains);
+    if (key == QLatin1String("nonTaxableShortGainsSecurityContainers"))
+        return taxReportOptionalObjects(m_nonTaxableShortGains);
+    if (key == QLatin1String("nonTaxableLongGainsSecurityContainers"))
+        return taxReportOptionalObjects(m_nonTaxableLongGains);
+    if (key == QLatin1String("taxableShortGainTotalText"))
+        return gainTotal(m_taxableShortGains, true);
+    if (key == QLatin1String("taxableLongGainTotalText"))
+        return gainTotal(m_taxableLongGains, false);
+    if (key == QLatin1String("nonTaxableShortGainTotalText"))
+        return gainTotal(m_nonTaxableShortGains, true);
+    if (key == QLatin1String("nonTaxableLongGainTotalText"))
+        return gainTotal(m_nonTaxableLongGains, false);
+    if (key == QLatin1String("taxableIncomeSummaries"))
+        return taxReportOptionalObjects(m_taxableIncomeSummaries);
+    if (key == QLatin1String("nonTaxableIncomeSummaries"))
+        return taxReportOptionalObjects(m_nonTaxableIncomeSummaries);
+    if (key == QLatin1String("taxableIncomeTotal"))
+        return QVariant::fromValue(m_taxableIncomeTotal);
+    if (key == QLatin1String("nonTaxableIncomeTotal"))
+        return QVariant::fromValue(m_nonTaxableIncomeTotal);
+    if (key == QLatin1String("taxableIncomeTotalText"))
+        return amountText(m_taxableIncomeTotal);
+    if (key == QLatin1String("nonTaxableIncomeTotalText"))
+        return amountText(m_nonTaxableIncomeTotal);
+    if (key == QLatin1String("taxableSortedByName"))
+        return sortKey(m_taxableSort, "name");
+    if (key == QLatin1String("taxableSortedByAmount"))
+        return sortKey(m_taxableSort, "totalAmount");
+    if (key == QLatin1String("taxableSortedByComparisonAmount"))
+        return sortKey(m_taxableSort, "comparisonTotalAmount");
+    if (key == QLatin1String("taxableSortedAscending"))
+        return m_taxableSort.ascending;
+    if (key == QLatin1String("nonTaxableSortedByName"))
+        return sortKey(m_nonTaxableSort, "name");
+    if (key == QLatin1String("nonTaxableSortedByAmount"))
+        return sortKey(m_nonTaxableSort, "totalAmount");
+    if (key == QLatin1String("nonTaxableSortedByComparisonAmount"))
+        return sortKey(m_nonTaxableSort, "comparisonTotalAmount");
+    if (key == QLatin1String("nonTaxableSortedAscending"))
+        return m_nonTaxableSort.ascending;
+    return ORVReportViewController::ownerValueForKey(key);
+}
+
+// ---- Sorting and expanding ----
+
+ORVTaxUSSummaryReportViewController::RowList ORVTaxUSSummaryReportViewController::sortAndExpandAccounts(const RowList& rows, bool taxable,
+                                                                                                     quint64 depth) const
+{
+    const SortDescriptor& sort = taxable ? m_taxableSort : m_nonTaxableSort;
+    RowList sorted = rows;
+    std::stable_sort(sorted.begin(), sorted.end(), [&sort](const RowRef& left, const RowRef& right) {
+        const int order = taxReportCompareRows(*left, *right, sort.key);
+        return sort.ascending ? order < 0 : order > 0;
+    });
+    RowList flattened;
+    for (const auto& row : sorted) {
+        row->level = depth;
+        for (const auto& tag : row->tagSummaries().value_or(QList<ORVCategorySpendingReportTagSummary::Ref>()))
+            tag->level = depth + 1;
+        flattened.append(row);
+        if (row->showChildren)
+            flattened += sortAndExpandAccounts(row->children, taxable, depth + 1);
+    }
+    return flattened;
+}
+
+void ORVTaxUSSummaryReportViewController::rebuildVisibleRows(bool taxable)
+{
+    if (taxable)
+        m_visibleTaxAccounts = sortAndExpandAccounts(m_topLevelTaxableAccounts.value_or(RowList()), true, 0);
+    else
+        m_visibleNonTaxAccounts = sortAndExpandAccounts(m_topLevelNonTaxableAccounts.value_or(RowList()), false, 0);
+    ownerValuesDidChange({taxable ? QStringLiteral("visibleTaxAccounts") : QStringLiteral("visibleNonTaxAccounts")});
+}
+
+namespace {
+
+// The primitive behind a layout control, when the sender is one.
+ORVCLayoutPrimitive* taxReportPrimitiveOfSender(QObject* sender)
+{
+    auto* widget = qobject_cast<QWidget*>(sender);
+    return widget ? ORVMLayoutWidgetView::orvcLayoutPrimtive(widget) : nullptr;
+}
+
+QVariant taxReportRepresentedObjectOfSender(QObject* sender)
+{
+    if (!sender)
+        return {};
+    if (ORVCLayoutPrimitive* primitive = taxReportPrimitiveOfSender(sender))
+        return primitive->representedObject();
+    return sender->property("representedObject");
+}
+
+QString taxReportIdentifierOfSender(QObject* sender)
+{
+    if (!sender)
+        return {};
+    if (ORVCLayoutPrimitive* primitive = taxReportPrimitiveOfSender(sender))
+        return primitive->identifier();
+    return sender->property("identifier").toString();
+}
+
+template <typename T>
+std::shared_ptr<T> taxReportObjectOfSender(QObject* sender)
+{
+    return std::dynamic_pointer_cast<T>(orv::objectFromVariant(taxReportRepresentedObjectOfSender(sender)));
+}
+
+} // namespace
+
+void ORVTaxUSSummaryReportViewController::toggleSortTaxableAccounts(QObject* sender)
+{
+    toggleSortAccounts(true, taxReportIdentifierOfSender(sender));
+}
+
+void ORVTaxUSSummaryReportViewController::toggleSortNonTaxableAccounts(QObject* sender)
+{
+    toggleSortAccounts(false, taxReportIdentifierOfSender(sender));
+}
+
+void ORVTaxUSSummaryReportViewController::toggleSortAccounts(bool taxable, const QString& key)
+{
+    SortDescriptor& sort = taxable ? m_taxableSort : m_nonTaxableSort;
+    const bool ascending = key != sort.key ? true : !sort.ascending;
+    sort = {key, ascending};
+    rebuildVisibleRows(taxable);
+    const QString side = taxable ? QStringLiteral("taxable") : QStringLiteral("nonTaxable");
+    ownerValuesDidChange({side + QStringLiteral("SortedByName"), side + QStringLiteral("SortedByAmount"),
+                          side + QStringLiteral("SortedByComparisonAmount"), side + QStringLiteral("SortedAscending")});
+}
+
+ORVTaxUSSummaryReportViewController::RowRef ORVTaxUSSummaryReportViewController::rowOfSender(QObject* sender) const
+{
+    return taxReportObjectOfSender<Row>(sender);
+}
+
+void ORVTaxUSSummaryReportViewController::toggleSubAccounts(QObject* sender)
+{
+    toggleSubAccountsOfRow(rowOfSender(sender), m_optionKeySource && m_optionKeySource());
+}
+
+void ORVTaxUSSummaryReportViewController::toggleSubAccountsOfRow(const RowRef& row, bool optionKey)
+{
+    if (!row)
+        return;
+    const bool state = !row->showChildren;
+    const RowList taxableTop = m_topLevelTaxableAccounts.value_or(RowList());
+    const RowList nonTaxableTop = m_topLevelNonTaxableAccounts.value_or(RowList());
+    if (optionKey && (taxableTop.contains(row) || nonTaxableTop.contains(row))) {
+        for (const auto& top : taxableTop + nonTaxableTop)
+            if (!top->accountID.isNull())
+                toggleSubAccounts(state, top, true);
+        return;
+    }
+    // An uncategorised row has nothing to expand.
+    if (!row->accountID.isNull())
+        toggleSubAccounts(state, row, optionKey);
+}
+
+void ORVTaxUSSummaryReportViewController::toggleSubAccounts(bool state, const RowRef& row, bool deep)
+{
+    if (!row)
+        return;
+    const QStringList changing = {QStringLiteral("showChildren"), QStringLiteral("disclosureText"), QStringLiteral("displayAmount"),
+                                  QStringLiteral("displayAmountText")};
+    for (const auto& key : changing)
+        row->willChangeValueForKey(key);
+    row->showChildren = state;
+    for (const auto& key : changing)
+        row->didChangeValueForKey(key);
+    if (state)
+        m_expandedAccountIDs.insert(row->accountID);
+    else
+        m_expandedAccountIDs.remove(row->accountID);
+    if (deep)
+        for (const auto& child : row->children)
+            toggleSubAccounts(state, child, true);
+    rebuildVisibleRows(m_visibleTaxAccounts && m_visibleTaxAccounts->contains(row));
+}
+
+bool ORVTaxUSSummaryReportViewController::accountSummaryOrChildrenOfAccountSummaryContainsAccount(const RowRef& row, const RowRef& wanted)
+{
+    if (!row || !wanted)
+        return false;
+    if (row == wanted || (!row->accountID.isNull() && row->accountID == wanted->accountID))
+        return true;
+    return std::any_of(row->children.begin(), row->children.end(),
+                       [&wanted](const RowRef& child) { return accountSummaryOrChildrenOfAccountSummaryContainsAccount(child, wanted); });
+}
+
+namespace {
+
+bool taxReportTreeHoldsRow(const ORVTaxUSCategoryRowRef& tree, const ORVTaxUSCategoryRowRef& row)
+{
+    return tree && (tree == row || std::any_of(tree->children.begin(), tree->children.end(),
+                                               [&row](const ORVTaxUSCategoryRowRef& child) { return taxReportTreeHoldsRow(child, row); }));
+}
+
+} // namespace
+
+bool ORVTaxUSSummaryReportViewController::isOnTaxableSide(const RowRef& row) const
+{
+    // The table that shows the row decides: the same category is a row of each side, and an
+    // uncategorised row has no id to match by.
+    const RowList taxableTop = m_topLevelTaxableAccounts.value_or(RowList());
+    return std::any_of(taxableTop.begin(), taxableTop.end(), [&row](const RowRef& top) { return taxReportTreeHoldsRow(top, row); });
+}
+
+// ---- Drill-downs ----
+
+void ORVTaxUSSummaryReportViewController::showDestinationSpending(QObject* sender)
+{
+    navigateToDestinationAccountSummary(rowOfSender(sender));
+}
+
+void ORVTaxUSSummaryReportViewController::navigateToDestinationAccountSummary(const RowRef& row)
+{
+    if (!row)
+        return;
+    // The side of the table that shows the row (an uncategorised row has no id to match by).
+    const bool taxable = isOnTaxableSide(row);
+    const bool uncategorized = row->accountID.isNull();
+    navigateToDestinationAccountSummaries({row}, uncategorized && !row->expense, uncategorized && row->expense, taxable, true);
+}
+
+void ORVTaxUSSummaryReportViewController::navigateToDestinationAccountSummaries(const RowList& rows, bool includeUncategorizedIncome,
+                                                                               bool includeUncategorizedExpense, bool taxableSourceAccounts,
+                                                                               bool detailsReport)
+{
+    const auto definition = reportDefinition();
+    const auto configuration = std::dynamic_pointer_cast<ORVCAccountingReportTaxConfiguration>(definition ? definition->configuration() : nullptr);
+    ORVCalculationEnvironment* environment = calculationEnvironment();
+    const auto context = environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, false) : mainQueueAccountingContext();
+    if (!configuration || !context)
+        return;
+    QSet<QString> sourceIDs;
+    context->performBlockAndWait([&] {
+        const auto sources = configuration->sourceAccounts();
+        for (const auto& account : sources ? sources->workingSourceAccountsForAccountingContext(*context, taxReportDrillDownAccountsType)
+                                           : ORVCAccountingReportAccountList())
+            if (account && account->taxable() == taxableSourceAccounts)
+                sourceIDs.insert(account->uniqueId());
+    });
+    auto spending = std::make_shared<ORVCAccountingReportCategorySpendingConfiguration>();
+    auto sources = std::make_shared<ORVCAccountingReportAccountConfiguration>();
+    sources->setIncludedAccountIDs(sourceIDs);
+    spending->setSourceAccounts(sources);
+    auto destinations = std::make_shared<ORVCAccountingReportAccountConfiguration>();
+    destinations->setIncludeUncategorizedExpense(includeUncategorizedExpense);
+    destinations->setIncludeUncategorizedIncome(includeUncategorizedIncome);
+    RowList covered;
+    for (const auto& row : rows)
+        taxReportCollectDescendants(row, covered);
+    QSet<QString> destinationIDs;
+    for (const auto& row : covered)
+        if (!row->accountID.isNull())
+            destinationIDs.insert(row->accountID);
+    destinations->setIncludedAccountIDs(destinationIDs);
+    spending->setDestinationAccounts(destinations);
+    spending->setCurrencyID(configuration->currencyID());
+    spending->setReportDateRange(configuration->reportDateRange());
+    spending->setDatePeriodIndexConfiguration(configuration->datePeriodIndexConfiguration());
+    spending->setTagConfiguration(configuration->tagConfiguration());
+    const auto report = detailsReport ? ORVCAccountingReportCategorySpendingConfiguration::categorySpendingReportForCashFlowDetailsConfiguration(spending)
+                                      : ORVCAccountingReportCategorySpendingConfiguration::categorySpendingReportForCashFlowConfiguration(spending);
+    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(this),
+                                                                ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(report));
+}
+
+void ORVTaxUSSummaryReportViewController::showTagSpending(QObject* sender)
+{
+    showTagSpendingForTag(taxReportObjectOfSender<ORVCategorySpendingReportTagSummary>(sender));
+}
+
+void ORVTaxUSSummaryReportViewController::showTagSpendingForTag(const ORVCategorySpendingReportTagSummary::Ref& tag)
+{
+    const auto definition = reportDefinition();
+    const auto configuration = std::dynamic_pointer_cast<ORVCAccountingReportTaxConfiguration>(definition ? definition->configuration() : nullptr);
+    if (!tag || !configuration)
+        return;
+    // All source accounts, taxable or not.
+    auto tags = std::make_shared<ORVCAccountingReportTagSpendingConfiguration>();
+    tags->setSourceAccounts(configuration->sourceAccounts());
+    tags->setDestinationAccounts(configuration->destinationAccounts());
+    tags->setReportDateRange(configuration->reportDateRange());
+    tags->setDatePeriodIndexConfiguration(configuration->datePeriodIndexConfiguration());
+    auto tagSelection = std::make_shared<ORVCAccountingReportTagConfiguration>();
+    tagSelection->setIncludedTagIDs(tag->tagIDs);
+    tags->setTagConfiguration(tagSelection);
+    const auto report = ORVCAccountingReportTagSpendingConfiguration::tagSpendingDetailsReportForConfiguration(tags);
+    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(this),
+                                                                ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(report));
+}
+
+void ORVTaxUSSummaryReportViewController::selectedCapGainsRow(QObject* sender)
+{
+    showSale(taxReportObjectOfSender<ORVTaxUSCapitalGainsSummaryItem>(sender));
+}
+
+void ORVTaxUSSummaryReportViewController::showSale(const ORVTaxUSCapitalGainsSummaryItem::Ref& item)
+{
+    const auto context = mainQueueAccountingContext();
+    if (!item || !context)
+        return;
+    ORVDisplayableItem target;
+    context->performBlockAndWait([&] {
+        const auto lineItem = lineItemForId(*context, item->lineItemID);
+        const auto transaction = lineItem ? lineItem->transaction() : nullptr;
+        const auto main = transaction ? transaction->mainLineItem() : nullptr;
+        const auto account = main ? std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(main->account()) : nullptr;
+        if (account)
+            target = ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(account.get(), 1, QStringList{main->uniqueID()},
+                                                                                           std::nullopt, false);
+    });
+    // A sale whose line item is gone opens nothing.
+    if (target.isNull())
+        return;
+    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(this), target);
+}
+
+void ORVTaxUSSummaryReportViewController::selectedAccountIncome(QObject* sender)
+{
+    showAccountIncome(taxReportObjectOfSender<ORVTaxUSAccountIncomeSummary>(sender));
+}
+
+void ORVTaxUSSummaryReportViewController::showAccountIncome(const ORVTaxUSAccountIncomeSummary::Ref& summary)
+{
+    const auto definition = reportDefinition();
+    const auto configuration = std::dynamic_pointer_cast<ORVCAccountingReportTaxConfiguration>(definition ? definition->configuration() : nullptr);
+    if (!summary || !configuration)
+        return;
+    auto portfolio = std::make_shared<ORVCAccountingReportPortfolioConfiguration>();
+    auto sources = std::make_shared<ORVCAccountingReportAccountConfiguration>();
+    sources->setIncludedAccountIDs(QSet<QString>{summary->accountID});
+    portfolio->setSourceAccounts(sources);
+    portfolio->setReportDateRange(configuration->reportDateRange());
+    portfolio->setDatePeriodIndexConfiguration(configuration->datePeriodIndexConfiguration());
+    portfolio->setReportAcrossEntireDateRange(false);
+    auto bars = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
+    bars->setRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 1));
+    portfolio->setBarDateRange(bars);
+    const auto report = ORVCAccountingReportPortfolioConfiguration::securitySummaryReportForConfiguration(portfolio);
+    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(this),
+                                                                ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(report));
+}
+
+// ---- Editor ----
+
+ORVReportEditorViewController* ORVTaxUSSummaryReportViewController::makeReportEditorViewController()
+{
+    ORVViewController* made =
+        ORVReportPresenterFactory::makeReportEditorViewControllerForReportDefinition(reportDefinition(), mainQueueAccountingContext());
+    auto* editor = qobject_cast<ORVReportEditorViewController*>(made);
+    if (!editor)
+        delete made;
+    return editor;
+}
+
+// ---- Export ----
+
+QList<qint64> ORVTaxUSSummaryReportViewController::fileExportControllerSupportedExportTypes(QObject*) const
+{
+    return {ORVFileExportTypeCommaSeparated, ORVFileExportTypeTabDelimited};
+}
+
+QVariantList ORVTaxUSSummaryReportViewController::fileExportControllerSectionIDsForType(QObject*, qint64) const
+{
+    return {taxReportActivitySection, taxReportCapitalGainsSection, taxReportDividendsSection};
+}
+
+QString ORVTaxUSSummaryReportViewController::fileExportControllerNameForSectionID(QObject*, const QVariant& sectionID) const
+{
+    const QString section = sectionID.toString();
+    if (section == taxReportActivitySection)
+        return taxReportText("Income/Expenses");
+    if (section == taxReportCapitalGainsSection)
+        return taxReportText("Capital Gains");
+    if (section == taxReportDividendsSection)
+        return taxReportText("Dividends and Interest");
+    return QString(QLatin1String(""));
+}
+
+void ORVTaxUSSummaryReportViewController::writeTableDataForAccountSummary(const RowRef& row, const RowRef& parent, bool taxableAccount,
+                                                                          ORVFTabularDataWriter& writer) const
+{
+    writer.writeColumnValue(parent ? QStringLiteral("%1:%2").arg(parent->name, row->name) : row->name, 1);
+    if (m_calculateComparisonAmounts)
+        writer.writeColumnValue(amountText(row->comparisonAmount), 1);
+    writer.writeColumnValue(amountText(row->amount), 1);
+    writer.writeColumnValue(taxableAccount ? taxReportText("Taxable") : taxReportText("Non-taxable"), 1);
+    for (const auto& child : row->children) {
+        writer.writeNewRow(1);
+        writeTableDataForAccountSummary(child, row, taxableAccount, writer);
+    }
+}
+
+void ORVTaxUSSummaryReportViewController::writeTableDataForCapitalGainsSummaryItem(const ORVTaxUSCapitalGainsSummaryItem& item,
+                                                                                   const QString& securitySymbol, const QString& securityName,
+                                                                                   bool inTaxAccount, bool shortGain,
+                                                                                   ORVFTabularDataWriter& writer) const
+{
+    writer.writeColumnValue(securitySymbol, 1);
+    writer.writeColumnValue(securityName, 1);
+    writer.writeColumnValue(orvCategorySpendingReportAmountText(item.shares, m_currencyInfo ? m_currencyInfo->securityFormatter() : nullptr), 1);
+    writer.writeColumnValue(orvTaxUSShortDateText(item.purchaseDate), 1);
+    writer.writeColumnValue(orvTaxUSShortDateText(item.saleDate), 1);
+    writer.writeColumnValue(amountText(item.proceeds), 1);
+    writer.writeColumnValue(amountText(item.costBasis), 1);
+    writer.writeColumnValue(amountText(item.netGain), 1);
+    writer.writeColumnValue(shortGain ? taxReportText("Short") : taxReportText("Long"), 1);
+    writer.writeColumnValue(inTaxAccount ? taxReportText("Taxable") : taxReportText("Non-taxable"), 1);
+}
+
+void ORVTaxUSSummaryReportViewController::fileExportControllerWriteSection(QObject*, const QVariant& sectionID, qint64,
+                                                                           ORVFTabularDataWriter& writer) const
+{
+    const QString section = sectionID.toString();
+    if (section == taxReportActivitySection) {
+        auto* self = const_cast<ORVTaxUSSummaryReportViewController*>(this);
+        writer.writeColumnValue(taxReportText("Category/Account"), 1);
+        writer.writeColumnValue(self->shortDateRangeString(), 1);
+        writer.writeColumnValue(taxReportText("Taxable Account"), 1);
+        // The collection order, not the table's; every descendant, expanded or not.
+        for (const auto& [rows, taxable] : {std::pair{m_topLevelTaxableAccounts, true}, std::pair{m_topLevelNonTaxableAccounts, false}})
+            for (const auto& row : rows.value_or(RowList())) {
+                writer.writeNewRow(1);
+                writeTableDataForAccountSummary(row, nullptr, taxable, writer);
+            }
+        writer.writeNewRow(1);
+        return;
+    }
+    if (section == taxReportCapitalGainsSection) {
+        for (const char* header : {"Symbol", "Sec. Name", "Shares", "Acquired", "Sold", "Proceeds", "Cost Basis", "Net Gain", "Gain Type", "Taxable Account"})
+            writer.writeColumnValue(taxReportText(header), 1);
+        writer.writeNewRow(1);
+        const struct {
+            const std::optional<ContainerList>& containers;
+            bool taxable;
+            bool shortGain;
+        } lists[] = {{m_taxableShortGains, true, true}, {m_nonTaxableShortGains, false, true}, {m_taxableLongGains, true, false},
+                     {m_nonTaxableLongGains, false, false}};
+        for (const auto& list : lists)
+            for (const auto& container : list.containers.value_or(ContainerList()))
+                for (const auto& item :
+                     list.shortGain ? container->shortCapitalGainSummaryItems : container->longCapitalGainSummaryItems) {
+                    writeTableDataForCapitalGainsSummaryItem(*item, container->symbol, container->name, list.taxable, list.shortGain, writer);
+                    writer.writeNewRow(1);
+                }
+        return;
+    }
+    if (section == taxReportDividendsSection) {
+        for (const char* header : {"Account", "Brokerage", "Amount", "Taxable Account"})
+            writer.writeColumnValue(taxReportText(header), 1);
+        writer.writeNewRow(1);
+        for (const auto& [summaries, taxable] : {std::pair{m_taxableIncomeSummaries, true}, std::pair{m_nonTaxableIncomeSummaries, false}})
+            for (const auto& summary : summaries.value_or(IncomeList())) {
+                writer.writeColumnValue(summary->name, 1);
+                writer.writeColumnValue(summary->bankName, 1);
+                writer.writeColumnValue(amountText(summary->incomeTotal), 1);
+                writer.writeColumnValue(taxable ? taxReportText("Taxable") : taxReportText("Non-taxable"), 1);
+                writer.writeNewRow(1);
+            }
+    }
+}

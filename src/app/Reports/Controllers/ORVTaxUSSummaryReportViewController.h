@@ -1,0 +1,168 @@
+#pragma once
+// The US tax summary report: for its period, income and spending by category for the taxable and
+// for the non-taxable source accounts (two trees of category rows with tag rows under them),
+// realised capital gains per security split into short- and long-term sales, and investment
+// income per account, each side with its totals. Each refresh splits the source accounts by their
+// taxable flag (never flagged counts as non-taxable) and runs, per side, a category spending
+// calculation (with tag totals) and a security detail calculation, each with a run of its own
+// (Presenters/ORVTaxUSSummaryReportRuns). The user sorts and expands the trees (the Alt key
+// expands every top-level row of both sides, or a whole subtree), opens related reports and the
+// register, steps the period, edits the report and exports three sections. The layout
+// "ORVTaxUSSummaryReport" (root "main") is shown and printed.
+#include "Reports/Presenters/ORVTaxUSSummaryReportRecords.h"
+#include "Reports/Presenters/ORVTaxUSSummaryReportRuns.h"
+#include "Reports/Public/ORVReportRunCollector.h"
+#include "Reports/Public/ORVReportViewController.h"
+
+#include "ImportExport/Public/ORVFileExportSectionNames.h"
+#include "SourceList/Public/ORVFileExportControllerDelegate.h"
+
+#include <QSet>
+
+#include <functional>
+#include <optional>
+
+class ORVCAccountingCurrencyInfo;
+class ORVFTabularDataWriter;
+
+class ORVTaxUSSummaryReportViewController : public ORVReportViewController,
+                                            public ORVFileExportControllerDelegate,
+                                            public ORVFileExportSectionNames {
+    Q_OBJECT
+public:
+    using Row = ORVTaxUSCategoryRow;
+    using RowRef = ORVTaxUSCategoryRowRef;
+    using RowList = QList<RowRef>;
+    using ContainerList = QList<ORVTaxUSCapitalGainsSecurityContainer::Ref>;
+    using IncomeList = QList<ORVTaxUSAccountIncomeSummary::Ref>;
+    // The order of one category table: a key ("name", "totalAmount", "comparisonTotalAmount") and
+    // its direction.
+    struct SortDescriptor {
+        QString key;
+        bool ascending = false;
+    };
+
+    explicit ORVTaxUSSummaryReportViewController(QObject* parent = nullptr);
+    ~ORVTaxUSSummaryReportViewController() override;
+
+    QString primtiveFileName() const override { return QStringLiteral("ORVTaxUSSummaryReport"); }
+    QString rootPrimtiveIdentifier() const override { return QStringLiteral("main"); }
+
+    void refreshDataForReportRootConfiguration(const ORVCAccountingReportDefinitionRef& definition) override;
+    ORVReportEditorViewController* makeReportEditorViewController() override;
+
+    // ---- What the report shows (main thread) ----
+    // Never set by this page; the export reads it.
+    bool calculateComparisonAmounts() const { return m_calculateComparisonAmounts; }
+    const std::optional<orv::Date>& comparisonStartDate() const { return m_comparisonStartDate; }
+    const std::optional<orv::Date>& comparisonEndDate() const { return m_comparisonEndDate; }
+    QString shortComparisonDateRangeString();
+    const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo() const { return m_currencyInfo; }
+    // Flattened, sorted and expanded rows; none when the side has no rows.
+    const std::optional<RowList>& visibleTaxAccounts() const { return m_visibleTaxAccounts; }
+    const std::optional<RowList>& visibleNonTaxAccounts() const { return m_visibleNonTaxAccounts; }
+    const std::optional<RowList>& topLevelTaxableAccounts() const { return m_topLevelTaxableAccounts; }
+    const std::optional<RowList>& topLevelNonTaxableAccounts() const { return m_topLevelNonTaxableAccounts; }
+    const SortDescriptor& taxableSortDescriptor() const { return m_taxableSort; }
+    const SortDescriptor& nonTaxableSortDescriptor() const { return m_nonTaxableSort; }
+    const QSet<QString>& expandedAccountIDs() const { return m_expandedAccountIDs; }
+    const orv::Decimal& taxableIncomeTotal() const { return m_taxableIncomeTotal; }
+    const orv::Decimal& nonTaxableIncomeTotal() const { return m_nonTaxableIncomeTotal; }
+    const std::optional<ContainerList>& taxableShortGainsSecurityContainers() const { return m_taxableShortGains; }
+    const std::optional<ContainerList>& taxableLongGainsSecurityContainers() const { return m_taxableLongGains; }
+    const std::optional<ContainerList>& nonTaxableShortGainsSecurityContainers() const { return m_nonTaxableShortGains; }
+    const std::optional<ContainerList>& nonTaxableLongGainsSecurityContainers() const { return m_nonTaxableLongGains; }
+    const std::optional<IncomeList>& taxableIncomeSummaries() const { return m_taxableIncomeSummaries; }
+    const std::optional<IncomeList>& nonTaxableIncomeSummaries() const { return m_nonTaxableIncomeSummaries; }
+    QVariant ownerValueForKey(const QString& key) const override;
+
+    // ---- Sorting and expanding ----
+    // The sender's "identifier" (its primitive's) is the sort key.
+    void toggleSortTaxableAccounts(QObject* sender);
+    void toggleSortNonTaxableAccounts(QObject* sender);
+    // The same key again reverses the order; another key starts ascending.
+    void toggleSortAccounts(bool taxable, const QString& key);
+    // The sender's represented object is a category row; the Alt key stands for the Option key.
+    void toggleSubAccounts(QObject* sender);
+    void toggleSubAccountsOfRow(const RowRef& row, bool optionKey);
+    void toggleSubAccounts(bool state, const RowRef& row, bool deep);
+    // The rows sorted by the side's order, each followed by its children when it is expanded;
+    // levels are set on the way.
+    RowList sortAndExpandAccounts(const RowList& rows, bool taxable, quint64 depth) const;
+    // Whether the row, or one of its descendants, is the wanted row (same object, or the same
+    // account id).
+    static bool accountSummaryOrChildrenOfAccountSummaryContainsAccount(const RowRef& row, const RowRef& wanted);
+    // Tells where the Alt key's state comes from (tests press it without a keyboard).
+    void setOptionKeySource(std::function<bool()> source) { m_optionKeySource = std::move(source); }
+
+    // ---- Drill-downs (navigate forward from this page) ----
+    void showDestinationSpending(QObject* sender);
+    void navigateToDestinationAccountSummary(const RowRef& row);
+    // The rows and all their descendants over the source accounts of one side.
+    void navigateToDestinationAccountSummaries(const RowList& rows, bool includeUncategorizedIncome, bool includeUncategorizedExpense,
+                                               bool taxableSourceAccounts, bool detailsReport);
+    void showTagSpending(QObject* sender);
+    void showTagSpendingForTag(const ORVCategorySpendingReportTagSummary::Ref& tag);
+    void selectedCapGainsRow(QObject* sender);
+    void showSale(const ORVTaxUSCapitalGainsSummaryItem::Ref& item);
+    void selectedAccountIncome(QObject* sender);
+    void showAccountIncome(const ORVTaxUSAccountIncomeSummary::Ref& summary);
+
+    // ---- Export (CSV and tab-delimited; three sections) ----
+    QList<qint64> fileExportControllerSupportedExportTypes(QObject* controller) const override;
+    QVariantList fileExportControllerSectionIDsForType(QObject* controller, qint64 exportType) const override;
+    QString fileExportControllerNameForSectionID(QObject* controller, const QVariant& sectionID) const override;
+    void fileExportControllerWriteSection(QObject* controller, const QVariant& sectionID, qint64 exportType,
+                                          ORVFTabularDataWriter& writer) const override;
+
+signals:
+    // A side's category rows were published.
+    void categoriesPublished(bool taxable);
+    // A side's gains and income were published.
+    void securitiesPublished(bool taxable);
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    void takeSpendingBegin(const orv::Date& startDate, const orv::Date& endDate, bool comparison,
+                           const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo);
+    void takeCategories(bool taxable, const RowList& topLevelRows);
+    void takeSecurities(bool taxable, const ORVTaxUSSecurityResults& results);
+    void rebuildVisibleRows(bool taxable);
+    void applyExpandedState(const RowList& rows);
+    void applyFormatters(const RowList& rows);
+    RowRef rowOfSender(QObject* sender) const;
+    bool isOnTaxableSide(const RowRef& row) const;
+    QString amountText(const std::optional<orv::Decimal>& amount) const;
+    void writeTableDataForAccountSummary(const RowRef& row, const RowRef& parent, bool taxableAccount, ORVFTabularDataWriter& writer) const;
+    void writeTableDataForCapitalGainsSummaryItem(const ORVTaxUSCapitalGainsSummaryItem& item, const QString& securitySymbol,
+                                                  const QString& securityName, bool inTaxAccount, bool shortGain,
+                                                  ORVFTabularDataWriter& writer) const;
+
+    bool m_calculateComparisonAmounts = false;
+    std::optional<orv::Date> m_comparisonStartDate;
+    std::optional<orv::Date> m_comparisonEndDate;
+    std::shared_ptr<ORVCAccountingCurrencyInfo> m_currencyInfo;
+    std::optional<RowList> m_visibleTaxAccounts;
+    std::optional<RowList> m_visibleNonTaxAccounts;
+    std::optional<RowList> m_topLevelTaxableAccounts;
+    std::optional<RowList> m_topLevelNonTaxableAccounts;
+    SortDescriptor m_taxableSort{QStringLiteral("totalAmount"), false};
+    SortDescriptor m_nonTaxableSort{QStringLiteral("totalAmount"), false};
+    QSet<QString> m_expandedAccountIDs;
+    orv::Decimal m_taxableIncomeTotal;
+    orv::Decimal m_nonTaxableIncomeTotal;
+    std::optional<ContainerList> m_taxableShortGains;
+    std::optional<ContainerList> m_taxableLongGains;
+    std::optional<ContainerList> m_nonTaxableShortGains;
+    std::optional<ContainerList> m_nonTaxableLongGains;
+    std::optional<IncomeList> m_taxableIncomeSummaries;
+    std::optional<IncomeList> m_nonTaxableIncomeSummaries;
+    std::function<bool()> m_optionKeySource;
+
+    ORVReportCurrentRun<ORVTaxUSSummarySpendingRun> m_taxableSpendingRun;
+    ORVReportCurrentRun<ORVTaxUSSummarySpendingRun> m_nonTaxableSpendingRun;
+    ORVReportCurrentRun<ORVTaxUSSummarySecurityRun> m_taxableSecurityRun;
+    ORVReportCurrentRun<ORVTaxUSSummarySecurityRun> m_nonTaxableSecurityRun;
+};

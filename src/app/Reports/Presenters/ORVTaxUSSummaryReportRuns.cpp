@@ -1,0 +1,249 @@
+#include "Reports/Presenters/ORVTaxUSSummaryReportRuns.h"
+
+#include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
+
+// ---- Spending ----
+
+QString ORVTaxUSSummarySpendingRun::rowKey(const QString& accountID, bool expense)
+{
+    if (!accountID.isNull())
+        return accountID;
+    return expense ? ORVCategorySpendingReportUncategorizedExpenseKey : ORVCategorySpendingReportUncategorizedIncomeKey;
+}
+
+QList<ORVTaxUSCategoryRowRef> ORVTaxUSSummarySpendingRun::filterOutEmptyAccounts(const QList<ORVTaxUSCategoryRowRef>& rows)
+{
+    QList<ORVTaxUSCategoryRowRef> kept;
+    for (const auto& row : rows) {
+        if (!row)
+            continue;
+        const QList<ORVTaxUSCategoryRowRef> children = filterOutEmptyAccounts(row->children);
+        if (children.isEmpty() && row->amount && row->amount->isZero())
+            continue;
+        row->children = children;
+        kept.append(row);
+    }
+    return kept;
+}
+
+void ORVTaxUSSummarySpendingRun::categorySpendingReportOperationDidBegin(ORVCategorySpendingReportOperation*, const orv::Date& startDate,
+                                                                         const orv::Date& endDate, bool comparison,
+                                                                         const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo)
+{
+    publish([this, startDate, endDate, comparison, currencyInfo] {
+        if (didBegin)
+            didBegin(startDate, endDate, comparison, currencyInfo);
+    });
+}
+
+void ORVTaxUSSummarySpendingRun::categorySpendingReportOperationProcessDestinationAccount(ORVCategorySpendingReportOperation*,
+                                                                                         const QString& accountID, const QString& name,
+                                                                                         const orv::Decimal& amount,
+                                                                                         const orv::Decimal& childrenTotal, bool expense,
+                                                                                         const QString& parentAccountID, bool comparison)
+{
+    collect([&](ORVTaxUSSpendingCollected& collected) {
+        const auto rowFor = [&collected](const QString& key, const QString& rowAccountID) {
+            auto& row = collected.rowsByKey[key];
+            if (!row) {
+                row = std::make_shared<ORVTaxUSCategoryRow>(rowAccountID);
+                collected.keys.append(key);
+            }
+            return row;
+        };
+        const QString key = rowKey(accountID, expense);
+        const ORVTaxUSCategoryRowRef row = rowFor(key, accountID);
+        // Both null, or equal strings, count as the same parent.
+        const bool sameParent = (parentAccountID.isNull() && row->parentAccountID.isNull()) || parentAccountID == row->parentAccountID;
+        if (!sameParent) {
+            if (!row->parentAccountID.isNull())
+                if (const auto oldParent = collected.rowsByKey.value(row->parentAccountID))
+                    oldParent->children.removeAll(row);
+            row->parentAccountID = parentAccountID;
+            if (!parentAccountID.isNull())
+                rowFor(parentAccountID, parentAccountID)->children.append(row);
+        }
+        if (comparison) {
+            row->comparisonAmount = amount.negated();
+            row->comparisonChildrenAmount = childrenTotal.negated();
+        } else {
+            row->amount = amount.negated();
+            row->childrenAmount = childrenTotal.negated();
+        }
+        row->expense = expense;
+        row->name = name.isNull() ? (expense ? QStringLiteral("Uncategorized Expense") : QStringLiteral("Uncategorized Income")) : name;
+    });
+}
+
+void ORVTaxUSSummarySpendingRun::categorySpendingReportOperationProcessTag(ORVCategorySpendingReportOperation*, const QString& tagName,
+                                                                           const std::optional<orv::Decimal>& amount, const QSet<QString>& tagIDs,
+                                                                           const QSet<QString>& lineItemIDs, const QString& destinationAccountID,
+                                                                           bool expense, bool comparison)
+{
+    if (comparison)
+        return;
+    collect([&](ORVTaxUSSpendingCollected& collected) {
+        const auto accountSummary = collected.rowsByKey.value(rowKey(destinationAccountID, expense));
+        ORVFSoftAssert(accountSummary != nullptr, "We should always have an account summary at this point");
+        if (!accountSummary)
+            return;
+        const auto& row = accountSummary;
+        for (const auto& existing : row->tagSummaries().value_or(QList<ORVCategorySpendingReportTagSummary::Ref>()))
+            if (existing && existing->tagIDs == tagIDs)
+                return;
+        auto tag = std::make_shared<ORVCategorySpendingReportTagSummary>();
+        tag->title = QStringLiteral("#%1").arg(tagName);
+        tag->amount = amount ? std::optional<orv::Decimal>(amount->negated()) : std::nullopt;
+        tag->tagIDs = tagIDs;
+        tag->lineItemIDs = lineItemIDs;
+        row->addTagSummary(tag);
+    });
+}
+
+void ORVTaxUSSummarySpendingRun::categorySpendingReportOperationDidFinishProcessing(ORVCategorySpendingReportOperation*, bool finished)
+{
+    if (!finished)
+        return;
+    const ORVTaxUSSpendingCollected collected = take();
+    QList<ORVTaxUSCategoryRowRef> topLevel;
+    for (const auto& key : collected.keys)
+        if (const auto row = collected.rowsByKey.value(key); row && row->parentAccountID.isNull())
+            topLevel.append(row);
+    const QList<ORVTaxUSCategoryRowRef> kept = filterOutEmptyAccounts(topLevel);
+    publish([this, kept] {
+        if (didFinish)
+            didFinish(kept);
+    });
+}
+
+// ---- Securities ----
+
+bool ORVTaxUSSummarySecurityRun::isShortTermSale(const Amount& shortGain, const Amount& longGain, const std::optional<orv::Date>& purchaseDate,
+                                                 const orv::Date& saleDate, const orv::Calendar& calendar)
+{
+    if (!shortGain || !shortGain->isZero())
+        return true;
+    if (longGain && !longGain->isZero())
+        return false;
+    // Break-even: classed by how long the lot was held.
+    return !purchaseDate || !ORVInvestmentSecurityDetailOperation::isLongTermHolding(*purchaseDate, saleDate, calendar);
+}
+
+ORVTaxUSSecurityResults ORVTaxUSSummarySecurityRun::summarize(const ORVTaxUSSecurityCollected& collected)
+{
+    ORVTaxUSSecurityResults results;
+    for (const auto& accountID : collected.incomeOrder) {
+        const auto summary = collected.incomes.value(accountID);
+        if (!summary || !summary->incomeTotal)
+            continue;
+        results.incomeSummaries.append(summary);
+        results.incomeTotal = results.incomeTotal.adding(*summary->incomeTotal);
+    }
+    for (const auto& securityID : collected.containerOrder) {
+        const auto container = collected.containers.value(securityID);
+        if (!container)
+            continue;
+        container->shortCapitalGainSummaryItems.clear();
+        container->longCapitalGainSummaryItems.clear();
+        container->totalShortGain = orv::Decimal();
+        container->totalLongGain = orv::Decimal();
+        for (const auto& item : container->inProgressCapitalGainsSummaryItems) {
+            auto& list = item->isShortGain() ? container->shortCapitalGainSummaryItems : container->longCapitalGainSummaryItems;
+            auto& total = item->isShortGain() ? container->totalShortGain : container->totalLongGain;
+            list.append(item);
+            total = total.adding(item->netGain.value_or(orv::Decimal()));
+        }
+        if (!container->shortCapitalGainSummaryItems.isEmpty())
+            results.shortGainContainers.append(container);
+        if (!container->longCapitalGainSummaryItems.isEmpty())
+            results.longGainContainers.append(container);
+    }
+    return results;
+}
+
+void ORVTaxUSSummarySecurityRun::securityDetailOperationDidBegin(Operation*, const std::optional<orv::Date>&, const orv::Date&,
+                                                                 const std::shared_ptr<ORVCAccountingCurrencyInfo>&)
+{
+    collect([](ORVTaxUSSecurityCollected& collected) { collected = ORVTaxUSSecurityCollected(); });
+}
+
+void ORVTaxUSSummarySecurityRun::securityDetailOperationBeginAccount(Operation*, const QString& name, const QString& organizationName,
+                                                                     const QString& accountID, const QString&, const orv::Date&)
+{
+    collect([&](ORVTaxUSSecurityCollected& collected) {
+        if (collected.incomes.contains(accountID))
+            return;
+        auto summary = std::make_shared<ORVTaxUSAccountIncomeSummary>();
+        summary->name = name;
+        summary->bankName = organizationName;
+        summary->accountID = accountID;
+        collected.incomes.insert(accountID, summary);
+        collected.incomeOrder.append(accountID);
+    });
+}
+
+void ORVTaxUSSummarySecurityRun::securityDetailOperationBeginHolding(Operation*, const QString& name, const QString& symbol,
+                                                                     const QString& securityID, qint64, qint64, const QString&)
+{
+    collect([&](ORVTaxUSSecurityCollected& collected) {
+        if (collected.containers.contains(securityID))
+            return;
+        auto container = std::make_shared<ORVTaxUSCapitalGainsSecurityContainer>();
+        container->name = name;
+        container->symbol = symbol;
+        container->securityID = securityID;
+        collected.containers.insert(securityID, container);
+        collected.containerOrder.append(securityID);
+    });
+}
+
+void ORVTaxUSSummarySecurityRun::securityDetailOperationProcessOpenLot(Operation*, const QString&, const QString&, const QString&,
+                                                                       const orv::Date& purchaseDate, const orv::Date&, const Amount&,
+                                                                       const Amount&, const Amount&, const Amount&, bool)
+{
+    collect([&](ORVTaxUSSecurityCollected& collected) { collected.openLot.purchaseDate = purchaseDate; });
+}
+
+void ORVTaxUSSummarySecurityRun::securityDetailOperationProcessSale(Operation*, const QString& securityID, const QString&,
+                                                                    const QString& lineItemID, const orv::Date& saleDate, const Amount& soldShares,
+                                                                    const Amount&, const Amount& costBasis, const Amount& proceeds,
+                                                                    const Amount& shortGain, const Amount& longGain)
+{
+    collect([&](ORVTaxUSSecurityCollected& collected) {
+        const auto container = collected.containers.value(securityID);
+        if (!container)
+            return;
+        auto item = std::make_shared<ORVTaxUSCapitalGainsSummaryItem>();
+        item->proceeds = proceeds;
+        item->shares = soldShares ? std::optional<orv::Decimal>(soldShares->negated()) : std::nullopt;
+        item->saleDate = saleDate;
+        item->purchaseDate = collected.openLot.purchaseDate;
+        item->shortGain = isShortTermSale(shortGain, longGain, collected.openLot.purchaseDate, saleDate, calendar);
+        item->lineItemID = lineItemID;
+        item->costBasis = costBasis;
+        item->netGain = proceeds && costBasis ? std::optional<orv::Decimal>(proceeds->subtracting(*costBasis)) : std::nullopt;
+        container->inProgressCapitalGainsSummaryItems.append(item);
+    });
+}
+
+void ORVTaxUSSummarySecurityRun::securityDetailOperationProcessIncome(Operation*, const QString&, const QString& accountID, const QString&,
+                                                                      const orv::Date&, const Amount& incomeAmount, qint32, qint64)
+{
+    if (!incomeAmount)
+        return;
+    collect([&](ORVTaxUSSecurityCollected& collected) {
+        if (const auto summary = collected.incomes.value(accountID))
+            summary->incomeTotal = summary->incomeTotal.value_or(orv::Decimal()).adding(*incomeAmount);
+    });
+}
+
+void ORVTaxUSSummarySecurityRun::securityDetailOperationDidFinishProcessing(Operation*, bool finished)
+{
+    if (!finished)
+        return;
+    const ORVTaxUSSecurityResults results = summarize(take());
+    publish([this, results] {
+        if (didFinish)
+            didFinish(results);
+    });
+}

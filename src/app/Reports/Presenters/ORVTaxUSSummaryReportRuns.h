@@ -1,0 +1,145 @@
+#pragma once
+// The runs of the US tax summary: one spending run and one security run per side (taxable and
+// non-taxable source accounts) for every refresh. Each run is the consumer of one calculation,
+// collects on the calculation thread into collections of its own and publishes to the page on the
+// main thread only while it is the page's current run, so calls of a superseded run change
+// nothing. A run that ends cancelled publishes nothing.
+//
+// The spending run builds the category tree: a row per category (and per uncategorised side, under
+// its fixed key), a placeholder for a parent reported after its child, moves to a new parent,
+// amounts with their signs flipped (income positive, spending negative), one tag row per tag set.
+// At the end it keeps the top-level rows that are not empty. The security run collects each
+// security's sales (short- or long-term) and each account's income.
+#include "Reports/Presenters/ORVTaxUSSummaryReportRecords.h"
+#include "Reports/Public/ORVReportRunCollector.h"
+
+#include "Investments/Public/ORVInvestmentSecurityDetailOperation.h"
+#include "SpendingReports/Public/ORVCategorySpendingReportOperation.h"
+#include "SpendingReports/Public/ORVCategorySpendingReportRows.h"
+
+#include "platform/Calendar.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <functional>
+
+using ORVTaxUSCategoryRow = ORVCategorySpendingReportDestinationAccountSummary;
+using ORVTaxUSCategoryRowRef = ORVCategorySpendingReportDestinationAccountSummary::Ref;
+
+// ---- Spending ----
+
+struct ORVTaxUSSpendingCollected {
+    QHash<QString, ORVTaxUSCategoryRowRef> rowsByKey;
+    // The keys in the order their rows were made.
+    QStringList keys;
+};
+
+class ORVTaxUSSummarySpendingRun : public ORVReportRunCollector<ORVTaxUSSpendingCollected>, public ORVCategorySpendingReportOperationConsumer {
+public:
+    using BeginSink = std::function<void(const orv::Date& startDate, const orv::Date& endDate, bool comparison,
+                                         const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo)>;
+    using FinishSink = std::function<void(const QList<ORVTaxUSCategoryRowRef>& topLevelRows)>;
+
+    // Set on the main thread before the run starts; called there only.
+    BeginSink didBegin;
+    FinishSink didFinish;
+
+    // The row key of a category: its account id, or the fixed key of its uncategorised side.
+    static QString rowKey(const QString& accountID, bool expense);
+    // Drops, recursively, the rows whose own amount is zero and whose children are all dropped;
+    // a row without an own amount (only a parent, or only compared) is kept. A kept row's children
+    // become its kept children.
+    static QList<ORVTaxUSCategoryRowRef> filterOutEmptyAccounts(const QList<ORVTaxUSCategoryRowRef>& rows);
+
+    void categorySpendingReportOperationDidBegin(ORVCategorySpendingReportOperation* operation, const orv::Date& startDate, const orv::Date& endDate,
+                                                 bool comparison, const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo) override;
+    void categorySpendingReportOperationProcessIncomeExpense(ORVCategorySpendingReportOperation*, const orv::Decimal&, const orv::Decimal&,
+                                                             const orv::Date&, const orv::Date&, bool) override
+    {
+    }
+    void categorySpendingReportOperationProcessDestinationAccount(ORVCategorySpendingReportOperation* operation, const QString& accountID,
+                                                                  const QString& name, const orv::Decimal& amount, const orv::Decimal& childrenTotal,
+                                                                  bool expense, const QString& parentAccountID, bool comparison) override;
+    void categorySpendingReportOperationProcessTag(ORVCategorySpendingReportOperation* operation, const QString& tagName,
+                                                   const std::optional<orv::Decimal>& amount, const QSet<QString>& tagIDs,
+                                                   const QSet<QString>& lineItemIDs, const QString& destinationAccountID, bool expense,
+                                                   bool comparison) override;
+    void categorySpendingReportOperationDidFinishProcessing(ORVCategorySpendingReportOperation* operation, bool finished) override;
+};
+
+// ---- Securities ----
+
+struct ORVTaxUSSecurityCollected {
+    QHash<QString, ORVTaxUSCapitalGainsSecurityContainer::Ref> containers;
+    QStringList containerOrder;
+    QHash<QString, ORVTaxUSAccountIncomeSummary::Ref> incomes;
+    QStringList incomeOrder;
+    ORVTaxUSOpenLotSummaryItem openLot;
+};
+
+// What a finished security run publishes for its side.
+struct ORVTaxUSSecurityResults {
+    QList<ORVTaxUSCapitalGainsSecurityContainer::Ref> shortGainContainers;
+    QList<ORVTaxUSCapitalGainsSecurityContainer::Ref> longGainContainers;
+    QList<ORVTaxUSAccountIncomeSummary::Ref> incomeSummaries;
+    orv::Decimal incomeTotal;
+};
+
+class ORVTaxUSSummarySecurityRun : public ORVReportRunCollector<ORVTaxUSSecurityCollected>, public ORVInvestmentSecurityDetailOperationConsumer {
+public:
+    using FinishSink = std::function<void(const ORVTaxUSSecurityResults& results)>;
+
+    // Set on the main thread before the run starts.
+    FinishSink didFinish;
+    // The document's calendar, for the holding-period rule of sales at break-even.
+    orv::Calendar calendar;
+
+    // A sale is short-term when its short-term gain is not zero (or missing), long-term when only
+    // its long-term gain is not zero; at break-even by the lot engine's holding-period rule.
+    static bool isShortTermSale(const Amount& shortGain, const Amount& longGain, const std::optional<orv::Date>& purchaseDate,
+                                const orv::Date& saleDate, const orv::Calendar& calendar);
+    // Splits each container's sales into its two lists with their totals, and sums the income.
+    static ORVTaxUSSecurityResults summarize(const ORVTaxUSSecurityCollected& collected);
+
+    void securityDetailOperationDidBegin(Operation*, const std::optional<orv::Date>&, const orv::Date&,
+                                         const std::shared_ptr<ORVCAccountingCurrencyInfo>&) override;
+    void securityDetailOperationBeginSecurity(Operation*, const QString&, const QString&, const QString&, const Amount&, const Amount&,
+                                              const orv::Date&) override
+    {
+    }
+    void securityDetailOperationBeginAccount(Operation* operation, const QString& name, const QString& organizationName, const QString& accountID,
+                                             const QString& securityID, const orv::Date& date) override;
+    void securityDetailOperationBeginHolding(Operation* operation, const QString& name, const QString& symbol, const QString& securityID,
+                                             qint64 type, qint64 risk, const QString& accountID) override;
+    void securityDetailOperationProcessOpenLot(Operation* operation, const QString& securityID, const QString& accountID, const QString& lineItemID,
+                                               const orv::Date& purchaseDate, const orv::Date& adjustedPurchaseDate, const Amount& purchasedShares,
+                                               const Amount& adjustedShares, const Amount& sharePrice, const Amount& invested,
+                                               bool outsideDateRange) override;
+    void securityDetailOperationProcessSale(Operation* operation, const QString& securityID, const QString& accountID, const QString& lineItemID,
+                                            const orv::Date& saleDate, const Amount& soldShares, const Amount& sharePrice, const Amount& costBasis,
+                                            const Amount& proceeds, const Amount& shortGain, const Amount& longGain) override;
+    void securityDetailOperationProcessSplit(Operation*, const QString&, const QString&, const QString&, const orv::Date&, const Amount&) override {}
+    void securityDetailOperationProcessReturnOfCapital(Operation*, const QString&, const QString&, const QString&, const orv::Date&, const Amount&,
+                                                       const Amount&) override
+    {
+    }
+    void securityDetailOperationProcessEndLot(Operation*, const QString&, const QString&, const orv::Date&, const Amount&, const Amount&,
+                                              const Amount&, const Amount&) override
+    {
+    }
+    void securityDetailOperationProcessIncome(Operation* operation, const QString& securityID, const QString& accountID, const QString& lineItemID,
+                                              const orv::Date& incomeDate, const Amount& incomeAmount, qint32 incomeType,
+                                              qint64 distribution) override;
+    void securityDetailOperationProcessBeginningMarketPosition(Operation*, const QString&, const QString&, const orv::Date&, const Amount&,
+                                                               const Amount&, const Amount&) override
+    {
+    }
+    void securityDetailOperationProcessEndMarketValue(Operation*, const QString&, const QString&, const orv::Date&, const Amount&, const Amount&,
+                                                      const Amount&, const Amount&, const Amount&, const Amount&, const Amount&,
+                                                      const Amount&) override
+    {
+    }
+    void securityDetailOperationEndAccount(Operation*, const QString&) override {}
+    void securityDetailOperationDidFinishProcessing(Operation* operation, bool finished) override;
+};

@@ -1,0 +1,5 @@
+#include "SpendingReports/ORVSpendingReportsModule.h"
+
+void ORVSpendingReportsModule::registerModule(ORVApplicationEnvironment&)
+{
+}

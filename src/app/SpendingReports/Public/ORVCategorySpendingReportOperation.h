@@ -1,0 +1,138 @@
+#pragma once
+// The category spending calculation: for one report configuration, how much income and spending
+// each income and expense category saw in the report period and in the comparison period, how
+// the totals split over the bars of a bar chart and, on request, the tag totals inside each
+// category and the line items behind each category. It builds a budget report engine for the
+// configured accounts and tags, loads it once for both periods and walks its tree of category
+// nodes; every figure goes to the consumer, call by call, on the operation's thread. The
+// operation keeps no result of its own.
+//
+// Order of the calls: the report period's start, its rows bottom-up (every category after all of
+// its descendants; with tag summaries, a category's tag rows right after it; with line items, after
+// each top-level category the line items of it and its descendants), then the same for the
+// comparison period, then the comparison period's bars and the report period's bars, then the
+// finish. Amounts carry the engine's signs (spending positive, income negative). Cancelled while
+// loading: no call at all; cancelled later: the finish says so.
+#include "Accounting/Core/Engine/ORVCAccountingOperation.h"
+#include "Accounting/Reports/Dates/ORVCAccountingReportDateRangeConfiguration.h"
+#include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
+#include "platform/Date.h"
+#include "platform/Decimal.h"
+#include "platform/store/ManagedObjectID.h"
+
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class ORVCAccountingBudgetReport;
+class ORVCAccountingBudgetReportDestinationAccount;
+class ORVCAccountingCurrency;
+class ORVCAccountingCurrencyInfo;
+class ORVCAccountingTagSummary;
+class ORVCategorySpendingReportOperation;
+
+class ORVCategorySpendingReportOperationConsumer {
+public:
+    virtual ~ORVCategorySpendingReportOperationConsumer();
+    // A pass over one period begins: the report period, or the comparison period.
+    virtual void categorySpendingReportOperationDidBegin(ORVCategorySpendingReportOperation* operation, const orv::Date& startDate,
+                                                         const orv::Date& endDate, bool comparison,
+                                                         const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo) = 0;
+    // The income and expense totals of one bar.
+    virtual void categorySpendingReportOperationProcessIncomeExpense(ORVCategorySpendingReportOperation* operation, const orv::Decimal& income,
+                                                                     const orv::Decimal& expense, const orv::Date& fromDate,
+                                                                     const orv::Date& toDate, bool comparison) = 0;
+    // One category of the period: its id and name (both null for uncategorised income or
+    // expense), its own amount, the total of its descendants, its side and its parent's id (null
+    // at the top).
+    virtual void categorySpendingReportOperationProcessDestinationAccount(ORVCategorySpendingReportOperation* operation, const QString& accountID,
+                                                                          const QString& name, const orv::Decimal& amount,
+                                                                          const orv::Decimal& childrenTotal, bool expense,
+                                                                          const QString& parentAccountID, bool comparison) = 0;
+    // The calculation is over; false when it was cancelled.
+    virtual void categorySpendingReportOperationDidFinishProcessing(ORVCategorySpendingReportOperation* operation, bool finished) = 0;
+
+    // One tag total inside a category (sent only with tag summaries on; amount none when a line
+    // item could not be converted).
+    virtual void categorySpendingReportOperationProcessTag(ORVCategorySpendingReportOperation*, const QString& /*tagName*/,
+                                                           const std::optional<orv::Decimal>& /*amount*/, const QSet<QString>& /*tagIDs*/,
+                                                           const QSet<QString>& /*lineItemIDs*/, const QString& /*destinationAccountID*/,
+                                                           bool /*expense*/, bool /*comparison*/)
+    {
+    }
+    // Whether the consumer takes the line items behind each category (asked once per pass).
+    virtual bool categorySpendingReportOperationTakesLineItems() const { return false; }
+    // One line item behind a category, with the main line item of its transaction.
+    virtual void categorySpendingReportOperationProcessLineItem(ORVCategorySpendingReportOperation*, const orv::ManagedObjectID& /*lineItemID*/,
+                                                                const QString& /*accountName*/, const QString& /*accountID*/,
+                                                                const orv::ManagedObjectID& /*mainLineItemID*/,
+                                                                const QString& /*mainLineItemAccountName*/,
+                                                                const QString& /*mainLineItemAccountID*/, bool /*comparison*/)
+    {
+    }
+};
+
+class ORVCategorySpendingReportOperation : public ORVCAccountingOperation {
+public:
+    using AccountConfiguration = std::shared_ptr<ORVCAccountingReportAccountConfiguration>;
+    using TagConfiguration = std::shared_ptr<ORVCAccountingReportTagConfiguration>;
+
+    // Copies every configuration (a later edit of the report's configuration never reaches a
+    // running calculation); takes the report date range and the period index configuration of the
+    // date configuration. The consumer is held weakly.
+    ORVCategorySpendingReportOperation(const AccountConfiguration& sourceAccountConfiguration,
+                                       const AccountConfiguration& destinationAccountConfiguration, const TagConfiguration& tagConfiguration,
+                                       const ORVCAccountingReportDatePeriodConfigurationProtocol* dateConfiguration,
+                                       const ORVCAccountingReportDateRangeConfigurationRef& barDateConfiguration, QString currencyID,
+                                       std::weak_ptr<ORVCategorySpendingReportOperationConsumer> consumer);
+
+    const AccountConfiguration& sourceAccountConfiguration() const { return m_sourceAccountConfiguration; }
+    const AccountConfiguration& destinationAccountConfiguration() const { return m_destinationAccountConfiguration; }
+    const TagConfiguration& tagConfiguration() const { return m_tagConfiguration; }
+    const ORVCAccountingReportDateRangeConfigurationRef& reportDateRangeConfiguration() const { return m_reportDateRangeConfiguration; }
+    const ORVCAccountingReportDateRangeConfigurationRef& barDateRangeConfiguration() const { return m_barDateRangeConfiguration; }
+    const ORVCAccountingReportDatePeriodIndexConfigurationRef& datePeriodConfiguration() const { return m_datePeriodConfiguration; }
+    const QString& currencyID() const { return m_currencyID; }
+
+    // Also deliver the tag totals inside each category (off unless set; set before the start).
+    bool summarizeTagData() const { return m_summarizeTagData; }
+    void setSummarizeTagData(bool summarize) { m_summarizeTagData = summarize; }
+
+    // The names of the summary's tags in its order, joined by single spaces; null without tags.
+    static QString nameForTagSummary(const ORVCAccountingTagSummary& summary);
+
+protected:
+    // Delivers everything through the consumer; answers true when the operation ended cancelled,
+    // nothing otherwise. Never sets an error.
+    QVariant performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context, orv::Error* error) override;
+
+private:
+    using Node = std::shared_ptr<ORVCAccountingBudgetReportDestinationAccount>;
+    using Currency = std::shared_ptr<ORVCAccountingCurrency>;
+    struct Period {
+        orv::Date start;
+        orv::Date end;
+        bool comparison = false;
+    };
+
+    std::shared_ptr<ORVCategorySpendingReportOperationConsumer> consumer() const { return m_consumer.lock(); }
+    void processSpendingReport(const ORVCAccountingBudgetReport& report, const Period& period, const Currency& currency);
+    std::optional<orv::Decimal> reportChildrenOfDestinationAccount(const Node& node, const Period& period, const Currency& currency);
+    void reportNode(const Node& node, const orv::Decimal& childrenTotal, const Period& period, const Currency& currency);
+    void reportOnLineItemsOfDestinationAccount(const Node& node, const Period& period, const QList<std::shared_ptr<ORVCAccountingAccountBase>>& sources,
+                                               const std::shared_ptr<ORVCategorySpendingReportOperationConsumer>& heard);
+    void processIncomeExpenseAmountsForDates(const QList<orv::Date>& dates, const ORVCAccountingBudgetReport& report, const Currency& currency,
+                                             bool comparison);
+
+    AccountConfiguration m_sourceAccountConfiguration;
+    AccountConfiguration m_destinationAccountConfiguration;
+    TagConfiguration m_tagConfiguration;
+    ORVCAccountingReportDateRangeConfigurationRef m_reportDateRangeConfiguration;
+    ORVCAccountingReportDateRangeConfigurationRef m_barDateRangeConfiguration;
+    ORVCAccountingReportDatePeriodIndexConfigurationRef m_datePeriodConfiguration;
+    QString m_currencyID;
+    std::weak_ptr<ORVCategorySpendingReportOperationConsumer> m_consumer;
+    bool m_summarizeTagData = false;
+};

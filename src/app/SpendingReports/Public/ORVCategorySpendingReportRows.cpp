@@ -1,0 +1,149 @@
+#include "SpendingReports/Public/ORVCategorySpendingReportRows.h"
+
+#include "Foundation/Formatters/ORVFNumberFormatter.h"
+
+QVariant orvCategorySpendingReportAmountValue(const std::optional<orv::Decimal>& amount)
+{
+    return amount ? QVariant::fromValue(*amount) : QVariant();
+}
+
+QString orvCategorySpendingReportAmountText(const std::optional<orv::Decimal>& amount, const std::shared_ptr<ORVFNumberFormatter>& formatter)
+{
+    if (!amount)
+        return {};
+    return formatter ? formatter->stringFromNumber(*amount) : amount->toString();
+}
+
+namespace {
+
+std::optional<orv::Decimal> categorySpendingRowSum(const std::optional<orv::Decimal>& own, const std::optional<orv::Decimal>& children)
+{
+    if (!own)
+        return std::nullopt;
+    return children ? own->adding(*children) : *own;
+}
+
+QVariantList categorySpendingRowObjects(const auto& rows)
+{
+    QVariantList objects;
+    for (const auto& row : rows)
+        objects.append(orv::variantFromObject(row));
+    return objects;
+}
+
+} // namespace
+
+QVariant ORVCategorySpendingReportTagSummary::valueForKey(const QString& key) const
+{
+    if (key == QLatin1String("title") || key == QLatin1String("name"))
+        return title;
+    if (key == QLatin1String("indentedTitle"))
+        return QString(int(level) * 4, QLatin1Char(' ')) + title;
+    if (key == QLatin1String("amount") || key == QLatin1String("displayAmount") || key == QLatin1String("totalAmount"))
+        return orvCategorySpendingReportAmountValue(amount);
+    if (key == QLatin1String("comparisonAmount"))
+        return orvCategorySpendingReportAmountValue(comparisonAmount);
+    if (key == QLatin1String("amountText") || key == QLatin1String("displayAmountText"))
+        return orvCategorySpendingReportAmountText(amount, amountFormatter);
+    if (key == QLatin1String("tagIDs"))
+        return QVariant(QStringList(tagIDs.begin(), tagIDs.end()));
+    if (key == QLatin1String("lineItemIDs"))
+        return QVariant(QStringList(lineItemIDs.begin(), lineItemIDs.end()));
+    return {};
+}
+
+void ORVCategorySpendingReportDestinationAccountSummary::addTagSummary(const TagRef& tagSummary)
+{
+    if (!tagSummary)
+        return;
+    if (!m_tagSummaries)
+        m_tagSummaries = QList<TagRef>();
+    if (!m_tagSummaries->contains(tagSummary))
+        m_tagSummaries->append(tagSummary);
+}
+
+std::optional<orv::Decimal> ORVCategorySpendingReportDestinationAccountSummary::displayAmount() const
+{
+    // A row without an own amount (known only as a parent) shows nothing, as its total does.
+    if (showChildren || !childrenAmount)
+        return amount;
+    return categorySpendingRowSum(amount, childrenAmount);
+}
+
+std::optional<orv::Decimal> ORVCategorySpendingReportDestinationAccountSummary::totalAmount() const
+{
+    return categorySpendingRowSum(amount, childrenAmount);
+}
+
+std::optional<orv::Decimal> ORVCategorySpendingReportDestinationAccountSummary::comparisonDisplayAmount() const
+{
+    if (showChildren || !comparisonChildrenAmount)
+        return comparisonAmount;
+    return categorySpendingRowSum(comparisonAmount, comparisonChildrenAmount);
+}
+
+std::optional<orv::Decimal> ORVCategorySpendingReportDestinationAccountSummary::comparisonTotalAmount() const
+{
+    return categorySpendingRowSum(comparisonAmount, comparisonChildrenAmount);
+}
+
+void ORVCategorySpendingReportDestinationAccountSummary::setColor(const QColor& newColor, bool propagateToChildrenColor)
+{
+    color = newColor;
+    for (const auto& child : children)
+        if (child)
+            child->setColor(newColor, propagateToChildrenColor);
+}
+
+QVariant ORVCategorySpendingReportDestinationAccountSummary::valueForKey(const QString& key) const
+{
+    if (key == QLatin1String("name"))
+        return name;
+    if (key == QLatin1String("indentedName"))
+        return QString(int(level) * 4, QLatin1Char(' ')) + name;
+    if (key == QLatin1String("disclosureText"))
+        return children.isEmpty() ? QString() : (showChildren ? QStringLiteral("\u25BE") : QStringLiteral("\u25B8"));
+    if (key == QLatin1String("accountID"))
+        return accountID.isNull() ? QVariant() : QVariant(accountID);
+    if (key == QLatin1String("parentAccountID"))
+        return parentAccountID.isNull() ? QVariant() : QVariant(parentAccountID);
+    if (key == QLatin1String("expense"))
+        return expense;
+    if (key == QLatin1String("showChildren"))
+        return showChildren;
+    if (key == QLatin1String("hasChildren"))
+        return !children.isEmpty();
+    if (key == QLatin1String("level"))
+        return QVariant::fromValue(level);
+    if (key == QLatin1String("amount"))
+        return orvCategorySpendingReportAmountValue(amount);
+    if (key == QLatin1String("childrenAmount"))
+        return orvCategorySpendingReportAmountValue(childrenAmount);
+    if (key == QLatin1String("comparisonAmount"))
+        return orvCategorySpendingReportAmountValue(comparisonAmount);
+    if (key == QLatin1String("comparisonChildrenAmount"))
+        return orvCategorySpendingReportAmountValue(comparisonChildrenAmount);
+    if (key == QLatin1String("displayAmount"))
+        return orvCategorySpendingReportAmountValue(displayAmount());
+    if (key == QLatin1String("totalAmount"))
+        return orvCategorySpendingReportAmountValue(totalAmount());
+    if (key == QLatin1String("comparisonDisplayAmount"))
+        return orvCategorySpendingReportAmountValue(comparisonDisplayAmount());
+    if (key == QLatin1String("comparisonTotalAmount"))
+        return orvCategorySpendingReportAmountValue(comparisonTotalAmount());
+    if (key == QLatin1String("amountText"))
+        return orvCategorySpendingReportAmountText(amount, amountFormatter);
+    if (key == QLatin1String("displayAmountText"))
+        return orvCategorySpendingReportAmountText(displayAmount(), amountFormatter);
+    if (key == QLatin1String("totalAmountText"))
+        return orvCategorySpendingReportAmountText(totalAmount(), amountFormatter);
+    if (key == QLatin1String("indentationSize"))
+        return indentationSize();
+    if (key == QLatin1String("color"))
+        return color.isValid() ? QVariant(color) : QVariant();
+    if (key == QLatin1String("children"))
+        return categorySpendingRowObjects(children);
+    if (key == QLatin1String("tagSummaries"))
+        return m_tagSummaries ? QVariant(categorySpendingRowObjects(*m_tagSummaries)) : QVariant();
+    return {};
+}

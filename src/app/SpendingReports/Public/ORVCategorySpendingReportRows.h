@@ -1,0 +1,109 @@
+#pragma once
+// The rows in which the category spending reports collect what their calculation delivers: one
+// row per category (with its child rows and tag rows) and one row per tag set under a category.
+// Plain value holders: a consumer fills them on the calculation thread and hands them to the main
+// thread only after the calculation's last call. Layouts read them by key ("name", "indentedName"
+// (indented by level), "disclosureText" (an arrow for a row with children), "amount",
+// "childrenAmount", "totalAmount", "displayAmount", "comparison…", "level", "showChildren",
+// "expense", "accountID", "tagSummaries", "children", "title").
+#include "platform/Decimal.h"
+#include "platform/KeyValueCoding.h"
+
+#include <QColor>
+#include <QList>
+#include <QSet>
+#include <QSizeF>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class ORVFNumberFormatter;
+
+// The fixed keys under which consumers file the rows of uncategorised income and expense.
+inline const QString ORVCategorySpendingReportUncategorizedIncomeKey = QStringLiteral("\u2022:_NIL_INCOME");
+inline const QString ORVCategorySpendingReportUncategorizedExpenseKey = QStringLiteral("\u2022:_NIL_EXPENSE");
+
+// The row of one tag set under a category.
+class ORVCategorySpendingReportTagSummary : public orv::KeyValueCoding {
+public:
+    using Ref = std::shared_ptr<ORVCategorySpendingReportTagSummary>;
+
+    QString className() const override { return QStringLiteral("ORVCategorySpendingReportTagSummary"); }
+    QVariant valueForKey(const QString& key) const override;
+    QVariant valueForUndefinedKey(const QString&) const override { return {}; }
+
+    QString title;
+    std::optional<orv::Decimal> amount;
+    std::optional<orv::Decimal> comparisonAmount;
+    QSet<QString> lineItemIDs;
+    QSet<QString> tagIDs;
+    // Indentation depth in a table ("indentedTitle"), one deeper than its category.
+    quint64 level = 0;
+    // Formats the amount texts ("amountText"); none: the amount's plain text.
+    std::shared_ptr<ORVFNumberFormatter> amountFormatter;
+
+    // Another tag row of the same tag set.
+    bool isEquivalentForLayoutTo(const ORVCategorySpendingReportTagSummary* other) const { return other && other->tagIDs == tagIDs; }
+};
+
+// The row of one category (or of uncategorised income or expense, without account id).
+class ORVCategorySpendingReportDestinationAccountSummary : public orv::KeyValueCoding {
+public:
+    using Ref = std::shared_ptr<ORVCategorySpendingReportDestinationAccountSummary>;
+    using TagRef = ORVCategorySpendingReportTagSummary::Ref;
+
+    ORVCategorySpendingReportDestinationAccountSummary() = default;
+    explicit ORVCategorySpendingReportDestinationAccountSummary(QString accountID) : accountID(std::move(accountID)) {}
+
+    QString className() const override { return QStringLiteral("ORVCategorySpendingReportDestinationAccountSummary"); }
+    QVariant valueForKey(const QString& key) const override;
+    QVariant valueForUndefinedKey(const QString&) const override { return {}; }
+
+    bool showChildren = false;
+    QString parentAccountID; // null at the top
+    QString accountID;       // null for an uncategorised row
+    bool expense = false;
+    QString name;
+    std::optional<orv::Decimal> amount;
+    std::optional<orv::Decimal> childrenAmount;
+    std::optional<orv::Decimal> comparisonAmount;
+    std::optional<orv::Decimal> comparisonChildrenAmount;
+    QList<Ref> children;
+    quint64 level = 0;
+    QColor color;
+    // Formats the amount texts ("amountText", "displayAmountText", "totalAmountText"); none: the
+    // amounts' plain text.
+    std::shared_ptr<ORVFNumberFormatter> amountFormatter;
+
+    // None until the first tag row is added.
+    const std::optional<QList<TagRef>>& tagSummaries() const { return m_tagSummaries; }
+    // Appends the tag row unless that very row is already there.
+    void addTagSummary(const TagRef& tagSummary);
+
+    // The own amount plus the children's when the row is collapsed (an expanded row lists them).
+    std::optional<orv::Decimal> displayAmount() const;
+    // The own amount plus the children's.
+    std::optional<orv::Decimal> totalAmount() const;
+    std::optional<orv::Decimal> comparisonDisplayAmount() const;
+    std::optional<orv::Decimal> comparisonTotalAmount() const;
+    // The table's indentation: 20 points per level.
+    QSizeF indentationSize() const { return QSizeF(double(level) * 20.0, 0.0); }
+
+    // The row and its whole subtree take the colour.
+    void setColor(const QColor& newColor, bool propagateToChildrenColor);
+
+    // Another category row of the same account id (or both uncategorised).
+    bool isEquivalentForLayoutTo(const ORVCategorySpendingReportDestinationAccountSummary* other) const
+    {
+        return other && other->accountID == accountID;
+    }
+
+private:
+    std::optional<QList<TagRef>> m_tagSummaries;
+};
+
+// The value of an optional amount for key-value access: invalid for none.
+QVariant orvCategorySpendingReportAmountValue(const std::optional<orv::Decimal>& amount);
+// The text of an optional amount through the formatter (its plain text without one); null for none.
+QString orvCategorySpendingReportAmountText(const std::optional<orv::Decimal>& amount, const std::shared_ptr<ORVFNumberFormatter>& formatter);
