@@ -197,6 +197,12 @@ QByteArray FakeOfxServer::answerFor(RequestKind kind) const
     return {};
 }
 
+void FakeOfxServer::rejectPassword(const QByteArray& password)
+{
+    QMutexLocker locker(&m_mutex);
+    m_rejectedPasswords.append(password);
+}
+
 FakeResponse FakeOfxServer::respond(const FakeRequest& request)
 {
     QMutexLocker locker(&m_mutex);
@@ -213,6 +219,12 @@ FakeResponse FakeOfxServer::respond(const FakeRequest& request)
         response.header("Content-Type", "application/x-ofx");
         return response;
     };
+    for (const QByteArray& rejected : m_rejectedPasswords) {
+        const QByteArray leaf = "<USERPASS>" + rejected;
+        const qsizetype at = request.body.indexOf(leaf);
+        if (at >= 0 && at + leaf.size() < request.body.size() && (request.body[at + leaf.size()] == '\r' || request.body[at + leaf.size()] == '<'))
+            return ofx(signonAnswer(15500, "ERROR", "Your user id or password was not accepted."));
+    }
     switch (m_fault) {
     case Fault::None: return ofx(answerFor(kind));
     case Fault::WrongPassword:

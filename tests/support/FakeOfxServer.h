@@ -51,6 +51,9 @@ public:
     // Statement, account-list, profile and password-change answers carry this transaction status.
     void setTransactionStatus(int code, const QByteArray& severity, const QByteArray& message = {});
 
+    // Sign-ons with this password are refused with 15500 (the others answer as usual).
+    void rejectPassword(const QByteArray& password);
+
     // Scripted bill-payment mode: each bill-payment request takes the next queued answer in
     // turn; with the queue empty it gets an answer without synchronisation responses.
     void queueBillPaymentAnswer(const QByteArray& answer);
@@ -84,6 +87,7 @@ private:
     QHash<int, QByteArray> m_answers;
     QByteArray m_transactionStatus;
     QList<QByteArray> m_billPaymentScript;
+    QList<QByteArray> m_rejectedPasswords;
     QList<QByteArray> m_posted;
     QList<qint64> m_arrivals;
     QElapsedTimer m_clock;

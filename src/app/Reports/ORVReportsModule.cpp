@@ -1,6 +1,7 @@
 #include "Reports/ORVReportsModule.h"
 
 #include "Reports/Charts/ORVReportCharts.h"
+#include "Reports/Controllers/ORVAccountValueReportViewController.h"
 #include "Reports/Controllers/ORVDebtLiabilityReportViewController.h"
 #include "Reports/Controllers/ORVForecastReportViewController.h"
 #include "Reports/Controllers/ORVTransactionReportViewController.h"
@@ -10,8 +11,10 @@
 void ORVReportsModule::registerModule(ORVApplicationEnvironment&)
 {
     ORVReportCharts::registerChartElements();
-    // The account value, forecast, debt and US tax reports of this module arrive with their own
-    // pages; their types show the placeholder page until then.
+    // The US tax report of this module arrives with its own page; its type shows the placeholder
+    // page until then.
+    ORVReportPresenterFactory::registerReportPageMaker(QStringLiteral("ORVAccountValueReportViewController"),
+                                                       []() -> ORVViewController* { return new ORVAccountValueReportViewController; });
     ORVReportPresenterFactory::registerReportPageMaker(QStringLiteral("ORVTransactionReportViewController"),
                                                        []() -> ORVViewController* { return new ORVTransactionReportViewController; });
     ORVReportPresenterFactory::registerReportPageMaker(QStringLiteral("ORVForecastReportViewController"),

@@ -1,6 +1,7 @@
 // The report presenter factory: the table of the seventeen report types (item type, page, editor,
 // icon), the registration order, items made and read back, display names, editability and the
 // report group.
+#include "Reports/Controllers/ORVAccountValueReportViewController.h"
 #include "Reports/Controllers/ORVDebtLiabilityReportViewController.h"
 #include "Reports/Controllers/ORVForecastReportViewController.h"
 #include "Reports/Controllers/ORVTransactionReportViewController.h"
@@ -85,11 +86,13 @@ TEST(ReportPresenterFactoryTests, EachReportTypeHasItsItemTypePageEditorAndIcon)
         EXPECT_NE(editor->reportDefinition(), definition) << "the editor edits its own copy";
         EXPECT_EQ(ORVReportPresenterFactory::iconBaseNameForReportDefinition(definition), QString::fromLatin1(row.icon));
 
-        // Pages: the transaction, forecast and debt reports' own pages; the others the placeholder
+        // Pages: the transaction, net worth, forecast and debt reports' own pages; the others the placeholder
         // until their modules.
         std::unique_ptr<ORVViewController> page(registry.makeContentViewControllerForDisplayableItemType(itemType));
         if (row.type == ORVCAccountingTransactionReportType)
             EXPECT_TRUE(qobject_cast<ORVTransactionReportViewController*>(page.get()));
+        else if (row.type == ORVCAccountingAccountValueReportType)
+            EXPECT_TRUE(qobject_cast<ORVAccountValueReportViewController*>(page.get()));
         else if (row.type == ORVCAccountingForecastReportType)
             EXPECT_TRUE(qobject_cast<ORVForecastReportViewController*>(page.get()));
         else if (row.type == ORVCAccountingDebtLiabilityReportType)

@@ -294,6 +294,15 @@ TEST(DocumentTests, BankCategoriesAndDescriptorGroupsComeFromTheResources)
 
     const QVariantMap database = ORVDocument::readResourcePropertyList(QStringLiteral("orv-category-descriptor-database")).toMap();
     ASSERT_FALSE(database.isEmpty());
+    // Descriptors are made from category names in lower case, so the shipped groups are written in lower case
+    // and each starts with its own key (the form the lookup is built from).
+    for (auto entry = database.cbegin(); entry != database.cend(); ++entry) {
+        const QStringList members = entry.value().toStringList();
+        EXPECT_EQ(members.value(0), entry.key());
+        for (const QString& member : members)
+            EXPECT_EQ(member, member.toLower()) << entry.key().toStdString();
+    }
+    EXPECT_TRUE(matchStringsForCategoryDescriptor(*store, QStringLiteral("car")).contains(QStringLiteral("auto")));
     // A descriptor of the shipped groups answers its whole group, itself first ("Car" finds "Auto").
     QStringList shippedGroup;
     for (const QVariant& entry : database)

@@ -173,6 +173,24 @@ TEST(SourceListGroupCommandsTests, ANewGroupTakesTheFirstRowsPlaceAndOpensItsEdi
     EXPECT_EQ(open.titlesUnder(SourceListBook::property), property);
 }
 
+TEST(SourceListGroupCommandsTests, ANewGroupsEditorWaitsForATreeThatHoldsTheGroup)
+{
+    GroupCommandsOpen open;
+    ASSERT_TRUE(open.sidebar);
+    // A build that read the document before the group was stored lands after the group's rows were shown and
+    // replaces them for a moment: the editor still opens, once a tree with the group is shown.
+    open.sidebar->refreshDataForView();
+    const auto staleBuild = open.sidebar->sourceListOperation();
+    ASSERT_TRUE(staleBuild);
+    staleBuild->waitUntilFinished();
+    ASSERT_TRUE(open.sidebar->makeNewEnclosingGroupForNodes({open.node(SourceListBook::poundAccount), open.node(SourceListBook::pettyCash)}));
+    ASSERT_TRUE(processEventsUntil([&] { return open.sidebar->isEditorPopoverVisible(); }));
+    ASSERT_TRUE(open.editor());
+    EXPECT_EQ(open.editor()->nameField()->text(), QStringLiteral("Untitled Group"));
+    EXPECT_TRUE(open.sidebar->editorPopoverController()->showButtons());
+    open.sidebar->editorPopoverController()->cancelOperation();
+}
+
 TEST(SourceListGroupCommandsTests, DeletingAGroupAsksNothingAndItsMembersTakeItsPlace)
 {
     GroupCommandsOpen open;

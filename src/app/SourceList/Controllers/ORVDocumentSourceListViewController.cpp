@@ -20,6 +20,7 @@
 #include <QGridLayout>
 #include <QMenu>
 #include <QPropertyAnimation>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
@@ -337,6 +338,16 @@ void ORVDocumentSourceListViewController::updateSourceListItems(const ORVDocumen
         m_outline->doItemsLayout();
         m_outline->verticalScrollBar()->setValue(scroll);
     }
+    if (!m_pendingEditorItem.isNull() && m_model->indexForDisplayableItem(m_pendingEditorItem).isValid()) {
+        // Once the rows are laid out and whoever handed them over is done.
+        QPointer<ORVDocumentSourceListViewController> self(this);
+        QMetaObject::invokeMethod(
+            this, [self, item = m_pendingEditorItem] {
+                if (self && self->m_pendingEditorItem == item)
+                    self->showEditorWithButtonsWhenShown(item);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void ORVDocumentSourceListViewController::updateViewToMatchExpansionAndSelection()
@@ -480,6 +491,15 @@ bool ORVDocumentSourceListViewController::showEditorForDisplayableItem(const ORV
     if (shownPopover)
         shownPopover->setBehavior(ORVMPopover::Behavior::SemiTransient);
     return true;
+}
+
+void ORVDocumentSourceListViewController::showEditorWithButtonsWhenShown(const ORVDisplayableItem& item)
+{
+    m_pendingEditorItem = ORVDisplayableItem();
+    if (m_model->indexForDisplayableItem(item).isValid())
+        (void)showEditorForDisplayableItem(item, true);
+    else
+        m_pendingEditorItem = item;
 }
 
 void ORVDocumentSourceListViewController::popoverWillShow(ORVMPopover*)

@@ -117,6 +117,8 @@ public:
     // False when the item has no row, is not editable or has no editor; true without more while
     // one is shown. The popover's buttons show at once when asked (a group just made, to be named).
     bool showEditorForDisplayableItem(const ORVDisplayableItem& item, bool showButtons = false);
+    // Opens the editor with Save and Cancel as soon as the item has a row (now, or after a later build).
+    void showEditorWithButtonsWhenShown(const ORVDisplayableItem& item);
     bool isEditorPopoverVisible() const { return m_editorPopoverVisible; }
     ORVMPopoverViewController* editorPopoverController() const { return m_editorPopover; }
 
@@ -226,5 +228,8 @@ private:
     QPointer<QPropertyAnimation> m_settingsAnimation;
     QHash<QString, QPushButton*> m_settingsButtons;
     QPointer<ORVMPopoverViewController> m_editorPopover;
+    // A new group's editor waits here until the group has a row: a build started before the group was stored
+    // can replace the rows for a moment, and the editor opens once a tree holding the group is shown.
+    ORVDisplayableItem m_pendingEditorItem;
     const void* m_defaultsObserver = this;
 };

@@ -130,7 +130,7 @@ bool ORVDocumentSourceListViewController::makeNewEnclosingGroupForNodes(const OR
     QMetaObject::invokeMethod(
         this, [self, groupItem] {
             if (self)
-                self->showEditorForDisplayableItem(groupItem, true);
+                self->showEditorWithButtonsWhenShown(groupItem);
         },
         Qt::QueuedConnection);
     return true;

@@ -3,6 +3,8 @@
 #include "Finance/Credentials/ORVSKeyStoreSecrets.h"
 #include "Foundation/Security/ORVFEncryptedStore.h"
 
+#include <QVariantMap>
+
 namespace {
 
 bool ofxAddressIsComplete(const QString& accountID, const QUrl& url)
@@ -49,6 +51,24 @@ void removeCredentialsForAccount(ORVFEncryptedStore& store, const QString& accou
     const QString user = orvsFirstUserForService(store, orvsOFXServiceNameForURL(url), orvsOFXContextForAccount(accountID));
     if (!user.isNull())
         (void)setOFXPassword(store, QString(), user, url, accountID);
+}
+
+void removeAllCredentialsForAccount(ORVFEncryptedStore& store, const QString& accountID)
+{
+    if (accountID.isEmpty())
+        return;
+    const QByteArray context = orvsOFXContextForAccount(accountID);
+    // Contents change on the key stores' queue: read them there, after what is pending.
+    QVariantMap contents;
+    ORVFEncryptedStore::sharedEventQueue().sync([&] { contents = store.store(); });
+    const QVariantMap services = contents.value(QStringLiteral("passwords")).toMap();
+    for (auto service = services.cbegin(); service != services.cend(); ++service) {
+        for (const QVariant& value : service.value().toList()) {
+            const QVariantMap entry = value.toMap();
+            if (entry.value(QStringLiteral("context")).toByteArray() == context && entry.contains(QStringLiteral("user")))
+                (void)store.setPassword(QString(), entry.value(QStringLiteral("user")).toString(), service.key(), context, true);
+        }
+    }
 }
 
 QString OFXPasswordForUser(ORVFEncryptedStore& store, const QString& userID, const QUrl& url, const QString& accountID)

@@ -34,6 +34,9 @@ ORVCOFXUserCredentialsRef credentialsForAccount(ORVFEncryptedStore& store, const
                                   const QString& accountID, const QUrl& url, orv::Error* error = nullptr);
 // Removes the first stored user of the account at the server (failures ignored).
 void removeCredentialsForAccount(ORVFEncryptedStore& store, const QString& accountID, const QUrl& url);
+// Removes every entry of the account, under whatever server it was stored (failures ignored):
+// for an account whose server can no longer be named.
+void removeAllCredentialsForAccount(ORVFEncryptedStore& store, const QString& accountID);
 // The password of that entry, or null when an argument is missing or there is none.
 QString OFXPasswordForUser(ORVFEncryptedStore& store, const QString& userID, const QUrl& url, const QString& accountID);
 // Removes the account's other users at the server (failures ignored), then stores the password

@@ -1,0 +1,793 @@
+#include "Reports/Controllers/ORVAccountValueReportViewController.h"
+
+#include "Reports/Charts/ORVBarChartView.h"
+#include "Reports/Charts/ORVChartSupport.h"
+#include "Reports/Charts/ORVPieChartView.h"
+#include "Reports/ORVReportsActions.h"
+#include "Reports/Presenters/ORVAccountValueReportExport.h"
+#include "Reports/Public/ORVAccountValueReportOperation.h"
+#include "Reports/Public/ORVReportTimelineController.h"
+
+#include "Shell/Public/ORVAccountingContextUIState.h"
+#include "SourceList/Public/ORVDisplayableItemRequests.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Foundation/Formatters/ORVFDateFormatter.h"
+#include "Foundation/Formatters/ORVFDateIntervalFormatter.h"
+#include "Foundation/Formatters/ORVFNumberFormatter.h"
+#include "Foundation/Recurrence/ORVFDateRecurrenceRule.h"
+#include "MacOSSupport/Assets/ORVMAssets.h"
+#include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
+#include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
+#include "MacOSSupport/Support/ORVMSystemBeep.h"
+
+#include <QCoreApplication>
+
+// ---- One run ----
+
+// What one refresh collects on the calculation thread, and what it hands to the page on the main
+// thread while it is still the page's current run: the period texts as each pass begins, the
+// tables once both passes over the accounts are over, the bar periods when the run finished.
+class ORVAccountValueReportRun : public ORVReportRunCollector<ORVAccountValueReportCollection>, public ORVAccountValueReportOperationConsumer {
+public:
+    // Set on the main thread when the run starts; read only in the published blocks.
+    QPointer<ORVAccountValueReportViewController> page;
+
+    void accountValueOperationWillProcessAccountData(ORVAccountValueReportOperation*, const std::optional<orv::Date>& startDate,
+                                                     const std::optional<orv::Date>& endDate, bool comparison,
+                                                     const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo) override
+    {
+        publish([this, startDate, endDate, comparison, currencyInfo] {
+            if (page)
+                page->takeBegin(startDate, endDate, comparison, currencyInfo);
+        });
+    }
+    void accountValueOperationProcessAccount(ORVAccountValueReportOperation*, const QString& accountID, const QString& name,
+                                             const orv::Decimal& cashAmount, const std::optional<orv::Decimal>& marketValue, quint64 accountClass,
+                                             bool asset, bool supportsSecurities, const std::optional<orv::Date>&, bool comparison) override
+    {
+        collect([&](ORVAccountValueReportCollection& collection) {
+            collection.processAccount(accountID, name, cashAmount, marketValue, accountClass, asset, supportsSecurities, comparison);
+        });
+    }
+    void accountValueOperationDidProcessAccountData(ORVAccountValueReportOperation*, bool processed) override
+    {
+        if (!processed)
+            return;
+        publish([this, accounts = collected()] {
+            if (page)
+                page->takeAccountData(accounts);
+        });
+    }
+    void accountValueOperationProcessBarPeriod(ORVAccountValueReportOperation*, const orv::Decimal& cashAsset, const orv::Decimal& realEstateAsset,
+                                               const orv::Decimal& cashLiability, const orv::Decimal& securityAsset,
+                                               const orv::Decimal& securityLiability, const orv::Date& forDate, const orv::Date& toDate,
+                                               bool comparison) override
+    {
+        const ORVAccountValueReportTimelineItem item{forDate, toDate, cashAsset, realEstateAsset, cashLiability, securityAsset, securityLiability};
+        collect([&](ORVAccountValueReportCollection& collection) { collection.processBarPeriod(item, comparison); });
+    }
+    void accountValueOperationDidFinishProcessing(ORVAccountValueReportOperation*, bool finished) override
+    {
+        if (!finished)
+            return;
+        const ORVAccountValueReportCollection bars = collected();
+        publish([this, main = bars.timelineItems(), comparison = bars.comparisonTimelineItems()] {
+            if (page)
+                page->takeBarPeriods(main, comparison);
+        });
+    }
+};
+
+// ---- The charts' data source and delegate ----
+
+// The answers of both charts, screen and print, over what the page shows.
+class ORVAccountValueReportChartSource : public ORVBarChartViewDataSource, public ORVBarChartViewDelegate, public ORVPieChartViewDataSource {
+public:
+    explicit ORVAccountValueReportChartSource(ORVAccountValueReportViewController* page) : m_page(page) {}
+
+    // ---- Bars ----
+    qint64 numberOfBarGroups(ORVBarChartView*) override { return data().numberOfBarGroups(); }
+    qint64 numberOfBarsPerBarGroup(ORVBarChartView*) override { return data().numberOfBarsPerGroup(); }
+    qint64 numberOfSectionsForBar(ORVBarChartView*, qint64) override { return ORVAccountValueReportChartData::sectionCount; }
+    double valueForBarGroup(ORVBarChartView*, qint64 group, qint64 bar, qint64 section) override
+    {
+        return data().valueForBar(int(group), int(bar), int(section));
+    }
+    QColor colorForBarGroup(ORVBarChartView*, qint64, qint64 bar, qint64 section) override
+    {
+        QColor color = orvchart::namedColor(ORVAccountValueReportChartData::colorNameForSection(int(section)), QColor(Qt::gray));
+        color.setAlphaF(float(data().alphaForBar(int(bar))));
+        return color;
+    }
+    QString xAxisLabelForBarGroup(ORVBarChartView*, qint64 group) override
+    {
+        if (!m_page || group < 0 || group >= m_page->timelineItems().size())
+            return {};
+        const auto& item = m_page->timelineItems().at(group);
+        return ORVReportTimelineController::barChartXAxisLabel(item.startDate, item.endDate, barFrequency(), m_page->shownCalendar(),
+                                                               m_page->fiscalBoundary());
+    }
+    int barKindForBarGroup(ORVBarChartView*, qint64, qint64, qint64) override { return 0; }
+    bool displayNetValueLine(ORVBarChartView*) override { return true; }
+    std::optional<QString> tooltipForBarGroup(ORVBarChartView*, qint64 group, qint64 bar, qint64) override
+    {
+        return data().tooltipForBar(int(group), int(bar));
+    }
+    void didClickBarGroup(ORVBarChartView*, qint64 group, qint64 bar, qint64) override
+    {
+        const auto item = data().itemForBar(int(group), int(bar));
+        if (item && m_page)
+            m_page->navigateToBarChartItem(*item);
+    }
+
+    // ---- Slices: assets inside, liabilities around them ----
+    bool showOuterRing(ORVPieChartView*) override { return true; }
+    qint64 numberOfItems(ORVPieChartView*, bool innerRing) override { return ring(innerRing).size(); }
+    double valueForItem(ORVPieChartView*, qint64 item, bool innerRing) override
+    {
+        const auto& items = ring(innerRing);
+        return item >= 0 && item < items.size() ? items.at(item).amount.toDouble() : 0;
+    }
+    QColor colorForItemIndexes(ORVPieChartView*, const QList<qint64>& indexes, bool innerRing) override
+    {
+        const auto& items = ring(innerRing);
+        const qint64 last = indexes.isEmpty() ? -1 : indexes.last();
+        return last >= 0 && last < items.size() ? orvchart::namedColor(items.at(last).colorName, QColor(Qt::gray)) : QColor(Qt::gray);
+    }
+    QString labelForItemIndexes(ORVPieChartView*, const QList<qint64>& indexes, bool innerRing) override
+    {
+        const auto& items = ring(innerRing);
+        const qint64 last = indexes.isEmpty() ? -1 : indexes.last();
+        return last >= 0 && last < items.size() ? items.at(last).name : QString();
+    }
+    bool handlesSliceClicks() const override { return true; }
+    void didClickSlice(ORVPieChartView*, qint64, const QList<qint64>& items, bool innerRing) override
+    {
+        if (m_page)
+            m_page->navigateToPieSlice(innerRing, QList<int>(items.begin(), items.end()));
+    }
+    std::optional<QString> toolTipForSlice(ORVPieChartView* view, qint64 slice, bool innerRing) override
+    {
+        // A merged slice stands for every item it merges.
+        const QList<qint64> items = view ? view->slicesItemIndexes(innerRing).value(slice, {slice}) : QList<qint64>{slice};
+        if (items.isEmpty())
+            return std::nullopt;
+        return data().tooltipForSlice(ring(innerRing), QList<int>(items.begin(), items.end()));
+    }
+
+private:
+    ORVAccountValueReportChartData data() const { return m_page ? m_page->chartData() : ORVAccountValueReportChartData(); }
+    const QList<ORVAccountValueReportPieChartItem>& ring(bool innerRing) const
+    {
+        static const QList<ORVAccountValueReportPieChartItem> none;
+        if (!m_page)
+            return none;
+        return innerRing ? m_page->tables().pieChartAssets : m_page->tables().pieChartLiabilities;
+    }
+    qint64 barFrequency() const
+    {
+        const auto rule = m_page ? ORVReportTimelineController::barRecurrenceRule(m_page->reportDefinition()) : std::nullopt;
+        return rule ? rule->frequency() : qint64(orv::CalendarUnitMonth);
+    }
+
+    QPointer<ORVAccountValueReportViewController> m_page;
+};
+
+namespace {
+
+QString accountValuePageText(const char* text)
+{
+    return QCoreApplication::translate("ORVAccountValueReportViewController", text);
+}
+
+const QString accountValueBarGraphID = QStringLiteral("bar-graph");
+const QString accountValuePieGraphID = QStringLiteral("pie-graph");
+constexpr double accountValueBarInterspaceWidth = 6.0;
+
+// The tables by the names the layout and the actions use.
+struct AccountValuePageTable {
+    ORVAccountValueReportViewController::Table table;
+    const char* name;        // "cashAssets"
+    const char* action;      // "toggleSortCashAssets:"
+    const char* amountKey;   // the amount column's sort key
+    const char* comparisonKey;
+    const char* amountFlag;  // "CashAmount" or "SecuritiesValue"
+};
+
+const AccountValuePageTable accountValuePageTables[] = {
+    {ORVAccountValueReportViewController::Table::CashAssets, "cashAssets", "toggleSortCashAssets:", "cashAmount", "comparisonCashAmount", "CashAmount"},
+    {ORVAccountValueReportViewController::Table::CashLiabilities, "cashLiabilities", "toggleSortCashLiabilities:", "cashAmount",
+     "comparisonCashAmount", "CashAmount"},
+    {ORVAccountValueReportViewController::Table::SecurityAssets, "securityAssets", "toggleSortSecurityAssets:", "securitiesValue",
+     "comparisonSecuritiesValue", "SecuritiesValue"},
+    {ORVAccountValueReportViewController::Table::SecurityLiabilities, "securityLiabilities", "toggleSortSecurityLiabilities:", "securitiesValue",
+     "comparisonSecuritiesValue", "SecuritiesValue"},
+};
+
+const AccountValuePageTable& accountValuePageTable(ORVAccountValueReportViewController::Table table)
+{
+    return accountValuePageTables[int(table)];
+}
+
+ORVAccountValueReportSort& accountValuePageSort(ORVAccountValueReportSorts& sorts, ORVAccountValueReportViewController::Table table)
+{
+    switch (table) {
+    case ORVAccountValueReportViewController::Table::CashAssets: return sorts.cashAssets;
+    case ORVAccountValueReportViewController::Table::CashLiabilities: return sorts.cashLiabilities;
+    case ORVAccountValueReportViewController::Table::SecurityAssets: return sorts.securityAssets;
+    case ORVAccountValueReportViewController::Table::SecurityLiabilities: break;
+    }
+    return sorts.securityLiabilities;
+}
+
+QList<ORVAccountValueReportSourceAccountSummary>& accountValuePageRows(ORVAccountValueReportTables& tables,
+                                                                       ORVAccountValueReportViewController::Table table)
+{
+    switch (table) {
+    case ORVAccountValueReportViewController::Table::CashAssets: return tables.cashAssetAccounts;
+    case ORVAccountValueReportViewController::Table::CashLiabilities: return tables.cashLiabilityAccounts;
+    case ORVAccountValueReportViewController::Table::SecurityAssets: return tables.securityAssetAccounts;
+    case ORVAccountValueReportViewController::Table::SecurityLiabilities: break;
+    }
+    return tables.securityLiabilityAccounts;
+}
+
+QString accountValuePercent(double share)
+{
+    // One formatter for every page: percent style with exactly two fraction digits.
+    static const orv::NumberFormatter formatter = [] {
+        orv::NumberFormatter made;
+        made.setNumberStyle(orv::NumberFormatter::Style::Percent);
+        made.setMinimumFractionDigits(2);
+        made.setMaximumFractionDigits(2);
+        return made;
+    }();
+    return formatter.stringFromNumber(share);
+}
+
+} // namespace
+
+// ---- The page ----
+
+ORVAccountValueReportViewController::ORVAccountValueReportViewController(QObject* parent)
+    : ORVReportViewController(parent)
+    , m_chartSource(std::make_shared<ORVAccountValueReportChartSource>(this))
+{
+    registerColors();
+    for (const AccountValuePageTable& entry : accountValuePageTables) {
+        const Table table = entry.table;
+        addAction(QString::fromLatin1(entry.action), [this, table](QObject* sender) {
+            const auto* button = dynamic_cast<ORVMLayoutButtonWidget*>(sender);
+            if (button && button->button)
+                toggleSort(table, button->button->identifier());
+        });
+    }
+    addAction(QStringLiteral("showSourceAccount:"), [this](QObject* sender) {
+        const auto* button = dynamic_cast<ORVMLayoutButtonWidget*>(sender);
+        if (button && button->button)
+            showSourceAccount(orv::valueForKey(button->button->representedObject(), QStringLiteral("accountID")).toString());
+    });
+}
+
+ORVAccountValueReportViewController::~ORVAccountValueReportViewController()
+{
+    m_currentRun.retire();
+}
+
+void ORVAccountValueReportViewController::registerColors()
+{
+    // Asset slices in greens and blues, liability slices in reds and ambers.
+    static const QRgb income[] = {0x4e9a3e, 0x5fa84b, 0x7dbb5f, 0x3f8f7a, 0x4a86c5, 0x6fa0d8, 0x8e6bbf, 0x2f7d6d, 0x9cc86f, 0x5c7fa8};
+    static const QRgb expense[] = {0xc0504d, 0xd9534f, 0xe8765f, 0xe08a3c, 0xf0a54d, 0xb5475f, 0xd4687f, 0x9a3b2e, 0xe6b04c, 0xa0522d};
+    for (int index = 0; index < 10; ++index) {
+        for (const bool asset : {true, false}) {
+            const QString name = ORVAccountValueReportCollection::paletteColorName(asset, index);
+            if (!ORVMAssets::colorNamed(name))
+                ORVMAssets::registerColor(name, QColor::fromRgb(asset ? income[index] : expense[index]));
+        }
+    }
+}
+
+// ---- Layout ----
+
+void ORVAccountValueReportViewController::addChartViews(const std::optional<PrimitiveTable>& primitives, bool keep)
+{
+    if (!primitives)
+        return;
+    const auto placeholder = [&primitives](const QString& id) {
+        return std::dynamic_pointer_cast<ORVMLayoutPlaceholderPrimitive>(orv::objectFromVariant(primitives->value(id)));
+    };
+    if (const auto bars = placeholder(accountValueBarGraphID)) {
+        auto* chart = new ORVBarChartView;
+        chart->setIdentifier(accountValueBarGraphID);
+        chart->setDataSource(m_chartSource);
+        chart->setDelegate(m_chartSource);
+        chart->setBarInterspaceWidth(accountValueBarInterspaceWidth);
+        chart->setRespondsToMouseEvents(keep);
+        bars->setView(chart);
+        if (keep)
+            m_barChartView = chart;
+    }
+    if (const auto pie = placeholder(accountValuePieGraphID)) {
+        auto* chart = new ORVPieChartView;
+        chart->setIdentifier(accountValuePieGraphID);
+        chart->setDataSource(m_chartSource);
+        chart->setInnerPieGraphTitle(accountValuePageText("Assets"));
+        chart->setOuterPieGraphTitle(accountValuePageText("Liabilities"));
+        chart->setLabelFontSize(12);
+        pie->setView(chart);
+        if (keep)
+            m_pieChartView = chart;
+    }
+}
+
+void ORVAccountValueReportViewController::primitivesDidLoad(const std::optional<PrimitiveTable>& primitives)
+{
+    addChartViews(primitives, true);
+    ORVReportViewController::primitivesDidLoad(primitives);
+}
+
+void ORVAccountValueReportViewController::primitivesDidLoadForPrint(const std::optional<PrimitiveTable>& primitives)
+{
+    // The print copy draws charts of its own over the same answers.
+    addChartViews(primitives, false);
+    ORVReportViewController::primitivesDidLoadForPrint(primitives);
+}
+
+void ORVAccountValueReportViewController::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
+{
+    if (auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive)) {
+        const QString id = placeholder->identifier();
+        if (id == accountValuePieGraphID) {
+            auto* view = qobject_cast<ORVPieChartView*>(placeholder->view());
+            if (environment == 1) {
+                if (view && !view->dataSource())
+                    view->setDataSource(m_chartSource);
+            } else if (m_pieChartView) {
+                if (!m_pieChartView->dataSource())
+                    m_pieChartView->setDataSource(m_chartSource);
+                if (!placeholder->view())
+                    placeholder->setView(m_pieChartView);
+            }
+        } else if (id == accountValueBarGraphID) {
+            auto* view = qobject_cast<ORVBarChartView*>(placeholder->view());
+            if (environment == 1) {
+                if (view) {
+                    view->setDataSource(m_chartSource);
+                    view->setDelegate(m_chartSource);
+                }
+            } else if (m_barChartView) {
+                if (!m_barChartView->dataSource()) {
+                    m_barChartView->setDataSource(m_chartSource);
+                    m_barChartView->setDelegate(m_chartSource);
+                }
+                if (!placeholder->view())
+                    placeholder->setView(m_barChartView);
+            }
+        }
+    }
+    ORVReportViewController::configurePrimitive(primitive, environment);
+}
+
+void ORVAccountValueReportViewController::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
+{
+    if (auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive)) {
+        const QString id = placeholder->identifier();
+        QWidget* view = placeholder->view();
+        if (id == accountValuePieGraphID) {
+            auto* pie = qobject_cast<ORVPieChartView*>(view);
+            if (environment == 1) {
+                if (pie && pie->dataSource() == m_chartSource)
+                    pie->setDataSource(nullptr);
+            } else if (pie && pie == m_pieChartView) {
+                pie->setDataSource(nullptr);
+                placeholder->setView(nullptr);
+            }
+        } else if (id == accountValueBarGraphID) {
+            auto* bars = qobject_cast<ORVBarChartView*>(view);
+            if (environment == 1) {
+                if (bars && bars->dataSource() == m_chartSource) {
+                    bars->setDataSource(nullptr);
+                    bars->setDelegate(nullptr);
+                }
+            } else if (bars && bars == m_barChartView) {
+                bars->setDataSource(nullptr);
+                placeholder->setView(nullptr);
+            }
+        }
+    }
+    ORVReportViewController::deconfigurePrimitive(primitive, environment);
+}
+
+// ---- Refresh ----
+
+std::shared_ptr<ORVCAccountingReportAccountValueConfiguration> ORVAccountValueReportViewController::shownConfiguration() const
+{
+    const auto definition = reportDefinition();
+    return std::dynamic_pointer_cast<ORVCAccountingReportAccountValueConfiguration>(definition ? definition->configuration() : nullptr);
+}
+
+void ORVAccountValueReportViewController::refreshDataForReportRootConfiguration(const ORVCAccountingReportDefinitionRef& definition)
+{
+    cancelAllCalculationOperationsIncludeChildren(false);
+    setReportTitle(definition ? definition->reportName() : QString());
+    const auto run = m_currentRun.start();
+    run->page = this;
+    const auto configuration =
+        std::dynamic_pointer_cast<ORVCAccountingReportAccountValueConfiguration>(definition ? definition->configuration() : nullptr);
+    if (!configuration)
+        return;
+    const auto period = configuration->datePeriodIndexConfiguration();
+    m_calculateComparisonAmounts = period && period->hasComparisonPeriod();
+    m_calendar = calendar();
+    QString currencyID = configuration->currencyID();
+    if (const auto context = mainQueueAccountingContext()) {
+        context->performBlockAndWait([&] {
+            m_fiscalBoundary = ORVAccountingContextUIState::fiscalBoundary(*context);
+            if (currencyID.isEmpty())
+                if (const auto currency = ORVAccountingContextUIState::displayCurrency(*context))
+                    currencyID = currency->uniqueId();
+        });
+    }
+    ownerValuesDidChange({QStringLiteral("calculateComparisonAmounts")});
+    addCalculationOperation(std::make_shared<ORVAccountValueReportOperation>(configuration->sourceAccounts(), nullptr, configuration.get(),
+                                                                             configuration->barDateRange(), currencyID,
+                                                                             std::weak_ptr<ORVAccountValueReportOperationConsumer>(run)),
+                            {});
+}
+
+// The layout's keys of one table (its rows, whether it shows, its column titles and sort flags).
+static QStringList accountValuePageTableKeys(const AccountValuePageTable& entry)
+{
+    const QString name = QString::fromLatin1(entry.name);
+    const QString amountFlag = QString::fromLatin1(entry.amountFlag);
+    return {name, name + QStringLiteral("Shown"), name + QStringLiteral("NameHeader"), name + QStringLiteral("AmountHeader"),
+            name + QStringLiteral("ComparisonHeader"), name + QStringLiteral("SortedByName"), name + QStringLiteral("SortedByComparison") + amountFlag,
+            name + QStringLiteral("SortedBy") + amountFlag, name + QStringLiteral("SortedAscending")};
+}
+
+void ORVAccountValueReportViewController::takeBegin(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate,
+                                                    bool comparison, const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency)
+{
+    if (comparison) {
+        m_comparisonStartDate = startDate;
+        m_comparisonEndDate = endDate;
+    } else {
+        setReportPeriod(startDate, endDate);
+    }
+    m_currency = currency;
+    QStringList keys = {QStringLiteral("comparisonStartDate"), QStringLiteral("comparisonEndDate"), QStringLiteral("dateRangeString"),
+                        QStringLiteral("shortComparisonDateRangeString"), QStringLiteral("comparisonPeriodText"), QStringLiteral("displayEndDate"),
+                        QStringLiteral("displayComparisonEndDate")};
+    for (const AccountValuePageTable& entry : accountValuePageTables)
+        keys << accountValuePageTableKeys(entry);
+    ownerValuesDidChange(keys);
+}
+
+void ORVAccountValueReportViewController::takeAccountData(const ORVAccountValueReportCollection& collected)
+{
+    m_tables = collected.tables(m_sorts);
+    QStringList keys = {QStringLiteral("legendAssets1"), QStringLiteral("legendAssets2"), QStringLiteral("pieChartLiabilities"),
+                        QStringLiteral("hasSecurities"), QStringLiteral("hasAccounts")};
+    for (const QString& total : {QStringLiteral("totalCashAssets"), QStringLiteral("totalCashLiabilities"), QStringLiteral("totalSecurityAssets"),
+                                 QStringLiteral("totalSecurityLiabilities"), QStringLiteral("totalAssets"), QStringLiteral("totalLiabilities"),
+                                 QStringLiteral("netAmount")}) {
+        keys << total + QStringLiteral("Text");
+        keys << QStringLiteral("comparison") + total.at(0).toUpper() + total.mid(1) + QStringLiteral("Text");
+    }
+    for (const AccountValuePageTable& entry : accountValuePageTables)
+        keys << accountValuePageTableKeys(entry);
+    ownerValuesDidChange(keys);
+    redisplayCharts();
+    emit accountDataPublished();
+}
+
+void ORVAccountValueReportViewController::takeBarPeriods(const QList<ORVAccountValueReportTimelineItem>& items,
+                                                         const QList<ORVAccountValueReportTimelineItem>& comparisonItems)
+{
+    m_timelineItems = items;
+    m_comparisonTimelineItems = comparisonItems;
+    redisplayCharts();
+    emit barPeriodsPublished();
+}
+
+void ORVAccountValueReportViewController::redisplayCharts()
+{
+    if (m_barChartView)
+        m_barChartView->update();
+    if (m_pieChartView)
+        m_pieChartView->update();
+}
+
+ORVAccountValueReportChartData ORVAccountValueReportViewController::chartData()
+{
+    ORVAccountValueReportChartData data;
+    data.timelineItems = m_timelineItems;
+    data.comparisonTimelineItems = m_comparisonTimelineItems;
+    data.calculateComparisonAmounts = m_calculateComparisonAmounts;
+    data.currency = m_currency;
+    data.calendar = m_calendar;
+    return data;
+}
+
+// ---- Texts ----
+
+QString ORVAccountValueReportViewController::intervalText(const std::optional<orv::Date>& start, const std::optional<orv::Date>& end, bool compact)
+{
+    if (!start || !end)
+        return {};
+    ORVFDateIntervalFormatter formatter;
+    formatter.setDateStyle(orv::DateIntervalFormatter::Style::Short);
+    formatter.setTimeStyle(orv::DateIntervalFormatter::Style::None);
+    formatter.setCalendar(m_calendar.value_or(calendar()));
+    formatter.setIncludeEndDateInRange(false);
+    formatter.setUseCompactFormat(compact);
+    return formatter.stringFromDate(start, end);
+}
+
+QString ORVAccountValueReportViewController::dateRangeString()
+{
+    return intervalText(startDate(), endDate(), false);
+}
+
+QString ORVAccountValueReportViewController::shortComparisonDateRangeString()
+{
+    return intervalText(m_comparisonStartDate, m_comparisonEndDate, true);
+}
+
+QString ORVAccountValueReportViewController::lastMomentText(const std::optional<orv::Date>& end)
+{
+    if (!end)
+        return {};
+    const orv::Calendar shown = m_calendar.value_or(calendar());
+    ORVFDateFormatter formatter;
+    formatter.setCalendar(shown);
+    formatter.setDateStyle(orv::DateFormatter::Style::Short);
+    return formatter.stringFromDate(shown.dateByAddingUnit(orv::CalendarUnitMinute, -1, *end).value_or(*end));
+}
+
+QString ORVAccountValueReportViewController::displayEndDate()
+{
+    return lastMomentText(endDate());
+}
+
+QString ORVAccountValueReportViewController::displayComparisonEndDate()
+{
+    return lastMomentText(m_comparisonEndDate);
+}
+
+QString ORVAccountValueReportViewController::textForAmount(const std::optional<orv::Decimal>& amount) const
+{
+    if (!amount)
+        return {};
+    const auto formatter = m_currency ? m_currency->formatter() : nullptr;
+    return formatter ? formatter->stringFromNumber(*amount) : amount->toString();
+}
+
+QVariant ORVAccountValueReportViewController::tableRows(Table table) const
+{
+    const bool cash = table == Table::CashAssets || table == Table::CashLiabilities;
+    QVariantList rows;
+    for (const auto& summary : accounts(table)) {
+        QVariantMap row;
+        row.insert(QStringLiteral("name"), summary.name);
+        row.insert(QStringLiteral("accountID"), summary.accountID);
+        row.insert(QStringLiteral("amountText"), textForAmount(cash ? summary.cashAmount : summary.securitiesValue));
+        row.insert(QStringLiteral("comparisonAmountText"), textForAmount(cash ? summary.comparisonCashAmount : summary.comparisonSecuritiesValue));
+        rows.append(row);
+    }
+    return rows;
+}
+
+QVariant ORVAccountValueReportViewController::ownerValueForKey(const QString& key) const
+{
+    auto* self = const_cast<ORVAccountValueReportViewController*>(this);
+    const auto nullable = [](const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); };
+    if (key == QLatin1String("calculateComparisonAmounts"))
+        return m_calculateComparisonAmounts;
+    if (key == QLatin1String("dateRangeString"))
+        return nullable(self->dateRangeString());
+    if (key == QLatin1String("shortComparisonDateRangeString"))
+        return nullable(self->shortComparisonDateRangeString());
+    if (key == QLatin1String("displayEndDate"))
+        return nullable(self->displayEndDate());
+    if (key == QLatin1String("displayComparisonEndDate"))
+        return nullable(self->displayComparisonEndDate());
+    if (key == QLatin1String("comparisonPeriodText")) {
+        const QString period = self->shortComparisonDateRangeString();
+        return period.isEmpty() ? QVariant() : QVariant(accountValuePageText("Compared with %1").arg(period));
+    }
+    if (key == QLatin1String("hasSecurities"))
+        return !m_tables.securityAssetAccounts.isEmpty() || !m_tables.securityLiabilityAccounts.isEmpty();
+    if (key == QLatin1String("hasAccounts"))
+        return !m_tables.cashAssetAccounts.isEmpty() || !m_tables.cashLiabilityAccounts.isEmpty();
+    // Legends: the asset items in two columns (the second holds one more for an odd count), then
+    // the liability items.
+    const auto legend = [this](const QList<ORVAccountValueReportPieChartItem>& items) -> QVariant {
+        if (items.isEmpty())
+            return {};
+        QVariantList rows;
+        for (const auto& item : items) {
+            QVariantMap row;
+            row.insert(QStringLiteral("name"), item.name);
+            row.insert(QStringLiteral("color"), orvchart::namedColor(item.colorName, QColor(Qt::gray)));
+            row.insert(QStringLiteral("amountText"), textForAmount(item.amount));
+            row.insert(QStringLiteral("percentText"), accountValuePercent(item.fractionalAmount));
+            rows.append(row);
+        }
+        return rows;
+    };
+    if (key == QLatin1String("legendAssets1") || key == QLatin1String("legendAssets2")) {
+        const auto halves = ORVAccountValueReportCollection::legendHalves(m_tables.pieChartAssets);
+        return legend(key.endsWith(QLatin1Char('1')) ? halves.first : halves.second);
+    }
+    if (key == QLatin1String("pieChartLiabilities"))
+        return legend(m_tables.pieChartLiabilities);
+    const struct {
+        const char* key;
+        std::optional<orv::Decimal> value;
+    } totals[] = {
+        {"totalCashAssetsText", m_tables.totalCashAssets},
+        {"totalCashLiabilitiesText", m_tables.totalCashLiabilities},
+        {"totalSecurityAssetsText", m_tables.totalSecurityAssets},
+        {"totalSecurityLiabilitiesText", m_tables.totalSecurityLiabilities},
+        {"totalAssetsText", m_tables.totalAssets},
+        {"totalLiabilitiesText", m_tables.totalLiabilities},
+        {"netAmountText", m_tables.netAmount},
+        {"comparisonTotalCashAssetsText", m_tables.comparisonTotalCashAssets},
+        {"comparisonTotalCashLiabilitiesText", m_tables.comparisonTotalCashLiabilities},
+        {"comparisonTotalSecurityAssetsText", m_tables.comparisonTotalSecurityAssets},
+        {"comparisonTotalSecurityLiabilitiesText", m_tables.comparisonTotalSecurityLiabilities},
+        {"comparisonTotalAssetsText", m_tables.comparisonTotalAssets},
+        {"comparisonTotalLiabilitiesText", m_tables.comparisonTotalLiabilities},
+        {"comparisonNetAmountText", m_tables.comparisonNetAmount},
+    };
+    for (const auto& total : totals)
+        if (key == QLatin1String(total.key))
+            return textForAmount(total.value);
+    for (const AccountValuePageTable& entry : accountValuePageTables) {
+        const QString name = QString::fromLatin1(entry.name);
+        if (!key.startsWith(name))
+            continue;
+        const QString rest = key.mid(name.size());
+        const ORVAccountValueReportSort& sort = accountValuePageSort(self->m_sorts, entry.table);
+        if (rest.isEmpty())
+            return tableRows(entry.table);
+        if (rest == QLatin1String("Shown"))
+            return !accounts(entry.table).isEmpty();
+        // Column titles: the sorted column shows its direction.
+        const auto header = [&sort](const QString& title, const QString& columnKey) {
+            if (sort.key != columnKey)
+                return title;
+            return title + (sort.ascending ? QStringLiteral(" ▲") : QStringLiteral(" ▼"));
+        };
+        if (rest == QLatin1String("NameHeader"))
+            return header(accountValuePageText("Account"), ORVAccountValueReportKeys::name);
+        if (rest == QLatin1String("AmountHeader"))
+            return header(self->displayEndDate(), QLatin1String(entry.amountKey));
+        if (rest == QLatin1String("ComparisonHeader"))
+            return header(self->displayComparisonEndDate(), QLatin1String(entry.comparisonKey));
+        if (rest == QLatin1String("SortedByName"))
+            return sort.key == ORVAccountValueReportKeys::name;
+        if (rest == QLatin1String("SortedByComparison") + QLatin1String(entry.amountFlag))
+            return sort.key == QLatin1String(entry.comparisonKey);
+        if (rest == QLatin1String("SortedBy") + QLatin1String(entry.amountFlag))
+            return sort.key == QLatin1String(entry.amountKey);
+        if (rest == QLatin1String("SortedAscending"))
+            return sort.ascending;
+    }
+    return ORVReportViewController::ownerValueForKey(key);
+}
+
+// ---- Sorting ----
+
+QList<ORVAccountValueReportSourceAccountSummary> ORVAccountValueReportViewController::accounts(Table table) const
+{
+    return accountValuePageRows(const_cast<ORVAccountValueReportTables&>(m_tables), table);
+}
+
+void ORVAccountValueReportViewController::toggleSort(Table table, const QString& key)
+{
+    ORVAccountValueReportSort& sort = accountValuePageSort(m_sorts, table);
+    sort = sort.toggled(key);
+    auto& rows = accountValuePageRows(m_tables, table);
+    rows = ORVAccountValueReportCollection::sorted(rows, sort);
+    ownerValuesDidChange(accountValuePageTableKeys(accountValuePageTable(table)));
+}
+
+// ---- Navigation ----
+
+void ORVAccountValueReportViewController::showSourceAccount(const QString& accountID)
+{
+    const auto context = mainQueueAccountingContext();
+    if (!context || accountID.isEmpty())
+        return;
+    ORVDisplayableItem item;
+    context->performBlockAndWait([&] {
+        if (const auto account = context->primaryAccountForId(accountID))
+            item = ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(account.get(), 1, std::nullopt, std::nullopt, false);
+    });
+    if (item.isNull())
+        return;
+    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(this), item);
+}
+
+void ORVAccountValueReportViewController::openReport(const std::shared_ptr<ORVCAccountingReportAccountValueConfiguration>& configuration)
+{
+    const auto definition = ORVCAccountingReportAccountValueConfiguration::accountValueReportForConfiguration(configuration);
+    if (!definition)
+        return;
+    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(this),
+                                                                 ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition));
+}
+
+void ORVAccountValueReportViewController::navigateToBarChartItem(const ORVAccountValueReportTimelineItem& item)
+{
+    const auto shown = shownConfiguration();
+    const auto narrower = shown ? ORVAccountValueReportChartData::configurationForBarItem(*shown, item) : nullptr;
+    if (!narrower) {
+        ORVMBeep();
+        return;
+    }
+    openReport(narrower);
+}
+
+void ORVAccountValueReportViewController::navigateToPieSlice(bool innerRing, const QList<int>& itemIndexes)
+{
+    const auto shown = shownConfiguration();
+    if (!shown || itemIndexes.isEmpty())
+        return;
+    openReport(ORVAccountValueReportChartData::configurationForSlice(*shown, innerRing ? m_tables.pieChartAssets : m_tables.pieChartLiabilities,
+                                                                    itemIndexes));
+}
+
+// ---- Export ----
+
+QList<qint64> ORVAccountValueReportViewController::fileExportControllerSupportedExportTypes(QObject*) const
+{
+    return ORVAccountValueReportExport::supportedExportTypes();
+}
+
+QVariantList ORVAccountValueReportViewController::fileExportControllerSectionIDsForType(QObject*, qint64) const
+{
+    QVariantList sections;
+    for (const QString& section : ORVAccountValueReportExport::sectionIDs())
+        sections.append(section);
+    return sections;
+}
+
+QString ORVAccountValueReportViewController::fileExportControllerNameForSectionID(QObject*, const QVariant& sectionID) const
+{
+    return ORVAccountValueReportExport::nameForSectionID(sectionID.toString());
+}
+
+void ORVAccountValueReportViewController::fileExportControllerWriteSection(QObject*, const QVariant& sectionID, qint64,
+                                                                           ORVFTabularDataWriter& writer) const
+{
+    auto* self = const_cast<ORVAccountValueReportViewController*>(this);
+    ORVAccountValueReportExportValues values;
+    values.tables = m_tables;
+    values.timelineItems = m_timelineItems;
+    values.calculateComparisonAmounts = m_calculateComparisonAmounts;
+    values.shortDateRangeString = self->shortDateRangeString();
+    values.shortComparisonDateRangeString = self->shortComparisonDateRangeString();
+    values.currency = m_currency;
+    ORVAccountValueReportExport::writeSection(sectionID.toString(), values, writer);
+}
+
+// ---- Editor ----
+
+ORVReportEditorViewController* ORVAccountValueReportViewController::makeReportEditorViewController()
+{
+    ORVViewController* made =
+        ORVReportPresenterFactory::makeReportEditorViewControllerForReportDefinition(reportDefinition(), mainQueueAccountingContext());
+    auto* editor = qobject_cast<ORVReportEditorViewController*>(made);
+    if (!editor)
+        delete made;
+    return editor;
+}

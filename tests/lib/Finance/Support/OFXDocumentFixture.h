@@ -1,0 +1,142 @@
+#pragma once
+// The ground of the OFX operation tests: a document with the import and payment extensions and
+// its root accounting context; a catalogue controller whose catalogue maps the OFX source "1001"
+// to site "300" and whose site and connection documents come from a local TLS server; the fake
+// OFX server answering from the real bank files; a key store over the in-memory keychain; and a
+// delegate that answers password questions from a script.
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Engine/ORVCAccountingOperation.h"
+#include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Import/ORVCAccountingImportBankServiceAccountInfo.h"
+#include "Finance/Catalogue/ORVSBankServicesController.h"
+#include "Finance/Credentials/ORVSOFXCredentialProvider.h"
+#include "lib/Finance/Support/FinanceTestSupport.h"
+#include "platform/UserDefaults.h"
+#include "support/FakeHttpServer.h"
+#include "support/FakeOfxServer.h"
+
+#include <QList>
+#include <QMutex>
+#include <QSemaphore>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace orvtest {
+
+// A connection document for the catalogue server.
+struct FakeConnectionDocument {
+    QUrl url;
+    QUrl profileURL;
+    QString org = QStringLiteral("FAKEBANK");
+    QString fid = QStringLiteral("1234");
+    QString version = QStringLiteral("102");
+    std::optional<bool> supportsPayment;
+    QByteArray xml(const QString& connectionId) const;
+};
+
+// The catalogue's site and connection documents over TLS: "/sites/<site>.xml" and
+// "/connections/<id>.xml". Site "300" offers through OFX: BANK by "c-bank", CREDITCARD by
+// "c-card", INVESTMENT by "c-invest"; no LOAN source.
+class FakeCatalogueDocumentServer {
+public:
+    bool start();
+    QUrl siteBase() const { return m_http.url(QStringLiteral("/sites/")); }
+    QUrl connectionBase() const { return m_http.url(QStringLiteral("/connections/")); }
+    void setConnection(const QString& connectionId, const FakeConnectionDocument& document);
+    // The site document fails (HTTP 500) from its n-th request on (1-based) for `count` requests.
+    void failSiteRequests(int first, int count = 1);
+    int siteRequests() const;
+    int connectionRequests() const;
+    FakeHttpServer& http() { return m_http; }
+
+private:
+    FakeResponse answer(const FakeRequest& request);
+
+    FakeHttpServer m_http;
+    mutable QMutex m_mutex;
+    QHash<QString, QByteArray> m_connections;
+    int m_siteRequests = 0;
+    int m_connectionRequests = 0;
+    int m_failFrom = 0;
+    int m_failCount = 0;
+};
+
+// Answers each password question with the next scripted answer and records the questions.
+class ScriptedChallengeResolver : public ORVSOFXAuthChallengeResolving {
+public:
+    struct Answer {
+        qint64 disposition = ORVSOFXAuthChallengeUseCredential;
+        QString user;
+        QString password;
+    };
+    void script(const QList<Answer>& answers);
+    // With `hold`, questions are not answered: they are kept until answerHeld (the sheet is up).
+    void setHold(bool hold) { m_hold = hold; }
+    void answerHeld(const Answer& answer);
+    int questions() const;
+    // Waits until the n-th question arrived.
+    bool waitForQuestion(int count);
+
+    void providerDidReceiveChallenge(ORVSOFXCredentialProvider& provider, const std::shared_ptr<ORVSOFXAuthChallenge>& challenge,
+                                     const QString& accountID, Completion completion) override;
+
+private:
+    mutable QMutex m_mutex;
+    QList<Answer> m_answers;
+    QList<Completion> m_held;
+    int m_questions = 0;
+    bool m_hold = false;
+    QSemaphore m_asked;
+};
+
+class OFXDocumentFixture {
+public:
+    OFXDocumentFixture();
+    ~OFXDocumentFixture();
+    OFXDocumentFixture(const OFXDocumentFixture&) = delete;
+    OFXDocumentFixture& operator=(const OFXDocumentFixture&) = delete;
+
+    // True when the servers, the catalogue and the document are ready.
+    bool ready() const { return m_ready; }
+
+    void perform(const std::function<void()>& block) { context->performBlockAndWait(block); }
+    // A dollar account of the class; with a kind, connected by OFX at source "1001".
+    std::shared_ptr<ORVCAccountingPrimaryAccount> account(quint64 accountClass, const QString& name);
+    ORVCAccountingImportBankServiceAccountInfoRef connect(const std::shared_ptr<ORVCAccountingPrimaryAccount>& account, qint64 kind,
+                                                          const QString& number, const QString& sourceId = QStringLiteral("1001"));
+    // A transaction of the amount on the date in the account.
+    void addTransaction(const std::shared_ptr<ORVCAccountingPrimaryAccount>& account, const orv::Date& date);
+    ORVCAccountingImportBankServiceAccountInfoRef infoOf(const QString& accountID);
+    // Runs the operation on this thread against the document's context.
+    void run(const std::shared_ptr<ORVCAccountingOperation>& operation);
+    // Number of line items of the account in the root context.
+    qsizetype lineItemCount(const QString& accountID);
+    // The credentials stored for the account at the fake OFX server.
+    ORVCOFXUserCredentialsRef storedCredentials(const QString& accountID);
+    void storeCredentials(const QString& accountID, const QString& user, const QString& password);
+    // A UTC instant.
+    static orv::Date utc(int year, int month, int day, int hour = 12);
+
+    QTemporaryDir folder;
+    std::shared_ptr<ORVCAccountingDataStore> dataStore;
+    std::shared_ptr<orv::PersistentStoreCoordinator> coordinator;
+    ORVCAccountingContextRef context;
+    ORVCAccountingCurrencyRef usd;
+    std::unique_ptr<orv::UserDefaults> catalogueDefaults;
+    std::shared_ptr<ORVSBankServicesController> catalogue;
+    FakeCatalogueDocumentServer documents;
+    FakeOfxServer ofx;
+    KeyStoreFixture keys;
+    std::shared_ptr<ORVFEncryptedStore> store;
+
+private:
+    bool m_ready = false;
+};
+
+} // namespace orvtest
