@@ -4,7 +4,7 @@
 #include "Reports/ORVReportsActions.h"
 #include "Reports/Presenters/ORVAccountValueReportChartData.h"
 #include "Reports/Public/ORVAccountValueReportOperation.h"
-#include "Reports/Public/ORVReportCalendar.h"
+#include "Reports/Public/ORVReportTimelineController.h"
 
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
@@ -29,7 +29,6 @@
 
 #include <QCoreApplication>
 #include <QLocale>
-#include <QTimeZone>
 
 namespace {
 
@@ -164,22 +163,17 @@ public:
         return group >= 0 && group < items().size() ? (-items().at(group).cashLiability).toDouble() : 0.0;
     }
     QColor colorForBarGroup(ORVBarChartView*, qint64, qint64, qint64) override { return orvchart::namedColor(debtPageDebtColor); }
+    // Labelled as the other reports' bars are: in the unit of the report's bars, fiscal years
+    // and quarters included.
     QString xAxisLabelForBarGroup(ORVBarChartView*, qint64 group) override
     {
         if (!m_page || group < 0 || group >= items().size())
             return QString();
         const auto& item = items().at(group);
-        const orv::Calendar calendar = m_page->reportCalendar();
-        const QTimeZone zone(calendar.timeZoneId().toUtf8());
-        const QDate date = item.startDate.toQDateTime().toTimeZone(zone.isValid() ? zone : QTimeZone::systemTimeZone()).date();
-        switch (bestDisplayUnitBetweenStartDate(calendar, item.startDate, item.endDate)) {
-        case orv::CalendarUnitYear:
-            return QLocale().toString(date, QStringLiteral("yyyy"));
-        case orv::CalendarUnitMonth:
-            return QLocale().toString(date, QStringLiteral("MMM yyyy"));
-        default:
-            return QLocale().toString(date, QStringLiteral("MMM d"));
-        }
+        const auto rule = ORVReportTimelineController::barRecurrenceRule(m_page->reportDefinition());
+        return ORVReportTimelineController::barChartXAxisLabel(item.startDate, item.endDate,
+                                                               rule ? rule->frequency() : qint64(orv::CalendarUnitMonth),
+                                                               m_page->reportCalendar(), m_page->fiscalBoundary());
     }
     int barKindForBarGroup(ORVBarChartView*, qint64, qint64, qint64) override { return 0; }
     std::optional<QString> tooltipForBarGroup(ORVBarChartView* view, qint64 group, qint64, qint64) override
@@ -421,6 +415,7 @@ void ORVDebtLiabilityReportViewController::refreshDataForReportRootConfiguration
         return;
     QString currencyID = configuration->currencyID();
     context->performBlockAndWait([&] {
+        m_fiscalBoundary = ORVAccountingContextUIState::fiscalBoundary(*context);
         if (currencyID.isEmpty())
             if (const auto display = ORVAccountingContextUIState::displayCurrency(*context))
                 currencyID = display->uniqueId();

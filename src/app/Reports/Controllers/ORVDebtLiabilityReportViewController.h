@@ -17,6 +17,7 @@
 #include "ImportExport/Public/ORVFileExportSectionNames.h"
 #include "SourceList/Public/ORVFileExportControllerDelegate.h"
 
+#include "Accounting/Core/Model/Accounts/ORVCAccountingFiscalBoundary.h"
 #include "Layout/Tables/ORVCLayoutTablePrimitive.h"
 
 #include <QPointer>
@@ -42,6 +43,7 @@ public:
     // The calendar of the runs ("now" included); without one each run uses its context's.
     void setReportCalendar(const std::optional<orv::Calendar>& calendar) { m_reportCalendar = calendar; }
     orv::Calendar reportCalendar();
+    const ORVCAccountingFiscalBoundary& fiscalBoundary() const { return m_fiscalBoundary; }
 
     // ---- What the report shows (main thread) ----
     const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency() const { return m_currency; }
@@ -96,6 +98,7 @@ private:
 
     std::shared_ptr<ORVCAccountingCurrencyInfo> m_currency;
     std::optional<orv::Calendar> m_reportCalendar;
+    ORVCAccountingFiscalBoundary m_fiscalBoundary;
     QList<ORVDebtLiabilityReportAccountSummary> m_accountSummaries;
     ORVDebtLiabilityReportTotals m_totals;
     QList<ORVAccountValueReportTimelineItem> m_timelineItems;
