@@ -47,6 +47,7 @@ inline const QString toggleReconciledStateOfSelection = QStringLiteral("updateSe
 // A row's reconcile control in statement editing (Alt or Ctrl: the row's whole section).
 inline const QString toggleReconciledState = QStringLiteral("toggleReconciledState:");
 inline const QString editPayee = QStringLiteral("editPayeeForSelectedLineItems:");
+inline const QString printSelectedLineItems = QStringLiteral("printSelectedLineItems:");
 // Menu items whose submenus are built when the menu shows.
 inline const QString buildCategoryMenu = QStringLiteral("buildCategoryMenu:");
 inline const QString buildTransactionTypeMenu = QStringLiteral("buildTransactionTypeMenu:");

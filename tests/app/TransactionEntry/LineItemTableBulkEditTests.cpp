@@ -9,6 +9,7 @@
 
 #include "TransactionEntry/ORVTransactionEntryActions.h"
 #include "TransactionEntry/Presenters/ORVLineItemTableMenuEntries.h"
+#include "TransactionEntry/Public/ORVLineItemCheckPrinter.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTagsAndStatements.h"
@@ -265,7 +266,7 @@ TEST(LineItemTableBulkEdits, RowMenuAndAdjustSheetPictures)
                                    QStringLiteral("Category"), QStringLiteral("Tags"), QStringLiteral("Transaction Type"),
                                    QStringLiteral("Security"), QString(), QStringLiteral("Quick Report"), QString(),
                                    QStringLiteral("Mark Cleared"),
-                                   QStringLiteral("Change Payee…")}));
+                                   QStringLiteral("Change Payee…"), QString(), QStringLiteral("Print Checks…")}));
     ASSERT_TRUE(categories);
     ASSERT_FALSE(categories->actions().isEmpty());
     EXPECT_EQ(categories->actions().first()->text(), QStringLiteral("Income Categories"));
@@ -472,4 +473,52 @@ TEST(LineItemTableBulkEdits, ARightClickOutsideTheSelectionActsOnTheClickedRowOn
         cleared << lineItem->cleared();
     EXPECT_EQ(cleared, (QList<bool>{false, false, true})) << "only the clicked row";
     EXPECT_EQ(reg.view->table->selectedLineItems().size(), 2) << "the selection stays";
+}
+
+TEST(LineItemTableBulkEdits, PrintChecksHandsTheSelectionToThePrinterAndCommitsOnlyWhatItWrote)
+{
+    BulkEditRegister reg([](Book& book) {
+        book.book(book.checking, book.groceries, "-4", day(1), "First");
+        book.book(book.checking, book.groceries, "-5", day(2), "Second");
+    });
+    const ORVLineItemCheckPrinter previous = orvLineItemCheckPrinter();
+    struct PrintRequest {
+        QStringList ids;
+        std::shared_ptr<ORVCAccountingContext> context;
+        std::function<void(bool)> completion;
+    };
+    QList<PrintRequest> requests;
+    QAction item;
+    const auto enabled = [&] { return reg.view->table->validateAction({ORVTransactionEntryActions::printSelectedLineItems, &item}).value_or(false); };
+
+    orvSetLineItemCheckPrinter({});
+    reg.selectAll();
+    EXPECT_FALSE(enabled()) << "no printer registered";
+    orvSetLineItemCheckPrinter([&requests](const QStringList& ids, const std::shared_ptr<ORVCAccountingContext>& context, QWidget*,
+                                           std::function<void(bool)> completion) { requests.append({ids, context, std::move(completion)}); });
+    reg.view->table->selectLineItems({}, false);
+    EXPECT_FALSE(enabled()) << "nothing selected";
+    reg.selectAll();
+    ASSERT_TRUE(enabled());
+
+    QStringList selected;
+    for (const auto& lineItem : reg.source->sections.first())
+        selected << lineItem->uniqueID();
+    // Printed without a first setup: the edit ends without a commit, and only once the printer answers.
+    ASSERT_TRUE(reg.view->table->performAction(ORVTransactionEntryActions::printSelectedLineItems, nullptr));
+    ASSERT_EQ(requests.size(), 1);
+    QStringList handed = requests[0].ids;
+    handed.sort();
+    selected.sort();
+    EXPECT_EQ(handed, selected);
+    EXPECT_EQ(requests[0].context, reg.book.context);
+    EXPECT_TRUE(reg.source->finishedCommits.isEmpty());
+    requests[0].completion(false);
+    EXPECT_EQ(reg.source->finishedCommits, QList<bool>{false});
+    // A first setup written into the edit's context is committed.
+    ASSERT_TRUE(reg.view->table->performAction(ORVTransactionEntryActions::printSelectedLineItems, nullptr));
+    ASSERT_EQ(requests.size(), 2);
+    requests[1].completion(true);
+    EXPECT_EQ(reg.source->finishedCommits, (QList<bool>{false, true}));
+    orvSetLineItemCheckPrinter(previous);
 }

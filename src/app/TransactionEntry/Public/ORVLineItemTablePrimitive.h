@@ -200,6 +200,10 @@ public:
     // commit when the sheet committed. Offered when some line item has no security data.
     void editPayeeForSelectedLineItems();
     bool canEditPayeeForSelectedLineItems();
+    // One check per selected line item through the registered check printer; the edit is committed only
+    // when the printer wrote into it.
+    void printSelectedLineItems();
+    bool canPrintSelectedLineItems();
     // A row's reconcile control, for a data source that edits a statement: the row's line item,
     // or with Alt or Ctrl held every line item of its section in the same statement state.
     void toggleReconciledStateForRowPrimitive(ORVCLayoutPrimitive* control, Qt::KeyboardModifiers modifiers);

@@ -4,6 +4,7 @@
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 
 #include "TransactionEntry/Controllers/ORVPayeeBatchEditorController.h"
+#include "TransactionEntry/Public/ORVLineItemCheckPrinter.h"
 #include "TransactionEntry/ORVTransactionEntryActions.h"
 #include "TransactionEntry/Presenters/ORVLineItemTableMenuEntries.h"
 #include "TransactionEntry/Public/ORVLineItemTableEdits.h"
@@ -284,6 +285,33 @@ void ORVLineItemTablePrimitive::toggleReconciledStateForRowPrimitive(ORVCLayoutP
     source->lineItemTablePrimitiveToggleReconciledStatementForLineItems(this, sameState);
 }
 
+bool ORVLineItemTablePrimitive::canPrintSelectedLineItems()
+{
+    return bool(orvLineItemCheckPrinter()) && !lineItemsForMenuCommands().isEmpty();
+}
+
+void ORVLineItemTablePrimitive::printSelectedLineItems()
+{
+    const ORVLineItemCheckPrinter& printer = orvLineItemCheckPrinter();
+    const ORVLineItemTableLineItems lineItems = lineItemsForMenuCommands();
+    if (!printer || lineItems.isEmpty())
+        return;
+    QStringList ids;
+    for (const auto& lineItem : lineItems)
+        if (lineItem)
+            ids << lineItem->uniqueID();
+    const auto context = beginEditingLineItems(lineItems);
+    if (!context)
+        return;
+    const auto layoutTable = table();
+    QWidget* window = layoutTable && layoutTable->tableView() ? layoutTable->tableView()->window() : nullptr;
+    std::weak_ptr<ORVLineItemTablePrimitive> weakSelf = selfPointer();
+    printer(ids, context, window, [weakSelf, context, lineItems](bool contextWritten) {
+        if (const auto self = weakSelf.lock())
+            self->endEditingLineItems(contextWritten ? lineItems : ORVLineItemTableLineItems(), context, contextWritten, {});
+    });
+}
+
 void ORVLineItemTablePrimitive::registerBulkEditActions()
 {
     namespace A = ORVTransactionEntryActions;
@@ -308,6 +336,8 @@ void ORVLineItemTablePrimitive::registerBulkEditActions()
               }));
     addAction(A::editPayee, routedAction(A::editPayee, [this](QObject*) { editPayeeForSelectedLineItems(); }),
               [this](const ORVMValidationItem&) { return canEditPayeeForSelectedLineItems(); });
+    addAction(A::printSelectedLineItems, routedAction(A::printSelectedLineItems, [this](QObject*) { printSelectedLineItems(); }),
+              [this](const ORVMValidationItem&) { return canPrintSelectedLineItems(); });
     // Items whose submenus are built as the menu shows; the items themselves do nothing.
     for (const QString& action : {A::buildCategoryMenu, A::buildTagsMenu, A::buildTransactionTypeMenu, A::buildSecuritiesMenu})
         addAction(action, [](QObject*) {});
