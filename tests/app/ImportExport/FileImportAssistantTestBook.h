@@ -24,6 +24,7 @@
 
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 
@@ -204,7 +205,7 @@ protected:
         return QUrl::fromLocalFile(file.fileName());
     }
 
-    // The account's register as stored: rows in date order (payee, amount), read in a new context
+    // The account's register as stored: rows in the register's order (date, payee, amount), read in a new context
     // so that only what the import saved is seen. `balance` gets the last row's running balance.
     QList<RegisterRow> registerOf(const QString& accountName, std::optional<orv::Decimal>* balance = nullptr, bool* found = nullptr)
     {
@@ -216,12 +217,12 @@ protected:
                     continue;
                 if (found)
                     *found = true;
+                // The register's own order, so that the last row's running balance is the
+                // account's also when several rows share the last day.
                 QList<std::shared_ptr<ORVCAccountingLineItem>> items;
-                for (const auto& object : account->lineItems()) {
-                    auto item = std::dynamic_pointer_cast<ORVCAccountingLineItem>(object);
+                for (const auto& item : orderedLineItems(*account))
                     if (item && item->transaction())
                         items.append(item);
-                }
                 const auto dayOf = [](const std::shared_ptr<ORVCAccountingLineItem>& item) {
                     const std::optional<orv::Date> date = item->transaction()->date();
                     return date ? date->toQDateTime().toUTC().date() : QDate();
