@@ -5,11 +5,14 @@
 // hand that the import recognises instead of doubling.
 #include "app/ImportExport/FileImportAssistantTestBook.h"
 
+#include "ImportExport/Presenters/ORVFileImportOFXStatementImportOperation.h"
 #include "ImportExport/Views/ORVImportAccountChoiceViews.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
+#include "Accounting/Import/ORVCAccountingOFXParsingOperation.h"
 #include "Accounting/Investments/Portfolio/ORVCAccountingAccountPortfolio.h"
+#include "Foundation/Progress/ORVFProgressItem.h"
 
 #include <QComboBox>
 
@@ -333,7 +336,161 @@ TEST_F(FileImportSampleFileTests, AManualTransactionEqualToAFilesIsMatchedNotDou
 
     // The same file again finds every row already there.
     importThroughOneAccount("checking.ofx", checkingID, QStringLiteral("sample-manual-match-again"));
-    EXPECT_EQ(registerOf(QStringLiteral("Checking")).size(), 3);
+    // The queue's changes reach the store through the main thread.
+    EXPECT_TRUE(processEventsUntil([&] { return registerOf(QStringLiteral("Checking")).size() == 3; }));
+}
+
+} // namespace
+
+namespace {
+
+// Each long step shows its progress text while its operation waits on the queue; a cancel there
+// takes no transition, leaves the session's values as they were and stores nothing.
+TEST_F(FileImportSampleFileTests, EachWaitingStepShowsItsProgressTextAndACancelLeavesEverything)
+{
+    const QUrl qif = writeFile(QStringLiteral("kiosk.qif"), "!Type:Bank\nD2021-02-20\nT-7.00\nPKiosk\n^\n");
+    const QUrl csv = writeFile(QStringLiteral("export.csv"), "03/04/2021,Grocer,-12.50\n05/04/2021,Cafe,-3.20\n");
+    const QUrl ofx = QUrl::fromLocalFile(ofxSample("checking.ofx"));
+    // Drives the session up to the step whose operation is held; false when that went wrong.
+    using Drive = std::function<bool()>;
+    const auto toColumns = [&] {
+        if (!waitFor<ORVFileImportTabularDataColumnPickerStep>())
+            return false;
+        ORVTabularColumnSetupModel* model = current<ORVFileImportTabularDataColumnPickerStep>()->tableViewController()->model();
+        model->setCodeOfColumn(0, ORVCTabularColumnDate);
+        model->setCodeOfColumn(1, ORVCTabularColumnPayee);
+        model->setCodeOfColumn(2, ORVCTabularColumnAmount);
+        return click(QStringLiteral("Continue")) && waitFor<ORVFileImportDateFormatSelectionStep>();
+    };
+    struct Case {
+        const char* stage;
+        QUrl file;
+        Drive before; // up to the click that starts the held operation (none: the session's start)
+        QString click;
+        std::optional<QString> message; // none: the step sets no text of its own
+    };
+    const QList<Case> cases{
+        {"OFX parse", ofx, {}, {}, QStringLiteral("Parsing file \"checking\"")},
+        {"QIF date inference", qif, {}, {}, QStringLiteral("Identifying Date Format...")},
+        {"CSV build", csv, toColumns, QStringLiteral("Continue"), QStringLiteral("Preparing Transactions...")},
+        {"CSV import", csv,
+         [&] { return toColumns() && click(QStringLiteral("Continue")) && waitFor<ORVFileImportAccountSelectionStep>(); },
+         QStringLiteral("Import"), QStringLiteral("Importing Transactions...")},
+        {"QIF import", qif, [&] { return waitFor<ORVFileImportAccountSelectionStep>(); }, QStringLiteral("Import"),
+         QStringLiteral("Importing Transactions...")},
+        {"OFX import", ofx, [&] { return waitFor<ORVFileImportAccountSelectionStep>(); }, QStringLiteral("Import"), std::nullopt},
+    };
+    for (const Case& entry : cases) {
+        result.reset();
+        presenter->alerts.clear();
+        queue->setSuspended(!entry.before);
+        start({entry.file}, checkingID);
+        if (entry.before) {
+            ASSERT_TRUE(entry.before()) << entry.stage;
+            queue->setSuspended(true);
+            ASSERT_TRUE(click(entry.click)) << entry.stage;
+        }
+        ASSERT_TRUE(processEventsUntil([&] { return queue->operationCount() > 0; })) << entry.stage;
+        auto* step = qobject_cast<ORVMAssistantActionStep*>(controller->currentAssistantStep());
+        ASSERT_NE(step, nullptr) << entry.stage << ": an action step waits";
+        if (entry.message)
+            EXPECT_EQ(step->progressItem()->message().value_or(QString()), *entry.message) << entry.stage;
+        // The overlay shows, past the moment the indicator keeps the previous step's finished item.
+        clock->advance(2.0);
+        QCoreApplication::processEvents();
+        render(QStringLiteral("waiting-") + QString::fromLatin1(entry.stage).replace(QLatin1Char(' '), QLatin1Char('-')).toLower());
+        const QVariantMap before = session->data();
+        controller->cancelButton()->click();
+        queue->setSuspended(false);
+        queue->waitUntilAllOperationsAreFinished();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(session->data().keys(), before.keys()) << entry.stage;
+        for (const QString& key : before.keys())
+            EXPECT_EQ(session->data().value(key).typeId(), before.value(key).typeId()) << entry.stage << " " << key.toStdString();
+        EXPECT_EQ(ORVFileImportSessionData(*session).sourceFileURLs(), QList<QUrl>{entry.file})
+            << entry.stage << ": the file is still to do";
+        EXPECT_TRUE(presenter->alerts.isEmpty()) << entry.stage << ": " << presenter->alerts.join(QStringLiteral("; ")).toStdString();
+        EXPECT_TRUE(registerOf(QStringLiteral("Checking")).isEmpty()) << entry.stage << ": nothing stored";
+        if (controller)
+            controller->window()->close();
+        controller.reset();
+    }
+}
+
+// Three files of the three kinds chosen at once in the panel: each goes through its own screens
+// into the checking account.
+TEST_F(FileImportSampleFileTests, ThreeFilesOfEachKindChosenAtOnce)
+{
+    const QUrl qif = writeFile(QStringLiteral("kiosk.qif"), "!Type:Bank\nD2021-02-20\nT-7.00\nPKiosk\n^\n");
+    const QUrl csv = writeFile(QStringLiteral("export.csv"), "Date,Payee,Amount\n2021-02-21,Grocer,-12.50\n");
+    ASSERT_TRUE(QFile::copy(ofxSample("checking.ofx"), folder.filePath(QStringLiteral("checking.ofx"))));
+    start({}, checkingID);
+    presenter->multipleAnswers.append(QList<QUrl>{csv, QUrl::fromLocalFile(folder.filePath(QStringLiteral("checking.ofx"))), qif});
+    ASSERT_TRUE(click(QStringLiteral("Choose File…")));
+    EXPECT_EQ(ORVFileImportSessionData(*session).sourceFileURLs().size(), 3);
+    int imported = 0;
+    while (!result.has_value() && imported < 3) {
+        ASSERT_TRUE(processEventsUntil([&] {
+            return result.has_value() || current<ORVFileImportAccountSelectionStep>()
+                || current<ORVFileImportTabularDataColumnPickerStep>();
+        }));
+        if (auto* columns = current<ORVFileImportTabularDataColumnPickerStep>()) {
+            ORVTabularColumnSetupModel* model = columns->tableViewController()->model();
+            model->setCodeOfColumn(0, ORVCTabularColumnDate);
+            model->setCodeOfColumn(1, ORVCTabularColumnPayee);
+            model->setCodeOfColumn(2, ORVCTabularColumnAmount);
+            ASSERT_TRUE(click(QStringLiteral("Continue")));
+            continue;
+        }
+        if (current<ORVFileImportAccountSelectionStep>()) {
+            ASSERT_TRUE(click(QStringLiteral("Import")));
+            ++imported;
+            ASSERT_TRUE(processEventsUntil([&] { return current<ORVFileImportAccountSelectionStep>() == nullptr || result.has_value(); }));
+        }
+    }
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(imported, 3);
+    EXPECT_TRUE(presenter->alerts.isEmpty()) << presenter->alerts.join(QStringLiteral("; ")).toStdString();
+    std::optional<orv::Decimal> balance;
+    const QList<RegisterRow> rows = registerOf(QStringLiteral("Checking"), &balance);
+    EXPECT_EQ(rows.size(), 5);
+    EXPECT_TRUE(rows.contains(RegisterRow{QDate(2021, 2, 20), QStringLiteral("Kiosk"), QStringLiteral("-7")}));
+    EXPECT_TRUE(rows.contains(RegisterRow{QDate(2021, 2, 21), QStringLiteral("Grocer"), QStringLiteral("-12.5")}));
+    ASSERT_TRUE(balance);
+    EXPECT_EQ(balance->toString(), QStringLiteral("-79")) << "-7 and -12.50 beside the statement's -59.50";
+}
+
+} // namespace
+
+namespace {
+
+// The OFX statement import says what it does through a child of the step's item while it runs,
+// and leaves the item showing its own state when it is done.
+TEST_F(FileImportSampleFileTests, TheStatementImportSaysItUpdatesTheAccounts)
+{
+    QFile file(ofxSample("checking.ofx"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    auto parse = std::make_shared<ORVCAccountingOFXParsingOperation>(file.readAll(), nullptr);
+    queue->addOperation(parse);
+    queue->waitUntilAllOperationsAreFinished();
+    const auto specs = parse->accountSpecs();
+    ASSERT_TRUE(specs && specs->size() == 1);
+    specs->first()->setAccountID(checkingID);
+    const ORVFProgressItemRef item = ORVFProgressItem::create();
+    item->setMessage(QStringLiteral("Own text"));
+    auto import = std::make_shared<ORVFileImportOFXStatementImportOperation>(*specs, QString());
+    import->setProgressItem(item);
+    queue->addOperation(import);
+    queue->waitUntilAllOperationsAreFinished();
+    EXPECT_TRUE(import->operationError().isNull()) << import->operationError().debugDescription().toStdString();
+    ASSERT_EQ(item->children().size(), 1);
+    EXPECT_EQ(item->children().first()->message(), std::optional<QString>(QStringLiteral("Updating Accounts...")));
+    EXPECT_TRUE(item->children().first()->isIndeterminate());
+    EXPECT_EQ(item->currentChild(), nullptr);
+    EXPECT_EQ(item->currentMessage(), std::optional<QString>(QStringLiteral("Own text")));
+    // The queue's changes reach the store through the main thread.
+    EXPECT_TRUE(processEventsUntil([&] { return registerOf(QStringLiteral("Checking")).size() == 3; }));
 }
 
 } // namespace
