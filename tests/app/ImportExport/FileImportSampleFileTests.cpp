@@ -393,8 +393,9 @@ TEST_F(FileImportSampleFileTests, EachWaitingStepShowsItsProgressTextAndACancelL
         ASSERT_TRUE(processEventsUntil([&] { return queue->operationCount() > 0; })) << entry.stage;
         auto* step = qobject_cast<ORVMAssistantActionStep*>(controller->currentAssistantStep());
         ASSERT_NE(step, nullptr) << entry.stage << ": an action step waits";
-        if (entry.message)
+        if (entry.message) {
             EXPECT_EQ(step->progressItem()->message().value_or(QString()), *entry.message) << entry.stage;
+        }
         // The overlay shows, past the moment the indicator keeps the previous step's finished item.
         clock->advance(2.0);
         QCoreApplication::processEvents();
