@@ -72,9 +72,10 @@ public:
 
 private:
     void snapshotFirstWindowWhenShown(const QString& pathPrefix);
-    // Chooses the row at `index`, pictures the settled window as "<prefix>-<index + 1>", then the next.
+    // The import review switch: the assistant at its destination step, then the account's register.
     static void snapshotImport(const QPointer<ORVDocumentWindowController>& windowController, const QString& file,
                                const QString& pathPrefix);
+    // Chooses the row at `index`, pictures the settled window as "<prefix>-<index + 1>", then the next.
     static void chooseRowsInTurn(const QPointer<ORVDocumentWindowController>& windowController, const QStringList& rows, qsizetype index,
                                  const QString& pathPrefix);
 
