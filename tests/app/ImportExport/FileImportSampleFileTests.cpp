@@ -175,7 +175,7 @@ TEST_F(FileImportSampleFileTests, TwoStatementsOfOneFileGoEachToItsChosenAccount
     }
 }
 
-// The same file into new accounts through the spec list: one account per statement, each ending at
+// The same file into new accounts through the list of accounts to add: one account per statement, each ending at
 // its statement's ledger balance.
 TEST_F(FileImportSampleFileTests, TwoStatementsOfOneFileMakeTwoNewAccounts)
 {
@@ -234,7 +234,7 @@ TEST_F(FileImportSampleFileTests, ABrokersFileGoesIntoTheBrokerageAccountRowByRo
     EXPECT_TRUE(named) << "the file's security list names its securities";
 }
 
-// The broker's files into new investment accounts through the spec list: each account holds the
+// The broker's files into new investment accounts through the list of accounts to add: each account holds the
 // positions the file reports and ends at the cash it states.
 TEST_F(FileImportSampleFileTests, BrokersFilesIntoNewAccountsHoldWhatTheFilesReport)
 {
