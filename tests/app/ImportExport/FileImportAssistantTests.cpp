@@ -2,255 +2,13 @@
 // choose-file screen and its panel, each file kind through its branch to the register, the
 // failures and what they leave, several files in one session, and a cancel while work runs.
 // Panels and alerts are answered through the scripted sheet presenter; each screen is pictured.
-#include "ImportExport/Controllers/ORVFileImportAccountSelectionSteps.h"
-#include "ImportExport/Controllers/ORVFileImportAssistantActions.h"
-#include "ImportExport/Controllers/ORVFileImportChooseFileStep.h"
-#include "ImportExport/Controllers/ORVFileImportDateFormatSelectionStep.h"
-#include "ImportExport/Controllers/ORVFileImportSpecSelectionStep.h"
-#include "ImportExport/Controllers/ORVFileImportTabularDataColumnPickerStep.h"
-#include "ImportExport/Controllers/ORVFileImportTabularDataSetupTableViewController.h"
-#include "ImportExport/Presenters/ORVImportAccountMatcher.h"
-#include "ImportExport/Presenters/ORVTabularColumnSetupModel.h"
-#include "ImportExport/Public/ORVFileImportAssistant.h"
-#include "ImportExport/Public/ORVFileImportSessionData.h"
-#include "Shell/Public/ORVAssistantSessionData.h"
-#include "Shell/Public/ORVAssistantSessionFactory.h"
+#include "app/ImportExport/FileImportAssistantTestBook.h"
 
-#include "app/ImportExport/ExportTestBook.h"
-#include "app/Support/AppTestRender.h"
-#include "app/Support/AppTestScriptedPresenter.h"
-#include "lib/Foundation/Progress/ManualDisplayScheduler.h"
-#include "support/TestPaths.h"
-
-#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
-#include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
-#include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QFileDialog>
-#include <QPushButton>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-
-#include <algorithm>
+using fileimporttest::FileImportAssistantTests;
+using fileimporttest::ofxSample;
+using fileimporttest::RegisterRow;
 
 namespace {
-
-// Records the open panels it is handed before answering them as the scripted presenter does; an
-// answer list of several files is selected all at once.
-class FileImportTestsPresenter : public apptest::ScriptedPresenter {
-public:
-    struct PanelSeen {
-        QFileDialog::FileMode mode;
-        QStringList filters;
-    };
-    QList<PanelSeen> panels;
-    QList<QList<QUrl>> multipleAnswers;
-
-    void presentSheet(QWidget* window, QDialog* sheet, ORVMSheetCompletion completion) override
-    {
-        if (auto* panel = qobject_cast<QFileDialog*>(sheet)) {
-            panels.append({panel->fileMode(), panel->nameFilters()});
-            if (!multipleAnswers.isEmpty()) {
-                const QList<QUrl> answer = multipleAnswers.takeFirst();
-                QStringList quoted;
-                for (const QUrl& url : answer)
-                    quoted << QStringLiteral("\"%1\"").arg(url.fileName());
-                panel->setDirectory(QFileInfo(answer.first().toLocalFile()).absolutePath());
-                panel->selectFile(quoted.join(QLatin1Char(' ')));
-                completion(NSModalResponseOK);
-                return;
-            }
-        }
-        apptest::ScriptedPresenter::presentSheet(window, sheet, std::move(completion));
-    }
-};
-
-struct RegisterRow {
-    QDate date;
-    QString payee;
-    QString amount;
-    bool operator==(const RegisterRow&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const RegisterRow& row)
-{
-    return out << row.date.toString(Qt::ISODate).toStdString() << " " << row.payee.toStdString() << " " << row.amount.toStdString();
-}
-
-// The shared samples lie beside the checkout, or beside the folder of worktrees.
-QString ofxSample(const char* name)
-{
-    QDir folder(orvtest::sharedTestDataDir());
-    for (int up = 0; up < 3 && !folder.exists(QStringLiteral("ofx/checking.ofx")); ++up)
-        folder.setPath(QDir::cleanPath(folder.filePath(QStringLiteral("../../shared/testdata"))));
-    return folder.filePath(QStringLiteral("ofx/") + QString::fromLatin1(name));
-}
-
-class FileImportAssistantTests : public exporttest::QIFExportBook {
-protected:
-    void SetUp() override
-    {
-        QIFExportBook::SetUp();
-        ASSERT_TRUE(folder.isValid());
-        perform([&] {
-            orv::Error error;
-            ASSERT_TRUE(context->commitChanges(&error)) << error.debugDescription().toStdString();
-        });
-        presenter = std::make_shared<FileImportTestsPresenter>();
-        previous = ORVMSheetPresenter::setShared(presenter);
-        orvRegisterFileImportAssistant();
-        engine = document.accountingEngine();
-        queue = engine->makeNewInputQueue();
-        sessionContext = engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, true);
-        checkingID = idOf(checking);
-    }
-
-    void TearDown() override
-    {
-        if (queue) {
-            queue->cancelAllOperations();
-            queue->waitUntilAllOperationsAreFinished();
-        }
-        if (controller)
-            controller->window()->close();
-        controller.reset();
-        session.reset();
-        sessionContext.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ORVMSheetPresenter::setShared(previous);
-        queue.reset();
-        QIFExportBook::TearDown();
-    }
-
-    QString idOf(const exporttest::AccountRef& account)
-    {
-        QString id;
-        perform([&] { id = account->uniqueId(); });
-        return id;
-    }
-
-    // A session as the window's import command makes it, shown as the assistant's window.
-    void start(const QList<QUrl>& files, const QString& preferredAccountID = {})
-    {
-        ORVAssistantSessionFactory factory(environment);
-        session = factory.sessionForFileImport(files, preferredAccountID, sessionContext, queue);
-        ASSERT_TRUE(session);
-        controller = std::make_unique<ORVMAssistantWindowController>(session, clock);
-        controller->window()->resize(720, 500);
-        controller->runModal([this](int code) { result = code; });
-    }
-
-    template <typename Step>
-    Step* current() const
-    {
-        return controller ? qobject_cast<Step*>(controller->currentAssistantStep()) : nullptr;
-    }
-
-    template <typename Step>
-    bool waitFor()
-    {
-        return processEventsUntil([this] { return current<Step>() != nullptr || result.has_value(); }) && current<Step>();
-    }
-
-    bool waitForEnd()
-    {
-        return processEventsUntil([this] { return result.has_value(); });
-    }
-
-    bool click(const QString& text)
-    {
-        ORVMAssistantScreen* screen = controller ? controller->currentScreen() : nullptr;
-        if (!screen)
-            return false;
-        for (QPushButton* button : screen->buttons())
-            if (button->text() == text && button->isEnabled()) {
-                button->click();
-                return true;
-            }
-        return false;
-    }
-
-    void render(const QString& name) { apptest::renderWidget(controller->window(), QStringLiteral("ImportExport/file-import-") + name); }
-
-    static bool processEventsUntil(const std::function<bool()>& done, int limit = 30000)
-    {
-        QElapsedTimer guard;
-        guard.start();
-        while (!done()) {
-            if (guard.elapsed() > limit)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        return true;
-    }
-
-    QUrl writeFile(const QString& name, const QByteArray& contents)
-    {
-        QFile file(folder.filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(contents);
-        return QUrl::fromLocalFile(file.fileName());
-    }
-
-    // The account's register as stored: rows in date order (payee, amount), read in a new context
-    // so that only what the import saved is seen. `balance` gets the last row's running balance.
-    QList<RegisterRow> registerOf(const QString& accountName, std::optional<orv::Decimal>* balance = nullptr, bool* found = nullptr)
-    {
-        QList<RegisterRow> rows;
-        const auto reader = engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false);
-        reader->performBlockAndWait([&] {
-            for (const auto& account : reader->orderedActiveSourceAccounts()) {
-                if (!account || account->name() != accountName)
-                    continue;
-                if (found)
-                    *found = true;
-                QList<std::shared_ptr<ORVCAccountingLineItem>> items;
-                for (const auto& object : account->lineItems()) {
-                    auto item = std::dynamic_pointer_cast<ORVCAccountingLineItem>(object);
-                    if (item && item->transaction())
-                        items.append(item);
-                }
-                const auto dayOf = [](const std::shared_ptr<ORVCAccountingLineItem>& item) {
-                    const std::optional<orv::Date> date = item->transaction()->date();
-                    return date ? date->toQDateTime().toUTC().date() : QDate();
-                };
-                std::stable_sort(items.begin(), items.end(), [&](const auto& a, const auto& b) { return dayOf(a) < dayOf(b); });
-                for (const auto& item : items)
-                    rows.append(RegisterRow{dayOf(item), item->transaction()->title(), item->accountAmount().toString()});
-                if (balance && !items.isEmpty())
-                    *balance = items.last()->runningBalance();
-            }
-        });
-        return rows;
-    }
-
-    // Sums the amounts of the rows.
-    static orv::Decimal total(const QList<RegisterRow>& rows)
-    {
-        orv::Decimal sum;
-        for (const RegisterRow& row : rows)
-            sum = sum + orv::Decimal::fromString(row.amount);
-        return sum;
-    }
-
-    ORVApplicationEnvironment environment;
-    QTemporaryDir folder;
-    std::shared_ptr<FileImportTestsPresenter> presenter;
-    std::shared_ptr<ORVMSheetPresenter> previous;
-    std::shared_ptr<ManualDisplayScheduler> clock = std::make_shared<ManualDisplayScheduler>();
-    std::shared_ptr<ORVCAccountingEngine> engine;
-    std::shared_ptr<ORVCAccountingOperationQueue> queue;
-    std::shared_ptr<ORVCAccountingContext> sessionContext;
-    QString checkingID;
-    ORVMAssistantSessionPtr session;
-    std::unique_ptr<ORVMAssistantWindowController> controller;
-    std::optional<int> result;
-};
 
 TEST_F(FileImportAssistantTests, WithoutFilesTheChooseScreenShowsAndACancelledPanelLeavesIt)
 {
@@ -327,9 +85,10 @@ TEST_F(FileImportAssistantTests, AnOFXFileWithoutStatementsOrUnreadableEndsInIts
         QString error;
     };
     const QUrl broken = writeFile(QStringLiteral("broken.ofx"), "OFXHEADER:100\nthis is not a statement");
-    for (const Case& entry : {Case{ofxSample("signon_fail.ofx"), ORVFileImportAssistantActions::nothingToImportDescription()},
-                              Case{ofxSample("account_listing_aggregation.ofx"), ORVFileImportAssistantActions::nothingToImportDescription()},
-                              Case{broken.toLocalFile(), QString()}}) {
+    for (const Case& entry :
+         {Case{ofxSample("signon_fail.ofx"), ORVFileImportAssistantActions::nothingToImportDescription()},
+          Case{ofxSample("account_listing_aggregation.ofx"), ORVFileImportAssistantActions::nothingToImportDescription()},
+          Case{broken.toLocalFile(), QString()}}) {
         result.reset();
         presenter->alerts.clear();
         start({QUrl::fromLocalFile(entry.path)}, checkingID);
@@ -363,10 +122,11 @@ TEST_F(FileImportAssistantTests, AFileListedTwiceIsImportedOnce)
 
 TEST_F(FileImportAssistantTests, ACSVFileGoesThroughColumnsAndDateOrderIntoChecking)
 {
-    const QUrl csv = writeFile(QStringLiteral("Bank Export.csv"), "Date,Payee,Withdrawal,Deposit\n"
-                                                                   "03/04/2021,Grocer,12.50,\n"
-                                                                   "05/04/2021,Employer,,1000.00\n"
-                                                                   "07/04/2021,Cafe,3.20,\n");
+    const QUrl csv = writeFile(QStringLiteral("Bank Export.csv"),
+                               "Date,Payee,Withdrawal,Deposit\n"
+                               "03/04/2021,Grocer,12.50,\n"
+                               "05/04/2021,Employer,,1000.00\n"
+                               "07/04/2021,Cafe,3.20,\n");
     start({csv}, checkingID);
     ASSERT_TRUE(waitFor<ORVFileImportTabularDataColumnPickerStep>()) << controller->screenTitle().toStdString();
     ORVFileImportSessionData data(*session);
@@ -380,8 +140,9 @@ TEST_F(FileImportAssistantTests, ACSVFileGoesThroughColumnsAndDateOrderIntoCheck
     ORVTabularColumnSetupModel* model = current<ORVFileImportTabularDataColumnPickerStep>()->tableViewController()->model();
     ASSERT_EQ(model->columnCount(), 4);
     for (int column = 0; column < 4; ++column)
-        model->setCodeOfColumn(column, QList<int>{ORVCTabularColumnDate, ORVCTabularColumnPayee, ORVCTabularColumnWithdrawal,
-                                                  ORVCTabularColumnDeposit}[column]);
+        model->setCodeOfColumn(
+            column,
+            QList<int>{ORVCTabularColumnDate, ORVCTabularColumnPayee, ORVCTabularColumnWithdrawal, ORVCTabularColumnDeposit}[column]);
     ASSERT_TRUE(click(QStringLiteral("Continue")));
     ASSERT_TRUE(waitFor<ORVFileImportDateFormatSelectionStep>()) << "03/04, 05/04 and 07/04 read both ways";
     EXPECT_EQ(data.inferredDateFormats(), std::optional<QList<int>>(QList<int>{1, 2}));
@@ -394,21 +155,23 @@ TEST_F(FileImportAssistantTests, ACSVFileGoesThroughColumnsAndDateOrderIntoCheck
 
     std::optional<orv::Decimal> balance;
     const QList<RegisterRow> rows = registerOf(QStringLiteral("Checking"), &balance);
-    EXPECT_EQ(rows, (QList<RegisterRow>{{QDate(2021, 4, 3), QStringLiteral("Grocer"), QStringLiteral("-12.5")},
-                                        {QDate(2021, 4, 5), QStringLiteral("Employer"), QStringLiteral("1000")},
-                                        {QDate(2021, 4, 7), QStringLiteral("Cafe"), QStringLiteral("-3.2")}}));
+    EXPECT_EQ(rows,
+              (QList<RegisterRow>{{QDate(2021, 4, 3), QStringLiteral("Grocer"), QStringLiteral("-12.5")},
+                                  {QDate(2021, 4, 5), QStringLiteral("Employer"), QStringLiteral("1000")},
+                                  {QDate(2021, 4, 7), QStringLiteral("Cafe"), QStringLiteral("-3.2")}}));
     ASSERT_TRUE(balance);
     EXPECT_EQ(balance->toString(), QStringLiteral("984.3"));
 }
 
 TEST_F(FileImportAssistantTests, AQIFFileWithTwoAccountsNeedsTheDateChoiceAndMatchesATransfer)
 {
-    const QUrl qif = writeFile(QStringLiteral("two.qif"), "!Account\nNChecking\nTBank\n^\n"
-                                                          "!Type:Bank\nD03/04/2021\nT-100.00\nPRent\nLHousing\n^\n"
-                                                          "D05/04/2021\nT-50.00\nPMove to savings\nL[Savings]\n^\n"
-                                                          "D06/04/2021\nT-30.00\nPMarket\nSFood\n$-20.00\nSHousing\n$-10.00\n^\n"
-                                                          "!Account\nNSavings\nTBank\n^\n"
-                                                          "!Type:Bank\nD05/04/2021\nT50.00\nPMove to savings\nL[Checking]\n^\n");
+    const QUrl qif = writeFile(QStringLiteral("two.qif"),
+                               "!Account\nNChecking\nTBank\n^\n"
+                               "!Type:Bank\nD03/04/2021\nT-100.00\nPRent\nLHousing\n^\n"
+                               "D05/04/2021\nT-50.00\nPMove to savings\nL[Savings]\n^\n"
+                               "D06/04/2021\nT-30.00\nPMarket\nSFood\n$-20.00\nSHousing\n$-10.00\n^\n"
+                               "!Account\nNSavings\nTBank\n^\n"
+                               "!Type:Bank\nD05/04/2021\nT50.00\nPMove to savings\nL[Checking]\n^\n");
     start({qif}, checkingID);
     ASSERT_TRUE(waitFor<ORVFileImportDateFormatSelectionStep>()) << controller->screenTitle().toStdString();
     render(QStringLiteral("qif-date-format"));
@@ -429,9 +192,10 @@ TEST_F(FileImportAssistantTests, AQIFFileWithTwoAccountsNeedsTheDateChoiceAndMat
 
     std::optional<orv::Decimal> balance;
     const QList<RegisterRow> rows = registerOf(QStringLiteral("Checking"), &balance);
-    EXPECT_EQ(rows, (QList<RegisterRow>{{QDate(2021, 4, 3), QStringLiteral("Rent"), QStringLiteral("-100")},
-                                        {QDate(2021, 4, 5), QStringLiteral("Move to savings"), QStringLiteral("-50")},
-                                        {QDate(2021, 4, 6), QStringLiteral("Market"), QStringLiteral("-30")}}));
+    EXPECT_EQ(rows,
+              (QList<RegisterRow>{{QDate(2021, 4, 3), QStringLiteral("Rent"), QStringLiteral("-100")},
+                                  {QDate(2021, 4, 5), QStringLiteral("Move to savings"), QStringLiteral("-50")},
+                                  {QDate(2021, 4, 6), QStringLiteral("Market"), QStringLiteral("-30")}}));
     ASSERT_TRUE(balance);
     EXPECT_EQ(balance->toString(), QStringLiteral("-180"));
     EXPECT_EQ(registerOf(QStringLiteral("Savings")),
@@ -458,7 +222,7 @@ TEST_F(FileImportAssistantTests, OneSessionImportsACSVThenAnOFXThenAQIFFile)
         return processEventsUntil([&] {
             const auto specs = ORVFileImportSessionData(*session).fileImportAccountSpecs();
             return current<ORVFileImportAccountSelectionStep>() && specs && specs->size() == 1
-                   && specs->first()->accountName() != QStringLiteral("first") && (name.isEmpty() || specs->first()->accountName() == name);
+                && specs->first()->accountName() != QStringLiteral("first") && (name.isEmpty() || specs->first()->accountName() == name);
         });
     };
     ASSERT_TRUE(parsedFileNamed({}));

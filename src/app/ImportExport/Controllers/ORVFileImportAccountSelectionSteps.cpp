@@ -43,7 +43,8 @@ void accountSelectionFinish(ORVMAssistantStep& step, ORVMAssistantSession& sessi
             process->advanceWithTransition(QStringLiteral("continue"));
         break;
     case ORVDestinationOutcome::NoAccountSelected:
-        accountSelectionAlert(step, "No Destination Account Selected", "You must select an account that the transactions will be added to.");
+        accountSelectionAlert(step, "No Destination Account Selected",
+                              "You must select an account that the transactions will be added to.");
         break;
     case ORVDestinationOutcome::NoneSelected:
         accountSelectionAlert(step, "No Destination Accounts Selected", accountSelectionUniqueText);
@@ -144,8 +145,7 @@ void ORVFileImportAccountSelectionStep::continueForward()
 
 // ---- Several accounts ----
 
-ORVFileImportMultipleAccountSelectionStep::ORVFileImportMultipleAccountSelectionStep(const QVariantMap& params)
-    : ORVMAssistantStep(params)
+ORVFileImportMultipleAccountSelectionStep::ORVFileImportMultipleAccountSelectionStep(const QVariantMap& params) : ORVMAssistantStep(params)
 {
     addAction(QStringLiteral("continueForward:"), [this](QObject*) { continueForward(); });
 }
@@ -194,7 +194,8 @@ void ORVFileImportMultipleAccountSelectionStep::loadMatchers()
     QList<ORVImportAccountMatcherRow> rows;
     m_matchers.clear();
     if (context) {
-        const ORVImportAccountSpecList specs = ORVFileImportSessionData(*session).fileImportAccountSpecs().value_or(ORVImportAccountSpecList());
+        const ORVImportAccountSpecList specs =
+            ORVFileImportSessionData(*session).fileImportAccountSpecs().value_or(ORVImportAccountSpecList());
         context->performBlockAndWait([&] {
             m_matchers = orvMakeImportAccountMatchers(specs, *context);
             for (const std::shared_ptr<ORVImportAccountMatcher>& matcher : m_matchers)
@@ -203,6 +204,16 @@ void ORVFileImportMultipleAccountSelectionStep::loadMatchers()
         });
     }
     matcherTable()->setRows(rows);
+    // Each pop-up shows its matcher's account, however it was chosen.
+    for (int row = 0; row < m_matchers.size(); ++row) {
+        ORVImportAccountMatcher* matcher = m_matchers.at(row).get();
+        const auto show = [this, matcher, row] {
+            if (m_table)
+                m_table->showDestination(row, int(matcher->possibleAccounts().indexOf(matcher->selectedAccount())));
+        };
+        connect(matcher, &ORVImportAccountMatcher::selectedAccountChanged, this, show);
+        show();
+    }
 }
 
 void ORVFileImportMultipleAccountSelectionStep::continueForward()

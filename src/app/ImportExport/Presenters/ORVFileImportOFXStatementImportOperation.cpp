@@ -2,6 +2,38 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Import/ORVCAccountingOFXImporter.h"
+#include "Foundation/Progress/ORVFProgressItem.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// While the statements are imported the caller's item shows a child saying so (the runs report
+// no counts of their own, so it is indeterminate); the item shows its own state again afterwards.
+class ORVFileImportOFXStatementProgress {
+public:
+    explicit ORVFileImportOFXStatementProgress(const std::shared_ptr<ORVFProgressItem>& item) : m_item(item)
+    {
+        if (!m_item)
+            return;
+        const ORVFProgressItemRef child = m_item->childProgressWithTotalCount(0);
+        child->setMessage(QCoreApplication::translate("Localizable", "Updating Accounts..."));
+        child->setIndeterminate(true);
+        m_item->makeChildCurrent(child);
+    }
+    ~ORVFileImportOFXStatementProgress()
+    {
+        if (m_item)
+            m_item->makeChildCurrent(nullptr);
+    }
+    ORVFileImportOFXStatementProgress(const ORVFileImportOFXStatementProgress&) = delete;
+    ORVFileImportOFXStatementProgress& operator=(const ORVFileImportOFXStatementProgress&) = delete;
+
+private:
+    std::shared_ptr<ORVFProgressItem> m_item;
+};
+
+} // namespace
 
 ORVFileImportOFXStatementImportOperation::ORVFileImportOFXStatementImportOperation(QList<ORVCAccountingImportAccountSpecRef> specs,
                                                                                    QString organizationName)
@@ -15,9 +47,11 @@ void ORVFileImportOFXStatementImportOperation::cancel()
     ORVCAccountingCalculationOperation::cancel();
 }
 
-QVariant ORVFileImportOFXStatementImportOperation::performOperationWithAccountingContext(
-    const std::shared_ptr<ORVCAccountingContext>& context, orv::Error* error)
+QVariant
+ORVFileImportOFXStatementImportOperation::performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context,
+                                                                                orv::Error* error)
 {
+    const ORVFileImportOFXStatementProgress progress(m_progressItem);
     for (const ORVCAccountingImportAccountSpecRef& spec : m_specs) {
         if (m_cancelRequested || isCancelled())
             return QVariant();

@@ -21,7 +21,7 @@ public:
     void cancel() override;
 
     const QList<ORVCAccountingImportAccountSpecRef>& accountSpecs() const { return m_specs; }
-    // Kept for the caller: the statements' runs report no progress of their own.
+    // Shows "Updating Accounts..." through a child while the statements are imported.
     void setProgressItem(const std::shared_ptr<ORVFProgressItem>& item) { m_progressItem = item; }
     const std::shared_ptr<ORVFProgressItem>& progressItem() const { return m_progressItem; }
     void setAutoMatchTransfers(bool on) { m_autoMatchTransfers = on; }

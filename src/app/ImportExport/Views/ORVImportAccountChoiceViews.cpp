@@ -5,10 +5,10 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <algorithm>
 
 ORVImportAccountChoiceView::ORVImportAccountChoiceView(QWidget* parent)
-    : QWidget(parent),
-      m_label(new QLabel(QCoreApplication::translate("ORVImportAccountChoiceViews", "Import into account:"), this)),
+    : QWidget(parent), m_label(new QLabel(QCoreApplication::translate("ORVImportAccountChoiceViews", "Import into account:"), this)),
       m_popUp(new QComboBox(this))
 {
     auto* layout = new QHBoxLayout(this);
@@ -75,6 +75,12 @@ void ORVImportAccountMatcherTable::setRows(const QList<ORVImportAccountMatcherRo
 QComboBox* ORVImportAccountMatcherTable::popUpAtRow(int row) const
 {
     return qobject_cast<QComboBox*>(cellWidget(row, 2));
+}
+
+void ORVImportAccountMatcherTable::showDestination(int row, int candidateIndex)
+{
+    if (QComboBox* popUp = popUpAtRow(row); popUp && candidateIndex + 1 < popUp->count())
+        popUp->setCurrentIndex(std::max(candidateIndex, -1) + 1);
 }
 
 QSize ORVImportAccountMatcherTable::sizeHint() const

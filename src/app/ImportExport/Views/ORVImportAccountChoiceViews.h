@@ -45,6 +45,8 @@ public:
 
     void setRows(const QList<ORVImportAccountMatcherRow>& rows);
     QComboBox* popUpAtRow(int row) const;
+    // Shows the row's destination (-1: "None") without announcing it as chosen.
+    void showDestination(int row, int candidateIndex);
     QSize sizeHint() const override;
 
 signals:

@@ -10,7 +10,10 @@
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -73,7 +76,8 @@ void ORVApplication::snapshotFirstWindowWhenShown(const QString& pathPrefix)
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = connect(controller, &ORVDocumentController::documentAdded, this, [this, connection, pathPrefix](ORVDocument* document) {
         disconnect(*connection);
-        ORVDocumentWindowController* windowController = document->windowControllers().isEmpty() ? nullptr : document->windowControllers().first();
+        ORVDocumentWindowController* windowController =
+            document->windowControllers().isEmpty() ? nullptr : document->windowControllers().first();
         const QPointer<QMainWindow> window = windowController ? windowController->window() : nullptr;
         // Once the window shows what it will show: its content has faded in and computed what it
         // shows (the document view fills itself in on the window's calculation queue).
@@ -86,11 +90,17 @@ void ORVApplication::snapshotFirstWindowWhenShown(const QString& pathPrefix)
             QCoreApplication::exit(written ? 0 : 1);
         };
         // Several rows (one a line) are chosen in turn, each pictured as "<prefix>-<n>".
-        const QStringList rowsToChoose = qEnvironmentVariable(ORVWindowSnapshotSelectEnvironmentVariable).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList rowsToChoose =
+            qEnvironmentVariable(ORVWindowSnapshotSelectEnvironmentVariable).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         const QString arrangement = qEnvironmentVariable(ORVWindowSnapshotArrangeEnvironmentVariable);
         const QPointer<ORVDocumentWindowController> watched(windowController);
         const QPointer<ORVDocument> arranged(document);
-        whenWindowSettled(windowController, [window, watched, arranged, rowsToChoose, arrangement, pathPrefix, writeSnapshot] {
+        const QString importFile = qEnvironmentVariable(ORVWindowSnapshotImportEnvironmentVariable);
+        whenWindowSettled(windowController, [window, watched, arranged, rowsToChoose, arrangement, importFile, pathPrefix, writeSnapshot] {
+            if (!importFile.isEmpty() && window) {
+                snapshotImport(watched, importFile, pathPrefix);
+                return;
+            }
             if (!arrangement.isEmpty() && window) {
                 arrangeWindow(window, arrangement);
                 whenWindowSettled(watched, [arranged, writeSnapshot] {
@@ -115,8 +125,107 @@ void ORVApplication::snapshotFirstWindowWhenShown(const QString& pathPrefix)
     });
 }
 
-void ORVApplication::chooseRowsInTurn(const QPointer<ORVDocumentWindowController>& windowController, const QStringList& rows, qsizetype index,
-                                      const QString& pathPrefix)
+namespace {
+
+// The visible dialog of the window whose enabled button is titled `title`, or null.
+QDialog* ORVApplicationDialogWithButton(QWidget* window, const QString& title)
+{
+    for (QDialog* dialog : window->findChildren<QDialog*>()) {
+        if (!dialog->isVisible())
+            continue;
+        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+            if (button->text() == title && button->isVisibleTo(dialog) && button->isEnabled())
+                return dialog;
+    }
+    return nullptr;
+}
+
+// Calls `then` with true once `done` answers true, or with false after about thirty seconds.
+void ORVApplicationPollUntil(std::function<bool()> done, std::function<void(bool)> then)
+{
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(20);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, qApp, [poll, tries, done = std::move(done), then = std::move(then)] {
+        const bool finished = done();
+        if (!finished && ++*tries < 1500)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        then(finished);
+    });
+    poll->start();
+}
+
+void ORVApplicationExitWithFailure(const QString& failure)
+{
+    std::fprintf(stderr, "Tallora: %s\n", qPrintable(failure));
+    QCoreApplication::exit(1);
+}
+
+} // namespace
+
+void ORVApplication::snapshotImport(const QPointer<ORVDocumentWindowController>& windowController, const QString& file,
+                                    const QString& pathPrefix)
+{
+    const QPointer<QMainWindow> window = windowController ? windowController->window() : nullptr;
+    if (!window) {
+        ORVApplicationExitWithFailure(QStringLiteral("the window snapshot could not be written: the window was closed"));
+        return;
+    }
+    const QString import = QCoreApplication::translate("ORVApplication", "Import");
+    windowController->importFiles({QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath())}, {});
+    // The assistant waits for the destination when its Import button can be pressed.
+    auto assistant = std::make_shared<QPointer<QDialog>>();
+    ORVApplicationPollUntil(
+        [window, import, assistant] {
+            *assistant = window ? ORVApplicationDialogWithButton(window, import) : nullptr;
+            return !assistant->isNull();
+        },
+        [windowController, window, import, assistant, pathPrefix](bool waiting) {
+            QString failure;
+            if (!waiting) {
+                ORVApplicationExitWithFailure(QStringLiteral("the import assistant did not come to its destination step"));
+                return;
+            }
+            const QPointer<QDialog> dialog = *assistant;
+            if (!writeWindowSnapshot(dialog, pathPrefix, &failure)) {
+                ORVApplicationExitWithFailure(QStringLiteral("the window snapshot could not be written: %1").arg(failure));
+                return;
+            }
+            // The account the assistant offers is the one whose register is pictured after the import.
+            QString account;
+            for (QComboBox* popUp : dialog->findChildren<QComboBox*>())
+                if (popUp->isVisibleTo(dialog))
+                    account = popUp->currentText();
+            for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+                if (button->text() == import && button->isEnabled()) {
+                    button->click();
+                    break;
+                }
+            ORVApplicationPollUntil([dialog] { return !dialog || !dialog->isVisible(); },
+                                    [windowController, window, account, pathPrefix](bool ended) {
+                                        if (!ended || !window) {
+                                            ORVApplicationExitWithFailure(QStringLiteral("the import did not end"));
+                                            return;
+                                        }
+                                        if (!chooseListRow(window, account))
+                                            std::fprintf(stderr, "Tallora: no list row is titled \"%s\"\n", qPrintable(account));
+                                        whenWindowSettled(windowController, [window, pathPrefix] {
+                                            QString failure;
+                                            if (!window || !writeWindowSnapshot(window, pathPrefix + QStringLiteral("-register"), &failure))
+                                                ORVApplicationExitWithFailure(
+                                                    QStringLiteral("the window snapshot could not be written: %1")
+                                                        .arg(window ? failure : QStringLiteral("the window was closed")));
+                                            else
+                                                QCoreApplication::exit(0);
+                                        });
+                                    });
+        });
+}
+
+void ORVApplication::chooseRowsInTurn(const QPointer<ORVDocumentWindowController>& windowController, const QStringList& rows,
+                                      qsizetype index, const QString& pathPrefix)
 {
     const QPointer<QMainWindow> window = windowController ? windowController->window() : nullptr;
     if (!window) {
@@ -197,7 +306,8 @@ void ORVApplication::whenWindowSettled(ORVDocumentWindowController* windowContro
 QString ORVApplication::windowTextDump(QWidget* window)
 {
     QStringList lines;
-    lines << QStringLiteral("title: %1").arg(window->windowTitle().replace(QStringLiteral("[*]"), window->isWindowModified() ? QStringLiteral("*") : QString()));
+    lines << QStringLiteral("title: %1")
+                 .arg(window->windowTitle().replace(QStringLiteral("[*]"), window->isWindowModified() ? QStringLiteral("*") : QString()));
     if (auto* mainWindow = qobject_cast<QMainWindow*>(window)) {
         QStringList menus;
         for (QAction* action : mainWindow->menuBar()->actions())
@@ -229,6 +339,8 @@ QString ORVApplication::windowTextDump(QWidget* window)
             lines << QStringLiteral("label: %1").arg(label->text());
         else if (auto* button = qobject_cast<QAbstractButton*>(child))
             lines << QStringLiteral("button: %1").arg(button->text());
+        else if (auto* popUp = qobject_cast<QComboBox*>(child))
+            lines << QStringLiteral("pop-up: %1").arg(popUp->currentText());
         else if (auto* field = qobject_cast<QLineEdit*>(child))
             // What a field asks for, never what was typed into it (it may be a password).
             lines << QStringLiteral("field: %1").arg(field->placeholderText());
@@ -247,8 +359,7 @@ bool ORVApplication::chooseListRow(QWidget* window, const QString& title)
         QAbstractItemModel* model = tree->model();
         if (!model || !tree->isVisibleTo(window) || !tree->selectionModel())
             continue;
-        const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, title, 1,
-                                                   Qt::MatchExactly | Qt::MatchRecursive);
+        const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, title, 1, Qt::MatchExactly | Qt::MatchRecursive);
         if (found.isEmpty())
             continue;
         // Through the view's selection model, as a click would.

@@ -27,6 +27,11 @@ inline const char* const ORVWindowSnapshotSelectEnvironmentVariable = "TALLORA_W
 // the window has settled it is resized and its sidebar hidden as a user would, the document's
 // window state is stored, and then the snapshot is taken.
 inline const char* const ORVWindowSnapshotArrangeEnvironmentVariable = "TALLORA_WINDOW_SNAPSHOT_ARRANGE";
+// For tests of the import command: a file the window's import command is given once the window has
+// settled. The snapshot is the import assistant's window when it waits for the destination
+// ("<snapshot>"); then the import runs, the register of the account it went into is chosen and the
+// document window is pictured ("<snapshot>-register").
+inline const char* const ORVWindowSnapshotImportEnvironmentVariable = "TALLORA_WINDOW_SNAPSHOT_IMPORT";
 // A widget's property (a string list) whose lines the window snapshot's text adds.
 inline const char* const ORVWindowSnapshotLinesProperty = "orvSnapshotLines";
 
@@ -67,6 +72,9 @@ public:
 
 private:
     void snapshotFirstWindowWhenShown(const QString& pathPrefix);
+    // The import review switch: the assistant at its destination step, then the account's register.
+    static void snapshotImport(const QPointer<ORVDocumentWindowController>& windowController, const QString& file,
+                               const QString& pathPrefix);
     // Chooses the row at `index`, pictures the settled window as "<prefix>-<index + 1>", then the next.
     static void chooseRowsInTurn(const QPointer<ORVDocumentWindowController>& windowController, const QStringList& rows, qsizetype index,
                                  const QString& pathPrefix);

@@ -1,0 +1,68 @@
+// The built program, headless on a copy of the fixture package with the snapshot switch and a file for
+// the window's import command: it pictures the import assistant waiting for the destination, imports,
+// and pictures the register of the account the file went into. Both pictures are kept for review.
+#include "app/Support/AppTestProgramRun.h"
+
+#include "Shell/Public/ORVApplication.h"
+#include "support/TestPaths.h"
+
+#include "app/ImportExport/FileImportAssistantTestBook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The program inherits the test's environment: the import switch is set for one run only.
+class FileImportProgramSwitch {
+public:
+    explicit FileImportProgramSwitch(const QString& file) { qputenv(ORVWindowSnapshotImportEnvironmentVariable, QFile::encodeName(file)); }
+    ~FileImportProgramSwitch() { qunsetenv(ORVWindowSnapshotImportEnvironmentVariable); }
+    FileImportProgramSwitch(const FileImportProgramSwitch&) = delete;
+    FileImportProgramSwitch& operator=(const FileImportProgramSwitch&) = delete;
+};
+
+TEST(FileImportProgram, TheWindowsImportCommandPicturesTheDestinationStepThenTheRegister)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString package = folder.filePath(QStringLiteral("Family Budget.tallora"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"),
+                                {QStringLiteral("-R"), orvtest::fixturePath(QStringLiteral("app/Family Budget.tallora")), package}),
+              0);
+    apptest::ProgramSnapshot run;
+    {
+        const FileImportProgramSwitch importing(fileimporttest::ofxSample("checking.ofx"));
+        run = apptest::runProgramSnapshot(folder.path(), QStringLiteral("import"), {package});
+    }
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    // The assistant waits at the destination step with the document's checking account chosen.
+    EXPECT_TRUE(run.text.contains(QStringLiteral("label: Choose the Destination Account\n"))) << run.text.toStdString();
+    EXPECT_TRUE(run.text.contains(QStringLiteral("pop-up: Everyday Checking\n"))) << run.text.toStdString();
+    EXPECT_TRUE(run.text.contains(QStringLiteral("button: Import"))) << run.text.toStdString();
+    ASSERT_FALSE(run.picture.isNull());
+    EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/ImportExport"), QStringLiteral("program-import-destination")));
+
+    // Then the register of that account shows the statement's rows and their running balance.
+    apptest::ProgramSnapshot registerRun;
+    registerRun.prefix = run.prefix + QStringLiteral("-register");
+    QFile dump(registerRun.prefix + QStringLiteral(".txt"));
+    ASSERT_TRUE(dump.open(QIODevice::ReadOnly)) << "the register was not pictured";
+    registerRun.text = QString::fromUtf8(dump.readAll());
+    registerRun.picture = QImage(registerRun.prefix + QStringLiteral(".png"));
+    ASSERT_FALSE(registerRun.picture.isNull());
+    const QString& text = registerRun.text;
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("row: +Everyday Checking, -\\$.59\\.50 \\[selected\\]"))))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("| RETURNED CHECK FEE, CHECK # 319 | Uncategorized | 25.00 | -59.50"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("| AUTOMATIC WITHDRAWAL, ELECTRIC BILL | Uncategorized | 34.51 | -34.50")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("| DIVIDEND EARNED FOR PERIOD OF 03 | Uncategorized | 0.01 | 0.01"))) << text.toStdString();
+    EXPECT_TRUE(apptest::keepProgramSnapshot(registerRun, QStringLiteral("app/ImportExport"), QStringLiteral("program-import-register")));
+}
+
+} // namespace
