@@ -102,6 +102,7 @@ TEST(InvestmentHoldingRowTests, EachHoldingIsARowWhoseButtonOpensItsSecurityDeta
     fixture.refreshNow();
     ASSERT_TRUE(apptest::processEventsUntil([&] { return aspect->finishedRuns() > 0; }));
     ASSERT_TRUE(aspect->holdingsTable());
+    EXPECT_FALSE(aspect->holdingsTable()->wantsFirstResponder()) << "rows are not selected: the page is not scrolled to the table";
 
     // Two holdings without symbols stay two rows, each with its own security.
     auto first = holdingRowHolding("-1000", "1200", 0.12);

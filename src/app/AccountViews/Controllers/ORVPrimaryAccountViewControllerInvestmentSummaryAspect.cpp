@@ -188,9 +188,13 @@ private:
 
 // ---- The aspect ----
 
-// The holdings table's rows: the account data's holding rows of the last finished run.
-class ORVPrimaryAccountViewControllerInvestmentSummaryAspect::HoldingsSource : public ORVCLayoutTablePrimitiveDataSource {
+// The holdings table's rows: the account data's holding rows of the last finished run. Rows are
+// not selected (their buttons act), so the table never takes the focus, nor scrolls the page to
+// itself when the page picks its first responder.
+class ORVPrimaryAccountViewControllerInvestmentSummaryAspect::HoldingsSource : public ORVCLayoutTablePrimitiveDataSource,
+                                                                              public ORVCLayoutTablePrimitiveDelegate {
 public:
+    std::optional<bool> selectionShouldChangeInTablePrimitive(ORVCLayoutTablePrimitive*) override { return false; }
     explicit HoldingsSource(std::shared_ptr<ORVPrimaryAccountInvestmentSummaryAccountData> data) : m_data(std::move(data)) {}
     qint64 tablePrimitiveNumberOfRowsInSection(ORVCLayoutTablePrimitive*, qint64) override { return m_data->securityItems.size(); }
     QVariant tablePrimitiveRepresentedObjectForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path) override
@@ -263,8 +267,10 @@ std::shared_ptr<ORVCLayoutPrimitive> ORVPrimaryAccountViewControllerInvestmentSu
                 // Placeholders are not configured by their owner: the summary puts its chart in.
                 for (const QString& id : {investmentSummaryBarGraphID, investmentSummaryByTypeGraphID, investmentSummaryByRiskGraphID})
                     configurePrimitive(m_aspectPrimitive->primitiveWithIdentifier(id), 0);
-                if (ORVCLayoutTablePrimitive* table = holdingsTable())
+                if (ORVCLayoutTablePrimitive* table = holdingsTable()) {
                     table->setDataSource(m_holdingsSource);
+                    table->setDelegate(m_holdingsSource);
+                }
             }
         }
     }
