@@ -134,8 +134,9 @@ TEST(AccountPageProgramTests, ThreeAccountsRememberedOnTheirSummariesShowThem)
         EXPECT_TRUE(text.contains(QStringLiteral("aspect: summary\n"))) << text.toStdString();
         EXPECT_TRUE(text.contains(summaries.at(index))) << text.toStdString();
         EXPECT_EQ(text.count(QStringLiteral("register row: ")), 0) << "the register is not shown";
-        if (index == 0)
+        if (index == 0) {
             EXPECT_TRUE(text.contains(QStringLiteral("\nbalance: "))) << "the run's totals reached the page: " << text.toStdString();
+        }
         EXPECT_FALSE(QImage(prefix + QStringLiteral(".png")).isNull());
         apptest::ProgramSnapshot kept = run;
         kept.prefix = prefix;
