@@ -9,16 +9,26 @@
 //                         future total and the spending per category over the year
 //
 // Target: within 5x of the SQLite statements. The document has no template or goal store, so no
-// scheduled transactions or goal plans take part. Set-up (the document) is not timed.
+// scheduled transactions or goal plans take part.
 //
-// Not measured here: the investment summary's run beside the lot engine's own portfolio load.
+//   InvestmentSummaryRun  one run of the investment summary's calculation in a fresh context on the
+//                         lot engine's bench document (LotEngineBenchDocument.h: 200 securities,
+//                         50,000 trades): holdings, totals with the account's rate of return,
+//                         deposits of the year and 25 monthly bars
+//   _baseline             the model's own portfolio load in a fresh context and the holding values
+//                         (positive and negative) for the same 26 dates
+//
+// Target: within 2x of the model's own load. Set-up (the documents) is not timed.
 
 #include "AccountingBenchDocument.h"
 #include "BenchRequire.h"
 #include "OpenLargeDocument.h"
 #include "RatioReporter.h"
 
+#include "LotEngineBenchDocument.h"
+
 #include "AccountViews/Presenters/ORVPrimaryAccountCashSummaryOperations.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountInvestmentSummaryOperation.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
@@ -189,16 +199,105 @@ void BankSummaryRun_baseline(benchmark::State& state)
     sqlite3_close(db);
 }
 
+// "Now" a month after the lot document's last trades (one a day from its first date): its 25 bars
+// cover the trades.
+const orv::Date accountSummariesInvestmentNow(700000000.0 + (orvbench::kTransactions / orvbench::kSecurities + 30) * 86400.0);
+
+// Counts what the investment run hands on.
+class AccountSummariesInvestmentCounter : public ORVPrimaryAccountInvestmentSummaryAspectOperationConsumer {
+public:
+    std::atomic<int> bars = 0;
+    std::atomic<int> holdings = 0;
+    std::atomic<bool> finished = false;
+    void processBar(ORVPrimaryAccountInvestmentSummaryAspectOperation*, const ORVPrimaryAccountInvestmentBarItem& bar) override
+    {
+        benchmark::DoNotOptimize(bar.securityAsset);
+        ++bars;
+    }
+    void processHolding(ORVPrimaryAccountInvestmentSummaryAspectOperation*, const ORVPrimaryAccountInvestmentHolding& holding) override
+    {
+        benchmark::DoNotOptimize(holding.cost);
+        ++holdings;
+    }
+    void processTotals(ORVPrimaryAccountInvestmentSummaryAspectOperation*, const ORVPrimaryAccountInvestmentTotals& totals) override
+    {
+        benchmark::DoNotOptimize(totals.totalMarketValue);
+    }
+    void processYearToDateDeposits(ORVPrimaryAccountInvestmentSummaryAspectOperation*, const orv::Decimal& deposits) override
+    {
+        benchmark::DoNotOptimize(deposits);
+    }
+    void didFinish(ORVPrimaryAccountInvestmentSummaryAspectOperation*, bool done) override { finished = done; }
+};
+
+void InvestmentSummaryRun(benchmark::State& state)
+{
+    auto& document = orvbench::lotEngineDocument();
+    const orv::Calendar calendar;
+    int bars = 0;
+    int holdings = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto counter = std::make_shared<AccountSummariesInvestmentCounter>();
+        const auto operation =
+            ORVPrimaryAccountInvestmentSummaryAspectOperation::makeMonthly(document.accountID, accountSummariesInvestmentNow, calendar, counter);
+        operation->setParentContext(orvbench::lotEngineContext(document));
+        state.ResumeTiming();
+        operation->start();
+        state.PauseTiming();
+        requireSuccess(counter->finished, "the investment run finished");
+        bars = counter->bars;
+        holdings = counter->holdings;
+        state.ResumeTiming();
+    }
+    state.counters["bars"] = bars;
+    state.counters["holdings"] = holdings;
+    if (bars != 25)
+        state.SkipWithError("the investment run did not send 25 bars");
+}
+
+void InvestmentSummaryRun_baseline(benchmark::State& state)
+{
+    auto& document = orvbench::lotEngineDocument();
+    const orv::Calendar calendar;
+    // The run's bar dates: the first instants of 26 months, from 24 months back to the next month.
+    const orv::Date monthStart =
+        orvfDateByRoundingDateDownToCalendarUnit(calendar, accountSummariesInvestmentNow, orv::CalendarUnitMonth).value_or(accountSummariesInvestmentNow);
+    QList<orv::Date> dates;
+    for (int month = -24; month <= 1; ++month)
+        dates.append(orvfDateByAddingInterval(calendar, month, orv::CalendarUnitMonth, monthStart).value_or(monthStart));
+    qsizetype values = 0;
+    for (auto _ : state) {
+        const auto context = orvbench::lotEngineContext(document);
+        context->performBlockAndWait([&] {
+            const auto account = std::dynamic_pointer_cast<ORVCAccountingAccountBase>(
+                context->managedObjectForId(document.accountID, ORVCAccountingAccountBase::EntityName));
+            requireSuccess(account != nullptr, "find the account");
+            const auto portfolio = ORVCAccountingAccountPortfolio::makeWithAccount(account);
+            const auto assets = portfolio->portfolioValuesForDates(dates, 1);
+            const auto liabilities = portfolio->portfolioValuesForDates(dates, 2);
+            requireSuccess(assets && liabilities, "value the holdings");
+            values = assets->size() + liabilities->size();
+            benchmark::DoNotOptimize(assets->last());
+        });
+    }
+    state.counters["values"] = double(values);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     accountingBenchDocument(); // made before anything is timed
+    orvbench::lotEngineDocument();
     orvbench::describePath("BankSummaryRun", "bank summary run vs hand-written SQLite statements", 5);
+    orvbench::describePath("InvestmentSummaryRun", "investment summary run vs the model's portfolio load and values for its 26 dates", 2);
     const auto add = [](const char* name, void (*function)(benchmark::State&)) {
         benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
     };
     add("BankSummaryRun", BankSummaryRun);
     add("BankSummaryRun_baseline", BankSummaryRun_baseline);
+    add("InvestmentSummaryRun", InvestmentSummaryRun);
+    add("InvestmentSummaryRun_baseline", InvestmentSummaryRun_baseline);
     return orvbench::runWithRatios(argc, argv);
 }

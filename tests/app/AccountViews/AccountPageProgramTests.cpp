@@ -1,11 +1,15 @@
 // The built program on a package made here (a checking, an investment and a loan account with a
 // few transactions), headless with the review switch choosing the three accounts in turn: each
-// choice shows the account page (its name, its status line and the register rows in view), and
-// the three pictures and dumps are kept for review.
+// choice shows the account page (its name, its status line and the register rows in view), or,
+// when the pages remember their summaries, each account's summary; the pictures and dumps are kept
+// for review.
 #include "app/Support/AppTestProgramRun.h"
 
 #include "Shell/Public/ORVApplication.h"
 #include "Shell/Public/ORVDocument.h"
+
+#include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
@@ -13,6 +17,7 @@
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "platform/UserDefaults.h"
 
 #include <QDate>
 #include <QDir>
@@ -25,7 +30,8 @@ namespace {
 
 const QStringList accountPageProgramAccounts{QStringLiteral("Daily Checking"), QStringLiteral("Brokerage"), QStringLiteral("Car Loan")};
 
-QUrl accountPageProgramPackage(const QString& folder)
+// `accountIDs`, when given, receives the three accounts' unique IDs.
+QUrl accountPageProgramPackage(const QString& folder, QStringList* accountIDs = nullptr)
 {
     ORVDocument document;
     orv::Error error;
@@ -42,6 +48,8 @@ QUrl accountPageProgramPackage(const QString& folder)
                 classes.at(index), nullptr, accountPageProgramAccounts.at(index), false, usd, QString(), moc, &error));
             if (!account)
                 return;
+            if (accountIDs)
+                accountIDs->append(account->uniqueID());
             for (int row = 0; row < 4; ++row) {
                 const QDateTime when(QDate(2026, 2, 1).addDays(row * 5 + int(index)), QTime(12, 0), Qt::UTC);
                 const auto lineItem = insertNewTransactionOfType(*account, nullptr, orv::Date::fromQDateTime(when),
@@ -93,5 +101,45 @@ TEST(AccountPageProgramTests, ThreeAccountsChosenInTurnShowTheirPages)
         apptest::ProgramSnapshot kept = run;
         kept.prefix = prefix;
         EXPECT_TRUE(apptest::keepProgramSnapshot(kept, QStringLiteral("app/AccountViews"), QStringLiteral("program-account-page-%1").arg(index + 1)));
+    }
+}
+
+TEST(AccountPageProgramTests, ThreeAccountsRememberedOnTheirSummariesShowThem)
+{
+    QTemporaryDir folder;
+    QStringList accountIDs;
+    const QUrl package = accountPageProgramPackage(folder.path(), &accountIDs);
+    ASSERT_FALSE(package.isEmpty());
+    ASSERT_EQ(accountIDs.size(), 3);
+    const QString defaultsFile = QDir(folder.path()).filePath(QStringLiteral("config/Tallora.defaults"));
+    {
+        // Each page remembers its summary, as after a user chose it: the program's own settings file.
+        orv::UserDefaults defaults(defaultsFile);
+        QVariantMap pages;
+        for (const QString& id : accountIDs)
+            pages.insert(id, QVariantMap{{ORVPrimaryAccountDisplayableItemModeKey, qint64(3)}});
+        defaults.setObject(pages, ORVPrimaryAccountDisplayableItemApplicationDefaultsKey);
+    }
+    ASSERT_TRUE(QFile::exists(defaultsFile));
+    const apptest::ProgramSnapshot run = apptest::runProgramSnapshot(folder.path(), QStringLiteral("tallora-account-summaries"), {package.toLocalFile()},
+                                                                     accountPageProgramAccounts.join(QLatin1Char('\n')));
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    const QStringList summaries{QStringLiteral("summary: bank"), QStringLiteral("summary: investment"), QStringLiteral("summary: loan")};
+    for (qsizetype index = 0; index < accountPageProgramAccounts.size(); ++index) {
+        const QString prefix = QStringLiteral("%1-%2").arg(run.prefix).arg(index + 1);
+        QFile dump(prefix + QStringLiteral(".txt"));
+        ASSERT_TRUE(dump.open(QIODevice::ReadOnly)) << prefix.toStdString();
+        const QString text = QString::fromUtf8(dump.readAll());
+        EXPECT_TRUE(text.contains(QStringLiteral("label: %1\n").arg(accountPageProgramAccounts.at(index)))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("aspect: summary\n"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(summaries.at(index))) << text.toStdString();
+        EXPECT_EQ(text.count(QStringLiteral("register row: ")), 0) << "the register is not shown";
+        if (index == 0) {
+            EXPECT_TRUE(text.contains(QStringLiteral("\nbalance: "))) << "the run's totals reached the page: " << text.toStdString();
+        }
+        EXPECT_FALSE(QImage(prefix + QStringLiteral(".png")).isNull());
+        apptest::ProgramSnapshot kept = run;
+        kept.prefix = prefix;
+        EXPECT_TRUE(apptest::keepProgramSnapshot(kept, QStringLiteral("app/AccountViews"), QStringLiteral("program-account-summary-%1").arg(index + 1)));
     }
 }

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 
 namespace {
@@ -206,6 +208,33 @@ TEST_F(BarChartTests, GroupWidthsAreClampedAndTheOldestGroupsDropped)
         for (int group = 0; group < test.groups; ++group)
             EXPECT_EQ(bool(geometry.barRects[group]), group >= test.groups - test.visible) << test.groups << " group " << group;
     }
+}
+
+TEST_F(BarChartTests, TheLabelOfAGroupOnlyPartlyInViewIsLeftOut)
+{
+    // 20 groups at the limited width: 12 drawn, the leftmost starting left of the area.
+    auto source = std::make_shared<BarChartTestsSource>();
+    for (int group = 0; group < 20; ++group)
+        source->values.append(QList<QList<double>>{{double(group + 1)}});
+    view.setLimitDynamicBarWidthResizing(true);
+    view.setDataSource(source);
+    const ORVBarChartGeometry geometry = view.computeGeometry();
+    ASSERT_EQ(geometry.visibleGroupCount, 12);
+    ASSERT_LT(geometry.groupLeftEdges.first(), geometry.area.left()) << "the case needs a group cut by the area's edge";
+    const QList<QRectF> labels = view.xAxisLabelRects(geometry);
+    ASSERT_EQ(labels.size(), 12);
+    EXPECT_TRUE(labels.first().isEmpty()) << "its label would run into the y axis";
+    for (qsizetype drawn = 1; drawn < labels.size(); ++drawn) {
+        EXPECT_FALSE(labels[drawn].isEmpty()) << drawn;
+        EXPECT_GE(labels[drawn].left(), geometry.area.left()) << drawn;
+        EXPECT_NEAR(labels[drawn].center().x(), geometry.groupLeftEdges[drawn] + geometry.groupWidth / 2, 0.01) << "centred under its group";
+    }
+
+    // When every drawn group is whole, every label is drawn.
+    source->values.resize(10);
+    const ORVBarChartGeometry whole = view.computeGeometry();
+    const QList<QRectF> all = view.xAxisLabelRects(whole);
+    EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const QRectF& rect) { return !rect.isEmpty(); }), 10);
 }
 
 TEST_F(BarChartTests, NoGroupsOrOnlyZerosGiveTheAxisZeroToTenAndNegativesHangFromTheTop)

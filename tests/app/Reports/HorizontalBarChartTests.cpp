@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLocale>
 #include <QMouseEvent>
@@ -123,18 +124,31 @@ TEST_F(HorizontalBarChartTests, ACrowdedViewDrawsOnePointBarsAndTheSnappingFollo
     EXPECT_EQ(two.barRects[0], QRectF(120, 195.5, 34, 24.5));
 }
 
-TEST_F(HorizontalBarChartTests, ALongDetailIsShiftedToEndAtTheViewsEdge)
+TEST_F(HorizontalBarChartTests, DetailsStandRightOfTheirBarsWhichLeaveThemRoom)
 {
-    source->details = {QStringLiteral("50%"), QString(), QStringLiteral("Forty percent of the whole portfolio")};
-    const ORVHorizontalBarChartGeometry geometry = view.computeGeometry();
-    EXPECT_EQ(geometry.detailRects[0].left(), 286); // 4 points after the bar's end at 282
-    EXPECT_EQ(geometry.detailRects[0].right(), 420);
-    EXPECT_GT(geometry.detailRects[2].width(), 26);
-    EXPECT_DOUBLE_EQ(geometry.detailRects[2].right(), 420);
-    EXPECT_LT(geometry.detailRects[2].left(), 394);
+    // A short detail: the bars end early enough for it, 4 points after each bar.
+    source->details = {QStringLiteral("50%"), QString(), QStringLiteral("$ 95.00 (100%)")};
+    ORVHorizontalBarChartGeometry geometry = view.computeGeometry();
+    const double detailWidth = QFontMetricsF(ORVHorizontalBarChartView::labelFont()).horizontalAdvance(QStringLiteral("$ 95.00 (100%)"));
+    EXPECT_LT(geometry.area.right(), 390) << "narrowed for the widest detail";
+    for (const qsizetype bar : {0, 2}) {
+        EXPECT_EQ(geometry.detailRects[bar].left(), geometry.barRects[bar].right() + 4) << bar;
+        EXPECT_EQ(geometry.detailRects[bar].right(), 420) << bar;
+    }
+    EXPECT_GE(geometry.detailRects[2].width(), detailWidth) << "the full-width bar's detail fits beside it";
+
+    // One too long for half the area: the area keeps half its width and the detail, still right
+    // of its bar, is elided when drawn.
+    source->details = {QStringLiteral("50%"), QString(), QStringLiteral("Forty percent of the whole portfolio and then some more")};
+    geometry = view.computeGeometry();
+    EXPECT_EQ(geometry.area.right(), 120 + 270 / 2.0);
+    EXPECT_GE(geometry.detailRects[2].left(), geometry.barRects[2].right());
+    EXPECT_EQ(geometry.detailRects[2].right(), 420);
 
     source->names = {QStringLiteral("Stocks")}; // bars without a name get no detail either
-    EXPECT_TRUE(view.computeGeometry().detailRects[2].isEmpty());
+    geometry = view.computeGeometry();
+    EXPECT_TRUE(geometry.detailRects[2].isEmpty());
+    EXPECT_EQ(geometry.area.right(), 390) << "only the named bar's detail counts, and \"50%\" fits the usual margin";
 }
 
 TEST_F(HorizontalBarChartTests, TheReleasedBarIsReportedAndTooltipsAreTheBars)

@@ -210,3 +210,29 @@ TEST_F(LoanPaymentChartTests, LegendCaptionsStayInsideTheLegend)
     source->fees = {10, 10, 10};
     EXPECT_EQ(charttest::writeChartPictures(view, QStringLiteral("loan-payment-chart-additional")).size(), 4);
 }
+
+TEST_F(LoanPaymentChartTests, RemainingTotalsNearTheRightEdgeStayWholeInsideTheView)
+{
+    const struct {
+        double stem;
+        double textWidth;
+        double viewWidth;
+        double minLeft;
+        double left;
+        double width;
+        double scale;
+    } cases[] = {
+        {300, 100, 620, 0, 308, 100, 1},    // room on the right: 8 after the stem
+        {512, 100, 620, 0, 520, 100, 1},    // ends exactly at the edge
+        {540, 100, 620, 300, 432, 100, 1},  // would pass the edge: ends 8 before the stem, after the total before
+        {540, 100, 620, 453, 548, 72, 0.72}, // the total before is in the way: right of the stem, smaller
+    };
+    for (const auto& c : cases) {
+        const auto place = Geometry::remainingTotalPlacement(c.stem, c.textWidth, c.viewWidth, c.minLeft);
+        EXPECT_DOUBLE_EQ(place.left, c.left) << c.stem << " " << c.minLeft;
+        EXPECT_DOUBLE_EQ(place.width, c.width) << c.stem << " " << c.minLeft;
+        EXPECT_NEAR(place.scale, c.scale, 1e-9) << c.stem << " " << c.minLeft;
+        EXPECT_LE(place.left + place.width, c.viewWidth) << "inside the view";
+        EXPECT_TRUE(place.left + place.width <= c.stem - 8 || place.left >= c.stem + 8) << "never across its stem";
+    }
+}

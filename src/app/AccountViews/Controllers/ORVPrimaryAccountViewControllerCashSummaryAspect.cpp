@@ -1,22 +1,27 @@
 #include "AccountViews/Controllers/ORVPrimaryAccountViewControllerCashSummaryAspect.h"
 
 #include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
+#include "AccountViews/Controllers/ORVSpendingSummaryConfigurationViewController.h"
+#include "AccountViews/Presenters/ORVPersistedReportSettings.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountCashSummaryOperations.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountSummaryReports.h"
 
 #include "Reports/Public/ORVReportChartViews.h"
+#include "Reports/Public/ORVReportItemsPickerViewController.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVMainThread.h"
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingFiscalBoundary.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
 #include "Layout/Xml/ORVCLayoutXMLBuilder.h"
 #include "MacOSSupport/Assets/ORVMAssets.h"
+#include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
 
 namespace {
@@ -32,6 +37,13 @@ QColor cashSummaryColor(const QString& name)
 {
     const QColor grey(Qt::gray);
     return name.isEmpty() ? grey : ORVMAssets::colorNamed(name).value_or(grey);
+}
+
+// Popovers take the room their content needs, no more (a list's own hint is far taller).
+QSize cashSummaryPopoverSize(QWidget* content)
+{
+    const QSize needed = content->minimumSizeHint();
+    return QSize(std::max(needed.width(), 180), needed.height());
 }
 
 } // namespace
@@ -105,12 +117,16 @@ ORVPrimaryAccountViewControllerCashSummaryAspect::ORVPrimaryAccountViewControlle
 {
     addAction(QStringLiteral("showCategorySpendingDetails:"), [this](QObject*) { showCategorySpendingDetails(); });
     addAction(QStringLiteral("showTagSpendingDetails:"), [this](QObject*) { showTagSpendingDetails(); });
+    addAction(QStringLiteral("configureUpcomingReminders:"), [this](QObject* sender) { configureUpcomingReminders(qobject_cast<QWidget*>(sender)); });
+    addAction(QStringLiteral("configureTagSpending:"), [this](QObject* sender) { configureTagSpending(qobject_cast<QWidget*>(sender)); });
+    addAction(QStringLiteral("configureSpending:"), [this](QObject* sender) { configureSpending(qobject_cast<QWidget*>(sender)); });
 }
 
 ORVPrimaryAccountViewControllerCashSummaryAspect::~ORVPrimaryAccountViewControllerCashSummaryAspect()
 {
     if (m_currentOperation)
         m_currentOperation->cancel();
+    closePopovers();
 }
 
 QString ORVPrimaryAccountViewControllerCashSummaryAspect::aspectPrimitiveFileName(ORVPrimaryAccountCashSummaryChartKind kind)
@@ -209,7 +225,13 @@ void ORVPrimaryAccountViewControllerCashSummaryAspect::refreshDataWithAccounting
         currency = accountCurrency ? accountCurrency->currencyInfo() : nullptr;
         m_accountName = account ? account->name() : QString();
         fiscalDay = qint64(ORVAccountingContextUIState::fiscalBoundary(*context).day());
+        // Restored at every refresh, so a change saved elsewhere reaches the page.
+        if (const auto settings = persistedReportSettings(*context))
+            m_periods.restoreFromReportSettings(*settings, accountID);
     });
+    m_accountData->setPeriodDescriptions(m_periods.spendingIntervalDescription(),
+                                         ORVPrimaryAccountSummaryPeriods::intervalDescription(m_periods.remindersRule),
+                                         ORVPrimaryAccountSummaryPeriods::intervalDescription(m_periods.tagsRule));
     m_answers.setCurrency(currency);
     m_answers.setCalendar(calendar);
     m_answers.setFiscalMonthStartDay(fiscalDay);
@@ -246,10 +268,10 @@ void ORVPrimaryAccountViewControllerCashSummaryAspect::refreshDataWithAccounting
     };
     m_currentRun = std::make_shared<ORVPrimaryAccountCashSummaryRun>(std::move(handlers));
     if (kind() == ORVPrimaryAccountCashSummaryChartKind::Bank)
-        m_currentOperation = std::make_shared<ORVPrimaryAccountBankSummaryAspectOperation>(accountID, remindersCutoff, std::nullopt, spendingCutoff,
+        m_currentOperation = std::make_shared<ORVPrimaryAccountBankSummaryAspectOperation>(accountID, remindersCutoff, m_periods.excludedSpendingAccountIDs, spendingCutoff,
                                                                                           tagsCutoff, m_currentRun);
     else
-        m_currentOperation = std::make_shared<ORVPrimaryAccountCreditCardSummaryAspectOperation>(accountID, remindersCutoff, std::nullopt,
+        m_currentOperation = std::make_shared<ORVPrimaryAccountCreditCardSummaryAspectOperation>(accountID, remindersCutoff, m_periods.excludedSpendingAccountIDs,
                                                                                                 spendingCutoff, tagsCutoff, m_currentRun);
     m_currentOperation->setClock([now] { return now; });
     page->addCalculationOperation(m_currentOperation);
@@ -322,4 +344,147 @@ void ORVPrimaryAccountViewControllerCashSummaryAspect::showTagSpendingDetails()
 {
     if (accountViewController())
         openReport(ORVPrimaryAccountSummaryReports::tagSpendingReport(accountViewController()->accountID(), m_periods.tagsRule));
+}
+
+// ---- Settings popovers ----
+
+QWidget* ORVPrimaryAccountViewControllerCashSummaryAspect::buttonWidget(const QString& identifier) const
+{
+    auto* button = m_aspectPrimitive ? dynamic_cast<ORVMLayoutButtonPrimitive*>(m_aspectPrimitive->primitiveWithIdentifier(identifier)) : nullptr;
+    return button ? static_cast<QWidget*>(button->buttonWidget()) : nullptr;
+}
+
+ORVReportItemsPickerViewController* ORVPrimaryAccountViewControllerCashSummaryAspect::periodPicker(ORVMPopover* popover) const
+{
+    return popover ? qobject_cast<ORVReportItemsPickerViewController*>(popover->contentViewController()) : nullptr;
+}
+
+ORVSpendingSummaryConfigurationViewController* ORVPrimaryAccountViewControllerCashSummaryAspect::spendingConfigurationController() const
+{
+    return m_spendingConfigurationPopover
+               ? qobject_cast<ORVSpendingSummaryConfigurationViewController*>(m_spendingConfigurationPopover->contentViewController())
+               : nullptr;
+}
+
+void ORVPrimaryAccountViewControllerCashSummaryAspect::configureUpcomingReminders(QWidget* anchor)
+{
+    showPeriodPopover(ORVPrimaryAccountSummaryPeriods::Period::Reminders, anchor);
+}
+
+void ORVPrimaryAccountViewControllerCashSummaryAspect::configureTagSpending(QWidget* anchor)
+{
+    showPeriodPopover(ORVPrimaryAccountSummaryPeriods::Period::Tags, anchor);
+}
+
+void ORVPrimaryAccountViewControllerCashSummaryAspect::showPeriodPopover(ORVPrimaryAccountSummaryPeriods::Period period, QWidget* anchor)
+{
+    QPointer<ORVMPopover>& held = period == ORVPrimaryAccountSummaryPeriods::Period::Reminders ? m_remindersPopover : m_tagsConfigurationPopover;
+    if (held) {
+        held->close();
+        held->deleteLater();
+        held = nullptr;
+    }
+    if (!anchor)
+        return;
+    auto* popover = new ORVMPopover(this);
+    popover->setBehavior(ORVMPopover::Behavior::Transient);
+    auto* picker = new ORVReportItemsPickerViewController(ORVPrimaryAccountSummaryPeriods::choiceTitles(), {}, popover);
+    picker->setPickerTitle(QCoreApplication::translate("ORVPrimaryAccountSummary", "Timeframe"));
+    QPointer<ORVPrimaryAccountViewControllerCashSummaryAspect> self(this);
+    picker->setCompletion([self, period](qint64 row) {
+        // Taken after the list has finished its selection change.
+        QMetaObject::invokeMethod(
+            self, [self, period, row] { if (self) self->periodChosen(period, row); }, Qt::QueuedConnection);
+    });
+    picker->view();
+    popover->setContentViewController(picker);
+    popover->setContentSize(cashSummaryPopoverSize(picker->view()));
+    held = popover;
+    popover->showRelativeToRect(anchor->rect(), anchor, Qt::RightEdge);
+}
+
+void ORVPrimaryAccountViewControllerCashSummaryAspect::periodChosen(ORVPrimaryAccountSummaryPeriods::Period period, qint64 index)
+{
+    QPointer<ORVMPopover>& held = period == ORVPrimaryAccountSummaryPeriods::Period::Reminders ? m_remindersPopover : m_tagsConfigurationPopover;
+    m_periods.setRuleForChoice(period, index);
+    if (held) {
+        held->close();
+        held->deleteLater();
+        held = nullptr;
+    }
+    saveSettingsAndRefresh();
+}
+
+void ORVPrimaryAccountViewControllerCashSummaryAspect::configureSpending(QWidget* anchor)
+{
+    if (m_spendingConfigurationPopover) {
+        m_spendingConfigurationPopover->setDelegate(nullptr); // replaced, not closed by the user
+        m_spendingConfigurationPopover->close();
+        m_spendingConfigurationPopover->deleteLater();
+        m_spendingConfigurationPopover = nullptr;
+    }
+    auto* page = accountViewController();
+    const auto context = page ? page->mainContext() : nullptr;
+    if (!anchor || !context)
+        return;
+    QList<ORVSpendingSummaryConfigurationViewController::Account> categories;
+    context->performBlockAndWait([&] {
+        for (const auto& category : context->orderedAllCategories())
+            categories.append({category->fullName(), category->uniqueID()});
+    });
+    auto* popover = new ORVMPopover(this);
+    popover->setBehavior(ORVMPopover::Behavior::Transient);
+    popover->setDelegate(this);
+    auto* controller =
+        new ORVSpendingSummaryConfigurationViewController(categories, m_periods.excludedSpendingAccountIDs, m_periods.spendingRule, popover);
+    controller->view();
+    popover->setContentViewController(controller);
+    popover->setContentSize(cashSummaryPopoverSize(controller->view()));
+    m_spendingConfigurationPopover = popover;
+    popover->showRelativeToRect(anchor->rect(), anchor, Qt::LeftEdge);
+}
+
+bool ORVPrimaryAccountViewControllerCashSummaryAspect::popoverShouldClose(ORVMPopover* popover)
+{
+    if (popover != m_spendingConfigurationPopover)
+        return true;
+    if (auto* controller = spendingConfigurationController()) {
+        m_periods.excludedSpendingAccountIDs = controller->excludedAccountIDs();
+        const auto rule = controller->reccurenceRule();
+        m_periods.setRuleForChoice(ORVPrimaryAccountSummaryPeriods::Period::Spending,
+                                   rule ? ORVPrimaryAccountSummaryPeriods::choiceForRule(*rule) : -1);
+        if (rule)
+            m_periods.spendingRule = *rule; // kept as chosen, of any interval
+    }
+    // Written once the popover has closed: the refresh that follows must not find it open.
+    QPointer<ORVPrimaryAccountViewControllerCashSummaryAspect> self(this);
+    QMetaObject::invokeMethod(
+        this, [self] { if (self) self->saveSettingsAndRefresh(); }, Qt::QueuedConnection);
+    return true;
+}
+
+void ORVPrimaryAccountViewControllerCashSummaryAspect::saveSettingsAndRefresh()
+{
+    auto* page = accountViewController();
+    if (!page)
+        return;
+    const QString accountID = page->accountID();
+    const auto context = page->makeWritableContext();
+    orv::Error error;
+    if (!context || !m_periods.saveForAccount(*context, accountID, &error)) {
+        if (error.isNull())
+            error = orv::Error::make(orv::NSCocoaErrorDomain, 4, QCoreApplication::translate("ORVPrimaryAccountSummary",
+                                                                                            "The summary's settings could not be saved."));
+        page->presentError(error);
+    }
+    page->setNeedsRefreshDataForViewIncludeChildren(false, true);
+}
+
+void ORVPrimaryAccountViewControllerCashSummaryAspect::closePopovers()
+{
+    for (ORVMPopover* popover : {m_remindersPopover.data(), m_tagsConfigurationPopover.data(), m_spendingConfigurationPopover.data()})
+        if (popover) {
+            popover->setDelegate(nullptr);
+            popover->close();
+        }
 }

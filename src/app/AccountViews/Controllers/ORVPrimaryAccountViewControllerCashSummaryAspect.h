@@ -5,8 +5,12 @@
 // the window's calculation queue with a collector of its own; totals reach the page as soon as
 // the run has them, the charts and the scheduled transactions when it finishes. Results are taken
 // on the main thread, and only from the current run: a cancelled run never reaches the page.
-// The periods are one month each: spending and tags up to today, scheduled transactions from
-// tomorrow on.
+// The periods (spending and tags up to today, scheduled transactions from tomorrow on) and the
+// categories left out of the spending are the account's, restored from the document's report
+// settings at every refresh (one month each when none are stored). The period buttons open a
+// picker; the spending button a popover of categories and period, stored when it closes. Each
+// change is written through a new writable context, then the page refreshes, interrupting the
+// run in progress.
 #include "AccountViews/Controllers/ORVPrimaryAccountViewControllerAspect.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountCashSummaryAccountData.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountCashSummaryChartAnswers.h"
@@ -16,13 +20,17 @@
 
 #include "Reports/Public/ORVReportChartViews.h"
 
+#include "MacOSSupport/Popovers/ORVMPopover.h"
+
 #include <QPointer>
 
 #include <memory>
 
 class ORVPrimaryAccountCashSummaryAspectOperationBase;
+class ORVReportItemsPickerViewController;
+class ORVSpendingSummaryConfigurationViewController;
 
-class ORVPrimaryAccountViewControllerCashSummaryAspect : public ORVPrimaryAccountViewControllerAspect {
+class ORVPrimaryAccountViewControllerCashSummaryAspect : public ORVPrimaryAccountViewControllerAspect, public ORVMPopoverDelegate {
     Q_OBJECT
 public:
     explicit ORVPrimaryAccountViewControllerCashSummaryAspect(ORVPrimaryAccountCashSummaryChartKind kind, QObject* parent = nullptr);
@@ -61,6 +69,23 @@ public:
     // The detail buttons ("showCategorySpendingDetails:", "showTagSpendingDetails:").
     void showCategorySpendingDetails();
     void showTagSpendingDetails();
+    // ---- Settings popovers ("configureUpcomingReminders:", "configureTagSpending:",
+    // "configureSpending:"), shown next to the anchor (the clicked button) ----
+    void configureUpcomingReminders(QWidget* anchor);
+    void configureTagSpending(QWidget* anchor);
+    void configureSpending(QWidget* anchor);
+    // The popovers while they are referenced: a period popover until a choice closes it, the
+    // spending popover until the next one replaces it.
+    ORVMPopover* remindersPopover() const { return m_remindersPopover; }
+    ORVMPopover* tagsConfigurationPopover() const { return m_tagsConfigurationPopover; }
+    ORVMPopover* spendingConfigurationPopover() const { return m_spendingConfigurationPopover; }
+    ORVReportItemsPickerViewController* periodPicker(ORVMPopover* popover) const;
+    ORVSpendingSummaryConfigurationViewController* spendingConfigurationController() const;
+    // Stores the spending popover's choices when it closes; it always may close.
+    bool popoverShouldClose(ORVMPopover* popover) override;
+    // The button of the layout with the identifier (tests, anchors).
+    QWidget* buttonWidget(const QString& identifier) const;
+
     // The report opened last (none before the first).
     const ORVCAccountingReportDefinitionRef& lastOpenedReport() const { return m_lastOpenedReport; }
 
@@ -72,6 +97,12 @@ private:
     bool isCurrent(quint64 run) const { return run == m_runNumber; }
     void redrawCharts();
     void openReport(const ORVCAccountingReportDefinitionRef& definition);
+    void showPeriodPopover(ORVPrimaryAccountSummaryPeriods::Period period, QWidget* anchor);
+    void periodChosen(ORVPrimaryAccountSummaryPeriods::Period period, qint64 index);
+    // Writes the periods of the page through a new writable context (a failure is shown), then
+    // refreshes the page, interrupting its run.
+    void saveSettingsAndRefresh();
+    void closePopovers();
 
     ORVPrimaryAccountCashSummaryChartAnswers m_answers;
     std::shared_ptr<ORVPrimaryAccountCashSummaryAccountData> m_accountData;
@@ -87,5 +118,8 @@ private:
     int m_finishedRuns = 0;
     quint64 m_runNumber = 0;
     QString m_accountName;
+    QPointer<ORVMPopover> m_remindersPopover;
+    QPointer<ORVMPopover> m_tagsConfigurationPopover;
+    QPointer<ORVMPopover> m_spendingConfigurationPopover;
     ORVCAccountingReportDefinitionRef m_lastOpenedReport;
 };

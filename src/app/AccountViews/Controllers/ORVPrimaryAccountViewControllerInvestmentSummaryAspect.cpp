@@ -13,7 +13,9 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Layout/Tables/ORVCLayoutTablePrimitive.h"
 #include "Layout/Xml/ORVCLayoutXMLBuilder.h"
+#include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
 #include "MacOSSupport/Assets/ORVMAssets.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
 #include "MacOSSupport/Support/ORVMSystemBeep.h"
@@ -28,6 +30,7 @@ const QStringList investmentSummaryKeys{QStringLiteral("marketValue"), QStringLi
 const QString investmentSummaryBarGraphID = QStringLiteral("bar-graph");
 const QString investmentSummaryByTypeGraphID = QStringLiteral("security-by-type-graph");
 const QString investmentSummaryByRiskGraphID = QStringLiteral("security-by-risk-graph");
+const QString investmentSummaryHoldingsTableID = QStringLiteral("holdings-table");
 
 // Shares of the group charts: percent with at most one fraction digit.
 const orv::NumberFormatter& investmentSummaryShareFormatter()
@@ -51,10 +54,11 @@ QVariant ORVPrimaryAccountInvestmentSummaryAccountData::valueForKey(const QStrin
     if (key == QLatin1String("holdings")) {
         QStringList lines;
         for (const auto& holding : holdings)
-            lines.append(QCoreApplication::translate("ORVPrimaryAccountInvestmentSummary", "%1  %2: %3 shares at %4, worth %5")
+            lines.append(QCoreApplication::translate("ORVPrimaryAccountInvestmentSummary", "%1  %2: %3 shares at %4, worth %5, gain %6")
                              .arg(holding.symbol, holding.name, holding.shares.toString(),
                                   holding.price ? holding.price->toString() : QCoreApplication::translate("ORVPrimaryAccountInvestmentSummary", "no price"),
-                                  orvAccountAmountText(formatter, holding.marketValue)));
+                                  orvAccountAmountText(formatter, holding.marketValue),
+                                  ORVPrimaryAccountAspectSecurityItemSummary(holding, currency).gainText()));
         return lines.isEmpty() ? QCoreApplication::translate("ORVPrimaryAccountInvestmentSummary", "No holdings") : lines.join(QChar(QChar::LineSeparator));
     }
     if (key == QLatin1String("deposits"))
@@ -184,12 +188,40 @@ private:
 
 // ---- The aspect ----
 
+// The holdings table's rows: the account data's holding rows of the last finished run. Rows are
+// not selected (their buttons act), so the table never takes the focus, nor scrolls the page to
+// itself when the page picks its first responder.
+class ORVPrimaryAccountViewControllerInvestmentSummaryAspect::HoldingsSource : public ORVCLayoutTablePrimitiveDataSource,
+                                                                              public ORVCLayoutTablePrimitiveDelegate {
+public:
+    std::optional<bool> selectionShouldChangeInTablePrimitive(ORVCLayoutTablePrimitive*) override { return false; }
+    explicit HoldingsSource(std::shared_ptr<ORVPrimaryAccountInvestmentSummaryAccountData> data) : m_data(std::move(data)) {}
+    qint64 tablePrimitiveNumberOfRowsInSection(ORVCLayoutTablePrimitive*, qint64) override { return m_data->securityItems.size(); }
+    QVariant tablePrimitiveRepresentedObjectForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path) override
+    {
+        const qint64 row = qint64(path.row);
+        return row >= 0 && row < m_data->securityItems.size() ? orv::variantFromObject(m_data->securityItems.at(row)) : QVariant();
+    }
+
+private:
+    std::shared_ptr<ORVPrimaryAccountInvestmentSummaryAccountData> m_data;
+};
+
 ORVPrimaryAccountViewControllerInvestmentSummaryAspect::ORVPrimaryAccountViewControllerInvestmentSummaryAspect(QObject* parent)
     : ORVPrimaryAccountViewControllerAspect(parent)
     , m_accountData(std::make_shared<ORVPrimaryAccountInvestmentSummaryAccountData>())
     , m_source(std::make_shared<ChartSource>(this, m_accountData, &m_calendar))
 {
     addAction(QStringLiteral("showInvestmentSummaryReport:"), [this](QObject*) { showInvestmentSummaryReport(); });
+    addAction(QStringLiteral("showSecurityDetails:"), [this](QObject* sender) {
+        auto* button = dynamic_cast<ORVMLayoutButtonWidget*>(sender);
+        const auto row = button && button->button
+                             ? std::dynamic_pointer_cast<ORVPrimaryAccountAspectSecurityItemSummary>(orv::objectFromVariant(button->button->representedObject()))
+                             : nullptr;
+        if (row)
+            showSecurityDetails(*row);
+    });
+    m_holdingsSource = std::make_shared<HoldingsSource>(m_accountData);
 }
 
 ORVPrimaryAccountViewControllerInvestmentSummaryAspect::~ORVPrimaryAccountViewControllerInvestmentSummaryAspect()
@@ -235,6 +267,10 @@ std::shared_ptr<ORVCLayoutPrimitive> ORVPrimaryAccountViewControllerInvestmentSu
                 // Placeholders are not configured by their owner: the summary puts its chart in.
                 for (const QString& id : {investmentSummaryBarGraphID, investmentSummaryByTypeGraphID, investmentSummaryByRiskGraphID})
                     configurePrimitive(m_aspectPrimitive->primitiveWithIdentifier(id), 0);
+                if (ORVCLayoutTablePrimitive* table = holdingsTable()) {
+                    table->setDataSource(m_holdingsSource);
+                    table->setDelegate(m_holdingsSource);
+                }
             }
         }
     }
@@ -300,6 +336,11 @@ void ORVPrimaryAccountViewControllerInvestmentSummaryAspect::take(quint64 run, b
     if (finished) {
         ++m_finishedRuns;
         m_accountData->holdings = delivery.holdings;
+        m_accountData->securityItems.clear();
+        for (const auto& holding : delivery.holdings)
+            m_accountData->securityItems.append(std::make_shared<ORVPrimaryAccountAspectSecurityItemSummary>(holding, m_accountData->currency));
+        if (ORVCLayoutTablePrimitive* table = holdingsTable())
+            table->reloadData();
         m_accountData->bars = delivery.bars;
         const orv::Decimal cash = m_accountData->totals ? m_accountData->totals->cashBalance : orv::Decimal();
         using Grouping = ORVPrimaryAccountAspectSecurityByRiskTypeSummary::Grouping;
@@ -334,6 +375,18 @@ void ORVPrimaryAccountViewControllerInvestmentSummaryAspect::openMonthReport(qin
 {
     if (group >= 0 && group < m_accountData->bars.size() && accountViewController())
         openReport(ORVPrimaryAccountSummaryReports::investmentMonthReport(accountViewController()->accountID(), m_accountData->bars.at(group).endDate));
+}
+
+ORVCLayoutTablePrimitive* ORVPrimaryAccountViewControllerInvestmentSummaryAspect::holdingsTable() const
+{
+    return m_aspectPrimitive ? dynamic_cast<ORVCLayoutTablePrimitive*>(m_aspectPrimitive->primitiveWithIdentifier(investmentSummaryHoldingsTableID))
+                             : nullptr;
+}
+
+void ORVPrimaryAccountViewControllerInvestmentSummaryAspect::showSecurityDetails(const ORVPrimaryAccountAspectSecurityItemSummary& row)
+{
+    if (accountViewController())
+        openReport(ORVPrimaryAccountSummaryReports::securityDetailsReport(accountViewController()->accountID(), {row.holding().securityID}));
 }
 
 void ORVPrimaryAccountViewControllerInvestmentSummaryAspect::showInvestmentSummaryReport()

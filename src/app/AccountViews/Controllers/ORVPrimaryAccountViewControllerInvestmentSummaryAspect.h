@@ -6,6 +6,7 @@
 // results are taken on the main thread and only from the current run.
 #include "AccountViews/Controllers/ORVPrimaryAccountSummaryAccountData.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountViewControllerAspect.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountInvestmentHoldingRow.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountInvestmentSummaryOperation.h"
 
 #include "Reports/Public/ORVReportChartViews.h"
@@ -19,9 +20,11 @@
 #include <memory>
 
 class ORVCAccountingCurrencyInfo;
+class ORVCLayoutTablePrimitive;
 
 // What the investment summary's layout binds: marketValue, cashBalance, irr, deposits,
-// uncleared and holdings (one line per holding, in the portfolio's order).
+// uncleared and holdings (one line per holding, in the portfolio's order, with its gain); the
+// holdings table shows `securityItems`, one row per holding.
 class ORVPrimaryAccountInvestmentSummaryAccountData : public ORVPrimaryAccountSummaryAccountData {
 public:
     QString className() const override { return QStringLiteral("ORVPrimaryAccountInvestmentSummaryAccountData"); }
@@ -31,6 +34,8 @@ public:
     std::optional<ORVPrimaryAccountInvestmentTotals> totals;
     std::optional<orv::Decimal> yearToDateDeposits;
     QList<ORVPrimaryAccountInvestmentHolding> holdings;
+    // The holdings table's rows, made from `holdings` when a run finishes.
+    QList<std::shared_ptr<ORVPrimaryAccountAspectSecurityItemSummary>> securityItems;
     QList<ORVPrimaryAccountInvestmentBarItem> bars;
     // The group charts' rows (cash last).
     QList<ORVPrimaryAccountAspectSecurityByRiskTypeSummary> securityItemsByType;
@@ -66,6 +71,10 @@ public:
     void openMonthReport(qint64 group);
     // The "showInvestmentSummaryReport:" button: the investment summary of the whole range.
     void showInvestmentSummaryReport();
+    // "showSecurityDetails:" of a holdings row: the details of that row's security.
+    void showSecurityDetails(const ORVPrimaryAccountAspectSecurityItemSummary& row);
+    // The holdings table of the layout (none before it is loaded).
+    ORVCLayoutTablePrimitive* holdingsTable() const;
     // The report opened last (none before the first).
     const ORVCAccountingReportDefinitionRef& lastOpenedReport() const { return m_lastOpenedReport; }
     int finishedRuns() const { return m_finishedRuns; }
@@ -78,10 +87,13 @@ public:
 private:
     class Run;
     class ChartSource;
+    class HoldingsSource;
     struct Delivery {
         std::optional<ORVPrimaryAccountInvestmentTotals> totals;
         std::optional<orv::Decimal> deposits;
         QList<ORVPrimaryAccountInvestmentHolding> holdings;
+    // The holdings table's rows, made from `holdings` when a run finishes.
+    QList<std::shared_ptr<ORVPrimaryAccountAspectSecurityItemSummary>> securityItems;
         QList<ORVPrimaryAccountInvestmentBarItem> bars;
     };
     void take(quint64 run, bool finished, const Delivery& delivery);
@@ -89,6 +101,7 @@ private:
 
     std::shared_ptr<ORVPrimaryAccountInvestmentSummaryAccountData> m_accountData;
     std::shared_ptr<ChartSource> m_source;
+    std::shared_ptr<HoldingsSource> m_holdingsSource;
     std::shared_ptr<ORVPrimaryAccountInvestmentSummaryAspectOperation> m_currentOperation;
     std::shared_ptr<Run> m_currentRun;
     orv::Calendar m_calendar;

@@ -30,7 +30,8 @@ const QStringList& ORVPrimaryAccountCashSummaryAccountData::keys()
                                  QStringLiteral("threshold"),      QStringLiteral("interestRate"),      QStringLiteral("paymentDate"),
                                  QStringLiteral("minimumPayment"), QStringLiteral("creditLimit"),       QStringLiteral("availableCredit"),
                                  QStringLiteral("reminders"),      QStringLiteral("remindersTitle"),    QStringLiteral("spendingTitle"),
-                                 QStringLiteral("tagsTitle")};
+                                 QStringLiteral("tagsTitle"),      QStringLiteral("spendingPeriod"),    QStringLiteral("remindersPeriod"),
+                                 QStringLiteral("tagsPeriod")};
     return all;
 }
 
@@ -47,6 +48,12 @@ QVariant ORVPrimaryAccountCashSummaryAccountData::valueForKey(const QString& key
         return QCoreApplication::translate("ORVPrimaryAccountSummary", "Top Spending");
     if (key == QLatin1String("tagsTitle"))
         return QCoreApplication::translate("ORVPrimaryAccountSummary", "Top Tags");
+    if (key == QLatin1String("spendingPeriod"))
+        return m_spendingPeriod;
+    if (key == QLatin1String("remindersPeriod"))
+        return m_remindersPeriod;
+    if (key == QLatin1String("tagsPeriod"))
+        return m_tagsPeriod;
     if (key == QLatin1String("reminders")) {
         QStringList lines;
         for (const auto& reminder : m_reminders)
@@ -119,6 +126,16 @@ void ORVPrimaryAccountCashSummaryAccountData::setBankTotals(const ORVPrimaryAcco
 void ORVPrimaryAccountCashSummaryAccountData::setCreditCardTotals(const ORVPrimaryAccountCreditCardSummaryTotals& totals)
 {
     m_totals = totals;
+    announce();
+}
+
+void ORVPrimaryAccountCashSummaryAccountData::setPeriodDescriptions(const QString& spending, const QString& reminders, const QString& tags)
+{
+    if (spending == m_spendingPeriod && reminders == m_remindersPeriod && tags == m_tagsPeriod)
+        return;
+    m_spendingPeriod = spending;
+    m_remindersPeriod = reminders;
+    m_tagsPeriod = tags;
     announce();
 }
 

@@ -6,7 +6,8 @@
 // Keys: balance, todaysBalance, clearedBalance, unclearedBalance, futureTransactions, goalReserve,
 // threshold, interestRate, paymentDate, minimumPayment, creditLimit, availableCredit, reminders
 // (one line per scheduled transaction: date, title, amount; lines end in line separators), remindersTitle, spendingTitle,
-// tagsTitle.
+// tagsTitle, and the periods' texts spendingPeriod (with the number of left-out categories),
+// remindersPeriod and tagsPeriod.
 #include "AccountViews/Presenters/ORVPrimaryAccountCashSummaryRun.h"
 
 #include "platform/KeyValueCoding.h"
@@ -28,6 +29,8 @@ public:
     void setBankTotals(const ORVPrimaryAccountBankSummaryTotals& totals);
     // The card's totals; the credit left is derived from the balance and the limit.
     void setCreditCardTotals(const ORVPrimaryAccountCreditCardSummaryTotals& totals);
+    // The texts of the summary's periods.
+    void setPeriodDescriptions(const QString& spending, const QString& reminders, const QString& tags);
     void setUpcomingReminders(const QList<ORVPrimaryAccountAspectUpcomingReminderSummary>& reminders);
     const std::optional<ORVPrimaryAccountCreditCardSummaryTotals>& totals() const { return m_totals; }
     const QList<ORVPrimaryAccountAspectUpcomingReminderSummary>& upcomingReminders() const { return m_reminders; }
@@ -42,4 +45,7 @@ private:
     std::shared_ptr<ORVCAccountingCurrencyInfo> m_currency;
     std::optional<ORVPrimaryAccountCreditCardSummaryTotals> m_totals;
     QList<ORVPrimaryAccountAspectUpcomingReminderSummary> m_reminders;
+    QString m_spendingPeriod;
+    QString m_remindersPeriod;
+    QString m_tagsPeriod;
 };

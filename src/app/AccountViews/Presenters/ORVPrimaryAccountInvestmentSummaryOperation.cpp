@@ -95,6 +95,19 @@ std::optional<orv::Decimal> investmentSummaryGoalSum(const QList<QList<std::opti
     return sum;
 }
 
+// A trade's amounts come from its security data, its transaction and that transaction's type:
+// loaded for all the line items at once rather than one read per line item. Held while used.
+QList<orv::ManagedObjectRef> investmentSummaryPrefetch(ORVCAccountingContext& context, const QList<ORVCAccountingLineItemRef>& lineItems)
+{
+    QList<orv::ManagedObjectRef> objects;
+    objects.reserve(lineItems.size());
+    for (const auto& lineItem : lineItems)
+        if (lineItem)
+            objects.append(lineItem);
+    static const QStringList paths{QStringLiteral("pSecurityLineItem"), QStringLiteral("pTransaction.pTransactionType")};
+    return context.managedObjectContext()->prefetchRelationships(objects, paths);
+}
+
 } // namespace
 
 ORVPrimaryAccountInvestmentSummaryAspectOperationConsumer::~ORVPrimaryAccountInvestmentSummaryAspectOperationConsumer() = default;
@@ -240,6 +253,7 @@ QVariant ORVPrimaryAccountInvestmentSummaryAspectOperation::performOperationWith
             plans.append(goal->plannedBalancesForAccount(account, dates).value_or(QList<std::optional<orv::Decimal>>()));
     totals.goalReserve = investmentSummaryGoalSum(plans, dates.size() - 1, rounding);
     const auto uncleared = orderedLineItemsBetweenStartDate(*account, std::nullopt, std::nullopt, qint64(0), true);
+    const auto heldUncleared = investmentSummaryPrefetch(*context, uncleared);
     totals.unclearedBalance = totalForLineItems(uncleared, currency, ORVCAccountingSumAll, orvAccountExchangeRateHandler());
     totals.numberOfUnclearedLineItems = quint64(uncleared.size());
     if (totals.unclearedBalance)
@@ -252,7 +266,9 @@ QVariant ORVPrimaryAccountInvestmentSummaryAspectOperation::performOperationWith
     // ---- Deposits of the year: cash paid in, and shares transferred in ----
     const orv::Date yearStart = orvfDateByRoundingDateDownToCalendarUnit(calendar, current, orv::CalendarUnitYear).value_or(current);
     orv::Decimal deposits;
-    for (const auto& lineItem : orderedLineItemsBetweenStartDate(*account, yearStart, m_endDate, std::nullopt, true)) {
+    const auto yearLineItems = orderedLineItemsBetweenStartDate(*account, yearStart, m_endDate, std::nullopt, true);
+    const auto heldYear = investmentSummaryPrefetch(*context, yearLineItems);
+    for (const auto& lineItem : yearLineItems) {
         if (isCancelled())
             return finish();
         if (!lineItem)

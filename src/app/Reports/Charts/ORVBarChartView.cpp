@@ -406,22 +406,43 @@ void ORVBarChartView::drawXAxis(QPainter& painter, const ORVBarChartGeometry& ge
     const std::optional<QSet<qint64>> shaded = source.indicesForXLabelsBackgrounds(this);
     const QFontMetricsF metrics(orvchart::axisLabelFont());
     const double w = geometry.groupWidth;
+    const QList<QRectF> labelRects = xAxisLabelRects(geometry);
     painter.save();
     painter.setFont(orvchart::axisLabelFont());
     for (qint64 k = 0; k < geometry.visibleGroupCount; ++k) {
         const qint64 group = geometry.groupCount - 1 - k;
-        const double x = geometry.groupLeftEdges[geometry.visibleGroupCount - 1 - k];
-        const QString label = source.xAxisLabelForBarGroup(this, group);
+        const qsizetype drawn = geometry.visibleGroupCount - 1 - k;
+        const double x = geometry.groupLeftEdges[drawn];
         const double labelHeight = metrics.height();
         const double y = height() - labelHeight;
         if (shaded && shaded->contains(group))
             painter.fillRect(orvchart::pixelAlignedRect(QRectF(x - m_barInterspaceWidth / 2, y, w + m_barInterspaceWidth, labelHeight), ratio),
                              orvchart::tertiaryLabelColor());
-        const double labelWidth = metrics.horizontalAdvance(label);
+        if (labelRects.value(drawn).isEmpty())
+            continue;
         painter.setPen(orvchart::secondaryLabelColor());
-        painter.drawText(QRectF(x + (w - labelWidth) / 2, y, labelWidth, labelHeight), Qt::AlignCenter, label);
+        painter.drawText(labelRects.value(drawn), Qt::AlignCenter, source.xAxisLabelForBarGroup(this, group));
     }
     painter.restore();
+}
+
+QList<QRectF> ORVBarChartView::xAxisLabelRects(const ORVBarChartGeometry& geometry)
+{
+    QList<QRectF> rects;
+    const auto source = m_dataSource.lock();
+    const QFontMetricsF metrics(orvchart::axisLabelFont());
+    const double labelHeight = metrics.height();
+    const double y = height() - labelHeight;
+    for (qsizetype drawn = 0; drawn < geometry.groupLeftEdges.size(); ++drawn) {
+        const qint64 group = geometry.groupCount - geometry.visibleGroupCount + drawn;
+        const double x = geometry.groupLeftEdges[drawn];
+        const QString label = source ? source->xAxisLabelForBarGroup(this, group) : QString();
+        const double labelWidth = metrics.horizontalAdvance(label);
+        const QRectF rect(x + (geometry.groupWidth - labelWidth) / 2, y, labelWidth, labelHeight);
+        const bool partlyInView = x < geometry.area.left() && rect.left() < geometry.area.left();
+        rects.append(label.isEmpty() || partlyInView ? QRectF() : rect);
+    }
+    return rects;
 }
 
 void ORVBarChartView::drawSectionSeparators(QPainter& painter, const ORVBarChartGeometry& geometry, ORVBarChartViewDataSource& source)

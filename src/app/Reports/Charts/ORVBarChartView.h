@@ -133,6 +133,10 @@ public:
     // The rectangles of the last paint, one entry per group (nullopt for a dropped group).
     const QList<std::optional<QList<QList<QRectF>>>>& barRectValues() const { return m_geometry.barRects; }
     const orvchart::ToolTipRects& toolTips() const { return m_geometry.toolTips; }
+    // Where the x-axis labels of the drawn groups go, left to right (an empty rectangle for a group
+    // without a label, and for the leftmost group when only part of it is in view: its label
+    // would run into the y axis or off the view).
+    QList<QRectF> xAxisLabelRects(const ORVBarChartGeometry& geometry);
     // The section under a point of the last paint; the last hit in group, bar, section order wins.
     ORVBarChartViewBarSelection barGroupIndexForPoint(const QPointF& point) const;
 

@@ -49,10 +49,21 @@ QRectF ORVHorizontalBarChartView::barChartAreaRect() const
 ORVHorizontalBarChartGeometry ORVHorizontalBarChartView::computeGeometry(qreal devicePixelRatio)
 {
     ORVHorizontalBarChartGeometry geometry;
-    const QRectF area = barChartAreaRect();
-    geometry.area = area;
     const auto source = m_dataSource.lock();
     const qint64 count = source ? std::max<qint64>(0, source->numberOfBars(this)) : 0;
+    const QFontMetricsF metrics(labelFont());
+    // The bars leave room on their right for the widest detail, so that a detail never lies over
+    // its bar (the area keeps at least half its width; a detail that still does not fit ends at
+    // the view's edge).
+    QRectF area = barChartAreaRect();
+    double widestDetail = 0;
+    for (qint64 bar = 0; bar < count; ++bar)
+        if (source->labelForBar(this, bar))
+            if (const std::optional<QString> detail = source->detailLabelForBar(this, bar))
+                widestDetail = std::max(widestDetail, std::ceil(metrics.horizontalAdvance(*detail)) + 6);
+    if (widestDetail > ORVHorizontalBarChartRightMargin)
+        area.setRight(std::max(area.left() + area.width() / 2, double(width()) - widestDetail));
+    geometry.area = area;
     double maximum = 0;
     double minimum = 0;
     for (qint64 bar = 0; bar < count; ++bar) {
@@ -68,7 +79,6 @@ ORVHorizontalBarChartGeometry ORVHorizontalBarChartView::computeGeometry(qreal d
     // Bars that cannot fit are one point high and clipped at the view's edge.
     geometry.barHeight = std::max(ORVHorizontalBarChartMinimumBarHeight,
                                   std::min(ORVHorizontalBarChartMaximumBarHeight, area.height() / double(count) - ORVHorizontalBarChartBarGap));
-    const QFontMetricsF metrics(labelFont());
     for (qint64 bar = 0; bar < count; ++bar) {
         const double value = source->valueForBar(this, bar);
         const double end = geometry.xForValue(value);
@@ -85,11 +95,9 @@ ORVHorizontalBarChartGeometry ORVHorizontalBarChartView::computeGeometry(qreal d
             const double textTop = barRect.center().y() - textHeight / 2;
             nameRect = QRectF(0, textTop, area.left() - 4, textHeight);
             if (const std::optional<QString> detail = source->detailLabelForBar(this, bar)) {
-                const double room = width() - barRect.right() - 4;
-                const double textWidth = metrics.horizontalAdvance(*detail);
+                // Right of the bar up to the view's edge; what does not fit there is elided when drawn.
+                const double room = std::max(0.0, width() - barRect.right() - 4);
                 detailRect = QRectF(barRect.right() + 4, textTop, room, textHeight);
-                if (textWidth > room)
-                    detailRect = QRectF(barRect.right() + 4 - (textWidth - room), textTop, textWidth, textHeight);
             }
         }
         geometry.nameRects.append(nameRect);
@@ -153,7 +161,8 @@ void ORVHorizontalBarChartView::paintEvent(QPaintEvent*)
                              metrics.elidedText(name, Qt::ElideRight, geometry.nameRects[bar].width()));
             if (!geometry.detailRects[bar].isEmpty())
                 painter.drawText(geometry.detailRects[bar], Qt::AlignLeft | Qt::AlignVCenter,
-                                 source->detailLabelForBar(this, bar).value_or(QString()));
+                                 metrics.elidedText(source->detailLabelForBar(this, bar).value_or(QString()), Qt::ElideRight,
+                                                    geometry.detailRects[bar].width()));
         }
         if (bar == m_selectedBarIndex)
             painter.fillRect(barRect, QColor::fromRgbF(0.1f, 0.1f, 0.1f, 0.5f));

@@ -134,6 +134,18 @@ ORVLoanPaymentChartGeometry ORVLoanPaymentChartView::computeGeometry(ORVLoanPaym
     return geometry;
 }
 
+ORVLoanPaymentChartGeometry::RemainingTotalPlacement ORVLoanPaymentChartGeometry::remainingTotalPlacement(double stemX, double textWidth,
+                                                                                                         double viewWidth, double minLeft)
+{
+    const double right = stemX + 8;
+    if (right + textWidth <= viewWidth)
+        return {right, textWidth, 1};
+    if (stemX - 8 - textWidth >= std::max(0.0, minLeft))
+        return {stemX - 8 - textWidth, textWidth, 1};
+    const double room = std::max(1.0, viewWidth - right);
+    return {right, room, textWidth > 0 ? std::min(1.0, room / textWidth) : 1.0};
+}
+
 ORVLoanPaymentChartGeometry::LegendEntryRects ORVLoanPaymentChartGeometry::legendEntryRects(const QRectF& box, double textHeight,
                                                                                              double captionWidth, double shift)
 {
@@ -277,6 +289,7 @@ void ORVLoanPaymentChartView::paintChart(QPainter& painter, ORVLoanPaymentChartV
 
     const QFont totalFont = ORVLoanChartFont(16);
     const QFontMetricsF totalMetrics(totalFont);
+    double freeLeft = 0; // where the next total's text may start when it turns left of its stem
     auto remainingTotal = [&](const std::optional<QString>& value, const QRectF& anchor, const char* caption) {
         if (!value)
             return;
@@ -292,12 +305,22 @@ void ORVLoanPaymentChartView::paintChart(QPainter& painter, ORVLoanPaymentChartV
         painter.setBrush(ORVLoanChartLabelColor());
         painter.drawEllipse(widget(QRectF(anchor.x() - 3, dot - 3, 6, 6)));
         painter.restore();
-        // The value sits on the line 6 points above the plot, its caption above it.
-        drawText(QRectF(anchor.x() + 8, plotTop + 6, totalMetrics.horizontalAdvance(*value) + 2, h), *value, totalFont, controlText, Qt::AlignLeft);
+        // The value sits on the line 6 points above the plot, its caption above it; both right of
+        // the stem, or left of it when the view ends first.
         const QString captionText = ORVLoanChartText(caption);
         const QFont captionFont = ORVLoanChartFont(captionSize);
-        drawText(QRectF(anchor.x() + 8, plotTop + 6 + h, QFontMetricsF(captionFont).horizontalAdvance(captionText) + 2, h), captionText, captionFont,
-                 secondary, Qt::AlignLeft);
+        const double textWidth = std::max(totalMetrics.horizontalAdvance(*value), QFontMetricsF(captionFont).horizontalAdvance(captionText)) + 2;
+        const Geometry::RemainingTotalPlacement place = Geometry::remainingTotalPlacement(anchor.x(), textWidth, geometry.bounds.width(), freeLeft);
+        const Qt::Alignment side = place.left < anchor.x() ? Qt::AlignRight : Qt::AlignLeft;
+        const auto scaled = [&place](const QFont& font) {
+            QFont smaller = font;
+            if (place.scale < 1)
+                smaller.setPixelSize(std::max(1, int(std::floor(font.pixelSize() * place.scale))));
+            return smaller;
+        };
+        drawText(QRectF(place.left, plotTop + 6, place.width, h), *value, scaled(totalFont), controlText, side);
+        drawText(QRectF(place.left, plotTop + 6 + h, place.width, h), captionText, scaled(captionFont), secondary, side);
+        freeLeft = std::max(freeLeft, place.left + place.width + 8);
     };
     remainingTotal(source.totalRemainingPrincipal(this), geometry.principalAnchor, "TOTAL PRINCIPAL");
     remainingTotal(source.totalRemainingInterest(this), geometry.interestAnchor, "TOTAL INTEREST");

@@ -73,6 +73,16 @@ struct ORVLoanPaymentChartGeometry {
         QRectF caption;
     };
     static LegendEntryRects legendEntryRects(const QRectF& box, double textHeight, double captionWidth, double shift);
+    // Where a remaining total's value and caption (the wider of the two `textWidth`) go: 8 points
+    // right of its stem; when they would pass the view's right edge there, ending 8 points left of
+    // the stem if that clears `minLeft` (the end of the total drawn before); else right of the
+    // stem up to the edge, drawn smaller by `scale` to fit whole.
+    struct RemainingTotalPlacement {
+        double left = 0;
+        double width = 0;
+        double scale = 1;
+    };
+    static RemainingTotalPlacement remainingTotalPlacement(double stemX, double textWidth, double viewWidth, double minLeft);
 
     QRectF toWidget(const QRectF& rect) const { return QRectF(rect.x(), bounds.height() - rect.y() - rect.height(), rect.width(), rect.height()); }
     QPointF toWidget(const QPointF& point) const { return QPointF(point.x(), bounds.height() - point.y()); }
