@@ -13,6 +13,7 @@
 class ORVApplicationDelegate;
 class ORVAssistantSessionFactory;
 class ORVDocumentWindowController;
+class ORVInstanceChannel;
 class QMainWindow;
 class QTreeView;
 
@@ -49,6 +50,10 @@ public:
     void finishLaunching(const QStringList& files);
     // Quits after every document agreed to close.
     void terminate();
+    // One running instance per user: when one answers on the instance socket, the arguments (made
+    // absolute) are handed to it and the answer is true: this start ends. Otherwise this instance
+    // listens there and opens what later starts hand to it; false.
+    bool handOverToRunningInstance(const QStringList& arguments, const QString& serverPath = {});
 
     // Writes the window's picture and text dump: both files; false with the reason (naming the file) when either could not be written.
     static bool writeWindowSnapshot(QWidget* window, const QString& pathPrefix, QString* failure = nullptr);
@@ -74,4 +79,5 @@ private:
     ORVApplicationEnvironment m_environment;
     std::unique_ptr<ORVAssistantSessionFactory> m_assistantSessionFactory;
     ORVApplicationDelegate* m_delegate = nullptr;
+    ORVInstanceChannel* m_instanceChannel = nullptr;
 };
