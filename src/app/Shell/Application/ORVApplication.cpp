@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -98,7 +99,10 @@ void ORVApplication::snapshotFirstWindowWhenShown(const QString& pathPrefix)
 {
     auto* controller = m_delegate->documentController();
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(controller, &ORVDocumentController::documentAdded, this, [this, connection, pathPrefix](ORVDocument* document) {
+    const QString wanted = qEnvironmentVariable(ORVWindowSnapshotDocumentEnvironmentVariable);
+    *connection = connect(controller, &ORVDocumentController::documentAdded, this, [this, connection, pathPrefix, wanted](ORVDocument* document) {
+        if (!wanted.isEmpty() && QFileInfo(document->fileURL().toLocalFile()).fileName() != wanted)
+            return;
         disconnect(*connection);
         ORVDocumentWindowController* windowController = document->windowControllers().isEmpty() ? nullptr : document->windowControllers().first();
         const QPointer<QMainWindow> window = windowController ? windowController->window() : nullptr;

@@ -28,6 +28,9 @@ inline const char* const ORVWindowSnapshotSelectEnvironmentVariable = "TALLORA_W
 // the window has settled it is resized and its sidebar hidden as a user would, the document's
 // window state is stored, and then the snapshot is taken.
 inline const char* const ORVWindowSnapshotArrangeEnvironmentVariable = "TALLORA_WINDOW_SNAPSHOT_ARRANGE";
+// For tests of handing over between starts: the file name of the document whose window is pictured
+// (documents opened before it, such as the untitled one of a start without files, are passed by).
+inline const char* const ORVWindowSnapshotDocumentEnvironmentVariable = "TALLORA_WINDOW_SNAPSHOT_DOCUMENT";
 // A widget's property (a string list) whose lines the window snapshot's text adds.
 inline const char* const ORVWindowSnapshotLinesProperty = "orvSnapshotLines";
 
