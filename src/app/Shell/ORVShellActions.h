@@ -20,6 +20,8 @@ inline const QString performUpdateSecurityPrices = QStringLiteral("performUpdate
 inline const QString openPreferences = QStringLiteral("openPreferences");
 // The Help menu: the feedback window on its first page.
 inline const QString showFeedback = QStringLiteral("showFeedback");
+// The about window (name, version, copyright).
+inline const QString showAboutWindow = QStringLiteral("showAboutWindow");
 inline const QString terminate = QStringLiteral("terminate");
 
 // The document window's commands (assistants, sheets, fixed items); a command whose assistant the

@@ -1,6 +1,7 @@
 #include "Shell/Application/ORVApplicationDelegate.h"
 
 #include "Shell/Application/ORVInstanceChannel.h"
+#include "Shell/Controllers/ORVAboutBoxWindowController.h"
 #include "Shell/Controllers/ORVDocumentWindowController.h"
 #include "Shell/Controllers/ORVFeedbackWindowController.h"
 #include "Shell/Controllers/ORVPreferencesWindowController.h"
@@ -74,6 +75,7 @@ ORVApplicationDelegate::ORVApplicationDelegate(ORVApplicationEnvironment environ
         m_documentController->openDocument(widget ? widget->window() : QApplication::activeWindow());
     });
     addAction(ORVShellActions::openPreferences, [this](QObject*) { preferencesWindowController()->showWindow(); });
+    addAction(ORVShellActions::showAboutWindow, [this](QObject*) { aboutBoxWindowController()->showWindow(); });
     addAction(ORVShellActions::showFeedback, [](QObject*) {
         ORVFeedbackWindowController& feedback = ORVFeedbackWindowController::sharedFeedbackWindowController();
         feedback.setWindowStyle(0);
@@ -99,6 +101,13 @@ ORVApplicationDelegate::~ORVApplicationDelegate()
     // delegate's own tables.
     delete m_preferencesWindowController;
     delete m_documentController;
+}
+
+ORVAboutBoxWindowController* ORVApplicationDelegate::aboutBoxWindowController()
+{
+    if (!m_aboutBoxWindowController)
+        m_aboutBoxWindowController = new ORVAboutBoxWindowController(ORVBuildInformation::current(), this);
+    return m_aboutBoxWindowController;
 }
 
 ORVApplicationDelegate* ORVApplicationDelegate::sharedAppDelegate()

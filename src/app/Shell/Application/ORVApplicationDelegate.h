@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class ORVAboutBoxWindowController;
 class ORVDocumentController;
 class ORVFReachability;
 class ORVPreferencesWindowController;
@@ -39,6 +40,8 @@ public:
     ORVDocumentController* documentController() const { return m_documentController; }
     // The preferences window's controller, made at the first request ("Preferences…" shows it).
     ORVPreferencesWindowController* preferencesWindowController();
+    // The about window's controller, made at the first request and kept ("About Tallora" shows it).
+    ORVAboutBoxWindowController* aboutBoxWindowController();
     const ORVApplicationEnvironment& environment() const { return m_environment; }
 
     // ---- Folders ----
@@ -127,6 +130,7 @@ private:
     ORVApplicationEnvironment m_environment;
     ORVDocumentController* m_documentController = nullptr;
     ORVPreferencesWindowController* m_preferencesWindowController = nullptr;
+    ORVAboutBoxWindowController* m_aboutBoxWindowController = nullptr;
     QStringList m_launchFailures;
     std::function<void()> m_quitHandler;
     HelpAnchorOpener m_helpAnchorOpener;
