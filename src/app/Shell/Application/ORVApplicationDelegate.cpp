@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QRegularExpression>
@@ -37,6 +38,8 @@
 namespace {
 
 ORVApplicationDelegate* ORVApplicationDelegateShared = nullptr;
+// The tag of the "Last Sync" line below the sync command.
+constexpr int ORVApplicationDelegateLastSyncTag = 100;
 int ORVApplicationDelegateLockDescriptor = -1;
 
 // QIF, CSV and OFX files are imported; other kinds the program knows (QMTF) are not handed to it.
@@ -82,6 +85,7 @@ ORVApplicationDelegate::ORVApplicationDelegate(ORVApplicationEnvironment environ
         feedback.showWindow();
     });
     addAction(ORVShellActions::terminate, [this](QObject*) { terminate(); });
+    addApplicationLevelValidations();
     connect(m_documentController, &ORVDocumentController::lastDocumentClosed, this, [this] {
         if (m_terminating)
             return;
@@ -101,6 +105,36 @@ ORVApplicationDelegate::~ORVApplicationDelegate()
     // delegate's own tables.
     delete m_preferencesWindowController;
     delete m_documentController;
+}
+
+void ORVApplicationDelegate::addApplicationLevelValidations()
+{
+    const auto offWithTitle = [](std::function<QString()> title) {
+        return [title](const ORVMValidationItem& item) {
+            if (item.item)
+                item.item->setText(title());
+            return false;
+        };
+    };
+    const auto nothing = [](QObject*) {};
+    addAction(ORVShellActions::urlDefaults, nothing,
+              offWithTitle([] { return orvUsingDevelopmentURLs() ? tr("Using Development URLs") : tr("Using Release URLs"); }));
+    addAction(ORVShellActions::findInSelection, nothing, offWithTitle([] { return tr("Find in Selection"); }));
+    addAction(ORVShellActions::exportData, nothing, offWithTitle([] { return tr("Export Selection..."); }));
+    addAction(ORVShellActions::editSyncSettings, nothing, [](const ORVMValidationItem& item) {
+        if (!item.item)
+            return false;
+        item.item->setText(tr("Sync Setup..."));
+        // The "Last Sync" line below it (tag 100) says nothing without a document.
+        for (QObject* owner : item.item->associatedObjects())
+            if (auto* menu = qobject_cast<QMenu*>(owner))
+                for (QAction* line : menu->actions())
+                    if (line != item.item && line->property("tag").toInt() == ORVApplicationDelegateLastSyncTag) {
+                        menu->removeAction(line);
+                        line->deleteLater();
+                    }
+        return false;
+    });
 }
 
 ORVAboutBoxWindowController* ORVApplicationDelegate::aboutBoxWindowController()

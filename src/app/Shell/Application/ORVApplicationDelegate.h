@@ -123,6 +123,8 @@ private:
     // Opens the URLs; failures are kept and their alerts shown one after another, then an
     // untitled document opens when none opened.
     void openAtLaunch(const QList<QUrl>& urls);
+    // The commands only windows answer, off with their titles when they reach the delegate.
+    void addApplicationLevelValidations();
     void presentLaunchFailures(QList<std::pair<QUrl, orv::Error>> failures);
     // The stored path as a document URL: empty when it names nothing that exists (a stale entry).
     static QUrl resolveReopenPath(const QString& path);
