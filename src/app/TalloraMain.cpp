@@ -14,6 +14,9 @@ int main(int argc, char** argv)
     ORVApplication application(argc, argv, ORVRegisterApplicationModules);
     QStringList files = ORVApplication::arguments();
     files.removeFirst();
+    // A start while the program runs hands its files and links to the running one and ends.
+    if (application.handOverToRunningInstance(files))
+        return 0;
     application.finishLaunching(files);
     return ORVApplication::exec();
 }

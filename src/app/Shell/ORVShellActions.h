@@ -20,7 +20,14 @@ inline const QString performUpdateSecurityPrices = QStringLiteral("performUpdate
 inline const QString openPreferences = QStringLiteral("openPreferences");
 // The Help menu: the feedback window on its first page.
 inline const QString showFeedback = QStringLiteral("showFeedback");
+// The about window (name, version, copyright).
+inline const QString showAboutWindow = QStringLiteral("showAboutWindow");
 inline const QString terminate = QStringLiteral("terminate");
+// Commands that only windows answer; with no document window in front they reach the application
+// delegate, which shows them off with their own titles. "findInSelection:" is the account pages'
+// command of that name.
+inline const QString urlDefaults = QStringLiteral("URLDefaults:");
+inline const QString findInSelection = QStringLiteral("findInSelection:");
 
 // The document window's commands (assistants, sheets, fixed items); a command whose assistant the
 // application does not have yet is off through its validator.

@@ -1,6 +1,7 @@
 // Deleting from the document window's sidebar: an account row's menu offers its deletion, which asks
 // and deletes through the document.
 #include "DeletionTestSupport.h"
+#include "app/Support/AppTestSourceListDocument.h"
 
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "SourceList/Controllers/ORVDocumentMainViewController.h"

@@ -1,6 +1,7 @@
 #include "Shell/Application/ORVApplication.h"
 
 #include "Shell/Application/ORVApplicationDelegate.h"
+#include "Shell/Application/ORVInstanceChannel.h"
 #include "Shell/Controllers/ORVDocumentWindowContentViewController.h"
 #include "Shell/Controllers/ORVDocumentWindowController.h"
 #include "Shell/Document/ORVDocument.h"
@@ -12,6 +13,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -21,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QSessionManager>
 #include <QStyleFactory>
 #include <QTimer>
 #include <QTreeView>
@@ -39,6 +42,11 @@ ORVApplication::ORVApplication(int& argc, char** argv, const ModuleRegistration&
     if (registerModules)
         registerModules(m_environment);
     m_delegate = new ORVApplicationDelegate(m_environment, this);
+#ifndef QT_NO_SESSIONMANAGER
+    // Logging out closes the documents as Quit does (their close checks may ask; a cancel keeps
+    // the program running).
+    connect(this, &QGuiApplication::commitDataRequest, m_delegate, [this](QSessionManager&) { m_delegate->sessionWillEnd(); });
+#endif
 }
 
 ORVApplication::~ORVApplication()
@@ -65,6 +73,25 @@ void ORVApplication::finishLaunching(const QStringList& files)
     }
 }
 
+bool ORVApplication::handOverToRunningInstance(const QStringList& arguments, const QString& serverPath)
+{
+    delete m_instanceChannel;
+    m_instanceChannel = new ORVInstanceChannel(serverPath.isEmpty() ? ORVInstanceChannel::defaultServerPath() : serverPath, this);
+    QString failure;
+    switch (m_instanceChannel->handOverOrListen(ORVInstanceChannel::absoluteArguments(arguments, QDir::currentPath()), &failure)) {
+    case ORVInstanceChannel::Start::HandedOver:
+        return true;
+    case ORVInstanceChannel::Start::Listening:
+        connect(m_instanceChannel, &ORVInstanceChannel::argumentsReceived, m_delegate, &ORVApplicationDelegate::openFilesAndLinks);
+        return false;
+    case ORVInstanceChannel::Start::Failed:
+        // The program still works alone; later starts open windows of their own.
+        qWarning("Tallora runs without handing over between starts: %s", qPrintable(failure));
+        return false;
+    }
+    return false;
+}
+
 void ORVApplication::terminate()
 {
     m_delegate->terminate();
@@ -74,7 +101,10 @@ void ORVApplication::snapshotFirstWindowWhenShown(const QString& pathPrefix)
 {
     auto* controller = m_delegate->documentController();
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(controller, &ORVDocumentController::documentAdded, this, [this, connection, pathPrefix](ORVDocument* document) {
+    const QString wanted = qEnvironmentVariable(ORVWindowSnapshotDocumentEnvironmentVariable);
+    *connection = connect(controller, &ORVDocumentController::documentAdded, this, [this, connection, pathPrefix, wanted](ORVDocument* document) {
+        if (!wanted.isEmpty() && QFileInfo(document->fileURL().toLocalFile()).fileName() != wanted)
+            return;
         disconnect(*connection);
         ORVDocumentWindowController* windowController =
             document->windowControllers().isEmpty() ? nullptr : document->windowControllers().first();

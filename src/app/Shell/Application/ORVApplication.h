@@ -13,6 +13,7 @@
 class ORVApplicationDelegate;
 class ORVAssistantSessionFactory;
 class ORVDocumentWindowController;
+class ORVInstanceChannel;
 class QMainWindow;
 class QTreeView;
 
@@ -32,6 +33,9 @@ inline const char* const ORVWindowSnapshotArrangeEnvironmentVariable = "TALLORA_
 // ("<snapshot>"); then the import runs, the register of the account it went into is chosen and the
 // document window is pictured ("<snapshot>-register").
 inline const char* const ORVWindowSnapshotImportEnvironmentVariable = "TALLORA_WINDOW_SNAPSHOT_IMPORT";
+// For tests of handing over between starts: the file name of the document whose window is pictured
+// (documents opened before it, such as the untitled one of a start without files, are passed by).
+inline const char* const ORVWindowSnapshotDocumentEnvironmentVariable = "TALLORA_WINDOW_SNAPSHOT_DOCUMENT";
 // A widget's property (a string list) whose lines the window snapshot's text adds.
 inline const char* const ORVWindowSnapshotLinesProperty = "orvSnapshotLines";
 
@@ -54,6 +58,10 @@ public:
     void finishLaunching(const QStringList& files);
     // Quits after every document agreed to close.
     void terminate();
+    // One running instance per user: when one answers on the instance socket, the arguments (made
+    // absolute) are handed to it and the answer is true: this start ends. Otherwise this instance
+    // listens there and opens what later starts hand to it; false.
+    bool handOverToRunningInstance(const QStringList& arguments, const QString& serverPath = {});
 
     // Writes the window's picture and text dump: both files; false with the reason (naming the file) when either could not be written.
     static bool writeWindowSnapshot(QWidget* window, const QString& pathPrefix, QString* failure = nullptr);
@@ -82,4 +90,5 @@ private:
     ORVApplicationEnvironment m_environment;
     std::unique_ptr<ORVAssistantSessionFactory> m_assistantSessionFactory;
     ORVApplicationDelegate* m_delegate = nullptr;
+    ORVInstanceChannel* m_instanceChannel = nullptr;
 };

@@ -1,5 +1,8 @@
 #include "Shell/Application/ORVApplicationDelegate.h"
 
+#include "Shell/Application/ORVInstanceChannel.h"
+#include "Shell/Controllers/ORVAboutBoxWindowController.h"
+#include "Shell/Controllers/ORVDocumentWindowController.h"
 #include "Shell/Controllers/ORVFeedbackWindowController.h"
 #include "Shell/Controllers/ORVPreferencesWindowController.h"
 #include "Shell/Document/ORVDocument.h"
@@ -8,16 +11,22 @@
 #include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
 
+#include "Foundation/FileManager/ORVFFileTypes.h"
 #include "Foundation/Network/ORVFReachability.h"
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
+#include "MacOSSupport/Support/ORVMSystemBeep.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -29,7 +38,16 @@
 namespace {
 
 ORVApplicationDelegate* ORVApplicationDelegateShared = nullptr;
+// The tag of the "Last Sync" line below the sync command.
+constexpr int ORVApplicationDelegateLastSyncTag = 100;
 int ORVApplicationDelegateLockDescriptor = -1;
+
+// QIF, CSV and OFX files are imported; other kinds the program knows (QMTF) are not handed to it.
+bool ORVApplicationDelegateIsImportFile(const QString& path)
+{
+    const std::optional<QString> type = orvfTypeIdentifierForFileName(path);
+    return type && (*type == kORVFUTTypeQIF || *type == kORVFUTTypeCSV || *type == kORVFUTTypeOFX);
+}
 
 bool ORVApplicationDelegateFindFolder(const QString& path, bool create, orv::Error* error)
 {
@@ -60,12 +78,14 @@ ORVApplicationDelegate::ORVApplicationDelegate(ORVApplicationEnvironment environ
         m_documentController->openDocument(widget ? widget->window() : QApplication::activeWindow());
     });
     addAction(ORVShellActions::openPreferences, [this](QObject*) { preferencesWindowController()->showWindow(); });
+    addAction(ORVShellActions::showAboutWindow, [this](QObject*) { aboutBoxWindowController()->showWindow(); });
     addAction(ORVShellActions::showFeedback, [](QObject*) {
         ORVFeedbackWindowController& feedback = ORVFeedbackWindowController::sharedFeedbackWindowController();
         feedback.setWindowStyle(0);
         feedback.showWindow();
     });
     addAction(ORVShellActions::terminate, [this](QObject*) { terminate(); });
+    addApplicationLevelValidations();
     connect(m_documentController, &ORVDocumentController::lastDocumentClosed, this, [this] {
         if (m_terminating)
             return;
@@ -85,6 +105,43 @@ ORVApplicationDelegate::~ORVApplicationDelegate()
     // delegate's own tables.
     delete m_preferencesWindowController;
     delete m_documentController;
+}
+
+void ORVApplicationDelegate::addApplicationLevelValidations()
+{
+    const auto offWithTitle = [](std::function<QString()> title) {
+        return [title](const ORVMValidationItem& item) {
+            if (item.item)
+                item.item->setText(title());
+            return false;
+        };
+    };
+    const auto nothing = [](QObject*) {};
+    addAction(ORVShellActions::urlDefaults, nothing,
+              offWithTitle([] { return orvUsingDevelopmentURLs() ? tr("Using Development URLs") : tr("Using Release URLs"); }));
+    addAction(ORVShellActions::findInSelection, nothing, offWithTitle([] { return tr("Find in Selection"); }));
+    addAction(ORVShellActions::exportData, nothing, offWithTitle([] { return tr("Export Selection..."); }));
+    addAction(ORVShellActions::editSyncSettings, nothing, [](const ORVMValidationItem& item) {
+        if (!item.item)
+            return false;
+        item.item->setText(tr("Sync Setup..."));
+        // The "Last Sync" line below it (tag 100) says nothing without a document.
+        for (QObject* owner : item.item->associatedObjects())
+            if (auto* menu = qobject_cast<QMenu*>(owner))
+                for (QAction* line : menu->actions())
+                    if (line != item.item && line->property("tag").toInt() == ORVApplicationDelegateLastSyncTag) {
+                        menu->removeAction(line);
+                        line->deleteLater();
+                    }
+        return false;
+    });
+}
+
+ORVAboutBoxWindowController* ORVApplicationDelegate::aboutBoxWindowController()
+{
+    if (!m_aboutBoxWindowController)
+        m_aboutBoxWindowController = new ORVAboutBoxWindowController(ORVBuildInformation::current(), this);
+    return m_aboutBoxWindowController;
 }
 
 ORVApplicationDelegate* ORVApplicationDelegate::sharedAppDelegate()
@@ -221,23 +278,167 @@ void ORVApplicationDelegate::applicationWillFinishLaunching()
     removeContentsOfWorkingDirectory();
 }
 
-void ORVApplicationDelegate::applicationDidFinishLaunching(const QStringList& files)
+void ORVApplicationDelegate::applicationDidFinishLaunching(const QStringList& arguments)
 {
     m_launchFailures.clear();
-    QList<QUrl> urls;
-    for (const QString& file : files)
-        urls.append(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
-    if (urls.isEmpty() && m_documentController->documents().isEmpty()) {
-        // The documents of the last session; a path that no longer leads anywhere is skipped
-        // without a word.
-        auto& defaults = m_environment.userDefaults();
-        for (const QVariant& stored : defaults.objectForKey(ORVDocumentsOpenAtTerminationDefaultsKey).toList()) {
-            const QString path = stored.toString();
-            if (!path.isEmpty() && QFileInfo::exists(path))
-                urls.append(QUrl::fromLocalFile(path));
+    QList<QUrl> documents;
+    QStringList imports;
+    for (const QString& argument : ORVInstanceChannel::absoluteArguments(arguments, QDir::currentPath())) {
+        const QUrl link(argument);
+        if (!argument.startsWith(QLatin1Char('/')) && !link.isLocalFile()) {
+            handleURL(link);
+            continue;
         }
+        const QString path = link.isLocalFile() ? link.toLocalFile() : argument;
+        if (ORVApplicationDelegateIsImportFile(path))
+            imports << path;
+        else
+            documents.append(QUrl::fromLocalFile(path));
     }
+    // Import files go into the document that opens (the one named, or the last session's, or an
+    // untitled one), so they never meet a program without a window.
+    if (!documents.isEmpty())
+        openAtLaunch(documents);
+    else if (applicationShouldOpenUntitledFile())
+        openAtLaunch({});
+    for (const QString& path : imports)
+        openFile(path);
+}
+
+void ORVApplicationDelegate::openFilesAndLinks(const QStringList& arguments)
+{
+    if (arguments.isEmpty()) {
+        const QList<ORVDocument*> open = m_documentController->documents();
+        if (!open.isEmpty() && !open.first()->windowControllers().isEmpty())
+            open.first()->windowControllers().first()->showWindow();
+        else if (applicationShouldOpenUntitledFile())
+            openAtLaunch({});
+        return;
+    }
+    for (const QString& argument : arguments) {
+        const QUrl link(argument);
+        if (argument.startsWith(QLatin1Char('/')))
+            openFile(argument);
+        else if (link.isLocalFile())
+            openFile(link.toLocalFile());
+        else
+            handleURL(link);
+    }
+}
+
+void ORVApplicationDelegate::openFile(const QString& path)
+{
+    const QUrl url = QUrl::fromLocalFile(path);
+    if (!ORVApplicationDelegateIsImportFile(path)) {
+        m_documentController->openFileByType(url);
+        return;
+    }
+    const QList<ORVDocument*> open = m_documentController->documents();
+    if (!open.isEmpty()) {
+        // The front document's window takes it into its import.
+        if (!open.first()->windowControllers().isEmpty()) {
+            ORVDocumentWindowController* window = open.first()->windowControllers().first();
+            window->showWindow();
+            window->importFileAtURL(url);
+        }
+        return;
+    }
+    if (m_importAlertShowing) {
+        ORVMBeep();
+        return;
+    }
+    ORVMAlert alert = ORVMAlert::make(tr("There are no open documents"));
+    alert.style = ORVMAlert::Style::Informational;
+    alert.informativeText = tr("Would you like to import this data into a new document?");
+    alert.buttons = {tr("Import Into New Document"), tr("Cancel")};
+    m_importAlertShowing = true;
+    const QPointer<ORVApplicationDelegate> self(this);
+    m_environment.sheetPresenter().presentAlert(nullptr, alert, [self, url](int answer) {
+        if (!self)
+            return;
+        self->m_importAlertShowing = false;
+        if (answer == NSAlertFirstButtonReturn)
+            self->m_documentController->openFileByType(url);
+    });
+}
+
+QString ORVApplicationDelegate::helpAnchorForURL(const QUrl& url)
+{
+    if (!url.isValid() || url.scheme().compare(ORVApplicationURLScheme, Qt::CaseInsensitive) != 0)
+        return {};
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_.-]+$"));
+    const QStringList pieces = url.path(QUrl::FullyDecoded).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (pieces.isEmpty())
+        return {};
+    for (const QString& piece : pieces) {
+        if (piece == QStringLiteral(".") || piece == QStringLiteral("..") || !plainName.match(piece).hasMatch())
+            return {};
+    }
+    return pieces.last();
+}
+
+void ORVApplicationDelegate::handleURL(const QUrl& url)
+{
+    const QString anchor = helpAnchorForURL(url);
+    if (anchor.isEmpty()) {
+        qWarning("A link handed to the program was ignored: %s", qPrintable(url.toDisplayString()));
+        return;
+    }
+    if (m_helpAnchorOpener)
+        m_helpAnchorOpener(anchor);
+    else
+        openBundledHelpAnchor(anchor);
+}
+
+void ORVApplicationDelegate::openBundledHelpAnchor(const QString& anchor)
+{
+    QFile page(QStringLiteral(":/help/%1.html").arg(anchor));
+    if (!page.open(QIODevice::ReadOnly)) {
+        qWarning("The help has no page for \"%s\"", qPrintable(anchor));
+        return;
+    }
+    // The browser cannot read the program's resources: the page goes to the cache folder first.
+    const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("help"));
+    QFile copy(QDir(folder).filePath(anchor + QStringLiteral(".html")));
+    if (!QDir().mkpath(folder) || !copy.open(QIODevice::WriteOnly | QIODevice::Truncate) || copy.write(page.readAll()) < 0) {
+        qWarning("The help page \"%s\" could not be written: %s", qPrintable(anchor), qPrintable(copy.errorString()));
+        return;
+    }
+    copy.close();
+    QDesktopServices::openUrl(QUrl::fromLocalFile(copy.fileName()));
+}
+
+QUrl ORVApplicationDelegate::resolveReopenPath(const QString& path)
+{
+    // Plain paths stand in for bookmarks: one that leads nowhere is a stale bookmark.
+    if (path.isEmpty() || !QFileInfo(path).isAbsolute())
+        return {};
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QUrl() : QUrl::fromLocalFile(canonical);
+}
+
+bool ORVApplicationDelegate::applicationShouldOpenUntitledFile()
+{
+    if (!m_documentController->documents().isEmpty())
+        return false;
+    QList<QUrl> urls;
+    const QVariant stored = m_environment.userDefaults().objectForKey(ORVDocumentsOpenAtTerminationDefaultsKey);
+    for (const QVariant& entry : stored.toList()) {
+        const QUrl url = resolveReopenPath(entry.toString());
+        if (!url.isEmpty() && !urls.contains(url))
+            urls.append(url);
+    }
+    if (stored.toList().isEmpty() && !m_documentController->lastClosedDocumentURL().isEmpty()) {
+        const QUrl url = resolveReopenPath(m_documentController->lastClosedDocumentURL().toLocalFile());
+        if (!url.isEmpty())
+            urls.append(url);
+    }
+    // Only the reopenings started count: skipped entries must not leave the program without a
+    // window (an untitled document opens after the alerts of those that failed).
+    if (urls.isEmpty())
+        return true;
     openAtLaunch(urls);
+    return false;
 }
 
 void ORVApplicationDelegate::openAtLaunch(const QList<QUrl>& urls)
@@ -299,13 +500,18 @@ std::shared_ptr<ORVFReachability> ORVApplicationDelegate::reachability()
 
 QStringList ORVApplicationDelegate::documentsToReopen() const
 {
+    // Canonical paths: a document reached through a link reopens as the same package once.
+    const auto canonical = [](const QUrl& url) {
+        const QString path = QFileInfo(url.toLocalFile()).canonicalFilePath();
+        return path.isEmpty() ? url.toLocalFile() : path;
+    };
     QStringList paths;
     for (ORVDocument* document : m_documentController->documents()) {
-        if (!document->fileURL().isEmpty())
-            paths.append(document->fileURL().toLocalFile());
+        if (!document->fileURL().isEmpty() && !paths.contains(canonical(document->fileURL())))
+            paths.append(canonical(document->fileURL()));
     }
     if (paths.isEmpty() && !m_documentController->lastClosedDocumentURL().isEmpty())
-        paths.append(m_documentController->lastClosedDocumentURL().toLocalFile());
+        paths.append(canonical(m_documentController->lastClosedDocumentURL()));
     return paths;
 }
 

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class ORVAboutBoxWindowController;
 class ORVDocumentController;
 class ORVFReachability;
 class ORVPreferencesWindowController;
@@ -24,6 +25,8 @@ inline const QString ORVInstanceLockFileName = QStringLiteral(".instance-lock");
 // The paths of the documents open at the last quit (or of the document closed last), written at
 // every quit and read at the next launch that names no file.
 inline const QString ORVDocumentsOpenAtTerminationDefaultsKey = QStringLiteral("ORVDocumentsOpenAtTermination");
+// The application's own link scheme ("tallora://help/<anchor>").
+inline const QString ORVApplicationURLScheme = QStringLiteral("tallora");
 
 // At the end of the action chain: New, Open and Quit.
 class ORVApplicationDelegate : public QObject, public ORVMResponder {
@@ -37,6 +40,8 @@ public:
     ORVDocumentController* documentController() const { return m_documentController; }
     // The preferences window's controller, made at the first request ("Preferences…" shows it).
     ORVPreferencesWindowController* preferencesWindowController();
+    // The about window's controller, made at the first request and kept ("About Tallora" shows it).
+    ORVAboutBoxWindowController* aboutBoxWindowController();
     const ORVApplicationEnvironment& environment() const { return m_environment; }
 
     // ---- Folders ----
@@ -67,17 +72,48 @@ public:
     // Removes the "Debug" menu of a window's menu bar unless "Development" is on (the shell's module
     // registers it, NO).
     static void configureMainMenu(QMenuBar* mainMenu);
-    // Opens the files given, else reopens the documents of the last session, else an untitled
-    // document. A document that fails gets its alert on its own: only once every alert is
-    // answered and nothing opened does the untitled document open.
+    // Opens the files given, else asks `applicationShouldOpenUntitledFile` and opens an untitled
+    // document when it says so. A document that fails gets its alert on its own: only once every
+    // alert is answered and nothing opened does the untitled document open.
     void applicationDidFinishLaunching(const QStringList& files);
+    // Asked at launch without files and when the program is started again with no document open:
+    // false when a document is open; else the stored documents of the last quit are reopened in
+    // order (a path no longer there is skipped without a word), else the document closed last in
+    // this run. Only the reopenings started count: when none could start the answer is true (open
+    // an untitled document), and when every one started failed an untitled document opens once
+    // their alerts are answered.
+    bool applicationShouldOpenUntitledFile();
     // What failed to open at launch: one line per document, its alert's message and reason.
     QStringList launchFailures() const { return m_launchFailures; }
     // The paths of the documents to reopen at the next launch: the open ones with a file, else
     // the one closed last. Stored at every quit.
     QStringList documentsToReopen() const;
+    // ---- Files and links handed to the program (at launch or by a later start) ----
+    // Links (a scheme before ':') go to `handleURL`, file links and paths to `openFile`; nothing
+    // at all is a start without arguments: an open document's window comes to the front, else the
+    // documents are reopened as at launch.
+    void openFilesAndLinks(const QStringList& arguments);
+    // A file given to the program: QIF, CSV and OFX go to the front document's import (with no
+    // document: the "There are no open documents" alert, and a beep for one more file while it
+    // shows); any other file to the document controller's opening by type.
+    void openFile(const QString& path);
+    bool isImportAlertShowing() const { return m_importAlertShowing; }
+    // A link of the application's own scheme whose pieces are plain anchor names opens the help
+    // page of its last piece; anything else is ignored and logged.
+    void handleURL(const QUrl& url);
+    // The help anchor a link names, empty when it names none by the rule above.
+    static QString helpAnchorForURL(const QUrl& url);
+    // Shows the anchor's page of the bundled help in the desktop's browser (tests count instead).
+    using HelpAnchorOpener = std::function<void(const QString& anchor)>;
+    void setHelpAnchorOpener(HelpAnchorOpener opener) { m_helpAnchorOpener = std::move(opener); }
+    // The default: the page ":/help/<anchor>.html" copied to the cache folder and opened in the
+    // browser; a missing page is logged.
+    static void openBundledHelpAnchor(const QString& anchor);
+
     // Closes every document through its close check; quits when all closed, runs on after a cancel.
     void terminate();
+    // The desktop's log-out request: the same as Quit.
+    void sessionWillEnd() { terminate(); }
     // What quitting does (the application's quit; tests count instead). Closing the last document
     // window quits too.
     void setQuitHandler(std::function<void()> handler) { m_quitHandler = std::move(handler); }
@@ -87,13 +123,20 @@ private:
     // Opens the URLs; failures are kept and their alerts shown one after another, then an
     // untitled document opens when none opened.
     void openAtLaunch(const QList<QUrl>& urls);
+    // The commands only windows answer, off with their titles when they reach the delegate.
+    void addApplicationLevelValidations();
     void presentLaunchFailures(QList<std::pair<QUrl, orv::Error>> failures);
+    // The stored path as a document URL: empty when it names nothing that exists (a stale entry).
+    static QUrl resolveReopenPath(const QString& path);
 
     ORVApplicationEnvironment m_environment;
     ORVDocumentController* m_documentController = nullptr;
     ORVPreferencesWindowController* m_preferencesWindowController = nullptr;
+    ORVAboutBoxWindowController* m_aboutBoxWindowController = nullptr;
     QStringList m_launchFailures;
     std::function<void()> m_quitHandler;
+    HelpAnchorOpener m_helpAnchorOpener;
+    bool m_importAlertShowing = false;
     bool m_terminating = false;
     std::shared_ptr<ORVFReachability> m_reachability;
 };

@@ -96,5 +96,6 @@ void ORVDocumentMainWindowController::buildMenus()
     bar->addMenu(QStringLiteral("Debug"));
     QMenu* help = bar->addMenu(tr("&Help"));
     help->addAction(ORVMActionRouter::makeAction(ORVShellActions::showFeedback, tr("Send Feedback…"), help));
+    help->addAction(ORVMActionRouter::makeAction(ORVShellActions::showAboutWindow, tr("About Tallora"), help));
     ORVApplicationDelegate::configureMainMenu(bar);
 }

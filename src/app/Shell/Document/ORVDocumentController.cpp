@@ -7,6 +7,7 @@
 #include "Shell/Document/ORVDocumentOpenRegistry.h"
 
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
+#include "MacOSSupport/Support/ORVMSystemBeep.h"
 
 #include "platform/UserDefaults.h"
 
@@ -123,6 +124,17 @@ void ORVDocumentController::noteHeldElsewhere(ORVDocument* document)
     m_environment.sheetPresenter().presentAlert(document->windowForSheet(), alert, [](int) {});
 }
 
+void ORVDocumentController::openFileByType(const QUrl& url)
+{
+    if (QFileInfo(url.toLocalFile()).suffix() == ORVDocumentPackageExtension) {
+        orv::Error error;
+        (void)openDocumentWithContentsOfURL(url, true, &error); // a failure was shown
+        return;
+    }
+    qInfo("No document is made from %s: the program does not open files of its kind", qPrintable(url.toLocalFile()));
+    ORVMBeep();
+}
+
 void ORVDocumentController::openDocument(QWidget* window)
 {
     const QPointer<ORVDocumentController> self(this);
@@ -202,8 +214,11 @@ void ORVDocumentController::removeDocument(ORVDocument* document)
 {
     if (!m_documents.removeOne(document))
         return;
-    if (!document->fileURL().isEmpty())
-        m_lastClosedDocumentURL = document->fileURL();
+    if (!document->fileURL().isEmpty()) {
+        // Kept by its canonical path, as the reopening list stores it.
+        const QString canonical = QFileInfo(document->fileURL().toLocalFile()).canonicalFilePath();
+        m_lastClosedDocumentURL = canonical.isEmpty() ? document->fileURL() : QUrl::fromLocalFile(canonical);
+    }
     const auto controllers = document->windowControllers();
     for (ORVDocumentWindowController* controller : controllers)
         controller->deleteLater();

@@ -44,8 +44,12 @@ public:
     ORVDocument* openDocumentWithoutAlerts(const QUrl& url, bool display, orv::Error* error = nullptr);
     // Shows the alert of a document that could not be opened; `dismissed` runs once it is answered.
     void presentOpeningError(const QUrl& url, const orv::Error& error, std::function<void()> dismissed = {});
-    // The document closed last in this run (empty when none had a file).
+    // The document closed last in this run, by its canonical path (empty when none had a file).
     QUrl lastClosedDocumentURL() const { return m_lastClosedDocumentURL; }
+    // A file handed to the program, by its type: one with the document's extension opens (an open
+    // one comes to the front; one that cannot be read gets its alert). New documents cannot be
+    // set up from import files or other files yet: those beep and are logged.
+    void openFileByType(const QUrl& url);
     // Runs the open panel over the window (may be null), then opens what was chosen.
     void openDocument(QWidget* window);
     // Whether the URL names a package of the document type.
