@@ -58,4 +58,16 @@ inline const QString showIdentityAuthenticationAssistant = QStringLiteral("showI
 inline const QString downloadHomeValueEstimate = QStringLiteral("downloadHomeValueEstimate");
 inline const QString refreshAllDirectAccessItemsOnServer = QStringLiteral("refreshAllDirectAccessItemsOnServer");
 inline const QString showBankServicesLoginAssistant = QStringLiteral("showBankServicesLoginAssistant");
+
+// The development commands that save one ready-made report of each kind (the "Debug" menu).
+inline const QString createDebugSpendingReport = QStringLiteral("createDebugSpendingReport");
+inline const QString createDebugPayeeSpendingReport = QStringLiteral("createDebugPayeeSpendingReport");
+inline const QString createDebugCategorizedPayeeSpendingReport = QStringLiteral("createDebugCategorizedPayeeSpendingReport");
+inline const QString createDebugCategorizedTransactionReport = QStringLiteral("createDebugCategorizedTransactionReport");
+inline const QString createDebugNetWorthReport = QStringLiteral("createDebugNetWorthReport");
+inline const QString createDebugDebtReport = QStringLiteral("createDebugDebtReport");
+inline const QString createDebugTagSpendingReport = QStringLiteral("createDebugTagSpendingReport");
+inline const QString createDebugInvestmentSummaryReport = QStringLiteral("createDebugInvestmentSummaryReport");
+inline const QString createDebugTransactionReport = QStringLiteral("createDebugTransactionReport");
+inline const QString createDebugUSTaxReport = QStringLiteral("createDebugUSTaxReport");
 } // namespace ORVShellActions

@@ -1,6 +1,7 @@
 #include "SourceList/ORVSourceListModule.h"
 
 #include "SourceList/Controllers/ORVDisplayableItemLayoutViewController.h"
+#include "SourceList/Controllers/ORVDocumentGroupViewController.h"
 #include "SourceList/Controllers/ORVDocumentMainViewController.h"
 #include "SourceList/Controllers/ORVDocumentSourceListViewController.h"
 #include "SourceList/Public/ORVDisplayableItemMultipleSelection.h"
@@ -11,6 +12,8 @@
 
 #include "Shell/Public/ORVApplicationEnvironment.h"
 
+#include "MacOSSupport/Assets/ORVMAssets.h"
+
 void ORVSourceListModule::registerModule(ORVApplicationEnvironment& environment)
 {
     registerPresenterFactories();
@@ -18,6 +21,9 @@ void ORVSourceListModule::registerModule(ORVApplicationEnvironment& environment)
     // The row icons are drawn here, on the main thread, before any build asks for them.
     ORVSourceListImages::registerImages();
     ORVWorkspaceImages::registerImages();
+    // The group page draws its members' icons in this colour; a theme may have set it first.
+    if (!ORVMAssets::colorNamed(ORVDocumentGroupViewController::IconTintColorName))
+        ORVMAssets::registerColor(ORVDocumentGroupViewController::IconTintColorName, QColor(0x4f, 0x6d, 0x8f));
     ORVDocumentSourceListViewController::registerDefaults(environment.userDefaults());
     // The document window shows the sidebar beside the workspace as its document view.
     environment.setDocumentViewControllerMaker([services = environment](ORVDocument*) -> ORVViewController* {

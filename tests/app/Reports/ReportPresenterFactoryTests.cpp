@@ -12,6 +12,7 @@
 
 #include "Shell/Public/ORVApplicationEnvironment.h"
 #include "SourceList/Controllers/ORVDisplayableItemPlaceholderViewController.h"
+#include "SourceList/Controllers/ORVDocumentGroupViewController.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
 #include "Accounting/Reports/Model/ORVCAccountingReport.h"
@@ -118,7 +119,7 @@ TEST(ReportPresenterFactoryTests, TypesOutsideTheTableAndItemsOfOtherKinds)
     EXPECT_TRUE(qobject_cast<ORVTransactionReportViewController*>(page.get()));
     std::unique_ptr<ORVViewController> group(
         factory.makeContentViewControllerForDisplayableItemType(QStringLiteral("com.orvworks.tallora.displayable.group.report")));
-    EXPECT_TRUE(qobject_cast<ORVDisplayableItemPlaceholderViewController*>(group.get()));
+    EXPECT_TRUE(qobject_cast<ORVDocumentGroupViewController*>(group.get())) << "a report group shows its members";
     EXPECT_EQ(factory.makeContentViewControllerForDisplayableItemType(QStringLiteral("com.orvworks.tallora.displayable.budget")), nullptr);
 
     // An unknown report type: no page class, no editor, the ad-hoc icon.

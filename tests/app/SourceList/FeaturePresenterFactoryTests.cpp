@@ -2,6 +2,7 @@
 // registered types, items, names and icons, the account and report item makers, and the
 // placeholder page each shows for a selected row.
 #include "SourceList/Controllers/ORVDisplayableItemPlaceholderViewController.h"
+#include "SourceList/Controllers/ORVDocumentGroupViewController.h"
 #include "SourceList/Controllers/ORVWebItemBrowserViewController.h"
 #include "SourceList/ORVSourceListModule.h"
 #include "SourceList/Presenters/ORVDocumentSourceListNode.h"
@@ -53,9 +54,11 @@ TEST(FeaturePresenterFactoryTests, EveryTypeOfTheFifteenHandlersIsRegistered)
         if (ORVReportPresenterFactory::registeredTypes().contains(type))
             continue;
         std::unique_ptr<ORVViewController> page(registry.makeContentViewControllerForDisplayableItemType(type));
-        // Web items show the browser.
+        // Web items show the browser, groups their members.
         if (type == ORVWebItemType)
             EXPECT_TRUE(qobject_cast<ORVWebItemBrowserViewController*>(page.get()));
+        else if (ORVDisplayableItem::displayableItemTypeConformsToType(type, ORVDisplayableItemGroupType))
+            EXPECT_TRUE(qobject_cast<ORVDocumentGroupViewController*>(page.get())) << type.toStdString();
         else
             EXPECT_TRUE(qobject_cast<ORVDisplayableItemPlaceholderViewController*>(page.get())) << type.toStdString();
     }

@@ -134,6 +134,9 @@ TEST(SourceListGroupCommandsTests, TheGroupEditorRenamesOnlyWhatWasTypedAndSaved
     EXPECT_EQ(open.sidebar->editorPopoverController()->rightButtonTitle(), QStringLiteral("Save"));
     EXPECT_EQ(open.sidebar->editorPopoverController()->leftButtonTitle(), QStringLiteral("Cancel"));
     apptest::renderWidget(open.sidebar->editorPopoverController()->view(), QStringLiteral("SourceList/group-editor-typed"));
+    QWidget* editorView = open.editor()->view();
+    EXPECT_LE(editorView->height(), editorView->sizeHint().height()) << "no empty room under the field";
+    EXPECT_TRUE(open.editor()->errorText().isEmpty());
     open.sidebar->editorPopoverController()->cancelOperation();
     ASSERT_TRUE(processEventsUntil([&] { return !open.sidebar->isEditorPopoverVisible(); }));
     EXPECT_EQ(open.groupName(groupID), SourceListBook::household);
@@ -313,4 +316,23 @@ TEST(SourceListGroupCommandsTests, GroupPageRowsAreEqualForTheSameObjectOnly)
     EXPECT_FALSE(account.representsKindOfGroupingType(ORVCAccountingBudgetGroupingType));
 }
 
+TEST(SourceListGroupCommandsTests, ARefusedSaveShowsItsErrorInRoomMadeForIt)
+{
+    GroupCommandsOpen open;
+    ASSERT_TRUE(open.sidebar);
+    // A read-only context refuses the save.
+    const auto readOnly = open.document->accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
+    ASSERT_TRUE(readOnly);
+    ORVDocumentSourceListGroupEditorViewController editor(SourceListBook::groupID(SourceListBook::household), readOnly);
+    QWidget* view = editor.view();
+    const int before = view->height();
+    editor.nameField()->setText(QStringLiteral("Refused"));
+    editor.setEdited(true);
+    EXPECT_FALSE(editor.popoverViewControllerHandleActionForButton(nullptr, ORVMPopoverViewControllerButtonRight));
+    ASSERT_FALSE(editor.errorText().isEmpty());
+    EXPECT_GT(view->height(), before) << "the editor grew for the error";
+    EXPECT_FALSE(apptest::widgetTextDump(view).contains(QStringLiteral("[clipped]"))) << apptest::widgetTextDump(view).toStdString();
+}
+
 } // namespace
+

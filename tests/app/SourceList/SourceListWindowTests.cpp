@@ -1,6 +1,7 @@
 // The sidebar in the document window on the fixture book: the first build, values filled in the
 // background, orphans filed by the fixup, the pages of selected rows, and pictures of both styles.
 #include "SourceList/Controllers/ORVDisplayableItemPlaceholderViewController.h"
+#include "SourceList/Controllers/ORVDocumentGroupViewController.h"
 #include "SourceList/Controllers/ORVDocumentSourceListTreeModel.h"
 #include "SourceList/Controllers/ORVDocumentMainViewController.h"
 #include "SourceList/Controllers/ORVDocumentSourceListViewController.h"
@@ -126,7 +127,7 @@ TEST(SourceListWindowTests, OrphansAreFiledAtTheEndOfTheirSection)
     EXPECT_EQ(accountsTail(), (QStringList{SourceListBook::boatLoan, SourceListBook::walletCash}));
 }
 
-TEST(SourceListWindowTests, ASelectedRowsPageIsThePlaceholderNamingItUntilItsModuleHasAPage)
+TEST(SourceListWindowTests, ASelectedRowsPageIsItsModulesPageOrThePlaceholderNamingIt)
 {
     SourceListWindowTestsOpen open;
     ASSERT_TRUE(open.sidebar);
@@ -136,11 +137,14 @@ TEST(SourceListWindowTests, ASelectedRowsPageIsThePlaceholderNamingItUntilItsMod
         return std::pair(item, std::unique_ptr<ORVViewController>(ORVDisplayableItemPresenterFactory::sharedFactory()
                                                                       .makeContentViewControllerForDisplayableItemType(item.type())));
     };
-    // Accounts open their register page; the rest keep the placeholder until their modules land.
+    // Accounts open their register page, groups the page of their members; the rest keep the
+    // placeholder until their modules land.
     const auto [checkingItem, checkingPage] = pageFor(SourceListBook::checking);
     ASSERT_TRUE(checkingPage);
     EXPECT_FALSE(dynamic_cast<ORVDisplayableItemPlaceholderViewController*>(checkingPage.get()));
-    for (const QString& title : {SourceListBook::household, QStringLiteral("Summary")}) {
+    const auto [groupItem, groupPage] = pageFor(SourceListBook::household);
+    EXPECT_TRUE(dynamic_cast<ORVDocumentGroupViewController*>(groupPage.get()));
+    for (const QString& title : {QStringLiteral("Summary")}) {
         const auto [item, page] = pageFor(title);
         auto* placeholder = dynamic_cast<ORVDisplayableItemPlaceholderViewController*>(page.get());
         ASSERT_TRUE(placeholder) << title.toStdString();

@@ -5,6 +5,7 @@
 #include "Shell/Controllers/ORVDocumentPasscodeViewController.h"
 #include "Shell/Document/ORVDocument.h"
 #include "Shell/ORVShellActions.h"
+#include "Shell/Presenters/ORVReportCreationCommands.h"
 
 #include "BankServices/Status/ORVCStatusBoard.h"
 
@@ -93,7 +94,11 @@ void ORVDocumentMainWindowController::buildMenus()
     view->addAction(ORVMActionRouter::makeAction(ORVShellActions::toggleToolbarDisplayMode, tr("Icons Only / Icons and Labels"), view));
     view->addAction(ORVMActionRouter::makeAction(ORVShellActions::toggleCalculatorToolbarItem, tr("Show or Hide Calculator"), view));
     ORVMActionRouter::validateOnShow(view);
-    bar->addMenu(QStringLiteral("Debug"));
+    // The development tools: the application takes this menu away unless "Development" is on.
+    QMenu* debug = bar->addMenu(QStringLiteral("Debug"));
+    for (const ORVReportCreationCommands::Command& command : ORVReportCreationCommands::commands())
+        debug->addAction(ORVMActionRouter::makeAction(command.actionName, command.title, debug));
+    ORVMActionRouter::validateOnShow(debug);
     QMenu* help = bar->addMenu(tr("&Help"));
     help->addAction(ORVMActionRouter::makeAction(ORVShellActions::showFeedback, tr("Send Feedback…"), help));
     help->addAction(ORVMActionRouter::makeAction(ORVShellActions::showAboutWindow, tr("About Tallora"), help));

@@ -35,6 +35,7 @@ QWidget* ORVDocumentWindowCommandsItemView(QAction* item)
 void ORVDocumentWindowController::addDocumentWindowCommands()
 {
     addAssistantCommands();
+    addReportCreationCommands();
     addWindowAction(
         ORVShellActions::editDocumentPasscode,
         [this](QObject*) {

@@ -185,6 +185,8 @@ private:
     // The commands of every document window: assistants, sheets, fixed items (Controllers/ORVDocumentWindowCommands.cpp).
     void addDocumentWindowCommands();
     void addAssistantCommands();
+    // The development commands that save one report of each kind (Controllers/ORVDocumentWindowReportCommands.cpp).
+    void addReportCreationCommands();
     void attachToDocument();
     void detachFromDocument();
     void accountingEngineDidChange();

@@ -1,6 +1,7 @@
 #include "SourceList/Controllers/ORVDocumentSourceListGroupEditorViewController.h"
 
 #include <QFormLayout>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -41,8 +42,8 @@ QWidget* ORVDocumentSourceListGroupEditorViewController::loadView()
     // Only what the user types counts as an edit; the field writes the group when its editing ends.
     connect(m_nameField, &QLineEdit::textEdited, this, [this] { setEdited(true); });
     connect(m_nameField, &QLineEdit::editingFinished, this, [this] { (void)commitEditing(); });
-    // Sized to its field (with room for an error line), not to a default window.
-    view->resize(std::max(300, view->sizeHint().width()), view->sizeHint().height() + m_errorLabel->fontMetrics().lineSpacing() * 2);
+    // Sized to its field, not to a default window; an error makes room for itself when it shows.
+    view->resize(std::max(300, view->sizeHint().width()), view->sizeHint().height());
     return view;
 }
 
@@ -62,11 +63,28 @@ bool ORVDocumentSourceListGroupEditorViewController::commitEditing()
     orv::Error error;
     if (m_editing.setName(m_nameField->text(), &error))
         return true;
-    if (m_errorLabel) {
-        m_errorLabel->setText(error.localizedDescription().isEmpty() ? tr("The group could not be renamed.") : error.localizedDescription());
-        m_errorLabel->show();
-    }
+    showError(error.localizedDescription().isEmpty() ? tr("The group could not be renamed.") : error.localizedDescription());
     return false;
+}
+
+void ORVDocumentSourceListGroupEditorViewController::showError(const QString& text)
+{
+    if (!m_errorLabel)
+        return;
+    m_errorLabel->setText(text);
+    m_errorLabel->show();
+    QWidget* content = view();
+    QLayout* column = content->layout();
+    const int needed = column && column->hasHeightForWidth() ? column->totalHeightForWidth(content->width()) : content->sizeHint().height();
+    const int grow = needed - content->height();
+    if (grow <= 0)
+        return;
+    content->resize(content->width(), needed);
+    if (m_popoverViewController && m_popoverViewController->isViewLoaded()) {
+        QWidget* container = m_popoverViewController->view();
+        container->resize(container->width(), container->height() + grow);
+        m_popoverViewController->updateViewLayoutAnimated(false);
+    }
 }
 
 QString ORVDocumentSourceListGroupEditorViewController::errorText() const
@@ -95,9 +113,6 @@ bool ORVDocumentSourceListGroupEditorViewController::popoverViewControllerHandle
     orv::Error error;
     if (m_editing.commit(&error))
         return true;
-    if (m_errorLabel) {
-        m_errorLabel->setText(tr("The group could not be saved: %1").arg(error.localizedDescription()));
-        m_errorLabel->show();
-    }
+    showError(tr("The group could not be saved: %1").arg(error.localizedDescription()));
     return false;
 }

@@ -45,6 +45,8 @@ protected:
     QWidget* loadView() override;
 
 private:
+    // Shows the error under the field, growing the editor (and its popover) to make room for it.
+    void showError(const QString& text);
     ORVDocumentSourceListGroupEditing m_editing;
     bool m_edited = false;
     QPointer<ORVMPopoverViewController> m_popoverViewController;

@@ -1,6 +1,7 @@
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
 #include "SourceList/Controllers/ORVDisplayableItemPlaceholderViewController.h"
+#include "SourceList/Controllers/ORVDocumentGroupViewController.h"
 #include "SourceList/Controllers/ORVDocumentSourceListGroupEditorViewController.h"
 #include "SourceList/Controllers/ORVWebItemBrowserViewController.h"
 #include "SourceList/Public/ORVWebItem.h"
@@ -63,6 +64,14 @@ ORVCAccountingGroupRef featurePresenterFactoriesGroup(const ORVAccountingContext
 ORVViewController* featurePresenterFactoriesPlaceholder()
 {
     return new ORVDisplayableItemPlaceholderViewController;
+}
+
+// A group's page for items of the group type, the placeholder for the handler's other types.
+ORVViewController* featurePresenterFactoriesPage(const QString& type, const QString& groupType, const QStringList& registered)
+{
+    if (ORVDisplayableItem::displayableItemTypeConformsToType(type, groupType))
+        return new ORVDocumentGroupViewController;
+    return featurePresenterFactoriesConformsToAny(type, registered) ? featurePresenterFactoriesPlaceholder() : nullptr;
 }
 
 } // namespace
@@ -387,7 +396,7 @@ QString ORVPrimaryAccountPresenterFactory::primaryAccountIDForDisplayableItem(co
 
 ORVViewController* ORVPrimaryAccountPresenterFactory::makeContentViewControllerForDisplayableItemType(const QString& type)
 {
-    return featurePresenterFactoriesConformsToAny(type, registeredTypes()) ? featurePresenterFactoriesPlaceholder() : nullptr;
+    return featurePresenterFactoriesPage(type, featureAccountGroupType, registeredTypes());
 }
 
 QString ORVPrimaryAccountPresenterFactory::displayNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context)
@@ -462,7 +471,7 @@ QIcon ORVBudgetPresenterFactory::iconOfKind(qint64 kind)
 
 ORVViewController* ORVBudgetPresenterFactory::makeContentViewControllerForDisplayableItemType(const QString& type)
 {
-    return featurePresenterFactoriesConformsToAny(type, registeredTypes()) ? featurePresenterFactoriesPlaceholder() : nullptr;
+    return featurePresenterFactoriesPage(type, featureBudgetGroupType, registeredTypes());
 }
 
 QString ORVBudgetPresenterFactory::displayNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context)
@@ -724,9 +733,8 @@ ORVViewController* ORVReportPresenterFactory::makeContentViewControllerForDispla
         }
         return maker ? maker() : featurePresenterFactoriesPlaceholder();
     }
-    // The group page arrives with the sidebar's groups; the placeholder stands in until then.
     if (ORVDisplayableItem::displayableItemTypeConformsToType(type, featureReportGroupType))
-        return featurePresenterFactoriesPlaceholder();
+        return new ORVDocumentGroupViewController;
     return nullptr;
 }
 

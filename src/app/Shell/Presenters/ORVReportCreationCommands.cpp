@@ -1,0 +1,180 @@
+#include "Shell/Presenters/ORVReportCreationCommands.h"
+
+#include "Shell/ORVShellActions.h"
+#include "Shell/Public/ORVAccountingContextUIState.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBaseClassTables.h"
+#include "Accounting/Reports/Dates/ORVCAccountingReportDateRangeConfiguration.h"
+#include "Accounting/Reports/Model/ORVCAccountingReport.h"
+#include "Accounting/Reports/Model/ORVCAccountingReportExtension.h"
+#include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
+#include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
+#include "platform/CalendarUnit.h"
+
+namespace {
+
+using ORVReportCreationCommands::Kind;
+
+// A fresh period setting at period index 0 (the current period).
+ORVCAccountingReportDatePeriodIndexConfigurationRef reportCreationCurrentPeriod()
+{
+    auto period = std::make_shared<ORVCAccountingReportDatePeriodIndexConfiguration>();
+    period->setPeriodIndex(0);
+    return period;
+}
+
+// Gives the configuration's date range the rule (a range is made when the configuration has none).
+template <typename Configuration>
+void reportCreationSetRule(Configuration& configuration, const ORVFDateRecurrenceRule& rule)
+{
+    auto range = configuration.reportDateRange();
+    if (!range) {
+        configuration.setReportDateRange(std::make_shared<ORVCAccountingReportDateRangeConfiguration>());
+        range = configuration.reportDateRange();
+    }
+    range->setRecurrenceRule(rule);
+}
+
+// The rule first, then the current period: what most kinds take.
+template <typename Configuration>
+std::shared_ptr<Configuration> reportCreationYearConfiguration()
+{
+    auto configuration = std::make_shared<Configuration>();
+    reportCreationSetRule(*configuration, ORVReportCreationCommands::calendarYearRule());
+    configuration->setDatePeriodIndexConfiguration(reportCreationCurrentPeriod());
+    return configuration;
+}
+
+ORVCAccountingReportDefinitionRef reportCreationSpending(const ORVCAccountingFiscalBoundary& boundary)
+{
+    auto configuration = std::make_shared<ORVCAccountingReportCategorySpendingConfiguration>();
+    // No reference date, the current period, then the fiscal year.
+    auto range = configuration->reportDateRange();
+    if (!range) {
+        configuration->setReportDateRange(std::make_shared<ORVCAccountingReportDateRangeConfiguration>());
+        range = configuration->reportDateRange();
+    }
+    range->setReferenceDate(std::nullopt);
+    configuration->setDatePeriodIndexConfiguration(reportCreationCurrentPeriod());
+    range->setRecurrenceRule(ORVReportCreationCommands::fiscalYearRule(boundary));
+    return ORVCAccountingReportCategorySpendingConfiguration::categorySpendingReportForCashFlowConfiguration(configuration);
+}
+
+// The rule first, then a comparison with the period before (tag report) or with the current one
+// (tax report).
+template <typename Configuration>
+std::shared_ptr<Configuration> reportCreationComparisonConfiguration(bool comparePreviousPeriod)
+{
+    auto configuration = std::make_shared<Configuration>();
+    reportCreationSetRule(*configuration, ORVReportCreationCommands::calendarYearRule());
+    auto period = std::make_shared<ORVCAccountingReportDatePeriodIndexConfiguration>();
+    if (comparePreviousPeriod)
+        period->setComparisonPeriodIndex(-1);
+    period->setHasComparisonPeriod(true);
+    if (!comparePreviousPeriod)
+        period->setPeriodIndex(0);
+    configuration->setDatePeriodIndexConfiguration(period);
+    return configuration;
+}
+
+ORVCAccountingReportDefinitionRef reportCreationInvestmentSummary()
+{
+    auto configuration = reportCreationYearConfiguration<ORVCAccountingReportPortfolioConfiguration>();
+    auto rule = std::make_shared<ORVCAccountingReportAccountRulePredicateConfiguration>();
+    rule->setMatchAny(true);
+    QSet<qint64> classes;
+    for (const ORVCAccountClass accountClass : ORVCAccountingAccountBaseClassTables::accountClassesForSubType(ORVCAccountSubTypeInvestment))
+        classes.insert(qint64(accountClass));
+    rule->setAccountTypes(classes);
+    auto sources = configuration->sourceAccounts() ? configuration->sourceAccounts()->copy() : std::make_shared<ORVCAccountingReportAccountConfiguration>();
+    sources->setAccountPredicateConfiguration(rule);
+    configuration->setSourceAccounts(sources);
+    return ORVCAccountingReportPortfolioConfiguration::securitySummaryReportForConfiguration(configuration);
+}
+
+} // namespace
+
+namespace ORVReportCreationCommands {
+
+const QList<Command>& commands()
+{
+    static const QList<Command> all = {
+        {Kind::Spending, ORVShellActions::createDebugSpendingReport, QStringLiteral("Create Spending Report")},
+        {Kind::PayeeSpending, ORVShellActions::createDebugPayeeSpendingReport, QStringLiteral("Create Payee Report")},
+        {Kind::CategorizedPayeeSpending, ORVShellActions::createDebugCategorizedPayeeSpendingReport,
+         QStringLiteral("Create Payee by Category Report")},
+        {Kind::CategorizedTransaction, ORVShellActions::createDebugCategorizedTransactionReport,
+         QStringLiteral("Create Categorized Transaction Report")},
+        {Kind::NetWorth, ORVShellActions::createDebugNetWorthReport, QStringLiteral("Create Net Worth Report")},
+        {Kind::Debt, ORVShellActions::createDebugDebtReport, QStringLiteral("Create Loan and Debt Report")},
+        {Kind::TagSpending, ORVShellActions::createDebugTagSpendingReport, QStringLiteral("Create Tag Summary Report")},
+        {Kind::InvestmentSummary, ORVShellActions::createDebugInvestmentSummaryReport, QStringLiteral("Create Investment Summary")},
+        {Kind::Transaction, ORVShellActions::createDebugTransactionReport, QStringLiteral("Create Transaction Report")},
+        {Kind::USTax, ORVShellActions::createDebugUSTaxReport, QStringLiteral("Create US Tax Report")},
+    };
+    return all;
+}
+
+ORVFDateRecurrenceRule calendarYearRule()
+{
+    return ORVFDateRecurrenceRule(orv::CalendarUnitYear, 1, 0, true, {}, {1}, {1}, {}, {}, {});
+}
+
+ORVFDateRecurrenceRule fiscalYearRule(const ORVCAccountingFiscalBoundary& boundary)
+{
+    return ORVFDateRecurrenceRule(orv::CalendarUnitYear, 1, 0, false, {}, {qint64(boundary.day())}, {qint64(boundary.month())}, {}, {}, {});
+}
+
+ORVCAccountingReportDefinitionRef makeDefinition(Kind kind, const ORVCAccountingFiscalBoundary& fiscalBoundary)
+{
+    switch (kind) {
+    case Kind::Spending:
+        return reportCreationSpending(fiscalBoundary);
+    case Kind::PayeeSpending:
+        return ORVCAccountingReportPayeeSpendingConfiguration::payeeSpendingReportForConfiguration(
+            reportCreationYearConfiguration<ORVCAccountingReportPayeeSpendingConfiguration>());
+    case Kind::CategorizedPayeeSpending:
+        return ORVCAccountingReportPayeeSpendingConfiguration::payeeCategorySpendingReportForConfiguration(
+            reportCreationYearConfiguration<ORVCAccountingReportPayeeSpendingConfiguration>());
+    case Kind::CategorizedTransaction:
+        return ORVCAccountingReportCategorySpendingConfiguration::categorySpendingReportForTransactionsConfiguration(
+            reportCreationYearConfiguration<ORVCAccountingReportCategorySpendingConfiguration>());
+    case Kind::NetWorth:
+        return ORVCAccountingReportAccountValueConfiguration::accountValueReportForConfiguration(
+            reportCreationYearConfiguration<ORVCAccountingReportAccountValueConfiguration>());
+    case Kind::Debt:
+        return ORVCAccountingReportAccountValueConfiguration::debtLiabilityReportForConfiguration(
+            reportCreationYearConfiguration<ORVCAccountingReportAccountValueConfiguration>());
+    case Kind::TagSpending:
+        return ORVCAccountingReportTagSpendingConfiguration::tagSpendingReportForConfiguration(
+            reportCreationComparisonConfiguration<ORVCAccountingReportTagSpendingConfiguration>(true));
+    case Kind::InvestmentSummary:
+        return reportCreationInvestmentSummary();
+    case Kind::Transaction:
+        return ORVCAccountingReportTransactionSpendingConfiguration::transactionReportForConfiguration(
+            reportCreationYearConfiguration<ORVCAccountingReportTransactionSpendingConfiguration>());
+    case Kind::USTax:
+        return ORVCAccountingReportTaxConfiguration::taxUSSummaryReportForConfiguration(
+            reportCreationComparisonConfiguration<ORVCAccountingReportTaxConfiguration>(false));
+    }
+    return nullptr;
+}
+
+std::shared_ptr<ORVCAccountingReport> saveReport(Kind kind, ORVCAccountingContext& context, const QString& displayCurrencyID)
+{
+    if (displayCurrencyID.isEmpty())
+        return nullptr;
+    const auto definition = makeDefinition(kind, ORVAccountingContextUIState::fiscalBoundary(context));
+    const auto reports = definition ? reportContextExtension(context) : nullptr;
+    if (!reports)
+        return nullptr;
+    orv::Error error;
+    const auto report = reports->insertOrUpdateReportWithDefinition(definition, true, &error);
+    if (!report || !context.commitChangesAndWait(&error))
+        return nullptr;
+    return report;
+}
+
+} // namespace ORVReportCreationCommands

@@ -1,0 +1,285 @@
+#include "SourceList/Controllers/ORVDocumentGroupViewController.h"
+
+#include "SourceList/Presenters/ORVDocumentGroupPageRows.h"
+#include "SourceList/Public/ORVDisplayableItemRequests.h"
+#include "SourceList/Views/ORVDocumentGroupMembersView.h"
+#include "SourceList/Views/ORVSourceListImages.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Engine/ORVCAccountingOperation.h"
+#include "Accounting/Core/Model/Groups/ORVCAccountingGroupable.h"
+#include "MacOSSupport/Assets/ORVMAssets.h"
+#include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QStandardItemModel>
+
+namespace {
+
+const QString groupViewMembersID = QStringLiteral("group-members");
+constexpr int groupViewRowRole = Qt::UserRole + 1;
+
+QColor groupViewTintColor(const QWidget* widget)
+{
+    if (const auto color = ORVMAssets::colorNamed(ORVDocumentGroupViewController::IconTintColorName))
+        return *color;
+    return widget ? widget->palette().color(QPalette::Text) : QColor(Qt::black);
+}
+
+// The icon drawn in the tint at the list's size (a null icon stays null).
+QIcon groupViewTintedIcon(const QIcon& icon, const QColor& tint, qreal ratio)
+{
+    if (icon.isNull())
+        return {};
+    const QSize size(ORVDocumentGroupMembersView::IconSize, ORVDocumentGroupMembersView::IconSize);
+    return QIcon(ORVSourceListImages::tintedPixmap(icon, size, tint, ratio));
+}
+
+} // namespace
+
+ORVDocumentGroupViewController::ORVDocumentGroupViewController(QObject* parent)
+    : ORVLayoutViewController(parent)
+    , m_membersModel(new QStandardItemModel(this))
+{
+}
+
+ORVDocumentGroupViewController::~ORVDocumentGroupViewController() = default;
+
+// ---- Displayable item ----
+
+ORVDisplayableItem ORVDocumentGroupViewController::displayableItem() const
+{
+    return representedObject().value<ORVDisplayableItem>();
+}
+
+void ORVDocumentGroupViewController::loadDataForDisplayableItem(const ORVDisplayableItem& item)
+{
+    // The page keeps the group's type and id only: selections and the like belong to member pages.
+    ORVDisplayableItem shown = item.copy();
+    shown.setProperties(std::nullopt);
+    setRepresentedObject(QVariant::fromValue(shown));
+    setNeedsRefreshDataForViewIncludeChildren(false, true);
+}
+
+bool ORVDocumentGroupViewController::selectInitialFirstResponder()
+{
+    if (m_membersView && m_membersModel->rowCount() > 0) {
+        if (!m_membersView->currentIndex().isValid())
+            m_membersView->setCurrentIndex(m_membersModel->index(0, 0));
+        m_membersView->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return ORVLayoutViewController::selectInitialFirstResponder();
+}
+
+void ORVDocumentGroupViewController::representedObjectDidChange()
+{
+    ORVLayoutViewController::representedObjectDidChange();
+    setNeedsRefreshDataForViewIncludeChildren(false, true);
+}
+
+// ---- Appearing ----
+
+void ORVDocumentGroupViewController::viewWillAppear()
+{
+    // The heading shows the name at once; the rows follow with the refresh.
+    const QString identifier = displayableItem().identifier();
+    if (!identifier.isEmpty()) {
+        if (const auto context = makeMainContextIfNeeded()) {
+            QString name;
+            bool found = false;
+            context->performBlockAndWait([&] {
+                const auto group = ORVDocumentGroupPageRows::readGroup(*context, identifier, displayableItem().type(), {});
+                found = group.found;
+                name = group.name;
+            });
+            if (found)
+                setGroupName(name);
+        }
+    }
+    ORVLayoutViewController::viewWillAppear();
+    setNeedsRefreshDataForViewIncludeChildren(true, true);
+}
+
+void ORVDocumentGroupViewController::viewDidDisappear()
+{
+    ORVLayoutViewController::viewDidDisappear();
+    cancelAllCalculationOperationsIncludeChildren(true);
+}
+
+void ORVDocumentGroupViewController::calculationEnvironmentWillBecomeInvalid()
+{
+    ORVLayoutViewController::calculationEnvironmentWillBecomeInvalid();
+    m_mainContext.reset();
+}
+
+std::shared_ptr<ORVCAccountingContext> ORVDocumentGroupViewController::makeMainContextIfNeeded()
+{
+    if (!m_mainContext) {
+        if (ORVCalculationEnvironment* environment = calculationEnvironment())
+            m_mainContext = environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, false);
+    }
+    return m_mainContext;
+}
+
+// ---- Refresh ----
+
+void ORVDocumentGroupViewController::refreshDataForView()
+{
+    ORVLayoutViewController::refreshDataForView();
+    const auto context = makeMainContextIfNeeded();
+    if (!context)
+        return;
+    const ORVDisplayableItem item = displayableItem();
+    ORVDocumentGroupPageRows::Group group;
+    context->performBlockAndWait([&] {
+        group = ORVDocumentGroupPageRows::readGroup(*context, item.identifier(), item.type(), m_groupedObjects);
+    });
+    queueValueCalculation(group.rows);
+    setGroupedObjects(group.rows);
+    setGroupName(group.name);
+    emit pageRefreshed();
+}
+
+void ORVDocumentGroupViewController::queueValueCalculation(const QList<ORVGroupViewRepresentedObjectRef>& rows)
+{
+    QList<ORVGroupViewRepresentedObjectRef> accountRows;
+    for (const auto& row : rows) {
+        if (row->representsKindOfGroupingType(ORVCAccountingPrimaryAccountGroupingType))
+            accountRows.append(row);
+    }
+    const QPointer<ORVDocumentGroupViewController> page(this);
+    const auto operation = ORVCAccountingOperation::accountingOperationWithBlock(
+        [accountRows, page](ORVCAccountingOperation& operation, const std::shared_ptr<ORVCAccountingContext>& context, orv::Error*) -> QVariant {
+            for (const auto& row : accountRows) {
+                if (context) {
+                    if (const auto text = ORVDocumentGroupPageRows::valueTextOfRow(*row, *context)) {
+                        QMetaObject::invokeMethod(
+                            QCoreApplication::instance(),
+                            [page, row, shown = *text] {
+                                if (page)
+                                    page->showRowValue(row, shown);
+                            },
+                            Qt::QueuedConnection);
+                    }
+                }
+                if (operation.isCancelled())
+                    break;
+            }
+            return operation.isCancelled();
+        });
+    addCalculationOperation(operation);
+}
+
+void ORVDocumentGroupViewController::showRowValue(const ORVGroupViewRepresentedObjectRef& row, const QString& text)
+{
+    row->setValue(text);
+    const qsizetype index = m_groupedObjects.indexOf(row);
+    if (index >= 0) {
+        if (QStandardItem* value = m_membersModel->item(int(index), 1))
+            value->setText(text);
+    }
+    emit rowValueChanged(row);
+}
+
+void ORVDocumentGroupViewController::setGroupName(const QString& name)
+{
+    if (m_groupName == name)
+        return;
+    m_groupName = name;
+    if (const orv::ObjectRef owner = primitiveOwnerForPrint()) {
+        owner->willChangeValueForKey(QStringLiteral("groupName"));
+        owner->didChangeValueForKey(QStringLiteral("groupName"));
+    }
+}
+
+void ORVDocumentGroupViewController::setGroupedObjects(const QList<ORVGroupViewRepresentedObjectRef>& rows)
+{
+    m_groupedObjects = rows;
+    rebuildMembersModel();
+}
+
+QVariant ORVDocumentGroupViewController::ownerValueForKey(const QString& key) const
+{
+    if (key == QLatin1String("groupName"))
+        return m_groupName;
+    return ORVLayoutViewController::ownerValueForKey(key);
+}
+
+// ---- The list ----
+
+void ORVDocumentGroupViewController::primitivesDidLoad(const std::optional<PrimitiveTable>& primitives)
+{
+    ORVLayoutViewController::primitivesDidLoad(primitives);
+    if (!primitives)
+        return;
+    m_membersPlaceholder = std::dynamic_pointer_cast<ORVMLayoutPlaceholderPrimitive>(orv::objectFromVariant(primitives->value(groupViewMembersID)));
+    if (!m_membersPlaceholder)
+        return;
+    auto* list = new ORVDocumentGroupMembersView;
+    list->setModel(m_membersModel);
+    connect(list, &ORVDocumentGroupMembersView::memberChosen, this, [this](int row) {
+        if (row >= 0 && row < m_groupedObjects.size())
+            goToGroupedObject(m_groupedObjects.at(row));
+    });
+    m_membersPlaceholder->setView(list);
+    m_membersView = list;
+    rebuildMembersModel();
+}
+
+void ORVDocumentGroupViewController::rebuildMembersModel()
+{
+    const QString current = m_membersView && m_membersView->currentIndex().isValid()
+                                ? m_membersView->currentIndex().data(groupViewRowRole).toString()
+                                : QString();
+    m_membersModel->clear();
+    m_membersModel->setColumnCount(2);
+    const QColor tint = groupViewTintColor(m_membersView);
+    const qreal ratio = m_membersView ? m_membersView->devicePixelRatioF() : 1.0;
+    int currentRow = -1;
+    for (const auto& row : m_groupedObjects) {
+        auto* name = new QStandardItem(groupViewTintedIcon(row->image(), tint, ratio), row->name());
+        const QString key = row->groupedObjectType() + QLatin1Char('/') + row->groupedObjectID();
+        name->setData(key, groupViewRowRole);
+        name->setToolTip(row->name());
+        auto* value = new QStandardItem(row->value());
+        value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (key == current)
+            currentRow = m_membersModel->rowCount();
+        m_membersModel->appendRow({name, value});
+    }
+    if (m_membersView && currentRow >= 0)
+        m_membersView->setCurrentIndex(m_membersModel->index(currentRow, 0));
+    fitMembersView();
+}
+
+void ORVDocumentGroupViewController::fitMembersView()
+{
+    if (!m_membersView)
+        return;
+    QHeaderView* header = m_membersView->header();
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    header->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    if (m_membersPlaceholder) {
+        m_membersPlaceholder->setMaxSize(QSizeF(4000, m_membersView->contentHeight()));
+        if (layoutRootView())
+            layoutRootView()->setNeedsPrimitiveLayout();
+    }
+}
+
+// ---- Opening a member ----
+
+void ORVDocumentGroupViewController::goToGroupedObject(const ORVGroupViewRepresentedObjectRef& row)
+{
+    const auto context = m_mainContext;
+    if (!row || !context)
+        return;
+    const QString groupItemType = displayableItem().type();
+    ORVDisplayableItem item;
+    context->performBlockAndWait([&] { item = ORVDocumentGroupPageRows::displayableItemForRow(*row, groupItemType, *context); });
+    if (item.isNull())
+        return;
+    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(this), item);
+}

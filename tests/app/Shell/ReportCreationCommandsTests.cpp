@@ -1,0 +1,214 @@
+// The development commands that save one report of each kind: the kind's type and date range rule
+// (the spending report on the fiscal year), names made unique, nothing without a display currency,
+// and the window's actions behind them.
+#include "Shell/Presenters/ORVReportCreationCommands.h"
+
+#include "app/Support/AppTestHarness.h"
+
+#include "Shell/Application/ORVApplicationDelegate.h"
+#include "Shell/Controllers/ORVDocumentMainWindowController.h"
+#include "Shell/ORVShellActions.h"
+
+#include "Shell/Public/ORVAccountingContextUIState.h"
+#include "Shell/Public/ORVDocument.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Reports/Dates/ORVCAccountingReportDateRangeConfiguration.h"
+#include "Accounting/Reports/Model/ORVCAccountingReport.h"
+#include "Accounting/Reports/Model/ORVCAccountingReportExtension.h"
+#include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
+#include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
+#include "MacOSSupport/Actions/ORVMActionRouter.h"
+#include "platform/UserDefaults.h"
+
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ORVReportCreationCommands::Kind;
+
+struct ReportCreationDocument {
+    ORVDocument document;
+    ReportCreationDocument()
+    {
+        orv::Error error;
+        EXPECT_TRUE(document.initWithType(ORVDocumentTypeName, &error)) << error.localizedDescription().toStdString();
+    }
+    ~ReportCreationDocument() { document.close(); }
+    std::shared_ptr<ORVCAccountingContext> context() { return document.accountingContext(); }
+    QStringList reportNames()
+    {
+        QStringList names;
+        context()->performBlockAndWait([&] {
+            for (const auto& report : reportContextExtension(*context())->orderedReports())
+                names << report->name();
+        });
+        names.sort();
+        return names;
+    }
+};
+
+std::optional<ORVFDateRecurrenceRule::NumberList> reportCreationNumbers(qint64 number)
+{
+    return ORVFDateRecurrenceRule::NumberList{number};
+}
+
+std::optional<ORVFDateRecurrenceRule> reportCreationRule(const ORVCAccountingReportDefinitionRef& definition)
+{
+    const auto* dated = definition ? dynamic_cast<const ORVCAccountingReportDatePeriodConfigurationProtocol*>(definition->configuration().get()) : nullptr;
+    const auto range = dated ? dated->reportDateRange() : nullptr;
+    return range ? range->recurrenceRule() : std::nullopt;
+}
+
+TEST(ReportCreationCommandsTests, EachCommandSavesOneReportOfItsKindAndASecondRunNamesItAnew)
+{
+    const QHash<Kind, QString> types = {
+        {Kind::Spending, ORVCAccountingCategorySpendingReportType},
+        {Kind::PayeeSpending, ORVCAccountingPayeeSpendingReportType},
+        {Kind::CategorizedPayeeSpending, ORVCAccountingPayeeByCategoryReportType},
+        {Kind::CategorizedTransaction, ORVCAccountingCategorizedTransactionReportType},
+        {Kind::NetWorth, ORVCAccountingAccountValueReportType},
+        {Kind::Debt, ORVCAccountingDebtLiabilityReportType},
+        {Kind::TagSpending, ORVCAccountingTagSpendingReportType},
+        {Kind::InvestmentSummary, ORVCAccountingSecuritySummaryReportType},
+        {Kind::Transaction, ORVCAccountingTransactionReportType},
+        {Kind::USTax, ORVCAccountingTaxUSSummaryReportType},
+    };
+    ASSERT_EQ(ORVReportCreationCommands::commands().size(), types.size());
+    for (const auto& command : ORVReportCreationCommands::commands()) {
+        ReportCreationDocument open;
+        const auto context = open.context();
+        std::shared_ptr<ORVCAccountingReport> first;
+        std::shared_ptr<ORVCAccountingReport> second;
+        QString firstType;
+        context->performBlockAndWait([&] {
+            first = ORVReportCreationCommands::saveReport(command.kind, *context, QStringLiteral("USD"));
+            second = ORVReportCreationCommands::saveReport(command.kind, *context, QStringLiteral("USD"));
+            const auto definition = first ? first->copyReportDefinition() : nullptr;
+            firstType = definition ? definition->reportType() : QString();
+        });
+        ASSERT_TRUE(first && second) << command.actionName.toStdString();
+        EXPECT_EQ(firstType, types.value(command.kind)) << command.actionName.toStdString();
+        const QStringList names = open.reportNames();
+        ASSERT_EQ(names.size(), 2) << command.actionName.toStdString();
+        EXPECT_NE(names.at(0), names.at(1)) << "the second name is made unique";
+        EXPECT_FALSE(context->hasChanges()) << "committed: " << command.actionName.toStdString();
+    }
+}
+
+TEST(ReportCreationCommandsTests, TheSpendingReportRecursOnTheFiscalYearTheOthersOnTheCalendarYear)
+{
+    const ORVCAccountingFiscalBoundary april(4, 1);
+    const auto spending = reportCreationRule(ORVReportCreationCommands::makeDefinition(Kind::Spending, april));
+    ASSERT_TRUE(spending);
+    EXPECT_EQ(spending->frequency(), qint64(orv::CalendarUnitYear));
+    EXPECT_FALSE(spending->absolute());
+    EXPECT_EQ(spending->monthsOfTheYear(), reportCreationNumbers(4));
+    EXPECT_EQ(spending->daysOfTheMonth(), reportCreationNumbers(1));
+    for (const auto& command : ORVReportCreationCommands::commands()) {
+        if (command.kind == Kind::Spending)
+            continue;
+        const auto rule = reportCreationRule(ORVReportCreationCommands::makeDefinition(command.kind, april));
+        ASSERT_TRUE(rule) << command.actionName.toStdString();
+        EXPECT_TRUE(rule->absolute()) << command.actionName.toStdString();
+        EXPECT_EQ(rule->frequency(), qint64(orv::CalendarUnitYear));
+        EXPECT_EQ(rule->monthsOfTheYear(), reportCreationNumbers(1)) << command.actionName.toStdString();
+        EXPECT_EQ(rule->daysOfTheMonth(), reportCreationNumbers(1)) << command.actionName.toStdString();
+    }
+}
+
+TEST(ReportCreationCommandsTests, TheDocumentsFiscalYearIsRead)
+{
+    ReportCreationDocument open;
+    const auto context = open.context();
+    std::optional<ORVFDateRecurrenceRule> rule;
+    context->performBlockAndWait([&] {
+        ORVAccountingContextUIState::setFiscalBoundary(*context, ORVCAccountingFiscalBoundary(4, 1));
+        const auto report = ORVReportCreationCommands::saveReport(Kind::Spending, *context, QStringLiteral("USD"));
+        rule = reportCreationRule(report ? report->copyReportDefinition() : nullptr);
+    });
+    ASSERT_TRUE(rule);
+    EXPECT_EQ(rule->monthsOfTheYear(), reportCreationNumbers(4));
+}
+
+TEST(ReportCreationCommandsTests, PeriodSettingsAndTheInvestmentSourceRule)
+{
+    const ORVCAccountingFiscalBoundary january;
+    const auto period = [&](Kind kind) {
+        const auto definition = ORVReportCreationCommands::makeDefinition(kind, january);
+        const auto* dated = dynamic_cast<const ORVCAccountingReportDatePeriodConfigurationProtocol*>(definition->configuration().get());
+        return dated ? dated->datePeriodIndexConfiguration() : nullptr;
+    };
+    const auto tag = period(Kind::TagSpending);
+    ASSERT_TRUE(tag);
+    EXPECT_TRUE(tag->hasComparisonPeriod());
+    EXPECT_EQ(tag->comparisonPeriodIndex(), -1);
+    const auto tax = period(Kind::USTax);
+    ASSERT_TRUE(tax);
+    EXPECT_TRUE(tax->hasComparisonPeriod());
+    EXPECT_EQ(tax->periodIndex(), 0);
+    const auto net = period(Kind::NetWorth);
+    ASSERT_TRUE(net);
+    EXPECT_FALSE(net->hasComparisonPeriod());
+    EXPECT_EQ(net->periodIndex(), 0);
+
+    const auto investment = std::dynamic_pointer_cast<ORVCAccountingReportPortfolioConfiguration>(
+        ORVReportCreationCommands::makeDefinition(Kind::InvestmentSummary, january)->configuration());
+    ASSERT_TRUE(investment && investment->sourceAccounts());
+    const auto rule = investment->sourceAccounts()->accountPredicateConfiguration();
+    ASSERT_TRUE(rule);
+    EXPECT_TRUE(rule->matchAny());
+    ASSERT_TRUE(rule->accountTypes());
+    EXPECT_TRUE(rule->accountTypes()->contains(qint64(ORVCAccountClassInvestment)));
+    EXPECT_FALSE(rule->accountTypes()->contains(qint64(ORVCAccountClassChecking)));
+}
+
+TEST(ReportCreationCommandsTests, WithoutADisplayCurrencyNothingIsSaved)
+{
+    ReportCreationDocument open;
+    const auto context = open.context();
+    std::shared_ptr<ORVCAccountingReport> report;
+    bool changes = true;
+    context->performBlockAndWait([&] {
+        report = ORVReportCreationCommands::saveReport(Kind::NetWorth, *context, QString());
+        changes = context->hasChanges();
+    });
+    EXPECT_FALSE(report);
+    EXPECT_FALSE(changes);
+    EXPECT_TRUE(open.reportNames().isEmpty());
+}
+
+TEST(ReportCreationCommandsTests, TheDebugMenuOfADevelopmentWindowSavesAReport)
+{
+    auto& defaults = orv::UserDefaults::standard();
+    defaults.setBool(true, ORVDevelopmentDefaultsKey);
+    apptest::AppHarness shell;
+    orv::Error error;
+    ORVDocument* document = shell.controller().openUntitledDocumentAndDisplay(true, &error);
+    defaults.removeObjectForKey(ORVDevelopmentDefaultsKey);
+    ASSERT_TRUE(document) << error.localizedDescription().toStdString();
+    ORVDocumentMainWindowController* window = apptest::AppHarness::mainWindowController(document);
+    QMenu* debug = nullptr;
+    for (QAction* action : window->window()->menuBar()->actions())
+        if (action->menu() && action->text() == QStringLiteral("Debug"))
+            debug = action->menu();
+    ASSERT_TRUE(debug);
+    ASSERT_EQ(debug->actions().size(), ORVReportCreationCommands::commands().size());
+    EXPECT_EQ(debug->actions().first()->text(), ORVReportCreationCommands::commands().first().title);
+    ASSERT_FALSE(document->displayCurrencyID().isEmpty());
+
+    ASSERT_TRUE(ORVMActionRouter::sendAction(ORVShellActions::createDebugNetWorthReport, window));
+    const auto context = document->accountingContext();
+    QStringList types;
+    context->performBlockAndWait([&] {
+        for (const auto& report : reportContextExtension(*context)->orderedReports())
+            types << report->copyReportDefinition()->reportType();
+    });
+    EXPECT_EQ(types, QStringList{ORVCAccountingAccountValueReportType}) << "committed where the document's own context sees it";
+}
+
+} // namespace
