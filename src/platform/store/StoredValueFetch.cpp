@@ -79,8 +79,17 @@ StoredValueFetch fetchStoredValues(ManagedObjectContext& context, const FetchReq
     StoredValueFetch result;
     context.performAndWait([&] {
         // Unsaved changes here or in a parent would have to be laid over the rows: objects only.
-        const auto coordinator = context.persistentStoreCoordinator();
-        if (context.parentContext() || !coordinator || context.hasChanges())
+        // A child whose ancestors have none sees what the store holds, as the root does.
+        if (context.hasChanges())
+            return;
+        std::shared_ptr<ManagedObjectContext> root;
+        for (auto parent = context.parentContext(); parent; parent = parent->parentContext()) {
+            if (parent->hasChanges()) // runs on the parent's queue
+                return;
+            root = parent;
+        }
+        const auto coordinator = root ? root->persistentStoreCoordinator() : context.persistentStoreCoordinator();
+        if (!coordinator)
             return;
         const EntityDescription* entity = context.entityNamed(request.entityName());
         if (!entity)

@@ -5,7 +5,7 @@
 // nil when there is no destination).
 //
 // Only the store's rows can answer it, so it answers only where they alone decide the result:
-// a root context on one store without unsaved changes, a predicate the store decides whole, no
+// a context on one store without unsaved changes in it or its parents, a predicate the store decides whole, no
 // filter in code, sorts on attributes (or to-one attributes of a type whose stored form sorts
 // as its values compare). Anywhere else it answers NotAnswerable and the caller reads objects,
 // which see unsaved changes. Objects the context holds are not consulted: the values are what

@@ -184,15 +184,24 @@ TEST(StoredValueFetch, LeavesToObjectsWhatTheStoreCannotDecide)
     FetchRequest caseless = lineItemRequest({}, {}, {SortDescriptor::localizedCaseInsensitive(QStringLiteral("pMemo"))});
     notAnswerable("case-insensitive sort", caseless, memo);
 
+    // A child reads the store while neither it nor its parent has unsaved changes.
     const auto child = storetest::childOf(ledger.stack.context);
-    EXPECT_EQ(fetchStoredValues(*child, FetchRequest(QStringLiteral("LineItem")), memo).status, StoredValueFetch::Status::NotAnswerable);
+    const auto childStatus = [&] { return fetchStoredValues(*child, FetchRequest(QStringLiteral("LineItem")), memo).status; };
+    EXPECT_EQ(childStatus(), StoredValueFetch::Status::Answered);
 
-    ledger.stack.context->performAndWait([&] {
-        const auto objects = ledger.stack.context->executeFetchRequest(lineItemRequest({}, {}, {SortDescriptor(QStringLiteral("pSequence"), true)}));
-        ASSERT_TRUE(objects && !objects->isEmpty());
-        objects->first()->setValueForKey(QStringLiteral("changed"), QStringLiteral("pMemo"));
-    });
+    const auto changeFirstMemo = [&](const std::shared_ptr<ManagedObjectContext>& context) {
+        context->performAndWait([&] {
+            const auto objects = context->executeFetchRequest(lineItemRequest({}, {}, {SortDescriptor(QStringLiteral("pSequence"), true)}));
+            ASSERT_TRUE(objects && !objects->isEmpty());
+            objects->first()->setValueForKey(QStringLiteral("changed"), QStringLiteral("pMemo"));
+        });
+    };
+    changeFirstMemo(ledger.stack.context);
     notAnswerable("unsaved change", FetchRequest(QStringLiteral("LineItem")), memo);
+    EXPECT_EQ(childStatus(), StoredValueFetch::Status::NotAnswerable) << "the parent's unsaved change";
     ledger.stack.context->performAndWait([&] { ledger.stack.context->rollback(); });
     EXPECT_EQ(ledger.storedValues(FetchRequest(QStringLiteral("LineItem")), memo).status, StoredValueFetch::Status::Answered);
+    EXPECT_EQ(childStatus(), StoredValueFetch::Status::Answered);
+    changeFirstMemo(child);
+    EXPECT_EQ(childStatus(), StoredValueFetch::Status::NotAnswerable) << "the child's own unsaved change";
 }
