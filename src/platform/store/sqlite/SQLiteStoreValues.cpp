@@ -122,7 +122,7 @@ StoredValueFetch SQLiteStore::fetchValues(const StoredValuePlan& plan, Error* er
         sql += QStringLiteral(" LIMIT %1").arg(fetch.limit);
 
     StoredValueRows rows(int(plan.columns.size()));
-    const bool read = this->read(error, false, [&](Connection& connection) {
+    const bool wasRead = read(error, false, [&](Connection& connection) {
         Statement* statement = connection.prepare(sql, error);
         if (!statement)
             return false;
@@ -134,7 +134,7 @@ StoredValueFetch SQLiteStore::fetchValues(const StoredValuePlan& plan, Error* er
                 rows.appendValue(valueFromColumn(*statement, column, *columnInfo[size_t(column)]));
         return !failed;
     });
-    if (!read) {
+    if (!wasRead) {
         result.status = StoredValueFetch::Status::Failed;
         return result;
     }
