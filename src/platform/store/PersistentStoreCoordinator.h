@@ -33,6 +33,8 @@ namespace sqlite {
 class SQLiteStore;
 }
 class ManagedObjectContext;
+struct StoredValueFetch;
+struct StoredValuePlan;
 
 struct StoresWillChangeNotification {
     QList<std::shared_ptr<PersistentStore>> removed;
@@ -112,6 +114,9 @@ public:
                                                                       Error* error) override;
     [[nodiscard]] std::optional<FetchedRows> fetchRows(const FetchPlan& plan, Error* error) override;
     [[nodiscard]] std::optional<qint64> countRows(const FetchPlan& plan, Error* error) override;
+    // Plain values of the plan's rows from the one store (see StoredValueFetch.h); not
+    // answerable with several stores.
+    [[nodiscard]] StoredValueFetch fetchStoredValues(const StoredValuePlan& plan, Error* error);
     [[nodiscard]] std::optional<QHash<ManagedObjectID, ManagedObjectID>> obtainPermanentIDs(const QList<ManagedObjectID>& ids, Error* error) override;
     [[nodiscard]] bool saveChanges(const ChangeSet& changes, const void* origin, QHash<ManagedObjectID, ManagedObjectID>* assigned, Error* error) override;
 

@@ -22,6 +22,11 @@
 #include <utility>
 #include <mutex>
 
+namespace orv {
+struct StoredValueFetch;
+struct StoredValuePlan;
+} // namespace orv
+
 namespace orv::sqlite {
 
 class SQLiteStore : public PersistentStore {
@@ -103,6 +108,9 @@ public:
                                                                  Error* error);
     [[nodiscard]] std::optional<FetchedRows> fetchRows(const FetchPlan& plan, Error* error);
     [[nodiscard]] std::optional<qint64> countRows(const FetchPlan& plan, Error* error);
+    // Plain values of the plan's rows (SQLiteStoreValues.cpp); not answerable when SQL cannot
+    // decide the predicate whole.
+    [[nodiscard]] StoredValueFetch fetchValues(const StoredValuePlan& plan, Error* error);
 
     // Reserves `count` keys of the entity's table; returns the first.
     [[nodiscard]] std::optional<qint64> allocateKeys(const EntityDescription* entity, qint64 count, Error* error);

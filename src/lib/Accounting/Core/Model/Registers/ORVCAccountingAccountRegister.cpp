@@ -43,6 +43,29 @@ std::optional<qint64> accountRegisterCheckNumber(const std::shared_ptr<ORVCAccou
     return transaction ? transaction->checkNumber() : std::nullopt;
 }
 
+// The running balance before each date (ascending) from register rows in order: a date takes
+// the balance of the last row dated before it, zero before the first row. (A row without a date
+// ends the walk: every date left takes the balance so far. The date range leaves such rows out.)
+template <typename Rows, typename DateOf, typename BalanceOf>
+void accountRegisterBalancesAtDates(const Rows& rows, const QList<orv::Date>& dates, QList<orv::Decimal>& balances, DateOf dateOf,
+                                    BalanceOf balanceOf)
+{
+    orv::Decimal current;
+    qsizetype index = 0;
+    for (const auto& row : rows) {
+        const std::optional<orv::Date> date = dateOf(row);
+        while (index < dates.size() && (!date || dates[index] <= *date)) {
+            balances.append(current);
+            ++index;
+        }
+        if (index >= dates.size())
+            break;
+        current = balanceOf(row).value_or(orv::Decimal());
+    }
+    while (balances.size() < dates.size())
+        balances.append(current);
+}
+
 } // namespace
 
 std::optional<ORVCAccountingRegisterRows> orderedRegisterRows(const ORVCAccountingAccountBase& account, const ORVCAccountingRegisterQuery& query,
@@ -219,24 +242,26 @@ QList<orv::Decimal> balanceByDates(const ORVCAccountingAccountBase& account, con
     QList<orv::Decimal> balances;
     if (dates.isEmpty())
         return balances;
+    const auto context = account.managedObjectContext();
+    if (!context)
+        return QList<orv::Decimal>(dates.size());
     const orv::Date first = dates.first();
     const orv::Date last = dates.last();
     const orv::Date prior = transactionDateForDate(account, true, first, false).value_or(first);
-    const auto lineItems = orderedLineItemsBetweenStartDate(account, prior, last, std::nullopt, false);
-    orv::Decimal current;
-    qsizetype index = 0;
-    for (const auto& lineItem : lineItems) {
-        const auto date = accountRegisterTransactionDate(lineItem);
-        while (index < dates.size() && (!date || dates[index] <= *date)) {
-            balances.append(current);
-            ++index;
-        }
-        if (index >= dates.size())
-            break;
-        current = lineItem->runningBalance().value_or(orv::Decimal());
+    ORVCAccountingRegisterQuery query;
+    query.startDate = prior;
+    query.endDate = last;
+    // The stored running balances and dates alone, without making an object per row; with
+    // unsaved changes the rows are read as objects, which see them.
+    if (const auto stored = orvcFetchStoredRegisterBalances(account, *context, query)) {
+        accountRegisterBalancesAtDates(*stored, dates, balances,
+                                       [](const ORVCAccountingRegisterBalanceRow& row) { return row.date; },
+                                       [](const ORVCAccountingRegisterBalanceRow& row) { return row.runningBalance; });
+        return balances;
     }
-    while (balances.size() < dates.size())
-        balances.append(current);
+    const auto lineItems = accountRegisterList(account, query);
+    accountRegisterBalancesAtDates(lineItems, dates, balances, accountRegisterTransactionDate,
+                                   [](const std::shared_ptr<ORVCAccountingLineItem>& lineItem) { return lineItem->runningBalance(); });
     return balances;
 }
 

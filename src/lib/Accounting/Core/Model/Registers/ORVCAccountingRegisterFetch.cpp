@@ -7,6 +7,7 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "platform/KeyValueCoding.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/StoredValueFetch.h"
 
 #include <QHash>
 #include <QSet>
@@ -213,5 +214,29 @@ std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterRows(const ORVCAccoun
     }
     if (sortHere)
         registerFetchSort(rows.lineItems, query.newestFirst);
+    return rows;
+}
+
+std::optional<QList<ORVCAccountingRegisterBalanceRow>> orvcFetchStoredRegisterBalances(const ORVCAccountingAccountBase& account,
+                                                                                       orv::ManagedObjectContext& context,
+                                                                                       const ORVCAccountingRegisterQuery& query)
+{
+    orv::FetchRequest request(ORVCAccountingLineItem::EntityName);
+    request.setPredicate(registerFetchLineItemPredicate(
+        QStringLiteral("pAccount == %@"), orv::variantFromObject(std::const_pointer_cast<orv::KeyValueCoding>(account.shared_from_this())), query));
+    request.setSortDescriptors(registerFetchSortDescriptors(query.newestFirst));
+    request.setFetchLimit(query.fetchLimit);
+    const orv::StoredValueFetch fetched =
+        orv::fetchStoredValues(context, request, {QStringLiteral("pTransaction.pDate"), QStringLiteral("pRunningBalance")});
+    if (fetched.status != orv::StoredValueFetch::Status::Answered)
+        return std::nullopt;
+    QList<ORVCAccountingRegisterBalanceRow> rows;
+    rows.reserve(fetched.rows.size());
+    for (qsizetype row = 0; row < fetched.rows.size(); ++row) {
+        const QVariant& date = fetched.rows.value(row, 0);
+        const QVariant& balance = fetched.rows.value(row, 1);
+        rows.append({date.isValid() ? std::optional(date.value<orv::Date>()) : std::nullopt,
+                     balance.isValid() ? std::optional(balance.value<orv::Decimal>()) : std::nullopt});
+    }
     return rows;
 }

@@ -6,6 +6,7 @@
 // Two statements whatever the length of the register; call on the context's queue.
 
 #include "platform/Date.h"
+#include "platform/Decimal.h"
 #include "platform/Error.h"
 #include "platform/store/ManagedObject.h"
 
@@ -59,3 +60,17 @@ public:
 [[nodiscard]] std::optional<QList<std::shared_ptr<ORVCAccountingLineItem>>> orvcFetchLastRegisterLineItems(
     const QList<std::shared_ptr<ORVCAccountingAccountBase>>& accounts, orv::ManagedObjectContext& context, const ORVCAccountingRegisterQuery& query,
     orv::Error* error = nullptr);
+
+// One register row as plain stored values: its transaction's date and its running balance.
+struct ORVCAccountingRegisterBalanceRow {
+    std::optional<orv::Date> date;
+    std::optional<orv::Decimal> runningBalance;
+};
+
+// The rows the query selects in register order as plain values read from the store, making no
+// objects: only where the store alone decides them (the context without unsaved changes, see
+// orv::fetchStoredValues). Null when it cannot answer or the read fails; the caller then reads
+// the rows as objects (orvcFetchRegisterRows), which also sees unsaved changes.
+[[nodiscard]] std::optional<QList<ORVCAccountingRegisterBalanceRow>> orvcFetchStoredRegisterBalances(const ORVCAccountingAccountBase& account,
+                                                                                                     orv::ManagedObjectContext& context,
+                                                                                                     const ORVCAccountingRegisterQuery& query);

@@ -1,5 +1,6 @@
 #include "lib/Accounting/Core/Model/Registers/RegisterTestSupport.h"
 
+#include "Accounting/Core/Model/Registers/ORVCAccountingRegisterFetch.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
 #include "platform/UndoManager.h"
 
@@ -301,5 +302,159 @@ TEST_F(AccountRegisterFixture, OrderIsTheSameSavedAndUnsaved)
         ASSERT_TRUE(unsaved);
         EXPECT_EQ(amounts(unsaved->lineItems), (QStringList{"7", "6"}));
         EXPECT_FALSE(unsaved->currencies.isEmpty()) << "the account's currency is held with the rows";
+    });
+}
+
+namespace {
+
+// Checking: a transaction without a date (7, first in the register), 10 on day 2, 5 on day 4,
+// 1 and 2 on day 6 (in that register order), -3 on day 8, 50 postdated on day 40; savings: 99 on
+// day 1. Everything booked at noon.
+struct StoredBalanceFixture : AccountRegisterFixture {
+    void bookEntries()
+    {
+        book.perform([&] {
+            const auto undated = registertest::book(book, book.a.checking, day(5), "7");
+            orv::Error error;
+            ASSERT_TRUE(undated->transaction()->setDate(std::nullopt, &error)) << error.debugDescription().toStdString();
+            registertest::book(book, book.a.checking, day(2), "10");
+            registertest::book(book, book.a.checking, day(4), "5");
+            registertest::book(book, book.a.checking, day(6), "1");
+            registertest::book(book, book.a.checking, day(6), "2");
+            registertest::book(book, book.a.checking, day(8), "-3");
+            registertest::book(book, book.a.checking, day(40), "50");
+            registertest::book(book, book.a.savings, day(1), "99");
+        });
+    }
+    void save()
+    {
+        book.perform([&] {
+            orv::Error error;
+            ASSERT_TRUE(book.context->commitChanges(&error)) << error.debugDescription().toStdString();
+            ASSERT_FALSE(book.moc()->hasChanges());
+        });
+    }
+};
+
+QStringList balanceTexts(const QList<orv::Decimal>& balances)
+{
+    QStringList texts;
+    for (const orv::Decimal& balance : balances)
+        texts.append(balance.toString());
+    return texts;
+}
+
+} // namespace
+
+// The stored values read gives the dates and running balances of the rows the objects give, in
+// the same order, for ranges with and without bounds, on and between entries, with none.
+TEST_F(StoredBalanceFixture, StoredRegisterBalancesMatchTheObjectRows)
+{
+    bookEntries();
+    save();
+    struct Case {
+        const char* name;
+        std::optional<orv::Date> start;
+        std::optional<orv::Date> end;
+        bool newestFirst = false;
+        int limit = 0;
+    };
+    const QList<Case> cases{
+        {"whole register", std::nullopt, std::nullopt},
+        {"from a boundary on an entry", day(4), std::nullopt},
+        {"until a boundary on an entry", std::nullopt, day(6)},
+        {"a day with two entries", day(6, 0), day(7, 0)},
+        {"between entries, nothing", day(9), day(39)},
+        {"newest first, limited", std::nullopt, std::nullopt, true, 3},
+    };
+    book.perform([&] {
+        for (const Case& c : cases) {
+            ORVCAccountingRegisterQuery query;
+            query.startDate = c.start;
+            query.endDate = c.end;
+            query.newestFirst = c.newestFirst;
+            query.fetchLimit = c.limit;
+            const auto stored = orvcFetchStoredRegisterBalances(*book.a.checking, *book.moc(), query);
+            ASSERT_TRUE(stored) << c.name << ": a saved context is read from the store";
+            const auto objects = orvcFetchRegisterRows(*book.a.checking, *book.moc(), query);
+            ASSERT_TRUE(objects) << c.name;
+            ASSERT_EQ(stored->size(), objects->lineItems.size()) << c.name;
+            for (qsizetype row = 0; row < stored->size(); ++row) {
+                const auto& lineItem = objects->lineItems[row];
+                EXPECT_EQ(stored->at(row).date, lineItem->transaction() ? lineItem->transaction()->date() : std::nullopt) << c.name << " row " << row;
+                EXPECT_EQ(stored->at(row).runningBalance, lineItem->runningBalance()) << c.name << " row " << row;
+            }
+        }
+    });
+}
+
+// Balances at dates from the stored values (saved) and from the objects (an unrelated unsaved
+// change), both as worked out by hand and as balanceByDate answers date by date. The undated
+// transaction counts in every running balance after it, but a date before the first dated entry
+// finds no entry before it and reads zero, as balanceByDate does.
+TEST_F(StoredBalanceFixture, BalanceByDatesFromStoredValuesAndObjects)
+{
+    bookEntries();
+    save();
+    struct Case {
+        const char* name;
+        ORVCAccountingAccountBaseRef account;
+        QList<orv::Date> dates;
+        QStringList expected;
+    };
+    const QList<Case> cases{
+        {"before the first entry", book.a.checking, {day(0), day(1)}, {"0", "0"}},
+        {"on an entry: before it", book.a.checking, {day(2)}, {"0"}},
+        {"just after an entry", book.a.checking, {day(2, 13)}, {"17"}},
+        {"between and on entries", book.a.checking, {day(3), day(4), day(5)}, {"17", "17", "22"}},
+        {"same-day entries", book.a.checking, {day(6), day(6, 13)}, {"22", "25"}},
+        {"after the last but the postdated", book.a.checking, {day(7), day(9), day(39)}, {"25", "22", "22"}},
+        {"spanning everything", book.a.checking, {day(1), day(5), day(41)}, {"0", "22", "72"}},
+        {"one date, far out", book.a.checking, {day(100)}, {"72"}},
+        {"repeated date", book.a.checking, {day(3), day(3)}, {"17", "17"}},
+        {"another account", book.a.savings, {day(0), day(2)}, {"0", "99"}},
+        {"no entries", book.a.euroAccount, {day(1), day(50)}, {"0", "0"}},
+    };
+    const auto check = [&](const char* state) {
+        book.perform([&] {
+            for (const Case& c : cases) {
+                const QList<orv::Decimal> balances = balanceByDates(*c.account, c.dates);
+                EXPECT_EQ(balanceTexts(balances), c.expected) << state << ": " << c.name;
+                QList<orv::Decimal> oneByOne;
+                for (const orv::Date& date : c.dates)
+                    oneByOne.append(balanceByDate(*c.account, date));
+                EXPECT_EQ(balances, oneByOne) << state << ": " << c.name;
+            }
+        });
+    };
+    check("saved");
+    book.perform([&] {
+        orv::Error error;
+        ASSERT_TRUE(book.a.poundAccount->setName(QStringLiteral("Renamed"), &error)) << error.debugDescription().toStdString();
+        ASSERT_TRUE(book.moc()->hasChanges());
+        EXPECT_FALSE(orvcFetchStoredRegisterBalances(*book.a.checking, *book.moc(), {})) << "unsaved changes are read as objects";
+    });
+    check("unsaved change elsewhere");
+}
+
+// Unsaved line items and transactions count: the read goes through the objects.
+TEST_F(StoredBalanceFixture, UnsavedChangesStillCount)
+{
+    bookEntries();
+    save();
+    book.perform([&] {
+        EXPECT_EQ(balanceTexts(balanceByDates(*book.a.checking, {day(3), day(7)})), (QStringList{"17", "25"}));
+        registertest::book(book, book.a.checking, day(2, 14), "100");
+        EXPECT_EQ(balanceTexts(balanceByDates(*book.a.checking, {day(3), day(7)})), (QStringList{"117", "125"}));
+    });
+    save();
+    book.perform([&] {
+        EXPECT_EQ(balanceTexts(balanceByDates(*book.a.checking, {day(3), day(7)})), (QStringList{"117", "125"})) << "saved";
+        const auto items = orderedLineItemsBetweenStartDate(*book.a.checking, day(8, 0), day(9, 0), std::nullopt, false);
+        ASSERT_EQ(items.size(), 1);
+        orv::Error error;
+        ASSERT_TRUE(items.first()->transaction()->setDate(day(1), &error)) << error.debugDescription().toStdString();
+        // The -3 moved from day 8 to day 1: every later balance is 3 less.
+        EXPECT_EQ(balanceTexts(balanceByDates(*book.a.checking, {day(3), day(7), day(9)})), (QStringList{"114", "122", "122"}));
     });
 }

@@ -1,0 +1,112 @@
+#include "platform/store/StoredValueFetch.h"
+
+#include "platform/store/AttributeDescription.h"
+#include "platform/store/EntityDescription.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/PersistentStoreCoordinator.h"
+#include "platform/store/RelationshipDescription.h"
+#include "platform/store/sqlite/SQLiteStore.h"
+
+namespace orv {
+
+namespace {
+
+// The column of a key path of `entity`: its own attribute, or a to-one destination's attribute.
+// `sorted`: the column orders the rows, so a destination's attribute must be of a type whose
+// stored form sorts as its values compare (decimals sort by collation on their own table only).
+std::optional<StoredValueColumn> storedValueColumn(const EntityDescription* entity, const QString& keyPath, bool sorted)
+{
+    const QStringList keys = keyPath.split(QLatin1Char('.'));
+    if (keys.size() == 1) {
+        const PropertySlot* slot = entity->slotNamed(keys[0]);
+        if (!slot || !slot->attribute)
+            return std::nullopt;
+        return StoredValueColumn{keys[0], {}};
+    }
+    if (keys.size() != 2)
+        return std::nullopt;
+    const PropertySlot* toOne = entity->slotNamed(keys[0]);
+    if (!toOne || toOne->kind != PropertySlot::Kind::ToOne)
+        return std::nullopt;
+    const PropertySlot* slot = toOne->relationship->destinationEntity()->slotNamed(keys[1]);
+    if (!slot || !slot->attribute)
+        return std::nullopt;
+    if (sorted) {
+        switch (slot->attribute->type()) {
+        case AttributeType::Integer16:
+        case AttributeType::Integer32:
+        case AttributeType::Integer64:
+        case AttributeType::Boolean:
+        case AttributeType::Double:
+        case AttributeType::Date:
+        case AttributeType::String: break;
+        default: return std::nullopt;
+        }
+    }
+    return StoredValueColumn{keys[1], keys[0]};
+}
+
+// The plan of the request, or nullopt when only objects can answer it.
+std::optional<StoredValuePlan> storedValuePlan(const EntityDescription* entity, const FetchRequest& request, const QStringList& keyPaths)
+{
+    if (request.filter() || request.fetchOffset() > 0)
+        return std::nullopt;
+    StoredValuePlan plan;
+    plan.fetch.entity = entity;
+    plan.fetch.includesSubentities = request.includesSubentities();
+    plan.fetch.predicate = request.predicate();
+    plan.fetch.limit = std::max(0, request.fetchLimit());
+    for (const QString& keyPath : keyPaths) {
+        const auto column = storedValueColumn(entity, keyPath, false);
+        if (!column)
+            return std::nullopt;
+        plan.columns.append(*column);
+    }
+    for (const SortDescriptor& descriptor : request.sortDescriptors()) {
+        const auto column = descriptor.comparison() == SortDescriptor::Comparison::Natural ? storedValueColumn(entity, descriptor.key(), true)
+                                                                                          : std::nullopt;
+        if (!column)
+            return std::nullopt;
+        plan.fetch.sort.append(SortKey{column->attributeName, descriptor.ascending(), column->throughRelationship});
+    }
+    return plan;
+}
+
+} // namespace
+
+StoredValueFetch fetchStoredValues(ManagedObjectContext& context, const FetchRequest& request, const QStringList& keyPaths, Error* error)
+{
+    StoredValueFetch result;
+    context.performAndWait([&] {
+        // Unsaved changes here or in a parent would have to be laid over the rows: objects only.
+        // A child whose ancestors have none sees what the store holds, as the root does.
+        if (context.hasChanges())
+            return;
+        std::shared_ptr<ManagedObjectContext> root;
+        for (auto parent = context.parentContext(); parent; parent = parent->parentContext()) {
+            if (parent->hasChanges()) // runs on the parent's queue
+                return;
+            root = parent;
+        }
+        const auto coordinator = root ? root->persistentStoreCoordinator() : context.persistentStoreCoordinator();
+        if (!coordinator)
+            return;
+        const EntityDescription* entity = context.entityNamed(request.entityName());
+        if (!entity)
+            return; // the object fetch tells the error
+        if (const auto plan = storedValuePlan(entity, request, keyPaths))
+            result = coordinator->fetchStoredValues(*plan, error);
+    });
+    return result;
+}
+
+StoredValueFetch PersistentStoreCoordinator::fetchStoredValues(const StoredValuePlan& plan, Error* error)
+{
+    const auto stores = storeList();
+    const auto lock = lockForReads(stores);
+    if (stores.size() != 1)
+        return {};
+    return stores.first()->fetchValues(plan, error);
+}
+
+} // namespace orv

@@ -1,0 +1,146 @@
+// Reads of plain values: the columns a plan names for the rows its predicate selects, in its
+// order, without making rows of whole objects.
+
+#include "platform/predicate/PredicateSqlCompiler.h"
+#include "platform/store/EntityDescription.h"
+#include "platform/store/RelationshipDescription.h"
+#include "platform/store/StoreConstants.h"
+#include "platform/store/StoredValueFetch.h"
+#include "platform/store/sqlite/SQLiteStore.h"
+#include "platform/store/sqlite/StorePredicateSchema.h"
+
+#include <QHash>
+
+namespace orv::sqlite {
+
+namespace {
+
+// The joins a values read needs: one LEFT JOIN per to-one relationship read through, shared by
+// the value columns and the sort keys, aliased apart from the predicate's own (t0, t1, ...).
+class SQLiteStoreValueJoins {
+public:
+    SQLiteStoreValueJoins(const StoreSchema& schema, const EntityDescription* entity) : m_schema(schema), m_entity(entity) {}
+
+    // The alias whose table holds the attribute; empty when the relationship is not a to-one.
+    QString aliasFor(const QString& throughRelationship)
+    {
+        if (throughRelationship.isEmpty())
+            return QStringLiteral("t0");
+        if (const auto found = m_aliases.constFind(throughRelationship); found != m_aliases.constEnd())
+            return *found;
+        const PropertySlot* slot = m_entity->slotNamed(throughRelationship);
+        if (!slot || slot->kind != PropertySlot::Kind::ToOne)
+            return {};
+        const QString alias = QStringLiteral("val%1").arg(m_aliases.size() + 1);
+        m_aliases.insert(throughRelationship, alias);
+        m_destinations.insert(alias, slot->relationship->destinationEntity());
+        m_joins += QStringLiteral(" LEFT JOIN %1 %2 ON %2._pk = t0.%3")
+                       .arg(StoreSchema::quoted(m_schema.tableFor(slot->relationship->destinationEntity()).name), alias,
+                            StoreSchema::quoted(throughRelationship));
+        return alias;
+    }
+    const EntityDescription* entityOf(const QString& alias) const { return m_destinations.value(alias, m_entity); }
+    const QString& joins() const { return m_joins; }
+    bool joined() const { return !m_aliases.isEmpty(); }
+
+private:
+    const StoreSchema& m_schema;
+    const EntityDescription* m_entity;
+    QHash<QString, QString> m_aliases;
+    QHash<QString, const EntityDescription*> m_destinations;
+    QString m_joins;
+};
+
+} // namespace
+
+StoredValueFetch SQLiteStore::fetchValues(const StoredValuePlan& plan, Error* error)
+{
+    StoredValueFetch result;
+    const FetchPlan& fetch = plan.fetch;
+    const Table& table = m_schema.tableFor(fetch.entity);
+    QString from = StoreSchema::quoted(table.name) + QStringLiteral(" t0");
+    QStringList conditions;
+    QVariantList bindings;
+    if (fetch.predicate) {
+        const StorePredicateSchema predicateSchema(m_schema, m_storeNumber);
+        const auto compiled = PredicateSqlCompiler(predicateSchema).compile(*fetch.predicate, fetch.entity->name(), error);
+        if (!compiled) {
+            result.status = StoredValueFetch::Status::Failed;
+            return result;
+        }
+        if (compiled->residual)
+            return result; // part of it must be judged on objects
+        from = compiled->from;
+        conditions.append(QLatin1Char('(') + compiled->where + QLatin1Char(')'));
+        bindings = compiled->bindings;
+    }
+    if (table.root != fetch.entity || !table.root->subentities().isEmpty())
+        conditions.append((fetch.predicate ? QStringLiteral("+t0._ent IN ") : QStringLiteral("t0._ent IN "))
+                          + m_schema.entityNumberList(fetch.entity, fetch.includesSubentities));
+
+    SQLiteStoreValueJoins joins(m_schema, fetch.entity);
+    // Each selected column with the description that turns its stored form into a value.
+    QStringList selected;
+    std::vector<const Column*> columnInfo;
+    const auto columnFor = [&](const QString& attribute, const QString& through) -> std::optional<QString> {
+        const QString alias = joins.aliasFor(through);
+        if (alias.isEmpty())
+            return std::nullopt;
+        const Table& holder = m_schema.tableFor(joins.entityOf(alias));
+        const int index = holder.columnByName.value(attribute, -1);
+        if (index < 0 || !holder.columns[size_t(index)].attribute)
+            return std::nullopt;
+        columnInfo.push_back(&holder.columns[size_t(index)]);
+        return alias + QLatin1Char('.') + StoreSchema::quoted(attribute);
+    };
+    for (const StoredValueColumn& column : plan.columns) {
+        const auto name = columnFor(column.attributeName, column.throughRelationship);
+        if (!name)
+            return result;
+        selected.append(*name);
+    }
+    QStringList order;
+    for (const SortKey& key : fetch.sort) {
+        const auto name = columnFor(key.attributeName, key.throughRelationship);
+        if (!name)
+            return result;
+        columnInfo.pop_back(); // sort columns are not read
+        order.append(*name + (key.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
+    }
+    // Ties keep the order of the keys, as the object fetch does when it sorts through a join.
+    if (!order.isEmpty())
+        order.append(QStringLiteral("t0._pk"));
+    if (selected.isEmpty())
+        selected.append(QStringLiteral("t0._pk"));
+
+    QString sql = QStringLiteral("SELECT %1 FROM %2%3").arg(selected.join(QStringLiteral(", ")), from, joins.joins());
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    if (!order.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    if (fetch.limit > 0)
+        sql += QStringLiteral(" LIMIT %1").arg(fetch.limit);
+
+    StoredValueRows rows(int(plan.columns.size()));
+    const bool wasRead = read(error, false, [&](Connection& connection) {
+        Statement* statement = connection.prepare(sql, error);
+        if (!statement)
+            return false;
+        for (qsizetype i = 0; i < bindings.size(); ++i)
+            statement->bindVariant(int(i) + 1, bindings[i]);
+        bool failed = false;
+        while (statement->step(error, &failed))
+            for (int column = 0; column < rows.columnCount(); ++column)
+                rows.appendValue(valueFromColumn(*statement, column, *columnInfo[size_t(column)]));
+        return !failed;
+    });
+    if (!wasRead) {
+        result.status = StoredValueFetch::Status::Failed;
+        return result;
+    }
+    result.status = StoredValueFetch::Status::Answered;
+    result.rows = std::move(rows);
+    return result;
+}
+
+} // namespace orv::sqlite
