@@ -489,8 +489,9 @@ TEST(TaxUSSummaryReportTests, TheLayoutsControlsSendTheirActionsWithTheirRows)
     const auto registers = report.buttons(QStringLiteral("Register"));
     ASSERT_EQ(registers.size(), 4);
     registers.first()->click();
+    // The income table is laid out when its own run has published, which may come after the sales.
+    ASSERT_TRUE(processEventsUntil([&] { return report.buttons(report.money("12")).size() == 1; }));
     const auto income = report.buttons(report.money("12"));
-    ASSERT_EQ(income.size(), 1);
     income.first()->click();
     ASSERT_EQ(recorder.items.size(), 3);
     const auto details = ORVReportPresenterFactory::reportConfigurationFromDisplayableItem(recorder.items.at(0));
