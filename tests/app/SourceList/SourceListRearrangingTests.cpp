@@ -28,6 +28,7 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QMainWindow>
 #include <QMimeData>
 #include <QTreeView>
 #include <gtest/gtest.h>

@@ -11,6 +11,7 @@
 #include "Shell/Views/ORVToolbarImages.h"
 
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 
 #include <QApplication>
 #include <QDialog>
