@@ -6,15 +6,21 @@
 #include "Reports/ORVReportsActions.h"
 #include "Reports/ORVReportsModule.h"
 #include "app/Investments/TaxTestBook.h"
+#include "app/Reports/ReportTestEditor.h"
 #include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 
 #include "Shell/Public/ORVApplicationEnvironment.h"
+#include "SourceList/Public/ORVDisplayableItemBarItem.h"
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
+#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
 #include "Foundation/Export/ORVFTabularDataWriter.h"
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
@@ -63,6 +69,71 @@ QString taxReportTestsSorted(QStringList ids)
     ids.sort();
     return ids.join(QLatin1Char('+'));
 }
+
+std::optional<orv::Decimal> taxReportTestsAmount(const char* text)
+{
+    return dec(text);
+}
+
+// Scripted calls of one security calculation, in its order: begin, then per holding the account,
+// the holding, its lots with their sales, the income, and the finish.
+struct TaxReportScriptedSecurities {
+    std::shared_ptr<ORVTaxUSSummarySecurityRun> run;
+    std::shared_ptr<ORVCAccountingCurrencyInfo> currencyInfo;
+
+    void begin() const { run->securityDetailOperationDidBegin(nullptr, noon(2026, 1, 1), noon(2027, 1, 1), currencyInfo); }
+    void account(const char* id, const char* name, const char* bank) const
+    {
+        run->securityDetailOperationBeginAccount(nullptr, QString::fromUtf8(name), QString::fromUtf8(bank), QString::fromUtf8(id),
+                                                 QStringLiteral("zed"), noon(2027, 1, 1));
+    }
+    void holding(const char* account) const
+    {
+        run->securityDetailOperationBeginHolding(nullptr, QStringLiteral("Zed Fund"), QStringLiteral("ZED"), QStringLiteral("zed"), 0, 0,
+                                                 QString::fromUtf8(account));
+    }
+    void lot(const char* account, const orv::Date& bought) const
+    {
+        run->securityDetailOperationProcessOpenLot(nullptr, QStringLiteral("zed"), QString::fromUtf8(account), QStringLiteral("lot"),
+                                                   bought, bought, dec("10"), dec("10"), dec("10"), dec("-100"), false);
+    }
+    void sale(const char* account, const char* id, const orv::Date& sold, const char* shares, const char* cost, const char* proceeds,
+              const char* shortGain, const char* longGain) const
+    {
+        run->securityDetailOperationProcessSale(nullptr, QStringLiteral("zed"), QString::fromUtf8(account), QString::fromUtf8(id), sold,
+                                                taxReportTestsAmount(shares), std::nullopt, taxReportTestsAmount(cost),
+                                                taxReportTestsAmount(proceeds), taxReportTestsAmount(shortGain),
+                                                taxReportTestsAmount(longGain));
+    }
+    void income(const char* account, std::optional<orv::Decimal> amount) const
+    {
+        run->securityDetailOperationProcessIncome(nullptr, QStringLiteral("zed"), QString::fromUtf8(account), QStringLiteral("income"),
+                                                  noon(2026, 4, 1), amount, 0, 0);
+    }
+    void finish(bool finished) const { run->securityDetailOperationDidFinishProcessing(nullptr, finished); }
+
+    // Two accounts of one side: Zed bought in January 2026 and sold in June with a short-term gain
+    // of 50, bought in 2024 and sold in March with a long-term gain of 150; dividends of 5 and 7 and
+    // an income without amount.
+    void wholeRun(bool finished) const
+    {
+        begin();
+        account("ira", "IRA", "Vault");
+        holding("ira");
+        lot("ira", noon(2026, 1, 10));
+        sale("ira", "zed-short", noon(2026, 6, 1), "-5", "100", "150", "50", "0");
+        lot("ira", noon(2024, 6, 1));
+        sale("ira", "zed-long", noon(2026, 3, 1), "-10", "100", "250", "0", "150");
+        income("ira", dec("5"));
+        account("roth", "Roth", "Vault");
+        holding("roth");
+        income("roth", dec("7"));
+        income("roth", std::nullopt);
+        account("idle", "Idle", "Vault");
+        income("idle", std::nullopt);
+        finish(finished);
+    }
+};
 
 struct TaxReportWindow {
     taxtest::TaxBook tax;
@@ -294,9 +365,12 @@ TEST(TaxUSSummaryReportTests, ASideWithoutRowsSortsToAnEmptyList)
     EXPECT_FALSE(report.page->visibleNonTaxAccounts().has_value());
     EXPECT_FALSE(report.page->nonTaxableIncomeSummaries().has_value());
     EXPECT_EQ(report.page->nonTaxableIncomeTotal(), dec("0"));
+    EXPECT_FALSE(report.page->ownerValueForKey(QStringLiteral("hasNonTaxableAccounts")).toBool());
     report.page->toggleSortAccounts(false, QStringLiteral("name"));
     ASSERT_TRUE(report.page->visibleNonTaxAccounts().has_value());
     EXPECT_TRUE(report.page->visibleNonTaxAccounts()->isEmpty());
+    EXPECT_FALSE(report.page->ownerValueForKey(QStringLiteral("hasNonTaxableAccounts")).toBool()) << "the table still says it is empty";
+    EXPECT_TRUE(report.page->ownerValueForKey(QStringLiteral("hasTaxableAccounts")).toBool());
 }
 
 TEST(TaxUSSummaryReportTests, DrillDownsOpenTheRightReportsAndTheRegister)
@@ -361,9 +435,14 @@ TEST(TaxUSSummaryReportTests, DrillDownsOpenTheRightReportsAndTheRegister)
                   .value(ORVPrimaryAccountDisplayableItemSelectedLineItemsKey)
                   .toStringList(),
               QStringList{tax.saleLineItemIDs.value(QStringLiteral("acme short"))});
-    auto gone = std::make_shared<ORVTaxUSCapitalGainsSummaryItem>();
-    gone->lineItemID = QStringLiteral("no-such-line-item");
-    page->showSale(gone);
+    // The sale's transaction deleted from the document since the report ran.
+    tax.book.perform([&] {
+        const auto line = lineItemForId(*tax.book.context, tax.saleLineItemIDs.value(QStringLiteral("acme short")));
+        ASSERT_TRUE(line && line->transaction());
+        tax.book.moc()->deleteObject(line->transaction());
+    });
+    ASSERT_TRUE(tax.book.save());
+    page->showSale(sale);
     EXPECT_EQ(recorder.items.size(), 5);
 
     // Income opens an investment summary of that account with monthly bars.
@@ -584,4 +663,127 @@ TEST(TaxUSSummaryReportTests, NamesFromTheDocumentArePlainTextInTheExport)
     EXPECT_TRUE(activity.contains(QStringLiteral("\"<b>Home</b>, \"\"Sweet\"\"\",%1,Taxable").arg(report.money("-10"))))
         << activity.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(activity.contains(QStringLiteral("\"<b>Home</b>, \"\"Sweet\"\":Utilities\",%1,Taxable").arg(report.money("-20"))));
+}
+
+TEST(TaxUSSummaryReportTests, ScriptedSecurityCallsLandOnTheirOwnSideOnly)
+{
+    TaxReportWindow report;
+    ASSERT_TRUE(report.show(report.tax.definition()));
+    auto* page = report.page;
+    const auto taxableShort = page->taxableShortGainsSecurityContainers();
+    const auto taxableIncome = page->taxableIncomeSummaries();
+    const auto nonTaxableShort = page->nonTaxableShortGainsSecurityContainers();
+    ASSERT_TRUE(taxableShort && taxableIncome && nonTaxableShort);
+    TaxReportScriptedSecurities script{page->currentSecurityRun(false), page->currencyInfo()};
+    ASSERT_TRUE(script.run);
+
+    // A cancelled run changes nothing on screen.
+    const int published = report.securityPublishes;
+    script.wholeRun(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(report.securityPublishes, published);
+    EXPECT_EQ(page->nonTaxableShortGainsSecurityContainers(), nonTaxableShort);
+    EXPECT_EQ(page->nonTaxableIncomeTotal(), dec("8"));
+
+    // A finished one replaces the non-taxable lists and totals only.
+    script.wholeRun(true);
+    ASSERT_TRUE(processEventsUntil([&] { return report.securityPublishes > published; }));
+    ASSERT_TRUE(page->nonTaxableShortGainsSecurityContainers() && page->nonTaxableLongGainsSecurityContainers());
+    ASSERT_EQ(page->nonTaxableShortGainsSecurityContainers()->size(), 1);
+    const auto zed = page->nonTaxableShortGainsSecurityContainers()->first();
+    EXPECT_EQ(zed->symbol, QStringLiteral("ZED"));
+    EXPECT_EQ(zed->valueForKey(QStringLiteral("nameAndSymbol")).toString(), QStringLiteral("Zed Fund (ZED)"));
+    EXPECT_EQ(page->nonTaxableLongGainsSecurityContainers()->first(), zed) << "short and long sales: in both lists";
+    ASSERT_EQ(zed->shortCapitalGainSummaryItems.size(), 1);
+    ASSERT_EQ(zed->longCapitalGainSummaryItems.size(), 1);
+    EXPECT_EQ(zed->shortCapitalGainSummaryItems.first()->shares, dec("5"));
+    EXPECT_EQ(zed->shortCapitalGainSummaryItems.first()->purchaseDate, noon(2026, 1, 10));
+    EXPECT_EQ(zed->longCapitalGainSummaryItems.first()->netGain, dec("150"));
+    EXPECT_EQ(zed->longCapitalGainSummaryItems.first()->purchaseDate, noon(2024, 6, 1));
+    EXPECT_EQ(zed->totalShortGain, dec("50"));
+    EXPECT_EQ(zed->totalLongGain, dec("150"));
+    EXPECT_EQ(zed->shortCapitalGainSummaryItems.first()->valueForKey(QStringLiteral("proceedsText")).toString(), report.money("150"));
+    QStringList income;
+    for (const auto& summary : page->nonTaxableIncomeSummaries().value_or(QList<ORVTaxUSAccountIncomeSummary::Ref>()))
+        income << QStringLiteral("%1 %2 %3").arg(summary->name, summary->bankName, summary->incomeTotal->toString());
+    EXPECT_EQ(income, (QStringList{"IRA Vault 5", "Roth Vault 7"})) << "an account with income without amount only is not listed";
+    EXPECT_EQ(page->nonTaxableIncomeTotal(), dec("12"));
+    EXPECT_EQ(page->ownerValueForKey(QStringLiteral("nonTaxableShortGainTotalText")).toString(), report.money("50"));
+    EXPECT_EQ(page->taxableShortGainsSecurityContainers(), taxableShort) << "the taxable side keeps its lists";
+    EXPECT_EQ(page->taxableIncomeSummaries(), taxableIncome);
+    EXPECT_EQ(page->taxableIncomeTotal(), dec("12"));
+
+    // A run superseded by a refresh changes nothing, whatever it still delivers.
+    const TaxReportScriptedSecurities old = script;
+    ASSERT_TRUE(report.refresh());
+    ASSERT_NE(page->currentSecurityRun(false), old.run);
+    const int afterRefresh = report.securityPublishes;
+    old.wholeRun(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(report.securityPublishes, afterRefresh);
+    ASSERT_TRUE(page->nonTaxableShortGainsSecurityContainers());
+    EXPECT_EQ(page->nonTaxableShortGainsSecurityContainers()->first()->symbol, QStringLiteral("BOLT"));
+    EXPECT_EQ(page->nonTaxableIncomeTotal(), dec("8"));
+}
+
+TEST(TaxUSSummaryReportTests, GainsFinishedBeforeTheSpendingRunsAreFormattedInTheReportCurrency)
+{
+    TaxReportWindow report;
+    report.window->window()->show();
+    QCoreApplication::processEvents();
+    auto* page = report.page;
+    // A refresh without a report starts the runs and no calculation: nothing has told the
+    // report currency when the security run finishes.
+    page->refreshDataForReportRootConfiguration(nullptr);
+    ASSERT_FALSE(page->currencyInfo());
+    std::shared_ptr<ORVCAccountingCurrencyInfo> dollars;
+    report.tax.book.perform([&] { dollars = report.tax.book.usd->currencyInfo(); });
+    ASSERT_TRUE(dollars && dollars->formatter());
+    TaxReportScriptedSecurities script{page->currentSecurityRun(true), dollars};
+    ASSERT_TRUE(script.run);
+    script.wholeRun(true);
+    ASSERT_TRUE(processEventsUntil([&] { return report.securityPublishes == 1; }));
+    EXPECT_EQ(page->currencyInfo(), dollars);
+    ASSERT_TRUE(page->taxableShortGainsSecurityContainers());
+    const auto sale = page->taxableShortGainsSecurityContainers()->first()->shortCapitalGainSummaryItems.first();
+    EXPECT_EQ(sale->valueForKey(QStringLiteral("proceedsText")).toString(), dollars->formatter()->stringFromNumber(dec("150")));
+    EXPECT_EQ(sale->valueForKey(QStringLiteral("sharesText")).toString(), dollars->securityFormatter()->stringFromNumber(dec("5")));
+    ASSERT_TRUE(page->taxableIncomeSummaries());
+    EXPECT_EQ(page->taxableIncomeSummaries()->first()->valueForKey(QStringLiteral("incomeTotalText")).toString(),
+              dollars->formatter()->stringFromNumber(dec("5")));
+}
+
+TEST(TaxUSSummaryReportTests, TheEditorIsTheReportTypesOwnAndItsChangesRefreshThePage)
+{
+    const reporttest::TestEditorsRegistered editors;
+    TaxReportWindow report;
+    ASSERT_TRUE(report.show(report.tax.definition()));
+    auto* page = report.page;
+    std::unique_ptr<ORVReportEditorViewController> made(page->makeReportEditorViewController());
+    auto* editor = dynamic_cast<reporttest::TestReportEditor*>(made.get());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->madeAs, ORVReportPresenterFactory::editorClassNameForReportType(ORVCAccountingTaxUSSummaryReportType));
+    ASSERT_TRUE(editor->reportDefinition());
+    EXPECT_EQ(editor->reportDefinition()->reportName(), QStringLiteral("Taxes 2026"));
+    EXPECT_EQ(editor->accountingContext(), page->mainQueueAccountingContext()) << "the document's main-queue context";
+    made.reset();
+
+    // Through the Edit command: a renamed report shows its new title and runs again.
+    QWidget* button = page->editReportBarItem()->view();
+    ASSERT_TRUE(button);
+    button->setParent(page->view());
+    button->move(640, 10);
+    button->show();
+    page->editReport(button);
+    ASSERT_TRUE(page->editorPopover());
+    auto* shown = dynamic_cast<reporttest::TestReportEditor*>(page->editorPopover()->contentViewController());
+    ASSERT_TRUE(shown);
+    (void)shown->view();
+    ASSERT_TRUE(shown->nameField);
+    shown->nameField->setText(QStringLiteral("Taxes, edited"));
+    const int runs = report.categoryPublishes;
+    shown->commit();
+    EXPECT_TRUE(report.published(runs / 2 + 1));
+    EXPECT_EQ(page->reportTitle(), QStringLiteral("Taxes, edited"));
+    EXPECT_EQ(report.names(page->visibleTaxAccounts()), "Salary, Uncategorized Income, Uncategorized Expense, Home");
 }

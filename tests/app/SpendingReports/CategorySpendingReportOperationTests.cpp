@@ -170,7 +170,8 @@ struct SpendingBook {
 
     // Checking against Home, Utilities, Water and Salary and both uncategorised sides, over the
     // first quarter of 2026 compared with the one before.
-    std::shared_ptr<ORVCategorySpendingReportOperation> operation(const std::shared_ptr<SpendingRecordingConsumer>& consumer, bool withBars)
+    template <typename Operation = ORVCategorySpendingReportOperation>
+    std::shared_ptr<Operation> operation(const std::shared_ptr<SpendingRecordingConsumer>& consumer, bool withBars)
     {
         auto sources = std::make_shared<ORVCAccountingReportAccountConfiguration>();
         sources->setIncludedAccountIDs(QSet<QString>{book.checkingID});
@@ -190,7 +191,7 @@ struct SpendingBook {
             bars->setRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 1));
             bars->setReferenceDate(spendingTestsDate(2026, 1));
         }
-        return std::make_shared<ORVCategorySpendingReportOperation>(sources, destinations, nullptr, &dates, bars, book.usdID, consumer);
+        return std::make_shared<Operation>(sources, destinations, nullptr, &dates, bars, book.usdID, consumer);
     }
 
     QVariant run(const std::shared_ptr<ORVCategorySpendingReportOperation>& operation)
@@ -198,6 +199,22 @@ struct SpendingBook {
         operation->setParentContext(book.document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false));
         operation->start();
         return operation->operationResult();
+    }
+};
+
+// Cancels itself as its work begins: set-up and loading run with the cancellation standing, as
+// when it arrives while the engine loads.
+class SpendingCancelledWhileLoading : public ORVCategorySpendingReportOperation {
+public:
+    using ORVCategorySpendingReportOperation::ORVCategorySpendingReportOperation;
+    bool worked = false;
+
+protected:
+    QVariant performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context, orv::Error* error) override
+    {
+        worked = true;
+        cancel();
+        return ORVCategorySpendingReportOperation::performOperationWithAccountingContext(context, error);
     }
 };
 
@@ -290,11 +307,12 @@ TEST(CategorySpendingReportOperationTests, CancellationStopsTheDeliveryAndTheFin
 {
     SpendingBook fixture;
     {
-        // Cancelled before it ran: the consumer hears nothing at all.
+        // Cancelled once its work has begun, so that the engine loads with the cancellation
+        // standing: the consumer hears nothing at all, not even the finish.
         const auto consumer = fixture.consumer();
-        const auto operation = fixture.operation(consumer, true);
-        operation->cancel();
-        fixture.run(operation);
+        const auto operation = fixture.operation<SpendingCancelledWhileLoading>(consumer, true);
+        EXPECT_EQ(fixture.run(operation), QVariant(true));
+        EXPECT_TRUE(operation->worked) << "the work itself ran";
         EXPECT_TRUE(consumer->calls.isEmpty()) << consumer->calls.join(QLatin1Char('\n')).toStdString();
     }
     {

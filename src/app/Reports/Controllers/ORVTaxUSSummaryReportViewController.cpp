@@ -246,6 +246,12 @@ void ORVTaxUSSummaryReportViewController::takeCategories(bool taxable, const Row
 
 void ORVTaxUSSummaryReportViewController::takeSecurities(bool taxable, const ORVTaxUSSecurityResults& results)
 {
+    // The calculations run side by side: a security run may finish before the spending runs of its
+    // refresh have told the report currency, so it brings its own.
+    if (results.currencyInfo && results.currencyInfo != m_currencyInfo) {
+        m_currencyInfo = results.currencyInfo;
+        ownerValuesDidChange({QStringLiteral("currencyInfo")});
+    }
     const auto formatter = m_currencyInfo ? m_currencyInfo->formatter() : nullptr;
     const auto sharesFormatter = m_currencyInfo ? m_currencyInfo->securityFormatter() : nullptr;
     for (const auto& containers : {results.shortGainContainers, results.longGainContainers})
@@ -326,10 +332,11 @@ QVariant ORVTaxUSSummaryReportViewController::ownerValueForKey(const QString& ke
         return taxReportOptionalObjects(m_topLevelTaxableAccounts);
     if (key == QLatin1String("topLevelNonTaxableAccounts"))
         return taxReportOptionalObjects(m_topLevelNonTaxableAccounts);
+    // A side sorted while it had no rows holds an empty list: still nothing to show.
     if (key == QLatin1String("hasTaxableAccounts"))
-        return m_visibleTaxAccounts.has_value();
+        return m_visibleTaxAccounts && !m_visibleTaxAccounts->isEmpty();
     if (key == QLatin1String("hasNonTaxableAccounts"))
-        return m_visibleNonTaxAccounts.has_value();
+        return m_visibleNonTaxAccounts && !m_visibleNonTaxAccounts->isEmpty();
     if (key == QLatin1String("taxableCategoryTotalText"))
         return categoryTotal(m_topLevelTaxableAccounts);
     if (key == QLatin1String("nonTaxableCategoryTotalText"))
@@ -410,7 +417,8 @@ void ORVTaxUSSummaryReportViewController::rebuildVisibleRows(bool taxable)
         m_visibleTaxAccounts = sortAndExpandAccounts(m_topLevelTaxableAccounts.value_or(RowList()), true, 0);
     else
         m_visibleNonTaxAccounts = sortAndExpandAccounts(m_topLevelNonTaxableAccounts.value_or(RowList()), false, 0);
-    ownerValuesDidChange({taxable ? QStringLiteral("visibleTaxAccounts") : QStringLiteral("visibleNonTaxAccounts")});
+    ownerValuesDidChange({taxable ? QStringLiteral("visibleTaxAccounts") : QStringLiteral("visibleNonTaxAccounts"),
+                          taxable ? QStringLiteral("hasTaxableAccounts") : QStringLiteral("hasNonTaxableAccounts")});
 }
 
 namespace {

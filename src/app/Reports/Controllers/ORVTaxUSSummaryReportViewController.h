@@ -95,6 +95,17 @@ public:
     // Tells where the Alt key's state comes from (tests press it without a keyboard).
     void setOptionKeySource(std::function<bool()> source) { m_optionKeySource = std::move(source); }
 
+    // The current runs of a side, the consumers of this refresh's calculations (tests script them);
+    // none before the first refresh.
+    const std::shared_ptr<ORVTaxUSSummarySpendingRun>& currentSpendingRun(bool taxable) const
+    {
+        return (taxable ? m_taxableSpendingRun : m_nonTaxableSpendingRun).run();
+    }
+    const std::shared_ptr<ORVTaxUSSummarySecurityRun>& currentSecurityRun(bool taxable) const
+    {
+        return (taxable ? m_taxableSecurityRun : m_nonTaxableSecurityRun).run();
+    }
+
     // ---- Drill-downs (navigate forward from this page) ----
     void showDestinationSpending(QObject* sender);
     void navigateToDestinationAccountSummary(const RowRef& row);

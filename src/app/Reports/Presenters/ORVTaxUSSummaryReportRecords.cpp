@@ -89,6 +89,8 @@ QVariant ORVTaxUSCapitalGainsSecurityContainer::valueForKey(const QString& key) 
         return name;
     if (key == QLatin1String("symbol"))
         return symbol;
+    if (key == QLatin1String("nameAndSymbol"))
+        return symbol.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(name, symbol);
     if (key == QLatin1String("securityID"))
         return securityID;
     if (key == QLatin1String("shortCapitalGainSummaryItems"))

@@ -3,7 +3,7 @@
 // sales split into short- and long-term lists, the lot whose sales are being reported, and one
 // sale. Plain value holders filled on the calculation thread and handed to the main thread after
 // their run finished; the layout reads them by key (amounts also as "…Text", formatted in the
-// report currency; dates as "…Text" in the short date style).
+// report currency; dates as "…Text" in the short date style; a security as "nameAndSymbol").
 #include "platform/Date.h"
 #include "platform/Decimal.h"
 #include "platform/KeyValueCoding.h"

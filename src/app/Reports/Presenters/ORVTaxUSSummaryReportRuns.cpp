@@ -132,6 +132,7 @@ bool ORVTaxUSSummarySecurityRun::isShortTermSale(const Amount& shortGain, const 
 ORVTaxUSSecurityResults ORVTaxUSSummarySecurityRun::summarize(const ORVTaxUSSecurityCollected& collected)
 {
     ORVTaxUSSecurityResults results;
+    results.currencyInfo = collected.currencyInfo;
     for (const auto& accountID : collected.incomeOrder) {
         const auto summary = collected.incomes.value(accountID);
         if (!summary || !summary->incomeTotal)
@@ -162,9 +163,12 @@ ORVTaxUSSecurityResults ORVTaxUSSummarySecurityRun::summarize(const ORVTaxUSSecu
 }
 
 void ORVTaxUSSummarySecurityRun::securityDetailOperationDidBegin(Operation*, const std::optional<orv::Date>&, const orv::Date&,
-                                                                 const std::shared_ptr<ORVCAccountingCurrencyInfo>&)
+                                                                 const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo)
 {
-    collect([](ORVTaxUSSecurityCollected& collected) { collected = ORVTaxUSSecurityCollected(); });
+    collect([&currencyInfo](ORVTaxUSSecurityCollected& collected) {
+        collected = ORVTaxUSSecurityCollected();
+        collected.currencyInfo = currencyInfo;
+    });
 }
 
 void ORVTaxUSSummarySecurityRun::securityDetailOperationBeginAccount(Operation*, const QString& name, const QString& organizationName,

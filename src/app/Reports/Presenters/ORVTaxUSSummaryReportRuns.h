@@ -76,6 +76,8 @@ struct ORVTaxUSSecurityCollected {
     QHash<QString, ORVTaxUSAccountIncomeSummary::Ref> incomes;
     QStringList incomeOrder;
     ORVTaxUSOpenLotSummaryItem openLot;
+    // The report currency as the run's calculation gave it at its start.
+    std::shared_ptr<ORVCAccountingCurrencyInfo> currencyInfo;
 };
 
 // What a finished security run publishes for its side.
@@ -84,6 +86,9 @@ struct ORVTaxUSSecurityResults {
     QList<ORVTaxUSCapitalGainsSecurityContainer::Ref> longGainContainers;
     QList<ORVTaxUSAccountIncomeSummary::Ref> incomeSummaries;
     orv::Decimal incomeTotal;
+    // The report currency as the security calculation gave it (the spending side's may arrive
+    // later: the calculations run side by side).
+    std::shared_ptr<ORVCAccountingCurrencyInfo> currencyInfo;
 };
 
 class ORVTaxUSSummarySecurityRun : public ORVReportRunCollector<ORVTaxUSSecurityCollected>, public ORVInvestmentSecurityDetailOperationConsumer {
