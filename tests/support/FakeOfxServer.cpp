@@ -179,10 +179,7 @@ QByteArray FakeOfxServer::answerFor(RequestKind kind) const
     // Called with the mutex held.
     if (m_answers.contains(int(kind)))
         return m_answers.value(int(kind));
-    const auto file = [this](const char* name) {
-        QFile sample(m_testDataFolder + u'/' + QString::fromLatin1(name));
-        return sample.open(QIODevice::ReadOnly) ? sample.readAll() : QByteArray("missing test file");
-    };
+    const auto file = [this](const char* name) { return sampleFile(name); };
     const bool plain = m_transactionStatus.isEmpty();
     switch (kind) {
     case RequestKind::SignonOnly: return signonAnswer();
@@ -197,14 +194,33 @@ QByteArray FakeOfxServer::answerFor(RequestKind kind) const
     return {};
 }
 
+QByteArray FakeOfxServer::sampleFile(const char* name) const
+{
+    QFile sample(m_testDataFolder + u'/' + QString::fromLatin1(name));
+    return sample.open(QIODevice::ReadOnly) ? sample.readAll() : QByteArray("missing test file");
+}
+
 void FakeOfxServer::rejectPassword(const QByteArray& password)
 {
     QMutexLocker locker(&m_mutex);
     m_rejectedPasswords.append(password);
 }
 
+void FakeOfxServer::setRequestObserver(std::function<void(RequestKind)> observer)
+{
+    QMutexLocker locker(&m_mutex);
+    m_requestObserver = std::move(observer);
+}
+
 FakeResponse FakeOfxServer::respond(const FakeRequest& request)
 {
+    std::function<void(RequestKind)> observer;
+    {
+        QMutexLocker locker(&m_mutex);
+        observer = m_requestObserver;
+    }
+    if (observer)
+        observer(kindOf(request.body));
     QMutexLocker locker(&m_mutex);
     m_posted.append(request.body);
     m_arrivals.append(m_clock.elapsed());
@@ -223,7 +239,7 @@ FakeResponse FakeOfxServer::respond(const FakeRequest& request)
         const QByteArray leaf = "<USERPASS>" + rejected;
         const qsizetype at = request.body.indexOf(leaf);
         if (at >= 0 && at + leaf.size() < request.body.size() && (request.body[at + leaf.size()] == '\r' || request.body[at + leaf.size()] == '<'))
-            return ofx(signonAnswer(15500, "ERROR", "Your user id or password was not accepted."));
+            return ofx(sampleFile("signon_fail.ofx"));
     }
     switch (m_fault) {
     case Fault::None: return ofx(answerFor(kind));

@@ -16,6 +16,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 namespace orvtest {
 
 class FakeOfxServer {
@@ -51,18 +53,26 @@ public:
     // Statement, account-list, profile and password-change answers carry this transaction status.
     void setTransactionStatus(int code, const QByteArray& severity, const QByteArray& message = {});
 
-    // Sign-ons with this password are refused with 15500 (the others answer as usual).
+    // Sign-ons with this password are refused with 15500, answered with the real bank's refusal
+    // "signon_fail.ofx" (the others answer as usual).
     void rejectPassword(const QByteArray& password);
 
     // Scripted bill-payment mode: each bill-payment request takes the next queued answer in
     // turn; with the queue empty it gets an answer without synchronisation responses.
     void queueBillPaymentAnswer(const QByteArray& answer);
 
+    // Told the kind of each posted request as it arrives, before it is answered, on the server's
+    // thread (a test cancels its operation there while a request is under way).
+    void setRequestObserver(std::function<void(RequestKind)> observer);
+
     // Every request posted to the endpoint, in order of arrival.
     QList<QByteArray> postedRequests() const;
     QList<RequestKind> postedKinds() const;
     // When each arrived, in milliseconds of a steady clock started with the server.
     QList<qint64> postedArrivalMilliseconds() const;
+
+    // A file of the test data folder, read in place ("missing test file" when it cannot be read).
+    QByteArray sampleFile(const char* name) const;
 
     static RequestKind kindOf(const QByteArray& request);
     // The small answer templates (1.x SGML), with the given transaction status.
@@ -88,6 +98,7 @@ private:
     QByteArray m_transactionStatus;
     QList<QByteArray> m_billPaymentScript;
     QList<QByteArray> m_rejectedPasswords;
+    std::function<void(RequestKind)> m_requestObserver;
     QList<QByteArray> m_posted;
     QList<qint64> m_arrivals;
     QElapsedTimer m_clock;

@@ -84,12 +84,7 @@ std::shared_ptr<ORVSOFXImportOperation> ORVSOFXImportOperation::makeWithAccountS
                                                                                      const QUrl& organizationURL)
 {
     auto operation = std::make_shared<ORVSOFXImportOperation>();
-    operation->m_accountSpecs = accountSpecs;
-    operation->m_organizationName = organizationName;
-    operation->m_organizationURL = organizationURL;
-    operation->m_applyTemplateImportRules = false;
-    operation->m_useImportedBankCategories = false;
-    operation->m_updateMatchedTransactions = false;
+    operation->initWithAccountSpecs(accountSpecs, organizationName, organizationURL);
     return operation;
 }
 
@@ -98,17 +93,40 @@ std::shared_ptr<ORVSOFXImportOperation> ORVSOFXImportOperation::makeWithImportAc
                                                                                            const ORVCOFXUserCredentials& credentials)
 {
     auto operation = std::make_shared<ORVSOFXImportOperation>();
-    operation->m_accountSpecs = accountSpecs;
-    operation->m_sourceID = sourceID;
-    operation->m_credentials = credentials;
+    operation->initWithImportAccountSpecs(accountSpecs, sourceID, credentials);
     return operation;
 }
 
 std::shared_ptr<ORVSOFXImportOperation> ORVSOFXImportOperation::makeWithPrimaryAccountIDs(const QStringList& primaryAccountIDs)
 {
     auto operation = std::make_shared<ORVSOFXImportOperation>();
-    operation->m_primaryAccountIDs = primaryAccountIDs;
+    operation->initWithPrimaryAccountIDs(primaryAccountIDs);
     return operation;
+}
+
+void ORVSOFXImportOperation::initWithAccountSpecs(const QList<SpecRef>& accountSpecs, const QString& organizationName,
+                                                  const QUrl& organizationURL)
+{
+    m_accountSpecs = accountSpecs;
+    m_organizationName = organizationName;
+    m_organizationURL = organizationURL;
+    m_autoMatchTransfers = true;
+    m_applyTemplateImportRules = false;
+    m_useImportedBankCategories = false;
+    m_updateMatchedTransactions = false;
+}
+
+void ORVSOFXImportOperation::initWithImportAccountSpecs(const QList<SpecRef>& accountSpecs, const QString& sourceID,
+                                                        const ORVCOFXUserCredentials& credentials)
+{
+    m_accountSpecs = accountSpecs;
+    m_sourceID = sourceID;
+    m_credentials = credentials;
+}
+
+void ORVSOFXImportOperation::initWithPrimaryAccountIDs(const QStringList& primaryAccountIDs)
+{
+    m_primaryAccountIDs = primaryAccountIDs;
 }
 
 std::optional<ORVSOFXConnectionInfo> ORVSOFXImportOperation::retrieveConnectionInfoForSiteId(const QString& siteId, qint64 accountKind,
@@ -471,6 +489,10 @@ ORVCOFXUserCredentialsRef ORVSOFXImportOperation::credentialsForAccount(const QS
                     self->cancel();
             }
         });
+        // A cancel that came after the provider was taken but before its question was pending
+        // found nothing to end: end it here, or the thread would wait for the sheet's answer.
+        if (isCancelled())
+            provider->cancel();
         provider->waitUntilFinished();
         return *delivered;
     }

@@ -118,6 +118,11 @@ public:
     std::pair<orv::Date, bool> importStartDateForPrimaryAccountID(ORVCAccountingContext& context, const QString& accountID) const;
 
 protected:
+    // What the makers set on a new operation (subclasses make theirs the same way).
+    void initWithAccountSpecs(const QList<SpecRef>& accountSpecs, const QString& organizationName, const QUrl& organizationURL);
+    void initWithImportAccountSpecs(const QList<SpecRef>& accountSpecs, const QString& sourceID, const ORVCOFXUserCredentials& credentials);
+    void initWithPrimaryAccountIDs(const QStringList& primaryAccountIDs);
+
     QVariant performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context, orv::Error* error) override;
 
 private:

@@ -6,12 +6,14 @@
 #include "BankServices/OFX/ORVCOFXServiceError.h"
 #include "BankServices/OFX/ORVCOFXServiceRequestClient.h"
 #include "Finance/OFX/ORVSOFXAccountInfoOperation.h"
+#include "support/EventWait.h"
 #include "support/LogCapture.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
 
 #include <QFile>
+#include <QSemaphore>
 
 #include <gtest/gtest.h>
 
@@ -149,9 +151,9 @@ TEST_F(OFXAccountInfoTest, AFailureOfTheOwnIdentityIsReportedAndThePreferredIden
 
 TEST_F(OFXAccountInfoTest, ARefusedSignOnEndsAfterTheFirstAttemptWithoutReport)
 {
-    bankAnswers([](const FakeRequest&, int) {
-        return ofxAnswer(FakeOfxServer::signonAnswer(15500, "ERROR", "Your user id or password was not accepted."));
-    });
+    // A real bank's refusal.
+    const QByteArray refusal = doc.ofx.sampleFile("signon_fail.ofx");
+    bankAnswers([refusal](const FakeRequest&, int) { return ofxAnswer(refusal); });
     const auto operation = discovery();
     doc.run(operation);
     orv::Error error;
@@ -184,24 +186,64 @@ TEST_F(OFXAccountInfoTest, ABankProbeUsesThePreferredIdentityBothTimesAndAnswers
     EXPECT_EQ(sentReports().size(), 1); // the failed first attempt
 }
 
-TEST_F(OFXAccountInfoTest, TheProfileIsReadOnceForBothAttempts)
+TEST_F(OFXAccountInfoTest, TheProfileIsReadOnceForBothAttemptsAndNotWithoutAProfileURL)
 {
-    endpoint.profileURL = bank.url(QStringLiteral("/ofx"));
     bankAnswers([](const FakeRequest& request, int) {
         if (FakeOfxServer::kindOf(request.body) == FakeOfxServer::RequestKind::Profile)
             return ofxAnswer(FakeOfxServer::profileAnswer());
         return FakeResponse::withStatus(500, "<html>busy</html>").header("Content-Type", "text/html");
     });
+    for (const bool withProfile : {true, false}) {
+        SCOPED_TRACE(withProfile ? "with a profile URL" : "without a profile URL");
+        const qsizetype before = bank.requests().size();
+        endpoint.profileURL = withProfile ? bank.url(QStringLiteral("/ofx")) : QUrl();
+        const auto operation = discovery();
+        doc.run(operation);
+        EXPECT_FALSE(operation->accounts());
+        int profiles = 0;
+        const QList<FakeRequest> requests = bank.requests().mid(before);
+        for (const FakeRequest& request : requests)
+            profiles += FakeOfxServer::kindOf(request.body) == FakeOfxServer::RequestKind::Profile;
+        EXPECT_EQ(profiles, withProfile ? 1 : 0);
+        EXPECT_EQ(requests.size(), withProfile ? 3 : 2);
+        // The profile's last realm requires a client UID; the bits stay for the second attempt.
+        const qint64 status = operation->transformer()->credentials()->status();
+        EXPECT_EQ(bool(status & ORVCOFXUserCredentialsProfileReadStatus), withProfile);
+        EXPECT_EQ(bool(status & ORVCOFXUserCredentialsClientUIDRequiredStatus), withProfile);
+    }
+    sentReports();
+}
+
+TEST_F(OFXAccountInfoTest, TheClassRegistersItsOwnIdentitySwitchOn)
+{
     const auto operation = discovery();
+    // Registered, not stored: the standard defaults answer YES from their registration domain.
+    EXPECT_FALSE(orv::UserDefaults::standard().persistentDomain().contains(ORVSOFXSupportsCoffraAppIDDefault));
+    EXPECT_TRUE(orv::UserDefaults::standard().boolForKey(ORVSOFXSupportsCoffraAppIDDefault));
+}
+
+TEST_F(OFXAccountInfoTest, TheReportOutlivesTheOperation)
+{
+    bankAnswers([this](const FakeRequest&, int) { return ofxAnswer(accountList); });
+    // The report queue is held until the operation is gone.
+    QSemaphore held;
+    QSemaphore holding;
+    ORVSOFXAccountInfoOperation::reportQueue().async([&] {
+        holding.release();
+        held.acquire();
+    });
+    ASSERT_TRUE(holding.tryAcquire(1, orvtest::kEventWaitMs));
+    auto operation = discovery();
     doc.run(operation);
-    EXPECT_FALSE(operation->accounts());
-    int profiles = 0;
-    for (const FakeRequest& request : bank.requests())
-        profiles += FakeOfxServer::kindOf(request.body) == FakeOfxServer::RequestKind::Profile;
-    EXPECT_EQ(profiles, 1);
-    EXPECT_EQ(bank.requests().size(), 3);
-    // The profile's last realm requires a client UID, and the bit stays for the second attempt.
-    EXPECT_TRUE(operation->transformer()->credentials()->status() & ORVCOFXUserCredentialsClientUIDRequiredStatus);
+    ASSERT_TRUE(operation->accounts());
+    std::weak_ptr<ORVSOFXAccountInfoOperation> gone = operation;
+    operation.reset();
+    EXPECT_TRUE(gone.expired());
+    EXPECT_TRUE(reports.requests().isEmpty());
+    held.release();
+    const auto sent = sentReports();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_TRUE(sent.first().body.contains("<client-id>" + ownAppId + "</client-id>"));
 }
 
 TEST(OFXAccountInfoReportTest, ValuesAreEscapedInTheReport)

@@ -251,4 +251,29 @@ TEST_F(AccountDisconnectionTest, WithTheNetworkDownEveryEntryOfTheAccountGoesToo
     EXPECT_EQ(storedPassword(other, doc.ofx.url()), QStringLiteral("kept"));
 }
 
+TEST_F(AccountDisconnectionTest, AFailureStopsWithItsErrorAndLeavesTheAccountsAfterIt)
+{
+    const QString first = connected(ORVCAccountClassChecking, QStringLiteral("First"), 1, QStringLiteral("1"));
+    const QString second = connected(ORVCAccountClassChecking, QStringLiteral("Second"), 1, QStringLiteral("2"));
+    const QString third = connected(ORVCAccountClassChecking, QStringLiteral("Third"), 1, QStringLiteral("3"));
+    doc.storeCredentials(first, QStringLiteral("one"), QStringLiteral("secret"));
+    doc.storeCredentials(second, QStringLiteral("two"), QStringLiteral("secret"));
+    doc.storeCredentials(third, QStringLiteral("three"), QStringLiteral("secret"));
+    // The deletion of the second account's record cannot be committed.
+    auto operation = std::make_shared<orvtest::CommitRefusingOperation<ORVSBankServicesRemoveAccountInfoOperation>>(
+        QStringList{first, second, third}, doc.store);
+    operation->setBankServicesController(doc.catalogue);
+    doc.run(operation);
+    orv::Error error;
+    EXPECT_FALSE(operation->succeeded(&error));
+    EXPECT_TRUE(orvtest::isRefusedCommitError(error)) << error.debugDescription().toStdString();
+    EXPECT_FALSE(doc.infoOf(first));
+    EXPECT_FALSE(doc.storedCredentials(first));
+    for (const QString& id : {second, third}) {
+        EXPECT_TRUE(doc.infoOf(id));
+        EXPECT_EQ(storedPassword(id, doc.ofx.url()), QStringLiteral("secret"));
+    }
+    EXPECT_EQ(doc.documents.siteRequests(), 2); // the third was not looked up
+}
+
 } // namespace

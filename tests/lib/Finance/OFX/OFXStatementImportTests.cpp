@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -99,6 +101,8 @@ TEST_F(OFXStatementImportTest, StatementFormImportsTheSecondAfterTheFirstFailsAn
     ASSERT_EQ(ids->size(), 1);
     EXPECT_EQ(ids->first(), fresh->accountID());
     EXPECT_EQ(organizationNameOf(fresh->accountID()), QStringLiteral("Example Bank"));
+    // Created with balance adjustment: the statement's transactions and an opening balance.
+    EXPECT_EQ(doc.lineItemCount(fresh->accountID()), statements[1]->transactions().size() + 1);
     EXPECT_TRUE(organizationNameOf(otherID).isEmpty());
     EXPECT_FALSE(accountNamed("Nowhere"));
     EXPECT_TRUE(doc.ofx.postedRequests().isEmpty());
@@ -160,6 +164,54 @@ TEST_F(OFXStatementImportTest, FileImportBringsTheTransactionsOfARealStatementIn
     // The statement's transactions and the new account's opening balance.
     EXPECT_EQ(doc.lineItemCount(ids->first()), checking.first()->transactions().size() + 1);
     EXPECT_GT(checking.first()->transactions().size(), 0);
+}
+
+// A statement import whose context refuses the commits after the first.
+class CommitRefusingStatementImport : public orvtest::CommitRefusingOperation<ORVSOFXImportOperation> {
+public:
+    using ORVSOFXImportOperation::initWithAccountSpecs;
+};
+using CommitRefusingFileImport = orvtest::CommitRefusingOperation<ORVSOFXFileImportOperation>;
+
+TEST(OFXStatementCommitTest, AFailedCommitEndsTheRunWithItsErrorAndTheFileFormAlsoGivesTheIdsCommittedBefore)
+{
+    for (const bool fileForm : {false, true}) {
+        SCOPED_TRACE(fileForm ? "file form" : "statement form");
+        OFXDocumentFixture doc;
+        ASSERT_TRUE(doc.ready());
+        const auto statements = statementsOfFile("multiple_accounts.ofx");
+        ASSERT_EQ(statements.size(), 2);
+        QList<ORVCAccountingImportAccountSpecRef> specs;
+        doc.perform([&] {
+            for (const auto& statement : statements)
+                specs.append(ORVCAccountingOFXImporter::importAccountSpecForOFXStatement(statement, *doc.context));
+        });
+        std::shared_ptr<ORVCAccountingOperation> operation;
+        std::function<std::optional<QStringList>(orv::Error*)> result;
+        if (fileForm) {
+            auto file = std::make_shared<CommitRefusingFileImport>(specs);
+            result = [file](orv::Error* error) { return file->resultingAccountIDs(error); };
+            operation = file;
+        } else {
+            auto statement = std::make_shared<CommitRefusingStatementImport>();
+            statement->initWithAccountSpecs(specs, QStringLiteral("Example Bank"), QUrl(QStringLiteral("https://bank.example/")));
+            result = [statement](orv::Error* error) { return statement->resultingAccountIDs(error); };
+            operation = statement;
+        }
+        doc.run(operation);
+        orv::Error error;
+        const auto ids = result(&error);
+        EXPECT_TRUE(orvtest::isRefusedCommitError(error)) << error.debugDescription().toStdString();
+        if (fileForm) {
+            ASSERT_TRUE(ids);
+            EXPECT_EQ(*ids, QStringList{specs[0]->accountID()});
+        } else {
+            EXPECT_FALSE(ids);
+        }
+        // The first account is in the document; nothing of the second.
+        EXPECT_EQ(doc.lineItemCount(specs[0]->accountID()), statements[0]->transactions().size() + 1);
+        EXPECT_EQ(doc.lineItemCount(specs[1]->accountID()), -1);
+    }
 }
 
 // ---- Start dates ----

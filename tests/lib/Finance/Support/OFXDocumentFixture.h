@@ -6,8 +6,8 @@
 // delegate that answers password questions from a script.
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Core/Engine/ORVCAccountingOperation.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
+#include "Accounting/Core/Engine/ORVCAccountingOperation.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Import/ORVCAccountingImportBankServiceAccountInfo.h"
@@ -15,6 +15,8 @@
 #include "Finance/Credentials/ORVSOFXCredentialProvider.h"
 #include "lib/Finance/Support/FinanceTestSupport.h"
 #include "platform/UserDefaults.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/StoreConstants.h"
 #include "support/FakeHttpServer.h"
 #include "support/FakeOfxServer.h"
 
@@ -23,6 +25,7 @@
 #include <QSemaphore>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -94,6 +97,51 @@ private:
     bool m_hold = false;
     QSemaphore m_asked;
 };
+
+// The operation with the commits of its work refused after the first `allowed` ones: each later
+// save of its context carries the deletion of the dollar, which the document's accounts deny, so
+// the save fails validation and nothing of it reaches the document.
+template <class Operation>
+class CommitRefusingOperation : public Operation {
+public:
+    using Operation::Operation;
+    void refuseCommitsAfter(int allowed) { m_allowed = allowed; }
+
+protected:
+    QVariant performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context, orv::Error* error) override
+    {
+        ORVCAccountingContext* const work = context.get();
+        int saves = 0;
+        const int allowed = m_allowed;
+        const int token = context->managedObjectContext()->addObserver(
+            orv::NSManagedObjectContextWillSaveNotification, [work, &saves, allowed](const orv::ContextNotification&) {
+                if (++saves <= allowed)
+                    return;
+                if (const auto dollar = work->currencyForCurrencyCode(QStringLiteral("USD"), false))
+                    work->managedObjectContext()->deleteObject(dollar);
+            });
+        QVariant result = Operation::performOperationWithAccountingContext(context, error);
+        context->managedObjectContext()->removeObserver(token);
+        return result;
+    }
+
+private:
+    int m_allowed = 1;
+};
+
+// Whether the error is the refusal of such a commit: the denied deletion, alone or among the
+// validation errors of the save.
+inline bool isRefusedCommitError(const orv::Error& error)
+{
+    if (error.is(orv::NSCocoaErrorDomain, orv::NSValidationRelationshipDeniedDeleteError))
+        return true;
+    if (!error.is(orv::NSCocoaErrorDomain, orv::NSValidationMultipleErrorsError))
+        return false;
+    const QList<orv::Error> details = error.detailedErrors();
+    return std::any_of(details.cbegin(), details.cend(), [](const orv::Error& detail) {
+        return detail.is(orv::NSCocoaErrorDomain, orv::NSValidationRelationshipDeniedDeleteError);
+    });
+}
 
 class OFXDocumentFixture {
 public:
