@@ -4,10 +4,9 @@
 #include "ImportExport/Controllers/ORVFileImportDateFormatSelectionStep.h"
 #include "ImportExport/Controllers/ORVFileImportSpecSelectionStep.h"
 #include "ImportExport/Controllers/ORVFileImportTabularDataColumnPickerStep.h"
-#include "ImportExport/Public/ORVExportAssistant.h"
 #include "ImportExport/Public/ORVCheckPrintingController.h"
+#include "ImportExport/Public/ORVExportAssistant.h"
 #include "ImportExport/Public/ORVFileImportAssistant.h"
-#include "TransactionEntry/Public/ORVLineItemCheckPrinter.h"
 
 #include "MacOSSupport/Assistants/ORVMAssistantStep.h"
 
@@ -28,12 +27,8 @@ void ORVImportExportModule::registerModule(ORVApplicationEnvironment& environmen
     orvRegisterExportAssistant(environment);
     registerFileImportStepClasses();
     orvRegisterFileImportAssistant();
-    // The register prints checks for its selection through this printer; each print makes its own
-    // controller, which lets itself go when its alerts, sheet and print run have ended.
-    orvSetLineItemCheckPrinter([](const QStringList& lineItemIDs, const std::shared_ptr<ORVCAccountingContext>& context, QWidget* window,
-                                  std::function<void(bool)> completion) {
-        (new ORVCheckPrintingController)->printLineItemIDs(lineItemIDs, context, window, std::move(completion));
-    });
+    // The register prints checks for its selection through the check printing controller.
+    ORVCheckPrintingController::registerLineItemCheckPrinter();
     // The window's export commands start the assistant through the shell's environment.
     environment.setExportSessionMaker([](quint64 exportFormat, const QString& exportFileName,
                                          const std::shared_ptr<ORVCAccountingContext>& context,

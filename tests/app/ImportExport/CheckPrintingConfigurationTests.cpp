@@ -87,6 +87,18 @@ TEST(CheckPrintingBundledStyles, ListsTheStylesByIndexWithTheVoucherFirst)
         for (const char* id : {"date", "payee", "amount", "words", "memo", "payer-address", "bank", "payee-address", "number", "micr"})
             EXPECT_TRUE(ids.contains(QString::fromLatin1(id))) << style.name.toStdString() << " " << id;
         EXPECT_TRUE(micrLocked) << style.name.toStdString();
+
+        // Every stub lists the category splits; the field pop-up tells every field apart by name.
+        QStringList names;
+        for (const ORVCheckPrintingPanelConfiguration& panel : style.panelConfigurations) {
+            bool splits = false;
+            for (const ORVCheckPrintingCellConfiguration& cell : panel.cells) {
+                EXPECT_FALSE(names.contains(cell.name)) << style.name.toStdString() << " " << cell.name.toStdString();
+                names.append(cell.name);
+                splits = splits || cell.cellID == QStringLiteral("splits");
+            }
+            EXPECT_EQ(splits, panel.panelID != style.checkPanelID) << panel.panelID.toStdString();
+        }
     }
 }
 

@@ -789,6 +789,173 @@ TEST_F(CheckPrintingController, ChecksFromASelectionPrintAndTheDocumentKeepsTheS
     saved.close();
 }
 
+TEST_F(CheckPrintingController, TheEditorAnswersThePanelsAboutTheirMirrorsAndSiblings)
+{
+    QPointer<ORVCheckPrintingController> controller;
+    presenter->sheetScript = [&](ORVCheckPrintingWindow* sheet) {
+        sheet->takeSelectedConfigurationFromTag(sheetTagOf(sheet, QStringLiteral("Three Per Page")));
+        const auto check = controller->panelOfSelectedStyle(QStringLiteral("three-check"));
+        const auto second = controller->panelOfSelectedStyle(QStringLiteral("three-check-2"));
+        const auto third = controller->panelOfSelectedStyle(QStringLiteral("three-check-3"));
+        ASSERT_TRUE(check && second && third);
+        const auto delegate = check->delegate();
+        ASSERT_TRUE(delegate) << "the editor's owner is every panel's delegate";
+        EXPECT_EQ(second->delegate(), delegate);
+        EXPECT_EQ(delegate->placementPanelMirrorsOfPanel(check.get()), (QList<ORVMLayoutPlacementPanelPrimitivePtr>{second, third}));
+        EXPECT_TRUE(delegate->placementPanelMirrorsOfPanel(second.get()).isEmpty());
+        EXPECT_EQ(delegate->placementPanelMirroredByPanel(third.get()), check);
+        EXPECT_FALSE(delegate->placementPanelMirroredByPanel(check.get()));
+        EXPECT_EQ(delegate->placementPanelSiblingsOfPanel(second.get()), (QList<ORVMLayoutPlacementPanelPrimitivePtr>{check, third}));
+
+        // A panel printed draws without editing marks until it leaves the printout; leaving the
+        // screen lets go of its delegate.
+        const auto owner = std::dynamic_pointer_cast<ORVCLayoutPrimitiveConfiguring>(controller->primitiveOwner());
+        ASSERT_TRUE(owner);
+        owner->configurePrimitive(check.get(), 1);
+        EXPECT_TRUE(check->isPrinting);
+        owner->deconfigurePrimitive(check.get(), 1);
+        EXPECT_FALSE(check->isPrinting);
+        EXPECT_TRUE(check->delegate());
+        owner->deconfigurePrimitive(check.get(), 0);
+        EXPECT_FALSE(check->delegate());
+        sheet->cancel();
+    };
+    ASSERT_EQ(configure(idOf(checking), &controller), NSModalResponseCancel);
+}
+
+TEST_F(CheckPrintingController, AStoredStyleTheListNoLongerHasStartsTheDefaultStyle)
+{
+    ORVCheckPrintingStoredStyle gone;
+    gone.topMarginHeight = 36;
+    ORVCheckPrintingAccountSettings settings =
+        ORVCheckPrintingAccountSettings::forCommit(QStringLiteral("Gone"), {QStringLiteral("Gone")}, gone, QStringLiteral("Pat Doe"));
+    orv::Error error;
+    bool saved = false;
+    perform([&] { saved = ORVCheckPrintingStoredSettings::save(*context, idOf(checking), settings, &error); });
+    ASSERT_TRUE(saved) << error.debugDescription().toStdString();
+
+    QPointer<ORVCheckPrintingController> controller;
+    presenter->sheetScript = [&](ORVCheckPrintingWindow* sheet) {
+        ASSERT_TRUE(controller->selectedConfiguration());
+        EXPECT_EQ(controller->selectedConfiguration()->name, QStringLiteral("Voucher"));
+        EXPECT_EQ(controller->placement()->topMargin(), 0) << "the default style at its defaults";
+        EXPECT_EQ(sheet->styleButton()->text(), QStringLiteral("Voucher ▾"));
+        EXPECT_EQ(controller->payerNameAndAddress(), QStringLiteral("Pat Doe")) << "the account's payer stays";
+        sheet->cancel();
+    };
+    ASSERT_EQ(configure(idOf(checking), &controller), NSModalResponseCancel);
+}
+
+TEST_F(CheckPrintingController, AnotherStyleStartsFromItsDefaultsAfterASave)
+{
+    const auto cellFrame = [](ORVCheckPrintingController* controller, const QString& panelID, const QString& cellID) {
+        const auto panel = controller->panelOfSelectedStyle(panelID);
+        const auto cell = panel ? panel->cellWithIdentifier(cellID) : nullptr;
+        return cell ? cell->frame() : QRectF();
+    };
+    QPointer<ORVCheckPrintingController> controller;
+    QRectF voucherPayee;
+    presenter->sheetScript = [&](ORVCheckPrintingWindow* sheet) {
+        voucherPayee = cellFrame(controller, QStringLiteral("voucher-check"), QStringLiteral("payee"));
+        emit sheet->cellPopup()->activated(sheet->cellPopup()->findText(QStringLiteral("Payee")));
+        sheet->nudgeStepper('x')->step(1);
+        sheet->topMarginStepper()->step(1);
+        sheet->commit();
+    };
+    ASSERT_EQ(configure(idOf(checking), &controller), NSModalResponseOK);
+    ASSERT_TRUE(stored(idOf(checking)));
+    EXPECT_EQ(stored(idOf(checking))->configurations.value(QStringLiteral("Wallet")).panels.first().panelID,
+              QStringLiteral("voucher-check"))
+        << "every style's entry holds the committed style's panels";
+
+    QRectF walletPayee;
+    for (const ORVCheckPrintingConfiguration& style : ORVCheckPrintingConfiguration::bundledConfigurations(false))
+        if (style.name == QStringLiteral("Wallet"))
+            for (const ORVCheckPrintingCellConfiguration& cell : style.checkPanelConfiguration()->cells)
+                if (cell.cellID == QStringLiteral("payee"))
+                    walletPayee = cell.frame;
+    presenter->sheetScript = [&](ORVCheckPrintingWindow* sheet) {
+        EXPECT_EQ(cellFrame(controller, QStringLiteral("voucher-check"), QStringLiteral("payee")), voucherPayee.translated(9, 0));
+        EXPECT_EQ(controller->placement()->topMargin(), 9);
+        sheet->takeSelectedConfigurationFromTag(sheetTagOf(sheet, QStringLiteral("Wallet")));
+        EXPECT_EQ(cellFrame(controller, QStringLiteral("wallet-check"), QStringLiteral("payee")), walletPayee);
+        EXPECT_EQ(controller->placement()->topMargin(), 0);
+        EXPECT_EQ(controller->placement()->checkWidth(), 432);
+        sheet->cancel();
+    };
+    ASSERT_EQ(configure(idOf(checking), &controller), NSModalResponseCancel);
+}
+
+TEST_F(CheckPrintingController, ACheckLayoutThatDoesNotParseIsShownInWords)
+{
+    const QByteArray broken("<layout><stack id='voucher'>");
+    orv::Error parseError;
+    ASSERT_FALSE(ORVCheckPrintingPages::parseLayout(broken, &parseError));
+    ASSERT_FALSE(parseError.localizedDescription().isEmpty());
+
+    // Printing for an account set up: the parse error, nothing printed.
+    setUp(checking, QStringLiteral("Voucher"));
+    auto* printer = makeController();
+    printer->setLayoutData(broken);
+    std::optional<bool> completion;
+    printer->printLineItemIDs({check(checking, "Pat Doe", "-10", 101)}, context, &window, [&](bool written) { completion = written; });
+    EXPECT_EQ(completion, false);
+    EXPECT_EQ(presenter->alerts.last(), parseError.localizedDescription());
+    EXPECT_TRUE(printed.isEmpty());
+
+    // Setting up: the sheet opens without styles and can only be cancelled.
+    const auto before = stored(idOf(checking))->toPropertyList();
+    presenter->sheetScript = [](ORVCheckPrintingWindow* sheet) {
+        EXPECT_EQ(sheet->styleButton()->text(), QStringLiteral("No check styles"));
+        EXPECT_FALSE(sheet->okButton()->isEnabled());
+        EXPECT_EQ(sheet->cellPopup()->count(), 0);
+        sheet->cancel();
+    };
+    auto* setup = makeController();
+    setup->setLayoutData(broken);
+    std::optional<int> response;
+    setup->configureCheckPrintingForWindow(&window, context, idOf(checking), [&](int code) { response = code; });
+    EXPECT_EQ(response, NSModalResponseCancel);
+    EXPECT_EQ(stored(idOf(checking))->toPropertyList(), before);
+
+    // A first setup before printing that ends with OK but could store nothing: NO, and the
+    // account is not asked about again.
+    presenter->alerts.clear();
+    presenter->alertAnswers = {NSAlertFirstButtonReturn};
+    presenter->sheetScript = [](ORVCheckPrintingWindow* sheet) { sheet->commit(); };
+    auto* first = makeController();
+    first->setLayoutData(broken);
+    completion.reset();
+    first->printLineItemIDs({check(savings, "Sam Roe", "-20", 7)}, context, &window, [&](bool written) { completion = written; });
+    EXPECT_EQ(completion, false);
+    EXPECT_EQ(presenter->alerts, QStringList{QStringLiteral("This account is not configured for check printing.")});
+    EXPECT_EQ(presenter->sheets.size(), 3);
+    EXPECT_FALSE(stored(idOf(savings)));
+    EXPECT_TRUE(printed.isEmpty());
+}
+
+TEST_F(CheckPrintingController, TheHeightStepsAnEighthUnlessShiftIsHeldAndOnlyTheWalletsWidthSteps)
+{
+    presenter->sheetScript = [&](ORVCheckPrintingWindow* sheet) {
+        sheet->show();
+        for (const char* name : {"Voucher", "Three Per Page", "Wallet"}) {
+            sheet->takeSelectedConfigurationFromTag(sheetTagOf(sheet, QString::fromLatin1(name)));
+            EXPECT_EQ(sheet->checkWidthStepper()->isEnabled(), QByteArray(name) == "Wallet") << name;
+        }
+        sheet->takeSelectedConfigurationFromTag(sheetTagOf(sheet, QStringLiteral("Voucher")));
+        auto* up = sheet->checkHeightStepper()->findChild<QToolButton*>(QStringLiteral("up"));
+        ASSERT_TRUE(up);
+        ASSERT_EQ(sheet->checkHeightField()->text(), QStringLiteral("3 1/2\"")) << "252 points";
+        QTest::mouseClick(up, Qt::LeftButton, Qt::ShiftModifier);
+        EXPECT_EQ(sheet->checkHeightField()->text(), QStringLiteral("3 37/72\"")) << "253 points";
+        sheet->resetConfiguration();
+        QTest::mouseClick(up, Qt::LeftButton);
+        EXPECT_EQ(sheet->checkHeightField()->text(), QStringLiteral("3 5/8\"")) << "261 points";
+        sheet->cancel();
+    };
+    ASSERT_EQ(configure(idOf(checking)), NSModalResponseCancel);
+}
+
 // Pictures of the sheet: every style, both popovers, two fields selected; looked at by a person.
 TEST_F(CheckPrintingController, PicturesOfTheSheet)
 {

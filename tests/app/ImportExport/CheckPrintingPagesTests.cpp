@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPageLayout>
+#include <QPalette>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -182,18 +183,29 @@ TEST_F(CheckPrintingPages, AVoucherPageShowsItsCheckAndStubs)
     checks[0].insert(QStringLiteral("amountAsText"), QStringLiteral(" One Hundred  and 00/100**********************"));
     checks[0].insert(QStringLiteral("nameAndAddress"), QStringLiteral("Pat Doe\n1 Elm St\nSalem, OR 97301"));
     checks[0].insert(QStringLiteral("date"), QStringLiteral("3/14/26"));
+    checks[0].insert(QStringLiteral("memo"), QStringLiteral("March order"));
+    checks[0].insert(QStringLiteral("categorySplits"),
+                     QVariantList{QVariantMap{{QStringLiteral("categoryName"), QStringLiteral("Food:Groceries")},
+                                              {QStringLiteral("amount"), QStringLiteral("$60.00")}},
+                                  QVariantMap{{QStringLiteral("categoryName"), QStringLiteral("Household")},
+                                              {QStringLiteral("amount"), QStringLiteral("$40.00")}}});
     ORVMLayoutPrintRootView view;
     view.setPaginate(true);
     view.setImageablePageSize(QSizeF(612, 792));
     view.setRootPrimitive(ORVCheckPrintingPages::pagesForChecks(primitives, style, checks, 0, 612));
     view.resize(612, 792);
+    // Paper is white.
+    QPalette paper = view.palette();
+    paper.setColor(QPalette::Window, Qt::white);
+    view.setPalette(paper);
+    view.setAutoFillBackground(true);
     view.updatePrimitiveLayoutIfNeeded();
     apptest::renderWidget(&view, QStringLiteral("ImportExport/check-voucher-page"));
     QImage page(612, 792, QImage::Format_ARGB32);
     page.fill(Qt::white);
     view.render(&page);
-    // Ink where the check's payee, amount and MICR line and the stubs' payees stand; none in the
-    // stubs' empty lower halves.
+    // Ink where the check's payee, amount and MICR line and the stubs' payees and splits stand;
+    // none below the stubs' splits.
     const auto inkIn = [&page](const QRect& area) {
         int dark = 0;
         for (int y = area.top(); y <= area.bottom(); ++y)
@@ -204,11 +216,36 @@ TEST_F(CheckPrintingPages, AVoucherPageShowsItsCheckAndStubs)
     EXPECT_GT(inkIn(QRect(72, 90, 360, 18)), 20) << "payee";
     EXPECT_GT(inkIn(QRect(495, 90, 99, 18)), 20) << "amount";
     EXPECT_GT(inkIn(QRect(108, 225, 396, 18)), 20) << "MICR line";
-    EXPECT_GT(inkIn(QRect(18, 252 + 45, 288, 18)), 20) << "first stub's payee";
-    EXPECT_GT(inkIn(QRect(18, 504 + 45, 288, 18)), 20) << "second stub's payee";
-    EXPECT_EQ(inkIn(QRect(18, 252 + 126, 576, 108)), 0) << "below the first stub's fields";
-    // Paper shows no editing marks: the empty memo field's outline is not drawn.
-    EXPECT_EQ(page.pixel(36, 198), page.pixel(30, 190));
+    for (int stub : {252, 504}) {
+        EXPECT_GT(inkIn(QRect(18, stub + 45, 288, 18)), 20) << "the stub's payee at " << stub;
+        EXPECT_GT(inkIn(QRect(18, stub + 108, 200, 12)), 20) << "the stub's first split's category at " << stub;
+        EXPECT_GT(inkIn(QRect(18, stub + 120, 200, 14)), 20) << "the stub's second split's category at " << stub;
+        EXPECT_GT(inkIn(QRect(594 - 72, stub + 108, 72, 26)), 20) << "the splits' amounts at the stub's right edge, at " << stub;
+        EXPECT_EQ(inkIn(QRect(18, stub + 150, 576, 96)), 0) << "below the stub's splits at " << stub;
+    }
+    // Paper shows no editing marks: the outlines of the fields are not drawn.
+    EXPECT_EQ(inkIn(QRect(18, 252 + 108, 576, 1)), 0) << "the splits field's top edge";
+    EXPECT_EQ(page.pixel(30, 190), QColor(Qt::white).rgb());
+
+    // On paper the splits are text, one line per split on each stub.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString output = folder.filePath(QStringLiteral("voucher.pdf"));
+    QPrinter printer;
+    setUpPrinter(printer, output);
+    ORVMLayoutPrintOperation* operation = ORVMLayoutPrintOperation::layoutPrintOperationWithView(&view, &printer, &view);
+    operation->setShowsPrintPanel(false);
+    bool printed = false;
+    operation->runOperationModalForWindow(
+        nullptr, [&](ORVMLayoutPrintOperation*, bool success, void*) { printed = success; }, nullptr);
+    ASSERT_TRUE(printed);
+    const QStringList texts = checkPagesTestsPdfTexts(output);
+    if (texts.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts[0].count(QStringLiteral("Food:Groceries")), 2);
+    EXPECT_EQ(texts[0].count(QStringLiteral("$40.00")), 2);
+    EXPECT_EQ(texts[0].count(QStringLiteral("March order")), 3) << "the check's memo and both stubs'";
 }
 
 TEST_F(CheckPrintingPages, ASamplePagePrintsThreeNumberedChecks)

@@ -4,8 +4,10 @@
 #include "ImportExport/CheckPrinting/ORVCheckPrintingPlacement.h"
 #include "ImportExport/CheckPrinting/ORVCheckPrintingStyleState.h"
 
+#include "Layout/Containers/ORVCLayoutStackPrimitive.h"
 #include "MacOSSupport/Placement/ORVMLayoutPlacementPanelCell.h"
 #include "MacOSSupport/Placement/ORVMLayoutPlacementPanelPrimitive.h"
+#include "MacOSSupport/Printing/ORVMLayoutPrintRootView.h"
 #include "platform/UndoManager.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +155,67 @@ TEST_F(CheckPrintingPlacement, FontsChangeOnUnlockedCellsAndUndo)
     EXPECT_EQ(*ORVCheckPrintingStyleState::cellFont(*micr), micrBefore) << "a locked font stays";
     undo.undo();
     EXPECT_EQ(ORVCheckPrintingStyleState::cellFont(*payee)->pointSizeF(), payeeBefore.pointSizeF());
+}
+
+QVariantMap placementTestsSplits(int count)
+{
+    QVariantList splits;
+    for (int i = 1; i <= count; ++i)
+        splits << QVariantMap{{QStringLiteral("categoryName"), QStringLiteral("Cat. %1").arg(i)},
+                              {QStringLiteral("amount"), QStringLiteral("$%1.00").arg(i)}};
+    return {{QStringLiteral("payee"), QStringLiteral("Corner Market")}, {QStringLiteral("categorySplits"), splits}};
+}
+
+// The font sizes of a cell's fields, the repeated row's template first.
+QList<double> placementTestsSizes(const ORVMLayoutPlacementPanelCell& cell)
+{
+    QList<double> sizes;
+    for (const ORVCLayoutPrimitivePtr& primitive : ORVCheckPrintingStyleState::fontPrimitives(cell))
+        sizes << ORVCheckPrintingStyleState::fontOf(*primitive)->pointSizeF();
+    return sizes;
+}
+
+TEST_F(CheckPrintingPlacement, AStubsSplitsTakeAFontInEveryRowAndInRowsMadeLater)
+{
+    const ORVCheckPrintingConfiguration& style = styles[voucher];
+    ORVMLayoutPrintRootView editor; // lays the sample's two splits out, as the sheet's editor does
+    editor.setImageablePageSize(QSizeF(612, 792));
+    ORVCheckPrintingPages::primitiveFor(primitives, style.templatePrimitiveID)->setRepresentedObject(placementTestsSplits(2));
+    editor.setRootPrimitive(ORVCheckPrintingPages::primitiveFor(primitives, style.primitiveID));
+    editor.updatePrimitiveLayoutIfNeeded();
+    const ORVMLayoutPlacementPanelCellPtr splits = ORVCheckPrintingPages::panelInRoot(primitives, style, QStringLiteral("voucher-stub-1"))
+                                                       ->cellWithIdentifier(QStringLiteral("splits"));
+    ASSERT_TRUE(splits);
+    const QList<double> before = placementTestsSizes(*splits);
+    ASSERT_EQ(before.size(), 6) << "the row's name and amount, in the template and in both rows";
+    EXPECT_TRUE(ORVCheckPrintingPlacement::fontPanelState({splits}).multiple) << "several fields with a font";
+
+    ORVCheckPrintingPlacement placement(primitives, style, &undo);
+    undo.beginUndoGrouping();
+    placement.changeFont({splits}, [](const QFont& font) {
+        QFont larger = font;
+        larger.setPointSizeF(font.pointSizeF() + 3);
+        return larger;
+    });
+    undo.endUndoGrouping();
+    EXPECT_EQ(placementTestsSizes(*splits), QList<double>(6, before.first() + 3));
+    EXPECT_EQ(ORVCheckPrintingStyleState::cellFont(*splits)->pointSizeF(), before.first() + 3) << "what is stored";
+
+    // A printed check with three splits makes its rows from the template: they take the font too.
+    const ORVCLayoutPrimitivePtr pages = ORVCheckPrintingPages::pagesForChecks(primitives, style, {placementTestsSplits(3)}, 0, 612);
+    ORVMLayoutPrintRootView paper;
+    paper.setPaginate(true);
+    paper.setImageablePageSize(QSizeF(612, 792));
+    paper.setRootPrimitive(pages);
+    paper.updatePrimitiveLayoutIfNeeded();
+    const auto printedCheck = std::static_pointer_cast<ORVCLayoutStackPrimitive>(pages)->primitives().at(1);
+    auto* printedStub =
+        dynamic_cast<ORVMLayoutPlacementPanelPrimitive*>(printedCheck->primitiveWithIdentifier(QStringLiteral("voucher-stub-1")));
+    ASSERT_TRUE(printedStub);
+    EXPECT_EQ(placementTestsSizes(*printedStub->cellWithIdentifier(QStringLiteral("splits"))), QList<double>(8, before.first() + 3));
+
+    undo.undo();
+    EXPECT_EQ(placementTestsSizes(*splits), before);
 }
 
 TEST(CheckPrintingPlacementAlone, AStackedCheckAloneHasNothingToShare)

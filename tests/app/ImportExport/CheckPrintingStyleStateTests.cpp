@@ -79,7 +79,15 @@ TEST_F(CheckPrintingStyleState, AFieldMovedAnEighthPrintsAtItsNewPlace)
     payee.font = QFont(QStringLiteral("DejaVu Serif"), 14);
     stored.panels[0].cells[QStringLiteral("MICR Line")].font = QFont(QStringLiteral("DejaVu Serif"), 30);
     stored.panels[0].cells[QStringLiteral("Memo")].hidden = true;
+    stored.panels[1].cells[QStringLiteral("First Stub Category Splits")].font = QFont(QStringLiteral("DejaVu Serif"), 12);
     ORVCheckPrintingStyleState::applyStoredStyle(primitives, voucher, stored);
+    // The splits' stored font reaches every field of the row, its template included.
+    const auto splits = cell(voucher, QStringLiteral("voucher-stub-1"), QStringLiteral("splits"));
+    ASSERT_TRUE(splits);
+    const QList<ORVCLayoutPrimitivePtr> splitFields = ORVCheckPrintingStyleState::fontPrimitives(*splits);
+    ASSERT_EQ(splitFields.size(), 2) << "the row template's name and amount (no rows without a check)";
+    for (const ORVCLayoutPrimitivePtr& field : splitFields)
+        EXPECT_EQ(ORVCheckPrintingStyleState::fontOf(*field)->pointSizeF(), 12);
 
     EXPECT_EQ(printedPayeeOrigin(voucher), before + QPointF(9, 0));
     EXPECT_TRUE(cell(voucher, QStringLiteral("voucher-check"), QStringLiteral("memo"))->hidden());

@@ -939,7 +939,7 @@ void ORVPrimaryAccountViewController::registerCommands()
         const auto context = m_checkPrintingController || !isViewLoaded() ? nullptr : makeWritableContext();
         if (!context)
             return;
-        m_checkPrintingController = new ORVCheckPrintingController();
+        m_checkPrintingController = ORVCheckPrintingController::makeForCommand();
         QPointer<ORVPrimaryAccountViewController> self(this);
         m_checkPrintingController->configureCheckPrintingForWindow(presentationWindow(), context, accountID(), [self](int) {
             if (self)

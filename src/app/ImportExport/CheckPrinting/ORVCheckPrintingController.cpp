@@ -21,6 +21,7 @@
 #include "MacOSSupport/Support/ORVMSystemBeep.h"
 #include "Shell/Public/ORVDocument.h"
 #include "Shell/Public/ORVDocumentWindowController.h"
+#include "TransactionEntry/Public/ORVLineItemCheckPrinter.h"
 #include "platform/UndoManager.h"
 
 #include <QCoreApplication>
@@ -161,6 +162,39 @@ private:
 
 // ---- Life ----
 
+namespace {
+
+std::function<void(ORVCheckPrintingController&)>& checkControllerCommandSetupHook()
+{
+    static std::function<void(ORVCheckPrintingController&)> hook;
+    return hook;
+}
+
+} // namespace
+
+ORVCheckPrintingController* ORVCheckPrintingController::makeForCommand()
+{
+    auto* controller = new ORVCheckPrintingController();
+    if (const auto& hook = checkControllerCommandSetupHook())
+        hook(*controller);
+    return controller;
+}
+
+void ORVCheckPrintingController::setCommandSetupHook(std::function<void(ORVCheckPrintingController&)> hook)
+{
+    checkControllerCommandSetupHook() = std::move(hook);
+}
+
+void ORVCheckPrintingController::registerLineItemCheckPrinter()
+{
+    // Each print makes its own controller, which lets itself go when its alerts, sheet and print
+    // run have ended.
+    orvSetLineItemCheckPrinter([](const QStringList& lineItemIDs, const std::shared_ptr<ORVCAccountingContext>& context, QWidget* window,
+                                  std::function<void(bool)> completion) {
+        makeForCommand()->printLineItemIDs(lineItemIDs, context, window, std::move(completion));
+    });
+}
+
 ORVCheckPrintingController::ORVCheckPrintingController(QObject* parent)
     : QObject(parent), m_owner(std::make_shared<ORVCheckPrintingEditorOwner>(this)), m_book(&ORVCheckPrintingAddressBook::systemBook())
 {
@@ -250,7 +284,8 @@ void ORVCheckPrintingController::configureCheckPrintingForWindow(QWidget* window
 
 bool ORVCheckPrintingController::loadLayout(orv::Error* error)
 {
-    std::optional<ORVCheckPrintingPages::Primitives> parsed = ORVCheckPrintingPages::parseBundledLayout(error);
+    std::optional<ORVCheckPrintingPages::Primitives> parsed =
+        m_layoutData.isEmpty() ? ORVCheckPrintingPages::parseBundledLayout(error) : ORVCheckPrintingPages::parseLayout(m_layoutData, error);
     m_primitives = parsed.value_or(ORVCheckPrintingPages::Primitives());
     return parsed.has_value();
 }
@@ -604,7 +639,13 @@ void ORVCheckPrintingController::printLineItemsInContext(const QStringList& line
                          }
                          m_context = child;
                          configureCheckPrintingForWindow(window, child, m_accountID, [this, lineItemIDs, window, finish](int response) {
-                             if (response != NSModalResponseOK) {
+                             // A sheet without styles (a check layout that did not parse) ends
+                             // with OK having stored nothing: there is nothing to commit or print.
+                             bool written = false;
+                             if (response == NSModalResponseOK)
+                                 m_context->performBlockAndWait(
+                                     [&] { written = ORVCheckPrintingStoredSettings::load(*m_context, m_accountID).has_value(); });
+                             if (!written) {
                                  finish(false);
                                  return;
                              }

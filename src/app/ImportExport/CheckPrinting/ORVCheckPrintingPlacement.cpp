@@ -156,8 +156,10 @@ ORVCheckPrintingPlacement::FontPanelState ORVCheckPrintingPlacement::fontPanelSt
     FontPanelState state;
     int visited = 0;
     for (const ORVMLayoutPlacementPanelCellPtr& cell : selectedCells) {
-        if (const std::optional<QFont> font = cell ? ORVCheckPrintingStyleState::cellFont(*cell) : std::nullopt) {
-            state.font = font;
+        if (!cell)
+            continue;
+        for (const ORVCLayoutPrimitivePtr& primitive : ORVCheckPrintingStyleState::fontPrimitives(*cell)) {
+            state.font = ORVCheckPrintingStyleState::fontOf(*primitive);
             state.multiple = ++visited > 1;
         }
     }
@@ -170,17 +172,19 @@ void ORVCheckPrintingPlacement::changeFont(const QList<ORVMLayoutPlacementPanelC
     for (const ORVMLayoutPlacementPanelCellPtr& cell : selectedCells) {
         if (!cell || cell->fontLocked)
             continue;
-        if (const std::optional<QFont> font = ORVCheckPrintingStyleState::cellFont(*cell))
-            setFontForCell(cell, convert(*font));
+        for (const ORVCLayoutPrimitivePtr& primitive : ORVCheckPrintingStyleState::fontPrimitives(*cell)) {
+            if (const std::optional<QFont> font = ORVCheckPrintingStyleState::fontOf(*primitive))
+                setFontForPrimitive(primitive, convert(*font));
+        }
     }
 }
 
-void ORVCheckPrintingPlacement::setFontForCell(const ORVMLayoutPlacementPanelCellPtr& cell, const QFont& font)
+void ORVCheckPrintingPlacement::setFontForPrimitive(const ORVCLayoutPrimitivePtr& primitive, const QFont& font)
 {
-    const std::optional<QFont> previous = ORVCheckPrintingStyleState::cellFont(*cell);
+    const std::optional<QFont> previous = primitive ? ORVCheckPrintingStyleState::fontOf(*primitive) : std::nullopt;
     if (!previous)
         return;
     if (m_undo)
-        m_undo->registerUndo(this, [this, cell, previous] { setFontForCell(cell, *previous); });
-    ORVCheckPrintingStyleState::setCellFont(*cell, font);
+        m_undo->registerUndo(this, [this, primitive, previous] { setFontForPrimitive(primitive, *previous); });
+    ORVCheckPrintingStyleState::setFontOf(*primitive, font);
 }

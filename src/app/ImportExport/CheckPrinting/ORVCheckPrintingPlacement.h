@@ -59,17 +59,18 @@ public:
     double adjustCheckWidth(double value, bool snapToGrid);
     double adjustCheckHeight(double value, bool snapToGrid);
 
-    // Fonts of the selected cells. The font panel shows the last font of the selection's fields
-    // and "multiple" as soon as a second field shows one, whether or not the fonts differ.
+    // Fonts of the selected cells, over every primitive of a cell's tree that takes a font. The font
+    // panel shows the last such font of the selection and "multiple" as soon as a second primitive
+    // shows one, whether or not the fonts differ.
     struct FontPanelState {
         std::optional<QFont> font;
         bool multiple = false;
     };
     static FontPanelState fontPanelState(const QList<ORVMLayoutPlacementPanelCellPtr>& selectedCells);
-    // Every selected cell whose font is not locked gets the conversion of its current font, each
-    // change with an undo action that sets the previous font back.
+    // In every selected cell whose font is not locked, each primitive that takes a font gets the
+    // conversion of its current font, each change with an undo action that sets the previous back.
     void changeFont(const QList<ORVMLayoutPlacementPanelCellPtr>& selectedCells, const std::function<QFont(const QFont&)>& convert);
-    void setFontForCell(const ORVMLayoutPlacementPanelCellPtr& cell, const QFont& font);
+    void setFontForPrimitive(const ORVCLayoutPrimitivePtr& primitive, const QFont& font);
 
 private:
     std::shared_ptr<ORVMLayoutPlacementPanelPrimitive> panel(const QString& panelID) const;

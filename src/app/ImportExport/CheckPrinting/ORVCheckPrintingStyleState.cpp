@@ -1,12 +1,34 @@
 #include "ImportExport/CheckPrinting/ORVCheckPrintingStyleState.h"
 
+#include "Layout/Containers/ORVCLayoutSpanMapPrimitive.h"
+#include "Layout/Containers/ORVCLayoutStackMapPrimitive.h"
 #include "MacOSSupport/Placement/ORVMLayoutPlacementPanelCell.h"
 #include "MacOSSupport/Placement/ORVMLayoutPlacementPanelPrimitive.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
+#include "MacOSSupport/Primitives/ORVMLayoutTextViewPrimitive.h"
 
 #include <algorithm>
 
 namespace {
+
+// The primitives below (and including) the primitive that take a font, depth first; a repeated
+// row's template before the rows made from it.
+void styleStateCollectFontPrimitives(ORVCLayoutPrimitive* root, QList<ORVCLayoutPrimitivePtr>& found)
+{
+    root->enumeratePrimitives(0, [&found](ORVCLayoutPrimitive* primitive, const ORVCLayoutIndexPath&, bool*) {
+        if (ORVCheckPrintingStyleState::fontOf(*primitive)) {
+            if (ORVCLayoutPrimitivePtr shared = primitive->sharedPrimitive())
+                found.append(shared);
+        }
+        ORVCLayoutPrimitivePtr repeated;
+        if (const auto* stackMap = dynamic_cast<ORVCLayoutStackMapPrimitive*>(primitive))
+            repeated = stackMap->templatePrimitive();
+        else if (const auto* spanMap = dynamic_cast<ORVCLayoutSpanMapPrimitive*>(primitive))
+            repeated = spanMap->templatePrimitive();
+        if (repeated)
+            styleStateCollectFontPrimitives(repeated.get(), found);
+    });
+}
 
 void styleStateSetPanelSize(const ORVCheckPrintingPages::Primitives& primitives, const ORVCheckPrintingConfiguration& configuration,
                             const ORVCheckPrintingPanelConfiguration& panelConfiguration, const QSizeF& size)
@@ -21,17 +43,41 @@ void styleStateSetPanelSize(const ORVCheckPrintingPages::Primitives& primitives,
 
 } // namespace
 
-std::optional<QFont> ORVCheckPrintingStyleState::cellFont(const ORVMLayoutPlacementPanelCell& cell)
+QList<ORVCLayoutPrimitivePtr> ORVCheckPrintingStyleState::fontPrimitives(const ORVMLayoutPlacementPanelCell& cell)
 {
-    if (const auto* label = dynamic_cast<const ORVMLayoutLabelPrimitive*>(cell.primitive.get()))
+    QList<ORVCLayoutPrimitivePtr> found;
+    if (cell.primitive)
+        styleStateCollectFontPrimitives(cell.primitive.get(), found);
+    return found;
+}
+
+std::optional<QFont> ORVCheckPrintingStyleState::fontOf(const ORVCLayoutPrimitive& primitive)
+{
+    if (const auto* label = dynamic_cast<const ORVMLayoutLabelPrimitive*>(&primitive))
         return label->font();
+    if (const auto* text = dynamic_cast<const ORVMLayoutTextViewPrimitive*>(&primitive))
+        return text->font();
     return std::nullopt;
 }
 
-void ORVCheckPrintingStyleState::setCellFont(ORVMLayoutPlacementPanelCell& cell, const QFont& font)
+void ORVCheckPrintingStyleState::setFontOf(ORVCLayoutPrimitive& primitive, const std::optional<QFont>& font)
 {
-    if (auto* label = dynamic_cast<ORVMLayoutLabelPrimitive*>(cell.primitive.get()))
+    if (auto* label = dynamic_cast<ORVMLayoutLabelPrimitive*>(&primitive))
         label->setFont(font);
+    else if (auto* text = dynamic_cast<ORVMLayoutTextViewPrimitive*>(&primitive))
+        text->setFont(font);
+}
+
+std::optional<QFont> ORVCheckPrintingStyleState::cellFont(const ORVMLayoutPlacementPanelCell& cell)
+{
+    const QList<ORVCLayoutPrimitivePtr> primitives = fontPrimitives(cell);
+    return primitives.isEmpty() ? std::nullopt : fontOf(*primitives.first());
+}
+
+void ORVCheckPrintingStyleState::setCellFont(ORVMLayoutPlacementPanelCell& cell, const std::optional<QFont>& font)
+{
+    for (const ORVCLayoutPrimitivePtr& primitive : fontPrimitives(cell))
+        setFontOf(*primitive, font);
 }
 
 void ORVCheckPrintingStyleState::applyDefaults(const ORVCheckPrintingPages::Primitives& primitives,
@@ -51,11 +97,9 @@ void ORVCheckPrintingStyleState::applyDefaults(const ORVCheckPrintingPages::Prim
             cell->optional = cellConfiguration.optional;
             cell->fontLocked = cellConfiguration.fontLocked;
             cell->setHidden(cellConfiguration.hidden);
-            // Back to the font of the field's own layout style.
-            if (!cell->fontLocked) {
-                if (auto* label = dynamic_cast<ORVMLayoutLabelPrimitive*>(cell->primitive.get()))
-                    label->setFont(std::nullopt);
-            }
+            // Back to the fonts of the field's own layout styles.
+            if (!cell->fontLocked)
+                setCellFont(*cell, std::nullopt);
         }
     }
 }

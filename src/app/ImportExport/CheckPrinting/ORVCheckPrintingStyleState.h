@@ -7,6 +7,13 @@
 #include "ImportExport/CheckPrinting/ORVCheckPrintingPages.h"
 #include "ImportExport/CheckPrinting/ORVCheckPrintingStoredSettings.h"
 
+#include "Layout/Primitives/ORVCLayoutPrimitive.h"
+
+#include <QFont>
+#include <QList>
+
+#include <optional>
+
 class ORVMLayoutPlacementPanelCell;
 
 struct ORVCheckPrintingStyleState {
@@ -21,7 +28,17 @@ struct ORVCheckPrintingStyleState {
     static ORVCheckPrintingStoredStyle storedStyle(const ORVCheckPrintingPages::Primitives& primitives,
                                                    const ORVCheckPrintingConfiguration& configuration, double topMargin);
 
-    // The font a cell shows (its field's), none when the field takes no font.
+    // The primitives of a cell's tree that take a font, depth first from the cell's own primitive;
+    // a repeated row's template comes before the rows made from it (the stub's category splits),
+    // so that rows made later take the font too.
+    static QList<ORVCLayoutPrimitivePtr> fontPrimitives(const ORVMLayoutPlacementPanelCell& cell);
+    // A primitive's font; none when it takes no font.
+    static std::optional<QFont> fontOf(const ORVCLayoutPrimitive& primitive);
+    // Sets a primitive's font; none gives it its layout style's font again.
+    static void setFontOf(ORVCLayoutPrimitive& primitive, const std::optional<QFont>& font);
+
+    // The font a cell shows: the first of its tree's; none when its fields take no font.
     static std::optional<QFont> cellFont(const ORVMLayoutPlacementPanelCell& cell);
-    static void setCellFont(ORVMLayoutPlacementPanelCell& cell, const QFont& font);
+    // The font on every primitive of the cell's tree that takes one.
+    static void setCellFont(ORVMLayoutPlacementPanelCell& cell, const std::optional<QFont>& font);
 };

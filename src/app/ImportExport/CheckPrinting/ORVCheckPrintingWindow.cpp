@@ -110,11 +110,11 @@ ORVCheckPrintingWindow::ORVCheckPrintingWindow(ORVCheckPrintingController* contr
     layout->addWidget(buildLengthsRow());
 
     auto* buttons = new QHBoxLayout();
-    auto* reset = new QPushButton(checkWindowLocalized("Reset"), this);
+    auto* reset = m_resetButton = new QPushButton(checkWindowLocalized("Reset"), this);
     reset->setObjectName(QStringLiteral("reset"));
     reset->setAutoDefault(false);
     connect(reset, &QPushButton::clicked, this, &ORVCheckPrintingWindow::resetConfiguration);
-    auto* sample = new QPushButton(checkWindowLocalized("Print Sample"), this);
+    auto* sample = m_sampleButton = new QPushButton(checkWindowLocalized("Print Sample"), this);
     sample->setObjectName(QStringLiteral("printSample"));
     sample->setAutoDefault(false);
     connect(sample, &QPushButton::clicked, this, &ORVCheckPrintingWindow::printSample);
@@ -122,7 +122,7 @@ ORVCheckPrintingWindow::ORVCheckPrintingWindow(ORVCheckPrintingController* contr
     cancel->setObjectName(QStringLiteral("cancel"));
     cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &ORVCheckPrintingWindow::cancel);
-    auto* ok = new QPushButton(checkWindowLocalized("OK"), this);
+    auto* ok = m_okButton = new QPushButton(checkWindowLocalized("OK"), this);
     ok->setObjectName(QStringLiteral("ok"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &ORVCheckPrintingWindow::commit);
@@ -291,7 +291,10 @@ void ORVCheckPrintingWindow::configurationChanged()
         return;
     const ORVCheckPrintingConfiguration* style = m_controller->selectedConfiguration();
     m_styleButton->setText(style ? style->name + QStringLiteral(" ▾") : checkWindowLocalized("No check styles"));
-    m_styleButton->setEnabled(!m_controller->configurations().isEmpty());
+    // Without styles (a check layout that could not be read) there is nothing to place, print or
+    // save: the sheet can only be cancelled.
+    for (QPushButton* button : {m_styleButton, m_resetButton, m_sampleButton, m_okButton, m_fontButton, m_payerButton})
+        button->setEnabled(style != nullptr);
     if (m_editor->rootPrimitive() != m_controller->editorRootPrimitive())
         m_editor->setRootPrimitive(m_controller->editorRootPrimitive());
     m_editor->setNeedsPrimitiveLayout();

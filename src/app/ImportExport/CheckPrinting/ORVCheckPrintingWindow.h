@@ -76,6 +76,7 @@ public:
     QComboBox* cellPopup() const { return m_cellPopup; }
     QPushButton* styleButton() const { return m_styleButton; }
     QPushButton* payerButton() const { return m_payerButton; }
+    QPushButton* okButton() const { return m_okButton; }
     ORVCheckPrintingStepper* topMarginStepper() const { return m_topMarginStepper; }
     ORVCheckPrintingStepper* checkWidthStepper() const { return m_checkWidthStepper; }
     ORVCheckPrintingStepper* checkHeightStepper() const { return m_checkHeightStepper; }
@@ -122,6 +123,9 @@ private:
     QLineEdit* m_checkWidthField = nullptr;
     QLineEdit* m_checkHeightField = nullptr;
     QPushButton* m_fontButton = nullptr;
+    QPushButton* m_resetButton = nullptr;
+    QPushButton* m_sampleButton = nullptr;
+    QPushButton* m_okButton = nullptr;
     ORVMPopover* m_stylePopover = nullptr;
     ORVMViewController* m_styleController = nullptr;
     QWidget* m_styleView = nullptr;

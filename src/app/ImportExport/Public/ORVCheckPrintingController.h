@@ -19,6 +19,7 @@
 #include "MacOSSupport/Placement/ORVMLayoutPlacementPanelCell.h"
 #include "platform/KeyValueCoding.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -47,6 +48,15 @@ public:
 
     explicit ORVCheckPrintingController(QObject* parent = nullptr);
     ~ORVCheckPrintingController() override;
+
+    // The controller of one command (the register's print, the account page's check setup), set up
+    // by the command hook when one is set.
+    static ORVCheckPrintingController* makeForCommand();
+    // Sets up every controller a command makes from now on (tests: a PDF printer, no print panel,
+    // an address book of their own); an empty hook sets up nothing.
+    static void setCommandSetupHook(std::function<void(ORVCheckPrintingController&)> hook);
+    // Registers the register's check printer: each print makes its own controller.
+    static void registerLineItemCheckPrinter();
 
     // ---- Entries ----
     // Sets up check printing for the account. The completion gets 1 when the sheet was committed,
@@ -115,6 +125,8 @@ public:
     void setShowsPrintPanel(bool shows) { m_showsPrintPanel = shows; }
     // Replaces the context's commit when the setup is saved.
     void setCommitHook(ORVCheckPrintingStoredSettings::Commit commit) { m_commitHook = std::move(commit); }
+    // Parses this layout in place of the bundled check layout (empty: the bundled one).
+    void setLayoutData(const QByteArray& layout) { m_layoutData = layout; }
     // The pages of the last print, as laid out.
     ORVCLayoutPrimitivePtr lastPrintedPages() const { return m_lastPrintedPages; }
 
@@ -171,5 +183,6 @@ private:
     bool m_showsPrintPanel = true;
     ORVCheckPrintingStoredSettings::Commit m_commitHook;
     ORVCLayoutPrimitivePtr m_lastPrintedPages;
+    QByteArray m_layoutData;
     int m_work = 0;
 };
