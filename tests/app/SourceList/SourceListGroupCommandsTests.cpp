@@ -6,6 +6,7 @@
 #include "SourceList/Controllers/ORVDocumentSourceListTreeModel.h"
 #include "SourceList/Controllers/ORVDocumentSourceListViewController.h"
 #include "SourceList/Presenters/ORVGroupViewRepresentedObject.h"
+#include "SourceList/Public/ORVDisplayableItemPlainContentViewController.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
 #include "app/Shell/DeletionTestSupport.h"
@@ -15,18 +16,32 @@
 
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
+#include "Shell/Public/ORVAssistantSessionData.h"
+#include "Shell/Public/ORVAssistantSessionFactory.h"
 #include "SourceList/ORVSourceListActions.h"
+#include "SourceList/Public/ORVSourceListStatusRequests.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextExtension.h"
+#include "Accounting/Core/DataStore/ORVCAccountingDataStoreExtension.h"
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Groups/ORVCAccountingGroupExtension.h"
 #include "Accounting/Core/Model/Groups/ORVCAccountingGroupable.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
+#include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
+#include "MacOSSupport/Actions/ORVMActionRouter.h"
+#include "MacOSSupport/Assistants/ORVMAssistantSession.h"
+#include "platform/Notification.h"
+#include "platform/NotificationCenter.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/StoreConstants.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -108,6 +123,48 @@ struct GroupCommandsOpen {
     }
     QStringList accountNames() const { return apptest::accountNames(*document); }
 };
+
+// The data store side of the refusing extension below: nothing of its own is stored.
+class GroupCommandsRefusingStore : public ORVCAccountingDataStoreExtension {
+public:
+    GroupCommandsRefusingStore() : ORVCAccountingDataStoreExtension(QStringLiteral("GroupCommandsRefusing")) {}
+    QString modelFileName() const override { return {}; }
+    QString storeFileName() const override { return QStringLiteral("refusing.sql"); }
+    QString storeType() const override { return orv::NSSQLiteStoreType; }
+    QString configurationName() const override { return {}; }
+    QString bundlePath() const override { return {}; }
+};
+
+// A feature that still needs one group and refuses its deletion.
+class GroupCommandsRefusingExtension : public ORVCAccountingContextExtension, public ORVCAccountingGroupDeletionObserver {
+public:
+    explicit GroupCommandsRefusingExtension(QString refusedID)
+        : ORVCAccountingContextExtension(std::make_shared<GroupCommandsRefusingStore>()), m_refusedID(std::move(refusedID))
+    {
+    }
+    bool shouldDeleteGroupWithID(const QString& uniqueID, orv::Error* error) override
+    {
+        if (uniqueID != m_refusedID)
+            return true;
+        orv::setError(error, orv::Error::make(QStringLiteral("GroupCommandsTests"), 1, QStringLiteral("The group is still in use.")));
+        return false;
+    }
+
+private:
+    QString m_refusedID;
+};
+
+// The stored name of the account, read in a context of its own (what the store holds).
+QString groupCommandsStoredAccountName(ORVDocument& document, const QString& accountID)
+{
+    const auto fresh = document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
+    QString name;
+    fresh->performBlockAndWait([&] {
+        if (const auto account = fresh->primaryAccountForId(accountID))
+            name = account->name();
+    });
+    return name;
+}
 
 TEST(SourceListGroupCommandsTests, TheGroupEditorRenamesOnlyWhatWasTypedAndSaved)
 {
@@ -240,10 +297,23 @@ TEST(SourceListGroupCommandsTests, DeletingAccountsAsksFirstAndCancellingChanges
     }));
 }
 
+// A report editor of the net worth report's kind while the test runs (the report editors bring
+// theirs with their module).
+struct GroupCommandsReportEditor {
+    QString className = ORVReportPresenterFactory::editorClassNameForReportType(ORVCAccountingAccountValueReportType);
+    GroupCommandsReportEditor()
+    {
+        ORVReportPresenterFactory::registerReportEditorMaker(
+            className, [](const auto&, const auto&, bool) { return new ORVDisplayableItemPlainContentViewController; });
+    }
+    ~GroupCommandsReportEditor() { ORVReportPresenterFactory::registerReportEditorMaker(className, {}); }
+};
+
 TEST(SourceListGroupCommandsTests, ADuplicatedReportComesRightBelowAndIsSelected)
 {
     GroupCommandsOpen open;
     ASSERT_TRUE(open.sidebar);
+    GroupCommandsReportEditor editor;
     const QStringList before = open.titlesUnder(QStringLiteral("Reports"));
     const qsizetype at = before.indexOf(SourceListBook::netWorth);
     ASSERT_GE(at, 0);
@@ -256,6 +326,36 @@ TEST(SourceListGroupCommandsTests, ADuplicatedReportComesRightBelowAndIsSelected
     ASSERT_EQ(open.sidebar->selectedDisplayableItems().size(), 1);
     EXPECT_EQ(open.sidebar->selectedDisplayableItems().first(), open.item(copy));
     EXPECT_TRUE(processEventsUntil([&] { return open.titlesUnder(QStringLiteral("Reports")).value(at + 1) == copy; }));
+    // Its editor opens beside it, without buttons.
+    ASSERT_TRUE(processEventsUntil([&] { return open.sidebar->isEditorPopoverVisible(); }));
+    EXPECT_FALSE(open.sidebar->editorPopoverController()->showButtons());
+    open.sidebar->editorPopoverController()->cancelOperation();
+}
+
+TEST(SourceListGroupCommandsTests, AVetoedGroupDeletionShowsItsErrorAndLeavesTheDocumentAsItWas)
+{
+    GroupCommandsOpen open;
+    ASSERT_TRUE(open.sidebar);
+    const QString abroadID = SourceListBook::groupID(SourceListBook::abroad);
+    open.context()->addContextExtension(std::make_shared<GroupCommandsRefusingExtension>(abroadID));
+    const QStringList accounts = open.titlesUnder(QStringLiteral("Accounts"));
+    const QStringList members = open.titlesUnder(SourceListBook::abroad);
+    ASSERT_FALSE(members.isEmpty());
+
+    const ORVDisplayableItem group = open.item(SourceListBook::abroad);
+    open.sidebar->setSelectedDisplayableItems({group});
+    open.sidebar->deleteDisplayableItems({group});
+    EXPECT_TRUE(processEventsUntil([&] { return !open.presenter->errors.isEmpty(); }));
+    ASSERT_EQ(open.presenter->errors.size(), 1);
+    EXPECT_TRUE(open.presenter->errors.first().contains(QStringLiteral("still in use"))) << open.presenter->errors.first().toStdString();
+    EXPECT_TRUE(open.presenter->asked.isEmpty()) << "groups go without asking";
+    EXPECT_FALSE(open.context()->managedObjectContext()->hasChanges()) << "no half-done deletion left for the next commit";
+    EXPECT_EQ(open.groupName(abroadID), SourceListBook::abroad);
+    // The rows come back as they were: the members did not move out.
+    EXPECT_TRUE(processEventsUntil([&] {
+        return open.titlesUnder(QStringLiteral("Accounts")) == accounts && open.titlesUnder(SourceListBook::abroad) == members;
+    })) << open.titlesUnder(QStringLiteral("Accounts")).join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(open.sidebar->selectedDisplayableItems(), QList<ORVDisplayableItem>{group}) << "the selection stays";
 }
 
 TEST(SourceListGroupCommandsTests, TheMenuOfABankAccountLeadsToItsInstitutionsWebsite)
@@ -293,9 +393,98 @@ TEST(SourceListGroupCommandsTests, MakingABudgetActiveCommitsIt)
         return active ? active->name() : QString();
     };
     const QString other = budget() == SourceListBook::vacationBudget ? SourceListBook::householdBudget : SourceListBook::vacationBudget;
+    bool noticed = false;
+    const auto token = orv::NotificationCenter::defaultCenter().addObserver(
+        ORVCAccountingContextAttributesDidChangeNotification, open.context().get(), [&](const orv::Notification&) { noticed = true; });
     ASSERT_TRUE(open.sidebar->setActiveBudgetForNode(open.node(other)));
     EXPECT_EQ(budget(), other);
     EXPECT_FALSE(open.context()->managedObjectContext()->hasChanges()) << "committed";
+    EXPECT_TRUE(processEventsUntil([&] { return noticed; })) << "the attributes notice is posted";
+    orv::NotificationCenter::defaultCenter().removeObserver(token);
+    const auto fresh = open.document->accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
+    QString stored;
+    fresh->performBlockAndWait([&] {
+        if (const auto active = ORVAccountingContextUIState::activeBudget(*fresh))
+            stored = active->name();
+    });
+    EXPECT_EQ(stored, other) << "in the store";
+}
+
+TEST(SourceListGroupCommandsTests, TheMenuOfAnUnselectedRowActsOnThatRowAlone)
+{
+    GroupCommandsOpen open;
+    ASSERT_TRUE(open.sidebar);
+    const QList<ORVDisplayableItem> selected{open.item(SourceListBook::checking), open.item(SourceListBook::house),
+                                             open.item(SourceListBook::walletCash)};
+    open.sidebar->setSelectedDisplayableItems(selected);
+    ASSERT_EQ(open.sidebar->outlineView()->selectionModel()->selectedRows().size(), 3);
+    const auto items = [](const std::vector<ORVSourceListContextMenuRow>& rows) {
+        QList<ORVDisplayableItem> result;
+        for (const auto& row : rows)
+            result << row.node->displayableItem();
+        return result;
+    };
+    EXPECT_EQ(items(open.sidebar->contextMenuRowsForIndex(open.find(SourceListBook::cabin))),
+              QList<ORVDisplayableItem>{open.item(SourceListBook::cabin)});
+    // One of the selected rows: every selected row, in the order shown.
+    EXPECT_EQ(items(open.sidebar->contextMenuRowsForIndex(open.find(SourceListBook::walletCash))), selected);
+}
+
+TEST(SourceListGroupCommandsTests, AnAccountsStatusRunsItsConnectionAssistantCommittedOnlyWhenItEnds)
+{
+    GroupCommandsOpen open;
+    ASSERT_TRUE(open.sidebar);
+    QTreeView* outline = open.sidebar->outlineView();
+    const QString checkingID = open.item(SourceListBook::checking).identifier();
+    // Without the assistant's resources nobody takes the request.
+    EXPECT_FALSE(
+        ORVSourceListStatusRequests::resolveAccountStatusForPrimaryAccountID(ORVMActionRouter::responderChain(outline), checkingID));
+
+    QTemporaryDir resources;
+    for (const char* extension : {".states", ".screens"}) {
+        QFile file(resources.filePath(QStringLiteral("account-connection-assistant") + QLatin1String(extension)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    orvSetAssistantResourceFolder(resources.path());
+    auto* window = AppHarness::mainWindowController(open.document);
+    QList<ORVDocumentWindowController::AssistantRequest> requests;
+    QList<std::function<void(int)>> completions;
+    // The fake assistant renames the account in the context it is handed and, as assistants do
+    // at their end, commits that child into the main-queue context.
+    window->setAssistantSessionMaker([&](const ORVDocumentWindowController::AssistantRequest& request) {
+        requests << request;
+        request.context->performBlockAndWait([&] {
+            const auto account = request.context->primaryAccountForId(checkingID);
+            EXPECT_TRUE(account && account->setName(QStringLiteral("Checking %1").arg(requests.size())));
+            EXPECT_TRUE(request.context->commitChanges());
+        });
+        return ORVMAssistantSession::create(QUrl(), QUrl());
+    });
+    window->setAssistantRunner([&](const ORVMAssistantSessionPtr&, std::function<void(int)> completion) { completions << completion; });
+
+    for (const int endCode : {0, 2}) {
+        SCOPED_TRACE(endCode);
+        requests.clear();
+        completions.clear();
+        ASSERT_TRUE(
+            ORVSourceListStatusRequests::resolveAccountStatusForPrimaryAccountID(ORVMActionRouter::responderChain(outline), checkingID));
+        ASSERT_EQ(requests.size(), 1);
+        EXPECT_EQ(requests.first().maker, ORVAssistantSessionMakers::accountConnectionStatus);
+        EXPECT_EQ(requests.first().arguments.value(QStringLiteral("primaryAccountID")).toString(), checkingID);
+        ASSERT_TRUE(requests.first().context);
+        EXPECT_EQ(requests.first().context->parentAccountingContext(), open.context()) << "a child of the main-queue context";
+        ASSERT_EQ(completions.size(), 1);
+        completions.first()(endCode);
+        if (endCode == 2) {
+            EXPECT_FALSE(open.context()->managedObjectContext()->hasChanges());
+            EXPECT_EQ(groupCommandsStoredAccountName(*open.document, checkingID), QStringLiteral("Checking 1"));
+        } else {
+            EXPECT_EQ(groupCommandsStoredAccountName(*open.document, checkingID), SourceListBook::checking)
+                << "a cancelled assistant saves nothing";
+            open.context()->managedObjectContext()->rollback();
+        }
+    }
+    orvSetAssistantResourceFolder(ORVAssistantResourceDefaultFolder);
 }
 
 TEST(SourceListGroupCommandsTests, GroupPageRowsAreEqualForTheSameObjectOnly)

@@ -180,6 +180,10 @@ public:
 
     // ---- Status requests from row badges ----
     std::optional<bool> expandDisplayableItem(const ORVDisplayableItem& item) override;
+    // The account's connection status assistant, run by the window as a sheet in a child of the
+    // main-queue context, which is committed only when the assistant ran to its end. Passed up
+    // while the window cannot start it (no window, no assistant).
+    std::optional<bool> resolveAccountStatusForPrimaryAccountID(const QString& accountID) override;
 
     // ---- Window UI state ----
     void orvEncodeUIStateProperties(QVariantMap& properties) const override;
