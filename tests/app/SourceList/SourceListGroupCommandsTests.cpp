@@ -190,11 +190,14 @@ TEST(SourceListGroupCommandsTests, TheGroupEditorRenamesOnlyWhatWasTypedAndSaved
     EXPECT_TRUE(open.sidebar->editorPopoverController()->showButtons());
     EXPECT_EQ(open.sidebar->editorPopoverController()->rightButtonTitle(), QStringLiteral("Save"));
     EXPECT_EQ(open.sidebar->editorPopoverController()->leftButtonTitle(), QStringLiteral("Cancel"));
+    // Pictured once the popover has grown to show its buttons.
+    open.sidebar->editorPopoverController()->finishViewAnimation();
+    EXPECT_TRUE(open.sidebar->editorPopoverController()->rightButton()->isVisibleTo(open.sidebar->editorPopoverController()->view()));
     apptest::renderWidget(open.sidebar->editorPopoverController()->view(), QStringLiteral("SourceList/group-editor-typed"));
     QWidget* editorView = open.editor()->view();
     EXPECT_LE(editorView->height(), editorView->sizeHint().height()) << "no empty room under the field";
     EXPECT_TRUE(open.editor()->errorText().isEmpty());
-    open.sidebar->editorPopoverController()->cancelOperation();
+    QTest::keyClick(open.editor()->nameField(), Qt::Key_Escape);
     ASSERT_TRUE(processEventsUntil([&] { return !open.sidebar->isEditorPopoverVisible(); }));
     EXPECT_EQ(open.groupName(groupID), SourceListBook::household);
 
@@ -373,8 +376,15 @@ TEST(SourceListGroupCommandsTests, TheMenuOfABankAccountLeadsToItsInstitutionsWe
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Show Inspector"), QStringLiteral("Open in New Window"), QStringLiteral("-"),
                                    QStringLiteral("New Group with \"Checking\""), QStringLiteral("-"), QStringLiteral("Delete \"Checking\"..."),
                                    QStringLiteral("-"), QStringLiteral("Go to Website")}));
-    menu->adjustSize();
+    // Pictured as it pops up beside the row.
+    menu->popup(outline->viewport()->mapToGlobal(outline->visualRect(checking).center()));
+    ASSERT_TRUE(processEventsUntil([&] { return menu->isVisible(); }));
     apptest::renderWidget(menu.get(), QStringLiteral("SourceList/context-menu-bank-account"));
+    // Wide enough for its longest title.
+    int widest = 0;
+    for (const QAction* action : menu->actions())
+        widest = std::max(widest, menu->fontMetrics().horizontalAdvance(action->text()));
+    EXPECT_GT(menu->width(), widest);
     QAction* website = menu->findChild<QAction*>(ORVSourceListActions::selectWebsiteForURL);
     ASSERT_TRUE(website);
     website->trigger();

@@ -29,6 +29,12 @@ QColor groupViewTintColor(const QWidget* widget)
 }
 
 // The icon drawn in the tint at the list's size (a null icon stays null).
+// What a screen reader says of a row (and the window's text dump shows): the name, then the value.
+QString groupViewSpokenText(const ORVGroupViewRepresentedObject& row)
+{
+    return row.value().isEmpty() ? row.name() : QStringLiteral("%1, %2").arg(row.name(), row.value());
+}
+
 QIcon groupViewTintedIcon(const QIcon& icon, const QColor& tint, qreal ratio)
 {
     if (icon.isNull())
@@ -180,6 +186,8 @@ void ORVDocumentGroupViewController::showRowValue(const ORVGroupViewRepresentedO
     if (index >= 0) {
         if (QStandardItem* value = m_membersModel->item(int(index), 1))
             value->setText(text);
+        if (QStandardItem* name = m_membersModel->item(int(index), 0))
+            name->setData(groupViewSpokenText(*row), Qt::AccessibleTextRole);
     }
     emit rowValueChanged(row);
 }
@@ -244,6 +252,7 @@ void ORVDocumentGroupViewController::rebuildMembersModel()
         const QString key = row->groupedObjectType() + QLatin1Char('/') + row->groupedObjectID();
         name->setData(key, groupViewRowRole);
         name->setToolTip(row->name());
+        name->setData(groupViewSpokenText(*row), Qt::AccessibleTextRole);
         auto* value = new QStandardItem(row->value());
         value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (key == current)
