@@ -23,6 +23,7 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextExtension.h"
+#include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStoreExtension.h"
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
@@ -124,22 +125,11 @@ struct GroupCommandsOpen {
     QStringList accountNames() const { return apptest::accountNames(*document); }
 };
 
-// The data store side of the refusing extension below: nothing of its own is stored.
-class GroupCommandsRefusingStore : public ORVCAccountingDataStoreExtension {
-public:
-    GroupCommandsRefusingStore() : ORVCAccountingDataStoreExtension(QStringLiteral("GroupCommandsRefusing")) {}
-    QString modelFileName() const override { return {}; }
-    QString storeFileName() const override { return QStringLiteral("refusing.sql"); }
-    QString storeType() const override { return orv::NSSQLiteStoreType; }
-    QString configurationName() const override { return {}; }
-    QString bundlePath() const override { return {}; }
-};
-
 // A feature that still needs one group and refuses its deletion.
 class GroupCommandsRefusingExtension : public ORVCAccountingContextExtension, public ORVCAccountingGroupDeletionObserver {
 public:
-    explicit GroupCommandsRefusingExtension(QString refusedID)
-        : ORVCAccountingContextExtension(std::make_shared<GroupCommandsRefusingStore>()), m_refusedID(std::move(refusedID))
+    GroupCommandsRefusingExtension(const ORVCAccountingDataStoreExtensionRef& store, QString refusedID)
+        : ORVCAccountingContextExtension(store), m_refusedID(std::move(refusedID))
     {
     }
     bool shouldDeleteGroupWithID(const QString& uniqueID, orv::Error* error) override
@@ -148,6 +138,28 @@ public:
             return true;
         orv::setError(error, orv::Error::make(QStringLiteral("GroupCommandsTests"), 1, QStringLiteral("The group is still in use.")));
         return false;
+    }
+
+private:
+    QString m_refusedID;
+};
+
+// Its side of the document's data store (it stores nothing): every context made from now on gets
+// the refusing extension, as a feature's extension gives its own to every context.
+class GroupCommandsRefusingStore : public ORVCAccountingDataStoreExtension {
+public:
+    explicit GroupCommandsRefusingStore(QString refusedID)
+        : ORVCAccountingDataStoreExtension(QStringLiteral("GroupCommandsRefusing")), m_refusedID(std::move(refusedID))
+    {
+    }
+    QString modelFileName() const override { return {}; }
+    QString storeFileName() const override { return QStringLiteral("refusing.sql"); }
+    QString storeType() const override { return orv::NSSQLiteStoreType; }
+    QString configurationName() const override { return {}; }
+    QString bundlePath() const override { return {}; }
+    void addContextExtenstionToAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context) override
+    {
+        context->addContextExtension(std::make_shared<GroupCommandsRefusingExtension>(shared_from_this(), m_refusedID));
     }
 
 private:
@@ -340,19 +352,44 @@ TEST(SourceListGroupCommandsTests, AVetoedGroupDeletionShowsItsErrorAndLeavesThe
     GroupCommandsOpen open;
     ASSERT_TRUE(open.sidebar);
     const QString abroadID = SourceListBook::groupID(SourceListBook::abroad);
-    open.context()->addContextExtension(std::make_shared<GroupCommandsRefusingExtension>(abroadID));
+    open.document->accountingEngine()->dataStore()->addDataStoreExtension(std::make_shared<GroupCommandsRefusingStore>(abroadID));
     const QStringList accounts = open.titlesUnder(QStringLiteral("Accounts"));
     const QStringList members = open.titlesUnder(SourceListBook::abroad);
     ASSERT_FALSE(members.isEmpty());
 
+    // Someone's edit, not yet committed, waits in the main-queue context.
+    const QString walletID = open.item(SourceListBook::walletCash).identifier();
+    const auto wallet = open.context()->primaryAccountForId(walletID);
+    ASSERT_TRUE(wallet && wallet->setName(QStringLiteral("Pocket")));
+
+    // Household goes (its members move up), then Abroad refuses.
+    const ORVDisplayableItem household = open.item(SourceListBook::household);
     const ORVDisplayableItem group = open.item(SourceListBook::abroad);
     open.sidebar->setSelectedDisplayableItems({group});
+    orv::Error error;
+    EXPECT_FALSE(open.sidebar->deleteDisplayableItemGroups({household, group}, &error));
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("still in use"))) << error.localizedDescription().toStdString();
+    EXPECT_EQ(open.groupName(SourceListBook::groupID(SourceListBook::household)), SourceListBook::household)
+        << "the group deleted before the refusal is still there";
+    EXPECT_EQ(open.groupName(abroadID), SourceListBook::abroad);
+    EXPECT_EQ(wallet->name(), QStringLiteral("Pocket")) << "the waiting edit is kept";
+    EXPECT_EQ(groupCommandsStoredAccountName(*open.document, walletID), SourceListBook::walletCash) << "and not saved by the deletion";
+    const auto groups = orvcGroupContextExtension(*open.context());
+    const auto top = groups->groupForID(ORVCAccountingAccountsGroupID);
+    ASSERT_TRUE(top);
+    const auto checking = open.context()->primaryAccountForId(open.item(SourceListBook::checking).identifier());
+    ASSERT_TRUE(checking);
+    EXPECT_FALSE(top->arrangedGroupableObjects().contains(checking)) << "no member moved out in the main-queue context";
+    open.context()->managedObjectContext()->rollback();
+    ASSERT_FALSE(open.context()->managedObjectContext()->hasChanges());
+
+    // Through the command: the error is shown.
     open.sidebar->deleteDisplayableItems({group});
     EXPECT_TRUE(processEventsUntil([&] { return !open.presenter->errors.isEmpty(); }));
     ASSERT_EQ(open.presenter->errors.size(), 1);
     EXPECT_TRUE(open.presenter->errors.first().contains(QStringLiteral("still in use"))) << open.presenter->errors.first().toStdString();
     EXPECT_TRUE(open.presenter->asked.isEmpty()) << "groups go without asking";
-    EXPECT_FALSE(open.context()->managedObjectContext()->hasChanges()) << "no half-done deletion left for the next commit";
+    EXPECT_FALSE(open.context()->managedObjectContext()->hasChanges());
     EXPECT_EQ(open.groupName(abroadID), SourceListBook::abroad);
     // The rows come back as they were: the members did not move out.
     EXPECT_TRUE(processEventsUntil([&] {
