@@ -42,6 +42,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -210,6 +211,17 @@ TEST(SourceListGroupCommandsTests, TheGroupEditorRenamesOnlyWhatWasTypedAndSaved
     EXPECT_LE(editorView->height(), editorView->sizeHint().height()) << "no empty room under the field";
     EXPECT_TRUE(open.editor()->errorText().isEmpty());
     QTest::keyClick(open.editor()->nameField(), Qt::Key_Escape);
+    ASSERT_TRUE(processEventsUntil([&] { return !open.sidebar->isEditorPopoverVisible(); }));
+    EXPECT_EQ(open.groupName(groupID), SourceListBook::household);
+
+    // The Cancel button keeps it too.
+    ASSERT_TRUE(open.sidebar->showEditorForDisplayableItem(household));
+    ASSERT_TRUE(open.editor());
+    QTest::keyClicks(open.editor()->nameField(), QStringLiteral(" Costs"));
+    open.sidebar->editorPopoverController()->finishViewAnimation();
+    QPushButton* cancel = open.sidebar->editorPopoverController()->leftButton();
+    ASSERT_TRUE(cancel);
+    QTest::mouseClick(cancel, Qt::LeftButton);
     ASSERT_TRUE(processEventsUntil([&] { return !open.sidebar->isEditorPopoverVisible(); }));
     EXPECT_EQ(open.groupName(groupID), SourceListBook::household);
 
