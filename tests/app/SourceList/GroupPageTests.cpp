@@ -51,6 +51,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QStandardItemModel>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -296,11 +298,37 @@ TEST(GroupPageTests, RowsNamesIconsAndValuesOfTheMembersWithoutHiddenAccounts)
     EXPECT_EQ(open.column(1),
               (QStringList{groupPageDollars(document, "1250"), groupPageDollars(document, "5500"), groupPageDollars(document, "0"), "", "",
                            "", "", ""}));
-    // A member of a kind the page has no view of: its name, no icon, no value.
+    // A member of a kind the page has no view of: its name, no icon (a clear space keeps its name in
+    // line with the others), no value.
     const auto acme = open.row(QStringLiteral("Acme"));
     ASSERT_TRUE(acme);
     EXPECT_TRUE(acme->image().isNull());
-    EXPECT_TRUE(open.page->membersModel()->item(int(open.page->groupedObjects().indexOf(acme)), 0)->icon().isNull());
+    const QIcon shown = open.page->membersModel()->item(int(open.page->groupedObjects().indexOf(acme)), 0)->icon();
+    const QImage space = shown.pixmap(ORVDocumentGroupMembersView::IconSize).toImage();
+    ASSERT_FALSE(space.isNull());
+    bool clear = true;
+    for (int y = 0; y < space.height(); ++y)
+        for (int x = 0; x < space.width(); ++x)
+            clear = clear && qAlpha(space.pixel(x, y)) == 0;
+    EXPECT_TRUE(clear) << "nothing drawn for it";
+    ORVDocumentGroupMembersView* list = open.page->membersView();
+    ASSERT_TRUE(list);
+    const auto nameStart = [&](const QString& name) {
+        const auto row = open.row(name);
+        const QModelIndex index = open.page->membersModel()->index(int(open.page->groupedObjects().indexOf(row)), 0);
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        option.rect = list->visualRect(index);
+        option.decorationSize = list->iconSize();
+        option.icon = index.data(Qt::DecorationRole).value<QIcon>();
+        // As the list's delegate lays out a row: room for the icon only when there is one.
+        option.features |= QStyleOptionViewItem::HasDisplay;
+        if (!option.icon.isNull())
+            option.features |= QStyleOptionViewItem::HasDecoration;
+        option.text = index.data().toString();
+        return list->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, list).left();
+    };
+    EXPECT_EQ(nameStart(QStringLiteral("Acme")), nameStart(QStringLiteral("Checking")));
     struct Expected {
         const char* name;
         QString type;

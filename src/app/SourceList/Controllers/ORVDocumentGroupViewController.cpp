@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QPixmap>
 #include <QStandardItemModel>
 
 namespace {
@@ -35,11 +36,17 @@ QString groupViewSpokenText(const ORVGroupViewRepresentedObject& row)
     return row.value().isEmpty() ? row.name() : QStringLiteral("%1, %2").arg(row.name(), row.value());
 }
 
+// The icon drawn in the tint at the list's size; a member without icon gets a clear square of that
+// size, so that every name starts at the same place.
 QIcon groupViewTintedIcon(const QIcon& icon, const QColor& tint, qreal ratio)
 {
-    if (icon.isNull())
-        return {};
     const QSize size(ORVDocumentGroupMembersView::IconSize, ORVDocumentGroupMembersView::IconSize);
+    if (icon.isNull()) {
+        QPixmap clear(size * ratio);
+        clear.setDevicePixelRatio(ratio);
+        clear.fill(Qt::transparent);
+        return QIcon(clear);
+    }
     return QIcon(ORVSourceListImages::tintedPixmap(icon, size, tint, ratio));
 }
 
