@@ -51,6 +51,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QStandardItemModel>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -84,12 +86,15 @@ QString groupPageDollars(ORVDocument& document, const char* amount)
 
 // A document with the group "Family": Checking (1,250.00), Old Card (hidden), Brokerage (cash
 // 2,000.00 after buying 10 shares at 50, now at 350: holdings 3,500.00), Empty Savings (no line
-// items), the budget Plan, the report Worth and the sub-group Inner (holding Rainy Day).
+// items), the budget Plan, the report Worth, the sub-group Inner (holding Rainy Day), a sub-group
+// without a name and the security Acme.
 struct GroupPageBook {
     ORVDocument document;
     QString familyID = QStringLiteral("G-FAMILY");
     QString innerID = QStringLiteral("G-INNER");
     QString checkingID;
+    // Bought by Brokerage; also a member of Family of a kind the page has no view of.
+    std::shared_ptr<ORVCAccountingSecurity> acme;
 
     GroupPageBook()
     {
@@ -124,6 +129,7 @@ struct GroupPageBook {
             ORVCAccountingManagedObject::insertNewObjectForEntityForName(ORVCAccountingTransaction::EntityName, moc));
         if (!security || !transaction)
             return false;
+        acme = security;
         transaction->beginEditing();
         if (!transaction->setCurrency(usd, error) || !transaction->setDate(groupPageDaysAgo(4), error)
             || !transaction->setTransactionType(transactionTypeForBaseType(context, ORVCAccountingBaseTypeBuy), error))
@@ -172,11 +178,24 @@ struct GroupPageBook {
                                                                          context.managedObjectContext(), error);
         if (!plan || !worth)
             return false;
-        const QList<orv::ManagedObjectRef> members{checking, hidden, brokerage, empty, plan, worth, inner};
+        // A group without a name, and a member of another kind: a security, made groupable here.
+        const auto unnamed = groups->insertNewGroupWithID(QStringLiteral("G-UNNAMED"), QString(), error);
+        const auto extension = std::dynamic_pointer_cast<ORVCAccountingGroupExtension>(groups->dataStoreExtension());
+        if (!unnamed || !extension || !acme)
+            return false;
+        const QString securityClass = acme->entity()->managedObjectClassName();
+        orvcRegisterGroupableClass(securityClass);
+        extension->registerGroupableItemType(securityClass, [](ORVCAccountingContext& lookup, const QString&, const QString& id) {
+            const auto found = ORVCAccountingSecurity::securitiesForIds({id}, *lookup.managedObjectContext());
+            return found.isEmpty() ? orv::ManagedObjectRef() : orv::ManagedObjectRef(found.first());
+        });
+        const QList<orv::ManagedObjectRef> members{checking, hidden, brokerage, empty, plan, worth, inner, unnamed, acme};
         for (const auto& member : members) {
             if (!family->insertGroupableObject(member, family->arrangedGroupableObjects().size()))
                 return false;
         }
+        if (family->arrangedGroupableObjects().size() != members.size())
+            return false;
         return inner->insertGroupableObject(rainy, 0);
     }
 
@@ -273,18 +292,53 @@ TEST(GroupPageTests, RowsNamesIconsAndValuesOfTheMembersWithoutHiddenAccounts)
     GroupPageWindow open;
     ASSERT_TRUE(open.show(open.book.familyID));
     EXPECT_EQ(open.page->groupName(), QStringLiteral("Family"));
-    EXPECT_EQ(open.column(0), (QStringList{"Checking", "Brokerage", "Empty Savings", "Plan", "Worth", "Inner"}));
+    EXPECT_EQ(open.column(0), (QStringList{"Checking", "Brokerage", "Empty Savings", "Plan", "Worth", "Inner", "Unknown item", "Acme"}));
     ASSERT_TRUE(processEventsUntil([&] { return !open.column(1).value(1).isEmpty(); }));
     ORVDocument& document = open.book.document;
-    EXPECT_EQ(open.column(1), (QStringList{groupPageDollars(document, "1250"), groupPageDollars(document, "5500"),
-                                           groupPageDollars(document, "0"), "", "", ""}));
+    EXPECT_EQ(open.column(1),
+              (QStringList{groupPageDollars(document, "1250"), groupPageDollars(document, "5500"), groupPageDollars(document, "0"), "", "",
+                           "", "", ""}));
+    // A member of a kind the page has no view of: its name, no icon (a clear space keeps its name in
+    // line with the others), no value.
+    const auto acme = open.row(QStringLiteral("Acme"));
+    ASSERT_TRUE(acme);
+    EXPECT_TRUE(acme->image().isNull());
+    const QIcon shown = open.page->membersModel()->item(int(open.page->groupedObjects().indexOf(acme)), 0)->icon();
+    const QImage space = shown.pixmap(ORVDocumentGroupMembersView::IconSize).toImage();
+    ASSERT_FALSE(space.isNull());
+    bool clear = true;
+    for (int y = 0; y < space.height(); ++y)
+        for (int x = 0; x < space.width(); ++x)
+            clear = clear && qAlpha(space.pixel(x, y)) == 0;
+    EXPECT_TRUE(clear) << "nothing drawn for it";
+    ORVDocumentGroupMembersView* list = open.page->membersView();
+    ASSERT_TRUE(list);
+    const auto nameStart = [&](const QString& name) {
+        const auto row = open.row(name);
+        const QModelIndex index = open.page->membersModel()->index(int(open.page->groupedObjects().indexOf(row)), 0);
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        option.rect = list->visualRect(index);
+        option.decorationSize = list->iconSize();
+        option.icon = index.data(Qt::DecorationRole).value<QIcon>();
+        // As the list's delegate lays out a row: room for the icon only when there is one.
+        option.features |= QStyleOptionViewItem::HasDisplay;
+        if (!option.icon.isNull())
+            option.features |= QStyleOptionViewItem::HasDecoration;
+        option.text = index.data().toString();
+        return list->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, list).left();
+    };
+    EXPECT_EQ(nameStart(QStringLiteral("Acme")), nameStart(QStringLiteral("Checking")));
     struct Expected {
         const char* name;
         QString type;
     };
-    const QList<Expected> kinds = {{"Checking", ORVCAccountingPrimaryAccountGroupingType}, {"Brokerage", ORVCAccountingPrimaryAccountGroupingType},
-                                   {"Plan", ORVCAccountingBudgetGroupingType},             {"Worth", ORVCAccountingReportGroupingType},
-                                   {"Inner", ORVCAccountingGroupGroupingType}};
+    const QList<Expected> kinds = {{"Checking", ORVCAccountingPrimaryAccountGroupingType},
+                                   {"Brokerage", ORVCAccountingPrimaryAccountGroupingType},
+                                   {"Plan", ORVCAccountingBudgetGroupingType},
+                                   {"Worth", ORVCAccountingReportGroupingType},
+                                   {"Inner", ORVCAccountingGroupGroupingType},
+                                   {"Unknown item", ORVCAccountingGroupGroupingType}};
     for (const Expected& kind : kinds) {
         const auto row = open.row(QString::fromLatin1(kind.name));
         ASSERT_TRUE(row) << kind.name;
@@ -344,7 +398,7 @@ TEST(GroupPageTests, ChoosingARowOpensItsMemberTheSubGroupInAPageOfTheSameKind)
     EXPECT_TRUE(open.page->selectInitialFirstResponder());
     EXPECT_EQ(list->currentIndex().row(), 0);
 
-    // Return on the last row (the keyboard walks down to it) opens the sub-group.
+    // Return on Inner (the keyboard walks down to it) opens the sub-group.
     for (int step = 0; step < 5; ++step)
         QTest::keyClick(list, Qt::Key_Down);
     ASSERT_EQ(list->currentIndex().row(), 5);

@@ -6,6 +6,7 @@
 #include "SourceList/Controllers/ORVDocumentSourceListTreeModel.h"
 #include "SourceList/Controllers/ORVDocumentSourceListViewController.h"
 #include "SourceList/Presenters/ORVGroupViewRepresentedObject.h"
+#include "SourceList/Public/ORVDisplayableItemPlainContentViewController.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
 #include "app/Shell/DeletionTestSupport.h"
@@ -15,18 +16,34 @@
 
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
+#include "Shell/Public/ORVAssistantSessionData.h"
+#include "Shell/Public/ORVAssistantSessionFactory.h"
 #include "SourceList/ORVSourceListActions.h"
+#include "SourceList/Public/ORVSourceListStatusRequests.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextExtension.h"
+#include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
+#include "Accounting/Core/DataStore/ORVCAccountingDataStoreExtension.h"
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Groups/ORVCAccountingGroupExtension.h"
 #include "Accounting/Core/Model/Groups/ORVCAccountingGroupable.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
+#include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
+#include "MacOSSupport/Actions/ORVMActionRouter.h"
+#include "MacOSSupport/Assistants/ORVMAssistantSession.h"
+#include "platform/Notification.h"
+#include "platform/NotificationCenter.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/StoreConstants.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -109,6 +126,59 @@ struct GroupCommandsOpen {
     QStringList accountNames() const { return apptest::accountNames(*document); }
 };
 
+// A feature that still needs one group and refuses its deletion.
+class GroupCommandsRefusingExtension : public ORVCAccountingContextExtension, public ORVCAccountingGroupDeletionObserver {
+public:
+    GroupCommandsRefusingExtension(const ORVCAccountingDataStoreExtensionRef& store, QString refusedID)
+        : ORVCAccountingContextExtension(store), m_refusedID(std::move(refusedID))
+    {
+    }
+    bool shouldDeleteGroupWithID(const QString& uniqueID, orv::Error* error) override
+    {
+        if (uniqueID != m_refusedID)
+            return true;
+        orv::setError(error, orv::Error::make(QStringLiteral("GroupCommandsTests"), 1, QStringLiteral("The group is still in use.")));
+        return false;
+    }
+
+private:
+    QString m_refusedID;
+};
+
+// Its side of the document's data store (it stores nothing): every context made from now on gets
+// the refusing extension, as a feature's extension gives its own to every context.
+class GroupCommandsRefusingStore : public ORVCAccountingDataStoreExtension {
+public:
+    explicit GroupCommandsRefusingStore(QString refusedID)
+        : ORVCAccountingDataStoreExtension(QStringLiteral("GroupCommandsRefusing")), m_refusedID(std::move(refusedID))
+    {
+    }
+    QString modelFileName() const override { return {}; }
+    QString storeFileName() const override { return QStringLiteral("refusing.sql"); }
+    QString storeType() const override { return orv::NSSQLiteStoreType; }
+    QString configurationName() const override { return {}; }
+    QString bundlePath() const override { return {}; }
+    void addContextExtenstionToAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context) override
+    {
+        context->addContextExtension(std::make_shared<GroupCommandsRefusingExtension>(shared_from_this(), m_refusedID));
+    }
+
+private:
+    QString m_refusedID;
+};
+
+// The stored name of the account, read in a context of its own (what the store holds).
+QString groupCommandsStoredAccountName(ORVDocument& document, const QString& accountID)
+{
+    const auto fresh = document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
+    QString name;
+    fresh->performBlockAndWait([&] {
+        if (const auto account = fresh->primaryAccountForId(accountID))
+            name = account->name();
+    });
+    return name;
+}
+
 TEST(SourceListGroupCommandsTests, TheGroupEditorRenamesOnlyWhatWasTypedAndSaved)
 {
     GroupCommandsOpen open;
@@ -133,11 +203,25 @@ TEST(SourceListGroupCommandsTests, TheGroupEditorRenamesOnlyWhatWasTypedAndSaved
     EXPECT_TRUE(open.sidebar->editorPopoverController()->showButtons());
     EXPECT_EQ(open.sidebar->editorPopoverController()->rightButtonTitle(), QStringLiteral("Save"));
     EXPECT_EQ(open.sidebar->editorPopoverController()->leftButtonTitle(), QStringLiteral("Cancel"));
+    // Pictured once the popover has grown to show its buttons.
+    open.sidebar->editorPopoverController()->finishViewAnimation();
+    EXPECT_TRUE(open.sidebar->editorPopoverController()->rightButton()->isVisibleTo(open.sidebar->editorPopoverController()->view()));
     apptest::renderWidget(open.sidebar->editorPopoverController()->view(), QStringLiteral("SourceList/group-editor-typed"));
     QWidget* editorView = open.editor()->view();
     EXPECT_LE(editorView->height(), editorView->sizeHint().height()) << "no empty room under the field";
     EXPECT_TRUE(open.editor()->errorText().isEmpty());
-    open.sidebar->editorPopoverController()->cancelOperation();
+    QTest::keyClick(open.editor()->nameField(), Qt::Key_Escape);
+    ASSERT_TRUE(processEventsUntil([&] { return !open.sidebar->isEditorPopoverVisible(); }));
+    EXPECT_EQ(open.groupName(groupID), SourceListBook::household);
+
+    // The Cancel button keeps it too.
+    ASSERT_TRUE(open.sidebar->showEditorForDisplayableItem(household));
+    ASSERT_TRUE(open.editor());
+    QTest::keyClicks(open.editor()->nameField(), QStringLiteral(" Costs"));
+    open.sidebar->editorPopoverController()->finishViewAnimation();
+    QPushButton* cancel = open.sidebar->editorPopoverController()->leftButton();
+    ASSERT_TRUE(cancel);
+    QTest::mouseClick(cancel, Qt::LeftButton);
     ASSERT_TRUE(processEventsUntil([&] { return !open.sidebar->isEditorPopoverVisible(); }));
     EXPECT_EQ(open.groupName(groupID), SourceListBook::household);
 
@@ -240,10 +324,23 @@ TEST(SourceListGroupCommandsTests, DeletingAccountsAsksFirstAndCancellingChanges
     }));
 }
 
+// A report editor of the net worth report's kind while the test runs (the report editors bring
+// theirs with their module).
+struct GroupCommandsReportEditor {
+    QString className = ORVReportPresenterFactory::editorClassNameForReportType(ORVCAccountingAccountValueReportType);
+    GroupCommandsReportEditor()
+    {
+        ORVReportPresenterFactory::registerReportEditorMaker(
+            className, [](const auto&, const auto&, bool) { return new ORVDisplayableItemPlainContentViewController; });
+    }
+    ~GroupCommandsReportEditor() { ORVReportPresenterFactory::registerReportEditorMaker(className, {}); }
+};
+
 TEST(SourceListGroupCommandsTests, ADuplicatedReportComesRightBelowAndIsSelected)
 {
     GroupCommandsOpen open;
     ASSERT_TRUE(open.sidebar);
+    GroupCommandsReportEditor editor;
     const QStringList before = open.titlesUnder(QStringLiteral("Reports"));
     const qsizetype at = before.indexOf(SourceListBook::netWorth);
     ASSERT_GE(at, 0);
@@ -256,6 +353,61 @@ TEST(SourceListGroupCommandsTests, ADuplicatedReportComesRightBelowAndIsSelected
     ASSERT_EQ(open.sidebar->selectedDisplayableItems().size(), 1);
     EXPECT_EQ(open.sidebar->selectedDisplayableItems().first(), open.item(copy));
     EXPECT_TRUE(processEventsUntil([&] { return open.titlesUnder(QStringLiteral("Reports")).value(at + 1) == copy; }));
+    // Its editor opens beside it, without buttons.
+    ASSERT_TRUE(processEventsUntil([&] { return open.sidebar->isEditorPopoverVisible(); }));
+    EXPECT_FALSE(open.sidebar->editorPopoverController()->showButtons());
+    open.sidebar->editorPopoverController()->cancelOperation();
+}
+
+TEST(SourceListGroupCommandsTests, AVetoedGroupDeletionShowsItsErrorAndLeavesTheDocumentAsItWas)
+{
+    GroupCommandsOpen open;
+    ASSERT_TRUE(open.sidebar);
+    const QString abroadID = SourceListBook::groupID(SourceListBook::abroad);
+    open.document->accountingEngine()->dataStore()->addDataStoreExtension(std::make_shared<GroupCommandsRefusingStore>(abroadID));
+    const QStringList accounts = open.titlesUnder(QStringLiteral("Accounts"));
+    const QStringList members = open.titlesUnder(SourceListBook::abroad);
+    ASSERT_FALSE(members.isEmpty());
+
+    // Someone's edit, not yet committed, waits in the main-queue context.
+    const QString walletID = open.item(SourceListBook::walletCash).identifier();
+    const auto wallet = open.context()->primaryAccountForId(walletID);
+    ASSERT_TRUE(wallet && wallet->setName(QStringLiteral("Pocket")));
+
+    // Household goes (its members move up), then Abroad refuses.
+    const ORVDisplayableItem household = open.item(SourceListBook::household);
+    const ORVDisplayableItem group = open.item(SourceListBook::abroad);
+    open.sidebar->setSelectedDisplayableItems({group});
+    orv::Error error;
+    EXPECT_FALSE(open.sidebar->deleteDisplayableItemGroups({household, group}, &error));
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("still in use"))) << error.localizedDescription().toStdString();
+    EXPECT_EQ(open.groupName(SourceListBook::groupID(SourceListBook::household)), SourceListBook::household)
+        << "the group deleted before the refusal is still there";
+    EXPECT_EQ(open.groupName(abroadID), SourceListBook::abroad);
+    EXPECT_EQ(wallet->name(), QStringLiteral("Pocket")) << "the waiting edit is kept";
+    EXPECT_EQ(groupCommandsStoredAccountName(*open.document, walletID), SourceListBook::walletCash) << "and not saved by the deletion";
+    const auto groups = orvcGroupContextExtension(*open.context());
+    const auto top = groups->groupForID(ORVCAccountingAccountsGroupID);
+    ASSERT_TRUE(top);
+    const auto checking = open.context()->primaryAccountForId(open.item(SourceListBook::checking).identifier());
+    ASSERT_TRUE(checking);
+    EXPECT_FALSE(top->arrangedGroupableObjects().contains(checking)) << "no member moved out in the main-queue context";
+    open.context()->managedObjectContext()->rollback();
+    ASSERT_FALSE(open.context()->managedObjectContext()->hasChanges());
+
+    // Through the command: the error is shown.
+    open.sidebar->deleteDisplayableItems({group});
+    EXPECT_TRUE(processEventsUntil([&] { return !open.presenter->errors.isEmpty(); }));
+    ASSERT_EQ(open.presenter->errors.size(), 1);
+    EXPECT_TRUE(open.presenter->errors.first().contains(QStringLiteral("still in use"))) << open.presenter->errors.first().toStdString();
+    EXPECT_TRUE(open.presenter->asked.isEmpty()) << "groups go without asking";
+    EXPECT_FALSE(open.context()->managedObjectContext()->hasChanges());
+    EXPECT_EQ(open.groupName(abroadID), SourceListBook::abroad);
+    // The rows come back as they were: the members did not move out.
+    EXPECT_TRUE(processEventsUntil([&] {
+        return open.titlesUnder(QStringLiteral("Accounts")) == accounts && open.titlesUnder(SourceListBook::abroad) == members;
+    })) << open.titlesUnder(QStringLiteral("Accounts")).join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(open.sidebar->selectedDisplayableItems(), QList<ORVDisplayableItem>{group}) << "the selection stays";
 }
 
 TEST(SourceListGroupCommandsTests, TheMenuOfABankAccountLeadsToItsInstitutionsWebsite)
@@ -273,8 +425,15 @@ TEST(SourceListGroupCommandsTests, TheMenuOfABankAccountLeadsToItsInstitutionsWe
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Show Inspector"), QStringLiteral("Open in New Window"), QStringLiteral("-"),
                                    QStringLiteral("New Group with \"Checking\""), QStringLiteral("-"), QStringLiteral("Delete \"Checking\"..."),
                                    QStringLiteral("-"), QStringLiteral("Go to Website")}));
-    menu->adjustSize();
+    // Pictured as it pops up beside the row.
+    menu->popup(outline->viewport()->mapToGlobal(outline->visualRect(checking).center()));
+    ASSERT_TRUE(processEventsUntil([&] { return menu->isVisible(); }));
     apptest::renderWidget(menu.get(), QStringLiteral("SourceList/context-menu-bank-account"));
+    // Wide enough for its longest title.
+    int widest = 0;
+    for (const QAction* action : menu->actions())
+        widest = std::max(widest, menu->fontMetrics().horizontalAdvance(action->text()));
+    EXPECT_GT(menu->width(), widest);
     QAction* website = menu->findChild<QAction*>(ORVSourceListActions::selectWebsiteForURL);
     ASSERT_TRUE(website);
     website->trigger();
@@ -293,9 +452,98 @@ TEST(SourceListGroupCommandsTests, MakingABudgetActiveCommitsIt)
         return active ? active->name() : QString();
     };
     const QString other = budget() == SourceListBook::vacationBudget ? SourceListBook::householdBudget : SourceListBook::vacationBudget;
+    bool noticed = false;
+    const auto token = orv::NotificationCenter::defaultCenter().addObserver(
+        ORVCAccountingContextAttributesDidChangeNotification, open.context().get(), [&](const orv::Notification&) { noticed = true; });
     ASSERT_TRUE(open.sidebar->setActiveBudgetForNode(open.node(other)));
     EXPECT_EQ(budget(), other);
     EXPECT_FALSE(open.context()->managedObjectContext()->hasChanges()) << "committed";
+    EXPECT_TRUE(processEventsUntil([&] { return noticed; })) << "the attributes notice is posted";
+    orv::NotificationCenter::defaultCenter().removeObserver(token);
+    const auto fresh = open.document->accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
+    QString stored;
+    fresh->performBlockAndWait([&] {
+        if (const auto active = ORVAccountingContextUIState::activeBudget(*fresh))
+            stored = active->name();
+    });
+    EXPECT_EQ(stored, other) << "in the store";
+}
+
+TEST(SourceListGroupCommandsTests, TheMenuOfAnUnselectedRowActsOnThatRowAlone)
+{
+    GroupCommandsOpen open;
+    ASSERT_TRUE(open.sidebar);
+    const QList<ORVDisplayableItem> selected{open.item(SourceListBook::checking), open.item(SourceListBook::house),
+                                             open.item(SourceListBook::walletCash)};
+    open.sidebar->setSelectedDisplayableItems(selected);
+    ASSERT_EQ(open.sidebar->outlineView()->selectionModel()->selectedRows().size(), 3);
+    const auto items = [](const std::vector<ORVSourceListContextMenuRow>& rows) {
+        QList<ORVDisplayableItem> result;
+        for (const auto& row : rows)
+            result << row.node->displayableItem();
+        return result;
+    };
+    EXPECT_EQ(items(open.sidebar->contextMenuRowsForIndex(open.find(SourceListBook::cabin))),
+              QList<ORVDisplayableItem>{open.item(SourceListBook::cabin)});
+    // One of the selected rows: every selected row, in the order shown.
+    EXPECT_EQ(items(open.sidebar->contextMenuRowsForIndex(open.find(SourceListBook::walletCash))), selected);
+}
+
+TEST(SourceListGroupCommandsTests, AnAccountsStatusRunsItsConnectionAssistantCommittedOnlyWhenItEnds)
+{
+    GroupCommandsOpen open;
+    ASSERT_TRUE(open.sidebar);
+    QTreeView* outline = open.sidebar->outlineView();
+    const QString checkingID = open.item(SourceListBook::checking).identifier();
+    // Without the assistant's resources nobody takes the request.
+    EXPECT_FALSE(
+        ORVSourceListStatusRequests::resolveAccountStatusForPrimaryAccountID(ORVMActionRouter::responderChain(outline), checkingID));
+
+    QTemporaryDir resources;
+    for (const char* extension : {".states", ".screens"}) {
+        QFile file(resources.filePath(QStringLiteral("account-connection-assistant") + QLatin1String(extension)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    orvSetAssistantResourceFolder(resources.path());
+    auto* window = AppHarness::mainWindowController(open.document);
+    QList<ORVDocumentWindowController::AssistantRequest> requests;
+    QList<std::function<void(int)>> completions;
+    // The fake assistant renames the account in the context it is handed and, as assistants do
+    // at their end, commits that child into the main-queue context.
+    window->setAssistantSessionMaker([&](const ORVDocumentWindowController::AssistantRequest& request) {
+        requests << request;
+        request.context->performBlockAndWait([&] {
+            const auto account = request.context->primaryAccountForId(checkingID);
+            EXPECT_TRUE(account && account->setName(QStringLiteral("Checking %1").arg(requests.size())));
+            EXPECT_TRUE(request.context->commitChanges());
+        });
+        return ORVMAssistantSession::create(QUrl(), QUrl());
+    });
+    window->setAssistantRunner([&](const ORVMAssistantSessionPtr&, std::function<void(int)> completion) { completions << completion; });
+
+    for (const int endCode : {0, 2}) {
+        SCOPED_TRACE(endCode);
+        requests.clear();
+        completions.clear();
+        ASSERT_TRUE(
+            ORVSourceListStatusRequests::resolveAccountStatusForPrimaryAccountID(ORVMActionRouter::responderChain(outline), checkingID));
+        ASSERT_EQ(requests.size(), 1);
+        EXPECT_EQ(requests.first().maker, ORVAssistantSessionMakers::accountConnectionStatus);
+        EXPECT_EQ(requests.first().arguments.value(QStringLiteral("primaryAccountID")).toString(), checkingID);
+        ASSERT_TRUE(requests.first().context);
+        EXPECT_EQ(requests.first().context->parentAccountingContext(), open.context()) << "a child of the main-queue context";
+        ASSERT_EQ(completions.size(), 1);
+        completions.first()(endCode);
+        if (endCode == 2) {
+            EXPECT_FALSE(open.context()->managedObjectContext()->hasChanges());
+            EXPECT_EQ(groupCommandsStoredAccountName(*open.document, checkingID), QStringLiteral("Checking 1"));
+        } else {
+            EXPECT_EQ(groupCommandsStoredAccountName(*open.document, checkingID), SourceListBook::checking)
+                << "a cancelled assistant saves nothing";
+            open.context()->managedObjectContext()->rollback();
+        }
+    }
+    orvSetAssistantResourceFolder(ORVAssistantResourceDefaultFolder);
 }
 
 TEST(SourceListGroupCommandsTests, GroupPageRowsAreEqualForTheSameObjectOnly)

@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QPixmap>
 #include <QStandardItemModel>
 
 namespace {
@@ -29,11 +30,23 @@ QColor groupViewTintColor(const QWidget* widget)
 }
 
 // The icon drawn in the tint at the list's size (a null icon stays null).
+// What a screen reader says of a row (and the window's text dump shows): the name, then the value.
+QString groupViewSpokenText(const ORVGroupViewRepresentedObject& row)
+{
+    return row.value().isEmpty() ? row.name() : QStringLiteral("%1, %2").arg(row.name(), row.value());
+}
+
+// The icon drawn in the tint at the list's size; a member without icon gets a clear square of that
+// size, so that every name starts at the same place.
 QIcon groupViewTintedIcon(const QIcon& icon, const QColor& tint, qreal ratio)
 {
-    if (icon.isNull())
-        return {};
     const QSize size(ORVDocumentGroupMembersView::IconSize, ORVDocumentGroupMembersView::IconSize);
+    if (icon.isNull()) {
+        QPixmap clear(size * ratio);
+        clear.setDevicePixelRatio(ratio);
+        clear.fill(Qt::transparent);
+        return QIcon(clear);
+    }
     return QIcon(ORVSourceListImages::tintedPixmap(icon, size, tint, ratio));
 }
 
@@ -180,6 +193,8 @@ void ORVDocumentGroupViewController::showRowValue(const ORVGroupViewRepresentedO
     if (index >= 0) {
         if (QStandardItem* value = m_membersModel->item(int(index), 1))
             value->setText(text);
+        if (QStandardItem* name = m_membersModel->item(int(index), 0))
+            name->setData(groupViewSpokenText(*row), Qt::AccessibleTextRole);
     }
     emit rowValueChanged(row);
 }
@@ -244,6 +259,7 @@ void ORVDocumentGroupViewController::rebuildMembersModel()
         const QString key = row->groupedObjectType() + QLatin1Char('/') + row->groupedObjectID();
         name->setData(key, groupViewRowRole);
         name->setToolTip(row->name());
+        name->setData(groupViewSpokenText(*row), Qt::AccessibleTextRole);
         auto* value = new QStandardItem(row->value());
         value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (key == current)

@@ -169,8 +169,9 @@ public:
     // else the overview summary) is then chosen for the user. Errors are shown; a declined
     // confirmation stops quietly.
     void deleteDisplayableItems(const QList<ORVDisplayableItem>& items);
-    // The groups are deleted in a child of the main-queue context, which hears of it only when every
-    // group could go; a group that may not go leaves the document unchanged and answers the error.
+    // The groups are deleted in a child of the main-queue context, which hears of it (and commits)
+    // only when every group could go; a group that may not go leaves the main-queue context as it
+    // was and answers the error.
     bool deleteDisplayableItemGroups(const QList<ORVDisplayableItem>& groups, orv::Error* error);
     // A copy of the row's saved report, its name made unique, right below it; selected for the user,
     // and its editor opened.
@@ -180,6 +181,10 @@ public:
 
     // ---- Status requests from row badges ----
     std::optional<bool> expandDisplayableItem(const ORVDisplayableItem& item) override;
+    // The account's connection status assistant, run by the window as a sheet in a child of the
+    // main-queue context, which is committed only when the assistant ran to its end. Passed up
+    // while the window cannot start it (no window, no assistant).
+    std::optional<bool> resolveAccountStatusForPrimaryAccountID(const QString& accountID) override;
 
     // ---- Window UI state ----
     void orvEncodeUIStateProperties(QVariantMap& properties) const override;

@@ -8,6 +8,7 @@
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
+#include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -157,4 +158,16 @@ bool ORVDocumentSourceListViewController::setActiveBudgetForNode(const ORVDocume
     ORVAccountingContextUIState::setActiveBudget(*context, budget);
     (void)context->commitChanges();
     return true;
+}
+
+std::optional<bool> ORVDocumentSourceListViewController::resolveAccountStatusForPrimaryAccountID(const QString& accountID)
+{
+    // The window's connection command makes the child context, presents the assistant and commits
+    // the main-queue context when the assistant ends with code 2.
+    if (accountID.isEmpty() || !outlineView()
+        || !ORVMActionRouter::validateAction(ORVShellActions::connectExistingAccount, nullptr, nullptr, m_outline))
+        return std::nullopt;
+    QObject sender;
+    sender.setProperty("accountID", accountID);
+    return ORVMActionRouter::sendAction(ORVShellActions::connectExistingAccount, nullptr, &sender, m_outline);
 }

@@ -241,15 +241,19 @@ void ORVDocumentSourceListViewController::deleteDisplayableItems(const QList<ORV
 bool ORVDocumentSourceListViewController::deleteDisplayableItemGroups(const QList<ORVDisplayableItem>& groupItems, orv::Error* error)
 {
     const auto main = mainQueueAccountingContext();
-    const auto groups = main ? orvcGroupContextExtension(*main) : nullptr;
+    const auto work = main ? main->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::MainQueue) : nullptr;
+    const auto groups = work ? orvcGroupContextExtension(*work) : nullptr;
     if (!groups)
         return false;
-    // What was pending is saved first, so that a refusal can roll back to exactly this state
-    // instead of leaving half a deletion for the next commit to save.
-    if (main->managedObjectContext()->hasChanges() && !main->commitChanges(error))
+    // The deletion is made in a child of the main-queue context, which hears of it only once every
+    // group could go: a refusal half-way leaves nothing behind for the next commit of the main-queue
+    // context to save (members moved out, some groups gone).
+    ORVDocumentSourceListEditor editor(m_model->rootNodes(), work, m_sourceListStyle);
+    const auto refused = [this] {
+        // The rows were changed in place; the stored arrangement is shown again.
+        refreshDataForView();
         return false;
-    ORVDocumentSourceListEditor editor(m_model->rootNodes(), main, m_sourceListStyle);
-    bool deleted = true;
+    };
     for (const ORVDisplayableItem& item : groupItems) {
         const auto group = groups->groupForID(item.identifier());
         if (!group)
@@ -262,15 +266,16 @@ bool ORVDocumentSourceListViewController::deleteDisplayableItemGroups(const QLis
             if (!members.isEmpty())
                 (void)editor.moveDisplayItems(members, row->parent, row->position);
         }
-        if (!groups->deleteGroup(group, error)) {
-            deleted = false;
-            break;
-        }
+        if (!groups->deleteGroup(group, error))
+            return refused();
     }
-    if (!deleted || !main->commitChanges(error)) {
+    if (!work->commitChanges(error))
+        return refused();
+    if (!main->commitChanges(error)) {
+        // Not saved: the main-queue context goes back to the stored state rather than keep a
+        // deletion the sidebar no longer shows.
         main->managedObjectContext()->rollback();
-        refreshDataForView();
-        return false;
+        return refused();
     }
     updateSourceListItems(m_model->rootNodes());
     return true;
