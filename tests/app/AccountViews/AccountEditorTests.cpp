@@ -3,6 +3,9 @@
 // shown read-only, the popover's buttons; pictures for a checking, a credit-card, a loan and a
 // connected account.
 #include "AccountViews/Controllers/ORVPrimaryAccountEditorViewController.h"
+#include "AccountViews/ORVAccountViewsActions.h"
+#include "MacOSSupport/Actions/ORVMActionRouter.h"
+#include "MacOSSupport/Actions/ORVMResponder.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 
@@ -302,6 +305,37 @@ TEST(AccountEditor, ADirectDownloadConnectionShowsItsNumbersReadOnly)
     EXPECT_EQ(other.editor->connectionTypeLabel()->text(), QStringLiteral("Not connected"));
     EXPECT_TRUE(other.editor->connectionButton()->isHidden());
     EXPECT_FALSE(other.editor->accountNumberField()->isReadOnly());
+}
+
+// Stands at the end of the action chain and takes the connection command as the window does.
+class AccountEditorConnectionRecorder : public ORVMResponder {
+public:
+    AccountEditorConnectionRecorder() : m_previous(ORVMActionRouter::applicationDelegate())
+    {
+        addAction(ORVAccountViewsActions::connectExistingAccount,
+                  [this](QObject* sender) { accountIDs << (sender ? sender->property("accountID").toString() : QString()); });
+        ORVMActionRouter::setApplicationDelegate(this);
+    }
+    ~AccountEditorConnectionRecorder() override { ORVMActionRouter::setApplicationDelegate(m_previous); }
+    QStringList accountIDs;
+
+private:
+    ORVMResponder* m_previous;
+};
+
+TEST(AccountEditor, TheConnectionButtonSendsTheAccountToWhoeverStartsTheConnectionAssistant)
+{
+    EditorBook book;
+    const QString connected = book.checking->uniqueID();
+    ORVPrimaryAccountEditorModel::setConnectionInfoReader([connected](ORVCAccountingContext&, const QString& accountID) {
+        return accountID == connected ? std::optional(ORVPrimaryAccountConnectionInfo{2, QStringLiteral("OFX-77"), QStringLiteral("021000021")})
+                                      : std::nullopt;
+    });
+    AccountEditorConnectionRecorder recorder;
+    ShownEditor shown(book, book.checking);
+    ASSERT_TRUE(shown.editor->connectionButton()->isEnabled());
+    shown.editor->connectionButton()->click();
+    EXPECT_EQ(recorder.accountIDs, QStringList{connected});
 }
 
 TEST(AccountEditor, Pictures)

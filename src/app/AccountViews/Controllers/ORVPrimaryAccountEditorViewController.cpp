@@ -1,4 +1,5 @@
 #include "AccountViews/Controllers/ORVPrimaryAccountEditorViewController.h"
+#include "AccountViews/ORVAccountViewsActions.h"
 
 #include "AccountViews/Presenters/ORVAccountAmounts.h"
 
@@ -134,7 +135,7 @@ void ORVPrimaryAccountEditorViewController::updateConnectionButton()
     if (!m_connectionButton)
         return;
     // Off while nothing along the chain starts the connection assistant.
-    m_connectionButton->setEnabled(ORVMActionRouter::validateAction(connectExistingAccountAction, nullptr, nullptr, m_connectionButton));
+    m_connectionButton->setEnabled(ORVMActionRouter::validateAction(ORVAccountViewsActions::connectExistingAccount, nullptr, nullptr, m_connectionButton));
 }
 
 bool ORVPrimaryAccountEditorViewController::performShowConnectionSettings()
@@ -142,7 +143,7 @@ bool ORVPrimaryAccountEditorViewController::performShowConnectionSettings()
     QObject sender;
     sender.setProperty("accountID", m_model.accountID());
     sender.setObjectName(m_model.accountID());
-    return ORVMActionRouter::sendAction(connectExistingAccountAction, nullptr, &sender, m_connectionButton);
+    return ORVMActionRouter::sendAction(ORVAccountViewsActions::connectExistingAccount, nullptr, &sender, m_connectionButton);
 }
 
 bool ORVPrimaryAccountEditorViewController::commitField(QLineEdit* field)

@@ -20,9 +20,6 @@
 class ORVPrimaryAccountEditorViewController : public ORVViewController, public ORVMPopoverViewControllerDelegate {
     Q_OBJECT
 public:
-    // The action that starts the account-connection assistant for an account (its unique id).
-    static inline const QString connectExistingAccountAction = QStringLiteral("connectExistingAccount:");
-
     ORVPrimaryAccountEditorViewController(const QString& accountID, std::shared_ptr<ORVCAccountingContext> context,
                                           QObject* parent = nullptr);
 
@@ -44,7 +41,7 @@ public:
 
     // The pop-up's action with the chosen item's tag.
     void accountClassFieldChanged(quint64 tag);
-    // Sends connectExistingAccount: along the action chain with the account's unique id.
+    // Sends the connection command along the action chain with the account's unique id.
     bool performShowConnectionSettings();
     // Ends editing of every field; false (with the error shown) when one refuses its text.
     bool commitEditing();
