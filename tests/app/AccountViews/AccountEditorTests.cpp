@@ -328,8 +328,9 @@ TEST(AccountEditor, TheConnectionButtonSendsTheAccountToWhoeverStartsTheConnecti
     EditorBook book;
     const QString connected = book.checking->uniqueID();
     ORVPrimaryAccountEditorModel::setConnectionInfoReader([connected](ORVCAccountingContext&, const QString& accountID) {
-        return accountID == connected ? std::optional(ORVPrimaryAccountConnectionInfo{2, QStringLiteral("OFX-77"), QStringLiteral("021000021")})
-                                      : std::nullopt;
+        return accountID == connected
+            ? std::optional(ORVPrimaryAccountConnectionInfo{2, QStringLiteral("OFX-77"), QStringLiteral("021000021")})
+            : std::nullopt;
     });
     AccountEditorConnectionRecorder recorder;
     ShownEditor shown(book, book.checking);

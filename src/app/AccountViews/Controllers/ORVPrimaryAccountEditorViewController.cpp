@@ -135,7 +135,8 @@ void ORVPrimaryAccountEditorViewController::updateConnectionButton()
     if (!m_connectionButton)
         return;
     // Off while nothing along the chain starts the connection assistant.
-    m_connectionButton->setEnabled(ORVMActionRouter::validateAction(ORVAccountViewsActions::connectExistingAccount, nullptr, nullptr, m_connectionButton));
+    m_connectionButton->setEnabled(
+        ORVMActionRouter::validateAction(ORVAccountViewsActions::connectExistingAccount, nullptr, nullptr, m_connectionButton));
 }
 
 bool ORVPrimaryAccountEditorViewController::performShowConnectionSettings()
