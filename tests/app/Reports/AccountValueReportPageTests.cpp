@@ -239,6 +239,25 @@ TEST(AccountValueReportPageTests, APeriodStepRecomputesTheNextQuarter)
     EXPECT_EQ(netWorthDay(report.page->timelineItems().first().startDate), QStringLiteral("2026-04-01"));
 }
 
+TEST(AccountValueReportPageTests, AComparisonStepRecomputesTheComparisonQuarterAlone)
+{
+    NetWorthWindow report;
+    ASSERT_TRUE(report.show(report.definition(true)));
+    EXPECT_EQ(report.text(QStringLiteral("comparisonTotalCashAssetsText")), report.page->textForAmount(reporttest::dec("300400")));
+    // From the quarter before to the one before that: July to September 2025, before the house
+    // was valued (5 October) and the first pay came in (10 November).
+    report.page->incrementComparisonReportPeriod(nullptr);
+    ASSERT_TRUE(report.publishedTimes(2));
+    EXPECT_EQ(netWorthDay(report.page->startDate()), QStringLiteral("2026-01-01")) << "the period stays";
+    EXPECT_EQ(netWorthDay(report.page->comparisonStartDate()), QStringLiteral("2025-07-01"));
+    EXPECT_EQ(netWorthDay(report.page->comparisonEndDate()), QStringLiteral("2025-10-01"));
+    EXPECT_EQ(report.text(QStringLiteral("displayComparisonEndDate")), QStringLiteral("9/30/25"));
+    EXPECT_EQ(report.text(QStringLiteral("comparisonTotalCashAssetsText")), report.page->textForAmount(reporttest::dec("0")));
+    EXPECT_EQ(report.text(QStringLiteral("totalCashAssetsText")), report.page->textForAmount(reporttest::dec("302300")));
+    ASSERT_EQ(report.page->comparisonTimelineItems().size(), 3);
+    EXPECT_EQ(netWorthDay(report.page->comparisonTimelineItems().first().startDate), QStringLiteral("2025-07-01"));
+}
+
 TEST(AccountValueReportPageTests, APeriodEndingAtMidnightOnTheFirstOfFebruaryShowsThirtyFirstOfJanuary)
 {
     NetWorthWindow report;
