@@ -160,20 +160,20 @@ TEST(AccountValueReportChartDataTests, SliceTooltipsAndDrillDownsCoverEveryMerge
 {
     const auto data = chartData(false);
     const QList<ORVAccountValueReportPieChartItem> ring = {
-        chartSlice("Checking", "3000", 0.25, {"a", "b", "c"}),
-        chartSlice("Savings", "500", 0.125, {"d", "e"}),
+        chartSlice("Checking", "3000", 0.375, {"a", "b", "c"}),
+        chartSlice("Savings", "500", 0.25, {"d", "e"}),
         chartSlice("Real Estate", "100", 0.0625, {"f"}),
     };
     const QStringList twoAccounts = data.tooltipForSlice(ring, {1}).split(QLatin1Char('\n'));
     ASSERT_EQ(twoAccounts.size(), 3);
     EXPECT_EQ(twoAccounts.at(0), QStringLiteral("Savings"));
-    EXPECT_TRUE(twoAccounts.at(1).endsWith(QStringLiteral("(12.50%)"))) << twoAccounts.at(1).toStdString();
+    EXPECT_EQ(twoAccounts.at(1), QStringLiteral("$500.00 (25.00%)")) << "a quarter share";
     EXPECT_EQ(twoAccounts.at(2), QStringLiteral("2 accounts"));
     EXPECT_EQ(data.tooltipForSlice(ring, {2}).split(QLatin1Char('\n')).last(), QStringLiteral("1 account"));
 
     const QStringList merged = data.tooltipForSlice(ring, {1, 2}).split(QLatin1Char('\n'));
     EXPECT_EQ(merged.at(0), QStringLiteral("Savings, Real Estate"));
-    EXPECT_EQ(merged.at(1), QStringLiteral("$600.00 (18.75%)"));
+    EXPECT_EQ(merged.at(1), QStringLiteral("$600.00 (31.25%)"));
     EXPECT_EQ(merged.at(2), QStringLiteral("3 accounts"));
 
     auto shown = std::make_shared<ORVCAccountingReportAccountValueConfiguration>();

@@ -2,9 +2,10 @@
 // checking accounts at 600 and 400, a card at -300, an investment account with cash 200 and
 // holdings of 5,000, a house at 300,000, a lot at -50 and euro savings worth 1,100) for the first
 // quarter of 2026: the four tables with their totals, the pie rings and legends, the period texts,
-// sorting by column, comparison on and off, a period step, two refreshes in quick succession,
-// drill-downs from a bar, a slice and an account row, the export sections, the page made for the
-// sidebar's net worth report, pictures at two widths and the report printed with its charts.
+// sorting by column, comparison on and off, a period step and a comparison step, two refreshes in
+// quick succession, drill-downs from a bar, a slice and an account row, the export sections, the
+// page made for the sidebar's net worth report, pictures at two widths and the report printed with
+// its charts, its text read back and its first page as a picture.
 #include "Reports/Controllers/ORVAccountValueReportViewController.h"
 #include "Reports/ORVReportsModule.h"
 #include "app/Reports/AccountValueTestBook.h"
@@ -22,9 +23,12 @@
 #include "MacOSSupport/Printing/ORVMLayoutPrintRootView.h"
 #include "MacOSSupport/Support/ORVMSystemBeep.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMainWindow>
 #include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -239,6 +243,25 @@ TEST(AccountValueReportPageTests, APeriodStepRecomputesTheNextQuarter)
     EXPECT_EQ(netWorthDay(report.page->timelineItems().first().startDate), QStringLiteral("2026-04-01"));
 }
 
+TEST(AccountValueReportPageTests, AComparisonStepRecomputesTheComparisonQuarterAlone)
+{
+    NetWorthWindow report;
+    ASSERT_TRUE(report.show(report.definition(true)));
+    EXPECT_EQ(report.text(QStringLiteral("comparisonTotalCashAssetsText")), report.page->textForAmount(reporttest::dec("300400")));
+    // From the quarter before to the one before that: July to September 2025, before the house
+    // was valued (5 October) and the first pay came in (10 November).
+    report.page->incrementComparisonReportPeriod(nullptr);
+    ASSERT_TRUE(report.publishedTimes(2));
+    EXPECT_EQ(netWorthDay(report.page->startDate()), QStringLiteral("2026-01-01")) << "the period stays";
+    EXPECT_EQ(netWorthDay(report.page->comparisonStartDate()), QStringLiteral("2025-07-01"));
+    EXPECT_EQ(netWorthDay(report.page->comparisonEndDate()), QStringLiteral("2025-10-01"));
+    EXPECT_EQ(report.text(QStringLiteral("displayComparisonEndDate")), QStringLiteral("9/30/25"));
+    EXPECT_EQ(report.text(QStringLiteral("comparisonTotalCashAssetsText")), report.page->textForAmount(reporttest::dec("0")));
+    EXPECT_EQ(report.text(QStringLiteral("totalCashAssetsText")), report.page->textForAmount(reporttest::dec("302300")));
+    ASSERT_EQ(report.page->comparisonTimelineItems().size(), 3);
+    EXPECT_EQ(netWorthDay(report.page->comparisonTimelineItems().first().startDate), QStringLiteral("2025-07-01"));
+}
+
 TEST(AccountValueReportPageTests, APeriodEndingAtMidnightOnTheFirstOfFebruaryShowsThirtyFirstOfJanuary)
 {
     NetWorthWindow report;
@@ -414,5 +437,35 @@ TEST(AccountValueReportPageTests, ThePrintedReportDrawsItsOwnChartsAsVectorPaths
     EXPECT_FALSE(written.contains("/Subtype /Image")) << "no chart reached the page as a picture of pixels";
     EXPECT_EQ(printedPie->slicePaths().size(), 4) << "the pie drew its slices while printing";
     EXPECT_EQ(printedBars->barRectValues().size(), 3) << "the bars were drawn while printing";
-    apptest::renderWidget(printView, QStringLiteral("Reports/net-worth-print-view"));
+
+    // The printed pages hold the tables' rows and the totals as text.
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    ASSERT_FALSE(tool.isEmpty()) << "pdftotext is missing; install the packages of scripts/install-deps.sh";
+    QProcess reader;
+    reader.start(tool, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), printer.outputFileName(), QStringLiteral("-")});
+    ASSERT_TRUE(reader.waitForFinished(-1) && reader.exitCode() == 0);
+    // White space as one plain space: the amounts' no-break spaces come back as plain ones.
+    const QString text = QString::fromUtf8(reader.readAllStandardOutput()).simplified();
+    for (const QString& expected :
+         {QStringLiteral("Net Worth"), QStringLiteral("Cash Liabilities"), QStringLiteral("Security Assets"), QStringLiteral("House"),
+          QStringLiteral("Card"), QStringLiteral("Total Assets"), report.page->textForAmount(reporttest::dec("306950")),
+          report.page->textForAmount(reporttest::dec("300400"))})
+        EXPECT_TRUE(text.contains(expected.simplified())) << expected.toStdString() << " in: " << text.toStdString();
+    // A picture of the first printed page for review, beside the screen's.
+    const QString pages = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    ASSERT_FALSE(pages.isEmpty()) << "pdftoppm is missing; install the packages of scripts/install-deps.sh";
+    QProcess drawer;
+    drawer.start(pages,
+                 {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"), QStringLiteral("1"),
+                  QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), printer.outputFileName(),
+                  output.filePath(QStringLiteral("first-page"))});
+    ASSERT_TRUE(drawer.waitForFinished(-1) && drawer.exitCode() == 0);
+    const QDir artefacts(QDir(QStringLiteral(TALLORA_TEST_ARTEFACTS)).filePath(QStringLiteral("app/Reports")));
+    ASSERT_TRUE(artefacts.mkpath(QStringLiteral(".")));
+    // Replaced whole: copied beside the picture, then renamed over it.
+    const QString partial = artefacts.filePath(QStringLiteral("net-worth-printed-page.png.part"));
+    QFile::remove(partial);
+    ASSERT_TRUE(QFile::copy(output.filePath(QStringLiteral("first-page.png")), partial));
+    QFile::remove(artefacts.filePath(QStringLiteral("net-worth-printed-page.png")));
+    EXPECT_TRUE(QFile::rename(partial, artefacts.filePath(QStringLiteral("net-worth-printed-page.png"))));
 }

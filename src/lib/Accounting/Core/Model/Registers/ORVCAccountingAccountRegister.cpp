@@ -247,10 +247,20 @@ QList<orv::Decimal> balanceByDates(const ORVCAccountingAccountBase& account, con
         return QList<orv::Decimal>(dates.size());
     const orv::Date first = dates.first();
     const orv::Date last = dates.last();
-    const orv::Date prior = transactionDateForDate(account, true, first, false).value_or(first);
+    const std::optional<orv::Date> prior = transactionDateForDate(account, true, first, false);
+    // The rows from the last transaction before the first date up to the last date. A bound that
+    // leaves no row out is not given: with both a lower and an upper date the store's planner,
+    // which cannot tell how much of the document the range holds, may read every transaction of
+    // the range through the date index instead of the account's own rows (over ten years of a
+    // large analysed document, about three times slower). One bound always stays, so rows
+    // without a date are left out as before.
+    const bool startLeavesRowsOut = prior.has_value();
+    const bool endLeavesRowsOut = transactionDateForDate(account, false, last, true).has_value();
     ORVCAccountingRegisterQuery query;
-    query.startDate = prior;
-    query.endDate = last;
+    if (startLeavesRowsOut || !endLeavesRowsOut)
+        query.startDate = prior.value_or(first);
+    if (endLeavesRowsOut)
+        query.endDate = last;
     // The stored running balances and dates alone, without making an object per row; with
     // unsaved changes the rows are read as objects, which see them.
     if (const auto stored = orvcFetchStoredRegisterBalances(account, *context, query)) {
