@@ -131,8 +131,8 @@ struct DebtWindow {
         return extra;
     }
 
-    // The first quarter of 2026 with monthly bars.
-    ORVCAccountingReportDefinitionRef definition()
+    // The first quarter of 2026 with monthly bars; compared with the quarter before when asked.
+    ORVCAccountingReportDefinitionRef definition(bool compared = false)
     {
         auto configuration = std::make_shared<ORVCAccountingReportAccountValueConfiguration>();
         auto sources = std::make_shared<ORVCAccountingReportAccountConfiguration>();
@@ -142,7 +142,12 @@ struct DebtWindow {
         range->setRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 3));
         range->setReferenceDate(debtPageMidnight(2026, 1));
         configuration->setReportDateRange(range);
-        configuration->setDatePeriodIndexConfiguration(std::make_shared<ORVCAccountingReportDatePeriodIndexConfiguration>());
+        auto period = std::make_shared<ORVCAccountingReportDatePeriodIndexConfiguration>();
+        if (compared) {
+            period->setHasComparisonPeriod(true);
+            period->setComparisonPeriodIndex(-1);
+        }
+        configuration->setDatePeriodIndexConfiguration(period);
         auto barRange = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
         barRange->setRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 1));
         barRange->setReferenceDate(debtPageMidnight(2026, 1));
@@ -151,9 +156,9 @@ struct DebtWindow {
         made->setReportName(QStringLiteral("Debts"));
         return made;
     }
-    bool show()
+    bool show(bool compared = false)
     {
-        page->loadDataForDisplayableItem(ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition()));
+        page->loadDataForDisplayableItem(ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition(compared)));
         window->window()->show();
         return published(1);
     }
@@ -243,6 +248,25 @@ TEST(DebtLiabilityReportPageTests, RowsByNameWithPositiveDebtPayoffTimesAndTotal
     EXPECT_EQ(timeline->xAxisLabelForBarGroup(chart, 0), QStringLiteral("J")) << "a month bar is labelled by its month";
     ASSERT_TRUE(report.page->accountsTable());
     EXPECT_EQ(report.page->accountsTable()->rowCountForSection(0), 4);
+}
+
+TEST(DebtLiabilityReportPageTests, AComparedQuarterStandsBesideEachMonthsBar)
+{
+    DebtWindow report;
+    ASSERT_TRUE(report.show(true));
+    auto* page = report.page;
+    EXPECT_EQ(page->ownerValueForKey(QStringLiteral("calculateComparisonAmounts")), QVariant(true));
+    EXPECT_FALSE(page->shortComparisonDateRangeString().isEmpty());
+    EXPECT_NE(page->shortComparisonDateRangeString(), page->shortDateRangeString());
+    const auto timeline = page->timelineController();
+    ASSERT_TRUE(timeline);
+    auto* chart = page->barChartView();
+    ASSERT_EQ(timeline->comparisonTimelineData().size(), 3) << "October to December 2025";
+    EXPECT_EQ(timeline->numberOfBarsPerBarGroup(chart), 2);
+    // Bar 0 of a group is the compared month's (nothing was owed in 2025), bar 1 the report's.
+    EXPECT_DOUBLE_EQ(timeline->valueForBarGroup(chart, 2, 0, 1), 0.0);
+    EXPECT_DOUBLE_EQ(timeline->valueForBarGroup(chart, 2, 1, 1), 4670.0);
+    EXPECT_EQ(timeline->comparisonTimelineData().first().startDate, debtPageMidnight(2025, 10));
 }
 
 TEST(DebtLiabilityReportPageTests, ATypedAmountRerunsForItsAccountAndStaysInTheReportCurrency)

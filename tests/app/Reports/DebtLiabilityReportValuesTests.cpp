@@ -238,9 +238,9 @@ TEST(DebtLiabilityReportValuesTests, ABarOpensTheReportOverItsPeriodWithBarsOfTh
 
 TEST(DebtLiabilityReportValuesTests, TheBarsExportTheirDebtAndAnEmptyAssetColumn)
 {
-    const QList<ORVCategorySpendingReportTimelineItem> bars{
-        {debtValuesMidnight(2026, 1), debtValuesMidnight(2026, 2), std::nullopt, debtValuesDec("4170")},
-        {debtValuesMidnight(2026, 2), debtValuesMidnight(2026, 3), std::nullopt, debtValuesDec("4670")},
+    const QList<ORVDebtLiabilityReportBar> bars{
+        {debtValuesMidnight(2026, 1), debtValuesMidnight(2026, 2), debtValuesDec("4170"), std::nullopt},
+        {debtValuesMidnight(2026, 2), debtValuesMidnight(2026, 3), debtValuesDec("4670"), std::nullopt},
     };
     ORVFTabularDataWriter writer(ORVFTabularDelimiterComma);
     ORVDebtLiabilityReportValues::writeBarChart(bars, nullptr, writer);

@@ -19,7 +19,7 @@
 #include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
 #include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 #include "Foundation/Export/ORVFTabularDataWriter.h"
-#include "Foundation/Formatters/ORVFDateFormatter.h"
+#include "Foundation/Formatters/ORVFDateIntervalFormatter.h"
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
 #include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
 #include "MacOSSupport/Controls/ORVMLayoutTextFieldPrimitive.h"
@@ -292,6 +292,11 @@ public:
         // would drop what the timeline holds of this run.
         if (timeline && !comparison)
             timeline->beginProcessingTimeline(startDate, endDate);
+        if (comparison)
+            publish([this, startDate, endDate] {
+                if (page)
+                    page->takeComparisonPeriod(startDate, endDate);
+            });
     }
     void accountValueOperationProcessAccount(ORVAccountValueReportOperation*, const QString&, const QString&, const orv::Decimal&,
                                              const std::optional<orv::Decimal>&, quint64, bool, bool, const std::optional<orv::Date>&, bool) override
@@ -411,9 +416,11 @@ void ORVDebtLiabilityReportViewController::refreshDataForReportRootConfiguration
             m_barChartView->setDataSource(m_timelineController);
     }
     const auto period = configuration->datePeriodIndexConfiguration();
+    m_calculateComparisonAmounts = period && period->hasComparisonPeriod();
+    ownerValuesDidChange({QStringLiteral("calculateComparisonAmounts")});
     m_timelineController->setReportDefinition(definition);
     m_timelineController->setCurrency(currencyInfo);
-    m_timelineController->setSuppressComparisonData(!(period && period->hasComparisonPeriod()));
+    m_timelineController->setSuppressComparisonData(!m_calculateComparisonAmounts);
     run->timeline = m_timelineController->startRun();
 
     auto debts = std::make_shared<ORVDebtLiabilityReportOperation>(configuration->sourceAccounts(), configuration->reportDateRange(), typed,
@@ -451,6 +458,27 @@ void ORVDebtLiabilityReportViewController::takeRows(const QList<ORVDebtLiability
     emit rowsPublished();
 }
 
+void ORVDebtLiabilityReportViewController::takeComparisonPeriod(const std::optional<orv::Date>& startDate,
+                                                                const std::optional<orv::Date>& endDate)
+{
+    m_comparisonStartDate = startDate;
+    m_comparisonEndDate = endDate;
+    ownerValuesDidChange({QStringLiteral("shortComparisonDateRangeString")});
+}
+
+QString ORVDebtLiabilityReportViewController::shortComparisonDateRangeString()
+{
+    if (!m_comparisonStartDate || !m_comparisonEndDate)
+        return {};
+    ORVFDateIntervalFormatter formatter;
+    formatter.setDateStyle(orv::DateIntervalFormatter::Style::Short);
+    formatter.setTimeStyle(orv::DateIntervalFormatter::Style::None);
+    formatter.setCalendar(calendar());
+    formatter.setIncludeEndDateInRange(false);
+    formatter.setUseCompactFormat(true);
+    return formatter.stringFromDate(m_comparisonStartDate, m_comparisonEndDate);
+}
+
 void ORVDebtLiabilityReportViewController::timelinePublished()
 {
     if (m_barChartView)
@@ -470,6 +498,12 @@ QVariant ORVDebtLiabilityReportViewController::ownerValueForKey(const QString& k
         return debtPageAmount(m_totals.totalDebt(), m_currency);
     if (key == QLatin1String("hasAccounts"))
         return !m_accountSummaries.isEmpty();
+    if (key == QLatin1String("calculateComparisonAmounts"))
+        return m_calculateComparisonAmounts;
+    if (key == QLatin1String("shortComparisonDateRangeString")) {
+        const QString text = const_cast<ORVDebtLiabilityReportViewController*>(this)->shortComparisonDateRangeString();
+        return text.isEmpty() ? QVariant() : QVariant(text);
+    }
     return ORVReportViewController::ownerValueForKey(key);
 }
 
@@ -596,10 +630,14 @@ void ORVDebtLiabilityReportViewController::fileExportControllerWriteSection(QObj
         ORVDebtLiabilityReportValues::writeAccountSummaries(m_accountSummaries, m_currency, writer);
         return;
     }
-    if (section == debtPageBarChartSection)
-        ORVDebtLiabilityReportValues::writeBarChart(m_timelineController ? m_timelineController->timelineData()
-                                                                         : QList<ORVCategorySpendingReportTimelineItem>(),
-                                                    m_currency, writer);
+    if (section != debtPageBarChartSection)
+        return;
+    // The timeline's expense is the debt, its income the assets.
+    QList<ORVDebtLiabilityReportBar> bars;
+    if (m_timelineController)
+        for (const auto& item : m_timelineController->timelineData())
+            bars.append({item.startDate, item.endDate, item.expense, item.income});
+    ORVDebtLiabilityReportValues::writeBarChart(bars, m_currency, writer);
 }
 
 // ---- Editor ----

@@ -52,6 +52,10 @@ public:
     const ORVDebtLiabilityReportTotals& totals() const { return m_totals; }
     // The bars' data source, made at the first refresh and kept: the debt of each bar period.
     const std::shared_ptr<ORVReportTimelineController>& timelineController() const { return m_timelineController; }
+    // Whether the report compares with another period, and that period (from the account value
+    // calculation; its bars stand beside the report's).
+    bool calculateComparisonAmounts() const { return m_calculateComparisonAmounts; }
+    QString shortComparisonDateRangeString();
     QVariant ownerValueForKey(const QString& key) const override;
 
     // ---- The what-if amount and its use ----
@@ -96,11 +100,15 @@ private:
     void takeBegin(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate,
                    const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency);
     void takeRows(const QList<ORVDebtLiabilityReportAccountSummary>& rows, const ORVDebtLiabilityReportTotals& totals);
+    void takeComparisonPeriod(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate);
     void timelinePublished();
     ORVBarChartView* makeChart();
     void navigateForward(const ORVDisplayableItem& item);
 
     std::shared_ptr<ORVCAccountingCurrencyInfo> m_currency;
+    bool m_calculateComparisonAmounts = false;
+    std::optional<orv::Date> m_comparisonStartDate;
+    std::optional<orv::Date> m_comparisonEndDate;
     std::optional<orv::Calendar> m_reportCalendar;
     ORVCAccountingFiscalBoundary m_fiscalBoundary;
     QList<ORVDebtLiabilityReportAccountSummary> m_accountSummaries;

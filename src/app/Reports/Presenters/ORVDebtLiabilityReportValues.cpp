@@ -190,7 +190,7 @@ configurationForBar(const ORVCAccountingReportAccountValueConfiguration& shown, 
     return narrower;
 }
 
-void writeBarChart(const QList<ORVCategorySpendingReportTimelineItem>& bars, const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency,
+void writeBarChart(const QList<ORVDebtLiabilityReportBar>& bars, const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency,
                    ORVFTabularDataWriter& writer)
 {
     if (writer.string() && !writer.string()->isEmpty())
@@ -204,8 +204,8 @@ void writeBarChart(const QList<ORVCategorySpendingReportTimelineItem>& bars, con
         writer.writeNewRow(1);
         writer.writeColumnValue(date(bar.startDate), 1);
         writer.writeColumnValue(date(bar.endDate), 1);
-        writer.writeColumnValue(debtValuesAmount(bar.expense, currency), 1);
-        writer.writeColumnValue(debtValuesAmount(bar.income, currency), 1);
+        writer.writeColumnValue(debtValuesAmount(bar.debt, currency), 1);
+        writer.writeColumnValue(debtValuesAmount(bar.assets, currency), 1);
     }
 }
 

@@ -5,7 +5,6 @@
 // report a bar opens, and the two export sections. The rows are collected from ORVDebtLiabilityReportOperation and
 // finished here; nothing is read from the document.
 #include "Reports/Presenters/ORVDebtLiabilityReportOperation.h"
-#include "Reports/Public/ORVReportTimelineController.h"
 
 #include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 
@@ -55,6 +54,15 @@ struct ORVDebtLiabilityReportAccountSummary {
     bool extraPrincipalEnteredAmountDifferentFromExistingAmount() const;
 };
 
+// One bar of the chart: a bar period [startDate, endDate) with its debt as a positive amount and
+// its assets (none in this report).
+struct ORVDebtLiabilityReportBar {
+    orv::Date startDate;
+    orv::Date endDate;
+    std::optional<orv::Decimal> debt;
+    std::optional<orv::Decimal> assets;
+};
+
 struct ORVDebtLiabilityReportTotals {
     orv::Decimal totalLoans;       // classes 4000 to 4003 (student loans among them)
     orv::Decimal totalCreditCards; // classes 5000 to 5003
@@ -86,9 +94,8 @@ std::shared_ptr<ORVCAccountingReportAccountValueConfiguration>
 configurationForBar(const ORVCAccountingReportAccountValueConfiguration& shown, const orv::Date& startDate, const orv::Date& endDate,
                     const orv::Calendar& calendar);
 
-// The "barChart" export section: "Start Date", "End Date", "Debt", "Asset", then one row per bar
-// with its debt (the timeline's expense) and its assets (its income; empty in this report).
-void writeBarChart(const QList<ORVCategorySpendingReportTimelineItem>& bars, const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency,
+// The "barChart" export section: "Start Date", "End Date", "Debt", "Asset", then one row per bar.
+void writeBarChart(const QList<ORVDebtLiabilityReportBar>& bars, const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency,
                    ORVFTabularDataWriter& writer);
 
 // The "accountSummaries" export section: "Account", "Rate", "Balance", "Payoff time", "Total
