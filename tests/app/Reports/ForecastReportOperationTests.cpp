@@ -1,6 +1,7 @@
 // The forecast report's calculation over a small book with the clock pinned: which days are folded
-// into the opening balance, the scheduled occurrences and recorded line items of each day, a
-// transfer seen from both of its accounts, a period of one day and cancellation.
+// into the opening balance, the scheduled occurrences (overdue ones among them) and recorded line
+// items of each day, a transfer seen from both of its accounts, a period of one day, a loan's
+// principal entries and its schedules, exchange rates, and cancellation at each check.
 #include "Reports/Presenters/ORVForecastReportOperation.h"
 #include "app/Reports/ReportTestBook.h"
 
@@ -8,12 +9,13 @@
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanAccountInfo.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
-#include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
-#include "Foundation/Amortization/ORVFDateRecurrenceRule_ORVFAmortizationCalculator.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
 #include "Accounting/Templates/Model/ORVCAccountingLineItemTemplate.h"
 #include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingRecurringEvents.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingScheduleVersions.h"
+#include "Foundation/Amortization/ORVFDateRecurrenceRule_ORVFAmortizationCalculator.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -320,6 +322,46 @@ TEST(ForecastReportOperationTests, ALoanPaymentRetiresPrincipalAndItsScheduleSto
     EXPECT_EQ(checkingPayments.join(QLatin1Char(' ')), QStringLiteral("04-01 05-01 06-01 07-01 08-01 09-01 10-01 11-01"))
         << "after the payoff the loan's schedules no longer count for checking";
     EXPECT_EQ(checkingInterest, checkingPayments) << "the interest schedule stops at the payoff too";
+}
+
+TEST(ForecastReportOperationTests, ACancelledRunStopsTheLoanPaymentsAfterTheOneInHand)
+{
+    // The days of a loan from 10 March 2026 over 400 days, by an operation that runs and by one
+    // that is cancelled: the cancelled one collects the payment in hand (1 April) and no more.
+    ForecastBook fixture(true);
+    auto daily = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
+    daily->setRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitDay, 1));
+    const orv::Date from = orv::Date::fromQDateTime(QDateTime(QDate(2026, 3, 10), QTime(0, 0), QTimeZone::utc()));
+    const QList<orv::Date> dates = daily->reportDatesForStartDate(from, from.addingTimeInterval(400 * 86400.0), fixture.calendar, true);
+    const auto principalDays = [&](bool cancelled) {
+        const auto operation =
+            std::make_shared<ORVForecastReportOperation>(nullptr, ORVCAccountingReportForecastConfiguration(), daily, fixture.book.usdID,
+                                                         std::weak_ptr<ORVForecastReportOperationConsumer>());
+        operation->setReportCalendar(fixture.calendar);
+        if (cancelled)
+            operation->cancel();
+        QStringList days;
+        const auto context =
+            fixture.book.document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false);
+        context->performBlockAndWait([&] {
+            const auto templates = templateContextExtension(*context);
+            const auto loan = context->primaryAccountForId(fixture.loanID);
+            ASSERT_TRUE(templates && loan);
+            ORVCAccountingScheduledEvents events;
+            for (const auto& recurring : templates->orderedRecurringTransactions())
+                events += ORVCAccountingRecurringEvents(recurring)
+                              .unprocessedScheduledEventsFromDate(dates.first(), dates.last())
+                              .value_or(events);
+            const auto filtered = operation->filterScheduledEventsForAccount(*loan, events, *context);
+            for (const auto& summary :
+                 operation->onDateSummariesForAccount(*loan, dates, filtered, context->currencyForId(fixture.book.usdID), *context))
+                if (!summary.scheduledTransactionSummaries.isEmpty())
+                    days << forecastTestDay(summary.startDate);
+        });
+        return days.join(QLatin1Char(' '));
+    };
+    EXPECT_EQ(principalDays(false), QStringLiteral("04-01 05-01 06-01 07-01 08-01 09-01 10-01 11-01"));
+    EXPECT_EQ(principalDays(true), QStringLiteral("04-01"));
 }
 
 TEST(ForecastReportOperationTests, LoanPaymentsTwentyEightHoursFromEveryOccurrenceAreNotCounted)
