@@ -328,6 +328,7 @@ TEST(DebtLiabilityReportPageTests, AnAppliedAmountReachesTheReportThroughTheDocu
     ASSERT_TRUE(report.show());
     ASSERT_TRUE(report.type(report.euroLoanID, dec("110")));
     EXPECT_FALSE(report.row(QStringLiteral("Euro Loan"))->extraPrincipalAmount) << "no extra principal of its own yet";
+    EXPECT_TRUE(report.row(QStringLiteral("Euro Loan"))->canStoreAdditionalPrincipal()) << "the row offers to store it";
     // What the document's window controller does: a change of the document refreshes the page.
     QObject::connect(&report.book.document, &ORVDocument::documentDidChange, report.page, [&report] {
         report.page->setNeedsRefreshDataForViewIncludeChildren(true, true);
@@ -340,7 +341,7 @@ TEST(DebtLiabilityReportPageTests, AnAppliedAmountReachesTheReportThroughTheDocu
     ASSERT_TRUE(euro);
     EXPECT_EQ(euro->extraPrincipalAmount, dec("110")) << "the stored 100 euros, shown in dollars";
     EXPECT_EQ(euro->variableAdditionalPrincipal, dec("110"));
-    EXPECT_FALSE(euro->extraPrincipalEnteredAmountDifferentFromExistingAmount()) << "nothing left to apply";
+    EXPECT_FALSE(euro->canStoreAdditionalPrincipal()) << "nothing left to apply";
 }
 
 TEST(DebtLiabilityReportPageTests, ABarOpensTheReportOverItsPeriodAndRowsOpenTheirRegister)
@@ -433,7 +434,8 @@ TEST(DebtLiabilityReportPageTests, ThePrintedReportDrawsItsOwnChartAsPaths)
     reader.start(tool, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), printer.outputFileName(), QStringLiteral("-")});
     ASSERT_TRUE(reader.waitForFinished(-1) && reader.exitCode() == 0);
     const QString text = QString::fromUtf8(reader.readAllStandardOutput());
-    for (const char* expected : {"Debts", "Car Loan", "Tuition", "11 months", "Extra principal", "8 months", "Saves", "Total Debt"})
+    for (const char* expected :
+         {"Debts", "Car Loan", "Tuition", "11 months", "Extra principal", "Monthly payment", "8 months", "Saves", "Total Debt"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " in: " << text.toStdString();
 }
 

@@ -252,3 +252,32 @@ TEST(DebtLiabilityReportValuesTests, TheBarsExportTheirDebtAndAnEmptyAssetColumn
     };
     EXPECT_EQ(lines.at(2), QStringLiteral("%1,%2,4670,").arg(date(debtValuesMidnight(2026, 2)), date(debtValuesMidnight(2026, 3))));
 }
+
+TEST(DebtLiabilityReportValuesTests, ATypedAmountCanBeStoredOnALoanWhenItDiffersFromTheLoansOwn)
+{
+    struct Case {
+        const char* what;
+        qint64 accountClass;
+        const char* typed;
+        const char* own;
+        bool expected;
+    };
+    const QList<Case> cases = {
+        {"a loan without extra principal of its own", ORVCAccountClassLoan, "110", nullptr, true},
+        {"a student loan with another one", ORVCAccountClassStudentLoan, "100", "50", true},
+        {"its own amount again", ORVCAccountClassLoan, "50", "50", false},
+        {"its own amount typed negative", ORVCAccountClassAutoLoan, "-50", "50", false},
+        {"nothing typed", ORVCAccountClassLoan, nullptr, "50", false},
+        {"zero on a loan without its own", ORVCAccountClassLoan, "0", nullptr, false},
+        {"a card", ORVCAccountClassCreditCard, "20", nullptr, false},
+        {"a plain liability", ORVCAccountClassLiability, "20", nullptr, false},
+    };
+    for (const auto& test : cases) {
+        auto row = debtValuesRow("Row", test.accountClass, "100");
+        if (test.typed)
+            row.variableAdditionalPrincipal = debtValuesDec(test.typed);
+        if (test.own)
+            row.extraPrincipalAmount = debtValuesDec(test.own);
+        EXPECT_EQ(row.canStoreAdditionalPrincipal(), test.expected) << test.what;
+    }
+}

@@ -120,9 +120,11 @@ public:
                 : QString();
         if (key == QLatin1String("missingVariableData"))
             return summary.missingVariableData;
+        if (key == QLatin1String("whatIfLabel"))
+            // A card's typed amount is the whole monthly payment; a loan's comes on top of its own.
+            return summary.usesRevolvingCredit() ? debtPageText("Monthly payment") : debtPageText("Extra principal");
         if (key == QLatin1String("canApply"))
-            return summary.extraPrincipalEnteredAmountDifferentFromExistingAmount() && summary.variableAdditionalPrincipal
-                   && !summary.usesRevolvingCredit();
+            return summary.canStoreAdditionalPrincipal();
         return {};
     }
     bool setValueForKey(const QVariant& value, const QString& key, orv::Error* error = nullptr) override

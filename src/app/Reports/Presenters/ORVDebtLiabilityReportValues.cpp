@@ -96,6 +96,12 @@ bool ORVDebtLiabilityReportAccountSummary::extraPrincipalEnteredAmountDifferentF
     return extraPrincipalAmount && extraPrincipalAmount != variableAdditionalPrincipal;
 }
 
+bool ORVDebtLiabilityReportAccountSummary::canStoreAdditionalPrincipal() const
+{
+    const bool loan = accountClass >= qint64(ORVCAccountClassLoan) && accountClass <= qint64(ORVCAccountClassAutoLoan);
+    return loan && variableAdditionalPrincipal && variableAdditionalPrincipal->absolute() != extraPrincipalAmount.value_or(orv::Decimal());
+}
+
 namespace ORVDebtLiabilityReportValues {
 
 QString payoffLength(const std::optional<ORVFDateRecurrenceRule>& rule, quint64 count, const orv::Calendar& calendar, const orv::Date& date)

@@ -52,6 +52,10 @@ struct ORVDebtLiabilityReportAccountSummary {
     Amount totalAdjustedPaymentAmount() const;
     // The loan has an extra principal of its own that differs from the typed amount.
     bool extraPrincipalEnteredAmountDifferentFromExistingAmount() const;
+    // Whether the typed amount can be stored as the loan's extra principal: a loan (classes 4000
+    // to 4003) with an amount typed that differs from its own (none counting as zero). A loan
+    // without extra principal of its own can take one too.
+    bool canStoreAdditionalPrincipal() const;
 };
 
 // One bar of the chart: a bar period [startDate, endDate) with its debt as a positive amount and
