@@ -1,7 +1,8 @@
 // The loan and debt report's calculation: which accounts are liabilities, the last payment (a
-// refund against a category is none), the loan's two runs with and without extra principal, a
-// card's made-up monthly schedule from its reported minimum, an amount typed in the report
-// currency for a loan in euros, fees none rather than zero, and cancellation.
+// refund against a category is none, a transfer from checking or a split line without account
+// is one), the loan's two runs with and without extra principal, a card's made-up monthly schedule
+// from its reported minimum (in the report currency for a card in euros), an amount typed in the
+// report currency for a loan in euros, fees none rather than zero, and cancellation.
 #include "Reports/Presenters/ORVDebtLiabilityReportOperation.h"
 #include "app/Reports/ReportTestBook.h"
 
@@ -27,13 +28,27 @@ QString debtTestAmount(const std::optional<orv::Decimal>& amount)
     return amount ? amount->toString() : QStringLiteral("none");
 }
 
-// Records the calls as text; the payments are counted per account and run, with the last one's
-// remaining balance.
+// "monthly on 1" for a rule of one payment a month on the 1st; the frequency and days otherwise.
+QString debtTestRule(const std::optional<ORVFDateRecurrenceRule>& rule)
+{
+    if (!rule)
+        return QStringLiteral("no rule");
+    QStringList days;
+    for (const qint64 dayOfMonth : rule->daysOfTheMonth().value_or(ORVFDateRecurrenceRule::NumberList()))
+        days << QString::number(dayOfMonth);
+    if (rule->frequency() == orv::CalendarUnitMonth && rule->interval() == 1)
+        return QStringLiteral("monthly on %1").arg(days.join(QLatin1Char(',')));
+    return QStringLiteral("frequency %1 interval %2 on %3").arg(rule->frequency()).arg(rule->interval()).arg(days.join(QLatin1Char(',')));
+}
+
+// Records the calls as text; the payments are counted per account and run, with the first and the
+// last one's principal, interest and the balance it starts from.
 class DebtRecorder : public ORVDebtLiabilityReportOperationConsumer {
 public:
     QStringList calls;
-    QHash<QString, int> payments;       // "<id> first" / "<id> second" -> count
-    QHash<QString, QString> lastPayment; // same keys -> "principal/interest/remaining"
+    QHash<QString, int> payments; // "<id> first" / "<id> second" -> count
+    QHash<QString, QString> firstPayment; // same keys -> "principal/interest/balance before it"
+    QHash<QString, QString> lastPayment; // same keys
     bool cancelAtFirstAccount = false;
 
     void debtLiabilityReportOperationWillProcess(ORVDebtLiabilityReportOperation*, const std::optional<orv::Date>&,
@@ -65,7 +80,7 @@ public:
     {
         calls << QStringLiteral("loan required %1 fees %2 extra %3 second %4 %5")
                      .arg(debtTestAmount(required), debtTestAmount(fees), debtTestAmount(additional), debtTestAmount(userEntered),
-                          interval ? QStringLiteral("rule") : QStringLiteral("no rule"));
+                          debtTestRule(interval));
     }
     void debtLiabilityReportOperationProcessLoanPayment(ORVDebtLiabilityReportOperation*, const QString& accountID, quint64,
                                                         const Amount& principal, const Amount& interest, const Amount& remaining,
@@ -74,6 +89,8 @@ public:
         const QString key = accountID + (second ? QStringLiteral(" second") : QStringLiteral(" first"));
         payments[key] += 1;
         lastPayment[key] = QStringLiteral("%1/%2/%3").arg(debtTestAmount(principal), debtTestAmount(interest), debtTestAmount(remaining));
+        if (!firstPayment.contains(key))
+            firstPayment[key] = lastPayment[key];
     }
     void debtLiabilityReportOperationDidFinishProcessing(ORVDebtLiabilityReportOperation*, bool finished) override
     {
@@ -185,7 +202,7 @@ TEST(DebtLiabilityReportOperationTests, ALoanRunsWithoutAndThenWithItsOwnExtraPr
     const auto recorder = fixture.run({fixture.loanID});
     EXPECT_EQ(debtTestText(recorder->calls),
               debtTestText({"will", "account Car Loan -1070 4000", "next none none", "last 02-01 100",
-                            "loan required 100 fees none extra 50 second 50 rule", "finish YES", "result 1"}))
+                            "loan required 100 fees none extra 50 second 50 monthly on 1", "finish YES", "result 1"}))
         << "the refund against groceries is no payment; no fees is none";
     // 1,070 at 100 a month: ten payments of 100 and one of 70; with 50 more: seven of 150 and 20.
     EXPECT_EQ(recorder->payments.value(fixture.loanID + " first"), 11);
@@ -198,8 +215,8 @@ TEST(DebtLiabilityReportOperationTests, ATypedAmountForALoanInEurosIsInTheReport
     const auto recorder = fixture.run({fixture.euroLoanID}, {{fixture.euroLoanID, dec("110")}});
     // 1,000 euros are 1,100 dollars; 200 euros 220 dollars; the typed 110 dollars are 100 euros.
     EXPECT_EQ(debtTestText(recorder->calls),
-              debtTestText({"will", "account Euro Loan -1100 4000", "next none none", "loan required 220 fees none extra none second 110 rule",
-                            "finish YES", "result 1"}));
+              debtTestText({"will", "account Euro Loan -1100 4000", "next none none",
+                            "loan required 220 fees none extra none second 110 monthly on 1", "finish YES", "result 1"}));
     EXPECT_EQ(recorder->payments.value(fixture.euroLoanID + " first"), 5) << "1,000 at 200";
     EXPECT_EQ(recorder->payments.value(fixture.euroLoanID + " second"), 4) << "1,000 at 300: 100 euros more, not 110";
 }
@@ -209,13 +226,68 @@ TEST(DebtLiabilityReportOperationTests, ACardPaysItsReportedMinimumOrTheTypedPay
     DebtBook fixture;
     auto recorder = fixture.run({fixture.cardID});
     EXPECT_EQ(debtTestText(recorder->calls),
-              debtTestText({"will", "account Card -500 5001", "next date 100", "loan required 100 fees none extra none second none rule",
-                            "finish YES", "result 1"}));
+              debtTestText({"will", "account Card -500 5001", "next date 100",
+                            "loan required 100 fees none extra none second none monthly on 1", "finish YES", "result 1"}));
     EXPECT_EQ(recorder->payments.value(fixture.cardID + " first"), 5);
     EXPECT_EQ(recorder->payments.value(fixture.cardID + " second"), 0) << "no second run without an amount";
 
+    // 250 a month replaces the minimum: two payments of 250, with no extra principal on top.
     recorder = fixture.run({fixture.cardID}, {{fixture.cardID, dec("250")}});
-    EXPECT_EQ(recorder->payments.value(fixture.cardID + " second"), 2) << "250 a month replaces the minimum";
+    EXPECT_EQ(recorder->payments.value(fixture.cardID + " second"), 2);
+    EXPECT_EQ(recorder->firstPayment.value(fixture.cardID + " second"), QStringLiteral("250/0/500"));
+    EXPECT_EQ(recorder->lastPayment.value(fixture.cardID + " second"), QStringLiteral("250/0/250"));
+}
+
+TEST(DebtLiabilityReportOperationTests, ACardInEurosPaysItsMinimumInTheReportCurrencyAtTwelvePeriodsAYear)
+{
+    DebtBook fixture;
+    auto& b = fixture.book;
+    ORVCAccountingAccountBaseRef euroCard;
+    QString euroCardID;
+    b.perform([&] {
+        euroCard = fixture.make(ORVCAccountClassCreditCard, "Euro Card", b.eur);
+        euroCardID = euroCard->uniqueId();
+    });
+    b.book(euroCard, b.groceries, "-500", day(2, 5), QStringLiteral("Shopping"));
+    b.perform([&] {
+        orv::Error error;
+        const auto online =
+            ORVCAccountingImportBankServiceAccountInfo::insertNewImportBankServiceInfo(euroCardID, 1, 1, 1, QString(), b.moc(), &error);
+        ASSERT_TRUE(online) << error.debugDescription().toStdString();
+        EXPECT_TRUE(online->setNextPaymentMinimum(dec("100")));
+        EXPECT_TRUE(online->setNextPaymentDate(day(4, 1)));
+        const auto card = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(euroCard);
+        ASSERT_TRUE(card);
+        EXPECT_TRUE(card->setInterestRate(dec("0.12")));
+    });
+    ASSERT_TRUE(b.save());
+    const auto recorder = fixture.run({euroCardID});
+    // 500 euros owed are 550 dollars and the minimum of 100 euros 110 dollars; the made-up
+    // schedule pays those 110 dollars on the 1st of every month, its 12 % compounded twelve times a
+    // year: 1 % of 550 is 5.50 of interest in the first month, so 104.50 of principal.
+    EXPECT_EQ(debtTestText(recorder->calls),
+              debtTestText({"will", "account Euro Card -550 5001", "next date 110",
+                            "loan required 110 fees none extra none second none monthly on 1", "finish YES", "result 1"}));
+    ASSERT_TRUE(recorder->firstPayment.contains(euroCardID + " first"));
+    const QStringList first = recorder->firstPayment.value(euroCardID + " first").split(QLatin1Char('/'));
+    ASSERT_EQ(first.size(), 3);
+    EXPECT_EQ(dec(first.at(0).toUtf8().constData()), dec("104.5"));
+    EXPECT_EQ(dec(first.at(1).toUtf8().constData()), dec("5.5"));
+    EXPECT_EQ(dec(first.at(2).toUtf8().constData()), dec("550")) << "the balance the payment starts from";
+}
+
+TEST(DebtLiabilityReportOperationTests, TheLastPaymentCameFromABalanceSheetAccountOrFromNowhere)
+{
+    // After the transfer from checking on 1 February: a split line without account paying 80 on
+    // 20 February, then a refund of 30 against groceries on 25 February, which is no payment.
+    DebtBook fixture;
+    auto& b = fixture.book;
+    b.book(fixture.loan, {nullptr}, {"80"}, day(2, 20), QStringLiteral("Cash"));
+    b.book(fixture.loan, b.groceries, "30", day(2, 25), QStringLiteral("Refund"));
+    ASSERT_TRUE(b.save());
+    const QStringList calls = fixture.run({fixture.loanID})->calls;
+    EXPECT_TRUE(calls.contains(QStringLiteral("last 02-20 80"))) << debtTestText(calls).toStdString();
+    EXPECT_EQ(calls.filter(QStringLiteral("last ")).size(), 1);
 }
 
 TEST(DebtLiabilityReportOperationTests, CancellationFinishesTheAccountInHandWithOnePaymentPerRun)
@@ -255,8 +327,8 @@ TEST(DebtLiabilityReportOperationTests, ALoanInACurrencyWithoutARateIsNeverCount
     // No balance, terms or payments in dollars; the typed dollars cannot become pounds, so there
     // is no second run.
     EXPECT_EQ(debtTestText(recorder->calls),
-              debtTestText({"will", "account Pound Loan none 4000", "next none none", "loan required none fees none extra none second 50 rule",
-                            "finish YES", "result 1"}));
+              debtTestText({"will", "account Pound Loan none 4000", "next none none",
+                            "loan required none fees none extra none second 50 monthly on 1", "finish YES", "result 1"}));
     EXPECT_EQ(recorder->payments.value(poundsID + " first"), 6) << "the schedule runs in pounds";
     EXPECT_EQ(recorder->lastPayment.value(poundsID + " first"), QStringLiteral("none/none/none"));
     EXPECT_EQ(recorder->payments.value(poundsID + " second"), 0);

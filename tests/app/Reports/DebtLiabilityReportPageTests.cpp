@@ -2,8 +2,9 @@
 // 2026, over the first quarter of 2026 with monthly bars: a dollar car loan owing 1,070 (100 a
 // month, 50 extra principal of its own, no interest), a student loan owing 2,000 without terms, a
 // card owing 500, and a euro loan owing 1,000 euros (200 a month) at 1.1 dollars the euro. Rows
-// and totals, typed amounts and their reruns, storing a typed amount, the bar drill-down, export,
-// a picture with a typed amount and the report printed to PDF.
+// and totals, the bars from the timeline, typed amounts and their reruns, storing a typed amount and
+// the refresh its commit brings, the bar drill-down, export, a picture with a typed amount and the
+// report printed to PDF.
 #include "Reports/Charts/ORVReportCharts.h"
 #include "Reports/Controllers/ORVDebtLiabilityReportViewController.h"
 #include "app/Reports/ReportTestBook.h"
@@ -26,7 +27,9 @@
 #include "MacOSSupport/Tables/ORVMLayoutTableView.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QPrinter>
 #include <QProcess>
@@ -128,8 +131,8 @@ struct DebtWindow {
         return extra;
     }
 
-    // The first quarter of 2026 with monthly bars.
-    ORVCAccountingReportDefinitionRef definition()
+    // The first quarter of 2026 with monthly bars; compared with the quarter before when asked.
+    ORVCAccountingReportDefinitionRef definition(bool compared = false)
     {
         auto configuration = std::make_shared<ORVCAccountingReportAccountValueConfiguration>();
         auto sources = std::make_shared<ORVCAccountingReportAccountConfiguration>();
@@ -139,7 +142,12 @@ struct DebtWindow {
         range->setRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 3));
         range->setReferenceDate(debtPageMidnight(2026, 1));
         configuration->setReportDateRange(range);
-        configuration->setDatePeriodIndexConfiguration(std::make_shared<ORVCAccountingReportDatePeriodIndexConfiguration>());
+        auto period = std::make_shared<ORVCAccountingReportDatePeriodIndexConfiguration>();
+        if (compared) {
+            period->setHasComparisonPeriod(true);
+            period->setComparisonPeriodIndex(-1);
+        }
+        configuration->setDatePeriodIndexConfiguration(period);
         auto barRange = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
         barRange->setRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 1));
         barRange->setReferenceDate(debtPageMidnight(2026, 1));
@@ -148,9 +156,9 @@ struct DebtWindow {
         made->setReportName(QStringLiteral("Debts"));
         return made;
     }
-    bool show()
+    bool show(bool compared = false)
     {
-        page->loadDataForDisplayableItem(ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition()));
+        page->loadDataForDisplayableItem(ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition(compared)));
         window->window()->show();
         return published(1);
     }
@@ -214,15 +222,51 @@ TEST(DebtLiabilityReportPageTests, RowsByNameWithPositiveDebtPayoffTimesAndTotal
     EXPECT_EQ(report.page->totals().totalDebt(), dec("4670"));
     EXPECT_EQ(report.page->reportTitle(), QStringLiteral("Debts"));
 
-    // Three monthly bars; the chart and the table are the page's.
-    ASSERT_EQ(report.page->timelineItems().size(), 3);
-    ASSERT_TRUE(report.page->barChartView());
-    EXPECT_EQ(report.page->barChartView()->dataSource(), report.page->chartDataSource());
-    EXPECT_EQ(report.page->chartDataSource()->numberOfBarGroups(report.page->barChartView()), 3);
-    EXPECT_DOUBLE_EQ(report.page->chartDataSource()->valueForBarGroup(report.page->barChartView(), 2, 0, 0), 4670.0)
-        << "the debt at the end of March, as a positive bar";
+    // Three monthly bars from the timeline: the debt at each month's end as the "Debt" section of
+    // a positive bar, no assets; the chart and the table are the page's.
+    const auto timeline = report.page->timelineController();
+    ASSERT_TRUE(timeline);
+    ASSERT_EQ(timeline->timelineData().size(), 3);
+    auto* chart = report.page->barChartView();
+    ASSERT_TRUE(chart);
+    EXPECT_EQ(chart->dataSource(), report.page->chartDataSource());
+    EXPECT_EQ(report.page->chartDataSource(), timeline);
+    EXPECT_EQ(timeline->numberOfBarGroups(chart), 3);
+    EXPECT_EQ(timeline->numberOfBarsPerBarGroup(chart), 1) << "no comparison period";
+    // At the end of January the car loan (1,070), tuition (2,000) and the euro loan (1,100),
+    // borrowed on 5, 6 and 7 January; from February the card's 500 as well.
+    const QList<double> debts{4170.0, 4670.0, 4670.0};
+    for (qint64 month = 0; month < 3; ++month) {
+        EXPECT_DOUBLE_EQ(timeline->valueForBarGroup(chart, month, 0, 1), debts.at(month)) << "debt of month " << month;
+        EXPECT_DOUBLE_EQ(timeline->valueForBarGroup(chart, month, 0, 0), 0.0) << "no assets in month " << month;
+        EXPECT_FALSE(timeline->timelineData().at(month).income);
+    }
+    const auto money = [&report](const char* amount) { return report.page->currency()->formatter()->stringFromNumber(dec(amount)); };
+    const std::optional<QString> tooltip = timeline->tooltipForBarGroup(chart, 2, 0, 1);
+    ASSERT_TRUE(tooltip);
+    EXPECT_TRUE(tooltip->endsWith(QStringLiteral("\nDebt: ") + money("4670"))) << tooltip->toStdString();
+    EXPECT_EQ(timeline->xAxisLabelForBarGroup(chart, 0), QStringLiteral("J")) << "a month bar is labelled by its month";
     ASSERT_TRUE(report.page->accountsTable());
     EXPECT_EQ(report.page->accountsTable()->rowCountForSection(0), 4);
+}
+
+TEST(DebtLiabilityReportPageTests, AComparedQuarterStandsBesideEachMonthsBar)
+{
+    DebtWindow report;
+    ASSERT_TRUE(report.show(true));
+    auto* page = report.page;
+    EXPECT_EQ(page->ownerValueForKey(QStringLiteral("calculateComparisonAmounts")), QVariant(true));
+    EXPECT_FALSE(page->shortComparisonDateRangeString().isEmpty());
+    EXPECT_NE(page->shortComparisonDateRangeString(), page->shortDateRangeString());
+    const auto timeline = page->timelineController();
+    ASSERT_TRUE(timeline);
+    auto* chart = page->barChartView();
+    ASSERT_EQ(timeline->comparisonTimelineData().size(), 3) << "October to December 2025";
+    EXPECT_EQ(timeline->numberOfBarsPerBarGroup(chart), 2);
+    // Bar 0 of a group is the compared month's (nothing was owed in 2025), bar 1 the report's.
+    EXPECT_DOUBLE_EQ(timeline->valueForBarGroup(chart, 2, 0, 1), 0.0);
+    EXPECT_DOUBLE_EQ(timeline->valueForBarGroup(chart, 2, 1, 1), 4670.0);
+    EXPECT_EQ(timeline->comparisonTimelineData().first().startDate, debtPageMidnight(2025, 10));
 }
 
 TEST(DebtLiabilityReportPageTests, ATypedAmountRerunsForItsAccountAndStaysInTheReportCurrency)
@@ -278,12 +322,35 @@ TEST(DebtLiabilityReportPageTests, ApplyingStoresTheExtraPrincipalInTheLoansCurr
     EXPECT_EQ(report.storedExtraPrincipal(report.loanID), dec("50")) << "the other loan is unchanged";
 }
 
+TEST(DebtLiabilityReportPageTests, AnAppliedAmountReachesTheReportThroughTheDocumentsChangeNotice)
+{
+    DebtWindow report;
+    ASSERT_TRUE(report.show());
+    ASSERT_TRUE(report.type(report.euroLoanID, dec("110")));
+    EXPECT_FALSE(report.row(QStringLiteral("Euro Loan"))->extraPrincipalAmount) << "no extra principal of its own yet";
+    EXPECT_TRUE(report.row(QStringLiteral("Euro Loan"))->canStoreAdditionalPrincipal()) << "the row offers to store it";
+    // What the document's window controller does: a change of the document refreshes the page.
+    QObject::connect(&report.book.document, &ORVDocument::documentDidChange, report.page, [&report] {
+        report.page->setNeedsRefreshDataForViewIncludeChildren(true, true);
+        report.page->refreshDataForViewIfNeeded({});
+    });
+    const int before = report.rows;
+    ASSERT_TRUE(report.page->applyAdditionalLoanAmount(report.euroLoanID));
+    ASSERT_TRUE(report.published(before + 1)) << "the commit's change notice reran the report";
+    const auto* euro = report.row(QStringLiteral("Euro Loan"));
+    ASSERT_TRUE(euro);
+    EXPECT_EQ(euro->extraPrincipalAmount, dec("110")) << "the stored 100 euros, shown in dollars";
+    EXPECT_EQ(euro->variableAdditionalPrincipal, dec("110"));
+    EXPECT_FALSE(euro->canStoreAdditionalPrincipal()) << "nothing left to apply";
+}
+
 TEST(DebtLiabilityReportPageTests, ABarOpensTheReportOverItsPeriodAndRowsOpenTheirRegister)
 {
     DebtWindow report;
     ASSERT_TRUE(report.show());
-    report.page->showBarGroup(1);
-    ASSERT_EQ(report.navigations.size(), 1);
+    ASSERT_TRUE(report.page->barChartView());
+    report.page->chartDelegate()->didClickBarGroup(report.page->barChartView(), 1, 0, 1);
+    ASSERT_EQ(report.navigations.size(), 1) << "a click on February's bar";
     const auto definition = ORVReportPresenterFactory::reportConfigurationFromDisplayableItem(report.navigations.first());
     ASSERT_TRUE(definition);
     EXPECT_EQ(definition->reportType(), ORVCAccountingDebtLiabilityReportType);
@@ -349,6 +416,12 @@ TEST(DebtLiabilityReportPageTests, ThePrintedReportDrawsItsOwnChartAsPaths)
     const auto charts = printView->findChildren<ORVBarChartView*>();
     ASSERT_EQ(charts.size(), 1) << "the print copy has a chart of its own";
     EXPECT_NE(charts.first(), report.page->barChartView());
+    EXPECT_EQ(charts.first()->dataSource(), report.page->timelineController()) << "over the same bars";
+    // Kept beside the pictures, to be looked at.
+    const QString kept = QDir(QStringLiteral(TALLORA_TEST_ARTEFACTS)).filePath(QStringLiteral("app/Reports/debt-liability-report.pdf"));
+    QDir().mkpath(QFileInfo(kept).absolutePath());
+    QFile::remove(kept);
+    EXPECT_TRUE(QFile::copy(printer.outputFileName(), kept));
     QFile pdf(printer.outputFileName());
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     const QByteArray written = pdf.readAll();
@@ -361,7 +434,8 @@ TEST(DebtLiabilityReportPageTests, ThePrintedReportDrawsItsOwnChartAsPaths)
     reader.start(tool, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), printer.outputFileName(), QStringLiteral("-")});
     ASSERT_TRUE(reader.waitForFinished(-1) && reader.exitCode() == 0);
     const QString text = QString::fromUtf8(reader.readAllStandardOutput());
-    for (const char* expected : {"Debts", "Car Loan", "Tuition", "11 months", "Total Debt"})
+    for (const char* expected :
+         {"Debts", "Car Loan", "Tuition", "11 months", "Extra principal", "Monthly payment", "8 months", "Saves", "Total Debt"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " in: " << text.toStdString();
 }
 

@@ -1,12 +1,13 @@
 // The loan and debt page's rows finished by hand: payoff times counted in the payment rule's own
 // period, the rows sorted by name, the totals by account class (a student loan among the loans),
-// the what-if flags and sums, the typed amounts carried into the next run, and the export of the
-// account rows with the rate as a percentage.
+// the what-if flags and sums, the typed amounts carried into the next run, the report a bar opens,
+// and the export of the bars and of the account rows with the rate as a percentage.
 #include "Reports/Presenters/ORVDebtLiabilityReportValues.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
 #include "Foundation/Amortization/ORVFDateRecurrenceRule_ORVFAmortizationCalculator.h"
 #include "Foundation/Export/ORVFTabularDataWriter.h"
+#include "Foundation/Formatters/ORVFDateFormatter.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -153,4 +154,130 @@ TEST(DebtLiabilityReportValuesTests, TheAccountRowsExportWithTheRateAsAPercentag
     EXPECT_EQ(cells.at(0), QStringLiteral("Car Loan"));
     EXPECT_TRUE(cells.at(1).contains(QStringLiteral("4.25")) && cells.at(1).contains(QLatin1Char('%'))) << cells.at(1).toStdString();
     EXPECT_EQ(cells.mid(2), (QStringList{"1000", "2 years 6 months", "61.5"}));
+}
+
+namespace {
+
+orv::Date debtValuesMidnight(int year, int month, int dayOfMonth = 1)
+{
+    return orv::Date::fromQDateTime(QDateTime(QDate(year, month, dayOfMonth), QTime(0, 0), QTimeZone::utc()));
+}
+
+// A report of the year 2026 with bars of the given rule.
+ORVCAccountingReportAccountValueConfiguration debtValuesBarsReport(const ORVFDateRecurrenceRule& bars)
+{
+    ORVCAccountingReportAccountValueConfiguration configuration;
+    auto range = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
+    range->setRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitYear, 1));
+    range->setReferenceDate(debtValuesMidnight(2026, 1));
+    configuration.setReportDateRange(range);
+    configuration.setDatePeriodIndexConfiguration(std::make_shared<ORVCAccountingReportDatePeriodIndexConfiguration>());
+    auto barRange = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
+    barRange->setRecurrenceRule(bars);
+    barRange->setReferenceDate(debtValuesMidnight(2026, 1));
+    configuration.setBarDateRange(barRange);
+    return configuration;
+}
+
+// The first and the end date of a configuration's period.
+QList<orv::Date> debtValuesPeriod(const ORVCAccountingReportAccountValueConfiguration& configuration, const orv::Calendar& calendar)
+{
+    const auto index = configuration.datePeriodIndexConfiguration();
+    return configuration.reportDateRange()->reportDatesForStartIndex(index ? index->periodIndex() : 0, 1, calendar);
+}
+
+} // namespace
+
+TEST(DebtLiabilityReportValuesTests, ABarOpensTheReportOverItsPeriodWithBarsOfTheUnitItsLengthSuits)
+{
+    const orv::Calendar calendar{QStringLiteral("UTC"), QStringLiteral("en_US")};
+    struct Case {
+        const char* what;
+        ORVFDateRecurrenceRule bars;
+        orv::Date start;
+        orv::Date end;
+        qint64 unit;
+    };
+    const QList<Case> cases = {
+        {"a month of days", ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 1), debtValuesMidnight(2026, 2), debtValuesMidnight(2026, 3),
+         orv::CalendarUnitDay},
+        {"a quarter of months", ORVFDateRecurrenceRule(orv::CalendarUnitQuarter, 1), debtValuesMidnight(2026, 4),
+         debtValuesMidnight(2026, 7), orv::CalendarUnitMonth},
+        {"two months of months", ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 2), debtValuesMidnight(2026, 3),
+         debtValuesMidnight(2026, 5), orv::CalendarUnitMonth},
+        {"a year of months", ORVFDateRecurrenceRule(orv::CalendarUnitYear, 1), debtValuesMidnight(2025, 1), debtValuesMidnight(2026, 1),
+         orv::CalendarUnitMonth},
+        {"three years of years", ORVFDateRecurrenceRule(orv::CalendarUnitYear, 3), debtValuesMidnight(2020, 1), debtValuesMidnight(2023, 1),
+         orv::CalendarUnitYear},
+    };
+    for (const auto& test : cases) {
+        const auto shown = debtValuesBarsReport(test.bars);
+        const auto narrowed = ORVDebtLiabilityReportValues::configurationForBar(shown, test.start, test.end, calendar);
+        ASSERT_TRUE(narrowed) << test.what;
+        EXPECT_EQ(debtValuesPeriod(*narrowed, calendar), (QList<orv::Date>{test.start, test.end})) << test.what;
+        EXPECT_TRUE(narrowed->reportDateRange()->useFixedStartEndDates()) << test.what;
+        ASSERT_TRUE(narrowed->barDateRange() && narrowed->barDateRange()->recurrenceRule()) << test.what;
+        EXPECT_EQ(narrowed->barDateRange()->recurrenceRule()->frequency(), test.unit) << test.what;
+        EXPECT_EQ(narrowed->barDateRange()->recurrenceRule()->interval(), 1) << test.what;
+        EXPECT_EQ(debtValuesPeriod(shown, calendar).first(), debtValuesMidnight(2026, 1)) << "the shown report is left as it was";
+    }
+
+    // Narrowing a day of a month of days gives a day of days; that day's bar gives that report
+    // again, so nothing opens.
+    const auto month =
+        ORVDebtLiabilityReportValues::configurationForBar(debtValuesBarsReport(ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 1)),
+                                                          debtValuesMidnight(2026, 2), debtValuesMidnight(2026, 3), calendar);
+    ASSERT_TRUE(month);
+    const auto day = ORVDebtLiabilityReportValues::configurationForBar(*month, debtValuesMidnight(2026, 2, 10),
+                                                                       debtValuesMidnight(2026, 2, 11), calendar);
+    ASSERT_TRUE(day);
+    EXPECT_EQ(debtValuesPeriod(*day, calendar), (QList<orv::Date>{debtValuesMidnight(2026, 2, 10), debtValuesMidnight(2026, 2, 11)}));
+    EXPECT_FALSE(ORVDebtLiabilityReportValues::configurationForBar(*day, debtValuesMidnight(2026, 2, 10), debtValuesMidnight(2026, 2, 11),
+                                                                   calendar));
+}
+
+TEST(DebtLiabilityReportValuesTests, TheBarsExportTheirDebtAndAnEmptyAssetColumn)
+{
+    const QList<ORVDebtLiabilityReportBar> bars{
+        {debtValuesMidnight(2026, 1), debtValuesMidnight(2026, 2), debtValuesDec("4170"), std::nullopt},
+        {debtValuesMidnight(2026, 2), debtValuesMidnight(2026, 3), debtValuesDec("4670"), std::nullopt},
+    };
+    ORVFTabularDataWriter writer(ORVFTabularDelimiterComma);
+    ORVDebtLiabilityReportValues::writeBarChart(bars, nullptr, writer);
+    const QStringList lines = writer.string().value_or(QString()).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines.at(0), QStringLiteral("Start Date,End Date,Debt,Asset"));
+    const auto date = [](const orv::Date& day) {
+        return ORVFDateFormatter::localizedStringFromDate(day, ORVFDateFormatter::Style::Short, ORVFDateFormatter::Style::None);
+    };
+    EXPECT_EQ(lines.at(2), QStringLiteral("%1,%2,4670,").arg(date(debtValuesMidnight(2026, 2)), date(debtValuesMidnight(2026, 3))));
+}
+
+TEST(DebtLiabilityReportValuesTests, ATypedAmountCanBeStoredOnALoanWhenItDiffersFromTheLoansOwn)
+{
+    struct Case {
+        const char* what;
+        qint64 accountClass;
+        const char* typed;
+        const char* own;
+        bool expected;
+    };
+    const QList<Case> cases = {
+        {"a loan without extra principal of its own", ORVCAccountClassLoan, "110", nullptr, true},
+        {"a student loan with another one", ORVCAccountClassStudentLoan, "100", "50", true},
+        {"its own amount again", ORVCAccountClassLoan, "50", "50", false},
+        {"its own amount typed negative", ORVCAccountClassAutoLoan, "-50", "50", false},
+        {"nothing typed", ORVCAccountClassLoan, nullptr, "50", false},
+        {"zero on a loan without its own", ORVCAccountClassLoan, "0", nullptr, false},
+        {"a card", ORVCAccountClassCreditCard, "20", nullptr, false},
+        {"a plain liability", ORVCAccountClassLiability, "20", nullptr, false},
+    };
+    for (const auto& test : cases) {
+        auto row = debtValuesRow("Row", test.accountClass, "100");
+        if (test.typed)
+            row.variableAdditionalPrincipal = debtValuesDec(test.typed);
+        if (test.own)
+            row.extraPrincipalAmount = debtValuesDec(test.own);
+        EXPECT_EQ(row.canStoreAdditionalPrincipal(), test.expected) << test.what;
+    }
 }

@@ -1,7 +1,7 @@
 // The forecast balance chart: the column grid, the step line and its two dots, the change bars
 // (a rise and a fall of the same size differ in height by 5), one point, all balances negative or
-// equal, the hover box flipping near the right edge, selection by click, drag and arrow keys, and
-// pictures with a selected day and its hover box.
+// equal, the hover box flipping near the right edge and staying inside the view above the x axis,
+// selection by click, drag and arrow keys, and pictures with a selected day and its hover box.
 #include "Reports/Charts/ORVForecastBalanceChartView.h"
 #include "app/Reports/ChartTestPictures.h"
 
@@ -122,6 +122,31 @@ TEST_F(ForecastBalanceChartTests, TheHoverBoxFlipsLeftNearTheRightEdge)
     view.setSelectedIndex(ORVForecastBalanceChartView::NotFound);
     g = view.computeGeometry();
     EXPECT_FALSE(g.hoverBox || g.selectionRing);
+
+    // The box stays between the x axis and the view's top edge, its leader still on its side.
+    struct Case {
+        const char* what;
+        QList<double> values;
+        qint64 selected;
+        QString details;
+    };
+    const QString tall =
+        QStringLiteral("Mon, Mar 16\n2 deposits  $40.00\n3 withdrawals  -$90.00\nBalance: $1,200.00\nUnchanged since Mar 12\n.");
+    const QList<Case> cases = {
+        {"the lowest day, on the x axis", {-300, 100, 100, 100}, 0, source->details},
+        {"the highest day, at the top of the graph", {0, 1000, 1000, 1000}, 3, tall},
+    };
+    for (const auto& test : cases) {
+        source->values = test.values;
+        source->details = test.details;
+        view.setSelectedIndex(test.selected);
+        g = view.computeGeometry();
+        ASSERT_TRUE(g.hoverBox) << test.what;
+        EXPECT_GE(g.hoverBox->top(), g.graph.top()) << test.what; // chart frame: y up, top() is the lower edge
+        EXPECT_LE(g.hoverBox->bottom(), g.bounds.height()) << test.what;
+        EXPECT_GE(g.leaderFrom.y(), g.hoverBox->top()) << test.what;
+        EXPECT_LE(g.leaderFrom.y(), g.hoverBox->bottom()) << test.what;
+    }
 }
 
 TEST_F(ForecastBalanceChartTests, ClicksDragsAndArrowKeysSelectDays)

@@ -1,6 +1,7 @@
 // The forecast report's calculation over a small book with the clock pinned: which days are folded
-// into the opening balance, the scheduled occurrences and recorded line items of each day, a
-// transfer seen from both of its accounts, a period of one day and cancellation.
+// into the opening balance, the scheduled occurrences (overdue ones among them) and recorded line
+// items of each day, a transfer seen from both of its accounts, a period of one day, a loan's
+// principal entries and its schedules, exchange rates, and cancellation at each check.
 #include "Reports/Presenters/ORVForecastReportOperation.h"
 #include "app/Reports/ReportTestBook.h"
 
@@ -8,12 +9,13 @@
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanAccountInfo.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
-#include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
-#include "Foundation/Amortization/ORVFDateRecurrenceRule_ORVFAmortizationCalculator.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
 #include "Accounting/Templates/Model/ORVCAccountingLineItemTemplate.h"
 #include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingRecurringEvents.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingScheduleVersions.h"
+#include "Foundation/Amortization/ORVFDateRecurrenceRule_ORVFAmortizationCalculator.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -39,16 +41,18 @@ QString forecastTestAmount(const std::optional<orv::Decimal>& amount)
 class ForecastRecorder : public ORVForecastReportOperationConsumer {
 public:
     QStringList calls;
-    int cancelAfterDays = -1;
+    // Cancels the operation at the first call whose text starts with this ("begin", "account",
+    // "03-12", ...); none when empty.
+    QString cancelAt;
 
-    void forecastReportOperationBeginProcessing(ORVForecastReportOperation*, orv::Date startDate, orv::Date endDate) override
+    void forecastReportOperationBeginProcessing(ORVForecastReportOperation* operation, orv::Date startDate, orv::Date endDate) override
     {
-        calls << QStringLiteral("begin %1..%2").arg(forecastTestDay(startDate), forecastTestDay(endDate));
+        heard(operation, QStringLiteral("begin %1..%2").arg(forecastTestDay(startDate), forecastTestDay(endDate)));
     }
-    void forecastReportOperationBeginProcessingAccount(ORVForecastReportOperation*, const QString& name, const QString&,
+    void forecastReportOperationBeginProcessingAccount(ORVForecastReportOperation* operation, const QString& name, const QString&,
                                                        const std::optional<orv::Decimal>& openingBalance) override
     {
-        calls << QStringLiteral("account %1 %2").arg(name, forecastTestAmount(openingBalance));
+        heard(operation, QStringLiteral("account %1 %2").arg(name, forecastTestAmount(openingBalance)));
     }
     void forecastReportOperationProcessBalanceChange(ORVForecastReportOperation* operation, const std::optional<orv::Decimal>& change,
                                                      orv::Date startDate, orv::Date, const QList<ORVForecastOperationTransactionSummary>& entries,
@@ -58,9 +62,7 @@ public:
         for (const auto& entry : entries)
             call += QStringLiteral(" [%1 %2%3]").arg(entry.title, forecastTestAmount(entry.amount),
                                                      entry.isPosted() ? QStringLiteral(" posted") : QString());
-        calls << call;
-        if (cancelAfterDays >= 0 && --cancelAfterDays < 0)
-            operation->cancel();
+        heard(operation, call);
     }
     void forecastReportOperationMissingExchangeRates(ORVForecastReportOperation*, const QString&, const QStringList& pairs) override
     {
@@ -70,11 +72,22 @@ public:
     {
         calls << QStringLiteral("finish %1").arg(finished ? QStringLiteral("YES") : QStringLiteral("NO"));
     }
+
+private:
+    void heard(ORVForecastReportOperation* operation, const QString& call)
+    {
+        calls << call;
+        if (!cancelAt.isEmpty() && call.startsWith(cancelAt)) {
+            cancelAt.clear();
+            operation->cancel();
+        }
+    }
 };
 
-// Checking at -200 before March, savings at 500; a monthly phone bill of 30 from checking from
-// 12 March and a monthly transfer of 40 from checking to savings from 13 March; recorded: groceries
-// of 50 on 3 March and pay of 100 on 11 March in checking. Now is 10 March 2026, 10:00 UTC.
+// Checking at -200 before March, savings at 500; a monthly rent of 70 from checking from 1 March
+// (never entered, so overdue), a monthly phone bill of 30 from checking from 12 March and a monthly
+// transfer of 40 from checking to savings from 13 March; recorded: groceries of 50 on 3 March and
+// pay of 100 on 11 March in checking. Now is 10 March 2026, 10:00 UTC.
 struct ForecastBook {
     reporttest::Book book;
     orv::Calendar calendar{QStringLiteral("UTC"), QStringLiteral("en_US")};
@@ -83,7 +96,8 @@ struct ForecastBook {
     QString loanID;
 
     // With the loan: a car loan owing 1,070 at no interest, paying 100 a month and 50 extra
-    // principal, its payment scheduled on the loan from checking on the 1st from April.
+    // principal, its payment (100) and its interest and fees (5) scheduled on the loan from
+    // checking on the 1st from April.
     explicit ForecastBook(bool withLoan = false, std::optional<orv::Date> loanPaymentsFrom = std::nullopt)
     {
         calendar.setNow(orv::Date::fromQDateTime(QDateTime(QDate(2026, 3, 10), QTime(10, 0), QTimeZone::utc())));
@@ -95,6 +109,7 @@ struct ForecastBook {
         b.perform([&] {
             const auto templates = templateContextExtension(*b.context);
             ASSERT_TRUE(templates);
+            schedule(*templates, QStringLiteral("Rent"), b.withdrawal, b.groceries, "70", day(3, 1));
             schedule(*templates, QStringLiteral("Phone"), b.withdrawal, b.groceries, "30", day(3, 12));
             schedule(*templates, QStringLiteral("Move"), b.transfer, b.savings, "40", day(3, 13));
         });
@@ -119,7 +134,8 @@ struct ForecastBook {
             const auto loans = loanContextExtension(*b.context);
             ASSERT_TRUE(templates && loans);
             const auto payment = schedule(*templates, QStringLiteral("Loan payment"), b.transfer, b.checking, "-100", paymentsFrom, loan);
-            ASSERT_TRUE(payment);
+            const auto interest = schedule(*templates, QStringLiteral("Loan interest"), b.transfer, b.checking, "-5", paymentsFrom, loan);
+            ASSERT_TRUE(payment && interest);
             orv::Error error;
             const auto info = loans->findLoanAccountInfo(loanID, QString(), true, &error);
             ASSERT_TRUE(info) << error.debugDescription().toStdString();
@@ -129,6 +145,7 @@ struct ForecastBook {
             EXPECT_TRUE(info->setNumberOfCompoundingPeriodsPerYear(12));
             EXPECT_TRUE(info->setPaymentInterval(scheduleForMonthlyPayments(1)));
             EXPECT_TRUE(info->setPaymentRecurringTransactionID(payment->uniqueID()));
+            EXPECT_TRUE(info->setInterestAndFeesRecurringTransactionID(interest->uniqueID()));
         });
         EXPECT_TRUE(b.save());
     }
@@ -160,7 +177,7 @@ struct ForecastBook {
 
     // Runs a forecast of the accounts over period `index` of a series of `days`-day periods anchored
     // on 10 March, cut into days.
-    QStringList run(const QStringList& accountIDs, int days, qint64 index, int cancelAfterDays = -1)
+    QStringList run(const QStringList& accountIDs, int days, qint64 index, const QString& cancelAt = QString())
     {
         auto sources = std::make_shared<ORVCAccountingReportAccountConfiguration>();
         sources->setIncludedAccountIDs(QSet<QString>(accountIDs.begin(), accountIDs.end()));
@@ -176,7 +193,7 @@ struct ForecastBook {
         daily->setRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitDay, 1));
 
         auto recorder = std::make_shared<ForecastRecorder>();
-        recorder->cancelAfterDays = cancelAfterDays;
+        recorder->cancelAt = cancelAt;
         const auto operation = std::make_shared<ORVForecastReportOperation>(sources, configuration, daily, book.usdID, recorder);
         operation->setReportCalendar(calendar);
         operation->setParentContext(book.document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false));
@@ -204,14 +221,20 @@ TEST(ForecastReportOperationTests, PeriodsAroundTodayFoldTheirFirstDaysIntoTheOp
         QStringList expected;
     };
     const QList<Case> cases = {
-        {"a period starting today folds today in and reports from tomorrow", 5, 0,
+        {"a period starting today folds today in and reports from tomorrow",
+         5,
+         0,
          {"begin 03-10..03-15", "account Checking -250", "03-11 100 [Pay 100 posted]", "03-12 -30 [Phone -30]", "03-13 -40 [Move -40]",
           "03-14 0", "finish YES", "result 1"}},
-        {"a future period is projected from today and folds every day through its first", 5, 1,
+        {"a future period is projected from today and folds every day through its first",
+         5,
+         1,
          {"begin 03-15..03-20", "account Checking -220", "03-16 0", "03-17 0", "03-18 0", "03-19 0", "finish YES", "result 1"}},
-        {"a past period has its recorded line items", 5, -2,
-         {"begin 02-28..03-05", "account Checking -200", "03-01 0", "03-02 0", "03-03 -50 [Market -50 posted]", "03-04 0", "finish YES",
-          "result 1"}},
+        {"a past period has its recorded line items and the overdue occurrences",
+         5,
+         -2,
+         {"begin 02-28..03-05", "account Checking -200", "03-01 -70 [Rent -70]", "03-02 0", "03-03 -50 [Market -50 posted]", "03-04 0",
+          "finish YES", "result 1"}},
         {"a period of one day announces no account", 1, 0, {"begin 03-10..03-11", "finish YES", "result 1"}},
     };
     for (const auto& test : cases)
@@ -233,12 +256,39 @@ TEST(ForecastReportOperationTests, AScheduledTransferCountsInBothAccounts)
     EXPECT_EQ(std::abs(savingsAt - checkingAt), 5) << forecastTestText(calls).toStdString();
 }
 
-TEST(ForecastReportOperationTests, CancellationEndsTheRunWithNo)
+TEST(ForecastReportOperationTests, CancellationAtEachCheckEndsTheRunWithNo)
 {
     ForecastBook fixture;
-    EXPECT_EQ(forecastTestText(fixture.run({fixture.book.checkingID}, 5, 0, 1)),
-              forecastTestText({"begin 03-10..03-15", "account Checking -250", "03-11 100 [Pay 100 posted]", "03-12 -30 [Phone -30]",
-                                "finish NO", "result 0"}));
+    const QStringList both{fixture.book.checkingID, fixture.book.savingsID};
+    struct Case {
+        const char* what;
+        QStringList accounts;
+        const char* cancelAt;
+        QStringList expected;
+    };
+    const QList<Case> cases = {
+        {"at the start: the scheduled pass ends before its first account, and no account reaches a reported day",
+         both,
+         "begin",
+         {"begin 03-10..03-15", "finish NO", "result 0"}},
+        {"at an account's first reported day: its walk stops there",
+         {fixture.book.checkingID},
+         "03-11",
+         {"begin 03-10..03-15", "account Checking -250", "03-11 100 [Pay 100 posted]", "finish NO", "result 0"}},
+        {"at a later day",
+         {fixture.book.checkingID},
+         "03-12",
+         {"begin 03-10..03-15", "account Checking -250", "03-11 100 [Pay 100 posted]", "03-12 -30 [Phone -30]", "finish NO", "result 0"}},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(forecastTestText(fixture.run(test.accounts, 5, 0, QString::fromUtf8(test.cancelAt))), forecastTestText(test.expected))
+            << test.what;
+
+    // Two accounts, cancelled at the first one's first day: the second stops at its first boundary
+    // (a day folded into its opening balance), so it is never announced.
+    const QStringList calls = fixture.run(both, 5, 0, QStringLiteral("03-11"));
+    EXPECT_EQ(calls.filter(QStringLiteral("account ")).size(), 1) << forecastTestText(calls).toStdString();
+    EXPECT_EQ(calls.mid(calls.size() - 2), QStringList({"finish NO", "result 0"}));
 }
 
 TEST(ForecastReportOperationTests, ALoanPaymentRetiresPrincipalAndItsScheduleStopsAtPayoff)
@@ -252,18 +302,66 @@ TEST(ForecastReportOperationTests, ALoanPaymentRetiresPrincipalAndItsScheduleSto
     // 1,070 at 150 a month: seven payments of 150 and one of 20, from 1 April to 1 November.
     QStringList principal;
     QStringList checkingPayments;
+    QStringList checkingInterest;
     for (const QString& call : calls) {
         if (call.contains(QStringLiteral("Loan payment applied to principal")))
             principal << call;
         if (call.contains(QStringLiteral("[Loan payment -100]")))
             checkingPayments << call.left(5);
+        if (call.contains(QStringLiteral("[Loan interest -5]")))
+            checkingInterest << call.left(5);
     }
     ASSERT_EQ(principal.size(), 8) << all.toStdString();
     EXPECT_EQ(principal.first(), QStringLiteral("04-01 150 [Loan payment applied to principal 150]"));
     EXPECT_EQ(principal.last(), QStringLiteral("11-01 20 [Loan payment applied to principal 20]"));
     EXPECT_FALSE(all.contains(QStringLiteral("[Loan payment 100]"))) << "the loan's own payment schedule gives no entries on the loan";
+    EXPECT_FALSE(all.contains(QStringLiteral("[Loan interest 5]"))) << "nor does its interest and fees schedule";
+    // The loan's days: 1 April pays 150 of principal and nothing else.
+    const qsizetype firstLoanDay = calls.indexOf(QStringLiteral("04-01 150 [Loan payment applied to principal 150]"));
+    EXPECT_GT(firstLoanDay, loanStart) << all.toStdString();
     EXPECT_EQ(checkingPayments.join(QLatin1Char(' ')), QStringLiteral("04-01 05-01 06-01 07-01 08-01 09-01 10-01 11-01"))
-        << "after the payoff the loan's schedule no longer counts for checking";
+        << "after the payoff the loan's schedules no longer count for checking";
+    EXPECT_EQ(checkingInterest, checkingPayments) << "the interest schedule stops at the payoff too";
+}
+
+TEST(ForecastReportOperationTests, ACancelledRunStopsTheLoanPaymentsAfterTheOneInHand)
+{
+    // The days of a loan from 10 March 2026 over 400 days, by an operation that runs and by one
+    // that is cancelled: the cancelled one collects the payment in hand (1 April) and no more.
+    ForecastBook fixture(true);
+    auto daily = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
+    daily->setRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitDay, 1));
+    const orv::Date from = orv::Date::fromQDateTime(QDateTime(QDate(2026, 3, 10), QTime(0, 0), QTimeZone::utc()));
+    const QList<orv::Date> dates = daily->reportDatesForStartDate(from, from.addingTimeInterval(400 * 86400.0), fixture.calendar, true);
+    const auto principalDays = [&](bool cancelled) {
+        const auto operation =
+            std::make_shared<ORVForecastReportOperation>(nullptr, ORVCAccountingReportForecastConfiguration(), daily, fixture.book.usdID,
+                                                         std::weak_ptr<ORVForecastReportOperationConsumer>());
+        operation->setReportCalendar(fixture.calendar);
+        if (cancelled)
+            operation->cancel();
+        QStringList days;
+        const auto context =
+            fixture.book.document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false);
+        context->performBlockAndWait([&] {
+            const auto templates = templateContextExtension(*context);
+            const auto loan = context->primaryAccountForId(fixture.loanID);
+            ASSERT_TRUE(templates && loan);
+            ORVCAccountingScheduledEvents events;
+            for (const auto& recurring : templates->orderedRecurringTransactions())
+                events += ORVCAccountingRecurringEvents(recurring)
+                              .unprocessedScheduledEventsFromDate(dates.first(), dates.last())
+                              .value_or(events);
+            const auto filtered = operation->filterScheduledEventsForAccount(*loan, events, *context);
+            for (const auto& summary :
+                 operation->onDateSummariesForAccount(*loan, dates, filtered, context->currencyForId(fixture.book.usdID), *context))
+                if (!summary.scheduledTransactionSummaries.isEmpty())
+                    days << forecastTestDay(summary.startDate);
+        });
+        return days.join(QLatin1Char(' '));
+    };
+    EXPECT_EQ(principalDays(false), QStringLiteral("04-01 05-01 06-01 07-01 08-01 09-01 10-01 11-01"));
+    EXPECT_EQ(principalDays(true), QStringLiteral("04-01"));
 }
 
 TEST(ForecastReportOperationTests, LoanPaymentsTwentyEightHoursFromEveryOccurrenceAreNotCounted)

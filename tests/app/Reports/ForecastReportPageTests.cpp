@@ -28,14 +28,16 @@
 #include "MacOSSupport/Tables/ORVMLayoutTableView.h"
 
 #include <QDateTime>
-#include <algorithm>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using apptest::processEventsUntil;
@@ -179,7 +181,19 @@ TEST(ForecastReportPageTests, TwoAccountsWithTheirBalancesTotalsAndTheCombinedSe
     EXPECT_EQ(forecastPageBalances(page->compositeForecastSummary()), QStringLiteral("350 320 320 320 320 320 320 320 320"));
     EXPECT_EQ(page->reportTitle(), QStringLiteral("March Forecast"));
     EXPECT_FALSE(page->shortDateRangeString().isEmpty());
-    EXPECT_EQ(page->graphXAxisLabels().size(), 10) << "a label a day over ten days";
+    // A label a day from 11 March, the first reported day, each on its day's point: day i of the
+    // nine is drawn at i / 9 of the chart's width.
+    const auto& days = page->compositeForecastSummary().balanceSummaries;
+    ASSERT_EQ(days.size(), 9);
+    ASSERT_EQ(page->graphXAxisLabels().size(), 9);
+    EXPECT_EQ(page->chartStartDate(), std::optional<orv::Date>(days.first().startDate));
+    for (qsizetype i = 0; i < days.size(); ++i) {
+        double fraction = -1;
+        const QString label = page->chartDataSource()->xAxisLabelForLocation(page->forecastChartView(), i, &fraction);
+        EXPECT_EQ(page->graphXAxisLabels().at(i), days.at(i).startDate) << i;
+        EXPECT_NEAR(fraction, double(i) / 9.0, 1e-9) << i;
+        EXPECT_EQ(label, QString::number(11 + i)) << i;
+    }
 
     // The chart and the tables are the page's.
     ASSERT_TRUE(page->forecastChartView());
@@ -352,6 +366,11 @@ TEST(ForecastReportPageTests, ThePrintedReportDrawsItsOwnChartAsPaths)
     charts = printView->findChildren<ORVForecastBalanceChartView*>();
     ASSERT_EQ(charts.size(), 1) << "the print copy has a chart of its own";
     EXPECT_NE(charts.first(), report.page->forecastChartView());
+    // Kept beside the pictures, to be looked at.
+    const QString kept = QDir(QStringLiteral(TALLORA_TEST_ARTEFACTS)).filePath(QStringLiteral("app/Reports/forecast-report.pdf"));
+    QDir().mkpath(QFileInfo(kept).absolutePath());
+    QFile::remove(kept);
+    EXPECT_TRUE(QFile::copy(printer.outputFileName(), kept));
     QFile pdf(printer.outputFileName());
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     const QByteArray written = pdf.readAll();

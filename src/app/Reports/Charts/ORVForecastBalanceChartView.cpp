@@ -5,6 +5,7 @@
 #include "MacOSSupport/Assets/ORVMAssets.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -23,10 +24,18 @@ constexpr double forecastChartDotSize = 5;
 constexpr double forecastChartLeaderLength = 30;
 constexpr unsigned forecastChartRequestedSteps = 6;
 
-// The detail text's size in the label font (several lines).
+// The hover text's font: the system font at 12 points of the chart.
+QFont forecastChartDetailsFont()
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(12);
+    return font;
+}
+
+// The hover text's size (several lines).
 QSizeF forecastChartTextSize(const QString& text)
 {
-    const QFontMetricsF metrics(orvchart::axisLabelFont());
+    const QFontMetricsF metrics(forecastChartDetailsFont());
     return metrics.boundingRect(QRectF(0, 0, 10000, 10000), Qt::AlignLeft | Qt::TextWordWrap, text).size();
 }
 
@@ -176,7 +185,10 @@ ORVForecastBalanceChartGeometry ORVForecastBalanceChartView::computeGeometry(qre
         const QSizeF text = forecastChartTextSize(source->labelDetailsForSeries(this, 0, m_selectedIndex));
         const double boxWidth = text.width() + 10;
         const double boxHeight = text.height() + 8;
-        const double boxY = A.center().y() - boxHeight / 2;
+        // Centred on the anchor, but kept between the x axis and the view's top edge: a day at
+        // the bottom of the graph would put its box over the date labels, one at the top cut it.
+        double boxY = A.center().y() - boxHeight / 2;
+        boxY = std::max(std::min(boxY, g.bounds.height() - boxHeight - 1), G.y());
         if (A.x() + text.width() + 10 + forecastChartLeaderLength > G.right()) {
             g.leaderFrom = QPointF(A.x(), A.center().y());
             g.leaderTo = QPointF(A.x() - forecastChartLeaderLength, A.center().y());
@@ -386,8 +398,8 @@ void ORVForecastBalanceChartView::paintChart(QPainter& painter, const ORVForecas
         const QRectF box = g.toWidget(*g.hoverBox);
         painter.setBrush(forecastChartTextBackgroundColor());
         painter.drawRect(box);
-        painter.setFont(orvchart::axisLabelFont());
-        painter.setPen(orvchart::secondaryLabelColor());
+        painter.setFont(forecastChartDetailsFont());
+        painter.setPen(forecastChartTextColor());
         painter.drawText(box.adjusted(3, 1, -3, -1).translated(0, 2), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
                          source->labelDetailsForSeries(this, 0, g.selectedIndex));
     }

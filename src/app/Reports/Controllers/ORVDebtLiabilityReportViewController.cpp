@@ -2,7 +2,6 @@
 
 #include "Reports/Charts/ORVChartSupport.h"
 #include "Reports/ORVReportsActions.h"
-#include "Reports/Presenters/ORVAccountValueReportChartData.h"
 #include "Reports/Public/ORVAccountValueReportOperation.h"
 #include "Reports/Public/ORVReportTimelineController.h"
 
@@ -20,7 +19,7 @@
 #include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
 #include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 #include "Foundation/Export/ORVFTabularDataWriter.h"
-#include "Foundation/Formatters/ORVFDateFormatter.h"
+#include "Foundation/Formatters/ORVFDateIntervalFormatter.h"
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
 #include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
 #include "MacOSSupport/Controls/ORVMLayoutTextFieldPrimitive.h"
@@ -42,7 +41,6 @@ const QString debtPageTableIdentifier = QStringLiteral("accounts-table");
 const QString debtPageWhatIfIdentifier = QStringLiteral("what-if-amount");
 const QString debtPageBarChartSection = QStringLiteral("barChart");
 const QString debtPageAccountsSection = QStringLiteral("accountSummaries");
-const QString debtPageDebtColor = QStringLiteral("chart-cash-liability-color");
 
 QString debtPageAmount(const std::optional<orv::Decimal>& amount, const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency)
 {
@@ -111,15 +109,22 @@ public:
             return summary.variableAdditionalPrincipal ? QVariant(debtPageAmount(summary.variableAdditionalPrincipal, nullptr)) : QVariant();
         if (key == QLatin1String("variablePayoffTime"))
             return summary.variablePayoffTime;
-        if (key == QLatin1String("variablePayoffText"))
-            return summary.missingVariableData ? debtPageText("No payoff") : summary.variablePayoffTime;
-        if (key == QLatin1String("interestSavedText"))
-            return debtPageAmount(summary.interestSaved, currency);
+        if (key == QLatin1String("variablePayoffSentence")) {
+            if (summary.missingVariableData)
+                return debtPageText("Not paid off with this amount");
+            return summary.variablePayoffTime.isEmpty() ? QString() : debtPageText("Paid off in %1").arg(summary.variablePayoffTime);
+        }
+        if (key == QLatin1String("interestSavedSentence"))
+            return summary.interestSaved && summary.variableAdditionalPrincipal
+                ? debtPageText("Saves %1").arg(debtPageAmount(summary.interestSaved, currency))
+                : QString();
         if (key == QLatin1String("missingVariableData"))
             return summary.missingVariableData;
+        if (key == QLatin1String("whatIfLabel"))
+            // A card's typed amount is the whole monthly payment; a loan's comes on top of its own.
+            return summary.usesRevolvingCredit() ? debtPageText("Monthly payment") : debtPageText("Extra principal");
         if (key == QLatin1String("canApply"))
-            return summary.extraPrincipalEnteredAmountDifferentFromExistingAmount() && summary.variableAdditionalPrincipal
-                   && !summary.usesRevolvingCredit();
+            return summary.canStoreAdditionalPrincipal();
         return {};
     }
     bool setValueForKey(const QVariant& value, const QString& key, orv::Error* error = nullptr) override
@@ -137,10 +142,9 @@ private:
     QPointer<ORVDebtLiabilityReportViewController> m_page;
 };
 
-// ---- The chart's and the table's data source ----
+// ---- The chart's delegate and the table's data source ----
 
-class ORVDebtLiabilityReportSources : public ORVBarChartViewDataSource,
-                                      public ORVBarChartViewDelegate,
+class ORVDebtLiabilityReportSources : public ORVBarChartViewDelegate,
                                       public ORVCLayoutTablePrimitiveDataSource,
                                       public ORVCLayoutTablePrimitiveDelegate {
 public:
@@ -154,35 +158,7 @@ public:
                 m_rows.append(std::make_shared<ORVDebtLiabilityReportRow>(summary, m_page));
     }
 
-    // ---- Bars: the debt of each bar period, as a positive bar ----
-    qint64 numberOfBarGroups(ORVBarChartView*) override { return items().size(); }
-    qint64 numberOfBarsPerBarGroup(ORVBarChartView*) override { return 1; }
-    qint64 numberOfSectionsForBar(ORVBarChartView*, qint64) override { return 1; }
-    double valueForBarGroup(ORVBarChartView*, qint64 group, qint64, qint64) override
-    {
-        return group >= 0 && group < items().size() ? (-items().at(group).cashLiability).toDouble() : 0.0;
-    }
-    QColor colorForBarGroup(ORVBarChartView*, qint64, qint64, qint64) override { return orvchart::namedColor(debtPageDebtColor); }
-    // Labelled as the other reports' bars are: in the unit of the report's bars, fiscal years
-    // and quarters included.
-    QString xAxisLabelForBarGroup(ORVBarChartView*, qint64 group) override
-    {
-        if (!m_page || group < 0 || group >= items().size())
-            return QString();
-        const auto& item = items().at(group);
-        const auto rule = ORVReportTimelineController::barRecurrenceRule(m_page->reportDefinition());
-        return ORVReportTimelineController::barChartXAxisLabel(item.startDate, item.endDate,
-                                                               rule ? rule->frequency() : qint64(orv::CalendarUnitMonth),
-                                                               m_page->reportCalendar(), m_page->fiscalBoundary());
-    }
-    int barKindForBarGroup(ORVBarChartView*, qint64, qint64, qint64) override { return 0; }
-    std::optional<QString> tooltipForBarGroup(ORVBarChartView* view, qint64 group, qint64, qint64) override
-    {
-        if (!m_page || group < 0 || group >= items().size())
-            return std::nullopt;
-        return QStringLiteral("%1\n%2 %3").arg(xAxisLabelForBarGroup(view, group), debtPageText("Debt"),
-                                               debtPageAmount(-items().at(group).cashLiability, m_page->currency()));
-    }
+    // ---- A bar opens the report over its period ----
     void didClickBarGroup(ORVBarChartView*, qint64 group, qint64, qint64) override
     {
         if (m_page)
@@ -203,12 +179,6 @@ public:
     }
 
 private:
-    const QList<ORVAccountValueReportTimelineItem>& items() const
-    {
-        static const QList<ORVAccountValueReportTimelineItem> none;
-        return m_page ? m_page->timelineItems() : none;
-    }
-
     QPointer<ORVDebtLiabilityReportViewController> m_page;
     QList<std::shared_ptr<ORVDebtLiabilityReportRow>> m_rows;
 };
@@ -219,7 +189,6 @@ struct ORVDebtLiabilityReportCollected {
     QStringList order;
     QHash<QString, ORVDebtLiabilityReportAccountSummary> rows;
     std::optional<orv::Date> endDate;
-    QList<ORVAccountValueReportTimelineItem> bars;
 };
 
 class ORVDebtLiabilityReportRun : public ORVReportRunCollector<ORVDebtLiabilityReportCollected>,
@@ -229,6 +198,8 @@ public:
     // Set on the main thread when the run starts.
     QPointer<ORVDebtLiabilityReportViewController> page;
     orv::Calendar calendar;
+    // The timeline's run of this refresh: the bars go there.
+    std::shared_ptr<ORVReportTimelineRun> timeline;
 
     // ---- The liabilities ----
     void debtLiabilityReportOperationWillProcess(ORVDebtLiabilityReportOperation*, const std::optional<orv::Date>& startDate,
@@ -314,36 +285,39 @@ public:
         });
     }
 
-    // ---- The bars (the report period's only) ----
-    void accountValueOperationWillProcessAccountData(ORVAccountValueReportOperation*, const std::optional<orv::Date>&,
-                                                     const std::optional<orv::Date>&, bool, const std::shared_ptr<ORVCAccountingCurrencyInfo>&) override
+    // ---- The bars: the debt of each bar period goes to the timeline ----
+    void accountValueOperationWillProcessAccountData(ORVAccountValueReportOperation*, const std::optional<orv::Date>& startDate,
+                                                     const std::optional<orv::Date>& endDate, bool comparison,
+                                                     const std::shared_ptr<ORVCAccountingCurrencyInfo>&) override
     {
+        // The range of the main period; the comparison period's announcement comes after it and
+        // would drop what the timeline holds of this run.
+        if (timeline && !comparison)
+            timeline->beginProcessingTimeline(startDate, endDate);
+        if (comparison)
+            publish([this, startDate, endDate] {
+                if (page)
+                    page->takeComparisonPeriod(startDate, endDate);
+            });
     }
     void accountValueOperationProcessAccount(ORVAccountValueReportOperation*, const QString&, const QString&, const orv::Decimal&,
                                              const std::optional<orv::Decimal>&, quint64, bool, bool, const std::optional<orv::Date>&, bool) override
     {
     }
     void accountValueOperationDidProcessAccountData(ORVAccountValueReportOperation*, bool) override {}
-    void accountValueOperationProcessBarPeriod(ORVAccountValueReportOperation*, const orv::Decimal& cashAsset, const orv::Decimal& realEstateAsset,
-                                               const orv::Decimal& cashLiability, const orv::Decimal& securityAsset,
-                                               const orv::Decimal& securityLiability, const orv::Date& forDate, const orv::Date& toDate,
-                                               bool comparison) override
+    void accountValueOperationProcessBarPeriod(ORVAccountValueReportOperation*, const orv::Decimal&, const orv::Decimal&,
+                                               const orv::Decimal& cashLiability, const orv::Decimal&, const orv::Decimal&,
+                                               const orv::Date& forDate, const orv::Date& toDate, bool comparison) override
     {
-        if (comparison)
-            return;
-        collect([&](ORVDebtLiabilityReportCollected& collected) {
-            collected.bars.append({forDate, toDate, cashAsset, realEstateAsset, cashLiability, securityAsset, securityLiability});
-        });
+        // No income; the liabilities as the expense, which the timeline turns into a positive bar.
+        if (timeline)
+            timeline->processIncome(std::nullopt, cashLiability, forDate, toDate, comparison);
     }
     void accountValueOperationDidFinishProcessing(ORVAccountValueReportOperation*, bool finished) override
     {
-        if (!finished)
-            return;
-        const QList<ORVAccountValueReportTimelineItem> bars = collected().bars;
-        publish([this, bars] {
-            if (page)
-                page->takeBars(bars);
-        });
+        // A cancelled run leaves the bars shown.
+        if (finished && timeline)
+            timeline->finishTimelineProcessing();
     }
 
 private:
@@ -381,6 +355,10 @@ ORVDebtLiabilityReportViewController::ORVDebtLiabilityReportViewController(QObje
 ORVDebtLiabilityReportViewController::~ORVDebtLiabilityReportViewController()
 {
     m_currentRun.retire();
+    if (m_timelineController) {
+        m_timelineController->retireRun();
+        m_timelineController->setPublicationHandler({});
+    }
     if (m_accountsTable) {
         m_accountsTable->setDataSource(nullptr);
         m_accountsTable->setDelegate(nullptr);
@@ -392,7 +370,7 @@ orv::Calendar ORVDebtLiabilityReportViewController::reportCalendar()
     return m_reportCalendar ? *m_reportCalendar : calendar();
 }
 
-std::shared_ptr<ORVBarChartViewDataSource> ORVDebtLiabilityReportViewController::chartDataSource() const
+std::shared_ptr<ORVBarChartViewDelegate> ORVDebtLiabilityReportViewController::chartDelegate() const
 {
     return m_sources;
 }
@@ -414,13 +392,39 @@ void ORVDebtLiabilityReportViewController::refreshDataForReportRootConfiguration
     if (!configuration || !context)
         return;
     QString currencyID = configuration->currencyID();
+    std::shared_ptr<ORVCAccountingCurrencyInfo> currencyInfo;
     context->performBlockAndWait([&] {
         m_fiscalBoundary = ORVAccountingContextUIState::fiscalBoundary(*context);
         if (currencyID.isEmpty())
             if (const auto display = ORVAccountingContextUIState::displayCurrency(*context))
                 currencyID = display->uniqueId();
+        const auto currency = currencyID.isEmpty() ? nullptr : context->currencyForId(currencyID);
+        currencyInfo = currency ? currency->currencyInfo() : nullptr;
     });
+
+    // The bars: the timeline is made once, with the report's fiscal boundary and calendar, and
+    // told of the definition and its currency at every refresh.
+    if (!m_timelineController) {
+        m_timelineController = std::make_shared<ORVReportTimelineController>(definition, currencyInfo, m_fiscalBoundary, reportCalendar());
+        m_timelineController->setDisplayForExpensesOnly(false);
+        m_timelineController->setLabelPrefixForExpenses(debtPageText("Debt"));
+        m_timelineController->setLabelPrefixForIncome(debtPageText("Assets"));
+        const QPointer<ORVDebtLiabilityReportViewController> page(this);
+        m_timelineController->setPublicationHandler([page] {
+            if (page)
+                page->timelinePublished();
+        });
+        if (m_barChartView)
+            m_barChartView->setDataSource(m_timelineController);
+    }
     const auto period = configuration->datePeriodIndexConfiguration();
+    m_calculateComparisonAmounts = period && period->hasComparisonPeriod();
+    ownerValuesDidChange({QStringLiteral("calculateComparisonAmounts")});
+    m_timelineController->setReportDefinition(definition);
+    m_timelineController->setCurrency(currencyInfo);
+    m_timelineController->setSuppressComparisonData(!m_calculateComparisonAmounts);
+    run->timeline = m_timelineController->startRun();
+
     auto debts = std::make_shared<ORVDebtLiabilityReportOperation>(configuration->sourceAccounts(), configuration->reportDateRange(), typed,
                                                                    period ? period->periodIndex() : 0, currencyID,
                                                                    std::weak_ptr<ORVDebtLiabilityReportOperationConsumer>(run));
@@ -456,9 +460,29 @@ void ORVDebtLiabilityReportViewController::takeRows(const QList<ORVDebtLiability
     emit rowsPublished();
 }
 
-void ORVDebtLiabilityReportViewController::takeBars(const QList<ORVAccountValueReportTimelineItem>& items)
+void ORVDebtLiabilityReportViewController::takeComparisonPeriod(const std::optional<orv::Date>& startDate,
+                                                                const std::optional<orv::Date>& endDate)
 {
-    m_timelineItems = items;
+    m_comparisonStartDate = startDate;
+    m_comparisonEndDate = endDate;
+    ownerValuesDidChange({QStringLiteral("shortComparisonDateRangeString")});
+}
+
+QString ORVDebtLiabilityReportViewController::shortComparisonDateRangeString()
+{
+    if (!m_comparisonStartDate || !m_comparisonEndDate)
+        return {};
+    ORVFDateIntervalFormatter formatter;
+    formatter.setDateStyle(orv::DateIntervalFormatter::Style::Short);
+    formatter.setTimeStyle(orv::DateIntervalFormatter::Style::None);
+    formatter.setCalendar(calendar());
+    formatter.setIncludeEndDateInRange(false);
+    formatter.setUseCompactFormat(true);
+    return formatter.stringFromDate(m_comparisonStartDate, m_comparisonEndDate);
+}
+
+void ORVDebtLiabilityReportViewController::timelinePublished()
+{
     if (m_barChartView)
         m_barChartView->update();
     emit barsPublished();
@@ -476,6 +500,12 @@ QVariant ORVDebtLiabilityReportViewController::ownerValueForKey(const QString& k
         return debtPageAmount(m_totals.totalDebt(), m_currency);
     if (key == QLatin1String("hasAccounts"))
         return !m_accountSummaries.isEmpty();
+    if (key == QLatin1String("calculateComparisonAmounts"))
+        return m_calculateComparisonAmounts;
+    if (key == QLatin1String("shortComparisonDateRangeString")) {
+        const QString text = const_cast<ORVDebtLiabilityReportViewController*>(this)->shortComparisonDateRangeString();
+        return text.isEmpty() ? QVariant() : QVariant(text);
+    }
     return ORVReportViewController::ownerValueForKey(key);
 }
 
@@ -562,9 +592,11 @@ void ORVDebtLiabilityReportViewController::showBarGroup(qint64 barGroup)
     const auto definition = reportDefinition();
     const auto configuration =
         std::dynamic_pointer_cast<ORVCAccountingReportAccountValueConfiguration>(definition ? definition->configuration() : nullptr);
-    if (!configuration || barGroup < 0 || barGroup >= m_timelineItems.size())
+    const auto& bars = m_timelineController ? m_timelineController->timelineData() : QList<ORVCategorySpendingReportTimelineItem>();
+    if (!configuration || barGroup < 0 || barGroup >= bars.size())
         return;
-    const auto narrowed = ORVAccountValueReportChartData::configurationForBarItem(*configuration, m_timelineItems.at(barGroup));
+    const auto& bar = bars.at(barGroup);
+    const auto narrowed = ORVDebtLiabilityReportValues::configurationForBar(*configuration, bar.startDate, bar.endDate, reportCalendar());
     if (!narrowed)
         return;
     navigateForward(ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(
@@ -602,20 +634,12 @@ void ORVDebtLiabilityReportViewController::fileExportControllerWriteSection(QObj
     }
     if (section != debtPageBarChartSection)
         return;
-    if (writer.string() && !writer.string()->isEmpty())
-        writer.writeNewRow(2);
-    for (const char* header : {"Start Date", "End Date", "Debt", "Asset"})
-        writer.writeColumnValue(debtPageText(header), 1);
-    const auto date = [](const orv::Date& day) {
-        return ORVFDateFormatter::localizedStringFromDate(day, ORVFDateFormatter::Style::Short, ORVFDateFormatter::Style::None);
-    };
-    for (const auto& item : m_timelineItems) {
-        writer.writeNewRow(1);
-        writer.writeColumnValue(date(item.startDate), 1);
-        writer.writeColumnValue(date(item.endDate), 1);
-        writer.writeColumnValue(debtPageAmount(-item.cashLiability, m_currency), 1);
-        writer.writeColumnValue(QString(), 1); // this report draws no assets
-    }
+    // The timeline's expense is the debt, its income the assets.
+    QList<ORVDebtLiabilityReportBar> bars;
+    if (m_timelineController)
+        for (const auto& item : m_timelineController->timelineData())
+            bars.append({item.startDate, item.endDate, item.expense, item.income});
+    ORVDebtLiabilityReportValues::writeBarChart(bars, m_currency, writer);
 }
 
 // ---- Editor ----
@@ -641,22 +665,23 @@ ORVMLayoutPlaceholderPrimitive* debtPagePlaceholder(const std::optional<ORVLayou
     return dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(orv::objectFromVariant(primitives->value(debtPageChartIdentifier)).get());
 }
 
-ORVBarChartView* debtPageMakeChart(const std::shared_ptr<ORVDebtLiabilityReportSources>& sources)
+} // namespace
+
+// A chart over the timeline's bars (none before the first refresh), its clicks to this page.
+ORVBarChartView* ORVDebtLiabilityReportViewController::makeChart()
 {
     auto* chart = new ORVBarChartView;
     chart->setIdentifier(debtPageChartIdentifier);
     chart->setLimitDynamicBarWidthResizing(true);
-    chart->setDataSource(sources);
-    chart->setDelegate(sources);
+    chart->setDataSource(m_timelineController);
+    chart->setDelegate(m_sources);
     return chart;
 }
-
-} // namespace
 
 void ORVDebtLiabilityReportViewController::primitivesDidLoad(const std::optional<PrimitiveTable>& primitives)
 {
     if (auto* placeholder = debtPagePlaceholder(primitives)) {
-        m_barChartView = debtPageMakeChart(m_sources);
+        m_barChartView = makeChart();
         placeholder->setView(m_barChartView);
     }
     ORVReportViewController::primitivesDidLoad(primitives);
@@ -665,7 +690,7 @@ void ORVDebtLiabilityReportViewController::primitivesDidLoad(const std::optional
 void ORVDebtLiabilityReportViewController::primitivesDidLoadForPrint(const std::optional<PrimitiveTable>& primitives)
 {
     if (auto* placeholder = debtPagePlaceholder(primitives))
-        placeholder->setView(debtPageMakeChart(m_sources));
+        placeholder->setView(makeChart());
     ORVReportViewController::primitivesDidLoadForPrint(primitives);
 }
 

@@ -1,17 +1,18 @@
 #pragma once
-// The loan and debt report: a bar chart of the debt of each bar period (from the account value
-// calculation) beside a table of the report's liabilities, one row each with its rate, balance,
-// payment, payoff time and total interest, and a what-if field where the user types an additional
-// principal: the row then shows the payoff time, interest and interest saved with it, and the
-// amount can be stored as the loan's extra principal. Totals for loans, credit cards, other
-// liabilities and all debt. Each refresh is one run of both calculations with its own collector;
-// rows change only when a debt run finished, the bars when an account value run did. A bar opens
-// the same report over its period. The layout "ORVDebtLiabilityReport" (root "main") is shown and
-// printed; the printed copy has a chart of its own. Export writes the bars and the account rows.
+// The loan and debt report: a bar chart of the debt of each bar period (the account value
+// calculation's liabilities, through the income and expense timeline as its "Debt" series) beside
+// a table of the report's liabilities, one row each with its rate, balance, payment, payoff time
+// and total interest, and a what-if field where the user types an additional principal: the row
+// then shows the payoff time, interest and interest saved with it, and the amount can be stored as
+// the loan's extra principal. Totals for loans, credit cards, other liabilities and all debt. Each
+// refresh is one run of both calculations with its own collector; rows change only when a debt
+// run finished, the bars when an account value run did. A bar opens the same report over its
+// period. The layout "ORVDebtLiabilityReport" (root "main") is shown and printed; the printed copy
+// has a chart of its own. Export writes the bars and the account rows.
 #include "Reports/Charts/ORVBarChartView.h"
-#include "Reports/Presenters/ORVAccountValueReportValues.h"
 #include "Reports/Presenters/ORVDebtLiabilityReportValues.h"
 #include "Reports/Public/ORVReportRunCollector.h"
+#include "Reports/Public/ORVReportTimelineController.h"
 #include "Reports/Public/ORVReportViewController.h"
 
 #include "ImportExport/Public/ORVFileExportSectionNames.h"
@@ -49,7 +50,12 @@ public:
     const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency() const { return m_currency; }
     const QList<ORVDebtLiabilityReportAccountSummary>& accountSummaries() const { return m_accountSummaries; }
     const ORVDebtLiabilityReportTotals& totals() const { return m_totals; }
-    const QList<ORVAccountValueReportTimelineItem>& timelineItems() const { return m_timelineItems; }
+    // The bars' data source, made at the first refresh and kept: the debt of each bar period.
+    const std::shared_ptr<ORVReportTimelineController>& timelineController() const { return m_timelineController; }
+    // Whether the report compares with another period, and that period (from the account value
+    // calculation; its bars stand beside the report's).
+    bool calculateComparisonAmounts() const { return m_calculateComparisonAmounts; }
+    QString shortComparisonDateRangeString();
     QVariant ownerValueForKey(const QString& key) const override;
 
     // ---- The what-if amount and its use ----
@@ -65,7 +71,8 @@ public:
     void showBarGroup(qint64 barGroup);
 
     ORVBarChartView* barChartView() const { return m_barChartView; }
-    std::shared_ptr<ORVBarChartViewDataSource> chartDataSource() const;
+    std::shared_ptr<ORVBarChartViewDataSource> chartDataSource() const { return m_timelineController; }
+    std::shared_ptr<ORVBarChartViewDelegate> chartDelegate() const;
     const std::shared_ptr<ORVCLayoutTablePrimitive>& accountsTable() const { return m_accountsTable; }
 
     // ---- Export (CSV and tab-delimited, two sections) ----
@@ -84,7 +91,7 @@ public:
 signals:
     // A debt run's rows were published.
     void rowsPublished();
-    // An account value run's bars were published.
+    // The timeline published an account value run's bars.
     void barsPublished();
     void navigationRequested(const ORVDisplayableItem& item);
 
@@ -93,15 +100,20 @@ private:
     void takeBegin(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate,
                    const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency);
     void takeRows(const QList<ORVDebtLiabilityReportAccountSummary>& rows, const ORVDebtLiabilityReportTotals& totals);
-    void takeBars(const QList<ORVAccountValueReportTimelineItem>& items);
+    void takeComparisonPeriod(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate);
+    void timelinePublished();
+    ORVBarChartView* makeChart();
     void navigateForward(const ORVDisplayableItem& item);
 
     std::shared_ptr<ORVCAccountingCurrencyInfo> m_currency;
+    bool m_calculateComparisonAmounts = false;
+    std::optional<orv::Date> m_comparisonStartDate;
+    std::optional<orv::Date> m_comparisonEndDate;
     std::optional<orv::Calendar> m_reportCalendar;
     ORVCAccountingFiscalBoundary m_fiscalBoundary;
     QList<ORVDebtLiabilityReportAccountSummary> m_accountSummaries;
     ORVDebtLiabilityReportTotals m_totals;
-    QList<ORVAccountValueReportTimelineItem> m_timelineItems;
+    std::shared_ptr<ORVReportTimelineController> m_timelineController;
     QPointer<ORVBarChartView> m_barChartView;
     std::shared_ptr<ORVCLayoutTablePrimitive> m_accountsTable;
     std::shared_ptr<ORVDebtLiabilityReportSources> m_sources;

@@ -147,9 +147,10 @@ public:
     qint64 numberOfXAxisLabels(ORVForecastBalanceChartView*) override { return m_page ? m_page->graphXAxisLabels().size() : 0; }
     QString xAxisLabelForLocation(ORVForecastBalanceChartView*, qint64 location, double* positionFraction) override
     {
-        if (!m_page || location < 0 || location >= m_page->graphXAxisLabels().size() || !m_page->startDate() || !m_page->endDate())
+        const std::optional<orv::Date> start = m_page ? m_page->chartStartDate() : std::nullopt;
+        if (!start || location < 0 || location >= m_page->graphXAxisLabels().size() || !m_page->endDate())
             return QString();
-        return ORVForecastReportValues::xAxisLabel(m_page->labelCalendar(), *m_page->startDate(), *m_page->endDate(),
+        return ORVForecastReportValues::xAxisLabel(m_page->labelCalendar(), *start, *m_page->endDate(),
                                                    m_page->graphXAxisLabels().at(location), positionFraction);
     }
 
@@ -353,9 +354,18 @@ void ORVForecastReportViewController::takeBegin(const orv::Date& startDate, cons
     m_graphXAxisLabels = ORVForecastReportValues::xAxisLabelDates(labelCalendar(), startDate, endDate);
 }
 
+std::optional<orv::Date> ORVForecastReportViewController::chartStartDate() const
+{
+    const auto& days = m_published.compositeForecastSummary.balanceSummaries;
+    return days.isEmpty() ? startDate() : std::optional<orv::Date>(days.first().startDate);
+}
+
 void ORVForecastReportViewController::takePublished(const ORVForecastReportPublished& published)
 {
     m_published = published;
+    // The chart draws the reported days across its width: the labels run from the first of them.
+    if (const auto start = chartStartDate(); start && endDate())
+        m_graphXAxisLabels = ORVForecastReportValues::xAxisLabelDates(labelCalendar(), *start, *endDate());
     m_sources->rebuildRows(m_published, m_currency);
     ownerValuesDidChange({QStringLiteral("showTotalRow"), QStringLiteral("totalLowBalanceText"), QStringLiteral("totalHighBalanceText"),
                           QStringLiteral("totalOpeningBalanceText"), QStringLiteral("totalClosingBalanceText"),

@@ -45,6 +45,10 @@ public:
     // ---- What the report shows (main thread) ----
     const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency() const { return m_currency; }
     const QList<orv::Date>& graphXAxisLabels() const { return m_graphXAxisLabels; }
+    // Where the chart's time axis begins: the first reported day (a period's first day, or all
+    // days up to it, are folded into the opening balance), else the period's first date. The
+    // axis labels are placed from there, so each falls on its day's point.
+    std::optional<orv::Date> chartStartDate() const;
     const ORVForecastReportPublished& published() const { return m_published; }
     const QList<ORVForecastReportAccountSummary>& accountSummaries() const { return m_published.accountSummaries; }
     const ORVForecastReportAccountSummary& compositeForecastSummary() const { return m_published.compositeForecastSummary; }

@@ -101,7 +101,9 @@ QVariant ORVDebtLiabilityReportOperation::performOperationWithAccountingContext(
         if (account->accountSubType() == ORVCAccountSubTypeLoan) {
             schedule.emplace(orvcLoanScheduleForAccount(*account, calendar.now()));
         } else {
-            schedule.emplace(currency ? currency->currencyInfo() : nullptr, context->contextCalendar());
+            // Made up in the report currency; it starts now, by the run's clock.
+            schedule.emplace(currency ? currency->currencyInfo() : nullptr, calendar);
+            schedule->setReferenceDate(calendar.now());
             const auto primary = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(account);
             schedule->setInterestRate(primary ? primary->interestRate() : std::nullopt);
             schedule->setPrincipalAndInterestAmount(minimum);

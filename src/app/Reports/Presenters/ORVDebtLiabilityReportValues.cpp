@@ -1,10 +1,14 @@
 #include "Reports/Presenters/ORVDebtLiabilityReportValues.h"
 
+#include "Reports/Public/ORVReportCalendar.h"
+
 #include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Foundation/Amortization/ORVFDateRecurrenceRule_ORVFAmortizationCalculator.h"
 #include "Foundation/Export/ORVFTabularDataWriter.h"
+#include "Foundation/Formatters/ORVFDateFormatter.h"
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
+#include "Foundation/Recurrence/ORVFDateRecurrenceRule.h"
 
 #include <QCoreApplication>
 
@@ -92,6 +96,12 @@ bool ORVDebtLiabilityReportAccountSummary::extraPrincipalEnteredAmountDifferentF
     return extraPrincipalAmount && extraPrincipalAmount != variableAdditionalPrincipal;
 }
 
+bool ORVDebtLiabilityReportAccountSummary::canStoreAdditionalPrincipal() const
+{
+    const bool loan = accountClass >= qint64(ORVCAccountClassLoan) && accountClass <= qint64(ORVCAccountClassAutoLoan);
+    return loan && variableAdditionalPrincipal && variableAdditionalPrincipal->absolute() != extraPrincipalAmount.value_or(orv::Decimal());
+}
+
 namespace ORVDebtLiabilityReportValues {
 
 QString payoffLength(const std::optional<ORVFDateRecurrenceRule>& rule, quint64 count, const orv::Calendar& calendar, const orv::Date& date)
@@ -150,6 +160,59 @@ ORVDebtLiabilityReportOperation::AdditionalPayments additionalPayments(const QLi
             payments.insert(row.accountID, row.variableAdditionalPrincipal->isNegative() ? -*row.variableAdditionalPrincipal
                                                                                       : *row.variableAdditionalPrincipal);
     return payments;
+}
+
+std::shared_ptr<ORVCAccountingReportAccountValueConfiguration>
+configurationForBar(const ORVCAccountingReportAccountValueConfiguration& shown, const orv::Date& startDate, const orv::Date& endDate,
+                    const orv::Calendar& calendar)
+{
+    auto narrower = shown.copy();
+    const auto shownBars = shown.barDateRange();
+    const std::optional<ORVFDateRecurrenceRule> shownRule = shownBars ? shownBars->recurrenceRule() : std::nullopt;
+    // The period: the bar rule's period before the one the bar's end begins, at fixed dates.
+    auto period = shownBars ? shownBars->copy() : std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
+    period->setUseFixedStartEndDates(true);
+    period->setReferenceDate(endDate);
+    auto index = shown.datePeriodIndexConfiguration() ? shown.datePeriodIndexConfiguration()->copy()
+                                                      : std::make_shared<ORVCAccountingReportDatePeriodIndexConfiguration>();
+    index->setPeriodIndex(-1);
+    narrower->setDatePeriodIndexConfiguration(index);
+    // The bars: the unit the period's length suits.
+    const qint64 unit = bestDisplayUnitBetweenStartDate(calendar, startDate, endDate);
+    const auto list = [](const std::optional<ORVFDateRecurrenceRule::NumberList>& numbers) {
+        return numbers.value_or(ORVFDateRecurrenceRule::NumberList());
+    };
+    auto bars = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
+    bars->setRecurrenceRule(shownRule ? ORVFDateRecurrenceRule(
+                                unit, 1, 0, false, shownRule->daysOfTheWeek().value_or(ORVFDateRecurrenceRule::DayList()),
+                                list(shownRule->daysOfTheMonth()), list(shownRule->monthsOfTheYear()), list(shownRule->weeksOfTheYear()),
+                                list(shownRule->daysOfTheYear()), list(shownRule->setPositions()))
+                                      : ORVFDateRecurrenceRule(unit, 1));
+    const auto shownRange = shown.reportDateRange();
+    if (shownRange && *shownRange == *period && shownBars && *shownBars == *bars)
+        return nullptr;
+    narrower->setReportDateRange(period);
+    narrower->setBarDateRange(bars);
+    return narrower;
+}
+
+void writeBarChart(const QList<ORVDebtLiabilityReportBar>& bars, const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency,
+                   ORVFTabularDataWriter& writer)
+{
+    if (writer.string() && !writer.string()->isEmpty())
+        writer.writeNewRow(2);
+    for (const char* header : {"Start Date", "End Date", "Debt", "Asset"})
+        writer.writeColumnValue(debtValuesText(header), 1);
+    const auto date = [](const orv::Date& day) {
+        return ORVFDateFormatter::localizedStringFromDate(day, ORVFDateFormatter::Style::Short, ORVFDateFormatter::Style::None);
+    };
+    for (const auto& bar : bars) {
+        writer.writeNewRow(1);
+        writer.writeColumnValue(date(bar.startDate), 1);
+        writer.writeColumnValue(date(bar.endDate), 1);
+        writer.writeColumnValue(debtValuesAmount(bar.debt, currency), 1);
+        writer.writeColumnValue(debtValuesAmount(bar.assets, currency), 1);
+    }
 }
 
 void writeAccountSummaries(const QList<ORVDebtLiabilityReportAccountSummary>& rows, const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency,

@@ -1,10 +1,12 @@
 #pragma once
 // What the loan and debt page shows of one run: a row per liability account (its balance as a
 // positive debt, the loan's terms, the two schedule runs with and without additional principal and
-// their payoff times), the totals for loans, credit cards, other liabilities and all debt, and the
-// account rows' export section. The rows are collected from ORVDebtLiabilityReportOperation and
+// their payoff times), the totals for loans, credit cards, other liabilities and all debt, the
+// report a bar opens, and the two export sections. The rows are collected from ORVDebtLiabilityReportOperation and
 // finished here; nothing is read from the document.
 #include "Reports/Presenters/ORVDebtLiabilityReportOperation.h"
+
+#include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 
 #include <QHash>
 #include <QStringList>
@@ -50,6 +52,19 @@ struct ORVDebtLiabilityReportAccountSummary {
     Amount totalAdjustedPaymentAmount() const;
     // The loan has an extra principal of its own that differs from the typed amount.
     bool extraPrincipalEnteredAmountDifferentFromExistingAmount() const;
+    // Whether the typed amount can be stored as the loan's extra principal: a loan (classes 4000
+    // to 4003) with an amount typed that differs from its own (none counting as zero). A loan
+    // without extra principal of its own can take one too.
+    bool canStoreAdditionalPrincipal() const;
+};
+
+// One bar of the chart: a bar period [startDate, endDate) with its debt as a positive amount and
+// its assets (none in this report).
+struct ORVDebtLiabilityReportBar {
+    orv::Date startDate;
+    orv::Date endDate;
+    std::optional<orv::Decimal> debt;
+    std::optional<orv::Decimal> assets;
 };
 
 struct ORVDebtLiabilityReportTotals {
@@ -74,6 +89,18 @@ QList<ORVDebtLiabilityReportAccountSummary> finishRows(QList<ORVDebtLiabilityRep
 
 // The amounts typed in the rows shown, for the next run (negative amounts as their absolute value).
 ORVDebtLiabilityReportOperation::AdditionalPayments additionalPayments(const QList<ORVDebtLiabilityReportAccountSummary>& rows);
+
+// The same report over one bar period [startDate, endDate): a fixed period, the one before the
+// bar's end, cut into bars of the unit its length suits (days under 32 days, months up to 730
+// days, else years) that keep the shown bar rule's days, months and positions. None when that is
+// the report shown.
+std::shared_ptr<ORVCAccountingReportAccountValueConfiguration>
+configurationForBar(const ORVCAccountingReportAccountValueConfiguration& shown, const orv::Date& startDate, const orv::Date& endDate,
+                    const orv::Calendar& calendar);
+
+// The "barChart" export section: "Start Date", "End Date", "Debt", "Asset", then one row per bar.
+void writeBarChart(const QList<ORVDebtLiabilityReportBar>& bars, const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency,
+                   ORVFTabularDataWriter& writer);
 
 // The "accountSummaries" export section: "Account", "Rate", "Balance", "Payoff time", "Total
 // interest", then the rows in their order with the rate as a percentage.
