@@ -459,6 +459,7 @@ TEST(CashSummaryOperationTests, CardRunOpensItsFirstBarAtTheBalanceByItsStartAnd
     ASSERT_TRUE(recorder->cardTotals);
     EXPECT_EQ(recorder->cardTotals->balances.finalBalance, reporttest::dec("-300"));
     EXPECT_EQ(cashSummaryText(recorder->cardTotals->creditLimit), QStringLiteral("-5000"));
+    EXPECT_EQ(cashSummaryText(recorder->cardTotals->balances.thresholdBalance), QStringLiteral("-5000")) << "the limit is the threshold shown";
     EXPECT_EQ(cashSummaryText(recorder->cardTotals->availableCredit), QStringLiteral("4700"));
     EXPECT_FALSE(recorder->cardTotals->nextPaymentDate) << "nothing was reported by a bank";
 }
