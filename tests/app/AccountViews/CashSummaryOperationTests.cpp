@@ -9,6 +9,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+#include "Accounting/Import/ORVCAccountingImportBankServiceAccountInfo.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoal.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalExtension.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
@@ -462,6 +463,28 @@ TEST(CashSummaryOperationTests, CardRunOpensItsFirstBarAtTheBalanceByItsStartAnd
     EXPECT_EQ(cashSummaryText(recorder->cardTotals->balances.thresholdBalance), QStringLiteral("-5000")) << "the limit is the threshold shown";
     EXPECT_EQ(cashSummaryText(recorder->cardTotals->availableCredit), QStringLiteral("4700"));
     EXPECT_FALSE(recorder->cardTotals->nextPaymentDate) << "nothing was reported by a bank";
+    EXPECT_FALSE(recorder->cardTotals->minimumPaymentAmount);
+
+    // What the bank last reported and the card's rate reach the totals.
+    b.perform([&] {
+        orv::Error error;
+        const auto online = ORVCAccountingImportBankServiceAccountInfo::insertNewImportBankServiceInfo(fixture.cardID, 1, 1, 1, QString(), b.moc(), &error);
+        ASSERT_TRUE(online) << error.debugDescription().toStdString();
+        EXPECT_TRUE(online->setNextPaymentMinimum(reporttest::dec("35")));
+        EXPECT_TRUE(online->setNextPaymentDate(cashSummaryLocal(2027, 1, 5)));
+        EXPECT_TRUE(std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(fixture.card)->setInterestRate(reporttest::dec("0.199")));
+    });
+    EXPECT_TRUE(b.save());
+    const auto reported = std::make_shared<CashSummaryRecorder>();
+    EXPECT_EQ(fixture.run(std::make_shared<ORVPrimaryAccountCreditCardSummaryAspectOperation>(fixture.cardID, cashSummaryLocal(2027, 1, 13, 0), std::nullopt,
+                                                                                             cashSummaryLocal(2026, 1, 1, 0), cashSummaryLocal(2026, 11, 1, 0),
+                                                                                             reported),
+                          cashSummaryNow),
+              QVariant(true));
+    ASSERT_TRUE(reported->cardTotals);
+    EXPECT_EQ(reported->cardTotals->nextPaymentDate, std::optional<orv::Date>(cashSummaryLocal(2027, 1, 5)));
+    EXPECT_EQ(cashSummaryText(reported->cardTotals->minimumPaymentAmount), QStringLiteral("35"));
+    EXPECT_EQ(cashSummaryText(reported->cardTotals->interestRate), QStringLiteral("0.199"));
 }
 
 } // namespace
