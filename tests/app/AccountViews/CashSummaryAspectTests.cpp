@@ -12,11 +12,15 @@
 #include "AccountViews/Presenters/ORVAccountAmounts.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
-#include "MacOSSupport/Support/ORVMSystemBeep.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanAccountInfo.h"
 #include "Accounting/Reports/Dates/ORVCAccountingReportDateRangeConfiguration.h"
 #include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
+#include "MacOSSupport/Actions/ORVMActionRouter.h"
+#include "MacOSSupport/Support/ORVMSystemBeep.h"
+#include "SourceList/Public/ORVDisplayableItemRequests.h"
 
+#include <QTest>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,6 +44,25 @@ ORVPrimaryAccountViewControllerCashSummaryAspect* cashSummaryAspectShow(PageWind
     QCoreApplication::processEvents();
     return aspect;
 }
+
+// Stands at the end of every chain and records where the page was asked to go.
+class CashSummaryNavigationRecorder : public ORVMResponder, public ORVDisplayableItemResponder {
+public:
+    CashSummaryNavigationRecorder() : m_previous(ORVMActionRouter::applicationDelegate())
+    {
+        ORVMActionRouter::setApplicationDelegate(this);
+    }
+    ~CashSummaryNavigationRecorder() override { ORVMActionRouter::setApplicationDelegate(m_previous); }
+    QList<ORVDisplayableItem> items;
+    std::optional<bool> navigateForwardToDisplayableItem(const ORVDisplayableItem& item) override
+    {
+        items.append(item);
+        return true;
+    }
+
+private:
+    ORVMResponder* m_previous;
+};
 
 void cashSummaryAspectPictures(PageWindow& fixture, const QString& name)
 {
@@ -89,6 +112,40 @@ TEST(CashSummaryAspectTests, TheBankSummaryShowsTheRunsTotalsChartsAndScheduledT
     aspect->showCategorySpendingDetails();
     EXPECT_EQ(aspect->lastOpenedReport()->reportName(), QStringLiteral("Checking Report"));
     cashSummaryAspectPictures(fixture, QStringLiteral("summary-bank"));
+}
+
+TEST(CashSummaryAspectTests, ClickingTheDecemberBarOpensThatMonthsCategoriesByDay)
+{
+    PageWindow fixture;
+    auto& b = fixture.book;
+    const orv::Date november = orv::Date::fromQDateTime(QDateTime(QDate(2025, 11, 10), QTime(12, 0), QTimeZone::utc()));
+    b.book(b.checking, b.salary, "2400", november, QStringLiteral("Pay"));
+    ASSERT_TRUE(b.save());
+    fixture.window->window()->resize(1100, 760); // every month in view
+    auto* aspect = cashSummaryAspectShow(fixture, b.checking);
+    ASSERT_TRUE(aspect && aspect->barChartView());
+    // With the page's clock on 20 March 2026 the bars run from May 2024; December 2025 is bar 19.
+    const qint64 december = 19;
+    const auto end = aspect->answers().endDateForBarGroup(december);
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->toQDateTime().toLocalTime().date(), QDate(2026, 1, 1));
+    aspect->barChartView()->repaint();
+    const auto& rects = aspect->barChartView()->barRectValues();
+    ASSERT_GT(rects.size(), december);
+    ASSERT_TRUE(rects.at(december) && !rects.at(december)->isEmpty() && !rects.at(december)->first().isEmpty()) << "December is drawn";
+    const QPoint centre = rects.at(december)->first().first().center().toPoint();
+
+    CashSummaryNavigationRecorder recorder;
+    QTest::mouseClick(aspect->barChartView(), Qt::LeftButton, Qt::NoModifier, centre);
+    ASSERT_EQ(recorder.items.size(), 1) << "the click opened one report";
+    const auto definition = ORVReportPresenterFactory::reportConfigurationFromDisplayableItem(recorder.items.first());
+    ASSERT_TRUE(definition);
+    EXPECT_EQ(definition->reportType(), ORVCAccountingCategorySpendingReportType);
+    const auto month = std::dynamic_pointer_cast<ORVCAccountingReportCategorySpendingConfiguration>(definition->configuration());
+    ASSERT_TRUE(month && month->reportDateRange() && month->barDateRange() && month->barDateRange()->recurrenceRule());
+    EXPECT_EQ(month->reportDateRange()->referenceDate(), end) << "the month that ends on 1 January";
+    EXPECT_EQ(month->barDateRange()->recurrenceRule()->frequency(), qint64(orv::CalendarUnitDay)) << "daily bars";
+    EXPECT_EQ(month->sourceAccounts()->includedAccountIDs(), std::optional<QSet<QString>>(QSet<QString>{b.checkingID}));
 }
 
 TEST(CashSummaryAspectTests, TheCardSummaryDrawsItsDebtAndLimit)
@@ -211,16 +268,16 @@ TEST(CashSummaryAspectTests, TheInvestmentSummaryShowsCashAndTheMonthChart)
     fixture.refreshNow();
     ASSERT_TRUE(apptest::processEventsUntil([&] { return aspect->finishedRuns() > 0; }));
     const auto& data = *aspect->accountData();
-    EXPECT_EQ(data.bars.size(), 25);
-    EXPECT_EQ(data.bars.last().cashAsset, reporttest::dec("3000"));
+    EXPECT_EQ(data.chart.bars.size(), 25);
+    EXPECT_EQ(data.chart.bars.last().cashAsset, reporttest::dec("3000"));
     EXPECT_EQ(data.valueForKey(QStringLiteral("deposits")).toString(), orvAccountAmountText(data.currency ? data.currency->formatter() : nullptr,
                                                                                              reporttest::dec("3000")));
     EXPECT_EQ(data.valueForKey(QStringLiteral("holdings")).toString(), QStringLiteral("No holdings"));
     EXPECT_TRUE(aspect->barChartView());
-    EXPECT_EQ(ORVPrimaryAccountViewControllerInvestmentSummaryAspect::colorNameForSection(0), QStringLiteral("chart-security-asset-color"));
-    EXPECT_EQ(ORVPrimaryAccountViewControllerInvestmentSummaryAspect::valueForSection(data.bars.last(), 1), 3000.0) << "section 1 is cash";
-    ASSERT_EQ(data.securityItemsByType.size(), 1);
-    EXPECT_TRUE(data.securityItemsByType.first().isCash());
+    EXPECT_EQ(ORVPrimaryAccountInvestmentSummaryChartAnswers::colorNameForSection(0), QStringLiteral("chart-security-asset-color"));
+    EXPECT_EQ(ORVPrimaryAccountInvestmentSummaryChartAnswers::valueForSection(data.chart.bars.last(), 1), 3000.0) << "section 1 is cash";
+    ASSERT_EQ(data.chart.securityItemsByType.size(), 1);
+    EXPECT_TRUE(data.chart.securityItemsByType.first().isCash());
     EXPECT_TRUE(aspect->byTypeBarChartView() && aspect->byRiskBarChartView());
     int beeps = 0;
     const ORVMBeepHook previous = ORVMSetBeepHook([&beeps] { ++beeps; });
@@ -232,7 +289,7 @@ TEST(CashSummaryAspectTests, TheInvestmentSummaryShowsCashAndTheMonthChart)
     ASSERT_TRUE(aspect->lastOpenedReport()) << "a click on the current month's bar";
     const auto month = std::dynamic_pointer_cast<ORVCAccountingReportPortfolioConfiguration>(aspect->lastOpenedReport()->configuration());
     ASSERT_TRUE(month && month->reportDateRange());
-    EXPECT_EQ(month->reportDateRange()->referenceDate(), std::optional<orv::Date>(data.bars.last().endDate));
+    EXPECT_EQ(month->reportDateRange()->referenceDate(), std::optional<orv::Date>(data.chart.bars.last().endDate));
     cashSummaryAspectPictures(fixture, QStringLiteral("summary-investment"));
 }
 

@@ -9,6 +9,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+#include "Accounting/Import/ORVCAccountingImportBankServiceAccountInfo.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoal.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalExtension.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
@@ -264,6 +265,10 @@ TEST(CashSummaryOperationTests, BankRunSendsBarsTotalsRemindersAndSpendingInOrde
     auto& b = fixture.book;
     fixture.schedule(b.checking, b.savings, "-100", cashSummaryLocal(2026, 12, 15, 0), QStringLiteral("Save"), true);
     fixture.schedule(b.checking, b.groceries, "-50", cashSummaryLocal(2026, 11, 15, 0), QStringLiteral("Box"), false);
+    // A balance adjustment after today: in the balances, out of the uncleared and future totals.
+    const auto adjustment = b.book(b.checking, b.groceries, "5", cashSummaryLocal(2026, 12, 28), QStringLiteral("Adjustment"));
+    b.perform([&] { EXPECT_TRUE(adjustment->transaction()->setAdjustment(true)); });
+    EXPECT_TRUE(b.save());
     const auto recorder = std::make_shared<CashSummaryRecorder>();
     EXPECT_EQ(fixture.run(fixture.bank(b.checkingID, recorder, QSet<QString>{fixture.funID}), cashSummaryNow), QVariant(true));
 
@@ -278,17 +283,18 @@ TEST(CashSummaryOperationTests, BankRunSendsBarsTotalsRemindersAndSpendingInOrde
     ASSERT_EQ(recorder->bars.size(), 23);
     EXPECT_EQ(recorder->bars.at(13).balance, reporttest::dec("850"));
     EXPECT_EQ(cashSummaryDay(recorder->bars.at(13).startDate), QStringLiteral("2026-03-01"));
-    EXPECT_EQ(recorder->bars.last().balance, reporttest::dec("725")) << "the December bar ends on 1 January, after the spend of the 20th";
+    EXPECT_EQ(recorder->bars.last().balance, reporttest::dec("730"))
+        << "the December bar ends on 1 January, after the spend of the 20th and the adjustment";
     EXPECT_FALSE(recorder->bars.first().goalReserve);
 
     ASSERT_TRUE(recorder->totals);
     const auto& totals = *recorder->totals;
-    EXPECT_EQ(totals.finalBalance, reporttest::dec("725"));
+    EXPECT_EQ(totals.finalBalance, reporttest::dec("730"));
     EXPECT_EQ(totals.todaysBalance, reporttest::dec("755"));
-    EXPECT_EQ(cashSummaryText(totals.unclearedBalance), QStringLiteral("875"));
+    EXPECT_EQ(cashSummaryText(totals.unclearedBalance), QStringLiteral("875")) << "the adjustment is not uncleared";
     EXPECT_EQ(totals.numberOfUnclearedLineItems, 6u);
-    EXPECT_EQ(cashSummaryText(totals.clearedBalance), QStringLiteral("-150"));
-    EXPECT_EQ(cashSummaryText(totals.futureTransactionAmount), QStringLiteral("-30"));
+    EXPECT_EQ(cashSummaryText(totals.clearedBalance), QStringLiteral("-145"));
+    EXPECT_EQ(cashSummaryText(totals.futureTransactionAmount), QStringLiteral("-30")) << "nor a future transaction";
     EXPECT_EQ(totals.goalReserve, reporttest::dec("0"));
 
     // The overdue event of the schedule kept out of reminders is skipped, its next one listed;
@@ -359,16 +365,26 @@ TEST(CashSummaryOperationTests, GoalReservesArePlannedSumsAndTheCurrentOneIsZero
 
 TEST(CashSummaryOperationTests, CancellationAtEachCheckEndsWithFinishNo)
 {
-    for (const char* at : {"bar", "totals", "category", "tag"}) {
+    for (const char* at : {"bar", "totals", "reminder", "category", "tag"}) {
         SCOPED_TRACE(at);
         CashSummaryBook fixture;
+        auto& b = fixture.book;
+        // Two events due before the cut-off: 20 November (overdue) and 20 December.
+        fixture.schedule(b.checking, b.groceries, "-50", cashSummaryLocal(2026, 11, 20, 0), QStringLiteral("Box"), true);
         const auto recorder = std::make_shared<CashSummaryRecorder>();
         recorder->cancelAt = QString::fromLatin1(at);
-        EXPECT_EQ(fixture.run(fixture.bank(fixture.book.checkingID, recorder), cashSummaryNow), QVariant(false));
+        EXPECT_EQ(fixture.run(fixture.bank(b.checkingID, recorder), cashSummaryNow), QVariant(false));
         EXPECT_EQ(recorder->log().last(), QStringLiteral("finish NO"));
         EXPECT_EQ(recorder->matching(QStringLiteral("totals")).size(), 1) << "the totals are sent even after a cancelled bar";
-        if (QString::fromLatin1(at) == QStringLiteral("bar")) {
+        const QString kind = QString::fromLatin1(at);
+        if (kind == QStringLiteral("bar")) {
             EXPECT_EQ(recorder->matching(QStringLiteral("bar")).size(), 1);
+        }
+        const bool beforeSpending = kind == QStringLiteral("bar") || kind == QStringLiteral("totals") || kind == QStringLiteral("reminder");
+        EXPECT_EQ(recorder->matching(QStringLiteral("reminder")).size(), beforeSpending ? 1 : 2)
+            << "a cancelled run stops after the reminder it is on";
+        if (beforeSpending) {
+            EXPECT_TRUE(recorder->matching(QStringLiteral("category")).isEmpty()) << "no spending after a cancellation";
         }
     }
 }
@@ -444,8 +460,31 @@ TEST(CashSummaryOperationTests, CardRunOpensItsFirstBarAtTheBalanceByItsStartAnd
     ASSERT_TRUE(recorder->cardTotals);
     EXPECT_EQ(recorder->cardTotals->balances.finalBalance, reporttest::dec("-300"));
     EXPECT_EQ(cashSummaryText(recorder->cardTotals->creditLimit), QStringLiteral("-5000"));
+    EXPECT_EQ(cashSummaryText(recorder->cardTotals->balances.thresholdBalance), QStringLiteral("-5000")) << "the limit is the threshold shown";
     EXPECT_EQ(cashSummaryText(recorder->cardTotals->availableCredit), QStringLiteral("4700"));
     EXPECT_FALSE(recorder->cardTotals->nextPaymentDate) << "nothing was reported by a bank";
+    EXPECT_FALSE(recorder->cardTotals->minimumPaymentAmount);
+
+    // What the bank last reported and the card's rate reach the totals.
+    b.perform([&] {
+        orv::Error error;
+        const auto online = ORVCAccountingImportBankServiceAccountInfo::insertNewImportBankServiceInfo(fixture.cardID, 1, 1, 1, QString(), b.moc(), &error);
+        ASSERT_TRUE(online) << error.debugDescription().toStdString();
+        EXPECT_TRUE(online->setNextPaymentMinimum(reporttest::dec("35")));
+        EXPECT_TRUE(online->setNextPaymentDate(cashSummaryLocal(2027, 1, 5)));
+        EXPECT_TRUE(std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(fixture.card)->setInterestRate(reporttest::dec("0.199")));
+    });
+    EXPECT_TRUE(b.save());
+    const auto reported = std::make_shared<CashSummaryRecorder>();
+    EXPECT_EQ(fixture.run(std::make_shared<ORVPrimaryAccountCreditCardSummaryAspectOperation>(fixture.cardID, cashSummaryLocal(2027, 1, 13, 0), std::nullopt,
+                                                                                             cashSummaryLocal(2026, 1, 1, 0), cashSummaryLocal(2026, 11, 1, 0),
+                                                                                             reported),
+                          cashSummaryNow),
+              QVariant(true));
+    ASSERT_TRUE(reported->cardTotals);
+    EXPECT_EQ(reported->cardTotals->nextPaymentDate, std::optional<orv::Date>(cashSummaryLocal(2027, 1, 5)));
+    EXPECT_EQ(cashSummaryText(reported->cardTotals->minimumPaymentAmount), QStringLiteral("35"));
+    EXPECT_EQ(cashSummaryText(reported->cardTotals->interestRate), QStringLiteral("0.199"));
 }
 
 } // namespace

@@ -7,8 +7,14 @@
 #include "ImportExport/Presenters/ORVQIFExportBuilder.h"
 #include "app/ImportExport/ExportTestBook.h"
 
+#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Investments/Prices/ORVCAccountingSecurityPrice.h"
 #include "Accounting/Investments/Prices/ORVCAccountingSecurityPriceItem.h"
+
+#include <cmath>
 
 #include <QDateTime>
 #include <gtest/gtest.h>
@@ -214,6 +220,66 @@ TEST_F(InvestmentSummaryBook, CancellingDuringTheHoldingsEndsWithoutTotalsDeposi
     recorder->cancelAtHolding = true;
     EXPECT_EQ(run(recorder), QVariant(false));
     EXPECT_EQ(recorder->calls, (QStringList{"holding", "finish NO"}));
+}
+
+TEST_F(InvestmentSummaryBook, TheAccountsRateCountsTheFlowsOfASecuritySoldOut)
+{
+    fill(false);
+    const auto recorder = std::make_shared<InvestmentSummaryRecorder>();
+    EXPECT_EQ(run(recorder), QVariant(true));
+    ASSERT_TRUE(recorder->totals && recorder->totals->irr);
+    const double withSale = *recorder->totals->irr;
+    // The same book without the sold-out security's buy and sale: the account's rate changes,
+    // though neither run has a row for it.
+    perform([&] {
+        orv::Error error;
+        for (const auto& lineItem : orderedLineItemsBetweenStartDate(*std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(brokerage),
+                                                                     std::nullopt, std::nullopt, std::nullopt, false)) {
+            const auto transaction = lineItem ? lineItem->transaction() : nullptr;
+            if (transaction && transaction->title().endsWith(QStringLiteral(" out"))) {
+                ASSERT_TRUE(deleteTransaction(*context, transaction, &error)) << error.debugDescription().toStdString();
+            }
+        }
+        ASSERT_TRUE(context->commitChanges(&error)) << error.debugDescription().toStdString();
+    });
+    const auto without = std::make_shared<InvestmentSummaryRecorder>();
+    EXPECT_EQ(run(without), QVariant(true));
+    EXPECT_EQ(without->holdings.size(), recorder->holdings.size());
+    ASSERT_TRUE(without->totals && without->totals->irr);
+    EXPECT_GT(std::abs(*without->totals->irr - withSale), 1e-6) << "the sale's gain of 20 counted";
+}
+
+TEST_F(InvestmentSummaryBook, ValueTransferredInCountsAsADepositAndTheSubtypeDecidesTheSecurityValues)
+{
+    fill(false);
+    perform([&] {
+        // Bought with money transferred in from elsewhere: the trade's amount is -50.
+        trade(ORVCAccountingBaseTypeBuy, investmentSummaryLocal(2026, 7, 1), "Bought from outside",
+              {brokerage, acme, "5", "10", nullptr, 2});
+        orv::Error error;
+        ASSERT_TRUE(context->commitChanges(&error)) << error.debugDescription().toStdString();
+    });
+    const auto recorder = std::make_shared<InvestmentSummaryRecorder>();
+    EXPECT_EQ(run(recorder), QVariant(true));
+    EXPECT_EQ(recorder->deposits, std::optional<orv::Decimal>(investmentSummaryDec("10050")))
+        << "the cash paid in and the 50 transferred in";
+    ASSERT_EQ(recorder->bars.size(), 25);
+    EXPECT_GT(recorder->bars.last().securityAsset.toDouble(), 0.0);
+
+    // The same account as a plain asset: its bars hold no security values.
+    perform([&] {
+        orv::Error error;
+        ASSERT_TRUE(brokerage->setAccountClass(ORVCAccountClassAsset, &error));
+        ASSERT_TRUE(context->commitChanges(&error)) << error.debugDescription().toStdString();
+    });
+    const auto plain = std::make_shared<InvestmentSummaryRecorder>();
+    EXPECT_EQ(run(plain), QVariant(true));
+    ASSERT_EQ(plain->bars.size(), 25);
+    for (const ORVPrimaryAccountInvestmentBarItem& bar : plain->bars) {
+        EXPECT_EQ(bar.securityAsset, investmentSummaryDec("0"));
+        EXPECT_EQ(bar.securityLiability, investmentSummaryDec("0"));
+    }
+    EXPECT_EQ(plain->bars.last().cashAsset, recorder->bars.last().cashAsset) << "the cash stays";
 }
 
 TEST(InvestmentSummaryOperationTests, HoldingsGroupByTypeAndRiskInCodeOrderWithCashLast)

@@ -251,8 +251,19 @@ TEST(LoanPayoffOperationTests, AtMostSixMarksSpreadOverTheRows)
     EXPECT_EQ(thirty.labelForXAxis(1), QStringLiteral("2033")) << "row 72 is January 2033";
     EXPECT_EQ(thirty.dateForXAxis(5), orv::Date::fromQDateTime(QDateTime(QDate(2056, 1, 1), QTime(0, 0), QTimeZone::utc())));
     EXPECT_DOUBLE_EQ(thirty.locationForXAxis(5), 1.0 - 335.0 * 86400 / thirty.rows.last().paymentDate->timeIntervalSince(*thirty.rows.first().paymentDate));
-    // Eight months: month labels with a two-digit calendar year.
+    // Eight months: month labels with a two-digit calendar year; paid on the 15th, every mark after
+    // the first moves to the first of its month.
     EXPECT_EQ(loanPayoffChart(8).labelForXAxis(0), QStringLiteral("JAN 27"));
+    ORVLoanPaymentChartAnswers mid = loanPayoffChart(8);
+    for (auto& row : mid.rows)
+        row.paymentDate = row.paymentDate->addingTimeInterval(14 * 86400.0);
+    const auto utcDay = [](int month, int dayOfMonth) {
+        return orv::Date::fromQDateTime(QDateTime(QDate(2027, month, dayOfMonth), QTime(0, 0), QTimeZone::utc()));
+    };
+    EXPECT_EQ(mid.dateForXAxis(0), utcDay(1, 15)) << "the first mark keeps its payment date";
+    EXPECT_EQ(mid.dateForXAxis(1), utcDay(2, 1));
+    EXPECT_EQ(mid.dateForXAxis(5), utcDay(6, 1));
+    EXPECT_EQ(mid.labelForXAxis(5), QStringLiteral("JUN 27"));
 
     ORVLoanPaymentChartAnswers one = loanPayoffChart(1);
     EXPECT_EQ(one.locationForXAxis(0), 0.0) << "a span of nothing";

@@ -5,6 +5,7 @@
 #include "AccountViews/Presenters/ORVPrimaryAccountCashSummaryChartAnswers.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountSummaryReports.h"
 
+#include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVMainThread.h"
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
@@ -12,11 +13,12 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingFiscalBoundary.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Layout/Tables/ORVCLayoutTablePrimitive.h"
 #include "Layout/Xml/ORVCLayoutXMLBuilder.h"
-#include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
 #include "MacOSSupport/Assets/ORVMAssets.h"
+#include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
 #include "MacOSSupport/Support/ORVMSystemBeep.h"
 #include "platform/format/NumberFormatter.h"
@@ -25,41 +27,81 @@
 
 namespace {
 
-const QStringList investmentSummaryKeys{QStringLiteral("marketValue"), QStringLiteral("cashBalance"), QStringLiteral("irr"),
-                                        QStringLiteral("deposits"),    QStringLiteral("uncleared"),   QStringLiteral("holdings")};
+const QStringList investmentSummaryKeys{
+    QStringLiteral("marketValue"),      QStringLiteral("investmentsValue"), QStringLiteral("cashBalance"), QStringLiteral("irr"),
+    QStringLiteral("deposits"),         QStringLiteral("uncleared"),        QStringLiteral("cleared"),     QStringLiteral("availableTitle"),
+    QStringLiteral("availableBalance"), QStringLiteral("goalReserveTitle"), QStringLiteral("goalReserve"), QStringLiteral("thresholdTitle"),
+    QStringLiteral("thresholdBalance"), QStringLiteral("holdings")};
 const QString investmentSummaryBarGraphID = QStringLiteral("bar-graph");
 const QString investmentSummaryByTypeGraphID = QStringLiteral("security-by-type-graph");
 const QString investmentSummaryByRiskGraphID = QStringLiteral("security-by-risk-graph");
 const QString investmentSummaryHoldingsTableID = QStringLiteral("holdings-table");
 
-// Shares of the group charts: percent with at most one fraction digit.
-const orv::NumberFormatter& investmentSummaryShareFormatter()
+QColor investmentSummaryColor(const QString& name)
 {
-    static const orv::NumberFormatter formatter = [] {
-        orv::NumberFormatter made;
-        made.setNumberStyle(orv::NumberFormatter::Style::Percent);
-        made.setMaximumFractionDigits(1);
-        return made;
-    }();
-    return formatter;
+    const QColor grey(Qt::gray);
+    return name.isEmpty() ? grey : ORVMAssets::colorNamed(name).value_or(grey);
+}
+
+bool investmentSummaryIsSet(const std::optional<orv::Decimal>& amount)
+{
+    return amount && !amount->isZero();
 }
 
 } // namespace
 
 // ---- Totals model ----
 
+std::optional<orv::Decimal> ORVPrimaryAccountInvestmentSummaryAccountData::investmentsValue() const
+{
+    return totals ? std::optional<orv::Decimal>(totals->totalMarketValue) : std::nullopt;
+}
+
+std::optional<orv::Decimal> ORVPrimaryAccountInvestmentSummaryAccountData::cashValue() const
+{
+    return totals ? std::optional<orv::Decimal>(totals->cashBalance) : std::nullopt;
+}
+
+std::optional<orv::Decimal> ORVPrimaryAccountInvestmentSummaryAccountData::marketValue() const
+{
+    return totals ? std::optional<orv::Decimal>(totals->totalMarketValue + totals->cashBalance) : std::nullopt;
+}
+
+bool ORVPrimaryAccountInvestmentSummaryAccountData::hasThresholdBalance() const
+{
+    return totals && investmentSummaryIsSet(totals->thresholdBalance);
+}
+
+bool ORVPrimaryAccountInvestmentSummaryAccountData::hasGoalReserve() const
+{
+    return totals && investmentSummaryIsSet(totals->goalReserve);
+}
+
+std::optional<orv::Decimal> ORVPrimaryAccountInvestmentSummaryAccountData::availableBalance() const
+{
+    auto available = marketValue();
+    if (!available)
+        return std::nullopt;
+    if (totals->thresholdBalance)
+        *available = *available - *totals->thresholdBalance;
+    if (totals->goalReserve)
+        *available = *available - *totals->goalReserve;
+    return available;
+}
+
 QVariant ORVPrimaryAccountInvestmentSummaryAccountData::valueForKey(const QString& key) const
 {
     const auto formatter = currency ? currency->formatter() : nullptr;
+    const auto text = [](const char* source) { return QCoreApplication::translate("ORVPrimaryAccountInvestmentSummary", source); };
     if (key == QLatin1String("holdings")) {
         QStringList lines;
         for (const auto& holding : holdings)
-            lines.append(QCoreApplication::translate("ORVPrimaryAccountInvestmentSummary", "%1  %2: %3 shares at %4, worth %5, gain %6")
+            lines.append(text("%1  %2: %3 shares at %4, worth %5, gain %6")
                              .arg(holding.symbol, holding.name, holding.shares.toString(),
-                                  holding.price ? holding.price->toString() : QCoreApplication::translate("ORVPrimaryAccountInvestmentSummary", "no price"),
+                                  holding.price ? holding.price->toString() : text("no price"),
                                   orvAccountAmountText(formatter, holding.marketValue),
                                   ORVPrimaryAccountAspectSecurityItemSummary(holding, currency).gainText()));
-        return lines.isEmpty() ? QCoreApplication::translate("ORVPrimaryAccountInvestmentSummary", "No holdings") : lines.join(QChar(QChar::LineSeparator));
+        return lines.isEmpty() ? text("No holdings") : lines.join(QChar(QChar::LineSeparator));
     }
     if (key == QLatin1String("deposits"))
         return orvAccountAmountText(formatter, yearToDateDeposits);
@@ -68,14 +110,30 @@ QVariant ORVPrimaryAccountInvestmentSummaryAccountData::valueForKey(const QStrin
     if (!totals)
         return QString();
     if (key == QLatin1String("marketValue"))
-        return orvAccountAmountText(formatter, totals->totalMarketValue);
+        return orvAccountAmountText(formatter, marketValue());
+    if (key == QLatin1String("investmentsValue"))
+        return orvAccountAmountText(formatter, investmentsValue());
     if (key == QLatin1String("cashBalance"))
-        return orvAccountAmountText(formatter, totals->cashBalance);
+        return orvAccountAmountText(formatter, cashValue());
     if (key == QLatin1String("uncleared"))
         return orvAccountAmountText(formatter, totals->unclearedBalance);
+    if (key == QLatin1String("cleared"))
+        return orvAccountAmountText(formatter, totals->clearedBalance);
     if (key == QLatin1String("irr"))
         return totals->irr ? ORVPrimaryAccountCashSummaryChartAnswers::percentFormatter().stringFromNumber(*totals->irr)
-                           : QCoreApplication::translate("ORVPrimaryAccountInvestmentSummary", "not known");
+                           : text("not known");
+    if (key == QLatin1String("availableTitle"))
+        return showAvailableBalance() ? text("Available") : QString();
+    if (key == QLatin1String("availableBalance"))
+        return showAvailableBalance() ? orvAccountAmountText(formatter, availableBalance()) : QString();
+    if (key == QLatin1String("goalReserveTitle"))
+        return hasGoalReserve() ? text("Goal reserve") : QString();
+    if (key == QLatin1String("goalReserve"))
+        return hasGoalReserve() ? orvAccountAmountText(formatter, totals->goalReserve) : QString();
+    if (key == QLatin1String("thresholdTitle"))
+        return hasThresholdBalance() ? text("Low balance threshold") : QString();
+    if (key == QLatin1String("thresholdBalance"))
+        return hasThresholdBalance() ? orvAccountAmountText(formatter, totals->thresholdBalance) : QString();
     return QString();
 }
 
@@ -119,71 +177,89 @@ private:
     Delivery m_delivery;
 };
 
-// ---- The month chart's data source ----
+// ---- The charts' data source: the account data's answers ----
 
 class ORVPrimaryAccountViewControllerInvestmentSummaryAspect::ChartSource : public ORVBarChartViewDataSource,
                                                                              public ORVBarChartViewDelegate,
                                                                              public ORVHorizontalBarChartViewDataSource {
 public:
-    ChartSource(ORVPrimaryAccountViewControllerInvestmentSummaryAspect* aspect, std::shared_ptr<ORVPrimaryAccountInvestmentSummaryAccountData> data,
-                const orv::Calendar* calendar)
-        : m_aspect(aspect), m_data(std::move(data)), m_calendar(calendar)
+    using GroupChart = ORVPrimaryAccountInvestmentSummaryChartAnswers::GroupChart;
+    ChartSource(ORVPrimaryAccountViewControllerInvestmentSummaryAspect* aspect,
+                std::shared_ptr<ORVPrimaryAccountInvestmentSummaryAccountData> data)
+        : m_aspect(aspect), m_data(std::move(data))
     {
     }
+    const ORVPrimaryAccountInvestmentSummaryChartAnswers& answers() const { return m_data->chart; }
+
     // ---- Group charts ----
-    bool byType(ORVHorizontalBarChartView* view) const { return view == m_aspect->m_byTypeBarChartView; }
-    const QList<ORVPrimaryAccountAspectSecurityByRiskTypeSummary>& groups(ORVHorizontalBarChartView* view) const
+    GroupChart chartOf(ORVHorizontalBarChartView* view) const
     {
-        return byType(view) ? m_data->securityItemsByType : m_data->securityItemsByRisk;
+        return view == m_aspect->m_byTypeBarChartView ? GroupChart::ByType : GroupChart::ByRisk;
     }
-    qint64 numberOfBars(ORVHorizontalBarChartView* view) override { return groups(view).size(); }
-    double valueForBar(ORVHorizontalBarChartView* view, qint64 bar) override { return groups(view).value(bar).amount.toDouble(); }
+    qint64 numberOfBars(ORVHorizontalBarChartView* view) override { return answers().numberOfBars(chartOf(view)); }
+    double valueForBar(ORVHorizontalBarChartView* view, qint64 bar) override { return answers().valueForBar(chartOf(view), bar); }
     QColor colorForBar(ORVHorizontalBarChartView* view, qint64) override
     {
-        return ORVMAssets::colorNamed(byType(view) ? QStringLiteral("chart-generic-value-color") : QStringLiteral("chart-generic-value2-color"))
-            .value_or(QColor(Qt::gray));
+        return investmentSummaryColor(ORVPrimaryAccountInvestmentSummaryChartAnswers::colorNameForGroupChart(chartOf(view)));
     }
-    std::optional<QString> labelForBar(ORVHorizontalBarChartView* view, qint64 bar) override { return groups(view).value(bar).name.toUpper(); }
+    std::optional<QString> labelForBar(ORVHorizontalBarChartView* view, qint64 bar) override
+    {
+        return answers().labelForBar(chartOf(view), bar);
+    }
     std::optional<QString> detailLabelForBar(ORVHorizontalBarChartView* view, qint64 bar) override
     {
-        return investmentSummaryShareFormatter().stringFromNumber(ORVPrimaryAccountAspectSecurityByRiskTypeSummary::share(groups(view), bar));
+        return answers().detailLabelForBar(chartOf(view), bar);
+    }
+    std::optional<QString> toolTipForBar(ORVHorizontalBarChartView* view, qint64 bar) override
+    {
+        return answers().toolTipForBar(chartOf(view), bar);
     }
     bool handlesBarClicks() const override { return true; }
-    void didClickBar(ORVHorizontalBarChartView* view, qint64 bar) override { m_aspect->groupRowClicked(byType(view), bar); }
+    void didClickBar(ORVHorizontalBarChartView* view, qint64 bar) override
+    {
+        m_aspect->groupRowClicked(chartOf(view) == GroupChart::ByType, bar);
+    }
 
     // ---- Month chart ----
-    const QList<ORVPrimaryAccountInvestmentBarItem>& bars() const { return m_data->bars; }
-    qint64 numberOfBarGroups(ORVBarChartView*) override { return bars().size(); }
+    qint64 numberOfBarGroups(ORVBarChartView*) override { return answers().numberOfBarGroups(); }
     qint64 numberOfBarsPerBarGroup(ORVBarChartView*) override { return 1; }
     qint64 numberOfSectionsForBar(ORVBarChartView*, qint64) override { return 4; }
     double valueForBarGroup(ORVBarChartView*, qint64 group, qint64, qint64 section) override
     {
-        return group >= 0 && group < bars().size() ? valueForSection(bars().at(group), section) : 0.0;
+        return answers().valueForBarGroup(group, section);
     }
     QColor colorForBarGroup(ORVBarChartView*, qint64, qint64, qint64 section) override
     {
-        return ORVMAssets::colorNamed(colorNameForSection(section)).value_or(QColor(Qt::gray));
+        return investmentSummaryColor(ORVPrimaryAccountInvestmentSummaryChartAnswers::colorNameForSection(section));
     }
-    QString xAxisLabelForBarGroup(ORVBarChartView*, qint64 group) override
-    {
-        if (group < 0 || group >= bars().size())
-            return {};
-        return ORVPrimaryAccountCashSummaryChartAnswers::shortMonthSymbols().value(m_calendar->component(orv::CalendarUnitMonth, bars().at(group).startDate) - 1);
-    }
+    QString xAxisLabelForBarGroup(ORVBarChartView*, qint64 group) override { return answers().xAxisLabelForBarGroup(group); }
     int barKindForBarGroup(ORVBarChartView*, qint64, qint64, qint64) override { return 0; }
+    std::optional<QString> tooltipForBarGroup(ORVBarChartView*, qint64 group, qint64, qint64) override
+    {
+        return answers().tooltipForBarGroup(group);
+    }
+    std::optional<QSet<qint64>> indicesForBackgroundSectionsBreaks(ORVBarChartView*) override
+    {
+        return answers().indicesForBackgroundSectionsBreaks();
+    }
+    QString labelForBackgroundSectionIndex(ORVBarChartView*, qint64 index) override
+    {
+        return answers().labelForBackgroundSectionIndex(index);
+    }
     void didClickBarGroup(ORVBarChartView*, qint64 group, qint64, qint64) override { m_aspect->openMonthReport(group); }
     bool providesBackgroundGraph(ORVBarChartView*) override { return true; }
     std::optional<double> backgroundGraphValueForBarGroup(ORVBarChartView*, qint64 group, qint64) override
     {
-        if (group < 0 || group >= bars().size() || !bars().at(group).goalReserve)
-            return std::nullopt;
-        return bars().at(group).goalReserve->toDouble();
+        return answers().backgroundGraphValueForBarGroup(group);
+    }
+    std::optional<QColor> backgroundGraphColor(ORVBarChartView*) override
+    {
+        return ORVPrimaryAccountInvestmentSummaryChartAnswers::backgroundGraphColor();
     }
 
 private:
     ORVPrimaryAccountViewControllerInvestmentSummaryAspect* m_aspect;
     std::shared_ptr<ORVPrimaryAccountInvestmentSummaryAccountData> m_data;
-    const orv::Calendar* m_calendar;
 };
 
 // ---- The aspect ----
@@ -208,9 +284,8 @@ private:
 };
 
 ORVPrimaryAccountViewControllerInvestmentSummaryAspect::ORVPrimaryAccountViewControllerInvestmentSummaryAspect(QObject* parent)
-    : ORVPrimaryAccountViewControllerAspect(parent)
-    , m_accountData(std::make_shared<ORVPrimaryAccountInvestmentSummaryAccountData>())
-    , m_source(std::make_shared<ChartSource>(this, m_accountData, &m_calendar))
+    : ORVPrimaryAccountViewControllerAspect(parent), m_accountData(std::make_shared<ORVPrimaryAccountInvestmentSummaryAccountData>()),
+      m_source(std::make_shared<ChartSource>(this, m_accountData))
 {
     addAction(QStringLiteral("showInvestmentSummaryReport:"), [this](QObject*) { showInvestmentSummaryReport(); });
     addAction(QStringLiteral("showSecurityDetails:"), [this](QObject* sender) {
@@ -228,28 +303,6 @@ ORVPrimaryAccountViewControllerInvestmentSummaryAspect::~ORVPrimaryAccountViewCo
 {
     if (m_currentOperation)
         m_currentOperation->cancel();
-}
-
-double ORVPrimaryAccountViewControllerInvestmentSummaryAspect::valueForSection(const ORVPrimaryAccountInvestmentBarItem& bar, qint64 section)
-{
-    switch (section) {
-    case 0: return bar.securityAsset.toDouble();
-    case 1: return bar.cashAsset.toDouble();
-    case 2: return bar.securityLiability.toDouble();
-    case 3: return bar.cashLiability.toDouble();
-    default: return 0;
-    }
-}
-
-QString ORVPrimaryAccountViewControllerInvestmentSummaryAspect::colorNameForSection(qint64 section)
-{
-    switch (section) {
-    case 0: return QStringLiteral("chart-security-asset-color");
-    case 1: return QStringLiteral("chart-cash-asset-color");
-    case 2: return QStringLiteral("chart-security-liability-color");
-    case 3: return QStringLiteral("chart-cash-liability-color");
-    default: return {};
-    }
 }
 
 std::shared_ptr<ORVCLayoutPrimitive> ORVPrimaryAccountViewControllerInvestmentSummaryAspect::aspectPrimitive()
@@ -303,6 +356,16 @@ void ORVPrimaryAccountViewControllerInvestmentSummaryAspect::configurePrimitive(
     m_barChartView = chart;
 }
 
+void ORVPrimaryAccountViewControllerInvestmentSummaryAspect::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
+{
+    auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive);
+    if (!placeholder || environment != 0 || !m_barChartView || placeholder->view() != m_barChartView)
+        return;
+    m_barChartView->setDataSource(nullptr);
+    m_barChartView->setDelegate(nullptr);
+    m_barChartView = nullptr;
+}
+
 void ORVPrimaryAccountViewControllerInvestmentSummaryAspect::refreshDataWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context)
 {
     if (m_currentOperation)
@@ -311,16 +374,19 @@ void ORVPrimaryAccountViewControllerInvestmentSummaryAspect::refreshDataWithAcco
     if (!context || !page)
         return;
     const QString accountID = page->accountID();
+    auto& chart = m_accountData->chart;
     context->performBlockAndWait([&] {
-        m_calendar = context->contextCalendar();
+        chart.calendar = context->contextCalendar();
+        chart.fiscalMonthStartDay = qint64(ORVAccountingContextUIState::fiscalBoundary(*context).day());
         const auto account = context->primaryAccountForId(accountID);
         const auto accountCurrency = account ? account->currency() : nullptr;
         m_accountData->currency = accountCurrency ? accountCurrency->currencyInfo() : nullptr;
     });
+    chart.currency = m_accountData->currency;
     const quint64 number = ++m_runNumber;
     m_currentRun = std::make_shared<Run>(QPointer<ORVPrimaryAccountViewControllerInvestmentSummaryAspect>(this), number);
-    m_currentOperation =
-        ORVPrimaryAccountInvestmentSummaryAspectOperation::makeMonthly(accountID, ORVPrimaryAccountViewController::now(), m_calendar, m_currentRun);
+    m_currentOperation = ORVPrimaryAccountInvestmentSummaryAspectOperation::makeMonthly(accountID, ORVPrimaryAccountViewController::now(),
+                                                                                        chart.calendar, m_currentRun);
     page->addCalculationOperation(m_currentOperation);
 }
 
@@ -341,11 +407,13 @@ void ORVPrimaryAccountViewControllerInvestmentSummaryAspect::take(quint64 run, b
             m_accountData->securityItems.append(std::make_shared<ORVPrimaryAccountAspectSecurityItemSummary>(holding, m_accountData->currency));
         if (ORVCLayoutTablePrimitive* table = holdingsTable())
             table->reloadData();
-        m_accountData->bars = delivery.bars;
+        auto& chart = m_accountData->chart;
+        chart.bars = delivery.bars;
         const orv::Decimal cash = m_accountData->totals ? m_accountData->totals->cashBalance : orv::Decimal();
         using Grouping = ORVPrimaryAccountAspectSecurityByRiskTypeSummary::Grouping;
-        m_accountData->securityItemsByType = ORVPrimaryAccountAspectSecurityByRiskTypeSummary::groups(delivery.holdings, cash, Grouping::SecurityType);
-        m_accountData->securityItemsByRisk = ORVPrimaryAccountAspectSecurityByRiskTypeSummary::groups(delivery.holdings, cash, Grouping::RiskType);
+        chart.securityItemsByType =
+            ORVPrimaryAccountAspectSecurityByRiskTypeSummary::groups(delivery.holdings, cash, Grouping::SecurityType);
+        chart.securityItemsByRisk = ORVPrimaryAccountAspectSecurityByRiskTypeSummary::groups(delivery.holdings, cash, Grouping::RiskType);
         for (QWidget* chart : {static_cast<QWidget*>(m_barChartView.data()), static_cast<QWidget*>(m_byTypeBarChartView.data()),
                                static_cast<QWidget*>(m_byRiskBarChartView.data())})
             if (chart)
@@ -361,7 +429,7 @@ QStringList ORVPrimaryAccountViewControllerInvestmentSummaryAspect::snapshotLine
 
 void ORVPrimaryAccountViewControllerInvestmentSummaryAspect::groupRowClicked(bool byType, qint64 row)
 {
-    const auto& groups = byType ? m_accountData->securityItemsByType : m_accountData->securityItemsByRisk;
+    const auto& groups = byType ? m_accountData->chart.securityItemsByType : m_accountData->chart.securityItemsByRisk;
     if (row < 0 || row >= groups.size() || !accountViewController())
         return;
     if (groups.at(row).isCash()) {
@@ -373,8 +441,9 @@ void ORVPrimaryAccountViewControllerInvestmentSummaryAspect::groupRowClicked(boo
 
 void ORVPrimaryAccountViewControllerInvestmentSummaryAspect::openMonthReport(qint64 group)
 {
-    if (group >= 0 && group < m_accountData->bars.size() && accountViewController())
-        openReport(ORVPrimaryAccountSummaryReports::investmentMonthReport(accountViewController()->accountID(), m_accountData->bars.at(group).endDate));
+    const auto end = m_accountData->chart.endDateForBarGroup(group);
+    if (end && accountViewController())
+        openReport(ORVPrimaryAccountSummaryReports::investmentMonthReport(accountViewController()->accountID(), *end));
 }
 
 ORVCLayoutTablePrimitive* ORVPrimaryAccountViewControllerInvestmentSummaryAspect::holdingsTable() const

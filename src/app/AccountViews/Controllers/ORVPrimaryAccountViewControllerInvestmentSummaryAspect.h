@@ -7,6 +7,7 @@
 #include "AccountViews/Controllers/ORVPrimaryAccountSummaryAccountData.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountViewControllerAspect.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountInvestmentHoldingRow.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountInvestmentSummaryChartAnswers.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountInvestmentSummaryOperation.h"
 
 #include "Reports/Public/ORVReportChartViews.h"
@@ -22,13 +23,25 @@
 class ORVCAccountingCurrencyInfo;
 class ORVCLayoutTablePrimitive;
 
-// What the investment summary's layout binds: marketValue, cashBalance, irr, deposits,
-// uncleared and holdings (one line per holding, in the portfolio's order, with its gain); the
-// holdings table shows `securityItems`, one row per holding.
+// What the investment summary's layout binds: marketValue (the holdings' value and the cash),
+// investmentsValue, cashBalance, irr, deposits, uncleared, cleared, the available balance beyond
+// the threshold and the goal reserve with their titles (empty when neither is set) and holdings
+// (one line per holding, in the portfolio's order, with its gain); the holdings table shows
+// `securityItems`, one row per holding.
 class ORVPrimaryAccountInvestmentSummaryAccountData : public ORVPrimaryAccountSummaryAccountData {
 public:
     QString className() const override { return QStringLiteral("ORVPrimaryAccountInvestmentSummaryAccountData"); }
     QVariant valueForKey(const QString& key) const override;
+
+    // None before the first run's totals.
+    std::optional<orv::Decimal> investmentsValue() const;
+    std::optional<orv::Decimal> cashValue() const;
+    std::optional<orv::Decimal> marketValue() const;
+    // The market value less the threshold and the goal reserve, each when it is set.
+    std::optional<orv::Decimal> availableBalance() const;
+    bool hasThresholdBalance() const;
+    bool hasGoalReserve() const;
+    bool showAvailableBalance() const { return hasThresholdBalance() || hasGoalReserve(); }
 
     std::shared_ptr<ORVCAccountingCurrencyInfo> currency;
     std::optional<ORVPrimaryAccountInvestmentTotals> totals;
@@ -36,10 +49,8 @@ public:
     QList<ORVPrimaryAccountInvestmentHolding> holdings;
     // The holdings table's rows, made from `holdings` when a run finishes.
     QList<std::shared_ptr<ORVPrimaryAccountAspectSecurityItemSummary>> securityItems;
-    QList<ORVPrimaryAccountInvestmentBarItem> bars;
-    // The group charts' rows (cash last).
-    QList<ORVPrimaryAccountAspectSecurityByRiskTypeSummary> securityItemsByType;
-    QList<ORVPrimaryAccountAspectSecurityByRiskTypeSummary> securityItemsByRisk;
+    // The bars and the group rows (cash last) of the last finished run, as the charts see them.
+    ORVPrimaryAccountInvestmentSummaryChartAnswers chart;
 
 protected:
     const QStringList& summaryKeys() const override;
@@ -58,6 +69,7 @@ public:
     void refreshDataWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context) override;
     std::shared_ptr<ORVCLayoutPrimitive> aspectPrimitive() override;
     void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
+    void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
     QStringList snapshotLines() override;
 
     const std::shared_ptr<ORVPrimaryAccountInvestmentSummaryAccountData>& accountData() const { return m_accountData; }
@@ -79,11 +91,6 @@ public:
     const ORVCAccountingReportDefinitionRef& lastOpenedReport() const { return m_lastOpenedReport; }
     int finishedRuns() const { return m_finishedRuns; }
 
-    // The month chart: four sections per bar (security asset, cash asset, security liability,
-    // cash liability) and their named colours.
-    static double valueForSection(const ORVPrimaryAccountInvestmentBarItem& bar, qint64 section);
-    static QString colorNameForSection(qint64 section);
-
 private:
     class Run;
     class ChartSource;
@@ -92,8 +99,6 @@ private:
         std::optional<ORVPrimaryAccountInvestmentTotals> totals;
         std::optional<orv::Decimal> deposits;
         QList<ORVPrimaryAccountInvestmentHolding> holdings;
-    // The holdings table's rows, made from `holdings` when a run finishes.
-    QList<std::shared_ptr<ORVPrimaryAccountAspectSecurityItemSummary>> securityItems;
         QList<ORVPrimaryAccountInvestmentBarItem> bars;
     };
     void take(quint64 run, bool finished, const Delivery& delivery);
@@ -104,7 +109,6 @@ private:
     std::shared_ptr<HoldingsSource> m_holdingsSource;
     std::shared_ptr<ORVPrimaryAccountInvestmentSummaryAspectOperation> m_currentOperation;
     std::shared_ptr<Run> m_currentRun;
-    orv::Calendar m_calendar;
     bool m_primitiveLoaded = false;
     QPointer<ORVBarChartView> m_barChartView;
     QPointer<ORVHorizontalBarChartView> m_byTypeBarChartView;

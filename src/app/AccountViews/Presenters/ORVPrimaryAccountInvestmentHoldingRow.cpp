@@ -2,6 +2,7 @@
 
 #include "AccountViews/Presenters/ORVAccountAmounts.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountCashSummaryChartAnswers.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountInvestmentSummaryChartAnswers.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "platform/format/NumberFormatter.h"
@@ -9,18 +10,6 @@
 #include <QCoreApplication>
 
 namespace {
-
-// Percent with at most one fraction digit, made once.
-const orv::NumberFormatter& holdingRowPercentFormatter()
-{
-    static const orv::NumberFormatter formatter = [] {
-        orv::NumberFormatter made;
-        made.setNumberStyle(orv::NumberFormatter::Style::Percent);
-        made.setMaximumFractionDigits(1);
-        return made;
-    }();
-    return formatter;
-}
 
 // A price change: decimal, at most four fraction digits, made once.
 const orv::NumberFormatter& holdingRowChangeFormatter()
@@ -57,7 +46,9 @@ QString ORVPrimaryAccountAspectSecurityItemSummary::gainText() const
     const QString sign = amount.sign() > 0 ? QStringLiteral("+") : QString();
     const QString text = sign + orvAccountAmountText(formatter, amount);
     const auto share = percentGain();
-    return share ? QStringLiteral("%1 (%2)").arg(text, holdingRowPercentFormatter().stringFromNumber(*share)) : text;
+    return share ? QStringLiteral("%1 (%2)").arg(
+               text, ORVPrimaryAccountInvestmentSummaryChartAnswers::lowPrecisionPercentFormatter().stringFromNumber(*share))
+                 : text;
 }
 
 QVariant ORVPrimaryAccountAspectSecurityItemSummary::valueForKey(const QString& key) const
@@ -93,7 +84,9 @@ QVariant ORVPrimaryAccountAspectSecurityItemSummary::valueForKey(const QString& 
     if (key == QLatin1String("gain"))
         return gainText();
     if (key == QLatin1String("percentGain"))
-        return percentGain() ? holdingRowPercentFormatter().stringFromNumber(*percentGain()) : QString();
+        return percentGain()
+            ? ORVPrimaryAccountInvestmentSummaryChartAnswers::lowPrecisionPercentFormatter().stringFromNumber(*percentGain())
+            : QString();
     if (key == QLatin1String("irr"))
         return m_holding.irr ? ORVPrimaryAccountCashSummaryChartAnswers::percentFormatter().stringFromNumber(*m_holding.irr) : QString();
     if (key == QLatin1String("hasNonZeroGain"))

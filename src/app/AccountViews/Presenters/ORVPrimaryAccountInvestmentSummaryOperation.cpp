@@ -2,12 +2,14 @@
 
 #include "AccountViews/Presenters/ORVAccountAmounts.h"
 
+#include "Accounting/Core/Contexts/NSManagedObjectContext_ORVCAccountingManagedObject.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingSecurityLineItemData.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Investments/Lots/ORVCAccountingPortfolioSecurityIncome.h"
 #include "Accounting/Investments/Lots/ORVCAccountingPortfolioSecurityItem.h"
 #include "Accounting/Investments/Lots/ORVCAccountingPortfolioSecurityLot.h"
@@ -22,9 +24,13 @@
 #include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
 #include "Foundation/Numbers/ORVFDecimalNumberHandler.h"
 #include "Foundation/Recurrence/ORVFDateRecurrenceEnd.h"
+#include "platform/store/ManagedObjectContext.h"
 
 #include <QCoreApplication>
 #include <QMap>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -95,8 +101,62 @@ std::optional<orv::Decimal> investmentSummaryGoalSum(const QList<QList<std::opti
     return sum;
 }
 
-// A trade's amounts come from its security data, its transaction and that transaction's type:
-// loaded for all the line items at once rather than one read per line item. Held while used.
+// Every line item of the account, in no order (a plain fetch: no sort, no join).
+ORVCAccountingLineItemRefs investmentSummaryLineItems(ORVCAccountingContext& context, const ORVCAccountingAccountBase& account)
+{
+    ORVCAccountingLineItemRefs lineItems;
+    const auto objects = context.managedObjectContext();
+    if (!objects)
+        return lineItems;
+    orv::FetchRequest request(ORVCAccountingLineItem::EntityName);
+    request.setPredicate(orv::Predicate::predicateWithFormat(
+        QStringLiteral("pAccount == %@"), {orv::variantFromObject(const_cast<ORVCAccountingAccountBase&>(account).shared_from_this())}));
+    const auto fetched = orvcExecuteFetchRequest(*objects, request).value_or(QList<orv::ManagedObjectRef>{});
+    lineItems.reserve(fetched.size());
+    for (const auto& object : fetched)
+        if (auto lineItem = std::dynamic_pointer_cast<ORVCAccountingLineItem>(object))
+            lineItems.append(std::move(lineItem));
+    return lineItems;
+}
+
+// The account's order, as the portfolio replays trades: transaction date, intra-day index,
+// creation time (none first), ties in fetched order.
+void investmentSummarySortInAccountOrder(ORVCAccountingLineItemRefs& lineItems)
+{
+    struct Keyed {
+        orv::Date date;
+        qint64 index;
+        std::optional<orv::Date> created;
+        std::shared_ptr<ORVCAccountingLineItem> lineItem;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(size_t(lineItems.size()));
+    for (auto& lineItem : lineItems) {
+        const auto transaction = lineItem->transaction();
+        keyed.push_back({transaction ? transaction->date().value_or(orv::Date()) : orv::Date(), lineItem->intraDaySortIndex(),
+                         lineItem->creationTime(), std::move(lineItem)});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.date != b.date)
+            return a.date < b.date;
+        if (a.index != b.index)
+            return a.index < b.index;
+        return a.created != b.created && (!a.created || (b.created && *a.created < *b.created));
+    });
+    lineItems.clear();
+    for (Keyed& entry : keyed)
+        lineItems.append(std::move(entry.lineItem));
+}
+
+bool investmentSummaryIsAdjustment(const ORVCAccountingLineItem& lineItem)
+{
+    const auto transaction = lineItem.transaction();
+    return transaction && transaction->adjustment();
+}
+
+// A trade's amounts come from its security data, its transaction and that transaction's type; its
+// lots from its security: loaded for all the line items at once rather than one read per line
+// item. Held while used.
 QList<orv::ManagedObjectRef> investmentSummaryPrefetch(ORVCAccountingContext& context, const QList<ORVCAccountingLineItemRef>& lineItems)
 {
     QList<orv::ManagedObjectRef> objects;
@@ -104,7 +164,7 @@ QList<orv::ManagedObjectRef> investmentSummaryPrefetch(ORVCAccountingContext& co
     for (const auto& lineItem : lineItems)
         if (lineItem)
             objects.append(lineItem);
-    static const QStringList paths{QStringLiteral("pSecurityLineItem"), QStringLiteral("pTransaction.pTransactionType")};
+    static const QStringList paths{QStringLiteral("pSecurityLineItem.pSecurity"), QStringLiteral("pTransaction.pTransactionType")};
     return context.managedObjectContext()->prefetchRelationships(objects, paths);
 }
 
@@ -185,8 +245,17 @@ QVariant ORVPrimaryAccountInvestmentSummaryAspectOperation::performOperationWith
     QList<ORVCAccountingGoalRef> goals;
     if (const auto extension = goalContextExtension(*context))
         goals = extension->orderedGoalsForAccount(account);
+    // The account's line items in its order, with what their amounts and trades read, fetched once
+    // and held for the run: the portfolio replays their trades (as its own load would), and they
+    // serve the totals and the year's deposits.
+    ORVCAccountingLineItemRefs lineItems = investmentSummaryLineItems(*context, *account);
+    const auto heldLineItems = investmentSummaryPrefetch(*context, lineItems);
+    investmentSummarySortInAccountOrder(lineItems);
+    if (isCancelled())
+        return finish();
     const auto portfolio = ORVCAccountingAccountPortfolio::makeWithAccount(account);
-    portfolio->reloadData();
+    portfolio->securityItemForSecurity(nullptr, false); // the items are these trades': no load of its own
+    portfolio->processLineItems(lineItems);
     const auto priceHistories = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(*context);
 
     // ---- Holdings and the account's flows ----
@@ -252,8 +321,11 @@ QVariant ORVPrimaryAccountInvestmentSummaryAspectOperation::performOperationWith
         if (goal)
             plans.append(goal->plannedBalancesForAccount(account, dates).value_or(QList<std::optional<orv::Decimal>>()));
     totals.goalReserve = investmentSummaryGoalSum(plans, dates.size() - 1, rounding);
-    const auto uncleared = orderedLineItemsBetweenStartDate(*account, std::nullopt, std::nullopt, qint64(0), true);
-    const auto heldUncleared = investmentSummaryPrefetch(*context, uncleared);
+    // Adjustments take part in neither the uncleared total nor the deposits.
+    ORVCAccountingLineItemRefs uncleared;
+    for (const auto& lineItem : lineItems)
+        if (lineItem && !investmentSummaryIsAdjustment(*lineItem) && lineItem->reconciledState() == ORVCAccountingLineItem::NotCleared)
+            uncleared.append(lineItem);
     totals.unclearedBalance = totalForLineItems(uncleared, currency, ORVCAccountingSumAll, orvAccountExchangeRateHandler());
     totals.numberOfUnclearedLineItems = quint64(uncleared.size());
     if (totals.unclearedBalance)
@@ -266,12 +338,12 @@ QVariant ORVPrimaryAccountInvestmentSummaryAspectOperation::performOperationWith
     // ---- Deposits of the year: cash paid in, and shares transferred in ----
     const orv::Date yearStart = orvfDateByRoundingDateDownToCalendarUnit(calendar, current, orv::CalendarUnitYear).value_or(current);
     orv::Decimal deposits;
-    const auto yearLineItems = orderedLineItemsBetweenStartDate(*account, yearStart, m_endDate, std::nullopt, true);
-    const auto heldYear = investmentSummaryPrefetch(*context, yearLineItems);
-    for (const auto& lineItem : yearLineItems) {
+    for (const auto& lineItem : lineItems) {
         if (isCancelled())
             return finish();
-        if (!lineItem)
+        const auto transaction = lineItem ? lineItem->transaction() : nullptr;
+        const auto date = transaction ? transaction->date() : std::nullopt;
+        if (!date || *date < yearStart || !(*date < m_endDate) || transaction->adjustment())
             continue;
         const auto data = lineItem->securityLineItem() ? lineItem->securityData() : nullptr;
         if (!data) {
