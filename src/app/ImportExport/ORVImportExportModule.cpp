@@ -1,31 +1,13 @@
 #include "ImportExport/ORVImportExportModule.h"
 
-#include "ImportExport/Controllers/ORVFileImportAccountSelectionSteps.h"
-#include "ImportExport/Controllers/ORVFileImportDateFormatSelectionStep.h"
-#include "ImportExport/Controllers/ORVFileImportSpecSelectionStep.h"
-#include "ImportExport/Controllers/ORVFileImportTabularDataColumnPickerStep.h"
 #include "ImportExport/Public/ORVCheckPrintingController.h"
 #include "ImportExport/Public/ORVExportAssistant.h"
 #include "ImportExport/Public/ORVFileImportAssistant.h"
 
-#include "MacOSSupport/Assistants/ORVMAssistantStep.h"
-
-namespace {
-
-template <typename Step>
-void registerImportStepClass()
-{
-    const QString name = Step(QVariantMap()).className();
-    if (!ORVMAssistantStep::hasStepClass(name))
-        ORVMAssistantStep::registerStepClass(name, [](const QVariantMap& params) { return std::make_shared<Step>(params); });
-}
-
-} // namespace
-
 void ORVImportExportModule::registerModule(ORVApplicationEnvironment& environment)
 {
     orvRegisterExportAssistant(environment);
-    registerFileImportStepClasses();
+    // The file-import assistant's step classes and its actions in the shared action table.
     orvRegisterFileImportAssistant();
     // The register prints checks for its selection through the check printing controller.
     ORVCheckPrintingController::registerLineItemCheckPrinter();
@@ -38,13 +20,4 @@ void ORVImportExportModule::registerModule(ORVApplicationEnvironment& environmen
         configuration->exportFileName = exportFileName;
         return orvSessionForExport(configuration, context, queue);
     });
-}
-
-void ORVImportExportModule::registerFileImportStepClasses()
-{
-    registerImportStepClass<ORVFileImportDateFormatSelectionStep>();
-    registerImportStepClass<ORVFileImportTabularDataColumnPickerStep>();
-    registerImportStepClass<ORVFileImportAccountSelectionStep>();
-    registerImportStepClass<ORVFileImportMultipleAccountSelectionStep>();
-    registerImportStepClass<ORVFileImportSpecSelectionStep>();
 }

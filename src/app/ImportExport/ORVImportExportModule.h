@@ -10,6 +10,4 @@ class ORVImportExportModule {
 public:
     // Registers the export and file-import assistants' step classes and actions.
     static void registerModule(ORVApplicationEnvironment& environment);
-    // The file-import assistant's screen steps, made by class name from its process (once).
-    static void registerFileImportStepClasses();
 };

@@ -15,6 +15,7 @@
 #include "ImportExport/Public/ORVFileImportSessionData.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
+#include "SourceList/ORVSourceListModule.h"
 
 #include "app/ImportExport/ExportTestBook.h"
 #include "app/Support/AppTestRender.h"
@@ -111,6 +112,8 @@ protected:
         });
         presenter = std::make_shared<FileImportTestsPresenter>();
         previous = ORVMSheetPresenter::setShared(presenter);
+        // The row icons of the account lists, as the source list's module registers them at start-up.
+        ORVSourceListModule::registerModule(environment);
         orvRegisterFileImportAssistant();
         engine = document.accountingEngine();
         queue = engine->makeNewInputQueue();

@@ -4,6 +4,10 @@
 // Panels and alerts are answered through the scripted sheet presenter; each screen is pictured.
 #include "app/ImportExport/FileImportAssistantTestBook.h"
 
+#include "ImportExport/Views/ORVImportAccountChoiceViews.h"
+
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
+
 using fileimporttest::FileImportAssistantTests;
 using fileimporttest::ofxSample;
 using fileimporttest::RegisterRow;
@@ -45,26 +49,40 @@ TEST_F(FileImportAssistantTests, AFileChosenInThePanelInUpperCaseIsImportedIntoT
 
     std::optional<orv::Decimal> balance;
     const QList<RegisterRow> rows = registerOf(QStringLiteral("Checking"), &balance);
-    ASSERT_EQ(rows.size(), 3);
-    QStringList amounts;
-    for (const RegisterRow& row : rows)
-        amounts << row.amount;
-    amounts.sort();
-    EXPECT_EQ(amounts, (QStringList{QStringLiteral("-25"), QStringLiteral("-34.51"), QStringLiteral("0.01")}));
+    EXPECT_EQ(rows,
+              (QList<RegisterRow>{{QDate(2011, 3, 31), QStringLiteral("DIVIDEND EARNED FOR PERIOD OF 03"), QStringLiteral("0.01")},
+                                  {QDate(2011, 4, 5), QStringLiteral("AUTOMATIC WITHDRAWAL, ELECTRIC BILL"), QStringLiteral("-34.51")},
+                                  {QDate(2011, 4, 7), QStringLiteral("RETURNED CHECK FEE, CHECK # 319"), QStringLiteral("-25")}}));
     ASSERT_TRUE(balance);
-    EXPECT_EQ(balance->toString(), total(rows).toString()) << "the earlier balance (none) plus the file's amounts";
+    EXPECT_EQ(balance->toString(), QStringLiteral("-59.5")) << "the earlier balance (none) plus the file's amounts";
     EXPECT_TRUE(presenter->alerts.isEmpty()) << presenter->alerts.join(QStringLiteral("; ")).toStdString();
 }
 
 TEST_F(FileImportAssistantTests, TheSameStatementImportedAgainAddsNothing)
 {
+    // The account's earlier balance, which the file's amounts add to.
+    perform([&] {
+        book(1, exporttest::qifTestsDay(3, 1, 2009), "Opening", {{checking, "500.00"}});
+        orv::Error error;
+        ASSERT_TRUE(context->commitChanges(&error)) << error.debugDescription().toStdString();
+    });
+    const QList<RegisterRow> expected{{QDate(2009, 3, 1), QStringLiteral("Opening"), QStringLiteral("500")},
+                                      {QDate(2009, 4, 1), QStringLiteral("MCDONALD'S #112"), QStringLiteral("-6.6")},
+                                      {QDate(2009, 4, 2), QStringLiteral("Joe's Bald Hairstyles"), QStringLiteral("-316.67")},
+                                      {QDate(2009, 4, 3), QStringLiteral("CONNIE'S HAIR D"), QStringLiteral("-22")}};
     for (int run = 0; run < 2; ++run) {
         result.reset();
         start({QUrl::fromLocalFile(ofxSample("bank_medium.ofx"))}, checkingID);
         ASSERT_TRUE(waitFor<ORVFileImportAccountSelectionStep>()) << "run " << run;
         ASSERT_TRUE(click(QStringLiteral("Import")));
         ASSERT_TRUE(waitForEnd());
-        EXPECT_EQ(registerOf(QStringLiteral("Checking")).size(), 3) << "run " << run;
+        EXPECT_TRUE(presenter->alerts.isEmpty()) << presenter->alerts.join(QStringLiteral("; ")).toStdString();
+        std::optional<orv::Decimal> balance;
+        EXPECT_EQ(registerOf(QStringLiteral("Checking"), &balance), expected) << "run " << run;
+        ASSERT_TRUE(balance);
+        EXPECT_EQ(balance->toString(), QStringLiteral("154.73")) << "run " << run << ": 500 plus the file's amounts";
+        controller->window()->close();
+        controller.reset();
     }
 }
 
@@ -108,6 +126,44 @@ TEST_F(FileImportAssistantTests, AnOFXFileWithoutStatementsOrUnreadableEndsInIts
         controller.reset();
     }
     EXPECT_TRUE(registerOf(QStringLiteral("Checking")).isEmpty());
+}
+
+// What an OFX file's parse leaves to show, by what the parser answered.
+TEST(FileImportOFXParse, TheErrorShownForEachOutcome)
+{
+    const ORVImportAccountSpecList one{std::make_shared<ORVCAccountingImportAccountSpec>()};
+    orv::Error parser(orv::NSCocoaErrorDomain, 259);
+    parser.setUserInfoValue(orv::NSLocalizedDescriptionKey, QStringLiteral("The parser's own words."));
+    struct Case {
+        const char* outcome;
+        bool parsed;
+        std::optional<ORVImportAccountSpecList> specs;
+        orv::Error error;
+        QString shown; // empty: nothing is shown, the file goes on
+        qint64 code = 0;
+    };
+    const QString nothing = ORVFileImportAssistantActions::nothingToImportDescription();
+    const QString unreadable = ORVFileImportAssistantActions::unreadableOFXDescription();
+    const qint64 readError = orv::NSFileReadUnknownError;
+    const QList<Case> cases{
+        {"statements", true, one, {}, {}},
+        {"an account list or a refused sign-on", true, std::nullopt, {}, nothing, readError},
+        {"statements of no account", true, ORVImportAccountSpecList{}, {}, nothing, readError},
+        {"unreadable with the parser's error", false, std::nullopt, parser, QStringLiteral("The parser's own words."), 259},
+        {"unreadable without a word", false, std::nullopt, {}, unreadable, readError},
+    };
+    for (const Case& entry : cases) {
+        const orv::Error shown = ORVFileImportAssistantActions::ofxParseError(entry.parsed, entry.specs, entry.error);
+        if (entry.shown.isEmpty()) {
+            EXPECT_TRUE(shown.isNull()) << entry.outcome;
+            continue;
+        }
+        EXPECT_EQ(shown.localizedDescription(), entry.shown) << entry.outcome;
+        EXPECT_EQ(shown.domain(), orv::NSCocoaErrorDomain) << entry.outcome;
+        EXPECT_EQ(shown.code(), entry.code) << entry.outcome;
+    }
+    EXPECT_EQ(ORVFileImportAssistantActions::unreadableOFXDescription(),
+              QStringLiteral("An error occurred attempting to read the file. Please verify this is a valid OFX file and try again."));
 }
 
 TEST_F(FileImportAssistantTests, AFileListedTwiceIsImportedOnce)
@@ -242,6 +298,35 @@ TEST_F(FileImportAssistantTests, OneSessionImportsACSVThenAnOFXThenAQIFFile)
     EXPECT_TRUE(presenter->alerts.isEmpty()) << presenter->alerts.join(QStringLiteral("; ")).toStdString();
 }
 
+// A QIF file that lists categories only binds no account: the destination screen has nothing to
+// offer, and going on imports the categories.
+TEST_F(FileImportAssistantTests, AQIFFileOfCategoriesOnlyGoesOnWithoutADestination)
+{
+    const QUrl qif = writeFile(QStringLiteral("categories.qif"), "!Type:Cat\nNHobbies\nDSpare time\nE\n^\nNBonus\nI\n^\n");
+    start({qif});
+    // No date contradicts any order, so the user is asked (the parser reads no date anyway).
+    ASSERT_TRUE(waitFor<ORVFileImportDateFormatSelectionStep>()) << controller->screenTitle().toStdString();
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ASSERT_TRUE(waitFor<ORVFileImportAccountSelectionStep>()) << presenter->alerts.join(QStringLiteral("; ")).toStdString();
+    EXPECT_FALSE(current<ORVFileImportAccountSelectionStep>()->selectedAccount());
+    ORVImportAccountChoiceView* view = current<ORVFileImportAccountSelectionStep>()->choiceView();
+    EXPECT_TRUE(view->noAccountNote()->isVisibleTo(controller->window()));
+    EXPECT_FALSE(view->popUp()->isVisibleTo(controller->window()));
+    render(QStringLiteral("qif-categories"));
+    ASSERT_TRUE(click(QStringLiteral("Import")));
+    ASSERT_TRUE(waitForEnd()) << presenter->alerts.join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(presenter->alerts.isEmpty()) << presenter->alerts.join(QStringLiteral("; ")).toStdString();
+    QStringList categories;
+    const auto reader = engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false);
+    reader->performBlockAndWait([&] {
+        for (const auto& category : reader->orderedAllCategories())
+            if (category)
+                categories << category->name();
+    });
+    EXPECT_TRUE(categories.contains(QStringLiteral("Hobbies"))) << categories.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(categories.contains(QStringLiteral("Bonus"))) << categories.join(QStringLiteral(", ")).toStdString();
+}
+
 TEST_F(FileImportAssistantTests, ACancelWhileParsingTakesNoTransitionAndLeavesTheSessionData)
 {
     queue->setSuspended(true);
@@ -314,6 +399,22 @@ TEST_F(FileImportAssistantTests, SeveralFilesChosenAtOnceInThePanelAreImportedIn
 } // namespace
 
 namespace {
+
+TEST_F(FileImportAssistantTests, TheQIFImportSilencesTheDocumentUntilItEnds)
+{
+    const QUrl qif = writeFile(QStringLiteral("kiosk.qif"), "!Type:Bank\nD2021-02-20\nT-7.00\nPKiosk\n^\n");
+    start({qif}, checkingID);
+    orvSetSessionDocument(*session, &document);
+    ASSERT_TRUE(waitFor<ORVFileImportAccountSelectionStep>());
+    queue->setSuspended(true);
+    ASSERT_TRUE(click(QStringLiteral("Import")));
+    EXPECT_FALSE(document.postsChangeNotifications()) << "off while the import runs";
+    queue->setSuspended(false);
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_TRUE(document.postsChangeNotifications()) << "on again once it is done";
+    EXPECT_EQ(registerOf(QStringLiteral("Checking")),
+              (QList<RegisterRow>{{QDate(2021, 2, 20), QStringLiteral("Kiosk"), QStringLiteral("-7")}}));
+}
 
 TEST_F(FileImportAssistantTests, TheQIFImportSilencesTheDocumentUntilItEndsAlsoWhenCancelled)
 {

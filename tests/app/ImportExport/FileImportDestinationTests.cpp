@@ -3,6 +3,7 @@
 #include "ExportTestBook.h"
 
 #include "ImportExport/Controllers/ORVFileImportAccountSelectionSteps.h"
+#include "ImportExport/Controllers/ORVFileImportAssistantActions.h"
 #include "ImportExport/Presenters/ORVFileImportDestinations.h"
 #include "ImportExport/Presenters/ORVImportAccountMatcher.h"
 #include "ImportExport/Views/ORVImportAccountChoiceViews.h"
@@ -10,10 +11,14 @@
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "BankServices/QIF/ORVCQIFAccount.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
+#include "platform/format/Locale.h"
+#include "platform/store/ManagedObjectContext.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -132,6 +137,11 @@ TEST_F(FileImportDestinations, SingleStepBindsByTheKindOfFile)
     perform([&] { outcome = orvStoreSingleAccountSelection(data, primary(checking)); });
     EXPECT_EQ(outcome, ORVDestinationOutcome::Continue);
     EXPECT_FALSE(data.selectedFileImportAccountSpecs().has_value());
+    // ... also when the document offers it no account, so nothing is chosen.
+    outcome = ORVDestinationOutcome::NoAccountSelected;
+    perform([&] { outcome = orvStoreSingleAccountSelection(data, nullptr); });
+    EXPECT_EQ(outcome, ORVDestinationOutcome::Continue);
+    EXPECT_FALSE(data.selectedFileImportAccountSpecs().has_value());
 
     // A tabular document decides first: a new spec for the account carrying the document.
     auto tabular = std::make_shared<ORVCTabularDataDocument>();
@@ -142,6 +152,41 @@ TEST_F(FileImportDestinations, SingleStepBindsByTheKindOfFile)
     EXPECT_NE(stored.first(), spec);
     EXPECT_EQ(stored.first()->accountID(), idOf(checking));
     EXPECT_EQ(stored.first()->importAccountData().get<ORVCTabularDataDocument>(), tabular);
+    // ... and needs an account, whatever the QIF document holds.
+    perform([&] { outcome = orvStoreSingleAccountSelection(data, nullptr); });
+    EXPECT_EQ(outcome, ORVDestinationOutcome::NoAccountSelected);
+}
+
+// The currency of the account a QIF file without an account header makes.
+TEST_F(FileImportDestinations, TheQIFDefaultAccountsCurrencyIsTheLocalesElseTheFirstAccounts)
+{
+    QString firstAccountCurrency;
+    perform([&] {
+        const auto accounts = context->orderedActiveSourceAccounts();
+        ASSERT_FALSE(accounts.isEmpty());
+        firstAccountCurrency = accounts.first()->currency()->code();
+    });
+    EXPECT_EQ(ORVFileImportAssistantActions::defaultQIFCurrencyCode(context, QStringLiteral("de_DE")), QStringLiteral("EUR"));
+    EXPECT_EQ(ORVFileImportAssistantActions::defaultQIFCurrencyCode(context, QStringLiteral("en_GB")), QStringLiteral("GBP"));
+    // A locale naming no country (as C and POSIX do) names no currency: the first active account's.
+    ASSERT_TRUE(orv::Locale::currencyCode(QStringLiteral("en")).isEmpty());
+    EXPECT_EQ(ORVFileImportAssistantActions::defaultQIFCurrencyCode(context, QStringLiteral("en")), firstAccountCurrency);
+    EXPECT_FALSE(firstAccountCurrency.isEmpty());
+
+    // A document without accounts: its first currency.
+    perform([&] {
+        for (const auto& account : context->orderedActiveSourceAccounts())
+            moc()->deleteObject(account);
+    });
+    QString firstCurrency;
+    perform([&] {
+        ASSERT_TRUE(context->orderedActiveSourceAccounts().isEmpty());
+        const auto currencies = ORVCAccountingCurrency::orderedCurrenciesForManagedObjectContext(*moc());
+        ASSERT_FALSE(currencies.isEmpty());
+        firstCurrency = currencies.first()->code();
+    });
+    EXPECT_EQ(ORVFileImportAssistantActions::defaultQIFCurrencyCode(context, QStringLiteral("en")), firstCurrency);
+    EXPECT_FALSE(firstCurrency.isEmpty());
 }
 
 TEST_F(FileImportDestinations, SingleStepWithoutAnAccountAlertsAndStays)

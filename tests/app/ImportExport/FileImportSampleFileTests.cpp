@@ -5,13 +5,13 @@
 // hand that the import recognises instead of doubling.
 #include "app/ImportExport/FileImportAssistantTestBook.h"
 
-#include "ImportExport/Presenters/ORVFileImportOFXStatementImportOperation.h"
 #include "ImportExport/Views/ORVImportAccountChoiceViews.h"
+#include "OnlineBanking/Public/ORVAccountConfiguration.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
-#include "Accounting/Import/ORVCAccountingOFXParsingOperation.h"
 #include "Accounting/Investments/Portfolio/ORVCAccountingAccountPortfolio.h"
+#include "Finance/OFX/ORVSOFXImportOperation.h"
 #include "Foundation/Progress/ORVFProgressItem.h"
 
 #include <QComboBox>
@@ -466,32 +466,57 @@ TEST_F(FileImportSampleFileTests, ThreeFilesOfEachKindChosenAtOnce)
 
 namespace {
 
-// The OFX statement import says what it does through a child of the step's item while it runs,
-// and leaves the item showing its own state when it is done.
-TEST_F(FileImportSampleFileTests, TheStatementImportSaysItUpdatesTheAccounts)
+// The OFX file's statements go to the statement import of the OFX download operation, handed the
+// session's destinations and switches and the step's progress item (through which it says
+// "Updating Accounts..." while it runs); matched transactions are never updated from a file.
+TEST_F(FileImportSampleFileTests, TheStatementsGoToTheStatementImportWithTheSessionsSwitches)
 {
-    QFile file(ofxSample("checking.ofx"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    auto parse = std::make_shared<ORVCAccountingOFXParsingOperation>(file.readAll(), nullptr);
-    queue->addOperation(parse);
-    queue->waitUntilAllOperationsAreFinished();
-    const auto specs = parse->accountSpecs();
-    ASSERT_TRUE(specs && specs->size() == 1);
-    specs->first()->setAccountID(checkingID);
-    const ORVFProgressItemRef item = ORVFProgressItem::create();
-    item->setMessage(QStringLiteral("Own text"));
-    auto import = std::make_shared<ORVFileImportOFXStatementImportOperation>(*specs, QString());
-    import->setProgressItem(item);
-    queue->addOperation(import);
-    queue->waitUntilAllOperationsAreFinished();
-    EXPECT_TRUE(import->operationError().isNull()) << import->operationError().debugDescription().toStdString();
-    ASSERT_EQ(item->children().size(), 1);
-    EXPECT_EQ(item->children().first()->message(), std::optional<QString>(QStringLiteral("Updating Accounts...")));
-    EXPECT_TRUE(item->children().first()->isIndeterminate());
-    EXPECT_EQ(item->currentChild(), nullptr);
-    EXPECT_EQ(item->currentMessage(), std::optional<QString>(QStringLiteral("Own text")));
-    // The queue's changes reach the store through the main thread.
-    EXPECT_TRUE(processEventsUntil([&] { return registerOf(QStringLiteral("Checking")).size() == 3; }));
+    struct Case {
+        bool autoMatch, rules, categories;
+        QString organization; // the institution an account-setup caller names
+        QUrl site;
+    };
+    for (const Case& entry : {Case{true, false, true, {}, {}},
+                              Case{false, true, false, QStringLiteral("Example Bank"), QUrl(QStringLiteral("https://bank.example/"))}}) {
+        result.reset();
+        start({QUrl::fromLocalFile(ofxSample("checking.ofx"))}, checkingID);
+        ORVFileImportSessionData data(*session);
+        data.setAutoMatchTransfers(entry.autoMatch);
+        data.setApplyTemplateImportRules(entry.rules);
+        data.setUseImportedBankCategories(entry.categories);
+        if (!entry.organization.isEmpty()) {
+            auto configuration = std::make_shared<ORVAccountConfiguration>();
+            configuration->setOrganizationName(entry.organization);
+            configuration->setSiteURL(entry.site);
+            orvSetSessionAccountConfiguration(*session, configuration);
+        }
+        ASSERT_TRUE(waitFor<ORVFileImportAccountSelectionStep>());
+        queue->setSuspended(true);
+        ASSERT_TRUE(click(QStringLiteral("Import")));
+        ASSERT_TRUE(processEventsUntil([&] { return queue->operationCount() > 0; }));
+        auto* step = qobject_cast<ORVMAssistantActionStep*>(controller->currentAssistantStep());
+        ASSERT_NE(step, nullptr);
+        const std::vector<std::shared_ptr<orv::Operation>> waiting = queue->operations();
+        ASSERT_EQ(waiting.size(), 1U);
+        const auto import = std::dynamic_pointer_cast<ORVSOFXImportOperation>(waiting.front());
+        ASSERT_TRUE(import);
+        EXPECT_EQ(import->progress(), step->progressItem());
+        EXPECT_EQ(import->accountSpecs(), data.selectedFileImportAccountSpecs().value_or(ORVImportAccountSpecList()));
+        ASSERT_EQ(import->accountSpecs().size(), 1);
+        EXPECT_EQ(import->accountSpecs().first()->accountID(), checkingID);
+        EXPECT_EQ(import->organizationName(), entry.organization) << "a plain file import names no institution";
+        EXPECT_EQ(import->organizationURL(), entry.site);
+        EXPECT_EQ(import->autoMatchTransfers(), entry.autoMatch);
+        EXPECT_EQ(import->applyTemplateImportRules(), entry.rules);
+        EXPECT_EQ(import->useImportedBankCategories(), entry.categories);
+        EXPECT_FALSE(import->updateMatchedTransactions());
+        queue->setSuspended(false);
+        ASSERT_TRUE(waitForEnd());
+        EXPECT_TRUE(presenter->alerts.isEmpty()) << presenter->alerts.join(QStringLiteral("; ")).toStdString();
+        controller->window()->close();
+        controller.reset();
+    }
+    EXPECT_EQ(registerOf(QStringLiteral("Checking")).size(), 3) << "the second run found every row";
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 #include "OnlineBanking/Public/ORVAccountSpecSelectionStep.h"
 #include "OnlineBanking/Views/ORVAccountSpecSelectionView.h"
 
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
+#include "SourceList/Views/ORVSourceListImages.h"
+
 #include "app/Support/AppTestRender.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
@@ -97,6 +100,41 @@ TEST_F(AccountSpecSelection, AllowedClassesRestrictAndChangingTheTypeTicks)
     EXPECT_EQ(savings->accountClass(), quint64(ORVCAccountClassChecking));
     EXPECT_TRUE(rows.at(0)->selected() && rows.at(0)->selectable());
     EXPECT_TRUE(step->canContinue());
+}
+
+TEST_F(AccountSpecSelection, WithoutSpecsTheTableIsEmptyAndNextStaysOff)
+{
+    makeStep({});
+    EXPECT_TRUE(step->allAccounts().isEmpty());
+    EXPECT_FALSE(step->canContinue());
+    ORVAccountSpecSelectionView* view = step->selectionView();
+    step->reloadView();
+    EXPECT_EQ(view->table()->rowCount(), 0);
+    step->willLeaveStep();
+    EXPECT_EQ(step->selectedAccountSpecs(), ORVImportAccountSpecList{});
+}
+
+TEST_F(AccountSpecSelection, EachRowShowsTheIconOfItsAccountsType)
+{
+    ORVSourceListImages::registerImages(); // as the source list's module does at start-up
+    makeStep({newAccountSpec(ORVCAccountClassChecking, "Checking 1"), newAccountSpec(ORVCAccountClassCreditCard, "Card 2")});
+    const auto rows = step->allAccounts();
+    for (const auto& row : rows) {
+        const QIcon expected = ORVPrimaryAccountPresenterFactory::iconOfKindForAccountClass(36, row->accountSpec()->accountClass());
+        EXPECT_FALSE(row->accountImage().isNull());
+        EXPECT_EQ(row->accountImage().pixmap(16).toImage(), expected.pixmap(16).toImage());
+    }
+    EXPECT_NE(rows.at(0)->accountImage().pixmap(16).toImage(), rows.at(1)->accountImage().pixmap(16).toImage());
+    // A new type brings its icon.
+    rows.at(1)->setAccountClass(ORVCAccountClassChecking);
+    EXPECT_EQ(rows.at(1)->accountImage().pixmap(16).toImage(), rows.at(0)->accountImage().pixmap(16).toImage());
+    ORVAccountSpecSelectionView* view = step->selectionView();
+    step->reloadView();
+    ASSERT_EQ(view->table()->rowCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        ASSERT_TRUE(view->table()->item(row, 1)) << row;
+        EXPECT_EQ(view->table()->item(row, 1)->icon().pixmap(16).toImage(), rows.at(0)->accountImage().pixmap(16).toImage()) << row;
+    }
 }
 
 TEST_F(AccountSpecSelection, TickWithOptionFollowsOnEverySelectableRow)

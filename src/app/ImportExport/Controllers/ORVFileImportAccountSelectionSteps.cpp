@@ -111,8 +111,10 @@ void ORVFileImportAccountSelectionStep::loadAccounts()
     const std::shared_ptr<ORVCAccountingContext> context = session ? orvSessionAccountingContext(*session) : nullptr;
     ORVSingleAccountChoice choice;
     QStringList names;
+    bool noDestination = false;
     if (context) {
         const ORVFileImportSessionData data(*session);
+        noDestination = orvFileImportNeedsNoDestination(data);
         context->performBlockAndWait([&] {
             choice = orvSingleAccountChoice(data, *context);
             names = accountSelectionNames(choice.accounts);
@@ -121,6 +123,7 @@ void ORVFileImportAccountSelectionStep::loadAccounts()
     m_accounts = choice.accounts;
     m_selectedAccount = choice.selectedAccount;
     choiceView()->setAccounts(names, int(m_accounts.indexOf(m_selectedAccount)));
+    choiceView()->setNoAccountNeeded(noDestination);
 }
 
 void ORVFileImportAccountSelectionStep::setSelectedAccount(const ORVImportAccountRef& account)

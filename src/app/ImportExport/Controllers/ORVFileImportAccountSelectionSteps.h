@@ -3,7 +3,8 @@
 //
 // ORVFileImportAccountSelectionStep: a file with one account; a pop-up of the candidate accounts
 // (placeholder "account-choice"), the preferred account or the first candidate chosen. Forward
-// binds the file's account to it; with none, "No Destination Account Selected".
+// binds the file's account to it; with none, "No Destination Account Selected". A QIF file that
+// declares no account (categories, securities) shows a line saying so and goes on without one.
 //
 // ORVFileImportMultipleAccountSelectionStep: a file with several accounts; a table of them, each
 // with a pop-up of candidates of the same type (placeholder "account-matchers"), those without

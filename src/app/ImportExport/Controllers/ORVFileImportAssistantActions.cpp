@@ -2,7 +2,6 @@
 
 #include "ImportExport/Presenters/ORVDateInferenceFormatOperation.h"
 #include "ImportExport/Presenters/ORVFileImportDateFormats.h"
-#include "ImportExport/Presenters/ORVFileImportOFXStatementImportOperation.h"
 #include "ImportExport/Presenters/ORVParseCSVOperation.h"
 #include "ImportExport/Presenters/ORVQIFDateFormatInferenceOperation.h"
 #include "ImportExport/Public/ORVFileImportSessionData.h"
@@ -11,6 +10,8 @@
 #include "Shell/Public/ORVDocument.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Engine/ORVCAccountingCalculationOperation.h"
+#include "Accounting/Core/Engine/ORVCAccountingOperation.h"
 #include "Accounting/Core/Engine/ORVCAccountingOperationQueue.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
@@ -19,6 +20,7 @@
 #include "Accounting/Import/ORVCAccountingQIFParsingOperation.h"
 #include "Accounting/Import/ORVCAccountingTabularDataTransactionImportOperation.h"
 #include "BankServices/Tabular/ORVCBuildTabularDataTransactionsOperation.h"
+#include "Finance/OFX/ORVSOFXImportOperation.h"
 #include "Foundation/FileManager/ORVFFileTypes.h"
 #include "Foundation/Progress/ORVFProgressItem.h"
 #include "Foundation/Threading/ORVFOperationQueue.h"
@@ -98,11 +100,15 @@ bool ORVFileImportActionIsQIF(const QString& type)
 // queue, as some callers hand in); an accounting queue gives its own input context.
 void ORVFileImportActionPrepare(ORVMAssistantSession& session, const std::shared_ptr<orv::Operation>& operation)
 {
-    auto* calculation = dynamic_cast<ORVCAccountingCalculationOperation*>(operation.get());
-    if (!calculation || dynamic_cast<ORVCAccountingOperationQueue*>(session.operationQueue().get()))
+    if (dynamic_cast<ORVCAccountingOperationQueue*>(session.operationQueue().get()))
         return;
-    if (const auto context = orvSessionAccountingContext(session))
+    const auto context = orvSessionAccountingContext(session);
+    if (!context)
+        return;
+    if (auto* calculation = dynamic_cast<ORVCAccountingCalculationOperation*>(operation.get()))
         calculation->setParentContext(context);
+    else if (auto* accounting = dynamic_cast<ORVCAccountingOperation*>(operation.get()))
+        accounting->setParentContext(context);
 }
 
 // Shows the step's progress item with the message (none: keeps the item's text) and runs the
@@ -154,16 +160,12 @@ void ORVFileImportActionParseOFX(Step& step, const QByteArray& contents, const Q
         orv::Error error;
         const ORVCOFXServiceResponseRef response = parse.parsedOFXServiceResponse(&error);
         const std::optional<ORVImportAccountSpecList> specs = parse.accountSpecs();
-        if (response && specs && !specs->isEmpty()) {
+        error = ORVFileImportAssistantActions::ofxParseError(response != nullptr, specs, error);
+        if (error.isNull()) {
             ORVFileImportSessionData(session).setFileImportAccountSpecs(*specs);
             ORVFileImportActionAdvance(owner, QStringLiteral("success"));
             return;
         }
-        // An answer without statements (an account list, a refused sign-on) has nothing to import.
-        if (response)
-            error = ORVFileImportActionOFXError(ORVFileImportAssistantActions::nothingToImportDescription());
-        else if (error.isNull())
-            error = ORVFileImportActionOFXError(ORVFileImportAssistantActions::unreadableOFXDescription());
         const auto keep = owner.shared_from_this();
         ORVFileImportActionShowError(owner, error, [keep] { ORVFileImportActionGoBack(static_cast<ORVMAssistantStep&>(*keep)); });
     });
@@ -263,6 +265,18 @@ QString nothingToImportDescription()
 QString unreadableOFXDescription()
 {
     return ORVFileImportActionText("An error occurred attempting to read the file. Please verify this is a valid OFX file and try again.");
+}
+
+orv::Error ofxParseError(bool parsed, const std::optional<ORVImportAccountSpecList>& specs, const orv::Error& parseError)
+{
+    if (parsed && specs && !specs->isEmpty())
+        return {};
+    // An answer without statements (an account list, a refused sign-on) has nothing to import.
+    if (parsed)
+        return ORVFileImportActionOFXError(nothingToImportDescription());
+    if (parseError.isNull())
+        return ORVFileImportActionOFXError(unreadableOFXDescription());
+    return parseError;
 }
 
 void importableTypeForCurrentSourceFile(Step& step)
@@ -467,16 +481,19 @@ void importTransactionsForOFXDocument(Step& step)
         return;
     ORVFileImportSessionData data(*session);
     const ORVAccountConfigurationRef configuration = orvSessionAccountConfiguration(*session);
-    auto operation = std::make_shared<ORVFileImportOFXStatementImportOperation>(
+    auto operation = ORVSOFXImportOperation::makeWithAccountSpecs(
         data.selectedFileImportAccountSpecs().value_or(ORVImportAccountSpecList()),
-        configuration ? configuration->organizationName() : QString());
-    operation->setProgressItem(step.progressItem());
+        configuration ? configuration->organizationName() : QString(), configuration ? configuration->siteURL() : QUrl());
+    operation->setProgress(step.progressItem());
     operation->setAutoMatchTransfers(data.autoMatchTransfers());
     operation->setApplyTemplateImportRules(data.applyTemplateImportRules());
     operation->setUseImportedBankCategories(data.useImportedBankCategories());
     operation->setUpdateMatchedTransactions(false);
+    // The operation says "Updating Accounts..." through a child of the step's item while it runs.
     ORVFileImportActionRun(step, operation, std::nullopt, false, [](ORVMAssistantStep& owner, ORVMAssistantSession&, const auto& finished) {
-        ORVFileImportActionFinishImport(owner, static_cast<const ORVCAccountingCalculationOperation&>(*finished).operationError());
+        orv::Error error;
+        (void)static_cast<const ORVSOFXImportOperation&>(*finished).resultingAccountIDs(&error);
+        ORVFileImportActionFinishImport(owner, error);
     });
 }
 
@@ -493,9 +510,9 @@ void sessionShouldContinueImporting(Step& step)
     ORVFileImportActionAdvance(step, urls.isEmpty() ? QStringLiteral("no") : QStringLiteral("yes"));
 }
 
-QString defaultQIFCurrencyCode(const std::shared_ptr<ORVCAccountingContext>& context)
+QString defaultQIFCurrencyCode(const std::shared_ptr<ORVCAccountingContext>& context, const QString& localeId)
 {
-    const QString code = orv::Locale::currencyCode();
+    const QString code = orv::Locale::currencyCode(localeId);
     if (!code.isEmpty() || !context)
         return code;
     QString fallback;

@@ -3,9 +3,14 @@
 // current file, its date order, parsing it, choosing the destination screens, building a CSV
 // file's transactions, the three imports and the loop to the next file. Registered in the
 // assistant framework's shared action table.
+#include "OnlineBanking/Public/ORVImportAccountSpecs.h"
+
 #include "MacOSSupport/Assistants/ORVMAssistantStep.h"
+#include "platform/Error.h"
 
 #include <QString>
+
+#include <optional>
 
 class ORVCAccountingContext;
 class ORVMAssistantSession;
@@ -31,13 +36,18 @@ void importTransactionsForTabularDocument(ORVMAssistantActionStep& step);
 // Drops the current file (every entry equal to it); "yes" while files remain.
 void sessionShouldContinueImporting(ORVMAssistantActionStep& step);
 
-// The currency of an account a QIF file makes: the locale's, else (the C and POSIX locales name
-// none) the first active account's, else the document's first currency.
-QString defaultQIFCurrencyCode(const std::shared_ptr<ORVCAccountingContext>& context);
+// The currency of an account a QIF file makes: the locale's (the current one unless named), else
+// (a locale naming no country, as C and POSIX do) the first active account's, else the
+// document's first currency.
+QString defaultQIFCurrencyCode(const std::shared_ptr<ORVCAccountingContext>& context, const QString& localeId = {});
 
 // The error of an OFX file that parsed but holds no statement to import.
 QString nothingToImportDescription();
 // The error of an OFX file that could not be parsed and told nothing more.
 QString unreadableOFXDescription();
+// What the OFX parse of the current file leaves to show: nothing when it parsed into statements
+// to import; the "nothing to import" error when it parsed into none; else the parser's error, or
+// without one the general file-read error (Cocoa 256) with the unreadable-OFX description.
+orv::Error ofxParseError(bool parsed, const std::optional<ORVImportAccountSpecList>& specs, const orv::Error& parseError);
 
 } // namespace ORVFileImportAssistantActions

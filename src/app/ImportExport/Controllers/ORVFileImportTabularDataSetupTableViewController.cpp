@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QTableView>
 
+#include <algorithm>
+
 ORVFileImportTabularDataSetupTableViewController::ORVFileImportTabularDataSetupTableViewController(QList<QStringList> tableRows,
                                                                                                    QObject* parent)
     : QObject(parent), m_model(new ORVTabularColumnSetupModel(std::move(tableRows), this))
@@ -109,7 +111,10 @@ void ORVFileImportTabularDataSetupTableViewController::showMenuForColumn(int mod
     m_openMenu->setAttribute(Qt::WA_DeleteOnClose, false);
     const QWidget* anchor = m_headerView ? static_cast<QWidget*>(m_headerView.data()) : nullptr;
     const QPoint at = anchor ? anchor->mapToGlobal(sectionRect.bottomLeft()) : QPoint();
-    m_openMenu->setMinimumWidth(sectionRect.width());
+    // The style measures checkable items a few pixels narrower than it draws them, which cut the
+    // longest meaning short; two characters more keep every title whole.
+    const int roomy = m_openMenu->sizeHint().width() + 2 * m_openMenu->fontMetrics().averageCharWidth();
+    m_openMenu->setMinimumWidth(std::max(sectionRect.width(), roomy));
     m_openMenu->popup(at);
 }
 

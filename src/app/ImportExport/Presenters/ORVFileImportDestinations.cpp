@@ -40,20 +40,30 @@ ORVSingleAccountChoice orvSingleAccountChoice(const ORVFileImportSessionData& da
     return choice;
 }
 
+bool orvFileImportNeedsNoDestination(const ORVFileImportSessionData& data)
+{
+    const ORVCQIFDocumentRef qif = data.QIFDocument();
+    return !data.tabularDataDocument() && qif && qif->accounts().isEmpty();
+}
+
 ORVDestinationOutcome orvStoreSingleAccountSelection(ORVFileImportSessionData& data, const ORVImportAccountRef& selected)
 {
+    // A QIF file of categories or securities only has no account to bind: it goes on without a
+    // destination, also when the document offers none to choose.
+    if (orvFileImportNeedsNoDestination(data))
+        return ORVDestinationOutcome::Continue;
+    const ORVTabularDataDocumentRef tabular = data.tabularDataDocument();
+    const ORVCQIFDocumentRef qif = data.QIFDocument();
     if (!selected)
         return ORVDestinationOutcome::NoAccountSelected;
-    if (const ORVTabularDataDocumentRef tabular = data.tabularDataDocument()) {
+    if (tabular) {
         data.setSelectedFileImportAccountSpecs(
             ORVImportAccountSpecList{ORVCAccountingImportAccountSpec::makeWithAccount(*selected, ORVCAccountingImportObject::wrap(tabular))});
         return ORVDestinationOutcome::Continue;
     }
     const ORVImportAccountSpecList specs = data.fileImportAccountSpecs().value_or(ORVImportAccountSpecList());
     const ORVCAccountingImportAccountSpecRef spec = specs.isEmpty() ? nullptr : specs.first();
-    if (const ORVCQIFDocumentRef qif = data.QIFDocument()) {
-        if (qif->accounts().isEmpty())
-            return ORVDestinationOutcome::Continue;
+    if (qif) {
         if (!spec)
             return ORVDestinationOutcome::NoAccountSelected;
         spec->setAccountID(selected->uniqueId());

@@ -34,9 +34,14 @@ enum class ORVDestinationOutcome {
     NotUnique,         // several accounts: one document account chosen twice; nothing stored
 };
 
+// Whether the current file binds no account: a QIF document that declares none (a list of
+// categories or securities), with no tabular document in the session.
+bool orvFileImportNeedsNoDestination(const ORVFileImportSessionData& data);
+
 // Binds the chosen account: a new spec with the tabular document, else the first file spec (with
-// the account's currency for QIF; a QIF document without accounts goes on leaving the specs as they
-// are), stored alone as "selectedFileImportAccountSpecs".
+// the account's currency for QIF), stored alone as "selectedFileImportAccountSpecs". A QIF document
+// without accounts (categories or securities only) goes on leaving the specs as they are, with or
+// without a chosen account.
 ORVDestinationOutcome orvStoreSingleAccountSelection(ORVFileImportSessionData& data, const ORVImportAccountRef& selected);
 
 // One matcher per file spec, those with candidates first (each group in the specs' order).

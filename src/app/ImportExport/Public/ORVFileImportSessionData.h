@@ -8,6 +8,7 @@
 // key. Booleans are stored as booleans.
 
 #include "OnlineBanking/Public/ORVImportAccountSpecs.h"
+#include "Shell/Public/ORVAssistantSessionFactory.h"
 
 #include "Accounting/Import/ORVCAccountingImportAccountSpec.h"
 #include "BankServices/QIF/ORVCQIFDocument.h"
@@ -26,20 +27,22 @@ class ORVMAssistantSession;
 using ORVTabularDataDocumentRef = std::shared_ptr<ORVCTabularDataDocument>;
 Q_DECLARE_METATYPE(ORVTabularDataDocumentRef)
 
+// The keys the shell's session factory writes are the shell's constants, named here again so that
+// importers find every key in one place; the rest are spelled here only.
 namespace ORVFileImportSessionKey {
-inline const QString sourceFileURLs = QStringLiteral("sourceFileURLs");
-inline const QString createsNewAccounts = QStringLiteral("createsNewAccounts");
+inline const QString& sourceFileURLs = ORVAssistantSessionDataKeys::sourceFileURLs;
+inline const QString& createsNewAccounts = ORVAssistantSessionDataKeys::createsNewAccounts;
 inline const QString QIFDocument = QStringLiteral("QIFDocument");
 inline const QString tabularDataDocument = QStringLiteral("tabularDataDocument");
 inline const QString ambiguousDateString = QStringLiteral("ambiguousDateString");
 inline const QString inferredDateFormats = QStringLiteral("inferredDateFormats");
 inline const QString chosenDateFormat = QStringLiteral("chosenDateFormat");
-inline const QString selectedAccountID = QStringLiteral("selectedAccountID");
+inline const QString& selectedAccountID = ORVAssistantSessionDataKeys::selectedAccountID;
 inline const QString fileImportAccountSpecs = QStringLiteral("fileImportAccountSpecs");
 inline const QString selectedFileImportAccountSpecs = QStringLiteral("selectedFileImportAccountSpecs");
-inline const QString autoMatchTransfers = QStringLiteral("autoMatchTransfers");
-inline const QString applyTemplateImportRules = QStringLiteral("applyTemplateImportRules");
-inline const QString useImportedBankCategories = QStringLiteral("useImportedBankCategories");
+inline const QString& autoMatchTransfers = ORVAssistantSessionDataKeys::autoMatchTransfers;
+inline const QString& applyTemplateImportRules = ORVAssistantSessionDataKeys::applyTemplateImportRules;
+inline const QString& useImportedBankCategories = ORVAssistantSessionDataKeys::useImportedBankCategories;
 } // namespace ORVFileImportSessionKey
 
 class ORVFileImportSessionData {

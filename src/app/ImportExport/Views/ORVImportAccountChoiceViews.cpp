@@ -9,12 +9,19 @@
 
 ORVImportAccountChoiceView::ORVImportAccountChoiceView(QWidget* parent)
     : QWidget(parent), m_label(new QLabel(QCoreApplication::translate("ORVImportAccountChoiceViews", "Import into account:"), this)),
-      m_popUp(new QComboBox(this))
+      m_popUp(new QComboBox(this)),
+      m_note(new QLabel(QCoreApplication::translate("ORVImportAccountChoiceViews",
+                                                    "This file holds no account of its own: its categories and securities are "
+                                                    "added to your document."),
+                        this))
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_label);
     layout->addWidget(m_popUp, 1);
+    layout->addWidget(m_note, 1);
+    m_note->setWordWrap(true);
+    m_note->hide();
     m_label->setBuddy(m_popUp);
     m_popUp->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(m_popUp, &QComboBox::activated, this, &ORVImportAccountChoiceView::accountChosen);
@@ -26,6 +33,13 @@ void ORVImportAccountChoiceView::setAccounts(const QStringList& names, int selec
     m_popUp->addItems(names);
     m_popUp->setCurrentIndex(selected);
     m_popUp->setEnabled(!names.isEmpty());
+}
+
+void ORVImportAccountChoiceView::setNoAccountNeeded(bool none)
+{
+    m_label->setVisible(!none);
+    m_popUp->setVisible(!none);
+    m_note->setVisible(none);
 }
 
 int ORVImportAccountChoiceView::selectedIndex() const

@@ -20,6 +20,9 @@ public:
 
     // The names in order; `selected` -1 for none.
     void setAccounts(const QStringList& names, int selected);
+    // For a file that binds no account: a line saying so in place of the pop-up.
+    void setNoAccountNeeded(bool none);
+    QLabel* noAccountNote() const { return m_note; }
     int selectedIndex() const;
     QComboBox* popUp() const { return m_popUp; }
 
@@ -29,6 +32,7 @@ signals:
 private:
     QLabel* m_label;
     QComboBox* m_popUp;
+    QLabel* m_note;
 };
 
 struct ORVImportAccountMatcherRow {

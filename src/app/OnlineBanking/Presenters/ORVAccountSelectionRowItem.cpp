@@ -1,5 +1,7 @@
 #include "OnlineBanking/Presenters/ORVAccountSelectionRowItem.h"
 
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
+
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBaseClassTables.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 
@@ -42,6 +44,15 @@ void ORVAccountSelectionRowItem::setAccountClass(quint64 accountClass)
         return;
     m_accountSpec->setAccountClass(accountClass);
     emit changed();
+}
+
+QIcon ORVAccountSelectionRowItem::accountImage() const
+{
+    // Kind 36: the icon size the account lists use.
+    constexpr qint64 accountSelectionIconKind = 36;
+    if (!m_accountSpec)
+        return {};
+    return ORVPrimaryAccountPresenterFactory::iconOfKindForAccountClass(accountSelectionIconKind, m_accountSpec->accountClass());
 }
 
 const QList<ORVAccountSelectionCurrencyRef>& ORVAccountSelectionRowItem::currencies()

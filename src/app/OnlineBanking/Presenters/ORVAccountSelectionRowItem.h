@@ -5,6 +5,7 @@
 
 #include "Accounting/Import/ORVCAccountingImportAccountSpec.h"
 
+#include <QIcon>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -35,6 +36,8 @@ public:
     void setSelectable(bool selectable);
     // The type pop-up's choice, written into the import account.
     void setAccountClass(quint64 accountClass);
+    // The account page's icon of the import account's class (it follows the type chosen).
+    QIcon accountImage() const;
 
     // The currencies offered, in the order of the common currencies.
     static const QList<ORVAccountSelectionCurrencyRef>& currencies();

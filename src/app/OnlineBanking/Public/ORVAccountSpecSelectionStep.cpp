@@ -230,6 +230,7 @@ void ORVAccountSpecSelectionStep::reloadView()
     for (const auto& item : displayedRows()) {
         ORVAccountSpecSelectionViewRow row;
         row.accountName = item->accountSpec()->accountName();
+        row.accountImage = item->accountImage();
         row.selected = item->selected();
         row.selectable = item->selectable();
         const auto types = item->menuForAccountTypes();

@@ -68,15 +68,21 @@ void ORVAccountSpecSelectionView::setRows(const QList<ORVAccountSpecSelectionVie
                 emit tickChanged(row, on, QApplication::keyboardModifiers().testFlag(Qt::AltModifier));
         });
         m_table->setCellWidget(row, TickColumn, tick);
-        m_table->setItem(row, NameColumn, new QTableWidgetItem(data.accountName));
+        m_table->setItem(row, NameColumn, new QTableWidgetItem(data.accountImage, data.accountName));
         auto* type = new QComboBox;
         type->addItems(data.typeTitles);
         type->setCurrentIndex(data.typeIndex);
+        // Each pop-up is as wide as its choice (its list shows every title whole), so that a type
+        // with long alternatives does not push the currencies out of the table.
+        type->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        type->setMinimumContentsLength(int(type->currentText().size()) + 1);
         connect(type, &QComboBox::activated, this, [this, row](int index) { emit typeChosen(row, index); });
         m_table->setCellWidget(row, TypeColumn, type);
         auto* currency = new QComboBox;
         currency->addItems(data.currencyTitles);
         currency->setCurrentIndex(data.currencyIndex);
+        currency->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        currency->setMinimumContentsLength(int(currency->currentText().size()) + 1);
         connect(currency, &QComboBox::activated, this, [this, row](int index) { emit currencyChosen(row, index); });
         m_table->setCellWidget(row, CurrencyColumn, currency);
     }

@@ -1,9 +1,10 @@
 #pragma once
 // The account-spec selection screen's view: an explanation line (shown only when there is one)
-// over a table of accounts, one row each with a tick box, the account's name, a pop-up of account
+// over a table of accounts, one row each with a tick box, the account's icon and name, a pop-up of account
 // types and, when asked for, a pop-up of currencies. Fed with texts and indexes only; reports the
 // user's changes by row.
 
+#include <QIcon>
 #include <QStringList>
 #include <QWidget>
 
@@ -12,6 +13,7 @@ class QTableWidget;
 
 struct ORVAccountSpecSelectionViewRow {
     QString accountName;
+    QIcon accountImage; // shown before the name
     bool selected = false;
     bool selectable = false;
     QStringList typeTitles;

@@ -9,9 +9,9 @@
 
 #include "MacOSSupport/Popovers/ORVMPopoverViewController.h"
 
+#include <QLineEdit>
 #include <QPointer>
 
-class QLineEdit;
 class QLabel;
 
 class ORVDocumentSourceListGroupEditorViewController : public ORVViewController, public ORVMPopoverViewControllerDelegate {

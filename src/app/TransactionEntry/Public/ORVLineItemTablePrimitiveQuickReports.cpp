@@ -13,6 +13,7 @@
 
 #include "Accounting/Core/Contexts/NSManagedObject_ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 #include "MacOSSupport/Tables/ORVMLayoutTableView.h"
 
