@@ -145,8 +145,9 @@ struct CheckRegisterTestsPage {
         ASSERT_TRUE(table.validateAction({ORVTransactionEntryActions::printSelectedLineItems, nullptr}).value_or(false));
         const int before = page.refreshed;
         ASSERT_TRUE(table.performAction(ORVTransactionEntryActions::printSelectedLineItems, nullptr));
-        if (commits)
+        if (commits) {
             EXPECT_TRUE(page.settle(before)) << "the page refreshes after the register's commit";
+        }
         QCoreApplication::processEvents();
     }
 
