@@ -3,11 +3,11 @@
 // is stored when it closes, changed or not; a failed save is shown; pictures of each popover.
 #include "AccountViews/Controllers/ORVPrimaryAccountViewControllerCashSummaryAspect.h"
 #include "AccountViews/Controllers/ORVSpendingSummaryConfigurationViewController.h"
-#include "AccountViews/Presenters/ORVPersistedReportSettings.h"
 #include "app/AccountViews/AccountPageTestWindow.h"
 
 #include "Reports/ORVReportsModule.h"
 #include "Reports/Public/ORVReportItemsPickerViewController.h"
+#include "Shell/Public/ORVPersistedReportSettings.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 
@@ -56,7 +56,10 @@ struct SettingsPage {
     std::shared_ptr<ORVAccountAspectSettings> stored()
     {
         std::shared_ptr<ORVAccountAspectSettings> settings;
-        fixture.book.perform([&] { settings = persistedReportSettings(*fixture.book.context)->accountSettingsForAccountID(fixture.book.checkingID, false); });
+        fixture.book.perform([&] {
+            settings = ORVAccountingContextUIState::persistedReportSettings(*fixture.book.context)
+                           ->accountSettingsForAccountID(fixture.book.checkingID, false);
+        });
         return settings;
     }
     QString text(const QString& key) const { return aspect->accountData()->valueForKey(key).toString(); }

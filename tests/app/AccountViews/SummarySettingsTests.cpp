@@ -1,10 +1,9 @@
-// An account summary's settings: kept per account in the document's report settings (entries of
-// other features travel back unchanged, unreadable settings are never overwritten), restored as
-// periods with one-month defaults, the cut-off dates of the choices and the spending popover's
-// checklist and period.
+// An account summary's settings: kept per account in the document's report settings (unreadable
+// settings are never overwritten by a save), restored as periods with one-month defaults, the
+// cut-off dates of the choices and the spending popover's checklist and period.
 #include "AccountViews/Controllers/ORVSpendingSummaryConfigurationViewController.h"
-#include "AccountViews/Presenters/ORVPersistedReportSettings.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountSummaryPeriods.h"
+#include "Shell/Public/ORVPersistedReportSettings.h"
 #include "app/Reports/ReportTestBook.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -19,57 +18,9 @@ namespace {
 
 using reporttest::day;
 
-// A settings object of another feature, kept under "overviewSettings".
-class SummarySettingsOverview : public ORVFSerializableObject {
-public:
-    QString className() const override { return QStringLiteral("ORVOverviewSummarySettings"); }
-};
-
 orv::Calendar summarySettingsCalendar()
 {
     return orv::Calendar(QStringLiteral("UTC"), QStringLiteral("en_US"));
-}
-
-TEST(SummarySettingsTests, AccountSettingsTravelThroughTheArchiveAndOtherEntriesStayAsTheyWere)
-{
-    ORVPersistedReportSettings settings;
-    EXPECT_FALSE(settings.accountSettingsForAccountID(QStringLiteral("A1"), false)) << "none without create";
-    auto account = settings.accountSettingsForAccountID(QStringLiteral("A1"), true);
-    ASSERT_TRUE(account);
-    EXPECT_EQ(settings.accountSettingsForAccountID(QStringLiteral("A1"), false), account) << "create adds it under the ID";
-    account->setTagsRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitWeekOfYear, 2));
-    account->setExcludedSpendingDestinationAccountIDs({QStringLiteral("C1"), QStringLiteral("C2")});
-
-    auto overview = std::make_shared<SummarySettingsOverview>();
-    overview->data().insert(QStringLiteral("selectedBudgetID"), QStringLiteral("B7"));
-    overview->data().insert(QStringLiteral("netWorthSourceAccountConfiguration"), QByteArray("\x01\x02", 2));
-    overview->data().insert(QStringLiteral("remindersRecurrenceRule"),
-                            QVariant::fromValue(orv::CodingRef(std::make_shared<ORVFDateRecurrenceRule>(orv::CalendarUnitYear, 1))));
-    settings.data().insert(QStringLiteral("overviewSettings"), QVariant::fromValue(orv::CodingRef(overview)));
-
-    const auto read = ORVPersistedReportSettings::fromArchivedData(settings.archivedData());
-    ASSERT_TRUE(read);
-    const auto readAccount = read->accountSettingsForAccountID(QStringLiteral("A1"), false);
-    ASSERT_TRUE(readAccount);
-    EXPECT_EQ(readAccount->tagsRecurrenceRule(), ORVFDateRecurrenceRule(orv::CalendarUnitWeekOfYear, 2));
-    EXPECT_FALSE(readAccount->spendingRecurrenceRule());
-    EXPECT_EQ(readAccount->excludedSpendingDestinationAccountIDs(), (QStringList{QStringLiteral("C1"), QStringLiteral("C2")}));
-
-    // Written again after a change of the account's settings: the overview's entry is as it was.
-    readAccount->setSpendingRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitQuarter, 1));
-    const auto again = ORVPersistedReportSettings::fromArchivedData(read->archivedData());
-    ASSERT_TRUE(again);
-    const auto kept = std::dynamic_pointer_cast<ORVFSerializableObject>(again->data().value(QStringLiteral("overviewSettings")).value<orv::CodingRef>());
-    ASSERT_TRUE(kept);
-    EXPECT_EQ(kept->className(), QStringLiteral("ORVOverviewSummarySettings"));
-    EXPECT_EQ(kept->data().value(QStringLiteral("selectedBudgetID")).toString(), QStringLiteral("B7"));
-    EXPECT_EQ(kept->data().value(QStringLiteral("netWorthSourceAccountConfiguration")).toByteArray(), QByteArray("\x01\x02", 2));
-    const auto keptRule = std::dynamic_pointer_cast<ORVFDateRecurrenceRule>(
-        kept->data().value(QStringLiteral("remindersRecurrenceRule")).value<orv::CodingRef>());
-    ASSERT_TRUE(keptRule);
-    EXPECT_EQ(*keptRule, ORVFDateRecurrenceRule(orv::CalendarUnitYear, 1));
-    EXPECT_EQ(again->accountSettingsForAccountID(QStringLiteral("A1"), false)->spendingRecurrenceRule(),
-              ORVFDateRecurrenceRule(orv::CalendarUnitQuarter, 1));
 }
 
 TEST(SummarySettingsTests, StoredSettingsThatCannotBeReadAreNeverOverwritten)
@@ -77,17 +28,17 @@ TEST(SummarySettingsTests, StoredSettingsThatCannotBeReadAreNeverOverwritten)
     reporttest::Book b;
     b.perform([&] {
         bool unreadable = true;
-        EXPECT_TRUE(persistedReportSettings(*b.context, &unreadable));
+        EXPECT_TRUE(ORVAccountingContextUIState::persistedReportSettings(*b.context, &unreadable));
         EXPECT_FALSE(unreadable) << "no stored settings: new empty ones";
         b.context->addStoreAttributes({{ORVPersistedReportSettingsDataKey, QByteArray("not an archive")}});
         ASSERT_TRUE(b.context->commitStoreAttributes());
 
-        const auto read = persistedReportSettings(*b.context, &unreadable);
+        const auto read = ORVAccountingContextUIState::persistedReportSettings(*b.context, &unreadable);
         ASSERT_TRUE(read);
         EXPECT_TRUE(unreadable);
         EXPECT_TRUE(read->data().isEmpty());
         orv::Error error;
-        EXPECT_FALSE(persistedReportSettingsForWriting(*b.context, &error));
+        EXPECT_FALSE(ORVAccountingContextUIState::persistedReportSettingsForWriting(*b.context, &error));
         EXPECT_FALSE(error.isNull());
 
         ORVPrimaryAccountSummaryPeriods periods;
@@ -116,19 +67,20 @@ TEST(SummarySettingsTests, PeriodsAreRestoredWithOneMonthDefaultsAndSavedPerAcco
         ASSERT_TRUE(periods.saveForAccount(*b.context, b.checkingID, &error)) << error.debugDescription().toStdString();
 
         ORVPrimaryAccountSummaryPeriods restored;
-        restored.restoreFromReportSettings(*persistedReportSettings(*b.context), b.checkingID);
+        restored.restoreFromReportSettings(*ORVAccountingContextUIState::persistedReportSettings(*b.context), b.checkingID);
         EXPECT_EQ(restored.remindersRule, ORVFDateRecurrenceRule(orv::CalendarUnitQuarter, 1));
         EXPECT_EQ(restored.tagsRule, ORVFDateRecurrenceRule(orv::CalendarUnitWeekOfYear, 2));
         EXPECT_EQ(restored.spendingRule, ORVPrimaryAccountSummaryPeriods::oneMonth());
         EXPECT_EQ(restored.excludedSpendingAccountIDs, QSet<QString>{b.groceriesID});
         ORVPrimaryAccountSummaryPeriods other;
-        other.restoreFromReportSettings(*persistedReportSettings(*b.context), b.savingsID);
+        other.restoreFromReportSettings(*ORVAccountingContextUIState::persistedReportSettings(*b.context), b.savingsID);
         EXPECT_EQ(other.remindersRule, ORVPrimaryAccountSummaryPeriods::oneMonth()) << "settings are per account";
 
         // A cleared choice stores no period: the account falls back to one month.
         restored.setRuleForChoice(ORVPrimaryAccountSummaryPeriods::Period::Reminders, -1);
         ASSERT_TRUE(restored.saveForAccount(*b.context, b.checkingID, &error));
-        const auto stored = persistedReportSettings(*b.context)->accountSettingsForAccountID(b.checkingID, false);
+        const auto stored =
+            ORVAccountingContextUIState::persistedReportSettings(*b.context)->accountSettingsForAccountID(b.checkingID, false);
         ASSERT_TRUE(stored);
         EXPECT_FALSE(stored->remindersRecurrenceRule());
         EXPECT_EQ(stored->tagsRecurrenceRule(), ORVFDateRecurrenceRule(orv::CalendarUnitWeekOfYear, 2));

@@ -2,7 +2,6 @@
 
 #include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
 #include "AccountViews/Controllers/ORVSpendingSummaryConfigurationViewController.h"
-#include "AccountViews/Presenters/ORVPersistedReportSettings.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountCashSummaryOperations.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountSummaryReports.h"
 
@@ -10,6 +9,7 @@
 #include "Reports/Public/ORVReportItemsPickerViewController.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVMainThread.h"
+#include "Shell/Public/ORVPersistedReportSettings.h"
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
@@ -226,7 +226,7 @@ void ORVPrimaryAccountViewControllerCashSummaryAspect::refreshDataWithAccounting
         m_accountName = account ? account->name() : QString();
         fiscalDay = qint64(ORVAccountingContextUIState::fiscalBoundary(*context).day());
         // Restored at every refresh, so a change saved elsewhere reaches the page.
-        if (const auto settings = persistedReportSettings(*context))
+        if (const auto settings = ORVAccountingContextUIState::persistedReportSettings(*context))
             m_periods.restoreFromReportSettings(*settings, accountID);
     });
     m_accountData->setPeriodDescriptions(m_periods.spendingIntervalDescription(),

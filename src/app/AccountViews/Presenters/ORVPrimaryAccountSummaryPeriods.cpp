@@ -1,6 +1,6 @@
 #include "AccountViews/Presenters/ORVPrimaryAccountSummaryPeriods.h"
 
-#include "AccountViews/Presenters/ORVPersistedReportSettings.h"
+#include "Shell/Public/ORVPersistedReportSettings.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
@@ -71,11 +71,12 @@ bool ORVPrimaryAccountSummaryPeriods::saveForAccount(ORVCAccountingContext& writ
 {
     bool saved = false;
     writableContext.performBlockAndWait([&] {
-        const auto settings = persistedReportSettingsForWriting(writableContext, error);
+        const auto settings = ORVAccountingContextUIState::persistedReportSettingsForWriting(writableContext, error);
         if (!settings)
             return;
         storeInReportSettings(*settings, accountID);
-        saved = setPersistedReportSettings(writableContext, *settings, error) && writableContext.commitStoreAttributes(error);
+        saved = ORVAccountingContextUIState::setPersistedReportSettings(writableContext, *settings, error)
+            && writableContext.commitStoreAttributes(error);
     });
     return saved;
 }
