@@ -224,6 +224,17 @@ TEST(SecurityEditorPresenter, ABondsPriceIsEditedInPercentOfParAndItsParValueIsP
     // The par value's own format is read back too.
     ASSERT_TRUE(presenter.setPriceFieldText(2, shown, &message)) << shown.toStdString() << ": " << message.toStdString();
     EXPECT_EQ(securitytest::Book::dataOf(bondBuy)->priceMultiplier(), dec("1250"));
+    // The currency's sign typed by hand, with or without group separators.
+    const struct {
+        const char* typed;
+        const char* parValue;
+    } typedParValues[] = {{"$1500", "1500"}, {"$ 1,750.50", "1750.5"}, {"2,000", "2000"}};
+    for (const auto& entry : typedParValues) {
+        ASSERT_TRUE(presenter.setPriceFieldText(2, QString::fromUtf8(entry.typed), &message))
+            << entry.typed << ": " << message.toStdString();
+        EXPECT_EQ(securitytest::Book::dataOf(bondBuy)->priceMultiplier(), dec(entry.parValue)) << entry.typed;
+    }
+    ASSERT_TRUE(presenter.setPriceFieldText(2, QStringLiteral("1250"), &message));
     EXPECT_EQ(SecurityEditorPresenterTestsCompact(presenter.priceFieldText(5)), QStringLiteral("$1265.63"))
         << "1.0125 of 1,250, rounded as the account rounds";
 }

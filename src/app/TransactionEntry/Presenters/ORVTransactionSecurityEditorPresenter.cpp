@@ -400,14 +400,23 @@ bool ORVTransactionSecurityEditorPresenter::setPriceFieldText(int tag, const QSt
 {
     if (!isEditing() || !isPriceFieldEditable(tag))
         return true;
-    // The field's own format first ("$1,000.00"), then a plain number as typed ("1000").
+    // The field's own format first ("$1,000.00"), then a plain number as typed ("1000"), with the
+    // currency's sign and spaces around it dropped ("$1000").
     std::optional<SecurityAmount> typed;
-    if (const auto formatter = ORVTransactionSecurityEditorPresenterFieldFormatter(m_editor, tag); formatter && !text.trimmed().isEmpty())
+    QString plain = text;
+    if (const auto formatter = ORVTransactionSecurityEditorPresenterFieldFormatter(m_editor, tag); formatter && !text.trimmed().isEmpty()) {
         if (const auto parsed = orv::NumberFormatter::decimalFromValue(formatter->numberFromString(text.trimmed()));
             parsed && !parsed->isNaN())
             typed = SecurityAmount(*parsed);
+        for (const QString& sign :
+             {formatter->positivePrefix().trimmed(), formatter->positiveSuffix().trimmed(), formatter->currencySymbol()})
+            if (!sign.isEmpty())
+                plain.remove(sign);
+        plain.remove(QChar(0x00A0));
+        plain.remove(QChar(0x202F));
+    }
     if (!typed)
-        typed = ORVTransactionSecurityEditorPresenterTyped(text, message);
+        typed = ORVTransactionSecurityEditorPresenterTyped(plain, message);
     if (!typed)
         return false;
     if (ORVTransactionSecurityEditorPresenterPlain(*typed) == ORVTransactionSecurityEditorPresenterPlain(priceFieldValue(tag)))
