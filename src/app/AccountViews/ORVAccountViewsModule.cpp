@@ -83,8 +83,7 @@ void ORVAccountViewsModule::registerModule(ORVApplicationEnvironment& environmen
     ORVMAssets::registerImage(ORVPrimaryAccountStatusImages::disconnected, accountViewsStatusPicture(QColor(0xd9, 0x8e, 0x04), true));
     ORVMAssets::registerImage(ORVPrimaryAccountStatusImages::error, accountViewsStatusPicture(QColor(0xc6, 0x28, 0x28), true));
     ORVMAssets::registerImage(ORVPrimaryAccountStatusImages::offline, accountViewsStatusPicture(QColor(0x9a, 0x9a, 0x9a), false));
-    ORVMAssets::registerColor(ORVPrimaryAccountNewAndUnclearedHeaderColorName, QColor(0x2f, 0x6f, 0xb0));
-    ORVMAssets::registerColor(ORVPrimaryAccountOtherHeaderColorName, QColor(0x6a, 0x6a, 0x6a));
+    ORVPrimaryAccountViewControllerTransactionListAspect::registerLayoutElements();
     ORVPrimaryAccountViewControllerCashSummaryAspect::registerColors();
     const auto handler = std::make_shared<ORVAccountViewsPresenterFactory>();
     for (const QString& type : ORVPrimaryAccountPresenterFactory::registeredTypes())

@@ -6,12 +6,14 @@
 #include "app/AccountViews/AccountPageTestWindow.h"
 
 #include "AccountViews/Controllers/ORVPrimaryAccountTableAnswers.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerTransactionListAspect.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "MacOSSupport/Assets/ORVMAssets.h"
 
 using accountpagetest::PageWindow;
 using accountpagetest::day;
@@ -100,6 +102,21 @@ TEST(PrimaryAccountRegister, TheGroupedRegisterShowsBothSectionsWithTheirHeaders
     EXPECT_EQ(header(0)->title(), QStringLiteral("New and Uncleared"));
     EXPECT_EQ(header(1)->title(), QStringLiteral("All Other"));
     EXPECT_NE(header(0)->color(), header(1)->color());
+    // Each header's title is drawn in the header's own named colour.
+    const struct {
+        qint64 section;
+        QString colorName;
+    } colours[] = {{0, ORVPrimaryAccountNewAndUnclearedHeaderColorName}, {1, ORVPrimaryAccountOtherHeaderColorName}};
+    for (const auto& entry : colours) {
+        EXPECT_EQ(std::optional<QColor>(header(entry.section)->color()), ORVMAssets::colorNamed(entry.colorName)) << entry.section;
+        const auto drawn = aspect->tableHeader()->copy();
+        drawn->setRepresentedObject(orv::variantFromObject(header(entry.section)));
+        auto* title =
+            dynamic_cast<ORVPrimaryAccountSectionTitlePrimitive*>(drawn->primitiveWithIdentifier(QStringLiteral("section-title")));
+        ASSERT_TRUE(title) << "the header's title element";
+        EXPECT_EQ(title->displayedText(), header(entry.section)->title());
+        EXPECT_EQ(title->textColorForHighlightStyle(0), header(entry.section)->color()) << entry.section;
+    }
     fixture.page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
     EXPECT_FALSE(apptest::renderWidget(fixture.window->window(), QStringLiteral("AccountViews/account-page-register-grouped")).picture.isEmpty());
 

@@ -32,6 +32,17 @@ QString securityPresenterLinesText(const ORVTransactionSecurityTypeLines& lines)
     return words.join(QLatin1Char(' '));
 }
 
+// A formatted amount without its spaces and group separators, which follow the test locale's
+// currency conventions ("$ 1,000.00" and "$1000.00" both give "$1000.00").
+QString SecurityEditorPresenterTestsCompact(QString text)
+{
+    text.remove(QChar(0x00A0));
+    text.remove(QChar(0x202F));
+    text.remove(QLatin1Char(' '));
+    text.remove(QLatin1Char(','));
+    return text;
+}
+
 } // namespace
 
 TEST(SecurityEditorPresenter, EveryBuiltInSecurityTypeShowsItsLinesForEachDistribution)
@@ -177,8 +188,6 @@ TEST(SecurityEditorPresenter, CompoundPricesShowAsOneLine)
             digits.remove(QRegularExpression(QStringLiteral("[^0-9.]")));
             EXPECT_EQ(digits, QStringLiteral("1000")) << description.detail.toStdString();
             EXPECT_TRUE(description.detail.contains(QStringLiteral("$"))) << description.detail.toStdString();
-            EXPECT_EQ(presenter.priceFieldText(1), QStringLiteral("98.5"));
-            EXPECT_EQ(presenter.priceFieldText(2), QStringLiteral("1000"));
         } else if (QByteArray(c.name) == "option") {
             EXPECT_TRUE(description.price.contains(QStringLiteral("2.5"))) << description.price.toStdString();
             EXPECT_EQ(description.joiner, QStringLiteral(" X "));
@@ -207,9 +216,85 @@ TEST(SecurityEditorPresenter, ABondsPriceIsEditedInPercentOfParAndItsParValueIsP
     EXPECT_EQ(*securitytest::Book::dataOf(bondBuy)->pricePerShare(), dec("1.0125"));
     EXPECT_EQ(presenter.priceDescription().price, QStringLiteral("101.25"));
     EXPECT_FALSE(presenter.setPriceFieldText(2, QStringLiteral("-5"), &message)) << "a par value must be positive";
-    EXPECT_EQ(presenter.priceFieldText(2), QStringLiteral("1000"));
+    EXPECT_EQ(SecurityEditorPresenterTestsCompact(presenter.priceFieldText(2)), QStringLiteral("$1000.00"));
+    ASSERT_TRUE(presenter.setPriceFieldText(2, QStringLiteral("1250"), &message)) << message.toStdString();
+    const QString shown = presenter.priceFieldText(2);
     ASSERT_TRUE(presenter.setPriceFieldText(2, QStringLiteral("500"), &message)) << message.toStdString();
     EXPECT_EQ(securitytest::Book::dataOf(bondBuy)->priceMultiplier(), dec("500"));
+    // The par value's own format is read back too.
+    ASSERT_TRUE(presenter.setPriceFieldText(2, shown, &message)) << shown.toStdString() << ": " << message.toStdString();
+    EXPECT_EQ(securitytest::Book::dataOf(bondBuy)->priceMultiplier(), dec("1250"));
+    // The currency's sign typed by hand, with or without group separators.
+    const struct {
+        const char* typed;
+        const char* parValue;
+    } typedParValues[] = {{"$1500", "1500"}, {"$ 1,750.50", "1750.5"}, {"2,000", "2000"}};
+    for (const auto& entry : typedParValues) {
+        ASSERT_TRUE(presenter.setPriceFieldText(2, QString::fromUtf8(entry.typed), &message))
+            << entry.typed << ": " << message.toStdString();
+        EXPECT_EQ(securitytest::Book::dataOf(bondBuy)->priceMultiplier(), dec(entry.parValue)) << entry.typed;
+    }
+    ASSERT_TRUE(presenter.setPriceFieldText(2, QStringLiteral("1250"), &message));
+    EXPECT_EQ(SecurityEditorPresenterTestsCompact(presenter.priceFieldText(5)), QStringLiteral("$1265.63"))
+        << "1.0125 of 1,250, rounded as the account rounds";
+}
+
+TEST(SecurityEditorPresenter, ThePricePopoversFieldsTakeTheirFormats)
+{
+    securitytest::Book book;
+    const auto bondBuy = book.trade(book.bond, {100, 1, "2", "0.985"});
+    const auto optionBuy = book.trade(book.option, {100, 1, "3", "2.125375"});
+    const auto bareOptionBuy = book.trade(book.option, {100, 1, "3", "2.5"});
+    securitytest::Book::dataOf(bareOptionBuy)->setPriceMultiplier(dec("1"));
+    const auto zeroBondBuy = book.trade(book.bond, {100, 1, "2", "0"});
+    struct Case {
+        const char* name;
+        ORVCAccountingLineItemRef lineItem;
+        int tag;
+        const char* text;
+    } cases[] = {
+        {"bond percent, plain", bondBuy, 1, "98.5"},
+        {"bond par value, currency", bondBuy, 2, "$1000.00"},
+        {"price of one bond, currency", bondBuy, 5, "$985.00"},
+        {"option price, up to 6 fraction digits", optionBuy, 3, "$2.125375"},
+        {"contract size, plain", optionBuy, 4, "100"},
+        {"price of one contract, currency", optionBuy, 6, "$212.54"},
+        {"price of one unit without a contract size", bareOptionBuy, 6, "$2.50"},
+        {"zero bond price: no percentage", zeroBondBuy, 1, ""},
+        {"zero bond price: no price of one bond", zeroBondBuy, 5, ""},
+        {"zero bond price keeps its par value", zeroBondBuy, 2, "$1000.00"},
+    };
+    for (const auto& c : cases) {
+        ORVTransactionEditorPresenter editor;
+        editor.beginEditing(c.lineItem, true);
+        ORVTransactionSecurityEditorPresenter presenter(&editor);
+        EXPECT_EQ(SecurityEditorPresenterTestsCompact(presenter.priceFieldText(c.tag)), QString::fromUtf8(c.text)) << c.name;
+        editor.endEditing();
+    }
+
+    // The prices of one bond and one contract are shown only: typing there writes nothing.
+    ORVTransactionEditorPresenter editor;
+    editor.beginEditing(optionBuy, true);
+    ORVTransactionSecurityEditorPresenter presenter(&editor);
+    EXPECT_TRUE(presenter.isPriceFieldEditable(3));
+    EXPECT_FALSE(presenter.isPriceFieldEditable(5));
+    EXPECT_FALSE(presenter.isPriceFieldEditable(6));
+    QString message;
+    EXPECT_TRUE(presenter.setPriceFieldText(6, QStringLiteral("999"), &message));
+    EXPECT_EQ(*securitytest::Book::dataOf(optionBuy)->pricePerShare(), dec("2.125375"));
+    EXPECT_EQ(securitytest::Book::dataOf(optionBuy)->priceMultiplier(), dec("100"));
+    // The option's price as typed and in its own format.
+    ASSERT_TRUE(presenter.setPriceFieldText(3, QStringLiteral("3.000125"), &message)) << message.toStdString();
+    const QString shown = presenter.priceFieldText(3);
+    EXPECT_EQ(SecurityEditorPresenterTestsCompact(shown), QStringLiteral("$3.000125"));
+    ASSERT_TRUE(presenter.setPriceFieldText(3, QStringLiteral("3.5"), &message)) << message.toStdString();
+    EXPECT_EQ(*securitytest::Book::dataOf(optionBuy)->pricePerShare(), dec("3.5"));
+    EXPECT_EQ(SecurityEditorPresenterTestsCompact(presenter.priceFieldText(6)), QStringLiteral("$350.00"));
+    ASSERT_TRUE(presenter.setPriceFieldText(3, shown, &message)) << shown.toStdString() << ": " << message.toStdString();
+    EXPECT_EQ(*securitytest::Book::dataOf(optionBuy)->pricePerShare(), dec("3.000125"));
+    EXPECT_FALSE(presenter.setPriceFieldText(3, QStringLiteral("three"), &message));
+    EXPECT_FALSE(message.isEmpty());
+    editor.endEditing();
 }
 
 TEST(SecurityEditorPresenter, TheIncomeCategoryIsALineOfItsOwn)

@@ -250,7 +250,13 @@ TEST(SecurityEditorView, ABondsPriceIsEditedInThePopover)
     ASSERT_TRUE(price->isPopoverShown());
     EXPECT_EQ(QApplication::focusWidget(), price->popoverField(1));
     EXPECT_EQ(price->popoverField(1)->text(), QStringLiteral("98.5"));
-    EXPECT_EQ(price->popoverField(2)->text(), QStringLiteral("1000"));
+    EXPECT_EQ(price->popoverField(2)->text().remove(QChar(0x00A0)).remove(QLatin1Char(',')), QStringLiteral("$1000.00"));
+    // The price of one bond is shown under them, never focused.
+    ASSERT_TRUE(price->popoverField(5));
+    EXPECT_EQ(price->popoverField(5)->text().remove(QChar(0x00A0)), QStringLiteral("$985.00")) << "0.985 of a par value of 1,000";
+    EXPECT_TRUE(price->popoverField(5)->isVisible());
+    EXPECT_TRUE(price->popoverField(5)->isReadOnly());
+    EXPECT_EQ(price->popoverField(5)->focusPolicy(), Qt::NoFocus);
     apptest::renderWidget(&host.window, QStringLiteral("TransactionEntry/security-bond-price-popover"));
     QTest::keyClick(price->popoverField(1), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), price->popoverField(2));
@@ -276,6 +282,46 @@ TEST(SecurityEditorView, ABondsPriceIsEditedInThePopover)
     QTest::keyClicks(price, QStringLiteral("9"));
     EXPECT_EQ(price->text(), shown);
     EXPECT_EQ(*securitytest::Book::dataOf(buy)->pricePerShare(), dec("1.01"));
+}
+
+TEST(SecurityEditorView, AnOptionsPopoverShowsThePriceOfOneContractAndTabsPastIt)
+{
+    SecurityEditorHost host;
+    const auto buy = host.book.trade(host.book.option, {100, 2, "3", "2.5"});
+    ASSERT_TRUE(host.book.save());
+    host.open(buy);
+    ORVTransactionSecurityExchangeEditorView* line = host.editor->securityExchangeLine();
+    ORVTransactionSecuirtyPriceEditField* price = line->pricePerShareField();
+    ASSERT_TRUE(price->hasCompoundValue());
+
+    // Shift-Tab from the commission: the contract size; Tab from there leaves the popover, past
+    // the price of one contract, which is shown only.
+    line->commissionField()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(line->commissionField(), Qt::Key_Backtab);
+    ASSERT_TRUE(price->isPopoverShown());
+    EXPECT_EQ(QApplication::focusWidget(), price->popoverField(4));
+    ASSERT_TRUE(price->popoverField(6));
+    EXPECT_TRUE(price->popoverField(6)->isVisible());
+    EXPECT_FALSE(price->popoverField(5)->isVisible()) << "the bond's page is not shown";
+    EXPECT_EQ(price->popoverField(6)->text().remove(QChar(0x00A0)), QStringLiteral("$250.00"));
+    apptest::renderWidget(&host.window, QStringLiteral("TransactionEntry/security-option-price-popover"));
+    QTest::keyClick(price->popoverField(4), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), line->commissionField());
+    EXPECT_FALSE(price->isPopoverShown());
+
+    // A new contract size typed in the popover changes the price of one contract.
+    line->sharesField()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(line->sharesField(), Qt::Key_Tab);
+    ASSERT_TRUE(price->isPopoverShown());
+    EXPECT_EQ(QApplication::focusWidget(), price->popoverField(3));
+    QTest::keyClick(price->popoverField(3), Qt::Key_Tab);
+    QLineEdit* size = price->popoverField(4);
+    ASSERT_EQ(QApplication::focusWidget(), size);
+    size->selectAll();
+    QTest::keyClicks(size, QStringLiteral("10"));
+    QTest::keyClick(size, Qt::Key_Return);
+    EXPECT_EQ(securitytest::Book::dataOf(buy)->priceMultiplier(), dec("10"));
+    EXPECT_EQ(price->popoverField(6)->text().remove(QChar(0x00A0)), QStringLiteral("$25.00"));
 }
 
 TEST(SecurityEditorView, TheIncomeCategoryLineShowsWritesAndAsks)

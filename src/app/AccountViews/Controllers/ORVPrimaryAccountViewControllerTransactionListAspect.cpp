@@ -25,15 +25,16 @@
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingLineItemQueries.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingRegisterFetch.h"
-#include "platform/store/ManagedObjectContext.h"
 #include "Accounting/Core/Model/Search/ORVCAccountingTransactionSearchTerms.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
 #include "Layout/Xml/ORVCLayoutXMLBuilder.h"
+#include "Layout/Xml/ORVCLayoutXMLObjectBuilder.h"
 #include "MacOSSupport/Assets/ORVMAssets.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
+#include "platform/store/ManagedObjectContext.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -58,6 +59,58 @@ QVariant ORVPrimaryAccountLineItemSectionHeader::valueForKey(const QString& key)
     if (key == QLatin1String("color"))
         return m_color;
     return orv::KeyValueCoding::valueForKey(key);
+}
+
+void ORVPrimaryAccountSectionTitlePrimitive::setColor(const std::optional<QColor>& color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    setNeedsResizing(true);
+}
+
+QColor ORVPrimaryAccountSectionTitlePrimitive::textColorForHighlightStyle(qint32 style) const
+{
+    if (style == 0 && m_color)
+        return *m_color;
+    return ORVMLayoutLabelPrimitive::textColorForHighlightStyle(style);
+}
+
+QVariant ORVPrimaryAccountSectionTitlePrimitive::valueForKey(const QString& key) const
+{
+    if (key == QLatin1String("color"))
+        return m_color ? QVariant(*m_color) : QVariant();
+    return ORVMLayoutLabelPrimitive::valueForKey(key);
+}
+
+bool ORVPrimaryAccountSectionTitlePrimitive::setValueForKey(const QVariant& value, const QString& key, orv::Error* error)
+{
+    if (key == QLatin1String("color")) {
+        // A colour, or none (the style's colour then).
+        const QColor color = value.canConvert<QColor>() ? value.value<QColor>() : QColor();
+        setColor(color.isValid() ? std::optional<QColor>(color) : std::nullopt);
+        return true;
+    }
+    return ORVMLayoutLabelPrimitive::setValueForKey(value, key, error);
+}
+
+void ORVPrimaryAccountSectionTitlePrimitive::copyPropertiesTo(ORVCLayoutPrimitive& copy) const
+{
+    ORVMLayoutLabelPrimitive::copyPropertiesTo(copy);
+    static_cast<ORVPrimaryAccountSectionTitlePrimitive&>(copy).m_color = m_color;
+}
+
+QVariant ORVPrimaryAccountSectionTitlePrimitiveBuilder::makeBuiltObjectForElement(const QString&, const ORVCLayoutXMLAttributes&)
+{
+    return orv::variantFromObject(std::make_shared<ORVPrimaryAccountSectionTitlePrimitive>());
+}
+
+void ORVPrimaryAccountViewControllerTransactionListAspect::registerLayoutElements()
+{
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("section-title"),
+                                                     [] { return std::make_unique<ORVPrimaryAccountSectionTitlePrimitiveBuilder>(); });
+    ORVMAssets::registerColor(ORVPrimaryAccountNewAndUnclearedHeaderColorName, QColor(0x2f, 0x6f, 0xb0));
+    ORVMAssets::registerColor(ORVPrimaryAccountOtherHeaderColorName, QColor(0x6a, 0x6a, 0x6a));
 }
 
 namespace ORVPrimaryAccountRegisterGrouping {

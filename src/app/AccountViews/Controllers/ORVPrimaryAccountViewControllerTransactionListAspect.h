@@ -17,11 +17,17 @@
 
 #include "Accounting/Core/Model/Registers/ORVCAccountingRegisterFetch.h"
 
+#include "Layout/Xml/ORVCLayoutXMLPrimitiveBuilder.h"
+#include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
+#include "MacOSSupport/Xml/ORVMLayoutElements.h"
+
 #include "platform/Date.h"
 #include "platform/KeyValueCoding.h"
 
 #include <QColor>
 #include <QStringList>
+
+#include <optional>
 
 class ORVLineItemTablePrimitive;
 class ORVPrimaryAccountTableAnswers;
@@ -38,6 +44,31 @@ public:
 private:
     QString m_title;
     QColor m_color;
+};
+
+// "section-title": the title of a section header, a label whose text takes the colour bound to its
+// "color" key (the header's own colour); without one, its style's. Selected and hovered rows keep
+// the label's colours.
+class ORVPrimaryAccountSectionTitlePrimitive : public ORVMLayoutLabelPrimitive {
+public:
+    QString className() const override { return QStringLiteral("ORVPrimaryAccountSectionTitlePrimitive"); }
+    const std::optional<QColor>& color() const { return m_color; }
+    void setColor(const std::optional<QColor>& color);
+    QColor textColorForHighlightStyle(qint32 style) const override;
+    QVariant valueForKey(const QString& key) const override;
+    [[nodiscard]] bool setValueForKey(const QVariant& value, const QString& key, orv::Error* error = nullptr) override;
+
+protected:
+    ORVCLayoutPrimitivePtr makeEmptyCopy() const override { return std::make_shared<ORVPrimaryAccountSectionTitlePrimitive>(); }
+    void copyPropertiesTo(ORVCLayoutPrimitive& copy) const override;
+
+private:
+    std::optional<QColor> m_color;
+};
+
+class ORVPrimaryAccountSectionTitlePrimitiveBuilder : public ORVMLayoutXMLLabelBuilder {
+public:
+    QVariant makeBuiltObjectForElement(const QString& element, const ORVCLayoutXMLAttributes& attributes) override;
 };
 
 // The named colours of the two section headers.
@@ -63,6 +94,8 @@ public:
 
     explicit ORVPrimaryAccountViewControllerTransactionListAspect(QObject* parent = nullptr);
     ~ORVPrimaryAccountViewControllerTransactionListAspect() override;
+    // The aspect layout's own elements ("section-title") and the two header colours.
+    static void registerLayoutElements();
 
     bool insertNewTransaction() override;
     QString displayableItemAspectPropertiesKey() const override;

@@ -10,7 +10,9 @@
 #include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
 #include "Accounting/Templates/Editors/ORVCAccountingTransactionEditor.h"
+#include "Foundation/Formatters/ORVFNumberFormatter.h"
 #include "platform/Decimal.h"
+#include "platform/format/NumberFormatter.h"
 
 #include <QCoreApplication>
 
@@ -333,34 +335,91 @@ ORVTransactionSecurityPriceDescription ORVTransactionSecurityEditorPresenter::pr
     return description;
 }
 
-QString ORVTransactionSecurityEditorPresenter::priceFieldText(int tag) const
+std::optional<orv::Decimal> ORVTransactionSecurityEditorPresenter::priceFieldValue(int tag) const
 {
     if (!isEditing())
-        return {};
+        return std::nullopt;
     const auto item = ORVTransactionSecurityEditorPresenterItem(m_editor);
     const SecurityAmount price = m_editor->transactionEditor()->securityPricePerShare();
     const SecurityAmount multiplier = item ? SecurityAmount(item->priceMultiplier()) : std::nullopt;
     switch (tag) {
     case 1:
-        return price ? ORVTransactionSecurityEditorPresenterPlain(*price * orv::Decimal(100)) : QString();
+        return price ? SecurityAmount(*price * orv::Decimal(100)) : std::nullopt;
     case 3:
-        return ORVTransactionSecurityEditorPresenterPlain(price);
+        return price;
     case 2:
     case 4:
-        return ORVTransactionSecurityEditorPresenterPlain(multiplier);
+        return multiplier;
+    case 5:
+    case 6:
+        // One bond or one contract: the price per share times the par value or contract size,
+        // rounded as the account rounds.
+        return item ? SecurityAmount(item->pricePerSecurity()) : std::nullopt;
     default:
-        return {};
+        return std::nullopt;
     }
+}
+
+namespace {
+
+// The formatter of a price popover field: the currency's for the par value, the price of one bond
+// and of one contract; the currency's with up to 6 fraction digits for an option's price; none
+// (plain digits) for a bond's percentage, an option's contract size, or without a currency.
+std::optional<orv::NumberFormatter> ORVTransactionSecurityEditorPresenterFieldFormatter(const ORVTransactionEditorPresenter* editor,
+                                                                                        int tag)
+{
+    if (tag != 2 && tag != 3 && tag != 5 && tag != 6)
+        return std::nullopt;
+    const auto currency = ORVTransactionSecurityEditorPresenterPriceCurrency(editor);
+    const auto base = currency ? currency->formatter() : nullptr;
+    if (!base)
+        return std::nullopt;
+    orv::NumberFormatter formatter = *base;
+    if (tag == 3)
+        formatter.setMaximumFractionDigits(6);
+    return formatter;
+}
+
+} // namespace
+
+QString ORVTransactionSecurityEditorPresenter::priceFieldText(int tag) const
+{
+    const SecurityAmount value = priceFieldValue(tag);
+    if (!value || value->isNaN() || value->isZero())
+        return {};
+    const auto formatter = ORVTransactionSecurityEditorPresenterFieldFormatter(m_editor, tag);
+    return formatter ? formatter->stringFromNumber(*value) : ORVTransactionSecurityEditorPresenterPlain(value);
+}
+
+bool ORVTransactionSecurityEditorPresenter::isPriceFieldEditable(int tag)
+{
+    return tag >= 1 && tag <= 4;
 }
 
 bool ORVTransactionSecurityEditorPresenter::setPriceFieldText(int tag, const QString& text, QString* message)
 {
-    if (!isEditing())
+    if (!isEditing() || !isPriceFieldEditable(tag))
         return true;
-    const auto typed = ORVTransactionSecurityEditorPresenterTyped(text, message);
+    // The field's own format first ("$1,000.00"), then a plain number as typed ("1000"), with the
+    // currency's sign and spaces around it dropped ("$1000").
+    std::optional<SecurityAmount> typed;
+    QString plain = text;
+    if (const auto formatter = ORVTransactionSecurityEditorPresenterFieldFormatter(m_editor, tag); formatter && !text.trimmed().isEmpty()) {
+        if (const auto parsed = orv::NumberFormatter::decimalFromValue(formatter->numberFromString(text.trimmed()));
+            parsed && !parsed->isNaN())
+            typed = SecurityAmount(*parsed);
+        for (const QString& sign :
+             {formatter->positivePrefix().trimmed(), formatter->positiveSuffix().trimmed(), formatter->currencySymbol()})
+            if (!sign.isEmpty())
+                plain.remove(sign);
+        plain.remove(QChar(0x00A0));
+        plain.remove(QChar(0x202F));
+    }
+    if (!typed)
+        typed = ORVTransactionSecurityEditorPresenterTyped(plain, message);
     if (!typed)
         return false;
-    if (ORVTransactionSecurityEditorPresenterPlain(*typed) == priceFieldText(tag))
+    if (ORVTransactionSecurityEditorPresenterPlain(*typed) == ORVTransactionSecurityEditorPresenterPlain(priceFieldValue(tag)))
         return true;
     const auto& model = m_editor->transactionEditor();
     switch (tag) {
@@ -370,8 +429,7 @@ bool ORVTransactionSecurityEditorPresenter::setPriceFieldText(int tag, const QSt
     case 3:
         model->setSecurityPricePerShare(*typed);
         return true;
-    case 2:
-    case 4: {
+    default: {
         // A multiplier must be positive; the value of the trade follows it, the shares and price stay.
         if (!*typed || (*typed)->sign() <= 0) {
             if (message)
@@ -384,8 +442,6 @@ bool ORVTransactionSecurityEditorPresenter::setPriceFieldText(int tag, const QSt
         item->setShares(item->shares(), item->pricePerShare(), *typed, item->commission(), std::nullopt);
         return true;
     }
-    default:
-        return true;
     }
 }
 

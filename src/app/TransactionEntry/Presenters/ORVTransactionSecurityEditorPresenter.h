@@ -7,6 +7,8 @@
 // is one of that presenter's lines (ORVTransactionEditorPresenter::incomeCategoryLine). Main
 // thread; the objects live in the register's main-queue editing context.
 
+#include "platform/Decimal.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -90,8 +92,14 @@ public:
     [[nodiscard]] bool setPriceText(const QString& text, QString* message);
     ORVTransactionSecurityPriceDescription priceDescription() const;
     // The compound price's fields, by the tags of the price popover: 1 a bond's price in percent of
-    // par, 2 its par value, 3 an option's price per share, 4 its contract size.
+    // par, 2 its par value, 3 an option's price per share, 4 its contract size, 5 the price of one
+    // bond, 6 the price of one contract. 2, 5 and 6 are in the currency's format, 3 in it with up
+    // to 6 fraction digits (the security's currency, else the account's; plain without either),
+    // 1 and 4 plain. 5 and 6 follow from the others and are only shown.
     QString priceFieldText(int tag) const;
+    std::optional<orv::Decimal> priceFieldValue(int tag) const;
+    static bool isPriceFieldEditable(int tag);
+    // Takes the text in the field's format or as a plain number; an unchanged value writes nothing.
     [[nodiscard]] bool setPriceFieldText(int tag, const QString& text, QString* message);
 
     // ---- Share adjustments (moves and splits) ----

@@ -7,6 +7,7 @@
 #include <QFormLayout>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QPalette>
 #include <QStackedWidget>
 #include <QTextCharFormat>
 
@@ -122,12 +123,16 @@ void ORVTransactionSecuirtyPriceEditField::makePopover()
     content->setAutoFillBackground(true);
     auto* stack = new QStackedWidget(content);
     m_pages = stack;
+    // Each page: the two fields typed into, then the price of one bond or one contract, which
+    // follows from them and is only shown (it takes no focus, so Tab leaves the popover after the
+    // second field).
     const struct {
         int tag;
         QString label;
-    } pages[2][2] = {
-        {{1, tr("Price (% of par):")}, {2, tr("Par value:")}},
-        {{3, tr("Price per share:")}, {4, tr("Contract size:")}},
+        bool editable;
+    } pages[2][3] = {
+        {{1, tr("Price (% of par):"), true}, {2, tr("Par value:"), true}, {5, tr("Price per bond:"), false}},
+        {{3, tr("Price per share:"), true}, {4, tr("Contract size:"), true}, {6, tr("Price per contract:"), false}},
     };
     for (const auto& page : pages) {
         auto* widget = new QWidget(stack);
@@ -139,6 +144,18 @@ void ORVTransactionSecuirtyPriceEditField::makePopover()
             field->setProperty(ORVTransactionSecuirtyPriceEditFieldTag, entry.tag);
             field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             field->setMinimumWidth(110);
+            if (!entry.editable) {
+                field->setReadOnly(true);
+                field->setFocusPolicy(Qt::NoFocus);
+                field->setFrame(false);
+                field->setAttribute(Qt::WA_MacShowFocusRect, false);
+                QPalette shown = field->palette();
+                shown.setColor(QPalette::Base, Qt::transparent);
+                field->setPalette(shown);
+                form->addRow(entry.label, field);
+                m_fields.append(field);
+                continue;
+            }
             field->installEventFilter(this);
             connect(field, &QLineEdit::editingFinished, this, [this, field, tag = entry.tag] {
                 if (!field->isModified())

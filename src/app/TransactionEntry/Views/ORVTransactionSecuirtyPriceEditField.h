@@ -5,8 +5,9 @@
 // edited in a popover that opens above the field (below it when there is no room above) while
 // the field has the focus, and closes when the focus leaves both the field and the popover. The
 // popover's fields carry tags (1 a bond's percentage, 2 its par value, 3 an option's price, 4 its
-// contract size); Tab into the field focuses the first of its page, Shift-Tab the second, and Tab
-// past the last (Shift-Tab before the first) leads to the controls after (before) the field.
+// contract size; 5 the price of one bond and 6 of one contract, shown only and never focused); Tab
+// into the field focuses the first of its page, Shift-Tab the second, and Tab past the second
+// (Shift-Tab before the first) leads to the controls after (before) the field.
 
 #include "MacOSSupport/Popovers/ORVMPopover.h"
 
