@@ -326,8 +326,9 @@ TEST_F(PersistedReportSettingsTests, OnlyTheSettingsClassesAreReadAndAnythingEls
         ASSERT_TRUE(settings);
         EXPECT_EQ(unreadable, !c.readable);
         EXPECT_EQ(log.contains(persistedReportSettingsTestsLogLine), !c.readable) << log.lines().join(QLatin1Char('\n')).toStdString();
-        if (c.namesForeignClass)
+        if (c.namesForeignClass) {
             EXPECT_TRUE(log.contains(QStringLiteral("ORVForeignSettings")));
+        }
         if (c.readable) {
             EXPECT_FALSE(settings->data().isEmpty());
             continue;

@@ -19,7 +19,6 @@
 #include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
 #include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 #include "Foundation/Export/ORVFTabularDataWriter.h"
-#include "Foundation/Formatters/ORVFDateIntervalFormatter.h"
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
 #include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
 #include "MacOSSupport/Controls/ORVMLayoutTextFieldPrimitive.h"
@@ -470,15 +469,7 @@ void ORVDebtLiabilityReportViewController::takeComparisonPeriod(const std::optio
 
 QString ORVDebtLiabilityReportViewController::shortComparisonDateRangeString()
 {
-    if (!m_comparisonStartDate || !m_comparisonEndDate)
-        return {};
-    ORVFDateIntervalFormatter formatter;
-    formatter.setDateStyle(orv::DateIntervalFormatter::Style::Short);
-    formatter.setTimeStyle(orv::DateIntervalFormatter::Style::None);
-    formatter.setCalendar(calendar());
-    formatter.setIncludeEndDateInRange(false);
-    formatter.setUseCompactFormat(true);
-    return formatter.stringFromDate(m_comparisonStartDate, m_comparisonEndDate);
+    return shortDateRangeStringFromDates(m_comparisonStartDate, m_comparisonEndDate);
 }
 
 void ORVDebtLiabilityReportViewController::timelinePublished()

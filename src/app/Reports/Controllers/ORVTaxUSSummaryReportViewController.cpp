@@ -16,7 +16,6 @@
 #include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
 #include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 #include "Foundation/Export/ORVFTabularDataWriter.h"
-#include "Foundation/Formatters/ORVFDateIntervalFormatter.h"
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
 #include "Foundation/Recurrence/ORVFDateRecurrenceRule.h"
 #include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
@@ -287,15 +286,7 @@ QString ORVTaxUSSummaryReportViewController::amountText(const std::optional<orv:
 
 QString ORVTaxUSSummaryReportViewController::shortComparisonDateRangeString()
 {
-    if (!m_comparisonStartDate || !m_comparisonEndDate)
-        return {};
-    ORVFDateIntervalFormatter formatter;
-    formatter.setDateStyle(orv::DateIntervalFormatter::Style::Short);
-    formatter.setTimeStyle(orv::DateIntervalFormatter::Style::None);
-    formatter.setCalendar(calendar());
-    formatter.setIncludeEndDateInRange(false);
-    formatter.setUseCompactFormat(true);
-    return formatter.stringFromDate(m_comparisonStartDate, m_comparisonEndDate);
+    return shortDateRangeStringFromDates(m_comparisonStartDate, m_comparisonEndDate);
 }
 
 QVariant ORVTaxUSSummaryReportViewController::ownerValueForKey(const QString& key) const

@@ -497,7 +497,13 @@ void ORVReportViewController::setReportPeriod(const std::optional<orv::Date>& st
 
 QString ORVReportViewController::shortDateRangeString()
 {
-    if (!m_startDate || !m_endDate)
+    return shortDateRangeStringFromDates(m_startDate, m_endDate);
+}
+
+QString ORVReportViewController::shortDateRangeStringFromDates(const std::optional<orv::Date>& startDate,
+                                                               const std::optional<orv::Date>& endDate)
+{
+    if (!startDate || !endDate)
         return {};
     ORVFDateIntervalFormatter formatter;
     formatter.setDateStyle(orv::DateIntervalFormatter::Style::Short);
@@ -505,7 +511,7 @@ QString ORVReportViewController::shortDateRangeString()
     formatter.setCalendar(calendar());
     formatter.setIncludeEndDateInRange(false);
     formatter.setUseCompactFormat(true);
-    return formatter.stringFromDate(m_startDate, m_endDate);
+    return formatter.stringFromDate(startDate, endDate);
 }
 
 QVariant ORVReportViewController::ownerValueForKey(const QString& key) const

@@ -112,6 +112,8 @@ public:
     // The period as short dates (the end excluded, whole months and years compact); null when a
     // date is missing.
     QString shortDateRangeString();
+    // Any period in that form, in the page's calendar (a comparison period's, say).
+    QString shortDateRangeStringFromDates(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate);
     QVariant ownerValueForKey(const QString& key) const override;
 
     // The document's main-queue context (a report editor's context); a new main-queue context of
