@@ -1,8 +1,8 @@
 #include "Finance/Catalogue/ORVSBankServicesController.h"
 
+#include "BankServices/Catalogue/ORVCBankServicesCatalogRequest.h"
 #include "BankServices/Catalogue/ORVCBankServicesDatabase.h"
 #include "BankServices/Catalogue/ORVCBankServicesObjectContext.h"
-#include "Finance/Catalogue/ORVSCatalogueDownload.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
 #include "platform/UserDefaults.h"
 #include "platform/store/StoreConstants.h"
@@ -284,7 +284,7 @@ void ORVSBankServicesController::refreshOnQueue(const RefreshCompletion& complet
 
     const QUrl source = catalogURL();
     orv::Error error;
-    const std::optional<QDateTime> serverDate = orvsFetchLastModifiedDateForCatalogAtURL(source, &error);
+    const std::optional<QDateTime> serverDate = ORVCBankServicesCatalogRequest::fetchLastModifiedDateForCatalogAtURL(source, &error);
     if (error)
         return finish(false, error);
 
@@ -307,7 +307,7 @@ void ORVSBankServicesController::refreshOnQueue(const RefreshCompletion& complet
     if (newPath.isEmpty()) {
         error = catalogueFileError(orv::NSFileWriteUnknownError, folder.toLocalFile(),
                                    QStringLiteral("The bank services catalog could not be downloaded into its folder: ") + creationFailure);
-    } else if (orvsFetchCatalogAtURL(source, QUrl::fromLocalFile(newPath), true, &error)) {
+    } else if (ORVCBankServicesCatalogRequest::fetchCatalogAtURL(source, QUrl::fromLocalFile(newPath), true, &error)) {
         if (std::shared_ptr<ORVCBankServicesDatabase> fresh = makeNewBankServicesCatalogWithURL(QUrl::fromLocalFile(newPath), &error)) {
             setCatalog(std::move(fresh));
             m_forceRefresh = false;
@@ -324,8 +324,7 @@ void ORVSBankServicesController::refreshOnQueue(const RefreshCompletion& complet
 
 bool ORVSBankServicesController::isPlainCatalogueName(const QString& identifier)
 {
-    return !identifier.isEmpty() && identifier != QStringLiteral(".") && identifier != QStringLiteral("..")
-        && !identifier.contains(QLatin1Char('/')) && !identifier.contains(QLatin1Char('\\')) && !identifier.contains(QChar(0));
+    return ORVCBankServicesCatalogRequest::isPlainDocumentName(identifier);
 }
 
 QUrl ORVSBankServicesController::endpointURL(const QString& key) const

@@ -3,9 +3,10 @@
 #include "BankServices/Catalogue/ORVCBankServicesDatabase.h"
 #include "BankServices/Catalogue/ORVCBankServicesObjectContext.h"
 #include "ServiceAccount/ServiceRequest/NSURL_ORVCServiceRequestBroker.h"
-#include "lib/Finance/Support/FakeCatalogueServer.h"
+#include "lib/Finance/Support/CatalogueFiles.h"
 #include "platform/UserDefaults.h"
 #include "support/EventWait.h"
+#include "support/FakeCatalogueServer.h"
 
 #include <QDir>
 #include <QFile>
