@@ -1,8 +1,8 @@
 #include "Finance/Catalogue/ORVSBankServicesController.h"
 
+#include "BankServices/Catalogue/ORVCBankServicesCatalogRequest.h"
 #include "BankServices/Catalogue/ORVCBankServicesDatabase.h"
 #include "BankServices/Catalogue/ORVCBankServicesObjectContext.h"
-#include "Finance/Catalogue/ORVSCatalogueDownload.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
 #include "platform/UserDefaults.h"
 #include "platform/store/StoreConstants.h"
@@ -19,9 +19,9 @@ namespace {
 const QString catalogFileName = QStringLiteral("catalog.sqlite");
 const QString catalogFileExtension = QStringLiteral("sqlite");
 
-QMutex& sharedControllerLock()
+std::mutex& sharedControllerLock()
 {
-    static QMutex lock;
+    static std::mutex lock;
     return lock;
 }
 
@@ -85,7 +85,7 @@ QString createFirstFreeCatalogFile(const QDir& folder, QString* failure)
 
 std::shared_ptr<ORVSBankServicesController> ORVSBankServicesController::sharedBankServicesController()
 {
-    QMutexLocker locker(&sharedControllerLock());
+    const std::lock_guard locker(sharedControllerLock());
     std::shared_ptr<ORVSBankServicesController>& controller = sharedControllerInstance();
     if (!controller && !orv::UserDefaults::standard().stringForKey(ORVSBankServicesCatalogURLEndpointDefault).isEmpty()) {
         Environment environment;
@@ -97,13 +97,13 @@ std::shared_ptr<ORVSBankServicesController> ORVSBankServicesController::sharedBa
 
 void ORVSBankServicesController::setCatalogResourcePath(const QString& path)
 {
-    QMutexLocker locker(&sharedControllerLock());
+    const std::lock_guard locker(sharedControllerLock());
     sharedCatalogResourcePath() = path;
 }
 
 QString ORVSBankServicesController::catalogResourcePath()
 {
-    QMutexLocker locker(&sharedControllerLock());
+    const std::lock_guard locker(sharedControllerLock());
     return sharedCatalogResourcePath();
 }
 
@@ -152,7 +152,7 @@ QString ORVSBankServicesController::catalogDirectoryNameForURL(const QUrl& catal
 
 QUrl ORVSBankServicesController::catalogDirectoryURL()
 {
-    QMutexLocker locker(&m_mutex);
+    const std::lock_guard locker(m_mutex);
     if (!m_catalogDirectoryURL.isEmpty())
         return m_catalogDirectoryURL;
     const QString caches = m_environment.cachesFolder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
@@ -251,14 +251,17 @@ std::shared_ptr<ORVCBankServicesDatabase> ORVSBankServicesController::makeNewBan
 
 std::shared_ptr<ORVCBankServicesDatabase> ORVSBankServicesController::catalog() const
 {
-    QMutexLocker locker(&m_mutex);
+    const std::lock_guard locker(m_mutex);
     return m_catalog;
 }
 
 void ORVSBankServicesController::setCatalog(std::shared_ptr<ORVCBankServicesDatabase> catalog)
 {
-    QMutexLocker locker(&m_mutex);
-    m_catalog = std::move(catalog);
+    {
+        const std::lock_guard locker(m_mutex);
+        std::swap(m_catalog, catalog);
+    }
+    // `catalog` now holds the former store, released here outside the lock.
 }
 
 std::shared_ptr<ORVCBankServicesObjectContext> ORVSBankServicesController::makeNewBankServicesContextWithConcurrencyType(
@@ -284,7 +287,7 @@ void ORVSBankServicesController::refreshOnQueue(const RefreshCompletion& complet
 
     const QUrl source = catalogURL();
     orv::Error error;
-    const std::optional<QDateTime> serverDate = orvsFetchLastModifiedDateForCatalogAtURL(source, &error);
+    const std::optional<QDateTime> serverDate = ORVCBankServicesCatalogRequest::fetchLastModifiedDateForCatalogAtURL(source, &error);
     if (error)
         return finish(false, error);
 
@@ -307,7 +310,7 @@ void ORVSBankServicesController::refreshOnQueue(const RefreshCompletion& complet
     if (newPath.isEmpty()) {
         error = catalogueFileError(orv::NSFileWriteUnknownError, folder.toLocalFile(),
                                    QStringLiteral("The bank services catalog could not be downloaded into its folder: ") + creationFailure);
-    } else if (orvsFetchCatalogAtURL(source, QUrl::fromLocalFile(newPath), true, &error)) {
+    } else if (ORVCBankServicesCatalogRequest::fetchCatalogAtURL(source, QUrl::fromLocalFile(newPath), true, &error)) {
         if (std::shared_ptr<ORVCBankServicesDatabase> fresh = makeNewBankServicesCatalogWithURL(QUrl::fromLocalFile(newPath), &error)) {
             setCatalog(std::move(fresh));
             m_forceRefresh = false;
@@ -324,8 +327,7 @@ void ORVSBankServicesController::refreshOnQueue(const RefreshCompletion& complet
 
 bool ORVSBankServicesController::isPlainCatalogueName(const QString& identifier)
 {
-    return !identifier.isEmpty() && identifier != QStringLiteral(".") && identifier != QStringLiteral("..")
-        && !identifier.contains(QLatin1Char('/')) && !identifier.contains(QLatin1Char('\\')) && !identifier.contains(QChar(0));
+    return ORVCBankServicesCatalogRequest::isPlainDocumentName(identifier);
 }
 
 QUrl ORVSBankServicesController::endpointURL(const QString& key) const

@@ -10,7 +10,8 @@
 // is newer (or when forced); the new file becomes the catalogue only once it opens.
 //
 // The catalogue reference is swapped under a mutex: contexts may be made on any thread while a
-// refresh replaces it, and a context keeps working on the store it was made from.
+// refresh replaces it, and a context keeps working on the store it was made from (a replaced
+// store goes when its last context does, never under the lock).
 //
 // The controller also tells where the XML documents of a site and of a connection are fetched:
 // the endpoint defaults, or a local folder under the application's data folder when
@@ -21,13 +22,13 @@
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QDateTime>
-#include <QMutex>
 #include <QString>
 #include <QUrl>
 
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class ORVCBankServicesDatabase;
 class ORVCBankServicesObjectContext;
@@ -117,7 +118,8 @@ private:
 
     const Environment m_environment;
     const orv::DispatchQueue m_catalogQueue;
-    mutable QMutex m_mutex; // guards the catalogue and the folder
+    // Guards the catalogue and the folder; a standard mutex, which the thread sanitizer sees.
+    mutable std::mutex m_mutex;
     std::shared_ptr<ORVCBankServicesDatabase> m_catalog;
     QUrl m_catalogDirectoryURL;
     std::atomic<bool> m_forceRefresh{false};

@@ -5,8 +5,11 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Import/ORVCAccountingImportBankServiceAccountInfo.h"
 #include "Accounting/Import/ORVCAccountingImportContextExtension.h"
+#include "BankServices/Catalogue/ORVCBankServicesCatalogRequest.h"
 #include "BankServices/Catalogue/ORVCBankServicesCatalogue.h"
 #include "Finance/Catalogue/ORVSBankServicesController.h"
+
+#include <algorithm>
 
 std::shared_ptr<ORVSBankServicesController> orvsCatalogueController(const std::shared_ptr<ORVSBankServicesController>& given)
 {
@@ -46,19 +49,22 @@ std::optional<ORVSOFXConnectionInfo> orvsRetrieveConnectionInfo(ORVSBankServices
     const QString sourceType = orvsCatalogueSourceTypeForOFXAccountKind(accountKind);
     if (!controller || siteId.isEmpty() || sourceType.isEmpty())
         return std::nullopt;
-    const std::optional<ORVSCatalogueSiteInfo> site = orvsFetchSiteInfo(siteId, controller->siteInfoURLForSiteID(siteId), error);
+    const ORVCBankServicesSiteDataRef site =
+        ORVCBankServicesCatalogRequest::fetchSiteDataForId(siteId, controller->siteInfoURLForSiteID(siteId), error);
     if (!site)
         return std::nullopt;
     // The first OFX provider decides; other OFX providers are not searched.
-    const auto provider = std::find_if(site->providers.cbegin(), site->providers.cend(),
-                                       [](const ORVSCatalogueProvider& p) { return p.type.compare(ORVCBankServicesOFXProvider, Qt::CaseInsensitive) == 0; });
-    if (provider == site->providers.cend())
+    const QList<std::shared_ptr<ORVCBankServicesProviderData>> providers = site->providers();
+    const auto provider =
+        std::find_if(providers.cbegin(), providers.cend(), [](const auto& p) { return p->type() == ORVCBankServicesOFXProvider; });
+    if (provider == providers.cend())
         return std::nullopt;
-    const auto source = std::find_if(provider->sources.cbegin(), provider->sources.cend(),
-                                     [&](const ORVSCatalogueSource& s) { return s.type == sourceType; });
-    if (source == provider->sources.cend())
+    const QList<std::shared_ptr<ORVCBankServicesSourceData>> sources = (*provider)->sources();
+    const auto source = std::find_if(sources.cbegin(), sources.cend(), [&](const auto& s) { return s->type() == sourceType; });
+    if (source == sources.cend())
         return std::nullopt;
-    return orvsFetchConnectionInfo(source->connectionId, controller->connectionInfoURLForSiteID(siteId, source->connectionId), error);
+    const QString connectionId = (*source)->connectionId();
+    return orvsFetchConnectionInfo(connectionId, controller->connectionInfoURLForSiteID(siteId, connectionId), error);
 }
 
 ORVCOFXServiceRequestTransformerRef orvsMakeConnectionWriter(const ORVSOFXConnectionInfo& connection, ORVCOFXUserCredentialsRef credentials)

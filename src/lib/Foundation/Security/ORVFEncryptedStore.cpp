@@ -215,6 +215,11 @@ orv::Error ORVFEncryptedStore::errorForKeychainStatus(orv::KeychainStatus status
 std::shared_ptr<ORVFEncryptedStore> ORVFEncryptedStore::initWithFileAtURL(const QUrl& url, const QString& password)
 {
     std::shared_ptr<ORVFEncryptedStore> store(new ORVFEncryptedStore(url, password));
+    // The contents are there before anyone holds the store: the first file event reaches the
+    // store only once the shared queue gets to it, and reads of the store itself (and its own
+    // writes) must not find it empty meanwhile, nor when the file cannot be watched at all.
+    if (std::optional<QVariantMap> contents = readEncryptedPropertyListForFileAtURL(url, password))
+        store->m_store = std::move(*contents);
     const std::weak_ptr<ORVFEncryptedStore> weakStore = store;
     store->m_observer = std::make_unique<ORVFFileSystemObserver>(url, sharedEventQueue(), [weakStore](long event, const QUrl&) {
         if (const auto strongStore = weakStore.lock())

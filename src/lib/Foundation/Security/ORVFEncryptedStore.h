@@ -62,7 +62,8 @@ public:
     // The error for a keychain status, in ORVFSecurityErrorDomain with the status as code.
     static orv::Error errorForKeychainStatus(orv::KeychainStatus status);
 
-    // A store of the file that starts watching it; its contents arrive with the first file event.
+    // A store of the file, holding what the file holds now (nothing when it cannot be read), that
+    // starts watching it: later changes arrive with the file's events.
     static std::shared_ptr<ORVFEncryptedStore> initWithFileAtURL(const QUrl& url, const QString& password);
     ~ORVFEncryptedStore();
     ORVFEncryptedStore(const ORVFEncryptedStore&) = delete;

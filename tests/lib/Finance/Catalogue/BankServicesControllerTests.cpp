@@ -3,9 +3,10 @@
 #include "BankServices/Catalogue/ORVCBankServicesDatabase.h"
 #include "BankServices/Catalogue/ORVCBankServicesObjectContext.h"
 #include "ServiceAccount/ServiceRequest/NSURL_ORVCServiceRequestBroker.h"
-#include "lib/Finance/Support/FakeCatalogueServer.h"
+#include "lib/Finance/Support/CatalogueFiles.h"
 #include "platform/UserDefaults.h"
 #include "support/EventWait.h"
+#include "support/FakeCatalogueServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -386,9 +387,26 @@ TEST_F(BankServicesControllerTest, DocumentLocations)
     }
 }
 
-TEST_F(BankServicesControllerTest, ContextsMadeOnOtherThreadsWhileRefreshesSwapTheCatalogue)
+// The catalogue comes from a local file here, so that no network thread takes part: the run is
+// about the swap and the contexts, and it stays clean under the thread sanitizer.
+TEST(BankServicesControllerThreadsTest, ContextsMadeOnOtherThreadsWhileRefreshesSwapTheCatalogue)
 {
-    ORVSBankServicesController controller(environment());
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString published = root.filePath("published/catalog.sqlite");
+    ASSERT_TRUE(QDir().mkpath(root.filePath("published")));
+    orvtest::makeCatalogueFile(published, "Server Site");
+    const QString resource = root.filePath("resource.sqlite");
+    orvtest::makeCatalogueFile(resource, "Resource Site");
+    orv::UserDefaults defaults(root.filePath("test.defaults"));
+    defaults.setObject(QUrl::fromLocalFile(published).toString(), ORVSBankServicesCatalogURLEndpointDefault);
+    ORVSBankServicesController::Environment environment;
+    environment.defaults = &defaults;
+    environment.cachesFolder = root.filePath("caches");
+    environment.applicationDataFolder = root.filePath("data");
+    environment.catalogResourcePath = resource;
+
+    ORVSBankServicesController controller(environment);
     std::atomic<bool> stop{false};
     std::atomic<int> lookups{0};
     std::atomic<int> failures{0};

@@ -7,6 +7,9 @@
 #include "Finance/OFX/ORVSOFXImportOperation.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -96,40 +99,42 @@ TEST_F(OFXConnectionLookupTest, ASiteDocumentFailureIsTheLookupsErrorAndNoConnec
     EXPECT_EQ(doc.documents.connectionRequests(), 0);
 }
 
-TEST(OFXCatalogueDocumentTest, DocumentsAreOnlyReadFromHttpsAndFromPlainNamesInLocalFolders)
+TEST(OFXCatalogueDocumentTest, AConnectionDocumentOfALocalFolderBecomesTheOperationsValue)
 {
-    orv::Error error;
-    EXPECT_FALSE(orvsFetchSiteInfo(QStringLiteral("300"), QUrl(QStringLiteral("http://catalog.example/sites/")), &error));
-    EXPECT_EQ(error.domain(), orv::NSURLErrorDomain);
-    EXPECT_EQ(error.code(), -1022);
-
     QTemporaryDir folder;
     const QUrl base = QUrl::fromLocalFile(folder.path());
-    EXPECT_EQ(orvsCatalogueDocumentURL(base, QStringLiteral("../secrets")), QUrl());
-    EXPECT_EQ(orvsCatalogueDocumentURL(QUrl(QStringLiteral("https://catalog.example/sites/")), QStringLiteral("a/b c")),
-              QUrl(QStringLiteral("https://catalog.example/sites/a%2Fb%20c.xml")));
-    error = {};
+    orv::Error error;
     EXPECT_FALSE(orvsFetchConnectionInfo(QStringLiteral("missing"), base, &error));
     EXPECT_EQ(error.code(), 260);
     EXPECT_EQ(error.localizedDescription(), QStringLiteral("The bank services catalog is out of sync"));
 
     QFile file(folder.filePath(QStringLiteral("c1.xml")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<connection-info><url>https://bank.example/ofx</url><supports-account-info-message>N</supports-account-info-message>"
+    file.write("<connection-info><connection-id>c1</connection-id><url>https://bank.example/ofx</url><org>BANK</org><fid>77</fid>"
+               "<broker-id>broker.example</broker-id><version>211</version><supports-payment>yes</supports-payment>"
+               "<supports-account-info-message>N</supports-account-info-message>"
                "<supported-clients><client><name>Only</name><app-id>ONLY</app-id><app-version>0001</app-version></client>"
                "</supported-clients></connection-info>");
     file.close();
+    error = {};
     const auto connection = orvsFetchConnectionInfo(QStringLiteral("c1"), base, &error);
     ASSERT_TRUE(connection) << error.debugDescription().toStdString();
+    EXPECT_EQ(connection->connectionId, QStringLiteral("c1"));
     EXPECT_EQ(connection->url, QUrl(QStringLiteral("https://bank.example/ofx")));
     EXPECT_TRUE(connection->profileURL.isEmpty());
+    EXPECT_EQ(connection->org, QStringLiteral("BANK"));
+    EXPECT_EQ(connection->fid, QStringLiteral("77"));
+    EXPECT_EQ(connection->brokerId, QStringLiteral("broker.example"));
+    EXPECT_EQ(connection->version, QStringLiteral("211"));
+    EXPECT_EQ(connection->supportsPayment, std::optional<bool>(true));
     EXPECT_EQ(connection->supportsAccountInfoMessage, 1);
     ASSERT_TRUE(connection->preferredServiceClient); // no preference: the first client
     EXPECT_EQ(connection->preferredServiceClient->identifier(), QStringLiteral("ONLY"));
 
+    // Ids that are no plain names read nothing of the folder.
     error = {};
-    EXPECT_FALSE(orvsConnectionInfoFromXML("<site-info><site-id>1</site-id></site-info>", &error));
-    EXPECT_EQ(error.code(), orv::NSFileReadCorruptFileError);
+    EXPECT_FALSE(orvsFetchConnectionInfo(QStringLiteral("../c1"), QUrl::fromLocalFile(folder.filePath(QStringLiteral("sub"))), &error));
+    EXPECT_FALSE(error.isNull());
 }
 
 TEST(OFXNetworkConfigurationErrorTest, HostNotFoundAndSecureConnectionFailuresOnly)

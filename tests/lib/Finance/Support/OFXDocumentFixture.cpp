@@ -1,5 +1,6 @@
 #include "lib/Finance/Support/OFXDocumentFixture.h"
 
+#include "Accounting/Core/Engine/ORVCAccountingOperation.h"
 #include "Accounting/Core/Model/ORVCAccountingCoreExtension.h"
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
@@ -10,10 +11,9 @@
 #include "Accounting/Payment/ORVCAccountingPaymentExtension.h"
 #include "BankServices/OFX/ORVCOFXServiceRequestConnection.h"
 #include "Finance/Credentials/ORVFEncryptedStore_ORVSOFX.h"
-#include "lib/Finance/Support/FakeCatalogueServer.h"
+#include "lib/Finance/Support/CatalogueFiles.h"
 #include "support/EventWait.h"
 #include "support/TestPaths.h"
-#include "Accounting/Core/Engine/ORVCAccountingOperation.h"
 
 #include <QDir>
 #include <QTimeZone>
@@ -39,62 +39,22 @@ QByteArray FakeConnectionDocument::xml(const QString& connectionId) const
     return document;
 }
 
-bool FakeCatalogueDocumentServer::start()
+FakeCatalogueDocumentServer::FakeCatalogueDocumentServer()
 {
-    m_http.setFallbackHandler([this](const FakeRequest& request) { return answer(request); });
-    return startTrustedTlsServer(m_http);
+    setSiteDocument(QStringLiteral("300"),
+                    "<site-info><site-id>300</site-id><providers>"
+                    "<provider><type>DIRECTACCESS</type><sources><source><source-id>9</source-id><type>BANK</type>"
+                    "<connection-id>c-direct</connection-id></source></sources></provider>"
+                    "<provider><type>OFX</type><sources>"
+                    "<source><source-id>1001</source-id><type>BANK</type><connection-id>c-bank</connection-id></source>"
+                    "<source><source-id>1002</source-id><type>CREDITCARD</type><connection-id>c-card</connection-id></source>"
+                    "<source><source-id>1003</source-id><type>INVESTMENT</type><connection-id>c-invest</connection-id></source>"
+                    "</sources></provider></providers></site-info>");
 }
 
 void FakeCatalogueDocumentServer::setConnection(const QString& connectionId, const FakeConnectionDocument& document)
 {
-    QMutexLocker locker(&m_mutex);
-    m_connections.insert(connectionId, document.xml(connectionId));
-}
-
-void FakeCatalogueDocumentServer::failSiteRequests(int first, int count)
-{
-    QMutexLocker locker(&m_mutex);
-    m_failFrom = first;
-    m_failCount = count;
-}
-
-int FakeCatalogueDocumentServer::siteRequests() const
-{
-    QMutexLocker locker(&m_mutex);
-    return m_siteRequests;
-}
-
-int FakeCatalogueDocumentServer::connectionRequests() const
-{
-    QMutexLocker locker(&m_mutex);
-    return m_connectionRequests;
-}
-
-FakeResponse FakeCatalogueDocumentServer::answer(const FakeRequest& request)
-{
-    QMutexLocker locker(&m_mutex);
-    if (request.path == u"/sites/300.xml") {
-        ++m_siteRequests;
-        if (m_failFrom > 0 && m_siteRequests >= m_failFrom && m_siteRequests < m_failFrom + m_failCount)
-            return FakeResponse::withStatus(500, "down");
-        return FakeResponse::withStatus(
-            200, "<site-info><site-id>300</site-id><providers>"
-                 "<provider><type>DIRECTACCESS</type><sources><source><source-id>9</source-id><type>BANK</type>"
-                 "<connection-id>c-direct</connection-id></source></sources></provider>"
-                 "<provider><type>OFX</type><sources>"
-                 "<source><source-id>1001</source-id><type>BANK</type><connection-id>c-bank</connection-id></source>"
-                 "<source><source-id>1002</source-id><type>CREDITCARD</type><connection-id>c-card</connection-id></source>"
-                 "<source><source-id>1003</source-id><type>INVESTMENT</type><connection-id>c-invest</connection-id></source>"
-                 "</sources></provider></providers></site-info>");
-    }
-    if (request.path.startsWith(u"/connections/")) {
-        ++m_connectionRequests;
-        QString id = request.path.mid(13);
-        id.chop(4);
-        if (m_connections.contains(id))
-            return FakeResponse::withStatus(200, m_connections.value(id));
-    }
-    return FakeResponse::withStatus(404, "no such document");
+    setConnectionDocument(connectionId, document.xml(connectionId));
 }
 
 // ---- Delegate ----

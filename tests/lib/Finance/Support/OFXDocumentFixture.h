@@ -17,6 +17,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/StoreConstants.h"
+#include "support/FakeCatalogueServer.h"
 #include "support/FakeHttpServer.h"
 #include "support/FakeOfxServer.h"
 
@@ -43,31 +44,12 @@ struct FakeConnectionDocument {
     QByteArray xml(const QString& connectionId) const;
 };
 
-// The catalogue's site and connection documents over TLS: "/sites/<site>.xml" and
-// "/connections/<id>.xml". Site "300" offers through OFX: BANK by "c-bank", CREDITCARD by
-// "c-card", INVESTMENT by "c-invest"; no LOAN source.
-class FakeCatalogueDocumentServer {
+// The catalogue server with the documents of site "300", which offers through OFX: BANK by
+// "c-bank", CREDITCARD by "c-card", INVESTMENT by "c-invest"; no LOAN source.
+class FakeCatalogueDocumentServer : public FakeCatalogueServer {
 public:
-    bool start();
-    QUrl siteBase() const { return m_http.url(QStringLiteral("/sites/")); }
-    QUrl connectionBase() const { return m_http.url(QStringLiteral("/connections/")); }
+    FakeCatalogueDocumentServer();
     void setConnection(const QString& connectionId, const FakeConnectionDocument& document);
-    // The site document fails (HTTP 500) from its n-th request on (1-based) for `count` requests.
-    void failSiteRequests(int first, int count = 1);
-    int siteRequests() const;
-    int connectionRequests() const;
-    FakeHttpServer& http() { return m_http; }
-
-private:
-    FakeResponse answer(const FakeRequest& request);
-
-    FakeHttpServer m_http;
-    mutable QMutex m_mutex;
-    QHash<QString, QByteArray> m_connections;
-    int m_siteRequests = 0;
-    int m_connectionRequests = 0;
-    int m_failFrom = 0;
-    int m_failCount = 0;
 };
 
 // Answers each password question with the next scripted answer and records the questions.

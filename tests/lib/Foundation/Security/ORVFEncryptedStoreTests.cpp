@@ -169,6 +169,39 @@ TEST_F(ORVFEncryptedStoreTest, OpeningAMissingFileCreatesIt)
     EXPECT_TRUE(error.is(orv::NSCocoaErrorDomain, 260));
 }
 
+TEST_F(ORVFEncryptedStoreTest, AStoreHoldsItsFileFromTheStartNotOnlyAfterItsFirstFileEvent)
+{
+    const QVariantMap entry{{"user", "alice"}, {"context", ORVFEncryptedStoreNoContext}, {"password", "pw-a"}};
+    const QVariantMap contents{{"passwords", QVariantMap{{"bank", QVariantList{entry}}}}, {"kept", "along"}};
+    ASSERT_TRUE(ORVFEncryptedStore::writeEncryptedPropertyList(contents, url, "pw", orvtest::callError())) << orvtest::callErrorText();
+
+    // Right after opening, before the shared queue has run the store's first file event.
+    const auto opened = ORVFEncryptedStore::openStoreWithFileAtURL(url, "pw");
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->store(), contents);
+
+    // Made on the shared queue itself, the first file event cannot have run yet.
+    QVariantMap seen;
+    std::shared_ptr<ORVFEncryptedStore> made;
+    ORVFEncryptedStore::sharedEventQueue().sync([&] {
+        made = ORVFEncryptedStore::initWithFileAtURL(url, "pw");
+        seen = made->store();
+    });
+    EXPECT_EQ(seen, contents);
+    settle();
+    EXPECT_EQ(made->store(), contents);
+    EXPECT_EQ(made->passwordForUser("alice", "bank", ORVFEncryptedStoreNoContext), "pw-a");
+
+    // A file that cannot be read gives a store without contents, as before.
+    QVariantMap unreadable{{"none", "yet"}};
+    ORVFEncryptedStore::sharedEventQueue().sync(
+        [&] { unreadable = ORVFEncryptedStore::initWithFileAtURL(url, "another password")->store(); });
+    EXPECT_TRUE(unreadable.isEmpty());
+    settle();
+    EXPECT_TRUE(ORVFEncryptedStore::closeStore(opened, false));
+    EXPECT_TRUE(ORVFEncryptedStore::closeStore(made, false));
+}
+
 TEST_F(ORVFEncryptedStoreTest, FileHeldPasswordsAreSetFoundListedAndRemoved)
 {
     const auto store = open();

@@ -1,15 +1,12 @@
-#include "lib/Finance/Support/FakeCatalogueServer.h"
+#include "lib/Finance/Support/CatalogueFiles.h"
 
 #include "BankServices/Catalogue/ORVCBankServicesDatabase.h"
 #include "BankServices/Catalogue/ORVCBankServicesObjectContext.h"
-#include "lib/Finance/Support/FinanceTestSupport.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/StoreConstants.h"
 
 #include <QFile>
-#include <QLocale>
 #include <QTemporaryDir>
-#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -60,58 +57,6 @@ QStringList siteNamesInCatalogueFile(const QString& path)
     }
     (void)database.discardConfiguration();
     return names;
-}
-
-QByteArray httpDate(const QDateTime& date)
-{
-    return QLocale::c().toString(date.toUTC(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'")).toLatin1();
-}
-
-FakeCatalogueServer::FakeCatalogueServer()
-{
-    m_server.setFallbackHandler([this](const FakeRequest& request) { return answer(request); });
-}
-
-bool FakeCatalogueServer::start()
-{
-    return startTrustedTlsServer(m_server);
-}
-
-QUrl FakeCatalogueServer::catalogURL() const
-{
-    return m_server.url(QStringLiteral("/catalog/catalog.sqlite"));
-}
-
-void FakeCatalogueServer::setCatalogue(const QByteArray& bytes, const QDateTime& lastModified, int getStatus)
-{
-    QMutexLocker locker(&m_mutex);
-    m_catalogue = bytes;
-    m_lastModified = lastModified;
-    m_getStatus = getStatus;
-}
-
-int FakeCatalogueServer::requestCount(const QByteArray& method) const
-{
-    int count = 0;
-    for (const FakeRequest& request : m_server.requests())
-        count += request.method == method ? 1 : 0;
-    return count;
-}
-
-FakeResponse FakeCatalogueServer::answer(const FakeRequest& request)
-{
-    QMutexLocker locker(&m_mutex);
-    if (request.path == QStringLiteral("/catalog/catalog.sqlite")) {
-        const bool head = request.method == "HEAD";
-        FakeResponse response = FakeResponse::withStatus(head ? 200 : m_getStatus, head ? QByteArray() : m_catalogue);
-        if (m_getStatus != 200 && !head)
-            response.body = "server trouble";
-        if (m_lastModified.isValid())
-            response.header("Last-Modified", httpDate(m_lastModified));
-        response.header("Content-Type", "application/octet-stream");
-        return response;
-    }
-    return FakeResponse::withStatus(404, "no such document");
 }
 
 } // namespace orvtest
