@@ -17,9 +17,13 @@
 
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Accounting/Reports/Payees/ORVCAccountingPayeeSpecifier.h"
 #include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 
+#include <QApplication>
 #include <QItemSelectionModel>
 #include <QMainWindow>
 #include <QTreeView>

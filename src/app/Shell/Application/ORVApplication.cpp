@@ -56,8 +56,11 @@ ORVApplication::~ORVApplication()
 
 void ORVApplication::finishLaunching(const QStringList& files)
 {
-    m_delegate->applicationWillFinishLaunching();
     const QString snapshot = qEnvironmentVariable(ORVWindowSnapshotEnvironmentVariable);
+    // A review run pictures a window; it asks nothing of the maker's site.
+    if (!snapshot.isEmpty())
+        m_delegate->setRequestsAtLaunch(false);
+    m_delegate->applicationWillFinishLaunching();
     if (!snapshot.isEmpty())
         snapshotFirstWindowWhenShown(snapshot);
     m_delegate->applicationDidFinishLaunching(files);

@@ -1,6 +1,8 @@
 #include "Shell/Application/ORVApplicationDelegate.h"
 
 #include "Shell/Application/ORVInstanceChannel.h"
+#include "Shell/Application/ORVProductUpdateController.h"
+#include "Shell/Application/ORVUserNotificationCenter.h"
 #include "Shell/Controllers/ORVAboutBoxWindowController.h"
 #include "Shell/Controllers/ORVDocumentWindowController.h"
 #include "Shell/Controllers/ORVFeedbackWindowController.h"
@@ -10,6 +12,7 @@
 #include "Shell/Document/ORVDocumentErrors.h"
 #include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
+#include "Shell/Public/ORVMainThread.h"
 
 #include "Foundation/FileManager/ORVFFileTypes.h"
 #include "Foundation/Network/ORVFReachability.h"
@@ -85,7 +88,9 @@ ORVApplicationDelegate::ORVApplicationDelegate(ORVApplicationEnvironment environ
         feedback.showWindow();
     });
     addAction(ORVShellActions::terminate, [this](QObject*) { terminate(); });
+    addAction(ORVShellActions::checkForVersionUpdate, [this](QObject*) { checkForVersionUpdate(); });
     addApplicationLevelValidations();
+    setProductUpdateController(nullptr);
     connect(m_documentController, &ORVDocumentController::lastDocumentClosed, this, [this] {
         if (m_terminating)
             return;
@@ -303,6 +308,9 @@ void ORVApplicationDelegate::applicationDidFinishLaunching(const QStringList& ar
         openAtLaunch({});
     for (const QString& path : imports)
         openFile(path);
+    // The check at launch tells of a newer version in a notification only.
+    if (m_requestsAtLaunch && orvAlwaysCheckForVersionUpdates(m_environment.userDefaults()))
+        checkForVersionUpdateDeliverAsUserNotification(true);
 }
 
 void ORVApplicationDelegate::openFilesAndLinks(const QStringList& arguments)
@@ -534,4 +542,123 @@ void ORVApplicationDelegate::quit()
         m_quitHandler();
     else
         QCoreApplication::quit();
+}
+
+// ---- The version check ----
+
+ORVProductUpdateController& ORVApplicationDelegate::productUpdateController() const
+{
+    return *m_productUpdateController;
+}
+
+void ORVApplicationDelegate::setProductUpdateController(std::shared_ptr<ORVProductUpdateController> controller)
+{
+    if (!controller) {
+        // The version document's address from the delegate's own settings, this build's number.
+        orv::UserDefaults* defaults = &m_environment.userDefaults();
+        controller = std::make_shared<ORVProductUpdateController>([defaults] { return orvProductVersionURLEndpoint(*defaults); },
+                                                                  ORVBuildInformation::current().build);
+    }
+    m_productUpdateController = std::move(controller);
+}
+
+ORVUserNotificationCenter& ORVApplicationDelegate::userNotificationCenter()
+{
+    if (!m_userNotificationCenter)
+        setUserNotificationCenter(std::make_shared<ORVDesktopNotificationCenter>());
+    return *m_userNotificationCenter;
+}
+
+void ORVApplicationDelegate::setUserNotificationCenter(std::shared_ptr<ORVUserNotificationCenter> center)
+{
+    m_userNotificationCenter = std::move(center);
+    if (!m_userNotificationCenter)
+        return;
+    const QPointer<ORVApplicationDelegate> self(this);
+    m_userNotificationCenter->setActivationHandler([self](const ORVUserNotification& notification) {
+        if (self)
+            self->userNotificationActivated(notification);
+    });
+}
+
+void ORVApplicationDelegate::checkForVersionUpdateDeliverAsUserNotification(bool notify)
+{
+    const QPointer<ORVApplicationDelegate> self(this);
+    // The controller (the shared one, or the one set) lives as long as the delegate; the answer
+    // comes on the session's queue and is handed to the main thread.
+    productUpdateController().checkForUpdate(
+        [self, notify](bool available, const QString& version, const QUrl& downloadURL) {
+            orvDispatchToMainThread([self, notify, available, version, downloadURL] {
+                if (!self)
+                    return;
+                if (available && !notify) {
+                    self->runModalDialogForNewVersion(version, downloadURL);
+                } else if (available) {
+                    ORVUserNotification notification;
+                    notification.title = tr("Update Available");
+                    notification.subtitle = ORVProductUpdateController::integerValue(version) < 8
+                        ? tr("A new version of Tallora (%1) is available from ORV Software. Do you want to upgrade?").arg(version)
+                        : tr("A paid update to Tallora (%1) is available from ORV Software. Do you want to learn more?").arg(version);
+                    notification.userInfo = {{ORVProductUpdateAvailableVersionKey, version},
+                                             {ORVProductUpdateAvailableDownloadURLStringKey, downloadURL.toString(QUrl::FullyEncoded)}};
+                    self->userNotificationCenter().deliverNotification(notification);
+                } else if (!notify) {
+                    self->runModalDialogForNoNewVersionFound();
+                }
+            });
+        },
+        [self] {
+            orvDispatchToMainThread([self] {
+                if (self)
+                    emit self->versionCheckEnded();
+            });
+        });
+}
+
+void ORVApplicationDelegate::runModalDialogForNewVersion(const QString& version, const QUrl& downloadURL)
+{
+    const bool paid = ORVProductUpdateController::integerValue(version) >= 8;
+    const QString fileName = ORVProductUpdateController::downloadFileName(downloadURL);
+    // Only a free update whose link is https on the version document's host is downloaded; any
+    // other is offered as the product's page.
+    const bool download = !paid && !fileName.isEmpty() && productUpdateController().isTrustedDownloadURL(downloadURL);
+    ORVMAlert alert;
+    alert.style = ORVMAlert::Style::Critical;
+    alert.messageText = paid
+        ? tr("A new version of Tallora (%1) is available for purchase from ORV Software. Do you want to learn more?").arg(version)
+        : tr("A new version of Tallora (%1) is available from ORV Software. Do you want to upgrade your copy?").arg(version);
+    if (download)
+        alert.informativeText = tr("Choosing \"Download Now\" will kick off a download using your default web browser. The downloaded file "
+                                   "will be called, \"%1.\"")
+                                    .arg(fileName);
+    alert.buttons = {download ? tr("Download Now") : tr("Learn More..."), tr("Change Preferences..."), tr("Ask Again Later")};
+    alert.keyEquivalents = {QKeySequence(Qt::Key_Return), QKeySequence(), QKeySequence(Qt::Key_Escape)};
+    const QPointer<ORVApplicationDelegate> self(this);
+    m_environment.sheetPresenter().presentAlert(nullptr, alert, [self, download, downloadURL](int answer) {
+        if (!self)
+            return;
+        if (answer == NSAlertFirstButtonReturn) {
+            if (download)
+                self->productUpdateController().downloadVersionAtURL(downloadURL);
+            else
+                self->productUpdateController().openProductPage();
+        } else if (answer == NSAlertSecondButtonReturn) {
+            self->preferencesWindowController()->showWindow();
+        }
+    });
+}
+
+void ORVApplicationDelegate::runModalDialogForNoNewVersionFound()
+{
+    ORVMAlert alert = ORVMAlert::make(tr("Tallora Is Up To Date"));
+    alert.informativeText = tr("You are running the most recent version of Tallora.");
+    m_environment.sheetPresenter().presentAlert(nullptr, alert, [](int) {});
+}
+
+void ORVApplicationDelegate::userNotificationActivated(const ORVUserNotification& notification)
+{
+    const QString version = notification.userInfo.value(ORVProductUpdateAvailableVersionKey).toString();
+    const QString download = notification.userInfo.value(ORVProductUpdateAvailableDownloadURLStringKey).toString();
+    if (!version.isEmpty() && !download.isEmpty())
+        runModalDialogForNewVersion(version, QUrl(download, QUrl::StrictMode));
 }

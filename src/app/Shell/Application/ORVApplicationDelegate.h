@@ -17,6 +17,9 @@ class ORVAboutBoxWindowController;
 class ORVDocumentController;
 class ORVFReachability;
 class ORVPreferencesWindowController;
+class ORVProductUpdateController;
+class ORVUserNotificationCenter;
+struct ORVUserNotification;
 class QMenuBar;
 
 inline const QString ORVDevelopmentDefaultsKey = QStringLiteral("Development");
@@ -119,6 +122,33 @@ public:
     void setQuitHandler(std::function<void()> handler) { m_quitHandler = std::move(handler); }
     void quit();
 
+    // ---- The version check ----
+    // The check asked for (the menu, the preferences, the document status): the answer in an alert.
+    void checkForVersionUpdate() { checkForVersionUpdateDeliverAsUserNotification(false); }
+    // With `notify` (the check at launch) a newer version is told in a desktop notification and
+    // nothing is said otherwise; without, an alert says either. A failed check says nothing.
+    // `versionCheckEnded` follows on the main thread once the answer was given.
+    void checkForVersionUpdateDeliverAsUserNotification(bool notify);
+    // "Download Now" for a free update with a trusted download link, "Learn More..." (the product's
+    // page) otherwise; then "Change Preferences..." and "Ask Again Later".
+    void runModalDialogForNewVersion(const QString& version, const QUrl& downloadURL);
+    void runModalDialogForNoNewVersionFound();
+    // A click on the update notification: the same alert as the menu's check shows.
+    void userNotificationActivated(const ORVUserNotification& notification);
+    // Whether the launch asks the maker's site (the version check when its switch is on); the
+    // window-snapshot review switch turns it off.
+    void setRequestsAtLaunch(bool requests) { m_requestsAtLaunch = requests; }
+    // The controller of the delegate's settings and this build unless one was set (tests set theirs;
+    // null restores it).
+    ORVProductUpdateController& productUpdateController() const;
+    void setProductUpdateController(std::shared_ptr<ORVProductUpdateController> controller);
+    // The desktop's notifications, made at the first use unless one was set.
+    ORVUserNotificationCenter& userNotificationCenter();
+    void setUserNotificationCenter(std::shared_ptr<ORVUserNotificationCenter> center);
+
+signals:
+    void versionCheckEnded();
+
 private:
     // Opens the URLs; failures are kept and their alerts shown one after another, then an
     // untitled document opens when none opened.
@@ -138,5 +168,8 @@ private:
     HelpAnchorOpener m_helpAnchorOpener;
     bool m_importAlertShowing = false;
     bool m_terminating = false;
+    bool m_requestsAtLaunch = true;
     std::shared_ptr<ORVFReachability> m_reachability;
+    std::shared_ptr<ORVProductUpdateController> m_productUpdateController;
+    std::shared_ptr<ORVUserNotificationCenter> m_userNotificationCenter;
 };
