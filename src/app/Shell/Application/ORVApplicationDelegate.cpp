@@ -10,6 +10,7 @@
 #include "Shell/Document/ORVDocument.h"
 #include "Shell/Document/ORVDocumentController.h"
 #include "Shell/Document/ORVDocumentErrors.h"
+#include "Shell/Document/ORVDocumentTypes.h"
 #include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
 #include "Shell/Public/ORVMainThread.h"
@@ -45,11 +46,11 @@ ORVApplicationDelegate* ORVApplicationDelegateShared = nullptr;
 constexpr int ORVApplicationDelegateLastSyncTag = 100;
 int ORVApplicationDelegateLockDescriptor = -1;
 
-// QIF, CSV and OFX files are imported; other kinds the program knows (QMTF) are not handed to it.
+// QIF, CSV and OFX files are imported; the kinds come from the one table of file types.
 bool ORVApplicationDelegateIsImportFile(const QString& path)
 {
-    const std::optional<QString> type = orvfTypeIdentifierForFileName(path);
-    return type && (*type == kORVFUTTypeQIF || *type == kORVFUTTypeCSV || *type == kORVFUTTypeOFX);
+    const std::optional<QString> type = orvDocumentTypeForContentsOfURL(QUrl::fromLocalFile(path));
+    return type && orvDocumentTypeIsKind(*type, ORVDocumentFileKind::ImportFile);
 }
 
 bool ORVApplicationDelegateFindFolder(const QString& path, bool create, orv::Error* error)
@@ -76,6 +77,16 @@ ORVApplicationDelegate::ORVApplicationDelegate(ORVApplicationEnvironment environ
         if (!m_documentController->openUntitledDocumentAndDisplay(true, &error))
             qWarning("No new document could be made: %s", qPrintable(error.localizedDescription()));
     });
+    // The new-document-from commands are on while the setup assistant is there.
+    const auto newFrom = [this](const QString& action, quint64 origin) {
+        addAction(
+            action, [this, origin](QObject*) { m_documentController->newDocumentFromSourceOrigin(origin); },
+            [](const ORVMValidationItem&) { return ORVDocumentController::hasSetupAssistant(); });
+    };
+    newFrom(ORVShellActions::newDocumentFromQIF, ORVDocumentSourceOrigin::importFile);
+    newFrom(ORVShellActions::newDocumentFromQuicken, ORVDocumentSourceOrigin::otherProgram);
+    newFrom(ORVShellActions::newDocumentFromCloudSync, ORVDocumentSourceOrigin::cloudSync);
+    newFrom(ORVShellActions::newDocumentFromPreviousVersion, ORVDocumentSourceOrigin::previousVersion);
     addAction(ORVShellActions::openDocument, [this](QObject* sender) {
         auto* widget = qobject_cast<QWidget*>(sender);
         m_documentController->openDocument(widget ? widget->window() : QApplication::activeWindow());
@@ -288,6 +299,7 @@ void ORVApplicationDelegate::applicationDidFinishLaunching(const QStringList& ar
     m_launchFailures.clear();
     QList<QUrl> documents;
     QStringList imports;
+    QList<QUrl> olderDocuments;
     for (const QString& argument : ORVInstanceChannel::absoluteArguments(arguments, QDir::currentPath())) {
         const QUrl link(argument);
         if (!argument.startsWith(QLatin1Char('/')) && !link.isLocalFile()) {
@@ -295,8 +307,11 @@ void ORVApplicationDelegate::applicationDidFinishLaunching(const QStringList& ar
             continue;
         }
         const QString path = link.isLocalFile() ? link.toLocalFile() : argument;
-        if (ORVApplicationDelegateIsImportFile(path))
+        const std::optional<QString> type = orvDocumentTypeForContentsOfURL(QUrl::fromLocalFile(path));
+        if (type && orvDocumentTypeIsKind(*type, ORVDocumentFileKind::ImportFile))
             imports << path;
+        else if (type && orvDocumentTypeIsKind(*type, ORVDocumentFileKind::OlderDocument))
+            olderDocuments.append(QUrl::fromLocalFile(path));
         else
             documents.append(QUrl::fromLocalFile(path));
     }
@@ -308,6 +323,9 @@ void ORVApplicationDelegate::applicationDidFinishLaunching(const QStringList& ar
         openAtLaunch({});
     for (const QString& path : imports)
         openFile(path);
+    // An older document becomes a new document set up from it (or beeps).
+    for (const QUrl& url : olderDocuments)
+        m_documentController->openFileByType(url);
     // The check at launch tells of a newer version in a notification only.
     if (m_requestsAtLaunch && orvAlwaysCheckForVersionUpdates(m_environment.userDefaults()))
         checkForVersionUpdateDeliverAsUserNotification(true);
@@ -445,17 +463,26 @@ bool ORVApplicationDelegate::applicationShouldOpenUntitledFile()
     // window (an untitled document opens after the alerts of those that failed).
     if (urls.isEmpty())
         return true;
-    openAtLaunch(urls);
+    openAtLaunch(urls, true);
     return false;
 }
 
-void ORVApplicationDelegate::openAtLaunch(const QList<QUrl>& urls)
+void ORVApplicationDelegate::openAtLaunch(const QList<QUrl>& urls, bool reopening)
 {
     bool opened = false;
     QList<std::pair<QUrl, orv::Error>> failures;
     for (const QUrl& url : urls) {
         orv::Error error;
-        if (m_documentController->openDocumentWithoutAlerts(url, true, &error)) {
+        bool done = false;
+        // The last session's documents reopen (only the document type); files named open.
+        if (reopening)
+            m_documentController->reopenDocumentForURL(url, url, true, [&](ORVDocument* document, bool, const orv::Error& failure) {
+                done = document != nullptr;
+                error = failure;
+            });
+        else
+            done = m_documentController->openDocumentWithoutAlerts(url, true, &error) != nullptr;
+        if (done) {
             opened = true;
         } else {
             const ORVDocumentAlertText text = ORVDocumentErrors::openingAlert(url, error);

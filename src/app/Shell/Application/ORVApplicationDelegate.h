@@ -152,7 +152,7 @@ signals:
 private:
     // Opens the URLs; failures are kept and their alerts shown one after another, then an
     // untitled document opens when none opened.
-    void openAtLaunch(const QList<QUrl>& urls);
+    void openAtLaunch(const QList<QUrl>& urls, bool reopening = false);
     // The commands only windows answer, off with their titles when they reach the delegate.
     void addApplicationLevelValidations();
     void presentLaunchFailures(QList<std::pair<QUrl, orv::Error>> failures);
