@@ -30,6 +30,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 ORVApplication::ORVApplication(int& argc, char** argv, const ModuleRegistration& registerModules) : QApplication(argc, argv)
 {
@@ -61,6 +62,20 @@ void ORVApplication::finishLaunching(const QStringList& files)
     if (!snapshot.isEmpty())
         m_delegate->setRequestsAtLaunch(false);
     m_delegate->applicationWillFinishLaunching();
+    // Activation and resignation: the catalogue and the reachability notifier follow them.
+    auto active = std::make_shared<bool>(false);
+    connect(this, &QGuiApplication::applicationStateChanged, m_delegate, [this, active](Qt::ApplicationState state) {
+        const bool nowActive = state == Qt::ApplicationActive;
+        if (nowActive == *active)
+            return;
+        *active = nowActive;
+        if (nowActive) {
+            m_delegate->applicationWillBecomeActive();
+            m_delegate->applicationDidBecomeActive();
+        } else {
+            m_delegate->applicationDidResignActive();
+        }
+    });
     if (!snapshot.isEmpty())
         snapshotFirstWindowWhenShown(snapshot);
     m_delegate->applicationDidFinishLaunching(files);

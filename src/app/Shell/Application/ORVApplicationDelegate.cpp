@@ -13,13 +13,16 @@
 #include "Shell/Document/ORVDocumentTypes.h"
 #include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
+#include "Shell/Public/ORVHelp.h"
 #include "Shell/Public/ORVMainThread.h"
 
+#include "BankServices/Status/ORVCStatusMonitor.h"
+#include "Finance/Catalogue/ORVSBankServicesController.h"
 #include "Foundation/FileManager/ORVFFileTypes.h"
 #include "Foundation/Network/ORVFReachability.h"
+#include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "MacOSSupport/Support/ORVMSystemBeep.h"
-#include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
@@ -283,6 +286,8 @@ void ORVApplicationDelegate::configureMainMenu(QMenuBar* mainMenu)
 
 void ORVApplicationDelegate::applicationWillFinishLaunching()
 {
+    // The shared status monitor first; it gets its channel and feed once the settings are there.
+    const std::shared_ptr<ORVCStatusMonitor> monitor = ORVCStatusMonitor::defaultStatusMonitor();
     // The settings' fallbacks come first: catalogue and documents read them.
     orv::UserDefaults& defaults = m_environment.userDefaults();
     defaults.registerDefaults({{ORVDevelopmentDefaultsKey, false}});
@@ -292,6 +297,36 @@ void ORVApplicationDelegate::applicationWillFinishLaunching()
     if (!acquireInstanceLock(&error))
         qWarning("The working folder of this instance could not be locked: %s", qPrintable(error.localizedDescription()));
     removeContentsOfWorkingDirectory();
+    if (monitor)
+        configureStatusMonitor(*monitor);
+}
+
+void ORVApplicationDelegate::configureStatusMonitor(ORVCStatusMonitor& monitor) const
+{
+    monitor.setChannelSource(1);
+    monitor.setStatusFeedURL(m_requestsAtLaunch ? orvStatusBoardURLEndpoint(m_environment.userDefaults()) : QUrl());
+}
+
+void ORVApplicationDelegate::applicationWillBecomeActive()
+{
+    if (!m_requestsAtLaunch)
+        return;
+    if (m_catalogueRefresher)
+        m_catalogueRefresher();
+    else if (const auto controller = ORVSBankServicesController::sharedBankServicesController())
+        controller->refreshCatalogIfNeeded({});
+}
+
+void ORVApplicationDelegate::applicationDidBecomeActive()
+{
+    if (const std::shared_ptr<ORVFReachability> watcher = reachability())
+        watcher->startNotifier();
+}
+
+void ORVApplicationDelegate::applicationDidResignActive()
+{
+    if (m_reachability)
+        m_reachability->stopNotifier();
 }
 
 void ORVApplicationDelegate::applicationDidFinishLaunching(const QStringList& arguments)
@@ -392,12 +427,11 @@ QString ORVApplicationDelegate::helpAnchorForURL(const QUrl& url)
 {
     if (!url.isValid() || url.scheme().compare(ORVApplicationURLScheme, Qt::CaseInsensitive) != 0)
         return {};
-    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_.-]+$"));
     const QStringList pieces = url.path(QUrl::FullyDecoded).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (pieces.isEmpty())
         return {};
     for (const QString& piece : pieces) {
-        if (piece == QStringLiteral(".") || piece == QStringLiteral("..") || !plainName.match(piece).hasMatch())
+        if (!orvIsHelpAnchorName(piece))
             return {};
     }
     return pieces.last();
@@ -410,28 +444,40 @@ void ORVApplicationDelegate::handleURL(const QUrl& url)
         qWarning("A link handed to the program was ignored: %s", qPrintable(url.toDisplayString()));
         return;
     }
+    openHelpAnchor(anchor);
+}
+
+void ORVApplicationDelegate::openHelpAnchor(const QString& anchor)
+{
+    if (!orvIsHelpAnchorName(anchor)) {
+        qWarning("No help page is opened for \"%s\": it is no plain anchor name", qPrintable(anchor));
+        return;
+    }
     if (m_helpAnchorOpener)
         m_helpAnchorOpener(anchor);
     else
-        openBundledHelpAnchor(anchor);
+        (void)openBundledHelpAnchor(anchor);
 }
 
-void ORVApplicationDelegate::openBundledHelpAnchor(const QString& anchor)
+bool ORVApplicationDelegate::openBundledHelpAnchor(const QString& anchor)
 {
-    QFile page(QStringLiteral(":/help/%1.html").arg(anchor));
-    if (!page.open(QIODevice::ReadOnly)) {
+    QFile page(QDir(orvHelpFolder()).filePath(anchor + QStringLiteral(".html")));
+    if (!orvIsHelpAnchorName(anchor) || !page.open(QIODevice::ReadOnly)) {
         qWarning("The help has no page for \"%s\"", qPrintable(anchor));
-        return;
+        return false;
     }
     // The browser cannot read the program's resources: the page goes to the cache folder first.
-    const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("help"));
+    const QString folder = m_helpCacheFolder.isEmpty()
+        ? QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("help"))
+        : m_helpCacheFolder;
     QFile copy(QDir(folder).filePath(anchor + QStringLiteral(".html")));
     if (!QDir().mkpath(folder) || !copy.open(QIODevice::WriteOnly | QIODevice::Truncate) || copy.write(page.readAll()) < 0) {
         qWarning("The help page \"%s\" could not be written: %s", qPrintable(anchor), qPrintable(copy.errorString()));
-        return;
+        return false;
     }
     copy.close();
-    QDesktopServices::openUrl(QUrl::fromLocalFile(copy.fileName()));
+    const QUrl shown = QUrl::fromLocalFile(copy.fileName());
+    return m_urlOpener ? m_urlOpener(shown) : QDesktopServices::openUrl(shown);
 }
 
 QUrl ORVApplicationDelegate::resolveReopenPath(const QString& path)

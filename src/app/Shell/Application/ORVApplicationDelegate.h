@@ -14,6 +14,7 @@
 #include <memory>
 
 class ORVAboutBoxWindowController;
+class ORVCStatusMonitor;
 class ORVDocumentController;
 class ORVFReachability;
 class ORVPreferencesWindowController;
@@ -106,12 +107,35 @@ public:
     void handleURL(const QUrl& url);
     // The help anchor a link names, empty when it names none by the rule above.
     static QString helpAnchorForURL(const QUrl& url);
+    // The one way help opens (links, help buttons through `orvOpenHelpAnchor`): a plain anchor name
+    // goes to the help opener, anything else is ignored and logged.
+    void openHelpAnchor(const QString& anchor);
     // Shows the anchor's page of the bundled help in the desktop's browser (tests count instead).
     using HelpAnchorOpener = std::function<void(const QString& anchor)>;
     void setHelpAnchorOpener(HelpAnchorOpener opener) { m_helpAnchorOpener = std::move(opener); }
-    // The default: the page ":/help/<anchor>.html" copied to the cache folder and opened in the
-    // browser; a missing page is logged.
-    static void openBundledHelpAnchor(const QString& anchor);
+    // The default: the page "<anchor>.html" of the help folder copied to the help cache folder (the
+    // browser cannot read the program's resources) and opened in the browser; a missing page is
+    // logged. False when nothing was opened.
+    bool openBundledHelpAnchor(const QString& anchor);
+    // Where the pages are copied (the cache location's "help" unless set) and how a page is opened
+    // in the browser (the desktop's; tests look instead).
+    void setHelpCacheFolder(const QString& folder) { m_helpCacheFolder = folder; }
+    using URLOpener = std::function<bool(const QUrl& url)>;
+    void setURLOpener(URLOpener opener) { m_urlOpener = std::move(opener); }
+
+    // ---- Activation ----
+    // Becoming active refreshes the institution catalogue when the server has a newer one (while
+    // the maker's site may be asked), then starts the reachability notifier; resigning stops it.
+    // The program calls these on the application's state changes. (The application's interval
+    // timers join with the document's refresh scheduling.)
+    void applicationWillBecomeActive();
+    void applicationDidBecomeActive();
+    void applicationDidResignActive();
+    // What refreshes the catalogue (the shared bank services controller's check; tests count).
+    void setCatalogueRefresher(std::function<void()> refresher) { m_catalogueRefresher = std::move(refresher); }
+    // The launch's status-monitor step: channel source 1 and the status feed of the settings (no
+    // feed while the maker's site may not be asked).
+    void configureStatusMonitor(ORVCStatusMonitor& monitor) const;
 
     // Closes every document through its close check; quits when all closed, runs on after a cancel.
     void terminate();
@@ -135,8 +159,8 @@ public:
     void runModalDialogForNoNewVersionFound();
     // A click on the update notification: the same alert as the menu's check shows.
     void userNotificationActivated(const ORVUserNotification& notification);
-    // Whether the launch asks the maker's site (the version check when its switch is on); the
-    // window-snapshot review switch turns it off.
+    // Whether the program asks the maker's site on its own (the status feed and the version check
+    // at launch, the catalogue on activation); the window-snapshot review switch turns it off.
     void setRequestsAtLaunch(bool requests) { m_requestsAtLaunch = requests; }
     // The controller of the delegate's settings and this build unless one was set (tests set theirs;
     // null restores it).
@@ -166,6 +190,9 @@ private:
     QStringList m_launchFailures;
     std::function<void()> m_quitHandler;
     HelpAnchorOpener m_helpAnchorOpener;
+    QString m_helpCacheFolder;
+    URLOpener m_urlOpener;
+    std::function<void()> m_catalogueRefresher;
     bool m_importAlertShowing = false;
     bool m_terminating = false;
     bool m_requestsAtLaunch = true;
