@@ -3,12 +3,16 @@
 #include "app/Support/AppTestHarness.h"
 #include "app/Support/AppTestRender.h"
 
+#include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
+#include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVHelp.h"
 
 #include "BankServices/Status/ORVCStatusMonitor.h"
+#include "Finance/Authentication/ORVSAuthenticationController.h"
 #include "Foundation/Network/ORVFReachability.h"
 #include "Foundation/Strings/NSString_ORVFNSString_Utils.h"
+#include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -157,4 +161,46 @@ TEST(LaunchAndHelpTests, PictureOfTheAlertForAnImportFileWithNoDocument)
     box->escapeButton()->click();
     EXPECT_TRUE(processEventsUntil([&] { return !shell.delegate.isImportAlertShowing(); }));
     EXPECT_TRUE(shell.controller().documents().isEmpty());
+}
+
+TEST(LaunchAndHelpTests, AtTerminationEveryOpenDocumentStoresItsWindowsState)
+{
+    AppHarness shell;
+    const QUrl budget = makePackage(shell.folder.path(), QStringLiteral("Budget"), {QStringLiteral("Cash")});
+    orv::Error error;
+    ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(budget, true, &error));
+    orv::UserDefaults& defaults = shell.environment.userDefaults();
+    const QString key = ORVDocument::documentUIStateKey(budget);
+    defaults.removeObjectForKey(key);
+    shell.delegate.applicationWillTerminate();
+    const QVariantMap stored = defaults.objectForKey(key).toMap();
+    EXPECT_FALSE(stored.value(QStringLiteral("windowState")).toList().isEmpty()) << "the shown main window's record";
+    defaults.removeObjectForKey(key);
+}
+
+TEST(LaunchAndHelpTests, TheSyncedDocumentsAssistantGetsASignInOfItsOwn)
+{
+    AppHarness shell;
+    QTemporaryDir resources;
+    for (const char* extension : {".states", ".screens"}) {
+        QFile file(resources.filePath(QStringLiteral("sync-documents-assistant") + QLatin1String(extension)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    EXPECT_FALSE(ORVMActionRouter::validateAction(ORVShellActions::showSyncDocuments, nullptr, &shell.delegate))
+        << "off while the assistant's resources are missing";
+    orvSetAssistantResourceFolder(resources.path());
+    EXPECT_TRUE(ORVMActionRouter::validateAction(ORVShellActions::showSyncDocuments, nullptr, &shell.delegate));
+    QList<std::pair<ORVMAssistantSessionPtr, QString>> runs;
+    shell.delegate.setAssistantRunner([&](const ORVMAssistantSessionPtr& session, const QString& title) { runs.append({session, title}); });
+    ASSERT_TRUE(ORVMActionRouter::sendAction(ORVShellActions::showSyncDocuments, &shell.delegate));
+    ASSERT_TRUE(ORVMActionRouter::sendAction(ORVShellActions::showSyncDocuments, &shell.delegate));
+    orvSetAssistantResourceFolder({});
+    ASSERT_EQ(runs.size(), 2);
+    EXPECT_EQ(runs.first().second, QStringLiteral("Cloud Sync Documents"));
+    EXPECT_TRUE(runs.first().first->statesURL().toLocalFile().endsWith(QStringLiteral("/sync-documents-assistant.states")));
+    const auto first = orvSessionAuthenticationController(*runs.at(0).first);
+    const auto second = orvSessionAuthenticationController(*runs.at(1).first);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second) << "a new sign-in each time";
+    EXPECT_EQ(first->serviceURL(), orvAuthServicesURLEndpoint(shell.environment.userDefaults()));
 }

@@ -43,6 +43,8 @@ ORVApplication::ORVApplication(int& argc, char** argv, const ModuleRegistration&
     if (registerModules)
         registerModules(m_environment);
     m_delegate = new ORVApplicationDelegate(m_environment, this);
+    // Documents still open when the application ends keep their windows' state.
+    connect(this, &QCoreApplication::aboutToQuit, m_delegate, [this] { m_delegate->applicationWillTerminate(); });
 #ifndef QT_NO_SESSIONMANAGER
     // Logging out closes the documents as Quit does (their close checks may ask; a cancel keeps
     // the program running).

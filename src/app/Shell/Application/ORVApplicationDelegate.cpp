@@ -13,14 +13,18 @@
 #include "Shell/Document/ORVDocumentTypes.h"
 #include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
+#include "Shell/Public/ORVAssistantSessionData.h"
+#include "Shell/Public/ORVAssistantSessionFactory.h"
 #include "Shell/Public/ORVHelp.h"
 #include "Shell/Public/ORVMainThread.h"
 
 #include "BankServices/Status/ORVCStatusMonitor.h"
+#include "Finance/Authentication/ORVSAuthenticationController.h"
 #include "Finance/Catalogue/ORVSBankServicesController.h"
 #include "Foundation/FileManager/ORVFFileTypes.h"
 #include "Foundation/Network/ORVFReachability.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
+#include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "MacOSSupport/Support/ORVMSystemBeep.h"
 #include "platform/UserDefaults.h"
@@ -103,6 +107,9 @@ ORVApplicationDelegate::ORVApplicationDelegate(ORVApplicationEnvironment environ
     });
     addAction(ORVShellActions::terminate, [this](QObject*) { terminate(); });
     addAction(ORVShellActions::checkForVersionUpdate, [this](QObject*) { checkForVersionUpdate(); });
+    addAction(
+        ORVShellActions::showSyncDocuments, [this](QObject*) { showSyncDocuments(); },
+        [](const ORVMValidationItem&) { return orvHasAssistantResourceNamed(QStringLiteral("sync-documents-assistant")); });
     addApplicationLevelValidations();
     setProductUpdateController(nullptr);
     connect(m_documentController, &ORVDocumentController::lastDocumentClosed, this, [this] {
@@ -606,6 +613,44 @@ void ORVApplicationDelegate::terminate()
         m_terminating = false;
         if (didCloseAll)
             quit();
+    });
+}
+
+void ORVApplicationDelegate::applicationWillTerminate()
+{
+    for (ORVDocument* document : m_documentController->documents())
+        document->storeDocumentUIState();
+}
+
+std::shared_ptr<ORVSAuthenticationController> ORVApplicationDelegate::makeNewAuthenticationController(const orv::UserDefaults& defaults)
+{
+    return ORVSAuthenticationController::create(orvAuthServicesURLEndpoint(defaults));
+}
+
+void ORVApplicationDelegate::showSyncDocuments()
+{
+    auto* factory = dynamic_cast<ORVAssistantSessionFactory*>(&ORVSAssistantSessionFactory::sharedAssistantSessionFactory());
+    const std::shared_ptr<ORVSAuthenticationController> controller = makeNewAuthenticationController(m_environment.userDefaults());
+    const std::shared_ptr<ORVMAssistantSession> session = factory
+        ? factory->sessionForSyncDocuments(controller)
+        : ORVAssistantSessionFactory(m_environment).sessionForSyncDocuments(controller);
+    const QString title = tr("Cloud Sync Documents");
+    if (m_assistantRunner) {
+        m_assistantRunner(session, title);
+        return;
+    }
+    auto* assistant = new ORVMAssistantWindowController(session);
+    assistant->window()->setWindowTitle(title);
+    presentApplicationModalAssistant(assistant);
+}
+
+void ORVApplicationDelegate::presentApplicationModalAssistant(ORVMAssistantWindowController* assistant, std::function<void(int)> completion)
+{
+    assistant->setParent(this);
+    assistant->runModal([assistant, completion = std::move(completion)](int endCode) {
+        if (completion)
+            completion(endCode);
+        assistant->deleteLater();
     });
 }
 

@@ -15,6 +15,9 @@
 
 class ORVAboutBoxWindowController;
 class ORVCStatusMonitor;
+class ORVMAssistantSession;
+class ORVMAssistantWindowController;
+class ORVSAuthenticationController;
 class ORVDocumentController;
 class ORVFReachability;
 class ORVPreferencesWindowController;
@@ -63,6 +66,9 @@ public:
     static bool workingFolderIsInUse(const QString& path);
     // Removes the entries of "Documents" named by the process id of an instance that no longer runs.
     static void removeContentsOfWorkingDirectory();
+    // A new service-account sign-in for the sign-in endpoint of the settings (each document and the
+    // synced-documents assistant get their own).
+    static std::shared_ptr<ORVSAuthenticationController> makeNewAuthenticationController(const orv::UserDefaults& defaults);
 
     // The network's reachability of the maker's web host, made on first use and kept (its notices
     // run from then on); tests set their own.
@@ -139,12 +145,25 @@ public:
 
     // Closes every document through its close check; quits when all closed, runs on after a cancel.
     void terminate();
+    // The application is about to end: every document still open stores its UI state.
+    void applicationWillTerminate();
     // The desktop's log-out request: the same as Quit.
     void sessionWillEnd() { terminate(); }
     // What quitting does (the application's quit; tests count instead). Closing the last document
     // window quits too.
     void setQuitHandler(std::function<void()> handler) { m_quitHandler = std::move(handler); }
     void quit();
+
+    // ---- Application windows ----
+    // The cloud-sync documents assistant with a sign-in of its own, application-modal, titled
+    // "Cloud Sync Documents" (when no document window answers the command; off while the
+    // assistant's resources are missing).
+    void showSyncDocuments();
+    // Runs the assistant application-modal, then the completion with its end code.
+    void presentApplicationModalAssistant(ORVMAssistantWindowController* assistant, std::function<void(int endCode)> completion = {});
+    // Runs an application-modal assistant's session (tests run their own).
+    using AssistantRunner = std::function<void(const std::shared_ptr<ORVMAssistantSession>& session, const QString& title)>;
+    void setAssistantRunner(AssistantRunner runner) { m_assistantRunner = std::move(runner); }
 
     // ---- The version check ----
     // The check asked for (the menu, the preferences, the document status): the answer in an alert.
@@ -193,6 +212,7 @@ private:
     QString m_helpCacheFolder;
     URLOpener m_urlOpener;
     std::function<void()> m_catalogueRefresher;
+    AssistantRunner m_assistantRunner;
     bool m_importAlertShowing = false;
     bool m_terminating = false;
     bool m_requestsAtLaunch = true;
