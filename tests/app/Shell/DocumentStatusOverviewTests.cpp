@@ -25,6 +25,7 @@
 #include "SyncServices/Service/ORVCSyncServiceError.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "support/LogCapture.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -404,4 +405,27 @@ TEST(DocumentStatusOverviewTests, RowsAreAsTallAsTheirMessages)
     ASSERT_TRUE(processEventsUntil([&] { return table->rowHeight(1) > wideHeight; }));
     EXPECT_EQ(table->rowHeight(1), step->heightOfRow(1));
     EXPECT_EQ(table->columnWidth(0), table->viewport()->width());
+}
+
+TEST(DocumentStatusOverviewTests, AFixWhoseAssistantIsMissingLeavesTheList)
+{
+    DocumentStatusOverviewAssistant status;
+    ASSERT_TRUE(status.window);
+    using AuthRef = ORVAssistantSessionFactory::AuthenticationControllerRef;
+    using QueueRef = ORVAssistantSessionFactory::QueueRef;
+    ORVSAssistantSessionFactory::sharedAssistantSessionFactory().setTarget<ORVMAssistantSession, AuthRef, QueueRef>(
+        ORVAssistantSessionMakers::identityLogin, [&status](AuthRef, QueueRef) {
+            ++status.signIns;
+            return status.fixSession(QStringLiteral("No Such Assistant"));
+        });
+    status.setError(1, documentStatusOverviewError(ORVCAuthenticationServiceErrorDomain, 2));
+    orvtest::LogCapture log;
+    status.start();
+    EXPECT_EQ(status.signIns, 1);
+    ASSERT_TRUE(status.overview()) << "the list rather than a window without a screen";
+    EXPECT_TRUE(status.fixRow(0));
+    EXPECT_EQ(status.signIns, 2);
+    EXPECT_TRUE(status.overview());
+    EXPECT_TRUE(log.contains(QStringLiteral("is not available"))) << log.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(status.hasError(1));
 }

@@ -279,8 +279,12 @@ bool ORVDocumentStatusOverviewStep::resolveStatusError(const ORVDocumentStatusEr
 
 bool ORVDocumentStatusOverviewStep::pushFixSession(const ORVMAssistantSessionPtr& fix, quint32 domain)
 {
-    if (!fix)
+    // A fix whose assistant cannot be built (its resources are missing) is not pushed: the window
+    // would stand without a screen.
+    if (!fix || !fix->process()) {
+        qWarning("The fix of the document's status error of domain %u is not available", domain);
         return false;
+    }
     const QPointer<ORVDocumentStatusOverviewStep> self(this);
     const QPointer<ORVDocument> target(document());
     return pushSession(fix, {},
