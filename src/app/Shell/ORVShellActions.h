@@ -6,6 +6,12 @@
 
 namespace ORVShellActions {
 inline const QString newDocument = QStringLiteral("newDocument");
+// New documents whose data the setup assistant brings in: import files, another program's data,
+// a cloud-sync document, an older document.
+inline const QString newDocumentFromQIF = QStringLiteral("newDocumentFromQIF");
+inline const QString newDocumentFromQuicken = QStringLiteral("newDocumentFromQuicken");
+inline const QString newDocumentFromCloudSync = QStringLiteral("newDocumentFromCloudSync");
+inline const QString newDocumentFromPreviousVersion = QStringLiteral("newDocumentFromPreviousVersion");
 inline const QString openDocument = QStringLiteral("openDocument");
 inline const QString saveDocument = QStringLiteral("saveDocument");
 inline const QString saveDocumentAs = QStringLiteral("saveDocumentAs");
@@ -22,6 +28,8 @@ inline const QString openPreferences = QStringLiteral("openPreferences");
 inline const QString showFeedback = QStringLiteral("showFeedback");
 // The about window (name, version, copyright).
 inline const QString showAboutWindow = QStringLiteral("showAboutWindow");
+// The version check with its answer in an alert (the Help menu and the preferences send it).
+inline const QString checkForVersionUpdate = QStringLiteral("checkForVersionUpdate");
 inline const QString terminate = QStringLiteral("terminate");
 // Commands that only windows answer; with no document window in front they reach the application
 // delegate, which shows them off with their own titles. "findInSelection:" is the account pages'

@@ -1,6 +1,7 @@
 #include "Shell/ORVShellModule.h"
 
 #include "Shell/Application/ORVApplicationDelegate.h"
+#include "Shell/Controllers/ORVDocumentStatusOverviewStep.h"
 #include "Shell/Document/ORVDocumentController.h"
 #include "Shell/Public/ORVApplicationColors.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
@@ -18,6 +19,7 @@ void ORVShellModule::registerModule(ORVApplicationEnvironment& environment)
 {
     ORVShellModuleInitResources();
     ORVApplicationColors::registerColors();
+    ORVDocumentStatusOverviewStep::registerStepClass();
     environment.userDefaults().registerDefaults(
         {{ORVDevelopmentDefaultsKey, false}, {ORVAutosavingDelayDefaultsKey, ORVAutosavingDelayDefaultSeconds}});
 }

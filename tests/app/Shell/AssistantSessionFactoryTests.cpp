@@ -340,10 +340,10 @@ TEST_F(AssistantSessionFactoryTests, ResourcesAreFoundInTheApplicationsQtResourc
 TEST_F(AssistantSessionFactoryTests, TheRegisteredMakersAnswerByNameWithTheirArgumentTypes)
 {
     ORVAssistantSessionFactory factory(environment);
-    QStringList expected{Makers::documentStatus, Makers::accountConnectionStatus, Makers::collectAddress, Makers::loanConfiguration,
-                         Makers::identityDetails, Makers::identityLogin,  Makers::syncSetup,      Makers::syncStatus,
-                         Makers::syncOptions,     Makers::syncDocumentsInDocument, Makers::syncDocuments, Makers::fileImport,
-                         Makers::newBudget,       Makers::existingBudget, Makers::budgetConfiguration};
+    QStringList expected{Makers::documentSetup,     Makers::documentStatus,  Makers::accountConnectionStatus, Makers::collectAddress,
+                         Makers::loanConfiguration, Makers::identityDetails, Makers::identityLogin,           Makers::syncSetup,
+                         Makers::syncStatus,        Makers::syncOptions,     Makers::syncDocumentsInDocument, Makers::syncDocuments,
+                         Makers::fileImport,        Makers::newBudget,       Makers::existingBudget,          Makers::budgetConfiguration};
     expected.sort();
     EXPECT_EQ(factory.makerNames(), expected);
 

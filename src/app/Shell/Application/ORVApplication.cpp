@@ -30,6 +30,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 ORVApplication::ORVApplication(int& argc, char** argv, const ModuleRegistration& registerModules) : QApplication(argc, argv)
 {
@@ -42,6 +43,8 @@ ORVApplication::ORVApplication(int& argc, char** argv, const ModuleRegistration&
     if (registerModules)
         registerModules(m_environment);
     m_delegate = new ORVApplicationDelegate(m_environment, this);
+    // Documents still open when the application ends keep their windows' state.
+    connect(this, &QCoreApplication::aboutToQuit, m_delegate, [this] { m_delegate->applicationWillTerminate(); });
 #ifndef QT_NO_SESSIONMANAGER
     // Logging out closes the documents as Quit does (their close checks may ask; a cancel keeps
     // the program running).
@@ -56,8 +59,25 @@ ORVApplication::~ORVApplication()
 
 void ORVApplication::finishLaunching(const QStringList& files)
 {
-    m_delegate->applicationWillFinishLaunching();
     const QString snapshot = qEnvironmentVariable(ORVWindowSnapshotEnvironmentVariable);
+    // A review run pictures a window; it asks nothing of the maker's site.
+    if (!snapshot.isEmpty())
+        m_delegate->setRequestsAtLaunch(false);
+    m_delegate->applicationWillFinishLaunching();
+    // Activation and resignation: the catalogue and the reachability notifier follow them.
+    auto active = std::make_shared<bool>(false);
+    connect(this, &QGuiApplication::applicationStateChanged, m_delegate, [this, active](Qt::ApplicationState state) {
+        const bool nowActive = state == Qt::ApplicationActive;
+        if (nowActive == *active)
+            return;
+        *active = nowActive;
+        if (nowActive) {
+            m_delegate->applicationWillBecomeActive();
+            m_delegate->applicationDidBecomeActive();
+        } else {
+            m_delegate->applicationDidResignActive();
+        }
+    });
     if (!snapshot.isEmpty())
         snapshotFirstWindowWhenShown(snapshot);
     m_delegate->applicationDidFinishLaunching(files);

@@ -1,6 +1,8 @@
 #include "Shell/Application/ORVApplicationDelegate.h"
 
 #include "Shell/Application/ORVInstanceChannel.h"
+#include "Shell/Application/ORVProductUpdateController.h"
+#include "Shell/Application/ORVUserNotificationCenter.h"
 #include "Shell/Controllers/ORVAboutBoxWindowController.h"
 #include "Shell/Controllers/ORVDocumentWindowController.h"
 #include "Shell/Controllers/ORVFeedbackWindowController.h"
@@ -8,14 +10,23 @@
 #include "Shell/Document/ORVDocument.h"
 #include "Shell/Document/ORVDocumentController.h"
 #include "Shell/Document/ORVDocumentErrors.h"
+#include "Shell/Document/ORVDocumentTypes.h"
 #include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
+#include "Shell/Public/ORVAssistantSessionData.h"
+#include "Shell/Public/ORVAssistantSessionFactory.h"
+#include "Shell/Public/ORVHelp.h"
+#include "Shell/Public/ORVMainThread.h"
 
+#include "BankServices/Status/ORVCStatusMonitor.h"
+#include "Finance/Authentication/ORVSAuthenticationController.h"
+#include "Finance/Catalogue/ORVSBankServicesController.h"
 #include "Foundation/FileManager/ORVFFileTypes.h"
 #include "Foundation/Network/ORVFReachability.h"
+#include "MacOSSupport/Actions/ORVMActionRouter.h"
+#include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "MacOSSupport/Support/ORVMSystemBeep.h"
-#include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
@@ -42,11 +53,11 @@ ORVApplicationDelegate* ORVApplicationDelegateShared = nullptr;
 constexpr int ORVApplicationDelegateLastSyncTag = 100;
 int ORVApplicationDelegateLockDescriptor = -1;
 
-// QIF, CSV and OFX files are imported; other kinds the program knows (QMTF) are not handed to it.
+// QIF, CSV and OFX files are imported; the kinds come from the one table of file types.
 bool ORVApplicationDelegateIsImportFile(const QString& path)
 {
-    const std::optional<QString> type = orvfTypeIdentifierForFileName(path);
-    return type && (*type == kORVFUTTypeQIF || *type == kORVFUTTypeCSV || *type == kORVFUTTypeOFX);
+    const std::optional<QString> type = orvDocumentTypeForContentsOfURL(QUrl::fromLocalFile(path));
+    return type && orvDocumentTypeIsKind(*type, ORVDocumentFileKind::ImportFile);
 }
 
 bool ORVApplicationDelegateFindFolder(const QString& path, bool create, orv::Error* error)
@@ -73,6 +84,16 @@ ORVApplicationDelegate::ORVApplicationDelegate(ORVApplicationEnvironment environ
         if (!m_documentController->openUntitledDocumentAndDisplay(true, &error))
             qWarning("No new document could be made: %s", qPrintable(error.localizedDescription()));
     });
+    // The new-document-from commands are on while the setup assistant is there.
+    const auto newFrom = [this](const QString& action, quint64 origin) {
+        addAction(
+            action, [this, origin](QObject*) { m_documentController->newDocumentFromSourceOrigin(origin); },
+            [](const ORVMValidationItem&) { return ORVDocumentController::hasSetupAssistant(); });
+    };
+    newFrom(ORVShellActions::newDocumentFromQIF, ORVDocumentSourceOrigin::importFile);
+    newFrom(ORVShellActions::newDocumentFromQuicken, ORVDocumentSourceOrigin::otherProgram);
+    newFrom(ORVShellActions::newDocumentFromCloudSync, ORVDocumentSourceOrigin::cloudSync);
+    newFrom(ORVShellActions::newDocumentFromPreviousVersion, ORVDocumentSourceOrigin::previousVersion);
     addAction(ORVShellActions::openDocument, [this](QObject* sender) {
         auto* widget = qobject_cast<QWidget*>(sender);
         m_documentController->openDocument(widget ? widget->window() : QApplication::activeWindow());
@@ -85,7 +106,12 @@ ORVApplicationDelegate::ORVApplicationDelegate(ORVApplicationEnvironment environ
         feedback.showWindow();
     });
     addAction(ORVShellActions::terminate, [this](QObject*) { terminate(); });
+    addAction(ORVShellActions::checkForVersionUpdate, [this](QObject*) { checkForVersionUpdate(); });
+    addAction(
+        ORVShellActions::showSyncDocuments, [this](QObject*) { showSyncDocuments(); },
+        [](const ORVMValidationItem&) { return orvHasAssistantResourceNamed(QStringLiteral("sync-documents-assistant")); });
     addApplicationLevelValidations();
+    setProductUpdateController(nullptr);
     connect(m_documentController, &ORVDocumentController::lastDocumentClosed, this, [this] {
         if (m_terminating)
             return;
@@ -267,6 +293,8 @@ void ORVApplicationDelegate::configureMainMenu(QMenuBar* mainMenu)
 
 void ORVApplicationDelegate::applicationWillFinishLaunching()
 {
+    // The shared status monitor first; it gets its channel and feed once the settings are there.
+    const std::shared_ptr<ORVCStatusMonitor> monitor = ORVCStatusMonitor::defaultStatusMonitor();
     // The settings' fallbacks come first: catalogue and documents read them.
     orv::UserDefaults& defaults = m_environment.userDefaults();
     defaults.registerDefaults({{ORVDevelopmentDefaultsKey, false}});
@@ -276,6 +304,36 @@ void ORVApplicationDelegate::applicationWillFinishLaunching()
     if (!acquireInstanceLock(&error))
         qWarning("The working folder of this instance could not be locked: %s", qPrintable(error.localizedDescription()));
     removeContentsOfWorkingDirectory();
+    if (monitor)
+        configureStatusMonitor(*monitor);
+}
+
+void ORVApplicationDelegate::configureStatusMonitor(ORVCStatusMonitor& monitor) const
+{
+    monitor.setChannelSource(1);
+    monitor.setStatusFeedURL(m_requestsAtLaunch ? orvStatusBoardURLEndpoint(m_environment.userDefaults()) : QUrl());
+}
+
+void ORVApplicationDelegate::applicationWillBecomeActive()
+{
+    if (!m_requestsAtLaunch)
+        return;
+    if (m_catalogueRefresher)
+        m_catalogueRefresher();
+    else if (const auto controller = ORVSBankServicesController::sharedBankServicesController())
+        controller->refreshCatalogIfNeeded({});
+}
+
+void ORVApplicationDelegate::applicationDidBecomeActive()
+{
+    if (const std::shared_ptr<ORVFReachability> watcher = reachability())
+        watcher->startNotifier();
+}
+
+void ORVApplicationDelegate::applicationDidResignActive()
+{
+    if (m_reachability)
+        m_reachability->stopNotifier();
 }
 
 void ORVApplicationDelegate::applicationDidFinishLaunching(const QStringList& arguments)
@@ -283,6 +341,7 @@ void ORVApplicationDelegate::applicationDidFinishLaunching(const QStringList& ar
     m_launchFailures.clear();
     QList<QUrl> documents;
     QStringList imports;
+    QList<QUrl> olderDocuments;
     for (const QString& argument : ORVInstanceChannel::absoluteArguments(arguments, QDir::currentPath())) {
         const QUrl link(argument);
         if (!argument.startsWith(QLatin1Char('/')) && !link.isLocalFile()) {
@@ -290,8 +349,11 @@ void ORVApplicationDelegate::applicationDidFinishLaunching(const QStringList& ar
             continue;
         }
         const QString path = link.isLocalFile() ? link.toLocalFile() : argument;
-        if (ORVApplicationDelegateIsImportFile(path))
+        const std::optional<QString> type = orvDocumentTypeForContentsOfURL(QUrl::fromLocalFile(path));
+        if (type && orvDocumentTypeIsKind(*type, ORVDocumentFileKind::ImportFile))
             imports << path;
+        else if (type && orvDocumentTypeIsKind(*type, ORVDocumentFileKind::OlderDocument))
+            olderDocuments.append(QUrl::fromLocalFile(path));
         else
             documents.append(QUrl::fromLocalFile(path));
     }
@@ -303,6 +365,12 @@ void ORVApplicationDelegate::applicationDidFinishLaunching(const QStringList& ar
         openAtLaunch({});
     for (const QString& path : imports)
         openFile(path);
+    // An older document becomes a new document set up from it (or beeps).
+    for (const QUrl& url : olderDocuments)
+        m_documentController->openFileByType(url);
+    // The check at launch tells of a newer version in a notification only.
+    if (m_requestsAtLaunch && orvAlwaysCheckForVersionUpdates(m_environment.userDefaults()))
+        checkForVersionUpdateDeliverAsUserNotification(true);
 }
 
 void ORVApplicationDelegate::openFilesAndLinks(const QStringList& arguments)
@@ -366,12 +434,11 @@ QString ORVApplicationDelegate::helpAnchorForURL(const QUrl& url)
 {
     if (!url.isValid() || url.scheme().compare(ORVApplicationURLScheme, Qt::CaseInsensitive) != 0)
         return {};
-    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_.-]+$"));
     const QStringList pieces = url.path(QUrl::FullyDecoded).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (pieces.isEmpty())
         return {};
     for (const QString& piece : pieces) {
-        if (piece == QStringLiteral(".") || piece == QStringLiteral("..") || !plainName.match(piece).hasMatch())
+        if (!orvIsHelpAnchorName(piece))
             return {};
     }
     return pieces.last();
@@ -384,28 +451,40 @@ void ORVApplicationDelegate::handleURL(const QUrl& url)
         qWarning("A link handed to the program was ignored: %s", qPrintable(url.toDisplayString()));
         return;
     }
+    openHelpAnchor(anchor);
+}
+
+void ORVApplicationDelegate::openHelpAnchor(const QString& anchor)
+{
+    if (!orvIsHelpAnchorName(anchor)) {
+        qWarning("No help page is opened for \"%s\": it is no plain anchor name", qPrintable(anchor));
+        return;
+    }
     if (m_helpAnchorOpener)
         m_helpAnchorOpener(anchor);
     else
-        openBundledHelpAnchor(anchor);
+        (void)openBundledHelpAnchor(anchor);
 }
 
-void ORVApplicationDelegate::openBundledHelpAnchor(const QString& anchor)
+bool ORVApplicationDelegate::openBundledHelpAnchor(const QString& anchor)
 {
-    QFile page(QStringLiteral(":/help/%1.html").arg(anchor));
-    if (!page.open(QIODevice::ReadOnly)) {
+    QFile page(QDir(orvHelpFolder()).filePath(anchor + QStringLiteral(".html")));
+    if (!orvIsHelpAnchorName(anchor) || !page.open(QIODevice::ReadOnly)) {
         qWarning("The help has no page for \"%s\"", qPrintable(anchor));
-        return;
+        return false;
     }
     // The browser cannot read the program's resources: the page goes to the cache folder first.
-    const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("help"));
+    const QString folder = m_helpCacheFolder.isEmpty()
+        ? QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("help"))
+        : m_helpCacheFolder;
     QFile copy(QDir(folder).filePath(anchor + QStringLiteral(".html")));
     if (!QDir().mkpath(folder) || !copy.open(QIODevice::WriteOnly | QIODevice::Truncate) || copy.write(page.readAll()) < 0) {
         qWarning("The help page \"%s\" could not be written: %s", qPrintable(anchor), qPrintable(copy.errorString()));
-        return;
+        return false;
     }
     copy.close();
-    QDesktopServices::openUrl(QUrl::fromLocalFile(copy.fileName()));
+    const QUrl shown = QUrl::fromLocalFile(copy.fileName());
+    return m_urlOpener ? m_urlOpener(shown) : QDesktopServices::openUrl(shown);
 }
 
 QUrl ORVApplicationDelegate::resolveReopenPath(const QString& path)
@@ -437,17 +516,26 @@ bool ORVApplicationDelegate::applicationShouldOpenUntitledFile()
     // window (an untitled document opens after the alerts of those that failed).
     if (urls.isEmpty())
         return true;
-    openAtLaunch(urls);
+    openAtLaunch(urls, true);
     return false;
 }
 
-void ORVApplicationDelegate::openAtLaunch(const QList<QUrl>& urls)
+void ORVApplicationDelegate::openAtLaunch(const QList<QUrl>& urls, bool reopening)
 {
     bool opened = false;
     QList<std::pair<QUrl, orv::Error>> failures;
     for (const QUrl& url : urls) {
         orv::Error error;
-        if (m_documentController->openDocumentWithoutAlerts(url, true, &error)) {
+        bool done = false;
+        // The last session's documents reopen (only the document type); files named open.
+        if (reopening)
+            m_documentController->reopenDocumentForURL(url, url, true, [&](ORVDocument* document, bool, const orv::Error& failure) {
+                done = document != nullptr;
+                error = failure;
+            });
+        else
+            done = m_documentController->openDocumentWithoutAlerts(url, true, &error) != nullptr;
+        if (done) {
             opened = true;
         } else {
             const ORVDocumentAlertText text = ORVDocumentErrors::openingAlert(url, error);
@@ -528,10 +616,167 @@ void ORVApplicationDelegate::terminate()
     });
 }
 
+void ORVApplicationDelegate::applicationWillTerminate()
+{
+    for (ORVDocument* document : m_documentController->documents())
+        document->storeDocumentUIState();
+}
+
+std::shared_ptr<ORVSAuthenticationController> ORVApplicationDelegate::makeNewAuthenticationController(const orv::UserDefaults& defaults)
+{
+    return ORVSAuthenticationController::create(orvAuthServicesURLEndpoint(defaults));
+}
+
+void ORVApplicationDelegate::showSyncDocuments()
+{
+    auto* factory = dynamic_cast<ORVAssistantSessionFactory*>(&ORVSAssistantSessionFactory::sharedAssistantSessionFactory());
+    const std::shared_ptr<ORVSAuthenticationController> controller = makeNewAuthenticationController(m_environment.userDefaults());
+    const std::shared_ptr<ORVMAssistantSession> session = factory
+        ? factory->sessionForSyncDocuments(controller)
+        : ORVAssistantSessionFactory(m_environment).sessionForSyncDocuments(controller);
+    const QString title = tr("Cloud Sync Documents");
+    if (m_assistantRunner) {
+        m_assistantRunner(session, title);
+        return;
+    }
+    auto* assistant = new ORVMAssistantWindowController(session);
+    assistant->window()->setWindowTitle(title);
+    presentApplicationModalAssistant(assistant);
+}
+
+void ORVApplicationDelegate::presentApplicationModalAssistant(ORVMAssistantWindowController* assistant, std::function<void(int)> completion)
+{
+    assistant->setParent(this);
+    assistant->runModal([assistant, completion = std::move(completion)](int endCode) {
+        if (completion)
+            completion(endCode);
+        assistant->deleteLater();
+    });
+}
+
 void ORVApplicationDelegate::quit()
 {
     if (m_quitHandler)
         m_quitHandler();
     else
         QCoreApplication::quit();
+}
+
+// ---- The version check ----
+
+ORVProductUpdateController& ORVApplicationDelegate::productUpdateController() const
+{
+    return *m_productUpdateController;
+}
+
+void ORVApplicationDelegate::setProductUpdateController(std::shared_ptr<ORVProductUpdateController> controller)
+{
+    if (!controller) {
+        // The version document's address from the delegate's own settings, this build's number.
+        orv::UserDefaults* defaults = &m_environment.userDefaults();
+        controller = std::make_shared<ORVProductUpdateController>([defaults] { return orvProductVersionURLEndpoint(*defaults); },
+                                                                  ORVBuildInformation::current().build);
+    }
+    m_productUpdateController = std::move(controller);
+}
+
+ORVUserNotificationCenter& ORVApplicationDelegate::userNotificationCenter()
+{
+    if (!m_userNotificationCenter)
+        setUserNotificationCenter(std::make_shared<ORVDesktopNotificationCenter>());
+    return *m_userNotificationCenter;
+}
+
+void ORVApplicationDelegate::setUserNotificationCenter(std::shared_ptr<ORVUserNotificationCenter> center)
+{
+    m_userNotificationCenter = std::move(center);
+    if (!m_userNotificationCenter)
+        return;
+    const QPointer<ORVApplicationDelegate> self(this);
+    m_userNotificationCenter->setActivationHandler([self](const ORVUserNotification& notification) {
+        if (self)
+            self->userNotificationActivated(notification);
+    });
+}
+
+void ORVApplicationDelegate::checkForVersionUpdateDeliverAsUserNotification(bool notify)
+{
+    const QPointer<ORVApplicationDelegate> self(this);
+    // The controller (the shared one, or the one set) lives as long as the delegate; the answer
+    // comes on the session's queue and is handed to the main thread.
+    productUpdateController().checkForUpdate(
+        [self, notify](bool available, const QString& version, const QUrl& downloadURL) {
+            orvDispatchToMainThread([self, notify, available, version, downloadURL] {
+                if (!self)
+                    return;
+                if (available && !notify) {
+                    self->runModalDialogForNewVersion(version, downloadURL);
+                } else if (available) {
+                    ORVUserNotification notification;
+                    notification.title = tr("Update Available");
+                    notification.subtitle = ORVProductUpdateController::integerValue(version) < 8
+                        ? tr("A new version of Tallora (%1) is available from ORV Software. Do you want to upgrade?").arg(version)
+                        : tr("A paid update to Tallora (%1) is available from ORV Software. Do you want to learn more?").arg(version);
+                    notification.userInfo = {{ORVProductUpdateAvailableVersionKey, version},
+                                             {ORVProductUpdateAvailableDownloadURLStringKey, downloadURL.toString(QUrl::FullyEncoded)}};
+                    self->userNotificationCenter().deliverNotification(notification);
+                } else if (!notify) {
+                    self->runModalDialogForNoNewVersionFound();
+                }
+            });
+        },
+        [self] {
+            orvDispatchToMainThread([self] {
+                if (self)
+                    emit self->versionCheckEnded();
+            });
+        });
+}
+
+void ORVApplicationDelegate::runModalDialogForNewVersion(const QString& version, const QUrl& downloadURL)
+{
+    const bool paid = ORVProductUpdateController::integerValue(version) >= 8;
+    const QString fileName = ORVProductUpdateController::downloadFileName(downloadURL);
+    // Only a free update whose link is https on the version document's host is downloaded; any
+    // other is offered as the product's page.
+    const bool download = !paid && !fileName.isEmpty() && productUpdateController().isTrustedDownloadURL(downloadURL);
+    ORVMAlert alert;
+    alert.style = ORVMAlert::Style::Critical;
+    alert.messageText = paid
+        ? tr("A new version of Tallora (%1) is available for purchase from ORV Software. Do you want to learn more?").arg(version)
+        : tr("A new version of Tallora (%1) is available from ORV Software. Do you want to upgrade your copy?").arg(version);
+    if (download)
+        alert.informativeText = tr("Choosing \"Download Now\" will kick off a download using your default web browser. The downloaded file "
+                                   "will be called, \"%1.\"")
+                                    .arg(fileName);
+    alert.buttons = {download ? tr("Download Now") : tr("Learn More..."), tr("Change Preferences..."), tr("Ask Again Later")};
+    alert.keyEquivalents = {QKeySequence(Qt::Key_Return), QKeySequence(), QKeySequence(Qt::Key_Escape)};
+    const QPointer<ORVApplicationDelegate> self(this);
+    m_environment.sheetPresenter().presentAlert(nullptr, alert, [self, download, downloadURL](int answer) {
+        if (!self)
+            return;
+        if (answer == NSAlertFirstButtonReturn) {
+            if (download)
+                self->productUpdateController().downloadVersionAtURL(downloadURL);
+            else
+                self->productUpdateController().openProductPage();
+        } else if (answer == NSAlertSecondButtonReturn) {
+            self->preferencesWindowController()->showWindow();
+        }
+    });
+}
+
+void ORVApplicationDelegate::runModalDialogForNoNewVersionFound()
+{
+    ORVMAlert alert = ORVMAlert::make(tr("Tallora Is Up To Date"));
+    alert.informativeText = tr("You are running the most recent version of Tallora.");
+    m_environment.sheetPresenter().presentAlert(nullptr, alert, [](int) {});
+}
+
+void ORVApplicationDelegate::userNotificationActivated(const ORVUserNotification& notification)
+{
+    const QString version = notification.userInfo.value(ORVProductUpdateAvailableVersionKey).toString();
+    const QString download = notification.userInfo.value(ORVProductUpdateAvailableDownloadURLStringKey).toString();
+    if (!version.isEmpty() && !download.isEmpty())
+        runModalDialogForNewVersion(version, QUrl(download, QUrl::StrictMode));
 }

@@ -14,9 +14,16 @@
 #include <memory>
 
 class ORVAboutBoxWindowController;
+class ORVCStatusMonitor;
+class ORVMAssistantSession;
+class ORVMAssistantWindowController;
+class ORVSAuthenticationController;
 class ORVDocumentController;
 class ORVFReachability;
 class ORVPreferencesWindowController;
+class ORVProductUpdateController;
+class ORVUserNotificationCenter;
+struct ORVUserNotification;
 class QMenuBar;
 
 inline const QString ORVDevelopmentDefaultsKey = QStringLiteral("Development");
@@ -59,6 +66,9 @@ public:
     static bool workingFolderIsInUse(const QString& path);
     // Removes the entries of "Documents" named by the process id of an instance that no longer runs.
     static void removeContentsOfWorkingDirectory();
+    // A new service-account sign-in for the sign-in endpoint of the settings (each document and the
+    // synced-documents assistant get their own).
+    static std::shared_ptr<ORVSAuthenticationController> makeNewAuthenticationController(const orv::UserDefaults& defaults);
 
     // The network's reachability of the maker's web host, made on first use and kept (its notices
     // run from then on); tests set their own.
@@ -103,15 +113,40 @@ public:
     void handleURL(const QUrl& url);
     // The help anchor a link names, empty when it names none by the rule above.
     static QString helpAnchorForURL(const QUrl& url);
+    // The one way help opens (links, help buttons through `orvOpenHelpAnchor`): a plain anchor name
+    // goes to the help opener, anything else is ignored and logged.
+    void openHelpAnchor(const QString& anchor);
     // Shows the anchor's page of the bundled help in the desktop's browser (tests count instead).
     using HelpAnchorOpener = std::function<void(const QString& anchor)>;
     void setHelpAnchorOpener(HelpAnchorOpener opener) { m_helpAnchorOpener = std::move(opener); }
-    // The default: the page ":/help/<anchor>.html" copied to the cache folder and opened in the
-    // browser; a missing page is logged.
-    static void openBundledHelpAnchor(const QString& anchor);
+    // The default: the page "<anchor>.html" of the help folder copied to the help cache folder (the
+    // browser cannot read the program's resources) and opened in the browser; a missing page is
+    // logged. False when nothing was opened.
+    bool openBundledHelpAnchor(const QString& anchor);
+    // Where the pages are copied (the cache location's "help" unless set) and how a page is opened
+    // in the browser (the desktop's; tests look instead).
+    void setHelpCacheFolder(const QString& folder) { m_helpCacheFolder = folder; }
+    using URLOpener = std::function<bool(const QUrl& url)>;
+    void setURLOpener(URLOpener opener) { m_urlOpener = std::move(opener); }
+
+    // ---- Activation ----
+    // Becoming active refreshes the institution catalogue when the server has a newer one (while
+    // the maker's site may be asked), then starts the reachability notifier; resigning stops it.
+    // The program calls these on the application's state changes. (The application's interval
+    // timers join with the document's refresh scheduling.)
+    void applicationWillBecomeActive();
+    void applicationDidBecomeActive();
+    void applicationDidResignActive();
+    // What refreshes the catalogue (the shared bank services controller's check; tests count).
+    void setCatalogueRefresher(std::function<void()> refresher) { m_catalogueRefresher = std::move(refresher); }
+    // The launch's status-monitor step: channel source 1 and the status feed of the settings (no
+    // feed while the maker's site may not be asked).
+    void configureStatusMonitor(ORVCStatusMonitor& monitor) const;
 
     // Closes every document through its close check; quits when all closed, runs on after a cancel.
     void terminate();
+    // The application is about to end: every document still open stores its UI state.
+    void applicationWillTerminate();
     // The desktop's log-out request: the same as Quit.
     void sessionWillEnd() { terminate(); }
     // What quitting does (the application's quit; tests count instead). Closing the last document
@@ -119,10 +154,48 @@ public:
     void setQuitHandler(std::function<void()> handler) { m_quitHandler = std::move(handler); }
     void quit();
 
+    // ---- Application windows ----
+    // The cloud-sync documents assistant with a sign-in of its own, application-modal, titled
+    // "Cloud Sync Documents" (when no document window answers the command; off while the
+    // assistant's resources are missing).
+    void showSyncDocuments();
+    // Runs the assistant application-modal, then the completion with its end code.
+    void presentApplicationModalAssistant(ORVMAssistantWindowController* assistant, std::function<void(int endCode)> completion = {});
+    // Runs an application-modal assistant's session (tests run their own).
+    using AssistantRunner = std::function<void(const std::shared_ptr<ORVMAssistantSession>& session, const QString& title)>;
+    void setAssistantRunner(AssistantRunner runner) { m_assistantRunner = std::move(runner); }
+
+    // ---- The version check ----
+    // The check asked for (the menu, the preferences, the document status): the answer in an alert.
+    void checkForVersionUpdate() { checkForVersionUpdateDeliverAsUserNotification(false); }
+    // With `notify` (the check at launch) a newer version is told in a desktop notification and
+    // nothing is said otherwise; without, an alert says either. A failed check says nothing.
+    // `versionCheckEnded` follows on the main thread once the answer was given.
+    void checkForVersionUpdateDeliverAsUserNotification(bool notify);
+    // "Download Now" for a free update with a trusted download link, "Learn More..." (the product's
+    // page) otherwise; then "Change Preferences..." and "Ask Again Later".
+    void runModalDialogForNewVersion(const QString& version, const QUrl& downloadURL);
+    void runModalDialogForNoNewVersionFound();
+    // A click on the update notification: the same alert as the menu's check shows.
+    void userNotificationActivated(const ORVUserNotification& notification);
+    // Whether the program asks the maker's site on its own (the status feed and the version check
+    // at launch, the catalogue on activation); the window-snapshot review switch turns it off.
+    void setRequestsAtLaunch(bool requests) { m_requestsAtLaunch = requests; }
+    // The controller of the delegate's settings and this build unless one was set (tests set theirs;
+    // null restores it).
+    ORVProductUpdateController& productUpdateController() const;
+    void setProductUpdateController(std::shared_ptr<ORVProductUpdateController> controller);
+    // The desktop's notifications, made at the first use unless one was set.
+    ORVUserNotificationCenter& userNotificationCenter();
+    void setUserNotificationCenter(std::shared_ptr<ORVUserNotificationCenter> center);
+
+signals:
+    void versionCheckEnded();
+
 private:
     // Opens the URLs; failures are kept and their alerts shown one after another, then an
     // untitled document opens when none opened.
-    void openAtLaunch(const QList<QUrl>& urls);
+    void openAtLaunch(const QList<QUrl>& urls, bool reopening = false);
     // The commands only windows answer, off with their titles when they reach the delegate.
     void addApplicationLevelValidations();
     void presentLaunchFailures(QList<std::pair<QUrl, orv::Error>> failures);
@@ -136,7 +209,14 @@ private:
     QStringList m_launchFailures;
     std::function<void()> m_quitHandler;
     HelpAnchorOpener m_helpAnchorOpener;
+    QString m_helpCacheFolder;
+    URLOpener m_urlOpener;
+    std::function<void()> m_catalogueRefresher;
+    AssistantRunner m_assistantRunner;
     bool m_importAlertShowing = false;
     bool m_terminating = false;
+    bool m_requestsAtLaunch = true;
     std::shared_ptr<ORVFReachability> m_reachability;
+    std::shared_ptr<ORVProductUpdateController> m_productUpdateController;
+    std::shared_ptr<ORVUserNotificationCenter> m_userNotificationCenter;
 };

@@ -68,6 +68,12 @@ void ORVDocumentMainWindowController::buildMenus()
         file->addAction(item);
     };
     add(ORVShellActions::newDocument, tr("New"), QKeySequence::New);
+    // New documents made from what the setup assistant brings in (off while it is missing).
+    QMenu* newFrom = file->addMenu(tr("New Document From"));
+    newFrom->addAction(ORVMActionRouter::makeAction(ORVShellActions::newDocumentFromQIF, tr("QIF, CSV or OFX File…"), newFrom));
+    newFrom->addAction(ORVMActionRouter::makeAction(ORVShellActions::newDocumentFromQuicken, tr("Another Program’s Data…"), newFrom));
+    newFrom->addAction(ORVMActionRouter::makeAction(ORVShellActions::newDocumentFromCloudSync, tr("Cloud Sync…"), newFrom));
+    newFrom->addAction(ORVMActionRouter::makeAction(ORVShellActions::newDocumentFromPreviousVersion, tr("Previous Version…"), newFrom));
     add(ORVShellActions::openDocument, tr("Open…"), QKeySequence::Open);
     file->addSeparator();
     add(ORVShellActions::saveDocument, tr("Save"), QKeySequence::Save);
@@ -101,6 +107,7 @@ void ORVDocumentMainWindowController::buildMenus()
     ORVMActionRouter::validateOnShow(debug);
     QMenu* help = bar->addMenu(tr("&Help"));
     help->addAction(ORVMActionRouter::makeAction(ORVShellActions::showFeedback, tr("Send Feedback…"), help));
+    help->addAction(ORVMActionRouter::makeAction(ORVShellActions::checkForVersionUpdate, tr("Check for Updates…"), help));
     help->addAction(ORVMActionRouter::makeAction(ORVShellActions::showAboutWindow, tr("About Tallora"), help));
     ORVApplicationDelegate::configureMainMenu(bar);
 }

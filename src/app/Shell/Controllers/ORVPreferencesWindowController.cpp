@@ -2,6 +2,7 @@
 
 #include "Shell/Application/ORVApplicationDelegate.h"
 #include "Shell/Document/ORVDocumentController.h"
+#include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
 
 #include "BankServices/OFX/ORVCOFXProtocolLog.h"
@@ -106,13 +107,11 @@ constexpr int PreferencesAutosaveMaximum = 30;
 
 } // namespace
 
-ORVPreferencesWindowController::ORVPreferencesWindowController(ORVApplicationEnvironment environment, ORVDocumentController* documentController,
-                                                               QObject* parent)
-    : QObject(parent),
-      m_environment(std::move(environment)),
-      m_documentController(documentController),
+ORVPreferencesWindowController::ORVPreferencesWindowController(ORVApplicationEnvironment environment,
+                                                               ORVDocumentController* documentController, QObject* parent)
+    : QObject(parent), m_environment(std::move(environment)), m_documentController(documentController),
       m_urlOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
-      m_updateCheck([] { ORVMActionRouter::sendAction(QStringLiteral("checkForVersionUpdate"), ORVMActionRouter::applicationDelegate()); })
+      m_updateCheck([] { ORVMActionRouter::sendAction(ORVShellActions::checkForVersionUpdate, ORVMActionRouter::applicationDelegate()); })
 {
     m_environment.notificationCenter().addObserver(
         orv::UserDefaults::DidChangeNotification, &m_environment.userDefaults(), [this](const orv::Notification&) { refreshControls(); }, this);

@@ -704,3 +704,11 @@ void ORVDocument::removeWindowController(ORVDocumentWindowController* controller
 {
     m_windowControllers.removeAll(controller);
 }
+
+void ORVDocument::setAutorefresh(bool autorefresh)
+{
+    if (m_autorefresh == autorefresh)
+        return;
+    m_autorefresh = autorefresh;
+    emit autorefreshChanged(autorefresh);
+}

@@ -93,6 +93,15 @@ public:
     // The package's name without its extension, or "Untitled" (numbered by the controller).
     QString displayName() const;
     void setUntitledNumber(int number) { m_untitledNumber = number; }
+    // Whether the document refreshes itself from its services (switched on by the document
+    // controller once a document is opened, reopened or set up). The refresh itself comes with the
+    // document's refresh scheduling; until then the switch is kept and announced.
+    bool autorefresh() const { return m_autorefresh; }
+    void setAutorefresh(bool autorefresh);
+    // Whether the file was opened with security-scoped access: never on this platform, which has
+    // no such access (kept for the document controller's reopening).
+    bool isSecurityScoped() const { return m_isSecurityScoped; }
+    void setIsSecurityScoped(bool scoped) { m_isSecurityScoped = scoped; }
     bool isReadOnly() const;
     bool isDocumentEdited() const { return m_changeCount != 0; }
     void updateChangeCount(ChangeKind kind);
@@ -265,6 +274,7 @@ signals:
     // A progress sheet of the document was shown (before the work it follows starts).
     void progressSheetShown(ORVMProgressAlert* alert);
     void changeCountChanged(bool edited);
+    void autorefreshChanged(bool autorefresh);
     void fileURLChanged(const QUrl& url);
     // ORVDocumentDidChangeNotification, also as a signal for the document's windows.
     void documentDidChange();
@@ -300,6 +310,8 @@ private:
     ORVApplicationEnvironment m_environment;
     mutable std::recursive_mutex m_lock; // the document's own lock (posting and refresh switches)
     bool m_postsChangeNotifications = true;
+    bool m_autorefresh = false;
+    bool m_isSecurityScoped = false;
     bool m_revertingDocument = false;
     bool m_restorableStatePending = false;
     QUrl m_fileURL;

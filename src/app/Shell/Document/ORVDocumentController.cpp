@@ -2,21 +2,79 @@
 
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "Shell/Controllers/ORVDocumentPanels.h"
+#include "Shell/Controllers/ORVDocumentPasswordSheet.h"
 #include "Shell/Document/ORVDocument.h"
 #include "Shell/Document/ORVDocumentErrors.h"
 #include "Shell/Document/ORVDocumentOpenRegistry.h"
+#include "Shell/Document/ORVDocumentTypes.h"
+#include "Shell/Public/ORVAssistantSessionData.h"
+#include "Shell/Public/ORVAssistantSessionFactory.h"
+#include "Shell/Public/ORVMainThread.h"
 
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "MacOSSupport/Support/ORVMSystemBeep.h"
 
+#include "platform/DispatchQueue.h"
+#include "platform/OperationQueue.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <QSemaphore>
 #include <QTimer>
+
+namespace {
+
+QString documentControllerText(const char* text)
+{
+    return QCoreApplication::translate("ORVDocumentController", text);
+}
+
+// Why the type of the URL's item cannot be told, as the underlying error.
+orv::Error documentControllerUnreadableItemError(const QUrl& url)
+{
+    const QFileInfo info(url.toLocalFile());
+    const bool missing = !url.isLocalFile() || (!info.exists() && !info.isSymLink());
+    orv::Error error(orv::NSCocoaErrorDomain, missing ? orv::NSFileReadNoSuchFileError : qint64(257) /* no permission to read */);
+    error.setUserInfoValue(orv::NSFilePathErrorKey, url.toLocalFile());
+    return error;
+}
+
+} // namespace
+
+namespace ORVDocumentControllerErrors {
+
+orv::Error typeNotRecognized()
+{
+    return orv::Error::make(orv::NSCocoaErrorDomain, -1, documentControllerText("An error occurred opening the document."),
+                            documentControllerText("The document type is not recognized."));
+}
+
+orv::Error typeCannotBeMigrated()
+{
+    return orv::Error::make(orv::NSCocoaErrorDomain, -1, documentControllerText("An error occurred opening the document."),
+                            documentControllerText("This document type cannot be migrated."));
+}
+
+orv::Error validPasswordRequired()
+{
+    // "without": the migration cannot go on unless the password is given.
+    return orv::Error::make(orv::NSCocoaErrorDomain, -2, documentControllerText("A valid password is required."),
+                            documentControllerText("This document cannot be migrated without a valid password."));
+}
+
+orv::Error notTheDocumentType()
+{
+    return orv::Error(orv::NSCocoaErrorDomain, orv::NSFileReadCorruptFileError);
+}
+
+} // namespace ORVDocumentControllerErrors
 
 ORVDocumentController::ORVDocumentController(ORVApplicationEnvironment environment, QObject* parent)
     : QObject(parent), m_environment(std::move(environment))
@@ -55,16 +113,97 @@ bool ORVDocumentController::isDocumentPackage(const QUrl& url)
 
 ORVDocument* ORVDocumentController::openUntitledDocumentAndDisplay(bool display, orv::Error* error)
 {
+    return openNewDocumentWithConfiguration(nullptr, display, error);
+}
+
+bool ORVDocumentController::hasSetupAssistant()
+{
+    return orvHasAssistantResourceNamed(ORVDocumentSetupAssistantResource);
+}
+
+ORVDocument* ORVDocumentController::openNewDocumentWithConfiguration(const ORVDocumentConfigurationRef& configuration, bool display,
+                                                                     orv::Error* error)
+{
     auto* document = new ORVDocument(this);
     document->setEnvironment(m_environment);
     if (!document->initWithType(ORVDocumentTypeName, error)) {
         delete document;
         return nullptr;
     }
-    document->giveNewDocumentLocaleDisplayCurrency();
+    // The setup assistant prepares the document (its currency among the rest); without it the
+    // document opens ready to use.
+    const bool setUp = display && hasSetupAssistant();
+    if (!setUp)
+        document->giveNewDocumentLocaleDisplayCurrency();
     document->setUntitledNumber(++m_untitledCount);
     addDocument(document, display);
+    if (setUp)
+        runSetupAssistant(document, configuration);
     return document;
+}
+
+void ORVDocumentController::newDocumentFromSourceOrigin(quint64 sourceOrigin)
+{
+    auto configuration = std::make_shared<ORVDocumentConfiguration>();
+    configuration->sourceOrigin = sourceOrigin;
+    orv::Error error;
+    if (!openNewDocumentWithConfiguration(configuration, true, &error) && error)
+        ORVDocumentPanels::presentError(m_environment, nullptr, error.localizedDescription(), error.localizedRecoverySuggestion());
+}
+
+void ORVDocumentController::runSetupAssistant(ORVDocument* document, const ORVDocumentConfigurationRef& configuration)
+{
+    // The application's factory (the shared one in the program), else one of this controller's
+    // environment: its makers keep no state of their own.
+    ORVMAssistantSessionPtr session;
+    if (auto* factory = dynamic_cast<ORVAssistantSessionFactory*>(&ORVSAssistantSessionFactory::sharedAssistantSessionFactory()))
+        session = factory->sessionForDocumentSetup(document, configuration);
+    else
+        session = ORVAssistantSessionFactory(m_environment).sessionForDocumentSetup(document, configuration);
+    if (!session) {
+        qWarning("The new document's setup assistant could not be made");
+        return;
+    }
+    const QPointer<ORVDocumentController> self(this);
+    const QPointer<ORVDocument> target(document);
+    const auto ended = [self, target, session](int endCode) {
+        if (self && target)
+            self->setupAssistantEnded(target, session, endCode);
+    };
+    if (m_setupAssistantRunner) {
+        m_setupAssistantRunner(document, session, ended);
+        return;
+    }
+    // A sheet on the document's window; a document without one gets no assistant.
+    if (document->windowControllers().isEmpty())
+        return;
+    document->windowControllers().first()->presentDocumentModalAssistant(new ORVMAssistantWindowController(session), ended);
+}
+
+void ORVDocumentController::setupAssistantEnded(ORVDocument* document, const ORVMAssistantSessionPtr& session, int endCode)
+{
+    // Cancelled before the document got a file: nothing of it is kept.
+    if (endCode == ORVMAssistantSessionEndCodeCancelled && document->fileURL().isEmpty()) {
+        closeDocumentWithoutAsking(document);
+        return;
+    }
+    const std::shared_ptr<ORVCAccountingContext> context = orvSessionAccountingContext(*session);
+    bool committed = false;
+    orv::Error error;
+    if (context)
+        context->performBlockAndWait([&] { committed = context->commitChangesAndWait(&error); });
+    if (committed)
+        document->setAutorefresh(true);
+    else
+        qWarning("The new document's setup could not be committed: %s", qPrintable(error.localizedDescription()));
+}
+
+void ORVDocumentController::closeDocumentWithoutAsking(ORVDocument* document)
+{
+    for (ORVDocumentWindowController* controller : document->windowControllers())
+        controller->closeWindowAgreed();
+    document->close();
+    removeDocument(document);
 }
 
 bool ORVDocumentController::openDocumentWithContentsOfURL(const QUrl& url, bool display, orv::Error* error)
@@ -104,6 +243,8 @@ ORVDocument* ORVDocumentController::openDocumentWithoutAlerts(const QUrl& url, b
         return nullptr;
     }
     addDocument(document, display);
+    // A document opened from disk refreshes itself from its services.
+    document->setAutorefresh(true);
     if (holder != 0)
         noteHeldElsewhere(document);
     return document;
@@ -124,15 +265,247 @@ void ORVDocumentController::noteHeldElsewhere(ORVDocument* document)
     m_environment.sheetPresenter().presentAlert(document->windowForSheet(), alert, [](int) {});
 }
 
-void ORVDocumentController::openFileByType(const QUrl& url)
+void ORVDocumentController::openFileByType(const QUrl& url, OpenCompletion completion)
 {
-    if (QFileInfo(url.toLocalFile()).suffix() == ORVDocumentPackageExtension) {
-        orv::Error error;
-        (void)openDocumentWithContentsOfURL(url, true, &error); // a failure was shown
+    const std::optional<QString> type = orvDocumentTypeForContentsOfURL(url);
+    if (!type) {
+        orv::Error error = ORVDocumentControllerErrors::typeNotRecognized();
+        error.setUserInfoValue(orv::NSUnderlyingErrorKey, QVariant::fromValue(documentControllerUnreadableItemError(url)));
+        if (completion)
+            completion(nullptr, false, error);
+        else
+            presentOpeningError(url, error);
         return;
     }
-    qInfo("No document is made from %s: the program does not open files of its kind", qPrintable(url.toLocalFile()));
-    ORVMBeep();
+    const std::shared_ptr<ORVDocumentMigrator>& migrator = m_environment.documentMigrator();
+    if (orvDocumentTypeIsKind(*type, ORVDocumentFileKind::Document))
+        openDocumentOfType(url, completion);
+    else if (orvDocumentTypeIsKind(*type, ORVDocumentFileKind::OlderDocument) && migrator && migrator->migratableTypes().contains(*type))
+        openNewDocumentFromFile(url, ORVDocumentSourceOrigin::previousVersion, completion);
+    else if (orvDocumentTypeIsKind(*type, ORVDocumentFileKind::ImportFile))
+        openNewDocumentFromFile(url, ORVDocumentSourceOrigin::importFile, completion);
+    else {
+        qInfo("No document is made from %s: the program does not open files of its kind (%s)", qPrintable(url.toLocalFile()),
+              qPrintable(*type));
+        ORVMBeep();
+        if (completion)
+            completion(nullptr, false, {});
+    }
+}
+
+void ORVDocumentController::openDocumentOfType(const QUrl& url, const OpenCompletion& completion)
+{
+    const bool alreadyOpen = documentForURL(url) != nullptr;
+    orv::Error error;
+    ORVDocument* document = openDocumentWithoutAlerts(url, true, &error);
+    if (!document && !completion)
+        presentOpeningError(url, error);
+    if (completion)
+        completion(document, document && alreadyOpen, document ? orv::Error() : error);
+}
+
+void ORVDocumentController::openNewDocumentFromFile(const QUrl& url, quint64 sourceOrigin, const OpenCompletion& completion)
+{
+    // Until the setup assistant exists no document can be made from a file.
+    if (!hasSetupAssistant()) {
+        qInfo("No document is made from %s: new documents cannot be set up from files yet", qPrintable(url.toLocalFile()));
+        ORVMBeep();
+        if (completion)
+            completion(nullptr, false, {});
+        return;
+    }
+    auto configuration = std::make_shared<ORVDocumentConfiguration>();
+    configuration->sourceOrigin = sourceOrigin;
+    configuration->sourceURLs = {url};
+    orv::Error error;
+    ORVDocument* document = openNewDocumentWithConfiguration(configuration, true, &error);
+    if (!document && !completion)
+        ORVDocumentPanels::presentError(m_environment, nullptr, error.localizedDescription(), error.localizedRecoverySuggestion());
+    if (completion)
+        completion(document, false, document ? orv::Error() : error);
+}
+
+void ORVDocumentController::reopenDocumentForURL(const QUrl& url, const QUrl& contentsURL, bool display, OpenCompletion completion)
+{
+    const std::optional<QString> type = orvDocumentTypeForContentsOfURL(contentsURL);
+    orv::Error error;
+    if (!type) {
+        error = ORVDocumentControllerErrors::typeNotRecognized();
+        error.setUserInfoValue(orv::NSUnderlyingErrorKey, QVariant::fromValue(documentControllerUnreadableItemError(contentsURL)));
+    } else if (!orvDocumentTypeIsKind(*type, ORVDocumentFileKind::Document)) {
+        error = ORVDocumentControllerErrors::notTheDocumentType();
+    }
+    if (error) {
+        if (completion)
+            completion(nullptr, false, error);
+        return;
+    }
+    const bool alreadyOpen = documentForURL(url) != nullptr;
+    ORVDocument* document = openDocumentWithoutAlerts(url, display, &error);
+    // There is no security-scoped access on this platform.
+    if (document && !alreadyOpen)
+        document->setIsSecurityScoped(false);
+    if (completion)
+        completion(document, document && alreadyOpen, document ? orv::Error() : error);
+}
+
+// ---- Migration ----
+
+std::shared_ptr<orv::OperationQueue> ORVDocumentController::migrationQueue()
+{
+    if (!m_migrationQueue) {
+        m_migrationQueue = std::make_shared<orv::OperationQueue>();
+        m_migrationQueue->setName(QStringLiteral("ORVDocumentController.migrationQueue"));
+    }
+    return m_migrationQueue;
+}
+
+void ORVDocumentController::migrateDocumentAtURL(const QUrl& url, ORVDocument* destination, const ORVFProgressItemRef& progress,
+                                                 MigrationCompletion completion)
+{
+    const std::optional<QString> type = orvDocumentTypeForContentsOfURL(url);
+    const std::shared_ptr<ORVDocumentMigrator> migrator = m_environment.documentMigrator();
+    const ORVDocumentMigrationOperationRef operation =
+        type && migrator && migrator->migratableTypes().contains(*type) ? migrator->makeOperation(url, *type, destination) : nullptr;
+    if (!operation) {
+        if (completion)
+            completion(nullptr, {}, {}, ORVDocumentControllerErrors::typeCannotBeMigrated());
+        return;
+    }
+    operation->setProgress(progress);
+    queueMigration(operation, destination, false, completion);
+}
+
+void ORVDocumentController::migrateDocumentAtURL(const QUrl& url, const QUrl& destinationURL, const QString& destinationType,
+                                                 const ORVFProgressItemRef& progress, MigrationCompletion completion)
+{
+    const std::optional<QString> type = orvDocumentTypeForContentsOfURL(url);
+    const std::shared_ptr<ORVDocumentMigrator> migrator = m_environment.documentMigrator();
+    const ORVDocumentMigrationOperationRef operation = type && migrator && migrator->migratableTypes().contains(*type)
+        ? migrator->makeOperation(url, *type, destinationURL, destinationType)
+        : nullptr;
+    if (!operation) {
+        if (completion)
+            completion(nullptr, {}, {}, ORVDocumentControllerErrors::typeCannotBeMigrated());
+        return;
+    }
+    operation->setProgress(progress);
+    queueMigration(operation, nullptr, true, completion);
+}
+
+void ORVDocumentController::queueMigration(const ORVDocumentMigrationOperationRef& operation, ORVDocument* destination,
+                                           bool showsMigratedDocument, const MigrationCompletion& completion)
+{
+    const QPointer<ORVDocumentController> self(this);
+    // The operation holds its completion; the completion holds the operation only weakly.
+    const std::weak_ptr<ORVDocumentMigrationOperation> weakOperation = operation;
+    operation->setCompletionBlock([weakOperation, self, showsMigratedDocument, completion] {
+        const ORVDocumentMigrationOperationRef ran = weakOperation.lock();
+        if (!ran)
+            return;
+        orvDispatchToMainThread([ran, self, showsMigratedDocument, completion] {
+            ORVDocument* migrated = ran->migratedDocument();
+            if (showsMigratedDocument && migrated && self && !self->documents().contains(migrated))
+                self->addDocument(migrated, true);
+            if (completion)
+                completion(migrated, ran->migrationWarnings(), ran->migrationInfo(), ran->migrationError());
+        });
+    });
+    const std::shared_ptr<orv::OperationQueue> queue = migrationQueue();
+    if (!operation->migratableSourceRequiresPasscode()) {
+        queue->addOperation(operation);
+        return;
+    }
+    // The password is asked on the main thread while a background task waits for it.
+    const QPointer<ORVDocument> target(destination);
+    orv::DispatchQueue::global().async([self, operation, target, queue, completion] {
+        struct Answer {
+            QSemaphore ended;
+            std::optional<QString> password;
+        };
+        const auto answer = std::make_shared<Answer>();
+        orvDispatchToMainThread([self, operation, target, answer] {
+            if (!self) {
+                answer->ended.release();
+                return;
+            }
+            self->showDocumentPasswordPromptForMigrationOperation(operation, target, [answer](std::optional<QString> password) {
+                answer->password = std::move(password);
+                answer->ended.release();
+            });
+        });
+        answer->ended.acquire();
+        if (answer->password) {
+            operation->setPasscode(*answer->password);
+            queue->addOperation(operation);
+            return;
+        }
+        orvDispatchToMainThread([completion] {
+            if (completion)
+                completion(nullptr, {}, {}, ORVDocumentControllerErrors::validPasswordRequired());
+        });
+    });
+}
+
+void ORVDocumentController::showDocumentPasswordPromptForMigrationOperation(const ORVDocumentMigrationOperationRef& operation,
+                                                                            ORVDocument* destination,
+                                                                            std::function<void(std::optional<QString>)> completion)
+{
+    const QPointer<ORVDocumentController> self(this);
+    const QPointer<ORVDocument> target(destination);
+    orvDispatchToMainThread([self, operation, target, completion] {
+        if (!self) {
+            completion(std::nullopt);
+            return;
+        }
+        // Over the destination's window, or over the sheet it shows now.
+        QWidget* window = target ? target->windowForSheet() : nullptr;
+        if (window) {
+            for (QDialog* sheet : window->findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+                if (sheet->isVisible() && sheet->windowModality() != Qt::NonModal)
+                    window = sheet;
+        }
+        const auto answered = [self, operation, target, completion](std::optional<QString> password) {
+            if (!password) {
+                completion(std::nullopt);
+                return;
+            }
+            if (operation->validPasscode(*password)) {
+                completion(password);
+                return;
+            }
+            // A refused password: a beep, and the same question again.
+            ORVMBeep();
+            if (self)
+                self->showDocumentPasswordPromptForMigrationOperation(operation, target, completion);
+            else
+                completion(std::nullopt);
+        };
+        if (self->m_passwordPrompter) {
+            self->m_passwordPrompter(window, answered);
+            return;
+        }
+        auto* sheet = new ORVDocumentPasswordSheet(window);
+        const QPointer<ORVDocumentPasswordSheet> shown(sheet);
+        auto once = std::make_shared<bool>(false);
+        // A sheet that goes without an answer counts as cancelled.
+        QObject::connect(sheet, &QObject::destroyed, [once, answered] {
+            if (!*once) {
+                *once = true;
+                answered(std::nullopt);
+            }
+        });
+        self->m_environment.sheetPresenter().presentSheet(window, sheet, [shown, once, answered](int result) {
+            if (*once)
+                return;
+            *once = true;
+            const std::optional<QString> password =
+                result == NSModalResponseOK && shown ? std::optional<QString>(shown->password()) : std::nullopt;
+            if (shown)
+                shown->deleteLater();
+            answered(password);
+        });
+    });
 }
 
 void ORVDocumentController::openDocument(QWidget* window)

@@ -1,8 +1,12 @@
 #pragma once
-// The application's document controller: new untitled documents, opening packages (an open one is
-// brought to the front), the documents' autosave delay and closing them all.
+// The application's document controller: new documents and their setup assistant, opening files
+// by their type (documents open, import files and older documents become new documents set up
+// from them, anything else beeps), reopening, the migration of older documents with their
+// password, the documents' autosave delay and closing them all.
 #include "Shell/Public/ORVApplicationEnvironment.h"
+#include "Shell/Public/ORVDocumentSetup.h"
 
+#include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "platform/Error.h"
 
 #include <QList>
@@ -11,9 +15,14 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class ORVDocument;
 class QWidget;
+namespace orv {
+class OperationQueue;
+}
 
 inline const QString ORVAutosavingDelayDefaultsKey = QStringLiteral("ORVAutosavingDelay");
 inline constexpr int ORVAutosavingDelayDefaultSeconds = 60;
@@ -33,8 +42,21 @@ public:
     void setAutosavingDelay(int seconds) { m_autosavingDelay = std::max(0, seconds); }
     const ORVApplicationEnvironment& environment() const { return m_environment; }
 
-    // A new empty document with its window (the setup assistant comes later).
+    // A new document without configuration (`openNewDocumentWithConfiguration` with none).
     ORVDocument* openUntitledDocumentAndDisplay(bool display, orv::Error* error = nullptr);
+    // A new untitled document. Displayed, it starts the setup assistant as a sheet on its window
+    // with the configuration (its session's context is committed and the document's automatic
+    // refresh switched on when the sheet ends, unless it was cancelled on a document that has no
+    // file: that document is closed). Without the assistant's resources the document opens empty
+    // and ready (the locale's display currency), as a new document always did. The document comes
+    // back at once, before the assistant has run; none with the error when it could not be made.
+    ORVDocument* openNewDocumentWithConfiguration(const ORVDocumentConfigurationRef& configuration, bool display,
+                                                  orv::Error* error = nullptr);
+    // The four commands: a new document whose setup imports files (2), another program's data (3),
+    // a cloud-sync document (4) or an older document (5). A failure is shown.
+    void newDocumentFromSourceOrigin(quint64 sourceOrigin);
+    // Whether new documents start the setup assistant (its resources are there).
+    static bool hasSetupAssistant();
     // Opens a package of the document type (an open one comes to the front). Anything else, and
     // a package that cannot be read, gets an alert that names it and says why; a package another
     // running instance has open opens with a note saying so. The answer is whether a document is
@@ -46,10 +68,54 @@ public:
     void presentOpeningError(const QUrl& url, const orv::Error& error, std::function<void()> dismissed = {});
     // The document closed last in this run, by its canonical path (empty when none had a file).
     QUrl lastClosedDocumentURL() const { return m_lastClosedDocumentURL; }
-    // A file handed to the program, by its type: one with the document's extension opens (an open
-    // one comes to the front; one that cannot be read gets its alert). New documents cannot be
-    // set up from import files or other files yet: those beep and are logged.
-    void openFileByType(const QUrl& url);
+
+    // The completion of opening: the document (or none), whether it was open already, the error.
+    using OpenCompletion = std::function<void(ORVDocument* document, bool alreadyOpen, const orv::Error& error)>;
+    // A file handed to the program, by its type (one table): the document type opens (an open one
+    // comes to the front; automatic refresh is switched on for one not open before); an older type
+    // the migrator accepts becomes a new document set up with origin 5, QIF, CSV and OFX one with
+    // origin 2, each with the file as source; anything else beeps and makes nothing (no error).
+    // Until the setup assistant's resources exist, import files and older documents beep too. A
+    // file whose type cannot be told fails with −1 "The document type is not recognized.".
+    // Without a completion the failures are shown.
+    void openFileByType(const QUrl& url, OpenCompletion completion = {});
+    // Reopening at launch: only the document type (another type fails with the read error 259 and
+    // no user information); a document not open before gets its automatic refresh switched on and
+    // is told that its file is not security-scoped. Failures go to the completion only.
+    void reopenDocumentForURL(const QUrl& url, const QUrl& contentsURL, bool display, OpenCompletion completion);
+
+    // ---- Migration of older documents ----
+    using MigrationCompletion = std::function<void(ORVDocument* migratedDocument, const QList<ORVCAccountingMigrationIssue>& warnings,
+                                                   const QVariantMap& information, const orv::Error& error)>;
+    // Migrates an older document into an existing document (the setup assistant's migration step)
+    // or into a new document file (whose windows are shown). A type that cannot be told or is not
+    // migratable completes at once, on the caller's thread, with −1 "This document type cannot be
+    // migrated."; a protected document asks for its password first (a cancel completes with −2);
+    // the operation runs on the migration queue and completes on the main thread.
+    void migrateDocumentAtURL(const QUrl& url, ORVDocument* destination, const ORVFProgressItemRef& progress,
+                              MigrationCompletion completion);
+    void migrateDocumentAtURL(const QUrl& url, const QUrl& destinationURL, const QString& destinationType,
+                              const ORVFProgressItemRef& progress, MigrationCompletion completion);
+    // The password of a protected older document, asked on the main thread: over the destination's
+    // window (or the sheet it shows), application-modal without one. A refused password beeps and
+    // asks again; the completion gets the accepted password, or none when the user cancelled.
+    void showDocumentPasswordPromptForMigrationOperation(const ORVDocumentMigrationOperationRef& operation, ORVDocument* destination,
+                                                         std::function<void(std::optional<QString> password)> completion);
+    // The queue of the migration operations, made on first use.
+    std::shared_ptr<orv::OperationQueue> migrationQueue();
+    // The older types and operations: the environment's migrator unless one was set.
+    void setDocumentMigrator(std::shared_ptr<ORVDocumentMigrator> migrator) { m_environment.setDocumentMigrator(std::move(migrator)); }
+
+    // ---- Seams ----
+    // Runs a new document's setup session as a sheet on its window and tells how it ended (the
+    // assistant window as a document-modal sheet; tests run their own).
+    using SetupAssistantRunner =
+        std::function<void(ORVDocument* document, const ORVMAssistantSessionPtr& session, std::function<void(int endCode)> ended)>;
+    void setSetupAssistantRunner(SetupAssistantRunner runner) { m_setupAssistantRunner = std::move(runner); }
+    // Asks once for a password over the window (null: application-modal); none when cancelled.
+    // The default is the password sheet through the environment's sheet presenter.
+    using PasswordPrompter = std::function<void(QWidget* window, std::function<void(std::optional<QString> password)> answer)>;
+    void setPasswordPrompter(PasswordPrompter prompter) { m_passwordPrompter = std::move(prompter); }
     // Runs the open panel over the window (may be null), then opens what was chosen.
     void openDocument(QWidget* window);
     // Whether the URL names a package of the document type.
@@ -71,10 +137,35 @@ private:
     void scheduleAutosave(ORVDocument* document);
 
     void noteHeldElsewhere(ORVDocument* document);
+    // The document-type branch of opening by type.
+    void openDocumentOfType(const QUrl& url, const OpenCompletion& completion);
+    // A new document set up from the file (origin 2 or 5); none, with a beep, without the setup assistant.
+    void openNewDocumentFromFile(const QUrl& url, quint64 sourceOrigin, const OpenCompletion& completion);
+    void runSetupAssistant(ORVDocument* document, const ORVDocumentConfigurationRef& configuration);
+    void setupAssistantEnded(ORVDocument* document, const ORVMAssistantSessionPtr& session, int endCode);
+    // Closes a document without asking (a cancelled setup of a document without file).
+    void closeDocumentWithoutAsking(ORVDocument* document);
+    void queueMigration(const ORVDocumentMigrationOperationRef& operation, ORVDocument* destination, bool showsMigratedDocument,
+                        const MigrationCompletion& completion);
 
     ORVApplicationEnvironment m_environment;
     QList<ORVDocument*> m_documents;
     QUrl m_lastClosedDocumentURL;
     int m_autosavingDelay = 60;
     int m_untitledCount = 0;
+    std::shared_ptr<orv::OperationQueue> m_migrationQueue;
+    SetupAssistantRunner m_setupAssistantRunner;
+    PasswordPrompter m_passwordPrompter;
 };
+
+// The errors the controller makes (platform domain).
+namespace ORVDocumentControllerErrors {
+// −1: a file to open whose type cannot be told.
+orv::Error typeNotRecognized();
+// −1: a file to migrate whose type cannot be told or is not migratable.
+orv::Error typeCannotBeMigrated();
+// −2: the migration's password prompt was cancelled.
+orv::Error validPasswordRequired();
+// 259, no user information: a file to reopen that is not of the document type.
+orv::Error notTheDocumentType();
+} // namespace ORVDocumentControllerErrors

@@ -16,6 +16,7 @@
 class ORVCAccountingContext;
 class ORVCAccountingOperation;
 class ORVDocument;
+class ORVDocumentMigrator;
 class ORVFOperationQueue;
 class ORVMAssistantSession;
 class ORVMSheetPresenter;
@@ -81,6 +82,11 @@ public:
     const ExportSessionMaker& exportSessionMaker() const { return m_exportSessionMaker; }
     void setExportSessionMaker(ExportSessionMaker maker) { m_exportSessionMaker = std::move(maker); }
 
+    // Lent by the document setup when it registers: the older types it migrates and its migration
+    // operations; without it no older document can be migrated.
+    const std::shared_ptr<ORVDocumentMigrator>& documentMigrator() const { return m_documentMigrator; }
+    void setDocumentMigrator(std::shared_ptr<ORVDocumentMigrator> migrator) { m_documentMigrator = std::move(migrator); }
+
 private:
     std::shared_ptr<ORVMSheetPresenter> m_sheetPresenter;
     orv::UserDefaults* m_userDefaults;
@@ -91,4 +97,5 @@ private:
     ChildWindowContentMaker m_childWindowContentMaker;
     ViewControllerMaker m_documentViewControllerMaker;
     ExportSessionMaker m_exportSessionMaker;
+    std::shared_ptr<ORVDocumentMigrator> m_documentMigrator;
 };

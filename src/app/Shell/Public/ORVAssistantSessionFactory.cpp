@@ -76,6 +76,10 @@ void ORVAssistantSessionFactory::registerMakers()
 {
     // The factory itself answers its makers; it lives as long as the table that names it.
     namespace Makers = ORVAssistantSessionMakers;
+    setTarget<ORVMAssistantSession, ORVDocument*, ORVDocumentConfigurationRef>(
+        Makers::documentSetup, [this](ORVDocument* document, ORVDocumentConfigurationRef configuration) {
+            return sessionForDocumentSetup(document, configuration);
+        });
     setTarget<ORVMAssistantSession, ORVDocument*>(Makers::documentStatus,
                                                   [this](ORVDocument* document) { return sessionForDocumentStatus(document); });
     setTarget<ORVMAssistantSession, QString, ORVDocument*, ContextRef>(
@@ -129,6 +133,18 @@ SessionRef ORVAssistantSessionFactory::sessionFromResource(const QString& resour
     SessionRef session = orvSessionWithResourceNamed(resource);
     orvSetSessionAccountingContext(*session, context);
     session->setOperationQueue(queue);
+    return session;
+}
+
+SessionRef ORVAssistantSessionFactory::sessionForDocumentSetup(ORVDocument* document,
+                                                               const ORVDocumentConfigurationRef& configuration) const
+{
+    SessionRef session = sessionFromResource(ORVDocumentSetupAssistantResource, assistantSessionFactoryMainContext(document),
+                                             assistantSessionFactoryInputQueue(document));
+    orvSetSessionDocument(*session, document);
+    assistantSessionFactorySetWatermark(*session, QStringLiteral("application"));
+    if (configuration)
+        session->data().insert(ORVDocumentConfigurationSessionDataKey, QVariant::fromValue(configuration));
     return session;
 }
 

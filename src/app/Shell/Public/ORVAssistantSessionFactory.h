@@ -15,6 +15,7 @@
 // Session makers run on the main thread. A null document gives no contexts and no queues.
 #include "Shell/Public/ORVApplicationEnvironment.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
+#include "Shell/Public/ORVDocumentSetup.h"
 
 #include "Finance/Assistants/ORVSAssistantSessionFactory.h"
 #include "platform/Date.h"
@@ -33,6 +34,8 @@ class ORVFOperationQueue;
 
 // The names of the registered makers, in the order they are registered.
 namespace ORVAssistantSessionMakers {
+// (ORVDocument*, ORVDocumentConfigurationRef)
+inline const QString documentSetup = QStringLiteral("sessionForDocument:setupWithConfiguration:");
 // (ORVDocument*)
 inline const QString documentStatus = QStringLiteral("sessionForDocumentStatus:");
 // (QString primaryAccountID, ORVDocument*, ContextRef)
@@ -116,6 +119,10 @@ public:
     const ORVApplicationEnvironment& environment() const { return m_environment; }
 
     // ---- Documents and accounts ----
+    // The new document's setup: a new writable main-queue context and input queue of its engine,
+    // the document, the application image as watermark and the configuration (none for a plain
+    // new document).
+    SessionRef sessionForDocumentSetup(ORVDocument* document, const ORVDocumentConfigurationRef& configuration) const;
     SessionRef sessionForDocumentStatus(ORVDocument* document) const;
     SessionRef sessionForAccountConnectionStatus(const QString& primaryAccountID, ORVDocument* document, const ContextRef& context) const;
     // The multiple-selection flag is for the step that lists the accounts; it does not reach the

@@ -1,11 +1,16 @@
 #include "Shell/Public/ORVDocumentStatus.h"
 
+#include "Shell/Public/ORVApplicationDefaults.h"
+
 #include "BankServices/ContentService/ORVCBankServiceResponseParser.h"
 #include "Foundation/Diagnostics/NSError_ORVFFoundation.h"
+#include "Foundation/Network/URLResponse.h"
+#include "Foundation/Strings/NSString_ORVFNSString_Utils.h"
 #include "ServiceAccount/Authentication/ORVCAuthenticationExchange.h"
 #include "SyncServices/Service/ORVCSyncServiceError.h"
 
 #include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
 
@@ -60,6 +65,43 @@ bool ORVDocumentStatusError::isUserActionableStatusError(const ORVDocumentStatus
     if (error.domain() == ORVCBankServiceErrorDomain)
         return error.code() == ORVDocumentStatusBankCredentialsCode || error.code() == ORVDocumentStatusBankNewerVersionCode;
     return false;
+}
+
+QString ORVDocumentStatusError::suggestion() const
+{
+    return suggestion(orv::UserDefaults::standard());
+}
+
+QString ORVDocumentStatusError::suggestion(const orv::UserDefaults& defaults) const
+{
+    // What fixes it, as the fix button's neighbour names it (not translated).
+    if (canFix()) {
+        switch (m_statusDomain) {
+        case ORVDocumentStatusDomain::serviceAccountSignIn:
+            return QStringLiteral("Tallora ID");
+        case ORVDocumentStatusDomain::directAccess:
+            return QStringLiteral("Direct Access");
+        case ORVDocumentStatusDomain::cloudSync:
+            return QStringLiteral("Cloud Sync");
+        default:
+            return QStringLiteral("Select Fix to resolve this issue");
+        }
+    }
+    // A server that could not be reached: which service, by the URL that failed.
+    if (m_error.domain() == orv::NSURLErrorDomain && (m_error.code() == -1004 || m_error.code() == -1003)) {
+        const QString failing = m_error.userInfo().value(orv::NSURLErrorFailingURLStringErrorKey).toString();
+        const auto names = [&](const QUrl& endpoint) { return !endpoint.isEmpty() && orvfContainsString(failing, endpoint.toString()); };
+        if (names(orvSyncServicesURLEndpoint(defaults)))
+            return ORVDocumentStatusText("The Cloud Sync server is temporarily offline for maintenance.");
+        if (names(orvBankServicesURLEndpoint(defaults)))
+            return ORVDocumentStatusText("The Direct Access server is temporarily offline for maintenance.");
+        if (names(orvAuthServicesURLEndpoint(defaults)))
+            return ORVDocumentStatusText("The Tallora ID server is temporarily offline for maintenance.");
+        return ORVDocumentStatusText("The server is temporarily offline, please try again later.");
+    }
+    if (m_error.domain() == ORVCSyncServiceErrorDomain || m_error.domain() == orv::NSCocoaErrorDomain)
+        return ORVDocumentStatusText("Please contact customer support to resolve this issue.");
+    return ORVDocumentStatusText("Please try again later.");
 }
 
 // ---- The status ----

@@ -21,7 +21,8 @@
 
 namespace orv {
 class NotificationCenter;
-}
+class UserDefaults;
+} // namespace orv
 
 // Object: the ORVDocumentStatus; user info {ORVDocumentStatusDidChangeStatusDomainKey: domain}
 // when one domain changed, none when every error was cleared.
@@ -49,6 +50,13 @@ public:
     // Whether the user can do something about the error (sign in again, set sync up anew, update
     // the program); the status view shows only these, the document-status assistant offers their fix.
     static bool isUserActionableStatusError(const ORVDocumentStatusError& statusError);
+    // Whether the document-status assistant offers a fix: the errors the user can act on.
+    bool canFix() const { return isUserActionableStatusError(*this); }
+    // The one line under the message: what fixes it ("Tallora ID", "Direct Access", "Cloud Sync",
+    // unlocalised) for a fixable error; for a server that could not be reached, which of the
+    // services of the settings is offline (by the failing URL); else whom to turn to.
+    QString suggestion() const;
+    QString suggestion(const orv::UserDefaults& defaults) const;
 
 private:
     const quint32 m_statusDomain;

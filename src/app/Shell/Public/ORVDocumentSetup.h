@@ -1,0 +1,76 @@
+#pragma once
+// What the shell needs of the document setup and the migration of older documents, which the
+// setup feature provides: the configuration a new document's setup assistant starts from, and the
+// migration of an older document that the document controller queues.
+//
+// The setup feature lends its migrator to the shell through the application environment when it
+// registers (`ORVApplicationEnvironment::setDocumentMigrator`); without one no type can be
+// migrated. The setup assistant is the assistant resource "document-setup-assistant".
+#include "Accounting/Core/DataStore/ORVCAccountingMigrationIssue.h"
+#include "Foundation/Progress/ORVFProgressItem.h"
+#include "platform/Error.h"
+#include "platform/Operation.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <memory>
+
+class ORVDocument;
+
+// The assistant resource of the new-document setup.
+inline const QString ORVDocumentSetupAssistantResource = QStringLiteral("document-setup-assistant");
+// The session-data key of the configuration.
+inline const QString ORVDocumentConfigurationSessionDataKey = QStringLiteral("documentConfiguration");
+
+// Where a new document's data comes from.
+namespace ORVDocumentSourceOrigin {
+inline constexpr quint64 startFresh = 0;
+inline constexpr quint64 startFreshChosen = 1;
+inline constexpr quint64 importFile = 2; // QIF, CSV or OFX files
+inline constexpr quint64 otherProgram = 3;
+inline constexpr quint64 cloudSync = 4;
+inline constexpr quint64 previousVersion = 5; // an older document, migrated
+} // namespace ORVDocumentSourceOrigin
+
+// The configuration of a new document: its source origin and the files it is made from. The
+// setup feature adds what its steps choose.
+class ORVDocumentConfiguration {
+public:
+    quint64 sourceOrigin = ORVDocumentSourceOrigin::startFresh;
+    QList<QUrl> sourceURLs;
+};
+using ORVDocumentConfigurationRef = std::shared_ptr<ORVDocumentConfiguration>;
+Q_DECLARE_METATYPE(ORVDocumentConfigurationRef)
+
+// One migration of an older document, into an existing document or into a new file. Queued on
+// the document controller's migration queue; its results are read once it has run.
+class ORVDocumentMigrationOperation : public orv::Operation {
+public:
+    virtual bool migratableSourceRequiresPasscode() const = 0;
+    // Whether the password opens the older document.
+    virtual bool validPasscode(const QString& passcode) const = 0;
+    virtual void setPasscode(const QString& passcode) = 0;
+    virtual void setProgress(const ORVFProgressItemRef& progress) = 0;
+    // After it has run. A migrated document lives on the main thread.
+    virtual ORVDocument* migratedDocument() const = 0;
+    virtual QList<ORVCAccountingMigrationIssue> migrationWarnings() const = 0;
+    virtual QVariantMap migrationInfo() const = 0;
+    virtual orv::Error migrationError() const = 0;
+};
+using ORVDocumentMigrationOperationRef = std::shared_ptr<ORVDocumentMigrationOperation>;
+
+// The migratable older document types and the operations that migrate them.
+class ORVDocumentMigrator {
+public:
+    virtual ~ORVDocumentMigrator() = default;
+    // The type identifiers that registered migratable sources read.
+    virtual QStringList migratableTypes() const = 0;
+    virtual ORVDocumentMigrationOperationRef makeOperation(const QUrl& sourceURL, const QString& sourceType, ORVDocument* destination) = 0;
+    virtual ORVDocumentMigrationOperationRef makeOperation(const QUrl& sourceURL, const QString& sourceType, const QUrl& destinationURL,
+                                                           const QString& destinationType) = 0;
+};
