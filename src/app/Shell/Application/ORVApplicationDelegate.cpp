@@ -1,5 +1,6 @@
 #include "Shell/Application/ORVApplicationDelegate.h"
 
+#include "Shell/Application/ORVApplicationTimers.h"
 #include "Shell/Application/ORVInstanceChannel.h"
 #include "Shell/Controllers/ORVAboutBoxWindowController.h"
 #include "Shell/Controllers/ORVDocumentWindowController.h"
@@ -11,6 +12,7 @@
 #include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
 
+#include "Finance/Authentication/ORVSAuthenticationController.h"
 #include "Foundation/FileManager/ORVFFileTypes.h"
 #include "Foundation/Network/ORVFReachability.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
@@ -67,6 +69,14 @@ ORVApplicationDelegate::ORVApplicationDelegate(ORVApplicationEnvironment environ
 {
     ORVApplicationDelegateShared = this;
     ORVMActionRouter::setApplicationDelegate(this);
+    m_applicationTimers = new ORVApplicationTimers([environment = m_environment] { return environment.now(); }, this);
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                applicationDidBecomeActive();
+            else
+                applicationDidResignActive();
+        });
     m_documentController = new ORVDocumentController(m_environment, this);
     addAction(ORVShellActions::newDocument, [this](QObject*) {
         orv::Error error;
@@ -147,6 +157,26 @@ ORVAboutBoxWindowController* ORVApplicationDelegate::aboutBoxWindowController()
 ORVApplicationDelegate* ORVApplicationDelegate::sharedAppDelegate()
 {
     return ORVApplicationDelegateShared;
+}
+
+std::shared_ptr<ORVSAuthenticationController> ORVApplicationDelegate::makeNewAuthenticationController(const orv::UserDefaults& defaults)
+{
+    return ORVSAuthenticationController::create(orvAuthServicesURLEndpoint(defaults));
+}
+
+std::shared_ptr<ORVSAuthenticationController> ORVApplicationDelegate::makeNewAuthenticationController()
+{
+    return makeNewAuthenticationController(orv::UserDefaults::standard());
+}
+
+void ORVApplicationDelegate::applicationDidBecomeActive()
+{
+    m_applicationTimers->applicationDidBecomeActive();
+}
+
+void ORVApplicationDelegate::applicationDidResignActive()
+{
+    m_applicationTimers->applicationDidResignActive();
 }
 
 ORVPreferencesWindowController* ORVApplicationDelegate::preferencesWindowController()
