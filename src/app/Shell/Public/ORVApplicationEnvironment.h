@@ -15,12 +15,15 @@
 
 class ORVCAccountingContext;
 class ORVCAccountingOperation;
+class ORVDirectAccessLoginCoordinator;
 class ORVDocument;
 class ORVFOperationQueue;
 class ORVMAssistantSession;
 class ORVMSheetPresenter;
+class ORVSAuthenticationController;
 class ORVViewController;
 class QVariant;
+class QWidget;
 namespace orv {
 class NotificationCenter;
 class UserDefaults;
@@ -39,6 +42,12 @@ public:
     using ExportSessionMaker = std::function<std::shared_ptr<ORVMAssistantSession>(
         quint64 exportFormat, const QString& exportFileName, const std::shared_ptr<ORVCAccountingContext>& context,
         const std::shared_ptr<ORVFOperationQueue>& queue)>;
+
+    // The delegate of a direct-access refresh that shows the sign-in and multi-factor screens
+    // (ORVDirectAccessLoginCoordinator.h): the authentication controller, the window, the login
+    // assistant resource.
+    using DirectAccessLoginCoordinatorMaker = std::function<std::shared_ptr<ORVDirectAccessLoginCoordinator>(
+        const std::shared_ptr<ORVSAuthenticationController>& controller, QWidget* window, const QString& sessionName)>;
 
     // The process's services.
     ORVApplicationEnvironment();
@@ -81,6 +90,12 @@ public:
     const ExportSessionMaker& exportSessionMaker() const { return m_exportSessionMaker; }
     void setExportSessionMaker(ExportSessionMaker maker) { m_exportSessionMaker = std::move(maker); }
 
+    // Lent by the online-banking assistants when they register; until then a coordinator that
+    // declines every sign-in and multi-factor question.
+    std::shared_ptr<ORVDirectAccessLoginCoordinator> makeDirectAccessLoginCoordinator(
+        const std::shared_ptr<ORVSAuthenticationController>& controller, QWidget* window, const QString& sessionName) const;
+    void setDirectAccessLoginCoordinatorMaker(DirectAccessLoginCoordinatorMaker maker) { m_directAccessLoginCoordinatorMaker = std::move(maker); }
+
 private:
     std::shared_ptr<ORVMSheetPresenter> m_sheetPresenter;
     orv::UserDefaults* m_userDefaults;
@@ -91,4 +106,5 @@ private:
     ChildWindowContentMaker m_childWindowContentMaker;
     ViewControllerMaker m_documentViewControllerMaker;
     ExportSessionMaker m_exportSessionMaker;
+    DirectAccessLoginCoordinatorMaker m_directAccessLoginCoordinatorMaker;
 };
