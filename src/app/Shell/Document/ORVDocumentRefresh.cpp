@@ -376,6 +376,7 @@ void ORVDocument::refreshAccounts(const std::optional<QStringList>& accountIDs, 
         return;
     }
     const auto downloads = std::make_shared<ORVDocumentRefreshDownloads>();
+    // Adds the download's accounts and error to the shared ones; answers its own error.
     const auto collect = [downloads](const std::shared_ptr<ORVDocumentRefreshWork>& work) {
         orv::Error error;
         const auto ids = static_cast<ORVDocumentAccountDownloadWork&>(*work).resultingAccountIDs(&error);
@@ -384,6 +385,7 @@ void ORVDocument::refreshAccounts(const std::optional<QStringList>& accountIDs, 
             downloads->accountIDs << *ids;
         if (!error.isNull())
             downloads->error = error;
+        return error;
     };
     const auto deliver = [downloads, completion] {
         if (!completion)
@@ -401,15 +403,13 @@ void ORVDocument::refreshAccounts(const std::optional<QStringList>& accountIDs, 
     const bool hasOFX = bool(ofx);
     if (directAccess) {
         directAccess->setProgress(progress);
-        queueRefreshWork(directAccess, [self, collect, deliver, downloads, hasOFX](const auto& work, bool finished) {
-            if (finished)
-                collect(work);
-            documentRefreshLater([self, deliver, downloads, hasOFX, finished] {
+        queueRefreshWork(directAccess, [self, collect, deliver, hasOFX](const auto& work, bool finished) {
+            // Its own error: the OFX download's may be in the shared slot by now.
+            const orv::Error directAccessError = finished ? collect(work) : orv::Error();
+            documentRefreshLater([self, deliver, hasOFX, finished, directAccessError] {
                 // Direct-access errors are the document's status; a cancelled download leaves it.
-                if (self && finished) {
-                    std::lock_guard guard(downloads->mutex);
-                    self->recordStatusError(downloads->error, ORVDocumentStatusDomain::directAccess);
-                }
+                if (self && finished)
+                    self->recordStatusError(directAccessError, ORVDocumentStatusDomain::directAccess);
                 if (!hasOFX)
                     deliver();
             });
