@@ -297,8 +297,8 @@ struct SheetSeen {
 };
 
 // Answers credential sheets from a queue as a person would (typing into the fields, pressing a
-// button); with none left, or `hold`, the sheet stays up until the test answers it. Other sheets
-// and alerts go to the scripted presenter.
+// button); with none left, or `hold`, the sheet stays up until the test answers it; with `showWith`
+// it is shown by that presenter. Other sheets and alerts go to the scripted presenter.
 class CredentialsPresenter : public apptest::ScriptedPresenter {
 public:
     struct Answer {
@@ -332,6 +332,11 @@ public:
         if (auto* icon = sheet->findChild<QLabel*>(QLatin1String(ORVAuthenticationWindowController::iconName)))
             shown.icon = !icon->pixmap().isNull();
         seen << shown;
+        if (showWith) {
+            // Shown as a person sees it (pictures); answered by the test through its buttons.
+            showWith->presentSheet(window, sheet, std::move(completion));
+            return;
+        }
         QObject::connect(sheet, &QDialog::finished, sheet, [completion](int result) { completion(result); }, Qt::SingleShotConnection);
         if (hold || answers.empty()) {
             held << sheet;

@@ -63,6 +63,7 @@ QPixmap ORVShellImagesSyncDocumentLocked(int side)
     painter.drawPath(fold);
     // The cloud.
     QPainterPath cloud;
+    cloud.setFillRule(Qt::WindingFill);
     cloud.addEllipse(QRectF(8 * unit, 12 * unit, 7 * unit, 6 * unit));
     cloud.addEllipse(QRectF(11.5 * unit, 9.5 * unit, 8 * unit, 8 * unit));
     cloud.addEllipse(QRectF(16 * unit, 12.5 * unit, 6 * unit, 5.5 * unit));
