@@ -23,6 +23,8 @@
 #include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
 #include "Accounting/Payment/ORVCAccountingPaymentContextExtension.h"
+#include "Accounting/Payment/ORVCAccountingPaymentObjects.h"
+#include "Shell/ORVShellActions.h"
 #include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncExtension.h"
 #include "Finance/OFX/ORVSOFXImportOperation.h"
 #include "Foundation/Diagnostics/NSError_ORVFFoundation.h"
@@ -51,7 +53,7 @@ protected:
         environment.setKeyboardModifiers([this] { return modifiers; });
     }
 
-    enum Holds { Currencies = 1, DirectAccess = 2, OFX = 4, Synced = 8, HeldSecurity = 16, Everything = 31 };
+    enum Holds { Currencies = 1, DirectAccess = 2, OFX = 4, Synced = 8, HeldSecurity = 16, Everything = 31, PaymentAccount = 32 };
 
     // An open untitled document on the test's services holding what is asked.
     std::unique_ptr<ORVDocument> makeDocument(int holds)
@@ -79,6 +81,12 @@ protected:
                 (void)orvcSyncContextExtension(*context)->syncedDocumentWithID(DocumentRefreshTestsSyncedDocument, true);
             if (holds & HeldSecurity)
                 holdSecurity(*context, usd);
+            if (holds & PaymentAccount) {
+                const auto service = paymentContextExtension(*context)->insertNewOFXPaymentServiceWithName(QStringLiteral("Bank"), QStringLiteral("bank"));
+                ASSERT_TRUE(service);
+                ASSERT_TRUE(service->insertNewOFXPaymentAccountInfoWithAccountId(DocumentRefreshTestsOFXAccount, QStringLiteral("CHECKING"),
+                                                                                 QStringLiteral("1234"), QStringLiteral("021000021"), {}, {}));
+            }
             committed = context->commitChanges(&error);
         });
         EXPECT_TRUE(committed) << error.debugDescription().toStdString();
@@ -537,4 +545,55 @@ TEST_F(DocumentRefreshTests, ErrorsReachTheirStatusDomains)
     document->documentStatus()->setErrorForDomain(failure, ORVDocumentStatusDomain::directAccess);
     ASSERT_TRUE(refresh(*document, false, false, true, false, false, false).has_value());
     EXPECT_TRUE(processEventsUntil([&] { return !document->documentStatus()->statusErrorForDomain(ORVDocumentStatusDomain::directAccess); }));
+}
+
+// The four refresh commands restart the refresh with their parts; the full one syncs the bill
+// payments once it finished, and asks the server again while a refresh runs only with Option held.
+TEST_F(DocumentRefreshTests, TheRefreshCommandsRestartTheRefreshWithTheirParts)
+{
+    auto document = makeDocument(Everything | PaymentAccount);
+    ORVMValidationItem item;
+    for (const QString& action : {ORVShellActions::performRefreshDocument, ORVShellActions::performRefreshTransactions,
+                                  ORVShellActions::performUpdateSecurityPrices, ORVShellActions::performSyncDocument})
+        EXPECT_TRUE(document->validateAction(action, item)) << action.toStdString();
+    EXPECT_FALSE(makeDocument(0)->validateAction(ORVShellActions::performSyncDocument, item)) << "not set up for cloud sync";
+
+    const struct {
+        QString action;
+        QStringList order;
+    } cases[] = {
+        {ORVShellActions::performRefreshDocument,
+         {"prices", "sync-server", "direct-access", "ofx", "history", "rates", "sync-local", "server", "payments"}},
+        {ORVShellActions::performRefreshTransactions, {"direct-access", "ofx", "sync-local"}},
+        {ORVShellActions::performUpdateSecurityPrices, {"prices", "history", "rates", "sync-local"}},
+        {ORVShellActions::performSyncDocument, {"sync-server"}},
+    };
+    SignalCount ended(document.get(), &ORVDocument::documentRefreshEnded);
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.action.toStdString());
+        factory->log->clear();
+        const int before = ended.count();
+        ASSERT_TRUE(document->performAction(each.action, nullptr));
+        ASSERT_TRUE(ended.waitFor(before + 1));
+        ASSERT_TRUE(processEventsUntil([&] { return ran().size() >= each.order.size(); }));
+        EXPECT_EQ(ran(), each.order);
+    }
+
+    // While a refresh runs, the full refresh restarts it without the server refresh, unless Option is held.
+    for (const auto held : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::AltModifier)}) {
+        SCOPED_TRACE(held == Qt::AltModifier ? "Option" : "no modifier");
+        factory->scripts[QStringLiteral("rates")].gated = true;
+        document->refreshDocument(false, false, false, false, false, true, {});
+        ASSERT_TRUE(processEventsUntil([&] { return factory->operations[QStringLiteral("rates")] && factory->operations[QStringLiteral("rates")]->started; }));
+        factory->scripts[QStringLiteral("rates")].gated = false;
+        factory->log->clear();
+        const qsizetype servers = factory->serverRequests.size();
+        modifiers = held;
+        const int before = ended.count();
+        ASSERT_TRUE(document->performAction(ORVShellActions::performRefreshDocument, nullptr));
+        ASSERT_TRUE(ended.waitFor(before + 2)) << "the cancelled refresh and the new one";
+        EXPECT_EQ(factory->serverRequests.size() > servers, held == Qt::AltModifier);
+        EXPECT_TRUE(processEventsUntil([&] { return ran().contains(QStringLiteral("payments")); })) << "the new refresh finished";
+        modifiers = Qt::NoModifier;
+    }
 }

@@ -736,3 +736,25 @@ void ORVDocument::removeWindowController(ORVDocumentWindowController* controller
 {
     m_windowControllers.removeAll(controller);
 }
+
+bool ORVDocument::autorefresh() const
+{
+    std::lock_guard guard(m_lock);
+    return m_autorefresh;
+}
+
+void ORVDocument::setAutorefresh(bool autorefresh)
+{
+    {
+        std::lock_guard guard(m_lock);
+        if (m_autorefresh == autorefresh)
+            return;
+        m_autorefresh = autorefresh;
+        // The timers follow while the lock is held (ORVDocumentRefresh.cpp).
+        if (autorefresh)
+            startRefreshing();
+        else
+            stopRefreshing();
+    }
+    emit autorefreshChanged(autorefresh);
+}

@@ -113,6 +113,16 @@ public:
     // The package's name without its extension, or "Untitled" (numbered by the controller).
     QString displayName() const;
     void setUntitledNumber(int number) { m_untitledNumber = number; }
+    // Whether the document refreshes itself from its services (switched on by the document
+    // controller once a document is opened, reopened or set up): on, its handlers hang on the
+    // application timers (900 s the document refresh, 14,400 s the payments); off, they are taken
+    // down. Read and switched under the document's lock, from any thread.
+    bool autorefresh() const;
+    void setAutorefresh(bool autorefresh);
+    // Whether the file was opened with security-scoped access: never on this platform, which has
+    // no such access (kept for the document controller's reopening).
+    bool isSecurityScoped() const { return m_isSecurityScoped; }
+    void setIsSecurityScoped(bool scoped) { m_isSecurityScoped = scoped; }
     bool isReadOnly() const;
     bool isDocumentEdited() const { return m_changeCount != 0; }
     void updateChangeCount(ChangeKind kind);
@@ -174,10 +184,6 @@ public:
     void cancelMigration() override;
 
     // ---- The refresh (ORVDocumentRefresh.cpp) ----
-    // The automatic refresh: on, the document's handlers hang on the application timers (900 s the
-    // document refresh, 14,400 s the payments); off, they are taken down.
-    bool autorefresh() const;
-    void setAutorefresh(bool autorefresh);
     bool refreshing() const { return m_refreshing; }
     bool refreshInProgress() const;
     std::optional<orv::Date> lastDocumentRefreshDate() const;
@@ -388,6 +394,7 @@ signals:
     // A progress sheet of the document was shown (before the work it follows starts).
     void progressSheetShown(ORVMProgressAlert* alert);
     void changeCountChanged(bool edited);
+    void autorefreshChanged(bool autorefresh);
     void fileURLChanged(const QUrl& url);
     // ORVDocumentDidChangeNotification, also as a signal for the document's windows.
     void documentDidChange();
@@ -443,9 +450,8 @@ private:
     mutable std::recursive_mutex m_lock; // the document's own lock (posting and refresh switches)
     bool m_postsChangeNotifications = true;
     bool m_autorefresh = false;
-    bool m_refreshing = false;
+    bool m_isSecurityScoped = false;
     bool m_revertingDocument = false;
-    QString m_defaultDraftName;
     std::shared_ptr<ORVSAuthenticationController> m_authenticationController;
     std::shared_ptr<ORVFEncryptedStore> m_keyStore; // under m_lock: operations read it on their threads
     std::shared_ptr<ORVDocumentOFXChallengeResolver> m_ofxChallengeResolver;
@@ -453,6 +459,8 @@ private:
     bool m_restorableStatePending = false;
     QUrl m_fileURL;
     int m_untitledNumber = 0;
+    bool m_refreshing = false;
+    QString m_defaultDraftName;
     qint64 m_changeCount = 0;
     std::optional<orv::Date> m_lastDocumentOpenDate;
     std::optional<ORVDocumentDiskState> m_diskState;

@@ -93,24 +93,6 @@ ORVApplicationTimers* ORVDocument::applicationTimers() const
     return delegate ? &delegate->applicationTimers() : nullptr;
 }
 
-bool ORVDocument::autorefresh() const
-{
-    std::lock_guard guard(m_lock);
-    return m_autorefresh;
-}
-
-void ORVDocument::setAutorefresh(bool autorefresh)
-{
-    std::lock_guard guard(m_lock);
-    if (m_autorefresh == autorefresh)
-        return;
-    m_autorefresh = autorefresh;
-    if (autorefresh)
-        startRefreshing();
-    else
-        stopRefreshing();
-}
-
 bool ORVDocument::refreshInProgress() const
 {
     return m_refreshState->refreshInProgress;
