@@ -232,6 +232,7 @@ public:
     std::shared_ptr<ORVDocumentServiceUpdateWork> makeNewSyncOperationWithServerCheck(bool serverCheck);
     // Where the operations come from (the program's factory unless a test sets its own).
     void setRefreshOperationFactory(std::shared_ptr<ORVDocumentRefreshOperationFactory> factory);
+    ORVDocumentRefreshOperationFactory& refreshOperationFactory() const;
     // The timers the handlers hang on (the application delegate's unless a test sets its own).
     void setApplicationTimers(ORVApplicationTimers* timers);
     ORVApplicationTimers* applicationTimers() const;
@@ -431,7 +432,6 @@ private:
     QWidget* sheetWindow() const;
     // Refresh internals (ORVDocumentRefresh.cpp).
     ORVDocumentRefreshState& refreshState() const;
-    ORVDocumentRefreshOperationFactory& refreshOperationFactory() const;
     void queueRefreshWork(const std::shared_ptr<ORVDocumentRefreshWork>& work,
                           std::function<void(const std::shared_ptr<ORVDocumentRefreshWork>& work, bool finished)> completion);
     void runServerRefresh(quint64 generation, std::function<void(bool)> completion);
