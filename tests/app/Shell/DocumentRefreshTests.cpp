@@ -597,3 +597,49 @@ TEST_F(DocumentRefreshTests, TheRefreshCommandsRestartTheRefreshWithTheirParts)
         modifiers = Qt::NoModifier;
     }
 }
+
+// Closing a saved document with cloud sync on syncs its local changes one last time before the
+// engine closes; an untitled one, or one with cloud sync off, does not.
+TEST_F(DocumentRefreshTests, ClosingASavedDocumentSyncsItsLocalChangesOnceMore)
+{
+    const struct {
+        const char* name;
+        bool saved;
+        bool cloudSync;
+        QStringList ran;
+    } cases[] = {
+        {"saved, cloud sync on", true, true, {"sync-local"}},
+        {"untitled", false, true, {}},
+        {"cloud sync off", true, false, {}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        factory->log->clear();
+        defaults->setBool(each.cloudSync, ORVDocumentCloudSyncDefault);
+        defaults->setBool(each.cloudSync, ORVDownloadTransactionsDefault);
+        std::unique_ptr<ORVDocument> document;
+        if (each.saved) {
+            const QUrl url = makePackage(folder.path(), QStringLiteral("Synced %1").arg(each.cloudSync), {QStringLiteral("Checking")});
+            document = std::make_unique<ORVDocument>();
+            document->setEnvironment(environment);
+            document->setRefreshOperationFactory(factory);
+            ASSERT_TRUE(document->readFromURL(url, ORVDocumentTypeName));
+            const auto context = document->accountingContext();
+            context->performBlockAndWait([&] {
+                (void)orvcSyncContextExtension(*context)->syncedDocumentWithID(DocumentRefreshTestsSyncedDocument, true);
+                ASSERT_TRUE(context->commitChanges());
+            });
+            ASSERT_TRUE(processEventsUntil([&] { return document->isDocumentEdited(); }));
+            document->updateChangeCount(ORVDocument::ChangeKind::Cleared);
+        } else {
+            document = makeDocument(Synced);
+            document->updateChangeCount(ORVDocument::ChangeKind::Cleared);
+        }
+        std::optional<bool> closes;
+        document->canCloseDocument([&closes](bool answer) { closes = answer; });
+        ASSERT_TRUE(processEventsUntil([&] { return closes.has_value(); }));
+        EXPECT_TRUE(*closes);
+        EXPECT_EQ(ran(), each.ran);
+        EXPECT_FALSE(document->accountingEngine()) << "the engine closed after it";
+    }
+}
